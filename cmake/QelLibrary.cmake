@@ -1,0 +1,15 @@
+# qel_add_library(<target> [LIBS ...]): a static library of every .cpp in the calling folder.
+# A folder that has no sources yet still yields a (empty) library, so that the tree always configures.
+function(qel_add_library target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+    file(WRITE ${empty} "// no sources yet\n")
+    set(sources ${empty})
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/Sources ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${wxWidgets_LIBRARIES} ${ARG_LIBS})
+  target_precompile_headers(${target} REUSE_FROM qel_pch)
+endfunction()

@@ -1,0 +1,25 @@
+# qel_add_tests(LIBS <libs...>): one test program per *Test.cpp in the calling folder.
+# Files named *WindowTest.cpp open real windows: they get the GUI test main and the CTest label
+# "window" (run them under Xvfb, one at a time); the others get the console test main.
+function(qel_add_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  file(RELATIVE_PATH prefix ${CMAKE_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${prefix}")
+  foreach(test_source ${tests})
+    get_filename_component(name ${test_source} NAME_WE)
+    set(target ${prefix}_${name})
+    add_executable(${target} ${test_source} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} qel_test_support GTest::gtest GTest::gmock Threads::Threads)
+    target_precompile_headers(${target} REUSE_FROM qel_pch)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(name MATCHES "WindowTest$")
+      target_link_libraries(${target} PRIVATE qel_test_main_gui)
+      gtest_discover_tests(${target} PROPERTIES LABELS window RUN_SERIAL TRUE
+                           DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+    else()
+      target_link_libraries(${target} PRIVATE qel_test_main)
+      gtest_discover_tests(${target} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+    endif()
+  endforeach()
+endfunction()
