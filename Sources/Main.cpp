@@ -1,20 +1,256 @@
-// Entry of the client. Until the main window exists this is a small console check of the set-up:
-// it prints the folders the program uses.
-#include "Platform/system/SystemInfo.h"
+#include "Main.h"
 
-#include <wx/init.h>
+#include "Platform/instance/InstanceFolder.h"
+#include "Platform/instance/clInstanceServer.h"
+#include "Platform/system/SystemInfo.h"
+#include "core/ComGUIManager.h"
+#include "core/Logger.h"
+#include "core/ServerCommands.h"
+#include "core/clSettingsXml.h"
+#include "core/clTranslator.h"
+#include "shell/MainFrame.h"
+
+#include <wx/dialog.h>
+#include <wx/dynlib.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-int main(int argc, char** argv)
+wxIMPLEMENT_APP_NO_MAIN(ClientApp);
+
+namespace {
+
+constexpr const char* kProductName = "QEL Palindo";
+
+wxString ExecutableFolder()
 {
-    wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk()) {
-        std::fprintf(stderr, "cannot initialise the toolkit\n");
-        return 1;
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
+// Loaded by name from the program's folder only, so that no other folder can slip a library in.
+void LoadStartupLibrary()
+{
+    const wxString path = ExecutableFolder() + "/" + kStartupLibraryName;
+    if (!wxFileExists(path))
+        return;
+    wxLogNull quiet;
+    wxDynamicLibrary library(path, wxDL_NOW);
+    if (!library.IsLoaded())
+        return;
+    if (library.HasSymbol(kStartupLibraryEntry)) {
+        using InitFunction = void (*)();
+        reinterpret_cast<InitFunction>(library.GetSymbol(kStartupLibraryEntry))();
     }
+    // The library stays loaded for the life of the process.
+    library.Detach();
+}
+
+bool IsModalDialogShown()
+{
+    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+        const wxDialog* dialog = dynamic_cast<wxDialog*>(node->GetData());
+        if (dialog && dialog->IsModal())
+            return true;
+    }
+    return false;
+}
+
+unsigned long LogThreshold()
+{
+    const char* value = std::getenv(kLogLevelVariable);
+    const long level = value ? std::strtol(value, nullptr, 10) : 1;
+    return level >= 1 && level <= 3 ? static_cast<unsigned long>(level) : 1;
+}
+
+// `QELPalindo --print-paths`: the folders and files this user's client uses, without starting it.
+int PrintPaths()
+{
+    clSettingsXml settings;
+    CLogger logger;
+    logger.Create(1, kProductName, kProductName, ".");
     std::printf("user:             %s\n", static_cast<const char*>(Platform::GetUserName().utf8_str()));
     std::printf("computer:         %s\n", static_cast<const char*>(Platform::GetComputerName().utf8_str()));
     std::printf("common data root: %s\n", static_cast<const char*>(Platform::GetCommonAppDataFolder().utf8_str()));
+    std::printf("settings file:    %s\n", static_cast<const char*>(settings.GetFilePath().utf8_str()));
+    std::printf("log file:         %s\n", static_cast<const char*>(logger.GetLogFilePath().utf8_str()));
+    std::printf("instance folder:  %s\n", static_cast<const char*>(Platform::GetInstanceFolder().utf8_str()));
     return 0;
+}
+
+} // namespace
+
+ClientApp::ClientApp() = default;
+
+ClientApp::~ClientApp()
+{
+    m_pComGUIManager.reset();
+    m_pServerCommands.reset();
+    clTranslator::DeleteInstance();
+    // Nothing else is cleaned up: every window is gone and the link logged out.
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+wxString ClientApp::GetInstanceName()
+{
+    return Translate(kProductName) + "-" + wxGetUserId();
+}
+
+bool ClientApp::OnInit()
+{
+    // A failed toolkit check is a program fault to be logged, never a dialog that stops an unattended client.
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& message) {
+            const wxString text
+                = wxString::Format("toolkit check failed: %s:%d %s: %s %s", file, line, func, cond, message);
+            std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+            if (wxGetApp().m_pLogger)
+                wxGetApp().m_pLogger->LogError(text);
+        });
+    LoadStartupLibrary();
+    m_instanceFolder = Platform::GetInstanceFolder();
+    m_pSingleInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
+    const bool checked = m_instanceFolder.empty()
+        ? m_pSingleInstanceChecker->Create(GetInstanceName())
+        : m_pSingleInstanceChecker->Create(GetInstanceName(), m_instanceFolder);
+    if (checked && m_pSingleInstanceChecker->IsAnotherRunning()) {
+        HandOverToRunningInstance();
+        return false;
+    }
+    StartInstanceServer();
+
+    CreateLogger();
+    m_pSettings = std::make_unique<clSettingsXml>();
+    m_pSettings->SetLogger(m_pLogger.get());
+    m_pSettings->LoadDefault();
+    long x = -1;
+    long y = -1;
+    m_pSettings->GetLong("MainFormPositionX", &x, -1);
+    m_pSettings->GetLong("MainFormPositionY", &y, -1);
+
+    m_pMainFrame = new MainFrame(Translate(kProductName), m_pSettings.get(), static_cast<int>(x), static_cast<int>(y));
+    m_pMainFrame->SetServicesReceiver(
+        [this](std::unique_ptr<ComGUIManager> manager, std::unique_ptr<ServerCommands> sender) {
+            SetComGUIManager(std::move(manager));
+            SetServerCommands(std::move(sender));
+        });
+    SetTopWindow(m_pMainFrame);
+    const wxSize minimum(MainFrame::kMinWidth, MainFrame::kMinHeight);
+    m_pMainFrame->SetMinSize(minimum);
+    m_pMainFrame->SetMaxSize(
+        wxSize(wxSystemSettings::GetMetric(wxSYS_SCREEN_X), wxSystemSettings::GetMetric(wxSYS_SCREEN_Y)));
+    m_pMainFrame->RestoreFrameGeometry();
+    m_pMainFrame->Show(true);
+    m_pMainFrame->SetMinSize(minimum);
+    CallAfter([this] {
+        if (m_pLogger && m_pMainFrame)
+            m_pLogger->LogInfo(wxString::Format("Main window shown, %s, %zu jobs",
+                m_pMainFrame->IsServerLinkReady() ? "logged in" : "not logged in",
+                m_pMainFrame->GetJobList() ? m_pMainFrame->GetJobList()->GetJobCount() : size_t(0)));
+    });
+
+    if (!m_pMainFrame->IsSettingsFileLoaded() || !m_pMainFrame->IsPrinterConfigured())
+        m_pMainFrame->ShowSetupWizard(m_pMainFrame, false, 0);
+    m_pMainFrame->StartUpdateCheckTimer(true);
+    for (int i = 1; i < argc; ++i) {
+        const wxString argument = argv[i];
+        m_pMainFrame->OpenFiles(wxArrayString(1, &argument), argument, 1, 0, 0);
+    }
+    return true;
+}
+
+bool ClientApp::HandOverToRunningInstance()
+{
+    const bool wasLogging = wxLog::IsEnabled();
+    wxLog::EnableLogging(false);
+    wxArrayString arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.Add(argv[i]);
+    clInstanceClient client;
+    const int handedOver = client.HandOver(m_instanceFolder, GetInstanceName(), arguments);
+    if (handedOver <= 0) {
+        wxMessageBox(Translate("Another program instance is already running, aborting."), Translate(kProductName),
+            wxOK | wxICON_INFORMATION, nullptr);
+    }
+    wxLog::EnableLogging(wasLogging);
+    return handedOver > 0;
+}
+
+void ClientApp::StartInstanceServer()
+{
+    auto handlers = std::make_shared<clInstanceHandlers>();
+    handlers->allowedUserId = Platform::GetEffectiveUserId();
+    handlers->isAcceptAllowed = [] { return !IsModalDialogShown(); };
+    handlers->onHandOver = [this](const wxString& argument) { OnHandOver(argument); };
+    handlers->onRefused = [this](const wxString& message) {
+        if (m_pLogger)
+            m_pLogger->LogError(message);
+    };
+    m_pInstanceServer = std::make_unique<clInstanceServer>(GetInstanceName(), handlers);
+    // Without the socket later starts cannot hand files over; this start goes on regardless.
+    if (!m_pInstanceServer->CreateInFolder(m_instanceFolder))
+        m_pInstanceServer.reset();
+}
+
+void ClientApp::OnHandOver(const wxString& argument)
+{
+    if (m_pLogger)
+        m_pLogger->LogInfo(wxString::Format("Instance hand-over: \"%s\"", argument));
+    auto* frame = dynamic_cast<wxFrame*>(GetTopWindow());
+    if (!frame || frame != m_pMainFrame)
+        return;
+    if (!argument.empty())
+        m_pMainFrame->OpenFiles(wxArrayString(1, &argument), argument, 1, 0, 0);
+    m_pMainFrame->Maximize(false);
+    m_pMainFrame->Raise();
+}
+
+void ClientApp::CreateLogger()
+{
+    m_pLogger = std::make_unique<CLogger>();
+    m_pLogger->Create(LogThreshold(), kProductName, kProductName, ".");
+    m_pLogger->LogTrace("   MainFrame Initializaton:");
+}
+
+int ClientApp::OnRun()
+{
+    return m_pMainFrame ? wxApp::OnRun() : 0;
+}
+
+int ClientApp::OnExit()
+{
+    m_pSingleInstanceChecker.reset();
+    m_pInstanceServer.reset();
+    if (m_pComGUIManager)
+        m_pComGUIManager->Logout(0);
+    return 0;
+}
+
+void ClientApp::SetComGUIManager(std::unique_ptr<ComGUIManager> manager)
+{
+    m_pComGUIManager = std::move(manager);
+}
+
+void ClientApp::SetServerCommands(std::unique_ptr<ServerCommands> sender)
+{
+    m_pServerCommands = std::move(sender);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--print-paths") == 0) {
+        // A console application object: no display is needed to tell the paths.
+        wxApp::SetInstance(new wxAppConsole);
+        wxInitializer initializer(argc, argv);
+        return initializer.IsOk() ? PrintPaths() : 1;
+    }
+    return wxEntry(argc, argv);
 }

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program in Release and starts it.
+# Installs what is missing, builds the program in Release and starts it with the stand-in server.
+#
+# The stand-in server lives inside the communication library (libPalindo.so) that the client loads, so no
+# separate process is started. Everything the client and the stand-in write goes to one work root:
+# $PALINDO_DATA_ROOT when set, else build/work-root in this checkout (made on the first run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,5 +11,12 @@ cd "$(dirname "$0")/.."
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF
 cmake --build build/release
+
+export PALINDO_DATA_ROOT="${PALINDO_DATA_ROOT:-$PWD/build/work-root}"
+if [ ! -d "$PALINDO_DATA_ROOT" ]; then
+  mkdir -p "$PALINDO_DATA_ROOT"
+  chmod 700 "$PALINDO_DATA_ROOT"
+  echo "Prepared the work root $PALINDO_DATA_ROOT (settings, log and the stand-in server's files)."
+fi
 
 exec ./build/release/bin/QELPalindo "$@"

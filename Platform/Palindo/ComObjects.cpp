@@ -1,0 +1,515 @@
+#include "Platform/Palindo/ComObjects.h"
+
+#include "Platform/Palindo/StandInServer.h"
+#include "Platform/Palindo/TicketFile.h"
+
+#include <cstring>
+
+namespace Palindo {
+
+namespace {
+
+bool ValidAddress(int32_t kind, int32_t id)
+{
+    return kind >= 0 && kind <= kTicketKindLimit && id >= 0 && id <= kTicketIdLimit;
+}
+
+std::string DescribeData(int32_t type, const void* data)
+{
+    switch (type) {
+    case kTicketValueTypeInt:
+        return std::to_string(*static_cast<const int32_t*>(data));
+    case kTicketValueTypeDouble: {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.17g", *static_cast<const double*>(data));
+        return buffer;
+    }
+    case kTicketValueTypeString:
+        return static_cast<const char*>(data);
+    case kTicketValueTypeBytes: {
+        const auto* block = static_cast<const TicketByteBlock*>(data);
+        return "bytes:" + std::to_string(block->size);
+    }
+    default:
+        return "";
+    }
+}
+
+// ---- ticket object entries ---------------------------------------------------------------------------
+
+uint8_t ObjectGetValue(void* user, const char* path, int32_t type, void* out, int32_t index)
+{
+    auto* object = static_cast<ObjectImpl*>(user);
+    if (object == nullptr || path == nullptr)
+        return 0;
+    if (type == kTicketValueTypeCount) {
+        if (out == nullptr)
+            return 0;
+        *static_cast<int32_t*>(out) = object->ticket.Count(path);
+        return object->ticket.Has(path) ? 1 : 0;
+    }
+    const TicketElement* element = object->ticket.Get(path, index);
+    if (element == nullptr)
+        return 0;
+    if (type == kTicketValueTypeNone && out == nullptr)
+        return 1;
+    return DeliverValue(*element, type, out, object->textBuffer, object->bytesBuffer) ? 1 : 0;
+}
+
+uint8_t ObjectEnumerate(
+    void* user, TicketValueCallback callback, void* callbackData, const char* startPath, int32_t limit)
+{
+    auto* object = static_cast<ObjectImpl*>(user);
+    if (object == nullptr || callback == nullptr)
+        return 0;
+    const std::string start = startPath != nullptr ? startPath : "";
+    const size_t longest = limit > 0 ? static_cast<size_t>(limit) : SIZE_MAX;
+    std::deque<std::vector<unsigned char>> blocks;
+    for (auto it = object->ticket.Values().lower_bound(start); it != object->ticket.Values().end(); ++it) {
+        const std::string& path = it->first;
+        if (path.size() > longest)
+            continue;
+        const TicketValue& value = it->second;
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (!value[i])
+                continue;
+            const TicketElement& element = *value[i];
+            const void* payload = element.Payload();
+            if (element.type == kTypeBytes) {
+                blocks.emplace_back();
+                FillByteBlock(element.text, blocks.back());
+                payload = blocks.back().data();
+            }
+            if (!callback(callbackData, path.c_str(), element.type, payload, static_cast<int32_t>(i)))
+                return 1;
+        }
+    }
+    return 1;
+}
+
+uint8_t ObjectSetValue(void* user, const char* path, int32_t type, const void* value, int32_t index)
+{
+    auto* object = static_cast<ObjectImpl*>(user);
+    if (object == nullptr || path == nullptr || *path == '\0')
+        return 0;
+    if (type == kTicketValueTypeNone) {
+        object->ticket.Remove(path, index);
+        return 1;
+    }
+    TicketElement element;
+    if (!ElementFromData(type, value, element, true))
+        return 0;
+    return object->ticket.Set(path, index, element) ? 1 : 0;
+}
+
+int32_t ObjectCopyFrom(void* user, TicketObject* source, const char* const* paths, int32_t replace)
+{
+    auto* object = static_cast<ObjectImpl*>(user);
+    if (object == nullptr)
+        return kComErrorBadArgument;
+    const std::vector<std::string> patterns = PathList(paths);
+    if (source == nullptr) {
+        if (replace != 0)
+            object->ticket.Clear();
+        return kComOk;
+    }
+    const ObjectImpl* from = ObjectImpl::From(source);
+    if (from == nullptr)
+        return kComErrorBadArgument;
+    object->ticket.CopyFrom(from->ticket, patterns, replace != 0);
+    return kComOk;
+}
+
+// ---- factory entries ---------------------------------------------------------------------------------
+
+TicketObject* FactoryCreate(void*, const char* filePath)
+{
+    auto object = std::make_unique<ObjectImpl>();
+    if (filePath != nullptr && *filePath != '\0') {
+        std::string error;
+        if (!LoadTicketFile(filePath, object->ticket, error))
+            return nullptr;
+    }
+    return &object.release()->record;
+}
+
+void FactoryRelease(void*, TicketObject** object)
+{
+    if (object == nullptr || *object == nullptr)
+        return;
+    delete ObjectImpl::From(*object);
+    *object = nullptr;
+}
+
+// ---- container entries -------------------------------------------------------------------------------
+
+ContainerImpl* Active(void* user)
+{
+    ContainerImpl* container = ContainerImpl::From(user);
+    if (container == nullptr || !container->active.load(std::memory_order_acquire))
+        return nullptr;
+    return container;
+}
+
+uint8_t ContainerGetValue(
+    void* user, int32_t kind, int32_t id, const char* path, int32_t type, void* out, int32_t index)
+{
+    ContainerImpl* container = Active(user);
+    if (container == nullptr || path == nullptr)
+        return 0;
+    TicketStore& store = container->server.Store();
+    if (type == kTicketValueTypeCount) {
+        if (out == nullptr)
+            return 0;
+        const int count = store.GetCount(kind, id, path);
+        *static_cast<int32_t*>(out) = count;
+        return count > 0 ? 1 : 0;
+    }
+    if (type == kTicketValueTypeNone && out == nullptr)
+        return store.HasValue(kind, id, path, index) ? 1 : 0;
+    if (type == kTicketValueTypeInt && out != nullptr) {
+        // The common case, without building an element.
+        return store.GetInt(kind, id, path, index, *static_cast<int32_t*>(out)) ? 1 : 0;
+    }
+    TicketElement element;
+    if (!store.GetValue(kind, id, path, type, index, element))
+        return 0;
+    return DeliverValue(element, type, out, container->textBuffer, container->bytesBuffer) ? 1 : 0;
+}
+
+uint8_t ContainerReadValues(void* user, int32_t kind, int32_t id, TicketValueDescriptor* list)
+{
+    ContainerImpl* container = Active(user);
+    if (container == nullptr || list == nullptr)
+        return 0;
+    container->readTexts.clear();
+    container->readBlocks.clear();
+    for (TicketValueDescriptor* d = list; d->path != nullptr; ++d)
+        d->status = 0;
+    container->server.Store().WithTicket(kind, id, [&](const Ticket& ticket) {
+        for (TicketValueDescriptor* d = list; d->path != nullptr; ++d) {
+            const auto type = static_cast<int32_t>(d->type);
+            if (type == kTicketValueTypeCount) {
+                if (d->value != nullptr && ticket.Has(d->path)) {
+                    *static_cast<int32_t*>(d->value) = ticket.Count(d->path);
+                    d->status = 1;
+                }
+                continue;
+            }
+            const TicketElement* element = ticket.Get(d->path, static_cast<int>(d->index));
+            if (element == nullptr)
+                continue;
+            if (type == kTicketValueTypeNone) {
+                d->status = 1;
+                continue;
+            }
+            container->readTexts.emplace_back();
+            container->readBlocks.emplace_back();
+            if (DeliverValue(*element, type, d->value, container->readTexts.back(), container->readBlocks.back()))
+                d->status = 1;
+        }
+    });
+    return 1;
+}
+
+uint8_t ContainerEnumerateTickets(void* user, TicketIdCallback callback, void* callbackData, int32_t kind)
+{
+    ContainerImpl* container = Active(user);
+    if (container == nullptr || callback == nullptr || kind < 0 || kind > kTicketKindLimit)
+        return 0;
+    for (const int id : container->server.Store().TicketIds(kind)) {
+        if (!callback(callbackData, 0, id))
+            break;
+    }
+    return 1;
+}
+
+uint8_t ContainerSetValue(
+    void* user, int32_t kind, int32_t id, const char* path, int32_t type, const void* data, int32_t index)
+{
+    ContainerImpl* container = Active(user);
+    if (container == nullptr || path == nullptr || *path == '\0')
+        return 0;
+    TicketStore& store = container->server.Store();
+    Journal& journal = container->server.GetJournal();
+    if (type == kTicketValueTypeNone || data == nullptr) {
+        if (type != kTicketValueTypeNone)
+            return 0;
+        journal.Write(kind, id, path, index, type, "");
+        return store.RemoveValue(kind, id, path, index) ? 1 : 0;
+    }
+    TicketElement element;
+    if (!ElementFromData(type, data, element, false))
+        return 0;
+    if (journal.IsOpen())
+        journal.Write(kind, id, path, index, type, DescribeData(type, data));
+    return store.SetValue(kind, id, path, index, element) ? 1 : 0;
+}
+
+uint8_t ContainerWriteValues(void* user, int32_t kind, int32_t id, TicketValueDescriptor* list)
+{
+    ContainerImpl* container = Active(user);
+    if (container == nullptr || list == nullptr)
+        return 0;
+    std::vector<ValueWrite> writes;
+    std::vector<TicketValueDescriptor*> descriptors;
+    Journal& journal = container->server.GetJournal();
+    for (TicketValueDescriptor* d = list; d->path != nullptr; ++d) {
+        d->status = 0;
+        const auto type = static_cast<int32_t>(d->type);
+        ValueWrite write;
+        write.path = d->path;
+        write.index = static_cast<int>(d->index);
+        if (type == kTicketValueTypeNone || d->value == nullptr) {
+            if (type != kTicketValueTypeNone)
+                continue;
+            write.remove = true;
+            journal.Write(kind, id, d->path, write.index, type, "");
+        } else {
+            if (!ElementFromData(type, d->value, write.element, false))
+                continue;
+            if (journal.IsOpen())
+                journal.Write(kind, id, d->path, write.index, type, DescribeData(type, d->value));
+        }
+        writes.push_back(write);
+        descriptors.push_back(d);
+    }
+    std::vector<bool> stored;
+    if (!container->server.Store().WriteValues(kind, id, writes, &stored))
+        return 0;
+    for (size_t i = 0; i < descriptors.size(); ++i)
+        descriptors[i]->status = stored[i] ? 1 : 0;
+    return 1;
+}
+
+int32_t ContainerApplyTicket(
+    void* user, int32_t kind, int32_t id, TicketObject* object, const char* const* paths, int32_t)
+{
+    ContainerImpl* container = Active(user);
+    if (container == nullptr)
+        return kComErrorNotLoggedIn;
+    const ObjectImpl* source = ObjectImpl::From(object);
+    if (source == nullptr)
+        return kComErrorBadArgument;
+    container->server.GetJournal().Line("apply " + std::to_string(kind) + " " + std::to_string(id));
+    return container->server.Store().ApplyTicket(kind, id, source->ticket, PathList(paths)) ? kComOk
+                                                                                            : kComErrorNoTicket;
+}
+
+uint8_t ContainerAttribute(void* user, int32_t kind, int32_t id, int32_t code, void* out)
+{
+    ContainerImpl* container = Active(user);
+    if (container == nullptr)
+        return 0;
+    TicketStore& store = container->server.Store();
+    switch (code) {
+    case kTicketAttrLoaded:
+        return store.HasTicket(kind, id) ? 1 : 0;
+    case kTicketAttrObject: {
+        if (out == nullptr)
+            return 0;
+        TicketObject* object = container->ObjectOf(kind, id);
+        *static_cast<TicketObject**>(out) = object;
+        return object != nullptr ? 1 : 0;
+    }
+    case kTicketAttrNewId: {
+        if (out == nullptr || id != kTicketIdNew || kind < 0 || kind > kTicketKindLimit)
+            return 0;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const int newId = store.NewTicketId(kind);
+            Ticket ticket;
+            ticket.Set("General/ID", -1, TicketElement::Int(newId));
+            if (store.CreateTicket(kind, newId, ticket)) {
+                container->server.GetJournal().Line("create " + std::to_string(kind) + " " + std::to_string(newId));
+                *static_cast<int32_t*>(out) = newId;
+                return 1;
+            }
+        }
+        return 0;
+    }
+    case kTicketAttrDelete:
+        container->server.GetJournal().Line("delete " + std::to_string(kind) + " " + std::to_string(id));
+        return store.DeleteTicket(kind, id) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t ContainerAddNotificationPaths(void* user, int32_t kind, int32_t id, int32_t, int32_t, const char* const* paths)
+{
+    ContainerImpl* container = Active(user);
+    if (container == nullptr)
+        return kComErrorNotLoggedIn;
+    auto& list = container->notificationPaths[{ kind, id }];
+    for (const std::string& path : PathList(paths))
+        list.push_back(path);
+    return kComOk;
+}
+
+TicketObject* ContainerFindTicketObject(void* user, int32_t kind, int32_t id, int32_t)
+{
+    ContainerImpl* container = Active(user);
+    return container == nullptr ? nullptr : container->ObjectOf(kind, id);
+}
+
+} // namespace
+
+ObjectImpl::ObjectImpl()
+{
+    record.size = sizeof(TicketObject);
+    record.user = this;
+    record.getValue = &ObjectGetValue;
+    record.enumerateValues = &ObjectEnumerate;
+    record.setValue = &ObjectSetValue;
+    record.copyFrom = &ObjectCopyFrom;
+}
+
+ObjectImpl* ObjectImpl::From(TicketObject* object)
+{
+    return object == nullptr ? nullptr : static_cast<ObjectImpl*>(object->user);
+}
+
+const ObjectImpl* ObjectImpl::From(const TicketObject* object)
+{
+    return object == nullptr ? nullptr : static_cast<const ObjectImpl*>(object->user);
+}
+
+TicketFactory* SharedTicketFactory()
+{
+    static TicketFactory factory = [] {
+        TicketFactory f {};
+        f.size = sizeof(TicketFactory);
+        f.create = &FactoryCreate;
+        f.release = &FactoryRelease;
+        f.user = nullptr;
+        return f;
+    }();
+    return &factory;
+}
+
+void FillByteBlock(const std::string& bytes, std::vector<unsigned char>& buffer)
+{
+    buffer.assign(offsetof(TicketByteBlock, bytes) + bytes.size() + 1, 0);
+    const auto size = static_cast<uint32_t>(bytes.size());
+    std::memcpy(buffer.data(), &size, sizeof size);
+    if (!bytes.empty())
+        std::memcpy(buffer.data() + offsetof(TicketByteBlock, bytes), bytes.data(), bytes.size());
+}
+
+ContainerImpl::ContainerImpl(StandInServer& owner, int32_t handle)
+    : server(owner)
+    , connection(handle)
+{
+    record.size = sizeof(ClientContainer);
+    record.user = this;
+    record.getValue = &ContainerGetValue;
+    record.readValues = &ContainerReadValues;
+    record.enumerateTickets = &ContainerEnumerateTickets;
+    record.setValue = &ContainerSetValue;
+    record.writeValues = &ContainerWriteValues;
+    record.applyTicket = &ContainerApplyTicket;
+    record.attribute = &ContainerAttribute;
+    record.addNotificationPaths = &ContainerAddNotificationPaths;
+    record.findTicketObject = &ContainerFindTicketObject;
+}
+
+TicketObject* ContainerImpl::ObjectOf(int32_t kind, int32_t id)
+{
+    if (!ValidAddress(kind, id))
+        return nullptr;
+    auto& slot = objects[{ kind, id }];
+    if (!slot)
+        slot = std::make_unique<ObjectImpl>();
+    ObjectImpl* object = slot.get();
+    if (!server.Store().WithTicket(kind, id, [object](const Ticket& ticket) { object->ticket = ticket; })) {
+        objects.erase({ kind, id });
+        return nullptr;
+    }
+    return &object->record;
+}
+
+bool DeliverValue(const TicketElement& element, int32_t type, void* out, std::string& textBuffer,
+    std::vector<unsigned char>& bytesBuffer)
+{
+    if (type == kTicketValueTypeNone)
+        return true;
+    if (out == nullptr)
+        return false;
+    if (type == kTicketValueTypePointer) {
+        if (element.type != kTypePointer)
+            return false;
+        *static_cast<void**>(out) = element.pointer;
+        return true;
+    }
+    TicketElement converted;
+    if (!ConvertElement(element, type, converted))
+        return false;
+    switch (type) {
+    case kTicketValueTypeInt:
+        *static_cast<int32_t*>(out) = converted.i;
+        return true;
+    case kTicketValueTypeDouble:
+        *static_cast<double*>(out) = converted.d;
+        return true;
+    case kTicketValueTypeString:
+        textBuffer = converted.text;
+        *static_cast<const char**>(out) = textBuffer.c_str();
+        return true;
+    case kTicketValueTypeBytes:
+        FillByteBlock(converted.text, bytesBuffer);
+        *static_cast<const TicketByteBlock**>(out) = reinterpret_cast<const TicketByteBlock*>(bytesBuffer.data());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ElementFromData(int32_t type, const void* data, TicketElement& element, bool allowPointer)
+{
+    switch (type) {
+    case kTicketValueTypePointer:
+        if (!allowPointer)
+            return false;
+        element = TicketElement::Pointer(const_cast<void*>(data));
+        return true;
+    case kTicketValueTypeInt:
+        if (data == nullptr)
+            return false;
+        element = TicketElement::Int(*static_cast<const int32_t*>(data));
+        return true;
+    case kTicketValueTypeDouble:
+        if (data == nullptr)
+            return false;
+        element = TicketElement::Double(*static_cast<const double*>(data));
+        return true;
+    case kTicketValueTypeString:
+        if (data == nullptr)
+            return false;
+        element = TicketElement::String(static_cast<const char*>(data));
+        return true;
+    case kTicketValueTypeBytes: {
+        if (data == nullptr)
+            return false;
+        const auto* block = static_cast<const TicketByteBlock*>(data);
+        constexpr uint32_t kMaxBlock = 64u << 20;
+        if (block->size > kMaxBlock)
+            return false;
+        element = TicketElement::Bytes(std::string(reinterpret_cast<const char*>(block->bytes), block->size));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+std::vector<std::string> PathList(const char* const* paths)
+{
+    std::vector<std::string> list;
+    if (paths == nullptr)
+        return list;
+    for (const char* const* p = paths; *p != nullptr; ++p)
+        list.emplace_back(*p);
+    return list;
+}
+
+} // namespace Palindo

@@ -1,0 +1,309 @@
+#include "Platform/Palindo/ControlSocket.h"
+
+#include "Platform/Palindo/StandInServer.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Palindo {
+
+namespace {
+
+std::vector<std::string> SplitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    for (const char c : line) {
+        if (c == '\t') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+// "\xNN", "\\", "\t" and "\n" in a value stand for the byte they name, so any text can be sent.
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[i + 1];
+        if (next == '\\') {
+            out += '\\';
+            ++i;
+        } else if (next == 't') {
+            out += '\t';
+            ++i;
+        } else if (next == 'n') {
+            out += '\n';
+            ++i;
+        } else if (next == 'x' && i + 3 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 2]))
+            && std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool ParseNumber(const std::string& text, long& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+std::string Describe(const TicketElement& element)
+{
+    std::ostringstream out;
+    switch (element.type) {
+    case kTypeInt:
+        out << "int " << element.i;
+        break;
+    case kTypeDouble:
+        out.precision(17);
+        out << "double " << element.d;
+        break;
+    case kTypeString:
+        out << "string " << EscapeForLine(element.text);
+        break;
+    default:
+        out << "type " << element.type;
+    }
+    return out.str();
+}
+
+} // namespace
+
+ControlSocket::ControlSocket(StandInServer& server, std::string path)
+    : m_server(server)
+    , m_path(std::move(path))
+{
+    if (!Open())
+        return;
+    if (::pipe2(m_stop, O_CLOEXEC) != 0) {
+        ::close(m_listen);
+        m_listen = -1;
+        return;
+    }
+    m_thread = std::thread([this] { Run(); });
+}
+
+ControlSocket::~ControlSocket()
+{
+    if (m_thread.joinable()) {
+        const char byte = 1;
+        (void)!::write(m_stop[1], &byte, 1);
+        m_thread.join();
+    }
+    if (m_listen >= 0) {
+        ::close(m_listen);
+        ::unlink(m_path.c_str());
+    }
+    for (const int fd : m_stop) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+bool ControlSocket::Open()
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (m_path.size() >= sizeof address.sun_path) {
+        m_server.Log("Control socket path is too long, no control socket: " + m_path);
+        return false;
+    }
+    const std::string folder = m_path.substr(0, m_path.find_last_of('/'));
+    if (!folder.empty()) {
+        ::mkdir(folder.c_str(), 0700);
+        struct stat info { };
+        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+            m_server.Log("Control socket folder " + folder + " is missing or not ours, no control socket");
+            return false;
+        }
+        // Nobody else may reach the socket: the folder is the user's alone.
+        if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+            m_server.Log("Control socket folder " + folder + " cannot be made private, no control socket");
+            return false;
+        }
+    }
+    struct stat existing { };
+    if (::lstat(m_path.c_str(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode)) {
+            m_server.Log("Control socket path " + m_path + " is taken by another file, no control socket");
+            return false;
+        }
+        ::unlink(m_path.c_str());
+    }
+    std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
+    m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listen < 0)
+        return false;
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(m_path.c_str(), 0600) != 0 || ::listen(m_listen, 4) != 0) {
+        m_server.Log("Control socket " + m_path + " cannot be opened: " + std::strerror(errno));
+        ::close(m_listen);
+        m_listen = -1;
+        return false;
+    }
+    return true;
+}
+
+void ControlSocket::Run()
+{
+    while (true) {
+        pollfd fds[2] = { { m_listen, POLLIN, 0 }, { m_stop[0], POLLIN, 0 } };
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        if ((fds[0].revents & POLLIN) == 0)
+            continue;
+        const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        Serve(client);
+        ::close(client);
+    }
+}
+
+void ControlSocket::Serve(int client)
+{
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
+        || !IsPeerAllowed(credentials.uid, ::geteuid())) {
+        m_server.Log("Control socket refused a process of user " + std::to_string(credentials.uid));
+        const char refusal[] = "error permission denied\n";
+        (void)!::send(client, refusal, sizeof refusal - 1, MSG_NOSIGNAL);
+        return;
+    }
+    std::string line;
+    char buffer[1024];
+    while (line.find('\n') == std::string::npos && line.size() < 65536) {
+        pollfd p { client, POLLIN, 0 };
+        if (::poll(&p, 1, 2000) <= 0)
+            return;
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        line.append(buffer, static_cast<size_t>(n));
+    }
+    const size_t end = line.find('\n');
+    if (end != std::string::npos)
+        line.resize(end);
+    const std::string reply = Handle(line) + "\n";
+    (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+}
+
+std::string ControlSocket::Handle(const std::string& line)
+{
+    const std::vector<std::string> f = SplitFields(line);
+    const std::string& command = f[0];
+    TicketStore& store = m_server.Store();
+    JobSimulator& simulator = m_server.Simulator();
+    long kind = 0, id = 0, index = -1;
+
+    if (command == "set" && (f.size() == 6 || f.size() == 7)) {
+        if (!ParseNumber(f[1], kind) || !ParseNumber(f[2], id) || (f.size() == 7 && !ParseNumber(f[6], index)))
+            return "error bad number";
+        TicketElement element;
+        const std::string value = Unescape(f[5]);
+        if (f[4] == "int") {
+            long number = 0;
+            if (!ParseNumber(value, number))
+                return "error bad int";
+            element = TicketElement::Int(static_cast<int32_t>(number));
+        } else if (f[4] == "double") {
+            char* endPointer = nullptr;
+            const double number = std::strtod(value.c_str(), &endPointer);
+            if (value.empty() || *endPointer != '\0')
+                return "error bad double";
+            element = TicketElement::Double(number);
+        } else if (f[4] == "string") {
+            element = TicketElement::String(value);
+        } else {
+            return "error bad type";
+        }
+        return store.SetValue(static_cast<int>(kind), static_cast<int>(id), f[3], static_cast<int>(index), element)
+            ? "ok"
+            : "error no such ticket";
+    }
+    if ((command == "get" || command == "remove") && (f.size() == 4 || f.size() == 5)) {
+        if (!ParseNumber(f[1], kind) || !ParseNumber(f[2], id) || (f.size() == 5 && !ParseNumber(f[4], index)))
+            return "error bad number";
+        if (command == "remove")
+            return store.RemoveValue(static_cast<int>(kind), static_cast<int>(id), f[3], static_cast<int>(index))
+                ? "ok"
+                : "error no such value";
+        TicketElement element;
+        if (!store.GetValue(
+                static_cast<int>(kind), static_cast<int>(id), f[3], kTypeNone, static_cast<int>(index), element))
+            return "error no such value";
+        return "ok " + Describe(element);
+    }
+    if (command == "step") {
+        long count = 1;
+        if (f.size() > 1 && (!ParseNumber(f[1], count) || count < 0 || count > 100000))
+            return "error bad count";
+        return "ok " + std::to_string(simulator.Step(static_cast<size_t>(count)));
+    }
+    if (command == "mode" && f.size() == 2 && (f[1] == "step" || f[1] == "realtime")) {
+        simulator.SetStepMode(f[1] == "step");
+        return "ok";
+    }
+    if (command == "pause" || command == "resume") {
+        simulator.SetPaused(command == "pause");
+        return "ok";
+    }
+    if (command == "wait") {
+        long ms = 5000;
+        if (f.size() > 1 && (!ParseNumber(f[1], ms) || ms < 0 || ms > 600000))
+            return "error bad time";
+        return simulator.WaitIdle(static_cast<int>(ms)) ? "ok" : "error still busy";
+    }
+    if (command == "down") {
+        m_server.TakeDown();
+        return "ok";
+    }
+    if (command == "up") {
+        m_server.BringUp();
+        return "ok";
+    }
+    if (command == "flush")
+        return store.Flush() ? "ok" : "error a ticket file could not be written";
+    if (command == "status") {
+        return "ok up=" + std::to_string(m_server.IsUp() ? 1 : 0) + " step="
+            + std::to_string(simulator.IsStepMode() ? 1 : 0) + " paused=" + std::to_string(simulator.IsPaused() ? 1 : 0)
+            + " pending=" + std::to_string(simulator.Pending());
+    }
+    return "error unknown command";
+}
+
+} // namespace Palindo

@@ -1,0 +1,1423 @@
+#include "Platform/Palindo/StandInServer.h"
+
+#include "Platform/Palindo/ComObjects.h"
+#include "Platform/Palindo/ControlSocket.h"
+#include "Platform/Palindo/PreviewWriter.h"
+#include "Platform/Palindo/TicketFile.h"
+#include "Platform/system/SystemInfo.h"
+
+#include <wx/image.h>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace Palindo {
+
+struct StandInServer::Connection {
+    int32_t handle = 0;
+    int32_t clientId = 0;
+    bool loggedIn = false;
+    bool droppedByServer = false;
+    std::string user;
+    std::unique_ptr<ContainerImpl> container;
+    std::unique_ptr<NotificationQueue> notifier;
+};
+
+namespace {
+
+constexpr const char* kStatusPath = "Job/Identification/Status";
+constexpr const char* kDisplayStatusPath = "Job/Display/Status";
+constexpr const char* kBackupMacro = "$(BACKUP)";
+constexpr const char* kJobMacro = "$(JOB)";
+constexpr const char* kBackupHeader = "PALINDO-BACKUP 1\n";
+constexpr int kMaxPreviewPages = 50;
+constexpr int kMaxCommandIds = 100000;
+
+bool MakeFolders(const std::string& path, mode_t mode)
+{
+    std::string partial;
+    std::stringstream parts(path);
+    std::string part;
+    if (!path.empty() && path[0] == '/')
+        partial = "/";
+    while (std::getline(parts, part, '/')) {
+        if (part.empty())
+            continue;
+        partial += part;
+        if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
+            return false;
+        partial += "/";
+    }
+    return true;
+}
+
+bool IsRegularFile(const std::string& path, long long* size = nullptr, time_t* modified = nullptr)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (size != nullptr)
+        *size = info.st_size;
+    if (modified != nullptr)
+        *modified = info.st_mtime;
+    return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string temporary = to + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out << in.rdbuf();
+        if (!out.good() && !in.eof()) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    return std::rename(temporary.c_str(), to.c_str()) == 0;
+}
+
+// The file name part of a client-given name: no folders, no parent references, never empty.
+std::string SafeFileName(const std::string& name)
+{
+    std::string base = name;
+    const size_t slash = base.find_last_of("/\\");
+    if (slash != std::string::npos)
+        base = base.substr(slash + 1);
+    std::string out;
+    for (const char c : base) {
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+    if (out.empty() || out == "." || out == "..")
+        out = "job";
+    return out;
+}
+
+std::string FormatTime(time_t when, const char* format)
+{
+    std::tm local {};
+    localtime_r(&when, &local);
+    char buffer[64];
+    std::strftime(buffer, sizeof buffer, format, &local);
+    return buffer;
+}
+
+std::string BlockPath(const RemoteCommandBlock* block)
+{
+    return std::string(block->path, strnlen(block->path, sizeof block->path));
+}
+
+void SetBlockPath(RemoteCommandBlock* block, const std::string& path)
+{
+    std::memset(block->path, 0, sizeof block->path);
+    std::memcpy(block->path, path.data(), std::min(path.size(), sizeof block->path - 1));
+}
+
+std::string FieldText(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+bool PathInside(const std::string& path, const std::string& folder)
+{
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/'
+        && path.find("/../") == std::string::npos;
+}
+
+} // namespace
+
+ServerOptions OptionsFromEnvironment()
+{
+    ServerOptions options;
+    if (const char* root = std::getenv(kServerRootVariable); root != nullptr && *root != '\0')
+        options.root = root;
+    else
+        options.root = std::string(Platform::GetCommonAppDataFolder().utf8_str()) + "/QEL/QEL Palindo/Server";
+    if (const char* journal = std::getenv(kJournalVariable))
+        options.journalPath = journal;
+    const char* control = std::getenv(kControlSocketVariable);
+    if (control == nullptr)
+        options.controlSocket = options.root + "/Control/palindo.sock";
+    else if (std::strcmp(control, "none") != 0)
+        options.controlSocket = control;
+    if (const char* mode = std::getenv(kSimulatorModeVariable))
+        options.stepMode = std::strcmp(mode, "step") == 0;
+    if (const char* delay = std::getenv(kSimulatorDelayVariable))
+        options.delayMs = std::clamp(std::atoi(delay), 0, 10000);
+    return options;
+}
+
+StandInServer::StandInServer(ServerOptions options)
+    : m_options(std::move(options))
+    , m_folders(MakeWorkFolders(m_options.root))
+    , m_journal(m_options.journalPath)
+    , m_store(m_folders.tickets)
+{
+    for (const std::string* folder :
+        { &m_folders.tickets, &m_folders.jobs, &m_folders.preview, &m_folders.thumbnails, &m_folders.print,
+            &m_folders.exportFolder, &m_folders.temp, &m_folders.log, &m_folders.backup, &m_folders.remoteIn,
+            &m_folders.remoteOut, &m_folders.work, &m_folders.mediaProfiles, &m_folders.referenceProfiles,
+            &m_folders.spotColors, &m_folders.visual, &m_folders.lab, &m_folders.controlStrips, &m_folders.logos })
+        MakeFolders(*folder, 0755);
+    m_thumbnailFolder = m_folders.thumbnails;
+    EnsureImageHandlers();
+
+    m_store.SetLogSink([this](const std::string& line) { Log(line); });
+    const WorkFolders folders = m_folders;
+    m_store.Load(FactoryTicketKeys(),
+        [folders](const TicketKey& key, Ticket& ticket) { return MakeFactoryTicket(key, folders, ticket); });
+    m_store.SetInt(0, 0, "System/ServerUp", 1);
+    m_store.Flush();
+    Log("Stand-in server started in " + m_options.root);
+
+    m_simulator = std::make_unique<JobSimulator>(m_options.stepMode, m_options.delayMs);
+    m_store.SetListener([this](const TicketChange& change) { OnChange(change); },
+        [this](const TicketKey& key) {
+            // Job changes are always looked at: the simulator reacts to the client's writes.
+            return key.kind == kTicketKindJob || m_notifierCount.load(std::memory_order_relaxed) > 0;
+        });
+    ResumeUnfinishedJobs();
+    if (!m_options.controlSocket.empty())
+        m_control = std::make_unique<ControlSocket>(*this, m_options.controlSocket);
+    m_flusher = std::thread([this] { FlushLoop(); });
+}
+
+StandInServer::~StandInServer()
+{
+    m_control.reset();
+    std::vector<std::unique_ptr<NotificationQueue>> queues;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        for (auto& [handle, connection] : m_connections) {
+            if (connection->container)
+                connection->container->active = false;
+            if (connection->notifier)
+                queues.push_back(std::move(connection->notifier));
+            m_notifierCount = 0;
+        }
+    }
+    queues.clear(); // joins the notification threads
+    m_simulator.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_flushMutex);
+        m_stopFlusher = true;
+    }
+    m_flushWake.notify_all();
+    if (m_flusher.joinable())
+        m_flusher.join();
+    m_store.SetListener(nullptr);
+    m_store.Flush();
+}
+
+void StandInServer::FlushLoop()
+{
+    std::unique_lock<std::mutex> lock(m_flushMutex);
+    while (!m_stopFlusher) {
+        m_flushWake.wait_for(lock, std::chrono::milliseconds(250));
+        if (m_stopFlusher)
+            break;
+        lock.unlock();
+        if (m_store.HasUnsavedChanges())
+            m_store.Flush();
+        lock.lock();
+    }
+}
+
+void StandInServer::Log(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    std::ofstream out(m_folders.log + "/Palindo.log", std::ios::app);
+    out << FormatTime(std::time(nullptr), "%Y-%m-%d %H:%M:%S") << " " << line << "\n";
+}
+
+std::string StandInServer::ThumbnailFolder() const
+{
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    return m_thumbnailFolder;
+}
+
+std::string StandInServer::ControlSocketPath() const
+{
+    return m_options.controlSocket;
+}
+
+TicketFactory* StandInServer::Factory()
+{
+    return SharedTicketFactory();
+}
+
+// ---- connections ---------------------------------------------------------------------------------------
+
+StandInServer::Connection* StandInServer::FindConnection(int32_t handle)
+{
+    const auto it = m_connections.find(handle);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+const StandInServer::Connection* StandInServer::FindConnection(int32_t handle) const
+{
+    const auto it = m_connections.find(handle);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+bool StandInServer::IsLoggedIn(int32_t handle) const
+{
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    const Connection* connection = FindConnection(handle);
+    return connection != nullptr && connection->loggedIn;
+}
+
+bool StandInServer::IsConnectionActive(int32_t handle) const
+{
+    return m_up && IsLoggedIn(handle);
+}
+
+bool StandInServer::HasLoggedInConnection() const
+{
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    for (const auto& [handle, connection] : m_connections) {
+        if (connection->loggedIn)
+            return true;
+    }
+    return false;
+}
+
+std::thread::id StandInServer::NotificationThread(int32_t handle) const
+{
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    const Connection* connection = FindConnection(handle);
+    if (connection == nullptr || !connection->notifier)
+        return {};
+    return connection->notifier->ThreadId();
+}
+
+bool StandInServer::IsLoopbackHost(const char* host, uint32_t* address)
+{
+    if (host == nullptr || *host == '\0') {
+        Log("No server host given; the stand-in server serves this machine only");
+        return false;
+    }
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    const int status = ::getaddrinfo(host, nullptr, &hints, &result);
+    if (status != 0) {
+        Log(std::string("Server host \"") + EscapeForLine(host) + "\" cannot be resolved (" + gai_strerror(status)
+            + "); the stand-in server serves this machine only");
+        return false;
+    }
+    bool loopback = false;
+    std::string seen;
+    for (const addrinfo* entry = result; entry != nullptr; entry = entry->ai_next) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+        const uint32_t value = ntohl(in->sin_addr.s_addr);
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+        seen = text;
+        if ((value >> 24) == 127) {
+            loopback = true;
+            if (address != nullptr)
+                *address = value;
+            break;
+        }
+    }
+    ::freeaddrinfo(result);
+    if (!loopback)
+        Log(std::string("Server host \"") + EscapeForLine(host) + "\" resolves to " + seen
+            + ", which is not this machine; the stand-in server serves this machine only and reports it not alive");
+    return loopback;
+}
+
+int32_t StandInServer::IsServerAlive(const char* host, int32_t port)
+{
+    if (!IsLoopbackHost(host, nullptr))
+        return kComErrorNotAlive;
+    if (!m_up) {
+        Log("Server is down: not alive");
+        return kComErrorNotAlive;
+    }
+    return kComOk;
+}
+
+uint32_t StandInServer::ResolveHost(const char* host, int32_t)
+{
+    uint32_t address = 0;
+    return IsLoopbackHost(host, &address) ? address : 0;
+}
+
+int32_t StandInServer::Initialize(ComGUILoginRecord* record)
+{
+    if (record == nullptr || record->size != static_cast<int32_t>(sizeof(ComGUILoginRecord))
+        || record->clientId != kComLoginMarker)
+        return kComErrorBadArgument;
+    if (!m_up)
+        return kComErrorNotAlive;
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    Connection* connection = FindConnection(record->connectionHandle);
+    if (connection == nullptr) {
+        auto created = std::make_unique<Connection>();
+        created->handle = m_nextHandle++;
+        created->clientId = 1000 + created->handle;
+        connection = created.get();
+        m_connections[created->handle] = std::move(created);
+    }
+    connection->user = FieldText(record->userName, sizeof record->userName);
+    record->connectionHandle = connection->handle;
+    record->clientId = connection->clientId;
+    if (record->productType <= 0)
+        record->productType = 100;
+    m_journal.Line("initialize handle=" + std::to_string(connection->handle)
+        + " user=" + EscapeForLine(connection->user)
+        + " server=" + EscapeForLine(FieldText(record->serverName, sizeof record->serverName))
+        + " port=" + std::to_string(record->port) + " counter=" + std::to_string(record->initCounter) + " product="
+        + std::to_string(record->productType) + " password=" + (record->password[0] != '\0' ? "set" : "empty"));
+    return kComOk;
+}
+
+int32_t StandInServer::Login(ComGUILoginRecord* record)
+{
+    if (record == nullptr || record->size != static_cast<int32_t>(sizeof(ComGUILoginRecord))
+        || record->clientId != kComLoginMarker)
+        return kComErrorBadArgument;
+    if (!m_up)
+        return kComErrorNotAlive;
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    Connection* connection = FindConnection(record->connectionHandle);
+    if (connection == nullptr) {
+        auto created = std::make_unique<Connection>();
+        created->handle = m_nextHandle++;
+        created->clientId = 1000 + created->handle;
+        connection = created.get();
+        m_connections[created->handle] = std::move(created);
+    }
+    const std::string user = FieldText(record->userName, sizeof record->userName);
+    if (!user.empty())
+        connection->user = user;
+    if (!connection->container)
+        connection->container = std::make_unique<ContainerImpl>(*this, connection->handle);
+    connection->loggedIn = true;
+    connection->droppedByServer = false;
+    connection->container->active = true;
+    record->connectionHandle = connection->handle;
+    record->clientId = connection->clientId;
+    if (record->productType <= 0)
+        record->productType = 100;
+    m_journal.Line("login handle=" + std::to_string(connection->handle) + " user=" + EscapeForLine(connection->user)
+        + " port=" + std::to_string(record->port) + " product=" + std::to_string(record->productType)
+        + " password=" + (record->password[0] != '\0' ? "set" : "empty"));
+    return kComOk;
+}
+
+int32_t StandInServer::Logout(int32_t handle)
+{
+    std::unique_ptr<NotificationQueue> notifier;
+    bool wasLoggedIn = false;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        Connection* connection = FindConnection(handle);
+        if (connection == nullptr)
+            return kComErrorNotLoggedIn;
+        wasLoggedIn = connection->loggedIn || connection->droppedByServer;
+        connection->loggedIn = false;
+        connection->droppedByServer = false;
+        if (connection->container)
+            connection->container->active = false;
+        notifier = std::move(connection->notifier);
+        if (notifier)
+            --m_notifierCount;
+    }
+    notifier.reset(); // joins the notification thread before the client hears that it logged out
+    m_journal.Line("logout handle=" + std::to_string(handle));
+    m_store.Flush();
+    return wasLoggedIn ? kComOk : kComErrorNotLoggedIn;
+}
+
+ClientContainer* StandInServer::GetClientContainer(int32_t handle)
+{
+    if (!m_up)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    Connection* connection = FindConnection(handle);
+    if (connection == nullptr || !connection->loggedIn || !connection->container)
+        return nullptr;
+    return &connection->container->record;
+}
+
+int32_t StandInServer::QueryTicketIds(int32_t handle, int32_t kind, int32_t mode, int32_t* size, void* buffer)
+{
+    if (!m_up)
+        return kComErrorNotAlive;
+    if (!IsLoggedIn(handle))
+        return kComErrorNotLoggedIn;
+    if (size == nullptr || buffer == nullptr || *size < 4 || (mode != 0 && mode != 1))
+        return kComErrorBadArgument;
+    const std::vector<int> ids = kind >= 0 && kind <= kTicketKindLimit ? m_store.TicketIds(kind) : std::vector<int> {};
+    auto* out = static_cast<int32_t*>(buffer);
+    if (mode == 0) {
+        out[0] = static_cast<int32_t>(ids.size());
+        *size = 4;
+        return kComOk;
+    }
+    const size_t fits = std::min(ids.size(), static_cast<size_t>(*size) / 4);
+    for (size_t i = 0; i < fits; ++i)
+        out[i] = ids[i];
+    *size = static_cast<int32_t>(fits * 4);
+    return kComOk;
+}
+
+// ---- server up and down --------------------------------------------------------------------------------
+
+void StandInServer::TakeDown()
+{
+    if (!m_up)
+        return;
+    m_store.SetInt(0, 0, "System/ServerUp", 0); // the last news every client hears
+    m_up = false;
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    for (auto& [handle, connection] : m_connections) {
+        if (connection->container)
+            connection->container->active = false;
+        if (connection->loggedIn)
+            connection->droppedByServer = true;
+        connection->loggedIn = false;
+        if (connection->notifier)
+            connection->notifier->FinishAndEnd();
+    }
+    Log("Server taken down");
+}
+
+void StandInServer::BringUp()
+{
+    if (m_up)
+        return;
+    m_up = true;
+    m_store.SetInt(0, 0, "System/ServerUp", 1);
+    Log("Server up again");
+}
+
+// ---- notifications and the client's writes ------------------------------------------------------------
+
+void StandInServer::OnChange(const TicketChange& change)
+{
+    // Called under the store's lock: only queue here, never read the store. Without a registered
+    // callback nothing is copied, so that writes stay cheap.
+    if (m_notifierCount.load(std::memory_order_relaxed) > 0) {
+        auto shared = std::make_shared<const TicketChange>(change);
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        for (auto& [handle, connection] : m_connections) {
+            if (connection->notifier)
+                connection->notifier->Push(shared);
+        }
+    }
+    if (!JobSimulator::InSimulatorStep() && change.key.kind == kTicketKindJob
+        && change.notificationKind == kNotifyValuesChanged)
+        ReactToClientWrite(change);
+}
+
+void StandInServer::ReactToClientWrite(const TicketChange& change)
+{
+    for (const ChangedValue& value : change.values) {
+        if (value.path != kStatusPath || value.elements.empty() || value.elements.front().second.type != kTypeInt)
+            continue;
+        const int status = value.elements.front().second.i;
+        if (status == 194)
+            SchedulePreview(change.key.id);
+        else if (status == 2)
+            ScheduleReset(change.key.id); // decides on its first step: re-arrange a collection or reset
+    }
+}
+
+// ---- commands ------------------------------------------------------------------------------------------
+
+int32_t StandInServer::SendCommand(int32_t handle, const char* name, int32_t size, void* data)
+{
+    if (name == nullptr)
+        return kComErrorBadArgument;
+    const std::string command = name;
+    if (!m_up)
+        return kComErrorNotAlive;
+    Connection* connection = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        connection = FindConnection(handle);
+        if (connection == nullptr || !connection->loggedIn)
+            return kComErrorNotLoggedIn;
+    }
+    if (command == kCmdSetCallback) {
+        m_journal.Command(command, nullptr, 0);
+        return SetCallback(*connection, data);
+    }
+    if (command == kCmdSetPreviewFolder || command == kCmdSetThumbnailFolder) {
+        if (data == nullptr || size < 0)
+            return kComErrorBadArgument;
+        const std::string folder(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size));
+        m_journal.Command(command, data, folder.size());
+        struct stat info { };
+        if (command == kCmdSetThumbnailFolder && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            std::lock_guard<std::mutex> lock(m_connectionsMutex);
+            m_thumbnailFolder = folder;
+        }
+        return kComOk;
+    }
+    if (command.rfind("remote.", 0) != 0) {
+        m_journal.Command(command, data, size > 0 ? static_cast<size_t>(size) : 0);
+        return kComErrorUnknownCommand;
+    }
+    if (data == nullptr || size < kRemoteCommandBlockSize) {
+        m_journal.Command(command, data, size > 0 && data != nullptr ? static_cast<size_t>(size) : 0);
+        return kComErrorBadBlock;
+    }
+    m_journal.Command(command, data, static_cast<size_t>(size));
+    return RemoteCommand(command, static_cast<RemoteCommandBlock*>(data), size);
+}
+
+int32_t StandInServer::SetCallback(Connection& connection, void* data)
+{
+    auto* parameters = static_cast<TicketObject*>(data);
+    ObjectImpl* object = ObjectImpl::From(parameters);
+    if (object == nullptr)
+        return kComErrorBadArgument;
+    const TicketElement* callback = object->ticket.Get(kParamNotificationCallback, -1);
+    if (callback == nullptr || callback->type != kTypePointer || callback->pointer == nullptr)
+        return kComErrorNoHandler;
+    std::unique_ptr<NotificationQueue> previous;
+    int32_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        id = m_nextNotificationId++;
+        previous = std::move(connection.notifier);
+        if (!previous)
+            ++m_notifierCount;
+        connection.notifier
+            = std::make_unique<NotificationQueue>(reinterpret_cast<ComNotificationCallback>(callback->pointer), id);
+    }
+    previous.reset();
+    object->ticket.Set(kParamNotificationId, -1, TicketElement::Int(id));
+    return kComOk;
+}
+
+int32_t StandInServer::RemoteCommand(const std::string& name, RemoteCommandBlock* block, int32_t size)
+{
+    if (name == kCmdSystemBackup)
+        return Backup(block);
+    if (block->magic != kRemoteCommandMagic)
+        return kComErrorBadBlock;
+    if (block->size < kRemoteCommandBlockSize || block->size > size)
+        return kComErrorBadBlock;
+    const int32_t target = block->target;
+
+    if (name == kCmdGetSendJobHandle) {
+        block->value = m_nextSendHandle++;
+        return kComOk;
+    }
+    if (name == kCmdJobDelete) {
+        if (!m_store.HasTicket(kTicketKindJob, target))
+            return kComErrorNoTicket;
+        ScheduleDelete(target);
+        return kComOk;
+    }
+    if (name == kCmdSetJobStatus) {
+        if (!m_store.HasTicket(kTicketKindJob, target))
+            return kComErrorNoTicket;
+        if (block->value == 50)
+            SchedulePrint(target);
+        return kComOk;
+    }
+    if (name == kCmdJobAbort) {
+        if (!m_store.HasTicket(kTicketKindJob, target))
+            return kComErrorNoTicket;
+        m_simulator->Cancel(target);
+        SetStatus(target, 4096);
+        return kComOk;
+    }
+    if (name == kCmdJobCopy)
+        return CopyJob(target);
+    const bool withIds = name == kCmdNestingJobAdd || name == kCmdNestingJobDelete || name == kCmdNestingJobMoveBack
+        || name == kCmdNestingCreate;
+    if (withIds) {
+        const int32_t count = block->value;
+        if (count < 0 || count > kMaxCommandIds || block->size != kRemoteCommandBlockSize + 4 * count)
+            return kComErrorBadBlock;
+        if (name == kCmdNestingCreate)
+            return CreateCollection(block, RemoteCommandIds(block), count);
+        return ChangeCollection(name, target, RemoteCommandIds(block), count);
+    }
+    if (name == kCmdNestingDelete) {
+        if (!m_store.HasTicket(kTicketKindJob, target))
+            return kComErrorNoTicket;
+        ScheduleDelete(target);
+        return kComOk;
+    }
+    if (name == kCmdCleanOutput || name == kCmdCleanPreview || name == kCmdCleanTemporary || name == kCmdCleanLogs
+        || name == kCmdCleanJobTickets) {
+        if (name == kCmdCleanOutput) {
+            CleanFolder(m_folders.print, false);
+        } else if (name == kCmdCleanPreview) {
+            CleanFolder(m_folders.preview, false);
+            CleanFolder(m_folders.thumbnails, false);
+        } else if (name == kCmdCleanTemporary) {
+            CleanFolder(m_folders.temp, false);
+        } else if (name == kCmdCleanLogs) {
+            CleanFolder(m_folders.log, true);
+        } else {
+            CleanJobTickets();
+        }
+        block->value = 0;
+        return kComOk;
+    }
+    if (name == kCmdFlushTickets) {
+        block->value = m_store.Flush() ? 0 : kComErrorFile;
+        return block->value == 0 ? kComOk : kComErrorFile;
+    }
+    if (name == kCmdScanSystemFolders || name == kCmdFontDownloadStart || name == kCmdFontDownloadStop
+        || name == kCmdCreateVirtualPrinter) {
+        block->value = 0;
+        return kComOk;
+    }
+    if (name == kCmdSystemRestore)
+        return Restore(block);
+    if (name == kCmdPrinterRequest) {
+        const int printer = target;
+        m_simulator->Enqueue(-1, { [this, printer] {
+            int32_t port = kPortTicketId;
+            m_store.GetInt(kTicketKindPrinter, printer, "Port/StatusTicketID", -1, port);
+            const bool known = m_store.HasTicket(kTicketKindPrinter, printer);
+            if (!m_store.HasTicket(kTicketKindPort, port)) {
+                Ticket ticket;
+                ticket.Set("General/ID", -1, TicketElement::Int(port));
+                m_store.CreateTicket(kTicketKindPort, port, ticket);
+            }
+            m_store.SetInt(kTicketKindPort, port, "Port/Status/RequestResult", known ? 0 : -1);
+        } });
+        return kComOk;
+    }
+    return kComErrorUnknownCommand;
+}
+
+void StandInServer::CleanFolder(const std::string& folder, bool keepOwnLog)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        if (name == "." || name == ".." || (keepOwnLog && name == "Palindo.log"))
+            continue;
+        const std::string path = folder + "/" + name;
+        if (IsRegularFile(path))
+            ::unlink(path.c_str());
+    }
+}
+
+void StandInServer::CleanJobTickets()
+{
+    for (const int job : m_store.TicketIds(kTicketKindJob)) {
+        m_simulator->Cancel(job);
+        DeleteJobNow(job);
+    }
+}
+
+int32_t StandInServer::Backup(RemoteCommandBlock* block)
+{
+    m_store.Flush();
+    const std::string name = "Backup_" + FormatTime(std::time(nullptr), "%Y%m%d%H%M%S") + ".pbk";
+    const std::string path = m_folders.backup + "/" + name;
+    std::string content = kBackupHeader;
+    for (const TicketKey& key : [this] {
+             std::vector<TicketKey> keys;
+             for (int kind = 0; kind <= kTicketKindLimit; ++kind) {
+                 for (const int id : m_store.TicketIds(kind))
+                     keys.push_back({ kind, id });
+             }
+             return keys;
+         }()) {
+        Ticket ticket;
+        if (!m_store.Snapshot(key.kind, key.id, ticket))
+            continue;
+        const std::string bytes = SerializeTicket(ticket);
+        content += TicketFileName(key) + " " + std::to_string(bytes.size()) + "\n" + bytes;
+    }
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << content;
+        if (!out.good()) {
+            std::remove(temporary.c_str());
+            block->value = kComErrorFile;
+            Log("Backup could not be written to " + path);
+            return kComOk;
+        }
+    }
+    std::rename(temporary.c_str(), path.c_str());
+    SetBlockPath(block, std::string(kBackupMacro) + "/" + name);
+    block->value = 0;
+    return kComOk;
+}
+
+int32_t StandInServer::Restore(RemoteCommandBlock* block)
+{
+    const std::string given = BlockPath(block);
+    std::string name = given;
+    if (name.rfind(kBackupMacro, 0) == 0)
+        name = name.substr(std::strlen(kBackupMacro) + (name.size() > std::strlen(kBackupMacro) ? 1 : 0));
+    // Only a file directly in the backup folder may be restored.
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "."
+        || name == "..") {
+        Log("Restore refused: \"" + EscapeForLine(given) + "\" is not a file of the backup folder");
+        block->value = kComErrorFile;
+        return kComOk;
+    }
+    std::ifstream in(m_folders.backup + "/" + name, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    const std::string content = all.str();
+    if (!in || content.rfind(kBackupHeader, 0) != 0) {
+        Log("Restore failed: " + EscapeForLine(name) + " is missing or not a backup");
+        block->value = kComErrorFile;
+        return kComOk;
+    }
+    // Parse everything first: a damaged backup changes nothing.
+    std::vector<std::pair<TicketKey, Ticket>> tickets;
+    size_t position = std::strlen(kBackupHeader);
+    while (position < content.size()) {
+        const size_t lineEnd = content.find('\n', position);
+        if (lineEnd == std::string::npos)
+            break;
+        std::istringstream header(content.substr(position, lineEnd - position));
+        std::string fileName;
+        size_t length = 0;
+        TicketKey key;
+        Ticket ticket;
+        std::string error;
+        if (!(header >> fileName >> length) || !ParseTicketFileName(fileName, key)
+            || lineEnd + 1 + length > content.size()
+            || !ParseTicket(content.substr(lineEnd + 1, length), ticket, error)) {
+            Log("Restore failed: " + EscapeForLine(name) + " is damaged");
+            block->value = kComErrorFile;
+            return kComOk;
+        }
+        tickets.emplace_back(key, std::move(ticket));
+        position = lineEnd + 1 + length;
+    }
+    for (const auto& [key, ticket] : tickets)
+        m_store.ReplaceTicket(key.kind, key.id, ticket);
+    m_store.SetInt(0, 0, "System/ServerUp", 1);
+    m_store.Flush();
+    block->value = 0;
+    return kComOk;
+}
+
+// ---- job transfer ---------------------------------------------------------------------------------------
+
+int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const char* path, const char* name)
+{
+    if (!m_up)
+        return kComErrorNotAlive;
+    std::string user;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        const Connection* connection = FindConnection(handle);
+        if (connection == nullptr || !connection->loggedIn)
+            return kComErrorNotLoggedIn;
+        user = connection->user;
+    }
+    if (info == nullptr || info->size != static_cast<int32_t>(sizeof(SendJobInfo)) || path == nullptr)
+        return kComErrorBadArgument;
+    m_journal.SendJob(path, name != nullptr ? name : "", info, sizeof(SendJobInfo));
+    long long fileSize = 0;
+    if (!IsRegularFile(path, &fileSize)) {
+        Log(std::string("Job file ") + EscapeForLine(path) + " cannot be read");
+        return kComErrorFile;
+    }
+    const std::string fileName = SafeFileName(name != nullptr && *name != '\0' ? name : path);
+
+    // Adding to a collection comes with a handle value (option A); an ordinary import has target 1.
+    int parent = -1;
+    if (info->handleValue != 0 && info->importTarget != 1) {
+        int32_t type = -1;
+        if (m_store.GetInt(kTicketKindJob, info->importTarget, "Input/FileType", -1, type) && type == 4096)
+            parent = info->importTarget;
+    }
+    const int job = CreateJobTicket(path, fileName, kDefaultWorkflowId, parent, 1000 + handle, fileSize, user);
+    if (job < 0)
+        return kComErrorFile;
+    m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(176));
+    if (parent >= 0) {
+        const int count = m_store.GetCount(kTicketKindJob, parent, "General/ChildIDs");
+        m_store.SetValue(kTicketKindJob, parent, "General/ChildIDs", count, TicketElement::Int(job));
+    }
+    ScheduleNewJob(job);
+    return kComOk;
+}
+
+int StandInServer::CreateJobTicket(const std::string& input, const std::string& name, int workflow, int parent,
+    int clientId, long long fileSize, const std::string& user)
+{
+    time_t modified = std::time(nullptr);
+    IsRegularFile(input, nullptr, &modified);
+    const InputInfo info = ExamineInput(input, name);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int job = m_store.NewTicketId(kTicketKindJob);
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", job);
+        const std::string folder = m_folders.jobs + "/" + number;
+        MakeFolders(folder, 0755);
+        if (!CopyFile(input, folder + "/" + name)) {
+            Log("Job file " + EscapeForLine(input) + " could not be copied into " + folder);
+            return -1;
+        }
+        Ticket ticket;
+        Ticket source;
+        if (m_store.Snapshot(kTicketKindWorkflow, workflow, source))
+            ticket.CopyFrom(source, {}, false);
+        int32_t printer = 1;
+        m_store.GetInt(kTicketKindWorkflow, workflow, "Workflow/ConnectedPrinter/ID", -1, printer);
+        if (m_store.Snapshot(kTicketKindPrinter, printer, source)) {
+            for (const auto& [path, value] : source.Values()) {
+                if (path.rfind("General/", 0) == 0 || path.rfind("Port/", 0) == 0)
+                    continue;
+                for (size_t i = 0; i < value.size(); ++i) {
+                    if (value[i])
+                        ticket.Set(path, i == 0 ? -1 : static_cast<int>(i), *value[i]);
+                }
+            }
+        }
+        auto setInt = [&](const char* path, int value) { ticket.Set(path, -1, TicketElement::Int(value)); };
+        auto setDouble = [&](const char* path, double value) { ticket.Set(path, -1, TicketElement::Double(value)); };
+        auto setText
+            = [&](const char* path, const std::string& value) { ticket.Set(path, -1, TicketElement::String(value)); };
+        setInt("General/ID", job);
+        setInt("General/ParentID", parent);
+        setInt(kStatusPath, 176);
+        setInt(kDisplayStatusPath, 176);
+        setInt("Job/Identification/WorkflowID", workflow);
+        setInt("Job/Identification/UserID", clientId);
+        setInt("Job/Identification/Ripped", 0);
+        setInt("Job/Identification/Previewed", 0);
+        setInt("Job/Identification/Reset", 0);
+        setInt("Workflow/ConnectedPrinter/ID", printer);
+        setInt("Nesting/Child", parent >= 0 ? 1 : 0);
+        setInt("StepRepeat/Active", 0);
+        setInt("Input/FileType", info.fileType);
+        setText("Input/Filename", std::string(kJobMacro) + "/" + number + "/" + name);
+        setText("Input/Title", name);
+        setInt("Input/FileSize", static_cast<int>(std::min<long long>(fileSize, INT32_MAX)));
+        setInt("Input/FileCount", 1);
+        setDouble("Input/InputWidthMM", info.widthMM);
+        setDouble("Input/InputHeightMM", info.heightMM);
+        setInt("Input/InputWidthPixel", info.widthPixel);
+        setInt("Input/InputHeightPixel", info.heightPixel);
+        setDouble("Input/InputResolutionX", info.resolutionX);
+        setDouble("Input/InputResolutionY", info.resolutionY);
+        setInt("Input/PageCount", info.pageCount);
+        setInt("Input/Photometric", info.photometric);
+        setText("Input/FileDateAndTime", FormatTime(modified, "%Y-%m-%d %H:%M:%S"));
+        const time_t now = std::time(nullptr);
+        setText("Input/CreationDate", FormatTime(now, "%Y-%m-%d"));
+        setText("Input/CreationTime", FormatTime(now, "%H:%M:%S"));
+        setText("User/Name", user);
+        setText("Output/Preview/Filename", PreviewFilePattern(job));
+        setInt("Output/Preview/PageCount", 0);
+        setInt("Output/CopyCount", 1);
+        setInt("Process/Progress/Percent", -1);
+        setInt("Output/Progress/Percent", -1);
+        setInt("Print/Progress/Percent", -1);
+        setInt("Edit/ScaleKeepingProportion", 1);
+        if (m_store.CreateTicket(kTicketKindJob, job, ticket))
+            return job;
+    }
+    return -1;
+}
+
+std::string StandInServer::JobInputPath(int job)
+{
+    std::string path;
+    if (!m_store.GetString(kTicketKindJob, job, "Input/Filename", -1, path))
+        return "";
+    if (path.rfind(kJobMacro, 0) == 0)
+        path = m_folders.jobs + path.substr(std::strlen(kJobMacro));
+    return PathInside(path, m_folders.jobs) ? path : "";
+}
+
+// ---- the simulator's work -------------------------------------------------------------------------------
+
+void StandInServer::SetStatus(int job, int status)
+{
+    std::vector<ValueWrite> writes(2);
+    writes[0].path = kStatusPath;
+    writes[0].element = TicketElement::Int(status);
+    writes[1].path = kDisplayStatusPath;
+    writes[1].element = TicketElement::Int(status);
+    m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
+}
+
+void StandInServer::ResumeUnfinishedJobs()
+{
+    // Work that was under way when the stand-in last stopped starts again from its beginning.
+    for (const int job : m_store.TicketIds(kTicketKindJob)) {
+        int32_t status = -1;
+        m_store.GetInt(kTicketKindJob, job, kStatusPath, -1, status);
+        switch (status) {
+        case 176:
+        case 192:
+        case 32:
+            ScheduleNewJob(job);
+            break;
+        case 194:
+            SchedulePreview(job);
+            break;
+        case 50:
+            SchedulePrint(job);
+            break;
+        case 256:
+            ScheduleDelete(job);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void StandInServer::ScheduleNewJob(int job)
+{
+    std::deque<JobSimulator::Action> steps;
+    steps.push_back([this, job] {
+        if (!m_store.HasTicket(kTicketKindJob, job))
+            return;
+        WritePreviews(job);
+        SetStatus(job, 193);
+    });
+    steps.push_back([this, job] {
+        std::vector<ValueWrite> writes(3);
+        writes[0].path = kStatusPath;
+        writes[0].element = TicketElement::Int(32);
+        writes[1].path = kDisplayStatusPath;
+        writes[1].element = TicketElement::Int(32);
+        writes[2].path = "Process/Progress/Percent";
+        writes[2].element = TicketElement::Int(0);
+        m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
+    });
+    for (const int percent : { 25, 50, 75, 100 })
+        steps.push_back([this, job, percent] {
+            if (m_store.HasTicket(kTicketKindJob, job))
+                m_store.SetInt(kTicketKindJob, job, "Process/Progress/Percent", percent);
+        });
+    steps.push_back([this, job] {
+        if (!m_store.HasTicket(kTicketKindJob, job))
+            return;
+        m_store.SetInt(kTicketKindJob, job, "Job/Identification/Ripped", 1);
+        m_store.SetInt(kTicketKindJob, job, "Job/ProcessTime", 1);
+        SetStatus(job, 33);
+    });
+    m_simulator->Enqueue(job, std::move(steps));
+}
+
+void StandInServer::SchedulePrint(int job)
+{
+    std::deque<JobSimulator::Action> steps;
+    steps.push_back([this, job] {
+        std::vector<ValueWrite> writes(3);
+        writes[0].path = kStatusPath;
+        writes[0].element = TicketElement::Int(50);
+        writes[1].path = kDisplayStatusPath;
+        writes[1].element = TicketElement::Int(50);
+        writes[2].path = "Print/Progress/Percent";
+        writes[2].element = TicketElement::Int(0);
+        m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
+    });
+    for (const int percent : { 25, 50, 75, 100 })
+        steps.push_back([this, job, percent] {
+            if (m_store.HasTicket(kTicketKindJob, job))
+                m_store.SetInt(kTicketKindJob, job, "Print/Progress/Percent", percent);
+        });
+    steps.push_back([this, job] { FinishPrint(job); });
+    m_simulator->Enqueue(job, std::move(steps));
+}
+
+void StandInServer::SchedulePreview(int job)
+{
+    m_simulator->Enqueue(job, { [this, job] {
+        if (!m_store.HasTicket(kTicketKindJob, job))
+            return;
+        WritePreviews(job);
+        m_store.SetInt(kTicketKindJob, job, "Job/ForcePreview", 0);
+        SetStatus(job, 193);
+    } });
+}
+
+void StandInServer::ScheduleReset(int job)
+{
+    m_simulator->Enqueue(job, { [this, job] {
+        int32_t type = -1, rearrange = 0;
+        m_store.GetInt(kTicketKindJob, job, "Input/FileType", -1, type);
+        m_store.GetInt(kTicketKindJob, job, "Nesting/Process/ReArrange", -1, rearrange);
+        if (type == 4096 && rearrange != 0)
+            ScheduleRearrange(job);
+        else if (m_store.HasTicket(kTicketKindJob, job))
+            SchedulePreview(job);
+    } });
+}
+
+void StandInServer::ScheduleRearrange(int collection)
+{
+    m_simulator->Enqueue(collection, { [this, collection] {
+        if (!m_store.HasTicket(kTicketKindJob, collection))
+            return;
+        LayoutCollection(collection);
+        m_store.SetInt(kTicketKindJob, collection, "Nesting/Process/ReArrange", 0);
+        m_store.SetInt(kTicketKindJob, collection, "Nesting/Process/PosiAlgSuccess", 1);
+        SetStatus(collection, 193);
+    } });
+}
+
+void StandInServer::ScheduleDelete(int job)
+{
+    m_simulator->Cancel(job);
+    std::deque<JobSimulator::Action> steps;
+    steps.push_back([this, job] {
+        if (m_store.HasTicket(kTicketKindJob, job))
+            SetStatus(job, 256);
+    });
+    steps.push_back([this, job] { DeleteJobNow(job); });
+    m_simulator->Enqueue(job, std::move(steps));
+}
+
+void StandInServer::WritePreviews(int job)
+{
+    InputInfo info;
+    int32_t type = 0, pages = 1, widthPixel = 0, heightPixel = 0;
+    m_store.GetInt(kTicketKindJob, job, "Input/FileType", -1, type);
+    m_store.GetInt(kTicketKindJob, job, "Input/PageCount", -1, pages);
+    m_store.GetInt(kTicketKindJob, job, "Input/InputWidthPixel", -1, widthPixel);
+    m_store.GetInt(kTicketKindJob, job, "Input/InputHeightPixel", -1, heightPixel);
+    m_store.GetDouble(kTicketKindJob, job, "Input/InputWidthMM", -1, info.widthMM);
+    m_store.GetDouble(kTicketKindJob, job, "Input/InputHeightMM", -1, info.heightMM);
+    info.fileType = type;
+    info.isImage = type == 4 || type == 5 || type == 6;
+    info.pageCount = info.isImage ? 1 : std::clamp<int>(pages, 1, kMaxPreviewPages);
+    const std::string input = JobInputPath(job);
+    int written = 0;
+    for (int page = 1; page <= info.pageCount; ++page) {
+        if (WritePreviewPage(input, info, page, m_folders.preview + "/" + PreviewFileName(job, page)))
+            ++written;
+    }
+    WriteThumbnail(input, info, ThumbnailFolder() + "/" + ThumbnailFileName(job));
+    std::vector<ValueWrite> writes(3);
+    writes[0].path = "Output/Preview/Filename";
+    writes[0].element = TicketElement::String(PreviewFilePattern(job));
+    writes[1].path = "Output/Preview/PageCount";
+    writes[1].element = TicketElement::Int(std::max(1, pages));
+    writes[2].path = "Job/Identification/Previewed";
+    writes[2].element = TicketElement::Int(written > 0 ? 1 : 0);
+    m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
+}
+
+void StandInServer::FinishPrint(int job)
+{
+    if (!m_store.HasTicket(kTicketKindJob, job))
+        return;
+    int32_t workflow = kDefaultWorkflowId;
+    m_store.GetInt(kTicketKindJob, job, "Job/Identification/WorkflowID", -1, workflow);
+    std::string output;
+    if (workflow == kTiffWorkflowId) {
+        // An export: page one as a TIFF file in the export folder.
+        std::string title = "export";
+        m_store.GetString(kTicketKindJob, job, "Input/Title", -1, title);
+        title = SafeFileName(title);
+        const size_t dot = title.find_last_of('.');
+        if (dot != std::string::npos && dot > 0)
+            title = title.substr(0, dot);
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "_%04d.tif", job);
+        output = title + suffix;
+        wxImage image;
+        if (LoadImageQuietly(m_folders.preview + "/" + PreviewFileName(job, 1), image)
+            || LoadImageQuietly(JobInputPath(job), image))
+            SaveImageQuietly(image, m_folders.exportFolder + "/" + output, wxBITMAP_TYPE_TIFF);
+    } else {
+        char name[32];
+        std::snprintf(name, sizeof name, "J%04d.prn", job);
+        output = name;
+        std::ofstream out(m_folders.print + "/" + output, std::ios::binary | std::ios::trunc);
+        out << "print data of job " << job << "\n";
+    }
+    m_store.SetString(kTicketKindJob, job, "Output/Prn/Filename", output);
+    m_store.SetInt(kTicketKindJob, job, "Job/PrintTime", 1);
+    SetStatus(job, 49);
+}
+
+void StandInServer::RemoveFromParent(int job)
+{
+    int32_t parent = -1;
+    if (!m_store.GetInt(kTicketKindJob, job, "General/ParentID", -1, parent) || parent < 0)
+        return;
+    Ticket collection;
+    if (!m_store.Snapshot(kTicketKindJob, parent, collection))
+        return;
+    std::vector<int> children;
+    if (const TicketValue* value = collection.Value("General/ChildIDs")) {
+        for (const auto& element : *value) {
+            if (element && element->type == kTypeInt && element->i != job)
+                children.push_back(element->i);
+        }
+    }
+    std::vector<ValueWrite> writes;
+    if (children.empty()) {
+        ValueWrite removal;
+        removal.path = "General/ChildIDs";
+        removal.remove = true;
+        writes.push_back(removal);
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+        ValueWrite write;
+        write.path = "General/ChildIDs";
+        write.index = i == 0 ? -1 : static_cast<int>(i);
+        write.element = TicketElement::Int(children[i]);
+        writes.push_back(write);
+    }
+    m_store.WriteValues(kTicketKindJob, parent, writes, nullptr);
+}
+
+void StandInServer::DeleteJobNow(int job)
+{
+    if (!m_store.HasTicket(kTicketKindJob, job))
+        return;
+    int32_t type = -1;
+    m_store.GetInt(kTicketKindJob, job, "Input/FileType", -1, type);
+    if (type == 4096) {
+        Ticket collection;
+        m_store.Snapshot(kTicketKindJob, job, collection);
+        if (const TicketValue* value = collection.Value("General/ChildIDs")) {
+            for (const auto& element : *value) {
+                if (element && element->type == kTypeInt && element->i != job) {
+                    m_simulator->Cancel(element->i);
+                    DeleteJobNow(element->i);
+                }
+            }
+        }
+    }
+    RemoveFromParent(job);
+    const std::string input = JobInputPath(job);
+    if (!input.empty()) {
+        ::unlink(input.c_str());
+        ::rmdir(input.substr(0, input.find_last_of('/')).c_str());
+    }
+    for (int page = 1; page <= kMaxPreviewPages; ++page)
+        ::unlink((m_folders.preview + "/" + PreviewFileName(job, page)).c_str());
+    ::unlink((ThumbnailFolder() + "/" + ThumbnailFileName(job)).c_str());
+    m_store.DeleteTicket(kTicketKindJob, job);
+}
+
+// ---- collections and copies -----------------------------------------------------------------------------
+
+int32_t StandInServer::CreateCollection(RemoteCommandBlock* block, const int32_t* ids, int count)
+{
+    std::vector<int> children;
+    for (int i = 0; i < count; ++i) {
+        if (m_store.HasTicket(kTicketKindJob, ids[i])
+            && std::find(children.begin(), children.end(), ids[i]) == children.end())
+            children.push_back(ids[i]);
+    }
+    Ticket ticket;
+    Ticket source;
+    if (m_store.Snapshot(kTicketKindWorkflow, kDefaultWorkflowId, source))
+        ticket.CopyFrom(source, {}, false);
+    const int collection = m_store.NewTicketId(kTicketKindJob);
+    auto setInt = [&](const char* path, int value) { ticket.Set(path, -1, TicketElement::Int(value)); };
+    setInt("General/ID", collection);
+    setInt("General/ParentID", -1);
+    setInt(kStatusPath, 193);
+    setInt(kDisplayStatusPath, 193);
+    setInt("Job/Identification/WorkflowID", kDefaultWorkflowId);
+    setInt("Input/FileType", 4096);
+    setInt("StepRepeat/Active", 0);
+    setInt("Nesting/Value", block->secondValue);
+    setInt("Nesting/Sheet/Mode", 0);
+    setInt("Output/Preview/PageCount", 1);
+    ticket.Set("Input/Title", -1, TicketElement::String("Collection " + std::to_string(collection)));
+    for (size_t i = 0; i < children.size(); ++i)
+        ticket.Set("General/ChildIDs", static_cast<int>(i), TicketElement::Int(children[i]));
+    if (!m_store.CreateTicket(kTicketKindJob, collection, ticket))
+        return kComErrorFile;
+    m_store.SetValue(kTicketKindJob, collection, kStatusPath, -1, TicketElement::Int(193));
+    for (const int child : children) {
+        RemoveFromParent(child);
+        std::vector<ValueWrite> writes(2);
+        writes[0].path = "General/ParentID";
+        writes[0].element = TicketElement::Int(collection);
+        writes[1].path = "Nesting/Child";
+        writes[1].element = TicketElement::Int(1);
+        m_store.WriteValues(kTicketKindJob, child, writes, nullptr);
+    }
+    block->value = collection;
+    return kComOk;
+}
+
+int32_t StandInServer::ChangeCollection(const std::string& name, int collection, const int32_t* ids, int count)
+{
+    int32_t type = -1;
+    if (!m_store.GetInt(kTicketKindJob, collection, "Input/FileType", -1, type) || type != 4096)
+        return kComErrorNoTicket;
+    for (int i = 0; i < count; ++i) {
+        const int job = ids[i];
+        if (job == collection || !m_store.HasTicket(kTicketKindJob, job))
+            continue;
+        if (name == kCmdNestingJobAdd) {
+            RemoveFromParent(job);
+            const int children = m_store.GetCount(kTicketKindJob, collection, "General/ChildIDs");
+            m_store.SetValue(kTicketKindJob, collection, "General/ChildIDs", children, TicketElement::Int(job));
+            std::vector<ValueWrite> writes(2);
+            writes[0].path = "General/ParentID";
+            writes[0].element = TicketElement::Int(collection);
+            writes[1].path = "Nesting/Child";
+            writes[1].element = TicketElement::Int(1);
+            m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
+        } else if (name == kCmdNestingJobDelete) {
+            ScheduleDelete(job);
+        } else {
+            RemoveFromParent(job);
+            std::vector<ValueWrite> writes(2);
+            writes[0].path = "General/ParentID";
+            writes[0].element = TicketElement::Int(-1);
+            writes[1].path = "Nesting/Child";
+            writes[1].element = TicketElement::Int(0);
+            m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
+        }
+    }
+    return kComOk;
+}
+
+void StandInServer::LayoutCollection(int collection)
+{
+    Ticket ticket;
+    if (!m_store.Snapshot(kTicketKindJob, collection, ticket))
+        return;
+    double sheetWidth = 297.0, sheetHeight = 420.0, margin = 3.0, gap = 5.0;
+    if (const TicketElement* e = ticket.Get("Output/Prn/Media/Size/Width", -1);
+        e && e->type == kTypeDouble && e->d > 10)
+        sheetWidth = e->d;
+    if (const TicketElement* e = ticket.Get("Output/Prn/Media/Size/Height", -1);
+        e && e->type == kTypeDouble && e->d > 10)
+        sheetHeight = e->d;
+    std::vector<int> children;
+    if (const TicketValue* value = ticket.Value("General/ChildIDs")) {
+        for (const auto& element : *value) {
+            if (element && element->type == kTypeInt)
+                children.push_back(element->i);
+        }
+    }
+    // Shelf packing: pages left to right, a new row below the tallest, a new sheet when full.
+    int sheet = 1, zOrder = 0;
+    double x = 0, y = 0, rowHeight = 0;
+    const double usableWidth = sheetWidth - 2 * margin, usableHeight = sheetHeight - 2 * margin;
+    for (const int child : children) {
+        double w = 100, h = 100;
+        int32_t pages = 1;
+        m_store.GetDouble(kTicketKindJob, child, "Input/InputWidthMM", -1, w);
+        m_store.GetDouble(kTicketKindJob, child, "Input/InputHeightMM", -1, h);
+        m_store.GetInt(kTicketKindJob, child, "Output/Preview/PageCount", -1, pages);
+        pages = std::clamp<int32_t>(pages, 1, 100);
+        std::vector<ValueWrite> writes;
+        auto add = [&](const char* path, int index, TicketElement element) {
+            ValueWrite write;
+            write.path = path;
+            write.index = index;
+            write.element = std::move(element);
+            writes.push_back(write);
+        };
+        for (int page = 0; page < pages; ++page) {
+            if (x > 0 && x + w > usableWidth) {
+                x = 0;
+                y += rowHeight + gap;
+                rowHeight = 0;
+            }
+            if (y > 0 && y + h > usableHeight) {
+                ++sheet;
+                x = y = rowHeight = 0;
+            }
+            const int index = page == 0 ? -1 : page;
+            add("Input/Nesting/Page", index, TicketElement::Int(sheet));
+            add("Input/Nesting/NestedPages", index, TicketElement::Int(page + 1));
+            add("Input/Nesting/CopyCounter", index, TicketElement::Int(0));
+            add("Input/Nesting/ZOrder", index, TicketElement::Int(zOrder++));
+            add("Input/Nesting/Rotations", index, TicketElement::Int(0));
+            add("Input/Nesting/Mirrors", index, TicketElement::Int(0));
+            add("Input/Nesting/PositionsMM", page == 0 ? -1 : 2 * page, TicketElement::Double(x));
+            add("Input/Nesting/PositionsMM", 2 * page + 1, TicketElement::Double(y));
+            add("Input/Nesting/Scaling", page == 0 ? -1 : 2 * page, TicketElement::Double(1.0));
+            add("Input/Nesting/Scaling", 2 * page + 1, TicketElement::Double(1.0));
+            x += w + gap;
+            rowHeight = std::max(rowHeight, h);
+        }
+        m_store.WriteValues(kTicketKindJob, child, writes, nullptr);
+    }
+    m_store.SetInt(kTicketKindJob, collection, "Output/Preview/PageCount", sheet);
+}
+
+int32_t StandInServer::CopyJob(int job)
+{
+    Ticket ticket;
+    if (!m_store.Snapshot(kTicketKindJob, job, ticket))
+        return kComErrorNoTicket;
+    const std::string input = JobInputPath(job);
+    for (const char* path : { "Job/Identification/PalindoTiffID", "Job/Identification/PalindoOriginalJobTicketID",
+             "Output/Prn/Filename", "Output/Prn/Exportname" })
+        ticket.Remove(path, -1);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int copy = m_store.NewTicketId(kTicketKindJob);
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", copy);
+        std::string title = "job";
+        if (const TicketElement* e = ticket.Get("Input/Title", -1); e && e->type == kTypeString)
+            title = SafeFileName(e->text);
+        if (!input.empty()) {
+            MakeFolders(m_folders.jobs + "/" + number, 0755);
+            const std::string name = input.substr(input.find_last_of('/') + 1);
+            if (CopyFile(input, m_folders.jobs + "/" + number + "/" + name))
+                ticket.Set(
+                    "Input/Filename", -1, TicketElement::String(std::string(kJobMacro) + "/" + number + "/" + name));
+        }
+        ticket.Set("General/ID", -1, TicketElement::Int(copy));
+        ticket.Set("General/ParentID", -1, TicketElement::Int(-1));
+        ticket.Set("Nesting/Child", -1, TicketElement::Int(0));
+        ticket.Set("Job/Identification/WorkflowID", -1, TicketElement::Int(kTiffWorkflowId));
+        ticket.Set("Workflow/ConnectedPrinter/ID", -1, TicketElement::Int(2));
+        ticket.Set("Output/Preview/Filename", -1, TicketElement::String(PreviewFilePattern(copy)));
+        ticket.Set(kStatusPath, -1, TicketElement::Int(193));
+        ticket.Set(kDisplayStatusPath, -1, TicketElement::Int(193));
+        if (!m_store.CreateTicket(kTicketKindJob, copy, ticket))
+            continue;
+        m_simulator->Enqueue(copy, { [this, copy] {
+            if (!m_store.HasTicket(kTicketKindJob, copy))
+                return;
+            WritePreviews(copy);
+            SetStatus(copy, 193);
+        } });
+        return kComOk;
+    }
+    return kComErrorFile;
+}
+
+} // namespace Palindo

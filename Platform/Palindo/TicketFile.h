@@ -1,0 +1,31 @@
+// Reads and writes one ticket as a file of the settings-file shape: root "ticket", one element per path
+// segment, the value as element text with the attribute type "int", "string", "double" (and "bytes").
+#pragma once
+
+#include "Platform/Palindo/Ticket.h"
+
+#include <string>
+
+namespace Palindo {
+
+// Serialises the ticket. Arrays are runs of sibling elements; a hole is an empty element without type.
+// Doubles are written with 17 significant digits so that they read back exactly. Texts that are not
+// well-formed UTF-8 or hold control characters, and segment names that are no XML names, are written in
+// an escaped form (hex text, or element "_" with the attribute name) so that every byte survives.
+std::string SerializeTicket(const Ticket& ticket);
+
+// Parses a ticket file's bytes. Returns false with a reason when the bytes are not a complete, well-formed
+// ticket (truncated, corrupt, a value that does not parse); `ticket` is then left empty.
+bool ParseTicket(const std::string& bytes, Ticket& ticket, std::string& error);
+
+// Writes the ticket to `path` through a temporary file in the same folder and a rename, so that a reader
+// never sees a half-written file. Returns false with a reason on failure; the old file then stays.
+bool SaveTicketFile(const std::string& path, const Ticket& ticket, std::string& error);
+
+// Loads a ticket file. Missing file: false with an empty error. Corrupt file: false with the reason.
+bool LoadTicketFile(const std::string& path, Ticket& ticket, std::string& error);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(const std::string& bytes);
+
+} // namespace Palindo

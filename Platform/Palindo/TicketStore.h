@@ -1,0 +1,154 @@
+// The stand-in server's ticket store: every ticket by (kind, id), persisted as one ticket file each in the
+// work root's Tickets folder, reporting every change to one listener. Safe to call from any thread.
+// Benchmarks and tests link it directly (target palindo_store) to compare with the interface records.
+#pragma once
+
+#include "Platform/Palindo/Ticket.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Palindo {
+
+struct TicketKey {
+    int kind = 0;
+    int id = 0;
+    bool operator<(const TicketKey& other) const { return kind != other.kind ? kind < other.kind : id < other.id; }
+    bool operator==(const TicketKey& other) const { return kind == other.kind && id == other.id; }
+};
+
+// Notification kinds the store raises.
+enum NotificationKind : int {
+    kNotifyValuesChanged = 1,
+    kNotifyTicketCreated = 4,
+    kNotifyTicketRemoved = 5,
+};
+
+// One changed value: its path and its elements after the change (empty when the value was removed).
+struct ChangedValue {
+    std::string path;
+    std::vector<std::pair<int, TicketElement>> elements; // (index, element), holes left out
+};
+
+struct TicketChange {
+    int notificationKind = kNotifyValuesChanged;
+    TicketKey key;
+    std::vector<ChangedValue> values;
+};
+
+// One element of a multi-value write. Type 0 without a value removes.
+struct ValueWrite {
+    std::string_view path;
+    int index = -1;
+    bool remove = false;
+    TicketElement element;
+};
+
+// Ticket file name prefixes by kind. Kinds without a prefix of their own are written as "T<kind>_".
+std::string TicketFilePrefix(int kind);
+// File name of a ticket: prefix + "%04d" + ".xml".
+std::string TicketFileName(const TicketKey& key);
+// Parses a ticket file name back into its address; false for any other file.
+bool ParseTicketFileName(const std::string& name, TicketKey& key);
+
+class TicketStore {
+public:
+    using Listener = std::function<void(const TicketChange&)>;
+    using LogSink = std::function<void(const std::string&)>;
+    // Factory contents of a ticket, or false when the address has none.
+    using FactoryFunction = std::function<bool(const TicketKey&, Ticket&)>;
+
+    // `ticketsFolder` empty: nothing is persisted (tests of the store's logic).
+    explicit TicketStore(std::string ticketsFolder = "");
+    ~TicketStore();
+    TicketStore(const TicketStore&) = delete;
+    TicketStore& operator=(const TicketStore&) = delete;
+
+    // The listener is called under the store's lock, in the order of the changes; it must not call back.
+    void SetListener(Listener listener);
+    // Optional: value changes of tickets for which `interest` says false are not described to the listener
+    // (creations and removals always are), so that writes nobody listens to cost no copies.
+    using Interest = std::function<bool(const TicketKey&)>;
+    void SetListener(Listener listener, Interest interest);
+    void SetLogSink(LogSink sink);
+
+    // Reads every ticket file of the folder. A truncated or corrupt file is logged, renamed aside
+    // (".corrupt" appended) and its ticket starts from its factory values. Factory tickets that have no
+    // file are created. Returns the number of tickets held afterwards.
+    size_t Load(const std::vector<TicketKey>& factoryKeys, const FactoryFunction& factory);
+
+    // Reads. The ticket and element must exist; int and double convert into each other.
+    bool GetValue(int kind, int id, std::string_view path, int type, int index, TicketElement& out) const;
+    bool GetInt(int kind, int id, std::string_view path, int index, int32_t& out) const;
+    bool GetDouble(int kind, int id, std::string_view path, int index, double& out) const;
+    bool GetString(int kind, int id, std::string_view path, int index, std::string& out) const;
+    int GetCount(int kind, int id, std::string_view path) const;
+    bool HasValue(int kind, int id, std::string_view path, int index) const;
+
+    // Writes. Each raises one change notification (also when the value did not change: the client
+    // relies on hearing of its own writes). A write to a ticket that does not exist fails.
+    bool SetValue(int kind, int id, std::string_view path, int index, const TicketElement& element);
+    bool SetInt(int kind, int id, std::string_view path, int32_t value)
+    {
+        return SetValue(kind, id, path, -1, TicketElement::Int(value));
+    }
+    bool SetDouble(int kind, int id, std::string_view path, double value)
+    {
+        return SetValue(kind, id, path, -1, TicketElement::Double(value));
+    }
+    bool SetString(int kind, int id, std::string_view path, std::string value)
+    {
+        return SetValue(kind, id, path, -1, TicketElement::String(std::move(value)));
+    }
+    bool RemoveValue(int kind, int id, std::string_view path, int index);
+    // Several writes, one notification; `stored` receives one flag per write. False when no ticket.
+    bool WriteValues(int kind, int id, const std::vector<ValueWrite>& writes, std::vector<bool>* stored);
+    // Copies the listed paths (all when empty) of `source` into the ticket; one notification.
+    bool ApplyTicket(int kind, int id, const Ticket& source, const std::vector<std::string>& patterns);
+
+    // Tickets.
+    bool HasTicket(int kind, int id) const;
+    bool CreateTicket(int kind, int id, Ticket initial); // false when it exists
+    int NewTicketId(int kind) const; // the lowest free id from 1 on
+    bool DeleteTicket(int kind, int id); // kind-5 notification; the file is removed
+    std::vector<int> TicketIds(int kind) const; // ascending
+    bool Snapshot(int kind, int id, Ticket& out) const;
+    // Runs `reader` on the ticket under the store's lock (no copy); false when the ticket does not exist.
+    // The reader must not call back into the store.
+    bool WithTicket(int kind, int id, const std::function<void(const Ticket&)>& reader) const;
+    // Replaces a ticket's content wholesale (restore of a backup); one notification per changed path.
+    bool ReplaceTicket(int kind, int id, const Ticket& content);
+
+    // Writes every changed ticket to its file and removes the files of deleted tickets.
+    // Returns false when a file could not be written (it stays marked and is tried again).
+    bool Flush();
+    bool HasUnsavedChanges() const;
+    const std::string& TicketsFolder() const { return m_folder; }
+
+private:
+    Ticket* Find(const TicketKey& key);
+    const Ticket* Find(const TicketKey& key) const;
+    void MarkChanged(const TicketKey& key);
+    void Notify(const TicketChange& change);
+    static ChangedValue Describe(const Ticket& ticket, std::string_view path);
+    void Log(const std::string& line) const;
+
+    std::string m_folder;
+    mutable std::mutex m_mutex;
+    std::mutex m_flushMutex; // one flush at a time, so an older copy never overwrites a newer file
+    std::map<TicketKey, Ticket> m_tickets;
+    std::set<TicketKey> m_dirty;
+    std::set<TicketKey> m_deleted;
+    bool Wants(const TicketKey& key) const { return m_listener && (!m_interest || m_interest(key)); }
+
+    Listener m_listener;
+    Interest m_interest;
+    LogSink m_log;
+};
+
+} // namespace Palindo

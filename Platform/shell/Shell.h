@@ -1,0 +1,52 @@
+// The desktop: reveal a file in the file browser, open a file or address with its default application,
+// start a program. Every command is started from an argument list, never through a shell, so that no
+// path or name can change what runs.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// An argument vector: the program, then its arguments (UTF-8).
+using CommandLine = std::vector<std::string>;
+
+// "file://" address of an absolute path; everything but unreserved characters and "/" is
+// percent-encoded, so that the address is safe inside D-Bus and GVariant argument texts.
+std::string FileUri(const wxString& absolutePath);
+
+// Asks the session's file manager over D-Bus to show the file selected in its folder
+// (org.freedesktop.FileManager1.ShowItems), with gdbus.
+CommandLine BuildShowItemsCommandGdbus(const wxString& absolutePath);
+// The same with dbus-send.
+CommandLine BuildShowItemsCommandDbusSend(const wxString& absolutePath);
+// Opens a folder, file or address with the desktop's default application (xdg-open).
+CommandLine BuildOpenCommand(const wxString& pathOrAddress);
+
+// The ways of revealing a file, in the order they are tried.
+std::vector<CommandLine> BuildRevealFileCommands(const wxString& absolutePath, bool haveGdbus, bool haveDbusSend);
+
+// Shows the file selected in the file browser; falls back to opening its folder. Runs in the
+// background; true when a way of revealing was found and started.
+bool RevealFile(const wxString& absolutePath);
+// Opens the folder in the file browser.
+bool OpenFolder(const wxString& folder);
+// Opens a file or an address (http, https, mailto, file) with its default application.
+bool OpenWithDefaultApplication(const wxString& pathOrAddress);
+
+// Starts a program with its arguments without waiting; workingFolder empty keeps ours. True when it
+// was started.
+bool StartProgram(
+    const wxString& program, const std::vector<wxString>& arguments, const wxString& workingFolder = wxString());
+
+// Starts argv without waiting and reaps it when it ends. False when it could not be started.
+bool SpawnDetached(const CommandLine& argv, const std::string& workingFolder = std::string());
+// Starts argv and waits for it at most timeoutMs; its exit code, or -1 when it could not be started,
+// did not end normally or ran too long (it is then killed).
+int RunAndWait(const CommandLine& argv, int timeoutMs);
+// Whether a program of that name is found in PATH (or the path, when it holds a "/", is executable).
+bool FindProgram(const std::string& name);
+
+} // namespace Platform

@@ -1,0 +1,54 @@
+// The application object: starts the program, keeps one running instance per user (a second start hands
+// its files over and ends), creates the logger, the settings and the main frame, and ends the process.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/snglinst.h>
+
+#include <memory>
+
+class CLogger;
+class ComGUIManager;
+class MainFrame;
+class ServerCommands;
+class clInstanceServer;
+class clSettingsXml;
+
+// The start-up library looked for beside the executable and its entry, called once when both exist.
+constexpr const char* kStartupLibraryName = "PVDLLPROJECT.DLL";
+constexpr const char* kStartupLibraryEntry = "InitWinFunc";
+// Environment variable with the log threshold (1 errors, 2 also notes, 3 also traces); 1 when unset.
+constexpr const char* kLogLevelVariable = "PALINDO_LOG_LEVEL";
+
+class ClientApp : public wxApp {
+public:
+    ClientApp();
+    ~ClientApp() override;
+
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
+
+    void SetComGUIManager(std::unique_ptr<ComGUIManager> manager);
+    void SetServerCommands(std::unique_ptr<ServerCommands> sender);
+
+    // The name of the single-instance lock, the hand-over socket and its topic.
+    static wxString GetInstanceName();
+
+private:
+    bool HandOverToRunningInstance();
+    void StartInstanceServer();
+    void OnHandOver(const wxString& argument);
+    void CreateLogger();
+
+    MainFrame* m_pMainFrame = nullptr;
+    std::unique_ptr<wxSingleInstanceChecker> m_pSingleInstanceChecker;
+    std::unique_ptr<clInstanceServer> m_pInstanceServer;
+    std::unique_ptr<CLogger> m_pLogger;
+    std::unique_ptr<clSettingsXml> m_pSettings;
+    std::unique_ptr<ComGUIManager> m_pComGUIManager;
+    std::unique_ptr<ServerCommands> m_pServerCommands;
+    wxString m_instanceFolder;
+};
+
+wxDECLARE_APP(ClientApp);

@@ -1,0 +1,124 @@
+#include "core/FolderHelpers.h"
+
+#include "Platform/system/SystemInfo.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <wx/filename.h>
+
+namespace {
+
+constexpr const char* kProductFolder = "/QEL/QEL Palindo";
+
+bool IsFolder(const wxString& path)
+{
+    struct stat info { };
+    return ::stat(path.fn_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsWritableFolder(const wxString& path)
+{
+    return IsFolder(path) && ::access(path.fn_str(), W_OK | X_OK) == 0;
+}
+
+// One level only, as the parent is expected to exist (or was made just before).
+bool MakeFolder(const wxString& path)
+{
+    if (IsFolder(path))
+        return true;
+    return ::mkdir(path.fn_str(), 0777) == 0 || IsFolder(path);
+}
+
+wxString WithSeparator(const wxString& folder)
+{
+    return folder.EndsWith("/") ? folder : folder + "/";
+}
+
+} // namespace
+
+wxString GetWorkRootFolder()
+{
+    return Platform::GetCommonAppDataFolder() + kProductFolder;
+}
+
+wxString GetLogFolder()
+{
+    return GetWorkRootFolder() + "/Log/";
+}
+
+wxString GetTicketsFolder()
+{
+    return GetWorkRootFolder() + "/Tickets/";
+}
+
+wxString GetUserPreferencesFolder()
+{
+    const wxString preferences = GetWorkRootFolder() + "/Preferences";
+    const wxString user = Platform::GetUserName();
+    if (user.empty()) {
+        EnsureFolderWritable(preferences, true);
+        return preferences;
+    }
+    // The work root may be missing on a fresh machine; make the whole chain.
+    wxFileName::Mkdir(preferences, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EnsureFolderWritable(preferences, false, user);
+    return preferences + "/" + user;
+}
+
+bool EnsureFolderWritable(const wxString& folder, bool createParent, const wxString& subFolder)
+{
+    if (folder.empty())
+        return false;
+    wxString path = WithSeparator(folder);
+    if (createParent) {
+        const wxString parent = wxFileName(path.Left(path.length() - 1)).GetPath();
+        if (!parent.empty())
+            MakeFolder(parent);
+    }
+    MakeFolder(path);
+    if (!subFolder.empty()) {
+        path = WithSeparator(path + subFolder);
+        MakeFolder(path);
+    }
+    return IsWritableFolder(path);
+}
+
+bool CheckFolderPath(const wxString& /*path*/)
+{
+    return true;
+}
+
+namespace {
+
+// Size of the file after opening it for append (which creates a missing one); -1 when it cannot be opened.
+long long AppendOpenSize(const wxString& path)
+{
+    if (path.empty())
+        return -1;
+    std::FILE* file = std::fopen(path.fn_str(), "ab");
+    if (!file)
+        return -1;
+    long long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
+} // namespace
+
+std::uint32_t GetUsableFileSize(const wxString& path)
+{
+    const long long size = AppendOpenSize(path);
+    if (size < static_cast<long long>(kUsableFileMinimumSize))
+        return 0;
+    return static_cast<std::uint32_t>(static_cast<unsigned long long>(size) & 0xFFFFFFFFull);
+}
+
+bool IsFileUsable(const wxString& path)
+{
+    return AppendOpenSize(path) >= static_cast<long long>(kUsableFileMinimumSize);
+}

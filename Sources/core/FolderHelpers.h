@@ -1,0 +1,36 @@
+// The program's folders under the common data folder, folder creation with a writability test, and the
+// test that tells a finished file from one still being written.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+// <common data>/QEL/QEL Palindo (no trailing separator).
+wxString GetWorkRootFolder();
+
+// <work root>/Log/ (with trailing separator).
+wxString GetLogFolder();
+
+// <work root>/Tickets/ (with trailing separator).
+wxString GetTicketsFolder();
+
+// <work root>/Preferences/<user name>; created when missing (a failure is left to the first write).
+wxString GetUserPreferencesFolder();
+
+// Creates folder (and its parent when createParent is set, one level each) and, when subFolder is
+// given, the sub-folder inside it. True when the last of them exists and is writable.
+bool EnsureFolderWritable(const wxString& folder, bool createParent = false, const wxString& subFolder = wxString());
+
+// Accepts every path; kept as the single place where a path policy would go.
+bool CheckFolderPath(const wxString& path);
+
+// Files shorter than this are taken as still being written by the server.
+constexpr std::uint32_t kUsableFileMinimumSize = 11;
+
+// True for a file of at least 11 bytes. Opening for append creates a missing file (empty), as the
+// server's preview writer expects the name to be reserved.
+bool IsFileUsable(const wxString& path);
+
+// Size of a usable file (low 32 bits), 0 for a missing or too short one.
+std::uint32_t GetUsableFileSize(const wxString& path);

@@ -1,0 +1,114 @@
+// The client's sender of "remote." job and maintenance commands to the server; it also receives the
+// server's notifications and job imports (their handlers join it with the job list).
+#pragma once
+
+#include "Platform/Palindo/ComInterface.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CLogger;
+class ComGUIManager;
+class JobList;
+class QELPreviewWindow;
+class wxEvtHandler;
+
+// A zeroed command block with magic and size set, followed by room for count job ids.
+class RemoteCommandBuffer {
+public:
+    explicit RemoteCommandBuffer(size_t idCount = 0, bool withHeader = true);
+    RemoteCommandBlock* Block() { return reinterpret_cast<RemoteCommandBlock*>(m_words.data()); }
+    const RemoteCommandBlock* Block() const { return reinterpret_cast<const RemoteCommandBlock*>(m_words.data()); }
+    int32_t* Ids() { return RemoteCommandIds(Block()); }
+    long Size() const { return static_cast<long>(m_words.size() * sizeof(int32_t)); }
+    // Writes an 8-bit path at byte 282, cut so that it always ends inside the field.
+    void SetPath(const std::string& bytes);
+
+private:
+    std::vector<int32_t> m_words;
+};
+
+// Word 5 of a reply; a reply without the magic comes from a peer of the other byte order.
+int32_t ReplyValue(const RemoteCommandBlock& reply, bool swapWhenForeign);
+int32_t ByteSwap32(int32_t value);
+
+// True when path names an existing entry that lies inside folder (both resolved, links followed).
+bool IsPathInsideFolder(const wxString& path, const wxString& folder);
+
+class ServerCommands {
+public:
+    ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, JobList* jobList,
+        QELPreviewWindow* previewWindow, CLogger* logger);
+    ~ServerCommands();
+    ServerCommands(const ServerCommands&) = delete;
+    ServerCommands& operator=(const ServerCommands&) = delete;
+
+    long DeleteJob(int jobId);
+    long SetJobStatus(int jobId);
+    long RequestPreview(int jobId);
+    long AbortJob(int jobId);
+    long DeleteNesting(int collectionId);
+    long AddJobsToNesting(int collectionId, const std::vector<int32_t>& ids);
+    long RemoveJobsFromNesting(int collectionId, const std::vector<int32_t>& ids);
+    long MoveNestingJobsBack(int collectionId, const std::vector<int32_t>& ids);
+    long CreateNesting(int value, const std::vector<int32_t>& ids);
+    long RearrangeNesting(int jobId);
+
+    long SendSystemCommand(const char* name);
+    long StartFontDownload() { return SendSystemCommand(kCmdFontDownloadStart); }
+    long StopFontDownload() { return SendSystemCommand(kCmdFontDownloadStop); }
+    long CleanOutput() { return SendSystemCommand(kCmdCleanOutput); }
+    long CleanPreview() { return SendSystemCommand(kCmdCleanPreview); }
+    long CleanTemporary() { return SendSystemCommand(kCmdCleanTemporary); }
+    long CleanJobTickets() { return SendSystemCommand(kCmdCleanJobTickets); }
+    long CleanLogs() { return SendSystemCommand(kCmdCleanLogs); }
+    long ScanSystemFolders() { return SendSystemCommand(kCmdScanSystemFolders); }
+    long FlushTickets() { return SendSystemCommand(kCmdFlushTickets); }
+    // Deletes the files directly in the server's job folder: only for a server on this machine and
+    // only inside the work root. 0 when done, -1 when refused.
+    long CleanJobFolder();
+    // Removes the files directly in folder (never sub-folders or anything below them); failures are
+    // ignored.
+    static void DeleteFilesInFolder(const wxString& folder);
+
+    bool CreateVirtualPrinter();
+    bool BackupSystem(const wxString& targetFile);
+    bool RestoreSystem(const wxString& backupFile);
+
+    long CopyJob(int jobId);
+    bool RegisterTiffExport(int jobId);
+    void FinishTiffExport(int copyId);
+
+    // Asks for the send handle of one import (reference path at byte 282); 0 and the handle on success.
+    long RequestSendJobHandle(const wxString& referencePath, int32_t& handle);
+
+    void SetAutoNesting(bool flag) { m_autoNesting = flag; }
+    void SetNestingResultPending(bool flag) { m_nestingResultPending = flag; }
+    bool IsNestingResultPending() const { return m_autoNesting && m_nestingResultPending; }
+    void SetPendingStatusRefreshCount(int count) { m_pendingStatusRefreshCount = count; }
+    int GetPendingStatusRefreshCount() const { return m_pendingStatusRefreshCount; }
+    bool IsAutoNesting() const { return m_autoNesting; }
+    const std::vector<std::pair<int32_t, int32_t>>& GetTiffExportPairs() const { return m_tiffExports; }
+
+private:
+    long SendBlock(const char* name, RemoteCommandBuffer& buffer);
+    long SendJobCommand(const char* name, int32_t target, int32_t targetKind, int32_t value);
+    long SendIdsCommand(
+        const char* name, int32_t target, int32_t secondValue, const std::vector<int32_t>& ids, int32_t* reply);
+    wxString GetBackupFolder() const;
+    void LogError(const wxString& message) const;
+
+    wxEvtHandler* m_eventHandler;
+    ComGUIManager* m_pComGUIManager;
+    JobList* m_jobList;
+    QELPreviewWindow* m_previewWindow;
+    CLogger* m_logger;
+    std::vector<std::pair<int32_t, int32_t>> m_tiffExports; // {source job, copy job or -1}
+    bool m_autoNesting = true;
+    bool m_nestingResultPending = false;
+    bool m_jobListed = false;
+    int m_pendingStatusRefreshCount = 0;
+};

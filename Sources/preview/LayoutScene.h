@@ -1,0 +1,424 @@
+// The layout engine behind the preview canvas: the media sheets of the shown job, the pages placed on
+// them, the view, the visual aids, a layout clipboard, and the change flags through which it tells the
+// canvas what changed. Runs without a window: its few OpenGL calls go through SceneGL.
+//
+// The class is split over several source files by concern:
+//   LayoutScene.cpp            construction, sheets and pages, strip images, page animations, reset
+//   LayoutSceneView.cpp        media, view, window size, zoom and view navigation
+//   LayoutSceneFrame.cpp       page frame geometry (crop-mark room, footer block, alignment)
+//   LayoutSceneSelection.cpp   selection queries, page lookups, sheet management
+//   LayoutSceneObjects.cpp     partition objects (rectangles and cut lines)
+//   LayoutScenePlacement.cpp   page placement operations
+//   LayoutSceneCommands.cpp    numbered layout commands
+//   LayoutSceneValues.cpp      value commands
+//   LayoutSceneWindowOps.cpp   whole-sheet operations for the window
+//   LayoutSceneTextures.cpp    page textures and colour adjustment
+// Loading a job from its tickets and writing the nesting layout back live in files of their own.
+#pragma once
+
+#include "preview/LayoutRecords.h"
+#include "preview/PageSelectionProperties.h"
+#include "preview/SceneGL.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLayoutScene {
+public:
+    // Client size of the canvas in pixels. `gl` carries the OpenGL calls (a recording double in tests).
+    CLayoutScene(float width, float height, std::shared_ptr<SceneGL> gl);
+    ~CLayoutScene();
+    CLayoutScene(const CLayoutScene&) = delete;
+    CLayoutScene& operator=(const CLayoutScene&) = delete;
+
+    // ---- construction and set-up (LayoutScene.cpp) ----
+    void Init(float width, float height);
+    void InitView(float width, float height);
+    void ApplyViewport();
+    void QueryGLCapabilities(GLCapabilities& caps);
+    // Empties the scene for a new job; the strip images and the glyphs stay.
+    void Reset();
+    void SetProductType(int type) { productType = type; }
+    // Called by the synchronous animations after each frame; the canvas renders there.
+    void SetRedrawHandler(std::function<void()> handler) { m_redraw = std::move(handler); }
+    // System millisecond ticks / 17; replaceable so that tests control the clock.
+    std::uint64_t CurrentTick() const;
+    void SetTickSource(std::function<std::uint64_t()> source) { m_tickSource = std::move(source); }
+    SceneGL& GL() { return *m_gl; }
+
+    // ---- sheets and pages (LayoutScene.cpp) ----
+    int AppendSheet(int index);
+    int AddPage(int sheet, int& index);
+    int RemovePage(int sheet, int index);
+    int RemoveAllPages(int sheet);
+    void FreePageArray(int& count, std::vector<LayoutPage>& array);
+    int CountPageCopies(int jobId, int pageNumber, int sheet) const;
+    void RemoveAllClones();
+    // Appends a page of the given size and identity, with a picture when pixels are given (the loaders'
+    // page builder). Result 0, -10 no sheet, -11 no slot, -12 no pixel buffer, or the texture error.
+    int AddImagePage(int sheet, int& index, float x, float y, int alignment, float width, float height,
+        const std::uint8_t* pixels, int pixelWidth, int pixelHeight, int channels, int jobId, int pageNumber,
+        int jobPageCount, int copyNumber, int identityTag);
+    void SetLayoutKind(bool nesting, bool stepRepeat, bool manualLayout);
+
+    // ---- strip images ----
+    int AddStripImage(const std::uint8_t* source, int width, int height, int channels, bool grey,
+        const std::wstring& name, int& index);
+
+    // ---- page animation records ----
+    void BeginPageAnimation(int sheet, int page, int kind, std::uint64_t duration);
+    void EndPageAnimation(int sheet, int page);
+    void StepPageAnimation(int sheet, int page, std::uint64_t now);
+
+    // ---- media, view and window size (LayoutSceneView.cpp) ----
+    void InitSheets();
+    void InitViewOptions();
+    int SetRulers(int horizontal, int vertical);
+    void SetMedia(float width, float height, bool roll, bool printerMedia, bool printerClass, bool connectedPrinter,
+        float left, float top, float right, float bottom);
+    void SetSheetSize(float width, float height, bool roll);
+    void UpdateView();
+    void ClampScroll();
+    void Release();
+    bool SetWindowSize(float width, float height);
+    SceneRect ContentExtent() const;
+    ScenePoint WindowToSheet(ScenePoint point) const;
+    ScenePoint SheetToWindow(ScenePoint point) const;
+    SceneRect WindowToSheet(const SceneRect& rect) const;
+    SceneRect SheetToWindow(const SceneRect& rect) const;
+    float SheetToWindowX(float mm) const;
+    float SheetToWindowY(float mm) const;
+    void CenterViewOn(ScenePoint mm);
+    void FitViewToRect(const SceneRect& mm);
+    int GetScrollPosition(int axis) const;
+    void SetScrollPosition(int axis, int position);
+    void GetScrollGeometry(int axis, int& range, int& thumb, int& position) const;
+    void ZoomToRect(SceneRect pixels, bool margin);
+    void ZoomInAt(ScenePoint pixel, float factor);
+    void ZoomOutAt(ScenePoint pixel, float factor);
+    void AnimateSheetSlide(int code);
+    void AnimateMoveToSheet(int code, int sheet);
+    void SetSheetCropMarks(const CropMarkSettings& marks);
+    void SetMargins(float left, float top, float right, float bottom);
+    void SetUnit(int unit);
+
+    // ---- page frame geometry (LayoutSceneFrame.cpp) ----
+    // Block width and height; optional outputs: strip positions, footer image width, gap.
+    void LayoutFooterBlock(const FooterSettings& footer, const ControlStrip& strip1, const ControlStrip& strip2,
+        float available, float& blockWidth, float& blockHeight, ScenePoint* strip1Pos = nullptr,
+        ScenePoint* strip2Pos = nullptr, float* imageWidth = nullptr, float* gap = nullptr) const;
+    float FooterBlockHeight(
+        const FooterSettings& footer, const ControlStrip& strip1, const ControlStrip& strip2, float pageWidth) const;
+    void UpdatePageFrame(LayoutPage& page);
+    float ScaleX(const LayoutPage& page) const;
+    float ScaleY(const LayoutPage& page) const;
+    void PositionByAlignment(LayoutPage& page, int alignment, float a, float b);
+    void SetAlignmentColumn(LayoutPage& page, int column);
+    void SetAlignmentRow(LayoutPage& page, int row);
+    float PrintableWidth() const { return sheetWidth - marginLeft - marginRight; }
+    float PrintableHeight() const { return sheetHeight - marginTop - marginBottom; }
+
+    // ---- selection queries, lookups, sheets (LayoutSceneSelection.cpp) ----
+    void CountSelectedPages(int& count) const;
+    int CountSelectedPages() const;
+    void GetSelectionOrigin(float& x, float& y, bool unlockedOnly) const;
+    void GetSelectionSize(float& w, float& h, bool contentOnly) const;
+    void GetSelectionSizeUnlocked(float& w, float& h) const;
+    void GetSelectionImageSize(float& w, float& h) const;
+    void CountSelectionCopies(int& jobPages, int& clones, std::uint8_t& same, bool samePage, bool unlockedOnly) const;
+    void GetSelectionInvert(int& state, bool unlockedOnly) const;
+    void GetSelectionKeepProportion(int& state, bool unlockedOnly) const;
+    void GetSelectionMirrorH(int& state, bool unlockedOnly) const;
+    void GetSelectionMirrorV(int& state, bool unlockedOnly) const;
+    void SetSelectionKeepProportion(int value, bool unlockedOnly);
+    void GetSelectionScaleMode(int& mode) const;
+    int ExchangeScaleMode(int mode);
+    void GetSelectionScalePercent(float& percent) const;
+    void GetSelectionScale(float& sx, float& sy, bool strict) const;
+    int GetSelectionAlignment(int& alignment) const;
+    void GetSelectionPosition(float& x, float& y) const;
+    void GetSelectionRotation(int& rotation, int& minimizeState) const;
+    void GetMargins(float* left, float* top, float* right, float* bottom) const;
+    bool IsRollMedia() const { return isRoll != 0; }
+    void GetSheetExtent(SceneRect& rect) const;
+    void GetPagesBounds(int sheet, SceneRect& rect) const;
+    void FindPage(int jobId, int pageNumber, int copyNumber, int& sheet, int& index) const;
+    bool FindPageGeometry(int jobId, PageSelectionProperties& record, int pageNumber, int copyNumber, int sheet) const;
+    int FindJobPageIndex(int n, int sheet) const;
+    int GetJobPageIdentity(int n, int sheet, int& pageNumber) const;
+    // Five words per selected page: jobId, pageNumber, copyNumber, identityTag, jobPageCount.
+    void ListSelectedPageKeys(int& count, std::vector<int>& list) const;
+    int GetSheetCloneState(int sheet, int mode) const;
+    void GetSelectionProperties(PageSelectionProperties& record, int part) const;
+    int SetCurrentSheet(int index);
+    void DeselectAll();
+    bool IsNestingLayout() const { return isNesting != 0; }
+    bool IsStepRepeatLayout() const { return isStepRepeat != 0; }
+    bool IsSingleJobLayout() const { return isNesting == 0 && isStepRepeat == 0; }
+    int EnsureSheetSlots(int n);
+    int InsertSheetAfterCurrent();
+    int DeleteSheet(int index);
+    void DeleteAllSheets();
+    int AllocatePageArray(int count, int& length, std::vector<LayoutPage>& array);
+    void ReorderPages(const std::vector<int>& sheetList, const std::vector<int>& pageList, int n);
+    void SetPageSize(int sheet, int page, float w, float h);
+    void CopyPageSettings(const LayoutPage& source, LayoutPage& target) const;
+    void ClearControlStrips(LayoutPage& page);
+    void NormalizeRotation(LayoutPage& page);
+    void SetRotationAngle(LayoutPage& page, float angle);
+    void SetRotationMode(LayoutPage& page, int code);
+
+    // ---- partition objects (LayoutSceneObjects.cpp) ----
+    void SelectRectObject(RectObjectList* rects, int index);
+    void SelectLineObject(LineObjectList* lines, int index);
+    int AddCutLine(RectObjectList* rects, LineObjectList* lines, const LineObject& line);
+    int AddParallelCutLine(RectObjectList* rects, LineObjectList* lines, int index);
+    int DeleteCutLine(RectObjectList* rects, LineObjectList* lines, int index);
+    int SplitCutLineAt(RectObjectList* rects, LineObjectList* lines, ScenePoint pixel);
+    int MoveCutLineTo(RectObjectList* rects, LineObjectList* lines, ScenePoint pixel);
+
+    // ---- page placement (LayoutScenePlacement.cpp) ----
+    void ApplyScaleMode(LayoutPage& page, int mode, float a, float b);
+    void FitToWidth(LayoutPage& page, float length);
+    void FitToHeight(LayoutPage& page, float length);
+    void ResizeSelection(float w, float h, bool keep, bool widthLeads, bool includeMargins);
+    void ResizeByDelta(LayoutPage& page, float fx, float dw, float fy, float dh, bool proportional);
+    bool ChooseMinimalMediaRotation(LayoutPage& page);
+    bool ReapplyMinimalMedia();
+    bool FillsPrintableArea(float w, float h) const;
+    void ResetPage(LayoutPage& page);
+    void ResetPageKeepCrop(LayoutPage& page);
+    float SetCropSide(float value, int side, bool animate);
+    // Growths of the picture's edges at the sheet's sides; `lead` is the page edge (0 top, 1 bottom, 2 left,
+    // 3 right) that keeps its growth when a limit applies, -1 none.
+    bool ApplyCropDeltas(LayoutPage& page, float gTop, float gBottom, float gLeft, float gRight, int lead);
+    void CancelPendingCrop();
+    void GetSelectionCrop(float& top, float& bottom, float& left, float& right, bool ignoreOrientation) const;
+    void MoveSelectionTo(float x, float y, int code, float value);
+    int NextCopyNumber(int jobId, int pageNumber, int identityTag) const;
+    int LowestFreeCopyNumber(int jobId, int pageNumber, int identityTag) const;
+    void CopyPageRecord(int srcSheet, int srcPage, int dstSheet, int dstPage, bool shareImage);
+    void PlacePastedPage(int sheet, int page);
+    void KeepPageOnSheet(int sheet, int page);
+    void SnapToGuides(ScenePoint& p0, ScenePoint& p1) const;
+    void SnapRectangle(float x, float y, float w, float h, bool snapTop, bool snapBottom, bool snapLeft, bool snapRight,
+        int sheet, int draggedPage, float& dx, float& dy, float ox, float oy, ScenePoint* correction) const;
+    float SnapTolerance() const;
+    // Page edge (0 top, 1 bottom, 2 left, 3 right of the page) shown at a sheet side (same numbering).
+    static int PageEdgeAtSheetSide(const LayoutPage& page, int side);
+    // A drag of the selection: saves the start frames, then moves every selected unlocked page of the
+    // current sheet to its start position + (dx, dy) mm, snapped.
+    void BeginSelectionDrag();
+    void DragSelectionBy(float dx, float dy);
+
+    // ---- commands (LayoutSceneCommands.cpp, LayoutSceneValues.cpp) ----
+    void ExecuteCommand(const SceneCommand& command);
+    void SetValue(int code, float value, int sheet, float x, float y);
+
+    // ---- operations for the window (LayoutSceneWindowOps.cpp) ----
+    void MergeSheetsOnRoll();
+    void SetPagesPerSheet(int pagesPerSheet);
+    void SelectPagesOfJob(int jobId, int pageNumber, int copyNumber, bool clear);
+    void SetTool(int tool);
+    void AddPageClone(int jobId, int pageNumber);
+    ScenePoint GetSelectionCentre();
+    bool ApplyCropRect(float top, float bottom, float left, float right, int side, bool keep);
+    void FitRollLength();
+    bool ApplyPlacementRecord(int placementIndex, const PageSelectionProperties& record, int copyNumber);
+
+    // ---- textures and colour adjustment (LayoutSceneTextures.cpp) ----
+    static void TextureSizeFor(int sourceWidth, int sourceHeight, int maxTextureSize, int& texWidth, int& texHeight);
+    int CreateTexture(
+        const std::uint8_t* source, int width, int height, int channels, bool smooth, bool grey, SceneImage& image);
+    int CopyTexture(const SceneImage* from, SceneImage* to, bool upload);
+    void FreeTexture(SceneImage& image);
+    int ReplaceImage(SceneImage& image, const std::uint8_t* source, int width, int height, int channels);
+    int ReplacePageImage(int sheet, int page, const std::uint8_t* source, int width, int height, int channels);
+    int AddGlyphImage(const std::uint8_t* source, int width, int height, int channels);
+    void BuildCurves(LayoutPage& page);
+    int BuildAdjustedTexture(SceneImage& image, const LayoutPage& settings, bool invert);
+    // The adjusted pixels without the upload (what BuildAdjustedTexture shows).
+    std::vector<std::uint8_t> AdjustedPixels(const SceneImage& image, const LayoutPage& settings, bool invert) const;
+    void SetPageColorAdjustment(LayoutPage& page, const ColorAdjustmentSettings& settings);
+    void SetSelectionColorAdjustment(const ColorAdjustmentSettings& settings);
+    void ChangePageColorAdjustment(LayoutPage& page, const ColorAdjustmentSettings& settings, int unchanged);
+    void ChangeSelectionColorAdjustment(const ColorAdjustmentSettings& settings, int unchanged);
+    void ToggleSmoothing();
+
+    // Page access for callers that hold valid indices.
+    LayoutPage& Page(int sheet, int index)
+    {
+        return sheets[static_cast<size_t>(sheet)].pages[static_cast<size_t>(index)];
+    }
+    const LayoutPage& Page(int sheet, int index) const
+    {
+        return sheets[static_cast<size_t>(sheet)].pages[static_cast<size_t>(index)];
+    }
+    bool IsValidPage(int sheet, int index) const
+    {
+        return sheet >= 0 && sheet < sheetCount && index >= 0 && index < sheets[static_cast<size_t>(sheet)].pageCount;
+    }
+
+    // ==== the engine's state ====
+    std::uint8_t activeStrip = 0;
+    int productType = 0;
+
+    // The bitmap font.
+    int glyphCount = 0;
+    int glyphCapacity = 89;
+    std::vector<SceneImage> glyphImages;
+
+    // Control-strip and logo pictures.
+    int stripImageCount = 0;
+    int stripImageCapacity = 0;
+    std::vector<StripImage> stripImages;
+
+    // The media record.
+    int sheetCount = 0;
+    int sheetCapacity = 0;
+    int currentSheet = 0;
+    float sheetWidth = 297.0f, sheetHeight = 420.0f;
+    float marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+    std::uint8_t isRoll = 0;
+    std::uint8_t usesPrinterMedia = 1;
+    std::uint8_t sheetPrinterClass = 0;
+    std::uint8_t isNesting = 0;
+    std::uint8_t isStepRepeat = 0;
+    std::uint8_t isManualLayout = 0;
+    RectObjectList rectObjects;
+    LineObjectList lineObjects;
+    std::uint8_t objectsModified = 0;
+    std::uint8_t showInfoMargin = 0;
+    std::uint8_t showPageMargins = 1;
+    std::uint8_t showPageFrame = 0;
+    std::uint8_t showOverlaps = 1;
+    std::uint8_t showCollectionInfo = 1;
+    CropMarkSettings sheetCropMarks;
+    FooterSettings sheetFooter;
+    ControlStrip sheetStrip1, sheetStrip2;
+
+    std::vector<LayoutSheet> sheets; // sheetCapacity slots, the first sheetCount in use
+
+    // The visual aids.
+    std::uint8_t showRulers = 0;
+    std::uint8_t showGrid = 0;
+    std::uint8_t showGuides = 1;
+    std::uint8_t lockGuides = 0;
+    std::uint8_t snapToGuides = 1;
+    std::uint8_t snapToGrid = 0;
+    std::uint8_t snapToObjects = 0;
+    float nestingGapX = 3.0f, nestingGapY = 3.0f;
+    int rulerWidth = 0, rulerHeight = 0;
+    std::uint8_t displayUnit = 0;
+    int gridSpacingCode = 0;
+    float rulerOriginX = 0, rulerOriginY = 0;
+    int guideCount = 0;
+    int guideCapacity = 50;
+    std::vector<Guide> guides;
+    double rulerColour[3] = { 1.0, 1.0, 1.0 };
+
+    // The view.
+    std::uint8_t viewReady = 0;
+    std::uint8_t viewportSet = 0;
+    float windowWidth = 0, windowHeight = 0;
+    float viewWidth = 0, viewHeight = 0;
+    float scrollbarWidth = 0, scrollbarHeight = 0;
+    float originX = 0, originY = 0;
+    float scrollX = 0, scrollY = 0;
+    float pixelsPerMm = 1.0f;
+    float zoom = 1.0f;
+    float shownZoom = 1.0f;
+    float fitFactor = 1.0f;
+    int fitMode = 0;
+    float backgroundColour[3] = { 0.5f, 0.5f, 0.5f };
+
+    // The options.
+    std::uint8_t showHandles = 1;
+    std::uint8_t rulersEnabled = 1;
+    std::uint8_t guideHitWithoutRulers = 1;
+    int toolMode = LayoutToolTransform;
+    std::uint8_t animate = 0;
+    std::uint8_t smoothTextures = 1;
+
+    // The interaction record.
+    int hitHandle = -1;
+    std::uint8_t hitInside = 0;
+    std::uint8_t hitSelected = 0;
+    int rulerHit = -1;
+    int sheetBandHit = -1;
+    int guideHit = -1;
+    int rectObjectHit = -1, lineObjectHit = -1;
+    int dragIndex = -1;
+    int dragMode = -1;
+    std::uint8_t buttonDown = 0;
+    int lastCommand = -1;
+    std::uint8_t loading = 0;
+    std::uint8_t cropMode = 0;
+    std::uint8_t shiftDown = 0, ctrlDown2 = 0, altDown = 0, ctrlDown = 0, spaceHeld = 0;
+    std::uint8_t showCrosshair = 0;
+    std::uint8_t layoutModified = 0;
+    std::uint8_t viewDirty = 0;
+    int cursorWanted = 0;
+    int cursorShown = -1;
+    int changeFlags = 0;
+    int clipboardCount = 0;
+    std::vector<LayoutPage> clipboard;
+    float mouseX = -1, mouseY = -1;
+    float dragEndX = -1, dragEndY = -1, pressX = -1, pressY = -1;
+    float rotateCentreX = 0, rotateCentreY = 0, rotateGrabX = 0, rotateGrabY = 0;
+    std::uint8_t zoomAnimating = 0, animating = 0;
+    float tooltipX = 0, tooltipY = 0;
+    std::string tooltipText;
+
+    GLCapabilities glCaps;
+    std::uint8_t deletingSheet = 0;
+
+private:
+    void InitInteraction();
+    void Redraw();
+    int NormalizeSheet(int sheet) const;
+    // First and one-past-last sheet of a command's sheet range (every sheet in nesting layouts).
+    void SheetRange(int sheet, int& first, int& last) const;
+    bool IsWorking(const LayoutPage& page) const { return page.selected == 1 && page.locked == 0; }
+    LayoutPage NewPage() const;
+    int GrowPages(LayoutSheet& sheet);
+
+    // Command groups (LayoutSceneCommands.cpp).
+    void ZoomAboutSelection(int code);
+    void ZoomToSelection(int sheet);
+    void SelectNeighbour(int sheet, int code);
+    void CutOrCopy(int sheet, bool cut);
+    void Paste(int sheet);
+    void DeleteWorkingPages(int sheet);
+    void CloneInPlace(int sheet, bool reset);
+    void DeleteWithCopies(int sheet);
+    void DeleteClonesOfSelection(int sheet);
+    void RemoveSelectedClones(int sheet);
+    void Restack(int sheet, int code);
+    void Nudge(int sheet, int code);
+    void ScrollView(int code);
+    void ShowStripOnPages(int code);
+    void SetCropMarkTypeOnPages(int type);
+    bool ExecuteViewCommand(int code);
+    bool ExecutePageCommand(int code, int sheet);
+
+    // Placement command groups (LayoutScenePlacement.cpp).
+    void AlignOnSheet(int code, int sheet);
+    void AlignEdges(int code, int sheet);
+    void Distribute(int code, int sheet);
+    void ScaleCommand(int code, int sheet);
+    void RotateCommand(int code, int sheet);
+    void MinimalMediaCommand(int sheet);
+    void MirrorCommand(int code, int sheet);
+    void InvertCommand();
+    void ResetCommand(int code, int sheet);
+    void RemoveCrop(LayoutPage& page);
+    void ApplyCroppingCommand();
+
+    std::shared_ptr<SceneGL> m_gl;
+    std::function<void()> m_redraw;
+    std::function<std::uint64_t()> m_tickSource;
+};

@@ -1,0 +1,1300 @@
+// Page placement: scale modes, fitting, resizing, rotation and minimal media use, cropping, alignment,
+// distribution, clones and pasting, margins and snapping. All arithmetic in single precision.
+#include "preview/LayoutScene.h"
+
+#include "preview/LayoutGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+enum PageEdge { EdgeTop = 0, EdgeBottom = 1, EdgeLeft = 2, EdgeRight = 3 };
+
+bool IsQuarter(const LayoutPage& page)
+{
+    const int q = RotationQuadrant(page.rotation);
+    return q == 1 || q == 3;
+}
+
+float& CropOf(LayoutPageState& state, int edge)
+{
+    switch (edge) {
+    case EdgeTop:
+        return state.cropTop;
+    case EdgeBottom:
+        return state.cropBottom;
+    case EdgeLeft:
+        return state.cropLeft;
+    default:
+        return state.cropRight;
+    }
+}
+
+float AppliedCropOf(const LayoutPageState& state, int edge)
+{
+    return CropOf(const_cast<LayoutPageState&>(state), edge);
+}
+
+float StartCropOf(const LayoutPageState& state, int edge)
+{
+    switch (edge) {
+    case EdgeTop:
+        return state.startCropTop;
+    case EdgeBottom:
+        return state.startCropBottom;
+    case EdgeLeft:
+        return state.startCropLeft;
+    default:
+        return state.startCropRight;
+    }
+}
+
+float PendingCropOf(const LayoutPageState& state, int edge)
+{
+    switch (edge) {
+    case EdgeTop:
+        return state.pendingCropTop;
+    case EdgeBottom:
+        return state.pendingCropBottom;
+    case EdgeLeft:
+        return state.pendingCropLeft;
+    default:
+        return state.pendingCropRight;
+    }
+}
+
+int OppositeEdge(int edge)
+{
+    return edge ^ 1;
+}
+
+// Scales `value` by new / old, leaving it when the ratio cannot be formed or is negative.
+void ScaleByRatio(float& value, float newValue, float oldValue)
+{
+    if (oldValue == 0.0f)
+        return;
+    const float ratio = newValue / oldValue;
+    if (ratio >= 0.0f)
+        value *= ratio;
+}
+
+} // namespace
+
+int CLayoutScene::PageEdgeAtSheetSide(const LayoutPage& page, int side)
+{
+    static const int kByQuadrant[4][4] = {
+        { EdgeTop, EdgeBottom, EdgeLeft, EdgeRight },
+        { EdgeLeft, EdgeRight, EdgeBottom, EdgeTop },
+        { EdgeBottom, EdgeTop, EdgeRight, EdgeLeft },
+        { EdgeRight, EdgeLeft, EdgeTop, EdgeBottom },
+    };
+    if (side < 0 || side > 3)
+        return side;
+    int edge = kByQuadrant[RotationQuadrant(page.rotation)][side];
+    if ((edge == EdgeTop || edge == EdgeBottom) && page.mirrorV)
+        edge = OppositeEdge(edge);
+    else if ((edge == EdgeLeft || edge == EdgeRight) && page.mirrorH)
+        edge = OppositeEdge(edge);
+    return edge;
+}
+
+// ---- scale modes and fitting ----
+
+void CLayoutScene::ApplyScaleMode(LayoutPage& page, int mode, float a, float b)
+{
+    page.scaleMode = mode;
+    const float PW = PrintableWidth();
+    const float PH = PrintableHeight();
+    const bool quarter = IsQuarter(page);
+    switch (mode) {
+    case ScaleModeFitMedia:
+        if (page.keepProportion) {
+            if ((page.width > 0 && PW > 0 && page.height / page.width < PH / PW) || isRoll)
+                FitToWidth(page, 0);
+            else
+                FitToHeight(page, 0);
+        } else {
+            page.image.width = quarter ? PH : PW;
+            page.image.height = quarter ? PW : PH;
+            UpdatePageFrame(page);
+            float& across = quarter ? page.image.height : page.image.width;
+            float& down = quarter ? page.image.width : page.image.height;
+            across -= page.width - PW;
+            down -= page.height - PH;
+        }
+        page.x = marginLeft;
+        page.y = marginTop;
+        break;
+    case ScaleModeFitWidth:
+        if (page.keepProportion)
+            a = 0;
+        else
+            page.image.height = page.image.sourceHeight;
+        FitToWidth(page, a);
+        break;
+    case ScaleModeFitHeight:
+        if (page.keepProportion)
+            b = 0;
+        else
+            page.image.width = page.image.sourceWidth;
+        FitToHeight(page, b);
+        break;
+    case ScaleModeFactors: {
+        // Crop amounts live in the page's own frame: the factor across the sheet belongs to the page's own
+        // height when it is turned by a quarter, so each crop pair follows the image side it cuts.
+        const float sx = ScaleX(page);
+        const float sy = ScaleY(page);
+        const float fx = quarter ? b : a;
+        const float fy = quarter ? a : b;
+        page.image.width = fx * (page.image.sourceWidth - page.cropLeft / sx - page.cropRight / sx);
+        page.image.height = fy * (page.image.sourceHeight - page.cropTop / sy - page.cropBottom / sy);
+        if (fx >= 0) {
+            page.cropLeft = fx * page.cropLeft / sx;
+            page.cropRight = fx * page.cropRight / sx;
+        }
+        if (fy >= 0) {
+            page.cropTop = fy * page.cropTop / sy;
+            page.cropBottom = fy * page.cropBottom / sy;
+        }
+        break;
+    }
+    case ScaleModeAbsolute:
+        page.image.width = quarter ? b : a;
+        page.image.height = quarter ? a : b;
+        UpdatePageFrame(page);
+        page.x = marginLeft;
+        page.y = marginTop;
+        page.selected = 1;
+        break;
+    default: {
+        const float sx = ScaleX(page);
+        const float sy = ScaleY(page);
+        page.cropLeft /= sx;
+        page.cropRight /= sx;
+        page.cropTop /= sy;
+        page.cropBottom /= sy;
+        page.image.width = page.image.sourceWidth - page.cropLeft - page.cropRight;
+        page.image.height = page.image.sourceHeight - page.cropTop - page.cropBottom;
+        break;
+    }
+    }
+    UpdatePageFrame(page);
+    PositionByAlignment(page, page.alignment, page.homeX, page.homeY);
+}
+
+void CLayoutScene::FitToWidth(LayoutPage& page, float length)
+{
+    if (length <= 0)
+        length = PrintableWidth();
+    const bool quarter = IsQuarter(page);
+    float& across = quarter ? page.image.height : page.image.width;
+    float& other = quarter ? page.image.width : page.image.height;
+    const float oldWidth = page.image.width;
+    const float oldHeight = page.image.height;
+    const float oldAcross = across;
+    across = length;
+    UpdatePageFrame(page);
+    if (page.scaleMode != ScaleModeAbsolute)
+        across -= page.width - length;
+    if (page.keepProportion)
+        ScaleByRatio(other, across, oldAcross);
+    ScaleByRatio(page.cropLeft, page.image.width, oldWidth);
+    ScaleByRatio(page.cropRight, page.image.width, oldWidth);
+    ScaleByRatio(page.cropTop, page.image.height, oldHeight);
+    ScaleByRatio(page.cropBottom, page.image.height, oldHeight);
+    page.x = marginLeft;
+}
+
+void CLayoutScene::FitToHeight(LayoutPage& page, float length)
+{
+    if (length <= 0)
+        length = PrintableHeight();
+    const bool quarter = IsQuarter(page);
+    float& down = quarter ? page.image.width : page.image.height;
+    float& other = quarter ? page.image.height : page.image.width;
+    const float oldWidth = page.image.width;
+    const float oldHeight = page.image.height;
+    const float oldDown = down;
+    down = length;
+    UpdatePageFrame(page);
+    if (page.scaleMode != ScaleModeAbsolute)
+        down -= page.height - length;
+    if (page.keepProportion)
+        ScaleByRatio(other, down, oldDown);
+    ScaleByRatio(page.cropLeft, page.image.width, oldWidth);
+    ScaleByRatio(page.cropRight, page.image.width, oldWidth);
+    ScaleByRatio(page.cropTop, page.image.height, oldHeight);
+    ScaleByRatio(page.cropBottom, page.image.height, oldHeight);
+    page.y = marginTop;
+}
+
+void CLayoutScene::ResizeSelection(float w, float h, bool keep, bool widthLeads, bool includeMargins)
+{
+    if (sheetCount == 0)
+        return;
+    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    bool found = false;
+    float ox = 0, oy = 0, right = 0, bottom = 0;
+    for (int i = 0; i < sheet.pageCount; ++i) {
+        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        ox = found ? std::min(ox, p.x) : p.x;
+        oy = found ? std::min(oy, p.y) : p.y;
+        right = found ? std::max(right, p.x + p.width) : p.x + p.width;
+        bottom = found ? std::max(bottom, p.y + p.height) : p.y + p.height;
+        found = true;
+    }
+    if (!found)
+        return;
+    const float bw = right - ox;
+    const float bh = bottom - oy;
+    if (includeMargins && sheet.pageCount > 0) {
+        const LayoutPage& first = sheet.pages[0];
+        const float m = CropMarkMargin(first.cropMarks);
+        w += 2 * m;
+        h += 2 * m + FooterBlockHeight(first.footer, first.strip1, first.strip2, first.width);
+    }
+    float sx = w <= 0 ? 1.0f : w / bw;
+    float sy = h <= 0 ? 1.0f : h / bh;
+    if (bw == 0 || bh == 0)
+        sx = sy = 1.0f;
+    for (int i = 0; i < sheet.pageCount; ++i) {
+        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        const float oldWidth = p.width, oldHeight = p.height;
+        const float oldImageWidth = p.image.width, oldImageHeight = p.image.height;
+        const float newX = ox + sx * (p.x - ox);
+        const float newWidth = sx * (p.x - ox + p.width) - sx * (p.x - ox);
+        const float newY = oy + sy * (p.y - oy);
+        const float newHeight = sy * (p.y - oy + p.height) - sy * (p.y - oy);
+        p.x = newX;
+        p.width = newWidth;
+        p.y = newY;
+        p.height = newHeight;
+        if (p.scaleMode != ScaleModeAbsolute)
+            p.scaleMode = ScaleModeFactors;
+        const float dW = newWidth - oldWidth;
+        const float dH = newHeight - oldHeight;
+        const bool quarter = IsQuarter(p);
+        (quarter ? p.image.height : p.image.width) += dW;
+        (quarter ? p.image.width : p.image.height) += dH;
+        if (keep) {
+            float q = 0;
+            if (oldImageWidth != 0 && oldImageHeight != 0)
+                q = oldImageWidth / oldImageHeight;
+            else if (p.image.dragHeight != 0)
+                q = p.image.dragWidth / p.image.dragHeight;
+            if (q > 0) {
+                const bool followAcross = widthLeads != quarter;
+                if (followAcross)
+                    p.image.height = p.image.width / q;
+                else
+                    p.image.width = q * p.image.height;
+            }
+        }
+        UpdatePageFrame(p);
+    }
+    viewDirty = 1;
+}
+
+void CLayoutScene::ResizeByDelta(LayoutPage& page, float fx, float dw, float fy, float dh, bool proportional)
+{
+    const bool quarter = IsQuarter(page);
+    float& ownWidthChange = quarter ? dh : dw;
+    float& ownHeightChange = quarter ? dw : dh;
+    ownWidthChange = std::clamp(ownWidthChange, 5.0f - page.image.dragWidth, 1000000.0f - page.image.dragWidth);
+    ownHeightChange = std::clamp(ownHeightChange, 5.0f - page.image.dragHeight, 1000000.0f - page.image.dragHeight);
+    if ((page.keepProportion || shiftDown) && proportional) {
+        // A zero drag size has no proportion to keep.
+        if (!quarter && page.image.dragWidth != 0)
+            dh = dw * page.image.dragHeight / page.image.dragWidth;
+        else if (quarter && page.image.dragHeight != 0)
+            dh = dw * page.image.dragWidth / page.image.dragHeight;
+    }
+    float newWidth = page.image.dragWidth + (quarter ? dh : dw);
+    float newHeight = page.image.dragHeight + (quarter ? dw : dh);
+    if (newWidth <= 0)
+        newWidth = 1;
+    if (newHeight <= 0)
+        newHeight = 1;
+    // The crop pairs follow the image side they cut, in every rotation.
+    ScaleByRatio(page.cropLeft, newWidth, page.image.width);
+    ScaleByRatio(page.cropRight, newWidth, page.image.width);
+    ScaleByRatio(page.cropTop, newHeight, page.image.height);
+    ScaleByRatio(page.cropBottom, newHeight, page.image.height);
+    page.x = page.startX + dw * fx;
+    page.width = page.startWidth + dw;
+    page.y = page.startY + dh * fy;
+    page.height = page.startHeight + dh;
+    page.image.width = newWidth;
+    page.image.height = newHeight;
+}
+
+// ---- minimal media consumption ----
+
+bool CLayoutScene::FillsPrintableArea(float w, float h) const
+{
+    if (sheetPrinterClass)
+        return false;
+    const float point = 0.35277777777777775f;
+    return w > PrintableWidth() && w <= sheetWidth + point && h > PrintableHeight() && h <= sheetHeight + point;
+}
+
+bool CLayoutScene::ChooseMinimalMediaRotation(LayoutPage& page)
+{
+    page.minimizeMedia = 1;
+    const float oldRotation = page.rotation;
+    const float w = page.image.width;
+    const float h = page.image.height;
+    const float m = CropMarkMargin(page.cropMarks);
+    const float A = PrintableWidth() - 2 * m;
+    float target = 0;
+    if (FillsPrintableArea(w, h))
+        target = 0;
+    else if (FillsPrintableArea(h, w))
+        target = 90;
+    else {
+        const bool fitsAcross = h < A || std::fabs(h - A) < 0.01f;
+        const bool upright = h > w + 0.001f;
+        target = (fitsAcross && (upright || w > A)) ? 90.0f : 0.0f;
+    }
+    if (target == 90)
+        page.minimizeMedia = 0;
+    page.rotation = target;
+    UpdatePageFrame(page);
+    PositionByAlignment(page, page.alignment, page.homeX, page.homeY);
+    return page.rotation != oldRotation;
+}
+
+bool CLayoutScene::ReapplyMinimalMedia()
+{
+    if (isNesting || sheetCount == 0)
+        return false;
+    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    if (sheet.pageCount != 1 || sheet.pages[0].minimizeMedia != 1)
+        return false;
+    const bool changed = ChooseMinimalMediaRotation(sheet.pages[0]);
+    if (changed)
+        changeFlags |= 0x3c;
+    return changed;
+}
+
+// ---- reset ----
+
+void CLayoutScene::ResetPage(LayoutPage& page)
+{
+    page.x = marginLeft;
+    page.y = marginTop;
+    page.keepProportion = 1;
+    page.image.width = page.image.sourceWidth;
+    page.image.height = page.image.sourceHeight;
+    page.cropLeft = page.cropTop = page.cropRight = page.cropBottom = 0;
+    page.rotation = 0;
+    page.minimizeMedia = page.mirrorH = page.mirrorV = page.invert = 0;
+    page.scaleMode = ScaleModeNone;
+    page.alignment = PageAlignTopLeft;
+    UpdatePageFrame(page);
+    BuildAdjustedTexture(page.image, page, false);
+}
+
+void CLayoutScene::ResetPageKeepCrop(LayoutPage& page)
+{
+    page.locked = 0;
+    if (!isNesting) {
+        page.x = marginLeft;
+        page.y = marginTop;
+    }
+    const float sx = ScaleX(page);
+    const float sy = ScaleY(page);
+    page.keepProportion = 1;
+    page.mirrorH = page.mirrorV = page.invert = 0;
+    page.scaleMode = ScaleModeNone;
+    page.alignment = PageAlignTopLeft;
+    page.minimizeMedia = 0;
+    // Back at 100 %, the crop amounts are those of scale 1, so that the page keeps showing the same part of
+    // its picture and reports its real scale.
+    page.cropLeft /= sx;
+    page.cropRight /= sx;
+    page.cropTop /= sy;
+    page.cropBottom /= sy;
+    page.image.width = page.image.sourceWidth - page.cropLeft - page.cropRight;
+    page.image.height = page.image.sourceHeight - page.cropTop - page.cropBottom;
+    page.rotation = 0;
+    UpdatePageFrame(page);
+    BuildAdjustedTexture(page.image, page, false);
+}
+
+void CLayoutScene::RemoveCrop(LayoutPage& page)
+{
+    // Crop amounts are already millimetres at the page's current scale: they are added back as they are.
+    const float atLeft = CropOf(page, PageEdgeAtSheetSide(page, EdgeLeft));
+    const float atTop = CropOf(page, PageEdgeAtSheetSide(page, EdgeTop));
+    page.image.width += page.cropLeft + page.cropRight;
+    page.image.height += page.cropTop + page.cropBottom;
+    page.x = std::max(page.x - atLeft, 0.0f);
+    page.y = std::max(page.y - atTop, 0.0f);
+    page.cropLeft = page.cropTop = page.cropRight = page.cropBottom = 0;
+    UpdatePageFrame(page);
+}
+
+// ---- cropping ----
+
+float CLayoutScene::SetCropSide(float value, int side, bool animateChange)
+{
+    if (sheetCount == 0 || side < 0 || side > 3)
+        return 0;
+    value = std::max(value, 0.0f);
+    int first, last;
+    SheetRange(currentSheet, first, last);
+    float stored = 0;
+    for (int s = first; s < last; ++s) {
+        LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < sheet.pageCount; ++i) {
+            LayoutPage& page = sheet.pages[static_cast<size_t>(i)];
+            if (!IsWorking(page))
+                continue;
+            const int edge = PageEdgeAtSheetSide(page, side);
+            const bool vertical = edge == EdgeTop || edge == EdgeBottom;
+            const float scale = vertical ? ScaleY(page) : ScaleX(page);
+            const float source = vertical ? page.image.sourceHeight : page.image.sourceWidth;
+            const float opposite = CropOf(page, OppositeEdge(edge));
+            const float old = CropOf(page, edge);
+            const float crop = scale * std::min(value / scale, source - opposite / scale - 5.0f);
+            if (animateChange && std::fabs(crop - old) >= 5.0f)
+                BeginPageAnimation(s, i, 5, 15);
+            CropOf(page, edge) = crop;
+            (vertical ? page.image.height : page.image.width) = scale * (source - crop / scale - opposite / scale);
+            // The picture stays where it is on the sheet: a frame anchored at that side moves its home along.
+            if (side == EdgeTop) {
+                page.y += crop - old;
+                if (page.alignment >= 0 && page.alignment <= 2)
+                    page.homeY += crop - old;
+            } else if (side == EdgeLeft) {
+                page.x += crop - old;
+                if (page.alignment == 0 || page.alignment == 4 || page.alignment == 6)
+                    page.homeX += crop - old;
+            }
+            UpdatePageFrame(page);
+            PositionByAlignment(page, page.alignment, page.homeX, page.homeY);
+            stored = crop;
+        }
+    }
+    return stored;
+}
+
+bool CLayoutScene::ApplyCropDeltas(LayoutPage& page, float gTop, float gBottom, float gLeft, float gRight, int lead)
+{
+    const float sideGrowth[4] = { gTop, gBottom, gLeft, gRight };
+    float growth[4] = { 0, 0, 0, 0 }; // by page edge
+    int sideOfEdge[4] = { 0, 1, 2, 3 };
+    for (int side = 0; side < 4; ++side) {
+        const int edge = PageEdgeAtSheetSide(page, side);
+        growth[edge] = sideGrowth[side];
+        sideOfEdge[edge] = side;
+    }
+    bool limited = false;
+    const bool movingImage = cropMode && dragMode == 20;
+    for (int edge = 0; edge < 4; ++edge) {
+        const float start = StartCropOf(page, edge);
+        if (start - growth[edge] < 0) {
+            growth[edge] = start;
+            limited = true;
+            if (movingImage)
+                growth[OppositeEdge(edge)] = -growth[edge];
+        }
+    }
+    // At least 5 mm of the picture at 100 % stays visible on each axis; the leading edge keeps its growth.
+    const int leadEdge = (lead >= 0 && lead <= 3) ? lead : -1; // a page edge
+    const auto keepVisible = [&](int low, int high, float scale, float source) {
+        const float allowed = std::max((source - 5.0f) * scale, 0.0f);
+        const float total = (StartCropOf(page, low) - growth[low]) + (StartCropOf(page, high) - growth[high]);
+        if (total <= allowed)
+            return;
+        limited = true;
+        const int yielding = leadEdge == low ? high : leadEdge == high ? low : high;
+        const int keeping = OppositeEdge(yielding);
+        const float keptCrop = std::min(StartCropOf(page, keeping) - growth[keeping], allowed);
+        growth[keeping] = StartCropOf(page, keeping) - keptCrop;
+        growth[yielding] = StartCropOf(page, yielding) - (allowed - keptCrop);
+    };
+    keepVisible(EdgeLeft, EdgeRight, ScaleX(page), page.image.sourceWidth);
+    keepVisible(EdgeTop, EdgeBottom, ScaleY(page), page.image.sourceHeight);
+
+    float g[4];
+    for (int edge = 0; edge < 4; ++edge)
+        g[sideOfEdge[edge]] = growth[edge];
+    const float frameX = page.startX - g[EdgeLeft];
+    const float frameWidth = g[EdgeLeft] + page.startWidth + g[EdgeRight];
+    const float frameY = page.startY - g[EdgeTop];
+    const float frameHeight = g[EdgeTop] + page.startHeight + g[EdgeBottom];
+    if (cropMode || dragMode == 18) {
+        page.pendingX = frameX;
+        page.pendingWidth = frameWidth;
+        page.pendingY = frameY;
+        page.pendingHeight = frameHeight;
+        page.pendingCropTop = page.startCropTop - growth[EdgeTop];
+        page.pendingCropBottom = page.startCropBottom - growth[EdgeBottom];
+        page.pendingCropLeft = page.startCropLeft - growth[EdgeLeft];
+        page.pendingCropRight = page.startCropRight - growth[EdgeRight];
+        return !limited;
+    }
+    page.x = frameX;
+    page.width = frameWidth;
+    page.y = frameY;
+    page.height = frameHeight;
+    page.image.width = page.image.dragWidth + growth[EdgeLeft] + growth[EdgeRight];
+    page.image.height = page.image.dragHeight + growth[EdgeTop] + growth[EdgeBottom];
+    page.homeX = page.x;
+    page.homeY = page.y;
+    page.cropTop = page.startCropTop - growth[EdgeTop];
+    page.cropBottom = page.startCropBottom - growth[EdgeBottom];
+    page.cropLeft = page.startCropLeft - growth[EdgeLeft];
+    page.cropRight = page.startCropRight - growth[EdgeRight];
+    page.pendingX = page.pendingY = page.pendingWidth = page.pendingHeight = 0;
+    page.pendingCropTop = page.pendingCropBottom = page.pendingCropLeft = page.pendingCropRight = 0;
+    return !limited;
+}
+
+void CLayoutScene::CancelPendingCrop()
+{
+    if (!cropMode || sheetCount == 0)
+        return;
+    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    bool any = false;
+    for (int i = 0; i < sheet.pageCount; ++i) {
+        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        p.pendingX = p.pendingY = p.pendingWidth = p.pendingHeight = 0;
+        p.pendingCropTop = p.pendingCropBottom = p.pendingCropLeft = p.pendingCropRight = 0;
+        changeFlags |= 0x6000;
+        any = true;
+    }
+    if (any)
+        cropMode = 0;
+}
+
+void CLayoutScene::GetSelectionCrop(float& top, float& bottom, float& left, float& right, bool ignoreOrientation) const
+{
+    top = bottom = left = right = 0;
+    if (sheetCount == 0)
+        return;
+    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    const bool pending = cropMode || dragMode == 18;
+    bool first = true, swapLeftRight = false, swapTopBottom = false;
+    for (int i = 0; i < sheet.pageCount; ++i) {
+        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (!p.selected)
+            continue;
+        LayoutPage plain;
+        plain.rotation = ignoreOrientation ? 0.0f : p.rotation;
+        float side[4];
+        for (int s = 0; s < 4; ++s) {
+            const int edge = PageEdgeAtSheetSide(plain, s);
+            side[s] = pending ? PendingCropOf(p, edge) : AppliedCropOf(p, edge);
+        }
+        if (first) {
+            top = side[0];
+            bottom = side[1];
+            left = side[2];
+            right = side[3];
+            first = false;
+        } else {
+            top = std::min(top, side[0]);
+            bottom = std::min(bottom, side[1]);
+            left = std::min(left, side[2]);
+            right = std::min(right, side[3]);
+        }
+        if (ignoreOrientation)
+            continue;
+        const bool quarter = IsQuarter(p);
+        if (p.mirrorH)
+            (quarter ? swapTopBottom : swapLeftRight) = true;
+        if (p.mirrorV)
+            (quarter ? swapLeftRight : swapTopBottom) = true;
+        if (swapLeftRight)
+            std::swap(left, right);
+        if (swapTopBottom)
+            std::swap(top, bottom);
+    }
+}
+
+void CLayoutScene::ApplyCroppingCommand()
+{
+    if (!cropMode || sheetCount == 0)
+        return;
+    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    bool anyWorking = false;
+    for (int i = 0; i < sheet.pageCount && !anyWorking; ++i)
+        anyWorking = IsWorking(sheet.pages[static_cast<size_t>(i)]);
+    if (!anyWorking)
+        return;
+    float side[4];
+    GetSelectionCrop(side[0], side[1], side[2], side[3], false);
+    cropMode = 0;
+    // The selection's crop per sheet side becomes each working page's crop; the growth of an edge is the
+    // present crop less the new one.
+    for (int i = 0; i < sheet.pageCount; ++i) {
+        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        p.startCropLeft = p.cropLeft;
+        p.startCropTop = p.cropTop;
+        p.startCropRight = p.cropRight;
+        p.startCropBottom = p.cropBottom;
+        p.image.dragWidth = p.image.width;
+        p.image.dragHeight = p.image.height;
+        p.startX = p.x;
+        p.startY = p.y;
+        p.startWidth = p.width;
+        p.startHeight = p.height;
+        float g[4];
+        for (int s = 0; s < 4; ++s)
+            g[s] = CropOf(p, PageEdgeAtSheetSide(p, s)) - side[s];
+        ApplyCropDeltas(p, g[0], g[1], g[2], g[3], -1);
+        UpdatePageFrame(p);
+        p.alignment = PageAlignTopLeft;
+    }
+    changeFlags |= 0x6196;
+    layoutModified = 1;
+}
+
+// ---- moving the selection ----
+
+void CLayoutScene::MoveSelectionTo(float x, float y, int code, float value)
+{
+    if (sheetCount == 0)
+        return;
+    float ox = 0, oy = 0;
+    GetSelectionOrigin(ox, oy, true);
+    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    for (int i = 0; i < sheet.pageCount; ++i) {
+        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        p.x += x - ox;
+        p.y += y - oy;
+        if (code == 724)
+            p.homeX = value;
+        else if (code == 725)
+            p.homeY = value;
+    }
+    viewDirty = 1;
+}
+
+void CLayoutScene::BeginSelectionDrag()
+{
+    if (sheetCount == 0)
+        return;
+    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    for (int i = 0; i < sheet.pageCount; ++i) {
+        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        p.startX = p.x;
+        p.startY = p.y;
+        p.startWidth = p.width;
+        p.startHeight = p.height;
+    }
+    dragMode = 3;
+}
+
+void CLayoutScene::DragSelectionBy(float dx, float dy)
+{
+    if (sheetCount == 0 || (dx == 0 && dy == 0))
+        return;
+    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    for (int i = 0; i < sheet.pageCount; ++i) {
+        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        float sdx = dx, sdy = dy;
+        SnapRectangle(p.startX, p.startY, p.startWidth, p.startHeight, true, true, true, true, currentSheet, i, sdx,
+            sdy, 0, 0, nullptr);
+        p.alignment = PageAlignTopLeft;
+        p.x = p.startX + sdx;
+        p.y = p.startY + sdy;
+        p.homeX = p.x;
+        p.homeY = p.y;
+    }
+    changeFlags |= 0x2082;
+}
+
+// ---- clones and pasting ----
+
+int CLayoutScene::NextCopyNumber(int jobId, int pageNumber, int identityTag) const
+{
+    int largest = -1;
+    for (int s = 0; s < sheetCount; ++s) {
+        const LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < sheet.pageCount; ++i) {
+            const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+            if (p.jobId == jobId && p.pageNumber == pageNumber && p.identityTag == identityTag)
+                largest = std::max(largest, p.copyNumber);
+        }
+    }
+    return largest + 1;
+}
+
+int CLayoutScene::LowestFreeCopyNumber(int jobId, int pageNumber, int identityTag) const
+{
+    std::vector<bool> used;
+    for (int s = 0; s < sheetCount; ++s) {
+        const LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < sheet.pageCount; ++i) {
+            const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+            if (p.jobId != jobId || p.pageNumber != pageNumber || p.identityTag != identityTag || p.copyNumber < 0)
+                continue;
+            const size_t n = static_cast<size_t>(p.copyNumber);
+            if (n < 1000000) {
+                if (used.size() <= n)
+                    used.resize(n + 1, false);
+                used[n] = true;
+            }
+        }
+    }
+    int number = 0;
+    while (static_cast<size_t>(number) < used.size() && used[static_cast<size_t>(number)])
+        ++number;
+    return number;
+}
+
+void CLayoutScene::CopyPageRecord(int srcSheet, int srcPage, int dstSheet, int dstPage, bool shareImage)
+{
+    if (!IsValidPage(srcSheet, srcPage) || !IsValidPage(dstSheet, dstPage))
+        return;
+    const LayoutPage source = Page(srcSheet, srcPage);
+    const int copy = NextCopyNumber(source.jobId, source.pageNumber, source.identityTag);
+    LayoutPage& target = Page(dstSheet, dstPage);
+    target = source;
+    target.copyNumber = copy;
+    if (shareImage)
+        return;
+    target.image.store.reset();
+    if (source.image.HasPixels())
+        CopyTexture(&source.image, &target.image, true);
+}
+
+void CLayoutScene::PlacePastedPage(int sheet, int page)
+{
+    if (!IsValidPage(sheet, page))
+        return;
+    LayoutSheet& s = sheets[static_cast<size_t>(sheet)];
+    LayoutPage& p = s.pages[static_cast<size_t>(page)];
+    float cx = p.x, cy = p.y;
+    while (cy <= sheetHeight - marginBottom - 5.0f && cx <= sheetWidth - marginRight - 5.0f) {
+        bool occupied = false;
+        for (int i = 0; i < s.pageCount && !occupied; ++i) {
+            if (i == page)
+                continue;
+            const LayoutPage& other = s.pages[static_cast<size_t>(i)];
+            occupied = std::fabs(other.x - cx) < 5.0f && std::fabs(other.y - cy) < 10.0f;
+        }
+        if (!occupied) {
+            p.x = cx;
+            p.y = cy;
+            break;
+        }
+        cx += 10.0f;
+        cy += 20.0f;
+    }
+    KeepPageOnSheet(sheet, page);
+}
+
+void CLayoutScene::KeepPageOnSheet(int sheet, int page)
+{
+    if (!IsValidPage(sheet, page))
+        return;
+    LayoutPage& p = Page(sheet, page);
+    if (p.x > sheetWidth - marginRight - 5.0f)
+        p.x = sheetWidth - marginRight - 5.0f;
+    else if (p.x < marginLeft + 5.0f - p.width)
+        p.x = marginLeft + 5.0f - p.width;
+    if (p.y > sheetHeight - marginBottom - 5.0f)
+        p.y = sheetHeight - marginBottom - 5.0f;
+    else if (p.y < marginTop + 5.0f - p.height)
+        p.y = marginTop + 5.0f - p.height;
+}
+
+// ---- snapping ----
+
+float CLayoutScene::SnapTolerance() const
+{
+    return pixelsPerMm * 2.0f > 4.0f ? 2.0f : 4.0f / pixelsPerMm;
+}
+
+void CLayoutScene::SnapToGuides(ScenePoint& p0, ScenePoint& p1) const
+{
+    if (!snapToGuides)
+        return;
+    const float T = SnapTolerance();
+    float c0x = 0, c0y = 0, c1x = 0, c1y = 0;
+    for (int g = 0; g < guideCount; ++g) {
+        const Guide& guide = guides[static_cast<size_t>(g)];
+        const float at = guide.position;
+        if (guide.horizontal) {
+            if (at - T <= p0.y && p0.y <= at + T)
+                c0y = at - p0.y;
+            if (at - T <= p1.y && p1.y <= at + T)
+                c1y = at - p1.y;
+        } else {
+            if (at - T <= p0.x && p0.x <= at + T)
+                c0x = at - p0.x;
+            if (at - T <= p1.x && p1.x <= at + T)
+                c1x = at - p1.x;
+        }
+    }
+    p0.x += c0x;
+    p0.y += c0y;
+    p1.x += c1x;
+    p1.y += c1y;
+}
+
+void CLayoutScene::SnapRectangle(float x, float y, float w, float h, bool snapTop, bool snapBottom, bool snapLeft,
+    bool snapRight, int sheet, int draggedPage, float& dx, float& dy, float ox, float oy, ScenePoint* correction) const
+{
+    if (correction)
+        *correction = ScenePoint { 0, 0 };
+    if (shiftDown)
+        return;
+    const float T = SnapTolerance();
+    const bool validSheet = sheet >= 0 && sheet < sheetCount;
+
+    struct Axis {
+        float low, high; // candidate edges
+        bool snapLow, snapHigh;
+        float sheetSize, marginLow, marginHigh, gap;
+        bool horizontalGuides;
+        bool testFarEdge;
+    };
+    const auto snapAxis = [&](const Axis& axis, bool alongX) -> float {
+        float t = 0;
+        const auto testEdge = [&](float edge) {
+            if (!cropMode) {
+                if (std::fabs(edge) <= T)
+                    t = -edge;
+                else if (axis.testFarEdge && std::fabs(edge - axis.sheetSize) <= T)
+                    t = axis.sheetSize - edge;
+            }
+            if (std::fabs(edge - axis.marginLow) <= T)
+                t = axis.marginLow - edge;
+            else if (axis.testFarEdge && std::fabs(edge - (axis.sheetSize - axis.marginHigh)) <= T)
+                t = axis.sheetSize - axis.marginHigh - edge;
+            for (int g = 0; g < guideCount; ++g) {
+                const Guide& guide = guides[static_cast<size_t>(g)];
+                if ((guide.horizontal != 0) != axis.horizontalGuides)
+                    continue;
+                if (std::fabs(edge - guide.position) <= T) {
+                    t = guide.position - edge;
+                    break;
+                }
+            }
+        };
+        if (snapToGuides) {
+            if (axis.snapLow)
+                testEdge(axis.low);
+            if (axis.snapHigh && t == 0)
+                testEdge(axis.high);
+        }
+        if (t == 0 && snapToObjects && isNesting && validSheet) {
+            const LayoutSheet& s = sheets[static_cast<size_t>(sheet)];
+            const auto position = [alongX](const LayoutPage& p) { return alongX ? p.x : p.y; };
+            const auto extent = [alongX](const LayoutPage& p) { return alongX ? p.width : p.height; };
+            if (axis.snapLow) {
+                for (int i = s.pageCount - 1; i >= 0 && t == 0; --i) {
+                    if (i == draggedPage)
+                        continue;
+                    const LayoutPage& P = s.pages[static_cast<size_t>(i)];
+                    const float after = position(P) + extent(P) + axis.gap;
+                    if (std::fabs(axis.low - after) <= T)
+                        t = after - axis.low;
+                    else if (std::fabs(axis.low - position(P)) <= T)
+                        t = position(P) - axis.low;
+                }
+            }
+            if (axis.snapHigh && t == 0) {
+                for (int i = s.pageCount - 1; i >= 0 && t == 0; --i) {
+                    if (i == draggedPage)
+                        continue;
+                    const LayoutPage& P = s.pages[static_cast<size_t>(i)];
+                    const float before = position(P) - axis.gap;
+                    if (std::fabs(axis.high - before) <= T)
+                        t = before - axis.high;
+                    else if (std::fabs(axis.high - (position(P) + extent(P))) <= T)
+                        t = position(P) + extent(P) - axis.high;
+                }
+            }
+        }
+        if (t == 0 && snapToGrid && (axis.snapLow || axis.snapHigh)) {
+            const float edge = axis.snapLow ? axis.low : axis.high;
+            if (displayUnit == 2 || displayUnit == 4)
+                t = std::floor(edge * 16.0f / 25.4f + 0.5f) * 25.4f / 16.0f - edge;
+            else
+                t = std::floor(edge + 0.5f) - edge;
+        }
+        return t;
+    };
+
+    const Axis horizontal { dx + x - ox, dx + x + w - ox, snapLeft, snapRight, sheetWidth, marginLeft, marginRight,
+        nestingGapX, false, true };
+    const float tx = snapAxis(horizontal, true);
+    if (tx != 0) {
+        dx += tx;
+        if (std::fabs(x + dx) <= 0.001f)
+            dx = -x;
+        else if (std::fabs(x + dx - marginLeft) <= 0.001f)
+            dx = marginLeft - x;
+    }
+    // On roll media the sheet's bottom edge follows the layout, so it is no snapping target.
+    const Axis vertical { dy + y - oy, dy + y + h - oy, snapTop, snapBottom, sheetHeight, marginTop, marginBottom,
+        nestingGapY, true, !isRoll };
+    const float ty = snapAxis(vertical, false);
+    if (ty != 0) {
+        dy += ty;
+        if (std::fabs(y + dy) <= 0.001f)
+            dy = -y;
+        else if (std::fabs(y + dy - marginTop) <= 0.001f)
+            dy = marginTop - y;
+    }
+    if (correction)
+        *correction = ScenePoint { tx, ty };
+}
+
+// ---- placement commands ----
+
+void CLayoutScene::AlignOnSheet(int code, int sheet)
+{
+    CancelPendingCrop();
+    int first, last;
+    SheetRange(sheet, first, last);
+    for (int s = first; s < last; ++s) {
+        LayoutSheet& current = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < current.pageCount; ++i) {
+            LayoutPage& p = current.pages[static_cast<size_t>(i)];
+            if (!IsWorking(p))
+                continue;
+            BeginPageAnimation(s, i, 3, 10);
+            switch (code) {
+            case 635:
+                SetAlignmentRow(p, 0);
+                p.y = marginTop;
+                p.homeY = marginTop;
+                break;
+            case 636:
+                SetAlignmentRow(p, 1);
+                p.y = (sheetHeight - p.height) * 0.5f;
+                break;
+            case 637:
+                SetAlignmentRow(p, 2);
+                p.y = sheetHeight - marginBottom - p.height;
+                p.homeY = marginBottom;
+                break;
+            case 645:
+                SetAlignmentColumn(p, 0);
+                p.x = marginLeft;
+                p.homeX = marginLeft;
+                break;
+            case 646:
+                SetAlignmentColumn(p, 1);
+                p.x = (sheetWidth - p.width) * 0.5f;
+                break;
+            default:
+                SetAlignmentColumn(p, 2);
+                p.x = sheetWidth - marginRight - p.width;
+                p.homeX = marginRight;
+                break;
+            }
+        }
+    }
+    changeFlags |= 0x2100;
+    layoutModified = 1;
+}
+
+void CLayoutScene::AlignEdges(int code, int sheet)
+{
+    LayoutSheet& current = sheets[static_cast<size_t>(NormalizeSheet(sheet))];
+    bool found = false;
+    float L = 0, R = 0, T = 0, B = 0;
+    for (int i = 0; i < current.pageCount; ++i) {
+        const LayoutPage& p = current.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        L = found ? std::min(L, p.x) : p.x;
+        R = found ? std::max(R, p.x + p.width) : p.x + p.width;
+        T = found ? std::min(T, p.y) : p.y;
+        B = found ? std::max(B, p.y + p.height) : p.y + p.height;
+        found = true;
+    }
+    for (int i = 0; i < current.pageCount && found; ++i) {
+        LayoutPage& p = current.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        switch (code) {
+        case 570:
+            p.x = L;
+            break;
+        case 571:
+            p.x = R - p.width;
+            break;
+        case 574:
+            p.x = (L + R) * 0.5f - p.width * 0.5f;
+            break;
+        case 572:
+            p.y = T;
+            break;
+        case 573:
+            p.y = B - p.height;
+            break;
+        default:
+            p.y = (T + B) * 0.5f - p.height * 0.5f;
+            break;
+        }
+    }
+    changeFlags = (code == 570 || code == 571 || code == 574) ? 0x2006 : 0x2086;
+    layoutModified = 1;
+}
+
+void CLayoutScene::Distribute(int code, int sheet)
+{
+    const bool horizontal = code <= 582;
+    const int kind = (code - 580) % 3; // 0 leading edges, 1 centres, 2 trailing edges
+    changeFlags = code <= 582 ? 0x2006 : code == 585 ? 0x86 : 0x2086;
+    layoutModified = 1;
+    LayoutSheet& current = sheets[static_cast<size_t>(NormalizeSheet(sheet))];
+    const auto pos = [horizontal](const LayoutPage& p) { return horizontal ? p.x : p.y; };
+    const auto size = [horizontal](const LayoutPage& p) { return horizontal ? p.width : p.height; };
+    int n = 0;
+    float minLow = 0, maxHigh = 0;
+    for (int i = 0; i < current.pageCount; ++i) {
+        const LayoutPage& p = current.pages[static_cast<size_t>(i)];
+        if (!IsWorking(p))
+            continue;
+        minLow = n ? std::min(minLow, pos(p)) : pos(p);
+        maxHigh = n ? std::max(maxHigh, pos(p) + size(p)) : pos(p) + size(p);
+        ++n;
+    }
+    if (!(maxHigh > minLow) || n < 2)
+        return;
+    std::vector<int> list;
+    try {
+        list.reserve(static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (int i = 0; i < current.pageCount; ++i)
+        if (IsWorking(current.pages[static_cast<size_t>(i)]))
+            list.push_back(i);
+    const auto page
+        = [&](int k) -> LayoutPage& { return current.pages[static_cast<size_t>(list[static_cast<size_t>(k)])]; };
+    const auto key = [&](const LayoutPage& p) {
+        return kind == 0 ? pos(p) : kind == 1 ? pos(p) + size(p) * 0.5f : pos(p) + size(p);
+    };
+    const bool ascending = kind == 0;
+    // n - 1 passes of neighbour exchanges on a strict comparison, so that equal keys keep their order
+    // unless the second page is the larger one.
+    for (int pass = 0; pass < n - 1; ++pass) {
+        for (int k = 0; k + 1 < n; ++k) {
+            const LayoutPage& a = page(k);
+            const LayoutPage& b = page(k + 1);
+            const float ka = key(a), kb = key(b);
+            const bool outOfOrder = ascending ? ka > kb : ka < kb;
+            if (outOfOrder || (ka == kb && size(a) < size(b)))
+                std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(k + 1)]);
+        }
+    }
+    int end = n - 1;
+    for (int k = n - 1; k >= 0; --k) {
+        const LayoutPage& p = page(k);
+        const bool holds = kind == 0 ? pos(p) + size(p) == maxHigh : pos(p) == minLow;
+        if (!holds)
+            break;
+        const LayoutPage& best = page(end);
+        const bool better = kind == 0 ? pos(p) < pos(best) : pos(p) + size(p) > pos(best) + size(best);
+        if (k == n - 1 || better)
+            end = k;
+    }
+    std::swap(list[static_cast<size_t>(end)], list[static_cast<size_t>(n - 1)]);
+    const LayoutPage& firstPage = page(0);
+    const LayoutPage& endPage = page(n - 1);
+    const float divisor = static_cast<float>(n - 1);
+    if (kind == 0) {
+        const float step = (pos(endPage) - minLow) / divisor;
+        for (int k = 1; k <= n - 2; ++k)
+            (horizontal ? page(k).x : page(k).y) = minLow + step * static_cast<float>(k);
+    } else if (kind == 1) {
+        const float firstCentre = pos(firstPage) + size(firstPage) * 0.5f;
+        const float step = (firstCentre - (pos(endPage) + size(endPage) * 0.5f)) / divisor;
+        for (int k = 1; k <= n - 2; ++k) {
+            LayoutPage& p = page(k);
+            (horizontal ? p.x : p.y) = firstCentre - step * static_cast<float>(k) - size(p) * 0.5f;
+        }
+    } else {
+        const float step = (maxHigh - (pos(endPage) + size(endPage))) / divisor;
+        for (int k = 1; k <= n - 2; ++k) {
+            LayoutPage& p = page(k);
+            (horizontal ? p.x : p.y) = maxHigh - step * static_cast<float>(k) - size(p);
+        }
+    }
+}
+
+void CLayoutScene::ScaleCommand(int code, int sheet)
+{
+    static const float kFactors[] = { 0.1f, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 5.0f };
+    const bool keepsPendingCrop = code >= 701 && code <= 709;
+    if (!keepsPendingCrop)
+        CancelPendingCrop();
+    int first, last;
+    SheetRange(sheet, first, last);
+    for (int s = first; s < last; ++s) {
+        LayoutSheet& current = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < current.pageCount; ++i) {
+            LayoutPage& p = current.pages[static_cast<size_t>(i)];
+            if (!IsWorking(p))
+                continue;
+            BeginPageAnimation(s, i, 4, 15);
+            if (code >= 600 && code <= 602) {
+                ApplyScaleMode(p, code - 599, 0, 0);
+            } else if (code == 700) {
+                ApplyScaleMode(p, ScaleModeNone, 0, 0);
+            } else if (keepsPendingCrop) {
+                const float f = kFactors[code - 701];
+                ApplyScaleMode(p, ScaleModeFactors, f, f);
+            } else {
+                p.scaleMode = code == 710 ? ScaleModeFactors : ScaleModeAbsolute;
+                PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
+            }
+        }
+    }
+    changeFlags = keepsPendingCrop ? 0x218c : 0x218e;
+    layoutModified = 1;
+}
+
+void CLayoutScene::RotateCommand(int code, int sheet)
+{
+    CancelPendingCrop();
+    int first, last;
+    SheetRange(sheet, first, last);
+    for (int s = first; s < last; ++s) {
+        LayoutSheet& current = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < current.pageCount; ++i) {
+            LayoutPage& p = current.pages[static_cast<size_t>(i)];
+            if (!IsWorking(p))
+                continue;
+            if (code == 632) {
+                p.rotation = 0;
+                UpdatePageFrame(p);
+                continue;
+            }
+            const float target = static_cast<float>((code - 610) * 90);
+            if (p.rotation != target) {
+                p.savedRotation = p.rotation;
+                BeginPageAnimation(s, i, 6, 15);
+            }
+            p.rotation = target;
+            p.minimizeMedia = 0;
+            UpdatePageFrame(p);
+            PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
+        }
+    }
+    changeFlags = code == 632 ? 0x21ac : 0x219c;
+    layoutModified = 1;
+}
+
+void CLayoutScene::MinimalMediaCommand(int sheet)
+{
+    CancelPendingCrop();
+    int first, last;
+    SheetRange(sheet, first, last);
+    for (int s = first; s < last; ++s) {
+        LayoutSheet& current = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < current.pageCount; ++i) {
+            LayoutPage& p = current.pages[static_cast<size_t>(i)];
+            if (!IsWorking(p))
+                continue;
+            p.savedRotation = p.rotation;
+            BeginPageAnimation(s, i, 6, 15);
+            if (!ChooseMinimalMediaRotation(p))
+                EndPageAnimation(s, i);
+        }
+    }
+    changeFlags = 0x21bc;
+    layoutModified = 1;
+}
+
+void CLayoutScene::MirrorCommand(int code, int sheet)
+{
+    int first, last;
+    SheetRange(sheet, first, last);
+    for (int s = first; s < last; ++s) {
+        LayoutSheet& current = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < current.pageCount; ++i) {
+            LayoutPage& p = current.pages[static_cast<size_t>(i)];
+            if (!IsWorking(p))
+                continue;
+            BeginPageAnimation(s, i, code == 620 ? 14 : 15, 15);
+            std::uint8_t& mirror = code == 620 ? p.mirrorH : p.mirrorV;
+            mirror = mirror ? 0 : 1;
+        }
+    }
+    changeFlags = 0x100;
+    layoutModified = 1;
+}
+
+void CLayoutScene::InvertCommand()
+{
+    for (int s = 0; s < sheetCount; ++s) {
+        LayoutSheet& current = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < current.pageCount; ++i) {
+            LayoutPage& p = current.pages[static_cast<size_t>(i)];
+            if (!IsWorking(p))
+                continue;
+            p.invert = p.invert ? 0 : 1;
+            BuildAdjustedTexture(p.image, p, p.invert != 0);
+        }
+    }
+    changeFlags = 0x100;
+    layoutModified = 1;
+}
+
+void CLayoutScene::ResetCommand(int code, int sheet)
+{
+    if (code == 630 || code == 634)
+        CancelPendingCrop();
+    else if (code == 631 && cropMode)
+        CancelPendingCrop();
+    int first, last;
+    SheetRange(sheet, first, last);
+    for (int s = first; s < last; ++s) {
+        LayoutSheet& current = sheets[static_cast<size_t>(s)];
+        for (int i = 0; i < current.pageCount; ++i) {
+            LayoutPage& p = current.pages[static_cast<size_t>(i)];
+            if (!IsWorking(p))
+                continue;
+            switch (code) {
+            case 630:
+                p.image.width = p.image.sourceWidth;
+                p.image.height = p.image.sourceHeight;
+                UpdatePageFrame(p);
+                break;
+            case 631:
+                RemoveCrop(p);
+                break;
+            case 633:
+                ResetPageKeepCrop(p);
+                break;
+            default:
+                p.savedRotation = p.rotation;
+                BeginPageAnimation(s, i, 17, 15);
+                ResetPage(p);
+                break;
+            }
+        }
+    }
+    static const int kFlags[] = { 0x218c, 0x61b7, 0, 0x21bf, 0x219e };
+    changeFlags = kFlags[code - 630];
+    layoutModified = 1;
+}

@@ -1,0 +1,10 @@
+#include "preview/LayoutSceneShellLink.h"
+
+#include "shell/clMainFrameInterface.h"
+
+int QueryFrameProductType(int fallback)
+{
+    if (!g_pMainFrameInterface)
+        return fallback;
+    return g_pMainFrameInterface->GetProductType();
+}

@@ -1,0 +1,39 @@
+#include "properties/PropertiesPanel.h"
+
+#include <wx/sizer.h>
+
+PropertiesPanel::PropertiesPanel(wxWindow* parent, int mode, CLogger* logger)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE)
+    , m_mode(mode)
+    , m_pLogger(logger)
+{
+}
+
+PropertiesPanel::~PropertiesPanel() = default;
+
+long PropertiesPanel::Load(int ticketId)
+{
+    m_loadedId = ticketId < -1 ? -1 : ticketId;
+    return 0;
+}
+
+long PropertiesPanel::Save()
+{
+    return 0;
+}
+
+wxSizer* PropertiesPanel::GetPublishedSizer(int firstControlId) const
+{
+    const auto found = m_publishedSizers.find(firstControlId);
+    return found == m_publishedSizers.end() ? nullptr : found->second;
+}
+
+void PropertiesPanel::PublishSizer(int firstControlId, wxSizer* sizer)
+{
+    m_publishedSizers[firstControlId] = sizer;
+}
+
+void PropertiesPanel::ForgetSizer(int firstControlId)
+{
+    m_publishedSizers.erase(firstControlId);
+}

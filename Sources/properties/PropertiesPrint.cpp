@@ -1,0 +1,6 @@
+#include "properties/PropertiesPrint.h"
+
+PropertiesPrint::PropertiesPrint(wxWindow* parent, int mode, CLogger* logger)
+    : PropertiesPanel(parent, mode, logger)
+{
+}

@@ -1,0 +1,148 @@
+#include "properties/PropertyNotebooks.h"
+
+#include "controls/clListBook.h"
+#include "core/clTranslator.h"
+
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
+#include <initializer_list>
+
+namespace {
+
+wxPanel* PlainPage(wxWindow* parent)
+{
+    return new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+}
+
+// Hands the sizer to the parent as the builders' two flags ask.
+wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
+{
+    if (setSizer) {
+        parent->SetSizer(sizer);
+        if (fit)
+            sizer->SetSizeHints(parent);
+    }
+    return sizer;
+}
+
+wxNotebook* AddNotebook(wxWindow* parent, wxSizer* sizer)
+{
+    auto* notebook = new wxNotebook(parent, kPropertyNotebookId, wxDefaultPosition, wxDefaultSize, 0);
+    sizer->Add(notebook, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    return notebook;
+}
+
+// A page with an inner notebook of one empty page (the marks and footer pages).
+wxWindow* PageWithInnerNotebook(wxWindow* parent, int innerId)
+{
+    wxPanel* page = PlainPage(parent);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* inner = new wxNotebook(page, innerId, wxDefaultPosition, wxDefaultSize, 0);
+    inner->AddPage(PlainPage(inner), wxString());
+    sizer->Add(inner, 0, wxEXPAND);
+    page->SetSizer(sizer);
+    return page;
+}
+
+wxSizer* SinglePage(wxWindow* parent, bool fit, bool setSizer)
+{
+    return Finish(parent, new wxBoxSizer(wxVERTICAL), fit, setSizer);
+}
+
+} // namespace
+
+wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    return SinglePage(parent, fit, setSizer);
+}
+
+wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    wxNotebook* notebook = AddNotebook(parent, sizer);
+    notebook->AddPage(PlainPage(notebook), "Page Layout");
+    notebook->AddPage(PlainPage(notebook), "Nesting");
+    notebook->AddPage(PlainPage(notebook), "Collection");
+    notebook->AddPage(PlainPage(notebook), "Marks");
+    notebook->AddPage(PageWithInnerNotebook(notebook, kMarksNotebookId), "Marks");
+    wxWindow* footer = PageWithInnerNotebook(notebook, kFooterNotebookId);
+    auto* exif = new wxScrolledWindow(footer, kExifOptionsPanelId, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    footer->GetSizer()->Add(exif, 0, wxEXPAND);
+    notebook->AddPage(footer, "Footer");
+    return Finish(parent, sizer, fit, setSizer);
+}
+
+void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer)
+{
+    SinglePage(panel, fit, setSizer);
+}
+
+wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    return SinglePage(parent, fit, setSizer);
+}
+
+wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    return SinglePage(parent, fit, setSizer);
+}
+
+wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    return SinglePage(parent, fit, setSizer);
+}
+
+wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    return SinglePage(parent, fit, setSizer);
+}
+
+wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer, bool withManagement,
+    bool withSpotColors, bool withAdjustment, bool withGradation)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    wxNotebook* notebook = AddNotebook(parent, sizer);
+    if (withManagement) {
+        wxPanel* page = PlainPage(notebook);
+        CreateColorManagementPage(page, false, true);
+        notebook->AddPage(page, "Management");
+    }
+    if (withSpotColors) {
+        auto* page
+            = new clPanelHelper(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "PanelHelper");
+        CreateSpotColorsPage(page, false, true);
+        notebook->AddPage(page, "Spot colors");
+    }
+    if (withAdjustment) {
+        wxPanel* page = PlainPage(notebook);
+        CreateColorAdjustmentPage(page, false, true);
+        notebook->AddPage(page, "Adjustment");
+    }
+    if (withGradation) {
+        auto* page
+            = new clPanelHelper(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "PanelHelper");
+        CreateGradationPage(page, false, true);
+        notebook->AddPage(page, "Gradation");
+    }
+    return Finish(parent, sizer, fit, setSizer);
+}
+
+wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    wxNotebook* notebook = AddNotebook(parent, sizer);
+    for (const char* title : { "Device", "Connection", "Media set", "Media size", "Special" })
+        notebook->AddPage(PlainPage(notebook), title);
+    return Finish(parent, sizer, fit, setSizer);
+}
+
+wxSizer* CreateVerifyNotebook(wxWindow* parent, bool fit, bool setSizer)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    wxNotebook* notebook = AddNotebook(parent, sizer);
+    for (const char* title : { "Measurement Device", "Control strip 1", "Control strip 2" })
+        notebook->AddPage(PlainPage(notebook), title);
+    return Finish(parent, sizer, fit, setSizer);
+}

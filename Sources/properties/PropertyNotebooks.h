@@ -1,0 +1,30 @@
+// Builders of the property panels' page windows: each makes its notebook (window id 10000) with the
+// panel's pages in their fixed order inside the parent and returns the sizer holding it. The pages'
+// own controls are added by their groups.
+#pragma once
+
+class wxSizer;
+class wxWindow;
+
+constexpr int kPropertyNotebookId = 10000;
+// The scrolled panel of the layout notebook's sixth page that holds the Exif options.
+constexpr int kExifOptionsPanelId = 10789;
+// Inner notebooks of the layout notebook's fifth and sixth pages.
+constexpr int kMarksNotebookId = 10761;
+constexpr int kFooterNotebookId = 10780;
+
+wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer);
+// Tabs Page Layout, Nesting, Collection, Marks, Marks, Footer.
+wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer);
+void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer);
+wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer);
+wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer);
+wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer);
+wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer);
+// The colour notebook, shared by the job's pages and the preferences: the pages whose flag is set.
+wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer, bool withManagement,
+    bool withSpotColors, bool withAdjustment, bool withGradation);
+// Pages Device, Connection, Media set, Media size, Special.
+wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer);
+// Pages Measurement Device, Control strip 1, Control strip 2.
+wxSizer* CreateVerifyNotebook(wxWindow* parent, bool fit, bool setSizer);

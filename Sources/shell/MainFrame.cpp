@@ -1,0 +1,603 @@
+// The frame's construction (the client's start-up sequence), the server link and login at start, the
+// start-up ticket defaults, the window geometry and the frame's end.
+#include "shell/MainFrame.h"
+
+#include "controls/BuiltinImages.h"
+#include "controls/clListBook.h"
+#include "controls/clSplitterWindow.h"
+#include "core/ComGUIManager.h"
+#include "core/FolderHelpers.h"
+#include "core/Logger.h"
+#include "core/LoginSettings.h"
+#include "core/ServerCommands.h"
+#include "core/WindowHelpers.h"
+#include "core/clSettingsXml.h"
+#include "core/clTranslator.h"
+#include "dialogs/PreferencesDialog.h"
+#include "preview/QELPreviewWindow.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertiesInfo.h"
+#include "properties/PropertiesLayout.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertiesVerify.h"
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/imaglist.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <ctime>
+
+namespace {
+
+constexpr const char* kProductName = "QEL Palindo";
+
+constexpr int kDefaultWorkflow = 1;
+constexpr int kDefaultPrinter = 1;
+
+bool IsSizeInRange(long width, long height)
+{
+    return width >= MainFrame::kMinWidth && width <= 5000 && height >= MainFrame::kMinHeight && height <= 5000;
+}
+
+long DockStateInRange(long state)
+{
+    return state >= 0 && state <= 4 ? state : 0;
+}
+
+// The folder of the running program, without a trailing separator.
+wxString ProgramFolderOf(const wxString& argument0)
+{
+    wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    if (!program.IsOk() || program.GetPath().empty())
+        program = wxFileName(argument0);
+    program.MakeAbsolute();
+    return program.GetPath();
+}
+
+} // namespace
+
+FrameGeometry ReadFrameGeometry(const clSettingsXml* settings)
+{
+    FrameGeometry geometry;
+    if (!settings)
+        return geometry;
+    long width = MainFrame::kFrameWidth;
+    long height = MainFrame::kFrameHeight;
+    settings->GetLong("MainFormWidth", &width, MainFrame::kFrameWidth);
+    settings->GetLong("MainFormHeight", &height, MainFrame::kFrameHeight);
+    if (IsSizeInRange(width, height)) {
+        geometry.width = static_cast<int>(width);
+        geometry.height = static_cast<int>(height);
+    }
+    settings->GetBool("MainFormMaximized", &geometry.maximised, false);
+    long dock = 0;
+    settings->GetLong("PopertySplitterDock", &dock, 0);
+    geometry.propertiesDock = static_cast<int>(DockStateInRange(dock));
+    dock = 0;
+    settings->GetLong("PreviewSplitterDock", &dock, 0);
+    geometry.previewDock = static_cast<int>(DockStateInRange(dock));
+    long sash = 350;
+    settings->GetLong("PreviewSplitterPosition", &sash, 350);
+    geometry.previewSashPosition = static_cast<int>(sash);
+    return geometry;
+}
+
+int ChooseColorThemeType(long savedTheme, int productType)
+{
+    if (savedTheme >= 1 && savedTheme <= 3)
+        return static_cast<int>(savedTheme);
+    if (productType == 100)
+        return 3;
+    if (productType == 102)
+        return 2;
+    return 1;
+}
+
+MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int y)
+    : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(kFrameWidth, kFrameHeight), wxDEFAULT_FRAME_STYLE)
+{
+    // Everything built from here on may reach the frame through the interface pointer.
+    g_pMainFrameInterface = this;
+    Show(false);
+    InitMembers();
+    SetFrameIcon();
+    m_pSettings = settings;
+    if (m_pSettings)
+        m_pLogger = m_pSettings->GetLogger();
+    LoadLocalization(m_pSettings, m_pLogger, GetDictionaryBasePath(m_programFolder));
+
+    CreateAndInitializeComGUICommunication();
+    ApplyProductTypeAndTheme();
+    LoginAtStart();
+
+    ApplyProductTypeColorPreset(m_previousProductType, m_productType);
+    ApplyProductTypePreviewDefaults(m_previousProductType, m_productType);
+    CreateListBookImageList();
+    SetupJobListColumns();
+    CreateFrameLayout(this);
+    SetupPropertiesJobs(m_pPropertiesBookPanel, false, true);
+    RemoveUnavailableJobOptions(m_pPropertiesBookPanel);
+    CollectExpertOptionSizers(m_pPropertiesBookPanel, m_bExpertMode);
+    SetFontRecursive(this, GetFont());
+    CreateStatusBarFields();
+    FinishFrameLayout();
+    SetExpertMode(m_bExpertMode, true);
+
+    // The change of client size forces a full layout of the panes.
+    SetClientSize(kFrameWidth, kFrameHeight - 1);
+    SetClientSize(kFrameWidth, kFrameHeight);
+    wxUpdateUIEvent::SetUpdateInterval(500);
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->UpdateUnits();
+    UpdateJobMenuStates(0, false, false, false, false);
+    ClearPageModifications();
+
+    SetupComGUICommunication();
+    SetCurrentSessionId(true);
+    LoadAllJobs();
+    UpgradePreviewSize();
+    SetDefaultSearchPriority();
+    InitJobInputState();
+    CreateWorkFolders();
+
+    SuspendJobCountUpdates(false);
+    LogTrace("MainFrame::MainFrame :  initialization, complete");
+    if (m_pComGUIManager && m_bServerLinkReady) {
+        m_pComGUIManager->AddNotificationPaths(wxArrayString(1, "CMM/LabCorrectionProfile"), kTicketKindJob, -3);
+        m_pComGUIManager->AddNotificationPaths(wxArrayString(1, "System/Controlstrip/TicketID"), kTicketKindSystem, -3);
+    }
+
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
+}
+
+MainFrame::~MainFrame()
+{
+    SetCurrentSessionId(false);
+    if (m_pComGUIManager)
+        m_pComGUIManager->ClearNotificationTarget();
+    if (m_servicesReceiver) {
+        m_servicesReceiver(std::move(m_pComGUIManager), std::move(m_pServerCommands));
+        return;
+    }
+    // Without an application object to hand them to (tests), the sender goes before the link it uses.
+    m_pServerCommands.reset();
+    if (m_pComGUIManager)
+        m_pComGUIManager->Logout(0);
+    m_pComGUIManager.reset();
+}
+
+void MainFrame::InitMembers()
+{
+    wxArrayString arguments;
+    if (wxTheApp && wxTheApp->argc > 0)
+        m_programFolder = ProgramFolderOf(wxTheApp->argv[0]);
+    else
+        m_programFolder = ProgramFolderOf(wxString());
+    m_busyCounter = 0;
+    m_bPendingAnswerSet = false;
+    m_PendingAnswer = 5101;
+}
+
+void MainFrame::SetFrameIcon()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
+    const wxString iconPath = m_programFolder + "/Icon_Palindo.ico";
+    if (!wxFileExists(iconPath))
+        return;
+    wxLogNull quiet;
+    wxIcon icon;
+    if (icon.LoadFile(iconPath, wxBITMAP_TYPE_ICO))
+        SetIcon(icon);
+}
+
+void MainFrame::LogTrace(const wxString& message) const
+{
+    if (m_pLogger)
+        m_pLogger->LogTrace(message);
+}
+
+void MainFrame::LogInfo(const wxString& message) const
+{
+    if (m_pLogger)
+        m_pLogger->LogInfo(message);
+}
+
+void MainFrame::LogError(const wxString& message) const
+{
+    if (m_pLogger)
+        m_pLogger->LogError(message);
+}
+
+bool MainFrame::CreateAndInitializeComGUICommunication()
+{
+    // The maker's basics library needs no initialisation on this platform.
+    m_pComGUIManager = std::make_unique<ComGUIManager>(m_pLogger);
+    const LoginSettings login = ReadLoginSettings(m_pSettings);
+    m_strLoginUser = login.userName;
+    m_strLoginPassword = login.password;
+    m_strServerAddress = login.serverAddress.empty() ? wxString("localhost") : login.serverAddress;
+    m_serverKind = login.serverKind;
+    if (!m_pComGUIManager->IsLibraryLoaded())
+        return false;
+
+    const long alive = m_pComGUIManager->IsAlive(m_strServerAddress, kServerPort, 0);
+    if (alive != 0) {
+        LogError(wxString::Format(
+            "MainFrame::CreateAndInitializeComGUICommunication(): m_pComGUIManager->IsAlive() returned error %ld\n",
+            alive));
+        return false;
+    }
+    int productType = 0;
+    const long result = m_pComGUIManager->Initialize(
+        m_serverKind, m_strLoginUser, m_strLoginPassword, m_strServerAddress, productType, kServerPort, 0);
+    if (productType > 0)
+        m_productType = productType;
+    if (result != 0) {
+        LogError(wxString::Format(
+            "MainFrame::CreateAndInitializeComGUICommunication(): m_pComGUIManager->Initialize() returned error %ld\n",
+            result));
+        return false;
+    }
+    return true;
+}
+
+void MainFrame::ApplyProductTypeAndTheme()
+{
+    long previous = 0;
+    if (m_pSettings) {
+        m_pSettings->GetLong("AppProductType", &previous, 0);
+        if (m_productType > 0)
+            m_pSettings->SetLong("AppProductType", m_productType);
+    }
+    m_previousProductType = static_cast<int>(previous);
+    m_colorThemeType = -1;
+    long savedTheme = 1;
+    if (m_pSettings)
+        m_pSettings->GetLong("ColorThemeType", &savedTheme, 1);
+    ApplyColorTheme(ChooseColorThemeType(savedTheme, m_productType), false);
+    SetTitle(Translate(kProductName));
+}
+
+bool MainFrame::LoginToServer()
+{
+    if (!m_pComGUIManager || !m_pComGUIManager->IsLibraryLoaded())
+        return false;
+    const long result = m_pComGUIManager->Login(0, wxString(), wxString(), wxString(), -1, 0, m_productType);
+    if (result != 0) {
+        LogError(
+            wxString::Format("MainFrame::LoginToServer(): m_pComGUIManager->Login() returned error %ld\n", result));
+        return false;
+    }
+    LogInfo("Login succesfull");
+    m_pComGUIManager->RegisterNotificationCallback(this);
+    return true;
+}
+
+void MainFrame::LoginAtStart()
+{
+    if (!LoginToServer()) {
+        m_bServerLinkReady = false;
+        LogError("Failed to Login to server");
+        return;
+    }
+    m_bServerLinkReady = true;
+    LogInfo("Login succesfull");
+}
+
+void MainFrame::SetCurrentSessionId(bool set)
+{
+    if (!m_pComGUIManager || !m_pComGUIManager->IsConnected())
+        return;
+    const int value = set ? static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)))) : 0;
+    m_pComGUIManager->SetTicketInt(kTicketKindSystem, 0, "System/SessionId", value, -1, 1);
+}
+
+long MainFrame::LoadAllJobs()
+{
+    long result = -1;
+    if (m_bServerLinkReady && m_pJobList) {
+        result = m_pJobList->LoadAllJobs(-1);
+        if (result == 0) {
+            m_pJobList->SelectFirstJob();
+            LogInfo(" LoadAllJobs succesfull");
+        }
+    }
+    if (m_pJobList && m_pJobList->GetSelectionSummary().count == 0)
+        LoadJobIntoPropertyPages(-1);
+    return result;
+}
+
+void MainFrame::ApplyProductTypeColorPreset(int previous, int current)
+{
+    if (previous == current || !m_pComGUIManager || !m_bServerLinkReady)
+        return;
+    const char* name = current == 100 ? "Photo" : current == 101 ? "Proofing" : current == 102 ? "Production" : nullptr;
+    if (!name)
+        return;
+    wxArrayInt presets;
+    m_pComGUIManager->GetTicketIds(kTicketKindColourManagementPreset, presets);
+    int presetId = -1;
+    for (const int id : presets) {
+        if (m_pComGUIManager->GetTicketString(kTicketKindColourManagementPreset, id, "CMM/PresetName", wxString())
+            == name) {
+            presetId = id;
+            break;
+        }
+    }
+    if (presetId < 0)
+        return;
+    ComGUIManager& link = *m_pComGUIManager;
+    const int kind = kTicketKindColourManagementPreset;
+    for (const char* path : { "CMM/UseFullGamut", "CMM/Active", "CMM/UseEmbeddedProfileSource",
+             "CMM/UseEmbeddedProfileDestination", "CMM/BlackPointCompensation", "CMM/UseGrayVariation" }) {
+        if (link.HasTicketValue(kind, presetId, path))
+            link.SetTicketBool(
+                kTicketKindWorkflow, kDefaultWorkflow, path, link.GetTicketBool(kind, presetId, path, false), -1, 1);
+    }
+    for (const char* path :
+        { "CMM/RenderIntentCMYK", "CMM/RenderIntentRGB", "CMM/RenderIntentGray", "CMM/RenderIntentCLR6",
+            "CMM/SolidBlack", "CMM/SolidBlackLimit", "Workflow/RGBAsGray", "Workflow/ForceRGB", "CMM/GrayVariation" }) {
+        if (link.HasTicketValue(kind, presetId, path))
+            link.SetTicketInt(
+                kTicketKindWorkflow, kDefaultWorkflow, path, link.GetTicketInt(kind, presetId, path, 0), -1, 1);
+    }
+    for (const char* path : { "CMM/ReferenceProfileCMYK", "CMM/ReferenceProfileRGB", "CMM/ReferenceProfileGray",
+             "CMM/ReferenceProfileCLR6", "CMM/LabCorrectionProfile" }) {
+        if (link.HasTicketValue(kind, presetId, path))
+            link.SetTicketString(kTicketKindWorkflow, kDefaultWorkflow, path,
+                link.GetTicketString(kind, presetId, path, wxString()), -1, 1);
+    }
+    link.SetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "CMM/PresetID", presetId, -1, 1);
+    link.SetTicketString(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/Name",
+        link.GetTicketString(kind, presetId, "CMM/PresetName", "Unknown"), -1, 1);
+}
+
+void MainFrame::ApplyProductTypePreviewDefaults(int previous, int current)
+{
+    if (previous == current || !m_pComGUIManager || !m_bServerLinkReady)
+        return;
+    if (current != 100 && current != 101 && current != 102)
+        return;
+    ComGUIManager& link = *m_pComGUIManager;
+    const int size = current == 100 ? 1024 : 512;
+    if (current == 100) {
+        link.SetTicketBool(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/AutomaticPreview", true, -1, 1);
+        link.SetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/PreviewMode", 1, -1, 1);
+    }
+    link.SetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/PreviewWidth", size, -1, 1);
+    link.SetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/PreviewHeight", size, -1, 1);
+    if (m_pSettings) {
+        m_pSettings->SetLong("JobListColumn/PreviewSize", 32);
+        m_pSettings->Save();
+    }
+    link.SetTicketInt(
+        kTicketKindPrinter, kDefaultPrinter, "Output/Prn/Printer/OnlyShowRgbDevices", current == 100 ? 1 : 0, -1, 1);
+}
+
+void MainFrame::CreateListBookImageList()
+{
+    m_pListBookImages = std::make_unique<wxImageList>(32, 32, true, 5);
+    for (int k = 0; k < 5; ++k) {
+        const wxBitmap icon = CreateBitmapWithAlphaMask(ListBookBitmaps(2 * k), ListBookBitmaps(2 * k + 1));
+        m_pListBookImages->Add(icon.IsOk() ? icon : wxBitmap(32, 32));
+    }
+}
+
+void MainFrame::SetupJobListColumns()
+{
+    m_jobListColumns = JobListColumnSettings();
+    if (!m_pSettings)
+        return;
+    long previewSize = 32;
+    m_pSettings->GetLong("JobListColumn/PreviewSize", &previewSize, 32);
+    m_jobListColumns.thumbnailSize = static_cast<int>(previewSize);
+    long sorted = 7;
+    m_pSettings->GetLong("JobListColumn/SortedColumn", &sorted, 7);
+    m_jobListColumns.sortedColumn = static_cast<int>(sorted);
+    bool ascending = true;
+    m_pSettings->GetBool("JobListColumn/SortType", &ascending, true);
+    m_jobListColumns.sortType = ascending ? 1 : 0;
+    m_pSettings->GetIntArray("JobListColumn/Width", &m_jobListColumns.widths, {});
+    m_pSettings->GetIntArray("JobListColumn/IsVisible", &m_jobListColumns.shown, {});
+    m_pSettings->GetIntArray("JobListColumn/Position", &m_jobListColumns.positions, {});
+}
+
+void MainFrame::SetupComGUICommunication()
+{
+    LogTrace(" SetupComGUICommunication");
+    ComGUIManager* link = m_pComGUIManager.get();
+    m_pServerCommands = std::make_unique<ServerCommands>(this, link, m_pJobList, m_pPreviewWindow, m_pLogger);
+    if (m_pJobList)
+        m_pJobList->SetComGUIManager(link);
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->SetTicketAccess(link);
+    if (m_pInfoPanel)
+        m_pInfoPanel->SetTicketAccess(link);
+    if (m_pLayoutPanel) {
+        m_pLayoutPanel->SetTicketAccess(link);
+        m_pLayoutPanel->SetServerCommands(m_pServerCommands.get());
+        m_pLayoutPanel->SetSettingsFile(m_pSettings);
+    }
+    if (m_pColorPanel) {
+        m_pColorPanel->SetTicketAccess(link);
+        m_pColorPanel->SetServerCommands(m_pServerCommands.get());
+    }
+    if (m_pPrintPanel) {
+        m_pPrintPanel->SetTicketAccess(link);
+        m_pPrintPanel->SetSettingsFile(m_pSettings);
+    }
+    if (m_pVerifyPanel) {
+        m_pVerifyPanel->SetTicketAccess(link);
+        m_pVerifyPanel->SetSettingsFile(m_pSettings);
+    }
+}
+
+void MainFrame::UpgradePreviewSize()
+{
+    if (!m_pComGUIManager || !m_pComGUIManager->IsConnected())
+        return;
+    ComGUIManager& link = *m_pComGUIManager;
+    if (link.GetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/PreviewWidth", 128) != 128
+        || link.GetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/PreviewHeight", 128) != 128)
+        return;
+    link.SetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/PreviewHeight", 512);
+    link.SetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/PreviewWidth", 512);
+}
+
+void MainFrame::SetDefaultSearchPriority()
+{
+    if (!m_pComGUIManager || !m_pComGUIManager->IsConnected())
+        return;
+    if (m_pComGUIManager->GetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/SearchPriority", -1) != -1)
+        return;
+    wxArrayInt priority;
+    for (const int value : { 2, 3, 1, 0 })
+        priority.Add(value);
+    m_pComGUIManager->SetTicketIntArray(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/SearchPriority", priority);
+}
+
+void MainFrame::InitJobInputState()
+{
+    if (!m_pComGUIManager || !m_pComGUIManager->IsConnected())
+        return;
+    ComGUIManager& link = *m_pComGUIManager;
+    m_bJobInputPaused = !link.GetTicketBool(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/InputState", false);
+    const int model = link.GetTicketInt(kTicketKindPrinter, kDefaultPrinter, "Output/Prn/Printer/Model", 0);
+    const wxString linearisation = model > 0
+        ? link.GetTicketStringUtf8At(kTicketKindPrinterModel, model, 0, "Output/Prn/Linearization/BPLPath", wxString())
+        : wxString();
+    if (model <= 0 || linearisation.empty())
+        link.SetTicketBool(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/InputState", false, -1, 0);
+}
+
+void MainFrame::CreateWorkFolders()
+{
+    if (!m_pComGUIManager || !m_pComGUIManager->IsConnected())
+        return;
+    ComGUIManager& link = *m_pComGUIManager;
+    link.RemoveTicketValue(kTicketKindSystem, 0, "System/ZOZPortBusy", -1);
+    struct FolderStep {
+        const char* path;
+        const char* subFolder;
+        bool createParent;
+    };
+    static const FolderStep steps[] = {
+        { "System/Folders/WorkFolder", "", false },
+        { "System/Folders/Backup", "", false },
+        { "System/Folders/Export", "", false },
+        { "System/Folders/Job", "", false },
+        { "System/Folders/Print", "", false },
+        { "System/Folders/Preview", "", false },
+        { "System/Folders/Preview", "Controlstrips", false },
+        { "System/Folders/Preview", "Logos", false },
+        { "System/Folders/RemoteIn", "", true },
+        { "System/Folders/RemoteOut", "", false },
+        { "System/Folders/Temp", "", false },
+        { "System/InstallFolder", "Preferences", false },
+    };
+    for (const FolderStep& step : steps) {
+        const wxString folder = link.GetTicketString(kTicketKindSystem, 0, step.path, wxString());
+        if (!folder.empty())
+            EnsureFolderWritable(folder, step.createParent, step.subFolder);
+    }
+    link.SetTicketBool(kTicketKindPrinter, kDefaultPrinter, "Output/Prn/Printer/OnlineState", true, -1, 0);
+}
+
+bool MainFrame::IsSettingsFileLoaded() const
+{
+    return m_pSettings && m_pSettings->IsLoaded();
+}
+
+bool MainFrame::IsPrinterConfigured()
+{
+    if (!m_pComGUIManager || !m_pComGUIManager->IsConnected())
+        return false;
+    ComGUIManager& link = *m_pComGUIManager;
+    const int printer = link.GetTicketInt(kTicketKindWorkflow, kDefaultWorkflow, "Workflow/ConnectedPrinter/ID", -1);
+    if (printer < 0)
+        return false;
+    if (link.GetTicketInt(kTicketKindPrinter, printer, "Output/Prn/Printer/Model", -1) < 0)
+        return false;
+    for (const char* path : { "CMM/PaperName", "Output/Prn/Linearization/BPLPath", "Output/Quality/Name" }) {
+        if (link.GetTicketString(kTicketKindPrinter, printer, path, wxString()).empty())
+            return false;
+    }
+    return link.GetTicketInt(kTicketKindPrinter, printer, "Output/Prn/Specific/MediaSource", -1) >= 0
+        && link.GetTicketInt(kTicketKindPrinter, printer, "Output/Prn/Media/Size/ID", -1) >= 0;
+}
+
+void MainFrame::RestoreFrameGeometry()
+{
+    if (m_pSettings) {
+        if (!m_pLogger)
+            m_pLogger = m_pSettings->GetLogger();
+        bool expert = false;
+        m_pSettings->GetBool("IsExpertMode", &expert, false);
+        SetExpertMode(expert, true);
+        const FrameGeometry geometry = ReadFrameGeometry(m_pSettings);
+        const wxSize minimum = GetMinSize();
+        SetSize(std::max(geometry.width, minimum.x), std::max(geometry.height, minimum.y));
+        const wxRect screen = wxDisplay(
+            wxDisplay::GetFromWindow(this) == wxNOT_FOUND ? 0u : static_cast<unsigned>(wxDisplay::GetFromWindow(this)))
+                                  .GetGeometry();
+        SetMaxSize(screen.GetSize());
+        // GTK keeps a window created maximised as such: the saved state alone decides.
+        if (geometry.maximised)
+            Maximize(true);
+        else
+            Iconize(false);
+        if (m_pPropertiesSplitter)
+            m_pPropertiesSplitter->Dock(geometry.propertiesDock);
+        if (m_pPreviewSplitter) {
+            const int position = geometry.previewSashPosition;
+            if (position > 0 && position < m_pPreviewSplitter->GetClientSize().y - 30)
+                m_pPreviewSplitter->SetSashPosition(position, true);
+            m_pPreviewSplitter->Dock(geometry.previewDock);
+        }
+    }
+    UpdatePaneMenuLabels();
+}
+
+void MainFrame::SaveFrameSettings()
+{
+    if (!m_pSettings)
+        return;
+    m_pSettings->SetBool("IsExpertMode", m_bExpertMode);
+    if (m_pPropertiesSplitter)
+        m_pSettings->SetLong("PopertySplitterDock", m_pPropertiesSplitter->GetDockState());
+    if (m_pPreviewSplitter) {
+        m_pSettings->SetLong("PreviewSplitterDock", m_pPreviewSplitter->GetDockState());
+        m_pSettings->SetLong("PreviewSplitterPosition", m_pPreviewSplitter->GetSashPosition());
+    }
+    if (IsMaximized()) {
+        m_pSettings->SetBool("MainFormMaximized", true);
+    } else {
+        const wxSize size = GetSize();
+        const wxPoint position = GetPosition();
+        m_pSettings->SetLong("MainFormWidth", size.x);
+        m_pSettings->SetLong("MainFormHeight", size.y);
+        m_pSettings->SetLong("MainFormPositionX", std::max(position.x, 0));
+        m_pSettings->SetLong("MainFormPositionY", std::max(position.y, 0));
+        m_pSettings->SetBool("MainFormMaximized", false);
+    }
+    m_pSettings->Save();
+}
+
+void MainFrame::StartUpdateCheckTimer(bool soon)
+{
+    // The update check belongs to the preferences and tools; nothing is scheduled until it exists.
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    m_bClosing = true;
+    if (m_pComGUIManager)
+        m_pComGUIManager->ClearNotificationTarget();
+    SaveFrameSettings();
+    Destroy();
+}

@@ -1,0 +1,326 @@
+// The program's main window and the owner of nearly every long-lived object of the client: its
+// constructor is the start-up sequence (server link and login, panes, property pages, job list), and
+// it implements the call interface through which every other part reaches it.
+#pragma once
+
+#include "controls/ColorThemeHandler.h"
+#include "joblist/JobList.h"
+#include "shell/clMainFrameInterface.h"
+
+#include <wx/frame.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CLogger;
+class ComGUIManager;
+class PreferencesDialog;
+class PropertiesColor;
+class PropertiesInfo;
+class PropertiesLayout;
+class PropertiesPrint;
+class PropertiesVerify;
+class QELPreviewWindow;
+class ServerCommands;
+class clListBook;
+class clSettingsXml;
+class clSplitterWindow;
+class wxBoxSizer;
+class wxCheckBox;
+class wxImageList;
+class wxMenu;
+class wxNotebook;
+class wxPanel;
+class wxSizer;
+class wxStatusBar;
+
+// Login, server link and start-up values of the frame (the server kind and product type the link reported).
+struct MainFrameLinkState {
+    bool ready = false;
+    int productType = 0;
+};
+
+// The frame window's size and state as the settings file gives them, after the range checks.
+struct FrameGeometry {
+    int width = 900;
+    int height = 720;
+    bool maximised = false;
+    int propertiesDock = 0;
+    int previewDock = 0;
+    int previewSashPosition = 350;
+};
+
+// Reads the saved geometry; sizes outside 490..5000 x 400..5000 fall back to 900 x 720 and dock states
+// outside 0..4 to 0. Without settings the defaults.
+FrameGeometry ReadFrameGeometry(const clSettingsXml* settings);
+
+// The theme of a start: "ColorThemeType" when it is 1 to 3, else the product's (3 photo, 2 production, 1 other).
+int ChooseColorThemeType(long savedTheme, int productType);
+
+class MainFrame : public wxFrame, public clMainFrameInterface {
+public:
+    static constexpr int kFrameWidth = 900;
+    static constexpr int kFrameHeight = 720;
+    static constexpr int kMinWidth = 490;
+    static constexpr int kMinHeight = 400;
+    static constexpr int kServerPort = 50205;
+    static constexpr int kPropertiesWidth = 390;
+
+    MainFrame(const wxString& title, clSettingsXml* settings, int x, int y);
+    ~MainFrame() override;
+
+    // Receives the communication manager and the server command sender when the frame is destroyed, so
+    // that the connection is logged out after every window is gone. Without a receiver the frame logs
+    // out and frees them itself.
+    using ServicesReceiver = std::function<void(std::unique_ptr<ComGUIManager>, std::unique_ptr<ServerCommands>)>;
+    void SetServicesReceiver(ServicesReceiver receiver) { m_servicesReceiver = std::move(receiver); }
+
+    // ---- start-up (server link)
+    bool CreateAndInitializeComGUICommunication();
+    bool LoginToServer();
+    void LoginAtStart();
+    void SetCurrentSessionId(bool set);
+    long LoadAllJobs();
+    bool IsServerLinkReady() const { return m_bServerLinkReady; }
+    ComGUIManager* GetComGUIManager() const { return m_pComGUIManager.get(); }
+    ServerCommands* GetServerCommands() const { return m_pServerCommands.get(); }
+    CLogger* GetLogger() const { return m_pLogger; }
+    clSettingsXml* GetSettings() const { return m_pSettings; }
+
+    // ---- window settings used by the application object
+    bool IsSettingsFileLoaded() const;
+    bool IsPrinterConfigured();
+    void RestoreFrameGeometry();
+    void SaveFrameSettings();
+    void StartUpdateCheckTimer(bool soon);
+
+    // ---- layout and property page hosting
+    void CreateFrameLayout(wxWindow* parent);
+    wxSizer* SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSizer);
+    void RemoveUnavailableJobOptions(wxWindow* bookPanel);
+    void CollectExpertOptionSizers(wxWindow* bookPanel, bool expertMode);
+    long LoadJobIntoPropertyPages(int jobId);
+    void ClearPageModifications();
+    void RelayoutJobPropertyPages();
+    void RelayoutPropertyPages();
+    int AskAcceptPendingChanges();
+    void RefreshSelectedJobItem();
+    void SelectPreviewPagesOfSelectedJobs();
+    void SuspendJobCountUpdates(bool suspend);
+    wxString GetSeparationName(int page);
+    int GetBarsHeight() const;
+
+    // Windows for callers and tests.
+    clSplitterWindow* GetPropertiesSplitter() const { return m_pPropertiesSplitter; }
+    clSplitterWindow* GetPreviewSplitter() const { return m_pPreviewSplitter; }
+    wxPanel* GetPropertiesPane() const { return m_pPropertiesPane; }
+    wxPanel* GetPreviewPane() const { return m_pPreviewPane; }
+    wxPanel* GetJobListPane() const { return m_pJobListPane; }
+    QELPreviewWindow* GetPreviewWindow() const { return m_pPreviewWindow; }
+    clListBook* GetPropertiesBook() const { return m_pPropertiesBook; }
+    wxNotebook* GetLayoutNotebook() const { return m_pLayoutNotebook; }
+    wxNotebook* GetVerifyNotebook() const { return m_pVerifyNotebook; }
+    const std::vector<wxSizer*>& GetExpertSizers() const { return m_ExpertSizers; }
+    wxString GetStatusConnectionText() const;
+
+    // ---- the call interface
+    void UpdatePaneMenuLabels() override;
+    void UpdatePageNavigation() override;
+    void RebuildMediaSizeList(bool pageLayout) override;
+    void UpdateLayoutMenuStates() override;
+    void CheckPreviewBackgroundItem(int index) override;
+    void UpdateScaleMenuChecks() override;
+    void UpdateZoomMenuStates() override;
+    void EnableClipboardItems(bool enable, wxTextCtrl* owner) override;
+    void CommitJobListSelection(bool confirm) override;
+    void SetExpertMode(bool on, bool updateCheckBoxes) override;
+    void GetExpertMode(bool& expert) override;
+    void ShowSecondaryOptionSizers(bool show, bool updateCheckBoxes) override;
+    void FillFitToSubmenus(bool pageLayout) override;
+    void ResetPreferencesToFactory() override;
+    void ShowAboutDialog(wxCommandEvent& event) override;
+    void OnHelpMenu(wxCommandEvent& event) override;
+    void OnJobCommandEvent(wxCommandEvent& event) override;
+    void ShowSetupWizard(wxWindow* parent, bool flag, int value) override;
+    void ShowPreferencesDialog(wxWindow* parent) override;
+    bool IsJobInputPaused() override;
+    void SetHotFolderActive(bool active) override;
+    void SavePreferencesFile() override;
+    void LoadPreferencesFile() override;
+    void UpdateJobMenuStates(
+        int count, bool allPlainJobs, bool allCollectionMembers, bool oneCollection, bool unsupported) override;
+    wxString GetProgramFolder() override;
+    void WatchPreferencesFolder() override;
+    bool IsPrinterReady() override;
+    void OpenDocument(const wxString& extension, const wxString& path) override;
+    void RunUpdater(const wxString& program) override;
+    wxWindow* GetFrameWindow() override;
+    wxWindow* GetPreferencesDialog() override;
+    void OnOpenDialogTimer() override;
+    void GetSpotColorNameLists(wxArrayString& pantone, int& pantoneValue, wxArrayString& hks, int& hksValue,
+        wxArrayString& toyo, int& toyoValue, wxArrayString& dic, int& dicValue, wxArrayString& printer,
+        int& printerValue) override;
+    void SetLayoutPageValue(bool toJob, bool rollMedia, bool force) override;
+    void SetPrefsVerifyValue(int printerId) override;
+    void SetWizardPrintValue(bool value) override;
+    bool GetPrintPageState(bool ofJob) override;
+    bool GetPrefsPrintFlag() override;
+    void EnablePrefsAutoPrintLabel(bool allowed) override;
+    bool GetVerifyPageState1(bool ofJob) override;
+    bool GetVerifyPageState2(bool ofJob) override;
+    void SetPreviewBackgroundColour(const wxColour& colour) override;
+    void SetPrefsLayoutMedia(double width, double height, double leftMargin, double topMargin, double rightMargin,
+        double bottomMargin, bool force) override;
+    void SetPrintMediaInfo(bool toJob, const wxString& name, int id, double width, double height) override;
+    void UpdateStatusBarCounts(int total, int active, int failed) override;
+    void EnableCancelJob(bool enable) override;
+    void EnableDeleteJob(bool enable) override;
+    void EnablePrintJob(bool enable) override;
+    void EnablePreviewJob(bool enable) override;
+    void EnableExportJob(bool enable) override;
+    void EnableSaveChanges(bool enable) override;
+    void EnableRefreshCollection(bool enable) override;
+    void EnableNewCollection(bool enable) override;
+    void EnableRemoveFromCollection(bool enable) override;
+    void EnableAddToCollection(bool enable) override;
+    long OpenFiles(
+        const wxArrayString& paths, const wxString& referencePath, long target, int flagA, int flagB) override;
+    void RequestAttentionIfInactive() override;
+    int ConfirmPendingJobChanges(wxTreeEvent& event, bool ask) override;
+    void SetColorPageValue(long ticketId) override;
+    void RefreshColorPageControls() override;
+    void RefreshLabCorrectionList() override;
+    bool ExecuteLayoutCommand(int command) override;
+    int GetLanguage() override;
+    void StopSpoolerWatch() override;
+    void StartSpoolerWatch(const wxString& printerName, const wxString& hotFolder) override;
+    int GetProductType() override;
+    int GetColorThemeType() override;
+    void ApplyColorTheme(int themeType, bool repaint) override;
+    void RegisterThemedWindow(wxWindow* window, long role, bool remember) override;
+    void ApplyThemeToWindow(wxWindow* window, long role, bool single) override;
+    void ApplyThemeToControl(wxWindow* window, long role) override;
+    void AddThemeBackgroundWindowId(int windowId) override;
+    void AddThemeExcludedWindowId(int windowId) override;
+    void GetListRoleColour(wxColour& colour) override;
+    void GetListRoleEdgeColour(wxColour& colour) override;
+    void GetHeaderEdgeColour(wxColour& colour) override;
+    void SetPreviewJobId(long jobId) override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    bool IsBusy() override;
+    void LaunchProfileTool() override;
+    void ShowCloneDialog() override;
+    bool GetJobsByComparisonMethod(int presetId, wxArrayInt& jobIds) override;
+    void CheckControlStripCharts(long jobId) override;
+    JobList* GetJobList() override;
+
+private:
+    void InitMembers();
+    void SetFrameIcon();
+    void ApplyProductTypeAndTheme();
+    void ApplyProductTypeColorPreset(int previous, int current);
+    void ApplyProductTypePreviewDefaults(int previous, int current);
+    void CreateListBookImageList();
+    void SetupJobListColumns();
+    void CreateStatusBarFields();
+    void SetupComGUICommunication();
+    void UpgradePreviewSize();
+    void SetDefaultSearchPriority();
+    void InitJobInputState();
+    void CreateWorkFolders();
+    void FinishFrameLayout();
+    void LogTrace(const wxString& message) const;
+    void LogInfo(const wxString& message) const;
+    void LogError(const wxString& message) const;
+    wxWindow* AddSeparator(wxWindow* parent, const wxSize& size, long role);
+    void RecolourList(const std::vector<wxWindow*>& windows, const wxColour& colour);
+    void OnClose(wxCloseEvent& event);
+    void OnExpertModeCheckBox(wxCommandEvent& event);
+    void OnListBookPageSelected(wxCommandEvent& event);
+    void OnVerifyListColumnClick(wxListEvent& event);
+
+    // services
+    clSettingsXml* m_pSettings = nullptr;
+    CLogger* m_pLogger = nullptr;
+    std::unique_ptr<ComGUIManager> m_pComGUIManager;
+    std::unique_ptr<ServerCommands> m_pServerCommands;
+    ServicesReceiver m_servicesReceiver;
+    wxString m_strLoginUser;
+    wxString m_strLoginPassword;
+    wxString m_strServerAddress;
+    int m_serverKind = 0;
+    bool m_bServerLinkReady = false;
+
+    // product and theme
+    int m_productType = 0;
+    int m_previousProductType = 0;
+    int m_colorThemeType = 0;
+    ColorThemeHandler m_themeHandler;
+    wxColour m_baseBackground = *wxWHITE;
+    wxColour m_panelColour = wxColour(215, 215, 215);
+    wxColour m_paneColour = wxColour(215, 215, 215);
+    wxColour m_listColour = wxColour(128, 128, 128);
+    wxColour m_listEdgeColour = wxColour(128, 128, 128);
+    wxColour m_headerColour = *wxWHITE;
+    wxColour m_headerEdgeColour = *wxWHITE;
+    std::vector<wxWindow*> m_paneWindows;
+    std::vector<wxWindow*> m_listWindows;
+    std::vector<wxWindow*> m_headerWindows;
+
+    // state
+    int m_busyCounter = 0;
+    bool m_bJobInputPaused = false;
+    bool m_bExpertMode = false;
+    bool m_bRollMedia = false;
+    bool m_bClosing = false;
+    bool m_bPendingAnswerSet = false;
+    int m_PendingAnswer = 5101;
+    bool m_bSyncingSelection = false;
+    bool m_bSuppressSelectionEvents = false;
+    wxArrayString m_spotNameLists[5];
+    int m_spotNameValues[5] = { 0, 0, 0, 0, 0 };
+    JobListColumnSettings m_jobListColumns;
+    wxString m_programFolder;
+
+    // windows (owned by the window tree)
+    clSplitterWindow* m_pPropertiesSplitter = nullptr;
+    wxPanel* m_pLeftPane = nullptr;
+    clSplitterWindow* m_pPreviewSplitter = nullptr;
+    wxPanel* m_pPropertiesPane = nullptr;
+    wxPanel* m_pPropertiesBookPanel = nullptr;
+    wxPanel* m_pPreviewPane = nullptr;
+    wxPanel* m_pJobListPane = nullptr;
+    wxWindow* m_pMainToolBar = nullptr;
+    QELPreviewWindow* m_pPreviewWindow = nullptr;
+    wxPanel* m_pPreviewToolBarPanel = nullptr;
+    JobList* m_pJobList = nullptr;
+    wxBoxSizer* m_pMainToolBarSizer = nullptr;
+    wxBoxSizer* m_pCanvasSizer = nullptr;
+    wxBoxSizer* m_pPreviewToolBarSizer = nullptr;
+    wxWindow* m_pLineUnderMainToolBar = nullptr;
+    wxWindow* m_pLineUnderCanvas = nullptr;
+    wxWindow* m_pLineUnderPreviewToolBar = nullptr;
+    wxStatusBar* m_pStatusBar = nullptr;
+    wxMenu* m_pViewMenu = nullptr;
+
+    // property pages
+    clListBook* m_pPropertiesBook = nullptr;
+    std::unique_ptr<wxImageList> m_pListBookImages;
+    PropertiesInfo* m_pInfoPanel = nullptr;
+    PropertiesLayout* m_pLayoutPanel = nullptr;
+    PropertiesColor* m_pColorPanel = nullptr;
+    PropertiesPrint* m_pPrintPanel = nullptr;
+    PropertiesVerify* m_pVerifyPanel = nullptr;
+    wxNotebook* m_pLayoutNotebook = nullptr;
+    wxNotebook* m_pColorNotebook = nullptr;
+    wxNotebook* m_pPrintNotebook = nullptr;
+    wxNotebook* m_pVerifyNotebook = nullptr;
+    wxCheckBox* m_pExpertCheckBox = nullptr;
+    std::vector<wxSizer*> m_ExpertSizers;
+
+    // preferences copies (built by the preferences dialog)
+    PreferencesDialog* m_pPreferencesDialog = nullptr;
+    PropertiesPrint* m_pWizardPrintPanel = nullptr;
+};

@@ -1,0 +1,522 @@
+// The frame's call interface: small accessors and forwarders to the panels, the theme colours by role,
+// the busy counter, and the entry points whose bodies belong to the menus, dialogs and tools.
+#include "shell/MainFrame.h"
+
+#include "core/ComGUIManager.h"
+#include "core/Logger.h"
+#include "core/clLanguageSettings.h"
+#include "core/clSettingsXml.h"
+#include "dialogs/PreferencesDialog.h"
+#include "dialogs/SetupWizard.h"
+#include "preview/QELPreviewWindow.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertiesLayout.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertiesVerify.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+
+namespace {
+
+constexpr int kPreviewBackgroundFirstItem = 6069;
+constexpr int kPreviewBackgroundItemCount = 5;
+
+} // namespace
+
+// ---- menu and tool states: the menus and toolbars are built by their own code and come with it.
+void MainFrame::UpdatePaneMenuLabels()
+{
+}
+void MainFrame::UpdatePageNavigation()
+{
+}
+void MainFrame::RebuildMediaSizeList(bool pageLayout)
+{
+}
+void MainFrame::UpdateLayoutMenuStates()
+{
+}
+
+void MainFrame::CheckPreviewBackgroundItem(int index)
+{
+    if (!m_pViewMenu)
+        return;
+    for (int item = 0; item < kPreviewBackgroundItemCount; ++item) {
+        if (wxMenuItem* entry = m_pViewMenu->FindItem(kPreviewBackgroundFirstItem + item))
+            entry->Check(item == index);
+    }
+}
+
+void MainFrame::UpdateScaleMenuChecks()
+{
+}
+void MainFrame::UpdateZoomMenuStates()
+{
+}
+void MainFrame::EnableClipboardItems(bool enable, wxTextCtrl* owner)
+{
+}
+void MainFrame::ShowSecondaryOptionSizers(bool show, bool updateCheckBoxes)
+{
+    RelayoutJobPropertyPages();
+}
+void MainFrame::FillFitToSubmenus(bool pageLayout)
+{
+}
+void MainFrame::ResetPreferencesToFactory()
+{
+}
+void MainFrame::ShowAboutDialog(wxCommandEvent& event)
+{
+}
+void MainFrame::OnHelpMenu(wxCommandEvent& event)
+{
+}
+void MainFrame::OnJobCommandEvent(wxCommandEvent& event)
+{
+}
+
+void MainFrame::ShowSetupWizard(wxWindow* parent, bool flag, int value)
+{
+    SetupWizard wizard(parent ? parent : this, value);
+    // A wizard that has nothing to lead through is not put in the user's way.
+    if (wizard.GetPageCount() == 0)
+        return;
+    m_pWizardPrintPanel = wizard.GetPrintPanel();
+    BeginBusy();
+    wizard.ShowModal();
+    EndBusy();
+    m_pWizardPrintPanel = nullptr;
+}
+
+void MainFrame::ShowPreferencesDialog(wxWindow* parent)
+{
+}
+
+bool MainFrame::IsJobInputPaused()
+{
+    return m_bJobInputPaused;
+}
+
+void MainFrame::SetHotFolderActive(bool active)
+{
+    if (!m_pPreferencesDialog || !m_pPreferencesDialog->GetGeneralPanel())
+        return;
+    if (wxWindow* box = m_pPreferencesDialog->GetGeneralPanel()->FindWindow(10044))
+        box->Enable(active);
+}
+
+void MainFrame::SavePreferencesFile()
+{
+}
+void MainFrame::LoadPreferencesFile()
+{
+}
+void MainFrame::UpdateJobMenuStates(
+    int count, bool allPlainJobs, bool allCollectionMembers, bool oneCollection, bool unsupported)
+{
+}
+
+wxString MainFrame::GetProgramFolder()
+{
+    return m_programFolder;
+}
+
+void MainFrame::WatchPreferencesFolder()
+{
+}
+
+bool MainFrame::IsPrinterReady()
+{
+    if (!m_pComGUIManager)
+        return false;
+    ComGUIManager& link = *m_pComGUIManager;
+    return link.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/ConnectedPrinter/ID", 0) >= 0
+        && link.GetTicketBool(kTicketKindWorkflow, 1, "Workflow/OutputState", false)
+        && link.GetTicketBool(kTicketKindPrinter, 1, "Output/Prn/Printer/OnlineState", false);
+}
+
+void MainFrame::OpenDocument(const wxString& extension, const wxString& path)
+{
+}
+void MainFrame::RunUpdater(const wxString& program)
+{
+}
+
+wxWindow* MainFrame::GetFrameWindow()
+{
+    return this;
+}
+
+wxWindow* MainFrame::GetPreferencesDialog()
+{
+    return m_pPreferencesDialog;
+}
+
+void MainFrame::OnOpenDialogTimer()
+{
+}
+
+void MainFrame::GetSpotColorNameLists(wxArrayString& pantone, int& pantoneValue, wxArrayString& hks, int& hksValue,
+    wxArrayString& toyo, int& toyoValue, wxArrayString& dic, int& dicValue, wxArrayString& printer, int& printerValue)
+{
+    pantone = m_spotNameLists[0];
+    pantoneValue = m_spotNameValues[0];
+    hks = m_spotNameLists[1];
+    hksValue = m_spotNameValues[1];
+    toyo = m_spotNameLists[2];
+    toyoValue = m_spotNameValues[2];
+    dic = m_spotNameLists[3];
+    dicValue = m_spotNameValues[3];
+    printer = m_spotNameLists[4];
+    printerValue = m_spotNameValues[4];
+}
+
+void MainFrame::SetLayoutPageValue(bool toJob, bool rollMedia, bool force)
+{
+    if (toJob) {
+        if (m_pLayoutPanel)
+            m_pLayoutPanel->SetRollMedia(rollMedia, force);
+        m_bRollMedia = rollMedia;
+        UpdateLayoutMenuStates();
+        return;
+    }
+    if (m_pPreferencesDialog && m_pPreferencesDialog->GetLayoutPanel())
+        m_pPreferencesDialog->GetLayoutPanel()->SetRollMedia(rollMedia, force);
+}
+
+void MainFrame::SetPrefsVerifyValue(int printerId)
+{
+    if (m_pPreferencesDialog && m_pPreferencesDialog->GetVerifyPanel())
+        m_pPreferencesDialog->GetVerifyPanel()->OnPrinterChanged(printerId);
+}
+
+void MainFrame::SetWizardPrintValue(bool value)
+{
+    if (m_pWizardPrintPanel)
+        m_pWizardPrintPanel->SetMediaSizePageFlag(value);
+}
+
+bool MainFrame::GetPrintPageState(bool ofJob)
+{
+    PropertiesPrint* panel
+        = ofJob ? m_pPrintPanel : (m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr);
+    return panel && panel->IsSheetMedia();
+}
+
+bool MainFrame::GetPrefsPrintFlag()
+{
+    PropertiesPrint* panel = m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr;
+    return panel && panel->GetDevicePageFlag();
+}
+
+void MainFrame::EnablePrefsAutoPrintLabel(bool allowed)
+{
+    if (m_pPreferencesDialog && m_pPreferencesDialog->GetVerifyPanel())
+        m_pPreferencesDialog->GetVerifyPanel()->EnableAutoPrintLabel(allowed);
+}
+
+bool MainFrame::GetVerifyPageState1(bool ofJob)
+{
+    PropertiesVerify* panel
+        = ofJob ? m_pVerifyPanel : (m_pPreferencesDialog ? m_pPreferencesDialog->GetVerifyPanel() : nullptr);
+    return panel && panel->IsControlStripOnPages();
+}
+
+bool MainFrame::GetVerifyPageState2(bool ofJob)
+{
+    PropertiesVerify* panel
+        = ofJob ? m_pVerifyPanel : (m_pPreferencesDialog ? m_pPreferencesDialog->GetVerifyPanel() : nullptr);
+    return panel && panel->IsControlStripOnSheets();
+}
+
+void MainFrame::SetPreviewBackgroundColour(const wxColour& colour)
+{
+    const double red = colour.Red() / 255.0;
+    const double green = colour.Green() / 255.0;
+    const double blue = colour.Blue() / 255.0;
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->SetBackgroundColour(
+            static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), true);
+    if (m_pSettings) {
+        m_pSettings->SetDouble("PreviewBackgroundRed", red);
+        m_pSettings->SetDouble("PreviewBackgroundGreen", green);
+        m_pSettings->SetDouble("PreviewBackgroundBlue", blue);
+    }
+}
+
+void MainFrame::SetPrefsLayoutMedia(double width, double height, double leftMargin, double topMargin,
+    double rightMargin, double bottomMargin, bool force)
+{
+    if (m_pPreferencesDialog && m_pPreferencesDialog->GetLayoutPanel())
+        m_pPreferencesDialog->GetLayoutPanel()->SetMediaSize(
+            width, height, leftMargin, topMargin, rightMargin, bottomMargin, force);
+}
+
+void MainFrame::SetPrintMediaInfo(bool toJob, const wxString& name, int id, double width, double height)
+{
+    PropertiesPrint* panel
+        = toJob ? m_pPrintPanel : (m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr);
+    if (panel)
+        panel->AddPredefinedMediaSize(name, id, width, height);
+}
+
+// ---- job command states: the toolbar and menus that carry these commands are built with the menus.
+void MainFrame::EnableCancelJob(bool enable)
+{
+}
+void MainFrame::EnableDeleteJob(bool enable)
+{
+}
+void MainFrame::EnablePrintJob(bool enable)
+{
+}
+void MainFrame::EnablePreviewJob(bool enable)
+{
+}
+void MainFrame::EnableExportJob(bool enable)
+{
+}
+void MainFrame::EnableSaveChanges(bool enable)
+{
+}
+void MainFrame::EnableRefreshCollection(bool enable)
+{
+}
+void MainFrame::EnableNewCollection(bool enable)
+{
+}
+void MainFrame::EnableRemoveFromCollection(bool enable)
+{
+}
+void MainFrame::EnableAddToCollection(bool enable)
+{
+}
+
+long MainFrame::OpenFiles(const wxArrayString& paths, const wxString& referencePath, long target, int flagA, int flagB)
+{
+    // The import itself belongs to the import dialog's code; the hand-overs are recorded so that they
+    // can be followed in the log.
+    for (const wxString& path : paths)
+        LogInfo(wxString::Format("OpenFiles: %s", path));
+    return 0;
+}
+
+void MainFrame::RequestAttentionIfInactive()
+{
+    if (wxTheApp && !wxTheApp->IsActive())
+        RequestUserAttention(wxUSER_ATTENTION_INFO);
+}
+
+void MainFrame::SetColorPageValue(long ticketId)
+{
+    if (m_pColorPanel)
+        m_pColorPanel->ReloadSpotColors(ticketId);
+}
+
+void MainFrame::RefreshColorPageControls()
+{
+    if (m_pColorPanel)
+        m_pColorPanel->RefreshControlStates();
+}
+
+void MainFrame::RefreshLabCorrectionList()
+{
+    if (m_pColorPanel)
+        m_pColorPanel->RefreshLabCorrectionList();
+}
+
+bool MainFrame::ExecuteLayoutCommand(int command)
+{
+    return false;
+}
+
+int MainFrame::GetLanguage()
+{
+    long language = 0;
+    if (m_pSettings)
+        m_pSettings->GetLong("LanguageSelected", &language, 0);
+    return language == 0 ? static_cast<int>(GetSystemLanguageId()) : static_cast<int>(language);
+}
+
+void MainFrame::StopSpoolerWatch()
+{
+}
+void MainFrame::StartSpoolerWatch(const wxString& printerName, const wxString& hotFolder)
+{
+}
+
+int MainFrame::GetProductType()
+{
+    return m_productType;
+}
+
+int MainFrame::GetColorThemeType()
+{
+    return m_colorThemeType > 0 ? m_colorThemeType : 1;
+}
+
+void MainFrame::RecolourList(const std::vector<wxWindow*>& windows, const wxColour& colour)
+{
+    for (wxWindow* window : windows) {
+        window->SetBackgroundColour(colour);
+        window->Refresh();
+    }
+}
+
+void MainFrame::ApplyColorTheme(int themeType, bool repaint)
+{
+    if (themeType == m_colorThemeType)
+        return;
+    m_colorThemeType = themeType;
+    ColorThemeHandler::GetThemeColours(themeType, kThemeRoleMainWindow, nullptr, &m_baseBackground, &m_panelColour,
+        &m_listColour, &m_paneColour, &m_headerColour, &m_listEdgeColour, nullptr, nullptr, &m_headerEdgeColour);
+    RecolourList(m_listWindows, m_listColour);
+    RecolourList(m_paneWindows, m_paneColour);
+    RecolourList(m_headerWindows, m_headerColour);
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->SetThemeColour(
+            m_paneColour.Red() / 255.0f, m_paneColour.Green() / 255.0f, m_paneColour.Blue() / 255.0f);
+    for (const int id : { 6000, 6001 }) {
+        if (wxWindow* panel = FindWindow(id))
+            panel->SetBackgroundColour(m_panelColour);
+    }
+    if (m_pMainToolBar)
+        m_pMainToolBar->SetBackgroundColour(m_panelColour);
+    if (repaint) {
+        Refresh(true);
+        if (m_pPreferencesDialog)
+            m_pPreferencesDialog->Refresh(true);
+    }
+}
+
+void MainFrame::RegisterThemedWindow(wxWindow* window, long role, bool remember)
+{
+    if (!window)
+        return;
+    std::vector<wxWindow*>* list = nullptr;
+    wxColour colour;
+    switch (role) {
+    case kThemeRolePane:
+        list = &m_paneWindows;
+        colour = m_paneColour;
+        break;
+    case kThemeRoleList:
+        list = &m_listWindows;
+        colour = m_listColour;
+        break;
+    case kThemeRoleHeader:
+        list = &m_headerWindows;
+        colour = m_headerColour;
+        break;
+    default:
+        if (m_colorThemeType > 0)
+            window->SetBackgroundColour(m_baseBackground);
+        return;
+    }
+    window->SetBackgroundColour(colour);
+    if (remember)
+        list->push_back(window);
+}
+
+void MainFrame::ApplyThemeToWindow(wxWindow* window, long role, bool single)
+{
+    if (!window)
+        return;
+    if (single)
+        ColorThemeHandler::ApplyThemeBackground(window, role);
+    else
+        m_themeHandler.ApplyToWindowTree(window, role);
+}
+
+void MainFrame::ApplyThemeToControl(wxWindow* window, long role)
+{
+    if (window)
+        m_themeHandler.ApplyToControl(window, role);
+}
+
+void MainFrame::AddThemeBackgroundWindowId(int windowId)
+{
+    m_themeHandler.AddBackgroundWindowId(windowId);
+}
+
+void MainFrame::AddThemeExcludedWindowId(int windowId)
+{
+    m_themeHandler.AddExcludedWindowId(windowId);
+}
+
+void MainFrame::GetListRoleColour(wxColour& colour)
+{
+    colour = m_listColour;
+}
+
+void MainFrame::GetListRoleEdgeColour(wxColour& colour)
+{
+    colour = m_listEdgeColour;
+}
+
+void MainFrame::GetHeaderEdgeColour(wxColour& colour)
+{
+    colour = m_headerEdgeColour;
+}
+
+void MainFrame::SetPreviewJobId(long jobId)
+{
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->SetJobId(static_cast<int>(jobId));
+}
+
+void MainFrame::BeginBusy()
+{
+    ++m_busyCounter;
+}
+
+void MainFrame::EndBusy()
+{
+    if (m_busyCounter > 0)
+        --m_busyCounter;
+}
+
+bool MainFrame::IsBusy()
+{
+    return m_busyCounter != 0;
+}
+
+void MainFrame::LaunchProfileTool()
+{
+}
+void MainFrame::ShowCloneDialog()
+{
+}
+
+bool MainFrame::GetJobsByComparisonMethod(int presetId, wxArrayInt& jobIds)
+{
+    return false;
+}
+
+void MainFrame::CheckControlStripCharts(long jobId)
+{
+}
+
+JobList* MainFrame::GetJobList()
+{
+    return m_pJobList;
+}
+
+void MainFrame::SuspendJobCountUpdates(bool suspend)
+{
+    if (m_pJobList)
+        m_pJobList->SuspendCountUpdates(suspend);
+}
+
+wxString MainFrame::GetSeparationName(int page)
+{
+    if (!m_pComGUIManager || !m_pPreviewWindow)
+        return wxString();
+    wxArrayString names;
+    if (!m_pComGUIManager->GetTicketStringArray(
+            kTicketKindJob, m_pPreviewWindow->GetJobId(), "Process/SeparationNames", names))
+        return wxString();
+    return SeparationNameForPage(names, page);
+}

@@ -1,0 +1,487 @@
+// Hosting of the job's property pages: the list book with one scrolled page per panel, the option
+// groups the job view does not offer, the expert option groups, loading a job into the panels and the
+// question before changed job settings are dropped.
+#include "shell/MainFrame.h"
+
+#include "controls/LocalizedMessageBox.h"
+#include "controls/clListBook.h"
+#include "core/Logger.h"
+#include "core/WindowHelpers.h"
+#include "core/clTranslator.h"
+#include "dialogs/PreferencesDialog.h"
+#include "preview/QELPreviewWindow.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertiesInfo.h"
+#include "properties/PropertiesLayout.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertiesVerify.h"
+#include "properties/PropertyNotebooks.h"
+
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/treebase.h>
+
+namespace {
+
+constexpr int kListBookId = 10000;
+constexpr int kExpertPanelId = 6000;
+constexpr int kExpertCheckBoxId = 6002;
+constexpr int kAnswerCancel = 5101;
+constexpr int kAnswerYes = 5103;
+constexpr int kAnswerNo = 5104;
+
+// Option groups the job view never shows, by page, as the first control id of each group.
+constexpr int kInfoRemoved[] = { 10088 };
+constexpr int kLayoutRemoved[]
+    = { 10004, 10293, 10289, 10299, 10324, 10329, 10335, 10334, 10810, 10817, 10784, 10782, 10798 };
+constexpr int kColorRemoved[] = { 10205, 10124, 10143, 10147, 10155, 10195, 10260 };
+constexpr int kPrintRemoved[] = { 10483, 10449, 10095, 10098, 10101, 10097, 10109, 10112 };
+
+// Option groups shown only in expert mode, in the order they are switched.
+constexpr int kExpertGroups[] = { 10088, 10299, 10312, 10308, 10310, 10323, 10334, 10335, 10828, 10829, 10832, 10839,
+    10766, 10789, 10790, 10225, 10130, 10136, 10144, 10178, 10196, 10261, 10274, 10442, 10449, 10452, 10453, 10455,
+    10104, 10109, 10112, 10629, 10630, 10893, 10894, 10927, 10928 };
+
+wxNotebook* NotebookOf(wxSizer* sizer)
+{
+    if (!sizer || sizer->GetItemCount() == 0)
+        return nullptr;
+    return dynamic_cast<wxNotebook*>(sizer->GetItem(static_cast<size_t>(0))->GetWindow());
+}
+
+// Takes a tab out of the notebook for good; the page window stays alive and hidden.
+void TakeOutTab(wxNotebook* notebook, size_t index)
+{
+    if (!notebook || index >= notebook->GetPageCount())
+        return;
+    wxWindow* page = notebook->GetPage(index);
+    notebook->RemovePage(index);
+    page->Hide();
+}
+
+void RemovePublishedGroups(PropertiesPanel* panel, const int* ids, size_t count)
+{
+    if (!panel)
+        return;
+    for (size_t i = 0; i < count; ++i) {
+        wxSizer* sizer = panel->GetPublishedSizer(ids[i]);
+        if (!sizer)
+            continue;
+        RemoveSizer(sizer);
+        panel->ForgetSizer(ids[i]);
+    }
+}
+
+wxSizer* FindPublished(const std::initializer_list<PropertiesPanel*>& panels, int id)
+{
+    for (PropertiesPanel* panel : panels) {
+        if (panel) {
+            if (wxSizer* sizer = panel->GetPublishedSizer(id))
+                return sizer;
+        }
+    }
+    return nullptr;
+}
+
+wxScrolledWindow* AddScrolledPage(clListBook* book)
+{
+    return new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+}
+
+void FinishScrolledPage(clListBook* book, wxScrolledWindow* page, wxWindow* panel, const wxString& title)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 0, wxEXPAND | wxSHAPED);
+    page->SetSizer(sizer);
+    page->SetScrollRate(0, 20);
+    book->AddPage(page, Translate(title));
+}
+
+void RetitleTabs(wxNotebook* notebook, const std::initializer_list<wxString>& titles)
+{
+    if (!notebook)
+        return;
+    size_t index = 0;
+    for (const wxString& title : titles) {
+        if (index < notebook->GetPageCount())
+            notebook->SetPageText(index, title);
+        ++index;
+    }
+}
+
+} // namespace
+
+wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSizer)
+{
+    auto* topSizer = new wxBoxSizer(wxVERTICAL);
+    LogTrace("Using clListBook - SetupPropertiesJobs");
+    auto* book = new clListBook(
+        parent, kListBookId, 50, 40, 12, 5, 12, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+    book->SetLogger(m_pLogger);
+    book->SetImageList(m_pListBookImages.get());
+    book->SetImagePosition(0, 5);
+
+    wxScrolledWindow* page = AddScrolledPage(book);
+    m_pInfoPanel = new PropertiesInfo(page, m_pLogger);
+    CreateFileInfoPage(m_pInfoPanel, false, true);
+    m_pInfoPanel->AttachPage(m_pInfoPanel);
+    FinishScrolledPage(book, page, m_pInfoPanel, "Info");
+
+    page = AddScrolledPage(book);
+    m_pLayoutPanel = new PropertiesLayout(page, 1, m_pLogger);
+    m_pLayoutNotebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
+    if (m_pLayoutNotebook) {
+        if (wxWindow* exif = m_pLayoutNotebook->FindWindow(kExifOptionsPanelId)) {
+            CreateExifOptionsPanel(exif, false, true);
+            if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(exif))
+                scrolled->SetScrollRate(0, 22);
+        }
+        RegisterThemedWindow(m_pLayoutNotebook, kThemeRoleMainWindow, true);
+        RegisterThemedWindow(m_pLayoutNotebook->FindWindow(kMarksNotebookId), kThemeRoleMainWindow, true);
+        RetitleTabs(m_pLayoutNotebook,
+            { Translate("Page Layout"), Translate("Nesting"), Translate("Collection"), Translate("Marks"),
+                Translate("Marks"), Translate("Footer") });
+        std::vector<wxWindow*> pages;
+        for (size_t i = 0; i < m_pLayoutNotebook->GetPageCount(); ++i)
+            pages.push_back(m_pLayoutNotebook->GetPage(i));
+        m_pLayoutPanel->AttachPages(pages);
+    }
+    FillFitToSubmenus(true);
+    FinishScrolledPage(book, page, m_pLayoutPanel, "Layout");
+
+    page = AddScrolledPage(book);
+    m_pColorPanel = new PropertiesColor(page, 1, m_pLogger);
+    m_pColorNotebook = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true));
+    if (m_pColorNotebook) {
+        RegisterThemedWindow(m_pColorNotebook, kThemeRoleMainWindow, true);
+        RetitleTabs(m_pColorNotebook,
+            { Translate("Management"), Translate("Spot colors"), Translate("Adjustment"), Translate("Gradation") });
+        m_pColorPanel->AttachPages(m_pColorNotebook->GetPage(0), m_pColorNotebook->GetPage(1),
+            m_pColorNotebook->GetPage(2), m_pColorNotebook->GetPage(3));
+    }
+    FinishScrolledPage(book, page, m_pColorPanel, "Color");
+
+    page = AddScrolledPage(book);
+    m_pPrintPanel = new PropertiesPrint(page, 1, m_pLogger);
+    m_pPrintNotebook = NotebookOf(CreatePrintNotebook(m_pPrintPanel, false, true));
+    if (m_pPrintNotebook) {
+        RegisterThemedWindow(m_pPrintNotebook, kThemeRoleMainWindow, true);
+        RetitleTabs(m_pPrintNotebook,
+            { Translate("Device"), Translate("Connection"), Translate("Media set"), Translate("Media size"),
+                Translate("Special") });
+        std::vector<wxWindow*> pages;
+        for (size_t i = 0; i < m_pPrintNotebook->GetPageCount(); ++i)
+            pages.push_back(m_pPrintNotebook->GetPage(i));
+        m_pPrintPanel->AttachPages(pages);
+    }
+    FinishScrolledPage(book, page, m_pPrintPanel, "Print");
+
+    if (m_productType != 100) {
+        page = AddScrolledPage(book);
+        m_pVerifyPanel = new PropertiesVerify(page, 1, m_pLogger);
+        m_pVerifyNotebook = NotebookOf(CreateVerifyNotebook(m_pVerifyPanel, false, true));
+        if (m_pVerifyNotebook) {
+            RegisterThemedWindow(m_pVerifyNotebook, kThemeRoleMainWindow, true);
+            const wxString strip = Translate("Control strip");
+            RetitleTabs(m_pVerifyNotebook, { Translate("Measurement Device"), strip + " 1", strip + " 2" });
+            m_pVerifyPanel->AttachPages(
+                m_pVerifyNotebook->GetPage(0), m_pVerifyNotebook->GetPage(1), m_pVerifyNotebook->GetPage(2));
+            // The device page belongs to the panel's device group; the job view shows only the strips.
+            TakeOutTab(m_pVerifyNotebook, 0);
+            for (const int listId : { 10894, 10928 }) {
+                if (wxWindow* list = m_pVerifyPanel->FindWindow(listId))
+                    list->Bind(wxEVT_LIST_COL_CLICK, &MainFrame::OnVerifyListColumnClick, this);
+            }
+        }
+        FinishScrolledPage(book, page, m_pVerifyPanel, "Verify");
+    }
+
+    auto* bottomColumn = new wxBoxSizer(wxVERTICAL);
+    bottomColumn->Add(AddSeparator(parent, wxSize(75, 1), kThemeRoleList), 0, wxEXPAND | wxBOTTOM, 2);
+    auto* expertPanel = new wxPanel(parent, kExpertPanelId, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    expertPanel->SetBackgroundColour(m_panelColour);
+    AddThemeExcludedWindowId(kExpertPanelId);
+    m_pExpertCheckBox = new wxCheckBox(expertPanel, kExpertCheckBoxId, Translate("More options"));
+    const wxSize boxSize = m_pExpertCheckBox->GetBestSize();
+    expertPanel->SetInitialSize(wxSize(boxSize.x, boxSize.y + 1));
+    m_pExpertCheckBox->Bind(wxEVT_CHECKBOX, &MainFrame::OnExpertModeCheckBox, this);
+    bottomColumn->Add(expertPanel, 0, wxEXPAND | wxSHRINK | wxLEFT | wxRIGHT, 5);
+
+    book->SetMinSize(wxSize(kPropertiesWidth, 100));
+    book->SetListViewWidth(kPropertiesWidth);
+    book->SetSelection(0);
+
+    topSizer->Add(book, 1, wxEXPAND | wxSHRINK, 0);
+    topSizer->Add(bottomColumn, 0, wxEXPAND | wxBOTTOM, 1);
+    if (setSizer) {
+        parent->SetSizer(topSizer);
+        if (fit)
+            topSizer->SetSizeHints(parent);
+    }
+    m_pPropertiesBook = book;
+    ApplyThemeToWindow(parent, kThemeRoleMainWindow, false);
+    ColorThemeHandler::ApplyThemeBackground(book->GetListView(), kThemeRoleContainer);
+    return topSizer;
+}
+
+void MainFrame::RemoveUnavailableJobOptions(wxWindow* bookPanel)
+{
+    RemovePublishedGroups(m_pInfoPanel, kInfoRemoved, std::size(kInfoRemoved));
+    // "Marks" at 3, then "Nesting" at 1: the job view shows Page Layout, Collection, Marks, Footer.
+    if (m_pLayoutNotebook && m_pLayoutNotebook->GetPageCount() == 6) {
+        TakeOutTab(m_pLayoutNotebook, 3);
+        TakeOutTab(m_pLayoutNotebook, 1);
+    }
+    RemovePublishedGroups(m_pLayoutPanel, kLayoutRemoved, std::size(kLayoutRemoved));
+    RemovePublishedGroups(m_pColorPanel, kColorRemoved, std::size(kColorRemoved));
+    RemovePublishedGroups(m_pPrintPanel, kPrintRemoved, std::size(kPrintRemoved));
+}
+
+void MainFrame::CollectExpertOptionSizers(wxWindow* bookPanel, bool expertMode)
+{
+    m_ExpertSizers.clear();
+    for (const int id : kExpertGroups) {
+        m_ExpertSizers.push_back(
+            FindPublished({ m_pInfoPanel, m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel }, id));
+    }
+}
+
+void MainFrame::SetExpertMode(bool on, bool updateCheckBoxes)
+{
+    m_bExpertMode = on;
+    if (updateCheckBoxes) {
+        if (m_pExpertCheckBox)
+            m_pExpertCheckBox->SetValue(on);
+        if (m_pPreferencesDialog && m_pPreferencesDialog->GetExpertCheckBox())
+            m_pPreferencesDialog->GetExpertCheckBox()->SetValue(on);
+    }
+    for (wxSizer* sizer : m_ExpertSizers) {
+        if (sizer)
+            sizer->ShowItems(on);
+    }
+    if (m_pPreferencesDialog) {
+        for (wxSizer* sizer : m_pPreferencesDialog->GetExpertSizers()) {
+            if (sizer)
+                sizer->ShowItems(on);
+        }
+    }
+    for (PropertiesPrint* panel :
+        { m_pPrintPanel, m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr }) {
+        if (panel) {
+            panel->UpdateSpecialPage();
+            panel->UpdateExpertControls();
+        }
+    }
+    RelayoutJobPropertyPages();
+    RelayoutPropertyPages();
+}
+
+void MainFrame::GetExpertMode(bool& expert)
+{
+    expert = m_bExpertMode;
+}
+
+void MainFrame::OnExpertModeCheckBox(wxCommandEvent& event)
+{
+    SetExpertMode(event.IsChecked(), false);
+}
+
+void MainFrame::OnListBookPageSelected(wxCommandEvent& event)
+{
+    SetExpertMode(m_bExpertMode, false);
+    if (m_pPropertiesPane)
+        m_pPropertiesPane->Layout();
+}
+
+void MainFrame::OnVerifyListColumnClick(wxListEvent& event)
+{
+    event.Veto();
+}
+
+void MainFrame::RelayoutJobPropertyPages()
+{
+    RelayoutScrolledPage(m_pInfoPanel);
+    for (wxNotebook* notebook : { m_pLayoutNotebook, m_pColorNotebook, m_pPrintNotebook, m_pVerifyNotebook }) {
+        if (notebook)
+            RelayoutScrolledPage(notebook);
+    }
+    if (m_pLayoutNotebook) {
+        for (const int id : { kMarksNotebookId, kFooterNotebookId }) {
+            wxWindow* inner = m_pLayoutNotebook->FindWindow(id);
+            if (!inner)
+                continue;
+            RelayoutScrolledPage(inner);
+            if (wxSizer* holder = inner->GetContainingSizer())
+                holder->Layout();
+        }
+    }
+}
+
+void MainFrame::RelayoutPropertyPages()
+{
+    if (!m_pPreferencesDialog)
+        return;
+    for (wxWindow* page : m_pPreferencesDialog->GetPageWindows()) {
+        if (page)
+            RelayoutScrolledPage(page);
+    }
+}
+
+long MainFrame::LoadJobIntoPropertyPages(int jobId)
+{
+    if (jobId == -1)
+        EnableClipboardItems(false, nullptr);
+    long result = 0;
+    for (PropertiesPanel* panel : std::initializer_list<PropertiesPanel*> {
+             m_pInfoPanel, m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel }) {
+        if (panel)
+            result = panel->Load(jobId);
+    }
+    return result;
+}
+
+void MainFrame::ClearPageModifications()
+{
+    for (PropertiesPanel* panel :
+        std::initializer_list<PropertiesPanel*> { m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel }) {
+        if (panel)
+            panel->ClearModified();
+    }
+}
+
+void MainFrame::RefreshSelectedJobItem()
+{
+    if (!m_pJobList)
+        return;
+    wxArrayInt ids;
+    m_pJobList->GetSelectedJobIds(ids);
+    if (ids.size() == 1)
+        m_pJobList->RefreshJobItem(ids[0]);
+}
+
+void MainFrame::SelectPreviewPagesOfSelectedJobs()
+{
+    if (!m_pJobList || !m_pPreviewWindow || m_bSyncingSelection)
+        return;
+    wxArrayInt ids;
+    m_pJobList->GetSelectedJobIds(ids);
+    m_pPreviewWindow->SelectPagesOfJobs(ids);
+}
+
+void MainFrame::CommitJobListSelection(bool confirm)
+{
+    if (!m_pJobList || !m_pPreviewWindow || m_bSyncingSelection || !m_pPreviewWindow->IsNestingLayout())
+        return;
+    m_bSyncingSelection = true;
+    const bool suppressed = m_bSuppressSelectionEvents;
+    m_bSuppressSelectionEvents = true;
+    wxArrayInt ids;
+    m_pPreviewWindow->GetSelectedJobIds(ids);
+    int focusJob = -1;
+    if (!ids.empty()) {
+        focusJob = ids.back();
+        ids.pop_back();
+    }
+    m_pJobList->SelectJobs(ids, !confirm);
+    m_bSuppressSelectionEvents = suppressed;
+    if (focusJob >= 0) {
+        if (confirm && m_pColorPanel && m_pColorPanel->IsModified()) {
+            wxTreeEvent event(wxEVT_TREE_SEL_CHANGING);
+            event.SetInt(focusJob);
+            ConfirmPendingJobChanges(event, true);
+        }
+        m_pJobList->SelectJob(focusJob, false, !confirm);
+    }
+    m_bSyncingSelection = false;
+}
+
+namespace {
+
+int AskAboutChangedSettings()
+{
+    const wxString message = Translate("You have changed the current job settings.") + "\n"
+        + Translate("Do you want to accept these changes ?");
+    LocalizedMessageBox box(nullptr, wxID_ANY, message, Translate("QEL Palindo"), 0, 350);
+    return box.ShowCentred();
+}
+
+} // namespace
+
+int MainFrame::ConfirmPendingJobChanges(wxTreeEvent& event, bool ask)
+{
+    if (m_pJobList && m_pJobList->IsSelectionBusy())
+        return kAnswerNo;
+    const bool layoutChanged = m_pLayoutPanel && m_pLayoutPanel->IsModified();
+    const bool colorChanged = m_pColorPanel && m_pColorPanel->IsModified();
+    const bool printChanged = m_pPrintPanel && m_pPrintPanel->IsModified();
+    const bool verifyChanged = m_pVerifyPanel && m_pVerifyPanel->IsModified();
+    const bool canvasChanged = m_pPreviewWindow && m_pPreviewWindow->IsLayoutModified();
+
+    const int nextJob = event.GetInt();
+    if (canvasChanged && !layoutChanged && !colorChanged && !printChanged && nextJob > 0 && m_pJobList
+        && m_pJobList->GetParentJobId(nextJob) == m_pPreviewWindow->GetJobId())
+        return kAnswerYes;
+
+    const bool anyChanged = layoutChanged || colorChanged || printChanged || verifyChanged || canvasChanged;
+    int answer = kAnswerYes;
+    if (ask && anyChanged) {
+        if (m_bPendingAnswerSet) {
+            answer = m_PendingAnswer;
+            m_bPendingAnswerSet = false;
+            m_PendingAnswer = kAnswerNo;
+        } else {
+            BeginBusy();
+            answer = AskAboutChangedSettings();
+            EndBusy();
+        }
+    }
+
+    switch (answer) {
+    case kAnswerYes:
+        if (layoutChanged)
+            m_pLayoutPanel->Save();
+        if (colorChanged)
+            m_pColorPanel->Save();
+        if (printChanged) {
+            m_pPrintPanel->Save();
+            RefreshSelectedJobItem();
+        }
+        if (verifyChanged)
+            m_pVerifyPanel->Save();
+        if (m_pPreviewWindow && m_pPreviewWindow->IsNestingLayout() && m_pPreviewWindow->GetJobId() >= 0
+            && m_pLayoutPanel)
+            m_pLayoutPanel->ClearCollectionLayoutData();
+        if (m_pPreviewWindow)
+            m_pPreviewWindow->ClearLayoutModified();
+        return kAnswerYes;
+    case kAnswerNo:
+        if (printChanged)
+            m_pPrintPanel->ApplyDeviceSelection();
+        if (m_pPreviewWindow && m_pPreviewWindow->IsNestingLayout())
+            m_pPreviewWindow->ClearLayoutModified();
+        return kAnswerNo;
+    case kAnswerCancel:
+        event.Veto();
+        return kAnswerCancel;
+    default:
+        return answer;
+    }
+}
+
+int MainFrame::AskAcceptPendingChanges()
+{
+    const bool anyChanged = (m_pLayoutPanel && m_pLayoutPanel->IsModified())
+        || (m_pColorPanel && m_pColorPanel->IsModified()) || (m_pPrintPanel && m_pPrintPanel->IsModified())
+        || (m_pVerifyPanel && m_pVerifyPanel->IsModified())
+        || (m_pPreviewWindow && m_pPreviewWindow->IsLayoutModified());
+    if (!anyChanged)
+        return kAnswerNo;
+    m_bPendingAnswerSet = true;
+    BeginBusy();
+    m_PendingAnswer = AskAboutChangedSettings();
+    EndBusy();
+    return m_PendingAnswer;
+}

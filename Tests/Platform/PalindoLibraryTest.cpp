@@ -1,0 +1,833 @@
+// The communication library as the client meets it: libPalindo.so loaded from the build tree, its
+// interface record, ticket objects, commands, job transfer, the simulator in step mode, notifications on
+// the library's thread, the journal and the server going down.
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/ControlClient.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <dlfcn.h>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// ---- notifications as the callback sees them --------------------------------------------------------------
+
+struct SeenItem {
+    std::string path;
+    const void* pathPointer = nullptr;
+    int type = 0;
+    int index = 0;
+    int32_t i = 0;
+    double d = 0;
+    std::string s;
+};
+
+struct SeenNotification {
+    int source = 0, kind = 0, ticketId = 0, ticketKind = 0;
+    std::vector<SeenItem> items;
+    std::thread::id thread;
+};
+
+std::mutex g_seenMutex;
+std::condition_variable g_seenChanged;
+std::vector<SeenNotification> g_seen;
+
+int32_t RecordNotification(
+    int32_t source, int32_t kind, int32_t, int32_t ticketId, int32_t ticketKind, const NotificationItem* items)
+{
+    SeenNotification n;
+    n.source = source;
+    n.kind = kind;
+    n.ticketId = ticketId;
+    n.ticketKind = ticketKind;
+    n.thread = std::this_thread::get_id();
+    for (const NotificationItem* item = items; item != nullptr && item->path != nullptr; ++item) {
+        SeenItem seen;
+        seen.path = item->path;
+        seen.pathPointer = item->path;
+        seen.type = static_cast<int>(item->type);
+        seen.index = static_cast<int>(item->index);
+        if (item->value != nullptr && item->type == kTicketValueTypeInt)
+            seen.i = *static_cast<const int32_t*>(item->value);
+        if (item->value != nullptr && item->type == kTicketValueTypeDouble)
+            seen.d = *static_cast<const double*>(item->value);
+        if (item->value != nullptr && item->type == kTicketValueTypeString)
+            seen.s = static_cast<const char*>(item->value);
+        n.items.push_back(seen);
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_seenMutex);
+        g_seen.push_back(n);
+    }
+    g_seenChanged.notify_all();
+    return 0;
+}
+
+// Waits until a notification satisfies the predicate; returns a copy of it.
+bool WaitForNotification(
+    const std::function<bool(const SeenNotification&)>& match, SeenNotification* found = nullptr, int timeoutMs = 5000)
+{
+    std::unique_lock<std::mutex> lock(g_seenMutex);
+    size_t checked = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        for (; checked < g_seen.size(); ++checked) {
+            if (match(g_seen[checked])) {
+                if (found != nullptr)
+                    *found = g_seen[checked];
+                return true;
+            }
+        }
+        if (g_seenChanged.wait_until(lock, deadline) == std::cv_status::timeout && checked == g_seen.size())
+            return false;
+    }
+}
+
+bool HasValueChange(const SeenNotification& n, int ticketKind, int id, const std::string& path, int value)
+{
+    if (n.kind != kNotifyValuesChanged || n.ticketKind != ticketKind || n.ticketId != id)
+        return false;
+    for (const SeenItem& item : n.items) {
+        if (item.path == path && item.type == kTicketValueTypeInt && item.i == value)
+            return true;
+    }
+    return false;
+}
+
+// The job statuses notified so far for one job, in order.
+std::vector<int> StatusesOf(int job)
+{
+    std::lock_guard<std::mutex> lock(g_seenMutex);
+    std::vector<int> statuses;
+    for (const SeenNotification& n : g_seen) {
+        if (n.kind != kNotifyValuesChanged || n.ticketKind != kTicketKindJob || n.ticketId != job)
+            continue;
+        for (const SeenItem& item : n.items) {
+            if (item.path == "Job/Identification/Status")
+                statuses.push_back(item.i);
+        }
+    }
+    return statuses;
+}
+
+// Polls until the job has had at least `count` status notifications.
+bool WaitForStatusCount(int job, size_t count)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (StatusesOf(job).size() >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// ---- the library ------------------------------------------------------------------------------------------
+
+ComGetInterfaceFunction LoadExport()
+{
+    static void* library = [] {
+        const std::string path = std::string(qeltest::RuntimeDir().utf8_str()) + "/" + kComLibraryFileName;
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
+        return handle;
+    }();
+    return library == nullptr ? nullptr
+                              : reinterpret_cast<ComGetInterfaceFunction>(dlsym(library, kComGetInterfaceExport));
+}
+
+class PalindoLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
+            wxImage::AddHandler(new wxJPEGHandler);
+        m_root = std::string(m_dir.Path().utf8_str()) + "/root";
+        m_socket = std::string(m_dir.Path().utf8_str()) + "/ctl/palindo.sock";
+        m_journal = std::string(m_dir.Path().utf8_str()) + "/journal.txt";
+        setenv("PALINDO_SERVER_ROOT", m_root.c_str(), 1);
+        setenv("PALINDO_CONTROL_SOCKET", m_socket.c_str(), 1);
+        setenv("PALINDO_JOURNAL", m_journal.c_str(), 1);
+        setenv("PALINDO_SIM_MODE", "step", 1);
+        {
+            std::lock_guard<std::mutex> lock(g_seenMutex);
+            g_seen.clear();
+        }
+        ComGetInterfaceFunction get = LoadExport();
+        ASSERT_NE(get, nullptr);
+        std::memset(&m_com, 0, sizeof m_com);
+        m_com.size = sizeof m_com;
+        ASSERT_EQ(get(&m_com), kComOk);
+    }
+
+    void TearDown() override
+    {
+        if (m_handle > 0)
+            m_com.ComLogout(m_handle);
+    }
+
+    void FillLogin(ComGUILoginRecord& record)
+    {
+        std::memset(&record, 0, sizeof record);
+        record.size = sizeof record;
+        std::strcpy(record.userName, "operator");
+        std::strcpy(record.password, "secret-word");
+        std::strcpy(record.serverName, "localhost");
+        record.port = kComPortOwnServer;
+        record.initCounter = kComInitCounterStart;
+        record.clientId = kComLoginMarker;
+    }
+
+    // Initialises and logs in; returns the container.
+    ClientContainer* Connect()
+    {
+        ComGUILoginRecord record;
+        FillLogin(record);
+        EXPECT_EQ(m_com.ComInitialize(&record), kComOk);
+        record.clientId = kComLoginMarker;
+        EXPECT_EQ(m_com.ComLogin(&record), kComOk);
+        m_handle = record.connectionHandle;
+        m_clientId = record.clientId;
+        return m_com.ComGetClientContainer(m_handle);
+    }
+
+    int32_t RegisterCallback()
+    {
+        TicketFactory* factory = m_com.pSTicketInstance;
+        TicketObject* parameters = factory->create(factory->user, nullptr);
+        parameters->setValue(parameters->user, kParamNotificationCallback, kTicketValueTypePointer,
+            reinterpret_cast<const void*>(&RecordNotification), -1);
+        parameters->setValue(parameters->user, kParamUser, kTicketValueTypePointer, this, -1);
+        EXPECT_EQ(m_com.ComSendCommand(m_handle, kCmdSetCallback, 0, parameters), kComOk);
+        int32_t id = -1;
+        EXPECT_TRUE(parameters->getValue(parameters->user, kParamNotificationId, kTicketValueTypeInt, &id, -1));
+        factory->release(factory->user, &parameters);
+        EXPECT_EQ(parameters, nullptr);
+        return id;
+    }
+
+    std::string Control(const std::vector<std::string>& fields)
+    {
+        std::string reply, error;
+        EXPECT_TRUE(Palindo::SendControlCommand(m_socket, fields, reply, error)) << error;
+        return reply;
+    }
+
+    void Step(int count) { EXPECT_EQ(Control({ "step", std::to_string(count) }), "ok " + std::to_string(count)); }
+
+    int32_t GetInt(ClientContainer* c, int kind, int id, const char* path, int index = -1)
+    {
+        int32_t value = -12345;
+        c->getValue(c->user, kind, id, path, kTicketValueTypeInt, &value, index);
+        return value;
+    }
+
+    std::string GetString(ClientContainer* c, int kind, int id, const char* path, int index = -1)
+    {
+        const char* text = nullptr;
+        if (!c->getValue(c->user, kind, id, path, kTicketValueTypeString, &text, index) || text == nullptr)
+            return "<missing>";
+        return text;
+    }
+
+    std::vector<unsigned char> Block(int32_t target, int32_t kind, int32_t value, const std::vector<int32_t>& ids = {})
+    {
+        std::vector<unsigned char> bytes(kRemoteCommandBlockSize + 4 * ids.size(), 0);
+        auto* block = reinterpret_cast<RemoteCommandBlock*>(bytes.data());
+        block->magic = kRemoteCommandMagic;
+        block->size = static_cast<int32_t>(bytes.size());
+        block->target = target;
+        block->targetKind = kind;
+        block->value = value;
+        for (size_t i = 0; i < ids.size(); ++i)
+            RemoteCommandIds(block)[i] = ids[i];
+        return bytes;
+    }
+
+    int32_t Send(const char* name, std::vector<unsigned char>& bytes)
+    {
+        return m_com.ComSendCommand(m_handle, name, static_cast<int32_t>(bytes.size()), bytes.data());
+    }
+
+    std::string MakeJpeg(const std::string& name, int width, int height)
+    {
+        const std::string path = std::string(m_dir.Path().utf8_str()) + "/" + name;
+        wxImage image(width, height);
+        image.SetRGB(wxRect(0, 0, width, height), 200, 40, 40);
+        EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_JPEG));
+        return path;
+    }
+
+    // Sends a file and returns the new job's id from its first notification.
+    int ImportJob(const std::string& path, const char* name)
+    {
+        std::vector<unsigned char> handle = Block(-1, 0, 0);
+        EXPECT_EQ(Send(kCmdGetSendJobHandle, handle), kComOk);
+        SendJobInfo info {};
+        info.size = sizeof info;
+        info.clientId = m_clientId;
+        info.importTarget = 1;
+        EXPECT_EQ(m_com.ComSendJob(m_handle, &info, path.c_str(), name), kComOk);
+        SeenNotification n;
+        const bool seen = WaitForNotification(
+            [&](const SeenNotification& s) {
+                return s.ticketKind == kTicketKindJob && s.kind == kNotifyValuesChanged && !s.items.empty()
+                    && s.items[0].path == "Job/Identification/Status" && s.items[0].i == 176
+                    && m_imported.count(s.ticketId) == 0;
+            },
+            &n);
+        EXPECT_TRUE(seen);
+        if (!seen)
+            return -1;
+        m_imported.insert(n.ticketId);
+        return n.ticketId;
+    }
+
+    std::string ReadText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    qeltest::TempDir m_dir;
+    std::string m_root, m_socket, m_journal;
+    ComGUIInterface m_com {};
+    int32_t m_handle = 0;
+    int32_t m_clientId = 0;
+    std::set<int> m_imported;
+};
+
+} // namespace
+
+TEST_F(PalindoLibrary, ExportFillsEveryEntryTheClientCalls)
+{
+    EXPECT_EQ(m_com.size, static_cast<intptr_t>(sizeof(ComGUIInterface)));
+    EXPECT_NE(m_com.ComInitialize, nullptr);
+    EXPECT_NE(m_com.ComIsServerAlive, nullptr);
+    EXPECT_NE(m_com.ComLogin, nullptr);
+    EXPECT_NE(m_com.ComLogout, nullptr);
+    EXPECT_NE(m_com.ComQueryTicketIds, nullptr);
+    EXPECT_NE(m_com.ComSendCommand, nullptr);
+    EXPECT_NE(m_com.ComSendJob, nullptr);
+    EXPECT_NE(m_com.ComResolveHost, nullptr);
+    EXPECT_NE(m_com.ComGetClientContainer, nullptr);
+    ASSERT_NE(m_com.pSTicketInstance, nullptr);
+    EXPECT_EQ(m_com.pSTicketInstance->size, static_cast<intptr_t>(sizeof(TicketFactory)));
+    ComGUIInterface tooSmall {};
+    tooSmall.size = 156; // the old 32-bit record
+    EXPECT_EQ(LoadExport()(&tooSmall), kComErrorBadArgument);
+    EXPECT_EQ(tooSmall.ComInitialize, nullptr);
+}
+
+TEST_F(PalindoLibrary, OnlyThisMachineIsAlive)
+{
+    const struct {
+        const char* host;
+        int32_t alive;
+        uint32_t address;
+    } cases[] = {
+        { "localhost", kComOk, 0x7F000001u },
+        { "127.0.0.1", kComOk, 0x7F000001u },
+        { "127.1.2.3", kComOk, 0x7F010203u },
+        { "192.0.2.1", kComErrorNotAlive, 0 },
+        { "", kComErrorNotAlive, 0 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(m_com.ComIsServerAlive(c.host, kComPortOwnServer), c.alive) << c.host;
+        EXPECT_EQ(m_com.ComResolveHost(c.host, kComPortOwnServer), c.address) << c.host;
+    }
+    EXPECT_EQ(m_com.ComIsServerAlive(nullptr, kComPortOwnServer), kComErrorNotAlive);
+    EXPECT_NE(
+        ReadText(m_root + "/Log/Palindo.log").find("\"192.0.2.1\" resolves to 192.0.2.1, which is not this machine"),
+        std::string::npos);
+}
+
+TEST_F(PalindoLibrary, InitializeLoginAndLogoutFollowTheRecord)
+{
+    ComGUILoginRecord record;
+    FillLogin(record);
+    record.clientId = 0; // no marker
+    EXPECT_EQ(m_com.ComInitialize(&record), kComErrorBadArgument);
+    FillLogin(record);
+    record.size = 1799;
+    EXPECT_EQ(m_com.ComInitialize(&record), kComErrorBadArgument);
+    EXPECT_EQ(m_com.ComInitialize(nullptr), kComErrorBadArgument);
+
+    FillLogin(record);
+    record.productType = 0;
+    ASSERT_EQ(m_com.ComInitialize(&record), kComOk);
+    EXPECT_GT(record.connectionHandle, 0);
+    EXPECT_NE(record.clientId, kComLoginMarker);
+    EXPECT_EQ(record.productType, 100);
+    EXPECT_EQ(m_com.ComGetClientContainer(record.connectionHandle), nullptr); // not logged in yet
+
+    record.clientId = kComLoginMarker;
+    record.productType = 102;
+    ASSERT_EQ(m_com.ComLogin(&record), kComOk);
+    EXPECT_EQ(record.productType, 102);
+    const int32_t handle = record.connectionHandle;
+    ClientContainer* container = m_com.ComGetClientContainer(handle);
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->size, static_cast<intptr_t>(sizeof(ClientContainer)));
+    EXPECT_EQ(GetString(container, 0, 0, "System/ServerName"), "localhost");
+
+    EXPECT_EQ(m_com.ComLogout(handle), kComOk);
+    EXPECT_EQ(m_com.ComLogout(handle), kComErrorNotLoggedIn);
+    EXPECT_EQ(m_com.ComLogout(9999), kComErrorNotLoggedIn);
+    EXPECT_EQ(m_com.ComGetClientContainer(handle), nullptr);
+    int32_t count = 0, size = 4;
+    EXPECT_EQ(m_com.ComQueryTicketIds(handle, 7, 0, nullptr, &size, &count), kComErrorNotLoggedIn);
+    // The container the client still holds answers nothing after logout.
+    int32_t value = 0;
+    EXPECT_FALSE(container->getValue(container->user, 0, 0, "General/ID", kTicketValueTypeInt, &value, -1));
+}
+
+TEST_F(PalindoLibrary, TypedValuesArraysAndTicketsThroughTheContainer)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(GetInt(c, 2, 1, "Workflow/ConnectedPrinter/ID"), 1);
+    EXPECT_GT(GetInt(c, 7, 1, "Output/Prn/Printer/Model"), 0);
+    double width = 0;
+    EXPECT_TRUE(c->getValue(c->user, 7, 1, "Output/Prn/Media/Size/Width", kTicketValueTypeDouble, &width, -1));
+    EXPECT_DOUBLE_EQ(width, 297.0);
+    int32_t count = 0;
+    EXPECT_TRUE(c->getValue(c->user, 11, 1, "Output/Quality/Name", kTicketValueTypeCount, &count, -1));
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(c->getValue(c->user, 0, 0, "System/ServerUp", kTicketValueTypeNone, nullptr, -1));
+    EXPECT_FALSE(c->getValue(c->user, 0, 0, "System/NoSuchValue", kTicketValueTypeNone, nullptr, -1));
+
+    // Bytes are kept as they come: non-ASCII, invalid UTF-8.
+    const char* awkward = "Gr\xC3\xBC\xC3\x9F"
+                          "e \xE9\xFF";
+    EXPECT_TRUE(c->setValue(c->user, 0, 0, "System/Awkward", kTicketValueTypeString, awkward, -1));
+    EXPECT_EQ(GetString(c, 0, 0, "System/Awkward"), awkward);
+    EXPECT_FALSE(c->setValue(c->user, 0, 0, "System/Pointer", kTicketValueTypePointer, this, -1));
+    EXPECT_FALSE(c->setValue(c->user, 0, 77, "A", kTicketValueTypeInt, &count, -1)); // no such ticket
+
+    // An array written from its third element has two holes in front.
+    const int32_t third = 3;
+    EXPECT_TRUE(c->setValue(c->user, 0, 0, "System/Holes", kTicketValueTypeInt, &third, 2));
+    EXPECT_TRUE(c->getValue(c->user, 0, 0, "System/Holes", kTicketValueTypeCount, &count, -1));
+    EXPECT_EQ(count, 3);
+    int32_t element = 0;
+    EXPECT_FALSE(c->getValue(c->user, 0, 0, "System/Holes", kTicketValueTypeInt, &element, 0));
+    TicketValueDescriptor read[4] = { { "System/Holes", kTicketValueTypeInt, nullptr, 0, 7 },
+        { "System/Holes", kTicketValueTypeInt, nullptr, 1, 7 }, { "System/Holes", kTicketValueTypeInt, nullptr, 2, 7 },
+        { nullptr, 0, nullptr, 0, 0 } };
+    int32_t values[3] = { 0, 0, 0 };
+    for (int i = 0; i < 3; ++i)
+        read[i].value = &values[i];
+    EXPECT_TRUE(c->readValues(c->user, 0, 0, read));
+    EXPECT_EQ(read[0].status, 0);
+    EXPECT_EQ(read[1].status, 0);
+    EXPECT_NE(read[2].status, 0);
+    EXPECT_EQ(values[2], 3);
+
+    // A whole-array write: element 0 with index -1 replaces the old array.
+    const char* names[] = { "one", "two" };
+    TicketValueDescriptor write[3] = { { "System/Holes", kTicketValueTypeString, const_cast<char*>(names[0]), -1, 0 },
+        { "System/Holes", kTicketValueTypeString, const_cast<char*>(names[1]), 1, 0 }, { nullptr, 0, nullptr, 0, 0 } };
+    EXPECT_TRUE(c->writeValues(c->user, 0, 0, write));
+    EXPECT_NE(write[0].status, 0);
+    EXPECT_NE(write[1].status, 0);
+    EXPECT_TRUE(c->getValue(c->user, 0, 0, "System/Holes", kTicketValueTypeCount, &count, -1));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(GetString(c, 0, 0, "System/Holes", 1), "two");
+    EXPECT_TRUE(c->setValue(c->user, 0, 0, "System/Holes", kTicketValueTypeNone, nullptr, -1));
+    EXPECT_FALSE(c->getValue(c->user, 0, 0, "System/Holes", kTicketValueTypeNone, nullptr, -1));
+
+    // Tickets: create, enumerate, query, delete.
+    int32_t created = -1;
+    ASSERT_TRUE(c->attribute(c->user, 16, kTicketIdNew, kTicketAttrNewId, &created));
+    EXPECT_GE(created, 1);
+    EXPECT_TRUE(c->attribute(c->user, 16, created, kTicketAttrLoaded, nullptr));
+    std::vector<int> printers;
+    auto collect = [](void* data, int32_t, int32_t id) -> uint8_t {
+        static_cast<std::vector<int>*>(data)->push_back(id);
+        return 1;
+    };
+    EXPECT_TRUE(c->enumerateTickets(c->user, collect, &printers, 7));
+    EXPECT_EQ(printers, (std::vector<int> { 0, 1, 2 }));
+    EXPECT_FALSE(c->enumerateTickets(c->user, collect, &printers, 50));
+    int32_t size = 4, number = 0;
+    ASSERT_EQ(m_com.ComQueryTicketIds(m_handle, 7, 0, nullptr, &size, &number), kComOk);
+    EXPECT_EQ(number, 3);
+    int32_t ids[3] = {};
+    size = sizeof ids;
+    ASSERT_EQ(m_com.ComQueryTicketIds(m_handle, 7, 1, nullptr, &size, ids), kComOk);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(ids[2], 2);
+    EXPECT_TRUE(c->attribute(c->user, 16, created, kTicketAttrDelete, nullptr));
+    EXPECT_FALSE(c->attribute(c->user, 16, created, kTicketAttrLoaded, nullptr));
+}
+
+TEST_F(PalindoLibrary, TicketObjectsEnumerateInOrderCopyAndApply)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    TicketFactory* factory = m_com.pSTicketInstance;
+    TicketObject* object = factory->create(factory->user, nullptr);
+    ASSERT_NE(object, nullptr);
+    const int32_t one = 1, two = 2, three = 3;
+    object->setValue(object->user, "b/x", kTicketValueTypeInt, &two, -1);
+    object->setValue(object->user, "a", kTicketValueTypeInt, &one, -1);
+    object->setValue(object->user, "B", kTicketValueTypeInt, &three, 1);
+    object->setValue(object->user, "B", kTicketValueTypeInt, &one, 0);
+    std::vector<std::string> order;
+    auto visit = [](void* data, const char* path, int32_t, const void* value, int32_t index) -> uint8_t {
+        static_cast<std::vector<std::string>*>(data)->push_back(std::string(path) + "#" + std::to_string(index) + "="
+            + std::to_string(*static_cast<const int32_t*>(value)));
+        return 1;
+    };
+    EXPECT_TRUE(object->enumerateValues(object->user, visit, &order, "", kTicketEnumerationLimit));
+    EXPECT_EQ(order, (std::vector<std::string> { "B#0=1", "B#1=3", "a#0=1", "b/x#0=2" }));
+
+    // Copy only "b*" from another object, discarding the old content.
+    TicketObject* other = factory->create(factory->user, nullptr);
+    other->copyFrom(other->user, object, nullptr, 1);
+    const char* onlyB[] = { "b*", nullptr };
+    TicketObject* partial = factory->create(factory->user, nullptr);
+    partial->setValue(partial->user, "stale", kTicketValueTypeInt, &one, -1);
+    EXPECT_EQ(partial->copyFrom(partial->user, other, onlyB, 1), kComOk);
+    order.clear();
+    partial->enumerateValues(partial->user, visit, &order, "", kTicketEnumerationLimit);
+    EXPECT_EQ(order, (std::vector<std::string> { "b/x#0=2" }));
+
+    // Apply it to a server ticket; the library's object of that ticket then shows it.
+    EXPECT_EQ(c->applyTicket(c->user, 0, 0, partial, nullptr, 0), kComOk);
+    EXPECT_EQ(GetInt(c, 0, 0, "b/x"), 2);
+    TicketObject* serverObject = nullptr;
+    ASSERT_TRUE(c->attribute(c->user, 0, 0, kTicketAttrObject, &serverObject));
+    int32_t value = 0;
+    EXPECT_TRUE(serverObject->getValue(serverObject->user, "b/x", kTicketValueTypeInt, &value, -1));
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(c->findTicketObject(c->user, 3, 999, 0), nullptr);
+
+    // A ticket file loads as an object.
+    const std::string file = m_root + "/Tickets/SYS_0000.xml";
+    TicketObject* loaded = factory->create(factory->user, file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    const char* name = nullptr;
+    EXPECT_TRUE(loaded->getValue(loaded->user, "System/ServerName", kTicketValueTypeString, &name, -1));
+    EXPECT_STREQ(name, "localhost");
+    EXPECT_EQ(factory->create(factory->user, (m_root + "/Tickets/missing.xml").c_str()), nullptr);
+    for (TicketObject* o : { object, other, partial, loaded }) {
+        factory->release(factory->user, &o);
+        EXPECT_EQ(o, nullptr);
+    }
+}
+
+TEST_F(PalindoLibrary, NotificationsArriveOnTheLibraryThreadWithSharedArrayPaths)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    const int32_t id = RegisterCallback();
+    EXPECT_GT(id, 0);
+    const int32_t value = 77;
+    ASSERT_TRUE(c->setValue(c->user, 0, 0, "System/Controlstrip/TicketID", kTicketValueTypeInt, &value, -1));
+    SeenNotification n;
+    ASSERT_TRUE(WaitForNotification(
+        [](const SeenNotification& s) { return HasValueChange(s, 0, 0, "System/Controlstrip/TicketID", 77); }, &n));
+    EXPECT_NE(n.thread, std::this_thread::get_id());
+    EXPECT_EQ(n.source, id);
+    ASSERT_EQ(n.items.size(), 1u);
+    EXPECT_EQ(n.items[0].index, -1);
+
+    const int32_t a = 1, b = 2, d = 3;
+    TicketValueDescriptor write[5] = { { "System/List", kTicketValueTypeInt, const_cast<int32_t*>(&a), -1, 0 },
+        { "System/List", kTicketValueTypeInt, const_cast<int32_t*>(&b), 1, 0 },
+        { "System/List", kTicketValueTypeInt, const_cast<int32_t*>(&d), 2, 0 },
+        { "System/Other", kTicketValueTypeString, const_cast<char*>("x"), -1, 0 }, { nullptr, 0, nullptr, 0, 0 } };
+    ASSERT_TRUE(c->writeValues(c->user, 0, 0, write));
+    ASSERT_TRUE(WaitForNotification(
+        [](const SeenNotification& s) {
+            return s.ticketKind == 0 && !s.items.empty() && s.items[0].path == "System/List";
+        },
+        &n));
+    ASSERT_EQ(n.items.size(), 4u);
+    EXPECT_EQ(n.items[0].pathPointer, n.items[1].pathPointer);
+    EXPECT_EQ(n.items[1].pathPointer, n.items[2].pathPointer);
+    EXPECT_NE(n.items[2].pathPointer, n.items[3].pathPointer);
+    EXPECT_EQ(n.items[2].index, 2);
+    EXPECT_EQ(n.items[2].i, 3);
+    EXPECT_EQ(n.items[3].s, "x");
+}
+
+TEST_F(PalindoLibrary, AnImportedJobRunsThroughTheSimulatorInStepMode)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    const std::string input = MakeJpeg("photo.jpg", 64, 32);
+    const int job = ImportJob(input, "Holiday \xC3\xA9t\xC3\xA9.jpg");
+    ASSERT_GT(job, 0);
+
+    // What the job list and the preview read.
+    EXPECT_EQ(GetInt(c, 3, job, "General/ID"), job);
+    EXPECT_EQ(GetInt(c, 3, job, "General/ParentID"), -1);
+    EXPECT_EQ(GetInt(c, 3, job, "Job/Identification/WorkflowID"), 1);
+    EXPECT_EQ(GetInt(c, 3, job, "Input/FileType"), 6);
+    EXPECT_EQ(GetInt(c, 3, job, "Input/InputWidthPixel"), 64);
+    EXPECT_EQ(GetInt(c, 3, job, "Input/InputHeightPixel"), 32);
+    EXPECT_EQ(GetInt(c, 3, job, "Input/PageCount"), 1);
+    EXPECT_EQ(GetInt(c, 3, job, "Output/Prn/Printer/Model"), GetInt(c, 7, 1, "Output/Prn/Printer/Model"));
+    EXPECT_EQ(GetString(c, 3, job, "Input/Title"), "Holiday \xC3\xA9t\xC3\xA9.jpg");
+    EXPECT_EQ(GetString(c, 3, job, "User/Name"), "operator");
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", job);
+    EXPECT_EQ(
+        GetString(c, 3, job, "Input/Filename"), std::string("$(JOB)/") + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg");
+    EXPECT_TRUE(wxFileName::FileExists(
+        wxString::FromUTF8((m_root + "/Jobs/" + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg").c_str())));
+    double widthMM = 0;
+    EXPECT_TRUE(c->getValue(c->user, 3, job, "Input/InputWidthMM", kTicketValueTypeDouble, &widthMM, -1));
+    EXPECT_NEAR(widthMM, 64 / 72.0 * 25.4, 1e-9);
+
+    // Analysis: the preview and thumbnail appear with status 193.
+    Step(1);
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 193); }));
+    std::string pattern = GetString(c, 3, job, "Output/Preview/Filename");
+    const size_t placeholder = pattern.find("%d");
+    ASSERT_NE(placeholder, std::string::npos) << pattern;
+    EXPECT_EQ(pattern.find('%', placeholder + 1), std::string::npos) << pattern;
+    const std::string preview
+        = GetString(c, 0, 0, "System/Folders/Preview") + "/" + pattern.replace(placeholder, 2, "1");
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(preview.c_str()), wxBITMAP_TYPE_JPEG)) << preview;
+    EXPECT_EQ(picture.GetWidth(), 64);
+    EXPECT_EQ(GetInt(c, 3, job, "Output/Preview/PageCount"), 1);
+    EXPECT_TRUE(wxFileName::FileExists(
+        wxString::FromUTF8((m_root + "/Preview/Thumbnails/Job" + number + "_thumb.jpg").c_str())));
+
+    Step(6); // processing: 32 with progress, then 33
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 33); }));
+    EXPECT_EQ(GetInt(c, 3, job, "Process/Progress/Percent"), 100);
+
+    // Printing.
+    std::vector<unsigned char> print = Block(job, 0, 50);
+    ASSERT_EQ(Send(kCmdSetJobStatus, print), kComOk);
+    Step(6);
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 49); }));
+    EXPECT_EQ(GetInt(c, 3, job, "Print/Progress/Percent"), 100);
+    EXPECT_NE(GetString(c, 3, job, "Output/Prn/Filename"), "<missing>");
+
+    // A preview request by the client: 194, then the server's 193.
+    const int32_t request = 194;
+    ASSERT_TRUE(c->setValue(c->user, 3, job, "Job/Identification/Status", kTicketValueTypeInt, &request, -1));
+    Step(1);
+    std::vector<int> expected = { 176, 193, 32, 33, 50, 49, 194, 193 };
+    ASSERT_TRUE(WaitForStatusCount(job, expected.size()));
+    EXPECT_EQ(StatusesOf(job), expected);
+
+    // Deletion: 256, then the ticket goes with a kind-5 notification and the files with it.
+    std::vector<unsigned char> remove = Block(job, 3, 0);
+    ASSERT_EQ(Send(kCmdJobDelete, remove), kComOk);
+    Step(2);
+    SeenNotification removed;
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return s.kind == kNotifyTicketDeleted && s.ticketId == job; }, &removed));
+    EXPECT_EQ(removed.ticketKind, kTicketKindJob);
+    expected.push_back(256);
+    EXPECT_EQ(StatusesOf(job), expected);
+    EXPECT_FALSE(c->attribute(c->user, 3, job, kTicketAttrLoaded, nullptr));
+    EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(preview.c_str())));
+    EXPECT_FALSE(wxFileName::DirExists(wxString::FromUTF8((m_root + "/Jobs/" + number).c_str())));
+}
+
+TEST_F(PalindoLibrary, RemoteCommandBlocksGetTheirReplies)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    std::vector<unsigned char> first = Block(-1, 0, 0), second = Block(-1, 0, 0);
+    ASSERT_EQ(Send(kCmdGetSendJobHandle, first), kComOk);
+    ASSERT_EQ(Send(kCmdGetSendJobHandle, second), kComOk);
+    const auto* reply = reinterpret_cast<const RemoteCommandBlock*>(second.data());
+    EXPECT_EQ(reply->magic, kRemoteCommandMagic);
+    EXPECT_EQ(reply->value, reinterpret_cast<const RemoteCommandBlock*>(first.data())->value + 1);
+
+    // Commands without a job: one table.
+    const char* systemCommands[] = { kCmdFontDownloadStart, kCmdFontDownloadStop, kCmdCleanOutput, kCmdCleanPreview,
+        kCmdCleanTemporary, kCmdCleanLogs, kCmdScanSystemFolders, kCmdFlushTickets };
+    for (const char* name : systemCommands) {
+        std::vector<unsigned char> block = Block(-1, 0, -1);
+        EXPECT_EQ(Send(name, block), kComOk) << name;
+        EXPECT_EQ(reinterpret_cast<RemoteCommandBlock*>(block.data())->value, 0) << name;
+    }
+    std::vector<unsigned char> virtualPrinter = Block(1, 0, 0);
+    EXPECT_EQ(Send(kCmdCreateVirtualPrinter, virtualPrinter), kComOk);
+
+    // Malformed blocks and names.
+    std::vector<unsigned char> swapped = Block(-1, 0, 0);
+    reinterpret_cast<RemoteCommandBlock*>(swapped.data())->magic = 0x49494948;
+    EXPECT_EQ(Send(kCmdGetSendJobHandle, swapped), kComErrorBadBlock);
+    std::vector<unsigned char> shortBlock(100, 0);
+    EXPECT_EQ(Send(kCmdCleanOutput, shortBlock), kComErrorBadBlock);
+    std::vector<unsigned char> wrongCount = Block(-4, 3, 5, { 1 }); // says 5 ids, carries 1
+    EXPECT_EQ(Send(kCmdNestingCreate, wrongCount), kComErrorBadBlock);
+    std::vector<unsigned char> unknown = Block(-1, 0, 0);
+    EXPECT_EQ(Send("remote.no.such.command", unknown), kComErrorUnknownCommand);
+    EXPECT_EQ(m_com.ComSendCommand(m_handle, nullptr, 0, nullptr), kComErrorBadArgument);
+    EXPECT_EQ(m_com.ComSendCommand(9999, kCmdCleanOutput, 540, first.data()), kComErrorNotLoggedIn);
+    std::vector<unsigned char> missingJob = Block(4242, 3, 0);
+    EXPECT_EQ(Send(kCmdJobDelete, missingJob), kComErrorNoTicket);
+
+    // A collection of two jobs, then one moved back out of it.
+    const std::string input = MakeJpeg("a.jpg", 16, 16);
+    const int jobA = ImportJob(input, "a.jpg");
+    const int jobB = ImportJob(input, "b.jpg");
+    std::vector<unsigned char> create = Block(-4, 3, 2, { jobA, jobB });
+    reinterpret_cast<RemoteCommandBlock*>(create.data())->secondValue = 1;
+    ASSERT_EQ(Send(kCmdNestingCreate, create), kComOk);
+    const int collection = reinterpret_cast<RemoteCommandBlock*>(create.data())->value;
+    ASSERT_GT(collection, jobB);
+    EXPECT_EQ(GetInt(c, 3, collection, "Input/FileType"), 4096);
+    EXPECT_EQ(GetInt(c, 3, collection, "General/ChildIDs", 1), jobB);
+    EXPECT_EQ(GetInt(c, 3, jobA, "General/ParentID"), collection);
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, jobB, "General/ParentID", collection); }));
+    std::vector<unsigned char> moveBack = Block(collection, 3, 1, { jobA });
+    ASSERT_EQ(Send(kCmdNestingJobMoveBack, moveBack), kComOk);
+    EXPECT_EQ(GetInt(c, 3, jobA, "General/ParentID"), -1);
+    int32_t children = 0;
+    c->getValue(c->user, 3, collection, "General/ChildIDs", kTicketValueTypeCount, &children, -1);
+    EXPECT_EQ(children, 1);
+
+    // The re-arrangement the client asks for by writing the collection's values.
+    const int32_t one = 1, reset = 2;
+    c->setValue(c->user, 3, collection, "Nesting/Process/ReArrange", kTicketValueTypeInt, &one, -1);
+    c->setValue(c->user, 3, collection, "Job/Identification/Status", kTicketValueTypeInt, &reset, -1);
+    EXPECT_EQ(Control({ "wait", "0" }), "error still busy");
+    EXPECT_EQ(Control({ "status" }).rfind("ok up=1 step=1 paused=0 pending=", 0), 0u);
+    for (int i = 0; i < 40 && GetInt(c, 3, collection, "Nesting/Process/PosiAlgSuccess") != 1; ++i)
+        Step(1);
+    EXPECT_EQ(GetInt(c, 3, collection, "Nesting/Process/PosiAlgSuccess"), 1);
+    EXPECT_EQ(GetInt(c, 3, jobB, "Input/Nesting/Page", 0), 1);
+
+    // The journal holds each command with its block bytes, and never the password.
+    const std::string journal = ReadText(m_journal);
+    std::ostringstream hex;
+    for (const unsigned char byte : Block(-1, 0, 0))
+        hex << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
+    EXPECT_NE(journal.find("command remote.get.sendjob.handle size=540 bytes=" + hex.str()), std::string::npos);
+    EXPECT_NE(journal.find("command remote.nesting.create size=548 "), std::string::npos);
+    EXPECT_NE(journal.find("sendjob path=" + input + " name=a.jpg info="), std::string::npos);
+    EXPECT_NE(
+        journal.find("write 3 " + std::to_string(collection) + " Nesting/Process/ReArrange -1 2 1"), std::string::npos);
+    EXPECT_NE(journal.find("login handle="), std::string::npos);
+    EXPECT_NE(journal.find("password=set"), std::string::npos);
+    EXPECT_EQ(journal.find("secret-word"), std::string::npos);
+}
+
+TEST_F(PalindoLibrary, ATakenDownServerAnswersWithCodesAndEndsTheCallbackThread)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    ASSERT_EQ(Control({ "down" }), "ok");
+    ASSERT_TRUE(
+        WaitForNotification([](const SeenNotification& s) { return HasValueChange(s, 0, 0, "System/ServerUp", 0); }));
+    EXPECT_EQ(m_com.ComIsServerAlive("localhost", kComPortOwnServer), kComErrorNotAlive);
+    int32_t value = 0;
+    EXPECT_FALSE(c->getValue(c->user, 0, 0, "System/ServerUp", kTicketValueTypeInt, &value, -1));
+    EXPECT_FALSE(c->setValue(c->user, 0, 0, "System/ServerUp", kTicketValueTypeInt, &value, -1));
+    std::vector<unsigned char> block = Block(-1, 0, 0);
+    EXPECT_EQ(Send(kCmdGetSendJobHandle, block), kComErrorNotAlive);
+    SendJobInfo info {};
+    info.size = sizeof info;
+    EXPECT_EQ(m_com.ComSendJob(m_handle, &info, "/etc/hostname", "hostname"), kComErrorNotAlive);
+    ComGUILoginRecord record;
+    FillLogin(record);
+    EXPECT_EQ(m_com.ComLogin(&record), kComErrorNotAlive);
+    // Nothing more reaches the callback, not even a change made through the control socket.
+    const size_t before = [] {
+        std::lock_guard<std::mutex> lock(g_seenMutex);
+        return g_seen.size();
+    }();
+    EXPECT_EQ(Control({ "set", "0", "0", "System/Probe", "int", "1" }), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        std::lock_guard<std::mutex> lock(g_seenMutex);
+        EXPECT_EQ(g_seen.size(), before);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_com.ComLogout(m_handle), kComOk);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    m_handle = 0;
+
+    ASSERT_EQ(Control({ "up" }), "ok");
+    EXPECT_EQ(m_com.ComIsServerAlive("localhost", kComPortOwnServer), kComOk);
+    c = Connect();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(GetInt(c, 0, 0, "System/ServerUp"), 1);
+    EXPECT_EQ(GetInt(c, 0, 0, "System/Probe"), 1);
+}
+
+TEST_F(PalindoLibrary, InRealTimeAJobGetsProcessedWithoutSteps)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    ASSERT_EQ(Control({ "mode", "realtime" }), "ok");
+    const int job = ImportJob(MakeJpeg("live.jpg", 20, 40), "live.jpg");
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 33); }, nullptr,
+        10000));
+    EXPECT_EQ(StatusesOf(job), (std::vector<int> { 176, 193, 32, 33 }));
+    EXPECT_EQ(GetInt(c, 3, job, "Input/InputHeightPixel"), 40);
+}
+
+TEST_F(PalindoLibrary, BackupAndRestoreTheTickets)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    const int32_t before = 11, after = 22;
+    ASSERT_TRUE(c->setValue(c->user, 7, 1, "Output/CopyCount", kTicketValueTypeInt, &before, -1));
+    std::vector<unsigned char> backup(kRemoteCommandBlockSize, 0); // no magic, no size: as the client sends it
+    std::memcpy(backup.data() + 24, kBackupCategories, sizeof kBackupCategories);
+    ASSERT_EQ(Send(kCmdSystemBackup, backup), kComOk);
+    const auto* reply = reinterpret_cast<const RemoteCommandBlock*>(backup.data());
+    EXPECT_EQ(reply->value, 0);
+    const std::string path(reply->path);
+    ASSERT_EQ(path.rfind("$(BACKUP)/Backup_", 0), 0u) << path;
+    const std::string name = path.substr(path.find('/') + 1);
+    EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8((m_root + "/Backup/" + name).c_str())));
+
+    ASSERT_TRUE(c->setValue(c->user, 7, 1, "Output/CopyCount", kTicketValueTypeInt, &after, -1));
+    const struct {
+        std::string path;
+        int32_t value;
+    } cases[] = {
+        { "$(BACKUP)/../Tickets/SYS_0000.xml", kComErrorFile }, // only files of the backup folder
+        { "$(BACKUP)/missing.pbk", kComErrorFile },
+        { path, 0 },
+    };
+    for (const auto& r : cases) {
+        std::vector<unsigned char> restore = Block(1, 0, 0);
+        std::strncpy(
+            reinterpret_cast<RemoteCommandBlock*>(restore.data())->path, r.path.c_str(), kRemoteCommandPathSize - 1);
+        ASSERT_EQ(Send(kCmdSystemRestore, restore), kComOk) << r.path;
+        EXPECT_EQ(reinterpret_cast<RemoteCommandBlock*>(restore.data())->value, r.value) << r.path;
+    }
+    EXPECT_EQ(GetInt(c, 7, 1, "Output/CopyCount"), before);
+}

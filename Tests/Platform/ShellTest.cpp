@@ -1,0 +1,96 @@
+#include "Platform/shell/Shell.h"
+
+#include "TestSupport.h"
+
+#include <chrono>
+#include <thread>
+
+#include <wx/filename.h>
+
+namespace {
+
+TEST(Shell, FileUriEncodesEverythingThatCouldBreakOutOfAnArgumentText)
+{
+    EXPECT_EQ(Platform::FileUri("/srv/jobs/a.pdf"), "file:///srv/jobs/a.pdf");
+    EXPECT_EQ(Platform::FileUri("/srv/it's, \"quoted\"/x y.pdf"), "file:///srv/it%27s%2C%20%22quoted%22/x%20y.pdf");
+    EXPECT_EQ(Platform::FileUri(wxString::FromUTF8("/M\xC3\xBCller/$(rm -rf)\\;'")),
+        "file:///M%C3%BCller/%24%28rm%20-rf%29%5C%3B%27");
+}
+
+TEST(Shell, RevealCommandsAreArgumentLists)
+{
+    const wxString path = "/srv/jobs/it's; rm -rf ~.pdf";
+    const Platform::CommandLine gdbus = Platform::BuildShowItemsCommandGdbus(path);
+    const Platform::CommandLine expectedGdbus = { "gdbus", "call", "--session", "--timeout", "5", "--dest",
+        "org.freedesktop.FileManager1", "--object-path", "/org/freedesktop/FileManager1", "--method",
+        "org.freedesktop.FileManager1.ShowItems", "['file:///srv/jobs/it%27s%3B%20rm%20-rf%20~.pdf']", "''" };
+    EXPECT_EQ(gdbus, expectedGdbus);
+
+    const Platform::CommandLine dbusSend = Platform::BuildShowItemsCommandDbusSend(path);
+    const Platform::CommandLine expectedDbusSend
+        = { "dbus-send", "--session", "--print-reply", "--reply-timeout=5000", "--dest=org.freedesktop.FileManager1",
+              "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
+              "array:string:file:///srv/jobs/it%27s%3B%20rm%20-rf%20~.pdf", "string:" };
+    EXPECT_EQ(dbusSend, expectedDbusSend);
+
+    const auto withGdbus = Platform::BuildRevealFileCommands(path, true, true);
+    ASSERT_EQ(withGdbus.size(), 2u);
+    EXPECT_EQ(withGdbus[0], expectedGdbus);
+    EXPECT_EQ(withGdbus[1], (Platform::CommandLine { "xdg-open", "/srv/jobs" }));
+    const auto withDbusSend = Platform::BuildRevealFileCommands(path, false, true);
+    ASSERT_EQ(withDbusSend.size(), 2u);
+    EXPECT_EQ(withDbusSend[0], expectedDbusSend);
+    const auto withNeither = Platform::BuildRevealFileCommands(path, false, false);
+    ASSERT_EQ(withNeither.size(), 1u);
+    EXPECT_EQ(withNeither[0][0], "xdg-open");
+}
+
+TEST(Shell, OpenCommandNeverPassesAnOptionLookingPath)
+{
+    EXPECT_EQ(Platform::BuildOpenCommand("https://example.invalid/help?a=1&b=2"),
+        (Platform::CommandLine { "xdg-open", "https://example.invalid/help?a=1&b=2" }));
+    EXPECT_EQ(Platform::BuildOpenCommand("/srv/manual.pdf"), (Platform::CommandLine { "xdg-open", "/srv/manual.pdf" }));
+    const Platform::CommandLine relative = Platform::BuildOpenCommand("--help");
+    ASSERT_EQ(relative.size(), 2u);
+    EXPECT_EQ(relative[1].front(), '/') << relative[1];
+    EXPECT_EQ(relative[1].substr(relative[1].size() - 7), "/--help");
+    const Platform::CommandLine scheme = Platform::BuildOpenCommand("javascript:alert(1)");
+    EXPECT_EQ(scheme[1].front(), '/') << "unknown schemes are taken as file names";
+    EXPECT_FALSE(Platform::OpenWithDefaultApplication(""));
+}
+
+TEST(Shell, ArgumentsReachTheProgramUnchanged)
+{
+    qeltest::TempDir dir;
+    const std::string out = std::string(dir.File("args.txt").fn_str());
+    const Platform::CommandLine argv
+        = { "/bin/sh", "-c", "printf '%s\\n' \"$@\" > \"$0\"", out, "a b", "$(touch x)", "; rm -rf ~", "'quoted'" };
+    EXPECT_EQ(Platform::RunAndWait(argv, 5000), 0);
+    EXPECT_EQ(qeltest::ReadFileBytes(dir.File("args.txt")), "a b\n$(touch x)\n; rm -rf ~\n'quoted'\n");
+    EXPECT_FALSE(wxFileName::FileExists(dir.File("x")));
+}
+
+TEST(Shell, StartingWaitingAndFinding)
+{
+    EXPECT_EQ(Platform::RunAndWait({ "/bin/sh", "-c", "exit 3" }, 5000), 3);
+    EXPECT_EQ(Platform::RunAndWait({ "no-such-program-qel" }, 5000), -1);
+    EXPECT_EQ(Platform::RunAndWait({}, 5000), -1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Platform::RunAndWait({ "sleep", "20" }, 200), -1) << "killed after the timeout";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    EXPECT_TRUE(Platform::FindProgram("sh"));
+    EXPECT_TRUE(Platform::FindProgram("/bin/sh"));
+    EXPECT_FALSE(Platform::FindProgram("no-such-program-qel"));
+    EXPECT_FALSE(Platform::FindProgram(""));
+
+    qeltest::TempDir dir;
+    EXPECT_TRUE(Platform::StartProgram("/bin/sh", { "-c", "pwd > out.txt" }, dir.Path()));
+    EXPECT_FALSE(Platform::StartProgram("no-such-program-qel", {}));
+    EXPECT_TRUE(Platform::SpawnDetached({ "true" }));
+    for (int i = 0; i < 200 && qeltest::ReadFileBytes(dir.File("out.txt")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(qeltest::ReadFileBytes(dir.File("out.txt")), std::string(dir.Path().fn_str()) + "\n");
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// The image tables: id aliases, empty answers, sizes, forms, colour counts, mask colours and the glyph font.
+#include "controls/BuiltinImages.h"
+#include "controls/clSplitterWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
+        return false;
+    return std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+
+struct AliasCase {
+    BuiltinTable table;
+    int first;
+    int second;
+};
+
+TEST(BuiltinImages, IdAliasesGiveTheSamePicture)
+{
+    const AliasCase cases[] = {
+        { BuiltinTable::Cursor, 0, 9000 },
+        { BuiltinTable::Cursor, 65, 9065 },
+        { BuiltinTable::Preview, 0, 9066 },
+        { BuiltinTable::Preview, 142, 9208 },
+        { BuiltinTable::Page, 25, 10954 },
+        { BuiltinTable::Page, 46, 48 },
+        { BuiltinTable::InfoPage, 0, 10974 },
+        { BuiltinTable::InfoPage, 1, 10975 },
+        { BuiltinTable::InfoPage, 2, 10971 },
+        { BuiltinTable::InfoPage, 7, 10958 },
+        { BuiltinTable::ControlStrip, 0, 20001 },
+        { BuiltinTable::ControlStrip, 6, 20007 },
+        { BuiltinTable::ControlStrip, 7, 10977 },
+        { BuiltinTable::TrayIcon, 4, 9 },
+    };
+    for (const AliasCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.table) << ": " << c.first << " / " << c.second);
+        const wxImage a = BuiltinImage(c.table, c.first);
+        ASSERT_TRUE(a.IsOk());
+        EXPECT_TRUE(SamePixels(a, BuiltinImage(c.table, c.second)));
+    }
+}
+
+TEST(BuiltinImages, UnknownIndexesGiveEmptyPictures)
+{
+    const std::pair<BuiltinTable, int> cases[] = {
+        { BuiltinTable::Cursor, 66 },
+        { BuiltinTable::Cursor, 9066 },
+        { BuiltinTable::Cursor, -1 },
+        { BuiltinTable::Preview, 143 },
+        { BuiltinTable::Preview, 9209 },
+        { BuiltinTable::MessageIcon, 1 },
+        { BuiltinTable::Page, 49 },
+        { BuiltinTable::InfoPage, 10972 },
+        { BuiltinTable::InfoPage, 16 },
+        { BuiltinTable::ControlStrip, 20008 },
+        { BuiltinTable::ListBook, 10 },
+        { BuiltinTable::MainToolBar, 44 },
+        { BuiltinTable::AboutBox, 6 },
+        { BuiltinTable::WorldMap, 2 },
+        { BuiltinTable::TrayIcon, 10 },
+    };
+    for (const auto& [table, index] : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(table) << ": " << index);
+        EXPECT_FALSE(BuiltinImage(table, index).IsOk());
+        EXPECT_FALSE(GetBuiltinImageInfo(table, index).valid);
+    }
+}
+
+struct FormCase {
+    BuiltinTable table;
+    int index;
+    bool xpm;
+    int width;
+    int height;
+    int colours; // XPM: declared colours; RGB: 0
+    int mask; // RGB mask colour as 0xRRGGBB, -1 none
+};
+
+TEST(BuiltinImages, EntriesHaveTheirSizesFormsAndMasks)
+{
+    const FormCase cases[] = {
+        { BuiltinTable::Cursor, 0, true, 16, 16, 2, -1 },
+        { BuiltinTable::Cursor, 34, true, 16, 16, 1, -1 },
+        { BuiltinTable::Cursor, 9047, true, 16, 16, 2, -1 },
+        { BuiltinTable::Preview, 0, false, 33, 33, 0, 0xDDDDDD },
+        { BuiltinTable::Preview, 1, false, 33, 33, 0, -1 },
+        { BuiltinTable::Preview, 2, true, 16, 16, 4, -1 },
+        { BuiltinTable::Preview, 4, true, 512, 32, 19, -1 },
+        { BuiltinTable::Preview, 7, false, 128, 32, 0, -1 },
+        { BuiltinTable::Preview, 26, true, 16, 8, 2, -1 },
+        { BuiltinTable::Preview, 88, true, 16, 8, 2, -1 },
+        { BuiltinTable::Preview, 9076, true, 8, 8, 2, -1 },
+        { BuiltinTable::Preview, 101, true, 8, 8, 1, -1 },
+        { BuiltinTable::Preview, 102, true, 16, 8, 1, -1 },
+        { BuiltinTable::Preview, 9169, false, 256, 16, 0, -1 },
+        { BuiltinTable::Preview, 9208, true, 8, 8, 2, -1 },
+        { BuiltinTable::MessageIcon, 0, false, 48, 48, 0, 0xDDDDDD },
+        { BuiltinTable::AboutBox, 0, false, 625, 490, 0, -1 },
+        { BuiltinTable::AboutBox, 5, true, 109, 23, 17, -1 },
+        { BuiltinTable::WorldMap, 1, false, 360, 147, 0, -1 },
+        { BuiltinTable::Page, 0, true, 13, 15, 5, -1 },
+        { BuiltinTable::Page, 8, true, 23, 11, 6, -1 },
+        { BuiltinTable::Page, 21, false, 17, 16, 0, 0xD4D0C8 },
+        { BuiltinTable::Page, 24, true, 7, 18, 22, -1 },
+        { BuiltinTable::Page, 10954, true, 7, 18, 15, -1 },
+        { BuiltinTable::Page, 40, true, 14, 14, 11, -1 },
+        { BuiltinTable::Page, 45, false, 16, 16, 0, -1 },
+        { BuiltinTable::InfoPage, 14, true, 12, 2, 1, -1 },
+        { BuiltinTable::InfoPage, 15, true, 2, 12, 1, -1 },
+        { BuiltinTable::InfoPage, 8, false, 12, 12, 0, 0xDDDDDD },
+        { BuiltinTable::FileInfo, 20, false, 32, 32, 0, 0xDDDDDD },
+        { BuiltinTable::FileInfoExtra, 3, true, 32, 9, 8, -1 },
+        { BuiltinTable::FileInfoExtra, 6, false, 27, 24, 0, 0xDDDDDD },
+        { BuiltinTable::PageLayout, 15, true, 68, 96, 5, -1 },
+        { BuiltinTable::PageLayoutSmall, 7, true, 10, 10, 2, -1 },
+        { BuiltinTable::Marks, 1, false, 68, 96, 0, -1 },
+        { BuiltinTable::Collection, 0, true, 68, 96, 2, -1 },
+        { BuiltinTable::Footer, 8, true, 68, 96, 5, -1 },
+        { BuiltinTable::Footer, 9, false, 68, 96, 0, -1 },
+        { BuiltinTable::TrayIcon, 3, false, 16, 16, 0, 0xDDDDDD },
+        { BuiltinTable::TrayIcon, 9, false, 14, 4, 0, -1 },
+        { BuiltinTable::MainToolBar, 40, false, 32, 32, 0, 0xDDDDDD },
+        { BuiltinTable::MainToolBar, 43, true, 32, 32, 2, -1 },
+        { BuiltinTable::PreviewToolBar, 18, true, 24, 24, 15, -1 },
+        { BuiltinTable::PreviewToolBar, 15, false, 24, 24, 0, -1 },
+        { BuiltinTable::PreviewToolBar2, 1, true, 24, 24, 3, -1 },
+        { BuiltinTable::PreviewToolBar3, 6, true, 24, 24, 5, -1 },
+        { BuiltinTable::PreviewToolBar3, 4, false, 24, 24, 0, -1 },
+        { BuiltinTable::ControlStrip, 20005, true, 7, 12, 1, -1 },
+        { BuiltinTable::ControlStrip, 1, true, 7, 12, 2, -1 },
+        { BuiltinTable::ControlStrip, 7, false, 39, 21, 0, 0xDDDDDD },
+        { BuiltinTable::ListBook, 8, false, 32, 32, 0, 0xECE9D8 },
+        { BuiltinTable::ListBook, 9, true, 32, 32, 2, -1 },
+        { BuiltinTable::ListBook, 0, false, 32, 32, 0, -1 },
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.table) << ": " << c.index);
+        const BuiltinImageInfo info = GetBuiltinImageInfo(c.table, c.index);
+        ASSERT_TRUE(info.valid);
+        EXPECT_EQ(info.xpm, c.xpm);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        const wxImage image = BuiltinImage(c.table, c.index);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetSize(), wxSize(c.width, c.height));
+        if (c.xpm) {
+            const std::vector<std::string> text = BuiltinXpmText(c.table, c.index);
+            ASSERT_FALSE(text.empty());
+            EXPECT_EQ(text[0], wxString::Format("%d %d %d 1", c.width, c.height, c.colours).ToStdString());
+            EXPECT_EQ(text.size(), static_cast<size_t>(1 + c.colours + c.height));
+            continue;
+        }
+        EXPECT_EQ(info.hasMask, c.mask >= 0);
+        EXPECT_EQ(image.HasMask(), c.mask >= 0);
+        if (c.mask < 0)
+            continue;
+        const unsigned char r = (c.mask >> 16) & 0xFF, g = (c.mask >> 8) & 0xFF, b = c.mask & 0xFF;
+        EXPECT_EQ(image.GetMaskRed(), r);
+        EXPECT_EQ(image.GetMaskGreen(), g);
+        EXPECT_EQ(image.GetMaskBlue(), b);
+        // The mask colour is really used: some pixels are transparent, some are not.
+        int transparent = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                transparent += image.IsTransparent(x, y) ? 1 : 0;
+        EXPECT_GT(transparent, 0);
+        EXPECT_LT(transparent, image.GetWidth() * image.GetHeight());
+    }
+}
+
+TEST(BuiltinImages, ChangingAReturnedImageLeavesTheTableAlone)
+{
+    wxImage first = BuiltinImage(BuiltinTable::MessageIcon, 0);
+    const wxImage pristine = first.Copy();
+    first.Replace(221, 221, 221, 1, 2, 3);
+    first.SetRGB(10, 10, 9, 9, 9);
+    EXPECT_TRUE(SamePixels(BuiltinImage(BuiltinTable::MessageIcon, 0), pristine));
+}
+
+TEST(BuiltinImages, CursorMasksCoverTheirPictures)
+{
+    for (int id = 9000; id < 9054; id += 2) {
+        SCOPED_TRACE(id);
+        const wxImage picture = BuiltinImage(BuiltinTable::Cursor, id);
+        const wxImage mask = BuiltinImage(BuiltinTable::Cursor, id + 1);
+        int ink = 0, covered = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool opaque = mask.GetRed(x, y) != 0;
+                // The one-colour picture of the thin cross is all black: its mask alone gives the shape.
+                const bool black = id == 9034 ? opaque : picture.GetRed(x, y) == 0;
+                ink += black ? 1 : 0;
+                covered += (black && opaque) ? 1 : 0;
+            }
+        EXPECT_GT(ink, 0);
+        EXPECT_EQ(ink, covered);
+    }
+}
+
+// The advance that the preview's text drawing gives each character equals the glyph's own width.
+TEST(BuiltinImages, GlyphFontMatchesThePreviewAdvances)
+{
+    const std::pair<const char*, int> widths[] = {
+        { "023456789abcdeghnopqsuvxy_=EFL", 5 },
+        { "ilI", 1 },
+        { "j.", 2 },
+        { "frt/:", 3 },
+        { "1-kzJ", 4 },
+        { "ABCDHKNPRSVXYZ", 6 },
+        { "mwGOQT", 7 },
+        { "M", 8 },
+        { "%W", 9 },
+    };
+    for (const auto& [characters, width] : widths) {
+        for (const char* c = characters; *c != 0; ++c) {
+            SCOPED_TRACE(std::string(1, *c));
+            const std::vector<std::string>& rows = BitmapFontGlyph(*c);
+            ASSERT_EQ(rows.size(), 8u);
+            for (const std::string& row : rows)
+                EXPECT_EQ(static_cast<int>(row.size()), width);
+        }
+    }
+}
+
+TEST(BuiltinImages, GlyphMasksDrawTheirCharacters)
+{
+    const std::pair<int, char> glyphs[] = { { 9076, '0' }, { 9085, '9' }, { 9086, '.' }, { 9092, '%' }, { 9093, 'a' },
+        { 9102, 'j' }, { 9104, 'k' }, { 9119, 'z' }, { 9132, 'A' }, { 9154, 'W' }, { 9157, 'Z' } };
+    std::set<std::string> seen;
+    for (const auto& [id, character] : glyphs) {
+        SCOPED_TRACE(id);
+        const wxImage mask = BuiltinImage(BuiltinTable::Preview, id);
+        const std::vector<std::string>& rows = BitmapFontGlyph(character);
+        std::string drawn;
+        for (int y = 0; y < mask.GetHeight(); ++y)
+            for (int x = 0; x < mask.GetWidth(); ++x) {
+                const bool set = mask.GetRed(x, y) == 255;
+                const bool expected = x < static_cast<int>(rows[y].size()) && rows[y][x] == '#';
+                EXPECT_EQ(set, expected) << "at " << x << "," << y;
+                drawn += set ? '#' : '.';
+            }
+        EXPECT_TRUE(seen.insert(drawn).second) << "two glyphs look alike";
+    }
+    // Every glyph the canvas asks for has ink.
+    for (int id = 9076; id <= 9157; ++id) {
+        if (id >= 9120 && id <= 9130 && id % 2 == 0)
+            continue;
+        const wxImage mask = BuiltinImage(BuiltinTable::Preview, id);
+        bool any = false;
+        for (int y = 0; y < mask.GetHeight() && !any; ++y)
+            for (int x = 0; x < mask.GetWidth() && !any; ++x)
+                any = mask.GetRed(x, y) != 0;
+        EXPECT_TRUE(any) << id;
+    }
+}
+
+TEST(SplitterGrip, PixelsFollowTheGripPattern)
+{
+    const wxImage vertical = MakeSplitterGripImage(true);
+    const wxImage horizontal = MakeSplitterGripImage(false);
+    ASSERT_EQ(vertical.GetSize(), wxSize(7, 27));
+    ASSERT_EQ(horizontal.GetSize(), wxSize(27, 7));
+    auto rgb = [](const wxImage& image, int x, int y) {
+        return (image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y);
+    };
+    struct Pixel {
+        int along, across, colour;
+    };
+    const Pixel pixels[] = { { 0, 3, 0x6F97D6 }, { 26, 3, 0x224A8A }, { 10, 0, 0x6F97D6 }, { 10, 6, 0x224A8A },
+        { 1, 1, 0x316AC5 }, { 4, 3, 0x316AC5 }, { 2, 3, 0xC1D2EE }, { 2, 4, 0x1D4076 }, { 3, 3, 0x1D4076 },
+        { 3, 4, 0x1D4076 }, { 23, 3, 0xC1D2EE }, { 24, 4, 0x1D4076 }, { 25, 5, 0x316AC5 } };
+    for (const Pixel& p : pixels) {
+        SCOPED_TRACE(testing::Message() << p.along << "," << p.across);
+        EXPECT_EQ(rgb(vertical, p.across, p.along), p.colour);
+        EXPECT_EQ(rgb(horizontal, p.along, p.across), p.colour);
+    }
+}
+
+} // namespace

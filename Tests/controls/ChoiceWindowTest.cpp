@@ -1,0 +1,180 @@
+// The owner-drawn choice in a real window: rows with separators and disabled rows, keys, the merged
+// selection notification and picking in the drop-down.
+#include "CtlWindowFixture.h"
+#include "controls/clChoice.h"
+
+using qeltest::Spin;
+using qeltest::SpinUntil;
+
+namespace {
+
+class ChoiceWindowTest : public qeltest::CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CtlWindowFixture::SetUp();
+        m_choice = new clChoice(m_panel, 5150, wxDefaultPosition, wxSize(200, -1));
+        m_sizer->Add(m_choice, 0, wxALL, 10);
+        m_panel->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+            if (event.GetId() == 5150)
+                ++m_notifications;
+        });
+    }
+
+    // Rows: A, separator, B, C (disabled), D.
+    void FillSample()
+    {
+        m_choice->Append("Alpha", false, false);
+        m_choice->Append("Bravo", false, true);
+        m_choice->Append("Charlie", true, false);
+        m_choice->Append("Delta", false, false);
+        m_choice->SetSelection(0);
+    }
+
+    void ExpectFlagsInStep() { EXPECT_EQ(static_cast<int>(m_choice->GetCount()), m_choice->GetRowFlags().Count()); }
+
+    clChoice* m_choice = nullptr;
+    int m_notifications = 0;
+};
+
+} // namespace
+
+TEST_F(ChoiceWindowTest, RowOperationsKeepTheFlagsInStep)
+{
+    FillSample();
+    ASSERT_EQ(5u, m_choice->GetCount());
+    EXPECT_EQ(wxString("WinLine"), m_choice->GetString(1));
+    EXPECT_TRUE(m_choice->HasSeparatorBefore(2));
+    EXPECT_TRUE(m_choice->IsItemDisabled(3));
+    EXPECT_TRUE(m_choice->IsItemDisabled(1)); // a separator row carries both flags
+
+    m_choice->Delete(2); // Bravo and the separator above it
+    ASSERT_EQ(3u, m_choice->GetCount());
+    EXPECT_EQ(wxString("Charlie"), m_choice->GetString(1));
+    ExpectFlagsInStep();
+
+    EXPECT_TRUE(m_choice->SetSeparatorBefore(2, true)); // above the row at 1
+    EXPECT_EQ(wxString("WinInsertedLine"), m_choice->GetString(1));
+    EXPECT_TRUE(m_choice->HasSeparatorBefore(2));
+    EXPECT_TRUE(m_choice->SetSeparatorBefore(2, false));
+    EXPECT_EQ(3u, m_choice->GetCount());
+    EXPECT_FALSE(m_choice->SetSeparatorBefore(7, true));
+    ExpectFlagsInStep();
+
+    m_choice->wxChoice::Append("plain"); // the toolkit's own append keeps the flags in step too
+    ExpectFlagsInStep();
+    int key = -2;
+    EXPECT_EQ(5, m_choice->AppendWithClientData("user", &key, false, true));
+    EXPECT_EQ(&key, m_choice->GetClientData(5));
+    ExpectFlagsInStep();
+
+    m_choice->Clear();
+    EXPECT_EQ(0u, m_choice->GetCount());
+    ExpectFlagsInStep();
+    EXPECT_FALSE(m_choice->SetItemDisabled(0, true));
+}
+
+TEST_F(ChoiceWindowTest, KeysSkipSeparatorsAndNotifyOnceAfterABurst)
+{
+    FillSample();
+    ShowFrame();
+    Focus(m_choice);
+    Key(WXK_DOWN);
+    EXPECT_EQ(2, m_choice->GetSelection()); // A to B in one step, over the separator
+    Key(WXK_DOWN);
+    EXPECT_EQ(3, m_choice->GetSelection()); // disabled rows are reachable by keys
+    Key(WXK_DOWN);
+    EXPECT_EQ(4, m_choice->GetSelection());
+    EXPECT_EQ(0, m_notifications);
+    ASSERT_TRUE(SpinUntil([this] { return m_notifications > 0; }, 2000));
+    Spin(600);
+    EXPECT_EQ(1, m_notifications);
+    Key(WXK_UP);
+    Key(WXK_UP);
+    Key(WXK_UP);
+    EXPECT_EQ(0, m_choice->GetSelection());
+}
+
+TEST_F(ChoiceWindowTest, PickInTheDropDownButNotADisabledRow)
+{
+    FillSample();
+    ShowFrame();
+    ClickCentre(m_choice);
+    ASSERT_TRUE(SpinUntil([this] { return m_choice->IsPopupShown(); }, 1000));
+    clChoicePopup* list = m_choice->GetPopupList();
+    ASSERT_NE(nullptr, list);
+    Spin(100);
+    Screenshot("choice-dropdown", m_frame);
+    const int h = list->RowHeight();
+    const wxPoint origin = list->GetScreenPosition();
+    ClickAt(origin + wxPoint(30, 3 * h + h / 2)); // Charlie: disabled
+    EXPECT_TRUE(m_choice->IsPopupShown());
+    EXPECT_EQ(0, m_choice->GetSelection());
+    ClickAt(origin + wxPoint(30, 4 * h + h / 2)); // Delta
+    EXPECT_FALSE(m_choice->IsPopupShown());
+    EXPECT_EQ(4, m_choice->GetSelection());
+    ASSERT_TRUE(SpinUntil([this] { return m_notifications > 0; }, 2000));
+    EXPECT_EQ(wxString("Delta"), m_choice->GetStringSelection());
+}
+
+TEST_F(ChoiceWindowTest, ClickOnTheChoiceWhileOpenClosesWithoutReopening)
+{
+    FillSample();
+    ShowFrame();
+    ClickCentre(m_choice);
+    ASSERT_TRUE(SpinUntil([this] { return m_choice->IsPopupShown(); }, 1000));
+    ClickCentre(m_choice);
+    Spin(200);
+    EXPECT_FALSE(m_choice->IsPopupShown());
+    ClickCentre(m_choice);
+    EXPECT_TRUE(SpinUntil([this] { return m_choice->IsPopupShown(); }, 1000));
+    Key(WXK_ESCAPE);
+    Spin(100);
+}
+
+TEST_F(ChoiceWindowTest, LongListShowsTenRowsScrolledToTheSelection)
+{
+    for (int i = 0; i < 25; ++i)
+        m_choice->Append(wxString::Format("Row %d", i), false, false);
+    m_choice->SetSelection(12);
+    ShowFrame();
+    m_choice->ShowPopup();
+    Spin(100);
+    clChoicePopup* list = m_choice->GetPopupList();
+    ASSERT_NE(nullptr, list);
+    const int h = list->RowHeight();
+    EXPECT_EQ(10 * h + 2, list->GetSize().y);
+    int x = 0;
+    int y = 0;
+    list->GetViewStart(&x, &y);
+    EXPECT_EQ(12 * h, y);
+    Key(WXK_ESCAPE);
+    Spin(100);
+}
+
+TEST_F(ChoiceWindowTest, CustomChoicePutsACancelledDropDownBack)
+{
+    const wxString items[] = { "USB", "TCP/IP", "LPR" };
+    auto* custom = new clCustomChoice(m_panel, 5151, wxDefaultPosition, wxDefaultSize, 3, items);
+    m_sizer->Add(custom);
+    custom->SetSelection(1);
+    std::vector<wxString> picked;
+    m_panel->Bind(wxEVT_CHOICE, [&picked](wxCommandEvent& event) {
+        if (event.GetId() == 5151)
+            picked.push_back(event.GetString());
+    });
+    custom->OnDropDownOpened();
+    EXPECT_TRUE(custom->IsDropDownOpen());
+    custom->SetSelection(2); // moved while open, then cancelled
+    custom->OnDropDownClosed();
+    EXPECT_FALSE(custom->IsDropDownOpen());
+    EXPECT_EQ(1, custom->GetSelection());
+
+    custom->OnDropDownOpened();
+    custom->SetSelection(0);
+    custom->OnSelectionAccepted();
+    custom->OnDropDownClosed();
+    EXPECT_EQ(0, custom->GetSelection());
+    ASSERT_EQ(1u, picked.size());
+    EXPECT_EQ(wxString("USB"), picked[0]);
+}

@@ -1,0 +1,150 @@
+// The message box on screen: answered with Escape and Return, its buttons by style, and what it asks of the frame.
+#include "CtlWindowFixture.h"
+#include "FailOnAssert.h"
+#include "FakeMainFrame.h"
+#include "controls/ColorThemeHandler.h"
+#include "controls/LocalizedMessageBox.h"
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+namespace {
+
+using qeltest::Spin;
+
+class MessageBoxWindowTest : public qeltest::CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        qeltest::FailOnToolkitAssert();
+        CtlWindowFixture::SetUp();
+    }
+
+    // Shows the box modally and presses the key once it is up; -99 when the key did not end it in time.
+    int Answer(LocalizedMessageBox& box, int key)
+    {
+        wxTimer press;
+        press.Bind(wxEVT_TIMER, [&box, key](wxTimerEvent&) {
+            box.Raise();
+            wxUIActionSimulator sim;
+            sim.MouseMove(box.GetScreenRect().GetPosition() + wxPoint(10, 10));
+            wxYield();
+            sim.Char(key);
+        });
+        wxTimer giveUp;
+        giveUp.Bind(wxEVT_TIMER, [&box](wxTimerEvent&) {
+            if (box.IsModal())
+                box.EndModal(-99);
+        });
+        press.StartOnce(250);
+        giveUp.StartOnce(4000);
+        return box.ShowCentred();
+    }
+
+    qeltest::FakeMainFrame m_main;
+};
+
+TEST_F(MessageBoxWindowTest, EscapeAndReturnGiveTheStyleAnswers)
+{
+    ShowFrame();
+    struct Case {
+        int style;
+        int defaultButton;
+        int key;
+        int expected;
+    };
+    const Case cases[] = {
+        { 1, -1, WXK_ESCAPE, 5104 },
+        { 1, -1, WXK_RETURN, 5103 },
+        { 0, -1, WXK_ESCAPE, 5101 },
+        { 0, -1, WXK_RETURN, 5103 },
+        { 2, -1, WXK_ESCAPE, 5101 },
+        { 2, -1, WXK_RETURN, 5100 },
+        { 3, -1, WXK_RETURN, 5100 },
+        { 0, 5104, WXK_RETURN, 5104 },
+        { 6, -1, WXK_RETURN, 5104 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " key " << c.key);
+        LocalizedMessageBox box(
+            m_frame, -1, "Do you want to accept these changes ?", "Question", c.style, 350, c.defaultButton);
+        EXPECT_EQ(Answer(box, c.key), c.expected);
+    }
+}
+
+TEST_F(MessageBoxWindowTest, ButtonsLabelsAndIdsByStyle)
+{
+    ShowFrame();
+    auto shown = [](wxWindow* box, int id) {
+        wxWindow* button = box->FindWindow(id);
+        return button != nullptr && button->IsShown();
+    };
+    {
+        LocalizedMessageBox box(m_frame, -1, "Saved.", "Info", 3, 350);
+        EXPECT_TRUE(shown(&box, 5100));
+        EXPECT_FALSE(shown(&box, 5104));
+        EXPECT_FALSE(shown(&box, 5101));
+        EXPECT_EQ(box.FindWindow(5103), nullptr);
+        EXPECT_EQ(box.FindWindow(5100)->GetLabel(), "OK");
+        EXPECT_EQ(box.GetAffirmativeId(), 5100);
+        EXPECT_EQ(box.GetEscapeId(), wxID_ANY);
+    }
+    {
+        LocalizedMessageBox box(m_frame, -1, "Delete?", "Question", 1, 350);
+        EXPECT_TRUE(shown(&box, 5103));
+        EXPECT_TRUE(shown(&box, 5104));
+        EXPECT_FALSE(shown(&box, 5101));
+        EXPECT_EQ(box.GetEscapeId(), 5104);
+        auto* yes = wxDynamicCast(box.FindWindow(5103), wxButton);
+        ASSERT_NE(yes, nullptr);
+        EXPECT_EQ(box.GetDefaultItem(), yes);
+        EXPECT_EQ(wxWindow::FindFocus(), yes);
+    }
+    {
+        // An explicit default sets no escape id.
+        LocalizedMessageBox box(m_frame, -1, "Stop?", "Question", 0, 350, 5104);
+        EXPECT_EQ(box.GetEscapeId(), wxID_ANY);
+        EXPECT_EQ(box.GetAffirmativeId(), 5104);
+        EXPECT_EQ(box.GetDefaultItem(), box.FindWindow(5104));
+    }
+    {
+        // Styles 4 to 6 keep the layout's words.
+        LocalizedMessageBox box(m_frame, -1, "Keep?", "Question", 4, 350);
+        EXPECT_EQ(box.FindWindow(5101)->GetLabel(), "Cancel");
+        EXPECT_EQ(box.GetAffirmativeId(), 5101);
+    }
+}
+
+TEST_F(MessageBoxWindowTest, WrapsTheMessageAndAsksTheFrame)
+{
+    ShowFrame();
+    m_frame->CaptureMouse();
+    ASSERT_TRUE(m_frame->HasCapture());
+    LocalizedMessageBox box(m_frame, -1,
+        "A rather long message that certainly needs more than one line at this wrap width.", "Info", 3, 120);
+    EXPECT_FALSE(m_frame->HasCapture());
+    const wxString shownText = box.FindWindow(10021)->GetLabel();
+    EXPECT_GE(shownText.Freq('\n'), 2);
+    EXPECT_TRUE(m_main.WasCalled("RequestAttentionIfInactive"));
+    EXPECT_TRUE(m_main.WasCalled("RegisterThemedWindow"));
+    EXPECT_TRUE(m_main.WasCalled("ApplyThemeToWindow"));
+    EXPECT_NE(box.FindWindow(10013), nullptr);
+}
+
+TEST_F(MessageBoxWindowTest, TakesTheDialogRoleOfTheTheme)
+{
+    ColorThemeHandler engine;
+    m_main.HostThemeEngine(engine);
+    m_main.ApplyColorTheme(3, false);
+    ShowFrame();
+    LocalizedMessageBox box(m_frame, -1, "Themed.", "Info", 3, 350);
+    EXPECT_EQ(GetThemeRole(&box), 0x400);
+    EXPECT_EQ(box.GetBackgroundColour(), m_main.baseBackground);
+    box.Show();
+    Spin(200);
+    Screenshot("message-box-dark", &box);
+    box.Hide();
+}
+
+} // namespace

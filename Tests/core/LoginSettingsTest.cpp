@@ -1,0 +1,94 @@
+// Login settings: defaults as settings of their own, and no password left in the clear on disk.
+#include "core/LoginSettings.h"
+#include "TestSupport.h"
+#include "core/clSettingsXml.h"
+
+#include "Platform/secrets/Secrets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// These tests must not reach a real keyring: without a session bus no secret service is asked.
+class LoginSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (bus) {
+            m_bus = bus;
+            m_hadBus = true;
+        }
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    void TearDown() override
+    {
+        if (m_hadBus)
+            setenv("DBUS_SESSION_BUS_ADDRESS", m_bus.c_str(), 1);
+    }
+
+    qeltest::TempDir m_dir;
+
+private:
+    std::string m_bus;
+    bool m_hadBus = false;
+};
+
+} // namespace
+
+TEST_F(LoginSettingsTest, WithoutSettingsTheDefaultsApply)
+{
+    const LoginSettings login = ReadLoginSettings(nullptr);
+    EXPECT_EQ(kLoginDefaultUser, login.userName);
+    EXPECT_EQ(kLoginDefaultPassword, login.password);
+    EXPECT_EQ("localhost", login.serverAddress);
+    EXPECT_EQ("QEL Palindo", login.serverProduct);
+    EXPECT_EQ(0, login.serverKind);
+    EXPECT_FALSE(login.passwordNeeded);
+}
+
+TEST_F(LoginSettingsTest, DefaultLoginIsASettingOfItsOwn)
+{
+    clSettingsXml settings(m_dir.Path());
+    settings.LoadDefault(); // no file yet: an empty document
+    settings.SetString(kLoginDefaultUserKey, "service");
+    settings.SetString(kLoginDefaultPasswordKey, "changed");
+    settings.SetString(kLoginServerProductKey, "QEL KV");
+    const LoginSettings login = ReadLoginSettings(&settings);
+    EXPECT_EQ("service", login.userName);
+    EXPECT_EQ("changed", login.password);
+    EXPECT_EQ(1, login.serverKind);
+}
+
+TEST_F(LoginSettingsTest, ClearPasswordIsUsedOnceAndRemovedFromTheFile)
+{
+    clSettingsXml settings(m_dir.Path());
+    settings.LoadDefault(); // no file yet: an empty document
+    settings.SetString(kLoginUserNameKey, "anna");
+    settings.SetString(kLoginPasswordKey, "hunter2");
+    settings.SetString(kLoginServerAddressKey, "");
+    LoginSettings login = ReadLoginSettings(&settings);
+    EXPECT_EQ("anna", login.userName);
+    EXPECT_EQ("hunter2", login.password);
+    EXPECT_EQ("localhost", login.serverAddress);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(std::string::npos, qeltest::ReadFileBytes(settings.GetFilePath()).find("hunter2"));
+
+    // No secret service here: the next start has no password for anna and must ask.
+    login = ReadLoginSettings(&settings);
+    EXPECT_TRUE(login.passwordNeeded);
+    EXPECT_TRUE(login.password.empty());
+    EXPECT_FALSE(StoreLoginPassword("anna", "localhost", "hunter2"));
+}
+
+TEST_F(LoginSettingsTest, SecretStoreIsNotAskedWithoutASessionBus)
+{
+    EXPECT_FALSE(Platform::IsSecretServiceAvailable());
+    std::string secret = "untouched";
+    EXPECT_FALSE(Platform::GetSecret("svc", "key", secret));
+    EXPECT_EQ("untouched", secret);
+    EXPECT_FALSE(Platform::StoreSecret("svc", "key", "x"));
+    EXPECT_FALSE(Platform::DeleteSecret("svc", "key"));
+}

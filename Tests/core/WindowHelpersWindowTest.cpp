@@ -1,0 +1,163 @@
+#include "core/WindowHelpers.h"
+
+#include "TestSupport.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+class WindowHelpersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "helpers", wxDefaultPosition, wxSize(400, 300));
+        m_panel = new wxPanel(m_frame);
+    }
+    void TearDown() override { m_frame->Destroy(); }
+
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_panel = nullptr;
+};
+
+TEST_F(WindowHelpersTest, FontReachesEveryWindowAndBoldStaysBold)
+{
+    auto* label = new wxStaticText(m_panel, wxID_ANY, "Bold");
+    label->SetFont(label->GetFont().Bold());
+    auto* inner = new wxPanel(m_panel);
+    auto* button = new wxButton(inner, wxID_ANY, "Plain");
+    const wxFont font(wxFontInfo(13).Family(wxFONTFAMILY_SWISS));
+
+    SetFontRecursive(m_frame, font);
+
+    const std::vector<wxWindow*> plainWindows = { m_frame, m_panel, inner, button };
+    for (wxWindow* window : plainWindows) {
+        EXPECT_EQ(window->GetFont().GetPointSize(), 13);
+        EXPECT_EQ(window->GetFont().GetWeight(), wxFONTWEIGHT_NORMAL);
+    }
+    EXPECT_EQ(label->GetFont().GetPointSize(), 13);
+    EXPECT_EQ(label->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    SetFontRecursive(nullptr, font); // harmless
+}
+
+TEST_F(WindowHelpersTest, OptionGroupsAreFoundAndRemovedByControlId)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* colourGroup = new wxBoxSizer(wxHORIZONTAL);
+    colourGroup->Add(new wxTextCtrl(m_panel, 10100));
+    colourGroup->Add(new wxCheckBox(m_panel, 10101, "Use"));
+    auto* layoutGroup = new wxStaticBoxSizer(wxVERTICAL, m_panel, "Layout");
+    auto* nested = new wxBoxSizer(wxHORIZONTAL);
+    nested->Add(new wxTextCtrl(layoutGroup->GetStaticBox(), 10110));
+    layoutGroup->Add(nested);
+    auto* onlySubSizers = new wxBoxSizer(wxVERTICAL);
+    auto* deep = new wxBoxSizer(wxHORIZONTAL);
+    deep->Add(new wxTextCtrl(m_panel, 10120));
+    onlySubSizers->Add(deep);
+    top->Add(colourGroup);
+    top->Add(layoutGroup);
+    top->Add(onlySubSizers);
+    m_panel->SetSizer(top);
+
+    EXPECT_EQ(FindSizerOfControl(m_panel, 10100), colourGroup);
+    EXPECT_EQ(FindSizerOfControl(m_panel, 10120), deep);
+    EXPECT_EQ(FindSizerOfControl(m_panel, 99999), nullptr);
+    EXPECT_EQ(FindSizerOfWindow(top, m_panel->FindWindow(10101)), colourGroup);
+    EXPECT_EQ(FindParentSizer(top, colourGroup), top);
+    EXPECT_EQ(FindParentSizer(top, deep), onlySubSizers);
+    EXPECT_EQ(FindParentSizer(top, nullptr), nullptr);
+    EXPECT_EQ(FindParentSizerOf(colourGroup), top);
+    EXPECT_EQ(FindParentSizerOf(onlySubSizers), top) << "found through a window of a direct sub-sizer";
+
+    EXPECT_TRUE(RemoveSizerOfControl(m_panel, 10100));
+    EXPECT_EQ(m_panel->FindWindow(10100), nullptr);
+    EXPECT_EQ(m_panel->FindWindow(10101), nullptr);
+    EXPECT_EQ(top->GetItemCount(), 2u);
+    EXPECT_FALSE(RemoveSizerOfControl(m_panel, 10100)) << "already gone";
+
+    wxSizer* group = onlySubSizers;
+    EXPECT_TRUE(RemoveSizer(group));
+    EXPECT_EQ(group, nullptr);
+    EXPECT_EQ(m_panel->FindWindow(10120), nullptr);
+    EXPECT_EQ(top->GetItemCount(), 1u);
+
+    wxSizer* topReference = top;
+    EXPECT_FALSE(RemoveSizer(topReference)) << "the top sizer has no parent sizer";
+    EXPECT_EQ(topReference, nullptr);
+    EXPECT_EQ(m_panel->GetSizer(), top);
+    EXPECT_TRUE(top->IsEmpty());
+}
+
+TEST_F(WindowHelpersTest, ScrolledPagesScrollVerticallyInTwentyPixelSteps)
+{
+    auto* scrolled = new wxScrolledWindow(m_panel, wxID_ANY, wxDefaultPosition, wxSize(200, 100));
+    auto* holder = new wxPanel(scrolled);
+    auto* page = new wxPanel(holder, wxID_ANY, wxDefaultPosition, wxSize(180, 600));
+    EXPECT_EQ(RelayoutScrolledPage(nullptr), 0);
+    EXPECT_EQ(RelayoutScrolledPage(page), 1);
+    int xUnit = -1, yUnit = -1;
+    scrolled->GetScrollPixelsPerUnit(&xUnit, &yUnit);
+    EXPECT_EQ(xUnit, 0);
+    EXPECT_EQ(yUnit, 20);
+    int x = -1, y = -1;
+    scrolled->GetViewStart(&x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+
+    auto* loose = new wxPanel(m_panel);
+    EXPECT_EQ(RelayoutScrolledPage(loose), 1) << "a page outside any scrolled window is laid out alone";
+}
+
+TEST_F(WindowHelpersTest, AlphaComesFromTheMaskRedChannel)
+{
+    wxImage picture(4, 2);
+    picture.SetRGB(wxRect(0, 0, 4, 2), 10, 20, 30);
+    wxImage mask(4, 2);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            mask.SetRGB(x, y, static_cast<unsigned char>(x * 80 + y), 255, 7);
+
+    const wxBitmap combined = CreateBitmapWithAlphaMask(wxBitmap(picture), wxBitmap(mask));
+    ASSERT_TRUE(combined.IsOk());
+    const wxImage result = combined.ConvertToImage();
+    ASSERT_TRUE(result.HasAlpha());
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) {
+            EXPECT_EQ(result.GetAlpha(x, y), x * 80 + y);
+            EXPECT_EQ(result.GetGreen(x, y), 20);
+        }
+
+    EXPECT_FALSE(CreateBitmapWithAlphaMask(wxBitmap(picture), wxBitmap(wxImage(3, 2))).IsOk());
+    EXPECT_FALSE(CreateBitmapWithAlphaMask(wxNullBitmap, wxBitmap(mask)).IsOk());
+}
+
+TEST(ColourChooser, CustomColoursGoInAndComeBackWithoutTheUnsetOnes)
+{
+    std::vector<wxColour> custom;
+    for (int i = 0; i < 18; ++i)
+        custom.emplace_back(static_cast<unsigned char>(i * 10), 0, 0);
+    const wxColourData data = MakeColourData(*wxBLUE, custom);
+    EXPECT_EQ(data.GetColour(), *wxBLUE);
+    EXPECT_TRUE(data.GetChooseFull());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(data.GetCustomColour(i), custom[static_cast<size_t>(i)]);
+    EXPECT_NE(MakeColourData(wxNullColour, {}).GetColour(), *wxBLUE);
+
+    wxColourData chosen;
+    chosen.SetColour(*wxGREEN);
+    chosen.SetCustomColour(3, *wxRED);
+    chosen.SetCustomColour(9, *wxWHITE);
+    wxColour colour = *wxBLUE;
+    TakeChosenColour(chosen, colour, custom);
+    EXPECT_EQ(colour, *wxGREEN);
+    EXPECT_EQ(custom, (std::vector<wxColour> { *wxRED, *wxWHITE }));
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// Page textures: power-of-two sizes, copies, the colour curves, saturation, invert and sharpening, and
+// rebuilding a texture in place.
+#include "SceneFixture.h"
+
+TEST(PageTextures, TextureSizesArePowersOfTwoAndNeverScaledUp)
+{
+    struct Case {
+        int width, height, maxTexture;
+        int texWidth, texHeight;
+    };
+    const Case cases[] = {
+        { 3000, 1000, 4096, 2048, 512 },
+        { 3000, 1000, 1024, 1024, 512 },
+        { 600, 300, 4096, 512, 256 },
+        { 10, 10, 4096, 8, 8 },
+        { 5000, 17, 256, 256, 16 },
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        CLayoutScene::TextureSizeFor(c.width, c.height, c.maxTexture, w, h);
+        EXPECT_EQ(w, c.texWidth) << c.width;
+        EXPECT_EQ(h, c.texHeight) << c.height;
+    }
+}
+
+TEST_F(SceneTest, CreatingTexturesChecksTheirArguments)
+{
+    std::vector<std::uint8_t> pixels(600 * 300 * 3, 9);
+    SceneImage image;
+    EXPECT_EQ(scene->CreateTexture(nullptr, 600, 300, 3, true, false, image), -1);
+    EXPECT_EQ(scene->CreateTexture(pixels.data(), 3, 300, 3, true, false, image), -2);
+    EXPECT_EQ(scene->CreateTexture(pixels.data(), 600, 4, 3, true, false, image), -2);
+    EXPECT_EQ(scene->CreateTexture(pixels.data(), 600, 300, 5, true, false, image), -2);
+    gl->scaleResult = 1;
+    EXPECT_EQ(scene->CreateTexture(pixels.data(), 600, 300, 3, true, false, image), -4);
+    EXPECT_FALSE(image.HasPixels());
+    gl->scaleResult = 0;
+    ASSERT_EQ(scene->CreateTexture(pixels.data(), 600, 300, 3, true, false, image), 0);
+    EXPECT_EQ(image.texWidth, 512);
+    EXPECT_EQ(image.texHeight, 256);
+    EXPECT_EQ(image.store->pixels.size(), 512u * 256u * 3u);
+    gl->createError = 0x505; // an OpenGL error keeps the pixels
+    SceneImage failed;
+    EXPECT_EQ(scene->CreateTexture(pixels.data(), 600, 300, 3, true, false, failed), 0x505);
+    EXPECT_TRUE(failed.HasPixels());
+}
+
+TEST_F(SceneTest, CopiesGetTheirOwnPixelsAndTexture)
+{
+    AddPage(0, 0, 0, 50, 50, 1, 1, 0, 16);
+    SceneImage copy = P(0, 0).image;
+    copy.store.reset();
+    ASSERT_EQ(scene->CopyTexture(&P(0, 0).image, &copy, true), 0);
+    EXPECT_NE(copy.store, P(0, 0).image.store);
+    EXPECT_NE(copy.TextureName(), P(0, 0).image.TextureName());
+    EXPECT_EQ(copy.store->pixels, P(0, 0).image.store->pixels);
+    SceneImage empty;
+    EXPECT_EQ(scene->CopyTexture(&empty, &copy, true), -2);
+    EXPECT_EQ(scene->CopyTexture(nullptr, &copy, true), -1);
+    SceneImage other = copy;
+    other.texWidth = 32;
+    EXPECT_EQ(scene->CopyTexture(&P(0, 0).image, &other, false), -3);
+}
+
+TEST_F(SceneTest, CurvesFollowTheFormulas)
+{
+    AddPage(0, 0, 0, 50, 50);
+    LayoutPage& p = P(0, 0);
+    p.colorAdjust.enabled = 1;
+    p.colorAdjust.mode = 2;
+    scene->BuildCurves(p);
+    for (int k = 0; k < 256; k += 51)
+        EXPECT_EQ(p.curves[0][k], k);
+    EXPECT_EQ(p.tableLength, 256);
+
+    p.colorAdjust.red = -100;
+    scene->BuildCurves(p);
+    EXPECT_EQ(p.curves[0][255], 0);
+    EXPECT_EQ(p.curves[0][128], 63);
+
+    p.colorAdjust.red = 0;
+    p.colorAdjust.brightness = 50;
+    scene->BuildCurves(p);
+    EXPECT_EQ(p.curves[1][0], 51);
+    EXPECT_EQ(p.curves[1][203], 254);
+    EXPECT_EQ(p.curves[1][204], 255);
+    EXPECT_EQ(p.curves[3][10], 10); // black untouched on RGB pictures
+
+    p.colorAdjust.brightness = 0;
+    p.colorAdjust.contrast = 100; // no division by zero
+    scene->BuildCurves(p);
+    EXPECT_EQ(p.curves[0][0], 0);
+    EXPECT_EQ(p.curves[0][255], 255);
+
+    p.colorAdjust.contrast = 0;
+    p.colorAdjust.mode = 5;
+    p.colorAdjust.cyan = 50;
+    scene->BuildCurves(p);
+    EXPECT_EQ(p.curves[0][19], 19); // inks keep their first 20 entries
+    EXPECT_GT(p.curves[0][100], 100);
+
+    p.colorAdjust.mode = -1; // an unknown colour space shows the picture unadjusted
+    scene->BuildCurves(p);
+    EXPECT_EQ(p.curves[0][100], 100);
+}
+
+TEST_F(SceneTest, SaturationMovesChannelsAwayFromTheirMiddle)
+{
+    struct Case {
+        int saturation;
+        std::uint8_t in[3], out[3];
+    };
+    const Case cases[] = {
+        { 50, { 200, 100, 50 }, { 225, 100, 25 } },
+        { -50, { 200, 100, 50 }, { 179, 104, 66 } },
+        { 100, { 0, 0, 255 }, { 0, 0, 255 } },
+        { 100, { 250, 240, 10 }, { 255, 244, 5 } },
+    };
+    for (const Case& c : cases) {
+        MakeScene(810, 610);
+        AddPage(0, 0, 0, 50, 50, 1, 1, 0, 16);
+        LayoutPage& p = P(0, 0);
+        for (size_t i = 0; i < p.image.store->pixels.size(); i += 3)
+            std::copy(c.in, c.in + 3, p.image.store->pixels.begin() + static_cast<long>(i));
+        ColorAdjustmentSettings settings;
+        settings.enabled = 1;
+        settings.mode = 2;
+        settings.saturation = c.saturation;
+        scene->SetPageColorAdjustment(p, settings);
+        const auto& shown = gl->textures.at(p.image.TextureName()).pixels;
+        EXPECT_EQ(shown[0], c.out[0]) << c.saturation;
+        EXPECT_EQ(shown[1], c.out[1]) << c.saturation;
+        EXPECT_EQ(shown[2], c.out[2]) << c.saturation;
+        EXPECT_EQ(p.image.store->pixels[0], c.in[0]); // the kept pixels stay untouched
+    }
+}
+
+TEST_F(SceneTest, InvertAndIdentityAdjustment)
+{
+    AddPage(0, 0, 0, 50, 50, 1, 1, 0, 16);
+    LayoutPage& p = P(0, 0);
+    const auto kept = p.image.store->pixels;
+    ColorAdjustmentSettings settings;
+    settings.enabled = 1;
+    settings.mode = 2;
+    scene->SetPageColorAdjustment(p, settings);
+    EXPECT_EQ(gl->textures.at(p.image.TextureName()).pixels, kept);
+    EXPECT_EQ(gl->replaced, 1); // replaced in place on OpenGL 1.1 and later
+
+    p.colorAdjust.enabled = 0;
+    scene->BuildAdjustedTexture(p.image, p, true);
+    const auto& inverted = gl->textures.at(p.image.TextureName()).pixels;
+    EXPECT_EQ(inverted[0], 255 - kept[0]);
+
+    Select(0, { 0 });
+    Run(640);
+    EXPECT_EQ(p.invert, 1);
+    EXPECT_EQ(gl->textures.at(p.image.TextureName()).pixels[1], 255 - kept[1]);
+}
+
+TEST_F(SceneTest, OldOpenGLGetsANewTextureOnEveryAdjustment)
+{
+    auto old = std::make_shared<RecordingSceneGL>();
+    old->version = "1.0";
+    CLayoutScene legacy(400, 300, old);
+    ASSERT_EQ(legacy.glCaps.atLeast11, 0);
+    ScenePageSpec spec;
+    spec.picturePixels = 16;
+    AddScenePages(legacy, { spec });
+    LayoutPage& p = legacy.Page(0, 0);
+    const unsigned first = p.image.TextureName();
+    legacy.BuildAdjustedTexture(p.image, p, true);
+    EXPECT_NE(p.image.TextureName(), first);
+    EXPECT_FALSE(old->IsLive(first));
+    EXPECT_EQ(old->replaced, 0);
+}
+
+TEST_F(SceneTest, ChangingOneAdjustmentValueKeepsTheOthers)
+{
+    AddPage(0, 0, 0, 50, 50, 1, 1, 0, 16);
+    AddPage(0, 0, 0, 50, 50, 1, 2, 0, 16);
+    P(0, 0).colorAdjust.mode = P(0, 1).colorAdjust.mode = 2;
+    P(0, 0).colorAdjust.red = 10;
+    P(0, 1).colorAdjust.red = 20;
+    Select(0, { 0, 1 });
+    ColorAdjustmentSettings change;
+    const int unchanged = -12345;
+    change.enabled = 1;
+    change.cyan = change.magenta = change.yellow = change.black = change.red = change.green = change.blue = unchanged;
+    change.brightness = 30;
+    change.contrast = change.saturation = change.sharpen = unchanged;
+    scene->ChangeSelectionColorAdjustment(change, unchanged);
+    EXPECT_EQ(P(0, 0).colorAdjust.red, 10);
+    EXPECT_EQ(P(0, 1).colorAdjust.red, 20);
+    EXPECT_EQ(P(0, 1).colorAdjust.brightness, 30);
+    EXPECT_EQ(P(0, 1).colorAdjust.enabled, 1);
+}
+
+TEST_F(SceneTest, SharpeningLeavesTheBorderAndFlatAreasAlone)
+{
+    AddPage(0, 0, 0, 50, 50, 1, 1, 0, 16);
+    LayoutPage& p = P(0, 0);
+    std::fill(p.image.store->pixels.begin(), p.image.store->pixels.end(), 100);
+    p.image.store->pixels[(5 * 16 + 5) * 3] = 200; // one bright red sample
+    ColorAdjustmentSettings settings;
+    settings.enabled = 1;
+    settings.mode = 2;
+    settings.sharpen = 100;
+    scene->SetPageColorAdjustment(p, settings);
+    const auto& shown = gl->textures.at(p.image.TextureName()).pixels;
+    EXPECT_EQ(shown[(5 * 16 + 5) * 3], 255); // 200 + (200 - 100) clamped
+    EXPECT_EQ(shown[(5 * 16 + 6) * 3], 88); // 100 + (100 - 900 / 8) + 0.5
+    EXPECT_EQ(shown[(8 * 16 + 8) * 3], 100);
+    EXPECT_EQ(shown[0], 100);
+}
+
+TEST_F(SceneTest, GlyphsAreKeptUntilTheTableIsFull)
+{
+    std::vector<std::uint8_t> pixels(8 * 8 * 2, 255);
+    for (int i = 0; i < 89; ++i)
+        ASSERT_EQ(scene->AddGlyphImage(pixels.data(), 8, 8, 2), 0);
+    EXPECT_EQ(scene->AddGlyphImage(pixels.data(), 8, 8, 2), -10);
+    EXPECT_NEAR(scene->glyphImages[0].width, 8.0f / 72.0f * 25.4f, 1e-5);
+}

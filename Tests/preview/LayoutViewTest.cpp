@@ -1,0 +1,245 @@
+// Media, view fit, zoom limits, scrolling and the window size of the layout scene.
+#include "SceneFixture.h"
+
+#include <cmath>
+
+namespace {
+
+struct FitCase {
+    const char* name;
+    float windowWidth, windowHeight; // client size given to the scene
+    bool rulers;
+    bool infoMargin;
+    float sheetWidth, sheetHeight;
+    int fitMode;
+    float pixelsPerMm;
+    float originX, originY;
+};
+
+} // namespace
+
+TEST_F(SceneTest, ViewFitFollowsTheNumbersOfTheSheetAndTheWindow)
+{
+    const FitCase cases[] = {
+        { "A3 in 806x606 without rulers", 808, 608, false, false, 297, 420, 1, 600.0f / 420.0f, 191, 3 },
+        { "wide sheet fitted by width", 808, 608, false, false, 1000, 300, 2, 0.8f, 3, 183 },
+        { "A3 with rulers", 808, 608, true, false, 297, 420, 1, 585.0f / 420.0f, 204, 18 },
+        { "A3 with the info margin", 808, 608, false, true, 297, 420, 1, 600.0f / 448.0f, 204, 22 },
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeScene(c.windowWidth, c.windowHeight);
+        if (!c.rulers)
+            scene->SetRulers(0, 0);
+        scene->showInfoMargin = c.infoMargin ? 1 : 0;
+        scene->SetMedia(c.sheetWidth, c.sheetHeight, false, true, false, true, 0, 0, 0, 0);
+        EXPECT_EQ(scene->fitMode, c.fitMode);
+        EXPECT_NEAR(scene->pixelsPerMm, c.pixelsPerMm, 1e-4);
+        EXPECT_FLOAT_EQ(scene->originX, c.originX);
+        EXPECT_FLOAT_EQ(scene->originY, c.originY);
+    }
+}
+
+TEST_F(SceneTest, FitModeIsKeptWhileZoomedInAndChosenAgainAtOne)
+{
+    scene->SetMedia(297, 420, false, true, false, true, 0, 0, 0, 0);
+    ASSERT_EQ(scene->fitMode, 1);
+    scene->zoom = 2.0f;
+    scene->SetMedia(2000, 300, false, true, false, true, 0, 0, 0, 0); // would be fitted by width
+    EXPECT_EQ(scene->fitMode, 1);
+    scene->zoom = 1.0f;
+    scene->UpdateView();
+    EXPECT_EQ(scene->fitMode, 2);
+}
+
+TEST_F(SceneTest, MediaIsLimitedAndRollsTakeTheirLengthFromTheWidth)
+{
+    struct Case {
+        float width, height;
+        bool roll;
+        float left, bottom;
+        float sheetWidth, sheetHeight, marginLeft, marginBottom;
+    };
+    const Case cases[] = {
+        { 80, 90, false, 0, 0, 85, 100, 0, 0 },
+        { 600, 10, true, 5, 7, 600, 848.5284f, 5, 0 },
+        { 300, 400, false, -31, -29, 300, 400, 0, -29 },
+        { 300, 400, false, -30, 12, 300, 400, -30, 12 },
+    };
+    for (const Case& c : cases) {
+        scene->SetMedia(c.width, c.height, c.roll, true, false, true, c.left, 0, 0, c.bottom);
+        EXPECT_FLOAT_EQ(scene->sheetWidth, c.sheetWidth);
+        EXPECT_NEAR(scene->sheetHeight, c.sheetHeight, 1e-3);
+        EXPECT_FLOAT_EQ(scene->marginLeft, c.marginLeft);
+        EXPECT_FLOAT_EQ(scene->marginBottom, c.marginBottom);
+        EXPECT_EQ(scene->isRoll, c.roll ? 1 : 0);
+        EXPECT_EQ(scene->viewDirty, 1);
+    }
+    scene->SetSheetSize(10, 10, false);
+    EXPECT_FLOAT_EQ(scene->sheetWidth, 85);
+    EXPECT_FLOAT_EQ(scene->sheetHeight, 100);
+}
+
+TEST_F(SceneTest, WindowSizeIsAppliedOnlyWhenItChanges)
+{
+    EXPECT_TRUE(scene->SetWindowSize(1000, 700));
+    EXPECT_FALSE(scene->SetWindowSize(1000, 700));
+    EXPECT_FLOAT_EQ(scene->viewWidth, 985);
+    EXPECT_EQ(gl->viewport[2], 1000);
+    scene->scrollbarWidth = 17;
+    EXPECT_TRUE(scene->SetWindowSize(1000, 700));
+    EXPECT_FLOAT_EQ(scene->windowWidth, 983);
+}
+
+TEST_F(SceneTest, RulersSwitchOnlyOnAChange)
+{
+    EXPECT_EQ(scene->SetRulers(1, 1), 0);
+    EXPECT_EQ(scene->rulerWidth, 15);
+    EXPECT_EQ(scene->SetRulers(0, 0), 0);
+    EXPECT_EQ(scene->showRulers, 0);
+    EXPECT_EQ(scene->rulerHeight, 0);
+    EXPECT_FLOAT_EQ(scene->viewHeight, scene->windowHeight);
+}
+
+TEST_F(SceneTest, ZoomValueIsClampedAndKeepsThePointerPointInTheMiddle)
+{
+    AddPage(0, 10, 10, 100, 100);
+    struct Case {
+        float value, zoom;
+    };
+    const Case cases[]
+        = { { 0.995f, 1.0f }, { 0.01f, 0.05f }, { 300.0f, 256.0f }, { 2.0f, 2.0f }, { 1.00999f, 1.00999f } };
+    for (const Case& c : cases) {
+        scene->SetValue(117, c.value, -1, -1, -1);
+        EXPECT_FLOAT_EQ(scene->zoom, c.zoom) << c.value;
+        EXPECT_EQ(scene->lastCommand, 117);
+    }
+    scene->zoom = 1.0f;
+    scene->scrollX = scene->scrollY = 0;
+    scene->UpdateView();
+    // A point in the middle part of the sheet, so that no scroll limit applies.
+    const ScenePoint pointer = scene->SheetToWindow(ScenePoint { 150, 200 });
+    const ScenePoint underPointer = scene->WindowToSheet(pointer);
+    scene->SetValue(117, 4.0f, -1, pointer.x, pointer.y);
+    const ScenePoint middle { scene->rulerWidth + scene->viewWidth * 0.5f,
+        scene->rulerHeight + scene->viewHeight * 0.5f };
+    const ScenePoint nowThere = scene->WindowToSheet(middle);
+    EXPECT_NEAR(nowThere.x, underPointer.x, 0.01);
+    EXPECT_NEAR(nowThere.y, underPointer.y, 0.01);
+}
+
+TEST_F(SceneTest, ActualSizeShowsOnePointPerPixel)
+{
+    AddPage(0, 10, 10, 100, 100);
+    Run(114);
+    EXPECT_NEAR(scene->pixelsPerMm, 72.0 / 25.4, 1e-4);
+    EXPECT_EQ(scene->changeFlags, 0x2800);
+}
+
+TEST_F(SceneTest, HomeAndEndBringTheSheetEdgesThreePixelsInside)
+{
+    AddPage(0, 10, 10, 100, 100);
+    scene->SetValue(117, 6.0f, -1, 400, 300);
+    Run(568);
+    EXPECT_NEAR(scene->SheetToWindowY(0), scene->rulerHeight + 3.0f, 0.01);
+    scene->shiftDown = 1;
+    Run(568);
+    EXPECT_NEAR(scene->SheetToWindowX(0), scene->rulerWidth + 3.0f, 0.01);
+    Run(569);
+    EXPECT_NEAR(scene->SheetToWindowX(scene->sheetWidth), scene->windowWidth - 3.0f, 0.01);
+    scene->shiftDown = 0;
+    Run(569);
+    EXPECT_NEAR(scene->SheetToWindowY(scene->sheetHeight), scene->windowHeight - 3.0f, 0.01);
+    EXPECT_EQ(scene->changeFlags, SceneChangeView);
+}
+
+TEST_F(SceneTest, WheelAndPageKeysScrollByAnEighthAndAHalfView)
+{
+    AddPage(0, 10, 10, 100, 100);
+    scene->SetValue(117, 8.0f, -1, 400, 300);
+    const float extent = (scene->windowHeight - scene->rulerHeight) / scene->pixelsPerMm;
+    scene->scrollY = -150;
+    Run(565);
+    EXPECT_NEAR(scene->scrollY, -150 - extent / 8, 1e-3);
+    Run(566);
+    EXPECT_NEAR(scene->scrollY, -150 - extent / 8 + extent / 2, 1e-3);
+    const float before = scene->scrollX;
+    scene->ctrlDown2 = 1;
+    Run(565);
+    EXPECT_NE(scene->scrollX, before);
+}
+
+TEST_F(SceneTest, ScrollingStaysWithinReachOfTheSheet)
+{
+    AddPage(0, 10, 10, 100, 100);
+    scene->scrollY = -100000;
+    scene->scrollX = 100000;
+    scene->ClampScroll();
+    const float top = scene->SheetToWindowY(0);
+    const float bottom = scene->SheetToWindowY(scene->sheetHeight);
+    EXPECT_GT(bottom, static_cast<float>(scene->rulerHeight)); // the sheet stays in view
+    EXPECT_LT(top, scene->windowHeight);
+    EXPECT_LT(scene->SheetToWindowX(0), scene->windowWidth);
+}
+
+TEST_F(SceneTest, ZoomingAboutTheSelectionKeepsItsCentreInTheMiddle)
+{
+    AddPage(0, 150, 250, 40, 40);
+    Select(0, { 0 });
+    Run(110);
+    EXPECT_FLOAT_EQ(scene->zoom, 2.0f);
+    const ScenePoint centre = scene->WindowToSheet(
+        ScenePoint { scene->rulerWidth + scene->viewWidth * 0.5f, scene->rulerHeight + scene->viewHeight * 0.5f });
+    EXPECT_NEAR(centre.x, 170, 0.5);
+    EXPECT_NEAR(centre.y, 270, 0.5);
+    Run(119);
+    EXPECT_FLOAT_EQ(scene->zoom, 1.5f);
+    Run(112);
+    EXPECT_FLOAT_EQ(scene->zoom, 1.0f);
+    EXPECT_FLOAT_EQ(scene->scrollX, 0);
+}
+
+TEST_F(SceneTest, ZoomToTheSelectionFitsItsBoundingBox)
+{
+    AddPage(0, 20, 30, 40, 20);
+    AddPage(0, 80, 30, 40, 20);
+    Select(0, { 0, 1 });
+    Run(113);
+    EXPECT_EQ(scene->changeFlags, 0x2800);
+    const float left = scene->SheetToWindowX(20);
+    const float right = scene->SheetToWindowX(120);
+    EXPECT_GT(left, static_cast<float>(scene->rulerWidth));
+    EXPECT_LT(right, scene->windowWidth);
+    EXPECT_GT(right - left, scene->viewWidth * 0.8f);
+    scene->DeselectAll();
+    scene->changeFlags = 0;
+    const float zoom = scene->zoom;
+    Run(113);
+    EXPECT_EQ(scene->changeFlags, 0);
+    EXPECT_FLOAT_EQ(scene->zoom, zoom);
+}
+
+TEST_F(SceneTest, UnitsChooseTheirGridSpacing)
+{
+    const int codes[] = { 0, 2, 4, 8, 6 };
+    for (int unit = 0; unit < 5; ++unit) {
+        scene->SetUnit(unit);
+        EXPECT_EQ(scene->gridSpacingCode, codes[unit]);
+    }
+    scene->SetUnit(5);
+    EXPECT_EQ(scene->displayUnit, 0);
+    EXPECT_EQ(scene->gridSpacingCode, 0);
+}
+
+TEST_F(SceneTest, ScrollGeometryCoversTheContent)
+{
+    AddPage(0, 10, 10, 100, 100);
+    int range = 0, thumb = 0, position = 0;
+    scene->GetScrollGeometry(1, range, thumb, position);
+    EXPECT_EQ(thumb, static_cast<int>(scene->viewWidth));
+    EXPECT_GE(range, static_cast<int>(scene->sheetWidth * scene->pixelsPerMm));
+    scene->SetValue(117, 4.0f, -1, 400, 300);
+    const int before = scene->GetScrollPosition(0);
+    scene->SetScrollPosition(0, before + 40);
+    EXPECT_NEAR(scene->GetScrollPosition(0), before + 40, 1);
+}

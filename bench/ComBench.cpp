@@ -1,0 +1,369 @@
+// Speed of the server link: a value read and write through the interface record against a direct call
+// into the stand-in's ticket store, a change-set commit of a large job ticket, and the delivery of
+// notifications from the library's thread to the GUI thread.
+#include "Platform/Palindo/TicketStore.h"
+#include "core/ComGUIManager.h"
+#include "core/ServerNotificationEvent.h"
+#include "core/TicketChangeSet.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kJobValues = 8000;
+constexpr int kJobPaths = 1000; // 8 elements each
+constexpr int kChangedValues = 10;
+constexpr int kNotifications = 10000;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+struct Link {
+    std::unique_ptr<ComGUIManager> manager;
+    Palindo::TicketStore directStore;
+    // The same store with a change listener that queues each change, as the stand-in server's does.
+    Palindo::TicketStore listenedStore;
+    std::vector<std::shared_ptr<const Palindo::TicketChange>> changes;
+    int job = -1;
+    std::string root;
+};
+
+Link* g_link = nullptr;
+
+std::string JobPath(int i)
+{
+    return "Input/Nesting/Page" + std::to_string(i) + "/Position";
+}
+
+uint8_t CopyValue(void* data, const char* path, int32_t type, const void* value, int32_t index)
+{
+    auto* ticket = static_cast<Palindo::Ticket*>(data);
+    switch (type) {
+    case kTicketValueTypeInt:
+        ticket->Set(path, index, Palindo::TicketElement::Int(*static_cast<const int32_t*>(value)));
+        break;
+    case kTicketValueTypeDouble:
+        ticket->Set(path, index, Palindo::TicketElement::Double(*static_cast<const double*>(value)));
+        break;
+    case kTicketValueTypeString:
+        ticket->Set(path, index, Palindo::TicketElement::String(static_cast<const char*>(value)));
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void CopyServerTickets(ComGUIManager& manager, Palindo::TicketStore& store)
+{
+    for (int kind = 0; kind <= kTicketKindLimit; ++kind) {
+        wxArrayInt ids;
+        manager.GetTicketIds(kind, ids);
+        for (int id : ids) {
+            Palindo::Ticket ticket;
+            if (TicketObject* object = manager.GetTicketObject(kind, id, 0))
+                object->enumerateValues(object->user, &CopyValue, &ticket, "", kTicketEnumerationLimit);
+            store.CreateTicket(kind, id, ticket);
+        }
+    }
+}
+
+bool OpenLink(Link& link)
+{
+    char pattern[] = "/tmp/combench-XXXXXX";
+    const char* root = mkdtemp(pattern);
+    if (!root)
+        return false;
+    link.root = root;
+    const wxFileName executable(wxStandardPaths::Get().GetExecutablePath());
+    const wxString library = executable.GetPath() + "/../bin/" + kComLibraryFileName;
+    if (!std::getenv(kComLibraryEnvironmentVariable))
+        setenv(kComLibraryEnvironmentVariable, library.utf8_str().data(), 1);
+    setenv("PALINDO_SERVER_ROOT", root, 1);
+    setenv("PALINDO_CONTROL_SOCKET", "none", 1);
+    setenv("PALINDO_SIM_MODE", "step", 1);
+    link.manager = std::make_unique<ComGUIManager>(nullptr);
+    ComGUIManager& m = *link.manager;
+    int productType = 0;
+    if (!m.IsLibraryLoaded() || m.IsAlive("localhost", kComPortOwnServer, 0) != 0
+        || m.Initialize(0, "Operator", "palindo", "localhost", productType, 0, 0) != 0
+        || m.Login(0, "", "", "", -1, 0, productType) != 0)
+        return false;
+    m.SetTicketInt(kTicketKindSystem, 0, "Bench/Value", 1);
+
+    // The direct store holds what the library's store holds, so both look values up among as many.
+    CopyServerTickets(m, link.directStore);
+    link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", 1);
+    CopyServerTickets(m, link.listenedStore);
+    link.listenedStore.SetListener([&link](const Palindo::TicketChange& change) {
+        link.changes.push_back(std::make_shared<const Palindo::TicketChange>(change));
+        if (link.changes.size() > 1024)
+            link.changes.clear();
+    });
+
+    link.job = m.CreateTicket(kTicketKindJob);
+    if (link.job < 0)
+        return false;
+    for (int i = 0; i < kJobPaths; ++i) {
+        std::vector<double> values(kJobValues / kJobPaths);
+        for (size_t k = 0; k < values.size(); ++k)
+            values[k] = i + k * 0.125;
+        if (!m.SetTicketDoubleVector(kTicketKindJob, link.job, JobPath(i).c_str(), values))
+            return false;
+    }
+    return true;
+}
+
+void BM_RecordRead(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_link->manager->GetTicketInt(kTicketKindSystem, 0, "Bench/Value", 0));
+}
+BENCHMARK(BM_RecordRead);
+
+void BM_DirectStoreRead(benchmark::State& state)
+{
+    int32_t value = 0;
+    for (auto _ : state) {
+        g_link->directStore.GetInt(kTicketKindSystem, 0, "Bench/Value", -1, value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_DirectStoreRead);
+
+void BM_RecordWrite(benchmark::State& state)
+{
+    int value = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_link->manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", ++value));
+}
+BENCHMARK(BM_RecordWrite);
+
+void BM_DirectStoreWrite(benchmark::State& state)
+{
+    int value = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_link->directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", ++value));
+}
+BENCHMARK(BM_DirectStoreWrite);
+
+// One snapshot, diff and commit of the 8,000-value job ticket with 10 changed values.
+int CommitChanges(int round)
+{
+    ClientContainer* container = g_link->manager->GetActiveClientContainer();
+    TicketChangeSet set(container);
+    for (int c = 0; c < kChangedValues; ++c) {
+        const double value = -1.0 - round - c;
+        set.SetValue(kTicketKindJob, g_link->job, JobPath(c * 97).c_str(), kTicketValueTypeDouble, &value, 5);
+    }
+    int sent = 0;
+    set.Commit(container, &sent);
+    return sent;
+}
+
+void BM_ChangeSetCommit(benchmark::State& state)
+{
+    int round = 0;
+    int sent = 0;
+    for (auto _ : state)
+        sent = CommitChanges(++round);
+    state.counters["values_sent"] = sent;
+}
+BENCHMARK(BM_ChangeSetCommit)->Unit(benchmark::kMillisecond);
+
+// Counts the benchmark's own notifications (the library also reports the benchmark's earlier writes).
+class CountingHandler : public wxEvtHandler {
+public:
+    CountingHandler() { Bind(clServerNotifyEvent, &CountingHandler::OnNotify, this); }
+    void OnNotify(ServerNotificationEvent& event)
+    {
+        if (event.m_ticketKind != kTicketKindJob || event.m_ticketId != kNotifyTicketId)
+            return;
+        inOrder = inOrder && event.m_intValue == received;
+        ++received;
+    }
+    static constexpr int32_t kNotifyTicketId = 999999;
+    int received = 0;
+    bool inOrder = true;
+};
+
+// Raises kNotifications value changes on a thread of their own, the way the library's thread does, and
+// pumps the GUI thread's queue until every one was handled. Returns the seconds taken.
+double DeliverNotifications(CountingHandler& handler)
+{
+    const auto start = Clock::now();
+    std::thread library([] {
+        static const char path[] = "Process/Progress/Percent";
+        for (int32_t i = 0; i < kNotifications; ++i) {
+            NotificationItem items[2] = {};
+            items[0].path = path;
+            items[0].type = kTicketValueTypeInt;
+            items[0].value = &i;
+            items[0].index = -1;
+            ComGUIManager::NotificationCallback(
+                0, kNotifyValuesChanged, 0, CountingHandler::kNotifyTicketId, kTicketKindJob, items);
+        }
+    });
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    const auto deadline = start + std::chrono::seconds(20);
+    while (handler.received < kNotifications && Clock::now() < deadline)
+        app->ProcessPendingEvents();
+    library.join();
+    app->ProcessPendingEvents();
+    return Seconds(Clock::now() - start);
+}
+
+void BM_NotificationDelivery(benchmark::State& state)
+{
+    double seconds = 0;
+    bool all = true;
+    for (auto _ : state) {
+        CountingHandler handler;
+        g_link->manager->RegisterNotificationCallback(&handler);
+        seconds = DeliverNotifications(handler);
+        g_link->manager->ClearNotificationTarget();
+        all = all && handler.received == kNotifications && handler.inOrder;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["per_second"] = kNotifications / seconds;
+    state.counters["all_in_order"] = all ? 1 : 0;
+}
+BENCHMARK(BM_NotificationDelivery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+template <typename F> double NanosPerCall(int calls, F f)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i)
+        f(i);
+    return Seconds(Clock::now() - start) * 1e9 / calls;
+}
+
+struct Summary {
+    double recordRead = 0;
+    double directRead = 0;
+    double recordWrite = 0;
+    double recordWriteNotifying = 0;
+    double directWrite = 0;
+    double listenedWrite = 0;
+    double commitMs = 0;
+    int sent = 0;
+    int received = 0;
+    bool inOrder = false;
+    double rate = 0;
+};
+
+// The best of several rounds: the figures are meant to show the cost of the path, not the machine's load.
+template <typename F> double BestNanosPerCall(int calls, F f)
+{
+    double best = 1e300;
+    for (int round = 0; round < 9; ++round)
+        best = std::min(best, NanosPerCall(calls, f));
+    return best;
+}
+
+Summary Measure()
+{
+    Link& link = *g_link;
+    Summary s;
+    int64_t sink = 0;
+    s.recordRead = BestNanosPerCall(
+        100000, [&](int) { sink += link.manager->GetTicketInt(kTicketKindSystem, 0, "Bench/Value", 0); });
+    s.directRead = BestNanosPerCall(100000, [&](int) {
+        int32_t v = 0;
+        link.directStore.GetInt(kTicketKindSystem, 0, "Bench/Value", -1, v);
+        sink += v;
+    });
+    s.recordWrite
+        = BestNanosPerCall(20000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); });
+    s.directWrite
+        = BestNanosPerCall(20000, [&](int i) { link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
+    s.listenedWrite
+        = BestNanosPerCall(20000, [&](int i) { link.listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
+    s.commitMs = BestNanosPerCall(20, [&](int i) { s.sent = CommitChanges(1000 + i); }) / 1e6;
+
+    s.received = kNotifications;
+    s.inOrder = true;
+    for (int round = 0; round < 5; ++round) {
+        // Let the library's thread finish reporting the writes above before the clock starts.
+        wxMilliSleep(200);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        CountingHandler handler;
+        link.manager->RegisterNotificationCallback(&handler);
+        const double seconds = DeliverNotifications(handler);
+        link.manager->ClearNotificationTarget();
+        s.received = std::min(s.received, handler.received);
+        s.inOrder = s.inOrder && handler.inOrder;
+        s.rate = std::max(s.rate, handler.received / seconds);
+    }
+    // With a callback registered every write also raises a notification on the library's thread.
+    CountingHandler idle;
+    link.manager->RegisterNotificationCallback(&idle);
+    s.recordWriteNotifying
+        = BestNanosPerCall(20000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); });
+    link.manager->ClearNotificationTarget();
+    benchmark::DoNotOptimize(sink);
+    return s;
+}
+
+void PrintSummary(const Summary& s)
+{
+    std::printf("\nServer link figures, best of several rounds (targets in brackets)\n");
+    std::printf("  value read : record %.0f ns, direct store %.0f ns, ratio %.2fx   [< 2x] %s\n", s.recordRead,
+        s.directRead, s.recordRead / s.directRead, s.recordRead / s.directRead < 2.0 ? "met" : "NOT MET");
+    std::printf("  value write: record %.0f ns, direct store %.0f ns, ratio %.2fx   [< 2x] %s\n", s.recordWrite,
+        s.directWrite, s.recordWrite / s.directWrite, s.recordWrite / s.directWrite < 2.0 ? "met" : "NOT MET");
+    std::printf("               against the store with a change listener like the server's: %.0f ns, ratio %.2fx"
+                "   [< 2x] %s\n",
+        s.listenedWrite, s.recordWrite / s.listenedWrite, s.recordWrite / s.listenedWrite < 2.0 ? "met" : "NOT MET");
+    std::printf("               with a notification callback registered: record %.0f ns (%.2fx)\n",
+        s.recordWriteNotifying, s.recordWriteNotifying / s.directWrite);
+    std::printf("  change set : %d-value job ticket, %d changed: %.3f ms per snapshot+diff+commit, %d values sent"
+                "   [< 5 ms, only the %d sent] %s\n",
+        kJobValues, kChangedValues, s.commitMs, s.sent, kChangedValues,
+        s.commitMs < 5.0 && s.sent == kChangedValues ? "met" : "NOT MET");
+    std::printf("  notify     : %d of %d delivered, %s, %.0f per second   [all, in order, >= 100000/s] %s\n",
+        s.received, kNotifications, s.inOrder ? "in order" : "OUT OF ORDER", s.rate,
+        s.received == kNotifications && s.inOrder && s.rate >= 100000 ? "met" : "NOT MET");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        return EXIT_FAILURE;
+    Link link;
+    g_link = &link;
+    if (!OpenLink(link)) {
+        std::fprintf(stderr, "ComBench: the communication library could not be loaded or logged in (%s)\n",
+            ComGUIManager::GetLibraryPath().utf8_str().data());
+        return EXIT_FAILURE;
+    }
+    benchmark::Initialize(&argc, argv);
+    const Summary summary = Measure();
+    benchmark::RunSpecifiedBenchmarks();
+    PrintSummary(summary);
+    benchmark::Shutdown();
+    link.manager->Logout(0);
+    link.manager.reset();
+    wxFileName::Rmdir(link.root, wxPATH_RMDIR_RECURSIVE);
+    return EXIT_SUCCESS;
+}
