@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 ./scripts/deps.sh
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR="$PWD"  # lets clones in other folders share cached objects
 jobs=$(nproc)
 build=build/test
 
