@@ -80,6 +80,15 @@ void ScaleByRatio(float& value, float newValue, float oldValue)
         value *= ratio;
 }
 
+// Crop amounts are lengths on the picture: they follow its width (left, right) and height (top, bottom).
+void ScaleCrops(LayoutPage& page, float newWidth, float oldWidth, float newHeight, float oldHeight)
+{
+    ScaleByRatio(page.cropLeft, newWidth, oldWidth);
+    ScaleByRatio(page.cropRight, newWidth, oldWidth);
+    ScaleByRatio(page.cropTop, newHeight, oldHeight);
+    ScaleByRatio(page.cropBottom, newHeight, oldHeight);
+}
+
 } // namespace
 
 int CLayoutScene::PageEdgeAtSheetSide(const LayoutPage& page, int side)
@@ -200,10 +209,7 @@ void CLayoutScene::FitToWidth(LayoutPage& page, float length)
         across -= page.width - length;
     if (page.keepProportion)
         ScaleByRatio(other, across, oldAcross);
-    ScaleByRatio(page.cropLeft, page.image.width, oldWidth);
-    ScaleByRatio(page.cropRight, page.image.width, oldWidth);
-    ScaleByRatio(page.cropTop, page.image.height, oldHeight);
-    ScaleByRatio(page.cropBottom, page.image.height, oldHeight);
+    ScaleCrops(page, page.image.width, oldWidth, page.image.height, oldHeight);
     page.x = marginLeft;
 }
 
@@ -223,10 +229,7 @@ void CLayoutScene::FitToHeight(LayoutPage& page, float length)
         down -= page.height - length;
     if (page.keepProportion)
         ScaleByRatio(other, down, oldDown);
-    ScaleByRatio(page.cropLeft, page.image.width, oldWidth);
-    ScaleByRatio(page.cropRight, page.image.width, oldWidth);
-    ScaleByRatio(page.cropTop, page.image.height, oldHeight);
-    ScaleByRatio(page.cropBottom, page.image.height, oldHeight);
+    ScaleCrops(page, page.image.width, oldWidth, page.image.height, oldHeight);
     page.y = marginTop;
 }
 
@@ -322,10 +325,7 @@ void CLayoutScene::ResizeByDelta(LayoutPage& page, float fx, float dw, float fy,
     if (newHeight <= 0)
         newHeight = 1;
     // The crop pairs follow the image side they cut, in every rotation.
-    ScaleByRatio(page.cropLeft, newWidth, page.image.width);
-    ScaleByRatio(page.cropRight, newWidth, page.image.width);
-    ScaleByRatio(page.cropTop, newHeight, page.image.height);
-    ScaleByRatio(page.cropBottom, newHeight, page.image.height);
+    ScaleCrops(page, newWidth, page.image.width, newHeight, page.image.height);
     page.x = page.startX + dw * fx;
     page.width = page.startWidth + dw;
     page.y = page.startY + dh * fy;
