@@ -1398,7 +1398,8 @@ Entry ListBookEntry(int index)
 {
     if (index < 0 || index > 9)
         return {};
-    static const Pic pages[] = { Pic::Gear, Pic::Colours, Pic::Layout, Pic::Printer, Pic::Check };
+    // The page books show icon k on page k: General or Info, Layout, Color, Print, Verify.
+    static const Pic pages[] = { Pic::Gear, Pic::Layout, Pic::Colours, Pic::Printer, Pic::Check };
     const Pic pic = pages[index / 2];
     if (index % 2 == 1) {
         if (index == 9)

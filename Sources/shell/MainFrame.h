@@ -225,6 +225,8 @@ private:
     void CreateListBookImageList();
     void SetupJobListColumns();
     void CreateStatusBarFields();
+    // The strip of zoom, tool, page and view controls under the preview canvas; returns its top sizer.
+    wxSizer* CreatePreviewToolBar(wxWindow* parent, bool fit, bool setSizer);
     void SetupComGUICommunication();
     void UpgradePreviewSize();
     void SetDefaultSearchPriority();
@@ -304,6 +306,7 @@ private:
     wxWindow* m_pLineUnderPreviewToolBar = nullptr;
     wxStatusBar* m_pStatusBar = nullptr;
     wxMenu* m_pViewMenu = nullptr;
+    wxMenu* m_pPreviewBackgroundMenu = nullptr; // owned by the background colour button
 
     // property pages
     clListBook* m_pPropertiesBook = nullptr;

@@ -124,6 +124,7 @@ void MainFrame::CreateFrameLayout(wxWindow* parent)
         previewSizer->Add(m_pLineUnderPreviewToolBar, 0, wxEXPAND);
     previewSizer->Add(strip, 0, wxEXPAND);
     m_pPreviewPane->SetSizer(previewSizer);
+    CreatePreviewToolBar(m_pPreviewToolBarPanel, false, true);
     RegisterThemedWindow(m_pPreviewToolBarPanel, kThemeRoleContainer, true);
     ApplyThemeToWindow(m_pPreviewToolBarPanel, kThemeRoleContainer, false);
 
