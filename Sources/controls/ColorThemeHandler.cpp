@@ -1,5 +1,6 @@
 #include "controls/ColorThemeHandler.h"
 
+#include "Platform/theme/WidgetStyle.h"
 #include "controls/clListBook.h"
 #include "shell/clMainFrameInterface.h"
 
@@ -23,9 +24,6 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
-#include <map>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -111,130 +109,41 @@ wxString NativeThemeCss(NativeKind kind, int type, long role, const wxColour& a,
     case NativeKind::Choice:
         return "combobox button { background-image: none; background-color: " + Css(c[6]) + "; }";
     case NativeKind::ToolBar:
+        // The toolbar's own gradient, not a slice of its parent's; flat tools light up in the highlight colour.
         return "toolbar { background-image: linear-gradient(to bottom, " + Css(c[0]) + ", " + Css(c[1])
-            + "); border-bottom: 1px solid " + Css(c[2]) + "; }";
+            + "); background-color: " + Css(c[0]) + "; border-style: none; } toolbar toolbutton > button { "
+            + "background-image: none; background-color: transparent; border-color: transparent; box-shadow: none; } "
+            + "toolbar toolbutton > button:hover { background-color: " + Css(c[8]) + "; border-color: " + Css(c[2])
+            + "; } toolbar toolbutton > button:active { background-color: " + Css(c[7]) + "; }";
     case NativeKind::None:
         break;
     }
     return wxString();
 }
 
-#ifdef __WXGTK3__
-// The few GTK calls that style a toolbar the toolkit wraps in a box of its own. The toolkit has loaded GTK
-// already; the calls are looked up in the running process, so that no GTK development files are needed.
-struct GtkCalls {
-    void* (*widgetGetStyleContext)(void*) = nullptr;
-    void* (*cssProviderNew)() = nullptr;
-    int (*cssProviderLoadFromData)(void*, const char*, long, void**) = nullptr;
-    void (*contextAddProvider)(void*, void*, unsigned) = nullptr;
-    void (*contextRemoveProvider)(void*, void*) = nullptr;
-    void (*objectUnref)(void*) = nullptr;
-    bool ok = false;
-};
-
-const GtkCalls& Gtk()
-{
-    static const GtkCalls calls = [] {
-        GtkCalls c;
-        auto find = [](const char* name) { return dlsym(RTLD_DEFAULT, name); };
-        c.widgetGetStyleContext = reinterpret_cast<void* (*)(void*)>(find("gtk_widget_get_style_context"));
-        c.cssProviderNew = reinterpret_cast<void* (*)()>(find("gtk_css_provider_new"));
-        c.cssProviderLoadFromData
-            = reinterpret_cast<int (*)(void*, const char*, long, void**)>(find("gtk_css_provider_load_from_data"));
-        c.contextAddProvider
-            = reinterpret_cast<void (*)(void*, void*, unsigned)>(find("gtk_style_context_add_provider"));
-        c.contextRemoveProvider = reinterpret_cast<void (*)(void*, void*)>(find("gtk_style_context_remove_provider"));
-        c.objectUnref = reinterpret_cast<void (*)(void*)>(find("g_object_unref"));
-        c.ok = c.widgetGetStyleContext && c.cssProviderNew && c.cssProviderLoadFromData && c.contextAddProvider
-            && c.contextRemoveProvider && c.objectUnref;
-        return c;
-    }();
-    return calls;
-}
-
-// A fresh style sheet each time: GTK does not always redraw a toolbar whose sheet was reloaded in place.
-void ApplyToolBarCss(wxToolBar* toolBar, const wxString& css)
-{
-    static std::map<wxToolBar*, void*> providers;
-    const GtkCalls& gtk = Gtk();
-    if (!gtk.ok)
-        return;
-    void* context = gtk.widgetGetStyleContext(toolBar->GTKGetToolbar());
-    if (context == nullptr)
-        return;
-    const bool known = providers.count(toolBar) != 0;
-    if (known) {
-        gtk.contextRemoveProvider(context, providers[toolBar]);
-        gtk.objectUnref(providers[toolBar]);
-        providers.erase(toolBar);
-    }
-    void* provider = gtk.cssProviderNew();
-    gtk.cssProviderLoadFromData(provider, css.utf8_str(), -1, nullptr);
-    gtk.contextAddProvider(context, provider, 800);
-    providers[toolBar] = provider;
-    if (known)
-        return;
-    toolBar->Bind(wxEVT_DESTROY, [toolBar](wxWindowDestroyEvent& event) {
-        event.Skip();
-        if (event.GetEventObject() != toolBar)
-            return;
-        auto entry = providers.find(toolBar);
-        if (entry != providers.end()) {
-            Gtk().objectUnref(entry->second);
-            providers.erase(entry);
-        }
-    });
-}
-
-// The toolkit keeps its style sheet call for derived classes; reach it through a member pointer.
-struct CssAccess : wxWindow {
-    static void Apply(wxWindow* window, const wxString& css)
-    {
-        void (wxWindow::*apply)(const char*) = &CssAccess::GTKApplyCssStyle;
-        (window->*apply)(css.utf8_str());
-    }
-};
-#endif
-
-void ApplyNativeCss(wxWindow* window, NativeKind kind, int type, long role)
+// The style sheet of a native control for the current theme and the control's role and place; the gradient slice
+// behind it comes from its ancestors.
+wxString NativeThemeCssFor(wxWindow* window, NativeKind kind, int type, long role)
 {
     wxColour a(*wxWHITE), b(*wxLIGHT_GREY);
     GetGradientColours(window, window->GetPosition().x, window->GetPosition().y, window->GetClientSize().x,
         window->GetClientSize().y, nullptr, &a, &b);
-    if (kind == NativeKind::ToolBar) {
-        // The toolkit wraps its toolbar in a box that a style sheet does not reach; its own colour call does.
-        wxColour c0;
-        ColorThemeHandler::GetThemeColours(
-            type, role, nullptr, &c0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        window->SetBackgroundColour(c0);
-        return;
-    }
-    const wxString css = NativeThemeCss(kind, type, role, a, b);
-#ifdef __WXGTK3__
-    if (!css.empty())
-        CssAccess::Apply(window, css);
-#else
-    wxUnusedVar(css);
-#endif
+    return NativeThemeCss(kind, type, role, a, b);
 }
 
-// Native controls get their style sheet when themed and again whenever the theme type changed since.
+// Native controls are drawn by the toolkit: they take the theme through a style sheet of their own, given when they
+// are themed and again on every theme change (RefreshNativeControls).
 void ThemeNativeControl(wxWindow* window, NativeKind kind)
 {
     const int type = CurrentThemeType();
     const long role = GetThemeRole(window);
     if (type < 1 || type > 10 || role == 0)
         return;
-    ApplyNativeCss(window, kind, type, role);
-    window->Bind(wxEVT_IDLE, [window, kind, applied = type](wxIdleEvent& event) mutable {
-        event.Skip();
-        const int now = CurrentThemeType();
-        if (now == applied || now < 1 || now > 10)
-            return;
-        applied = now;
-        ApplyNativeCss(window, kind, now, GetThemeRole(window));
-        window->Refresh();
-    });
+    // A background colour set through the toolkit covers a notebook's header whatever its style sheet says; the
+    // sheet gives the header and the page area their theme colours instead.
+    if (kind == NativeKind::Notebook && window->UseBgCol())
+        window->SetBackgroundColour(wxNullColour);
+    Platform::SetWidgetStyleSheet(window->GetHandle(), NativeThemeCssFor(window, kind, type, role).ToStdString());
 }
 
 void DoNothingOnErase(wxEraseEvent&)
@@ -477,6 +386,21 @@ void ColorThemeHandler::OnThemedBackgroundPaint(wxPaintEvent& event)
     dc.GradientFillLinear(wxRect(0, 0, size.x, size.y + 1), c0, c1, wxSOUTH);
     if (auto* listView = dynamic_cast<clListView*>(window))
         listView->DrawPage(dc);
+}
+
+void ColorThemeHandler::RefreshNativeControls(wxWindow* root)
+{
+    if (root == nullptr)
+        return;
+    const wxWindowList children = root->GetChildren();
+    for (wxWindow* child : children)
+        RefreshNativeControls(child);
+    // Only themed native controls: containers are painted by our own handlers, which read the theme on every paint.
+    if (GetThemeRole(root) == 0)
+        return;
+    const NativeKind kind = NativeKindOf(root);
+    if (kind != NativeKind::None)
+        ThemeNativeControl(root, kind);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -49,6 +49,10 @@ public:
     // Themes a single control.
     void ApplyToControl(wxWindow* window, long role);
 
+    // Gives the native controls themed in the tree (top-level children included) the current theme's style sheets
+    // again; the frame calls it on a theme change, since the toolkit draws these controls without asking us.
+    static void RefreshNativeControls(wxWindow* root);
+
     // Paint handlers connected to themed windows; the window comes from the event's object.
     static void OnThemedPaint(wxPaintEvent& event);
     static void OnThemedBackgroundPaint(wxPaintEvent& event);

@@ -34,6 +34,7 @@ class wxNotebook;
 class wxPanel;
 class wxSizer;
 class wxStatusBar;
+class wxToolBar;
 
 // Login, server link and start-up values of the frame (the server kind and product type the link reported).
 struct MainFrameLinkState {
@@ -116,6 +117,7 @@ public:
     clSplitterWindow* GetPreviewSplitter() const { return m_pPreviewSplitter; }
     wxPanel* GetPropertiesPane() const { return m_pPropertiesPane; }
     wxPanel* GetPreviewPane() const { return m_pPreviewPane; }
+    wxToolBar* GetMainToolBar() const { return m_pMainToolBar; }
     wxPanel* GetJobListPane() const { return m_pJobListPane; }
     QELPreviewWindow* GetPreviewWindow() const { return m_pPreviewWindow; }
     clListBook* GetPropertiesBook() const { return m_pPropertiesBook; }
@@ -225,8 +227,13 @@ private:
     void CreateListBookImageList();
     void SetupJobListColumns();
     void CreateStatusBarFields();
+    void CreateMainToolBar(wxWindow* parent);
+    void AddPresetControls();
     // The strip of zoom, tool, page and view controls under the preview canvas; returns its top sizer.
     wxSizer* CreatePreviewToolBar(wxWindow* parent, bool fit, bool setSizer);
+    // Its zoom field and layout tools, and its view buttons with the background colour menu.
+    wxSizer* CreatePreviewToolGroup(wxWindow* parent);
+    wxSizer* CreatePreviewViewGroup(wxWindow* parent);
     void SetupComGUICommunication();
     void UpgradePreviewSize();
     void SetDefaultSearchPriority();
@@ -294,7 +301,7 @@ private:
     wxPanel* m_pPropertiesBookPanel = nullptr;
     wxPanel* m_pPreviewPane = nullptr;
     wxPanel* m_pJobListPane = nullptr;
-    wxWindow* m_pMainToolBar = nullptr;
+    wxToolBar* m_pMainToolBar = nullptr;
     QELPreviewWindow* m_pPreviewWindow = nullptr;
     wxPanel* m_pPreviewToolBarPanel = nullptr;
     JobList* m_pJobList = nullptr;

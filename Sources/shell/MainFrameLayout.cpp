@@ -14,7 +14,6 @@ namespace {
 
 constexpr long kSplitterStyle = wxSP_3D | wxSP_LIVE_UPDATE | wxSP_PERMIT_UNSPLIT;
 constexpr int kPreviewToolBarPanelId = 6057;
-constexpr int kMainToolBarHeight = 40;
 
 enum StatusField { kStatusConnection, kStatusTotal, kStatusActive, kStatusFailed, kStatusFieldCount };
 
@@ -81,8 +80,7 @@ void MainFrame::CreateFrameLayout(wxWindow* parent)
     m_pPreviewSplitter->SetSecondPaneMinSize(75);
 
     // The main toolbar's own tools come with the toolbar; its row is here.
-    m_pMainToolBar = new wxPanel(m_pLeftPane, wxID_ANY, wxDefaultPosition, wxSize(75, kMainToolBarHeight));
-    m_pMainToolBar->SetMinSize(wxSize(75, kMainToolBarHeight));
+    CreateMainToolBar(m_pLeftPane);
     m_pLineUnderMainToolBar = AddSeparator(m_pLeftPane, wxSize(75, 1), kThemeRoleList);
     auto* toolBarEnd = new wxPanel(m_pLeftPane, wxID_ANY, wxDefaultPosition, wxSize(1, 40), wxBORDER_NONE);
     if (themed)
@@ -90,7 +88,6 @@ void MainFrame::CreateFrameLayout(wxWindow* parent)
     m_pMainToolBarSizer = new wxBoxSizer(wxHORIZONTAL);
     m_pMainToolBarSizer->Add(m_pMainToolBar, 1, wxEXPAND);
     m_pMainToolBarSizer->Add(toolBarEnd, 0, wxEXPAND);
-    RegisterThemedWindow(m_pMainToolBar, kThemeRoleContainer, true);
 
     m_pPreviewWindow = new QELPreviewWindow(
         m_pPreviewPane, wxID_ANY, wxDefaultPosition, wxSize(75, 75), wxVSCROLL | wxHSCROLL | wxWANTS_CHARS);

@@ -120,8 +120,9 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     LogTrace("Using clListBook - SetupPropertiesJobs");
     auto* book = new clListBook(
         parent, kListBookId, 50, 40, 12, 5, 12, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-    book->SetLogger(m_pLogger);
     book->SetImageList(m_pListBookImages.get());
+    // With the five page icons this move is refused and every page keeps its own icon; the book has no logger,
+    // so the refusal leaves no line in the log.
     book->SetImagePosition(0, 5);
 
     wxScrolledWindow* page = AddScrolledPage(book);

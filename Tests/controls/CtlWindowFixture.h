@@ -2,6 +2,7 @@
 // under Xvfb (no window manager: the frame must be shown, raised and focused before keys arrive).
 #pragma once
 
+#include "ScreenGrab.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,51 +14,9 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
-
 #include <functional>
 
 namespace qeltest {
-
-// What the X server shows in a screen rectangle. The toolkit's screen device context keeps showing what it
-// read first under GTK3, so the pixels are read straight from the server (through the toolkit's own Xlib).
-inline wxImage GrabScreen(const wxRect& rect)
-{
-    using OpenFn = Display* (*)(const char*);
-    using CloseFn = int (*)(Display*);
-    using GetImageFn = XImage* (*)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
-    const auto open = reinterpret_cast<OpenFn>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
-    const auto close = reinterpret_cast<CloseFn>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
-    const auto getImage = reinterpret_cast<GetImageFn>(dlsym(RTLD_DEFAULT, "XGetImage"));
-    wxImage image(std::max(1, rect.width), std::max(1, rect.height));
-    if (!open || !close || !getImage)
-        return image;
-    Display* display = open(nullptr);
-    if (!display)
-        return image;
-    XImage* grabbed = getImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
-        static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
-    if (grabbed) {
-        for (int y = 0; y < rect.height; ++y) {
-            for (int x = 0; x < rect.width; ++x) {
-                const unsigned long pixel = XGetPixel(grabbed, x, y);
-                image.SetRGB(x, y, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
-            }
-        }
-        XDestroyImage(grabbed);
-    }
-    close(display);
-    return image;
-}
-
-// The colour the screen shows at a point of a window.
-inline wxColour ShownColourAt(wxWindow* window, const wxPoint& offset)
-{
-    const wxImage pixel = GrabScreen(wxRect(window->GetScreenPosition() + offset, wxSize(1, 1)));
-    return wxColour(pixel.GetRed(0, 0), pixel.GetGreen(0, 0), pixel.GetBlue(0, 0));
-}
 
 // Runs the event loop for about ms milliseconds.
 inline void Spin(int ms = 50)

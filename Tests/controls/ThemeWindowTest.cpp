@@ -140,4 +140,31 @@ TEST_F(ThemeWindowTest, NotebooksAndTextFieldsTakeTheTheme)
     EXPECT_LT(ShotPixel(150, 120).Red(), 200);
 }
 
+TEST_F(ThemeWindowTest, NotebookHeaderFollowsLaterThemeChanges)
+{
+    auto* notebook = new wxNotebook(m_panel, wxID_ANY, wxDefaultPosition, wxSize(300, 150));
+    notebook->AddPage(new wxPanel(notebook, wxID_ANY), "General");
+    m_sizer->Add(notebook, 1, wxEXPAND);
+    m_main.ApplyColorTheme(1, false);
+    // The frame gives registered windows a toolkit background colour before they are themed; under GTK that colour
+    // would cover the header whatever the theme says.
+    m_main.RegisterThemedWindow(notebook, 0x200, true);
+    m_engine.ApplyToWindowTree(m_panel, 0x1200);
+    ShowFrame();
+    const wxPoint headerPoint(notebook->GetSize().x - 5, 4);
+    int previous = -1;
+    for (const int type : { 3, 1, 2, 3 }) {
+        SCOPED_TRACE(type);
+        m_main.ApplyColorTheme(type, true);
+        Spin(200);
+        wxColour top;
+        GetGradientColours(notebook, notebook->GetPosition().x, notebook->GetPosition().y, notebook->GetClientSize().x,
+            notebook->GetClientSize().y, nullptr, &top, nullptr);
+        const int shown = qeltest::ShownColourAt(notebook, headerPoint).Red();
+        EXPECT_NEAR(shown, top.Red(), 8);
+        EXPECT_NE(shown, previous);
+        previous = shown;
+    }
+}
+
 } // namespace

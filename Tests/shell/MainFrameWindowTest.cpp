@@ -1,5 +1,6 @@
 // The main frame built in the test process against the stand-in server of the communication library.
-#include "TestSupport.h"
+#include "MainFrameFixture.h"
+#include "ScreenGrab.h"
 #include "controls/clListBook.h"
 #include "controls/clSplitterWindow.h"
 #include "core/ComGUIManager.h"
@@ -8,84 +9,12 @@
 #include "shell/MainFrame.h"
 
 #include <wx/app.h>
-#include <wx/dcscreen.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <thread>
-
 namespace {
 
-void Pump(int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const wxString& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-            m_had = true;
-        }
-        setenv(name, value.utf8_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
-
-// Builds the frame the way the application object does, with a logger and settings in the temporary root.
-class MainFrameTest : public qeltest::DataRootTest {
-protected:
-    void Build(const wxString& library)
-    {
-        m_library = std::make_unique<ScopedEnv>("PALINDO_COM_LIBRARY", library);
-        m_logger.Create(1, "QEL Palindo", "QEL Palindo", ".");
-        m_settings = std::make_unique<clSettingsXml>();
-        m_settings->SetLogger(&m_logger);
-        m_settings->LoadDefault();
-        m_frame = new MainFrame("QEL Palindo", m_settings.get(), -1, -1);
-        m_frame->SetMinSize(wxSize(MainFrame::kMinWidth, MainFrame::kMinHeight));
-        m_frame->RestoreFrameGeometry();
-        m_frame->Show(true);
-        m_frame->SetMinSize(wxSize(MainFrame::kMinWidth, MainFrame::kMinHeight));
-        Pump(300);
-    }
-
-    void TearDown() override
-    {
-        if (m_frame)
-            m_frame->Destroy();
-        Pump(100);
-        qeltest::DataRootTest::TearDown();
-    }
-
-    wxString LogText() const { return wxString::FromUTF8(qeltest::ReadFileBytes(m_logger.GetLogFilePath())); }
-
-    ScopedEnv m_controlSocket { "PALINDO_CONTROL_SOCKET", "none" };
-    std::unique_ptr<ScopedEnv> m_library;
-    CLogger m_logger;
-    std::unique_ptr<clSettingsXml> m_settings;
-    MainFrame* m_frame = nullptr;
-};
+using qeltest::MainFrameTest;
 
 TEST_F(MainFrameTest, FirstStartOpensLoggedInWithPanesAndPages)
 {
@@ -134,13 +63,7 @@ TEST_F(MainFrameTest, FirstStartOpensLoggedInWithPanesAndPages)
     EXPECT_TRUE(m_frame->GetStatusBar()->GetStatusText(0).Contains("Connected"));
 
     // Screenshot of the whole window for the record.
-    const wxRect rect = m_frame->GetScreenRect();
-    wxBitmap shot(rect.width, rect.height);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
+    const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
     EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/MainWindow.png", wxBITMAP_TYPE_PNG));
 }
 

@@ -89,6 +89,7 @@ public:
         m_applyToControl = [&engine](wxWindow* window, long role) { engine.ApplyToControl(window, role); };
         m_addBackgroundId = [&engine](int id) { engine.AddBackgroundWindowId(id); };
         m_addExcludedId = [&engine](int id) { engine.AddExcludedWindowId(id); };
+        m_refreshNativeControls = [](wxWindow* window) { Engine::RefreshNativeControls(window); };
         m_fetchColours = [](int type, wxColour* out) {
             Engine::GetThemeColours(
                 type, 0x200, nullptr, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], nullptr, nullptr, &out[8]);
@@ -281,6 +282,8 @@ public:
         Recolour(listWindows, listColour);
         Recolour(paneWindows, paneColour);
         Recolour(headerWindows, headerColour);
+        if (m_refreshNativeControls && frameWindow != nullptr)
+            m_refreshNativeControls(frameWindow);
     }
     void RegisterThemedWindow(wxWindow* window, long role, bool remember) override
     {
@@ -399,6 +402,7 @@ private:
     std::function<void(int)> m_addBackgroundId;
     std::function<void(int)> m_addExcludedId;
     std::function<void(int, wxColour*)> m_fetchColours;
+    std::function<void(wxWindow*)> m_refreshNativeControls;
 };
 
 } // namespace qeltest

@@ -1,0 +1,86 @@
+// The main toolbar: the job, collection and settings commands as image tools, and the preference preset controls.
+// The tools fire the same command ids as the menu items; their states are set with the other command states.
+#include "shell/MainFrame.h"
+
+#include "controls/BuiltinImages.h"
+#include "core/WindowHelpers.h"
+#include "core/clTranslator.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+struct MainTool {
+    int id; // 0: a separator
+    const char* tooltip;
+};
+
+// Tool k shows images 4k (face) and 4k + 1 (disabled face), both with the alpha mask 4k + 3.
+constexpr MainTool kMainTools[] = {
+    { 6008, "Import Job" },
+    { 6010, "Delete Job" },
+    { 6009, "Save Changes" },
+    { 0, nullptr },
+    { 6015, "Process and Print" },
+    { 6017, "Calculate Preview" },
+    { 6018, "Export to TIFF File" },
+    { 6019, "Cancel Processing and Printing" },
+    { 0, nullptr },
+    { 6011, "New Collection" },
+    { 6012, "Refresh Collection" },
+    { 0, nullptr },
+    { 6021, "Preferences" },
+    { 6175, "Setup Wizard" },
+};
+
+constexpr int kPresetChoiceId = 6022;
+constexpr int kPresetRevealButtonId = 6024;
+
+} // namespace
+
+void MainFrame::CreateMainToolBar(wxWindow* parent)
+{
+    // No text style: the tools have no labels, and on GTK the text style would reserve an empty row under each icon.
+    m_pMainToolBar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+        wxTB_HORIZONTAL | wxTB_FLAT | wxBORDER_NONE, wxToolBarNameStr);
+    RegisterThemedWindow(m_pMainToolBar, kThemeRoleContainer, true);
+    m_pMainToolBar->SetToolBitmapSize(wxSize(32, 32));
+    m_pMainToolBar->SetMargins(2, 2);
+    m_pMainToolBar->Hide();
+
+    int k = 0;
+    for (const MainTool& tool : kMainTools) {
+        if (tool.id == 0) {
+            m_pMainToolBar->AddSeparator();
+            continue;
+        }
+        const wxBitmap mask = MainToolBarBitmaps(4 * k + 3);
+        const wxBitmap face = CreateBitmapWithAlphaMask(MainToolBarBitmaps(4 * k), mask);
+        const wxBitmap disabled = CreateBitmapWithAlphaMask(MainToolBarBitmaps(4 * k + 1), mask);
+        m_pMainToolBar->AddTool(
+            tool.id, wxEmptyString, face, disabled, wxITEM_NORMAL, Translate(tool.tooltip), wxEmptyString, nullptr);
+        ++k;
+    }
+    AddPresetControls();
+
+    ApplyThemeToWindow(m_pMainToolBar, kThemeRoleContainer, true);
+    m_pMainToolBar->Realize();
+    m_pMainToolBar->SetRows(1);
+    m_pMainToolBar->Show();
+}
+
+void MainFrame::AddPresetControls()
+{
+    m_pMainToolBar->AddSeparator();
+    const wxString initial = Translate("Default Settings");
+    auto* presets = new wxComboBox(m_pMainToolBar, kPresetChoiceId, initial, wxDefaultPosition, wxSize(220, -1), 0,
+        nullptr, wxCB_SORT | wxCB_READONLY | wxCB_DROPDOWN);
+    presets->Append(initial);
+    presets->SetValue(initial);
+    m_pMainToolBar->AddControl(presets);
+    auto* reveal = new wxButton(m_pMainToolBar, kPresetRevealButtonId, ">", wxDefaultPosition, wxSize(30, -1));
+    reveal->SetToolTip(Translate("Reveal in Explorer"));
+    m_pMainToolBar->AddControl(reveal);
+}

@@ -1,0 +1,162 @@
+// The main window in each colour theme, read back from the screen: the main toolbar, the notebooks of the property
+// pages and the panes change colour when the theme changes, and the page book shows each page's own icon.
+#include "MainFrameFixture.h"
+#include "ScreenGrab.h"
+#include "controls/ColorThemeHandler.h"
+#include "controls/clListBook.h"
+
+#include <wx/combobox.h>
+#include <wx/imaglist.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <cstdlib>
+
+namespace {
+
+using qeltest::MainFrameTest;
+using qeltest::Pump;
+
+int GreyAt(const wxImage& shot, int x, int y)
+{
+    return (shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y)) / 3;
+}
+
+// Whether the screen area holds a pixel of the strong red of the colour pictogram.
+bool HasStrongRed(const wxImage& shot)
+{
+    for (int y = 0; y < shot.GetHeight(); ++y) {
+        for (int x = 0; x < shot.GetWidth(); ++x) {
+            if (shot.GetRed(x, y) > 170 && shot.GetGreen(x, y) < 100 && shot.GetBlue(x, y) < 100)
+                return true;
+        }
+    }
+    return false;
+}
+
+class MainFrameThemeTest : public MainFrameTest {
+protected:
+    void ShowTheme(int type)
+    {
+        m_frame->ApplyColorTheme(type, true);
+        Pump(400);
+        const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
+        shot.SaveFile(qeltest::ArtifactDir() + wxString::Format("/MainWindow-theme-%d.png", type), wxBITMAP_TYPE_PNG);
+    }
+};
+
+TEST_F(MainFrameThemeTest, ToolbarHoldsTheCommandToolsAndPresetControls)
+{
+    Build(QEL_COM_LIBRARY);
+    wxToolBar* bar = m_frame->GetMainToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsShown());
+    const int ids[] = { 6008, 6010, 6009, 6015, 6017, 6018, 6019, 6011, 6012, 6021, 6175 };
+    for (const int id : ids) {
+        SCOPED_TRACE(id);
+        const wxToolBarToolBase* tool = bar->FindById(id);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_TRUE(tool->GetLabel().empty());
+        EXPECT_FALSE(tool->GetShortHelp().empty());
+        EXPECT_TRUE(tool->GetNormalBitmap().IsOk());
+        EXPECT_EQ(tool->GetNormalBitmap().GetSize(), wxSize(32, 32));
+    }
+    EXPECT_EQ(bar->FindById(6008)->GetShortHelp(), "Import Job");
+    EXPECT_EQ(bar->FindById(6175)->GetShortHelp(), "Setup Wizard");
+
+    // Three separators between the tool groups, one before the preset controls, which come last.
+    int separators = 0;
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i)
+        separators += bar->GetToolByPos(static_cast<int>(i))->IsSeparator() ? 1 : 0;
+    EXPECT_EQ(separators, 4);
+    const size_t count = bar->GetToolsCount();
+    ASSERT_GE(count, 2u);
+    EXPECT_EQ(bar->GetToolByPos(static_cast<int>(count - 2))->GetId(), 6022);
+    EXPECT_EQ(bar->GetToolByPos(static_cast<int>(count - 1))->GetId(), 6024);
+    auto* presets = dynamic_cast<wxComboBox*>(m_frame->FindWindow(6022));
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->GetValue(), "Default Settings");
+
+    // A tool reports its command to the frame.
+    int fired = 0;
+    m_frame->Bind(
+        wxEVT_TOOL, [&fired](wxCommandEvent& event) { fired = event.GetId(); }, 6021);
+    wxCommandEvent click(wxEVT_TOOL, 6021);
+    click.SetEventObject(bar);
+    bar->ProcessWindowEvent(click);
+    EXPECT_EQ(fired, 6021);
+}
+
+TEST_F(MainFrameThemeTest, ToolbarNotebookAndStatusBarFollowEveryThemeChange)
+{
+    Build(QEL_COM_LIBRARY);
+    wxToolBar* bar = m_frame->GetMainToolBar();
+    ASSERT_NE(bar, nullptr);
+    m_frame->GetPropertiesBook()->SetSelection(1);
+    wxNotebook* layout = m_frame->GetLayoutNotebook();
+    ASSERT_NE(layout, nullptr);
+
+    struct Case {
+        int type;
+        int toolbarTop, toolbarBottom; // the toolbar's own gradient (container role)
+        int statusBar; // the pane colour
+    };
+    // Each theme twice, so that a change back to a theme shown before is seen too.
+    const Case cases[] = { { 2, 210, 140, 210 }, { 3, 190, 120, 190 }, { 1, 240, 170, 235 }, { 3, 190, 120, 190 },
+        { 2, 210, 140, 210 } };
+    int previousHeader = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ShowTheme(c.type);
+
+        // The toolbar's free right end shows its gradient: near c0 at the top, half way at the middle.
+        const wxRect barRect = bar->GetScreenRect();
+        const wxImage barShot = qeltest::GrabScreen(barRect);
+        const int x = barRect.width - 3;
+        EXPECT_NEAR(GreyAt(barShot, x, 1), c.toolbarTop, 5);
+        EXPECT_NEAR(GreyAt(barShot, x, barRect.height / 2), (c.toolbarTop + c.toolbarBottom) / 2, 5);
+        EXPECT_NEAR(GreyAt(barShot, x, barRect.height - 2), c.toolbarBottom, 6);
+
+        // The notebook header starts from the top of its slice of the pane's gradient.
+        wxColour top;
+        GetGradientColours(layout, layout->GetPosition().x, layout->GetPosition().y, layout->GetClientSize().x,
+            layout->GetClientSize().y, nullptr, &top, nullptr);
+        const wxImage notebookShot = qeltest::GrabScreen(layout->GetScreenRect());
+        const int header = GreyAt(notebookShot, notebookShot.GetWidth() - 5, 4);
+        EXPECT_NEAR(header, top.Red(), 8);
+        EXPECT_NE(header, previousHeader);
+        previousHeader = header;
+
+        const wxImage statusShot = qeltest::GrabScreen(m_frame->GetStatusBar()->GetScreenRect());
+        EXPECT_NEAR(GreyAt(statusShot, statusShot.GetWidth() / 3, statusShot.GetHeight() / 2), c.statusBar, 3);
+    }
+}
+
+TEST_F(MainFrameThemeTest, EveryPageShowsItsOwnIcon)
+{
+    Build(QEL_COM_LIBRARY);
+    clListBook* book = m_frame->GetPropertiesBook();
+    ASSERT_NE(book, nullptr);
+    clListView* strip = book->GetListView();
+    ASSERT_EQ(strip->GetImageCount(), 5);
+    // The frame's move of page 0's icon to slot 5 is refused with five icons: every slot shows its own image,
+    // and the book, which has no logger, writes nothing about it.
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(strip->GetImagePosition(slot), slot);
+    EXPECT_EQ(book->GetLogger(), nullptr);
+    EXPECT_FALSE(LogText().Contains("Invalid page index"));
+
+    // What the screen shows: the colour pictogram sits above "Color" and nowhere else.
+    ShowTheme(1);
+    const wxPoint origin = strip->GetScreenPosition();
+    for (int page = 0; page < book->GetPageCount(); ++page) {
+        SCOPED_TRACE(strip->GetLabel(page));
+        const wxRect area = strip->GetPageArea(page);
+        ASSERT_GT(area.width, 0);
+        const wxImage icon = qeltest::GrabScreen(wxRect(origin + area.GetTopLeft(), wxSize(area.width, 32)));
+        EXPECT_EQ(HasStrongRed(icon), strip->GetLabel(page) == "Color");
+    }
+}
+
+} // namespace

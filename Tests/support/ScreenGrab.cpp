@@ -1,0 +1,49 @@
+#include "ScreenGrab.h"
+
+#include <wx/window.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+
+namespace qeltest {
+
+// Through the toolkit's own Xlib, looked up in the running process.
+wxImage GrabScreen(const wxRect& rect)
+{
+    using OpenFn = Display* (*)(const char*);
+    using CloseFn = int (*)(Display*);
+    using GetImageFn = XImage* (*)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
+    const auto open = reinterpret_cast<OpenFn>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseFn>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    const auto getImage = reinterpret_cast<GetImageFn>(dlsym(RTLD_DEFAULT, "XGetImage"));
+    wxImage image(std::max(1, rect.width), std::max(1, rect.height));
+    if (!open || !close || !getImage)
+        return image;
+    Display* display = open(nullptr);
+    if (!display)
+        return image;
+    XImage* grabbed = getImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
+        static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    if (grabbed) {
+        for (int y = 0; y < rect.height; ++y) {
+            for (int x = 0; x < rect.width; ++x) {
+                const unsigned long pixel = XGetPixel(grabbed, x, y);
+                image.SetRGB(x, y, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+            }
+        }
+        XDestroyImage(grabbed);
+    }
+    close(display);
+    return image;
+}
+
+wxColour ShownColourAt(wxWindow* window, const wxPoint& offset)
+{
+    const wxImage pixel = GrabScreen(wxRect(window->GetScreenPosition() + offset, wxSize(1, 1)));
+    return wxColour(pixel.GetRed(0, 0), pixel.GetGreen(0, 0), pixel.GetBlue(0, 0));
+}
+
+} // namespace qeltest
