@@ -155,7 +155,8 @@ void wxQELSplitterWindow::DrawSash(wxDC& dc)
     const wxRect sash
         = vertical ? wxRect(m_sashPosition, 0, size, client.y) : wxRect(0, m_sashPosition, client.x, size);
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(InheritsBackgroundColour() || !UseBgCol() ? g_sashColour : GetBackgroundColour()));
+    // A colour set on the splitter (the frame's theme sets one) wins over the shared face colour.
+    dc.SetBrush(wxBrush(UseBgCol() ? GetBackgroundColour() : g_sashColour));
     dc.DrawRectangle(sash);
     dc.SetPen(wxPen(g_edgeColour, 1, wxPENSTYLE_SOLID));
     const int x = sash.x, y = sash.y, w = sash.width, h = sash.height;

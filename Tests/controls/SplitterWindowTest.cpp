@@ -5,6 +5,8 @@
 #include "FakeMainFrame.h"
 #include "controls/clSplitterWindow.h"
 
+#include <wx/settings.h>
+
 namespace {
 
 using qeltest::Spin;
@@ -190,6 +192,23 @@ TEST_F(SplitterWindowTest, NoSashStyleDrawsAndHandlesNothing)
     EXPECT_TRUE(splitter->GetGripArea().IsEmpty());
     DoubleClickAt(splitter->ClientToScreen(wxPoint(202, 150)), wxMOD_CONTROL | wxMOD_ALT);
     EXPECT_EQ(splitter->GetDockState(), 0);
+}
+
+TEST_F(SplitterWindowTest, SashTakesTheSplittersOwnColourOnceOneIsSet)
+{
+    clSplitterWindow* splitter = MakePropertiesSplitter();
+    const wxRect grip = splitter->GetGripArea();
+    ASSERT_FALSE(grip.IsEmpty());
+    // Inside the sash, between its edge lines and away from the grip.
+    const wxPoint inSash(grip.x + grip.width / 2, grip.y > 40 ? 20 : grip.GetBottom() + 20);
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE);
+    EXPECT_EQ(qeltest::ShownColourAt(splitter, inSash), face);
+    for (const wxColour& colour : { wxColour(190, 190, 190), wxColour(235, 235, 235) }) {
+        splitter->SetBackgroundColour(colour);
+        splitter->Refresh();
+        Spin(150);
+        EXPECT_EQ(qeltest::ShownColourAt(splitter, inSash), colour);
+    }
 }
 
 TEST_F(SplitterWindowTest, CursorsFromBuiltinPictures)

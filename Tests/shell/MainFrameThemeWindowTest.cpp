@@ -4,6 +4,7 @@
 #include "ScreenGrab.h"
 #include "controls/ColorThemeHandler.h"
 #include "controls/clListBook.h"
+#include "controls/clSplitterWindow.h"
 
 #include <wx/combobox.h>
 #include <wx/imaglist.h>
@@ -100,7 +101,7 @@ TEST_F(MainFrameThemeTest, ToolbarNotebookAndStatusBarFollowEveryThemeChange)
     struct Case {
         int type;
         int toolbarTop, toolbarBottom; // the toolbar's own gradient (container role)
-        int statusBar; // the pane colour
+        int statusBar; // the pane colour, also the splitters' sash
     };
     // Each theme twice, so that a change back to a theme shown before is seen too.
     const Case cases[] = { { 2, 210, 140, 210 }, { 3, 190, 120, 190 }, { 1, 240, 170, 235 }, { 3, 190, 120, 190 },
@@ -127,6 +128,14 @@ TEST_F(MainFrameThemeTest, ToolbarNotebookAndStatusBarFollowEveryThemeChange)
         EXPECT_NEAR(header, top.Red(), 8);
         EXPECT_NE(header, previousHeader);
         previousHeader = header;
+
+        // The sash of the properties splitter takes the pane colour too.
+        const clSplitterWindow* splitter = m_frame->GetPropertiesSplitter();
+        const wxRect sashGrip = splitter->GetGripArea();
+        const wxImage sashShot = qeltest::GrabScreen(
+            wxRect(splitter->ClientToScreen(wxPoint(sashGrip.x + sashGrip.width / 2, sashGrip.GetBottom() + 20)),
+                wxSize(1, 1)));
+        EXPECT_NEAR(GreyAt(sashShot, 0, 0), c.statusBar, 3);
 
         const wxImage statusShot = qeltest::GrabScreen(m_frame->GetStatusBar()->GetScreenRect());
         EXPECT_NEAR(GreyAt(statusShot, statusShot.GetWidth() / 3, statusShot.GetHeight() / 2), c.statusBar, 3);
