@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -236,19 +236,16 @@ private:
 
 using Points = std::vector<std::pair<double, double>>;
 
-// ---- the entries
+// ---- colours
 
 // Colour of "transparent" in an XPM palette.
 const wxColour kNone(1, 2, 3, 0);
 const wxColour kMask221(221, 221, 221);
 const wxColour kMaskPage(212, 208, 200);
 const wxColour kMaskListBook(236, 233, 216);
-
-struct Entry {
-    BuiltinImageInfo info;
-    std::vector<wxColour> palette; // index -> colour; kNone is transparent (XPM only)
-    std::function<void(Canvas&)> paint;
-};
+// The dialog face behind icons stored without a mask.
+const wxColour kFace(236, 236, 236);
+const wxColour kDarkInk(64, 64, 64);
 
 // Palettes: 0 background, 1 outline, then accents.
 std::vector<wxColour> IconPalette(const wxColour& background, int count)
@@ -266,39 +263,43 @@ std::vector<wxColour> IconPalette(const wxColour& background, int count)
     return palette;
 }
 
+// The disabled face of a toolbar button: the same inks in greys.
+std::vector<wxColour> GreyedPalette(const wxColour& background)
+{
+    std::vector<wxColour> palette { background };
+    for (int i = 1; i < 8; ++i)
+        palette.emplace_back(150 + 10 * (i % 3), 150 + 10 * (i % 3), 150 + 10 * (i % 3));
+    return palette;
+}
+
 std::vector<wxColour> MaskPalette()
 {
     return { *wxBLACK, *wxWHITE };
 }
 
-Entry Xpm(int w, int h, int colours, std::vector<wxColour> palette, std::function<void(Canvas&)> paint)
+std::vector<wxColour> GreyRamp(int count)
 {
-    Entry e;
-    e.info.valid = true;
-    e.info.xpm = true;
-    e.info.width = w;
-    e.info.height = h;
-    e.info.colours = colours;
-    palette.resize(static_cast<size_t>(colours), wxColour(128, 128, 128));
-    e.palette = std::move(palette);
-    e.paint = std::move(paint);
-    return e;
+    std::vector<wxColour> palette;
+    for (int i = 0; i < count; ++i) {
+        const int v = count > 1 ? 60 + 180 * i / (count - 1) : 255;
+        palette.emplace_back(v, v, std::min(255, v + 20));
+    }
+    return palette;
 }
 
-Entry Rgb(
-    int w, int h, std::vector<wxColour> palette, std::function<void(Canvas&)> paint, const wxColour* mask = nullptr)
+std::vector<wxColour> SheetPalette()
 {
-    Entry e;
-    e.info.valid = true;
-    e.info.xpm = false;
-    e.info.width = w;
-    e.info.height = h;
-    e.info.hasMask = mask != nullptr;
-    if (mask != nullptr)
-        e.info.maskColour = *mask;
-    e.palette = std::move(palette);
-    e.paint = std::move(paint);
-    return e;
+    return { wxColour(200, 200, 200), wxColour(64, 64, 64), *wxWHITE, wxColour(111, 151, 214), wxColour(224, 112, 32) };
+}
+
+// A dark-to-light blue ramp under the program's name in white.
+std::vector<wxColour> TitlePalette()
+{
+    std::vector<wxColour> palette;
+    for (int i = 0; i < 16; ++i)
+        palette.emplace_back(30 + 6 * i, 50 + 8 * i, 90 + 9 * i);
+    palette.emplace_back(255, 255, 255);
+    return palette;
 }
 
 // ---- pictograms, drawn in a unit square scaled to the canvas
@@ -611,40 +612,59 @@ void DrawPictogram(Canvas& canvas, Pic pic)
     }
 }
 
-// Ink where the pictogram paints, for alpha masks: white on black.
-void DrawSilhouette(Canvas& canvas, const std::function<void(Canvas&)>& picture)
-{
-    Canvas full(canvas.Width(), canvas.Height(), 32);
-    picture(full);
-    for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x)
-            canvas.Set(x, y, full.At(x, y) != kBack ? 1 : 0);
-}
+// ---- what an entry shows
 
-std::function<void(Canvas&)> PicPainter(Pic pic)
-{
-    return [pic](Canvas& c) { DrawPictogram(c, pic); };
-}
+// The artwork of an entry. Pictograms serve many tables; the other kinds belong to one or two tables each.
+enum class Art {
+    Pictogram, // value: the Pic
+    Cursor, // value: the cursor's pair (picture 2k, mask 2k + 1)
+    ScrollArrow, // value: 0 up, 1 down
+    Glyph, // value: the character of the bitmap font
+    Fill, // value: the ink that covers the whole entry
+    Plate, // the whole face of a toolbar button
+    Strip, // value: the inks spread across the width
+    Caption, // value: the caption's text, see kCaptions
+    FileCard, // value: the file's number, shown as a letter
+    Segments, // value: the segments that are lit
+    TrayPrinter, // the printer with its state dot in the accent colour
+    TrayBar,
+    ToneBar, // a bar in the accent colour
+    ChannelDisc, // a disc in the accent colour
+    MiniLayout, // value: the page's anchor
+    PageLayoutSheet, // sheets: value is the option the picture shows
+    NestingSheet,
+    MarksSheet,
+    CollectionSheet,
+    CropMarksSheet,
+    FooterSheet,
+    WorldMap,
+    Title, // value: the font scale of the program's name
+};
 
-std::function<void(Canvas&)> MaskPainter(Pic pic)
-{
-    return [pic](Canvas& c) { DrawSilhouette(c, PicPainter(pic)); };
-}
+// What an entry draws: a kind of artwork and its number.
+struct Motif {
+    // Not explicit: the tables list their pictograms as they are.
+    Motif(Pic pic)
+        : art(Art::Pictogram)
+        , value(static_cast<int>(pic))
+    {
+    }
+    Motif(Art kind, int number = 0)
+        : art(kind)
+        , value(number)
+    {
+    }
+    Art art;
+    int value;
+};
 
-// A rounded square behind a pictogram: the "pressed" face of the preview toolbar.
-std::function<void(Canvas&)> PressedPainter(Pic pic)
-{
-    return [pic](Canvas& c) {
-        Pen p(c);
-        p.Box(0.02, 0.02, 0.98, 0.98, kGrey);
-        Canvas inner(c.Width(), c.Height(), 32);
-        DrawPictogram(inner, pic);
-        for (int y = 0; y < c.Height(); ++y)
-            for (int x = 0; x < c.Width(); ++x)
-                if (inner.At(x, y) != kBack)
-                    c.Set(x, y, inner.At(x, y));
-    };
-}
+// How a motif is turned into an entry's inks.
+enum class Face {
+    Picture, // the motif as drawn
+    Pressed, // the motif on a grey plate: a pressed toolbar button
+    Silhouette, // ink 1 wherever the motif has ink, 0 elsewhere: a mask
+    Rim, // the silhouette grown by a pixel, so that a cursor keeps the white rim around its ink
+};
 
 // ---- cursors: black ink with a white rim, and masks that keep ink and rim
 
@@ -812,184 +832,9 @@ Canvas Dilated(const Canvas& ink)
     return grown;
 }
 
-Entry CursorEntry(int index)
-{
-    if (index >= 9000)
-        index -= 9000;
-    if (index < 0 || index > 65)
-        return {};
-    if (index == 34)
-        return Xpm(16, 16, 1, { *wxBLACK }, [](Canvas& c) { c.Fill(0); });
-    if (index == 54 || index == 55) {
-        const bool up = index == 54;
-        return Xpm(16, 16, 2, { kNone, wxColour(96, 96, 96) }, [up](Canvas& c) {
-            if (up)
-                c.Polygon({ { 7.5, 4 }, { 12.5, 10.5 }, { 2.5, 10.5 } }, 1);
-            else
-                c.Polygon({ { 2.5, 5 }, { 12.5, 5 }, { 7.5, 11.5 } }, 1);
-        });
-    }
-    const int pair = index / 2;
-    if (index % 2 == 0) {
-        return Xpm(16, 16, 2, { *wxWHITE, *wxBLACK }, [pair](Canvas& c) { CursorInk(c, pair); });
-    }
-    return Xpm(16, 16, 2, MaskPalette(), [pair](Canvas& c) {
-        Canvas ink(16, 16, 2);
-        CursorInk(ink, pair);
-        const Canvas shape = pair == 17 ? ink : Dilated(ink);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                c.Set(x, y, shape.At(x, y));
-    });
-}
-
-// ---- the preview table: glyph masks of the canvas font and its textures
-
-char GlyphCharacterOfPreviewIndex(int index)
-{
-    if (index >= 10 && index <= 19)
-        return static_cast<char>('0' + index - 10);
-    switch (index) {
-    case 20:
-        return '.';
-    case 21:
-        return '-';
-    case 22:
-        return '_';
-    case 23:
-        return '/';
-    case 24:
-        return ':';
-    case 25:
-        return '=';
-    case 26:
-        return '%';
-    case 37:
-        return '\x7f';
-    default:
-        break;
-    }
-    if (index >= 27 && index <= 36)
-        return static_cast<char>('a' + index - 27);
-    if (index >= 38 && index <= 53)
-        return static_cast<char>('k' + index - 38);
-    if (index >= 54 && index <= 65)
-        return static_cast<char>(1 + (index - 54) / 2); // control symbols 1 to 6 (odd ids; even ids alike)
-    if (index >= 66 && index <= 91)
-        return static_cast<char>('A' + index - 66);
-    if (index >= 139 && index <= 141)
-        return static_cast<char>(7 + index - 139);
-    if (index == 142)
-        return '\x0b';
-    return 0;
-}
-
-const char* const kHintTexts[9]
-    = { "No job selected", "Kein Auftrag gewaehlt", "Ningun trabajo seleccionado", "Aucun travail selectionne",
-          "Nessun lavoro selezionato", "No job selected", "No job selected", "No job selected", "No job selected" };
-const char* const kLoadingTexts[9]
-    = { "Loading preview", "Vorschau wird geladen", "Cargando vista previa", "Chargement de l'apercu",
-          "Caricamento anteprima", "Loading preview", "Loading preview", "Loading preview", "Loading preview" };
-
-std::function<void(Canvas&)> CaptionPainter(const std::string& text, bool mask)
-{
-    return [text, mask](Canvas& c) {
-        c.Fill(0);
-        const int width = Canvas::TextWidth(text, 1);
-        c.Text(std::max(0, (c.Width() - width) / 2), 4, text, 1, 1);
-        wxUnusedVar(mask);
-    };
-}
-
-std::function<void(Canvas&)> StripPainter(int colours)
-{
-    return [colours](Canvas& c) {
-        for (int x = 0; x < c.Width(); ++x)
-            c.Rect(x, 0, 1, c.Height(), x * colours / std::max(1, c.Width()));
-    };
-}
-
-std::vector<wxColour> GreyRamp(int count)
-{
-    std::vector<wxColour> palette;
-    for (int i = 0; i < count; ++i) {
-        const int v = count > 1 ? 60 + 180 * i / (count - 1) : 255;
-        palette.emplace_back(v, v, std::min(255, v + 20));
-    }
-    return palette;
-}
-
-Entry PreviewEntry(int index)
-{
-    if (index >= 9066)
-        index -= 9066;
-    if (index < 0 || index > 142)
-        return {};
-    const std::vector<wxColour> lockPalette { *wxWHITE, wxColour(64, 64, 64), wxColour(49, 106, 197),
-        wxColour(224, 112, 32) };
-    if (const char ch = GlyphCharacterOfPreviewIndex(index); ch != 0) {
-        const int width = (index == 26 || index == 88) ? 16 : 8;
-        return Xpm(width, 8, 2, MaskPalette(), [ch](Canvas& c) {
-            const std::vector<std::string>& rows = BitmapFontGlyph(ch);
-            for (size_t y = 0; y < rows.size(); ++y)
-                for (size_t x = 0; x < rows[y].size(); ++x)
-                    if (rows[y][x] == '#')
-                        c.Set(static_cast<int>(x), static_cast<int>(y), 1);
-        });
-    }
-    switch (index) {
-    case 0:
-        return Rgb(33, 33, IconPalette(kMask221, 8), PicPainter(Pic::Page), &kMask221);
-    case 1:
-        return Rgb(33, 33, IconPalette(*wxWHITE, 8), PicPainter(Pic::Page));
-    case 2:
-        return Xpm(16, 16, 4, lockPalette, [](Canvas& c) { DrawPictogram(c, Pic::Lock); });
-    case 3:
-        return Xpm(16, 16, 2, MaskPalette(), MaskPainter(Pic::Lock));
-    case 4:
-        return Xpm(512, 32, 19, GreyRamp(19), StripPainter(19));
-    case 5:
-        return Rgb(512, 32, GreyRamp(19), StripPainter(19));
-    case 6:
-        return Xpm(128, 32, 19, GreyRamp(19), StripPainter(19));
-    case 7:
-        return Rgb(128, 32, MaskPalette(), [](Canvas& c) { c.Fill(1); });
-    case 8:
-    case 101:
-        return Xpm(8, 8, 1, { *wxWHITE }, [](Canvas& c) { c.Fill(0); });
-    case 9:
-    case 102:
-        return Xpm(16, 8, 1, { *wxWHITE }, [](Canvas& c) { c.Fill(0); });
-    default:
-        break;
-    }
-    if (index == 92 || index == 93 || index == 99 || index == 100)
-        return Rgb(128, 16, GreyRamp(16), StripPainter(16));
-    if (index >= 94 && index <= 98)
-        return Rgb(256, 16, GreyRamp(16), StripPainter(16));
-    if (index >= 103 && index <= 138) {
-        const int offset = index - 103;
-        const bool second = offset >= 18;
-        const int language = (offset % 18) / 2;
-        const bool mask = offset % 2 == 1;
-        const std::string text = second ? kLoadingTexts[language] : kHintTexts[language];
-        if (mask)
-            return Rgb(256, 16, MaskPalette(), CaptionPainter(text, true));
-        return Rgb(256, 16, { wxColour(60, 60, 60), wxColour(235, 235, 235) }, CaptionPainter(text, false));
-    }
-    return {};
-}
-
 // ---- page illustrations (68 x 96): a sheet with pages placed as the option shows
 
-enum class Sheet { PageLayout, Nesting, Marks, Collection, CropMarks, Footer };
-
 enum SheetInk { kSheetBack = 0, kSheetLine = 1, kSheetPaper = 2, kSheetPage = 3, kSheetMark = 4 };
-
-std::vector<wxColour> SheetPalette()
-{
-    return { wxColour(200, 200, 200), wxColour(64, 64, 64), *wxWHITE, wxColour(111, 151, 214), wxColour(224, 112, 32) };
-}
 
 void CropMarksAround(Canvas& c, int x, int y, int w, int h, int style)
 {
@@ -1005,14 +850,14 @@ void CropMarksAround(Canvas& c, int x, int y, int w, int h, int style)
     }
 }
 
-void DrawSheet(Canvas& c, Sheet sheet, int index)
+void DrawSheet(Canvas& c, Art sheet, int index)
 {
     c.Fill(kSheetBack);
     const int sx = 6, sy = 4, sw = c.Width() - 12, sh = c.Height() - 8;
     c.Rect(sx, sy, sw, sh, kSheetPaper);
     c.Frame(sx, sy, sw, sh, kSheetLine);
     switch (sheet) {
-    case Sheet::PageLayout: {
+    case Art::PageLayoutSheet: {
         const bool landscape = index >= 9;
         const int pw = landscape ? 34 : 24, ph = landscape ? 24 : 34;
         const int anchor = index % 9;
@@ -1022,7 +867,7 @@ void DrawSheet(Canvas& c, Sheet sheet, int index)
         c.Frame(px, py, pw, ph, kSheetLine);
         break;
     }
-    case Sheet::Nesting: {
+    case Art::NestingSheet: {
         const int count = index + 2;
         int x = sx + 4, y = sy + 4, rowHeight = 0;
         for (int i = 0; i < count; ++i) {
@@ -1041,17 +886,17 @@ void DrawSheet(Canvas& c, Sheet sheet, int index)
         }
         break;
     }
-    case Sheet::Marks:
-    case Sheet::CropMarks: {
+    case Art::MarksSheet:
+    case Art::CropMarksSheet: {
         const int pw = 30, ph = 44, px = sx + (sw - pw) / 2, py = sy + (sh - ph) / 2;
         c.Rect(px, py, pw, ph, kSheetPage);
-        if (index > 0 || sheet == Sheet::CropMarks)
+        if (index > 0 || sheet == Art::CropMarksSheet)
             CropMarksAround(c, px, py, pw, ph, index);
-        if (sheet == Sheet::Marks && index >= 2)
+        if (sheet == Art::MarksSheet && index >= 2)
             c.Rect(px, py + ph + 6, pw, 4, kSheetMark);
         break;
     }
-    case Sheet::Collection: {
+    case Art::CollectionSheet: {
         if (index == 0)
             break;
         const int cols = 1 + index % 3, rows = 1 + (index + 1) / 3 % 4;
@@ -1064,7 +909,7 @@ void DrawSheet(Canvas& c, Sheet sheet, int index)
             }
         break;
     }
-    case Sheet::Footer: {
+    case Art::FooterSheet: {
         const int pw = 36, ph = 50, px = sx + (sw - pw) / 2, py = sy + 8;
         c.Rect(px, py, pw, ph, kSheetPage);
         const int fy = py + ph + 4;
@@ -1073,356 +918,14 @@ void DrawSheet(Canvas& c, Sheet sheet, int index)
             c.Rect(px + i * 4, fy + 9, 3, 3, kSheetPage + i % 2);
         break;
     }
-    }
-}
-
-std::function<void(Canvas&)> SheetPainter(Sheet sheet, int index)
-{
-    return [sheet, index](Canvas& c) { DrawSheet(c, sheet, index); };
-}
-
-Entry SheetXpm(Sheet sheet, int index, int colours)
-{
-    std::vector<wxColour> palette = SheetPalette();
-    if (colours < 5)
-        palette = { *wxWHITE, wxColour(64, 64, 64) };
-    return Xpm(68, 96, colours, palette, SheetPainter(sheet, index));
-}
-
-Entry SheetRgb(Sheet sheet, int index)
-{
-    return Rgb(68, 96, SheetPalette(), SheetPainter(sheet, index));
-}
-
-// ---- small icons of the property pages
-
-std::vector<wxColour> PagePalette(int count, bool transparent)
-{
-    return IconPalette(transparent ? kNone : wxColour(236, 236, 236), count);
-}
-
-Entry PageEntry(int index)
-{
-    if (index == 10954)
-        index = 25;
-    if (index < 0 || index > 48)
-        return {};
-    auto xpm = [](int w, int h, int colours, Pic pic) {
-        return Xpm(w, h, colours, PagePalette(colours, true), PicPainter(pic));
-    };
-    auto rgb = [](int w, int h, Pic pic, bool mask) {
-        return Rgb(w, h, IconPalette(mask ? kMaskPage : wxColour(236, 236, 236), 8), PicPainter(pic),
-            mask ? &kMaskPage : nullptr);
-    };
-    static const Pic smallPages[]
-        = { Pic::Page, Pic::PageLandscape, Pic::ArrowRight, Pic::ArrowDown, Pic::Move, Pic::Transform };
-    if (index <= 5)
-        return xpm(13, 15, 5, smallPages[index]);
-    if (index <= 7)
-        return xpm(15, 15, 7, index == 6 ? Pic::Rotate : Pic::Refresh);
-    if (index == 8)
-        return xpm(23, 11, 6, Pic::ArrowRight);
-    if (index == 9)
-        return xpm(11, 23, 6, Pic::ArrowDown);
-    if (index <= 11)
-        return rgb(16, 16, index == 10 ? Pic::Warning : Pic::Info, true);
-    if (index <= 19)
-        return xpm(13, 15, 5, (index % 2) ? Pic::PageLandscape : Pic::Page);
-    if (index == 20)
-        return rgb(15, 15, Pic::Chain, true);
-    if (index == 21)
-        return rgb(17, 16, Pic::Info, true);
-    if (index == 22)
-        return rgb(7, 18, Pic::Bars, true);
-    if (index <= 25)
-        return xpm(7, 18, index == 23 ? 20 : index == 24 ? 22 : 15, Pic::Bars);
-    if (index == 26)
-        return rgb(21, 15, Pic::Strip, true);
-    if (index <= 35) {
-        // Colour adjustment channels: one disc in the channel's colour.
-        static const wxColour channels[] = { wxColour(0, 174, 239), wxColour(236, 0, 140), wxColour(255, 236, 0),
-            wxColour(35, 31, 32), wxColour(220, 30, 30), wxColour(30, 170, 60), wxColour(30, 80, 220),
-            wxColour(128, 128, 128), wxColour(250, 250, 250) };
-        const wxColour channel = channels[index - 27];
-        return Xpm(14, 14, 3, { kNone, wxColour(64, 64, 64), channel }, [](Canvas& c) {
-            c.Disc(6.5, 6.5, 6.2, 1);
-            c.Disc(6.5, 6.5, 5.2, 2);
-        });
-    }
-    if (index == 36)
-        return xpm(14, 14, 5, Pic::Colours);
-    if (index == 37 || index == 41)
-        return xpm(14, 14, 4, index == 37 ? Pic::Check : Pic::Crosshair);
-    if (index <= 39)
-        return xpm(14, 14, 8, index == 38 ? Pic::Swatch : Pic::Colours);
-    if (index == 40)
-        return xpm(14, 14, 11, Pic::Colours);
-    if (index == 42)
-        return xpm(9, 10, 22, Pic::Info);
-    if (index == 43)
-        return rgb(10, 11, Pic::ArrowRight, true);
-    if (index == 44)
-        return rgb(12, 13, Pic::ArrowDown, true);
-    if (index == 47)
-        return rgb(16, 16, Pic::Colours, false);
-    // 46 and 48 are the same picture.
-    return rgb(16, 16, index == 45 ? Pic::Swatch : Pic::Layout, false);
-}
-
-Entry InfoPageEntry(int index)
-{
-    switch (index) {
-    case 10974:
-        index = 0;
-        break;
-    case 10975:
-        index = 1;
-        break;
-    case 10971:
-        index = 2;
-        break;
-    case 10955:
-    case 10956:
-    case 10957:
-    case 10958:
-        index = 4 + index - 10955;
-        break;
     default:
         break;
     }
-    if (index < 0 || index > 15)
-        return {};
-    auto xpm = [](int w, int h, int colours, Pic pic) {
-        return Xpm(w, h, colours, IconPalette(kNone, colours), PicPainter(pic));
-    };
-    switch (index) {
-    case 0:
-        return xpm(24, 24, 7, Pic::Info);
-    case 1:
-        return xpm(24, 24, 7, Pic::Warning);
-    case 2:
-        return xpm(24, 24, 24, Pic::Preview);
-    case 3:
-        return xpm(12, 12, 2, Pic::Check);
-    case 4:
-        return xpm(16, 16, 22, Pic::Document);
-    case 5:
-    case 6:
-        return xpm(16, 16, 20, index == 5 ? Pic::Folder : Pic::Printer);
-    case 7:
-        return xpm(16, 16, 22, Pic::Colours);
-    case 8:
-    case 9:
-        return Rgb(12, 12, IconPalette(kMask221, 8), PicPainter(index == 8 ? Pic::Check : Pic::Cancel), &kMask221);
-    case 10:
-        return xpm(16, 16, 2, Pic::Crosshair);
-    case 11:
-        return xpm(9, 9, 2, Pic::Check);
-    case 12:
-    case 13:
-        return xpm(12, 12, 2, index == 12 ? Pic::ArrowRight : Pic::ArrowDown);
-    case 14:
-        return Xpm(12, 2, 1, { wxColour(220, 30, 30) }, [](Canvas& c) { c.Fill(0); });
-    default:
-        return Xpm(2, 12, 1, { wxColour(220, 30, 30) }, [](Canvas& c) { c.Fill(0); });
-    }
 }
 
-Entry FileInfoEntry(int index)
+void DrawWorldMap(Canvas& c)
 {
-    if (index < 0 || index > 20)
-        return {};
-    static const wxColour bands[] = { wxColour(220, 40, 40), wxColour(40, 120, 220), wxColour(40, 160, 80),
-        wxColour(230, 140, 20), wxColour(140, 60, 180), wxColour(90, 90, 90), wxColour(0, 160, 170) };
-    std::vector<wxColour> palette = IconPalette(kMask221, 8);
-    palette.push_back(bands[index % 7]);
-    return Rgb(
-        32, 32, palette,
-        [index](Canvas& c) {
-            DrawPictogram(c, Pic::Document);
-            c.Rect(7, 20, 18, 8, 8);
-            const std::string label(1, static_cast<char>('A' + index));
-            c.Text(13, 20, label, 1, kWhite);
-        },
-        &kMask221);
-}
-
-Entry FileInfoExtraEntry(int index)
-{
-    if (index < 0 || index > 6)
-        return {};
-    if (index == 6)
-        return Rgb(27, 24, IconPalette(kMask221, 8), PicPainter(Pic::Info), &kMask221);
-    static const int colours[] = { 4, 0, 6, 8, 0, 7 };
-    auto segments = [index](Canvas& c) {
-        c.Fill(0);
-        c.Frame(0, 0, 32, 9, 1);
-        for (int i = 0; i < 5; ++i)
-            c.Rect(2 + i * 6, 2, 5, 5, i < index ? 2 + i % 4 : 0);
-    };
-    std::vector<wxColour> palette = IconPalette(wxColour(236, 236, 236), 8);
-    if (colours[index] == 0)
-        return Rgb(32, 9, palette, segments);
-    return Xpm(32, 9, colours[index], palette, segments);
-}
-
-Entry TrayIconEntry(int index)
-{
-    if (index < 0 || index > 9)
-        return {};
-    if (index == 4 || index == 9) {
-        return Rgb(14, 4, { wxColour(40, 40, 40), wxColour(60, 200, 60) }, [](Canvas& c) {
-            c.Fill(0);
-            c.Rect(1, 1, 12, 2, 1);
-        });
-    }
-    const int state = index % 5;
-    static const wxColour states[]
-        = { wxColour(150, 150, 150), wxColour(210, 40, 40), wxColour(40, 180, 60), wxColour(230, 140, 20) };
-    std::vector<wxColour> palette = IconPalette(kMask221, 8);
-    palette.push_back(states[state]);
-    return Rgb(
-        16, 16, palette,
-        [](Canvas& c) {
-            DrawPictogram(c, Pic::Printer);
-            c.Disc(12, 12, 3.4, 8);
-        },
-        &kMask221);
-}
-
-Entry ControlStripEntry(int index)
-{
-    if (index >= 20001 && index <= 20007)
-        index -= 20001;
-    else if (index == 10977)
-        index = 7;
-    if (index < 0 || index > 7)
-        return {};
-    if (index == 7)
-        return Rgb(39, 21, IconPalette(kMask221, 8), PicPainter(Pic::Strip), &kMask221);
-    const bool single = index == 0 || index == 4 || index == 6;
-    static const wxColour tones[] = { wxColour(0, 174, 239), wxColour(236, 0, 140), wxColour(255, 236, 0),
-        wxColour(35, 31, 32), wxColour(120, 120, 120), wxColour(220, 30, 30), wxColour(30, 170, 60) };
-    if (single)
-        return Xpm(7, 12, 1, { tones[index] }, [](Canvas& c) { c.Fill(0); });
-    return Xpm(7, 12, 2, { wxColour(64, 64, 64), tones[index] }, [](Canvas& c) { c.Rect(1, 1, 5, 10, 1); });
-}
-
-Entry MainToolBarEntry(int index)
-{
-    if (index < 0 || index > 43)
-        return {};
-    static const Pic tools[] = { Pic::Import, Pic::Trash, Pic::Disk, Pic::Printer, Pic::Preview, Pic::Export,
-        Pic::Cancel, Pic::NewCollection, Pic::Refresh, Pic::Gear, Pic::Wand };
-    const Pic pic = tools[index / 4];
-    switch (index % 4) {
-    case 0:
-        return Rgb(32, 32, IconPalette(kMask221, 8), PicPainter(pic), &kMask221);
-    case 1: {
-        // The disabled face: the same picture in greys.
-        std::vector<wxColour> palette { kMask221 };
-        for (int i = 1; i < 8; ++i)
-            palette.emplace_back(150 + 10 * (i % 3), 150 + 10 * (i % 3), 150 + 10 * (i % 3));
-        return Rgb(32, 32, palette, PicPainter(pic), &kMask221);
-    }
-    case 2:
-        return Rgb(32, 32, IconPalette(kMask221, 8), PressedPainter(pic), &kMask221);
-    default:
-        return Xpm(32, 32, 2, MaskPalette(), MaskPainter(pic));
-    }
-}
-
-Entry PreviewToolBarEntry(int index)
-{
-    if (index < 0 || index > 20)
-        return {};
-    static const Pic tools[] = { Pic::Magnifier, Pic::Transform, Pic::Crop, Pic::Move, Pic::Crosshair };
-    static const int xpmColours[21] = { 0, 0, 0, 0, 9, 6, 11, 8, 0, 0, 0, 2, 0, 0, 0, 0, 13, 7, 15, 2, 2 };
-    std::function<void(Canvas&)> paint;
-    std::vector<wxColour> palette;
-    if (index == 20) {
-        palette = MaskPalette();
-        paint = [](Canvas& c) {
-            Pen p(c);
-            p.Rect(0.02, 0.02, 0.98, 0.98, 1);
-        };
-    } else {
-        const Pic pic = tools[index / 4];
-        switch (index % 4) {
-        case 3:
-            palette = MaskPalette();
-            paint = MaskPainter(pic);
-            break;
-        case 2:
-            palette = IconPalette(wxColour(200, 200, 200), 16);
-            paint = PressedPainter(pic);
-            break;
-        default:
-            palette = IconPalette(wxColour(236, 236, 236), 16);
-            paint = PicPainter(pic);
-            break;
-        }
-    }
-    if (xpmColours[index] == 0)
-        return Rgb(24, 24, palette, paint);
-    return Xpm(24, 24, xpmColours[index], palette, paint);
-}
-
-Entry PreviewToolBar2Entry(int index)
-{
-    if (index < 0 || index > 11)
-        return {};
-    static const Pic tools[] = { Pic::First, Pic::Previous, Pic::Next, Pic::Last };
-    const Pic pic = tools[index / 3];
-    if (index % 3 == 2)
-        return Xpm(24, 24, 2, MaskPalette(), MaskPainter(pic));
-    std::vector<wxColour> palette { wxColour(236, 236, 236), wxColour(64, 64, 64),
-        index % 3 == 0 ? wxColour(34, 74, 138) : wxColour(49, 106, 197) };
-    return Xpm(24, 24, 3, palette, PicPainter(pic));
-}
-
-Entry PreviewToolBar3Entry(int index)
-{
-    if (index < 0 || index > 11)
-        return {};
-    const Pic pic = index < 3 ? Pic::Maximize : index < 6 ? Pic::FullScreen : Pic::Swatch;
-    if (index == 2 || index == 5 || index == 11)
-        return Xpm(24, 24, 2, MaskPalette(), MaskPainter(pic));
-    const std::vector<wxColour> palette = IconPalette(wxColour(236, 236, 236), 8);
-    if (index == 0 || index == 1 || index == 3 || index == 4)
-        return Rgb(24, 24, palette, PicPainter(pic));
-    return Xpm(24, 24, index == 6 ? 5 : 6, palette, PicPainter(pic));
-}
-
-Entry ListBookEntry(int index)
-{
-    if (index < 0 || index > 9)
-        return {};
-    // The page books show icon k on page k: General or Info, Layout, Color, Print, Verify.
-    static const Pic pages[] = { Pic::Gear, Pic::Layout, Pic::Colours, Pic::Printer, Pic::Check };
-    const Pic pic = pages[index / 2];
-    if (index % 2 == 1) {
-        if (index == 9)
-            return Xpm(32, 32, 2, MaskPalette(), MaskPainter(pic));
-        return Rgb(32, 32, MaskPalette(), MaskPainter(pic));
-    }
-    if (index == 8)
-        return Rgb(32, 32, IconPalette(kMaskListBook, 8), PicPainter(pic), &kMaskListBook);
-    return Rgb(32, 32, IconPalette(wxColour(236, 236, 236), 8), PicPainter(pic));
-}
-
-Entry MessageIconEntry(int index)
-{
-    if (index != 0)
-        return {};
-    return Rgb(48, 48, IconPalette(kMask221, 8), PicPainter(Pic::Question), &kMask221);
-}
-
-void DrawWorldMap(Canvas& c, bool mask)
-{
-    c.Fill(mask ? 1 : 0);
-    if (mask)
-        return;
+    c.Fill(0);
     // Rough continents as filled outlines on a 360 x 147 equirectangular grid.
     const std::vector<Points> lands = {
         { { 20, 20 }, { 110, 15 }, { 125, 40 }, { 100, 60 }, { 85, 75 }, { 70, 62 }, { 40, 45 } }, // North America
@@ -1441,141 +944,656 @@ void DrawWorldMap(Canvas& c, bool mask)
                 c.Set(x, y, 2);
 }
 
-Entry WorldMapEntry(int index)
+// ---- the artwork of single tables
+
+void DrawScrollArrow(Canvas& c, bool up)
 {
-    if (index < 0 || index > 1)
-        return {};
-    if (index == 1)
-        return Rgb(360, 147, MaskPalette(), [](Canvas& c) { DrawWorldMap(c, true); });
-    return Rgb(360, 147, { wxColour(70, 110, 170), wxColour(110, 160, 90), wxColour(90, 130, 190) },
-        [](Canvas& c) { DrawWorldMap(c, false); });
+    if (up)
+        c.Polygon({ { 7.5, 4 }, { 12.5, 10.5 }, { 2.5, 10.5 } }, 1);
+    else
+        c.Polygon({ { 2.5, 5 }, { 12.5, 5 }, { 7.5, 11.5 } }, 1);
 }
 
-Entry AboutBoxEntry(int index)
+void DrawGlyph(Canvas& c, char character)
 {
-    static const int sizes[6][2] = { { 625, 490 }, { 641, 564 }, { 212, 28 }, { 243, 28 }, { 273, 28 }, { 109, 23 } };
-    if (index < 0 || index > 5)
-        return {};
-    const int w = sizes[index][0], h = sizes[index][1];
-    std::vector<wxColour> palette;
-    for (int i = 0; i < 16; ++i)
-        palette.emplace_back(30 + 6 * i, 50 + 8 * i, 90 + 9 * i);
-    palette.emplace_back(255, 255, 255);
-    auto paint = [index](Canvas& c) {
-        for (int y = 0; y < c.Height(); ++y)
-            c.Rect(0, y, c.Width(), 1, 15 - y * 15 / std::max(1, c.Height() - 1));
-        const std::string title = index >= 2 ? "QEL Palindo" : "QEL Palindo";
-        const int scale = index < 2 ? 6 : 2;
-        const int width = Canvas::TextWidth(title, scale);
-        c.Text((c.Width() - width) / 2, (c.Height() - 8 * scale) / 2, title, scale, 16);
+    const std::vector<std::string>& rows = BitmapFontGlyph(character);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == '#')
+                c.Set(static_cast<int>(x), static_cast<int>(y), 1);
+}
+
+void DrawStrip(Canvas& c, int inks)
+{
+    for (int x = 0; x < c.Width(); ++x)
+        c.Rect(x, 0, 1, c.Height(), x * inks / std::max(1, c.Width()));
+}
+
+// The preview's hints, one per language: first "no job selected", then "loading preview".
+const char* const kCaptions[18] = { "No job selected", "Kein Auftrag gewaehlt", "Ningun trabajo seleccionado",
+    "Aucun travail selectionne", "Nessun lavoro selezionato", "No job selected", "No job selected", "No job selected",
+    "No job selected", "Loading preview", "Vorschau wird geladen", "Cargando vista previa", "Chargement de l'apercu",
+    "Caricamento anteprima", "Loading preview", "Loading preview", "Loading preview", "Loading preview" };
+
+void DrawCaption(Canvas& c, const std::string& text)
+{
+    c.Fill(0);
+    const int width = Canvas::TextWidth(text, 1);
+    c.Text(std::max(0, (c.Width() - width) / 2), 4, text, 1, 1);
+}
+
+// A document with a band in the accent colour (ink 8) carrying the file's letter.
+void DrawFileCard(Canvas& c, int number)
+{
+    DrawPictogram(c, Pic::Document);
+    c.Rect(7, 20, 18, 8, 8);
+    c.Text(13, 20, std::string(1, static_cast<char>('A' + number)), 1, kWhite);
+}
+
+void DrawSegments(Canvas& c, int lit)
+{
+    c.Fill(0);
+    c.Frame(0, 0, 32, 9, 1);
+    for (int i = 0; i < 5; ++i)
+        c.Rect(2 + i * 6, 2, 5, 5, i < lit ? 2 + i % 4 : 0);
+}
+
+void DrawMiniLayout(Canvas& c, int anchor)
+{
+    c.Frame(0, 0, 10, 10, 1);
+    c.Rect(2 + (anchor % 3) * 2, 2 + (anchor / 3) * 2, 3, 3, 1);
+}
+
+void DrawTitle(Canvas& c, int scale)
+{
+    for (int y = 0; y < c.Height(); ++y)
+        c.Rect(0, y, c.Width(), 1, 15 - y * 15 / std::max(1, c.Height() - 1));
+    const std::string title = "QEL Palindo";
+    const int width = Canvas::TextWidth(title, scale);
+    c.Text((c.Width() - width) / 2, (c.Height() - 8 * scale) / 2, title, scale, 16);
+}
+
+void PaintMotif(Canvas& c, const Motif& motif)
+{
+    switch (motif.art) {
+    case Art::Pictogram:
+        DrawPictogram(c, static_cast<Pic>(motif.value));
+        break;
+    case Art::Cursor:
+        CursorInk(c, motif.value);
+        break;
+    case Art::ScrollArrow:
+        DrawScrollArrow(c, motif.value == 0);
+        break;
+    case Art::Glyph:
+        DrawGlyph(c, static_cast<char>(motif.value));
+        break;
+    case Art::Fill:
+        c.Fill(motif.value);
+        break;
+    case Art::Plate:
+        Pen(c).Rect(0.02, 0.02, 0.98, 0.98, 1);
+        break;
+    case Art::Strip:
+        DrawStrip(c, motif.value);
+        break;
+    case Art::Caption:
+        DrawCaption(c, kCaptions[motif.value]);
+        break;
+    case Art::FileCard:
+        DrawFileCard(c, motif.value);
+        break;
+    case Art::Segments:
+        DrawSegments(c, motif.value);
+        break;
+    case Art::TrayPrinter:
+        DrawPictogram(c, Pic::Printer);
+        c.Disc(12, 12, 3.4, 8);
+        break;
+    case Art::TrayBar:
+        c.Fill(0);
+        c.Rect(1, 1, 12, 2, 1);
+        break;
+    case Art::ToneBar:
+        c.Rect(1, 1, 5, 10, 1);
+        break;
+    case Art::ChannelDisc:
+        c.Disc(6.5, 6.5, 6.2, 1);
+        c.Disc(6.5, 6.5, 5.2, 2);
+        break;
+    case Art::MiniLayout:
+        DrawMiniLayout(c, motif.value);
+        break;
+    case Art::PageLayoutSheet:
+    case Art::NestingSheet:
+    case Art::MarksSheet:
+    case Art::CollectionSheet:
+    case Art::CropMarksSheet:
+    case Art::FooterSheet:
+        DrawSheet(c, motif.art, motif.value);
+        break;
+    case Art::WorldMap:
+        DrawWorldMap(c);
+        break;
+    case Art::Title:
+        DrawTitle(c, motif.value);
+        break;
+    }
+}
+
+// The motif drawn on a canvas of the same size with every ink it has.
+Canvas DrawnAlone(const Canvas& like, const Motif& motif)
+{
+    Canvas full(like.Width(), like.Height(), 32);
+    PaintMotif(full, motif);
+    return full;
+}
+
+// Ink 1 where the motif paints, 0 elsewhere.
+void DrawSilhouette(Canvas& canvas, const Motif& motif)
+{
+    const Canvas full = DrawnAlone(canvas, motif);
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            canvas.Set(x, y, full.At(x, y) != kBack ? 1 : 0);
+}
+
+// A rounded square behind the motif.
+void DrawPressed(Canvas& c, const Motif& motif)
+{
+    Pen(c).Box(0.02, 0.02, 0.98, 0.98, kGrey);
+    const Canvas inner = DrawnAlone(c, motif);
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            if (inner.At(x, y) != kBack)
+                c.Set(x, y, inner.At(x, y));
+}
+
+void DrawRim(Canvas& c, const Motif& motif)
+{
+    Canvas ink(c.Width(), c.Height(), 2);
+    DrawSilhouette(ink, motif);
+    const Canvas shape = Dilated(ink);
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            c.Set(x, y, shape.At(x, y));
+}
+
+void PaintFace(Canvas& c, const Motif& motif, Face face)
+{
+    switch (face) {
+    case Face::Picture:
+        PaintMotif(c, motif);
+        break;
+    case Face::Pressed:
+        DrawPressed(c, motif);
+        break;
+    case Face::Silhouette:
+        DrawSilhouette(c, motif);
+        break;
+    case Face::Rim:
+        DrawRim(c, motif);
+        break;
+    }
+}
+
+// ---- the tables as data
+
+// How the entries of one role are drawn and stored.
+struct Role {
+    Role(Face kind, std::vector<wxColour> inks, int xpmColours = 0, std::optional<wxColour> maskColour = std::nullopt)
+        : face(kind)
+        , palette(std::move(inks))
+        , colours(xpmColours)
+        , mask(std::move(maskColour))
+    {
+    }
+    Face face;
+    std::vector<wxColour> palette; // ink -> colour; kNone is transparent (XPM only)
+    int colours; // stored as XPM with this many colours; 0 stores raw RGB bytes
+    std::optional<wxColour> mask; // raw RGB only
+};
+
+// A stretch of a table whose entries follow one pattern: with n roles, entry k of the run shows motif k / n in
+// role k % n. An entry that leaves its table's pattern is a run of its own.
+struct Run {
+    int first; // the table index of the run's first entry
+    wxSize size;
+    std::vector<Motif> motifs;
+    std::vector<Role> roles;
+    std::vector<int> colours = {}; // per entry where the format changes entry by entry: overrides the role's
+    std::vector<wxColour> accents = {}; // one more palette colour for entry k: accents[k % accents.size()]
+
+    int Count() const { return static_cast<int>(motifs.size() * roles.size()); }
+};
+
+// Resource ids under which windows ask for entries too: ids firstId .. lastId are entries firstIndex onwards.
+struct Alias {
+    int firstId;
+    int lastId;
+    int firstIndex;
+};
+
+struct TableSpec {
+    std::vector<Run> runs; // in index order, without gaps
+    std::vector<Alias> aliases = {};
+};
+
+std::vector<Motif> Series(Art art, int first, int count)
+{
+    std::vector<Motif> motifs;
+    for (int i = 0; i < count; ++i)
+        motifs.emplace_back(art, first + i);
+    return motifs;
+}
+
+std::vector<Motif> Repeat(const Motif& motif, int count)
+{
+    return std::vector<Motif>(static_cast<size_t>(count), motif);
+}
+
+std::vector<Motif> Glyphs(const std::string& characters)
+{
+    std::vector<Motif> motifs;
+    for (char character : characters)
+        motifs.emplace_back(Art::Glyph, static_cast<unsigned char>(character));
+    return motifs;
+}
+
+Role Picture(std::vector<wxColour> palette, int colours = 0)
+{
+    return { Face::Picture, std::move(palette), colours };
+}
+
+Role Masked(const wxColour& mask, Face face = Face::Picture)
+{
+    return { face, IconPalette(mask, 8), 0, mask };
+}
+
+// A mask of the motif: XPM with `colours` colours, or raw RGB with 0.
+Role Silhouette(int colours)
+{
+    return { Face::Silhouette, MaskPalette(), colours };
+}
+
+// Icons on a transparent ground: XPM with `colours` colours.
+Role Clear(int colours)
+{
+    return Picture(IconPalette(kNone, colours), colours);
+}
+
+TableSpec CursorTable()
+{
+    const wxSize size(16, 16);
+    const std::vector<Role> inkAndMask { Picture({ *wxWHITE, *wxBLACK }, 2), { Face::Rim, MaskPalette(), 2 } };
+    return { {
+                 { 0, size, Series(Art::Cursor, 0, 17), inkAndMask },
+                 // The thin cross is all black; its mask alone gives the shape, so the mask keeps no rim.
+                 { 34, size, { { Art::Fill, 0 } }, { Picture({ *wxBLACK }, 1) } },
+                 { 35, size, { { Art::Cursor, 17 } }, { Silhouette(2) } },
+                 { 36, size, Series(Art::Cursor, 18, 9), inkAndMask },
+                 { 54, size, Series(Art::ScrollArrow, 0, 2), { Picture({ kNone, wxColour(96, 96, 96) }, 2) } },
+                 { 56, size, Series(Art::Cursor, 28, 5), inkAndMask },
+             },
+        { { 9000, 9065, 0 } } };
+}
+
+// Glyph masks of the canvas font, its textures and its hints.
+TableSpec PreviewTable()
+{
+    const Role glyph = Picture(MaskPalette(), 2);
+    const Role white = Picture({ *wxWHITE }, 1);
+    const Role ramp = Picture(GreyRamp(16));
+    const Motif blank(Art::Fill, 0);
+    const std::vector<wxColour> lockPalette { *wxWHITE, kDarkInk, wxColour(49, 106, 197), wxColour(224, 112, 32) };
+    return { {
+                 { 0, { 33, 33 }, { Pic::Page }, { Masked(kMask221), Picture(IconPalette(*wxWHITE, 8)) } },
+                 { 2, { 16, 16 }, { Pic::Lock }, { Picture(lockPalette, 4), Silhouette(2) } },
+                 { 4, { 512, 32 }, { { Art::Strip, 19 } }, { Picture(GreyRamp(19), 19), Picture(GreyRamp(19)) } },
+                 { 6, { 128, 32 }, { { Art::Strip, 19 } }, { Picture(GreyRamp(19), 19) } },
+                 { 7, { 128, 32 }, { { Art::Fill, 1 } }, { Picture(MaskPalette()) } },
+                 { 8, { 8, 8 }, { blank }, { white } },
+                 { 9, { 16, 8 }, { blank }, { white } },
+                 { 10, { 8, 8 }, Glyphs("0123456789.-_/:="), { glyph } },
+                 { 26, { 16, 8 }, Glyphs("%"), { glyph } },
+                 // The point of the "j" sits between the "j" and the "k".
+                 { 27, { 8, 8 },
+                     Glyphs("abcdefghij\x7f"
+                            "klmnopqrstuvwxyz"),
+                     { glyph } },
+                 // The symbols of the control characters 1 to 6 stand twice each.
+                 { 54, { 8, 8 }, Glyphs("\x01\x01\x02\x02\x03\x03\x04\x04\x05\x05\x06\x06"), { glyph } },
+                 { 66, { 8, 8 }, Glyphs("ABCDEFGHIJKLMNOPQRSTUV"), { glyph } },
+                 { 88, { 16, 8 }, Glyphs("W"), { glyph } },
+                 { 89, { 8, 8 }, Glyphs("XYZ"), { glyph } },
+                 { 92, { 128, 16 }, Repeat({ Art::Strip, 16 }, 2), { ramp } },
+                 { 94, { 256, 16 }, Repeat({ Art::Strip, 16 }, 5), { ramp } },
+                 { 99, { 128, 16 }, Repeat({ Art::Strip, 16 }, 2), { ramp } },
+                 { 101, { 8, 8 }, { blank }, { white } },
+                 { 102, { 16, 8 }, { blank }, { white } },
+                 // Each hint, then its mask.
+                 { 103, { 256, 16 }, Series(Art::Caption, 0, 18),
+                     { Picture({ wxColour(60, 60, 60), wxColour(235, 235, 235) }), Picture(MaskPalette()) } },
+                 { 139, { 8, 8 }, Glyphs("\x07\x08\x09\x0b"), { glyph } },
+             },
+        { { 9066, 9208, 0 } } };
+}
+
+TableSpec MessageIconTable()
+{
+    return { { { 0, { 48, 48 }, { Pic::Question }, { Masked(kMask221) } } } };
+}
+
+TableSpec AboutBoxTable()
+{
+    const Role rgb = Picture(TitlePalette());
+    return { {
+        { 0, { 625, 490 }, { { Art::Title, 6 } }, { rgb } },
+        { 1, { 641, 564 }, { { Art::Title, 6 } }, { rgb } },
+        { 2, { 212, 28 }, { { Art::Title, 2 } }, { rgb } },
+        { 3, { 243, 28 }, { { Art::Title, 2 } }, { rgb } },
+        { 4, { 273, 28 }, { { Art::Title, 2 } }, { rgb } },
+        { 5, { 109, 23 }, { { Art::Title, 2 } }, { Picture(TitlePalette(), 17) } },
+    } };
+}
+
+TableSpec WorldMapTable()
+{
+    const wxSize size(360, 147);
+    return { {
+        { 0, size, { Art::WorldMap },
+            { Picture({ wxColour(70, 110, 170), wxColour(110, 160, 90), wxColour(90, 130, 190) }) } },
+        { 1, size, { { Art::Fill, 1 } }, { Picture(MaskPalette()) } },
+    } };
+}
+
+// Small icons of the property pages.
+TableSpec PageTable()
+{
+    const Role framed = Masked(kMaskPage);
+    // The colour adjustment channels: one disc each in the channel's colour.
+    const std::vector<wxColour> channels { wxColour(0, 174, 239), wxColour(236, 0, 140), wxColour(255, 236, 0),
+        wxColour(35, 31, 32), wxColour(220, 30, 30), wxColour(30, 170, 60), wxColour(30, 80, 220),
+        wxColour(128, 128, 128), wxColour(250, 250, 250) };
+    return { {
+                 { 0, { 13, 15 },
+                     { Pic::Page, Pic::PageLandscape, Pic::ArrowRight, Pic::ArrowDown, Pic::Move, Pic::Transform },
+                     { Clear(5) } },
+                 { 6, { 15, 15 }, { Pic::Rotate, Pic::Refresh }, { Clear(7) } },
+                 { 8, { 23, 11 }, { Pic::ArrowRight }, { Clear(6) } },
+                 { 9, { 11, 23 }, { Pic::ArrowDown }, { Clear(6) } },
+                 { 10, { 16, 16 }, { Pic::Warning, Pic::Info }, { framed } },
+                 { 12, { 13, 15 },
+                     { Pic::Page, Pic::PageLandscape, Pic::Page, Pic::PageLandscape, Pic::Page, Pic::PageLandscape,
+                         Pic::Page, Pic::PageLandscape },
+                     { Clear(5) } },
+                 { 20, { 15, 15 }, { Pic::Chain }, { framed } },
+                 { 21, { 17, 16 }, { Pic::Info }, { framed } },
+                 { 22, { 7, 18 }, { Pic::Bars }, { framed } },
+                 { 23, { 7, 18 }, Repeat(Pic::Bars, 3), { Clear(22) }, { 20, 22, 15 } },
+                 { 26, { 21, 15 }, { Pic::Strip }, { framed } },
+                 { 27, { 14, 14 }, Repeat(Art::ChannelDisc, 9), { Picture({ kNone, kDarkInk }, 3) }, {}, channels },
+                 { 36, { 14, 14 },
+                     { Pic::Colours, Pic::Check, Pic::Swatch, Pic::Colours, Pic::Colours, Pic::Crosshair },
+                     { Clear(11) }, { 5, 4, 8, 8, 11, 4 } },
+                 { 42, { 9, 10 }, { Pic::Info }, { Clear(22) } },
+                 { 43, { 10, 11 }, { Pic::ArrowRight }, { framed } },
+                 { 44, { 12, 13 }, { Pic::ArrowDown }, { framed } },
+                 // 46 and 48 are the same picture.
+                 { 45, { 16, 16 }, { Pic::Swatch, Pic::Layout, Pic::Colours, Pic::Layout },
+                     { Picture(IconPalette(kFace, 8)) } },
+             },
+        { { 10954, 10954, 25 } } };
+}
+
+TableSpec InfoPageTable()
+{
+    const Role line = Picture({ wxColour(220, 30, 30) }, 1);
+    return { {
+                 { 0, { 24, 24 }, { Pic::Info, Pic::Warning, Pic::Preview }, { Clear(24) }, { 7, 7, 24 } },
+                 { 3, { 12, 12 }, { Pic::Check }, { Clear(2) } },
+                 { 4, { 16, 16 }, { Pic::Document, Pic::Folder, Pic::Printer, Pic::Colours }, { Clear(22) },
+                     { 22, 20, 20, 22 } },
+                 { 8, { 12, 12 }, { Pic::Check, Pic::Cancel }, { Masked(kMask221) } },
+                 { 10, { 16, 16 }, { Pic::Crosshair }, { Clear(2) } },
+                 { 11, { 9, 9 }, { Pic::Check }, { Clear(2) } },
+                 { 12, { 12, 12 }, { Pic::ArrowRight, Pic::ArrowDown }, { Clear(2) } },
+                 { 14, { 12, 2 }, { { Art::Fill, 0 } }, { line } },
+                 { 15, { 2, 12 }, { { Art::Fill, 0 } }, { line } },
+             },
+        { { 10974, 10974, 0 }, { 10975, 10975, 1 }, { 10971, 10971, 2 }, { 10955, 10958, 4 } } };
+}
+
+TableSpec FileInfoTable()
+{
+    const std::vector<wxColour> bands { wxColour(220, 40, 40), wxColour(40, 120, 220), wxColour(40, 160, 80),
+        wxColour(230, 140, 20), wxColour(140, 60, 180), wxColour(90, 90, 90), wxColour(0, 160, 170) };
+    return { { { 0, { 32, 32 }, Series(Art::FileCard, 0, 21), { Masked(kMask221) }, {}, bands } } };
+}
+
+TableSpec FileInfoExtraTable()
+{
+    return { {
+        { 0, { 32, 9 }, Series(Art::Segments, 0, 6), { Picture(IconPalette(kFace, 8)) }, { 4, 0, 6, 8, 0, 7 } },
+        { 6, { 27, 24 }, { Pic::Info }, { Masked(kMask221) } },
+    } };
+}
+
+// The printer in its four states, then the connection bar; twice.
+TableSpec TrayIconTable()
+{
+    const std::vector<wxColour> states { wxColour(150, 150, 150), wxColour(210, 40, 40), wxColour(40, 180, 60),
+        wxColour(230, 140, 20) };
+    const Role bar = Picture({ wxColour(40, 40, 40), wxColour(60, 200, 60) });
+    const Motif printer(Art::TrayPrinter);
+    return { {
+        { 0, { 16, 16 }, Repeat(printer, 4), { Masked(kMask221) }, {}, states },
+        { 4, { 14, 4 }, { Art::TrayBar }, { bar } },
+        { 5, { 16, 16 }, Repeat(printer, 4), { Masked(kMask221) }, {}, states },
+        { 9, { 14, 4 }, { Art::TrayBar }, { bar } },
+    } };
+}
+
+TableSpec ControlStripTable()
+{
+    const wxColour tones[] = { wxColour(0, 174, 239), wxColour(236, 0, 140), wxColour(255, 236, 0),
+        wxColour(35, 31, 32), wxColour(120, 120, 120), wxColour(220, 30, 30), wxColour(30, 170, 60) };
+    const wxSize size(7, 12);
+    auto solid = [&](int index) { return Run { index, size, { { Art::Fill, 0 } }, { Picture({ tones[index] }, 1) } }; };
+    auto framed = [&](int index) {
+        return Run { index, size, { Art::ToneBar }, { Picture({ kDarkInk, tones[index] }, 2) } };
     };
-    if (index == 5)
-        return Xpm(w, h, 17, palette, paint);
-    return Rgb(w, h, palette, paint);
+    return { {
+                 solid(0),
+                 framed(1),
+                 framed(2),
+                 framed(3),
+                 solid(4),
+                 framed(5),
+                 solid(6),
+                 { 7, { 39, 21 }, { Pic::Strip }, { Masked(kMask221) } },
+             },
+        { { 20001, 20007, 0 }, { 10977, 10977, 7 } } };
 }
 
-Entry IllustrationEntry(BuiltinTable table, int index)
+// ---- the page illustration tables
+
+const wxSize kSheetSize(68, 96);
+
+TableSpec SheetTable(Art sheet, int count)
 {
-    switch (table) {
-    case BuiltinTable::PageLayout:
-        return (index >= 0 && index <= 15) ? SheetXpm(Sheet::PageLayout, index, 5) : Entry {};
-    case BuiltinTable::PageLayoutSmall:
-        if (index < 0 || index > 7)
-            return {};
-        return Xpm(10, 10, 2, { *wxWHITE, wxColour(64, 64, 64) }, [index](Canvas& c) {
-            c.Frame(0, 0, 10, 10, 1);
-            const int x = 2 + (index % 3) * 2, y = 2 + (index / 3) * 2;
-            c.Rect(x, y, 3, 3, 1);
-        });
-    case BuiltinTable::Nesting:
-        return (index >= 0 && index <= 7) ? SheetXpm(Sheet::Nesting, index, 5) : Entry {};
-    case BuiltinTable::Marks:
-        if (index < 0 || index > 4)
-            return {};
-        return index == 0 ? SheetXpm(Sheet::Marks, 0, 5) : SheetRgb(Sheet::Marks, index);
-    case BuiltinTable::Collection:
-        if (index < 0 || index > 14)
-            return {};
-        return SheetXpm(Sheet::Collection, index, index == 0 ? 2 : 5);
-    case BuiltinTable::CropMarks:
-        return (index >= 0 && index <= 9) ? SheetXpm(Sheet::CropMarks, index, 5) : Entry {};
-    case BuiltinTable::Footer:
-        if (index < 0 || index > 15)
-            return {};
-        return (index == 0 || index == 8) ? SheetXpm(Sheet::Footer, index, 5) : SheetRgb(Sheet::Footer, index);
-    default:
+    return { { { 0, kSheetSize, Series(sheet, 0, count), { Picture(SheetPalette(), 5) } } } };
+}
+
+TableSpec PageLayoutSmallTable()
+{
+    return { { { 0, { 10, 10 }, Series(Art::MiniLayout, 0, 8), { Picture({ *wxWHITE, kDarkInk }, 2) } } } };
+}
+
+TableSpec MarksTable()
+{
+    return { { { 0, kSheetSize, Series(Art::MarksSheet, 0, 5), { Picture(SheetPalette()) }, { 5, 0, 0, 0, 0 } } } };
+}
+
+TableSpec CollectionTable()
+{
+    return { {
+        { 0, kSheetSize, { Art::CollectionSheet }, { Picture({ *wxWHITE, kDarkInk }, 2) } },
+        { 1, kSheetSize, Series(Art::CollectionSheet, 1, 14), { Picture(SheetPalette(), 5) } },
+    } };
+}
+
+TableSpec FooterTable()
+{
+    return { { { 0, kSheetSize, Series(Art::FooterSheet, 0, 16), { Picture(SheetPalette()) },
+        { 5, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0 } } } };
+}
+
+// ---- toolbars and page books: each tool's picture in several roles
+
+// Each tool: its face, its disabled face, its pressed face and its mask.
+TableSpec MainToolBarTable()
+{
+    return { { { 0, { 32, 32 },
+        { Pic::Import, Pic::Trash, Pic::Disk, Pic::Printer, Pic::Preview, Pic::Export, Pic::Cancel, Pic::NewCollection,
+            Pic::Refresh, Pic::Gear, Pic::Wand },
+        { Masked(kMask221), { Face::Picture, GreyedPalette(kMask221), 0, kMask221 }, Masked(kMask221, Face::Pressed),
+            Silhouette(2) } } } };
+}
+
+// Each tool: two faces, its pressed face and its mask; the formats vary tool by tool.
+TableSpec PreviewToolBarTable()
+{
+    const wxSize size(24, 24);
+    const Role face = Picture(IconPalette(kFace, 16));
+    const Role pressed { Face::Pressed, IconPalette(wxColour(200, 200, 200), 16) };
+    return { {
+        { 0, size, { Pic::Magnifier, Pic::Transform, Pic::Crop, Pic::Move, Pic::Crosshair },
+            { face, face, pressed, Silhouette(0) }, { 0, 0, 0, 0, 9, 6, 11, 8, 0, 0, 0, 2, 0, 0, 0, 0, 13, 7, 15, 2 } },
+        // The mask of the whole button.
+        { 20, size, { Art::Plate }, { Picture(MaskPalette(), 2) } },
+    } };
+}
+
+// The page buttons: a dark face, a light face and the mask.
+TableSpec PreviewToolBar2Table()
+{
+    return { { { 0, { 24, 24 }, { Pic::First, Pic::Previous, Pic::Next, Pic::Last },
+        { Picture({ kFace, kDarkInk, wxColour(34, 74, 138) }, 3),
+            Picture({ kFace, kDarkInk, wxColour(49, 106, 197) }, 3), Silhouette(2) } } } };
+}
+
+TableSpec PreviewToolBar3Table()
+{
+    const wxSize size(24, 24);
+    const Role face = Picture(IconPalette(kFace, 8));
+    return { {
+        { 0, size, { Pic::Maximize, Pic::FullScreen }, { face, face, Silhouette(2) } },
+        { 6, size, Repeat(Pic::Swatch, 5), { face }, { 5, 6, 6, 6, 6 } },
+        { 11, size, { Pic::Swatch }, { Silhouette(2) } },
+    } };
+}
+
+// The page books show icon k on page k: General or Info, Layout, Color, Print, Verify; each with its mask.
+TableSpec ListBookTable()
+{
+    const wxSize size(32, 32);
+    return { {
+        { 0, size, { Pic::Gear, Pic::Layout, Pic::Colours, Pic::Printer },
+            { Picture(IconPalette(kFace, 8)), Silhouette(0) } },
+        { 8, size, { Pic::Check }, { Masked(kMaskListBook), Silhouette(2) } },
+    } };
+}
+
+const TableSpec& Spec(BuiltinTable table)
+{
+    static const std::map<BuiltinTable, TableSpec> specs = {
+        { BuiltinTable::Cursor, CursorTable() },
+        { BuiltinTable::Preview, PreviewTable() },
+        { BuiltinTable::MessageIcon, MessageIconTable() },
+        { BuiltinTable::AboutBox, AboutBoxTable() },
+        { BuiltinTable::WorldMap, WorldMapTable() },
+        { BuiltinTable::Page, PageTable() },
+        { BuiltinTable::InfoPage, InfoPageTable() },
+        { BuiltinTable::FileInfo, FileInfoTable() },
+        { BuiltinTable::FileInfoExtra, FileInfoExtraTable() },
+        { BuiltinTable::PageLayout, SheetTable(Art::PageLayoutSheet, 16) },
+        { BuiltinTable::PageLayoutSmall, PageLayoutSmallTable() },
+        { BuiltinTable::TrayIcon, TrayIconTable() },
+        { BuiltinTable::Nesting, SheetTable(Art::NestingSheet, 8) },
+        { BuiltinTable::Marks, MarksTable() },
+        { BuiltinTable::PreviewToolBar, PreviewToolBarTable() },
+        { BuiltinTable::PreviewToolBar2, PreviewToolBar2Table() },
+        { BuiltinTable::PreviewToolBar3, PreviewToolBar3Table() },
+        { BuiltinTable::Collection, CollectionTable() },
+        { BuiltinTable::CropMarks, SheetTable(Art::CropMarksSheet, 10) },
+        { BuiltinTable::Footer, FooterTable() },
+        { BuiltinTable::MainToolBar, MainToolBarTable() },
+        { BuiltinTable::ControlStrip, ControlStripTable() },
+        { BuiltinTable::ListBook, ListBookTable() },
+    };
+    static const TableSpec none {};
+    auto found = specs.find(table);
+    return found == specs.end() ? none : found->second;
+}
+
+int ResolveIndex(const TableSpec& spec, int indexOrId)
+{
+    for (const Alias& alias : spec.aliases)
+        if (indexOrId >= alias.firstId && indexOrId <= alias.lastId)
+            return alias.firstIndex + indexOrId - alias.firstId;
+    return indexOrId;
+}
+
+const Run* FindRun(const TableSpec& spec, int index)
+{
+    for (const Run& run : spec.runs)
+        if (index >= run.first && index < run.first + run.Count())
+            return &run;
+    return nullptr;
+}
+
+// ---- one entry, as its table describes it
+
+struct Entry {
+    BuiltinImageInfo info;
+    std::vector<wxColour> palette; // ink -> colour; kNone is transparent (XPM only)
+    Motif motif { Art::Fill };
+    Face face = Face::Picture;
+};
+
+// Every table goes through here: the entry an index or id names, as its table's description gives it.
+Entry TableEntry(BuiltinTable table, int indexOrId)
+{
+    const TableSpec& spec = Spec(table);
+    const int index = ResolveIndex(spec, indexOrId);
+    const Run* run = FindRun(spec, index);
+    if (run == nullptr)
         return {};
+    const size_t k = static_cast<size_t>(index - run->first);
+    const Role& role = run->roles[k % run->roles.size()];
+    Entry entry;
+    entry.motif = run->motifs[k / run->roles.size()];
+    entry.face = role.face;
+    entry.palette = role.palette;
+    if (!run->accents.empty())
+        entry.palette.push_back(run->accents[k % run->accents.size()]);
+    const int colours = k < run->colours.size() ? run->colours[k] : role.colours;
+    BuiltinImageInfo& info = entry.info;
+    info.valid = true;
+    info.index = index;
+    info.width = run->size.GetWidth();
+    info.height = run->size.GetHeight();
+    info.xpm = colours > 0;
+    if (info.xpm) {
+        // An XPM declares exactly its colours: a longer palette is cut, a shorter one padded with grey.
+        info.colours = colours;
+        entry.palette.resize(static_cast<size_t>(colours), wxColour(128, 128, 128));
+    } else if (role.mask) {
+        info.hasMask = true;
+        info.maskColour = *role.mask;
     }
-}
-
-Entry FindEntry(BuiltinTable table, int index)
-{
-    switch (table) {
-    case BuiltinTable::Cursor:
-        return CursorEntry(index);
-    case BuiltinTable::Preview:
-        return PreviewEntry(index);
-    case BuiltinTable::MessageIcon:
-        return MessageIconEntry(index);
-    case BuiltinTable::AboutBox:
-        return AboutBoxEntry(index);
-    case BuiltinTable::WorldMap:
-        return WorldMapEntry(index);
-    case BuiltinTable::Page:
-        return PageEntry(index);
-    case BuiltinTable::InfoPage:
-        return InfoPageEntry(index);
-    case BuiltinTable::FileInfo:
-        return FileInfoEntry(index);
-    case BuiltinTable::FileInfoExtra:
-        return FileInfoExtraEntry(index);
-    case BuiltinTable::TrayIcon:
-        return TrayIconEntry(index);
-    case BuiltinTable::PreviewToolBar:
-        return PreviewToolBarEntry(index);
-    case BuiltinTable::PreviewToolBar2:
-        return PreviewToolBar2Entry(index);
-    case BuiltinTable::PreviewToolBar3:
-        return PreviewToolBar3Entry(index);
-    case BuiltinTable::MainToolBar:
-        return MainToolBarEntry(index);
-    case BuiltinTable::ControlStrip:
-        return ControlStripEntry(index);
-    case BuiltinTable::ListBook:
-        return ListBookEntry(index);
-    default:
-        return IllustrationEntry(table, index);
-    }
-}
-
-// The resolved index of an id alias, for the entries' info.
-int ResolveIndex(BuiltinTable table, int index)
-{
-    switch (table) {
-    case BuiltinTable::Cursor:
-        return index >= 9000 ? index - 9000 : index;
-    case BuiltinTable::Preview:
-        return index >= 9066 ? index - 9066 : index;
-    case BuiltinTable::Page:
-        return index == 10954 ? 25 : index;
-    case BuiltinTable::InfoPage:
-        switch (index) {
-        case 10974:
-            return 0;
-        case 10975:
-            return 1;
-        case 10971:
-            return 2;
-        default:
-            return (index >= 10955 && index <= 10958) ? index - 10955 + 4 : index;
-        }
-    case BuiltinTable::ControlStrip:
-        if (index >= 20001 && index <= 20007)
-            return index - 20001;
-        return index == 10977 ? 7 : index;
-    default:
-        return index;
-    }
+    return entry;
 }
 
 // ---- the stored data: built once per entry and kept, never copied again
@@ -1589,60 +1607,72 @@ struct Stored {
 
 const char kXpmCodes[] = " .+@#$%&*=-;>,')!~{]^/(_:<[}|1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-std::shared_ptr<const Stored> BuildStored(BuiltinTable table, int index)
+std::string XpmColour(const wxColour& colour)
 {
-    Entry entry = FindEntry(table, index);
+    if (colour == kNone)
+        return "None";
+    return wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue()).ToStdString();
+}
+
+void StoreXpm(Stored& stored, const Entry& entry, const Canvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    stored.xpmLines.push_back(wxString::Format("%d %d %d 1", w, h, entry.info.colours).ToStdString());
+    for (int i = 0; i < entry.info.colours; ++i)
+        stored.xpmLines.push_back(
+            std::string(1, kXpmCodes[i]) + " c " + XpmColour(entry.palette[static_cast<size_t>(i)]));
+    for (int y = 0; y < h; ++y) {
+        std::string row(static_cast<size_t>(w), ' ');
+        for (int x = 0; x < w; ++x)
+            row[static_cast<size_t>(x)] = kXpmCodes[canvas.At(x, y)];
+        stored.xpmLines.push_back(row);
+    }
+    for (const std::string& line : stored.xpmLines)
+        stored.xpmPointers.push_back(line.c_str());
+}
+
+void StoreRgb(Stored& stored, const Entry& entry, const Canvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    stored.rgb.resize(static_cast<size_t>(w * h * 3));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const wxColour& colour = entry.palette[std::min<size_t>(canvas.At(x, y), entry.palette.size() - 1)];
+            unsigned char* p = &stored.rgb[static_cast<size_t>((y * w + x) * 3)];
+            p[0] = colour.Red();
+            p[1] = colour.Green();
+            p[2] = colour.Blue();
+        }
+}
+
+std::shared_ptr<const Stored> BuildStored(BuiltinTable table, int indexOrId)
+{
+    const Entry entry = TableEntry(table, indexOrId);
     if (!entry.info.valid)
         return nullptr;
     auto stored = std::make_shared<Stored>();
     stored->info = entry.info;
-    stored->info.index = ResolveIndex(table, index);
-    const int w = entry.info.width, h = entry.info.height;
-    const int colours = entry.info.xpm ? entry.info.colours : static_cast<int>(entry.palette.size());
-    Canvas canvas(w, h, colours);
-    entry.paint(canvas);
-    if (entry.info.xpm) {
-        stored->xpmLines.push_back(wxString::Format("%d %d %d 1", w, h, entry.info.colours).ToStdString());
-        for (int i = 0; i < entry.info.colours; ++i) {
-            const wxColour& colour = entry.palette[static_cast<size_t>(i)];
-            const std::string value = colour == kNone
-                ? std::string("None")
-                : wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue()).ToStdString();
-            stored->xpmLines.push_back(std::string(1, kXpmCodes[i]) + " c " + value);
-        }
-        for (int y = 0; y < h; ++y) {
-            std::string row(static_cast<size_t>(w), ' ');
-            for (int x = 0; x < w; ++x)
-                row[static_cast<size_t>(x)] = kXpmCodes[canvas.At(x, y)];
-            stored->xpmLines.push_back(row);
-        }
-        for (const std::string& line : stored->xpmLines)
-            stored->xpmPointers.push_back(line.c_str());
-    } else {
-        stored->rgb.resize(static_cast<size_t>(w * h * 3));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const wxColour& colour = entry.palette[std::min<size_t>(canvas.At(x, y), entry.palette.size() - 1)];
-                unsigned char* p = &stored->rgb[static_cast<size_t>((y * w + x) * 3)];
-                p[0] = colour.Red();
-                p[1] = colour.Green();
-                p[2] = colour.Blue();
-            }
-    }
+    // XPM inks are limited to the declared colours; RGB inks to the palette.
+    const int inks = entry.info.xpm ? entry.info.colours : static_cast<int>(entry.palette.size());
+    Canvas canvas(entry.info.width, entry.info.height, inks);
+    PaintFace(canvas, entry.motif, entry.face);
+    if (entry.info.xpm)
+        StoreXpm(*stored, entry, canvas);
+    else
+        StoreRgb(*stored, entry, canvas);
     return stored;
 }
 
-std::shared_ptr<const Stored> GetStored(BuiltinTable table, int index)
+std::shared_ptr<const Stored> GetStored(BuiltinTable table, int indexOrId)
 {
     static std::mutex mutex;
     static std::map<std::pair<int, int>, std::shared_ptr<const Stored>> store;
-    const int resolved = ResolveIndex(table, index);
-    const std::pair<int, int> key(static_cast<int>(table), resolved);
+    const std::pair<int, int> key(static_cast<int>(table), ResolveIndex(Spec(table), indexOrId));
     std::lock_guard<std::mutex> lock(mutex);
     auto found = store.find(key);
     if (found != store.end())
         return found->second;
-    std::shared_ptr<const Stored> stored = BuildStored(table, index);
+    std::shared_ptr<const Stored> stored = BuildStored(table, indexOrId);
     if (stored)
         store.emplace(key, stored);
     return stored;

@@ -45,6 +45,10 @@ TEST(BuiltinImages, IdAliasesGiveTheSamePicture)
         const wxImage a = BuiltinImage(c.table, c.first);
         ASSERT_TRUE(a.IsOk());
         EXPECT_TRUE(SamePixels(a, BuiltinImage(c.table, c.second)));
+        // An id names its entry: the info reports the entry's own index.
+        if (c.second >= 9000) {
+            EXPECT_EQ(GetBuiltinImageInfo(c.table, c.second).index, c.first);
+        }
     }
 }
 
@@ -59,6 +63,13 @@ TEST(BuiltinImages, UnknownIndexesGiveEmptyPictures)
         { BuiltinTable::MessageIcon, 1 },
         { BuiltinTable::Page, 49 },
         { BuiltinTable::InfoPage, 10972 },
+        { BuiltinTable::InfoPage, 10954 },
+        { BuiltinTable::InfoPage, 10959 },
+        { BuiltinTable::Page, 10953 },
+        { BuiltinTable::Page, 10955 },
+        { BuiltinTable::ControlStrip, 20000 },
+        { BuiltinTable::ControlStrip, 10976 },
+        { BuiltinTable::ControlStrip, 10978 },
         { BuiltinTable::InfoPage, 16 },
         { BuiltinTable::ControlStrip, 20008 },
         { BuiltinTable::ListBook, 10 },

@@ -37,7 +37,7 @@ protected:
         m_images.reset(MakeImages(images));
         book->SetImageList(m_images.get());
         static const char* const labels[]
-            = { "General", "Colour", "Layout", "Print", "Verify", "Six", "Seven", "Eight", "Nine", "Ten" };
+            = { "General", "Layout", "Colour", "Print", "Verify", "Six", "Seven", "Eight", "Nine", "Ten" };
         for (int i = 0; i < pages; ++i) {
             auto* page = new wxPanel(book, wxID_ANY);
             page->SetBackgroundColour(wxColour(200 + 5 * i, 220, 240));
