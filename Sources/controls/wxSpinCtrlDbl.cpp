@@ -5,6 +5,8 @@
 #include "shell/clMainFrameInterface.h"
 
 #include <wx/clipbrd.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/spinctrl.h>
 
 #include <climits>
@@ -20,6 +22,9 @@ constexpr int kEventTimerMs = 700;
 constexpr int kCommitTimerMs = 1000;
 // Narrowest text part a caller's width may leave beside the button.
 constexpr int kMinTextWidth = 40;
+constexpr int kSpinButtonWidth = 15;
+constexpr int kFirstRepeatMs = 400;
+constexpr int kNextRepeatMs = 60;
 // The text part of a control laid out at its preferred size.
 constexpr int kPreferredTextWidth = 60;
 
@@ -286,35 +291,131 @@ void wxSpinCtrlDblTextCtrl::OnKillFocus(wxFocusEvent& event)
 
 wxSpinDblButton::wxSpinDblButton(
     wxSpinCtrlDbl* owner, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxSpinButton(owner, id, pos, size, style)
+    : wxControl(owner, id, pos, size, (style & ~wxBORDER_MASK) | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
     , m_owner(owner)
+    , m_repeatTimer(this)
 {
-    // The button's own position is of no interest: every step is vetoed, so it stays in the middle of its
-    // range and both directions stay available, however often the user clicks one way.
-    SetRange(-1000, 1000);
-    wxSpinButton::SetValue(0);
-    Bind(wxEVT_SPIN_UP, &wxSpinDblButton::OnSpinUp, this);
-    Bind(wxEVT_SPIN_DOWN, &wxSpinDblButton::OnSpinDown, this);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &wxSpinDblButton::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &wxSpinDblButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &wxSpinDblButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &wxSpinDblButton::OnLeftUp, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &wxSpinDblButton::OnCaptureLost, this);
+    Bind(wxEVT_TIMER, &wxSpinDblButton::OnRepeatTimer, this, m_repeatTimer.GetId());
 }
 
 wxSpinDblButton::~wxSpinDblButton()
 {
+    m_repeatTimer.Stop();
+    if (HasCapture())
+        ReleaseMouse();
     if (m_owner)
         m_owner->ForgetSpinButton();
 }
 
-void wxSpinDblButton::OnSpinUp(wxSpinEvent& event)
+wxSize wxSpinDblButton::DoGetBestSize() const
 {
-    event.Veto();
-    if (m_owner)
-        m_owner->OnSpinUp();
+    return FromDIP(wxSize(kSpinButtonWidth, 20));
 }
 
-void wxSpinDblButton::OnSpinDown(wxSpinEvent& event)
+wxSpinDblButton::Part wxSpinDblButton::HitTest(const wxPoint& point) const
 {
-    event.Veto();
-    if (m_owner)
+    const wxSize size = GetClientSize();
+    if (point.x < 0 || point.y < 0 || point.x >= size.x || point.y >= size.y)
+        return Part::None;
+    return point.y < size.y / 2 ? Part::Up : Part::Down;
+}
+
+void wxSpinDblButton::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    const int half = size.y / 2;
+    DrawHalf(dc, wxRect(0, 0, size.x, half), Part::Up);
+    DrawHalf(dc, wxRect(0, half, size.x, size.y - half), Part::Down);
+}
+
+void wxSpinDblButton::DrawHalf(wxDC& dc, const wxRect& rect, Part part) const
+{
+    const bool pressed = m_pressed == part;
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetBrush(wxBrush(pressed ? face.ChangeLightness(85) : face));
+    dc.DrawRectangle(rect);
+    // A small filled triangle in the middle, pointing the way the half steps.
+    const int w = std::max(3, std::min(rect.width - 6, 7)) | 1;
+    const int h = (w + 1) / 2;
+    const int left = rect.x + (rect.width - w) / 2;
+    const int top = rect.y + (rect.height - h) / 2 + (pressed ? 1 : 0);
+    wxPoint arrow[3];
+    if (part == Part::Up) {
+        arrow[0] = wxPoint(left, top + h - 1);
+        arrow[1] = wxPoint(left + w - 1, top + h - 1);
+        arrow[2] = wxPoint(left + w / 2, top);
+    } else {
+        arrow[0] = wxPoint(left, top);
+        arrow[1] = wxPoint(left + w - 1, top);
+        arrow[2] = wxPoint(left + w / 2, top + h - 1);
+    }
+    const wxColour ink = wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
+    dc.SetPen(wxPen(ink));
+    dc.SetBrush(wxBrush(ink));
+    dc.DrawPolygon(3, arrow);
+}
+
+void wxSpinDblButton::OnLeftDown(wxMouseEvent& event)
+{
+    const Part part = HitTest(event.GetPosition());
+    if (part == Part::None || !IsEnabled())
+        return;
+    m_pressed = part;
+    if (!HasCapture())
+        CaptureMouse();
+    Refresh();
+    Step(part);
+    // Held down, the button repeats, slowly at first, as the platform's spin buttons do.
+    m_repeatTimer.StartOnce(kFirstRepeatMs);
+}
+
+void wxSpinDblButton::OnLeftUp(wxMouseEvent&)
+{
+    Release();
+}
+
+void wxSpinDblButton::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    m_pressed = Part::None;
+    m_repeatTimer.Stop();
+    Refresh();
+}
+
+void wxSpinDblButton::OnRepeatTimer(wxTimerEvent&)
+{
+    if (m_pressed == Part::None)
+        return;
+    // Only while the pointer stays over the half that was pressed.
+    if (HitTest(ScreenToClient(wxGetMousePosition())) == m_pressed)
+        Step(m_pressed);
+    m_repeatTimer.StartOnce(kNextRepeatMs);
+}
+
+void wxSpinDblButton::Step(Part part)
+{
+    if (!m_owner)
+        return;
+    if (part == Part::Up)
+        m_owner->OnSpinUp();
+    else if (part == Part::Down)
         m_owner->OnSpinDown();
+}
+
+void wxSpinDblButton::Release()
+{
+    m_repeatTimer.Stop();
+    m_pressed = Part::None;
+    if (HasCapture())
+        ReleaseMouse();
+    Refresh();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -373,7 +474,7 @@ bool wxSpinCtrlDbl::Create(wxWindow* parent, wxWindowID id, const wxString& valu
         return false;
     SetLabel(name);
 
-    m_spinButton = new wxSpinDblButton(this, GetId(), wxPoint(0, 0), wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    m_spinButton = new wxSpinDblButton(this, GetId(), wxPoint(0, 0), wxDefaultSize, 0);
     m_textCtrl = new wxSpinCtrlDblTextCtrl(this, GetId(), value, wxPoint(0, 0), wxDefaultSize);
     SetPositiveRealFilter();
 

@@ -6,7 +6,6 @@
 #include "controls/QELTextCtrl.h"
 
 #include <wx/control.h>
-#include <wx/spinbutt.h>
 #include <wx/timer.h>
 #include <wx/valtext.h>
 
@@ -39,19 +38,36 @@ private:
     wxString m_savedText;
 };
 
-// The up/down button of the spin control; forwards its clicks to the control.
-class wxSpinDblButton : public wxSpinButton {
+// The up/down button of the spin control: two small arrow halves beside the field, as on the page layouts (GTK's own
+// spin button puts a wide "-" and "+" side by side). A press steps once and, held, repeats; forwards the steps to the
+// control.
+class wxSpinDblButton : public wxControl {
 public:
+    enum class Part { None, Up, Down };
+
     wxSpinDblButton(wxSpinCtrlDbl* owner, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~wxSpinDblButton() override;
-
     void ForgetOwner() { m_owner = nullptr; }
+    // The half under a point of the button (upper half: up).
+    Part HitTest(const wxPoint& point) const;
+    Part GetPressedPart() const { return m_pressed; }
+
+protected:
+    wxSize DoGetBestSize() const override;
 
 private:
-    void OnSpinUp(wxSpinEvent& event);
-    void OnSpinDown(wxSpinEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnRepeatTimer(wxTimerEvent& event);
+    void Step(Part part);
+    void Release();
+    void DrawHalf(wxDC& dc, const wxRect& rect, Part part) const;
 
     wxSpinCtrlDbl* m_owner;
+    Part m_pressed = Part::None;
+    wxTimer m_repeatTimer;
 };
 
 class wxSpinCtrlDbl : public wxControl {

@@ -151,11 +151,14 @@ TEST_F(SpinCtrlDblWindowTest, ButtonStepsBothWaysAndClampsAtTheMaximum)
 {
     wxSpinCtrlDbl* spin = AddSpin(0, 3, 1, 0, 1);
     ShowFrame();
-    wxWindow* button = spin->GetSpinButton();
+    wxSpinDblButton* button = spin->GetSpinButton();
     const wxRect r = button->GetScreenRect();
-    // GTK draws the two halves of the button side by side ("-" left, "+" right).
-    const wxPoint up(r.x + r.width * 3 / 4, r.y + r.height / 2);
-    const wxPoint down(r.x + r.width / 4, r.y + r.height / 2);
+    // A narrow arrow pair beside the field: up above, down below.
+    EXPECT_LE(r.width, 20);
+    const wxPoint up(r.x + r.width / 2, r.y + r.height / 4);
+    const wxPoint down(r.x + r.width / 2, r.y + r.height * 3 / 4);
+    EXPECT_EQ(button->HitTest(button->ScreenToClient(up)), wxSpinDblButton::Part::Up);
+    EXPECT_EQ(button->HitTest(button->ScreenToClient(down)), wxSpinDblButton::Part::Down);
     ClickAt(up);
     EXPECT_DOUBLE_EQ(2, spin->GetValue());
     ClickAt(up);
@@ -167,6 +170,32 @@ TEST_F(SpinCtrlDblWindowTest, ButtonStepsBothWaysAndClampsAtTheMaximum)
     EXPECT_DOUBLE_EQ(2, spin->GetValue());
     EXPECT_EQ(wxString("2"), FieldText(spin));
     Screenshot("spin-control");
+}
+
+TEST_F(SpinCtrlDblWindowTest, HeldButtonRepeatsUntilReleasedAndDisabledButtonDoesNothing)
+{
+    wxSpinCtrlDbl* spin = AddSpin(0, 1000, 10, 0, 1);
+    ShowFrame();
+    wxSpinDblButton* button = spin->GetSpinButton();
+    const wxRect r = button->GetScreenRect();
+    const wxPoint down(r.x + r.width / 2, r.y + r.height * 3 / 4);
+    m_sim.MouseMove(down);
+    Spin(40);
+    m_sim.MouseDown();
+    Spin(900);
+    EXPECT_EQ(button->GetPressedPart(), wxSpinDblButton::Part::Down);
+    m_sim.MouseUp();
+    Spin(100);
+    const double released = spin->GetValue();
+    // One step at the press, then repeats after the first pause.
+    EXPECT_LE(released, 7);
+    EXPECT_EQ(button->GetPressedPart(), wxSpinDblButton::Part::None);
+    Spin(300);
+    EXPECT_DOUBLE_EQ(released, spin->GetValue());
+
+    spin->Enable(false);
+    ClickAt(down);
+    EXPECT_DOUBLE_EQ(released, spin->GetValue());
 }
 
 TEST_F(SpinCtrlDblWindowTest, CommaLocaleShowsAndAcceptsBothSeparators)

@@ -1,0 +1,320 @@
+// The preview toolbar under the canvas of a real main frame, built against the stand-in server.
+#include "MainFrameFixture.h"
+#include "ScreenGrab.h"
+#include "controls/clStaticBitmapButton.h"
+#include "controls/wxSpinCtrlDbl.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+using qeltest::Pump;
+
+constexpr int kToolBarPanelId = 6057;
+constexpr int kZoomFieldId = 6058;
+constexpr int kPageFieldId = 6078;
+constexpr int kBackgroundButtonId = 6068;
+
+struct ButtonCase {
+    int id;
+    int mode;
+    const char* toolTip;
+    bool initiallyOn;
+};
+
+// Every image button of the bar, left to right.
+const ButtonCase kButtons[] = {
+    { 6064, 2, "Zoom Tool", false },
+    { 6059, 2, "Transformation Tool", true },
+    { 6061, 2, "Crop Tool", false },
+    { 6060, 2, "Move Tool", false },
+    { 6065, 1, "Show Crosshair Lines", false },
+    { 6074, 0, "Go to First Page", false },
+    { 6075, 0, "Go to Previous Page", false },
+    { 6076, 0, "Go to Next Page", false },
+    { 6077, 0, "Go to Last Page", false },
+    { 6066, 1, "Maximize Preview", false },
+    { 6067, 1, "Full Screen", false },
+    { kBackgroundButtonId, 3, "Preview Background Color", false },
+};
+
+class PreviewToolBarTest : public qeltest::MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        qeltest::MainFrameTest::SetUp();
+        Build(QEL_COM_LIBRARY);
+        m_frame->Raise();
+        m_panel = m_frame->FindWindow(kToolBarPanelId);
+        ASSERT_NE(m_panel, nullptr);
+    }
+
+    template <class T> T* Control(int id) const
+    {
+        // The frame finds the controls by id inside the toolbar panel; so do the tests.
+        return dynamic_cast<T*>(m_panel->FindWindow(id));
+    }
+
+    clStaticBitmapButton* Button(int id) const { return Control<clStaticBitmapButton>(id); }
+
+    void ResizeFrame(int width)
+    {
+        m_frame->SetSize(wxSize(width, 720));
+        m_frame->Layout();
+        Pump(200);
+    }
+
+    wxWindow* m_panel = nullptr;
+};
+
+int CountColours(const wxImage& image, const wxRect& rect)
+{
+    std::set<unsigned long> colours;
+    for (int y = rect.y; y < rect.GetBottom(); ++y)
+        for (int x = rect.x; x < rect.GetRight(); ++x)
+            colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16)
+                | (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
+    return static_cast<int>(colours.size());
+}
+
+TEST_F(PreviewToolBarTest, StartsWithDisabledZoomAtHundredTransformationToolAndEmptyPageField)
+{
+    auto* zoom = Control<wxSpinCtrlDbl>(kZoomFieldId);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_FALSE(zoom->IsEnabled());
+    EXPECT_EQ(zoom->GetName(), "wxSpinCtrlDbl");
+    EXPECT_EQ(zoom->GetValue(), 100);
+    EXPECT_EQ(zoom->GetTextCtrl()->GetValue(), "100");
+    EXPECT_EQ(zoom->GetMin(), 5);
+    EXPECT_EQ(zoom->GetMax(), 25600);
+    EXPECT_EQ(zoom->GetIncrement(), 1);
+    EXPECT_EQ(zoom->GetDigits(), 0);
+    EXPECT_EQ(zoom->GetToolTipText(), "Zoom Percentage");
+
+    auto* page = Control<wxTextCtrl>(kPageFieldId);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsEmpty());
+    EXPECT_EQ(page->GetToolTipText(), "Page Number");
+    EXPECT_GE(page->GetSize().x, 65);
+
+    auto* percent = m_panel->FindWindow(10004);
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(percent->GetLabel(), "%");
+
+    for (const ButtonCase& expected : kButtons) {
+        SCOPED_TRACE(expected.id);
+        clStaticBitmapButton* button = Button(expected.id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetMode(), expected.mode);
+        EXPECT_EQ(button->GetValue(), expected.initiallyOn);
+        EXPECT_EQ(button->GetToolTipText(), expected.toolTip);
+        // Every face the button starts with is a 24 x 24 picture with its mask as alpha.
+        const wxBitmap& shown = button->GetShownBitmap();
+        ASSERT_TRUE(shown.IsOk());
+        EXPECT_EQ(shown.GetSize(), wxSize(24, 24));
+        EXPECT_TRUE(shown.ConvertToImage().HasAlpha());
+    }
+}
+
+TEST_F(PreviewToolBarTest, ZoomFieldKeepsItsRangeAndShowsWholePercents)
+{
+    auto* zoom = Control<wxSpinCtrlDbl>(kZoomFieldId);
+    ASSERT_NE(zoom, nullptr);
+    struct Case {
+        double set;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 5, 5, "5" },
+        { 4.9, 5, "5" }, // below the range: ignored
+        { 25600, 25600, "25600" },
+        { 25601, 25600, "25600" }, // above the range: ignored
+        { 250, 250, "250" },
+        { 0, 250, "250" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        zoom->SetValue(c.set);
+        EXPECT_EQ(zoom->GetValue(), c.value);
+        EXPECT_EQ(zoom->GetTextCtrl()->GetValue(), c.text);
+    }
+}
+
+TEST_F(PreviewToolBarTest, PageFieldTakesOnlyDigits)
+{
+    auto* page = Control<wxTextCtrl>(kPageFieldId);
+    ASSERT_NE(page, nullptr);
+    page->SetFocus();
+    Pump(100);
+    wxUIActionSimulator sim;
+    sim.Text("1a2-3 .4x");
+    Pump(200);
+    EXPECT_EQ(page->GetValue(), "1234");
+}
+
+TEST_F(PreviewToolBarTest, ClickOnAButtonReachesTheFrameAsMenuCommandWithItsId)
+{
+    // Wide enough for the whole bar: every button is on the screen.
+    ResizeFrame(1000);
+    std::vector<int> received;
+    // Bound last, so it runs before the frame's own handlers; it does not pass the command on, so the
+    // maximise and full-screen buttons leave the frame as it is.
+    m_frame->Bind(
+        wxEVT_MENU, [&received](wxCommandEvent& event) { received.push_back(event.GetId()); }, 6059, 6077);
+    for (const ButtonCase& expected : kButtons) {
+        // The menu button pops up its menu instead; its items are checked below.
+        if (expected.mode == 3)
+            continue;
+        SCOPED_TRACE(expected.id);
+        clStaticBitmapButton* button = Button(expected.id);
+        ASSERT_NE(button, nullptr);
+        button->Enable(true);
+        const bool before = button->GetValue();
+        received.clear();
+        wxUIActionSimulator sim;
+        sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(12, 12));
+        Pump(50);
+        sim.MouseClick();
+        Pump(150);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0], expected.id);
+        // Toggles flip with the click; push buttons stay off.
+        EXPECT_EQ(button->GetValue(), expected.mode == 0 ? false : !before);
+    }
+}
+
+TEST_F(PreviewToolBarTest, BackgroundMenuHoldsTheFiveColoursWithTheFirstChosen)
+{
+    clStaticBitmapButton* button = Button(kBackgroundButtonId);
+    ASSERT_NE(button, nullptr);
+    const wxMenu* menu = button->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(button->GetMenuSelection(), 0);
+    const struct {
+        int id;
+        const char* label;
+    } items[] = { { 6069, "White" }, { 6070, "Light Gray" }, { 6071, "Medium Gray" }, { 6072, "Dark Gray" },
+        { 6073, "Black" } };
+    ASSERT_EQ(menu->GetMenuItemCount(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        const wxMenuItem* item = menu->FindItemByPosition(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetId(), items[i].id);
+        EXPECT_EQ(item->GetItemLabelText(), items[i].label);
+        EXPECT_TRUE(item->IsCheckable());
+    }
+}
+
+TEST_F(PreviewToolBarTest, PageButtonsShowTheirDimmedPictureWhenDisabled)
+{
+    for (const int id : { 6074, 6075, 6076, 6077 }) {
+        SCOPED_TRACE(id);
+        clStaticBitmapButton* button = Button(id);
+        ASSERT_NE(button, nullptr);
+        button->Enable(true);
+        const wxImage normal = button->GetShownBitmap().ConvertToImage();
+        button->Enable(false);
+        ASSERT_TRUE(button->GetShownBitmap().IsOk());
+        const wxImage dimmed = button->GetShownBitmap().ConvertToImage();
+        EXPECT_NE(std::vector<unsigned char>(normal.GetData(), normal.GetData() + 24 * 24 * 3),
+            std::vector<unsigned char>(dimmed.GetData(), dimmed.GetData() + 24 * 24 * 3));
+        button->Enable(true);
+    }
+}
+
+TEST_F(PreviewToolBarTest, NavigationStaysCentredBetweenTheGroupsWhenResized)
+{
+    auto* top = dynamic_cast<wxFlexGridSizer*>(m_panel->GetSizer());
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->GetItemCount(), 6u);
+    for (const int width : { 1000, 1400, 1200 }) {
+        SCOPED_TRACE(width);
+        ResizeFrame(width);
+        wxSizerItem* left = top->GetItem(size_t { 0 });
+        wxSizerItem* navigation = top->GetItem(size_t { 2 });
+        wxSizerItem* separator = top->GetItem(size_t { 4 });
+        wxSizerItem* right = top->GetItem(size_t { 5 });
+        const int leftEnd = left->GetRect().GetRight() + 1;
+        const int navStart = navigation->GetRect().x;
+        const int navEnd = navigation->GetRect().GetRight() + 1;
+        // The separator's position includes its left border.
+        const int separatorStart = separator->GetPosition().x;
+        EXPECT_GE(navStart, leftEnd);
+        EXPECT_GE(separatorStart, navEnd);
+        EXPECT_LE(std::abs((navStart - leftEnd) - (separatorStart - navEnd)), 1)
+            << leftEnd << " " << navStart << " " << navEnd << " " << separatorStart;
+        // Nothing is cut off at the right edge.
+        EXPECT_LE(right->GetRect().GetRight(), m_panel->GetClientSize().x);
+        // The page field sits between the page buttons.
+        EXPECT_LT(Button(6075)->GetPosition().x, m_panel->FindWindow(kPageFieldId)->GetPosition().x);
+        EXPECT_GT(Button(6076)->GetPosition().x, m_panel->FindWindow(kPageFieldId)->GetPosition().x);
+    }
+}
+
+TEST_F(PreviewToolBarTest, EveryColourThemeShowsTheWholeBarWithThemedSeparators)
+{
+    ResizeFrame(1000);
+    std::set<wxUint32> backgrounds;
+    for (const int theme : { 1, 2, 3 }) {
+        SCOPED_TRACE(theme);
+        m_frame->ApplyColorTheme(theme, true);
+        Pump(300);
+        wxColour lineColour;
+        m_frame->GetListRoleColour(lineColour);
+        int separators = 0;
+        for (wxWindow* child : m_panel->GetChildren()) {
+            if (child->GetSize().x != 1)
+                continue;
+            ++separators;
+            EXPECT_EQ(child->GetBackgroundColour(), lineColour);
+            EXPECT_GE(child->GetSize().y, 16);
+            EXPECT_EQ(qeltest::ShownColourAt(child, wxPoint(0, child->GetSize().y / 2)), lineColour);
+        }
+        EXPECT_EQ(separators, 3);
+        // No control is cut at the top or bottom edge of the bar, however tall the theme makes the fields.
+        for (wxWindow* child : m_panel->GetChildren()) {
+            SCOPED_TRACE(child->GetId());
+            EXPECT_GE(child->GetPosition().y, 0);
+            EXPECT_LE(child->GetRect().GetBottom() + 1, m_panel->GetClientSize().y);
+        }
+        // The bar's own background, in the spare space left of the page navigation, follows the theme.
+        const wxPoint spare(m_panel->GetSizer()->GetItem(size_t { 1 })->GetPosition().x + 2, 2);
+        backgrounds.insert(qeltest::ShownColourAt(m_panel, spare).GetRGB());
+
+        // The preview pane as the screen shows it: the canvas with the bar under it.
+        wxWindow* pane = m_frame->GetPreviewPane();
+        const wxImage shot = qeltest::GrabScreen(pane->GetScreenRect());
+        EXPECT_TRUE(shot.SaveFile(
+            qeltest::ArtifactDir() + wxString::Format("/PreviewToolBar-Theme%d.png", theme), wxBITMAP_TYPE_PNG));
+        // Each picture is on the screen, whole, inside the bar, and shows more than a flat background.
+        const wxRect bar(m_panel->GetScreenPosition() - pane->GetScreenPosition(), m_panel->GetClientSize());
+        for (const ButtonCase& expected : kButtons) {
+            SCOPED_TRACE(expected.id);
+            wxWindow* button = Button(expected.id);
+            const wxRect rect(button->GetScreenPosition() - pane->GetScreenPosition(), button->GetSize());
+            ASSERT_TRUE(bar.Contains(rect)) << rect.x << "," << rect.y;
+            EXPECT_EQ(rect.GetSize(), wxSize(24, 24));
+            EXPECT_GE(CountColours(shot, rect), 3);
+        }
+    }
+    EXPECT_EQ(backgrounds.size(), 3u);
+}
+
+TEST_F(PreviewToolBarTest, AtTheDefaultWindowSizeEveryControlFits)
+{
+    ASSERT_EQ(m_frame->GetSize(), wxSize(900, 720));
+    const int right = m_panel->GetClientSize().x;
+    for (wxWindow* child : m_panel->GetChildren()) {
+        SCOPED_TRACE(child->GetId());
+        EXPECT_LE(child->GetRect().GetRight(), right) << child->GetName();
+    }
+}
+
+} // namespace
