@@ -141,6 +141,10 @@ enum TicketKind : int32_t {
 // Ticket kinds 0..49 and ids 0..16777215 address tickets; kinds from 50 up are never enumerated.
 inline constexpr int32_t kTicketKindLimit = 49;
 inline constexpr int32_t kTicketIdLimit = 16777215;
+inline constexpr bool IsTicketKind(int32_t kind)
+{
+    return kind >= 0 && kind <= kTicketKindLimit;
+}
 // The id under which attribute kTicketAttrNewId is asked for a new ticket of a kind.
 inline constexpr int32_t kTicketIdNew = -4;
 

@@ -11,7 +11,7 @@ namespace {
 
 bool ValidAddress(int32_t kind, int32_t id)
 {
-    return kind >= 0 && kind <= kTicketKindLimit && id >= 0 && id <= kTicketIdLimit;
+    return IsTicketKind(kind) && id >= 0 && id <= kTicketIdLimit;
 }
 
 std::string DescribeData(int32_t type, const void* data)
@@ -215,7 +215,7 @@ uint8_t ContainerReadValues(void* user, int32_t kind, int32_t id, TicketValueDes
 uint8_t ContainerEnumerateTickets(void* user, TicketIdCallback callback, void* callbackData, int32_t kind)
 {
     ContainerImpl* container = Active(user);
-    if (container == nullptr || callback == nullptr || kind < 0 || kind > kTicketKindLimit)
+    if (container == nullptr || callback == nullptr || !IsTicketKind(kind))
         return 0;
     for (const int id : container->server.Store().TicketIds(kind)) {
         if (!callback(callbackData, 0, id))
@@ -224,26 +224,39 @@ uint8_t ContainerEnumerateTickets(void* user, TicketIdCallback callback, void* c
     return 1;
 }
 
+// The write (or removal, type 0) the client asks for, journaled; false for a value that cannot be stored.
+bool ClientWrite(Journal& journal, int32_t kind, int32_t id, const char* path, int32_t index, int32_t type,
+    const void* data, ValueWrite& write)
+{
+    write.path = path;
+    write.index = index;
+    if (type == kTicketValueTypeNone || data == nullptr) {
+        if (type != kTicketValueTypeNone)
+            return false;
+        write.remove = true;
+        journal.Write(kind, id, path, index, type, "");
+        return true;
+    }
+    if (!ElementFromData(type, data, write.element, false))
+        return false;
+    if (journal.IsOpen())
+        journal.Write(kind, id, path, index, type, DescribeData(type, data));
+    return true;
+}
+
 uint8_t ContainerSetValue(
     void* user, int32_t kind, int32_t id, const char* path, int32_t type, const void* data, int32_t index)
 {
     ContainerImpl* container = Active(user);
     if (container == nullptr || path == nullptr || *path == '\0')
         return 0;
-    TicketStore& store = container->server.Store();
-    Journal& journal = container->server.GetJournal();
-    if (type == kTicketValueTypeNone || data == nullptr) {
-        if (type != kTicketValueTypeNone)
-            return 0;
-        journal.Write(kind, id, path, index, type, "");
-        return store.RemoveValue(kind, id, path, index) ? 1 : 0;
-    }
-    TicketElement element;
-    if (!ElementFromData(type, data, element, false))
+    ValueWrite write;
+    if (!ClientWrite(container->server.GetJournal(), kind, id, path, index, type, data, write))
         return 0;
-    if (journal.IsOpen())
-        journal.Write(kind, id, path, index, type, DescribeData(type, data));
-    return store.SetValue(kind, id, path, index, element) ? 1 : 0;
+    TicketStore& store = container->server.Store();
+    if (write.remove)
+        return store.RemoveValue(kind, id, path, index) ? 1 : 0;
+    return store.SetValue(kind, id, path, index, write.element) ? 1 : 0;
 }
 
 uint8_t ContainerWriteValues(void* user, int32_t kind, int32_t id, TicketValueDescriptor* list)
@@ -256,21 +269,10 @@ uint8_t ContainerWriteValues(void* user, int32_t kind, int32_t id, TicketValueDe
     Journal& journal = container->server.GetJournal();
     for (TicketValueDescriptor* d = list; d->path != nullptr; ++d) {
         d->status = 0;
-        const auto type = static_cast<int32_t>(d->type);
         ValueWrite write;
-        write.path = d->path;
-        write.index = static_cast<int>(d->index);
-        if (type == kTicketValueTypeNone || d->value == nullptr) {
-            if (type != kTicketValueTypeNone)
-                continue;
-            write.remove = true;
-            journal.Write(kind, id, d->path, write.index, type, "");
-        } else {
-            if (!ElementFromData(type, d->value, write.element, false))
-                continue;
-            if (journal.IsOpen())
-                journal.Write(kind, id, d->path, write.index, type, DescribeData(type, d->value));
-        }
+        if (!ClientWrite(journal, kind, id, d->path, static_cast<int32_t>(d->index), static_cast<int32_t>(d->type),
+                d->value, write))
+            continue;
         writes.push_back(write);
         descriptors.push_back(d);
     }
@@ -313,7 +315,7 @@ uint8_t ContainerAttribute(void* user, int32_t kind, int32_t id, int32_t code, v
         return object != nullptr ? 1 : 0;
     }
     case kTicketAttrNewId: {
-        if (out == nullptr || id != kTicketIdNew || kind < 0 || kind > kTicketKindLimit)
+        if (out == nullptr || id != kTicketIdNew || !IsTicketKind(kind))
             return 0;
         for (int attempt = 0; attempt < 16; ++attempt) {
             const int newId = store.NewTicketId(kind);
@@ -466,30 +468,26 @@ bool DeliverValue(const TicketElement& element, int32_t type, void* out, std::st
 
 bool ElementFromData(int32_t type, const void* data, TicketElement& element, bool allowPointer)
 {
-    switch (type) {
-    case kTicketValueTypePointer:
+    if (type == kTicketValueTypePointer) {
         if (!allowPointer)
             return false;
         element = TicketElement::Pointer(const_cast<void*>(data));
         return true;
+    }
+    // Every other type is read from the data.
+    if (data == nullptr)
+        return false;
+    switch (type) {
     case kTicketValueTypeInt:
-        if (data == nullptr)
-            return false;
         element = TicketElement::Int(*static_cast<const int32_t*>(data));
         return true;
     case kTicketValueTypeDouble:
-        if (data == nullptr)
-            return false;
         element = TicketElement::Double(*static_cast<const double*>(data));
         return true;
     case kTicketValueTypeString:
-        if (data == nullptr)
-            return false;
         element = TicketElement::String(static_cast<const char*>(data));
         return true;
     case kTicketValueTypeBytes: {
-        if (data == nullptr)
-            return false;
         const auto* block = static_cast<const TicketByteBlock*>(data);
         constexpr uint32_t kMaxBlock = 64u << 20;
         if (block->size > kMaxBlock)

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -73,6 +74,23 @@ bool ParseNumber(const std::string& text, long& out)
     errno = 0;
     out = std::strtol(text.c_str(), &end, 10);
     return errno == 0 && *end == '\0';
+}
+
+// A number that must fit a 32-bit word: a larger one would otherwise wrap to another ticket or value.
+bool ParseInt(const std::string& text, int32_t& out)
+{
+    long number = 0;
+    if (!ParseNumber(text, number) || number < INT32_MIN || number > INT32_MAX)
+        return false;
+    out = static_cast<int32_t>(number);
+    return true;
+}
+
+// Fields 1 and 2 as the ticket's kind and id, and field `indexField` as the index when it is there.
+bool ParseAddress(const std::vector<std::string>& f, size_t indexField, int32_t& kind, int32_t& id, int32_t& index)
+{
+    index = -1;
+    return ParseInt(f[1], kind) && ParseInt(f[2], id) && (f.size() <= indexField || ParseInt(f[indexField], index));
 }
 
 std::string Describe(const TicketElement& element)
@@ -228,18 +246,18 @@ std::string ControlSocket::Handle(const std::string& line)
     const std::string& command = f[0];
     TicketStore& store = m_server.Store();
     JobSimulator& simulator = m_server.Simulator();
-    long kind = 0, id = 0, index = -1;
+    int32_t kind = 0, id = 0, index = -1;
 
     if (command == "set" && (f.size() == 6 || f.size() == 7)) {
-        if (!ParseNumber(f[1], kind) || !ParseNumber(f[2], id) || (f.size() == 7 && !ParseNumber(f[6], index)))
+        if (!ParseAddress(f, 6, kind, id, index))
             return "error bad number";
         TicketElement element;
         const std::string value = Unescape(f[5]);
         if (f[4] == "int") {
-            long number = 0;
-            if (!ParseNumber(value, number))
+            int32_t number = 0;
+            if (!ParseInt(value, number))
                 return "error bad int";
-            element = TicketElement::Int(static_cast<int32_t>(number));
+            element = TicketElement::Int(number);
         } else if (f[4] == "double") {
             char* endPointer = nullptr;
             const double number = std::strtod(value.c_str(), &endPointer);
@@ -251,20 +269,15 @@ std::string ControlSocket::Handle(const std::string& line)
         } else {
             return "error bad type";
         }
-        return store.SetValue(static_cast<int>(kind), static_cast<int>(id), f[3], static_cast<int>(index), element)
-            ? "ok"
-            : "error no such ticket";
+        return store.SetValue(kind, id, f[3], index, element) ? "ok" : "error no such ticket";
     }
     if ((command == "get" || command == "remove") && (f.size() == 4 || f.size() == 5)) {
-        if (!ParseNumber(f[1], kind) || !ParseNumber(f[2], id) || (f.size() == 5 && !ParseNumber(f[4], index)))
+        if (!ParseAddress(f, 4, kind, id, index))
             return "error bad number";
         if (command == "remove")
-            return store.RemoveValue(static_cast<int>(kind), static_cast<int>(id), f[3], static_cast<int>(index))
-                ? "ok"
-                : "error no such value";
+            return store.RemoveValue(kind, id, f[3], index) ? "ok" : "error no such value";
         TicketElement element;
-        if (!store.GetValue(
-                static_cast<int>(kind), static_cast<int>(id), f[3], kTypeNone, static_cast<int>(index), element))
+        if (!store.GetValue(kind, id, f[3], kTypeNone, index, element))
             return "error no such value";
         return "ok " + Describe(element);
     }

@@ -205,6 +205,36 @@ void PortTicket(Ticket& t)
     SetInt(t, "Port/Status/RequestResult", 0);
 }
 
+// One table for the addresses and their contents, so that the list of factory tickets and what each holds
+// cannot drift apart.
+struct FactoryEntry {
+    TicketKey key;
+    void (*build)(const TicketKey& key, const WorkFolders& folders, Ticket& ticket);
+};
+
+const std::vector<FactoryEntry>& FactoryEntries()
+{
+    using F = WorkFolders;
+    static const std::vector<FactoryEntry> entries = {
+        { { 0, 0 }, [](const TicketKey&, const F& f, Ticket& t) { SystemTicket(f, t); } },
+        { { 0, 1 }, [](const TicketKey&, const F&, Ticket& t) { SystemListsTicket(t); } },
+        { { 0, 2 }, [](const TicketKey&, const F&, Ticket& t) { SystemTextsTicket(t); } },
+        { { 2, 1 }, [](const TicketKey& k, const F&, Ticket& t) { WorkflowTicket(k.id, t); } },
+        { { 2, 2 }, [](const TicketKey& k, const F&, Ticket& t) { WorkflowTicket(k.id, t); } },
+        { { 5, kPrinterModelId }, [](const TicketKey&, const F&, Ticket& t) { PrinterModelInfoTicket(t); } },
+        { { 6, kPortTicketId }, [](const TicketKey&, const F&, Ticket& t) { PortTicket(t); } },
+        { { 7, 0 }, [](const TicketKey& k, const F&, Ticket& t) { PrinterTicket(k.id, t); } },
+        { { 7, 1 }, [](const TicketKey& k, const F&, Ticket& t) { PrinterTicket(k.id, t); } },
+        { { 7, 2 }, [](const TicketKey& k, const F&, Ticket& t) { PrinterTicket(k.id, t); } },
+        { { 10, 1 }, [](const TicketKey&, const F&, Ticket& t) { MediaTypeTicket(t); } },
+        { { 11, kPrinterModelId }, [](const TicketKey&, const F&, Ticket& t) { PrinterModelSettingsTicket(t); } },
+        { { 18, 1 }, [](const TicketKey& k, const F&, Ticket& t) { ColourPresetTicket(k.id, t); } },
+        { { 18, 2 }, [](const TicketKey& k, const F&, Ticket& t) { ColourPresetTicket(k.id, t); } },
+        { { 18, 3 }, [](const TicketKey& k, const F&, Ticket& t) { ColourPresetTicket(k.id, t); } },
+    };
+    return entries;
+}
+
 } // namespace
 
 WorkFolders MakeWorkFolders(const std::string& root)
@@ -235,52 +265,20 @@ WorkFolders MakeWorkFolders(const std::string& root)
 
 std::vector<TicketKey> FactoryTicketKeys()
 {
-    return { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 2, 1 }, { 2, 2 }, { 5, 1 }, { 6, 1 }, { 7, 0 }, { 7, 1 }, { 7, 2 },
-        { 10, 1 }, { 11, 1 }, { 18, 1 }, { 18, 2 }, { 18, 3 } };
+    std::vector<TicketKey> keys;
+    for (const FactoryEntry& entry : FactoryEntries())
+        keys.push_back(entry.key);
+    return keys;
 }
 
 bool MakeFactoryTicket(const TicketKey& key, const WorkFolders& folders, Ticket& ticket)
 {
     ticket.Clear();
-    switch (key.kind) {
-    case 0:
-        if (key.id == 0)
-            SystemTicket(folders, ticket);
-        else if (key.id == 1)
-            SystemListsTicket(ticket);
-        else if (key.id == 2)
-            SystemTextsTicket(ticket);
-        break;
-    case 2:
-        if (key.id == 1 || key.id == 2)
-            WorkflowTicket(key.id, ticket);
-        break;
-    case 5:
-        if (key.id == kPrinterModelId)
-            PrinterModelInfoTicket(ticket);
-        break;
-    case 6:
-        if (key.id == kPortTicketId)
-            PortTicket(ticket);
-        break;
-    case 7:
-        if (key.id >= 0 && key.id <= 2)
-            PrinterTicket(key.id, ticket);
-        break;
-    case 10:
-        if (key.id == 1)
-            MediaTypeTicket(ticket);
-        break;
-    case 11:
-        if (key.id == kPrinterModelId)
-            PrinterModelSettingsTicket(ticket);
-        break;
-    case 18:
-        if (key.id >= 1 && key.id <= 3)
-            ColourPresetTicket(key.id, ticket);
-        break;
-    default:
-        break;
+    for (const FactoryEntry& entry : FactoryEntries()) {
+        if (entry.key == key) {
+            entry.build(key, folders, ticket);
+            break;
+        }
     }
     return !ticket.Empty();
 }

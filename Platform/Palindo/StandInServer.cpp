@@ -1,6 +1,7 @@
 #include "Platform/Palindo/StandInServer.h"
 
 #include "Platform/Palindo/ComObjects.h"
+#include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlSocket.h"
 #include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/Palindo/TicketFile.h"
@@ -39,11 +40,12 @@ namespace {
 
 constexpr const char* kStatusPath = "Job/Identification/Status";
 constexpr const char* kDisplayStatusPath = "Job/Display/Status";
+constexpr const char* kProcessProgressPath = "Process/Progress/Percent";
+constexpr const char* kPrintProgressPath = "Print/Progress/Percent";
 constexpr const char* kBackupMacro = "$(BACKUP)";
 constexpr const char* kJobMacro = "$(JOB)";
 constexpr const char* kBackupHeader = "PALINDO-BACKUP 1\n";
 constexpr int kMaxPreviewPages = 50;
-constexpr int kMaxCommandIds = 100000;
 
 bool MakeFolders(const std::string& path, mode_t mode)
 {
@@ -120,17 +122,6 @@ std::string FormatTime(time_t when, const char* format)
     return buffer;
 }
 
-std::string BlockPath(const RemoteCommandBlock* block)
-{
-    return std::string(block->path, strnlen(block->path, sizeof block->path));
-}
-
-void SetBlockPath(RemoteCommandBlock* block, const std::string& path)
-{
-    std::memset(block->path, 0, sizeof block->path);
-    std::memcpy(block->path, path.data(), std::min(path.size(), sizeof block->path - 1));
-}
-
 std::string FieldText(const char* field, size_t size)
 {
     return std::string(field, strnlen(field, size));
@@ -140,6 +131,30 @@ bool PathInside(const std::string& path, const std::string& folder)
 {
     return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/'
         && path.find("/../") == std::string::npos;
+}
+
+// The folder below Jobs/ that holds a job's input file.
+std::string JobFolderName(int job)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", job);
+    return number;
+}
+
+ValueWrite WriteOf(const char* path, TicketElement element, int index = -1)
+{
+    ValueWrite write;
+    write.path = path;
+    write.index = index;
+    write.element = std::move(element);
+    return write;
+}
+
+// A login record the stand-in accepts: the record's own size and the marker in the client id word.
+bool IsLoginRecord(const ComGUILoginRecord* record)
+{
+    return record != nullptr && record->size == static_cast<int32_t>(sizeof(ComGUILoginRecord))
+        && record->clientId == kComLoginMarker;
 }
 
 } // namespace
@@ -364,29 +379,42 @@ uint32_t StandInServer::ResolveHost(const char* host, int32_t)
     return IsLoopbackHost(host, &address) ? address : 0;
 }
 
+int32_t StandInServer::AcceptLoginRecord(const ComGUILoginRecord* record) const
+{
+    if (!IsLoginRecord(record))
+        return kComErrorBadArgument;
+    return m_up ? kComOk : kComErrorNotAlive;
+}
+
+StandInServer::Connection& StandInServer::ConnectionOf(const ComGUILoginRecord& record)
+{
+    if (Connection* connection = FindConnection(record.connectionHandle))
+        return *connection;
+    auto created = std::make_unique<Connection>();
+    created->handle = m_nextHandle++;
+    created->clientId = 1000 + created->handle;
+    Connection& connection = *created;
+    m_connections[created->handle] = std::move(created);
+    return connection;
+}
+
+void StandInServer::FillLoginReply(ComGUILoginRecord& record, const Connection& connection)
+{
+    record.connectionHandle = connection.handle;
+    record.clientId = connection.clientId;
+    if (record.productType <= 0)
+        record.productType = 100;
+}
+
 int32_t StandInServer::Initialize(ComGUILoginRecord* record)
 {
-    if (record == nullptr || record->size != static_cast<int32_t>(sizeof(ComGUILoginRecord))
-        || record->clientId != kComLoginMarker)
-        return kComErrorBadArgument;
-    if (!m_up)
-        return kComErrorNotAlive;
+    if (const int32_t refused = AcceptLoginRecord(record); refused != kComOk)
+        return refused;
     std::lock_guard<std::mutex> lock(m_connectionsMutex);
-    Connection* connection = FindConnection(record->connectionHandle);
-    if (connection == nullptr) {
-        auto created = std::make_unique<Connection>();
-        created->handle = m_nextHandle++;
-        created->clientId = 1000 + created->handle;
-        connection = created.get();
-        m_connections[created->handle] = std::move(created);
-    }
-    connection->user = FieldText(record->userName, sizeof record->userName);
-    record->connectionHandle = connection->handle;
-    record->clientId = connection->clientId;
-    if (record->productType <= 0)
-        record->productType = 100;
-    m_journal.Line("initialize handle=" + std::to_string(connection->handle)
-        + " user=" + EscapeForLine(connection->user)
+    Connection& connection = ConnectionOf(*record);
+    connection.user = FieldText(record->userName, sizeof record->userName);
+    FillLoginReply(*record, connection);
+    m_journal.Line("initialize handle=" + std::to_string(connection.handle) + " user=" + EscapeForLine(connection.user)
         + " server=" + EscapeForLine(FieldText(record->serverName, sizeof record->serverName))
         + " port=" + std::to_string(record->port) + " counter=" + std::to_string(record->initCounter) + " product="
         + std::to_string(record->productType) + " password=" + (record->password[0] != '\0' ? "set" : "empty"));
@@ -395,33 +423,20 @@ int32_t StandInServer::Initialize(ComGUILoginRecord* record)
 
 int32_t StandInServer::Login(ComGUILoginRecord* record)
 {
-    if (record == nullptr || record->size != static_cast<int32_t>(sizeof(ComGUILoginRecord))
-        || record->clientId != kComLoginMarker)
-        return kComErrorBadArgument;
-    if (!m_up)
-        return kComErrorNotAlive;
+    if (const int32_t refused = AcceptLoginRecord(record); refused != kComOk)
+        return refused;
     std::lock_guard<std::mutex> lock(m_connectionsMutex);
-    Connection* connection = FindConnection(record->connectionHandle);
-    if (connection == nullptr) {
-        auto created = std::make_unique<Connection>();
-        created->handle = m_nextHandle++;
-        created->clientId = 1000 + created->handle;
-        connection = created.get();
-        m_connections[created->handle] = std::move(created);
-    }
+    Connection& connection = ConnectionOf(*record);
     const std::string user = FieldText(record->userName, sizeof record->userName);
     if (!user.empty())
-        connection->user = user;
-    if (!connection->container)
-        connection->container = std::make_unique<ContainerImpl>(*this, connection->handle);
-    connection->loggedIn = true;
-    connection->droppedByServer = false;
-    connection->container->active = true;
-    record->connectionHandle = connection->handle;
-    record->clientId = connection->clientId;
-    if (record->productType <= 0)
-        record->productType = 100;
-    m_journal.Line("login handle=" + std::to_string(connection->handle) + " user=" + EscapeForLine(connection->user)
+        connection.user = user;
+    if (!connection.container)
+        connection.container = std::make_unique<ContainerImpl>(*this, connection.handle);
+    connection.loggedIn = true;
+    connection.droppedByServer = false;
+    connection.container->active = true;
+    FillLoginReply(*record, connection);
+    m_journal.Line("login handle=" + std::to_string(connection.handle) + " user=" + EscapeForLine(connection.user)
         + " port=" + std::to_string(record->port) + " product=" + std::to_string(record->productType)
         + " password=" + (record->password[0] != '\0' ? "set" : "empty"));
     return kComOk;
@@ -470,7 +485,7 @@ int32_t StandInServer::QueryTicketIds(int32_t handle, int32_t kind, int32_t mode
         return kComErrorNotLoggedIn;
     if (size == nullptr || buffer == nullptr || *size < 4 || (mode != 0 && mode != 1))
         return kComErrorBadArgument;
-    const std::vector<int> ids = kind >= 0 && kind <= kTicketKindLimit ? m_store.TicketIds(kind) : std::vector<int> {};
+    const std::vector<int> ids = IsTicketKind(kind) ? m_store.TicketIds(kind) : std::vector<int> {};
     auto* out = static_cast<int32_t*>(buffer);
     if (mode == 0) {
         out[0] = static_cast<int32_t>(ids.size());
@@ -548,46 +563,66 @@ void StandInServer::ReactToClientWrite(const TicketChange& change)
 
 // ---- commands ------------------------------------------------------------------------------------------
 
+// A remote command: the shape its block must have, whether its target word must name an existing job,
+// and what it does with the checked block.
+struct StandInServer::RemoteHandler {
+    BlockShape shape;
+    bool needsJob;
+    int32_t (*run)(StandInServer& server, CommandBlockView& block);
+};
+
+StandInServer::Connection* StandInServer::LoggedInConnection(int32_t handle, std::string* user)
+{
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    Connection* connection = FindConnection(handle);
+    if (connection == nullptr || !connection->loggedIn)
+        return nullptr;
+    if (user != nullptr)
+        *user = connection->user;
+    return connection;
+}
+
 int32_t StandInServer::SendCommand(int32_t handle, const char* name, int32_t size, void* data)
 {
     if (name == nullptr)
         return kComErrorBadArgument;
-    const std::string command = name;
     if (!m_up)
         return kComErrorNotAlive;
-    Connection* connection = nullptr;
-    {
+    Connection* connection = LoggedInConnection(handle);
+    if (connection == nullptr)
+        return kComErrorNotLoggedIn;
+    const std::string command = name;
+    if (command.rfind("remote.", 0) == 0)
+        return RemoteCommand(command, data, size);
+    return LocalCommand(*connection, command, data, size);
+}
+
+int32_t StandInServer::LocalCommand(Connection& connection, const std::string& name, void* data, int32_t size)
+{
+    if (name == kCmdSetCallback) {
+        m_journal.Command(name, nullptr, 0);
+        return SetCallback(connection, data);
+    }
+    if (name == kCmdSetPreviewFolder || name == kCmdSetThumbnailFolder)
+        return SetFolder(name, data, size);
+    m_journal.Command(name, data, size > 0 ? static_cast<size_t>(size) : 0);
+    return kComErrorUnknownCommand;
+}
+
+int32_t StandInServer::SetFolder(const std::string& name, const void* data, int32_t size)
+{
+    if (data == nullptr || size < 0)
+        return kComErrorBadArgument;
+    const std::string folder(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size));
+    m_journal.Command(name, data, folder.size());
+    // The preview folder is the server's own; only the thumbnails may go elsewhere, and only to a folder
+    // that is there.
+    struct stat info { };
+    if (name == kCmdSetThumbnailFolder && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
-        connection = FindConnection(handle);
-        if (connection == nullptr || !connection->loggedIn)
-            return kComErrorNotLoggedIn;
+        m_thumbnailFolder = folder;
     }
-    if (command == kCmdSetCallback) {
-        m_journal.Command(command, nullptr, 0);
-        return SetCallback(*connection, data);
-    }
-    if (command == kCmdSetPreviewFolder || command == kCmdSetThumbnailFolder) {
-        if (data == nullptr || size < 0)
-            return kComErrorBadArgument;
-        const std::string folder(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size));
-        m_journal.Command(command, data, folder.size());
-        struct stat info { };
-        if (command == kCmdSetThumbnailFolder && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            std::lock_guard<std::mutex> lock(m_connectionsMutex);
-            m_thumbnailFolder = folder;
-        }
-        return kComOk;
-    }
-    if (command.rfind("remote.", 0) != 0) {
-        m_journal.Command(command, data, size > 0 ? static_cast<size_t>(size) : 0);
-        return kComErrorUnknownCommand;
-    }
-    if (data == nullptr || size < kRemoteCommandBlockSize) {
-        m_journal.Command(command, data, size > 0 && data != nullptr ? static_cast<size_t>(size) : 0);
-        return kComErrorBadBlock;
-    }
-    m_journal.Command(command, data, static_cast<size_t>(size));
-    return RemoteCommand(command, static_cast<RemoteCommandBlock*>(data), size);
+    return kComOk;
 }
 
 int32_t StandInServer::SetCallback(Connection& connection, void* data)
@@ -615,102 +650,125 @@ int32_t StandInServer::SetCallback(Connection& connection, void* data)
     return kComOk;
 }
 
-int32_t StandInServer::RemoteCommand(const std::string& name, RemoteCommandBlock* block, int32_t size)
+const StandInServer::RemoteHandler* StandInServer::FindRemoteHandler(const std::string& name)
 {
-    if (name == kCmdSystemBackup)
-        return Backup(block);
-    if (block->magic != kRemoteCommandMagic)
-        return kComErrorBadBlock;
-    if (block->size < kRemoteCommandBlockSize || block->size > size)
-        return kComErrorBadBlock;
-    const int32_t target = block->target;
+    using Server = StandInServer;
+    using Block = CommandBlockView;
+    constexpr BlockShape bare = BlockShape::Bare, plain = BlockShape::Plain, withIds = BlockShape::WithIds;
+    constexpr bool job = true, any = false;
+    // Commands with nothing to do on this machine: the client only waits for the reply.
+    constexpr auto nothingToDo = +[](Server&, Block& b) { return b.Reply(0); };
+    static const std::map<std::string, RemoteHandler, std::less<>> handlers = {
+        { kCmdSystemBackup, { bare, any, [](Server& s, Block& b) { return s.Backup(b); } } },
+        { kCmdSystemRestore, { plain, any, [](Server& s, Block& b) { return s.Restore(b); } } },
+        { kCmdGetSendJobHandle, { plain, any, [](Server& s, Block& b) { return b.Reply(s.m_nextSendHandle++); } } },
+        { kCmdJobDelete, { plain, job, [](Server& s, Block& b) { return s.DeleteJob(b.Target()); } } },
+        { kCmdNestingDelete, { plain, job, [](Server& s, Block& b) { return s.DeleteJob(b.Target()); } } },
+        { kCmdSetJobStatus, { plain, job, [](Server& s, Block& b) { return s.SetJobStatus(b.Target(), b.Value()); } } },
+        { kCmdJobAbort, { plain, job, [](Server& s, Block& b) { return s.AbortJob(b.Target()); } } },
+        { kCmdJobCopy, { plain, any, [](Server& s, Block& b) { return s.CopyJob(b.Target()); } } },
+        { kCmdNestingCreate, { withIds, any, [](Server& s, Block& b) { return s.CreateCollection(b); } } },
+        { kCmdNestingJobAdd,
+            { withIds, any, [](Server& s, Block& b) { return s.ChangeCollection(b, &Server::AddToCollection); } } },
+        { kCmdNestingJobDelete,
+            { withIds, any,
+                [](Server& s, Block& b) { return s.ChangeCollection(b, &Server::DeleteFromCollection); } } },
+        { kCmdNestingJobMoveBack,
+            { withIds, any,
+                [](Server& s, Block& b) { return s.ChangeCollection(b, &Server::MoveBackFromCollection); } } },
+        { kCmdCleanOutput,
+            { plain, any, [](Server& s, Block& b) { return s.CleanFolders(b, { s.m_folders.print }); } } },
+        { kCmdCleanPreview,
+            { plain, any,
+                [](Server& s, Block& b) {
+                    return s.CleanFolders(b, { s.m_folders.preview, s.m_folders.thumbnails });
+                } } },
+        { kCmdCleanTemporary,
+            { plain, any, [](Server& s, Block& b) { return s.CleanFolders(b, { s.m_folders.temp }); } } },
+        { kCmdCleanLogs,
+            { plain, any, [](Server& s, Block& b) { return s.CleanFolders(b, { s.m_folders.log }, true); } } },
+        { kCmdCleanJobTickets,
+            { plain, any,
+                [](Server& s, Block& b) {
+                    s.CleanJobTickets();
+                    return b.Reply(0);
+                } } },
+        { kCmdFlushTickets,
+            { plain, any,
+                [](Server& s, Block& b) {
+                    const int32_t result = s.m_store.Flush() ? kComOk : kComErrorFile;
+                    b.Reply(result);
+                    return result;
+                } } },
+        { kCmdScanSystemFolders, { plain, any, nothingToDo } },
+        { kCmdFontDownloadStart, { plain, any, nothingToDo } },
+        { kCmdFontDownloadStop, { plain, any, nothingToDo } },
+        { kCmdCreateVirtualPrinter, { plain, any, nothingToDo } },
+        { kCmdPrinterRequest, { plain, any, [](Server& s, Block& b) { return s.RequestPrinterStatus(b.Target()); } } },
+    };
+    const auto found = handlers.find(name);
+    return found == handlers.end() ? nullptr : &found->second;
+}
 
-    if (name == kCmdGetSendJobHandle) {
-        block->value = m_nextSendHandle++;
-        return kComOk;
-    }
-    if (name == kCmdJobDelete) {
-        if (!m_store.HasTicket(kTicketKindJob, target))
-            return kComErrorNoTicket;
-        ScheduleDelete(target);
-        return kComOk;
-    }
-    if (name == kCmdSetJobStatus) {
-        if (!m_store.HasTicket(kTicketKindJob, target))
-            return kComErrorNoTicket;
-        if (block->value == 50)
-            SchedulePrint(target);
-        return kComOk;
-    }
-    if (name == kCmdJobAbort) {
-        if (!m_store.HasTicket(kTicketKindJob, target))
-            return kComErrorNoTicket;
-        m_simulator->Cancel(target);
-        SetStatus(target, 4096);
-        return kComOk;
-    }
-    if (name == kCmdJobCopy)
-        return CopyJob(target);
-    const bool withIds = name == kCmdNestingJobAdd || name == kCmdNestingJobDelete || name == kCmdNestingJobMoveBack
-        || name == kCmdNestingCreate;
-    if (withIds) {
-        const int32_t count = block->value;
-        if (count < 0 || count > kMaxCommandIds || block->size != kRemoteCommandBlockSize + 4 * count)
-            return kComErrorBadBlock;
-        if (name == kCmdNestingCreate)
-            return CreateCollection(block, RemoteCommandIds(block), count);
-        return ChangeCollection(name, target, RemoteCommandIds(block), count);
-    }
-    if (name == kCmdNestingDelete) {
-        if (!m_store.HasTicket(kTicketKindJob, target))
-            return kComErrorNoTicket;
-        ScheduleDelete(target);
-        return kComOk;
-    }
-    if (name == kCmdCleanOutput || name == kCmdCleanPreview || name == kCmdCleanTemporary || name == kCmdCleanLogs
-        || name == kCmdCleanJobTickets) {
-        if (name == kCmdCleanOutput) {
-            CleanFolder(m_folders.print, false);
-        } else if (name == kCmdCleanPreview) {
-            CleanFolder(m_folders.preview, false);
-            CleanFolder(m_folders.thumbnails, false);
-        } else if (name == kCmdCleanTemporary) {
-            CleanFolder(m_folders.temp, false);
-        } else if (name == kCmdCleanLogs) {
-            CleanFolder(m_folders.log, true);
-        } else {
-            CleanJobTickets();
+int32_t StandInServer::RemoteCommand(const std::string& name, void* data, int32_t size)
+{
+    m_journal.Command(name, data, data != nullptr && size > 0 ? static_cast<size_t>(size) : 0);
+    const RemoteHandler* handler = FindRemoteHandler(name);
+    // A block that does not hold is refused before its name is looked at, so an unknown name with a damaged
+    // block answers as any other damaged block.
+    CommandBlockView block;
+    if (CommandBlockView::Check(data, size, handler != nullptr ? handler->shape : BlockShape::Plain, block) != kComOk)
+        return kComErrorBadBlock;
+    if (handler == nullptr)
+        return kComErrorUnknownCommand;
+    if (handler->needsJob && !m_store.HasTicket(kTicketKindJob, block.Target()))
+        return kComErrorNoTicket;
+    return handler->run(*this, block);
+}
+
+int32_t StandInServer::DeleteJob(int job)
+{
+    ScheduleDelete(job);
+    return kComOk;
+}
+
+int32_t StandInServer::SetJobStatus(int job, int status)
+{
+    // Only a print request starts work; the other statuses the client sends are its own business.
+    if (status == 50)
+        SchedulePrint(job);
+    return kComOk;
+}
+
+int32_t StandInServer::AbortJob(int job)
+{
+    m_simulator->Cancel(job);
+    SetStatus(job, 4096);
+    return kComOk;
+}
+
+int32_t StandInServer::RequestPrinterStatus(int printer)
+{
+    m_simulator->Enqueue(-1, { [this, printer] {
+        int32_t port = kPortTicketId;
+        m_store.GetInt(kTicketKindPrinter, printer, "Port/StatusTicketID", -1, port);
+        const bool known = m_store.HasTicket(kTicketKindPrinter, printer);
+        if (!m_store.HasTicket(kTicketKindPort, port)) {
+            Ticket ticket;
+            ticket.Set("General/ID", -1, TicketElement::Int(port));
+            m_store.CreateTicket(kTicketKindPort, port, ticket);
         }
-        block->value = 0;
-        return kComOk;
-    }
-    if (name == kCmdFlushTickets) {
-        block->value = m_store.Flush() ? 0 : kComErrorFile;
-        return block->value == 0 ? kComOk : kComErrorFile;
-    }
-    if (name == kCmdScanSystemFolders || name == kCmdFontDownloadStart || name == kCmdFontDownloadStop
-        || name == kCmdCreateVirtualPrinter) {
-        block->value = 0;
-        return kComOk;
-    }
-    if (name == kCmdSystemRestore)
-        return Restore(block);
-    if (name == kCmdPrinterRequest) {
-        const int printer = target;
-        m_simulator->Enqueue(-1, { [this, printer] {
-            int32_t port = kPortTicketId;
-            m_store.GetInt(kTicketKindPrinter, printer, "Port/StatusTicketID", -1, port);
-            const bool known = m_store.HasTicket(kTicketKindPrinter, printer);
-            if (!m_store.HasTicket(kTicketKindPort, port)) {
-                Ticket ticket;
-                ticket.Set("General/ID", -1, TicketElement::Int(port));
-                m_store.CreateTicket(kTicketKindPort, port, ticket);
-            }
-            m_store.SetInt(kTicketKindPort, port, "Port/Status/RequestResult", known ? 0 : -1);
-        } });
-        return kComOk;
-    }
-    return kComErrorUnknownCommand;
+        m_store.SetInt(kTicketKindPort, port, "Port/Status/RequestResult", known ? 0 : -1);
+    } });
+    return kComOk;
+}
+
+int32_t StandInServer::CleanFolders(
+    CommandBlockView& block, std::initializer_list<std::string> folders, bool keepOwnLog)
+{
+    for (const std::string& folder : folders)
+        CleanFolder(folder, keepOwnLog);
+    return block.Reply(0);
 }
 
 void StandInServer::CleanFolder(const std::string& folder, bool keepOwnLog)
@@ -739,7 +797,14 @@ void StandInServer::CleanJobTickets()
     }
 }
 
-int32_t StandInServer::Backup(RemoteCommandBlock* block)
+int32_t StandInServer::FileFailure(CommandBlockView& block, const std::string& logLine)
+{
+    // The command itself was understood: the failure travels in the reply word, as the client expects.
+    Log(logLine);
+    return block.Reply(kComErrorFile);
+}
+
+int32_t StandInServer::Backup(CommandBlockView& block)
 {
     m_store.Flush();
     const std::string name = "Backup_" + FormatTime(std::time(nullptr), "%Y%m%d%H%M%S") + ".pbk";
@@ -765,39 +830,30 @@ int32_t StandInServer::Backup(RemoteCommandBlock* block)
         out << content;
         if (!out.good()) {
             std::remove(temporary.c_str());
-            block->value = kComErrorFile;
-            Log("Backup could not be written to " + path);
-            return kComOk;
+            return FileFailure(block, "Backup could not be written to " + path);
         }
     }
     std::rename(temporary.c_str(), path.c_str());
-    SetBlockPath(block, std::string(kBackupMacro) + "/" + name);
-    block->value = 0;
-    return kComOk;
+    return block.Reply(0, std::string(kBackupMacro) + "/" + name);
 }
 
-int32_t StandInServer::Restore(RemoteCommandBlock* block)
+int32_t StandInServer::Restore(CommandBlockView& block)
 {
-    const std::string given = BlockPath(block);
+    const std::string given = block.Path();
     std::string name = given;
     if (name.rfind(kBackupMacro, 0) == 0)
         name = name.substr(std::strlen(kBackupMacro) + (name.size() > std::strlen(kBackupMacro) ? 1 : 0));
     // Only a file directly in the backup folder may be restored.
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "."
-        || name == "..") {
-        Log("Restore refused: \"" + EscapeForLine(given) + "\" is not a file of the backup folder");
-        block->value = kComErrorFile;
-        return kComOk;
-    }
+        || name == "..")
+        return FileFailure(
+            block, "Restore refused: \"" + EscapeForLine(given) + "\" is not a file of the backup folder");
     std::ifstream in(m_folders.backup + "/" + name, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     const std::string content = all.str();
-    if (!in || content.rfind(kBackupHeader, 0) != 0) {
-        Log("Restore failed: " + EscapeForLine(name) + " is missing or not a backup");
-        block->value = kComErrorFile;
-        return kComOk;
-    }
+    if (!in || content.rfind(kBackupHeader, 0) != 0)
+        return FileFailure(block, "Restore failed: " + EscapeForLine(name) + " is missing or not a backup");
     // Parse everything first: a damaged backup changes nothing.
     std::vector<std::pair<TicketKey, Ticket>> tickets;
     size_t position = std::strlen(kBackupHeader);
@@ -812,12 +868,9 @@ int32_t StandInServer::Restore(RemoteCommandBlock* block)
         Ticket ticket;
         std::string error;
         if (!(header >> fileName >> length) || !ParseTicketFileName(fileName, key)
-            || lineEnd + 1 + length > content.size()
-            || !ParseTicket(content.substr(lineEnd + 1, length), ticket, error)) {
-            Log("Restore failed: " + EscapeForLine(name) + " is damaged");
-            block->value = kComErrorFile;
-            return kComOk;
-        }
+            || length > content.size() - (lineEnd + 1)
+            || !ParseTicket(content.substr(lineEnd + 1, length), ticket, error))
+            return FileFailure(block, "Restore failed: " + EscapeForLine(name) + " is damaged");
         tickets.emplace_back(key, std::move(ticket));
         position = lineEnd + 1 + length;
     }
@@ -825,8 +878,7 @@ int32_t StandInServer::Restore(RemoteCommandBlock* block)
         m_store.ReplaceTicket(key.kind, key.id, ticket);
     m_store.SetInt(0, 0, "System/ServerUp", 1);
     m_store.Flush();
-    block->value = 0;
-    return kComOk;
+    return block.Reply(0);
 }
 
 // ---- job transfer ---------------------------------------------------------------------------------------
@@ -836,13 +888,8 @@ int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const ch
     if (!m_up)
         return kComErrorNotAlive;
     std::string user;
-    {
-        std::lock_guard<std::mutex> lock(m_connectionsMutex);
-        const Connection* connection = FindConnection(handle);
-        if (connection == nullptr || !connection->loggedIn)
-            return kComErrorNotLoggedIn;
-        user = connection->user;
-    }
+    if (LoggedInConnection(handle, &user) == nullptr)
+        return kComErrorNotLoggedIn;
     if (info == nullptr || info->size != static_cast<int32_t>(sizeof(SendJobInfo)) || path == nullptr)
         return kComErrorBadArgument;
     m_journal.SendJob(path, name != nullptr ? name : "", info, sizeof(SendJobInfo));
@@ -864,10 +911,8 @@ int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const ch
     if (job < 0)
         return kComErrorFile;
     m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(176));
-    if (parent >= 0) {
-        const int count = m_store.GetCount(kTicketKindJob, parent, "General/ChildIDs");
-        m_store.SetValue(kTicketKindJob, parent, "General/ChildIDs", count, TicketElement::Int(job));
-    }
+    if (parent >= 0)
+        AppendChild(parent, job);
     ScheduleNewJob(job);
     return kComOk;
 }
@@ -880,12 +925,10 @@ int StandInServer::CreateJobTicket(const std::string& input, const std::string& 
     const InputInfo info = ExamineInput(input, name);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int job = m_store.NewTicketId(kTicketKindJob);
-        char number[16];
-        std::snprintf(number, sizeof number, "%04d", job);
-        const std::string folder = m_folders.jobs + "/" + number;
-        MakeFolders(folder, 0755);
-        if (!CopyFile(input, folder + "/" + name)) {
-            Log("Job file " + EscapeForLine(input) + " could not be copied into " + folder);
+        std::string inputName;
+        if (!CopyIntoJobFolder(job, input, name, inputName)) {
+            Log("Job file " + EscapeForLine(input) + " could not be copied into " + m_folders.jobs + "/"
+                + JobFolderName(job));
             return -1;
         }
         Ticket ticket;
@@ -921,7 +964,7 @@ int StandInServer::CreateJobTicket(const std::string& input, const std::string& 
         setInt("Nesting/Child", parent >= 0 ? 1 : 0);
         setInt("StepRepeat/Active", 0);
         setInt("Input/FileType", info.fileType);
-        setText("Input/Filename", std::string(kJobMacro) + "/" + number + "/" + name);
+        setText("Input/Filename", inputName);
         setText("Input/Title", name);
         setInt("Input/FileSize", static_cast<int>(std::min<long long>(fileSize, INT32_MAX)));
         setInt("Input/FileCount", 1);
@@ -961,16 +1004,46 @@ std::string StandInServer::JobInputPath(int job)
     return PathInside(path, m_folders.jobs) ? path : "";
 }
 
+bool StandInServer::CopyIntoJobFolder(
+    int job, const std::string& input, const std::string& name, std::string& inputName)
+{
+    const std::string folder = JobFolderName(job);
+    MakeFolders(m_folders.jobs + "/" + folder, 0755);
+    if (!CopyFile(input, m_folders.jobs + "/" + folder + "/" + name))
+        return false;
+    inputName = std::string(kJobMacro) + "/" + folder + "/" + name;
+    return true;
+}
+
 // ---- the simulator's work -------------------------------------------------------------------------------
 
-void StandInServer::SetStatus(int job, int status)
+void StandInServer::SetStatus(int job, int status, const char* progressPath)
 {
-    std::vector<ValueWrite> writes(2);
-    writes[0].path = kStatusPath;
-    writes[0].element = TicketElement::Int(status);
-    writes[1].path = kDisplayStatusPath;
-    writes[1].element = TicketElement::Int(status);
+    // One write, so that the client hears the status, its display copy and a restarted progress together.
+    std::vector<ValueWrite> writes { WriteOf(kStatusPath, TicketElement::Int(status)),
+        WriteOf(kDisplayStatusPath, TicketElement::Int(status)) };
+    if (progressPath != nullptr)
+        writes.push_back(WriteOf(progressPath, TicketElement::Int(0)));
     m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
+}
+
+void StandInServer::AddProgressSteps(std::deque<JobSimulator::Action>& steps, int job, const char* progressPath)
+{
+    for (const int percent : { 25, 50, 75, 100 })
+        steps.push_back([this, job, progressPath, percent] {
+            if (m_store.HasTicket(kTicketKindJob, job))
+                m_store.SetInt(kTicketKindJob, job, progressPath, percent);
+        });
+}
+
+void StandInServer::PreviewAndReady(int job, bool clearForcedPreview)
+{
+    if (!m_store.HasTicket(kTicketKindJob, job))
+        return;
+    WritePreviews(job);
+    if (clearForcedPreview)
+        m_store.SetInt(kTicketKindJob, job, "Job/ForcePreview", 0);
+    SetStatus(job, 193);
 }
 
 void StandInServer::ResumeUnfinishedJobs()
@@ -1003,27 +1076,9 @@ void StandInServer::ResumeUnfinishedJobs()
 void StandInServer::ScheduleNewJob(int job)
 {
     std::deque<JobSimulator::Action> steps;
-    steps.push_back([this, job] {
-        if (!m_store.HasTicket(kTicketKindJob, job))
-            return;
-        WritePreviews(job);
-        SetStatus(job, 193);
-    });
-    steps.push_back([this, job] {
-        std::vector<ValueWrite> writes(3);
-        writes[0].path = kStatusPath;
-        writes[0].element = TicketElement::Int(32);
-        writes[1].path = kDisplayStatusPath;
-        writes[1].element = TicketElement::Int(32);
-        writes[2].path = "Process/Progress/Percent";
-        writes[2].element = TicketElement::Int(0);
-        m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
-    });
-    for (const int percent : { 25, 50, 75, 100 })
-        steps.push_back([this, job, percent] {
-            if (m_store.HasTicket(kTicketKindJob, job))
-                m_store.SetInt(kTicketKindJob, job, "Process/Progress/Percent", percent);
-        });
+    steps.push_back([this, job] { PreviewAndReady(job, false); });
+    steps.push_back([this, job] { SetStatus(job, 32, kProcessProgressPath); });
+    AddProgressSteps(steps, job, kProcessProgressPath);
     steps.push_back([this, job] {
         if (!m_store.HasTicket(kTicketKindJob, job))
             return;
@@ -1037,34 +1092,15 @@ void StandInServer::ScheduleNewJob(int job)
 void StandInServer::SchedulePrint(int job)
 {
     std::deque<JobSimulator::Action> steps;
-    steps.push_back([this, job] {
-        std::vector<ValueWrite> writes(3);
-        writes[0].path = kStatusPath;
-        writes[0].element = TicketElement::Int(50);
-        writes[1].path = kDisplayStatusPath;
-        writes[1].element = TicketElement::Int(50);
-        writes[2].path = "Print/Progress/Percent";
-        writes[2].element = TicketElement::Int(0);
-        m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
-    });
-    for (const int percent : { 25, 50, 75, 100 })
-        steps.push_back([this, job, percent] {
-            if (m_store.HasTicket(kTicketKindJob, job))
-                m_store.SetInt(kTicketKindJob, job, "Print/Progress/Percent", percent);
-        });
+    steps.push_back([this, job] { SetStatus(job, 50, kPrintProgressPath); });
+    AddProgressSteps(steps, job, kPrintProgressPath);
     steps.push_back([this, job] { FinishPrint(job); });
     m_simulator->Enqueue(job, std::move(steps));
 }
 
 void StandInServer::SchedulePreview(int job)
 {
-    m_simulator->Enqueue(job, { [this, job] {
-        if (!m_store.HasTicket(kTicketKindJob, job))
-            return;
-        WritePreviews(job);
-        m_store.SetInt(kTicketKindJob, job, "Job/ForcePreview", 0);
-        SetStatus(job, 193);
-    } });
+    m_simulator->Enqueue(job, { [this, job] { PreviewAndReady(job, true); } });
 }
 
 void StandInServer::ScheduleReset(int job)
@@ -1124,14 +1160,11 @@ void StandInServer::WritePreviews(int job)
             ++written;
     }
     WriteThumbnail(input, info, ThumbnailFolder() + "/" + ThumbnailFileName(job));
-    std::vector<ValueWrite> writes(3);
-    writes[0].path = "Output/Preview/Filename";
-    writes[0].element = TicketElement::String(PreviewFilePattern(job));
-    writes[1].path = "Output/Preview/PageCount";
-    writes[1].element = TicketElement::Int(std::max(1, pages));
-    writes[2].path = "Job/Identification/Previewed";
-    writes[2].element = TicketElement::Int(written > 0 ? 1 : 0);
-    m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
+    m_store.WriteValues(kTicketKindJob, job,
+        { WriteOf("Output/Preview/Filename", TicketElement::String(PreviewFilePattern(job))),
+            WriteOf("Output/Preview/PageCount", TicketElement::Int(std::max(1, pages))),
+            WriteOf("Job/Identification/Previewed", TicketElement::Int(written > 0 ? 1 : 0)) },
+        nullptr);
 }
 
 void StandInServer::FinishPrint(int job)
@@ -1190,13 +1223,9 @@ void StandInServer::RemoveFromParent(int job)
         removal.remove = true;
         writes.push_back(removal);
     }
-    for (size_t i = 0; i < children.size(); ++i) {
-        ValueWrite write;
-        write.path = "General/ChildIDs";
-        write.index = i == 0 ? -1 : static_cast<int>(i);
-        write.element = TicketElement::Int(children[i]);
-        writes.push_back(write);
-    }
+    for (size_t i = 0; i < children.size(); ++i)
+        writes.push_back(
+            WriteOf("General/ChildIDs", TicketElement::Int(children[i]), i == 0 ? -1 : static_cast<int>(i)));
     m_store.WriteValues(kTicketKindJob, parent, writes, nullptr);
 }
 
@@ -1232,13 +1261,12 @@ void StandInServer::DeleteJobNow(int job)
 
 // ---- collections and copies -----------------------------------------------------------------------------
 
-int32_t StandInServer::CreateCollection(RemoteCommandBlock* block, const int32_t* ids, int count)
+int32_t StandInServer::CreateCollection(CommandBlockView& block)
 {
     std::vector<int> children;
-    for (int i = 0; i < count; ++i) {
-        if (m_store.HasTicket(kTicketKindJob, ids[i])
-            && std::find(children.begin(), children.end(), ids[i]) == children.end())
-            children.push_back(ids[i]);
+    for (const int32_t id : block.Ids()) {
+        if (m_store.HasTicket(kTicketKindJob, id) && std::find(children.begin(), children.end(), id) == children.end())
+            children.push_back(id);
     }
     Ticket ticket;
     Ticket source;
@@ -1253,7 +1281,7 @@ int32_t StandInServer::CreateCollection(RemoteCommandBlock* block, const int32_t
     setInt("Job/Identification/WorkflowID", kDefaultWorkflowId);
     setInt("Input/FileType", 4096);
     setInt("StepRepeat/Active", 0);
-    setInt("Nesting/Value", block->secondValue);
+    setInt("Nesting/Value", block.SecondValue());
     setInt("Nesting/Sheet/Mode", 0);
     setInt("Output/Preview/PageCount", 1);
     ticket.Set("Input/Title", -1, TicketElement::String("Collection " + std::to_string(collection)));
@@ -1264,49 +1292,56 @@ int32_t StandInServer::CreateCollection(RemoteCommandBlock* block, const int32_t
     m_store.SetValue(kTicketKindJob, collection, kStatusPath, -1, TicketElement::Int(193));
     for (const int child : children) {
         RemoveFromParent(child);
-        std::vector<ValueWrite> writes(2);
-        writes[0].path = "General/ParentID";
-        writes[0].element = TicketElement::Int(collection);
-        writes[1].path = "Nesting/Child";
-        writes[1].element = TicketElement::Int(1);
-        m_store.WriteValues(kTicketKindJob, child, writes, nullptr);
+        SetParent(child, collection);
     }
-    block->value = collection;
-    return kComOk;
+    return block.Reply(collection);
 }
 
-int32_t StandInServer::ChangeCollection(const std::string& name, int collection, const int32_t* ids, int count)
+int32_t StandInServer::ChangeCollection(
+    const CommandBlockView& block, void (StandInServer::*change)(int collection, int job))
 {
+    const int collection = block.Target();
     int32_t type = -1;
     if (!m_store.GetInt(kTicketKindJob, collection, "Input/FileType", -1, type) || type != 4096)
         return kComErrorNoTicket;
-    for (int i = 0; i < count; ++i) {
-        const int job = ids[i];
+    for (const int job : block.Ids()) {
         if (job == collection || !m_store.HasTicket(kTicketKindJob, job))
             continue;
-        if (name == kCmdNestingJobAdd) {
-            RemoveFromParent(job);
-            const int children = m_store.GetCount(kTicketKindJob, collection, "General/ChildIDs");
-            m_store.SetValue(kTicketKindJob, collection, "General/ChildIDs", children, TicketElement::Int(job));
-            std::vector<ValueWrite> writes(2);
-            writes[0].path = "General/ParentID";
-            writes[0].element = TicketElement::Int(collection);
-            writes[1].path = "Nesting/Child";
-            writes[1].element = TicketElement::Int(1);
-            m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
-        } else if (name == kCmdNestingJobDelete) {
-            ScheduleDelete(job);
-        } else {
-            RemoveFromParent(job);
-            std::vector<ValueWrite> writes(2);
-            writes[0].path = "General/ParentID";
-            writes[0].element = TicketElement::Int(-1);
-            writes[1].path = "Nesting/Child";
-            writes[1].element = TicketElement::Int(0);
-            m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
-        }
+        (this->*change)(collection, job);
     }
     return kComOk;
+}
+
+void StandInServer::AddToCollection(int collection, int job)
+{
+    RemoveFromParent(job);
+    AppendChild(collection, job);
+    SetParent(job, collection);
+}
+
+void StandInServer::DeleteFromCollection(int, int job)
+{
+    ScheduleDelete(job);
+}
+
+void StandInServer::MoveBackFromCollection(int, int job)
+{
+    RemoveFromParent(job);
+    SetParent(job, -1);
+}
+
+void StandInServer::AppendChild(int collection, int job)
+{
+    const int children = m_store.GetCount(kTicketKindJob, collection, "General/ChildIDs");
+    m_store.SetValue(kTicketKindJob, collection, "General/ChildIDs", children, TicketElement::Int(job));
+}
+
+void StandInServer::SetParent(int job, int parent)
+{
+    m_store.WriteValues(kTicketKindJob, job,
+        { WriteOf("General/ParentID", TicketElement::Int(parent)),
+            WriteOf("Nesting/Child", TicketElement::Int(parent >= 0 ? 1 : 0)) },
+        nullptr);
 }
 
 void StandInServer::LayoutCollection(int collection)
@@ -1341,11 +1376,7 @@ void StandInServer::LayoutCollection(int collection)
         pages = std::clamp<int32_t>(pages, 1, 100);
         std::vector<ValueWrite> writes;
         auto add = [&](const char* path, int index, TicketElement element) {
-            ValueWrite write;
-            write.path = path;
-            write.index = index;
-            write.element = std::move(element);
-            writes.push_back(write);
+            writes.push_back(WriteOf(path, std::move(element), index));
         };
         for (int page = 0; page < pages; ++page) {
             if (x > 0 && x + w > usableWidth) {
@@ -1387,18 +1418,9 @@ int32_t StandInServer::CopyJob(int job)
         ticket.Remove(path, -1);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int copy = m_store.NewTicketId(kTicketKindJob);
-        char number[16];
-        std::snprintf(number, sizeof number, "%04d", copy);
-        std::string title = "job";
-        if (const TicketElement* e = ticket.Get("Input/Title", -1); e && e->type == kTypeString)
-            title = SafeFileName(e->text);
-        if (!input.empty()) {
-            MakeFolders(m_folders.jobs + "/" + number, 0755);
-            const std::string name = input.substr(input.find_last_of('/') + 1);
-            if (CopyFile(input, m_folders.jobs + "/" + number + "/" + name))
-                ticket.Set(
-                    "Input/Filename", -1, TicketElement::String(std::string(kJobMacro) + "/" + number + "/" + name));
-        }
+        std::string inputName;
+        if (!input.empty() && CopyIntoJobFolder(copy, input, input.substr(input.find_last_of('/') + 1), inputName))
+            ticket.Set("Input/Filename", -1, TicketElement::String(inputName));
         ticket.Set("General/ID", -1, TicketElement::Int(copy));
         ticket.Set("General/ParentID", -1, TicketElement::Int(-1));
         ticket.Set("Nesting/Child", -1, TicketElement::Int(0));
@@ -1409,12 +1431,7 @@ int32_t StandInServer::CopyJob(int job)
         ticket.Set(kDisplayStatusPath, -1, TicketElement::Int(193));
         if (!m_store.CreateTicket(kTicketKindJob, copy, ticket))
             continue;
-        m_simulator->Enqueue(copy, { [this, copy] {
-            if (!m_store.HasTicket(kTicketKindJob, copy))
-                return;
-            WritePreviews(copy);
-            SetStatus(copy, 193);
-        } });
+        m_simulator->Enqueue(copy, { [this, copy] { PreviewAndReady(copy, false); } });
         return kComOk;
     }
     return kComErrorFile;

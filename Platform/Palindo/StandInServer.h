@@ -12,6 +12,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,7 @@
 
 namespace Palindo {
 
+class CommandBlockView;
 class ContainerImpl;
 class ControlSocket;
 
@@ -80,28 +83,52 @@ public:
 
 private:
     struct Connection;
+    struct RemoteHandler;
 
     void OnChange(const TicketChange& change);
     void ReactToClientWrite(const TicketChange& change);
     Connection* FindConnection(int32_t handle);
     const Connection* FindConnection(int32_t handle) const;
+    // The connection when it is logged in (and its user's name), else null; takes the connections' lock.
+    Connection* LoggedInConnection(int32_t handle, std::string* user = nullptr);
     bool IsLoggedIn(int32_t handle) const;
     bool IsLoopbackHost(const char* host, uint32_t* address);
 
-    // Commands.
+    // Initialisation and login share the record's checks, the connection and the reply.
+    int32_t AcceptLoginRecord(const ComGUILoginRecord* record) const;
+    Connection& ConnectionOf(const ComGUILoginRecord& record); // under m_connectionsMutex; creates one when new
+    static void FillLoginReply(ComGUILoginRecord& record, const Connection& connection);
+
+    // Commands. A remote command's block is checked once, by the shape its handler asks for, before the
+    // handler runs.
+    int32_t LocalCommand(Connection& connection, const std::string& name, void* data, int32_t size);
+    int32_t SetFolder(const std::string& name, const void* data, int32_t size);
     int32_t SetCallback(Connection& connection, void* data);
-    int32_t RemoteCommand(const std::string& name, RemoteCommandBlock* block, int32_t size);
-    int32_t CreateCollection(RemoteCommandBlock* block, const int32_t* ids, int count);
-    int32_t ChangeCollection(const std::string& name, int collection, const int32_t* ids, int count);
+    static const RemoteHandler* FindRemoteHandler(const std::string& name);
+    int32_t RemoteCommand(const std::string& name, void* data, int32_t size);
+    int32_t DeleteJob(int job);
+    int32_t SetJobStatus(int job, int status);
+    int32_t AbortJob(int job);
+    int32_t RequestPrinterStatus(int printer);
+    int32_t CreateCollection(CommandBlockView& block);
+    // Applies `change` to each existing job of the block's ids other than the collection itself.
+    int32_t ChangeCollection(const CommandBlockView& block, void (StandInServer::*change)(int collection, int job));
+    void AddToCollection(int collection, int job);
+    void DeleteFromCollection(int collection, int job);
+    void MoveBackFromCollection(int collection, int job);
     int32_t CopyJob(int job);
-    int32_t Backup(RemoteCommandBlock* block);
-    int32_t Restore(RemoteCommandBlock* block);
+    int32_t Backup(CommandBlockView& block);
+    int32_t Restore(CommandBlockView& block);
+    int32_t FileFailure(CommandBlockView& block, const std::string& logLine);
+    int32_t CleanFolders(CommandBlockView& block, std::initializer_list<std::string> folders, bool keepOwnLog = false);
     void CleanFolder(const std::string& folder, bool keepOwnLog);
     void CleanJobTickets();
 
     // Job work (scheduled on the simulator).
     int CreateJobTicket(const std::string& input, const std::string& name, int workflow, int parent, int clientId,
         long long fileSize, const std::string& user);
+    // Copies the input into the job's own folder; `inputName` is then its "$(JOB)/..." name.
+    bool CopyIntoJobFolder(int job, const std::string& input, const std::string& name, std::string& inputName);
     void FlushLoop();
     void ResumeUnfinishedJobs();
     void ScheduleNewJob(int job);
@@ -110,12 +137,19 @@ private:
     void ScheduleReset(int job);
     void ScheduleRearrange(int job);
     void ScheduleDelete(int job);
-    void SetStatus(int job, int status);
+    // The status and its display copy, with a progress value restarted at 0 when a path is given.
+    void SetStatus(int job, int status, const char* progressPath = nullptr);
+    void AddProgressSteps(std::deque<JobSimulator::Action>& steps, int job, const char* progressPath);
+    // New previews, then status 193 (nothing when the job has gone in the meantime).
+    void PreviewAndReady(int job, bool clearForcedPreview);
     void WritePreviews(int job);
     void LayoutCollection(int collection);
     void FinishPrint(int job);
     void DeleteJobNow(int job);
     void RemoveFromParent(int job);
+    void AppendChild(int collection, int job);
+    // "General/ParentID" and "Nesting/Child" together; -1 takes the job out of any collection.
+    void SetParent(int job, int parent);
     std::string JobInputPath(int job);
     std::string ThumbnailFolder() const;
 

@@ -1,5 +1,6 @@
 // The stand-in server's control socket and the palindo-ctl tool: commands, the private socket folder,
 // and the refusal of processes of other users.
+#include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlClient.h"
 #include "Platform/Palindo/ControlSocket.h"
 #include "Platform/Palindo/StandInServer.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +111,34 @@ TEST_F(PalindoControl, CommandsSteerValuesTheSimulatorAndTheServer)
     }
 }
 
+TEST_F(PalindoControl, NumbersBeyondAWordAreRefusedRatherThanWrapped)
+{
+    const struct {
+        std::vector<std::string> fields;
+        const char* reply;
+    } cases[] = {
+        { { "set", "4294967296", "0", "System/Probe", "int", "1" }, "error bad number" }, // would be kind 0
+        { { "set", "0", "4294967296", "System/Probe", "int", "1" }, "error bad number" },
+        { { "set", "0", "0", "System/Probe", "int", "1", "4294967296" }, "error bad number" },
+        { { "get", "0", "4294967296", "System/ServerName" }, "error bad number" },
+        { { "remove", "0", "0", "System/ServerName", "-4294967297" }, "error bad number" },
+        { { "set", "0", "0", "System/Probe", "int", "4294967297" }, "error bad int" }, // would be 1
+        { { "set", "0", "0", "System/Probe", "int", "-2147483648" }, "ok" },
+        { { "get", "0", "0", "System/Probe" }, "ok int -2147483648" },
+        { { "set", "0", "0", "System/Probe", "int", "2147483647", "1" }, "ok" },
+        { { "get", "0", "0", "System/Probe", "1" }, "ok int 2147483647" },
+        { { "get", "0", "0", "System/ServerName" }, "ok string localhost" },
+    };
+    for (const auto& c : cases) {
+        std::string reply, error;
+        ASSERT_TRUE(SendControlCommand(m_server->ControlSocketPath(), c.fields, reply, error)) << error;
+        std::string joined;
+        for (const std::string& field : c.fields)
+            joined += field + " ";
+        EXPECT_EQ(reply, c.reply) << joined;
+    }
+}
+
 TEST_F(PalindoControl, TheSocketLivesInAFolderOnlyTheUserMayEnter)
 {
     struct stat folder { };
@@ -193,4 +223,90 @@ TEST(PalindoServer, WorkUnderWayAtShutdownResumesAtTheNextStart)
     EXPECT_EQ(status, 49);
     EXPECT_TRUE(server.Store().GetInt(3, 2, "Job/Identification/Status", -1, status));
     EXPECT_EQ(status, 49);
+}
+
+TEST(PalindoCommandBlock, EachShapeAcceptsOnlyTheBlocksThatHold)
+{
+    constexpr int32_t ok = kComOk, bad = kComErrorBadBlock, magic = kRemoteCommandMagic;
+    constexpr int32_t overLimit = kMaxCommandIds + 1;
+    const struct {
+        const char* what;
+        size_t bytes; // allocated
+        int32_t sent; // the size argument
+        int32_t magic;
+        int32_t sizeWord;
+        int32_t count; // word 5
+        int32_t bare, plain, withIds; // the answers by shape
+    } cases[] = {
+        { "a plain block", 540, 540, magic, 540, 0, ok, ok, ok },
+        { "two ids", 548, 548, magic, 548, 2, ok, ok, ok },
+        { "bytes sent beyond the size word", 548, 548, magic, 544, 1, ok, ok, ok },
+        { "no magic or size words", 540, 540, 0, 0, 0, ok, bad, bad },
+        { "wrong magic", 540, 540, magic + 1, 540, 0, ok, bad, bad },
+        { "truncated", 540, 539, magic, 540, 0, bad, bad, bad },
+        { "negative size", 540, -1, magic, 540, 0, bad, bad, bad },
+        { "size word beyond the bytes sent", 544, 540, magic, 544, 1, ok, bad, bad },
+        { "size word under a block", 540, 540, magic, 536, 0, ok, bad, bad },
+        { "more ids counted than the size word holds", 544, 544, magic, 544, 2, ok, ok, bad },
+        { "fewer ids counted than the size word holds", 548, 548, magic, 548, 1, ok, ok, bad },
+        { "negative count", 540, 540, magic, 540, -1, ok, ok, bad },
+        { "count over the limit", 540 + 4 * static_cast<size_t>(overLimit), 540 + 4 * overLimit, magic,
+            540 + 4 * overLimit, overLimit, ok, ok, bad },
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes(c.bytes, 0);
+        auto* block = reinterpret_cast<RemoteCommandBlock*>(bytes.data());
+        block->magic = c.magic;
+        block->size = c.sizeWord;
+        block->value = c.count;
+        const std::pair<BlockShape, int32_t> shapes[]
+            = { { BlockShape::Bare, c.bare }, { BlockShape::Plain, c.plain }, { BlockShape::WithIds, c.withIds } };
+        for (const auto& [shape, expected] : shapes) {
+            CommandBlockView view;
+            EXPECT_EQ(CommandBlockView::Check(bytes.data(), c.sent, shape, view), expected)
+                << c.what << ", shape " << static_cast<int>(shape);
+            EXPECT_EQ(view.IsValid(), expected == kComOk) << c.what << ", shape " << static_cast<int>(shape);
+        }
+    }
+    for (const BlockShape shape : { BlockShape::Bare, BlockShape::Plain, BlockShape::WithIds }) {
+        CommandBlockView view;
+        EXPECT_EQ(CommandBlockView::Check(nullptr, 540, shape, view), kComErrorBadBlock);
+    }
+}
+
+TEST(PalindoCommandBlock, TheViewReadsTheIdsAndWritesTheReplyInPlace)
+{
+    std::vector<unsigned char> bytes(kRemoteCommandBlockSize + 8, 0);
+    auto* block = reinterpret_cast<RemoteCommandBlock*>(bytes.data());
+    block->magic = kRemoteCommandMagic;
+    block->size = static_cast<int32_t>(bytes.size());
+    block->target = 17;
+    block->secondValue = 3;
+    block->value = 2;
+    RemoteCommandIds(block)[0] = 41;
+    RemoteCommandIds(block)[1] = -7;
+    std::memset(block->path, 'p', sizeof block->path); // no terminator: the field's end bounds it
+
+    CommandBlockView plain;
+    ASSERT_EQ(
+        CommandBlockView::Check(bytes.data(), static_cast<int32_t>(bytes.size()), BlockShape::Plain, plain), kComOk);
+    EXPECT_TRUE(plain.Ids().empty()); // a plain command never reads past the block
+    EXPECT_EQ(plain.Path(), std::string(kRemoteCommandPathSize, 'p'));
+
+    CommandBlockView view;
+    ASSERT_EQ(
+        CommandBlockView::Check(bytes.data(), static_cast<int32_t>(bytes.size()), BlockShape::WithIds, view), kComOk);
+    EXPECT_EQ(view.Target(), 17);
+    EXPECT_EQ(view.SecondValue(), 3);
+    EXPECT_EQ(view.Ids(), (std::vector<int32_t> { 41, -7 }));
+
+    EXPECT_EQ(view.Reply(kComErrorFile, std::string(400, 'x')), kComOk);
+    EXPECT_EQ(block->value, kComErrorFile);
+    EXPECT_EQ(std::string(block->path), std::string(kRemoteCommandPathSize - 1, 'x'));
+    EXPECT_EQ(view.Reply(0, "$(BACKUP)/a.pbk"), kComOk);
+    EXPECT_STREQ(block->path, "$(BACKUP)/a.pbk");
+    EXPECT_EQ(block->path[sizeof block->path - 1], '\0'); // the rest of the old path is cleared
+    EXPECT_EQ(view.Reply(5), kComOk);
+    EXPECT_EQ(block->value, 5);
+    EXPECT_EQ(RemoteCommandIds(block)[0], 41); // replies never touch the ids
 }

@@ -7,9 +7,11 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -830,4 +832,203 @@ TEST_F(PalindoLibrary, BackupAndRestoreTheTickets)
         EXPECT_EQ(reinterpret_cast<RemoteCommandBlock*>(restore.data())->value, r.value) << r.path;
     }
     EXPECT_EQ(GetInt(c, 7, 1, "Output/CopyCount"), before);
+}
+
+TEST_F(PalindoLibrary, AMalformedBlockIsRefusedBeforeAnyCommandRuns)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    constexpr int32_t kUntouched = 0x5A5A;
+    // Every command that reads the block's words, and a name nobody knows: a damaged block is refused the
+    // same way before the name matters.
+    const char* commands[] = { kCmdGetSendJobHandle, kCmdJobDelete, kCmdSetJobStatus, kCmdJobAbort, kCmdJobCopy,
+        kCmdNestingDelete, kCmdNestingJobAdd, kCmdNestingJobDelete, kCmdNestingJobMoveBack, kCmdNestingCreate,
+        kCmdFontDownloadStart, kCmdFontDownloadStop, kCmdCleanOutput, kCmdCleanPreview, kCmdCleanTemporary,
+        kCmdCleanJobTickets, kCmdCleanLogs, kCmdScanSystemFolders, kCmdFlushTickets, kCmdCreateVirtualPrinter,
+        kCmdSystemRestore, kCmdPrinterRequest, "remote.no.such.command" };
+    const struct {
+        const char* what;
+        int32_t magic;
+        int32_t sizeWord;
+        size_t bytes; // allocated
+        int32_t sent; // the size argument
+    } damaged[] = {
+        { "wrong magic", kRemoteCommandMagic ^ 1, kRemoteCommandBlockSize, 540, 540 },
+        { "no magic", 0, kRemoteCommandBlockSize, 540, 540 },
+        { "size word under a block", kRemoteCommandMagic, kRemoteCommandBlockSize - 4, 540, 540 },
+        { "size word beyond the bytes sent", kRemoteCommandMagic, kRemoteCommandBlockSize + 4, 544, 540 },
+        { "truncated", kRemoteCommandMagic, kRemoteCommandBlockSize, 540, 539 },
+        { "negative size", kRemoteCommandMagic, kRemoteCommandBlockSize, 540, -1 },
+    };
+    for (const char* name : commands) {
+        for (const auto& d : damaged) {
+            std::vector<unsigned char> bytes(d.bytes, 0);
+            auto* block = reinterpret_cast<RemoteCommandBlock*>(bytes.data());
+            block->magic = d.magic;
+            block->size = d.sizeWord;
+            block->target = 1;
+            block->value = kUntouched;
+            EXPECT_EQ(m_com.ComSendCommand(m_handle, name, d.sent, bytes.data()), kComErrorBadBlock)
+                << name << ": " << d.what;
+            EXPECT_EQ(block->value, kUntouched) << name << ": " << d.what;
+        }
+        EXPECT_EQ(m_com.ComSendCommand(m_handle, name, 540, nullptr), kComErrorBadBlock) << name;
+    }
+    // The backup request carries no magic or size words, but it still needs a whole block.
+    std::vector<unsigned char> shortBackup(100, 0);
+    EXPECT_EQ(Send(kCmdSystemBackup, shortBackup), kComErrorBadBlock);
+    EXPECT_TRUE(wxDir::FindFirst(wxString::FromUTF8((m_root + "/Backup").c_str()), "Backup_*").empty());
+
+    // Refused blocks leave no trace but their journal line: the bytes that came, and none when none did.
+    int32_t jobs = 0, size = 4;
+    ASSERT_EQ(m_com.ComQueryTicketIds(m_handle, kTicketKindJob, 0, nullptr, &size, &jobs), kComOk);
+    EXPECT_EQ(jobs, 0);
+    const std::string journal = ReadText(m_journal);
+    EXPECT_NE(journal.find("command remote.job.delete size=539 bytes=4949494"), std::string::npos);
+    EXPECT_NE(journal.find("command remote.job.delete size=0 bytes=\n"), std::string::npos);
+    EXPECT_NE(
+        journal.find("command remote.system.backup size=100 bytes=" + std::string(200, '0') + "\n"), std::string::npos);
+}
+
+TEST_F(PalindoLibrary, IdCountsMustFillTheBlockExactly)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    const int job = ImportJob(MakeJpeg("one.jpg", 8, 8), "one.jpg");
+    ASSERT_GT(job, 0);
+    const char* commands[] = { kCmdNestingCreate, kCmdNestingJobAdd, kCmdNestingJobDelete, kCmdNestingJobMoveBack };
+    const struct {
+        const char* what;
+        int32_t count;
+        std::vector<int32_t> ids;
+        int32_t sizeWord; // 0: what the ids fill
+    } cases[] = {
+        { "more ids counted than carried", 2, { job }, 0 },
+        { "fewer ids counted than carried", 1, { job, job }, 0 },
+        { "negative count", -1, {}, 0 },
+        { "count over the limit", 100001, { job }, 0 },
+        { "size word short of the ids", 1, { job }, kRemoteCommandBlockSize },
+    };
+    for (const char* name : commands) {
+        for (const auto& k : cases) {
+            std::vector<unsigned char> bytes = Block(-4, 3, k.count, k.ids);
+            if (k.sizeWord != 0)
+                reinterpret_cast<RemoteCommandBlock*>(bytes.data())->size = k.sizeWord;
+            EXPECT_EQ(Send(name, bytes), kComErrorBadBlock) << name << ": " << k.what;
+            EXPECT_EQ(reinterpret_cast<RemoteCommandBlock*>(bytes.data())->value, k.count) << name << ": " << k.what;
+        }
+    }
+    // A well-formed block for a collection that is not there, or a job that is no collection.
+    for (const char* name : { kCmdNestingJobAdd, kCmdNestingJobDelete, kCmdNestingJobMoveBack }) {
+        for (const int target : { 4242, job }) {
+            std::vector<unsigned char> bytes = Block(target, 3, 1, { job });
+            EXPECT_EQ(Send(name, bytes), kComErrorNoTicket) << name << " " << target;
+        }
+    }
+    EXPECT_EQ(GetInt(c, 3, job, "General/ParentID"), -1);
+    int32_t jobs = 0, size = 4;
+    ASSERT_EQ(m_com.ComQueryTicketIds(m_handle, kTicketKindJob, 0, nullptr, &size, &jobs), kComOk);
+    EXPECT_EQ(jobs, 1);
+}
+
+TEST_F(PalindoLibrary, CommandsOnAMissingJobAnswerNoTicketAndLeaveTheReplyAlone)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    for (const char* name : { kCmdJobDelete, kCmdNestingDelete, kCmdSetJobStatus, kCmdJobAbort, kCmdJobCopy }) {
+        std::vector<unsigned char> bytes = Block(4242, 3, 50);
+        EXPECT_EQ(Send(name, bytes), kComErrorNoTicket) << name;
+        EXPECT_EQ(reinterpret_cast<RemoteCommandBlock*>(bytes.data())->value, 50) << name;
+    }
+    EXPECT_EQ(Control({ "status" }), "ok up=1 step=1 paused=0 pending=0");
+    // An unknown name with a sound block reaches the name check; outside "remote." too.
+    std::vector<unsigned char> sound = Block(-1, 0, 7);
+    EXPECT_EQ(Send("remote.no.such.command", sound), kComErrorUnknownCommand);
+    EXPECT_EQ(reinterpret_cast<RemoteCommandBlock*>(sound.data())->value, 7);
+    EXPECT_EQ(Send("local.no.such.command", sound), kComErrorUnknownCommand);
+    const std::string journal = ReadText(m_journal);
+    EXPECT_NE(journal.find("command remote.no.such.command size=540 "), std::string::npos);
+    EXPECT_NE(journal.find("command local.no.such.command size=540 "), std::string::npos);
+}
+
+TEST_F(PalindoLibrary, CollectionChangesAndAnAbortReachTheClientInOrder)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    const std::string input = MakeJpeg("p.jpg", 8, 8);
+    const int first = ImportJob(input, "p.jpg");
+    const int second = ImportJob(input, "q.jpg");
+    ASSERT_GT(second, first);
+    std::vector<unsigned char> create = Block(-4, 3, 1, { first });
+    ASSERT_EQ(Send(kCmdNestingCreate, create), kComOk);
+    const int collection = reinterpret_cast<RemoteCommandBlock*>(create.data())->value;
+    ASSERT_GT(collection, second);
+
+    // Adding: the collection's list grows first, then the job hears of its parent in one notification.
+    std::vector<unsigned char> add = Block(collection, 3, 2, { second, collection });
+    ASSERT_EQ(Send(kCmdNestingJobAdd, add), kComOk);
+    EXPECT_EQ(GetInt(c, 3, collection, "General/ChildIDs", 1), second);
+    int32_t children = 0;
+    c->getValue(c->user, 3, collection, "General/ChildIDs", kTicketValueTypeCount, &children, -1);
+    EXPECT_EQ(children, 2); // the collection itself is never its own member
+    SeenNotification parent;
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, second, "General/ParentID", collection); },
+        &parent));
+    ASSERT_EQ(parent.items.size(), 2u);
+    EXPECT_EQ(parent.items[1].path, "Nesting/Child");
+    EXPECT_EQ(parent.items[1].i, 1);
+    const auto indexOf = [](const std::function<bool(const SeenNotification&)>& match) {
+        std::lock_guard<std::mutex> lock(g_seenMutex);
+        for (size_t i = 0; i < g_seen.size(); ++i) {
+            if (match(g_seen[i]))
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int grown = indexOf([&](const SeenNotification& s) {
+        if (s.ticketId != collection || s.kind != kNotifyValuesChanged)
+            return false;
+        return std::any_of(s.items.begin(), s.items.end(), [&](const SeenItem& item) {
+            return item.path == "General/ChildIDs" && item.index == 1 && item.i == second;
+        });
+    });
+    const int joined = indexOf(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, second, "General/ParentID", collection); });
+    ASSERT_GE(grown, 0);
+    EXPECT_LT(grown, joined);
+
+    // Moving back: out of the list, then parent -1 and "Nesting/Child" 0 together.
+    std::vector<unsigned char> back = Block(collection, 3, 1, { second });
+    ASSERT_EQ(Send(kCmdNestingJobMoveBack, back), kComOk);
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, second, "General/ParentID", -1); }, &parent));
+    ASSERT_EQ(parent.items.size(), 2u);
+    EXPECT_EQ(parent.items[1].i, 0);
+    c->getValue(c->user, 3, collection, "General/ChildIDs", kTicketValueTypeCount, &children, -1);
+    EXPECT_EQ(children, 1);
+
+    // An abort: the status and its display copy in one notification, the job's pending work dropped.
+    std::vector<unsigned char> abort = Block(second, 3, 0);
+    ASSERT_EQ(Send(kCmdJobAbort, abort), kComOk);
+    SeenNotification aborted;
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, second, "Job/Identification/Status", 4096); },
+        &aborted));
+    ASSERT_EQ(aborted.items.size(), 2u);
+    EXPECT_EQ(aborted.items[1].path, "Job/Display/Status");
+    EXPECT_EQ(aborted.items[1].i, 4096);
+    Control({ "step", "20" });
+    EXPECT_EQ(GetInt(c, 3, second, "Job/Identification/Status"), 4096);
+
+    // A collection's members go with it; the reply words of the delete stay as sent.
+    std::vector<unsigned char> remove = Block(collection, 3, 0);
+    ASSERT_EQ(Send(kCmdNestingDelete, remove), kComOk);
+    Control({ "step", "20" });
+    for (const int gone : { collection, first })
+        EXPECT_FALSE(c->attribute(c->user, 3, gone, kTicketAttrLoaded, nullptr)) << gone;
+    EXPECT_TRUE(c->attribute(c->user, 3, second, kTicketAttrLoaded, nullptr));
 }

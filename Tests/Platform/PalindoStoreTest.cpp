@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 using namespace Palindo;
 
@@ -216,6 +218,32 @@ TEST_F(PalindoStoreFiles, FirstStartWritesTheFactoryTickets)
     std::string profile;
     EXPECT_TRUE(store->GetString(11, model, "Output/Prn/Linearization/BPLPath", 0, profile));
     EXPECT_FALSE(profile.empty());
+}
+
+TEST_F(PalindoStoreFiles, FactoryValuesExistExactlyAtTheListedAddresses)
+{
+    const std::vector<TicketKey> listed = FactoryTicketKeys();
+    EXPECT_EQ(std::set<TicketKey>(listed.begin(), listed.end()).size(), listed.size()); // no address twice
+    const WorkFolders folders = MakeWorkFolders(Utf8(m_dir.Path()));
+    for (int kind = 0; kind < 50; ++kind) { // every kind an address may have
+        for (int id = -1; id <= 5; ++id) {
+            const TicketKey key { kind, id };
+            Ticket ticket;
+            ticket.Set("Left/Over", -1, TicketElement::Int(1)); // whatever was there goes
+            const bool made = MakeFactoryTicket(key, folders, ticket);
+            EXPECT_EQ(made, std::find(listed.begin(), listed.end(), key) != listed.end()) << kind << " " << id;
+            EXPECT_EQ(made, !ticket.Empty()) << kind << " " << id;
+            EXPECT_FALSE(ticket.Has("Left/Over")) << kind << " " << id;
+        }
+    }
+    // Each carries the id of its own address, also where one builder serves several.
+    for (const TicketKey& key : listed) {
+        Ticket ticket;
+        ASSERT_TRUE(MakeFactoryTicket(key, folders, ticket));
+        const TicketElement* id = ticket.Get("General/ID", -1);
+        ASSERT_NE(id, nullptr) << key.kind << " " << key.id;
+        EXPECT_EQ(id->i, key.id) << key.kind << " " << key.id;
+    }
 }
 
 TEST_F(PalindoStoreFiles, ValuesSurviveARestart)
