@@ -30,6 +30,29 @@ void CopyFrame(std::array<float, 4>& target, float a, float b, float c, float d)
     target = { a, b, c, d };
 }
 
+// One step of a mirror flip along one axis: the frame and picture shrink to 5 mm about their middle, the
+// picture turns over, and both grow back. `sizeIndex` is the side that shrinks (2 width, 3 height) and
+// `posIndex` the coordinate that slides (0 x, 1 y) as the page shows it.
+void StepMirrorFlip(LayoutPage& p, long double t, size_t sizeIndex, size_t posIndex, float frameSize, float imageSize,
+    std::uint8_t& drawnMirror, std::uint8_t startMirror, std::uint8_t mirror)
+{
+    const size_t posSize = posIndex + 2;
+    if (t < 0.5L) {
+        drawnMirror = startMirror;
+        p.animRect[sizeIndex]
+            = static_cast<float>(p.animStartRect[sizeIndex] + 2 * t * (5 - p.animStartRect[sizeIndex]));
+        p.animImage[sizeIndex]
+            = static_cast<float>(p.animStartImage[sizeIndex] + 2 * t * (5 - p.animStartImage[sizeIndex]));
+        p.animRect[posIndex] = static_cast<float>(p.animStartRect[posIndex] + t * p.animStartRect[posSize]);
+        return;
+    }
+    drawnMirror = mirror;
+    const long double k = (t - 0.5L) * 2;
+    p.animRect[sizeIndex] = static_cast<float>(5 + k * (frameSize - 5));
+    p.animImage[sizeIndex] = static_cast<float>(5 + k * (imageSize - 5));
+    p.animRect[posIndex] = static_cast<float>(p.animStartRect[posIndex] + (1 - t) * p.animStartRect[posSize]);
+}
+
 } // namespace
 
 CLayoutScene::CLayoutScene(float width, float height, std::shared_ptr<SceneGL> gl)
@@ -202,6 +225,30 @@ void CLayoutScene::SheetRange(int sheet, int& first, int& last) const
     last = first + 1;
 }
 
+void CLayoutScene::SheetOrEvery(int sheet, int& first, int& last) const
+{
+    if (sheet == -1) {
+        first = 0;
+        last = sheetCount;
+        return;
+    }
+    const bool exists = sheet >= 0 && sheet < sheetCount;
+    first = exists ? sheet : 0;
+    last = exists ? sheet + 1 : 0;
+}
+
+LayoutPage* CLayoutScene::FirstWorkingPage(int sheet)
+{
+    const int index = FirstPageWhere(sheet, IsWorking);
+    return index < 0 ? nullptr : &Page(sheet, index);
+}
+
+const LayoutPage* CLayoutScene::FirstSelectedPage(int sheet) const
+{
+    const int index = FirstPageWhere(sheet, [](const LayoutPage& p) { return p.selected != 0; });
+    return index < 0 ? nullptr : &Page(sheet, index);
+}
+
 LayoutPage CLayoutScene::NewPage() const
 {
     return LayoutPage {};
@@ -289,17 +336,13 @@ void CLayoutScene::FreePageArray(int& count, std::vector<LayoutPage>& array)
 
 int CLayoutScene::CountPageCopies(int jobId, int pageNumber, int sheet) const
 {
+    int first = 0, last = 0;
+    SheetOrEvery(sheet, first, last);
     int count = 0;
-    for (int s = 0; s < sheetCount; ++s) {
-        if (sheet != -1 && s != sheet)
-            continue;
-        const LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            const LayoutPage& page = current.pages[static_cast<size_t>(i)];
-            if (page.jobId == jobId && page.pageNumber == pageNumber && page.copyNumber > 0)
-                ++count;
-        }
-    }
+    ForEachPage(first, last, [&](int, int, const LayoutPage& page) {
+        if (page.jobId == jobId && page.pageNumber == pageNumber && page.copyNumber > 0)
+            ++count;
+    });
     return count;
 }
 
@@ -485,44 +528,8 @@ void CLayoutScene::StepPageAnimation(int sheet, int page, std::uint64_t now)
     }
 
     const bool quarter = p.rotation == 90 || p.rotation == 270;
-    if (p.mirrorH != start.mirrorH && p.width > 5) {
-        if (t < 0.5L) {
-            drawn.mirrorH = start.mirrorH;
-            p.animRect[2] = static_cast<float>(p.animStartRect[2] + 2 * t * (5 - p.animStartRect[2]));
-            p.animImage[2] = static_cast<float>(p.animStartImage[2] + 2 * t * (5 - p.animStartImage[2]));
-            if (quarter)
-                p.animRect[1] = static_cast<float>(p.animStartRect[1] + t * p.animStartRect[3]);
-            else
-                p.animRect[0] = static_cast<float>(p.animStartRect[0] + t * p.animStartRect[2]);
-        } else {
-            drawn.mirrorH = p.mirrorH;
-            const Real k = (t - 0.5L) * 2;
-            p.animRect[2] = static_cast<float>(5 + k * (p.width - 5));
-            p.animImage[2] = static_cast<float>(5 + k * (p.image.width - 5));
-            if (quarter)
-                p.animRect[1] = static_cast<float>(p.animStartRect[1] + (1 - t) * p.animStartRect[3]);
-            else
-                p.animRect[0] = static_cast<float>(p.animStartRect[0] + (1 - t) * p.animStartRect[2]);
-        }
-    }
-    if (p.mirrorV != start.mirrorV && p.height > 5) {
-        if (t < 0.5L) {
-            drawn.mirrorV = start.mirrorV;
-            p.animRect[3] = static_cast<float>(p.animStartRect[3] + 2 * t * (5 - p.animStartRect[3]));
-            p.animImage[3] = static_cast<float>(p.animStartImage[3] + 2 * t * (5 - p.animStartImage[3]));
-            if (quarter)
-                p.animRect[0] = static_cast<float>(p.animStartRect[0] + t * p.animStartRect[2]);
-            else
-                p.animRect[1] = static_cast<float>(p.animStartRect[1] + t * p.animStartRect[3]);
-        } else {
-            drawn.mirrorV = p.mirrorV;
-            const Real k = (t - 0.5L) * 2;
-            p.animRect[3] = static_cast<float>(5 + k * (p.height - 5));
-            p.animImage[3] = static_cast<float>(5 + k * (p.image.height - 5));
-            if (quarter)
-                p.animRect[0] = static_cast<float>(p.animStartRect[0] + (1 - t) * p.animStartRect[2]);
-            else
-                p.animRect[1] = static_cast<float>(p.animStartRect[1] + (1 - t) * p.animStartRect[3]);
-        }
-    }
+    if (p.mirrorH != start.mirrorH && p.width > 5)
+        StepMirrorFlip(p, t, 2, quarter ? 1 : 0, p.width, p.image.width, drawn.mirrorH, start.mirrorH, p.mirrorH);
+    if (p.mirrorV != start.mirrorV && p.height > 5)
+        StepMirrorFlip(p, t, 3, quarter ? 0 : 1, p.height, p.image.height, drawn.mirrorV, start.mirrorV, p.mirrorV);
 }

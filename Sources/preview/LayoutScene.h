@@ -20,6 +20,7 @@
 #include "preview/PageSelectionProperties.h"
 #include "preview/SceneGL.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -382,7 +383,94 @@ private:
     int NormalizeSheet(int sheet) const;
     // First and one-past-last sheet of a command's sheet range (every sheet in nesting layouts).
     void SheetRange(int sheet, int& first, int& last) const;
-    bool IsWorking(const LayoutPage& page) const { return page.selected == 1 && page.locked == 0; }
+    // The sheets a lookup names: every sheet for -1, else that one sheet (none when it does not exist).
+    void SheetOrEvery(int sheet, int& first, int& last) const;
+    // A working page is one the page commands act on: selected and not locked.
+    static bool IsWorking(const LayoutPage& page) { return page.selected == 1 && page.locked == 0; }
+
+    // Page visits: fn(sheet, index, page) for the pages of the sheets [first, last), sheet by sheet, each in
+    // stacking order. `fn` must neither add nor remove pages: the loops that delete pages walk the stack
+    // downwards on their own, as the indices above a removed page shift.
+    template <typename Fn> void ForEachPage(int first, int last, Fn&& fn) { VisitPages(*this, first, last, fn); }
+    template <typename Fn> void ForEachPage(int first, int last, Fn&& fn) const { VisitPages(*this, first, last, fn); }
+    // The working pages of the sheets [first, last).
+    template <typename Fn> void ForEachWorkingPageOfSheets(int first, int last, Fn&& fn)
+    {
+        ForEachPage(first, last, [&fn](int s, int i, LayoutPage& p) {
+            if (IsWorking(p))
+                fn(s, i, p);
+        });
+    }
+    // The working pages of one sheet.
+    template <typename Fn> void ForEachWorkingPage(int sheet, Fn&& fn)
+    {
+        ForEachWorkingPageOfSheets(sheet, sheet + 1, fn);
+    }
+    // The working pages of the sheets a command addresses (see SheetRange).
+    template <typename Fn> void ForEachWorkingPageOfCommand(int sheet, Fn&& fn)
+    {
+        int first = 0, last = 0;
+        SheetRange(sheet, first, last);
+        ForEachWorkingPageOfSheets(first, last, fn);
+    }
+    // The selected pages of one sheet; with `unlockedOnly` the working ones.
+    template <typename Fn> void ForEachSelectedPage(int sheet, bool unlockedOnly, Fn&& fn)
+    {
+        VisitSelectedPages(*this, sheet, unlockedOnly, fn);
+    }
+    template <typename Fn> void ForEachSelectedPage(int sheet, bool unlockedOnly, Fn&& fn) const
+    {
+        VisitSelectedPages(*this, sheet, unlockedOnly, fn);
+    }
+    // 0 no selected page has the flag, 1 all have it, 2 mixed (on the current sheet).
+    int SelectionFlagState(bool unlockedOnly, std::uint8_t LayoutPageState::*flag) const;
+    // Index of the lowest page of `sheet` that `match` picks, or -1 (also when the sheet does not exist).
+    template <typename Match> int FirstPageWhere(int sheet, Match&& match) const
+    {
+        if (sheet < 0 || sheet >= sheetCount)
+            return -1;
+        const LayoutSheet& current = sheets[static_cast<size_t>(sheet)];
+        for (int i = 0; i < current.pageCount; ++i)
+            if (match(current.pages[static_cast<size_t>(i)]))
+                return i;
+        return -1;
+    }
+    // The lowest working / selected page of a sheet, or null.
+    LayoutPage* FirstWorkingPage(int sheet);
+    const LayoutPage* FirstSelectedPage(int sheet) const;
+    // The loops behind the visits, shared by the const and the non-const scene.
+    template <typename Scene, typename Fn> static void VisitPages(Scene& scene, int first, int last, Fn&& fn)
+    {
+        for (int s = first < 0 ? 0 : first; s < last && s < scene.sheetCount; ++s) {
+            auto& current = scene.sheets[static_cast<size_t>(s)];
+            for (int i = 0; i < current.pageCount; ++i)
+                fn(s, i, current.pages[static_cast<size_t>(i)]);
+        }
+    }
+    template <typename Scene, typename Fn>
+    static void VisitSelectedPages(Scene& scene, int sheet, bool unlockedOnly, Fn&& fn)
+    {
+        VisitPages(scene, sheet, sheet + 1, [&](int s, int i, auto& p) {
+            if (p.selected && !(unlockedOnly && p.locked))
+                fn(s, i, p);
+        });
+    }
+
+    // The smallest rectangle holding every frame added to it; `found` tells whether one was.
+    struct FrameBounds {
+        bool found = false;
+        float left = 0, top = 0, right = 0, bottom = 0;
+        void Add(float x, float y, float w, float h)
+        {
+            left = found ? std::min(left, x) : x;
+            top = found ? std::min(top, y) : y;
+            right = found ? std::max(right, x + w) : x + w;
+            bottom = found ? std::max(bottom, y + h) : y + h;
+            found = true;
+        }
+        void Add(const LayoutPage& p) { Add(p.x, p.y, p.width, p.height); }
+    };
+
     LayoutPage NewPage() const;
     int GrowPages(LayoutSheet& sheet);
 
@@ -417,6 +505,22 @@ private:
     void ResetCommand(int code, int sheet);
     void RemoveCrop(LayoutPage& page);
     void ApplyCroppingCommand();
+    // Scale 1 for the picture, keeping the part of it that its crop shows.
+    void ShowAtFullScale(LayoutPage& page) const;
+    // Fits the picture side shown across (or down) the sheet to `length` mm, frame included.
+    void FitAlong(LayoutPage& page, float length, bool across);
+    // Records the page's frame, picture size and crop (or no crop) as the start of a crop change.
+    static void SaveCropStart(LayoutPage& page, bool keepCrop);
+    // Copies `record` into the new page slot as a fresh copy of its page, placed off the pages it would cover.
+    void PlaceCopyOf(int sheet, int index, const LayoutPage& record);
+
+    // Whether the colour adjustment commands change the page.
+    bool IsColorAdjustable(const LayoutPage& page) const;
+    // Zooms by `factor` about a window point; animated, in frames of `frameStep` (above 1 zooms in).
+    void ZoomAt(ScenePoint pixel, float factor, float frameStep);
+    // Draws the frames of a zoom towards `target`, each `frameStep` times the last, short of the target;
+    // `keepInView` places the view after each step.
+    void AnimateZoomTo(float target, float frameStep, const std::function<void()>& keepInView);
 
     std::shared_ptr<SceneGL> m_gl;
     std::function<void()> m_redraw;

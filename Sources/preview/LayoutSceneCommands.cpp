@@ -6,6 +6,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// Flips the flag of one partition object; false when there is no such object.
+template <typename ObjectList> bool ToggleObjectFlag(ObjectList& list, int index)
+{
+    if (index < 0)
+        return false;
+    list.items[static_cast<size_t>(index)].flag ^= 1;
+    return true;
+}
+
+} // namespace
+
 void CLayoutScene::ExecuteCommand(const SceneCommand& command)
 {
     if (sheetCount == 0)
@@ -172,32 +185,25 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
             CancelPendingCrop();
         int first, last;
         SheetRange(sheet, first, last);
-        for (int s = first; s < last; ++s) {
-            LayoutSheet& current = sheets[static_cast<size_t>(s)];
-            for (int i = 0; i < current.pageCount; ++i) {
-                LayoutPage& p = current.pages[static_cast<size_t>(i)];
-                if (code == 511)
-                    p.selected = 0;
-                else if (p.selectable == 1)
-                    p.selected = 1;
-            }
-        }
+        ForEachPage(first, last, [code](int, int, LayoutPage& p) {
+            if (code == 511)
+                p.selected = 0;
+            else if (p.selectable == 1)
+                p.selected = 1;
+        });
         if (code == 510)
             changeFlags = 0x0101;
         else
             changeFlags |= 0x0101;
         return true;
     }
-    case 512: {
-        LayoutSheet& current = sheets[static_cast<size_t>(sheet)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
+    case 512:
+        ForEachPage(sheet, sheet + 1, [](int, int, LayoutPage& p) {
             if (p.selectable == 1)
                 p.selected = p.selected ? 0 : 1;
-        }
+        });
         changeFlags = SceneChangeSelection;
         return true;
-    }
     case 513:
     case 514:
         SelectNeighbour(sheet, code);
@@ -218,10 +224,8 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
     case 522:
     case 523:
     case 524:
-    case 525: {
-        LayoutSheet& current = sheets[static_cast<size_t>(sheet)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
+    case 525:
+        ForEachPage(sheet, sheet + 1, [code](int, int, LayoutPage& p) {
             if (code == 522 && p.selected)
                 p.locked = 1;
             else if (code == 523 && p.selected)
@@ -230,10 +234,9 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
                 p.locked = 1;
             else if (code == 525)
                 p.locked = 0;
-        }
+        });
         layoutModified = 1;
         return true;
-    }
     case 530:
     case 531:
         CloneInPlace(sheet, code == 531);
@@ -270,21 +273,12 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
     case 602:
         ScaleCommand(code, sheet);
         return true;
-    case 604: {
-        int first, last;
-        SheetRange(sheet, first, last);
-        for (int s = first; s < last; ++s) {
-            LayoutSheet& current = sheets[static_cast<size_t>(s)];
-            for (int i = 0; i < current.pageCount; ++i) {
-                LayoutPage& p = current.pages[static_cast<size_t>(i)];
-                if (IsWorking(p))
-                    p.keepProportion = p.keepProportion ? 0 : 1;
-            }
-        }
+    case 604:
+        ForEachWorkingPageOfCommand(
+            sheet, [](int, int, LayoutPage& p) { p.keepProportion = p.keepProportion ? 0 : 1; });
         layoutModified = 1;
         changeFlags = SceneChangePageSettings;
         return true;
-    }
     case 610:
     case 611:
     case 612:
@@ -330,14 +324,10 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
         layoutModified = 1;
         changeFlags = 0x0081;
         return true;
-    case 771: {
-        const int index = FirstSelectedRectObject(&rectObjects);
-        if (index >= 0) {
-            rectObjects.items[static_cast<size_t>(index)].flag ^= 1;
+    case 771:
+        if (ToggleObjectFlag(rectObjects, FirstSelectedRectObject(&rectObjects)))
             layoutModified = 1;
-        }
         return true;
-    }
     case 773:
         AddParallelCutLine(&rectObjects, &lineObjects, FirstSelectedLineObject(&lineObjects));
         return true;
@@ -347,14 +337,10 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
     case 776:
         layoutModified = 1;
         return true;
-    case 777: {
-        const int index = FirstSelectedLineObject(&lineObjects);
-        if (index >= 0) {
-            lineObjects.items[static_cast<size_t>(index)].flag ^= 1;
+    case 777:
+        if (ToggleObjectFlag(lineObjects, FirstSelectedLineObject(&lineObjects)))
             layoutModified = 1;
-        }
         return true;
-    }
     case 790:
         ApplyCroppingCommand();
         return true;
@@ -405,22 +391,11 @@ void CLayoutScene::ZoomAboutSelection(int code)
 
 void CLayoutScene::ZoomToSelection(int sheet)
 {
-    const LayoutSheet& current = sheets[static_cast<size_t>(sheet)];
-    bool found = false;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    for (int i = 0; i < current.pageCount; ++i) {
-        const LayoutPage& p = current.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
-        left = found ? std::min(left, p.x) : p.x;
-        top = found ? std::min(top, p.y) : p.y;
-        right = found ? std::max(right, p.x + p.width) : p.x + p.width;
-        bottom = found ? std::max(bottom, p.y + p.height) : p.y + p.height;
-        found = true;
-    }
-    if (!found || !(right - left > 0))
+    FrameBounds box;
+    ForEachSelectedPage(sheet, false, [&box](int, int, const LayoutPage& p) { box.Add(p); });
+    if (!box.found || !(box.right - box.left > 0))
         return;
-    ZoomToRect(SheetToWindow(SceneRect { left, top, right - left, bottom - top }), true);
+    ZoomToRect(SheetToWindow(SceneRect { box.left, box.top, box.right - box.left, box.bottom - box.top }), true);
     changeFlags = 0x2800;
 }
 
@@ -430,26 +405,18 @@ void CLayoutScene::SelectNeighbour(int sheet, int code)
     if (isStepRepeat || current.pageCount == 0)
         return;
     changeFlags = SceneChangeSelection;
+    // 513 selects the page just below the lowest selected one, 514 the page just above the highest; nothing
+    // when the selection already holds that end of the stack.
     const int top = current.pageCount - 1;
+    const int step = code == 513 ? -1 : 1;
+    const int end = code == 513 ? 0 : top;
     const auto selected = [&](int i) { return current.pages[static_cast<size_t>(i)].selected != 0; };
-    if (code == 513) {
-        if (selected(0) || current.pageCount < 2)
-            return;
-        for (int i = 1; i <= top; ++i) {
-            if (selected(i)) {
-                DeselectAll();
-                current.pages[static_cast<size_t>(i - 1)].selected = 1;
-                return;
-            }
-        }
+    if (selected(end) || current.pageCount < 2)
         return;
-    }
-    if (selected(top) || current.pageCount < 2)
-        return;
-    for (int i = top - 1; i >= 0; --i) {
+    for (int i = end - step; i >= 0 && i <= top; i -= step) {
         if (selected(i)) {
             DeselectAll();
-            current.pages[static_cast<size_t>(i + 1)].selected = 1;
+            current.pages[static_cast<size_t>(i + step)].selected = 1;
             return;
         }
     }
@@ -458,9 +425,7 @@ void CLayoutScene::SelectNeighbour(int sheet, int code)
 void CLayoutScene::CutOrCopy(int sheet, bool cut)
 {
     int count = 0;
-    for (int i = 0; i < sheets[static_cast<size_t>(sheet)].pageCount; ++i)
-        if (sheets[static_cast<size_t>(sheet)].pages[static_cast<size_t>(i)].selected)
-            ++count;
+    ForEachSelectedPage(sheet, false, [&count](int, int, const LayoutPage&) { ++count; });
     if (count == 0)
         return;
     if (AllocatePageArray(count, clipboardCount, clipboard) == 0) {
@@ -497,19 +462,8 @@ void CLayoutScene::Paste(int sheet)
         int index = -1;
         if (AddPage(sheet, index) != 0)
             continue;
-        const LayoutPage& record = clipboard[static_cast<size_t>(k)];
-        const int copy = LowestFreeCopyNumber(record.jobId, record.pageNumber, record.identityTag);
-        LayoutPage& page = Page(sheet, index);
-        page = record;
-        page.copyNumber = copy;
-        page.selected = 1;
-        page.locked = 0;
-        page.image.store.reset();
-        PlacePastedPage(sheet, index);
-        if (record.image.HasPixels()) {
-            CopyTexture(&record.image, &page.image, true);
-            BuildAdjustedTexture(page.image, page, page.invert != 0);
-        }
+        PlaceCopyOf(sheet, index, clipboard[static_cast<size_t>(k)]);
+        Page(sheet, index).selected = 1;
     }
     layoutModified = 1;
     changeFlags = 0x0081;
@@ -651,30 +605,22 @@ void CLayoutScene::Restack(int sheet, int code)
 void CLayoutScene::Nudge(int sheet, int code)
 {
     const float step = shiftDown ? 10.0f : 0.5f;
-    int first, last;
-    SheetRange(sheet, first, last);
-    for (int s = first; s < last; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (!IsWorking(p))
-                continue;
-            switch (code) {
-            case 560:
-                p.x -= step;
-                break;
-            case 561:
-                p.x += step;
-                break;
-            case 562:
-                p.y -= step;
-                break;
-            default:
-                p.y += step;
-                break;
-            }
+    ForEachWorkingPageOfCommand(sheet, [code, step](int, int, LayoutPage& p) {
+        switch (code) {
+        case 560:
+            p.x -= step;
+            break;
+        case 561:
+            p.x += step;
+            break;
+        case 562:
+            p.y -= step;
+            break;
+        default:
+            p.y += step;
+            break;
         }
-    }
+    });
 }
 
 void CLayoutScene::ScrollView(int code)
@@ -719,27 +665,19 @@ void CLayoutScene::ScrollView(int code)
 
 void CLayoutScene::ShowStripOnPages(int code)
 {
-    for (int s = 0; s < sheetCount; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            (activeStrip == 1 ? p.strip1 : p.strip2).shown = code == 661 ? 1 : 0;
-            p.footer.fixedHeight = 0;
-            UpdatePageFrame(p);
-        }
-    }
+    ForEachPage(0, sheetCount, [&](int, int, LayoutPage& p) {
+        (activeStrip == 1 ? p.strip1 : p.strip2).shown = code == 661 ? 1 : 0;
+        p.footer.fixedHeight = 0;
+        UpdatePageFrame(p);
+    });
     changeFlags = 0x0084;
 }
 
 void CLayoutScene::SetCropMarkTypeOnPages(int type)
 {
-    for (int s = 0; s < sheetCount; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            p.cropMarks.type = type;
-            UpdatePageFrame(p);
-        }
-    }
+    ForEachPage(0, sheetCount, [&](int, int, LayoutPage& p) {
+        p.cropMarks.type = type;
+        UpdatePageFrame(p);
+    });
     changeFlags = 0x0084;
 }

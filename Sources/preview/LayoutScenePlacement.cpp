@@ -18,51 +18,38 @@ bool IsQuarter(const LayoutPage& page)
     return q == 1 || q == 3;
 }
 
+// The crop fields of each page edge, in the order of PageEdge; an edge outside it reads the right edge's.
+using CropField = float LayoutPageState::*;
+constexpr CropField kCrop[4] = { &LayoutPageState::cropTop, &LayoutPageState::cropBottom, &LayoutPageState::cropLeft,
+    &LayoutPageState::cropRight };
+constexpr CropField kStartCrop[4] = { &LayoutPageState::startCropTop, &LayoutPageState::startCropBottom,
+    &LayoutPageState::startCropLeft, &LayoutPageState::startCropRight };
+constexpr CropField kPendingCrop[4] = { &LayoutPageState::pendingCropTop, &LayoutPageState::pendingCropBottom,
+    &LayoutPageState::pendingCropLeft, &LayoutPageState::pendingCropRight };
+
+size_t EdgeSlot(int edge)
+{
+    return static_cast<size_t>(edge >= EdgeTop && edge <= EdgeLeft ? edge : EdgeRight);
+}
+
 float& CropOf(LayoutPageState& state, int edge)
 {
-    switch (edge) {
-    case EdgeTop:
-        return state.cropTop;
-    case EdgeBottom:
-        return state.cropBottom;
-    case EdgeLeft:
-        return state.cropLeft;
-    default:
-        return state.cropRight;
-    }
+    return state.*kCrop[EdgeSlot(edge)];
 }
 
 float AppliedCropOf(const LayoutPageState& state, int edge)
 {
-    return CropOf(const_cast<LayoutPageState&>(state), edge);
+    return state.*kCrop[EdgeSlot(edge)];
 }
 
 float StartCropOf(const LayoutPageState& state, int edge)
 {
-    switch (edge) {
-    case EdgeTop:
-        return state.startCropTop;
-    case EdgeBottom:
-        return state.startCropBottom;
-    case EdgeLeft:
-        return state.startCropLeft;
-    default:
-        return state.startCropRight;
-    }
+    return state.*kStartCrop[EdgeSlot(edge)];
 }
 
 float PendingCropOf(const LayoutPageState& state, int edge)
 {
-    switch (edge) {
-    case EdgeTop:
-        return state.pendingCropTop;
-    case EdgeBottom:
-        return state.pendingCropBottom;
-    case EdgeLeft:
-        return state.pendingCropLeft;
-    default:
-        return state.pendingCropRight;
-    }
+    return state.*kPendingCrop[EdgeSlot(edge)];
 }
 
 int OppositeEdge(int edge)
@@ -177,17 +164,9 @@ void CLayoutScene::ApplyScaleMode(LayoutPage& page, int mode, float a, float b)
         page.y = marginTop;
         page.selected = 1;
         break;
-    default: {
-        const float sx = ScaleX(page);
-        const float sy = ScaleY(page);
-        page.cropLeft /= sx;
-        page.cropRight /= sx;
-        page.cropTop /= sy;
-        page.cropBottom /= sy;
-        page.image.width = page.image.sourceWidth - page.cropLeft - page.cropRight;
-        page.image.height = page.image.sourceHeight - page.cropTop - page.cropBottom;
+    default:
+        ShowAtFullScale(page);
         break;
-    }
     }
     UpdatePageFrame(page);
     PositionByAlignment(page, page.alignment, page.homeX, page.homeY);
@@ -197,19 +176,7 @@ void CLayoutScene::FitToWidth(LayoutPage& page, float length)
 {
     if (length <= 0)
         length = PrintableWidth();
-    const bool quarter = IsQuarter(page);
-    float& across = quarter ? page.image.height : page.image.width;
-    float& other = quarter ? page.image.width : page.image.height;
-    const float oldWidth = page.image.width;
-    const float oldHeight = page.image.height;
-    const float oldAcross = across;
-    across = length;
-    UpdatePageFrame(page);
-    if (page.scaleMode != ScaleModeAbsolute)
-        across -= page.width - length;
-    if (page.keepProportion)
-        ScaleByRatio(other, across, oldAcross);
-    ScaleCrops(page, page.image.width, oldWidth, page.image.height, oldHeight);
+    FitAlong(page, length, true);
     page.x = marginLeft;
 }
 
@@ -217,43 +184,42 @@ void CLayoutScene::FitToHeight(LayoutPage& page, float length)
 {
     if (length <= 0)
         length = PrintableHeight();
-    const bool quarter = IsQuarter(page);
-    float& down = quarter ? page.image.width : page.image.height;
-    float& other = quarter ? page.image.height : page.image.width;
+    FitAlong(page, length, false);
+    page.y = marginTop;
+}
+
+void CLayoutScene::FitAlong(LayoutPage& page, float length, bool across)
+{
+    // The picture side shown along the sheet's axis takes the length; turned by a quarter, that is the other
+    // side of the picture.
+    const bool ownWidth = across != IsQuarter(page);
+    float& fitted = ownWidth ? page.image.width : page.image.height;
+    float& other = ownWidth ? page.image.height : page.image.width;
     const float oldWidth = page.image.width;
     const float oldHeight = page.image.height;
-    const float oldDown = down;
-    down = length;
+    const float oldFitted = fitted;
+    fitted = length;
     UpdatePageFrame(page);
     if (page.scaleMode != ScaleModeAbsolute)
-        down -= page.height - length;
+        fitted -= (across ? page.width : page.height) - length;
     if (page.keepProportion)
-        ScaleByRatio(other, down, oldDown);
+        ScaleByRatio(other, fitted, oldFitted);
     ScaleCrops(page, page.image.width, oldWidth, page.image.height, oldHeight);
-    page.y = marginTop;
 }
 
 void CLayoutScene::ResizeSelection(float w, float h, bool keep, bool widthLeads, bool includeMargins)
 {
     if (sheetCount == 0)
         return;
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    bool found = false;
-    float ox = 0, oy = 0, right = 0, bottom = 0;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
-        ox = found ? std::min(ox, p.x) : p.x;
-        oy = found ? std::min(oy, p.y) : p.y;
-        right = found ? std::max(right, p.x + p.width) : p.x + p.width;
-        bottom = found ? std::max(bottom, p.y + p.height) : p.y + p.height;
-        found = true;
-    }
-    if (!found)
+    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    FrameBounds box;
+    ForEachWorkingPage(currentSheet, [&box](int, int, const LayoutPage& p) { box.Add(p); });
+    if (!box.found)
         return;
-    const float bw = right - ox;
-    const float bh = bottom - oy;
+    const float ox = box.left;
+    const float oy = box.top;
+    const float bw = box.right - ox;
+    const float bh = box.bottom - oy;
     if (includeMargins && sheet.pageCount > 0) {
         const LayoutPage& first = sheet.pages[0];
         const float m = CropMarkMargin(first.cropMarks);
@@ -264,10 +230,7 @@ void CLayoutScene::ResizeSelection(float w, float h, bool keep, bool widthLeads,
     float sy = h <= 0 ? 1.0f : h / bh;
     if (bw == 0 || bh == 0)
         sx = sy = 1.0f;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
+    ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
         const float oldWidth = p.width, oldHeight = p.height;
         const float oldImageWidth = p.image.width, oldImageHeight = p.image.height;
         const float newX = ox + sx * (p.x - ox);
@@ -300,7 +263,7 @@ void CLayoutScene::ResizeSelection(float w, float h, bool keep, bool widthLeads,
             }
         }
         UpdatePageFrame(p);
-    }
+    });
     viewDirty = 1;
 }
 
@@ -401,6 +364,20 @@ void CLayoutScene::ResetPage(LayoutPage& page)
     BuildAdjustedTexture(page.image, page, false);
 }
 
+void CLayoutScene::ShowAtFullScale(LayoutPage& page) const
+{
+    // Back at 100 %, the crop amounts are those of scale 1, so that the page keeps showing the same part of
+    // its picture and reports its real scale.
+    const float sx = ScaleX(page);
+    const float sy = ScaleY(page);
+    page.cropLeft /= sx;
+    page.cropRight /= sx;
+    page.cropTop /= sy;
+    page.cropBottom /= sy;
+    page.image.width = page.image.sourceWidth - page.cropLeft - page.cropRight;
+    page.image.height = page.image.sourceHeight - page.cropTop - page.cropBottom;
+}
+
 void CLayoutScene::ResetPageKeepCrop(LayoutPage& page)
 {
     page.locked = 0;
@@ -408,21 +385,12 @@ void CLayoutScene::ResetPageKeepCrop(LayoutPage& page)
         page.x = marginLeft;
         page.y = marginTop;
     }
-    const float sx = ScaleX(page);
-    const float sy = ScaleY(page);
     page.keepProportion = 1;
     page.mirrorH = page.mirrorV = page.invert = 0;
     page.scaleMode = ScaleModeNone;
     page.alignment = PageAlignTopLeft;
     page.minimizeMedia = 0;
-    // Back at 100 %, the crop amounts are those of scale 1, so that the page keeps showing the same part of
-    // its picture and reports its real scale.
-    page.cropLeft /= sx;
-    page.cropRight /= sx;
-    page.cropTop /= sy;
-    page.cropBottom /= sy;
-    page.image.width = page.image.sourceWidth - page.cropLeft - page.cropRight;
-    page.image.height = page.image.sourceHeight - page.cropTop - page.cropBottom;
+    ShowAtFullScale(page);
     page.rotation = 0;
     UpdatePageFrame(page);
     BuildAdjustedTexture(page.image, page, false);
@@ -448,41 +416,33 @@ float CLayoutScene::SetCropSide(float value, int side, bool animateChange)
     if (sheetCount == 0 || side < 0 || side > 3)
         return 0;
     value = std::max(value, 0.0f);
-    int first, last;
-    SheetRange(currentSheet, first, last);
     float stored = 0;
-    for (int s = first; s < last; ++s) {
-        LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount; ++i) {
-            LayoutPage& page = sheet.pages[static_cast<size_t>(i)];
-            if (!IsWorking(page))
-                continue;
-            const int edge = PageEdgeAtSheetSide(page, side);
-            const bool vertical = edge == EdgeTop || edge == EdgeBottom;
-            const float scale = vertical ? ScaleY(page) : ScaleX(page);
-            const float source = vertical ? page.image.sourceHeight : page.image.sourceWidth;
-            const float opposite = CropOf(page, OppositeEdge(edge));
-            const float old = CropOf(page, edge);
-            const float crop = scale * std::min(value / scale, source - opposite / scale - 5.0f);
-            if (animateChange && std::fabs(crop - old) >= 5.0f)
-                BeginPageAnimation(s, i, 5, 15);
-            CropOf(page, edge) = crop;
-            (vertical ? page.image.height : page.image.width) = scale * (source - crop / scale - opposite / scale);
-            // The picture stays where it is on the sheet: a frame anchored at that side moves its home along.
-            if (side == EdgeTop) {
-                page.y += crop - old;
-                if (page.alignment >= 0 && page.alignment <= 2)
-                    page.homeY += crop - old;
-            } else if (side == EdgeLeft) {
-                page.x += crop - old;
-                if (page.alignment == 0 || page.alignment == 4 || page.alignment == 6)
-                    page.homeX += crop - old;
-            }
-            UpdatePageFrame(page);
-            PositionByAlignment(page, page.alignment, page.homeX, page.homeY);
-            stored = crop;
+    ForEachWorkingPageOfCommand(currentSheet, [&](int s, int i, LayoutPage& page) {
+        const int edge = PageEdgeAtSheetSide(page, side);
+        const bool vertical = edge == EdgeTop || edge == EdgeBottom;
+        const float scale = vertical ? ScaleY(page) : ScaleX(page);
+        const float source = vertical ? page.image.sourceHeight : page.image.sourceWidth;
+        const float opposite = CropOf(page, OppositeEdge(edge));
+        const float old = CropOf(page, edge);
+        const float crop = scale * std::min(value / scale, source - opposite / scale - 5.0f);
+        if (animateChange && std::fabs(crop - old) >= 5.0f)
+            BeginPageAnimation(s, i, 5, 15);
+        CropOf(page, edge) = crop;
+        (vertical ? page.image.height : page.image.width) = scale * (source - crop / scale - opposite / scale);
+        // The picture stays where it is on the sheet: a frame anchored at that side moves its home along.
+        if (side == EdgeTop) {
+            page.y += crop - old;
+            if (page.alignment >= 0 && page.alignment <= 2)
+                page.homeY += crop - old;
+        } else if (side == EdgeLeft) {
+            page.x += crop - old;
+            if (page.alignment == 0 || page.alignment == 4 || page.alignment == 6)
+                page.homeX += crop - old;
         }
-    }
+        UpdatePageFrame(page);
+        PositionByAlignment(page, page.alignment, page.homeX, page.homeY);
+        stored = crop;
+    });
     return stored;
 }
 
@@ -559,21 +519,31 @@ bool CLayoutScene::ApplyCropDeltas(LayoutPage& page, float gTop, float gBottom, 
     return !limited;
 }
 
+void CLayoutScene::SaveCropStart(LayoutPage& page, bool keepCrop)
+{
+    page.startCropLeft = keepCrop ? page.cropLeft : 0;
+    page.startCropTop = keepCrop ? page.cropTop : 0;
+    page.startCropRight = keepCrop ? page.cropRight : 0;
+    page.startCropBottom = keepCrop ? page.cropBottom : 0;
+    page.image.dragWidth = page.image.width;
+    page.image.dragHeight = page.image.height;
+    page.startX = page.x;
+    page.startY = page.y;
+    page.startWidth = page.width;
+    page.startHeight = page.height;
+}
+
 void CLayoutScene::CancelPendingCrop()
 {
     if (!cropMode || sheetCount == 0)
         return;
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     bool any = false;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
+    ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
         p.pendingX = p.pendingY = p.pendingWidth = p.pendingHeight = 0;
         p.pendingCropTop = p.pendingCropBottom = p.pendingCropLeft = p.pendingCropRight = 0;
         changeFlags |= 0x6000;
         any = true;
-    }
+    });
     if (any)
         cropMode = 0;
 }
@@ -583,13 +553,9 @@ void CLayoutScene::GetSelectionCrop(float& top, float& bottom, float& left, floa
     top = bottom = left = right = 0;
     if (sheetCount == 0)
         return;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     const bool pending = cropMode || dragMode == 18;
     bool first = true, swapLeftRight = false, swapTopBottom = false;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
+    ForEachSelectedPage(currentSheet, false, [&](int, int, const LayoutPage& p) {
         LayoutPage plain;
         plain.rotation = ignoreOrientation ? 0.0f : p.rotation;
         float side[4];
@@ -610,7 +576,7 @@ void CLayoutScene::GetSelectionCrop(float& top, float& bottom, float& left, floa
             right = std::min(right, side[3]);
         }
         if (ignoreOrientation)
-            continue;
+            return;
         const bool quarter = IsQuarter(p);
         if (p.mirrorH)
             (quarter ? swapTopBottom : swapLeftRight) = true;
@@ -620,45 +586,29 @@ void CLayoutScene::GetSelectionCrop(float& top, float& bottom, float& left, floa
             std::swap(left, right);
         if (swapTopBottom)
             std::swap(top, bottom);
-    }
+    });
 }
 
 void CLayoutScene::ApplyCroppingCommand()
 {
     if (!cropMode || sheetCount == 0)
         return;
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    bool anyWorking = false;
-    for (int i = 0; i < sheet.pageCount && !anyWorking; ++i)
-        anyWorking = IsWorking(sheet.pages[static_cast<size_t>(i)]);
-    if (!anyWorking)
+    if (!FirstWorkingPage(currentSheet))
         return;
     float side[4];
     GetSelectionCrop(side[0], side[1], side[2], side[3], false);
     cropMode = 0;
     // The selection's crop per sheet side becomes each working page's crop; the growth of an edge is the
     // present crop less the new one.
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
-        p.startCropLeft = p.cropLeft;
-        p.startCropTop = p.cropTop;
-        p.startCropRight = p.cropRight;
-        p.startCropBottom = p.cropBottom;
-        p.image.dragWidth = p.image.width;
-        p.image.dragHeight = p.image.height;
-        p.startX = p.x;
-        p.startY = p.y;
-        p.startWidth = p.width;
-        p.startHeight = p.height;
+    ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
+        SaveCropStart(p, true);
         float g[4];
         for (int s = 0; s < 4; ++s)
             g[s] = CropOf(p, PageEdgeAtSheetSide(p, s)) - side[s];
         ApplyCropDeltas(p, g[0], g[1], g[2], g[3], -1);
         UpdatePageFrame(p);
         p.alignment = PageAlignTopLeft;
-    }
+    });
     changeFlags |= 0x6196;
     layoutModified = 1;
 }
@@ -671,18 +621,14 @@ void CLayoutScene::MoveSelectionTo(float x, float y, int code, float value)
         return;
     float ox = 0, oy = 0;
     GetSelectionOrigin(ox, oy, true);
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
+    ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
         p.x += x - ox;
         p.y += y - oy;
         if (code == 724)
             p.homeX = value;
         else if (code == 725)
             p.homeY = value;
-    }
+    });
     viewDirty = 1;
 }
 
@@ -690,16 +636,12 @@ void CLayoutScene::BeginSelectionDrag()
 {
     if (sheetCount == 0)
         return;
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
+    ForEachWorkingPage(currentSheet, [](int, int, LayoutPage& p) {
         p.startX = p.x;
         p.startY = p.y;
         p.startWidth = p.width;
         p.startHeight = p.height;
-    }
+    });
     dragMode = 3;
 }
 
@@ -707,20 +649,16 @@ void CLayoutScene::DragSelectionBy(float dx, float dy)
 {
     if (sheetCount == 0 || (dx == 0 && dy == 0))
         return;
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
+    ForEachWorkingPage(currentSheet, [&](int s, int i, LayoutPage& p) {
         float sdx = dx, sdy = dy;
-        SnapRectangle(p.startX, p.startY, p.startWidth, p.startHeight, true, true, true, true, currentSheet, i, sdx,
-            sdy, 0, 0, nullptr);
+        SnapRectangle(
+            p.startX, p.startY, p.startWidth, p.startHeight, true, true, true, true, s, i, sdx, sdy, 0, 0, nullptr);
         p.alignment = PageAlignTopLeft;
         p.x = p.startX + sdx;
         p.y = p.startY + sdy;
         p.homeX = p.x;
         p.homeY = p.y;
-    }
+    });
     changeFlags |= 0x2082;
 }
 
@@ -729,34 +667,26 @@ void CLayoutScene::DragSelectionBy(float dx, float dy)
 int CLayoutScene::NextCopyNumber(int jobId, int pageNumber, int identityTag) const
 {
     int largest = -1;
-    for (int s = 0; s < sheetCount; ++s) {
-        const LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount; ++i) {
-            const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-            if (p.jobId == jobId && p.pageNumber == pageNumber && p.identityTag == identityTag)
-                largest = std::max(largest, p.copyNumber);
-        }
-    }
+    ForEachPage(0, sheetCount, [&](int, int, const LayoutPage& p) {
+        if (p.jobId == jobId && p.pageNumber == pageNumber && p.identityTag == identityTag)
+            largest = std::max(largest, p.copyNumber);
+    });
     return largest + 1;
 }
 
 int CLayoutScene::LowestFreeCopyNumber(int jobId, int pageNumber, int identityTag) const
 {
     std::vector<bool> used;
-    for (int s = 0; s < sheetCount; ++s) {
-        const LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount; ++i) {
-            const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-            if (p.jobId != jobId || p.pageNumber != pageNumber || p.identityTag != identityTag || p.copyNumber < 0)
-                continue;
-            const size_t n = static_cast<size_t>(p.copyNumber);
-            if (n < 1000000) {
-                if (used.size() <= n)
-                    used.resize(n + 1, false);
-                used[n] = true;
-            }
+    ForEachPage(0, sheetCount, [&](int, int, const LayoutPage& p) {
+        if (p.jobId != jobId || p.pageNumber != pageNumber || p.identityTag != identityTag || p.copyNumber < 0)
+            return;
+        const size_t n = static_cast<size_t>(p.copyNumber);
+        if (n < 1000000) {
+            if (used.size() <= n)
+                used.resize(n + 1, false);
+            used[n] = true;
         }
-    }
+    });
     int number = 0;
     while (static_cast<size_t>(number) < used.size() && used[static_cast<size_t>(number)])
         ++number;
@@ -803,6 +733,25 @@ void CLayoutScene::PlacePastedPage(int sheet, int page)
         cy += 20.0f;
     }
     KeepPageOnSheet(sheet, page);
+}
+
+void CLayoutScene::PlaceCopyOf(int sheet, int index, const LayoutPage& record)
+{
+    if (!IsValidPage(sheet, index))
+        return;
+    // Counted once the new slot exists, as the copy numbers of every page on every sheet are.
+    const int copy = LowestFreeCopyNumber(record.jobId, record.pageNumber, record.identityTag);
+    LayoutPage& page = Page(sheet, index);
+    page = record;
+    page.copyNumber = copy;
+    page.locked = 0;
+    // The copy gets pixels and a texture of its own.
+    page.image.store.reset();
+    PlacePastedPage(sheet, index);
+    if (record.image.HasPixels()) {
+        CopyTexture(&record.image, &page.image, true);
+        BuildAdjustedTexture(page.image, page, page.invert != 0);
+    }
 }
 
 void CLayoutScene::KeepPageOnSheet(int sheet, int page)
@@ -969,70 +918,46 @@ void CLayoutScene::SnapRectangle(float x, float y, float w, float h, bool snapTo
 void CLayoutScene::AlignOnSheet(int code, int sheet)
 {
     CancelPendingCrop();
-    int first, last;
-    SheetRange(sheet, first, last);
-    for (int s = first; s < last; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (!IsWorking(p))
-                continue;
-            BeginPageAnimation(s, i, 3, 10);
-            switch (code) {
-            case 635:
-                SetAlignmentRow(p, 0);
-                p.y = marginTop;
-                p.homeY = marginTop;
-                break;
-            case 636:
-                SetAlignmentRow(p, 1);
-                p.y = (sheetHeight - p.height) * 0.5f;
-                break;
-            case 637:
-                SetAlignmentRow(p, 2);
-                p.y = sheetHeight - marginBottom - p.height;
-                p.homeY = marginBottom;
-                break;
-            case 645:
-                SetAlignmentColumn(p, 0);
-                p.x = marginLeft;
-                p.homeX = marginLeft;
-                break;
-            case 646:
-                SetAlignmentColumn(p, 1);
-                p.x = (sheetWidth - p.width) * 0.5f;
-                break;
-            default:
-                SetAlignmentColumn(p, 2);
-                p.x = sheetWidth - marginRight - p.width;
-                p.homeX = marginRight;
-                break;
-            }
+    // 635..637 place the pages down the sheet (top, middle, bottom), 645..647 across it (left, centre, right).
+    const bool across = code >= 645;
+    const int place = code - (across ? 645 : 635);
+    const float sheetSize = across ? sheetWidth : sheetHeight;
+    const float startMargin = across ? marginLeft : marginTop;
+    const float endMargin = across ? marginRight : marginBottom;
+    ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
+        BeginPageAnimation(s, i, 3, 10);
+        if (across)
+            SetAlignmentColumn(p, place);
+        else
+            SetAlignmentRow(p, place);
+        float& position = across ? p.x : p.y;
+        float& home = across ? p.homeX : p.homeY;
+        const float size = across ? p.width : p.height;
+        switch (place) {
+        case 0:
+            position = startMargin;
+            home = startMargin;
+            break;
+        case 1:
+            position = (sheetSize - size) * 0.5f;
+            break;
+        default:
+            position = sheetSize - endMargin - size;
+            home = endMargin;
+            break;
         }
-    }
+    });
     changeFlags |= 0x2100;
     layoutModified = 1;
 }
 
 void CLayoutScene::AlignEdges(int code, int sheet)
 {
-    LayoutSheet& current = sheets[static_cast<size_t>(NormalizeSheet(sheet))];
-    bool found = false;
-    float L = 0, R = 0, T = 0, B = 0;
-    for (int i = 0; i < current.pageCount; ++i) {
-        const LayoutPage& p = current.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
-        L = found ? std::min(L, p.x) : p.x;
-        R = found ? std::max(R, p.x + p.width) : p.x + p.width;
-        T = found ? std::min(T, p.y) : p.y;
-        B = found ? std::max(B, p.y + p.height) : p.y + p.height;
-        found = true;
-    }
-    for (int i = 0; i < current.pageCount && found; ++i) {
-        LayoutPage& p = current.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
+    const int target = NormalizeSheet(sheet);
+    FrameBounds box;
+    ForEachWorkingPage(target, [&box](int, int, const LayoutPage& p) { box.Add(p); });
+    const float L = box.left, R = box.right, T = box.top, B = box.bottom;
+    ForEachWorkingPage(target, [&](int, int, LayoutPage& p) {
         switch (code) {
         case 570:
             p.x = L;
@@ -1053,7 +978,7 @@ void CLayoutScene::AlignEdges(int code, int sheet)
             p.y = (T + B) * 0.5f - p.height * 0.5f;
             break;
         }
-    }
+    });
     changeFlags = (code == 570 || code == 571 || code == 574) ? 0x2006 : 0x2086;
     layoutModified = 1;
 }
@@ -1064,19 +989,17 @@ void CLayoutScene::Distribute(int code, int sheet)
     const int kind = (code - 580) % 3; // 0 leading edges, 1 centres, 2 trailing edges
     changeFlags = code <= 582 ? 0x2006 : code == 585 ? 0x86 : 0x2086;
     layoutModified = 1;
-    LayoutSheet& current = sheets[static_cast<size_t>(NormalizeSheet(sheet))];
+    const int target = NormalizeSheet(sheet);
+    LayoutSheet& current = sheets[static_cast<size_t>(target)];
     const auto pos = [horizontal](const LayoutPage& p) { return horizontal ? p.x : p.y; };
     const auto size = [horizontal](const LayoutPage& p) { return horizontal ? p.width : p.height; };
     int n = 0;
     float minLow = 0, maxHigh = 0;
-    for (int i = 0; i < current.pageCount; ++i) {
-        const LayoutPage& p = current.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
+    ForEachWorkingPage(target, [&](int, int, const LayoutPage& p) {
         minLow = n ? std::min(minLow, pos(p)) : pos(p);
         maxHigh = n ? std::max(maxHigh, pos(p) + size(p)) : pos(p) + size(p);
         ++n;
-    }
+    });
     if (!(maxHigh > minLow) || n < 2)
         return;
     std::vector<int> list;
@@ -1085,9 +1008,7 @@ void CLayoutScene::Distribute(int code, int sheet)
     } catch (const std::bad_alloc&) {
         return;
     }
-    for (int i = 0; i < current.pageCount; ++i)
-        if (IsWorking(current.pages[static_cast<size_t>(i)]))
-            list.push_back(i);
+    ForEachWorkingPage(target, [&list](int, int i, const LayoutPage&) { list.push_back(i); });
     const auto page
         = [&](int k) -> LayoutPage& { return current.pages[static_cast<size_t>(list[static_cast<size_t>(k)])]; };
     const auto key = [&](const LayoutPage& p) {
@@ -1147,28 +1068,20 @@ void CLayoutScene::ScaleCommand(int code, int sheet)
     const bool keepsPendingCrop = code >= 701 && code <= 709;
     if (!keepsPendingCrop)
         CancelPendingCrop();
-    int first, last;
-    SheetRange(sheet, first, last);
-    for (int s = first; s < last; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (!IsWorking(p))
-                continue;
-            BeginPageAnimation(s, i, 4, 15);
-            if (code >= 600 && code <= 602) {
-                ApplyScaleMode(p, code - 599, 0, 0);
-            } else if (code == 700) {
-                ApplyScaleMode(p, ScaleModeNone, 0, 0);
-            } else if (keepsPendingCrop) {
-                const float f = kFactors[code - 701];
-                ApplyScaleMode(p, ScaleModeFactors, f, f);
-            } else {
-                p.scaleMode = code == 710 ? ScaleModeFactors : ScaleModeAbsolute;
-                PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
-            }
+    ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
+        BeginPageAnimation(s, i, 4, 15);
+        if (code >= 600 && code <= 602) {
+            ApplyScaleMode(p, code - 599, 0, 0);
+        } else if (code == 700) {
+            ApplyScaleMode(p, ScaleModeNone, 0, 0);
+        } else if (keepsPendingCrop) {
+            const float f = kFactors[code - 701];
+            ApplyScaleMode(p, ScaleModeFactors, f, f);
+        } else {
+            p.scaleMode = code == 710 ? ScaleModeFactors : ScaleModeAbsolute;
+            PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
         }
-    }
+    });
     changeFlags = keepsPendingCrop ? 0x218c : 0x218e;
     layoutModified = 1;
 }
@@ -1176,30 +1089,22 @@ void CLayoutScene::ScaleCommand(int code, int sheet)
 void CLayoutScene::RotateCommand(int code, int sheet)
 {
     CancelPendingCrop();
-    int first, last;
-    SheetRange(sheet, first, last);
-    for (int s = first; s < last; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (!IsWorking(p))
-                continue;
-            if (code == 632) {
-                p.rotation = 0;
-                UpdatePageFrame(p);
-                continue;
-            }
-            const float target = static_cast<float>((code - 610) * 90);
-            if (p.rotation != target) {
-                p.savedRotation = p.rotation;
-                BeginPageAnimation(s, i, 6, 15);
-            }
-            p.rotation = target;
-            p.minimizeMedia = 0;
+    ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
+        if (code == 632) {
+            p.rotation = 0;
             UpdatePageFrame(p);
-            PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
+            return;
         }
-    }
+        const float target = static_cast<float>((code - 610) * 90);
+        if (p.rotation != target) {
+            p.savedRotation = p.rotation;
+            BeginPageAnimation(s, i, 6, 15);
+        }
+        p.rotation = target;
+        p.minimizeMedia = 0;
+        UpdatePageFrame(p);
+        PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
+    });
     changeFlags = code == 632 ? 0x21ac : 0x219c;
     layoutModified = 1;
 }
@@ -1207,55 +1112,33 @@ void CLayoutScene::RotateCommand(int code, int sheet)
 void CLayoutScene::MinimalMediaCommand(int sheet)
 {
     CancelPendingCrop();
-    int first, last;
-    SheetRange(sheet, first, last);
-    for (int s = first; s < last; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (!IsWorking(p))
-                continue;
-            p.savedRotation = p.rotation;
-            BeginPageAnimation(s, i, 6, 15);
-            if (!ChooseMinimalMediaRotation(p))
-                EndPageAnimation(s, i);
-        }
-    }
+    ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
+        p.savedRotation = p.rotation;
+        BeginPageAnimation(s, i, 6, 15);
+        if (!ChooseMinimalMediaRotation(p))
+            EndPageAnimation(s, i);
+    });
     changeFlags = 0x21bc;
     layoutModified = 1;
 }
 
 void CLayoutScene::MirrorCommand(int code, int sheet)
 {
-    int first, last;
-    SheetRange(sheet, first, last);
-    for (int s = first; s < last; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (!IsWorking(p))
-                continue;
-            BeginPageAnimation(s, i, code == 620 ? 14 : 15, 15);
-            std::uint8_t& mirror = code == 620 ? p.mirrorH : p.mirrorV;
-            mirror = mirror ? 0 : 1;
-        }
-    }
+    ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
+        BeginPageAnimation(s, i, code == 620 ? 14 : 15, 15);
+        std::uint8_t& mirror = code == 620 ? p.mirrorH : p.mirrorV;
+        mirror = mirror ? 0 : 1;
+    });
     changeFlags = 0x100;
     layoutModified = 1;
 }
 
 void CLayoutScene::InvertCommand()
 {
-    for (int s = 0; s < sheetCount; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (!IsWorking(p))
-                continue;
-            p.invert = p.invert ? 0 : 1;
-            BuildAdjustedTexture(p.image, p, p.invert != 0);
-        }
-    }
+    ForEachWorkingPageOfSheets(0, sheetCount, [this](int, int, LayoutPage& p) {
+        p.invert = p.invert ? 0 : 1;
+        BuildAdjustedTexture(p.image, p, p.invert != 0);
+    });
     changeFlags = 0x100;
     layoutModified = 1;
 }
@@ -1266,34 +1149,26 @@ void CLayoutScene::ResetCommand(int code, int sheet)
         CancelPendingCrop();
     else if (code == 631 && cropMode)
         CancelPendingCrop();
-    int first, last;
-    SheetRange(sheet, first, last);
-    for (int s = first; s < last; ++s) {
-        LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (!IsWorking(p))
-                continue;
-            switch (code) {
-            case 630:
-                p.image.width = p.image.sourceWidth;
-                p.image.height = p.image.sourceHeight;
-                UpdatePageFrame(p);
-                break;
-            case 631:
-                RemoveCrop(p);
-                break;
-            case 633:
-                ResetPageKeepCrop(p);
-                break;
-            default:
-                p.savedRotation = p.rotation;
-                BeginPageAnimation(s, i, 17, 15);
-                ResetPage(p);
-                break;
-            }
+    ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
+        switch (code) {
+        case 630:
+            p.image.width = p.image.sourceWidth;
+            p.image.height = p.image.sourceHeight;
+            UpdatePageFrame(p);
+            break;
+        case 631:
+            RemoveCrop(p);
+            break;
+        case 633:
+            ResetPageKeepCrop(p);
+            break;
+        default:
+            p.savedRotation = p.rotation;
+            BeginPageAnimation(s, i, 17, 15);
+            ResetPage(p);
+            break;
         }
-    }
+    });
     static const int kFlags[] = { 0x218c, 0x61b7, 0, 0x21bf, 0x219e };
     changeFlags = kFlags[code - 630];
     layoutModified = 1;

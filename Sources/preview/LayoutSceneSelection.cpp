@@ -16,16 +16,21 @@ bool IsQuarterTurn(float rotation)
     return degrees == 90 || degrees == 270;
 }
 
+// Keeps in `held` the value every page visited so far agrees on, or `mixed` once two differ.
+void MergeAgreeing(int value, int mixed, bool& first, int& held)
+{
+    if (first) {
+        held = value;
+        first = false;
+    } else if (held != value) {
+        held = mixed;
+    }
+}
+
 // 0 none has it, 1 all have it, 2 mixed.
 void MergeThreeState(bool has, bool& first, int& state)
 {
-    const int value = has ? 1 : 0;
-    if (first) {
-        state = value;
-        first = false;
-    } else if (state != value) {
-        state = 2;
-    }
+    MergeAgreeing(has ? 1 : 0, 2, first, state);
 }
 
 long long Tenths(double value)
@@ -46,11 +51,8 @@ int CLayoutScene::CountSelectedPages() const
 {
     if (sheetCount == 0)
         return 0;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     int count = 0;
-    for (int i = 0; i < sheet.pageCount; ++i)
-        if (sheet.pages[static_cast<size_t>(i)].selected)
-            ++count;
+    ForEachSelectedPage(currentSheet, false, [&count](int, int, const LayoutPage&) { ++count; });
     return count;
 }
 
@@ -59,16 +61,10 @@ void CLayoutScene::GetSelectionOrigin(float& x, float& y, bool unlockedOnly) con
     x = y = 0;
     if (sheetCount == 0)
         return;
-    bool found = false;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected || (unlockedOnly && p.locked))
-            continue;
-        x = found ? std::min(x, p.x) : p.x;
-        y = found ? std::min(y, p.y) : p.y;
-        found = true;
-    }
+    FrameBounds box;
+    ForEachSelectedPage(currentSheet, unlockedOnly, [&box](int, int, const LayoutPage& p) { box.Add(p); });
+    x = box.left;
+    y = box.top;
 }
 
 void CLayoutScene::GetSelectionSize(float& w, float& h, bool contentOnly) const
@@ -78,24 +74,17 @@ void CLayoutScene::GetSelectionSize(float& w, float& h, bool contentOnly) const
         return;
     const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     const bool pending = cropMode || dragMode == 18;
-    bool found = false;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
-        const SceneRect r = pending ? SceneRect { p.pendingX, p.pendingY, p.pendingWidth, p.pendingHeight }
-                                    : SceneRect { p.x, p.y, p.width, p.height };
-        left = found ? std::min(left, r.x) : r.x;
-        top = found ? std::min(top, r.y) : r.y;
-        right = found ? std::max(right, r.x + r.w) : r.x + r.w;
-        bottom = found ? std::max(bottom, r.y + r.h) : r.y + r.h;
-        found = true;
-    }
-    if (!found)
+    FrameBounds box;
+    ForEachSelectedPage(currentSheet, false, [&](int, int, const LayoutPage& p) {
+        if (pending)
+            box.Add(p.pendingX, p.pendingY, p.pendingWidth, p.pendingHeight);
+        else
+            box.Add(p);
+    });
+    if (!box.found)
         return;
-    w = right - left;
-    h = bottom - top;
+    w = box.right - box.left;
+    h = box.bottom - box.top;
     if (contentOnly && sheet.pageCount > 0) {
         const LayoutPage& first = sheet.pages[0];
         const float m = CropMarkMargin(first.cropMarks);
@@ -111,21 +100,10 @@ void CLayoutScene::GetSelectionSizeUnlocked(float& w, float& h) const
     w = h = 0;
     if (sheetCount == 0)
         return;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    bool found = false;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected || p.locked)
-            continue;
-        left = found ? std::min(left, p.x) : p.x;
-        top = found ? std::min(top, p.y) : p.y;
-        right = found ? std::max(right, p.x + p.width) : p.x + p.width;
-        bottom = found ? std::max(bottom, p.y + p.height) : p.y + p.height;
-        found = true;
-    }
-    w = found ? std::max(right - left, 0.0f) : 0.0f;
-    h = found ? std::max(bottom - top, 0.0f) : 0.0f;
+    FrameBounds box;
+    ForEachSelectedPage(currentSheet, true, [&box](int, int, const LayoutPage& p) { box.Add(p); });
+    w = box.found ? std::max(box.right - box.left, 0.0f) : 0.0f;
+    h = box.found ? std::max(box.bottom - box.top, 0.0f) : 0.0f;
 }
 
 void CLayoutScene::GetSelectionImageSize(float& w, float& h) const
@@ -133,14 +111,9 @@ void CLayoutScene::GetSelectionImageSize(float& w, float& h) const
     w = h = 100.0f;
     if (sheetCount == 0)
         return;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (p.selected) {
-            w = p.image.width;
-            h = p.image.height;
-            return;
-        }
+    if (const LayoutPage* p = FirstSelectedPage(currentSheet)) {
+        w = p->image.width;
+        h = p->image.height;
     }
 }
 
@@ -151,80 +124,51 @@ void CLayoutScene::CountSelectionCopies(
     same = 1;
     if (sheetCount == 0)
         return;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     const LayoutPage* first = nullptr;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected || (unlockedOnly && p.locked))
-            continue;
+    ForEachSelectedPage(currentSheet, unlockedOnly, [&](int, int, const LayoutPage& p) {
         (p.copyNumber > 0 ? clones : jobPages) += 1;
         if (!first) {
             first = &p;
-            continue;
+            return;
         }
         if (p.jobId != first->jobId || (samePage && p.pageNumber != first->pageNumber))
             same = 0;
-    }
+    });
 }
 
-namespace {
-
-template <typename Test> void SelectionThreeState(const LayoutSheet& sheet, bool unlockedOnly, int& state, Test has)
+int CLayoutScene::SelectionFlagState(bool unlockedOnly, std::uint8_t LayoutPageState::*flag) const
 {
-    state = 0;
+    int state = 0;
     bool first = true;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected || (unlockedOnly && p.locked))
-            continue;
-        MergeThreeState(has(p), first, state);
-    }
+    ForEachSelectedPage(currentSheet, unlockedOnly,
+        [&](int, int, const LayoutPage& p) { MergeThreeState(p.*flag != 0, first, state); });
+    return state;
 }
-
-} // namespace
 
 void CLayoutScene::GetSelectionInvert(int& state, bool unlockedOnly) const
 {
-    state = 0;
-    if (sheetCount > 0)
-        SelectionThreeState(sheets[static_cast<size_t>(currentSheet)], unlockedOnly, state,
-            [](const LayoutPage& p) { return p.invert != 0; });
+    state = SelectionFlagState(unlockedOnly, &LayoutPageState::invert);
 }
 
 void CLayoutScene::GetSelectionKeepProportion(int& state, bool unlockedOnly) const
 {
-    state = 0;
-    if (sheetCount > 0)
-        SelectionThreeState(sheets[static_cast<size_t>(currentSheet)], unlockedOnly, state,
-            [](const LayoutPage& p) { return p.keepProportion != 0; });
+    state = SelectionFlagState(unlockedOnly, &LayoutPageState::keepProportion);
 }
 
 void CLayoutScene::GetSelectionMirrorH(int& state, bool unlockedOnly) const
 {
-    state = 0;
-    if (sheetCount > 0)
-        SelectionThreeState(sheets[static_cast<size_t>(currentSheet)], unlockedOnly, state,
-            [](const LayoutPage& p) { return p.mirrorH != 0; });
+    state = SelectionFlagState(unlockedOnly, &LayoutPageState::mirrorH);
 }
 
 void CLayoutScene::GetSelectionMirrorV(int& state, bool unlockedOnly) const
 {
-    state = 0;
-    if (sheetCount > 0)
-        SelectionThreeState(sheets[static_cast<size_t>(currentSheet)], unlockedOnly, state,
-            [](const LayoutPage& p) { return p.mirrorV != 0; });
+    state = SelectionFlagState(unlockedOnly, &LayoutPageState::mirrorV);
 }
 
 void CLayoutScene::SetSelectionKeepProportion(int value, bool unlockedOnly)
 {
-    if (sheetCount == 0)
-        return;
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (p.selected && !(unlockedOnly && p.locked))
-            p.keepProportion = static_cast<std::uint8_t>(value);
-    }
+    ForEachSelectedPage(currentSheet, unlockedOnly,
+        [value](int, int, LayoutPage& p) { p.keepProportion = static_cast<std::uint8_t>(value); });
 }
 
 void CLayoutScene::GetSelectionScaleMode(int& mode) const
@@ -234,19 +178,9 @@ void CLayoutScene::GetSelectionScaleMode(int& mode) const
         return;
     }
     mode = -1;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     bool first = true;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
-        if (first) {
-            mode = p.scaleMode;
-            first = false;
-        } else if (mode != p.scaleMode) {
-            mode = ScaleModeFactors;
-        }
-    }
+    ForEachSelectedPage(currentSheet, false,
+        [&](int, int, const LayoutPage& p) { MergeAgreeing(p.scaleMode, ScaleModeFactors, first, mode); });
     if (mode >= 9999)
         mode = ScaleModeAbsolute;
     else if (mode >= 6109)
@@ -255,18 +189,12 @@ void CLayoutScene::GetSelectionScaleMode(int& mode) const
 
 int CLayoutScene::ExchangeScaleMode(int mode)
 {
-    if (sheetCount == 0)
+    LayoutPage* p = FirstWorkingPage(currentSheet);
+    if (!p)
         return 0;
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (IsWorking(p)) {
-            const int previous = p.scaleMode;
-            p.scaleMode = mode;
-            return previous;
-        }
-    }
-    return 0;
+    const int previous = p->scaleMode;
+    p->scaleMode = mode;
+    return previous;
 }
 
 void CLayoutScene::GetSelectionScalePercent(float& percent) const
@@ -274,12 +202,8 @@ void CLayoutScene::GetSelectionScalePercent(float& percent) const
     percent = -2;
     if (sheetCount == 0)
         return;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     bool first = true;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
+    ForEachSelectedPage(currentSheet, false, [&](int, int, const LayoutPage& p) {
         const int px = static_cast<int>(ScaleX(p) * 100.0f + 0.5f);
         const int py = static_cast<int>(ScaleY(p) * 100.0f + 0.5f);
         if (first) {
@@ -288,7 +212,7 @@ void CLayoutScene::GetSelectionScalePercent(float& percent) const
         } else if (percent != -1.0f && percent != static_cast<float>(px) && percent != static_cast<float>(py)) {
             percent = -1.0f;
         }
-    }
+    });
 }
 
 void CLayoutScene::GetSelectionScale(float& sx, float& sy, bool strict) const
@@ -296,24 +220,20 @@ void CLayoutScene::GetSelectionScale(float& sx, float& sy, bool strict) const
     sx = sy = -1.0f;
     if (sheetCount == 0)
         return;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     bool first = true, differX = false, differY = false;
     float lastX = 1.0f, lastY = 1.0f;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
+    ForEachSelectedPage(currentSheet, false, [&](int, int, const LayoutPage& p) {
         lastX = ScaleX(p);
         lastY = ScaleY(p);
         if (first) {
             sx = lastX;
             sy = lastY;
             first = false;
-            continue;
+            return;
         }
         differX = differX || static_cast<long long>(sx * 1000.0f) != static_cast<long long>(lastX * 1000.0f);
         differY = differY || static_cast<long long>(sy * 1000.0f) != static_cast<long long>(lastY * 1000.0f);
-    }
+    });
     if (differX)
         sx = -1.0f;
     if (differY)
@@ -331,36 +251,20 @@ int CLayoutScene::GetSelectionAlignment(int& alignment) const
     alignment = -1;
     if (sheetCount == 0)
         return alignment;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     bool first = true;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
-        if (first) {
-            alignment = p.alignment;
-            first = false;
-        } else if (alignment != p.alignment) {
-            alignment = 0;
-        }
-    }
+    ForEachSelectedPage(
+        currentSheet, false, [&](int, int, const LayoutPage& p) { MergeAgreeing(p.alignment, 0, first, alignment); });
     return alignment;
 }
 
 void CLayoutScene::GetSelectionPosition(float& x, float& y) const
 {
-    if (sheetCount == 0)
+    const LayoutPage* p = FirstSelectedPage(currentSheet);
+    if (!p)
         return;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
-        const int a = p.alignment;
-        x = (a == 1 || a == 5 || a == 8) ? sheetWidth - p.x - p.width : p.x;
-        y = (a >= 6 && a <= 8) ? sheetHeight - p.y - p.height : p.y;
-        return;
-    }
+    const int a = p->alignment;
+    x = (a == 1 || a == 5 || a == 8) ? sheetWidth - p->x - p->width : p->x;
+    y = (a >= 6 && a <= 8) ? sheetHeight - p->y - p->height : p->y;
 }
 
 void CLayoutScene::GetSelectionRotation(int& rotation, int& minimizeState) const
@@ -369,21 +273,11 @@ void CLayoutScene::GetSelectionRotation(int& rotation, int& minimizeState) const
     minimizeState = 0;
     if (sheetCount == 0)
         return;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     bool first = true, firstMinimize = true;
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
-        const int degrees = static_cast<int>(p.rotation);
-        if (first) {
-            rotation = degrees;
-            first = false;
-        } else if (rotation != degrees) {
-            rotation = -1;
-        }
+    ForEachSelectedPage(currentSheet, false, [&](int, int, const LayoutPage& p) {
+        MergeAgreeing(static_cast<int>(p.rotation), -1, first, rotation);
         MergeThreeState(p.minimizeMedia != 0, firstMinimize, minimizeState);
-    }
+    });
 }
 
 void CLayoutScene::GetMargins(float* left, float* top, float* right, float* bottom) const
@@ -406,19 +300,10 @@ void CLayoutScene::GetSheetExtent(SceneRect& rect) const
 void CLayoutScene::GetPagesBounds(int sheet, SceneRect& rect) const
 {
     rect = SceneRect { 0, 0, 1, 1 };
-    if (sheet < 0 || sheet >= sheetCount || sheets[static_cast<size_t>(sheet)].pageCount == 0)
-        return;
-    const LayoutSheet& s = sheets[static_cast<size_t>(sheet)];
-    float left = s.pages[0].x, top = s.pages[0].y;
-    float right = left + s.pages[0].width, bottom = top + s.pages[0].height;
-    for (int i = 1; i < s.pageCount; ++i) {
-        const LayoutPage& p = s.pages[static_cast<size_t>(i)];
-        left = std::min(left, p.x);
-        top = std::min(top, p.y);
-        right = std::max(right, p.x + p.width);
-        bottom = std::max(bottom, p.y + p.height);
-    }
-    rect = SceneRect { left, top, right - left, bottom - top };
+    FrameBounds box;
+    ForEachPage(sheet, sheet + 1, [&box](int, int, const LayoutPage& p) { box.Add(p); });
+    if (box.found)
+        rect = SceneRect { box.left, box.top, box.right - box.left, box.bottom - box.top };
 }
 
 // ---- page lookups ----
@@ -426,45 +311,42 @@ void CLayoutScene::GetPagesBounds(int sheet, SceneRect& rect) const
 void CLayoutScene::FindPage(int jobId, int pageNumber, int copyNumber, int& sheet, int& index) const
 {
     sheet = index = -1;
-    for (int s = 0; s < sheetCount; ++s) {
-        const LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            const LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (p.jobId == jobId && p.pageNumber == pageNumber && p.copyNumber == copyNumber) {
-                sheet = s;
-                index = i;
-            }
+    // The last match wins.
+    ForEachPage(0, sheetCount, [&](int s, int i, const LayoutPage& p) {
+        if (p.jobId == jobId && p.pageNumber == pageNumber && p.copyNumber == copyNumber) {
+            sheet = s;
+            index = i;
         }
-    }
+    });
 }
 
 bool CLayoutScene::FindPageGeometry(
     int jobId, PageSelectionProperties& record, int pageNumber, int copyNumber, int sheet) const
 {
     bool found = false;
-    for (int s = 0; s < sheetCount; ++s) {
-        if (sheet != -1 && s != sheet)
+    int first = 0, last = 0;
+    SheetOrEvery(sheet, first, last);
+    // The first match of each sheet; a later sheet's match overwrites the record.
+    for (int s = first; s < last; ++s) {
+        const int i = FirstPageWhere(s, [&](const LayoutPage& p) {
+            return p.jobId == jobId && p.pageNumber == pageNumber && p.copyNumber == copyNumber;
+        });
+        if (i < 0)
             continue;
-        const LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            const LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (p.jobId != jobId || p.pageNumber != pageNumber || p.copyNumber != copyNumber)
-                continue;
-            record.sheet = s;
-            record.pageIndex = i;
-            record.width = p.image.width;
-            record.height = p.image.height;
-            record.cropTop = p.cropTop;
-            record.cropBottom = p.cropBottom;
-            record.cropLeft = p.cropLeft;
-            record.cropRight = p.cropRight;
-            record.x = p.x;
-            record.y = p.y;
-            record.rotation = static_cast<int>(p.rotation);
-            record.mirror = (p.mirrorH ? 1 : 0) | (p.mirrorV ? 2 : 0);
-            found = true;
-            break;
-        }
+        const LayoutPage& p = Page(s, i);
+        record.sheet = s;
+        record.pageIndex = i;
+        record.width = p.image.width;
+        record.height = p.image.height;
+        record.cropTop = p.cropTop;
+        record.cropBottom = p.cropBottom;
+        record.cropLeft = p.cropLeft;
+        record.cropRight = p.cropRight;
+        record.x = p.x;
+        record.y = p.y;
+        record.rotation = static_cast<int>(p.rotation);
+        record.mirror = (p.mirrorH ? 1 : 0) | (p.mirrorV ? 2 : 0);
+        found = true;
     }
     return found;
 }
@@ -508,16 +390,12 @@ void CLayoutScene::ListSelectedPageKeys(int& count, std::vector<int>& list) cons
     for (int s = 0; s < sheetCount; ++s)
         total += static_cast<size_t>(sheets[static_cast<size_t>(s)].pageCount);
     list.reserve(total * 5);
-    for (int s = 0; s < sheetCount; ++s) {
-        const LayoutSheet& current = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < current.pageCount; ++i) {
-            const LayoutPage& p = current.pages[static_cast<size_t>(i)];
-            if (!p.selected)
-                continue;
-            list.insert(list.end(), { p.jobId, p.pageNumber, p.copyNumber, p.identityTag, p.jobPageCount });
-            ++count;
-        }
-    }
+    ForEachPage(0, sheetCount, [&](int, int, const LayoutPage& p) {
+        if (!p.selected)
+            return;
+        list.insert(list.end(), { p.jobId, p.pageNumber, p.copyNumber, p.identityTag, p.jobPageCount });
+        ++count;
+    });
 }
 
 int CLayoutScene::GetSheetCloneState(int sheet, int mode) const
@@ -560,61 +438,57 @@ void CLayoutScene::GetSelectionProperties(PageSelectionProperties& record, int p
         if (stored != value)
             record.equal[which] = 0;
     };
-    for (int s = 0; s < sheetCount; ++s) {
-        const LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount; ++i) {
-            const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-            if (!p.selected || p.copyNumber != 0)
-                continue;
-            if (part == 0) {
-                const bool quarter = IsQuarterTurn(p.rotation);
-                const double w = quarter ? p.image.height : p.image.width;
-                const double h = quarter ? p.image.width : p.image.height;
-                const int mirror = (p.mirrorH ? 1 : 0) | (p.mirrorV ? 2 : 0);
-                if (first) {
-                    record.width = w;
-                    record.height = h;
-                    record.cropTop = p.cropTop;
-                    record.cropBottom = p.cropBottom;
-                    record.cropLeft = p.cropLeft;
-                    record.cropRight = p.cropRight;
-                    record.rotation = static_cast<int>(p.rotation);
-                    record.mirror = mirror;
-                    record.alignment = p.alignment;
-                    record.scaleMode = p.scaleMode;
-                } else {
-                    compareReal(record.width, w, P::Width);
-                    compareReal(record.height, h, P::Height);
-                    compareReal(record.cropTop, p.cropTop, P::CropTop);
-                    compareReal(record.cropBottom, p.cropBottom, P::CropBottom);
-                    compareReal(record.cropLeft, p.cropLeft, P::CropLeft);
-                    compareReal(record.cropRight, p.cropRight, P::CropRight);
-                    compareInt(record.rotation, static_cast<int>(p.rotation), P::Rotation);
-                    // A page mirrored both ways agrees with any mirroring.
-                    if (record.mirror == 3)
-                        record.mirror = mirror;
-                    else if (mirror != 3)
-                        compareInt(record.mirror, mirror, P::Mirror);
-                    compareInt(record.alignment, p.alignment, P::Alignment);
-                    compareInt(record.scaleMode, p.scaleMode, P::ScaleMode);
-                }
+    ForEachPage(0, sheetCount, [&](int, int, const LayoutPage& p) {
+        if (!p.selected || p.copyNumber != 0)
+            return;
+        if (part == 0) {
+            const bool quarter = IsQuarterTurn(p.rotation);
+            const double w = quarter ? p.image.height : p.image.width;
+            const double h = quarter ? p.image.width : p.image.height;
+            const int mirror = (p.mirrorH ? 1 : 0) | (p.mirrorV ? 2 : 0);
+            if (first) {
+                record.width = w;
+                record.height = h;
+                record.cropTop = p.cropTop;
+                record.cropBottom = p.cropBottom;
+                record.cropLeft = p.cropLeft;
+                record.cropRight = p.cropRight;
+                record.rotation = static_cast<int>(p.rotation);
+                record.mirror = mirror;
+                record.alignment = p.alignment;
+                record.scaleMode = p.scaleMode;
             } else {
-                const ColorAdjustmentSettings& c = p.colorAdjust;
-                const int values[13] = { c.enabled ? 1 : 0, c.mode, c.cyan, c.magenta, c.yellow, c.black, c.red,
-                    c.green, c.blue, c.brightness, c.contrast, c.saturation, c.sharpen };
-                int* const fields[13] = { &record.enabled, &record.mode, &record.cyan, &record.magenta, &record.yellow,
-                    &record.black, &record.red, &record.green, &record.blue, &record.brightness, &record.contrast,
-                    &record.saturation, &record.sharpen };
-                for (int k = 0; k < 13; ++k) {
-                    if (first)
-                        *fields[k] = values[k];
-                    else
-                        compareInt(*fields[k], values[k], P::Enabled + k);
-                }
+                compareReal(record.width, w, P::Width);
+                compareReal(record.height, h, P::Height);
+                compareReal(record.cropTop, p.cropTop, P::CropTop);
+                compareReal(record.cropBottom, p.cropBottom, P::CropBottom);
+                compareReal(record.cropLeft, p.cropLeft, P::CropLeft);
+                compareReal(record.cropRight, p.cropRight, P::CropRight);
+                compareInt(record.rotation, static_cast<int>(p.rotation), P::Rotation);
+                // A page mirrored both ways agrees with any mirroring.
+                if (record.mirror == 3)
+                    record.mirror = mirror;
+                else if (mirror != 3)
+                    compareInt(record.mirror, mirror, P::Mirror);
+                compareInt(record.alignment, p.alignment, P::Alignment);
+                compareInt(record.scaleMode, p.scaleMode, P::ScaleMode);
             }
-            first = false;
+        } else {
+            const ColorAdjustmentSettings& c = p.colorAdjust;
+            const int values[13] = { c.enabled ? 1 : 0, c.mode, c.cyan, c.magenta, c.yellow, c.black, c.red, c.green,
+                c.blue, c.brightness, c.contrast, c.saturation, c.sharpen };
+            int* const fields[13] = { &record.enabled, &record.mode, &record.cyan, &record.magenta, &record.yellow,
+                &record.black, &record.red, &record.green, &record.blue, &record.brightness, &record.contrast,
+                &record.saturation, &record.sharpen };
+            for (int k = 0; k < 13; ++k) {
+                if (first)
+                    *fields[k] = values[k];
+                else
+                    compareInt(*fields[k], values[k], P::Enabled + k);
+            }
         }
-    }
+        first = false;
+    });
     float x = 0, y = 0;
     GetSelectionOrigin(x, y, false);
     record.x = x;
@@ -635,11 +509,7 @@ int CLayoutScene::SetCurrentSheet(int index)
 
 void CLayoutScene::DeselectAll()
 {
-    for (int s = 0; s < sheetCount; ++s) {
-        LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount; ++i)
-            sheet.pages[static_cast<size_t>(i)].selected = 0;
-    }
+    ForEachPage(0, sheetCount, [](int, int, LayoutPage& p) { p.selected = 0; });
 }
 
 int CLayoutScene::EnsureSheetSlots(int n)

@@ -323,26 +323,18 @@ void CLayoutScene::SetPageColorAdjustment(LayoutPage& page, const ColorAdjustmen
     BuildAdjustedTexture(page.image, page, page.invert != 0);
 }
 
-namespace {
-
-template <typename Visit> void ForAdjustablePages(CLayoutScene& scene, Visit visit)
+bool CLayoutScene::IsColorAdjustable(const LayoutPage& page) const
 {
-    for (int s = 0; s < scene.sheetCount; ++s) {
-        LayoutSheet& sheet = scene.sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount; ++i) {
-            LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-            const bool chosen = scene.isStepRepeat ? p.selectable != 0 : (p.selected && !p.locked);
-            if (chosen)
-                visit(p);
-        }
-    }
+    // In a step-and-repeat layout the adjustment goes to every page that can be selected, selected or not.
+    return isStepRepeat ? page.selectable != 0 : (page.selected && !page.locked);
 }
-
-} // namespace
 
 void CLayoutScene::SetSelectionColorAdjustment(const ColorAdjustmentSettings& settings)
 {
-    ForAdjustablePages(*this, [&](LayoutPage& p) { SetPageColorAdjustment(p, settings); });
+    ForEachPage(0, sheetCount, [&](int, int, LayoutPage& p) {
+        if (IsColorAdjustable(p))
+            SetPageColorAdjustment(p, settings);
+    });
 }
 
 void CLayoutScene::ChangePageColorAdjustment(LayoutPage& page, const ColorAdjustmentSettings& settings, int unchanged)
@@ -365,18 +357,18 @@ void CLayoutScene::ChangePageColorAdjustment(LayoutPage& page, const ColorAdjust
 
 void CLayoutScene::ChangeSelectionColorAdjustment(const ColorAdjustmentSettings& settings, int unchanged)
 {
-    ForAdjustablePages(*this, [&](LayoutPage& p) { ChangePageColorAdjustment(p, settings, unchanged); });
+    ForEachPage(0, sheetCount, [&](int, int, LayoutPage& p) {
+        if (IsColorAdjustable(p))
+            ChangePageColorAdjustment(p, settings, unchanged);
+    });
 }
 
 void CLayoutScene::ToggleSmoothing()
 {
     smoothTextures = smoothTextures ? 0 : 1;
-    for (int s = 0; s < sheetCount; ++s) {
-        LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount; ++i) {
-            const unsigned name = sheet.pages[static_cast<size_t>(i)].image.TextureName();
-            if (name != 0)
-                m_gl->SetTextureFilter(name, smoothTextures != 0);
-        }
-    }
+    ForEachPage(0, sheetCount, [this](int, int, const LayoutPage& p) {
+        const unsigned name = p.image.TextureName();
+        if (name != 0)
+            m_gl->SetTextureFilter(name, smoothTextures != 0);
+    });
 }

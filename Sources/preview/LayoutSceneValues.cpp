@@ -39,16 +39,12 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         int first = 0, last = sheetCount;
         if (!everySheet)
             SheetRange(sheet, first, last);
-        for (int s = first; s < last && s < sheetCount; ++s) {
-            LayoutSheet& current = sheets[static_cast<size_t>(s)];
-            for (int i = 0; i < current.pageCount; ++i) {
-                LayoutPage& p = current.pages[static_cast<size_t>(i)];
-                const bool chosen = which == Visit::All || (which == Visit::Unlocked && !p.locked)
-                    || (which == Visit::Working && IsWorking(p));
-                if (chosen)
-                    action(s, i, p);
-            }
-        }
+        ForEachPage(first, last, [&](int s, int i, LayoutPage& p) {
+            const bool chosen = which == Visit::All || (which == Visit::Unlocked && !p.locked)
+                || (which == Visit::Working && IsWorking(p));
+            if (chosen)
+                action(s, i, p);
+        });
     };
 
     switch (code) {

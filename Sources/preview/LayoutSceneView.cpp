@@ -132,18 +132,10 @@ void CLayoutScene::UpdateView()
 
 SceneRect CLayoutScene::ContentExtent() const
 {
-    float left = 0, top = 0, right = sheetWidth, bottom = sheetHeight;
-    if (currentSheet >= 0 && currentSheet < sheetCount) {
-        const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-        for (int i = 0; i < sheet.pageCount; ++i) {
-            const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-            left = std::min(left, p.x);
-            top = std::min(top, p.y);
-            right = std::max(right, p.x + p.width);
-            bottom = std::max(bottom, p.y + p.height);
-        }
-    }
-    return SceneRect { left, top, right - left, bottom - top };
+    // The sheet itself, grown by the pages of the current sheet that reach beyond it.
+    FrameBounds box { true, 0, 0, sheetWidth, sheetHeight };
+    ForEachPage(currentSheet, currentSheet + 1, [&box](int, int, const LayoutPage& p) { box.Add(p); });
+    return SceneRect { box.left, box.top, box.right - box.left, box.bottom - box.top };
 }
 
 void CLayoutScene::ClampScroll()
@@ -320,18 +312,8 @@ void CLayoutScene::ZoomToRect(SceneRect pixels, bool margin)
     const SceneRect mm = WindowToSheet(pixels);
     float target = zoom * factor;
     ClampZoom(target);
-    if (animate) {
-        zoomAnimating = 1;
-        float step = zoom;
-        while (step * 1.2f < target) {
-            step *= 1.2f;
-            zoom = step;
-            UpdateView();
-            FitViewToRect(mm);
-            Redraw();
-        }
-        zoomAnimating = 0;
-    }
+    if (animate)
+        AnimateZoomTo(target, 1.2f, [&] { FitViewToRect(mm); });
     zoom = target;
     UpdateView();
     FitViewToRect(mm);
@@ -341,47 +323,37 @@ void CLayoutScene::ZoomToRect(SceneRect pixels, bool margin)
 
 void CLayoutScene::ZoomInAt(ScenePoint pixel, float factor)
 {
-    const ScenePoint mm = WindowToSheet(pixel);
-    float target = zoom * factor;
-    ClampZoom(target);
-    if (target != zoom) {
-        if (animate) {
-            zoomAnimating = 1;
-            float step = zoom;
-            while (step * 1.07f < target) {
-                step *= 1.07f;
-                zoom = step;
-                UpdateView();
-                CenterViewOn(mm);
-                Redraw();
-            }
-            zoomAnimating = 0;
-        }
-        zoom = target;
-        UpdateView();
-        CenterViewOn(mm);
-    }
-    changeFlags |= SceneChangeNotify;
+    ZoomAt(pixel, factor, 1.07f);
 }
 
 void CLayoutScene::ZoomOutAt(ScenePoint pixel, float factor)
+{
+    ZoomAt(pixel, factor, 0.93f);
+}
+
+void CLayoutScene::AnimateZoomTo(float target, float frameStep, const std::function<void()>& keepInView)
+{
+    zoomAnimating = 1;
+    const bool zoomingIn = frameStep > 1.0f;
+    float step = zoom;
+    while (zoomingIn ? step * frameStep < target : step * frameStep > target) {
+        step *= frameStep;
+        zoom = step;
+        UpdateView();
+        keepInView();
+        Redraw();
+    }
+    zoomAnimating = 0;
+}
+
+void CLayoutScene::ZoomAt(ScenePoint pixel, float factor, float frameStep)
 {
     const ScenePoint mm = WindowToSheet(pixel);
     float target = zoom * factor;
     ClampZoom(target);
     if (target != zoom) {
-        if (animate) {
-            zoomAnimating = 1;
-            float step = zoom;
-            while (step * 0.93f > target) {
-                step *= 0.93f;
-                zoom = step;
-                UpdateView();
-                CenterViewOn(mm);
-                Redraw();
-            }
-            zoomAnimating = 0;
-        }
+        if (animate)
+            AnimateZoomTo(target, frameStep, [&] { CenterViewOn(mm); });
         zoom = target;
         UpdateView();
         CenterViewOn(mm);
@@ -413,17 +385,11 @@ void CLayoutScene::AnimateMoveToSheet(int code, int sheet)
     static const int kBackwards[] = { 680, 681, 685, 686, 690, 691, 695, 696 };
     const int direction
         = std::find(std::begin(kBackwards), std::end(kBackwards), code) != std::end(kBackwards) ? -1 : 1;
-    LayoutSheet& target = sheets[static_cast<size_t>(sheet)];
-    float left = 3 * sheetWidth, top = 3 * sheetHeight, right = -2 * sheetWidth, bottom = -2 * sheetHeight;
-    for (int i = 0; i < target.pageCount; ++i) {
-        const LayoutPage& p = target.pages[static_cast<size_t>(i)];
-        if (!p.selected)
-            continue;
-        left = std::min(left, p.x);
-        top = std::min(top, p.y);
-        right = std::max(right, p.x + p.width);
-        bottom = std::max(bottom, p.y + p.height);
-    }
+    const LayoutSheet& target = sheets[static_cast<size_t>(sheet)];
+    // The box starts inside out, beyond the sheet on every side; with no page selected it stays so.
+    FrameBounds box { true, 3 * sheetWidth, 3 * sheetHeight, -2 * sheetWidth, -2 * sheetHeight };
+    ForEachSelectedPage(sheet, false, [&box](int, int, const LayoutPage& p) { box.Add(p); });
+    const float left = box.left, top = box.top, right = box.right, bottom = box.bottom;
     const bool alongX = fitMode == 1;
     const float boxSize = alongX ? right - left : bottom - top;
     const float sheetSize = alongX ? sheetWidth : sheetHeight;
@@ -434,11 +400,7 @@ void CLayoutScene::AnimateMoveToSheet(int code, int sheet)
     if (boxSize > sheetSize * 0.5f)
         step *= 2.0f;
     const auto moveSelected = [&](float delta) {
-        for (int i = 0; i < target.pageCount; ++i) {
-            LayoutPage& p = target.pages[static_cast<size_t>(i)];
-            if (p.selected)
-                (alongX ? p.x : p.y) += delta;
-        }
+        ForEachSelectedPage(sheet, false, [&](int, int, LayoutPage& p) { (alongX ? p.x : p.y) += delta; });
         Redraw();
     };
     int frames = static_cast<int>(std::ceil(std::fabs(distance / step)));
@@ -463,13 +425,10 @@ void CLayoutScene::SetSheetCropMarks(const CropMarkSettings& marks)
     const float delta = CropMarkMargin(sheetCropMarks) - before;
     if (delta == 0.0f)
         return;
-    for (int s = 0; s < sheetCount; ++s) {
-        LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount; ++i) {
-            sheet.pages[static_cast<size_t>(i)].x += delta;
-            sheet.pages[static_cast<size_t>(i)].y += delta;
-        }
-    }
+    ForEachPage(0, sheetCount, [delta](int, int, LayoutPage& p) {
+        p.x += delta;
+        p.y += delta;
+    });
 }
 
 void CLayoutScene::SetMargins(float left, float top, float right, float bottom)
@@ -482,16 +441,12 @@ void CLayoutScene::SetMargins(float left, float top, float right, float bottom)
     marginTop = top;
     marginRight = right;
     marginBottom = bottom;
-    for (int s = 0; s < sheetCount; ++s) {
-        LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount; ++i) {
-            LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-            p.x += dx;
-            p.y += dy;
-            p.homeX = p.x;
-            p.homeY = p.y;
-        }
-    }
+    ForEachPage(0, sheetCount, [dx, dy](int, int, LayoutPage& p) {
+        p.x += dx;
+        p.y += dy;
+        p.homeX = p.x;
+        p.homeY = p.y;
+    });
 }
 
 void CLayoutScene::SetUnit(int unit)

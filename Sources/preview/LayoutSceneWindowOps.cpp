@@ -87,17 +87,13 @@ void CLayoutScene::SelectPagesOfJob(int jobId, int pageNumber, int copyNumber, b
         if (clear)
             DeselectAll();
         int firstSheet = -1;
-        for (int s = 0; s < sheetCount; ++s) {
-            LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-            for (int i = 0; i < sheet.pageCount; ++i) {
-                LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-                if (p.jobId != jobId || p.selectable != 1)
-                    continue;
-                p.selected = 1;
-                if (firstSheet < 0)
-                    firstSheet = s;
-            }
-        }
+        ForEachPage(0, sheetCount, [&](int s, int, LayoutPage& p) {
+            if (p.jobId != jobId || p.selectable != 1)
+                return;
+            p.selected = 1;
+            if (firstSheet < 0)
+                firstSheet = s;
+        });
         if (firstSheet < 0)
             return;
         SetCurrentSheet(firstSheet);
@@ -120,29 +116,15 @@ void CLayoutScene::SetTool(int tool)
 void CLayoutScene::AddPageClone(int jobId, int pageNumber)
 {
     for (int s = 0; s < sheetCount; ++s) {
-        int source = -1;
-        for (int i = 0; i < sheets[static_cast<size_t>(s)].pageCount && source < 0; ++i) {
-            const LayoutPage& p = Page(s, i);
-            if (p.jobId == jobId && p.pageNumber == pageNumber)
-                source = i;
-        }
+        const int source
+            = FirstPageWhere(s, [&](const LayoutPage& p) { return p.jobId == jobId && p.pageNumber == pageNumber; });
         if (source < 0)
             continue;
         int slot = -1;
         if (AddPage(s, slot) != 0)
             continue;
         const LayoutPage original = Page(s, source);
-        const int copy = LowestFreeCopyNumber(original.jobId, original.pageNumber, original.identityTag);
-        LayoutPage& clone = Page(s, slot);
-        clone = original;
-        clone.copyNumber = copy;
-        clone.locked = 0;
-        clone.image.store.reset();
-        PlacePastedPage(s, slot);
-        if (original.image.HasPixels()) {
-            CopyTexture(&original.image, &clone.image, true);
-            BuildAdjustedTexture(clone.image, clone, clone.invert != 0);
-        }
+        PlaceCopyOf(s, slot, original);
     }
 }
 
@@ -164,31 +146,18 @@ bool CLayoutScene::ApplyCropRect(float top, float bottom, float left, float righ
         return false;
     static const int kTurned[4][4] = { { 0, 1, 2, 3 }, { 2, 3, 1, 0 }, { 1, 0, 3, 2 }, { 3, 2, 0, 1 } };
     bool allFree = true;
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        if (!IsWorking(p))
-            continue;
+    ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
         int lead = side;
         const int degrees = static_cast<int>(p.rotation);
         const int quarter = degrees == 90 ? 1 : degrees == 180 ? 2 : degrees == 270 ? 3 : 0;
         if (side >= 0 && side <= 3)
             lead = kTurned[quarter][side];
-        p.startCropLeft = keep ? p.cropLeft : 0;
-        p.startCropTop = keep ? p.cropTop : 0;
-        p.startCropRight = keep ? p.cropRight : 0;
-        p.startCropBottom = keep ? p.cropBottom : 0;
-        p.image.dragWidth = p.image.width;
-        p.image.dragHeight = p.image.height;
-        p.startX = p.x;
-        p.startY = p.y;
-        p.startWidth = p.width;
-        p.startHeight = p.height;
+        SaveCropStart(p, keep);
         const float m = CropMarkMargin(p.cropMarks);
         const float f = FooterBlockHeight(p.footer, p.strip1, p.strip2, p.width);
         if (!ApplyCropDeltas(p, m - top, m + f - bottom, m - left, m - right, lead))
             allFree = false;
-    }
+    });
     viewDirty = 1;
     return allFree;
 }
@@ -198,11 +167,8 @@ void CLayoutScene::FitRollLength()
     if (sheetCount == 0 || !isRoll)
         return;
     float a = 0;
-    const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-        a = std::max(a, p.y + p.height);
-    }
+    ForEachPage(
+        currentSheet, currentSheet + 1, [&a](int, int, const LayoutPage& p) { a = std::max(a, p.y + p.height); });
     if (usesPrinterMedia)
         a += FooterBlockHeight(sheetFooter, sheetStrip1, sheetStrip2, PrintableWidth())
             + CropMarkMargin(sheetCropMarks);
@@ -225,13 +191,9 @@ bool CLayoutScene::ApplyPlacementRecord(int placementIndex, const PageSelectionP
         const int jobId = GetJobPageIdentity(placementIndex, s, pageNumber);
         if (jobId < 0)
             continue;
-        int index = -1;
-        const LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
-        for (int i = 0; i < sheet.pageCount && index < 0; ++i) {
-            const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-            if (p.jobId == jobId && p.pageNumber == pageNumber && p.copyNumber == copyNumber)
-                index = i;
-        }
+        const int index = FirstPageWhere(s, [&](const LayoutPage& p) {
+            return p.jobId == jobId && p.pageNumber == pageNumber && p.copyNumber == copyNumber;
+        });
         if (index < 0)
             continue;
         LayoutPage& p = Page(s, index);

@@ -695,3 +695,43 @@ TEST_F(SceneTest, MarginsMoveEveryPage)
     scene->SetMargins(5, 7, 0, 0);
     EXPECT_FLOAT_EQ(P(0, 0).x, 15);
 }
+
+TEST_F(SceneTest, AligningOnTheSheetMovesToAMarginOrTheMiddleAndAnchorsThere)
+{
+    struct Case {
+        int code;
+        bool across; // x and the column, else y and the row
+        int alignment;
+        float position; // with the frame's own size subtracted where the frame ends there
+        bool endAnchored;
+        float home; // the margin the page keeps to, or -1 for none
+    };
+    // Margins 5 left, 6 top, 7 right, 8 bottom on a 297 x 420 sheet.
+    const Case cases[] = {
+        { 635, false, 0, 6, false, 6 },
+        { 636, false, 4, 210, false, -1 }, // the middle: half the sheet less half the frame
+        { 637, false, 6, 412, true, 8 },
+        { 645, true, 0, 5, false, 5 },
+        { 646, true, 2, 148.5f, false, -1 },
+        { 647, true, 1, 290, true, 7 },
+    };
+    for (const Case& c : cases) {
+        MakeScene(810, 610);
+        scene->SetMargins(5, 6, 7, 8);
+        AddPage(0, 37, 51, 40, 30);
+        Select(0, { 0 });
+        LayoutPage& p = P(0, 0);
+        const float startX = p.x, startY = p.y, startHomeX = p.homeX, startHomeY = p.homeY;
+        Run(c.code);
+        const float size = c.across ? p.width : p.height;
+        const float expected = c.code == 636 || c.code == 646 ? c.position - size * 0.5f
+            : c.endAnchored                                   ? c.position - size
+                                                              : c.position;
+        EXPECT_FLOAT_EQ(c.across ? p.x : p.y, expected) << c.code;
+        EXPECT_FLOAT_EQ(c.across ? p.y : p.x, c.across ? startY : startX) << c.code;
+        EXPECT_EQ(p.alignment, c.alignment) << c.code;
+        const float home = c.home >= 0 ? c.home : (c.across ? startHomeX : startHomeY);
+        EXPECT_FLOAT_EQ(c.across ? p.homeX : p.homeY, home) << c.code;
+        EXPECT_EQ(p.animKind, 3) << c.code;
+    }
+}

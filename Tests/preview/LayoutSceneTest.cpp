@@ -399,3 +399,43 @@ TEST(SceneHelpers, ObjectListsFindNeighboursClampAndSort)
     RectObjectList empty;
     EXPECT_EQ(ClampLineObjects(&empty, &lines, 120, 200), 2);
 }
+
+TEST_F(SceneTest, MirrorFlipsShrinkAndSlideAlongTheirOwnAxis)
+{
+    // A 60 x 50 page at (10, 10), flipped over 10 ticks; t is the share of the animation done.
+    struct Case {
+        const char* name;
+        bool vertical;
+        float rotation;
+        int ticks;
+        int drawnMirror;
+        size_t side; // the frame side that shrinks and grows back
+        float sideValue;
+        size_t slid; // the coordinate that slides with it
+        float slidValue;
+    };
+    const Case cases[] = {
+        { "across, shrinking", false, 0, 2, 0, 2, 38, 0, 22 },
+        { "across, growing back", false, 0, 8, 1, 2, 38, 0, 22 },
+        { "across, quarter turn", false, 90, 2, 0, 2, 38, 1, 20 },
+        { "down, shrinking", true, 0, 2, 0, 3, 32, 1, 20 },
+        { "down, quarter turn, growing back", true, 90, 8, 1, 3, 32, 0, 22 },
+    };
+    for (const Case& c : cases) {
+        MakeScene(810, 610);
+        AddPage(0, 10, 10, 60, 50);
+        LayoutPage& p = P(0, 0);
+        p.rotation = c.rotation;
+        scene->BeginPageAnimation(0, 0, c.vertical ? 15 : 14, 10);
+        (c.vertical ? p.mirrorV : p.mirrorH) = 1;
+        scene->StepPageAnimation(0, 0, tick + static_cast<std::uint64_t>(c.ticks));
+        EXPECT_EQ(c.vertical ? p.animState.mirrorV : p.animState.mirrorH, c.drawnMirror) << c.name;
+        EXPECT_EQ(c.vertical ? p.animState.mirrorH : p.animState.mirrorV, 0) << c.name;
+        EXPECT_NEAR(p.animRect[c.side], c.sideValue, 1e-3) << c.name;
+        EXPECT_NEAR(p.animImage[c.side], c.sideValue, 1e-3) << c.name;
+        EXPECT_NEAR(p.animRect[c.slid], c.slidValue, 1e-3) << c.name;
+        // The other side and the other coordinate stay as they started.
+        EXPECT_FLOAT_EQ(p.animRect[c.side == 2 ? 3 : 2], c.side == 2 ? 50.0f : 60.0f) << c.name;
+        EXPECT_FLOAT_EQ(p.animRect[c.slid == 0 ? 1 : 0], 10.0f) << c.name;
+    }
+}

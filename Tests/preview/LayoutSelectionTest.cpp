@@ -361,3 +361,25 @@ TEST_F(SceneTest, PageRecordHelpers)
     scene->SetRotationMode(target, 2);
     EXPECT_FLOAT_EQ(target.rotation, 180);
 }
+
+TEST_F(SceneTest, LookupsLimitedToASheetIgnoreTheOthers)
+{
+    AddPage(0, 0, 0, 50, 50, 7, 1, 1);
+    AddPage(1, 5, 6, 70, 50, 7, 1, 0);
+    AddPage(1, 0, 0, 50, 50, 7, 1, 2);
+    AddPage(1, 0, 0, 50, 50, 7, 1, 3);
+    const struct {
+        int sheet;
+        int copies;
+    } cases[] = { { -1, 3 }, { 0, 1 }, { 1, 2 }, { 2, 0 }, { -2, 0 }, { 9, 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(scene->CountPageCopies(7, 1, c.sheet), c.copies) << "sheet " << c.sheet;
+
+    PageSelectionProperties record;
+    EXPECT_TRUE(scene->FindPageGeometry(7, record, 1, 0, 1));
+    EXPECT_EQ(record.sheet, 1);
+    EXPECT_EQ(record.pageIndex, 0);
+    EXPECT_FALSE(scene->FindPageGeometry(7, record, 1, 0, 0)); // the job page is on the other sheet
+    EXPECT_FALSE(scene->FindPageGeometry(7, record, 1, 0, 2));
+    EXPECT_FALSE(scene->FindPageGeometry(7, record, 1, 0, -3));
+}

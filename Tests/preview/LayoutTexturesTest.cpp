@@ -222,3 +222,28 @@ TEST_F(SceneTest, GlyphsAreKeptUntilTheTableIsFull)
     EXPECT_EQ(scene->AddGlyphImage(pixels.data(), 8, 8, 2), -10);
     EXPECT_NEAR(scene->glyphImages[0].width, 8.0f / 72.0f * 25.4f, 1e-5);
 }
+
+TEST_F(SceneTest, ColourAdjustmentReachesWorkingPagesOrEveryStepAndRepeatPage)
+{
+    ColorAdjustmentSettings settings;
+    settings.enabled = 1;
+    settings.brightness = 25;
+    for (bool stepRepeat : { false, true }) {
+        MakeScene(810, 610);
+        scene->SetLayoutKind(false, stepRepeat, false);
+        AddPage(0, 0, 0, 20, 20, 1, 1);
+        AddPage(0, 30, 0, 20, 20, 1, 2);
+        AddPage(1, 0, 0, 20, 20, 1, 3);
+        AddPage(1, 30, 0, 20, 20, 1, 4);
+        Select(0, { 0, 1 });
+        Select(1, { 0 });
+        P(0, 1).locked = 1;
+        P(1, 1).selectable = 0;
+        scene->SetSelectionColorAdjustment(settings);
+        const bool expected[2][2] = { { true, stepRepeat }, { true, false } };
+        for (int s = 0; s < 2; ++s)
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(P(s, i).colorAdjust == settings, expected[s][i])
+                    << (stepRepeat ? "step and repeat" : "single job") << ", page " << i << " of sheet " << s;
+    }
+}

@@ -1,6 +1,9 @@
 // Media, view fit, zoom limits, scrolling and the window size of the layout scene.
 #include "SceneFixture.h"
 
+#include "preview/LayoutGeometry.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -242,4 +245,95 @@ TEST_F(SceneTest, ScrollGeometryCoversTheContent)
     const int before = scene->GetScrollPosition(0);
     scene->SetScrollPosition(0, before + 40);
     EXPECT_NEAR(scene->GetScrollPosition(0), before + 40, 1);
+}
+
+TEST_F(SceneTest, AnimatedZoomDrawsItsFramesInOneDirection)
+{
+    AddPage(0, 150, 250, 40, 40);
+    scene->animate = 1;
+    std::vector<float> frames;
+    scene->SetRedrawHandler([this, &frames] {
+        EXPECT_EQ(scene->zoomAnimating, 1);
+        frames.push_back(scene->zoom);
+    });
+    const ScenePoint centre { 400, 300 };
+    scene->ZoomInAt(centre, 2.0f);
+    ASSERT_EQ(frames.size(), 10u); // steps of 7 % while still short of the target: 1.07^10 < 2 < 1.07^11
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    EXPECT_LT(frames.back(), 2.0f);
+    EXPECT_FLOAT_EQ(scene->zoom, 2.0f);
+    EXPECT_EQ(scene->zoomAnimating, 0);
+
+    frames.clear();
+    scene->ZoomOutAt(centre, 0.5f);
+    ASSERT_EQ(frames.size(), 9u); // steps of 7 % down while still above: 0.93^9 > 0.5 > 0.93^10
+    EXPECT_TRUE(std::is_sorted(frames.rbegin(), frames.rend()));
+    EXPECT_GT(frames.back(), 1.0f);
+    EXPECT_FLOAT_EQ(scene->zoom, 1.0f);
+
+    // Nothing to animate when the zoom stays.
+    frames.clear();
+    scene->ZoomInAt(centre, 1.0f);
+    EXPECT_TRUE(frames.empty());
+}
+
+TEST_F(SceneTest, MoveToSheetAnimationSlidesOnlyTheSelectedPagesOfThatSheet)
+{
+    scene->SetLayoutKind(true, false, false);
+    AddPage(0, 20, 100, 40, 50, 1, 1);
+    AddPage(0, 120, 100, 40, 50, 1, 2);
+    AddPage(1, 20, 100, 40, 50, 2, 1);
+    Select(0, { 0 });
+    Select(1, { 0 });
+    scene->animate = 1;
+    scene->fitMode = 0; // the sheet fitted to its height: the slide runs down it
+    int redraws = 0;
+    scene->SetRedrawHandler([&] {
+        ++redraws;
+        EXPECT_FLOAT_EQ(P(0, 0).x, 20.0f);
+        EXPECT_FLOAT_EQ(P(0, 1).y, 100.0f);
+        EXPECT_FLOAT_EQ(P(1, 0).y, 100.0f);
+    });
+    Run(682, 0);
+    // Out by 15 mm frames over the 320 mm to the sheet's far edge, then back by the 50 mm of the selection.
+    EXPECT_EQ(redraws, 22 + 4);
+    EXPECT_FLOAT_EQ(P(0, 0).y, 100.0f + 15.0f * (22 - 4));
+    EXPECT_EQ(scene->dragMode, -1);
+}
+
+TEST_F(SceneTest, SheetCropMarksMovePagesOnlyInNestingLayouts)
+{
+    CropMarkSettings marks;
+    marks.type = 1;
+    const float shift = CropMarkMargin(marks) - CropMarkMargin(scene->sheetCropMarks);
+    ASSERT_NE(shift, 0.0f);
+    for (bool nesting : { false, true }) {
+        MakeScene(810, 610);
+        scene->SetLayoutKind(nesting, false, false);
+        AddPage(0, 20, 30, 40, 50);
+        AddPage(1, 60, 70, 40, 50);
+        scene->SetSheetCropMarks(marks);
+        const float moved = nesting ? shift : 0.0f;
+        EXPECT_FLOAT_EQ(P(0, 0).x, 20 + moved) << nesting;
+        EXPECT_FLOAT_EQ(P(0, 0).y, 30 + moved) << nesting;
+        EXPECT_FLOAT_EQ(P(1, 0).x, 60 + moved) << nesting;
+        EXPECT_FLOAT_EQ(P(1, 0).y, 70 + moved) << nesting;
+    }
+}
+
+TEST_F(SceneTest, AnimatedZoomToTheSelectionGrowsByAFifthAFrame)
+{
+    AddPage(0, 20, 30, 40, 20);
+    Select(0, { 0 });
+    scene->animate = 1;
+    std::vector<float> frames;
+    scene->SetRedrawHandler([this, &frames] { frames.push_back(scene->zoom); });
+    Run(113);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_FLOAT_EQ(frames.front(), 1.2f);
+    for (size_t k = 1; k < frames.size(); ++k)
+        EXPECT_FLOAT_EQ(frames[k], frames[k - 1] * 1.2f) << k;
+    EXPECT_LT(frames.back(), scene->zoom);
+    EXPECT_GE(frames.back() * 1.2f, scene->zoom);
+    EXPECT_EQ(scene->zoomAnimating, 0);
 }
