@@ -44,28 +44,36 @@ enum class NativeKind {
     ToolBar
 };
 
+template <class T> bool IsA(const wxWindow* window)
+{
+    return dynamic_cast<const T*>(window) != nullptr;
+}
+
+// In the order the classes are asked: the first that matches gives the kind.
+struct NativeKindTest {
+    bool (*matches)(const wxWindow*);
+    NativeKind kind;
+};
+
+constexpr NativeKindTest kNativeKindTests[] = {
+    { IsA<wxCheckBox>, NativeKind::CheckBox },
+    { IsA<wxRadioButton>, NativeKind::RadioButton },
+    { IsA<wxStaticText>, NativeKind::Label },
+    { IsA<wxSlider>, NativeKind::Slider },
+    { IsA<wxStaticBitmap>, NativeKind::StaticBitmap },
+    { IsA<wxStaticLine>, NativeKind::StaticLine },
+    { IsA<wxNotebook>, NativeKind::Notebook },
+    { IsA<wxTextCtrl>, NativeKind::Text },
+    { IsA<wxChoice>, NativeKind::Choice },
+    { IsA<wxToolBar>, NativeKind::ToolBar },
+};
+
 NativeKind NativeKindOf(const wxWindow* window)
 {
-    if (dynamic_cast<const wxCheckBox*>(window))
-        return NativeKind::CheckBox;
-    if (dynamic_cast<const wxRadioButton*>(window))
-        return NativeKind::RadioButton;
-    if (dynamic_cast<const wxStaticText*>(window))
-        return NativeKind::Label;
-    if (dynamic_cast<const wxSlider*>(window))
-        return NativeKind::Slider;
-    if (dynamic_cast<const wxStaticBitmap*>(window))
-        return NativeKind::StaticBitmap;
-    if (dynamic_cast<const wxStaticLine*>(window))
-        return NativeKind::StaticLine;
-    if (dynamic_cast<const wxNotebook*>(window))
-        return NativeKind::Notebook;
-    if (dynamic_cast<const wxTextCtrl*>(window))
-        return NativeKind::Text;
-    if (dynamic_cast<const wxChoice*>(window))
-        return NativeKind::Choice;
-    if (dynamic_cast<const wxToolBar*>(window))
-        return NativeKind::ToolBar;
+    for (const NativeKindTest& test : kNativeKindTests) {
+        if (test.matches(window))
+            return test.kind;
+    }
     return NativeKind::None;
 }
 
