@@ -382,6 +382,8 @@ void MainFrame::ApplyColorTheme(int themeType, bool repaint)
         if (wxWindow* panel = FindWindow(id))
             panel->SetBackgroundColour(m_panelColour);
     }
+    if (m_pMainToolBar)
+        m_pMainToolBar->SetBackgroundColour(m_panelColour);
     for (wxWindow* window : wxTopLevelWindows)
         ColorThemeHandler::RefreshNativeControls(window);
     if (repaint) {
