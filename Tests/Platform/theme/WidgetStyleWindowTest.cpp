@@ -1,6 +1,6 @@
 // Style sheets on native widgets, read back from the screen: a new sheet replaces the one before, an empty one
 // gives the widget back to the desktop theme, a sheet that does not parse changes nothing, and the sheet reaches the
-// widgets inside the one it was given to.
+// widgets inside the one it was given to, without taking away a sheet an inner widget has of its own.
 #include "Platform/theme/WidgetStyle.h"
 #include "ScreenGrab.h"
 
@@ -10,6 +10,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
@@ -84,6 +85,28 @@ TEST_F(WidgetStyleTest, SheetThatDoesNotParseChangesNothing)
     EXPECT_EQ(Platform::GetWidgetStyleSheet(m_notebook->GetHandle()), HeaderSheet("rgb(200,0,0)"));
     EXPECT_FALSE(Platform::SetWidgetStyleSheet(nullptr, HeaderSheet("rgb(0,0,200)")));
     EXPECT_EQ(Platform::GetWidgetStyleSheet(nullptr), "");
+}
+
+TEST_F(WidgetStyleTest, InnerWidgetKeepsItsOwnSheetWhenTheOuterOneChanges)
+{
+    auto* field = new wxTextCtrl(m_notebook->GetPage(0), wxID_ANY, "", wxPoint(10, 10), wxSize(120, -1));
+    Spin(100);
+    const std::string fieldSheet = "entry { background-image: none; background-color: rgb(0,160,0); }";
+    ASSERT_TRUE(Platform::SetWidgetStyleSheet(field->GetHandle(), fieldSheet));
+    Spin(600); // the desktop theme fades an entry's background into the new colour
+    for (const char* colour : { "rgb(200,0,0)", "rgb(0,0,200)" }) {
+        SCOPED_TRACE(colour);
+        ASSERT_TRUE(Platform::SetWidgetStyleSheet(m_notebook->GetHandle(), HeaderSheet(colour)));
+        Spin(150);
+        EXPECT_EQ(qeltest::ShownColourAt(field, wxPoint(field->GetSize().x - 6, field->GetSize().y / 2)).GetAsString(),
+            wxColour(0, 160, 0).GetAsString());
+    }
+    // Taking the outer sheet away leaves the inner one too.
+    ASSERT_TRUE(Platform::SetWidgetStyleSheet(m_notebook->GetHandle(), ""));
+    Spin(100);
+    EXPECT_EQ(
+        qeltest::ShownColourAt(field, wxPoint(field->GetSize().x - 6, field->GetSize().y / 2)), wxColour(0, 160, 0));
+    EXPECT_EQ(Platform::GetWidgetStyleSheet(field->GetHandle()), fieldSheet);
 }
 
 TEST_F(WidgetStyleTest, SheetReachesTheWidgetsInside)
