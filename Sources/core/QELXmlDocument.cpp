@@ -44,35 +44,118 @@ bool IsAsciiWhitespace(const char* text, int length)
     return true;
 }
 
-// Fills table with the code point of every byte of a single-byte character set (-1 for bytes it does not
-// define). False for encodings that no converter knows or whose ASCII range is not ASCII.
-bool SingleByteTable(const wxString& encoding, int table[256])
+// A character set the parser lacks, read through the toolkit's converter: the parser asks the map for each byte
+// and, for the first byte of a character of several bytes, has the sequence decoded here.
+struct ConvertedSet {
+    explicit ConvertedSet(const wxString& encoding)
+        : converter(encoding)
+    {
+    }
+    wxCSConv converter;
+    int lengths[256] = {};
+};
+
+// How many bytes a character starting with this byte has (2 or 3), found by asking the converter for typical
+// sequences; 0 when the byte starts none.
+int SequenceLength(const wxCSConv& converter, int byte)
+{
+    wchar_t target[4] = {};
+    for (const int second : { 0xA1, 0x80, 0x40 }) {
+        const char pair[2] = { static_cast<char>(byte), static_cast<char>(second) };
+        if (converter.ToWChar(target, 4, pair, 2) == 1)
+            return 2;
+    }
+    const char triple[3] = { static_cast<char>(byte), static_cast<char>(0xA1), static_cast<char>(0xA1) };
+    return converter.ToWChar(target, 4, triple, 3) == 1 ? 3 : 0;
+}
+
+int XMLCALL DecodeConverted(void* data, const char* bytes)
+{
+    const auto* set = static_cast<const ConvertedSet*>(data);
+    const int length = set->lengths[static_cast<unsigned char>(bytes[0])];
+    wchar_t target[4] = {};
+    if (length < 2 || set->converter.ToWChar(target, 4, bytes, static_cast<size_t>(length)) != 1)
+        return -1;
+    return static_cast<int>(target[0]);
+}
+
+void XMLCALL ReleaseConverted(void* data)
+{
+    delete static_cast<ConvertedSet*>(data);
+}
+
+// Fills the parser's map for a set the converter knows: every byte that is a character by itself, and the first
+// bytes of longer characters with their lengths. False for sets no converter knows or whose ASCII range is not
+// ASCII. Sets of several bytes a character (Shift_JIS, EUC-KR, ...) keep the converter for the parser.
+bool FillConvertedMap(const wxString& encoding, XML_Encoding* info)
+{
+    auto set = std::make_unique<ConvertedSet>(encoding);
+    if (!set->converter.IsOk())
+        return false;
+    bool severalBytes = false;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char source[1] = { static_cast<char>(byte) };
+        wchar_t target[4] = {};
+        const size_t count = set->converter.ToWChar(target, 4, source, 1);
+        info->map[byte] = (count == 1) ? static_cast<int>(target[0]) : -1;
+        if (byte > 0 && byte < 0x80 && info->map[byte] != byte)
+            return false;
+        if (byte < 0x80 || info->map[byte] != -1)
+            continue;
+        set->lengths[byte] = SequenceLength(set->converter, byte);
+        if (set->lengths[byte] != 0) {
+            info->map[byte] = -set->lengths[byte];
+            severalBytes = true;
+        }
+    }
+    info->map[0] = -1;
+    if (severalBytes) {
+        info->data = set.release();
+        info->convert = DecodeConverted;
+        info->release = ReleaseConverted;
+    }
+    return true;
+}
+
+// Whether the loader reads the set through the toolkit's converter.
+bool IsConvertedSet(const wxString& encoding)
+{
+    XML_Encoding info {};
+    if (!FillConvertedMap(encoding, &info))
+        return false;
+    if (info.release != nullptr)
+        info.release(info.data);
+    return true;
+}
+
+// Another name of UTF-8 ("utf8", "UTF_8", ...): the toolkit's converter reads a two- and a three-byte sequence of
+// UTF-8 as the two characters they stand for.
+bool IsUtf8Alias(const wxString& encoding)
 {
     wxCSConv converter(encoding);
     if (!converter.IsOk())
         return false;
-    for (int byte = 0; byte < 256; ++byte) {
-        const char source[1] = { static_cast<char>(byte) };
-        wchar_t target[4] = {};
-        const size_t count = converter.ToWChar(target, 4, source, 1);
-        table[byte] = (count == 1) ? static_cast<int>(target[0]) : -1;
-        if (byte > 0 && byte < 0x80 && table[byte] != byte)
-            return false;
-    }
-    table[0] = -1;
-    return true;
+    const char source[] = "\xC3\x9F\xE2\x82\xAC";
+    wchar_t target[4] = {};
+    return converter.ToWChar(target, 4, source, 5) == 2 && target[0] == 0xDF && target[1] == 0x20AC;
 }
 
-// Encodings the parser lacks are accepted when they are single-byte sets the toolkit can convert; anything
-// else is refused, so that the parser never works from an unfilled table.
+// Encodings the parser lacks are read through the toolkit's converter; anything else is refused, so that the parser
+// never works from an unfilled table. Characters of several bytes are decoded whole: read a byte at a time, a file
+// would load that its own saved form could not load again.
 int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
 {
-    if (name == nullptr || !SingleByteTable(wxString::FromUTF8(name), info->map))
+    if (name == nullptr)
         return XML_STATUS_ERROR;
+    const wxString encoding = wxString::FromUTF8(name);
     info->data = nullptr;
     info->convert = nullptr;
     info->release = nullptr;
-    return XML_STATUS_OK;
+    // Other names of UTF-8 are read as UTF-8 from the start (DeclaredEncoding); one that gets here sits in a
+    // declaration the parser takes otherwise than that look did, and is refused rather than read a byte at a time.
+    if (IsUtf8Alias(encoding))
+        return XML_STATUS_ERROR;
+    return FillConvertedMap(encoding, info) ? XML_STATUS_OK : XML_STATUS_ERROR;
 }
 
 struct ParseContext {
@@ -178,6 +261,29 @@ void XMLCALL OnDefault(void*, const XML_Char*, int)
 {
 }
 
+// The encoding named by the XML declaration at the start of the bytes (after a byte order mark), empty when there
+// is none to be found there.
+std::string DeclaredEncoding(const char* bytes, size_t count)
+{
+    std::string head(bytes, std::min<size_t>(count, 512));
+    if (head.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        head.erase(0, 3);
+    if (head.compare(0, 5, "<?xml") != 0)
+        return std::string();
+    head = head.substr(0, head.find("?>"));
+    const size_t name = head.find("encoding");
+    if (name == std::string::npos)
+        return std::string();
+    size_t at = head.find_first_not_of(" \t\r\n", name + 8);
+    if (at == std::string::npos || head[at] != '=')
+        return std::string();
+    at = head.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string::npos || (head[at] != '"' && head[at] != '\''))
+        return std::string();
+    const size_t end = head.find(head[at], at + 1);
+    return end == std::string::npos ? std::string() : head.substr(at + 1, end - at - 1);
+}
+
 // Owns one expat parser set up for the document model.
 class TreeParser {
 public:
@@ -213,6 +319,19 @@ public:
     }
     char* Buffer(int length) { return static_cast<char*>(XML_GetBuffer(m_context.parser, length)); }
 
+    // The parser knows UTF-8 only by its proper name, and reads characters of a set it lacks only within the
+    // Basic Multilingual Plane: a file declaring UTF-8 by another name ("utf8") is read as UTF-8 from the start,
+    // so that everything its saved form holds reads back. Must come before the first block is fed.
+    void TakeEncodingFrom(const char* firstBlock, size_t count)
+    {
+        const std::string declared = DeclaredEncoding(firstBlock, count);
+        if (declared.empty())
+            return;
+        const wxString name = wxString::FromUTF8(declared.c_str());
+        if (name.Lower() != "utf-8" && (IsUtf8Name(name) || IsUtf8Alias(name)))
+            XML_SetEncoding(m_context.parser, "UTF-8");
+    }
+
     size_t TotalBytes() const { return m_total; }
     ParseContext& Context() { return m_context; }
 
@@ -232,6 +351,8 @@ template <typename Reader> bool ParseBlocks(TreeParser& parser, Reader read)
         long count = read(buffer, kReadBlockSize);
         if (count < 0)
             count = 0;
+        if (parser.TotalBytes() == 0)
+            parser.TakeEncodingFrom(buffer, static_cast<size_t>(count));
         const bool final = count < kReadBlockSize;
         if (!parser.Feed(static_cast<int>(count), final))
             return false;
@@ -581,16 +702,15 @@ private:
     const ChunkSink& m_sink;
 };
 
-// Content is written in the declared character set where the writer can honour it: UTF-8 as is, single-byte
-// sets through character references. Any other declaration would describe bytes the file does not hold, so such
-// documents are declared as UTF-8.
+// Content is written in the declared character set where the writer can honour it: UTF-8 as is, the sets the
+// loader reads through the converter with character references for everything beyond ASCII. Any other declaration would
+// describe bytes the file does not hold, so such documents are declared as UTF-8.
 wxString EncodingToWrite(const wxString& encoding, bool& asciiOnly)
 {
     asciiOnly = false;
-    if (IsUtf8Name(encoding))
+    if (IsUtf8Name(encoding) || IsUtf8Alias(encoding))
         return encoding;
-    int table[256];
-    if (!encoding.empty() && SingleByteTable(encoding, table)) {
+    if (!encoding.empty() && IsConvertedSet(encoding)) {
         asciiOnly = true;
         return encoding;
     }

@@ -314,6 +314,56 @@ TEST(QELXmlDocument, SingleByteEncodingsUnknownToTheParserAreConverted)
     EXPECT_TRUE(Parse(document->SaveToString())) << "written back in a form that reads again";
 }
 
+// Files declared in a set the parser lacks read and write back whole: other names of UTF-8 and sets of several
+// bytes a character included.
+TEST(QELXmlDocument, OtherNamesOfUtf8AndMultiByteSetsReadBackWhole)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* name; // UTF-8
+        const char* content; // UTF-8
+    };
+    const Case cases[] = {
+        { "utf8 with raw and referenced characters",
+            "<?xml version=\"1.0\" encoding=\"utf8\"?><r\xC3\xA4>\xC3\x9F&#xDF;\xF0\x9F\x98\x80</r\xC3\xA4>",
+            "r\xC3\xA4", "\xC3\x9F\xC3\x9F\xF0\x9F\x98\x80" },
+        { "utf8 holding only ASCII and a reference", "<?xml version=\"1.0\" encoding=\"UTF8\"?><r>;&#x00DF;</r>", "r",
+            ";\xC3\x9F" },
+        { "EUC-KR, two bytes a character",
+            "<?xml version=\"1.0\" encoding=\"EUC-KR\"?><\xC7\xD1>\xB1\xDB&#x1F600;</\xC7\xD1>", "\xED\x95\x9C",
+            "\xEA\xB8\x80\xF0\x9F\x98\x80" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto document = Parse(c.bytes);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->GetRoot()->GetNameUtf8(), c.name);
+        EXPECT_EQ(document->GetRoot()->GetChildren()->GetContentUtf8(), c.content);
+        const std::string saved = document->SaveToString();
+        auto reread = Parse(saved);
+        ASSERT_TRUE(reread) << saved;
+        EXPECT_EQ(reread->GetRoot()->GetNameUtf8(), c.name);
+        EXPECT_EQ(reread->GetRoot()->GetChildren()->GetContentUtf8(), c.content);
+    }
+}
+
+TEST(QELXmlDocument, MalformedSequencesOfUtf8UnderAnotherNameAreRefused)
+{
+    const char* const bodies[] = {
+        "\xC0\x80", // overlong
+        "\xE0\x80\xAF", // overlong
+        "\xED\xA0\x80", // surrogate
+        "\xF5\x80\x80\x80", // past U+10FFFF
+        "\xC3\x28", // bad continuation
+        "\x9F", // continuation without a lead
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        EXPECT_FALSE(Parse(std::string("<?xml version=\"1.0\" encoding=\"utf8\"?><r>") + body + "</r>"));
+    }
+}
+
 // Names cannot travel as character references: a single-byte file keeps its names in its own character set, so
 // that names the parser accepts there (U+00BA is a name character only in its Latin-1 table) read back.
 TEST(QELXmlDocument, NonAsciiNamesOfSingleByteFilesReadBack)
