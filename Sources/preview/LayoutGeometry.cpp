@@ -253,26 +253,27 @@ template <typename List> int GrowObjectList(List& list, int step)
     return 0;
 }
 
+// Appends to an object list that grows by step entries: 0, 1 without a list, -1 when it cannot grow.
+template <class List, class Item> int AppendObject(List* list, const Item& item, int step)
+{
+    if (!list)
+        return 1;
+    if (GrowObjectList(*list, step) != 0)
+        return -1;
+    list->items[list->count++] = item;
+    return 0;
+}
+
 } // namespace
 
 int AddRectObject(RectObjectList* list, const RectObject& object)
 {
-    if (!list)
-        return 1;
-    if (GrowObjectList(*list, 50) != 0)
-        return -1;
-    list->items[list->count++] = object;
-    return 0;
+    return AppendObject(list, object, 50);
 }
 
 int AddLineObject(LineObjectList* list, const LineObject& line)
 {
-    if (!list)
-        return 1;
-    if (GrowObjectList(*list, 100) != 0)
-        return -1;
-    list->items[list->count++] = line;
-    return 0;
+    return AppendObject(list, line, 100);
 }
 
 int MergeLineObject(LineObjectList* list, const LineObject& line)
