@@ -8,6 +8,7 @@
 
 namespace {
 
+// A command over three selected pages: the three positions it leaves and the change flags it reports.
 struct EdgeCase {
     int code;
     float expected[3];
@@ -61,12 +62,7 @@ TEST_F(SceneTest, DistributeTheSelection)
 {
     // Left edges at 10, 10 and 50, widths 20, 40 and 10: the wider page sorts first, the page reaching
     // farthest right is the end page, and the middle one lands half way.
-    struct Case {
-        int code;
-        float expected[3];
-        int flags;
-    };
-    const Case cases[] = {
+    const EdgeCase cases[] = {
         { 580, { 30, 10, 50 }, 0x2006 },
         { 581, { 32.5f, 10, 50 }, 0x2006 },
         { 582, { 35, 10, 50 }, 0x2006 },
@@ -74,7 +70,7 @@ TEST_F(SceneTest, DistributeTheSelection)
         { 584, { 32.5f, 10, 50 }, 0x2086 },
         { 585, { 35, 10, 50 }, 0x86 },
     };
-    for (const Case& c : cases) {
+    for (const EdgeCase& c : cases) {
         MakeScene(810, 610);
         const bool horizontal = c.code <= 582;
         const float positions[3] = { 10, 10, 50 };
