@@ -1,8 +1,13 @@
-# qel_add_library(<target> [LIBS ...]): a static library of every .cpp in the calling folder.
+# qel_add_library(<target> [SUBDIRS ...] [LIBS ...]): a static library of every .cpp in the calling folder
+# and in the named subfolders.
 # A folder that has no sources yet still yields a (empty) library, so that the tree always configures.
 function(qel_add_library target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SUBDIRS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(subdir ${ARG_SUBDIRS})
+    file(GLOB sub_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp)
+    list(APPEND sources ${sub_sources})
+  endforeach()
   if(NOT sources)
     set(empty ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
     file(WRITE ${empty} "// no sources yet\n")

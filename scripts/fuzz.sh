@@ -1,36 +1,58 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target of the XML loader with clang (AddressSanitizer) into build/fuzz and runs it for a
-# bounded time (FUZZ_SECONDS, default 60) on a copy of the seed corpus in fuzz/corpus. Exits non-zero on a crash.
+# Builds every libFuzzer target with clang (AddressSanitizer, UndefinedBehaviorSanitizer) into build/fuzz and runs
+# each for a bounded time (FUZZ_SECONDS per target, default 30) on a working copy of its seed corpus.
+# Exits non-zero when a target does not build or finds a crash.
+#
+# A target is fuzz/<Name>.cpp with a manifest fuzz/<Name>.target (bash: the sources it needs besides its own,
+# `sources=(...)`, the toolkit libraries `wx_libs=...` (empty for none) and other libraries `libs=(...)`);
+# its seeds are in fuzz/corpus/<Name>/ and an optional dictionary in fuzz/<Name>.dict.
+# FUZZ_TARGETS="A B" runs only the named ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-30}
 out=build/fuzz
-mkdir -p "$out/corpus"
+mkdir -p "$out"
 
 for tool in clang++ wx-config; do
   command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool is missing (run scripts/deps.sh)" >&2; exit 1; }
 done
 
-sources=(
-  fuzz/XmlLoadFuzz.cpp
-  Sources/core/QELXmlDocument.cpp
-  Sources/core/QELXmlNode.cpp
-  Sources/core/Logger.cpp
-  Sources/core/ClientPipeInstance.cpp
-  Sources/core/FolderHelpers.cpp
-  Platform/system/SystemInfo.cpp
-)
-
-# shellcheck disable=SC2046
-clang++ -std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
-  -I. -ISources $(wx-config --cxxflags base) \
-  "${sources[@]}" \
-  $(wx-config --libs base) -lexpat -lpthread \
-  -o "$out/XmlLoadFuzz"
+targets=()
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+else
+  for manifest in fuzz/*.target; do targets+=("$(basename "$manifest" .target)"); done
+fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
-# New inputs go to the working corpus under build/; the committed seeds stay as they are.
-"$out/XmlLoadFuzz" "$out/corpus" fuzz/corpus \
-  -dict=fuzz/xml.dict -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$out/" -print_final_stats=1
+status=0
+for name in "${targets[@]}"; do
+  sources=() libs=() wx_libs=""
+  # shellcheck disable=SC1090
+  source "fuzz/$name.target"
+  wx_cxxflags=() wx_ldflags=()
+  if [ -n "$wx_libs" ]; then
+    read -r -a wx_cxxflags <<<"$(wx-config --cxxflags $wx_libs)"
+    read -r -a wx_ldflags <<<"$(wx-config --libs $wx_libs)"
+  fi
+  echo "== $name: building"
+  if ! clang++ -std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
+      -I. -ISources "${wx_cxxflags[@]}" "fuzz/$name.cpp" "${sources[@]}" "${wx_ldflags[@]}" "${libs[@]}" \
+      -o "$out/$name"; then
+    echo "fuzz.sh: $name does not build" >&2
+    status=1
+    continue
+  fi
+  mkdir -p "$out/corpus/$name" "fuzz/corpus/$name"
+  dict=()
+  [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+  echo "== $name: running for ${seconds}s"
+  # New inputs go to the working corpus under build/; the committed seeds stay as they are.
+  if ! "$out/$name" "$out/corpus/$name" "fuzz/corpus/$name" "${dict[@]}" -max_total_time="$seconds" \
+      -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/$name-" -print_final_stats=1; then
+    echo "fuzz.sh: $name found a crash (see $out/$name-*)" >&2
+    status=1
+  fi
+done
+exit $status
