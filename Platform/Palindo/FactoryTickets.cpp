@@ -1,5 +1,7 @@
 #include "Platform/Palindo/FactoryTickets.h"
 
+#include "Platform/Palindo/PrinterFactoryTickets.h"
+
 #include <cstdio>
 
 namespace Palindo {
@@ -268,6 +270,8 @@ std::vector<TicketKey> FactoryTicketKeys()
     std::vector<TicketKey> keys;
     for (const FactoryEntry& entry : FactoryEntries())
         keys.push_back(entry.key);
+    for (const TicketKey& key : PrinterFactoryTicketKeys())
+        keys.push_back(key);
     return keys;
 }
 
@@ -280,6 +284,7 @@ bool MakeFactoryTicket(const TicketKey& key, const WorkFolders& folders, Ticket&
             break;
         }
     }
+    AddPrinterFactoryValues(key, folders, ticket);
     return !ticket.Empty();
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlSocket.h"
 #include "Platform/Palindo/PreviewWriter.h"
+#include "Platform/Palindo/PrinterFactoryTickets.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/system/SystemInfo.h"
 
@@ -200,6 +201,7 @@ StandInServer::StandInServer(ServerOptions options)
     m_store.Load(FactoryTicketKeys(),
         [folders](const TicketKey& key, Ticket& ticket) { return MakeFactoryTicket(key, folders, ticket); });
     m_store.SetInt(0, 0, "System/ServerUp", 1);
+    RefreshPrinterResources(m_store, m_folders);
     m_store.Flush();
     Log("Stand-in server started in " + m_options.root);
 
@@ -758,7 +760,7 @@ int32_t StandInServer::RequestPrinterStatus(int printer)
             ticket.Set("General/ID", -1, TicketElement::Int(port));
             m_store.CreateTicket(kTicketKindPort, port, ticket);
         }
-        m_store.SetInt(kTicketKindPort, port, "Port/Status/RequestResult", known ? 0 : -1);
+        m_store.SetInt(kTicketKindPort, port, "Port/Status/RequestResult", known ? TestPrinterConnection(m_store, printer) : -1);
     } });
     return kComOk;
 }
@@ -877,6 +879,7 @@ int32_t StandInServer::Restore(CommandBlockView& block)
     for (const auto& [key, ticket] : tickets)
         m_store.ReplaceTicket(key.kind, key.id, ticket);
     m_store.SetInt(0, 0, "System/ServerUp", 1);
+    RefreshPrinterResources(m_store, m_folders);
     m_store.Flush();
     return block.Reply(0);
 }

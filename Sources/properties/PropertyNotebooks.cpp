@@ -1,5 +1,7 @@
 #include "properties/PropertyNotebooks.h"
 
+#include "properties/print/PrintPageBuilders.h"
+
 #include "controls/clListBook.h"
 #include "core/clTranslator.h"
 
@@ -133,8 +135,16 @@ wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     wxNotebook* notebook = AddNotebook(parent, sizer);
-    for (const char* title : { "Device", "Connection", "Media set", "Media size", "Special" })
-        notebook->AddPage(PlainPage(notebook), title);
+    const struct {
+        const char* title;
+        wxSizer* (*build)(wxWindow*, bool, bool);
+    } pages[] = { { "Device", &CreateDevicePage }, { "Port", &CreatePortPage }, { "Media set", &CreateMediaSetPage },
+        { "Media size", &CreateMediaSizePage }, { "Special", &CreateSpecialPage } };
+    for (const auto& page : pages) {
+        wxPanel* window = PlainPage(notebook);
+        page.build(window, false, true);
+        notebook->AddPage(window, page.title);
+    }
     return Finish(parent, sizer, fit, setSizer);
 }
 
