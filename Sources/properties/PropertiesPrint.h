@@ -1,31 +1,88 @@
-// The print panel: device, connection, media set, media size and printer-specific pages.
+// The print panel: device, connection, media set, media size and printer-specific pages. It owns the five
+// page groups, forwards its owner's calls to them in that order, routes each page's control events by id
+// block, and carries values from page to page (a new printer model reloads every page; roll media and the
+// media set's print quality reach the special page; calibration progress reaches the media set page).
 #pragma once
 
 #include "properties/PropertiesPanel.h"
 
+#include <memory>
 #include <vector>
+
+class CBonjour;
+class clPropertyDevice;
+class clPropertyMedia;
+class clPropertyPort;
+class clPropertyQuality;
+class clPropertySpecial;
+class wxCommandEvent;
 
 class PropertiesPrint : public PropertiesPanel {
 public:
     PropertiesPrint(wxWindow* parent, int mode, CLogger* logger);
+    ~PropertiesPrint() override;
+
+    void SetTicketAccess(ComGUIManager* manager);
+    void SetServerCommands(ServerCommands* sender);
+    void SetSettingsFile(clSettingsXml* settings);
+    void SetPreviewMediator(clPreviewMediator* mediator);
+    void SetPrinterDiscovery(CBonjour* discovery);
+    void SetKeepValuesOnLoad(bool keep);
 
     // Device, Connection, Media set, Media size, Special.
-    void AttachPages(const std::vector<wxWindow*>& pages) { m_pages = pages; }
+    void AttachPages(const std::vector<wxWindow*>& pages);
     const std::vector<wxWindow*>& GetPages() const { return m_pages; }
 
-    bool IsSheetMedia() const { return !m_rollMedia; }
-    bool IsRollMedia() const { return m_rollMedia; }
-    void AddPredefinedMediaSize(const wxString& name, int id, double width, double height) { }
-    void ApplyDeviceSelection() { }
-    void UpdateSpecialPage() { }
-    void UpdateExpertControls() { }
+    long Load(int ticketId) override;
+    long Save() override;
+    bool IsModified() const override;
+    void ClearModified() override;
+    void OnUnitChanged();
+    void RestoreDefaults();
+
+    bool IsRollMedia() const;
+    bool IsSheetMedia() const { return !IsRollMedia(); }
+    void AddPredefinedMediaSize(const wxString& name, int id, double width, double height);
+    void OnPortTestResult(int result);
+    void ReloadMediaProfiles();
+    void UpdateSpecialPage();
+    void UpdateExpertControls();
+    void CheckPrintQualityChanged();
+    bool IsMediaChangePending() const;
+    int RevertDeviceSelection();
+    void ApplyDeviceSelection();
+    void ApplyMediaSet();
+    void StopCalibration();
+    void SetWriteMarginsOnSave(bool write);
+    bool IsPrinterModelSaved() const;
+    wxString GetPrinterName() const;
     // The flags kept by the wizard's media size page and the preferences' device page.
-    void SetMediaSizePageFlag(bool flag) { m_mediaSizePageFlag = flag; }
-    bool GetDevicePageFlag() const { return m_devicePageFlag; }
+    void SetMediaSizePageFlag(bool flag) { SetWriteMarginsOnSave(flag); }
+    bool GetDevicePageFlag() const { return IsPrinterModelSaved(); }
+
+    clPropertyDevice* GetDevicePage() const { return m_pDevice.get(); }
+    clPropertyPort* GetPortPage() const { return m_pPort.get(); }
+    clPropertyQuality* GetMediaSetPage() const { return m_pMediaSet.get(); }
+    clPropertyMedia* GetMediaSizePage() const { return m_pMediaSize.get(); }
+    clPropertySpecial* GetSpecialPage() const { return m_pSpecial.get(); }
+    int GetCurrentJobId() const { return m_currentJobId; }
 
 private:
+    void OnDevicePageCommand(wxCommandEvent& event);
+    void OnPortPageCommand(wxCommandEvent& event);
+    void OnMediaSetPageCommand(wxCommandEvent& event);
+    void OnMediaSizePageCommand(wxCommandEvent& event);
+    void OnSpecialPageCommand(wxCommandEvent& event);
+    void OnCalibrationProgress(wxCommandEvent& event);
+    void OnCalibrationFinished(wxCommandEvent& event);
+    void PublishGroups();
+    void RouteCommand(wxCommandEvent& event);
+
+    std::unique_ptr<clPropertyDevice> m_pDevice;
+    std::unique_ptr<clPropertyPort> m_pPort;
+    std::unique_ptr<clPropertyQuality> m_pMediaSet;
+    std::unique_ptr<clPropertyMedia> m_pMediaSize;
+    std::unique_ptr<clPropertySpecial> m_pSpecial;
+    int m_currentJobId = -1;
     std::vector<wxWindow*> m_pages;
-    bool m_rollMedia = false;
-    bool m_mediaSizePageFlag = false;
-    bool m_devicePageFlag = false;
 };

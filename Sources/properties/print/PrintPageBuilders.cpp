@@ -27,6 +27,9 @@ wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
 {
     auto* heading = new wxStaticText(parent, id, text);
     heading->SetFont(HeadingFont());
+    // The size taken at creation was measured in the default font.
+    heading->SetMinSize(wxDefaultSize);
+    heading->SetInitialSize();
     return heading;
 }
 
@@ -122,10 +125,14 @@ wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer)
             row->Add(b, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         top->Add(row, 0, wxLEFT, 5);
     };
-    pair(new wxRadioButton(parent, 10442, "Print to system printer", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
-        Choice(parent, 10443));
+    // The three connection kinds exclude each other: the port radio is created right after the first two, so
+    // that it joins their group, and placed last.
+    auto* system
+        = new wxRadioButton(parent, 10442, "Print to system printer", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     auto* ip = new wxRadioButton(parent, 10444, "Print via network");
+    auto* port = new wxRadioButton(parent, 10457, "Print via port");
     ip->SetValue(true);
+    pair(system, Choice(parent, 10443));
     pair(ip, nullptr);
     pair(new wxStaticText(parent, 10445, "Select Bonjour or IP address or type manually:"), nullptr);
     pair(new wxChoice(parent, 10446), new wxTextCtrl(parent, 10447, "", wxDefaultPosition, wxSize(100, -1)));
@@ -137,8 +144,7 @@ wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer)
         new wxTextCtrl(parent, 10454, "", wxDefaultPosition, wxSize(80, -1)));
     pair(new wxRadioButton(parent, 10455, "LPR. The queue name is:"),
         new wxTextCtrl(parent, 10456, "", wxDefaultPosition, wxSize(80, -1)));
-    pair(new wxRadioButton(parent, 10457, "Print via port", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
-        Choice(parent, 10458));
+    pair(port, Choice(parent, 10458));
     return Finish(parent, top, fit, setSizer);
 }
 
@@ -165,8 +171,8 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     auto* paperRow = new wxBoxSizer(wxHORIZONTAL);
     paperRow->Add(Choice(parent, 10096, 150), 1, wxALL, 5);
     published.mediaSetPlusMinus = new wxBoxSizer(wxHORIZONTAL);
-    published.mediaSetPlusMinus->Add(new wxButton(parent, 10097, "+", wxDefaultPosition, wxSize(30, -1)));
-    published.mediaSetPlusMinus->Add(new wxButton(parent, 10098, "-", wxDefaultPosition, wxSize(30, -1)));
+    published.mediaSetPlusMinus->Add(new wxButton(parent, 10097, "+", wxDefaultPosition, wxSize(40, -1)));
+    published.mediaSetPlusMinus->Add(new wxButton(parent, 10098, "-", wxDefaultPosition, wxSize(40, -1)));
     paperRow->Add(published.mediaSetPlusMinus, 0, wxALL, 5);
     grid->Add(paperRow, 1, wxEXPAND);
     grid->Add(new wxStaticText(parent, 10099, "Print quality:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -175,7 +181,7 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     published.mediaSetQualitySpacers = spacers();
     qualityRow->Add(published.mediaSetQualitySpacers);
     published.mediaSetReveal = new wxBoxSizer(wxHORIZONTAL);
-    published.mediaSetReveal->Add(new wxButton(parent, 10101, ">", wxDefaultPosition, wxSize(30, -1)));
+    published.mediaSetReveal->Add(new wxButton(parent, 10101, ">", wxDefaultPosition, wxSize(40, -1)));
     qualityRow->Add(published.mediaSetReveal, 0, wxALL, 5);
     grid->Add(qualityRow, 1, wxEXPAND);
     top->Add(grid, 0, wxEXPAND | wxALL, 5);
@@ -234,8 +240,8 @@ wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
     auto* formatRow = new wxFlexGridSizer(3, 0, 0);
     formatRow->AddGrowableCol(0);
     formatRow->Add(new clChoice(parent, 10620, wxDefaultPosition, wxSize(150, -1)), 1, wxALL | wxEXPAND, 5);
-    formatRow->Add(new wxButton(parent, 10621, "+", wxDefaultPosition, wxSize(30, -1)), 0, wxALL, 5);
-    formatRow->Add(new wxButton(parent, 10622, "-", wxDefaultPosition, wxSize(30, -1)), 0, wxALL, 5);
+    formatRow->Add(new wxButton(parent, 10621, "+", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
+    formatRow->Add(new wxButton(parent, 10622, "-", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
     top->Add(formatRow, 0, wxEXPAND);
     auto* size = new wxFlexGridSizer(3, 0, 0);
     size->Add(new wxStaticText(parent, 10623, "Width:"), 0, wxALL, 5);
@@ -402,7 +408,7 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
     colour->AddGrowableCol(0);
     colour->Add(new wxSlider(parent, 10576, 0, -80, 50, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL), 1,
         wxALL | wxEXPAND, 5);
-    colour->Add(new wxTextCtrl(parent, 10577, "", wxDefaultPosition, wxSize(30, -1)), 0, wxALL, 5);
+    colour->Add(new wxTextCtrl(parent, 10577, "", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
     colour->Add(new wxStaticText(parent, 10575, "%"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* scale = new wxFlexGridSizer(3, 0, 0);
     scale->AddGrowableCol(1);

@@ -1,0 +1,125 @@
+#include "properties/print/PrintPageHelpers.h"
+
+#include "core/WindowHelpers.h"
+
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/window.h>
+
+#include <algorithm>
+
+int CompareIdNamePairsByName(const IdNamePair* a, const IdNamePair* b)
+{
+    if (a == nullptr || b == nullptr)
+        return 0;
+    return a->name.CmpNoCase(b->name);
+}
+
+void SortIdNamePairsByName(IdNamePairArray& list)
+{
+    std::vector<IdNamePair> records(list.begin(), list.end());
+    std::stable_sort(records.begin(), records.end(),
+        [](const IdNamePair& a, const IdNamePair& b) { return CompareIdNamePairsByName(&a, &b) < 0; });
+    list.Clear();
+    for (const IdNamePair& record : records)
+        list.Add(record);
+}
+
+void RemoveIdNamePairs(IdNamePairArray& list, size_t index, size_t count)
+{
+    if (index >= list.GetCount())
+        return;
+    IdNamePairArray kept;
+    for (size_t i = 0; i < list.GetCount(); ++i) {
+        if (i < index || i >= index + count)
+            kept.Add(list[i]);
+    }
+    list = kept;
+}
+
+namespace {
+
+wxItemContainer* Items(wxWindow* page, int id)
+{
+    if (page == nullptr)
+        return nullptr;
+    return dynamic_cast<wxItemContainer*>(page->FindWindow(id));
+}
+
+} // namespace
+
+int GetSelectedInt(wxWindow* page, int id, int defaultValue)
+{
+    auto* choice = page != nullptr ? dynamic_cast<wxChoice*>(page->FindWindow(id)) : nullptr;
+    if (choice == nullptr)
+        return defaultValue;
+    const int selection = choice->GetSelection();
+    if (selection < 0 || selection >= static_cast<int>(choice->GetCount()))
+        return defaultValue;
+    return ClientDataToInt(choice->GetClientData(selection));
+}
+
+int FindIntClientData(wxWindow* page, int id, int value)
+{
+    wxItemContainer* items = Items(page, id);
+    if (items == nullptr)
+        return -1;
+    for (unsigned i = 0; i < items->GetCount(); ++i) {
+        if (items->HasClientUntypedData() && ClientDataToInt(items->GetClientData(i)) == value)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void AppendWithInt(wxWindow* page, int id, const wxString& text, int value)
+{
+    if (wxItemContainer* items = Items(page, id))
+        items->Append(text, IntToClientData(value));
+}
+
+void InsertWithInt(wxWindow* page, int id, const wxString& text, int value, unsigned position)
+{
+    if (wxItemContainer* items = Items(page, id))
+        items->Insert(text, std::min(position, items->GetCount()), IntToClientData(value));
+}
+
+void ClearChoice(wxWindow* page, int id)
+{
+    if (wxItemContainer* items = Items(page, id))
+        items->Clear();
+}
+
+int GetItemCount(wxWindow* page, int id)
+{
+    wxItemContainer* items = Items(page, id);
+    return items == nullptr ? 0 : static_cast<int>(items->GetCount());
+}
+
+bool HasItemText(wxWindow* page, int id, const wxString& text)
+{
+    wxItemContainer* items = Items(page, id);
+    if (items == nullptr)
+        return false;
+    for (unsigned i = 0; i < items->GetCount(); ++i) {
+        if (items->GetString(i).CmpNoCase(text) == 0)
+            return true;
+    }
+    return false;
+}
+
+void ShowControlRow(wxWindow* page, int id, bool show)
+{
+    if (page == nullptr)
+        return;
+    wxWindow* control = page->FindWindow(id);
+    if (control == nullptr || control->GetContainingSizer() == nullptr)
+        return;
+    wxSizer* sizer = control->GetContainingSizer();
+    if (control->IsShown() == show)
+        return;
+    sizer->ShowItems(show);
+    sizer->Layout();
+    if (page->GetSizer() != nullptr)
+        page->GetSizer()->Layout();
+    RelayoutScrolledPage(page);
+}

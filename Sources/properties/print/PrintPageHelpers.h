@@ -1,0 +1,44 @@
+// Small helpers the print pages share: sorting id-name lists by name, and client data as integers.
+#pragma once
+
+#include "properties/IdNamePair.h"
+
+#include <wx/string.h>
+
+class wxWindow;
+
+// Case-insensitive comparison of two records' names (negative, 0, positive); 0 when either is missing.
+int CompareIdNamePairsByName(const IdNamePair* a, const IdNamePair* b);
+// Sorts the list by name, ignoring case; records of equal names keep their order.
+void SortIdNamePairsByName(IdNamePairArray& list);
+// Removes count records from the index on; nothing when the index is not below the count.
+void RemoveIdNamePairs(IdNamePairArray& list, size_t index, size_t count);
+
+// Client data of choice items is an integer.
+inline void* IntToClientData(int value)
+{
+    return reinterpret_cast<void*>(static_cast<intptr_t>(value));
+}
+inline int ClientDataToInt(void* data)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(data));
+}
+
+// The selected item's integer client data; the default when nothing is selected or the control is missing.
+int GetSelectedInt(wxWindow* page, int id, int defaultValue);
+// Index of the first item whose client data is the value; -1 when none.
+int FindIntClientData(wxWindow* page, int id, int value);
+// Appends an item with integer client data.
+void AppendWithInt(wxWindow* page, int id, const wxString& text, int value);
+// Inserts an item with integer client data at the position.
+void InsertWithInt(wxWindow* page, int id, const wxString& text, int value, unsigned position);
+// Empties a choice.
+void ClearChoice(wxWindow* page, int id);
+// Number of items; 0 when missing.
+int GetItemCount(wxWindow* page, int id);
+// True when an item has the text (ignoring case).
+bool HasItemText(wxWindow* page, int id, const wxString& text);
+
+// Shows or hides the sizer that directly holds the control (every item of it) and lays the page out again;
+// nothing without page, control or sizer, and nothing when the control already has the requested state.
+void ShowControlRow(wxWindow* page, int id, bool show);

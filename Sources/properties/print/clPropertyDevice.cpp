@@ -1,0 +1,377 @@
+#include "properties/print/clPropertyDevice.h"
+
+#include "core/ComGUIManager.h"
+#include "core/clTranslator.h"
+#include "properties/print/PrintPageHelpers.h"
+#include "shell/clMainFrameInterface.h"
+
+#include <wx/choice.h>
+#include <wx/stattext.h>
+
+extern clMainFrameInterface* g_pMainFrameInterface;
+
+namespace {
+
+constexpr int kPrinterInfoKind = 5;
+constexpr int kPrinterSettingsKind = 7;
+
+} // namespace
+
+clPropertyDevice::clPropertyDevice(unsigned char mode, CLogger* logger)
+    : clPropertyBase(mode, logger)
+{
+    m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
+}
+
+ComGUIManager* clPropertyDevice::SetTicketAccess(ComGUIManager* access)
+{
+    clPropertyBase::SetTicketAccess(access);
+    BuildExcludedModelList();
+    return access;
+}
+
+int clPropertyDevice::Load(int ticketId)
+{
+    if (!m_KeepValuesOnLoad)
+        return clPropertyBase::Load(ticketId);
+    m_nTicketId = ticketId;
+    m_bLoading = 1;
+    LoadParentInfo();
+    UpdateControlStates();
+    m_bLoading = 0;
+    return 0;
+}
+
+void clPropertyDevice::BuildExcludedModelList()
+{
+    m_ExcludedModels = { 149, 150, 1611 };
+}
+
+int clPropertyDevice::ValueId() const
+{
+    return (m_cMode == 1 && m_bCollectionMember) ? m_nParentId : m_nTicketId;
+}
+
+void clPropertyDevice::ReadPrinterList(
+    int kind, const char* idPath, const char* namePath, IdNamePairArray& out, int lower, int upper)
+{
+    wxArrayInt ids;
+    m_pTicketAccess->GetTicketIds(kind, ids);
+    for (int id : ids) {
+        if ((lower != -1 && id <= lower) || (upper != -1 && id >= upper))
+            continue;
+        const int model = m_pTicketAccess->GetTicketInt(kind, id, idPath, -1);
+        const wxString name = m_pTicketAccess->GetTicketString(kind, id, namePath, "");
+        if (name.empty()
+            || std::find(m_ExcludedModels.begin(), m_ExcludedModels.end(), model) != m_ExcludedModels.end())
+            continue;
+        out.Add(model, name);
+    }
+}
+
+void clPropertyDevice::EnsurePrinterList()
+{
+    if (!m_PrinterList.IsEmpty() || m_pTicketAccess == nullptr)
+        return;
+    ReadPrinterList(kPrinterInfoKind, "Output/Prn/Info/Manufacturer/PrnID", "Output/Prn/Info/Manufacturer/PrnName",
+        m_PrinterList, -1, -1);
+    SortIdNamePairsByName(m_PrinterList);
+}
+
+int clPropertyDevice::FindModelIdByName(const wxString& name) const
+{
+    for (const IdNamePair& pair : m_PrinterList) {
+        if (pair.name == name)
+            return pair.id;
+    }
+    return 0;
+}
+
+void clPropertyDevice::AttachPage(wxWindow* page)
+{
+    m_pPage = page;
+    m_bBusy = 1;
+    m_nFirstControlId = kFirstId;
+    m_nLastControlId = kLastId;
+    SetLabel(page, kHeading, Translate("Device type"));
+    SetLabel(page, kProfileCount, "");
+    SetLabel(page, kOnlyRgb, Translate("Only show RGB printer devices"));
+    SetLabel(page, 10484, Translate("Print"));
+    SetLabel(page, kAllPages, Translate("All"));
+    SetLabel(page, kSelectedPages, Translate("Page/Sheet:"));
+    SetLabel(page, 10486, Translate("Copies:"));
+    SetLabel(
+        page, kHint, Translate("Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12"));
+    SetForegroundColour(page, kHint, wxColour(96, 96, 96));
+    SetLabel(page, kSortCopies, Translate("Sort copies"));
+    Enable(page, kDeviceChoice, m_cMode == 0);
+    SetCharFilter(page, kPagesText, "0123456789-,", 1);
+    SetIntegerFilter(page, kCopies);
+    SetRange(page, kCopies, m_CopiesMin, m_CopiesMax);
+    SetIntValue(page, kCopies, m_CopiesDefault);
+    m_PrinterList.Clear();
+    m_bBusy = 0;
+}
+
+int clPropertyDevice::LoadFromTicket()
+{
+    if (m_pTicketAccess == nullptr)
+        return -1;
+    if (m_cMode == 1 && m_nTicketKind == 2)
+        m_nTicketKind = kPrinterSettingsKind;
+    EnsurePrinterList();
+    const int id = ValueId();
+    const int model = m_pTicketAccess->GetTicketInt(m_nTicketKind, id, "Output/Prn/Printer/Model", 0);
+    m_PrinterName
+        = m_pTicketAccess->GetTicketStringAnsi(kPrinterInfoKind, model, "Output/Prn/Info/Manufacturer/PrnName", "");
+    if (m_SelectionSaved)
+        m_SavedPrinterName = m_PrinterName;
+    if (ControlExists(m_pPage, kOnlyRgb) && IsShown(m_pPage, kOnlyRgb))
+        m_OnlyRgb = m_pTicketAccess->GetTicketInt(m_nTicketKind, id, "Output/Prn/Printer/OnlyShowRgbDevices", 0) > 0;
+    m_PagesUsed = m_pTicketAccess->GetTicketInt(m_nTicketKind, id, "Output/PrintPagesUsed", 0);
+    m_Pages = m_pTicketAccess->GetTicketStringAnsi(m_nTicketKind, id, "Output/PrintPages", "");
+    m_Copies = m_pTicketAccess->GetTicketInt(m_nTicketKind, id, "Output/CopyCount", 0);
+    if (m_Copies <= 0)
+        m_Copies = 1;
+    m_SortCopies = m_pTicketAccess->GetTicketInt(m_nTicketKind, id, "Output/SortCopies", 0) > 0;
+    return 0;
+}
+
+void clPropertyDevice::FillDeviceTypeChoice()
+{
+    if (!ControlExists(m_pPage, kDeviceChoice) || GetItemCount(m_pPage, kDeviceChoice) != 0)
+        return;
+    AppendWithInt(m_pPage, kDeviceChoice, Translate("Select device type"), kSelectDeviceData);
+    for (const IdNamePair& printer : m_PrinterList) {
+        if (HasItemText(m_pPage, kDeviceChoice, printer.name))
+            continue;
+        if (m_OnlyRgb && !printer.name.Contains("RGB"))
+            continue;
+        AppendWithInt(m_pPage, kDeviceChoice, printer.name, printer.id);
+    }
+}
+
+void clPropertyDevice::MembersToControls()
+{
+    m_bBusy = 1;
+    FillDeviceTypeChoice();
+    SelectString(m_pPage, kDeviceChoice, m_PrinterName);
+    SetCheck(m_pPage, kOnlyRgb, m_OnlyRgb);
+    SetRadioValue(m_pPage, m_PagesUsed != 0 ? kSelectedPages : kAllPages, true);
+    SetTextValue(m_pPage, kPagesText, m_Pages);
+    SetIntValue(m_pPage, kCopies, m_Copies);
+    SetCheck(m_pPage, kSortCopies, m_SortCopies);
+    m_bBusy = 0;
+}
+
+void clPropertyDevice::ControlsToMembers()
+{
+    m_PrinterName = GetChoiceString(m_pPage, kDeviceChoice, m_PrinterName);
+    m_OnlyRgb = GetCheck(m_pPage, kOnlyRgb, m_OnlyRgb);
+    m_PagesUsed = GetRadioValue(m_pPage, kAllPages, true) ? 0 : 1;
+    m_Pages = GetTextValue(m_pPage, kPagesText, m_Pages);
+    m_Copies = GetIntValue(m_pPage, kCopies, m_Copies);
+    m_SortCopies = GetCheck(m_pPage, kSortCopies, m_SortCopies);
+}
+
+int clPropertyDevice::SaveToTicket()
+{
+    if (m_pTicketAccess == nullptr)
+        return -1;
+    m_SavedPrinterName = m_PrinterName;
+    m_SelectionSaved = true;
+    if (!IsTicketWritable())
+        return 0;
+    const int kind = m_nTicketKind;
+    const int id = ValueId();
+    ComGUIManager& t = *m_pTicketAccess;
+    if (IsModified(kDeviceChoice)) {
+        const int model = FindModelIdByName(m_PrinterName);
+        t.SetTicketInt(kind, id, "Output/Prn/Printer/Model", model, -1, 1);
+        t.SetTicketString(kind, id, "Output/Prn/Printer/ModelName", m_PrinterName, -1, 1);
+        t.SetTicketString(kind, id, "Output/Prn/Info/Manufacturer/PrnName", m_PrinterName, -1, 0);
+        const int type = t.GetTicketInt(kPrinterInfoKind, model, "Output/Prn/Info/Manufacturer/PrnType", 0);
+        t.SetTicketInt(kind, id, "Output/Prn/Info/Manufacturer/PrnType", type, -1, 1);
+        t.SetTicketInt(kind, id, "Output/Prn/Printer/Class", type, -1, 1);
+        m_ModelSaved = true;
+    }
+    if (IsModified(kOnlyRgb))
+        t.SetTicketInt(kind, id, "Output/Prn/Printer/OnlyShowRgbDevices", m_OnlyRgb ? 1 : 0, -1, 1);
+    if (IsModified(kAllPages) || IsModified(kSelectedPages))
+        t.SetTicketInt(kind, id, "Output/PrintPagesUsed", m_PagesUsed, -1, 1);
+    if (IsModified(kCopies)) {
+        t.SetTicketInt(kind, id, "Output/CopyCount", m_Copies, -1, 1);
+        t.SetTicketInt(kind, id, "Output/ActivateCopyCount", m_Copies > 1 ? 1 : 0, -1, 1);
+    }
+    if (IsModified(kSortCopies))
+        t.SetTicketInt(kind, id, "Output/SortCopies", m_SortCopies ? 1 : 0, -1, 1);
+    if (IsModified(kPagesText)) {
+        if (m_Pages.empty()) {
+            m_PagesUsed = 0;
+            t.SetTicketInt(kind, id, "Output/PrintPagesUsed", 0, -1, 1);
+        }
+        t.SetTicketString(kind, id, "Output/PrintPages", m_Pages, -1, 1);
+    }
+    return 0;
+}
+
+void clPropertyDevice::UpdateControlStates()
+{
+    if (!m_bControlsEnabled)
+        return;
+    const bool available = m_nPrinterModel > 0 && !(m_cMode != 0 && m_bCollectionMember);
+    if (m_bLoading) {
+        for (int id = kFirstId; id <= kLastId; ++id) {
+            if (id == kDeviceChoice || m_bCollectionMember)
+                Enable(m_pPage, id, available);
+            else
+                EnableAndClear(m_pPage, id, available);
+        }
+        if (m_cMode == 0) {
+            Enable(m_pPage, kHeading, true);
+            Enable(m_pPage, kDeviceChoice, true);
+        }
+    }
+    Enable(m_pPage, kOnlyRgb, true);
+    if (!available)
+        return;
+    Enable(m_pPage, kDeviceChoice, m_cMode == 0);
+    Enable(m_pPage, kPagesText, GetRadioValue(m_pPage, kSelectedPages, false));
+    Enable(m_pPage, kSortCopies, GetIntValue(m_pPage, kCopies, 0) > 1);
+}
+
+void clPropertyDevice::OnCommand(wxCommandEvent& event)
+{
+    if (m_bBusy)
+        return;
+    MarkModified(event.GetId());
+    m_bBusy = 1;
+    switch (event.GetId()) {
+    case kDeviceChoice:
+        ApplyDeviceChoice();
+        UpdateControlStates();
+        break;
+    case kOnlyRgb: {
+        m_OnlyRgb = GetCheck(m_pPage, kOnlyRgb, m_OnlyRgb);
+        if (m_pTicketAccess != nullptr)
+            m_pTicketAccess->SetTicketInt(
+                kPrinterSettingsKind, 1, "Output/Prn/Printer/OnlyShowRgbDevices", m_OnlyRgb ? 1 : 0, -1, 1);
+        if (!ControlExists(m_pPage, kDeviceChoice))
+            break;
+        const wxString selected = GetChoiceString(m_pPage, kDeviceChoice, "");
+        ClearChoice(m_pPage, kDeviceChoice);
+        FillDeviceTypeChoice();
+        SelectString(m_pPage, kDeviceChoice, selected);
+        const wxString shown = GetChoiceString(m_pPage, kDeviceChoice, "");
+        if (shown.empty() || shown == Translate("Select device type")) {
+            SetSelection(m_pPage, kDeviceChoice, 0);
+            SetLabel(m_pPage, kProfileCount, "");
+        }
+        break;
+    }
+    case kAllPages:
+    case kCopies:
+        UpdateControlStates();
+        break;
+    case kSelectedPages:
+        if (GetTextValue(m_pPage, kPagesText, "x").empty()) {
+            SetTextValue(m_pPage, kPagesText, "1");
+            MarkModified(kPagesText);
+        }
+        UpdateControlStates();
+        break;
+    default:
+        break;
+    }
+    m_bBusy = 0;
+}
+
+void clPropertyDevice::ShowMediaProfileCount(int count)
+{
+    wxString text;
+    wxColour colour = *wxBLACK;
+    if (count != 0) {
+        text = Translate("Available media profiles:") + wxString::Format(" %d", count);
+    } else {
+        const int model = FindModelIdByName(m_PrinterName);
+        const int type = m_pTicketAccess != nullptr
+            ? m_pTicketAccess->GetTicketInt(kPrinterInfoKind, model, "Output/Prn/Info/Manufacturer/PrnType", -1)
+            : -1;
+        if (model != 0 && type >= 0 && type != 5 && type != 6 && type != 8) {
+            text = Translate("No media profiles available");
+            colour = *wxRED;
+        }
+    }
+    SetLabel(m_pPage, kProfileCount, text);
+    SetForegroundColour(m_pPage, kProfileCount, colour);
+}
+
+void clPropertyDevice::ApplyDeviceChoice()
+{
+    const int model = FindModelIdByName(GetChoiceString(m_pPage, kDeviceChoice, ""));
+    if (m_pTicketAccess != nullptr)
+        m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "Output/Prn/Printer/Model", model, -1, 1);
+    m_SelectionSaved = false;
+    if (g_pMainFrameInterface != nullptr) {
+        g_pMainFrameInterface->SetPrefsVerifyValue(model);
+        g_pMainFrameInterface->SetWizardPrintValue(true);
+    }
+}
+
+void clPropertyDevice::RevertDeviceSelection()
+{
+    if (!m_SelectionSaved && m_SavedPrinterName != GetChoiceString(m_pPage, kDeviceChoice, "")) {
+        if (m_pTicketAccess != nullptr)
+            m_pTicketAccess->SetTicketInt(
+                m_nTicketKind, m_nTicketId, "Output/Prn/Printer/Model", FindModelIdByName(m_SavedPrinterName), -1, 1);
+        m_PrinterName = m_SavedPrinterName;
+        m_SelectionSaved = true;
+    }
+    if (g_pMainFrameInterface != nullptr)
+        g_pMainFrameInterface->SetWizardPrintValue(false);
+}
+
+void clPropertyDevice::MarkDeviceControlsModified()
+{
+    for (int id : { kDeviceChoice, kAllPages, kSelectedPages, kPagesText, kCopies, kSortCopies })
+        MarkModified(id);
+}
+
+void clPropertyDevice::RestoreDefaults()
+{
+    m_bBusy = 1;
+    if (!GetChoiceString(m_pPage, kDeviceChoice, "").empty()) {
+        SelectString(m_pPage, kDeviceChoice, "");
+        MarkModified(kDeviceChoice);
+    }
+    ShowMediaProfileCount(0);
+    if (!GetLabel(m_pPage, kProfileCount, "").empty()) {
+        SetLabel(m_pPage, kProfileCount, "");
+        SetForegroundColour(m_pPage, kProfileCount, *wxBLACK);
+    }
+    if (!GetRadioValue(m_pPage, kAllPages, true)) {
+        SetRadioValue(m_pPage, kAllPages, true);
+        MarkModified(kAllPages);
+    }
+    if (GetRadioValue(m_pPage, kSelectedPages, false)) {
+        SetRadioValue(m_pPage, kSelectedPages, false);
+        MarkModified(kSelectedPages);
+    }
+    if (!GetTextValue(m_pPage, kPagesText, "").empty()) {
+        SetTextValue(m_pPage, kPagesText, "");
+        MarkModified(kPagesText);
+    }
+    if (GetIntValue(m_pPage, kCopies, m_CopiesDefault) != m_CopiesDefault) {
+        SetIntValue(m_pPage, kCopies, m_CopiesDefault);
+        MarkModified(kCopies);
+    }
+    if (GetCheck(m_pPage, kSortCopies, false)) {
+        SetCheck(m_pPage, kSortCopies, false);
+        MarkModified(kSortCopies);
+    }
+    Enable(m_pPage, kPagesText, false);
+    Enable(m_pPage, kSortCopies, false);
+    m_nPrinterModel = 0;
+    UpdateControlStates();
+    m_bBusy = 0;
+}

@@ -1,0 +1,74 @@
+// The device page of the Print notebook: the printer model (chosen only in the preferences; a new choice is
+// written at once so that the other pages can follow it), the only-RGB filter, the print range, the copies
+// and their sorting.
+#pragma once
+
+#include "properties/clPropertyBase.h"
+
+class clPropertyDevice : public clPropertyBase {
+public:
+    enum ControlId : int {
+        kHeading = 10480,
+        kDeviceChoice = 10481,
+        kProfileCount = 10482,
+        kOnlyRgb = 10483,
+        kAllPages = 10485,
+        kSelectedPages = 10487,
+        kPagesText = 10488,
+        kCopies = 10489,
+        kHint = 10490,
+        kSortCopies = 10491,
+        kFirstId = 10480,
+        kLastId = 10491,
+    };
+    static constexpr int kSelectDeviceData = -9999;
+
+    clPropertyDevice(unsigned char mode, CLogger* logger);
+
+    ComGUIManager* SetTicketAccess(ComGUIManager* access) override;
+    int Load(int ticketId) override;
+    void OnCommand(wxCommandEvent& event) override;
+    void AttachPage(wxWindow* page) override;
+    void UpdateControlStates() override;
+    void ControlsToMembers() override;
+    void MembersToControls() override;
+    int LoadFromTicket() override;
+    int SaveToTicket() override;
+
+    void SetKeepValuesOnLoad(bool keep) { m_KeepValuesOnLoad = keep; }
+    wxString GetPrinterName() const { return m_PrinterName; }
+    bool IsPrinterModelSaved() const { return m_ModelSaved; }
+    int GetPrinterModelId() const { return FindModelIdByName(m_PrinterName); }
+    int FindModelIdByName(const wxString& name) const;
+    const IdNamePairArray& GetPrinterList() const { return m_PrinterList; }
+
+    void FillDeviceTypeChoice();
+    void ShowMediaProfileCount(int count);
+    void ApplyDeviceChoice();
+    void RevertDeviceSelection();
+    void MarkDeviceControlsModified();
+    void RestoreDefaults();
+
+private:
+    void EnsurePrinterList();
+    void ReadPrinterList(
+        int kind, const char* idPath, const char* namePath, IdNamePairArray& out, int lower, int upper);
+    void BuildExcludedModelList();
+    int ValueId() const;
+
+    bool m_SelectionSaved = true;
+    wxString m_PrinterName;
+    wxString m_SavedPrinterName;
+    bool m_OnlyRgb = false;
+    int m_PagesUsed = 0;
+    wxString m_Pages;
+    int m_Copies = 0;
+    int m_CopiesMin = 1;
+    int m_CopiesMax = 5000;
+    int m_CopiesDefault = 1;
+    bool m_SortCopies = false;
+    IdNamePairArray m_PrinterList;
+    std::vector<int> m_ExcludedModels;
+    bool m_KeepValuesOnLoad = false;
+    bool m_ModelSaved = false;
+};

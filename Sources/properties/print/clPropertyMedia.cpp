@@ -1,0 +1,947 @@
+#include "properties/print/clPropertyMedia.h"
+
+#include "controls/clChoice.h"
+#include "core/ComGUIManager.h"
+#include "core/Logger.h"
+#include "core/Units.h"
+#include "core/clTranslator.h"
+#include "properties/print/PrintPageHelpers.h"
+#include "shell/clMainFrameInterface.h"
+
+#include <wx/choice.h>
+
+extern clMainFrameInterface* g_pMainFrameInterface;
+
+namespace {
+
+constexpr int kWorkflowKind = 2;
+constexpr int kPrinterInfoKind = 5;
+constexpr int kPrinterSettingsKind = 7;
+constexpr int kModelSettingsKind = 11;
+
+const char* const kCustomPaths[] = { "Output/Prn/Media/Custom/ID", "Output/Prn/Media/Custom/Name",
+    "Output/Prn/Media/Custom/Width", "Output/Prn/Media/Custom/Height", "Output/Prn/Media/Custom/LeftMargin",
+    "Output/Prn/Media/Custom/TopMargin", "Output/Prn/Media/Custom/RightMargin", "Output/Prn/Media/Custom/BottomMargin",
+    "Output/Prn/Media/Custom/PaperSource" };
+const char* const kPrinterMarginPaths[] = { "Output/Prn/Info/Media/Margin/Left", "Output/Prn/Info/Media/Margin/Top",
+    "Output/Prn/Info/Media/Margin/Right", "Output/Prn/Info/Media/Margin/Bottom" };
+const char* const kCustomMarginPaths[] = { "Output/Prn/Media/Custom/LeftMargin", "Output/Prn/Media/Custom/TopMargin",
+    "Output/Prn/Media/Custom/RightMargin", "Output/Prn/Media/Custom/BottomMargin" };
+
+LengthUnit ShownUnit()
+{
+    return clUnits::GetInstance().GetUnit();
+}
+
+wxString NameById(const IdNamePairArray& list, int id)
+{
+    const int at = list.IndexOfId(id);
+    return at < 0 ? wxString() : list[at].name;
+}
+
+int IdByName(const IdNamePairArray& list, const wxString& name)
+{
+    const int at = list.IndexOfName(name);
+    return at < 0 ? -1 : list[at].id;
+}
+
+} // namespace
+
+clPropertyMedia::clPropertyMedia(unsigned char mode, CLogger* logger)
+    : clPropertyBase(mode, logger)
+{
+    m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
+}
+
+int clPropertyMedia::ValueId() const
+{
+    return (m_cMode == 1 && m_bCollectionMember) ? m_nParentId : m_nTicketId;
+}
+
+double clPropertyMedia::ToShown(double mm) const
+{
+    return ConvertLength(mm, kUnitMillimetre, ShownUnit());
+}
+
+double clPropertyMedia::ToMm(double shown) const
+{
+    return ConvertLength(shown, ShownUnit(), kUnitMillimetre);
+}
+
+int clPropertyMedia::Load(int ticketId)
+{
+    if (!m_bKeepValues)
+        return clPropertyBase::Load(ticketId);
+    m_nTicketId = ticketId;
+    m_bLoading = 1;
+    LoadParentInfo();
+    UpdateControlStates();
+    m_bLoading = 0;
+    return 0;
+}
+
+void clPropertyMedia::SetUpSpin(int id, double minimum, double maximum, double value)
+{
+    SetUnsignedDecimalFilter(m_pPage, id);
+    SetDigits(m_pPage, id, clUnits::GetDecimals(ShownUnit()), 0);
+    SetIncrement(m_pPage, id, clUnits::GetIncrement(ShownUnit()));
+    SetRange(m_pPage, id, minimum, maximum);
+    SetDoubleValue(m_pPage, id, value);
+}
+
+void clPropertyMedia::AttachPage(wxWindow* page)
+{
+    m_pPage = page;
+    m_bBusy = 1;
+    m_nFirstControlId = kFirstId;
+    m_nLastControlId = kLastId;
+    SetLabel(page, kHeading, Translate("Media format"));
+    SetLabel(page, kSourceLabel, Translate("Source:"));
+    SetLabel(page, kFormatLabel, Translate("Format:"));
+    SetLabel(page, kWidthLabel, Translate("Width:"));
+    SetLabel(page, kHeightLabel, Translate("Height:"));
+    SetLabel(page, kBorderless, Translate("Borderless printing"));
+    SetToolTip(page, kAddButton, Translate("Add custom media size"), 0);
+    SetToolTip(page, kRemoveButton, Translate("Remove custom media size"), 0);
+    SetLabel(page, kSizeUnit, clUnits::GetInstance().GetUnitName());
+    Enable(page, kAddButton, false);
+    Enable(page, kRemoveButton, false);
+    for (double* value :
+        { &m_dMinWidth, &m_dMaxWidth, &m_dDefaultWidth, &m_dMinHeight, &m_dMaxHeight, &m_dDefaultHeight })
+        *value = ToShown(*value);
+    SetUpSpin(kWidth, m_dMinWidth, m_dMaxWidth, m_dDefaultWidth);
+    SetUpSpin(kHeight, m_dMinHeight, m_dMaxHeight, m_dDefaultHeight);
+    m_dWidth = m_dDefaultWidth;
+    m_dHeight = m_dDefaultHeight;
+    m_bMediaChangePending = false;
+    SetLabel(page, kCorrectionHeading, Translate("Media length correction"));
+    SetLabel(page, kCorrection, Translate("Media length correction"));
+    SetLabel(page, kTargetLabel, Translate("Target length:"));
+    SetLabel(page, kActualLabel, Translate("Actual length:"));
+    SetLabel(page, kLengthUnit, clUnits::GetInstance().GetUnitName());
+    for (double* value : { &m_dMinTargetLength, &m_dMaxTargetLength, &m_dDefaultTargetLength, &m_dMinActualLength,
+             &m_dMaxActualLength, &m_dDefaultActualLength })
+        *value = ToShown(*value);
+    m_dTargetLength = m_dDefaultTargetLength;
+    m_dActualLength = m_dDefaultActualLength;
+    SetUpSpin(kTarget, m_dMinTargetLength, m_dMaxTargetLength, m_dDefaultTargetLength);
+    SetUpSpin(kActual, m_dMinActualLength, m_dMaxActualLength, m_dDefaultActualLength);
+    m_bBusy = 0;
+}
+
+void clPropertyMedia::FillIdNameList(int kind, int id, const char* idPath, const char* namePath, IdNamePairArray& list)
+{
+    list.Clear();
+    wxArrayInt ids;
+    wxArrayString names;
+    m_pTicketAccess->GetTicketIntArray(kind, id, idPath, ids);
+    m_pTicketAccess->GetTicketStringArray(kind, id, namePath, names);
+    for (size_t i = 0; i < ids.size() && i < names.size(); ++i)
+        list.Add(ids[i], names[i]);
+}
+
+void clPropertyMedia::ReadSizeArrays()
+{
+    ComGUIManager& t = *m_pTicketAccess;
+    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/Size/Width", m_mediaWidths);
+    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/Size/Height", m_mediaHeights);
+    t.GetTicketDoubleVector(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Width", m_customWidths);
+    t.GetTicketDoubleVector(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Height", m_customHeights);
+    t.GetTicketDoubleVector(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Width", m_predefinedWidths);
+    t.GetTicketDoubleVector(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Height", m_predefinedHeights);
+}
+
+bool clPropertyMedia::SupportsBorderless() const
+{
+    if (m_pTicketAccess == nullptr)
+        return false;
+    wxArrayInt options;
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/ID", options);
+    return options.Index(15) != wxNOT_FOUND;
+}
+
+void clPropertyMedia::BuildOfferedSources()
+{
+    m_sources = m_bBorderlessLists ? m_borderlessTrays : m_trays;
+}
+
+void clPropertyMedia::FillSourceChoice()
+{
+    ClearChoice(m_pPage, kSourceChoice);
+    for (const IdNamePair& source : m_sources)
+        AppendWithInt(m_pPage, kSourceChoice, Translate(source.name), source.id);
+}
+
+int clPropertyMedia::LoadFromTicket()
+{
+    if (m_pTicketAccess == nullptr)
+        return -1;
+    if (m_cMode == 1 && m_nTicketKind == kWorkflowKind)
+        m_nTicketKind = kPrinterSettingsKind;
+    ComGUIManager& t = *m_pTicketAccess;
+    const int id = ValueId();
+    ReadSizeArrays();
+    m_bBorderlessSupported = SupportsBorderless();
+    m_bBorderless = t.GetTicketInt(m_nTicketKind, id, "Output/Prn/Specific/NoMargin", 0) != 0 && m_bBorderlessSupported;
+    m_bBorderlessLists = m_bBorderless;
+    FillIdNameList(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Tray/Value", "Output/Prn/Info/Tray/Name", m_trays);
+    wxArrayInt borderless;
+    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Tray/Borderless", borderless);
+    m_borderlessTrays.Clear();
+    for (size_t i = 0; i < m_trays.size() && i < borderless.size(); ++i) {
+        if (borderless[i] == 1)
+            m_borderlessTrays.Add(m_trays[i]);
+    }
+    FillIdNameList(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/ID", "Output/Prn/Info/Media/Name", m_printerMedia);
+    FillIdNameList(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/ID", "Output/Prn/Media/Custom/Name",
+        m_customSizes);
+    FillIdNameList(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Name",
+        m_predefinedSizes);
+    wxArrayInt defaults;
+    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/DefaultID", defaults);
+    m_defaultMediaIds.assign(defaults.begin(), defaults.end());
+    BuildOfferedSources();
+    FillSourceChoice();
+    m_nMediaSource = t.GetTicketInt(m_nTicketKind, id, "Output/Prn/Specific/MediaSource", 0);
+    m_nMediaSizeId = t.GetTicketInt(m_nTicketKind, id, "Output/Prn/Media/Size/ID", 0);
+    m_strMediaSource = NameById(m_sources, m_nMediaSource);
+    if (m_strMediaSource.empty() && !m_sources.empty()) {
+        m_strMediaSource = m_sources[0].name;
+        m_nMediaSource = m_sources[0].id;
+        m_bMediaChangePending = true;
+    }
+    BuildSourceMediaLists();
+    m_strMediaSize = NameById(m_printerMedia, m_nMediaSizeId);
+    if (m_strMediaSize.empty())
+        m_strMediaSize = NameById(m_predefinedSizes, m_nMediaSizeId);
+    if (m_strMediaSize.empty())
+        m_strMediaSize = NameById(m_customSizes, m_nMediaSizeId);
+    FillFormatChoice();
+    const double target
+        = t.GetTicketDoubleAt(kModelSettingsKind, m_nPrinterModel, 0, "Output/Prn/Media/PaperLengthTarget", 0);
+    m_dTargetLength = target > 0 ? ToShown(target) : m_dDefaultTargetLength;
+    const double feed
+        = t.GetTicketDoubleAt(kModelSettingsKind, m_nPrinterModel, 0, "Output/Prn/Media/Spec/FeedAdjust", 0);
+    m_bLengthCorrection = feed != 0;
+    m_dActualLength = feed != 0 ? m_dTargetLength / feed : m_dDefaultActualLength;
+    return 0;
+}
+
+void clPropertyMedia::BuildSourceMediaLists()
+{
+    wxArrayInt useTray, borderless;
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/UseTray", useTray);
+    m_pTicketAccess->GetTicketIntArray(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/Borderless", borderless);
+    int source = IdByName(m_sources, m_strMediaSource);
+    if (source == -1 && !m_sources.empty())
+        source = m_sources[0].id;
+    const SourceMediaPositions found = FindSourceMedia(std::vector<int>(useTray.begin(), useTray.end()),
+        std::vector<int>(borderless.begin(), borderless.end()), static_cast<int>(m_printerMedia.size()), source);
+    m_sourceMedia.Clear();
+    m_sourceBorderlessMedia.Clear();
+    m_sourceMediaPositions = found.withMargins;
+    m_borderlessMediaPositions = found.borderless;
+    for (int position : found.withMargins)
+        m_sourceMedia.Add(m_printerMedia[position]);
+    for (int position : found.borderless)
+        m_sourceBorderlessMedia.Add(m_printerMedia[position]);
+}
+
+void clPropertyMedia::ExpandCustomSizesPerSource()
+{
+    ComGUIManager& t = *m_pTicketAccess;
+    const int model = m_nPrinterModel;
+    wxArrayString names;
+    wxArrayInt sources;
+    t.GetTicketStringArray(kModelSettingsKind, model, "Output/Prn/Media/Custom/Name", names);
+    t.GetTicketIntArray(kModelSettingsKind, model, "Output/Prn/Media/Custom/PaperSource", sources);
+    std::vector<double> values[6];
+    for (int i = 0; i < 6; ++i)
+        t.GetTicketDoubleVector(kModelSettingsKind, model, kCustomPaths[i + 2], values[i]);
+    for (const auto& list : values) {
+        if (list.size() != names.size())
+            return;
+    }
+    std::vector<CustomMediaSize> stored(names.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+        stored[k].name = names[k];
+        stored[k].width = values[0][k];
+        stored[k].height = values[1][k];
+        stored[k].left = values[2][k];
+        stored[k].top = values[3][k];
+        stored[k].right = values[4][k];
+        stored[k].bottom = values[5][k];
+    }
+    std::vector<int> shown;
+    for (const IdNamePair& source : m_sources)
+        shown.push_back(source.id);
+    std::vector<CustomMediaSize> expanded;
+    if (!::ExpandCustomSizesPerSource(stored, sources.size(), shown, expanded)) {
+        if (shown.empty() && sources.size() != names.size() && m_pLogger != nullptr)
+            m_pLogger->LogInfo("clPropertyMedia::ExpandCustomSizesPerSource(): the printer reports no tray; the custom "
+                               "sizes are kept as stored\n");
+        return;
+    }
+    for (size_t k = 0; k < names.size(); ++k) {
+        for (int p = 0; p < 8; ++p)
+            t.RemoveTicketValue(kModelSettingsKind, model, kCustomPaths[p], -1);
+    }
+    for (size_t k = 0; k < sources.size(); ++k)
+        t.RemoveTicketValue(kModelSettingsKind, model, "Output/Prn/Media/Custom/PaperSource", -1);
+    for (size_t i = 0; i < expanded.size(); ++i) {
+        const CustomMediaSize& s = expanded[i];
+        const int index = static_cast<int>(i);
+        t.SetTicketInt(kModelSettingsKind, model, kCustomPaths[0], s.id, index, 1);
+        t.SetTicketString(kModelSettingsKind, model, kCustomPaths[1], s.name, index, 1);
+        const double numbers[] = { s.width, s.height, s.left, s.top, s.right, s.bottom };
+        for (int p = 0; p < 6; ++p)
+            t.SetTicketDouble(kModelSettingsKind, model, kCustomPaths[p + 2], numbers[p], index, 1);
+        t.SetTicketInt(kModelSettingsKind, model, kCustomPaths[8], s.source, index, 1);
+    }
+}
+
+void clPropertyMedia::FillCustomSizeList()
+{
+    m_customSizes.Clear();
+    ComGUIManager& t = *m_pTicketAccess;
+    wxArrayInt ids, sources;
+    wxArrayString names;
+    t.GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/ID", ids);
+    t.GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/PaperSource", sources);
+    bool repaired = false;
+    if (ids.size() != sources.size()) {
+        ExpandCustomSizesPerSource();
+        t.GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/ID", ids);
+        t.GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/PaperSource", sources);
+        repaired = ids.size() == sources.size();
+    }
+    t.GetTicketStringArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Name", names);
+    for (size_t i = 0; i < ids.size() && i < names.size() && i < sources.size(); ++i) {
+        if (sources[i] == m_nMediaSource)
+            m_customSizes.Add(ids[i], names[i]);
+    }
+    if (!repaired)
+        return;
+    ReadSizeArrays();
+    m_nMediaSizeId = IdByName(m_printerMedia, m_strMediaSize);
+    if (m_nMediaSizeId == -1)
+        m_nMediaSizeId = IdByName(m_predefinedSizes, m_strMediaSize);
+    if (m_nMediaSizeId == -1)
+        m_nMediaSizeId = IdByName(m_customSizes, m_strMediaSize);
+    m_bMediaChangePending = true;
+}
+
+void clPropertyMedia::FillFormatChoice()
+{
+    const IdNamePairArray& local = m_bBorderlessLists ? m_sourceBorderlessMedia : m_sourceMedia;
+    auto* choice = m_pPage != nullptr ? dynamic_cast<wxChoice*>(m_pPage->FindWindow(kFormatChoice)) : nullptr;
+    if (choice != nullptr) {
+        choice->Clear();
+        auto* owner = dynamic_cast<clChoice*>(choice);
+        auto append = [&](const IdNamePair& pair, bool separator) {
+            if (owner != nullptr)
+                owner->AppendWithClientData(pair.name, IntToClientData(pair.id), false, separator);
+            else
+                choice->Append(pair.name, IntToClientData(pair.id));
+        };
+        for (const IdNamePair& pair : local)
+            append(pair, false);
+        for (const IdNamePair& pair : m_predefinedSizes)
+            append(pair, false);
+        if (!m_bBorderlessLists) {
+            FillCustomSizeList();
+            bool first = true;
+            for (const IdNamePair& pair : m_customSizes) {
+                append(pair, first);
+                first = false;
+            }
+        }
+        wxString name;
+        if (m_nMediaSizeId >= kMediaSizeFirstPredefined)
+            name = NameById(m_predefinedSizes, m_nMediaSizeId);
+        else if (m_nMediaSizeId >= kMediaSizeFirstCustom && !m_bBorderlessLists)
+            name = NameById(m_customSizes, m_nMediaSizeId);
+        else
+            name = NameById(local, m_nMediaSizeId);
+        if (name.empty()) {
+            if (m_cMode == 1 && m_bLoading && m_nMediaSizeId >= kMediaSizeFirstCustom) {
+                m_nMediaSizeId = kMediaSizeCustomEntry;
+            } else {
+                m_bMediaChangePending = true;
+                const int k = m_sources.IndexOfName(m_strMediaSource);
+                if (k >= 0 && !local.empty()) {
+                    name = local[0].name;
+                    m_nMediaSizeId = local[0].id;
+                    for (const IdNamePair& pair : local) {
+                        if (static_cast<size_t>(k) < m_defaultMediaIds.size() && pair.id == m_defaultMediaIds[k]) {
+                            name = pair.name;
+                            m_nMediaSizeId = pair.id;
+                        }
+                    }
+                }
+            }
+        }
+        m_strMediaSize = name;
+        SelectString(m_pPage, kFormatChoice, name);
+        LoadSizeAndMargins(m_nMediaSizeId);
+    }
+    if (m_bControlsEnabled && !m_bCollectionMember) {
+        Enable(m_pPage, kSourceChoice, !m_sources.empty());
+        for (int id : { kFormatChoice, kWidth, kHeight })
+            Enable(m_pPage, id, !local.empty());
+    }
+}
+
+double clPropertyMedia::GetValueOfId(int kind, int id, const char* idPath, const char* valuePath, int wantedId)
+{
+    for (int i = 0;; ++i) {
+        const int listed = m_pTicketAccess->GetTicketIntAt(kind, id, i, idPath, -1);
+        if (listed == -1)
+            return 0;
+        if (listed == wantedId)
+            return m_pTicketAccess->GetTicketDoubleAt(kind, id, i, valuePath, 0);
+    }
+}
+
+void clPropertyMedia::ReadPrinterMargins(int position)
+{
+    double* margins[] = { &m_dMarginLeft, &m_dMarginTop, &m_dMarginRight, &m_dMarginBottom };
+    for (int i = 0; i < 4; ++i)
+        *margins[i] = m_pTicketAccess->GetTicketDoubleAt(
+            kPrinterInfoKind, m_nPrinterModel, position, kPrinterMarginPaths[i], 0);
+}
+
+void clPropertyMedia::ReadPrinterMarginsById(int mediaId)
+{
+    double* margins[] = { &m_dMarginLeft, &m_dMarginTop, &m_dMarginRight, &m_dMarginBottom };
+    for (int i = 0; i < 4; ++i)
+        *margins[i] = GetValueOfId(
+            kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/ID", kPrinterMarginPaths[i], mediaId);
+}
+
+void clPropertyMedia::LoadSizeAndMargins(int sizeId)
+{
+    if (m_pTicketAccess == nullptr)
+        return;
+    ComGUIManager& t = *m_pTicketAccess;
+    if (m_cMode == 1 && m_bLoading && m_nMediaSizeId == kMediaSizeCustomEntry) {
+        // The job holds millimetres; the page shows the user's unit.
+        m_dWidth = ToShown(t.GetTicketDouble(m_nTicketKind, ValueId(), "Output/Prn/Media/Size/Width", 0));
+        m_dHeight = ToShown(t.GetTicketDouble(m_nTicketKind, ValueId(), "Output/Prn/Media/Size/Height", 0));
+        return;
+    }
+    if (sizeId >= kMediaSizeFirstPredefined) {
+        m_dWidth = ToShown(GetValueOfId(
+            kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Width", sizeId));
+        m_dHeight = ToShown(GetValueOfId(
+            kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Height", sizeId));
+        if (m_bBorderlessLists && !m_borderlessMediaPositions.empty())
+            ReadPrinterMargins(m_borderlessMediaPositions.front());
+        else if (!m_bBorderlessLists && !m_defaultMediaIds.empty())
+            ReadPrinterMarginsById(m_defaultMediaIds.front());
+        Enable(m_pPage, kAddButton, false);
+        Enable(m_pPage, kRemoveButton, false);
+        return;
+    }
+    if (sizeId >= kMediaSizeFirstCustom) {
+        const char* idPath = "Output/Prn/Media/Custom/ID";
+        m_dWidth = ToShown(
+            GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, "Output/Prn/Media/Custom/Width", sizeId));
+        m_dHeight = ToShown(
+            GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, "Output/Prn/Media/Custom/Height", sizeId));
+        double* margins[] = { &m_dMarginLeft, &m_dMarginTop, &m_dMarginRight, &m_dMarginBottom };
+        for (int i = 0; i < 4; ++i)
+            *margins[i] = GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, kCustomMarginPaths[i], sizeId);
+        Enable(m_pPage, kAddButton, false);
+        Enable(m_pPage, kRemoveButton, m_bControlsEnabled);
+        return;
+    }
+    const IdNamePairArray& list = m_bBorderlessLists ? m_sourceBorderlessMedia : m_sourceMedia;
+    const std::vector<int>& positions = m_bBorderlessLists ? m_borderlessMediaPositions : m_sourceMediaPositions;
+    const int at = list.IndexOfId(sizeId);
+    if (m_bBorderlessLists && at >= 0) {
+        const int position = positions[at];
+        m_dWidth = ToShown(
+            t.GetTicketDoubleAt(kPrinterInfoKind, m_nPrinterModel, position, "Output/Prn/Info/Media/Size/Width", 0));
+        m_dHeight = ToShown(
+            t.GetTicketDoubleAt(kPrinterInfoKind, m_nPrinterModel, position, "Output/Prn/Info/Media/Size/Height", 0));
+        ReadPrinterMargins(position);
+    } else {
+        const char* idPath = "Output/Prn/Info/Media/ID";
+        m_dWidth = ToShown(
+            GetValueOfId(kPrinterInfoKind, m_nPrinterModel, idPath, "Output/Prn/Info/Media/Size/Width", sizeId));
+        m_dHeight = ToShown(
+            GetValueOfId(kPrinterInfoKind, m_nPrinterModel, idPath, "Output/Prn/Info/Media/Size/Height", sizeId));
+        if (at < 0)
+            ReadPrinterMarginsById(sizeId);
+        else
+            ReadPrinterMargins(positions[at]);
+    }
+    Enable(m_pPage, kAddButton, false);
+    Enable(m_pPage, kRemoveButton, false);
+}
+
+void clPropertyMedia::MembersToControls()
+{
+    m_bBusy = 1;
+    SetSelection(m_pPage, kSourceChoice, FindIntClientData(m_pPage, kSourceChoice, m_nMediaSource));
+    if (!m_strMediaSize.empty())
+        SelectString(m_pPage, kFormatChoice, m_strMediaSize);
+    else if (m_cMode == 1 && m_bLoading && m_nMediaSizeId == kMediaSizeCustomEntry)
+        SelectSizeByDimensions();
+    SetDoubleValue(m_pPage, kWidth, m_dWidth);
+    SetDoubleValue(m_pPage, kHeight, m_dHeight);
+    SetCheck(m_pPage, kBorderless, m_bBorderless);
+    if (g_pMainFrameInterface != nullptr)
+        g_pMainFrameInterface->SetPrefsLayoutMedia(ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop,
+            m_dMarginRight, m_dMarginBottom, m_bReload != 0);
+    SetCheck(m_pPage, kCorrection, m_bLengthCorrection);
+    SetDoubleValue(m_pPage, kTarget, m_dTargetLength);
+    SetDoubleValue(m_pPage, kActual, m_dActualLength);
+    m_bBusy = 0;
+}
+
+void clPropertyMedia::ControlsToMembers()
+{
+    m_nMediaSource = GetSelectedInt(m_pPage, kSourceChoice, m_nMediaSource);
+    m_strMediaSource = NameById(m_sources, m_nMediaSource);
+    if (GetSelectedInt(m_pPage, kFormatChoice, 0) == kMediaSizeCustomEntry)
+        AddCustomMediaSize();
+    m_strMediaSize = GetStringSelection(m_pPage, kFormatChoice, m_strMediaSize);
+    m_dWidth = GetDoubleValue(m_pPage, kWidth, 0);
+    m_dHeight = GetDoubleValue(m_pPage, kHeight, 0);
+    m_bBorderless = GetCheck(m_pPage, kBorderless, m_bBorderless);
+    m_bLengthCorrection = GetCheck(m_pPage, kCorrection, m_bLengthCorrection);
+    m_dTargetLength = GetDoubleValue(m_pPage, kTarget, m_dTargetLength);
+    m_dActualLength = GetDoubleValue(m_pPage, kActual, m_dActualLength);
+}
+
+int clPropertyMedia::SaveToTicket()
+{
+    if (m_pTicketAccess == nullptr)
+        return -1;
+    if (!IsTicketWritable())
+        return 0;
+    ComGUIManager& t = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = ValueId();
+    if (IsModified(kSourceChoice) || m_bMediaChangePending) {
+        m_nMediaSource = IdByName(m_sources, m_strMediaSource);
+        t.SetTicketInt(kind, id, "Output/Prn/Specific/MediaSource", m_nMediaSource, -1, 1);
+        t.SetTicketString(kind, id, "Output/Prn/Specific/MediaSourceName", m_strMediaSource, -1, 1);
+    }
+    if (IsModified(kFormatChoice) || m_bMediaChangePending) {
+        m_nMediaSizeId = IdByName(m_printerMedia, m_strMediaSize);
+        if (m_nMediaSizeId == -1)
+            m_nMediaSizeId = IdByName(m_predefinedSizes, m_strMediaSize);
+        if (m_nMediaSizeId == -1)
+            m_nMediaSizeId = IdByName(m_customSizes, m_strMediaSize);
+        t.SetTicketInt(kind, id, "Output/Prn/Media/Size/ID", m_nMediaSizeId, -1, 1);
+        t.SetTicketString(kind, id, "Output/Prn/Media/Size/Name", m_strMediaSize, -1, 1);
+        LoadSizeAndMargins(m_nMediaSizeId);
+    }
+    if (IsModified(kFormatChoice) || IsModified(kWidth) || IsModified(kHeight) || m_bMediaChangePending
+        || IsModified(kBorderless)) {
+        const bool known = m_nMediaSizeId >= 0;
+        t.SetTicketDouble(kind, id, "Output/Prn/Media/Size/Width", known ? ToMm(m_dWidth) : 297.0, -1, 1);
+        t.SetTicketDouble(kind, id, "Output/Prn/Media/Size/Height", known ? ToMm(m_dHeight) : 420.0, -1, 1);
+        t.SetTicketDouble(kind, id, "Output/Prn/Media/Margin/Left", known ? m_dMarginLeft : 0.0, -1, 1);
+        t.SetTicketDouble(kind, id, "Output/Prn/Media/Margin/Top", known ? m_dMarginTop : 0.0, -1, 1);
+        t.SetTicketDouble(kind, id, "Output/Prn/Media/Margin/Right", known ? m_dMarginRight : 0.0, -1, 1);
+        t.SetTicketDouble(kind, id, "Output/Prn/Media/Margin/Bottom", known ? m_dMarginBottom : 0.0, -1, 1);
+    }
+    if (IsModified(kBorderless))
+        t.SetTicketInt(kind, id, "Output/Prn/Specific/NoMargin", m_bBorderless ? 1 : 0, -1, 1);
+    const bool correctionChanged = IsModified(kCorrection) || IsModified(kTarget) || IsModified(kActual);
+    if (!m_bLengthCorrection && IsModified(kCorrection)) {
+        t.RemoveTicketValue(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/PaperLengthTarget", 0);
+        t.RemoveTicketValue(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Spec/FeedAdjust", 0);
+        t.RemoveTicketValue(kPrinterSettingsKind, 1, "Output/Prn/Media/Spec/FeedAdjust", -1);
+    } else if (m_bLengthCorrection && correctionChanged) {
+        t.SetTicketDouble(
+            kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/PaperLengthTarget", ToMm(m_dTargetLength), 0, 1);
+        const double feed = m_dActualLength != 0 ? m_dTargetLength / m_dActualLength : 1.0;
+        t.SetTicketDouble(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Spec/FeedAdjust", feed, 0, 1);
+        t.SetTicketDouble(kPrinterSettingsKind, 1, "Output/Prn/Media/Spec/FeedAdjust", feed, -1, 1);
+    }
+    if (m_cMode == 1)
+        t.ClearJobRipped(id);
+    m_bMediaChangePending = false;
+    if (m_bCopyMarginsToLayout) {
+        t.SetTicketDouble(kWorkflowKind, id, "Edit/HorizontalMargin", m_dMarginLeft, -1, 0);
+        t.SetTicketDouble(kWorkflowKind, id, "Edit/VerticalMargin", m_dMarginTop, -1, 0);
+        m_bCopyMarginsToLayout = false;
+    }
+    return 0;
+}
+
+void clPropertyMedia::UpdateControlStates()
+{
+    if (!m_bControlsEnabled)
+        return;
+    const bool active = !(m_cMode == 1 && m_bCollectionMember) && m_nPrinterModel > 0;
+    if (m_bLoading) {
+        for (int id = kFirstId; id <= kLastId; ++id) {
+            if (m_bCollectionMember)
+                Enable(m_pPage, id, active);
+            else
+                EnableAndClear(m_pPage, id, active);
+        }
+    }
+    if (!active)
+        return;
+    const int sizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
+    Enable(m_pPage, kAddButton, sizeId == kMediaSizeCustomEntry);
+    Enable(m_pPage, kRemoveButton,
+        sizeId == kMediaSizeCustomEntry || (sizeId >= kMediaSizeFirstCustom && sizeId < kMediaSizeFirstPredefined));
+    // Width and height can be typed for custom sizes and a free size only.
+    const bool typed
+        = sizeId == kMediaSizeCustomEntry || (sizeId >= kMediaSizeFirstCustom && sizeId < kMediaSizeFirstPredefined);
+    Enable(m_pPage, kWidth, typed && !m_bBorderlessLists && !m_sources.empty());
+    Enable(m_pPage, kHeight, typed && !m_bBorderlessLists && !m_sources.empty());
+    if (m_sources.empty()) {
+        for (int id : { kWidth, kHeight })
+            EnableAndClear(m_pPage, id, false);
+    }
+    Enable(m_pPage, kBorderless, m_bBorderlessSupported && !m_sources.empty());
+    Enable(m_pPage, kCorrection, m_cMode == 0);
+    const bool correction = m_cMode == 0 && GetCheck(m_pPage, kCorrection, false);
+    for (int id : { kTargetLabel, kTarget, kActualLabel, kActual, kLengthUnit })
+        Enable(m_pPage, id, correction);
+}
+
+void clPropertyMedia::OnUnitChanged()
+{
+    m_bBusy = 1;
+    const LengthUnit previous = clUnits::GetInstance().GetPreviousUnit();
+    const LengthUnit current = ShownUnit();
+    auto convert = [&](double value) { return ConvertLength(value, previous, current); };
+    SetLabel(m_pPage, kSizeUnit, clUnits::GetInstance().GetUnitName());
+    SetLabel(m_pPage, kLengthUnit, clUnits::GetInstance().GetUnitName());
+    struct Field {
+        int id;
+        double* value;
+        double* minimum;
+        double* maximum;
+        double* defaultValue;
+    } fields[] = { { kWidth, &m_dWidth, &m_dMinWidth, &m_dMaxWidth, &m_dDefaultWidth },
+        { kHeight, &m_dHeight, &m_dMinHeight, &m_dMaxHeight, &m_dDefaultHeight },
+        { kTarget, &m_dTargetLength, &m_dMinTargetLength, &m_dMaxTargetLength, &m_dDefaultTargetLength },
+        { kActual, &m_dActualLength, &m_dMinActualLength, &m_dMaxActualLength, &m_dDefaultActualLength } };
+    for (Field& f : fields) {
+        *f.minimum = convert(*f.minimum);
+        *f.maximum = convert(*f.maximum);
+        *f.defaultValue = convert(*f.defaultValue);
+        *f.value = convert(GetDoubleValue(m_pPage, f.id, 0));
+        const bool empty = GetTextValue(m_pPage, f.id, "x").empty();
+        SetDigits(m_pPage, f.id, clUnits::GetDecimals(current), 0);
+        SetIncrement(m_pPage, f.id, clUnits::GetIncrement(current));
+        SetRange(m_pPage, f.id, *f.minimum, *f.maximum);
+        if (!empty)
+            SetDoubleValue(m_pPage, f.id, *f.value);
+    }
+    m_bBusy = 0;
+}
+
+bool clPropertyMedia::IsRollMedia() const
+{
+    return ::IsRollMedia(IdByName(m_sources, m_strMediaSource), ToMm(m_dHeight));
+}
+
+void clPropertyMedia::MarkSizeControlsModified()
+{
+    for (int id : { kSourceChoice, kFormatChoice, kWidth, kHeight, kBorderless })
+        MarkModified(id);
+}
+
+void clPropertyMedia::PutSize()
+{
+    SetDoubleValue(m_pPage, kWidth, m_dWidth);
+    SetDoubleValue(m_pPage, kHeight, m_dHeight);
+}
+
+void clPropertyMedia::ReportMedia(int controlId)
+{
+    if (m_cMode == 1) {
+        m_nMediaSource = GetSelectedInt(m_pPage, kSourceChoice, m_nMediaSource);
+        m_strMediaSource = NameById(m_sources, m_nMediaSource);
+        return;
+    }
+    if (g_pMainFrameInterface != nullptr)
+        g_pMainFrameInterface->SetPrefsLayoutMedia(
+            ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom, true);
+}
+
+void clPropertyMedia::OnCommand(wxCommandEvent& event)
+{
+    if (m_bBusy)
+        return;
+    MarkModified(event.GetId());
+    m_bBusy = 1;
+    const int id = event.GetId();
+    if (id == kBorderless) {
+        m_bBorderlessLists = GetCheck(m_pPage, kBorderless, false);
+        BuildOfferedSources();
+        FillSourceChoice();
+        SelectString(m_pPage, kSourceChoice, Translate(m_strMediaSource));
+        if (GetChoiceString(m_pPage, kSourceChoice, "") != Translate(m_strMediaSource))
+            MarkModified(kSourceChoice);
+    }
+    switch (id) {
+    case kBorderless:
+    case kSourceChoice:
+        m_nMediaSource = GetSelectedInt(m_pPage, kSourceChoice, m_nMediaSource);
+        m_strMediaSource = NameById(m_sources, m_nMediaSource);
+        BuildSourceMediaLists();
+        FillFormatChoice();
+        m_nMediaSizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
+        LoadSizeAndMargins(m_nMediaSizeId);
+        if (g_pMainFrameInterface != nullptr)
+            g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, IsRollMedia(), false);
+        PutSize();
+        MarkModified(kFormatChoice);
+        UpdateControlStates();
+        ReportMedia(id);
+        break;
+    case kFormatChoice:
+        m_nMediaSizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
+        m_strMediaSize = GetStringSelection(m_pPage, kFormatChoice, m_strMediaSize);
+        LoadSizeAndMargins(m_nMediaSizeId);
+        PutSize();
+        if (g_pMainFrameInterface != nullptr)
+            g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, IsRollMedia(), false);
+        MarkModified(kWidth);
+        MarkModified(kHeight);
+        UpdateControlStates();
+        ReportMedia(kFormatChoice);
+        break;
+    case kAddButton:
+        AddCustomMediaSize();
+        UpdateControlStates();
+        break;
+    case kRemoveButton:
+        RemoveCustomMediaSize();
+        UpdateControlStates();
+        break;
+    case kWidth:
+    case kHeight:
+        SelectSizeByDimensions();
+        m_nMediaSizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
+        UpdateControlStates();
+        if (m_cMode == 1)
+            ReportMedia(id);
+        break;
+    default:
+        UpdateControlStates();
+        break;
+    }
+    m_bBusy = 0;
+}
+
+void clPropertyMedia::SelectSizeByDimensions()
+{
+    if (!m_bLoading) {
+        m_dWidth = GetDoubleValue(m_pPage, kWidth, m_dWidth);
+        m_dHeight = GetDoubleValue(m_pPage, kHeight, m_dHeight);
+    }
+    const int decimals = 3;
+    const int w = ScaleToDecimals(ToMm(m_dWidth), decimals);
+    const int h = ScaleToDecimals(ToMm(m_dHeight), decimals);
+    if (m_pTicketAccess != nullptr) {
+        for (size_t i = 0; i < m_printerMedia.size() && i < m_mediaWidths.size() && i < m_mediaHeights.size(); ++i) {
+            if (m_printerMedia[i].id == -1)
+                break;
+            const int p = m_sourceMedia.IndexOfId(m_printerMedia[i].id);
+            if (p >= 0 && ScaleToDecimals(m_mediaWidths[i], decimals) == w
+                && ScaleToDecimals(m_mediaHeights[i], decimals) == h) {
+                Enable(m_pPage, kAddButton, false);
+                SetSelection(m_pPage, kFormatChoice, p);
+                MarkModified(kFormatChoice);
+                return;
+            }
+        }
+    }
+    wxArrayInt ids, sources;
+    std::vector<double> widths, heights;
+    if (m_pTicketAccess != nullptr) {
+        m_pTicketAccess->GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/ID", ids);
+        m_pTicketAccess->GetTicketDoubleVector(
+            kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Width", widths);
+        m_pTicketAccess->GetTicketDoubleVector(
+            kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Height", heights);
+    }
+    for (size_t i = 0; i < m_customSizes.size(); ++i) {
+        const int at = ids.Index(m_customSizes[i].id);
+        if (at == wxNOT_FOUND || static_cast<size_t>(at) >= widths.size() || static_cast<size_t>(at) >= heights.size())
+            continue;
+        if (ScaleToDecimals(widths[at], decimals) == w && ScaleToDecimals(heights[at], decimals) == h) {
+            Enable(m_pPage, kAddButton, false);
+            SetSelection(m_pPage, kFormatChoice, FindIntClientData(m_pPage, kFormatChoice, m_customSizes[i].id));
+            MarkModified(kFormatChoice);
+            return;
+        }
+    }
+    int custom = FindIntClientData(m_pPage, kFormatChoice, kMediaSizeCustomEntry);
+    if (custom < 0) {
+        if (auto* owner = m_pPage != nullptr ? dynamic_cast<clChoice*>(m_pPage->FindWindow(kFormatChoice)) : nullptr)
+            custom
+                = owner->AppendWithClientData(Translate("Custom"), IntToClientData(kMediaSizeCustomEntry), true, false);
+        else
+            AppendWithInt(m_pPage, kFormatChoice, Translate("Custom"), kMediaSizeCustomEntry);
+        custom = FindIntClientData(m_pPage, kFormatChoice, kMediaSizeCustomEntry);
+    }
+    SetSelection(m_pPage, kFormatChoice, custom);
+    MarkModified(kFormatChoice);
+    if (m_bControlsEnabled)
+        Enable(m_pPage, kAddButton, true);
+}
+
+void clPropertyMedia::AddCustomMediaSize()
+{
+    if (m_pTicketAccess == nullptr)
+        return;
+    m_dWidth = GetDoubleValue(m_pPage, kWidth, m_dWidth);
+    m_dHeight = GetDoubleValue(m_pPage, kHeight, m_dHeight);
+    m_nMediaSource = GetSelectedInt(m_pPage, kSourceChoice, m_nMediaSource);
+    const double widthMm = ToMm(m_dWidth);
+    const double heightMm = ToMm(m_dHeight);
+    // Sizes of 0 or beyond the printer's range are refused: the page keeps what it shows.
+    if (widthMm <= 0 || heightMm <= 0 || m_dWidth < m_dMinWidth || m_dWidth > m_dMaxWidth || m_dHeight < m_dMinHeight
+        || m_dHeight > m_dMaxHeight) {
+        if (m_pLogger != nullptr)
+            m_pLogger->LogInfo(wxString::Format(
+                "clPropertyMedia::AddCustomMediaSize(): %g x %g mm lies outside the printer's range; not added\n",
+                widthMm, heightMm));
+        return;
+    }
+    ComGUIManager& t = *m_pTicketAccess;
+    std::vector<int> stored;
+    for (int i = 0;; ++i) {
+        const int id = t.GetTicketIntAt(kModelSettingsKind, m_nPrinterModel, i, "Output/Prn/Media/Custom/ID", -1);
+        if (id == -1)
+            break;
+        stored.push_back(id);
+    }
+    const int newId = NextCustomSizeId(stored);
+    const int n = static_cast<int>(stored.size());
+    const wxString name = CustomSizeName(m_dWidth, m_dHeight, clUnits::GetInstance().GetUnitName());
+    t.SetTicketInt(kModelSettingsKind, m_nPrinterModel, kCustomPaths[0], newId, n, 1);
+    t.SetTicketString(kModelSettingsKind, m_nPrinterModel, kCustomPaths[1], name, n, 1);
+    const double numbers[] = { widthMm, heightMm, m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom };
+    for (int p = 0; p < 6; ++p)
+        t.SetTicketDouble(kModelSettingsKind, m_nPrinterModel, kCustomPaths[p + 2], numbers[p], n, 1);
+    t.SetTicketInt(kModelSettingsKind, m_nPrinterModel, kCustomPaths[8], m_nMediaSource, n, 1);
+    m_nMediaSizeId = newId;
+    ReadSizeArrays();
+    FillFormatChoice();
+    PutSize();
+    MarkModified(kFormatChoice);
+}
+
+void clPropertyMedia::RemoveCustomMediaSize()
+{
+    if (m_pTicketAccess == nullptr)
+        return;
+    m_nMediaSizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
+    if (m_nMediaSizeId < kMediaSizeFirstCustom)
+        return;
+    ComGUIManager& t = *m_pTicketAccess;
+    for (int i = 0;;) {
+        const int id = t.GetTicketIntAt(kModelSettingsKind, m_nPrinterModel, i, "Output/Prn/Media/Custom/ID", -1);
+        if (id == -1)
+            break;
+        if (id != m_nMediaSizeId) {
+            ++i;
+            continue;
+        }
+        for (const char* path : kCustomPaths)
+            t.RemoveTicketValue(kModelSettingsKind, m_nPrinterModel, path, i);
+    }
+    ReadSizeArrays();
+    FillFormatChoice();
+    PutSize();
+    MarkModified(kFormatChoice);
+}
+
+void clPropertyMedia::AddPredefinedMediaSize(const wxString& name, int id, double widthMm, double heightMm)
+{
+    if (m_pTicketAccess == nullptr)
+        return;
+    ComGUIManager& t = *m_pTicketAccess;
+    m_dWidth = ToShown(widthMm);
+    m_dHeight = ToShown(heightMm);
+    int n = 0;
+    bool found = false;
+    for (;; ++n) {
+        const int stored = t.GetTicketIntAt(kPrinterSettingsKind, 1, n, "Output/Prn/Media/Predefined/ID", -1);
+        if (stored == -1)
+            break;
+        found = found || stored == id;
+    }
+    m_nMediaSizeId = id;
+    if (!found) {
+        t.SetTicketInt(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", id, n, 1);
+        t.SetTicketString(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Name", name, n, 1);
+        t.SetTicketDouble(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Width", widthMm, n, 1);
+        t.SetTicketDouble(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Height", heightMm, n, 1);
+        FillIdNameList(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Name",
+            m_predefinedSizes);
+        ReadSizeArrays();
+    }
+    FillFormatChoice();
+    PutSize();
+    MarkModified(kFormatChoice);
+    if (g_pMainFrameInterface != nullptr)
+        g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, IsRollMedia(), false);
+    MarkModified(kWidth);
+    MarkModified(kHeight);
+    UpdateControlStates();
+    ReportMedia(kFormatChoice);
+}
+
+void clPropertyMedia::RestoreDefaults()
+{
+    m_bBusy = 1;
+    if (!m_sources.empty()) {
+        m_sources.Clear();
+        ClearChoice(m_pPage, kSourceChoice);
+        if (g_pMainFrameInterface != nullptr) {
+            g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, false, true);
+            g_pMainFrameInterface->SetPrefsLayoutMedia(ToMm(297), ToMm(420), 0, 0, 0, 0, false);
+        }
+        MarkModified(kSourceChoice);
+    }
+    if (!m_sourceMedia.empty() || !m_customSizes.empty() || !m_predefinedSizes.empty()) {
+        m_sourceMedia.Clear();
+        m_customSizes.Clear();
+        m_predefinedSizes.Clear();
+        ClearChoice(m_pPage, kFormatChoice);
+        MarkModified(kFormatChoice);
+    }
+    if (GetDoubleValue(m_pPage, kWidth, m_dDefaultWidth) != m_dDefaultWidth) {
+        SetDoubleValue(m_pPage, kWidth, m_dDefaultWidth);
+        MarkModified(kWidth);
+    }
+    if (GetDoubleValue(m_pPage, kHeight, m_dDefaultHeight) != m_dDefaultHeight) {
+        SetDoubleValue(m_pPage, kHeight, m_dDefaultHeight);
+        MarkModified(kHeight);
+    }
+    if (GetCheck(m_pPage, kBorderless, false)) {
+        SetCheck(m_pPage, kBorderless, false);
+        MarkModified(kBorderless);
+    }
+    Enable(m_pPage, kAddButton, false);
+    Enable(m_pPage, kRemoveButton, false);
+    if (GetCheck(m_pPage, kCorrection, false)) {
+        SetCheck(m_pPage, kCorrection, false);
+        MarkModified(kCorrection);
+    }
+    SetDoubleValue(m_pPage, kTarget, m_dDefaultTargetLength);
+    SetDoubleValue(m_pPage, kActual, m_dDefaultActualLength);
+    m_nPrinterModel = 0;
+    UpdateControlStates();
+    m_bBusy = 0;
+}

@@ -1,0 +1,106 @@
+// The media size page of the Print notebook: media source (tray or roll), media format (printer media,
+// predefined and custom sizes, or a typed size), width and height in the user's unit, margins, borderless
+// printing and, in the preferences, the media length correction.
+#pragma once
+
+#include "properties/clPropertyBase.h"
+#include "properties/print/MediaSizeLists.h"
+
+class clPropertyMedia : public clPropertyBase {
+public:
+    enum ControlId : int {
+        kHeading = 10616,
+        kSourceLabel = 10617,
+        kSourceChoice = 10618,
+        kFormatLabel = 10619,
+        kFormatChoice = 10620,
+        kAddButton = 10621,
+        kRemoveButton = 10622,
+        kWidthLabel = 10623,
+        kWidth = 10624,
+        kHeightLabel = 10625,
+        kHeight = 10626,
+        kSizeUnit = 10628,
+        kBorderless = 10629,
+        kCorrectionHeading = 10630,
+        kCorrection = 10631,
+        kTargetLabel = 10632,
+        kTarget = 10633,
+        kActualLabel = 10634,
+        kActual = 10635,
+        kLengthUnit = 10637,
+        kFirstId = 10616,
+        kLastId = 10637,
+    };
+
+    clPropertyMedia(unsigned char mode, CLogger* logger);
+
+    int Load(int ticketId) override;
+    void OnCommand(wxCommandEvent& event) override;
+    void AttachPage(wxWindow* page) override;
+    void UpdateControlStates() override;
+    void OnUnitChanged() override;
+    void ControlsToMembers() override;
+    void MembersToControls() override;
+    int LoadFromTicket() override;
+    int SaveToTicket() override;
+
+    void RestoreDefaults();
+    void SetKeepValuesOnLoad(bool keep) { m_bKeepValues = keep; }
+    void SetWriteMarginsOnSave(bool write) { m_bCopyMarginsToLayout = write; }
+    bool IsMediaChangePending() const { return m_bMediaChangePending; }
+    bool IsRollMedia() const;
+    bool SupportsBorderless() const;
+    void MarkSizeControlsModified();
+    void AddPredefinedMediaSize(const wxString& name, int id, double widthMm, double heightMm);
+    void AddCustomMediaSize();
+    void RemoveCustomMediaSize();
+    void SelectSizeByDimensions();
+    void LoadSizeAndMargins(int sizeId);
+
+    int GetMediaSource() const { return m_nMediaSource; }
+    int GetMediaSizeId() const { return m_nMediaSizeId; }
+    double GetWidth() const { return m_dWidth; }
+    double GetHeight() const { return m_dHeight; }
+
+private:
+    int ValueId() const;
+    void FillIdNameList(int kind, int id, const char* idPath, const char* namePath, IdNamePairArray& list);
+    void ReadSizeArrays();
+    void BuildOfferedSources();
+    void FillSourceChoice();
+    void BuildSourceMediaLists();
+    void FillCustomSizeList();
+    void ExpandCustomSizesPerSource();
+    void FillFormatChoice();
+    double GetValueOfId(int kind, int id, const char* idPath, const char* valuePath, int wantedId);
+    void ReadPrinterMargins(int position);
+    void ReadPrinterMarginsById(int mediaId);
+    void PutSize();
+    void ReportMedia(int controlId);
+    double ToShown(double mm) const;
+    double ToMm(double shown) const;
+    void SetUpSpin(int id, double minimum, double maximum, double value);
+
+    int m_nMediaSource = 0;
+    int m_nMediaSizeId = 0;
+    wxString m_strMediaSource;
+    wxString m_strMediaSize;
+    bool m_bMediaChangePending = false;
+    double m_dWidth = 297, m_dMinWidth = 85, m_dMaxWidth = 5181.6, m_dDefaultWidth = 297;
+    double m_dHeight = 420, m_dMinHeight = 100, m_dMaxHeight = 100000, m_dDefaultHeight = 420;
+    double m_dMarginLeft = 0, m_dMarginTop = 0, m_dMarginRight = 0, m_dMarginBottom = 0;
+    bool m_bBorderless = false;
+    bool m_bBorderlessSupported = true;
+    bool m_bBorderlessLists = false;
+    IdNamePairArray m_trays, m_borderlessTrays, m_sources, m_printerMedia, m_customSizes, m_predefinedSizes;
+    IdNamePairArray m_sourceMedia, m_sourceBorderlessMedia;
+    std::vector<int> m_sourceMediaPositions, m_borderlessMediaPositions, m_defaultMediaIds;
+    std::vector<double> m_mediaWidths, m_mediaHeights, m_customWidths, m_customHeights, m_predefinedWidths,
+        m_predefinedHeights;
+    bool m_bLengthCorrection = false;
+    double m_dTargetLength = 500, m_dMinTargetLength = 1, m_dMaxTargetLength = 10000, m_dDefaultTargetLength = 500;
+    double m_dActualLength = 500, m_dMinActualLength = 1, m_dMaxActualLength = 10000, m_dDefaultActualLength = 500;
+    bool m_bKeepValues = false;
+    bool m_bCopyMarginsToLayout = false;
+};

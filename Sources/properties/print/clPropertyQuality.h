@@ -1,0 +1,148 @@
+// The media set page of the Print notebook: ink type, media name and print quality of the printer model
+// (one media type ticket each), the overall ink limit for plates, the printer-side media calibration and
+// the connection of an ICC profile as a new medium.
+#pragma once
+
+#include "properties/clPropertyBase.h"
+#include "properties/print/CalibrationPoll.h"
+
+#include <functional>
+#include <memory>
+
+class clPropertyQuality : public clPropertyBase {
+public:
+    enum ControlId : int {
+        kHeading = 10092,
+        kInkLabel = 10093,
+        kInkChoice = 10094,
+        kMediaLabel = 10095,
+        kMediaChoice = 10096,
+        kQualityLabel = 10099,
+        kQualityChoice = 10100,
+        kRevealButton = 10101,
+        kProfilePathText = 10102,
+        kRgbProfileButton = 10103,
+        kInkingHeading = 10104,
+        kInkingCheck = 10105,
+        kInkLimit = 10106,
+        kInkingNote = 10108,
+        kCalibrateHeading = 10109,
+        kCalibrationText = 10110,
+        kCalibrateButton = 10111,
+        kConnectHeading = 10112,
+        kNewNameLabel = 10113,
+        kNewName = 10114,
+        kProfileLabel = 10115,
+        kIccPath = 10116,
+        kChooseButton = 10117,
+        kConnectButton = 10118,
+        kFirstId = 10092,
+        kLastId = 10118,
+    };
+    static constexpr int kSelectMediaData = -2;
+    static constexpr int kNoInk = -100;
+
+    clPropertyQuality(unsigned char mode, CLogger* logger);
+    ~clPropertyQuality() override;
+
+    int Load(int ticketId) override;
+    void OnCommand(wxCommandEvent& event) override;
+    void AttachPage(wxWindow* page) override;
+    void UpdateControlStates() override;
+    void ControlsToMembers() override;
+    void MembersToControls() override;
+    int LoadFromTicket() override;
+    int SaveToTicket() override;
+
+    void SetKeepValuesOnLoad(bool keep) { m_bKeepValuesOnLoad = keep; }
+    void SetProgramFolder(const wxString& folder) { m_programFolder = folder; }
+    int RefreshMediaLists();
+    void FillMediaNameChoice();
+    void FillPrintQualityChoice();
+    void ShowMediaProfilePath();
+    void RestoreDefaults();
+    void ClearMediaSet();
+    void ApplyMediaSet();
+    void MarkMediaSetModified();
+    int GetMediaProfileCount();
+    wxString GetPrintQualityName(bool& hasSelection) const;
+    wxString GetResolutionText() const;
+    int GetSelectedPrintQuality();
+    void UpdateExpertControls();
+
+    // Calibration.
+    void SetCalibrationAvailable(bool available);
+    bool IsCalibrationAvailable() const { return m_bCalibrationAvailable; }
+    void ShowCalibrationInfo();
+    void StartCalibration();
+    void StopCalibration();
+    void ShowCalibrationResult(int code);
+    void ShowCalibrationStatus(int state);
+    void OnCalibrationProgress(wxCommandEvent& event);
+    void OnCalibrationFinished(wxCommandEvent& event);
+    bool IsCalibrationStopped() const { return m_calibration.IsStopped(); }
+    CalibrationPoll& GetCalibrationPoll() { return m_calibration; }
+
+    // Profile connection.
+    void ChooseIccProfile();
+    // Takes a chosen file as the ICC profile when it is one the connection can use; false (with its
+    // message) otherwise.
+    bool AcceptIccProfile(const wxString& path);
+    void ConnectProfile();
+
+    // Where the page's messages go instead of a message box (tests); none restores the box.
+    static void SetMessageSink(std::function<void(const wxString&)> sink);
+
+    const IdNamePairArray& GetInkTypes() const { return m_aInkTypes; }
+    const IdNamePairArray& GetQualities() const { return m_aQualities; }
+    const wxString& GetMediaProfilePath() const { return m_sMediaProfilePath; }
+
+private:
+    int ValueId() const;
+    wxString ExpandPaperPath(const wxString& path) const;
+    void LoadInksAndMedia();
+    std::vector<int> GetModelMediaTypes();
+    std::vector<int> FilterMediaByInk(int inkType, const std::vector<int>& ids);
+    void BuildMediaNameList(const std::vector<int>& ids, IdNamePairArray& out);
+    void BuildAllMediaList();
+    void BuildPaperList();
+    void BuildPrintQualityList();
+    wxString GetMediaBplPath(int mediaId);
+    int FindMediaByBplPath(const wxString& path);
+    void FillInkChoice();
+    void ApplySelectedHeaterTemperatures();
+    void ShowRow(int id, bool show);
+    bool ChosenMediaId(int& mediaId);
+    void ShowCalibrationText(const wxString& text, const wxColour& colour);
+    void ShowMessage(const wxString& text, long icon);
+
+    IdNamePairArray m_aInkTypes;
+    std::vector<int> m_aPrinterMediaIds;
+    IdNamePairArray m_aAllMedia;
+    IdNamePairArray m_aInkMedia;
+    std::vector<int> m_aInkMediaIds;
+    std::vector<int> m_aMediaNameIds;
+    IdNamePairArray m_aQualities;
+    IdNamePairArray m_aQualityProfiles;
+    wxString m_sMediaName;
+    wxString m_sMediaProfilePath;
+    wxString m_sQualityName;
+    wxArrayString m_asQualitySetNames;
+    int m_nInkType = kNoInk;
+    bool m_bMediaListChanged = true;
+    int m_nCpsiResolutionX = 0, m_nCpsiResolutionY = 0, m_nRipResolutionX = 0, m_nRipResolutionY = 0;
+    bool m_bManualInkLimit = false;
+    int m_nInkLimit = 55, m_nInkLimitMin = 0, m_nInkLimitMax = 100, m_nDefaultInkLimit = 55;
+    bool m_bCalibrationAvailable = false;
+    wxString m_sNewMediaName, m_sIccProfilePath;
+    wxString m_sPaperProfile;
+    bool m_bMediaAutoSelected = false;
+    bool m_bKeepValuesOnLoad = false;
+    CalibrationPoll m_calibration;
+    int m_nCalibrationModel = -1;
+    int m_nPortType = -1;
+    wxString m_sPortName;
+    wxString m_sMediaTypeNumber;
+    int m_nCalibrationRef = 0;
+    wxString m_programFolder;
+};

@@ -1,0 +1,988 @@
+#include "properties/print/clPropertySpecial.h"
+
+#include "core/ComGUIManager.h"
+#include "core/Units.h"
+#include "core/WindowHelpers.h"
+#include "core/clTranslator.h"
+#include "properties/print/PrintPageHelpers.h"
+#include "shell/clMainFrameInterface.h"
+
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+
+extern clMainFrameInterface* g_pMainFrameInterface;
+
+namespace {
+
+constexpr int kPrinterInfoKind = 5;
+constexpr int kPrinterSettingsKind = 7;
+const char* const kHeaterLabels[]
+    = { "Pre-heater Media:", "Pre-heater Ink:", "Print heater:", "Drying heater plane:", "Drying heater blower:" };
+
+wxArrayInt UseValues(size_t count, int value)
+{
+    wxArrayInt values;
+    values.Add(value, count);
+    return values;
+}
+
+int HeaterRow(int type)
+{
+    const int row = (type & 0xF0) >> 4;
+    return row >= 1 && row <= 5 ? row - 1 : -1;
+}
+
+} // namespace
+
+clPropertySpecial::clPropertySpecial(unsigned char mode, CLogger* logger)
+    : clPropertyBase(mode, logger)
+{
+    m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
+    // The order is the order of loading and of the ticket writes.
+    m_lists = { { "Cutting", nullptr, "Output/Prn/Cutting/Mode", 10513 },
+        { "Cutting method", nullptr, "Output/Prn/Cutting/Method", 10515 },
+        { "Autocorrection", nullptr, "Output/Prn/Specific/AutoCorrection", 10531 },
+        { "Dry End of Plot", nullptr, "Output/Prn/Specific/Dryer/EndOfPlot", 10533 },
+        { "Dryer Control", nullptr, "Output/Prn/Specific/Dryer/Control", 10536 },
+        { "Paper Suction", "Vacuum", "Output/Prn/Media/Spec/VacuumPower", 10518 },
+        { "Output Method", nullptr, "Output/Prn/Specific/OutputMethod/Mode", 10552 },
+        { "Duplex", nullptr, "Output/Prn/Duplex/Mode", 10523 },
+        { "Output Tray", nullptr, "Output/Prn/Specific/OutputUnit", 10520 },
+        { "Calibration Value", nullptr, "Output/Prn/Specific/Calibration/Value", 10574 },
+        { "White ink coverage", nullptr, "Output/Prn/Specific/White/Level", 10564 },
+        { "Print mode", nullptr, "Output/Prn/Specific/White/Mode", 10560 },
+        { "Printing order", nullptr, "Output/Prn/Specific/White/Order", 10562 },
+        { "Glossy Enhancer", nullptr, "Output/Prn/Specific/GlossyEnhancer", 10555 } };
+    m_numbers = { { "Dry Time", "AutoCut Drying Time", "Output/Prn/Specific/Dryer/Time", kDryTime, false },
+        { "Printing Speed", nullptr, "Output/Prn/Specific/PrintSpeed", kSpeed, false },
+        { "Horizontal Duplex Adjustment", nullptr, "Output/Prn/Duplex/AlignX", 10527, true },
+        { "Vertical Duplex Adjustment", nullptr, "Output/Prn/Duplex/AlignY", 10528, true },
+        { "Tinted White", nullptr, "Output/WhiteColor/C", 10567, true },
+        { "Tinted White", nullptr, "Output/WhiteColor/M", 10568, true },
+        { "Tinted White", nullptr, "Output/WhiteColor/Y", 10569, true },
+        { "Tinted White", nullptr, "Output/WhiteColor/K", 10570, true },
+        { "Opacity Simulation", nullptr, "Output/WhiteOpacitySim", 10572, true },
+        { "Color density", nullptr, "Output/Prn/Specific/ColorDensity", kDensitySlider, false } };
+    m_switches = { { "Print vertical line", "Output/Prn/Specific/VerticalLine", 10516, -1 },
+        { "Extra Passes", "Output/Prn/Specific/ExtraPasses", 10557, -1 },
+        { "Save data before printing", "Output/Prn/Specific/OutputMethod/SaveData", 10553, -1 },
+        { "Control strip with white", "Output/ControlStripWhite", 10565, 0 } };
+}
+
+int clPropertySpecial::ValueId() const
+{
+    return (m_cMode == 1 && m_bCollectionMember) ? m_nParentId : m_nTicketId;
+}
+
+int clPropertySpecial::Load(int ticketId)
+{
+    if (!m_bKeepValues)
+        return clPropertyBase::Load(ticketId);
+    m_nTicketId = ticketId;
+    m_bLoading = 1;
+    LoadParentInfo();
+    UpdateControlStates();
+    m_bLoading = 0;
+    return 0;
+}
+
+void clPropertySpecial::LoadPrinterModel()
+{
+    const int before = m_nPrinterModel;
+    clPropertyBase::LoadPrinterModel();
+    m_bModelChanged = m_nPrinterModel != before;
+}
+
+clPropertySpecial::ListOption* clPropertySpecial::FindList(int choiceId)
+{
+    for (ListOption& o : m_lists) {
+        if (o.choiceId == choiceId)
+            return &o;
+    }
+    return nullptr;
+}
+
+clPropertySpecial::NumberOption* clPropertySpecial::FindNumber(int controlId)
+{
+    for (NumberOption& o : m_numbers) {
+        if (o.controlId == controlId)
+            return &o;
+    }
+    return nullptr;
+}
+
+clPropertySpecial::SwitchOption* clPropertySpecial::FindSwitch(int controlId)
+{
+    for (SwitchOption& o : m_switches) {
+        if (o.controlId == controlId)
+            return &o;
+    }
+    return nullptr;
+}
+
+bool clPropertySpecial::ChoiceOffered(int choiceId)
+{
+    const ListOption* o = FindList(choiceId);
+    return o != nullptr && o->offered;
+}
+
+void clPropertySpecial::AttachPage(wxWindow* page)
+{
+    m_pPage = page;
+    if (page == nullptr)
+        return;
+    m_bBusy = 1;
+    m_nFirstControlId = kFirstId;
+    m_nLastControlId = kLastId;
+    m_bReload = 0;
+    for (int id : { 10567, 10568, 10569, 10570, 10572 }) {
+        SetUnsignedDecimalFilter(page, id);
+        SetDigits(page, id, 1, 0);
+        SetRange(page, id, 0, 20);
+        SetIncrement(page, id, 0.1);
+    }
+    SetIntegerFilter(page, kDryTime);
+    SetRange(page, kDryTime, 0, 3600);
+    SetIntValue(page, kDryTime, 0);
+    SetIntegerFilter(page, kSpeed);
+    SetRange(page, kSpeed, 1, 10);
+    struct Text {
+        int id;
+        const char* text;
+    } texts[] = { { 10492, "No Special options available for this device" }, { 10493, "Heater" },
+        { 10494, "Control heater temperature by Printer Panel" }, { 10495, "Control heater temperature by Rip" },
+        { 10496, kHeaterLabels[0] }, { 10499, kHeaterLabels[1] }, { 10502, kHeaterLabels[2] },
+        { 10505, kHeaterLabels[3] }, { 10508, kHeaterLabels[4] }, { 10511, "Cutting" }, { 10512, "Mode:" },
+        { 10514, "Method:" }, { 10516, "Print vertical line" }, { 10517, "Paper suction" }, { 10519, "Output tray" },
+        { 10521, "Duplex" }, { 10522, "Mode:" }, { 10524, "Horizontal adjustment:" }, { 10525, "Vertical adjustment:" },
+        { 10530, "Autocorrection mode" }, { 10532, "Dry end of plot mode" }, { 10534, "Drying" },
+        { 10535, "Printer drying mode:" }, { 10537, "Drying time:" }, { 10539, "seconds" }, { 10540, "Print mode" },
+        { 10541, "Resolution:" }, { 10544, "Print mode:" }, { 10547, "Reset to default" }, { 10548, "Printing speed" },
+        { 10550, "Output method" }, { 10551, "Mode:" }, { 10553, "Save data before printing" },
+        { 10554, "Glossy enhancer" }, { 10556, "Extra passes" }, { 10557, "Extra passes" },
+        { 10558, "White ink printing" }, { 10559, "Print mode:" }, { 10561, "Printing order:" },
+        { 10563, "White ink coverage:" }, { 10565, "Print controlstrip with white" },
+        { 10566, "White tinting with CMYK(%):" }, { 10571, "Opacity simulation with White(%):" },
+        { 10573, "Calibration value" }, { 10575, "Color Density" } };
+    for (const Text& t : texts)
+        SetLabel(page, t.id, Translate(t.text));
+    SetLabel(page, kDuplexUnit, clUnits::GetInstance().GetUnitName());
+    if (auto* bitmap = FindControl<wxStaticBitmap>(page, kQualityWarning))
+        m_iconWarning.CopyFromBitmap(bitmap->GetBitmap());
+    SetToolTip(page, kQualityWarning, Translate("Warning: changing the print mode may impact the print quality"), 0);
+    SetToolTip(page, kResolutionWarning,
+        Translate("Warning: changing the print mode resolution may impact the print quality"), 0);
+    m_bBusy = 0;
+}
+
+void clPropertySpecial::FindOption(int& first, int& count, const wxString& name, int& defaultValue)
+{
+    first = 0;
+    count = 0;
+    if (m_pTicketAccess == nullptr)
+        return;
+    wxArrayString names;
+    wxArrayInt counts, defaults;
+    m_pTicketAccess->GetTicketStringArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Name", names);
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/NumOfSup", counts);
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Default", defaults);
+    int sum = 0;
+    const size_t n = std::min(names.size(), counts.size());
+    for (size_t i = 0; i < n; ++i) {
+        int c = counts[i];
+        if (c == 0 && (m_nPrinterModel == 261 || m_nPrinterModel == 262))
+            c = 1;
+        if (names[i].CmpNoCase(name) == 0) {
+            first = sum;
+            count = c;
+            if (i < defaults.size())
+                defaultValue = defaults[i];
+            return;
+        }
+        sum += c;
+    }
+}
+
+void clPropertySpecial::LoadListOption(ListOption& option)
+{
+    int first = 0, count = 0, defaultIndex = 0;
+    FindOption(first, count, option.name, defaultIndex);
+    if (count == 0 && option.alternative != nullptr)
+        FindOption(first, count, option.alternative, defaultIndex);
+    option.offered = count != 0;
+    if (m_cMode == 0 || m_bModelChanged) {
+        option.names.clear();
+        option.values.clear();
+        for (int i = first; i < first + count; ++i) {
+            const wxString name = m_pTicketAccess->GetTicketStringAnsiAt(
+                kPrinterInfoKind, m_nPrinterModel, i, "Output/Prn/Info/Option/Sup/Name", "");
+            option.names.Add(name.empty() ? name : Translate(name));
+            option.values.push_back(m_pTicketAccess->GetTicketIntAt(
+                kPrinterInfoKind, m_nPrinterModel, i, "Output/Prn/Info/Option/Sup/Value1", 0));
+        }
+    }
+    const int defaultValue = defaultIndex >= 0 && static_cast<size_t>(defaultIndex) < option.values.size()
+        ? option.values[defaultIndex]
+        : defaultIndex;
+    option.value = m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), option.path, defaultValue);
+}
+
+bool clPropertySpecial::OffersResolutionChoice()
+{
+    wxArrayInt ids;
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/ID", ids);
+    return ids.Index(57) != wxNOT_FOUND;
+}
+
+bool clPropertySpecial::OffersQualityChoice()
+{
+    if (m_pTicketAccess == nullptr)
+        return false;
+    wxArrayInt ids;
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/ID", ids);
+    return !ids.empty() && ids.Index(59) == wxNOT_FOUND;
+}
+
+int clPropertySpecial::BuildResolutionList()
+{
+    m_resolutionNames.clear();
+    m_resolutionX.clear();
+    m_nDefaultResolution = 0;
+    m_bResolutionOffered = true;
+    wxArrayInt x, y;
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/X", x);
+    if (!OffersResolutionChoice()) {
+        m_bResolutionOffered = false;
+        if (x.empty())
+            return -2;
+    }
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Y", y);
+    const int dx
+        = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_X", -1);
+    const int dy
+        = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_Y", -1);
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        if (x[i] == dx && y[i] == dy)
+            m_nDefaultResolution = static_cast<int>(i);
+        m_resolutionNames.Add(wxString::Format("%d x %d", x[i], y[i]));
+        m_resolutionX.push_back(x[i]);
+    }
+    int r;
+    if (m_bReload) {
+        MarkModified(kResolution);
+        r = m_nDefaultResolution;
+    } else {
+        r = m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), "Output/Prn/Specific/PrintResolution", -1);
+    }
+    if (r + 1 > static_cast<int>(m_resolutionX.size()))
+        r = m_nDefaultResolution;
+    m_nResolution = r;
+    return r;
+}
+
+void clPropertySpecial::BuildQualityList(int resolution)
+{
+    m_qualityNames.clear();
+    m_qualityValues.clear();
+    wxArrayInt values, index;
+    wxArrayString names;
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Quality/Value", values);
+    m_bQualityOffered = !values.empty() && OffersQualityChoice() && resolution != -2;
+    if (!m_bQualityOffered)
+        return;
+    m_pTicketAccess->GetTicketStringArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Quality/Name", names);
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Quality/Index", index);
+    if (resolution == -1) {
+        resolution
+            = m_strResolutionName.empty() ? wxNOT_FOUND : m_resolutionNames.Index(m_strResolutionName, true, true);
+        if (resolution == wxNOT_FOUND)
+            resolution = m_nDefaultResolution;
+    }
+    m_nResolution = resolution;
+    const size_t n = names.size();
+    for (size_t k = n * resolution; k < n * (resolution + 1) && k < index.size(); ++k) {
+        const int e = index[k];
+        if (e >= 0 && static_cast<size_t>(e) < values.size() && static_cast<size_t>(e) < names.size()) {
+            m_qualityValues.push_back(values[e]);
+            m_qualityNames.Add(names[e]);
+        }
+    }
+    m_bPrintModeMatches = false;
+    if (m_bReload) {
+        MarkModified(kQuality);
+        const int at = m_qualityNames.Index(m_strQualityName, true);
+        m_nPrintMode = at == wxNOT_FOUND ? 0 : m_qualityValues[at];
+        if (at != wxNOT_FOUND)
+            m_nQualityPrintMode = m_nPrintMode;
+        return;
+    }
+    const int v = m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), "Output/Prn/Specific/PrintQuality", -1);
+    m_nPrintMode = v;
+    if (v < 0)
+        return;
+    if (std::find(m_qualityValues.begin(), m_qualityValues.end(), v) != m_qualityValues.end()) {
+        m_bPrintModeMatches = true;
+        return;
+    }
+    if (m_nQualityPrintMode >= 0 && static_cast<size_t>(m_nQualityPrintMode) < m_qualityValues.size())
+        m_nPrintMode = m_nQualityPrintMode;
+    else if (!m_qualityValues.empty())
+        m_nPrintMode = m_qualityValues.front();
+}
+
+void clPropertySpecial::LoadHeaterInfo()
+{
+    ComGUIManager& t = *m_pTicketAccess;
+    wxArrayInt types;
+    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/Type", types);
+    m_heaterTypes.assign(types.begin(), types.end());
+    m_bHeatersOffered = !m_heaterTypes.empty();
+    if (!m_bHeatersOffered)
+        return;
+    t.GetTicketStringArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/Name", m_heaterNames);
+    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusMin", m_heaterMin);
+    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusMax", m_heaterMax);
+    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusStep", m_heaterStep);
+    t.GetTicketDoubleVector(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusDefault", m_heaterDefault);
+    t.GetTicketDoubleVector(m_nTicketKind, ValueId(), "Output/Prn/Specific/Heaters/Celsius", m_heaterCelsius);
+    if (m_heaterCelsius.empty())
+        m_heaterCelsius = m_heaterDefault;
+    wxArrayInt use;
+    t.GetTicketIntArray(m_nTicketKind, ValueId(), "Output/Prn/Specific/Heaters/UseValue", use);
+    m_nHeaterControl = use.empty() ? -1 : (use.Index(1) != wxNOT_FOUND ? 1 : 0);
+    m_bRipControl
+        = std::any_of(m_heaterTypes.begin(), m_heaterTypes.end(), [](int type) { return (type & 0x02) != 0; });
+}
+
+int clPropertySpecial::LoadFromTicket()
+{
+    if (m_pTicketAccess == nullptr)
+        return -1;
+    if (m_cMode == 1 && m_nTicketKind == 2)
+        m_nTicketKind = kPrinterSettingsKind;
+    for (ListOption& option : m_lists)
+        LoadListOption(option);
+    m_bOutputMethodOffered = ChoiceOffered(10552);
+    for (SwitchOption& s : m_switches) {
+        int first = 0, count = 0, defaultValue = 0;
+        FindOption(first, count, s.name, defaultValue);
+        s.offered = s.controlId == 10553 ? m_bOutputMethodOffered : count != 0;
+        const int value = s.element < 0
+            ? m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), s.path, defaultValue)
+            : m_pTicketAccess->GetTicketIntAt(m_nTicketKind, ValueId(), s.element, s.path, defaultValue);
+        s.on = value == 1;
+    }
+    int first = 0, count = 0, ignored = 0;
+    FindOption(first, count, "Paper Suction", ignored);
+    if (count != 0)
+        SetLabel(m_pPage, kPaperSuctionTitle, Translate("Paper suction"));
+    else if (ChoiceOffered(10518))
+        SetLabel(m_pPage, kPaperSuctionTitle, Translate("Vacuum"));
+    BuildQualityList(BuildResolutionList());
+    for (NumberOption& o : m_numbers) {
+        int firstValue = 0, valueCount = 0, defaultValue = 0;
+        FindOption(firstValue, valueCount, o.name, defaultValue);
+        const bool own = valueCount != 0;
+        if (!own && o.alternative != nullptr)
+            FindOption(firstValue, valueCount, o.alternative, defaultValue);
+        o.offered = valueCount != 0;
+        if (o.controlId == kDryTime && o.offered)
+            SetLabel(m_pPage, kDryTimeLabel, Translate(own ? "Drying time:" : "AutoCut Drying Time"));
+        o.value = o.isDouble ? m_pTicketAccess->GetTicketDouble(m_nTicketKind, ValueId(), o.path, defaultValue)
+                             : m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), o.path, defaultValue);
+    }
+    LoadHeaterInfo();
+    return 0;
+}
+
+void clPropertySpecial::FillOptionChoice(
+    int id, const wxArrayString& names, const std::vector<int>& values, int selected)
+{
+    if (!ControlExists(m_pPage, id))
+        return;
+    if (m_cMode == 0 || m_bModelChanged || GetItemCount(m_pPage, id) != static_cast<int>(values.size())) {
+        ClearChoice(m_pPage, id);
+        for (size_t i = 0; i < values.size() && i < names.size(); ++i)
+            AppendWithInt(m_pPage, id, id == kQuality ? names[i] : Translate(names[i]), values[i]);
+    }
+    const int at = FindIntClientData(m_pPage, id, selected);
+    if (at >= 0)
+        SetSelection(m_pPage, id, at);
+    else if (GetItemCount(m_pPage, id) > 0)
+        SetSelection(m_pPage, id, 0);
+}
+
+void clPropertySpecial::ShowQualityWarning(bool resolution, bool hide)
+{
+    auto* bitmap = FindControl<wxStaticBitmap>(m_pPage, resolution ? kResolutionWarning : kQualityWarning);
+    if (bitmap == nullptr)
+        return;
+    const wxString tip
+        = Translate(resolution ? "Warning: changing the print mode resolution may impact the print quality"
+                               : "Warning: changing the print mode may impact the print quality");
+    if (hide) {
+        bitmap->SetBitmap(wxNullBitmap);
+        bitmap->UnsetToolTip();
+    } else {
+        bitmap->SetIcon(m_iconWarning);
+        bitmap->SetToolTip(tip);
+    }
+}
+
+void clPropertySpecial::SetHeaterRow(
+    int type, int box, int spin, double minimum, double maximum, double step, double value)
+{
+    if ((type & 0x01) != 0) {
+        Enable(m_pPage, box, true);
+        SetCheck(m_pPage, box, false);
+    }
+    SetRange(m_pPage, spin, minimum, maximum);
+    SetIncrement(m_pPage, spin, step);
+    if (value == 0) {
+        Enable(m_pPage, spin, false);
+        SetCheck(m_pPage, box, false);
+    } else {
+        SetDoubleValue(m_pPage, spin, value);
+        SetCheck(m_pPage, box, true);
+    }
+}
+
+void clPropertySpecial::MembersToControls()
+{
+    m_bBusy = 1;
+    for (const ListOption& o : m_lists)
+        FillOptionChoice(o.choiceId, o.names, o.values, o.value);
+    for (const SwitchOption& s : m_switches)
+        SetCheck(m_pPage, s.controlId, s.on);
+    for (const NumberOption& o : m_numbers) {
+        if (o.controlId == kDensitySlider) {
+            SetSliderValue(m_pPage, kDensitySlider, static_cast<int>(o.value));
+            SetTextValue(m_pPage, kDensityText, IntToString(static_cast<int>(o.value)));
+        } else {
+            SetDoubleValue(m_pPage, o.controlId, o.value);
+        }
+    }
+    FillOptionChoice(kResolution, m_resolutionNames, m_resolutionX,
+        m_nResolution >= 0 && static_cast<size_t>(m_nResolution) < m_resolutionX.size() ? m_resolutionX[m_nResolution]
+                                                                                        : -1);
+    SetSelection(m_pPage, kResolution, m_nResolution);
+    FillOptionChoice(kQuality, m_qualityNames, m_qualityValues, m_nPrintMode);
+    ShowQualityWarning(true, GetSelection(m_pPage, kResolution, -1) == m_nDefaultResolution);
+    ShowQualityWarning(false, GetStringSelection(m_pPage, kQuality, "") == m_strQualityName);
+    if (m_bHeatersOffered) {
+        SetRadioValue(m_pPage, m_nHeaterControl != 0 ? kHeaterByRip : kHeaterByPanel, true);
+        m_heaterRowPresent.fill(false);
+        for (size_t i = 0; i < m_heaterTypes.size() && i < m_heaterMin.size() && i < m_heaterMax.size()
+             && i < m_heaterStep.size() && i < m_heaterCelsius.size();
+             ++i) {
+            const int row = HeaterRow(m_heaterTypes[i]);
+            if (row < 0)
+                continue;
+            const int box = kFirstHeaterBox + 3 * row;
+            const wxString name = i < m_heaterNames.size() ? m_heaterNames[i] : wxString();
+            SetLabel(m_pPage, box, name.empty() ? Translate(kHeaterLabels[row]) : name);
+            SetHeaterRow(
+                m_heaterTypes[i], box, box + 1, m_heaterMin[i], m_heaterMax[i], m_heaterStep[i], m_heaterCelsius[i]);
+            m_heaterRowPresent[row] = true;
+        }
+    }
+    m_bBusy = 0;
+}
+
+bool clPropertySpecial::OffersAnyOption() const
+{
+    bool any = m_bQualityOffered || m_bResolutionOffered || m_bOutputMethodOffered;
+    for (const ListOption& o : m_lists)
+        any = any || o.offered;
+    for (const SwitchOption& s : m_switches)
+        any = any || s.offered;
+    for (const NumberOption& o : m_numbers) {
+        if (o.controlId != kDryTime && o.controlId != 10527 && o.controlId != 10528)
+            any = any || o.offered;
+    }
+    return any;
+}
+
+void clPropertySpecial::UpdateControlStates()
+{
+    bool white = true;
+    if (g_pMainFrameInterface != nullptr)
+        g_pMainFrameInterface->GetExpertMode(white);
+    auto offered = [&](int id) {
+        if (const ListOption* l = FindList(id))
+            return l->offered;
+        if (const NumberOption* n = FindNumber(id))
+            return n->offered;
+        if (const SwitchOption* s = FindSwitch(id))
+            return s->offered;
+        return false;
+    };
+    ShowControlRow(m_pPage, 10512, offered(10513));
+    ShowControlRow(m_pPage, 10514, offered(10515));
+    ShowControlRow(m_pPage, 10516, offered(10516));
+    ShowControlRow(m_pPage, 10530, offered(10531));
+    ShowControlRow(m_pPage, 10532, offered(10533));
+    ShowControlRow(m_pPage, 10548, offered(kSpeed));
+    ShowControlRow(m_pPage, 10546, m_bQualityOffered);
+    ShowControlRow(m_pPage, 10543, m_bResolutionOffered);
+    ShowControlRow(m_pPage, 10518, offered(10518));
+    ShowControlRow(m_pPage, 10552, m_bOutputMethodOffered);
+    ShowControlRow(m_pPage, 10523, offered(10523));
+    ShowControlRow(m_pPage, 10527, offered(10527) && offered(10528));
+    ShowControlRow(m_pPage, kDryingHeading, offered(kDryTime) || offered(10536));
+    ShowControlRow(m_pPage, kDryTimeLabel, offered(kDryTime));
+    ShowControlRow(m_pPage, kDryerLabel, offered(10536));
+    ShowControlRow(m_pPage, 10520, offered(10520));
+    ShowControlRow(m_pPage, 10557, offered(10557));
+    ShowControlRow(m_pPage, kHeaterByPanel, m_bHeatersOffered);
+    for (int row = 0; row < 5 && m_bHeatersOffered; ++row)
+        ShowControlRow(m_pPage, kFirstHeaterBox + 3 * row, m_heaterRowPresent[row]);
+    ShowControlRow(m_pPage, 10574, offered(10574));
+    ShowControlRow(m_pPage, 10555, offered(10555));
+    ShowControlRow(m_pPage, 10565, offered(10565) && white);
+    ShowControlRow(m_pPage, 10564, offered(10564) && white);
+    ShowControlRow(m_pPage, 10560, offered(10560) && white);
+    ShowControlRow(m_pPage, 10562, offered(10562) && white);
+    ShowControlRow(m_pPage, kWhiteHeading, (offered(10564) || offered(10560) || offered(10562)) && white);
+    ShowControlRow(m_pPage, 10572, offered(10572) && white);
+    ShowControlRow(m_pPage, kTintLabel, offered(10567) && white);
+    ShowControlRow(m_pPage, kCuttingHeading, offered(10513) || offered(10515) || offered(10516));
+    ShowControlRow(m_pPage, kPrintModeHeading, m_bQualityOffered || m_bResolutionOffered);
+    ShowControlRow(m_pPage, kResetButton, m_bQualityOffered || m_bResolutionOffered);
+    ShowControlRow(m_pPage, 10575, offered(kDensitySlider));
+    ShowControlRow(m_pPage, kNoOptions, !OffersAnyOption());
+    if (m_pPage != nullptr && m_pPage->GetSizer() != nullptr)
+        m_pPage->GetSizer()->Layout();
+    RelayoutScrolledPage(m_pPage);
+    if (!m_bControlsEnabled)
+        return;
+    const bool all = !(m_cMode == 1 && m_bCollectionMember) && m_nPrinterModel > 0;
+    for (int id = kFirstId; id <= kLastId; ++id) {
+        if (m_bCollectionMember)
+            Enable(m_pPage, id, all);
+        else if (!all)
+            EnableAndClear(m_pPage, id, false);
+        else
+            Enable(m_pPage, id, true);
+    }
+    if (!all)
+        return;
+    Enable(m_pPage, kHeaterByPanel, m_bRipControl);
+    Enable(m_pPage, kHeaterByRip, m_bRipControl);
+    for (int row = 0; row < 5; ++row) {
+        const int box = kFirstHeaterBox + 3 * row;
+        const bool boxOn = m_heaterRowPresent[row] && m_nHeaterControl != 0;
+        Enable(m_pPage, box, boxOn);
+        const bool valueOn = boxOn && GetCheck(m_pPage, box, false);
+        Enable(m_pPage, box + 1, valueOn);
+        Enable(m_pPage, box + 2, valueOn);
+    }
+    for (int id : { 10512, 10513, 10514, 10515 })
+        Enable(m_pPage, id, m_bRollMedia);
+    if (const SwitchOption* line = FindSwitch(10516); line != nullptr && line->offered) {
+        if (!m_bRollMedia && GetCheck(m_pPage, 10516, false)) {
+            SetCheck(m_pPage, 10516, false);
+            MarkModified(10516);
+        }
+        Enable(m_pPage, 10516, m_bRollMedia);
+    }
+}
+
+void clPropertySpecial::ControlsToMembers()
+{
+    for (ListOption& o : m_lists) {
+        if (o.offered)
+            o.value = GetSelectedInt(m_pPage, o.choiceId, 0);
+    }
+    for (SwitchOption& s : m_switches) {
+        if (s.offered)
+            s.on = GetCheck(m_pPage, s.controlId, s.on);
+    }
+    for (NumberOption& o : m_numbers) {
+        if (!o.offered)
+            continue;
+        if (o.controlId == kDensitySlider)
+            o.value = GetSliderValue(m_pPage, kDensitySlider, static_cast<int>(o.value));
+        else
+            o.value = o.isDouble ? GetDoubleValue(m_pPage, o.controlId, 0) : GetIntValue(m_pPage, o.controlId, 0);
+    }
+    if (m_bQualityOffered) {
+        m_nPrintMode = GetSelectedInt(m_pPage, kQuality, 0);
+        m_strPrintModeName = GetStringSelection(m_pPage, kQuality, "");
+    }
+    if (m_bResolutionOffered) {
+        const int selection = GetSelection(m_pPage, kResolution, 0);
+        m_nResolution = selection < 0 ? 0 : selection;
+    }
+    if (m_bHeatersOffered) {
+        SetRadioValue(m_pPage, kHeaterByRip, m_nHeaterControl != 0);
+        if (GetRadioValue(m_pPage, kHeaterByRip, false)) {
+            m_nHeaterControl = 1;
+            for (size_t i = 0; i < m_heaterTypes.size() && i < m_heaterCelsius.size(); ++i) {
+                const int row = HeaterRow(m_heaterTypes[i]);
+                if (row < 0)
+                    continue;
+                const int box = kFirstHeaterBox + 3 * row;
+                m_heaterCelsius[i]
+                    = GetCheck(m_pPage, box, false) ? static_cast<int>(GetDoubleValue(m_pPage, box + 1, 0)) : 0;
+            }
+        } else {
+            m_nHeaterControl = 0;
+        }
+    }
+}
+
+int clPropertySpecial::SaveToTicket()
+{
+    if (m_pTicketAccess == nullptr)
+        return -1;
+    if (!IsTicketWritable())
+        return 0;
+    ComGUIManager& t = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = ValueId();
+    for (const ListOption& o : m_lists) {
+        if (!o.offered)
+            continue;
+        if (o.choiceId == 10513) {
+            // Leaving roll media always stores "no cutting".
+            if (IsModified(10513) || (!m_bRollMedia && o.value != 0))
+                t.SetTicketInt(kind, id, o.path, m_bRollMedia ? o.value : 0, -1, 1);
+            continue;
+        }
+        if (IsModified(o.choiceId))
+            t.SetTicketInt(kind, id, o.path, o.value, -1, 1);
+    }
+    for (const SwitchOption& s : m_switches) {
+        if (s.offered && IsModified(s.controlId))
+            t.SetTicketInt(kind, id, s.path, s.on ? 1 : 0, s.element < 0 ? -1 : s.element, 1);
+    }
+    for (const NumberOption& o : m_numbers) {
+        if (!o.offered)
+            continue;
+        const bool changed = o.controlId == kDensitySlider ? (IsModified(kDensitySlider) || IsModified(kDensityText))
+                                                           : IsModified(o.controlId);
+        if (!changed)
+            continue;
+        if (o.isDouble)
+            t.SetTicketDouble(kind, id, o.path, o.value, -1, 1);
+        else
+            t.SetTicketInt(kind, id, o.path, static_cast<int>(o.value), -1, 1);
+    }
+    if (m_bQualityOffered && IsModified(kQuality)) {
+        t.SetTicketInt(kind, id, "Output/Prn/Specific/PrintQuality", m_nPrintMode, -1, 1);
+        t.SetTicketString(kind, id, "Output/Prn/Specific/PrintQualityName", m_strPrintModeName, -1, 1);
+        wxArrayInt x, y;
+        t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/X", x);
+        t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Y", y);
+        if (m_nResolution >= 0 && static_cast<size_t>(m_nResolution) < x.size()
+            && static_cast<size_t>(m_nResolution) < y.size()) {
+            t.SetTicketInt(kind, id, "Output/Prn/Printer/ResolutionX", x[m_nResolution], -1, 1);
+            t.SetTicketInt(kind, id, "Output/Prn/Printer/ResolutionY", y[m_nResolution], -1, 1);
+        }
+    }
+    if (m_bResolutionOffered && IsModified(kResolution))
+        t.SetTicketInt(kind, id, "Output/Prn/Specific/PrintResolution", m_nResolution, -1, 1);
+    if (m_bHeatersOffered) {
+        if (IsModified(kHeaterByPanel) || IsModified(kHeaterByRip))
+            t.SetTicketIntArray(
+                kind, id, "Output/Prn/Specific/Heaters/UseValue", UseValues(m_heaterTypes.size(), m_nHeaterControl));
+        bool heaterChanged = false;
+        for (int row = 0; row < 5; ++row)
+            heaterChanged
+                = heaterChanged || IsModified(kFirstHeaterBox + 3 * row) || IsModified(kFirstHeaterBox + 3 * row + 1);
+        if (heaterChanged)
+            t.SetTicketDoubleVector(kind, id, "Output/Prn/Specific/Heaters/Celsius", m_heaterCelsius);
+    }
+    if (m_cMode != 0)
+        t.ClearJobRipped(id);
+    return 0;
+}
+
+void clPropertySpecial::OnUnitChanged()
+{
+    SetLabel(m_pPage, kDuplexUnit, clUnits::GetInstance().GetUnitName());
+    const LengthUnit previous = clUnits::GetInstance().GetPreviousUnit();
+    const LengthUnit current = clUnits::GetInstance().GetUnit();
+    for (int id : { 10527, 10528 }) {
+        SetDigits(m_pPage, id, clUnits::GetDecimals(current), 0);
+        SetIncrement(m_pPage, id, clUnits::GetIncrement(current));
+        SetDoubleValue(m_pPage, id, ConvertLength(GetDoubleValue(m_pPage, id, 0), previous, current));
+    }
+}
+
+void clPropertySpecial::EnablePrintModeControls(bool enable)
+{
+    if (!m_bControlsEnabled || m_bCollectionMember)
+        return;
+    for (int id : { 10541, int(kResolution), 10544, int(kQuality), int(kResetButton) })
+        Enable(m_pPage, id, enable);
+}
+
+void clPropertySpecial::SelectPrintModeOfQuality()
+{
+    if (m_strQualityName.empty() || !OffersQualityChoice()) {
+        ShowQualityWarning(true, true);
+        ShowQualityWarning(false, true);
+        return;
+    }
+    if (m_pPage == nullptr)
+        return;
+    int found = -1;
+    for (int i = 0; i < GetItemCount(m_pPage, kQuality); ++i) {
+        auto* choice = FindControl<wxChoice>(m_pPage, kQuality);
+        if (choice != nullptr && choice->GetString(i) == m_strQualityName) {
+            found = i;
+            break;
+        }
+    }
+    if (found >= 0) {
+        SetSelection(m_pPage, kQuality, found);
+        m_nQualityPrintMode = GetSelectedInt(m_pPage, kQuality, -1);
+        MarkModified(kQuality);
+    }
+    EnablePrintModeControls(true);
+    if (found >= 0)
+        m_bPrintModeMatches = true;
+    else
+        m_nQualityPrintMode = -1;
+    ShowQualityWarning(true, GetSelection(m_pPage, kResolution, -1) == m_nDefaultResolution);
+    ShowQualityWarning(false, GetSelectedInt(m_pPage, kQuality, -2) == m_nQualityPrintMode);
+}
+
+void clPropertySpecial::SetPrintQualityName(const wxString& name, bool enable)
+{
+    EnablePrintModeControls(enable);
+    m_strQualityName = name;
+    SelectPrintModeOfQuality();
+}
+
+void clPropertySpecial::SetResolutionName(const wxString& name)
+{
+    if (name == m_strResolutionName)
+        return;
+    m_strResolutionName = name;
+    if (m_pTicketAccess == nullptr || m_bResolutionOffered || !m_bQualityOffered)
+        return;
+    BuildQualityList(-1);
+    FillOptionChoice(kQuality, m_qualityNames, m_qualityValues, m_nPrintMode);
+    SelectPrintModeOfQuality();
+}
+
+void clPropertySpecial::SelectPrintModeByValue(int value, bool enable)
+{
+    if (!ControlExists(m_pPage, kQuality))
+        return;
+    const int index = FindIntClientData(m_pPage, kQuality, value);
+    if (GetItemCount(m_pPage, kQuality) > 0)
+        SetSelection(m_pPage, kQuality, index >= 0 ? index : 0);
+    SetPrintQualityName(GetStringSelection(m_pPage, kQuality, ""), enable);
+}
+
+void clPropertySpecial::ResetResolution()
+{
+    if (m_pTicketAccess == nullptr)
+        return;
+    const int dx
+        = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_X", -1);
+    const int dy
+        = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_Y", -1);
+    SelectString(m_pPage, kResolution, wxString::Format("%d x %d", dx, dy));
+    MarkModified(kResolution);
+    BuildQualityList(std::max(0, GetSelection(m_pPage, kResolution, 0)));
+    FillOptionChoice(kQuality, m_qualityNames, m_qualityValues, m_nPrintMode);
+    SelectPrintModeOfQuality();
+    ShowQualityWarning(true, true);
+    if (!m_bQualityOffered)
+        return;
+    MarkModified(kQuality);
+    const int at = FindIntClientData(m_pPage, kQuality, m_nQualityPrintMode);
+    SetSelection(m_pPage, kQuality, at);
+    if (GetSelection(m_pPage, kQuality, -1) < 0) {
+        SetSelection(m_pPage, kQuality, 0);
+        m_bPrintModeMatches = false;
+    }
+    ShowQualityWarning(false, GetSelectedInt(m_pPage, kQuality, -2) == m_nQualityPrintMode);
+}
+
+void clPropertySpecial::OnCommand(wxCommandEvent& event)
+{
+    if (m_bBusy)
+        return;
+    m_bBusy = 1;
+    const int id = event.GetId();
+    MarkModified(id);
+    switch (id) {
+    case kHeaterByPanel:
+        m_nHeaterControl = 0;
+        UpdateControlStates();
+        break;
+    case kHeaterByRip:
+        m_nHeaterControl = 1;
+        UpdateControlStates();
+        break;
+    case 10496:
+    case 10499:
+    case 10502:
+    case 10505:
+    case 10508:
+        UpdateControlStates();
+        break;
+    case kResolution:
+        BuildQualityList(GetSelection(m_pPage, kResolution, 0));
+        FillOptionChoice(kQuality, m_qualityNames, m_qualityValues, m_nPrintMode);
+        if (m_bQualityOffered) {
+            m_bPrintModeMatches = false;
+            SelectPrintModeOfQuality();
+        }
+        ShowQualityWarning(true, GetSelection(m_pPage, kResolution, -1) == m_nDefaultResolution);
+        break;
+    case kQuality:
+        ShowQualityWarning(false, GetSelectedInt(m_pPage, kQuality, -2) == m_nQualityPrintMode);
+        break;
+    case kResetButton:
+        ResetResolution();
+        break;
+    case kDensitySlider: {
+        const int value = GetSliderValue(m_pPage, kDensitySlider, 0);
+        if (StringToLong(GetTextValue(m_pPage, kDensityText, "")) != value)
+            SetTextValue(m_pPage, kDensityText, IntToString(value));
+        break;
+    }
+    case kDensityText: {
+        long value = StringToLong(GetTextValue(m_pPage, kDensityText, ""));
+        const long bounded = std::clamp(value, -80L, 50L);
+        if (bounded != value)
+            SetTextValue(m_pPage, kDensityText, IntToString(static_cast<int>(bounded)));
+        SetSliderValue(m_pPage, kDensitySlider, static_cast<int>(bounded));
+        break;
+    }
+    default:
+        break;
+    }
+    m_bBusy = 0;
+}
+
+void clPropertySpecial::SetRollMedia(bool roll)
+{
+    m_bRollMedia = roll;
+    UpdateControlStates();
+}
+
+void clPropertySpecial::RefreshHeaters()
+{
+    if (!m_bHeatersOffered || m_pTicketAccess == nullptr)
+        return;
+    LoadHeaterInfo();
+    MembersToControls();
+}
+
+void clPropertySpecial::RemoveOptionValues()
+{
+    if (m_pTicketAccess == nullptr)
+        return;
+    ComGUIManager& t = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    for (const ListOption& o : m_lists) {
+        if (o.offered)
+            t.RemoveTicketValue(kind, m_nTicketId, o.path, -1);
+    }
+    for (const SwitchOption& s : m_switches) {
+        if (s.offered)
+            t.RemoveTicketValue(kind, m_nTicketId, s.path, -1);
+    }
+    for (const NumberOption& o : m_numbers) {
+        if (o.offered && o.controlId != kDensitySlider)
+            t.RemoveTicketValue(kind, m_nTicketId, o.path, -1);
+    }
+    if (m_bQualityOffered) {
+        for (const char* path : { "Output/Prn/Specific/PrintQuality", "Output/Prn/Specific/PrintQualityName",
+                 "Output/Prn/Printer/ResolutionX", "Output/Prn/Printer/ResolutionY" })
+            t.RemoveTicketValue(kind, m_nTicketId, path, -1);
+    }
+    if (m_bResolutionOffered)
+        t.RemoveTicketValue(kind, m_nTicketId, "Output/Prn/Specific/PrintResolution", -1);
+    if (m_bHeatersOffered) {
+        t.RemoveTicketValue(kind, m_nTicketId, "Output/Prn/Specific/Heaters/UseValue", -1);
+        t.RemoveTicketValue(kind, m_nTicketId, "Output/Prn/Specific/Heaters/Celsius", -1);
+    }
+}
+
+void clPropertySpecial::MarkOfferedOptionsModified()
+{
+    for (const ListOption& o : m_lists) {
+        if (o.offered)
+            MarkModified(o.choiceId);
+    }
+    for (const SwitchOption& s : m_switches) {
+        if (s.offered)
+            MarkModified(s.controlId);
+    }
+    for (const NumberOption& o : m_numbers) {
+        if (o.offered && o.controlId != kDensitySlider)
+            MarkModified(o.controlId);
+    }
+    if (m_bQualityOffered)
+        MarkModified(kQuality);
+    if (m_bResolutionOffered)
+        MarkModified(kResolution);
+    if (m_bHeatersOffered) {
+        MarkModified(kHeaterByPanel);
+        MarkModified(kFirstHeaterBox);
+    }
+}
+
+void clPropertySpecial::CheckPrintQualityChanged()
+{
+    if (m_pTicketAccess == nullptr || !m_bQualityOffered)
+        return;
+    if (m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), "Output/Prn/Specific/PrintQuality", -1)
+        != GetSelectedInt(m_pPage, kQuality, 0))
+        MarkModified(kQuality);
+}
+
+void clPropertySpecial::RestoreDefaults()
+{
+    m_bBusy = 1;
+    for (int id : { 10513, 10515, 10531, 10533, 10536, 10518, 10552, 10523, 10520 }) {
+        if (ListOption* o = FindList(id)) {
+            FillOptionChoice(id, o->names, o->values, -1);
+            MarkModified(id);
+        }
+    }
+    if (GetCheck(m_pPage, 10516, false)) {
+        SetCheck(m_pPage, 10516, false);
+        MarkModified(10516);
+    }
+    if (GetIntValue(m_pPage, kDryTime, 0) != 0) {
+        SetIntValue(m_pPage, kDryTime, 0);
+        MarkModified(kDryTime);
+    }
+    for (int id : { 10527, 10528 }) {
+        const NumberOption* o = FindNumber(id);
+        if (o != nullptr && GetDoubleValue(m_pPage, id, o->value) != o->value) {
+            SetDoubleValue(m_pPage, id, o->value);
+            MarkModified(id);
+        }
+    }
+    if (GetIntValue(m_pPage, kSpeed, 0) != 0) {
+        SetIntValue(m_pPage, kSpeed, 0);
+        MarkModified(kSpeed);
+    }
+    ResetResolution();
+    for (ListOption& o : m_lists)
+        o.offered = false;
+    for (SwitchOption& s : m_switches)
+        s.offered = false;
+    for (NumberOption& o : m_numbers)
+        o.offered = false;
+    m_bOutputMethodOffered = m_bQualityOffered = m_bResolutionOffered = m_bHeatersOffered = false;
+    m_bRollMedia = true;
+    m_nPrinterModel = 0;
+    UpdateControlStates();
+    m_bBusy = 0;
+}

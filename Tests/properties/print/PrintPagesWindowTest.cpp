@@ -1,0 +1,428 @@
+// The Print tab against the stand-in server, in a real window: models, connections, media sets, media
+// sizes and printer options load and save with their ticket paths; the connection test shows its texts;
+// a scripted calibration runs to its end; an ICC profile is connected as a media profile. Each page is
+// photographed into the test artefacts.
+#include "properties/PropertiesPrint.h"
+
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/mediaprofile/ZMPFile.h"
+#include "Platform/printerremote/PrinterRemote.h"
+#include "ScreenGrab.h"
+#include "TestSupport.h"
+#include "core/ComGUIManager.h"
+#include "core/Units.h"
+#include "properties/PropertyNotebooks.h"
+#include "properties/print/clPropertyDevice.h"
+#include "properties/print/clPropertyMedia.h"
+#include "properties/print/clPropertyPort.h"
+#include "properties/print/clPropertyQuality.h"
+#include "properties/print/clPropertySpecial.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+constexpr int kPrinterSettings = 7;
+constexpr int kModelSettings = 11;
+
+std::string LibraryPath()
+{
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (self.parent_path().parent_path() / "bin" / kComLibraryFileName).string();
+}
+
+// A printer that calibrates in three steps.
+class ScriptedPrinter final : public PrinterRemote::Library {
+public:
+    std::deque<int> states { 1, 8, 18 };
+    int StartCalibration(const char* address, int, const char*, int, int* handle) override
+    {
+        *handle = 3;
+        return address != nullptr && *address != '\0' ? 0 : 1;
+    }
+    int GetCalibrationInfo(const char*, int, int, int* state) override
+    {
+        if (states.empty())
+            return 1;
+        *state = states.front();
+        states.pop_front();
+        return 0;
+    }
+};
+
+class PrintPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qel-print-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        m_root = made;
+        setenv(kComLibraryEnvironmentVariable, LibraryPath().c_str(), 1);
+        setenv("PALINDO_SERVER_ROOT", (m_root + "/Server").c_str(), 1);
+        setenv("PALINDO_CONTROL_SOCKET", "none", 1);
+        setenv("PALINDO_SIM_MODE", "realtime", 1);
+        setenv("PALINDO_SIM_DELAY_MS", "0", 1);
+        m_manager = std::make_unique<ComGUIManager>(nullptr);
+        ASSERT_TRUE(m_manager->IsLibraryLoaded());
+        ASSERT_EQ(m_manager->IsAlive("localhost", kComPortOwnServer, 0), 0);
+        int productType = 0;
+        ASSERT_EQ(m_manager->Initialize(0, "Operator", "", "localhost", productType, kComPortOwnServer, 0), 0);
+        ASSERT_EQ(m_manager->Login(0, "", "", "", -1, 0, productType), 0);
+        clUnits::GetInstance().SetUnit(kUnitMillimetre);
+        clUnits::GetInstance().SetUnit(kUnitMillimetre);
+        clPropertyQuality::SetMessageSink([this](const wxString& text) { m_messages.push_back(text); });
+    }
+
+    void TearDown() override
+    {
+        clPropertyQuality::SetMessageSink(nullptr);
+        PrinterRemote::SetLibrary(nullptr);
+        // The pages go before the server link they read through.
+        delete m_frame;
+        m_frame = nullptr;
+        if (m_manager)
+            m_manager->Logout(0);
+        m_manager.reset();
+        unsetenv("PALINDO_SERVER_ROOT");
+        wxFileName::Rmdir(m_root, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    // A frame with the print panel of the given mode, its notebook and pages, loaded with the id.
+    void Open(int mode, int ticketId)
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
+        m_panel = new PropertiesPrint(m_frame, mode, nullptr);
+        CreatePrintNotebook(m_panel, false, true);
+        m_notebook = dynamic_cast<wxNotebook*>(m_panel->FindWindow(kPropertyNotebookId));
+        ASSERT_NE(m_notebook, nullptr);
+        std::vector<wxWindow*> pages;
+        for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+            pages.push_back(m_notebook->GetPage(i));
+        m_panel->AttachPages(pages);
+        m_panel->SetTicketAccess(m_manager.get());
+        m_frame->Show();
+        m_panel->Load(ticketId);
+        Flush();
+    }
+
+    void Flush()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+        }
+    }
+
+    wxWindow* Page(int index) { return m_notebook->GetPage(index); }
+    template <typename T> T* Control(int page, int id) { return dynamic_cast<T*>(Page(page)->FindWindow(id)); }
+
+    // Changes a control the way a user does: the control's own event reaches the panel.
+    void Choose(int page, int id, int selection)
+    {
+        auto* choice = Control<wxChoice>(page, id);
+        ASSERT_NE(choice, nullptr) << id;
+        choice->SetSelection(selection);
+        wxCommandEvent event(wxEVT_CHOICE, id);
+        event.SetEventObject(choice);
+        event.SetInt(selection);
+        event.SetString(choice->GetString(selection));
+        choice->GetEventHandler()->ProcessEvent(event);
+    }
+    void Type(int page, int id, const wxString& text)
+    {
+        auto* field = Control<wxTextCtrl>(page, id);
+        ASSERT_NE(field, nullptr) << id;
+        field->SetValue(text); // raises the text event
+    }
+    void Click(int page, int id, wxEventType type = wxEVT_BUTTON)
+    {
+        wxWindow* control = Page(page)->FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        if (auto* radio = dynamic_cast<wxRadioButton*>(control))
+            radio->SetValue(true);
+        wxCommandEvent event(type, id);
+        event.SetEventObject(control);
+        event.SetInt(1);
+        control->GetEventHandler()->ProcessEvent(event);
+    }
+
+    wxString Label(int page, int id)
+    {
+        wxWindow* control = Page(page)->FindWindow(id);
+        return control != nullptr ? control->GetLabel() : wxString("<missing>");
+    }
+
+    void Screenshot(int page, const char* name)
+    {
+        m_notebook->SetSelection(page);
+        m_frame->Raise();
+        Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Flush();
+        const wxImage image = qeltest::GrabScreen(m_frame->GetScreenRect());
+        wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        EXPECT_TRUE(image.SaveFile(qeltest::ArtifactDir() + "/" + name, wxBITMAP_TYPE_PNG));
+    }
+
+    template <typename Pred> bool WaitFor(Pred pred)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            Flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    std::string m_root;
+    std::unique_ptr<ComGUIManager> m_manager;
+    wxFrame* m_frame = nullptr;
+    PropertiesPrint* m_panel = nullptr;
+    wxNotebook* m_notebook = nullptr;
+    std::vector<wxString> m_messages;
+};
+
+enum Tab { kDevice, kPort, kMediaSet, kMediaSize, kSpecial };
+
+} // namespace
+
+TEST_F(PrintPagesTest, PreferencesShowTheModelAndSaveTheDevicePage)
+{
+    Open(0, 1);
+    auto* device = Control<wxChoice>(kDevice, clPropertyDevice::kDeviceChoice);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetStringSelection(), "Palindo Proof 24");
+    EXPECT_TRUE(Label(kDevice, clPropertyDevice::kProfileCount).StartsWith("Available media profiles: "));
+    Screenshot(kDevice, "print-device.png");
+
+    Type(kDevice, clPropertyDevice::kPagesText, "1,3-4");
+    Click(kDevice, clPropertyDevice::kSelectedPages, wxEVT_RADIOBUTTON);
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/PrintPagesUsed", -1), 1);
+    EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Output/PrintPages", ""), "1,3-4");
+}
+
+TEST_F(PrintPagesTest, AnUnsavedModelChoiceIsRevertedWhenThePreferencesAreCancelled)
+{
+    Open(0, 1);
+    auto* device = Control<wxChoice>(kDevice, clPropertyDevice::kDeviceChoice);
+    ASSERT_NE(device, nullptr);
+    const int z44 = device->FindString("Palindo Z 44");
+    ASSERT_GE(z44, 0);
+    Choose(kDevice, clPropertyDevice::kDeviceChoice, z44);
+    Flush();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Printer/Model", -1), 214);
+    m_panel->RevertDeviceSelection();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Printer/Model", -1), 1);
+}
+
+TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
+{
+    Open(0, 1);
+    EXPECT_TRUE(Control<wxRadioButton>(kPort, clPropertyPort::kIpRadio)->GetValue());
+    EXPECT_EQ(Control<wxTextCtrl>(kPort, clPropertyPort::kIpText)->GetValue(), "127.0.0.1");
+    EXPECT_EQ(Control<wxTextCtrl>(kPort, clPropertyPort::kRawPort)->GetValue(), "9100");
+    Screenshot(kPort, "print-connection.png");
+
+    Type(kPort, clPropertyPort::kIpText, "127.0.0.1");
+    Type(kPort, clPropertyPort::kRawPort, "9200");
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 9200);
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Type", -1), kPortIp);
+
+    Click(kPort, clPropertyPort::kLprRadio, wxEVT_RADIOBUTTON);
+    Type(kPort, clPropertyPort::kLprQueue, "proofs");
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Protocol", -1), 2);
+    EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Port/Ip/Lpr/Name", ""), "proofs");
+
+    // Nothing listens on 127.0.0.1:515 here: the server answers 2.
+    m_manager->SetTicketInt(6, 1, "Port/Status/RequestResult", 99);
+    Click(kPort, clPropertyPort::kTestButton);
+    EXPECT_EQ(Label(kPort, clPropertyPort::kTestResult), "Testing...");
+    ASSERT_TRUE(WaitFor([&] { return m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99) != 99; }));
+    const int answer = m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99);
+    EXPECT_EQ(answer, 2);
+    m_panel->OnPortTestResult(answer);
+    EXPECT_EQ(Label(kPort, clPropertyPort::kTestResult), "Cannot find a printer with this IP address in the network.");
+    Screenshot(kPort, "print-connection-tested.png");
+
+    struct Case {
+        int result;
+        const char* text;
+    } cases[] = { { -1, "Printer not valid" }, { 0, "The connection to the printer is OK." },
+        { 1, "The printer is currently printing or is busy." }, { 3, "Unknown" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        m_panel->OnPortTestResult(c.result);
+        EXPECT_EQ(Label(kPort, clPropertyPort::kTestResult), c.text);
+    }
+}
+
+TEST_F(PrintPagesTest, SystemPrinterAndPortChoicesComeFromThePortTickets)
+{
+    Open(0, 1);
+    auto* ports = Control<wxChoice>(kPort, clPropertyPort::kPortChoice);
+    ASSERT_NE(ports, nullptr);
+    EXPECT_NE(ports->FindString("USB001"), wxNOT_FOUND);
+    Click(kPort, clPropertyPort::kPortRadio, wxEVT_RADIOBUTTON);
+    Choose(kPort, clPropertyPort::kPortChoice, ports->FindString("USB002"));
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Type", -1), kPortUsb);
+    EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Port/Name", ""), "USB002");
+    auto* system = Control<wxChoice>(kPort, clPropertyPort::kSystemChoice);
+    ASSERT_NE(system, nullptr);
+    EXPECT_GE(system->GetCount(), 1u); // "No printer available" without a CUPS scheduler
+}
+
+TEST_F(PrintPagesTest, InTheJobBookTheConnectionPageNeverWrites)
+{
+    const int job = m_manager->CreateTicket(3);
+    m_manager->SetTicketInt(3, job, "Output/Prn/Printer/Model", 1);
+    m_manager->SetTicketInt(3, job, "Port/Ip/Raw/Port", 0);
+    Open(1, job);
+    Type(kPort, clPropertyPort::kRawPort, "9300");
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(3, job, "Port/Ip/Raw/Port", -5), 0);
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 9100);
+}
+
+TEST_F(PrintPagesTest, MediaSetListsTheModelsMediaAndSavesTheQualitySet)
+{
+    Open(0, 1);
+    auto* inks = Control<wxChoice>(kMediaSet, clPropertyQuality::kInkChoice);
+    auto* media = Control<wxChoice>(kMediaSet, clPropertyQuality::kMediaChoice);
+    auto* quality = Control<wxChoice>(kMediaSet, clPropertyQuality::kQualityChoice);
+    ASSERT_TRUE(inks && media && quality);
+    EXPECT_EQ(inks->GetStringSelection(), "Photo Black");
+    EXPECT_EQ(media->GetStringSelection(), "Proof Paper Semimatte 250");
+    ASSERT_EQ(quality->GetCount(), 2u);
+    EXPECT_EQ(quality->GetString(0), "CMYK, 720 x 720, Standard");
+    Screenshot(kMediaSet, "print-media-set.png");
+
+    Choose(kMediaSet, clPropertyQuality::kQualityChoice, 1);
+    m_panel->Save();
+    const wxString stored
+        = m_manager->GetTicketStringUtf8At(kModelSettings, 1, 0, "Output/Prn/Linearization/BPLPath", "");
+    EXPECT_TRUE(stored.EndsWith("ProofSemimatte250Fine.zmp")) << stored;
+    EXPECT_EQ(m_manager->GetTicketIntAt(kModelSettings, 1, 0, "Output/CPSIResolutionX", 0), 1440);
+}
+
+TEST_F(PrintPagesTest, MediaSizeLoadsTheSourceAndFormatAndSavesAnother)
+{
+    Open(0, 1);
+    auto* source = Control<wxChoice>(kMediaSize, clPropertyMedia::kSourceChoice);
+    auto* format = Control<wxChoice>(kMediaSize, clPropertyMedia::kFormatChoice);
+    ASSERT_TRUE(source && format);
+    EXPECT_EQ(source->GetStringSelection(), "Sheet Feeder");
+    EXPECT_EQ(format->GetStringSelection(), "A3");
+    // The custom size stored without a source now exists once per tray.
+    EXPECT_EQ(m_manager->GetTicketArrayCount(kModelSettings, 1, "Output/Prn/Media/Custom/PaperSource"), 2);
+    Screenshot(kMediaSize, "print-media-size.png");
+
+    Choose(kMediaSize, clPropertyMedia::kFormatChoice, format->FindString("A4"));
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Size/ID", -1), 1);
+    EXPECT_DOUBLE_EQ(m_manager->GetTicketDouble(kPrinterSettings, 1, "Output/Prn/Media/Size/Width", 0), 210);
+    EXPECT_FALSE(m_panel->IsRollMedia());
+
+    Choose(kMediaSize, clPropertyMedia::kSourceChoice, source->FindString("Roll Paper"));
+    EXPECT_TRUE(m_panel->IsRollMedia());
+}
+
+TEST_F(PrintPagesTest, SpecialPageShowsTheModelsOptionsAndSavesThem)
+{
+    Open(0, 1);
+    EXPECT_FALSE(Page(kSpecial)->FindWindow(clPropertySpecial::kNoOptions)->IsShown());
+    auto* resolution = Control<wxChoice>(kSpecial, clPropertySpecial::kResolution);
+    ASSERT_NE(resolution, nullptr);
+    EXPECT_EQ(resolution->GetCount(), 2u);
+    auto* suction = Control<wxChoice>(kSpecial, 10518);
+    ASSERT_NE(suction, nullptr);
+    EXPECT_EQ(suction->GetCount(), 3u);
+    Screenshot(kSpecial, "print-special.png");
+    // Sheet media: cutting cannot be chosen.
+    EXPECT_FALSE(Page(kSpecial)->FindWindow(10513)->IsEnabled());
+
+    Choose(kSpecial, 10518, 2);
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Spec/VacuumPower", -1), 3);
+}
+
+TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
+{
+    ScriptedPrinter printer;
+    PrinterRemote::SetLibrary(&printer);
+    m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Printer/Model", 214);
+    m_manager->SetTicketString(kPrinterSettings, 1, "Port/Name", "192.168.1.30");
+    Open(0, 1);
+    clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
+    ASSERT_TRUE(mediaSet->IsCalibrationAvailable());
+    auto* media = Control<wxChoice>(kMediaSet, clPropertyQuality::kMediaChoice);
+    ASSERT_NE(media, nullptr);
+    Choose(kMediaSet, clPropertyQuality::kMediaChoice, media->FindString("Glossy Photo"));
+    EXPECT_EQ(Label(kMediaSet, clPropertyQuality::kCalibrationText), "Media calibrated: 2026-11-30, Glossy Photo");
+    mediaSet->GetCalibrationPoll().SetInterval(std::chrono::milliseconds(5));
+    ASSERT_TRUE(Page(kMediaSet)->FindWindow(clPropertyQuality::kCalibrateButton)->IsEnabled());
+    Click(kMediaSet, clPropertyQuality::kCalibrateButton);
+    EXPECT_TRUE(m_manager->GetTicketBool(0, 0, "System/ZOZPortBusy", false));
+    ASSERT_TRUE(WaitFor([&] {
+        return mediaSet->IsCalibrationStopped()
+            && Label(kMediaSet, clPropertyQuality::kCalibrationText) == "Media calibrated";
+    }));
+    Flush();
+    EXPECT_FALSE(m_manager->HasTicketValue(0, 0, "System/ZOZPortBusy", -1));
+    EXPECT_TRUE(Page(kMediaSet)->FindWindow(clPropertyQuality::kCalibrateButton)->IsEnabled());
+    Screenshot(kMediaSet, "print-media-set-calibrated.png");
+}
+
+TEST_F(PrintPagesTest, AnIccProfileIsConnectedAsAMediaProfile)
+{
+    Open(0, 1);
+    clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
+    mediaSet->SetProgramFolder(qeltest::RuntimeDir());
+    // A CMYK output profile: header of 136 bytes with its class, colour space and signature.
+    std::string header(200, '\0');
+    header.replace(12, 4, "prtr");
+    header.replace(16, 4, "CMYK");
+    header.replace(36, 4, "acsp");
+    const std::string icc = m_root + "/Press Coated.icc";
+    std::ofstream(icc, std::ios::binary) << header;
+    std::ofstream(m_root + "/notes.icc") << "not a profile";
+    EXPECT_FALSE(mediaSet->AcceptIccProfile(wxString::FromUTF8(m_root + "/notes.icc")));
+    ASSERT_TRUE(mediaSet->AcceptIccProfile(wxString::FromUTF8(icc)));
+    Type(kMediaSet, clPropertyQuality::kNewName, "../escape");
+    Click(kMediaSet, clPropertyQuality::kConnectButton);
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_FALSE(wxDirExists(wxString::FromUTF8(m_root + "/Server/Profiles/escape")));
+
+    Type(kMediaSet, clPropertyQuality::kNewName, wxString::FromUTF8("Presse gestrichen \xC3\xBC"));
+    ASSERT_TRUE(mediaSet->AcceptIccProfile(wxString::FromUTF8(icc)));
+    Click(kMediaSet, clPropertyQuality::kConnectButton);
+    EXPECT_EQ(m_messages.back(), "Profile successfully connected");
+    const std::string folder = m_root + "/Server/Profiles/Media/My Profiles/Presse gestrichen \xC3\xBC";
+    ZMPFile::Blocks blocks;
+    ASSERT_TRUE(ZMPFile::ReadBlocks(folder + "/ProofSemimatte250.zmp", blocks));
+    ZMPProfileRecord record;
+    ASSERT_TRUE(ZMPFile::DecodeRecord(blocks[kZMPProfileBlock], record));
+    EXPECT_EQ(record.MediaName(), "Presse gestrichen \xC3\xBC");
+    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(folder + "/Press Coated.icc")));
+}
