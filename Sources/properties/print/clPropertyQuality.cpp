@@ -445,6 +445,8 @@ void clPropertyQuality::ShowMediaProfilePath()
         text = separator == wxNOT_FOUND ? wxString() : text.Mid(separator + 1);
     }
     const wxString separator(wxFILE_SEP_PATH);
+    if (text.StartsWith(separator))
+        text = text.Mid(1);
     label->SetForegroundColour(*wxBLACK);
     label->SetLabel(separator + "..." + separator + text);
     label->SetToolTip(m_sMediaProfilePath);

@@ -7,6 +7,7 @@
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/mediaprofile/ZMPFile.h"
 #include "Platform/printerremote/PrinterRemote.h"
+#include "FakeMainFrame.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
@@ -369,6 +370,9 @@ TEST_F(PrintPagesTest, SpecialPageShowsTheModelsOptionsAndSavesThem)
 
 TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
 {
+    // The calibration section is shown in expert mode.
+    qeltest::FakeMainFrame mainFrame;
+    mainFrame.expertMode = true;
     ScriptedPrinter printer;
     PrinterRemote::SetLibrary(&printer);
     m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Printer/Model", 214);
