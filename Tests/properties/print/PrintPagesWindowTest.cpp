@@ -4,10 +4,10 @@
 // photographed into the test artefacts.
 #include "properties/PropertiesPrint.h"
 
+#include "FakeMainFrame.h"
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/mediaprofile/ZMPFile.h"
 #include "Platform/printerremote/PrinterRemote.h"
-#include "FakeMainFrame.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
