@@ -249,6 +249,14 @@ TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 9200);
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Type", -1), kPortIp);
 
+    // Leading digits make the port; a text without a number gives the RAW default.
+    Type(kPort, clPropertyPort::kRawPort, "12abc");
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 12);
+    Type(kPort, clPropertyPort::kRawPort, "");
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 9100);
+
     Click(kPort, clPropertyPort::kLprRadio, wxEVT_RADIOBUTTON);
     Type(kPort, clPropertyPort::kLprQueue, "proofs");
     m_panel->Save();
@@ -300,6 +308,9 @@ TEST_F(PrintPagesTest, InTheJobBookTheConnectionPageNeverWrites)
     m_manager->SetTicketInt(3, job, "Output/Prn/Printer/Model", 1);
     m_manager->SetTicketInt(3, job, "Port/Ip/Raw/Port", 0);
     Open(1, job);
+    // The model is the printer settings' business: in the job book it cannot be chosen.
+    EXPECT_FALSE(Page(kDevice)->FindWindow(clPropertyDevice::kDeviceChoice)->IsEnabled());
+    EXPECT_EQ(Control<wxChoice>(kDevice, clPropertyDevice::kDeviceChoice)->GetStringSelection(), "Palindo Proof 24");
     Type(kPort, clPropertyPort::kRawPort, "9300");
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(3, job, "Port/Ip/Raw/Port", -5), 0);
