@@ -13,6 +13,7 @@
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/print/CBonjour.h"
 #include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
 #include "properties/print/clPropertyPort.h"
@@ -440,4 +441,51 @@ TEST_F(PrintPagesTest, AnIccProfileIsConnectedAsAMediaProfile)
     ASSERT_TRUE(ZMPFile::DecodeRecord(blocks[kZMPProfileBlock], record));
     EXPECT_EQ(record.MediaName(), "Presse gestrichen \xC3\xBC");
     EXPECT_TRUE(wxFileExists(wxString::FromUTF8(folder + "/Press Coated.icc")));
+}
+
+namespace {
+
+// A network on which nothing is browsed; printers are handed to the discovery object directly.
+class QuietNetwork final : public PrinterDiscovery::DnsServiceDiscovery {
+public:
+    bool Browse(const std::string&, const std::string&) override { return false; }
+    bool WaitForBrowseEvents(int, std::vector<PrinterDiscovery::BrowseEvent>&) override { return false; }
+    bool Resolve(const PrinterDiscovery::BrowseEvent&, int, PrinterDiscovery::ResolveAnswer&) override { return false; }
+    std::string LookupIPv4(const std::string&) override { return "192.168.7.9"; }
+    void Wake() override { }
+};
+
+} // namespace
+
+TEST_F(PrintPagesTest, APrinterFoundOnTheNetworkFillsAddressAndProtocol)
+{
+    CBonjour discovery(std::make_unique<QuietNetwork>());
+    discovery.ResolveReply({ "Office\\032Jet._printer._tcp.local.", "jet.local.", 515,
+        { 12, 'u', 's', 'b', '_', 'M', 'D', 'L', '=', 'J', 'e', 't', '1' } });
+    m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
+    m_panel = new PropertiesPrint(m_frame, 0, nullptr);
+    m_panel->SetPrinterDiscovery(&discovery);
+    CreatePrintNotebook(m_panel, false, true);
+    m_notebook = dynamic_cast<wxNotebook*>(m_panel->FindWindow(kPropertyNotebookId));
+    ASSERT_NE(m_notebook, nullptr);
+    std::vector<wxWindow*> pages;
+    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+        pages.push_back(m_notebook->GetPage(i));
+    m_panel->AttachPages(pages);
+    m_panel->SetTicketAccess(m_manager.get());
+    m_frame->Show();
+    m_panel->Load(1);
+    Flush();
+    auto* found = Control<wxChoice>(kPort, clPropertyPort::kNetworkChoice);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->GetCount(), 2u);
+    EXPECT_EQ(found->GetString(1), "Office Jet");
+    Choose(kPort, clPropertyPort::kNetworkChoice, 1);
+    EXPECT_EQ(Control<wxTextCtrl>(kPort, clPropertyPort::kIpText)->GetValue(), "192.168.7.9");
+    EXPECT_TRUE(Control<wxRadioButton>(kPort, clPropertyPort::kLprRadio)->GetValue());
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Port/Name", ""), "192.168.7.9");
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Protocol", -1), 2);
+    delete m_frame; // before the discovery object it knows
+    m_frame = nullptr;
 }
