@@ -6,8 +6,9 @@
 
 #include <vector>
 
+class CLogger;
+class PropertiesGeneral;
 class PropertiesLayout;
-class PropertiesPanel;
 class PropertiesPrint;
 class PropertiesVerify;
 class wxCheckBox;
@@ -15,11 +16,12 @@ class wxSizer;
 
 class PreferencesDialog : public wxDialog {
 public:
-    explicit PreferencesDialog(wxWindow* parent);
+    // Builds the General page with its panel in the preferences mode (the workflow defaults).
+    explicit PreferencesDialog(wxWindow* parent, CLogger* logger = nullptr);
     ~PreferencesDialog() override;
 
     // The copies of the property panels; null while not built.
-    PropertiesPanel* GetGeneralPanel() const { return m_pGeneralPanel; }
+    PropertiesGeneral* GetGeneralPanel() const { return m_pGeneralPanel; }
     PropertiesLayout* GetLayoutPanel() const { return m_pLayoutPanel; }
     PropertiesPrint* GetPrintPanel() const { return m_pPrintPanel; }
     PropertiesVerify* GetVerifyPanel() const { return m_pVerifyPanel; }
@@ -30,7 +32,7 @@ public:
     const std::vector<wxWindow*>& GetPageWindows() const { return m_pageWindows; }
 
 private:
-    PropertiesPanel* m_pGeneralPanel = nullptr;
+    PropertiesGeneral* m_pGeneralPanel = nullptr;
     PropertiesLayout* m_pLayoutPanel = nullptr;
     PropertiesPrint* m_pPrintPanel = nullptr;
     PropertiesVerify* m_pVerifyPanel = nullptr;

@@ -6,6 +6,7 @@
 #include "core/ComGUIManager.h"
 #include "core/WindowHelpers.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/ctrlsub.h>
@@ -513,8 +514,16 @@ void clPropertyBase::SetTextValue(wxWindow* window, int id, const wxString& text
 
 void clPropertyBase::SetLabel(wxWindow* window, int id, const wxString& text)
 {
-    if (wxWindow* control = FindAny(window, id))
-        control->SetLabel(text);
+    wxWindow* control = FindAny(window, id);
+    if (!control)
+        return;
+    control->SetLabel(text);
+    // A label sized for the builder's text would cut a longer translation: its size follows the new text.
+    if (dynamic_cast<wxStaticTextBase*>(control) || dynamic_cast<wxCheckBox*>(control)
+        || dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxButton*>(control)) {
+        control->InvalidateBestSize();
+        control->SetMinSize(wxDefaultSize);
+    }
 }
 
 void clPropertyBase::SetBitmap(wxWindow* window, int id, const wxBitmap& bitmap)

@@ -4,12 +4,14 @@
 
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
+#include "core/Units.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
 #include "dialogs/PreferencesDialog.h"
 #include "dialogs/SetupWizard.h"
 #include "preview/QELPreviewWindow.h"
 #include "properties/PropertiesColor.h"
+#include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
@@ -92,6 +94,34 @@ void MainFrame::ShowSetupWizard(wxWindow* parent, bool flag, int value)
 
 void MainFrame::ShowPreferencesDialog(wxWindow* parent)
 {
+    if (!m_pPreferencesDialog) {
+        m_pPreferencesDialog = new PreferencesDialog(parent ? parent : this, m_pLogger);
+        if (PropertiesGeneral* general = m_pPreferencesDialog->GetGeneralPanel()) {
+            general->SetTicketAccess(m_pComGUIManager.get());
+            general->SetSettingsFile(m_pSettings);
+            general->SetApplicationFolder(GetProgramFolder());
+        }
+    }
+    PropertiesGeneral* general = m_pPreferencesDialog->GetGeneralPanel();
+    if (general)
+        general->Load(1);
+    const LengthUnit unitBefore = clUnits::GetInstance().GetUnit();
+    BeginBusy();
+    const int answer = m_pPreferencesDialog->ShowModal();
+    EndBusy();
+    if (!general)
+        return;
+    if (answer != wxID_OK) {
+        general->RevertUnsavedApplicationChanges();
+        return;
+    }
+    m_bJobInputPaused = general->IsJobInputPaused();
+    if (general->IsModified())
+        general->Save();
+    if (m_pSettings && m_pSettings->IsModified())
+        m_pSettings->Save();
+    if (clUnits::GetInstance().GetUnit() != unitBefore)
+        general->OnUnitChanged();
 }
 
 bool MainFrame::IsJobInputPaused()
@@ -103,8 +133,7 @@ void MainFrame::SetHotFolderActive(bool active)
 {
     if (!m_pPreferencesDialog || !m_pPreferencesDialog->GetGeneralPanel())
         return;
-    if (wxWindow* box = m_pPreferencesDialog->GetGeneralPanel()->FindWindow(10044))
-        box->Enable(active);
+    m_pPreferencesDialog->GetGeneralPanel()->EnableHotFolderCheck(active);
 }
 
 void MainFrame::SavePreferencesFile()

@@ -1,0 +1,54 @@
+// Small helpers the General page groups share: integers as choice client data, the busy byte for a scope and
+// the main frame's busy counter around a modal question.
+#pragma once
+
+#include "shell/clMainFrameInterface.h"
+
+#include <cstdint>
+
+namespace propertygroup {
+
+inline void* Data(intptr_t value)
+{
+    return reinterpret_cast<void*>(value);
+}
+
+inline int DataValue(void* data)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(data));
+}
+
+// Sets a group's busy byte for a scope.
+class BusyFlag {
+public:
+    explicit BusyFlag(unsigned char& flag)
+        : m_flag(flag)
+    {
+        m_flag = 1;
+    }
+    ~BusyFlag() { m_flag = 0; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    unsigned char& m_flag;
+};
+
+// Raises the main frame's busy counter for the life of a modal question (nothing without a frame).
+class FrameBusy {
+public:
+    FrameBusy()
+    {
+        if (g_pMainFrameInterface)
+            g_pMainFrameInterface->BeginBusy();
+    }
+    ~FrameBusy()
+    {
+        if (g_pMainFrameInterface)
+            g_pMainFrameInterface->EndBusy();
+    }
+    FrameBusy(const FrameBusy&) = delete;
+    FrameBusy& operator=(const FrameBusy&) = delete;
+};
+
+} // namespace propertygroup

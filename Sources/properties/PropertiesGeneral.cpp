@@ -1,0 +1,279 @@
+#include "properties/PropertiesGeneral.h"
+
+#include "core/WindowHelpers.h"
+#include "properties/clPropertiesSpeed.h"
+#include "properties/clPropertiesTiffExport.h"
+#include "properties/clPropertyApplication.h"
+#include "properties/clPropertyJobDetection.h"
+#include "properties/clPropertyWorkflow.h"
+
+#include <wx/event.h>
+#include <wx/spinctrl.h>
+
+#include <initializer_list>
+
+namespace {
+
+struct Route {
+    int first;
+    int last;
+    std::initializer_list<wxEventType> types;
+};
+
+} // namespace
+
+PropertiesGeneral::PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger)
+    : PropertiesPanel(parent, mode, logger)
+{
+    const auto groupMode = static_cast<unsigned char>(mode);
+    m_pApplication = std::make_unique<clPropertyApplication>(groupMode, logger);
+    m_pWorkflow = std::make_unique<clPropertyWorkflow>(groupMode, logger);
+    m_pJobDetection = std::make_unique<clPropertyJobDetection>(groupMode, logger);
+    m_pSpeed = std::make_unique<clPropertiesSpeed>(groupMode, logger);
+    m_pTiffExport = std::make_unique<clPropertiesTiffExport>(groupMode, logger);
+    BindPageEvents();
+}
+
+PropertiesGeneral::~PropertiesGeneral()
+{
+    m_pApplication.reset();
+    m_pWorkflow.reset();
+    m_pJobDetection.reset();
+    m_pSpeed.reset();
+    m_pTiffExport.reset();
+}
+
+void PropertiesGeneral::BindPageEvents()
+{
+    // The first matching entry handles an event; event types a page's group does not take never reach it.
+    using Handler = void (PropertiesGeneral::*)(wxCommandEvent&);
+    const struct {
+        Route route;
+        Handler handler;
+    } table[] = {
+        { { 10006, 10038, { wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON } },
+            &PropertiesGeneral::OnApplicationPageCommand },
+        { { 10039, 10042, { wxEVT_CHECKBOX } }, &PropertiesGeneral::OnApplicationPageCommand },
+        { { 10582, 10615, { wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL } },
+            &PropertiesGeneral::OnWorkflowPageCommand },
+        { { 10043, 10062, { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_TEXT, wxEVT_SPINCTRL } },
+            &PropertiesGeneral::OnJobDetectionPageCommand },
+        { { 10063, 10070,
+              { wxEVT_CHECKBOX, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                  wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE } },
+            &PropertiesGeneral::OnSpeedPageCommand },
+        { { 10459, 10479, { wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL } },
+            &PropertiesGeneral::OnTiffExportPageCommand },
+    };
+    for (const auto& entry : table) {
+        for (wxEventType type : entry.route.types) {
+            const Handler handler = entry.handler;
+            // Scroll events are command events too; the handlers take them as such.
+            Bind(
+                wxEventTypeTag<wxCommandEvent>(type),
+                [this, handler](wxCommandEvent& event) { (this->*handler)(event); }, entry.route.first,
+                entry.route.last);
+        }
+    }
+    Bind(wxEVT_SIZE, &PropertiesGeneral::OnSize, this);
+}
+
+void PropertiesGeneral::OnApplicationPageCommand(wxCommandEvent& event)
+{
+    if (m_pApplication)
+        m_pApplication->OnCommand(event);
+}
+
+void PropertiesGeneral::OnWorkflowPageCommand(wxCommandEvent& event)
+{
+    if (m_pWorkflow)
+        m_pWorkflow->OnCommand(event);
+}
+
+void PropertiesGeneral::OnJobDetectionPageCommand(wxCommandEvent& event)
+{
+    if (m_pJobDetection)
+        m_pJobDetection->OnCommand(event);
+}
+
+void PropertiesGeneral::OnSpeedPageCommand(wxCommandEvent& event)
+{
+    if (m_pSpeed)
+        m_pSpeed->OnCommand(event);
+}
+
+void PropertiesGeneral::OnTiffExportPageCommand(wxCommandEvent& event)
+{
+    if (m_pTiffExport)
+        m_pTiffExport->OnCommand(event);
+}
+
+void PropertiesGeneral::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    const wxSize size = event.GetSize();
+    if (size.x <= 0 || size.y <= 0 || m_inSize)
+        return;
+    // Re-fitting a scrolled parent sends size events of its own.
+    m_inSize = true;
+    RelayoutScrolledPage(this);
+    m_inSize = false;
+}
+
+void PropertiesGeneral::SetTicketAccess(ComGUIManager* access)
+{
+    PropertiesPanel::SetTicketAccess(access);
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
+             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
+        if (group)
+            group->SetTicketAccess(access);
+    }
+}
+
+void PropertiesGeneral::SetSettingsFile(clSettingsXml* settings)
+{
+    PropertiesPanel::SetSettingsFile(settings);
+    if (!m_pApplication)
+        return;
+    m_pApplication->SetPageService(settings);
+    if (m_pWorkflow)
+        m_pWorkflow->SetPageService(settings);
+}
+
+void PropertiesGeneral::SetApplicationFolder(const wxString& folder)
+{
+    if (m_pApplication)
+        m_pApplication->SetApplicationFolder(folder);
+}
+
+void PropertiesGeneral::SetPreviewMediator(clPreviewMediator* mediator)
+{
+    PropertiesPanel::SetPreviewMediator(mediator);
+    if (m_pApplication)
+        m_pApplication->SetPreviewMediator(mediator);
+}
+
+void PropertiesGeneral::AttachPages(
+    wxWindow* application, wxWindow* workflow, wxWindow* jobDetection, wxWindow* speed, wxWindow* tiffExport)
+{
+    if (m_pApplication)
+        m_pApplication->AttachPage(application);
+    if (m_pWorkflow)
+        m_pWorkflow->AttachPage(workflow);
+    if (m_pJobDetection)
+        m_pJobDetection->AttachPage(jobDetection);
+    if (m_pSpeed)
+        m_pSpeed->AttachPage(speed);
+    if (m_pTiffExport)
+        m_pTiffExport->AttachPage(tiffExport);
+    // The translated labels have sizes of their own.
+    for (wxWindow* page : { application, workflow, jobDetection, speed, tiffExport }) {
+        if (page)
+            page->Layout();
+    }
+}
+
+long PropertiesGeneral::Load(int ticketId)
+{
+    const int id = ticketId < -1 ? -1 : ticketId;
+    PropertiesPanel::Load(id);
+    long result = 0;
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
+             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
+        if (group)
+            result = group->Load(id);
+    }
+    return result;
+}
+
+long PropertiesGeneral::Save()
+{
+    long result = 0;
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
+             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
+        if (group)
+            result = group->Save();
+    }
+    return result;
+}
+
+bool PropertiesGeneral::IsModified() const
+{
+    int count = 0;
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
+             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
+        if (group)
+            count += group->GetModifiedCount();
+    }
+    return count > 0;
+}
+
+void PropertiesGeneral::ClearModified()
+{
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
+             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
+        if (group)
+            group->ClearModified();
+    }
+}
+
+void PropertiesGeneral::OnUnitChanged()
+{
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
+             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
+        if (group)
+            group->OnUnitChanged();
+    }
+}
+
+wxString PropertiesGeneral::GetWorkFolderPath() const
+{
+    return m_pApplication ? m_pApplication->GetWorkFolderPath() : wxString();
+}
+
+void PropertiesGeneral::RevertUnsavedApplicationChanges()
+{
+    if (m_pApplication)
+        m_pApplication->RevertUnsavedChanges();
+}
+
+bool PropertiesGeneral::IsJobInputPaused() const
+{
+    return m_pJobDetection && m_pJobDetection->IsJobInputPaused();
+}
+
+void PropertiesGeneral::EnableHotFolderCheck(bool enable)
+{
+    if (m_pJobDetection)
+        m_pJobDetection->EnableHotFolderCheck(enable);
+}
+
+bool PropertiesGeneral::IsPantonePlusLibraryChecked() const
+{
+    return m_pApplication && m_pApplication->IsPantonePlusLibraryChecked();
+}
+
+void PropertiesGeneral::ShowRestartNotes(
+    bool languageChanged, bool productTypeChanged, bool workFolderChanged, bool pantonePlusBefore)
+{
+    if (!m_pApplication)
+        return;
+    m_pApplication->UpdatePantonePlusNoteFrom(pantonePlusBefore);
+    m_pApplication->ShowLanguageNote(languageChanged);
+    m_pApplication->ShowProductTypeNote(productTypeChanged);
+    m_pApplication->ShowWorkFolderNote(workFolderChanged);
+}
+
+void PropertiesGeneral::RestoreDefaults()
+{
+    if (m_pApplication)
+        m_pApplication->RestoreDefaults();
+    if (m_pWorkflow)
+        m_pWorkflow->RestoreDefaults();
+    if (m_pJobDetection)
+        m_pJobDetection->RestoreDefaults();
+    if (m_pSpeed)
+        m_pSpeed->RestoreDefaults();
+    if (m_pTiffExport)
+        m_pTiffExport->RestoreDefaults();
+}

@@ -1,0 +1,68 @@
+// The General tab of the preferences dialog: the application, workflow, job detection, speed and TIFF export
+// pages. The panel owns their groups, forwards every call of the frame and the dialog to them in that order and
+// routes each page's command events to the group that owns the page's controls.
+#pragma once
+
+#include "properties/PropertiesPanel.h"
+
+#include <memory>
+
+class clPropertiesSpeed;
+class clPropertiesTiffExport;
+class clPropertyApplication;
+class clPropertyJobDetection;
+class clPropertyWorkflow;
+class wxCommandEvent;
+class wxSizeEvent;
+
+class PropertiesGeneral : public PropertiesPanel {
+public:
+    // The preferences dialog passes mode 0: every group edits the workflow defaults.
+    PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger);
+    ~PropertiesGeneral() override;
+
+    void SetTicketAccess(ComGUIManager* access);
+    // Reaches the application and workflow groups only.
+    void SetSettingsFile(clSettingsXml* settings);
+    void SetApplicationFolder(const wxString& folder);
+    void SetPreviewMediator(clPreviewMediator* mediator);
+    void AttachPages(
+        wxWindow* application, wxWindow* workflow, wxWindow* jobDetection, wxWindow* speed, wxWindow* tiffExport);
+
+    // An id below -1 counts as -1; the last group's result.
+    long Load(int ticketId) override;
+    long Save() override;
+    bool IsModified() const override;
+    void ClearModified() override;
+    void OnUnitChanged();
+    wxString GetWorkFolderPath() const;
+    void RevertUnsavedApplicationChanges();
+    bool IsJobInputPaused() const;
+    void EnableHotFolderCheck(bool enable);
+    bool IsPantonePlusLibraryChecked() const;
+    void ShowRestartNotes(
+        bool languageChanged, bool productTypeChanged, bool workFolderChanged, bool pantonePlusBefore);
+    void RestoreDefaults();
+
+    clPropertyApplication* GetApplicationGroup() const { return m_pApplication.get(); }
+    clPropertyWorkflow* GetWorkflowGroup() const { return m_pWorkflow.get(); }
+    clPropertyJobDetection* GetJobDetectionGroup() const { return m_pJobDetection.get(); }
+    clPropertiesSpeed* GetSpeedGroup() const { return m_pSpeed.get(); }
+    clPropertiesTiffExport* GetTiffExportGroup() const { return m_pTiffExport.get(); }
+
+private:
+    void BindPageEvents();
+    void OnApplicationPageCommand(wxCommandEvent& event);
+    void OnWorkflowPageCommand(wxCommandEvent& event);
+    void OnJobDetectionPageCommand(wxCommandEvent& event);
+    void OnSpeedPageCommand(wxCommandEvent& event);
+    void OnTiffExportPageCommand(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    std::unique_ptr<clPropertyApplication> m_pApplication;
+    std::unique_ptr<clPropertyWorkflow> m_pWorkflow;
+    std::unique_ptr<clPropertyJobDetection> m_pJobDetection;
+    std::unique_ptr<clPropertiesSpeed> m_pSpeed;
+    std::unique_ptr<clPropertiesTiffExport> m_pTiffExport;
+    bool m_inSize = false;
+};

@@ -1,0 +1,664 @@
+#include "properties/clPropertyApplication.h"
+
+#include "Platform/display/MonitorProfile.h"
+#include "core/ComGUIManager.h"
+#include "core/IccProfile.h"
+#include "core/Logger.h"
+#include "core/QELXmlDocument.h"
+#include "core/QELXmlNode.h"
+#include "core/TextHelpers.h"
+#include "core/clLanguageSettings.h"
+#include "core/clSettingsXml.h"
+#include "core/clTranslator.h"
+#include "properties/GroupHelpers.h"
+#include "properties/PageDialogs.h"
+#include "shell/clMainFrameInterface.h"
+
+#include <wx/event.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstdint>
+#include <memory>
+
+using propertygroup::BusyFlag;
+using propertygroup::Data;
+using FrameBusyScope = propertygroup::FrameBusy;
+
+namespace {
+
+enum ControlId : int {
+    kCountryHeading = 10006,
+    kLanguageNote = 10007,
+    kLanguageLabel = 10009,
+    kLanguageChoice = 10010,
+    kUnitsLabel = 10011,
+    kUnitsChoice = 10012,
+    kProductHeading = 10013,
+    kProductTypeNote = 10014,
+    kProductTypeLabel = 10016,
+    kProductTypeChoice = 10017,
+    kThemeLabel = 10018,
+    kThemeChoice = 10019,
+    kWorkFolderHeading = 10021,
+    kWorkFolderLabel = 10022,
+    kWorkFolderNote = 10023,
+    kWorkFolderField = 10024,
+    kWorkFolderButton = 10025,
+    kMonitorHeading = 10031,
+    kGenericProfileRadio = 10032,
+    kSystemProfileRadio = 10033,
+    kCustomProfileRadio = 10034,
+    kCustomProfileField = 10035,
+    kCustomProfileButton = 10036,
+    kVerifyHeading = 10037,
+    kVerifyCheck = 10038,
+    kMiscHeading = 10039,
+    kPantonePlusNote = 10040,
+    kMiscRule = 10041,
+    kPantonePlusCheck = 10042,
+};
+
+constexpr int kFirstControl = 10006;
+constexpr int kLastControl = 10036;
+constexpr int kProductPhoto = 100;
+constexpr int kProductProofing = 101;
+constexpr int kProductProduction = 102;
+constexpr int kSystemTicketKind = 0;
+// Less free space than this (in KB) is refused for a work folder.
+constexpr long long kMinimumFreeKb = 400000;
+constexpr const char* kRestartNoteText = "Requires application restart";
+constexpr const char* kDictionaryBaseName = "QEL_Vandelheim_Palindo.strings";
+
+struct Language {
+    int id;
+    const char* name;
+};
+// The order of the Language choice after "Automatic".
+constexpr Language kLanguages[] = {
+    { 1031, "German" },
+    { 1033, "English" },
+    { 3082, "Spanish" },
+    { 1036, "French" },
+    { 1040, "Italian" },
+    { 1041, "Japanese" },
+    { 2052, "Chinese, Simplified" },
+};
+
+clMainFrameInterface* Frame()
+{
+    return g_pMainFrameInterface;
+}
+
+wxString HomeFolderColourStart()
+{
+    const wxString home = wxGetHomeDir();
+    return home.Left(3) + "windows" + wxFILE_SEP_PATH + "system32" + wxFILE_SEP_PATH + "spool" + wxFILE_SEP_PATH
+        + "drivers" + wxFILE_SEP_PATH + "color";
+}
+
+} // namespace
+
+clPropertyApplication::clPropertyApplication(unsigned char mode, CLogger* logger)
+    : clPropertyBase(mode, logger)
+{
+}
+
+void clPropertyApplication::LogError(const wxString& message) const
+{
+    if (m_pLogger)
+        m_pLogger->LogError(message);
+}
+
+int clPropertyApplication::SelectedData(int controlId) const
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(GetSelectedClientData(m_pPage, controlId, Data(0))));
+}
+
+int clPropertyApplication::UnitIndexFromStored(long stored)
+{
+    switch (stored) {
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 3:
+        return 2;
+    case 2:
+        return 3;
+    case 4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+long clPropertyApplication::StoredUnitFromIndex(int index)
+{
+    static const long stored[] = { 0, 1, 3, 2, 4 };
+    return index >= 0 && index < 5 ? stored[index] : -1;
+}
+
+void clPropertyApplication::AttachPage(wxWindow* page)
+{
+    m_pPage = page;
+    if (!page)
+        return;
+    BusyFlag busy(m_bBusy);
+    m_nFirstControlId = kFirstControl;
+    m_nLastControlId = kLastControl;
+    const struct {
+        int id;
+        const char* text;
+    } labels[] = {
+        { kCountryHeading, "Country settings" },
+        { kLanguageLabel, "Language:" },
+        { kUnitsLabel, "Units:" },
+        { kProductHeading, "Product selection" },
+        { kProductTypeLabel, "Product type:" },
+        { kThemeLabel, "Color theme:" },
+        { kWorkFolderHeading, "Work folder" },
+        { kWorkFolderLabel, "Path:" },
+        { kWorkFolderButton, "Choose..." },
+        { kMonitorHeading, "Monitor profile" },
+        { kGenericProfileRadio, "Generic RGB profile" },
+        { kCustomProfileRadio, "Custom profile:" },
+        { kCustomProfileButton, "Choose..." },
+        { kVerifyHeading, "Hue warden" },
+        { kVerifyCheck, "Use QEL Hue Warden" },
+        { kMiscHeading, "Miscellaneous" },
+        { kPantonePlusCheck, "Use Pantone Plus Library" },
+    };
+    for (const auto& label : labels)
+        SetLabel(page, label.id, Translate(label.text));
+    for (int note : { kLanguageNote, kProductTypeNote, kWorkFolderNote, kPantonePlusNote })
+        SetLabel(page, note, wxString());
+    SetEditable(page, kWorkFolderField, false);
+    SetEditable(page, kCustomProfileField, false);
+
+    const wxString systemProfile = FileNameOfPath(GetSystemMonitorProfile());
+    Enable(page, kSystemProfileRadio, !systemProfile.empty());
+    SetLabel(page, kSystemProfileRadio, Translate("System monitor profile") + " (" + systemProfile + ")");
+
+    if (auto* language = FindControl<wxItemContainer>(page, kLanguageChoice)) {
+        language->Clear();
+        language->Append(Translate("Automatic"), Data(0));
+    }
+    if (auto* units = FindControl<wxItemContainer>(page, kUnitsChoice)) {
+        units->Clear();
+        for (const char* unit : { "mm", "cm", "m", "Inch", "Foot" })
+            units->Append(Translate(unit));
+    }
+    if (auto* product = FindControl<wxItemContainer>(page, kProductTypeChoice)) {
+        product->Clear();
+        product->Append(Translate("QEL Palindo for Photo"), Data(kProductPhoto));
+        product->Append(Translate("QEL Palindo for Proofing"), Data(kProductProofing));
+    }
+    if (auto* theme = FindControl<wxItemContainer>(page, kThemeChoice)) {
+        theme->Clear();
+        theme->Append(Translate("Light Gray"), Data(1));
+        theme->Append(Translate("Medium Gray"), Data(2));
+        theme->Append(Translate("Dark Gray"), Data(3));
+        theme->SetSelection(0);
+    }
+}
+
+int clPropertyApplication::LoadFromTicket()
+{
+    const int result = Application_ReadFromXml();
+    if (!m_pTicketAccess)
+        return result;
+    if (m_sWorkFolder.empty()) {
+        const wxString serverFolder
+            = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/WorkFolder", wxString());
+        m_sWorkFolder = IsSafeTicketPath(serverFolder) ? serverFolder : wxString();
+    }
+    m_bVerifyActive = m_pTicketAccess->GetTicketBool(m_nTicketKind, m_nTicketId, "Workflow/Verify/Active", false);
+    m_bUsePantonePlus
+        = m_pTicketAccess->GetTicketInt(kSystemTicketKind, 0, "System/UsePANTONE_PLUSSpotColorTable", 0) != 0;
+    return result;
+}
+
+int clPropertyApplication::Application_ReadFromXml()
+{
+    if (!m_pSettings) {
+        LogError("clPropertyApplication::Application_ReadFromXml : applicationPreferences was not set");
+        return -1;
+    }
+    long value = 0;
+    m_pSettings->GetLong("LanguageSelected", &value, 0);
+    m_nLanguage = static_cast<int>(value);
+    const long defaultUnit = GetSystemLanguageId() == kLanguageEnglishUS ? 2 : 0;
+    value = defaultUnit;
+    m_pSettings->GetLong("LocalUnitMeasure", &value, defaultUnit);
+    m_nUnitIndex = UnitIndexFromStored(value);
+    value = kProductProofing;
+    m_pSettings->GetLong("AppProductType", &value, kProductProofing);
+    m_nProductType = static_cast<int>(value);
+    const long defaultTheme = m_nProductType == kProductPhoto ? 3 : (m_nProductType == kProductProduction ? 2 : 1);
+    value = defaultTheme;
+    m_pSettings->GetLong("ColorThemeType", &value, defaultTheme);
+    m_nColorTheme = static_cast<int>(value);
+
+    if (m_nProductType == kProductPhoto) {
+        Show(m_pPage, kMiscHeading, false);
+        Show(m_pPage, kMiscRule, false);
+        Show(m_pPage, kPantonePlusCheck, false);
+    }
+
+    m_pSettings->GetString("WorkFolderPath", &m_sWorkFolder, wxString());
+    if (!m_sWorkFolder.empty() && !wxDirExists(m_sWorkFolder))
+        m_sWorkFolder.clear();
+
+    value = 0;
+    m_pSettings->GetLong("MonitorProfileType", &value, 0);
+    m_nMonitorProfileType = value >= 0 && value <= 2 ? static_cast<int>(value) : 0;
+    m_pSettings->GetString("MonitorProfileCustomPath", &m_sMonitorProfileCustomPath, wxString());
+    return 0;
+}
+
+void clPropertyApplication::MembersToControls()
+{
+    BusyFlag busy(m_bBusy);
+    SelectClientData(m_pPage, kLanguageChoice, Data(m_nLanguage));
+    SetSelection(m_pPage, kUnitsChoice, m_nUnitIndex);
+    SelectClientData(m_pPage, kProductTypeChoice, Data(m_nProductType));
+    SelectClientData(m_pPage, kThemeChoice, Data(m_nColorTheme));
+    if (Frame())
+        Frame()->ApplyColorTheme(m_nColorTheme, true);
+    for (int note : { kLanguageNote, kProductTypeNote, kWorkFolderNote, kPantonePlusNote })
+        SetLabel(m_pPage, note, wxString());
+    SetTextValue(m_pPage, kWorkFolderField, m_sWorkFolder);
+    SetRadioValue(m_pPage, kGenericProfileRadio, m_nMonitorProfileType == 0);
+    SetRadioValue(m_pPage, kSystemProfileRadio, m_nMonitorProfileType == 1);
+    SetRadioValue(m_pPage, kCustomProfileRadio, m_nMonitorProfileType == 2);
+    SetTextValue(m_pPage, kCustomProfileField, m_sMonitorProfileCustomPath);
+    SetCheck(m_pPage, kVerifyCheck, m_bVerifyActive != 0);
+    SetCheck(m_pPage, kPantonePlusCheck, m_bUsePantonePlus != 0);
+}
+
+void clPropertyApplication::UpdateControlStates()
+{
+    if (!m_bControlsEnabled)
+        return;
+    int kind = 0;
+    if (GetRadioValue(m_pPage, kGenericProfileRadio, false))
+        kind = 0;
+    else if (GetRadioValue(m_pPage, kSystemProfileRadio, false))
+        kind = 1;
+    else if (GetRadioValue(m_pPage, kCustomProfileRadio, false))
+        kind = 2;
+    Enable(m_pPage, kCustomProfileField, kind == 2);
+    Enable(m_pPage, kCustomProfileButton, kind == 2);
+}
+
+void clPropertyApplication::ControlsToMembers()
+{
+    m_nLanguage = SelectedData(kLanguageChoice);
+    m_nUnitIndex = GetSelection(m_pPage, kUnitsChoice, 0);
+    m_nColorTheme = SelectedData(kThemeChoice);
+    m_sWorkFolder = GetTextValue(m_pPage, kWorkFolderField, wxString());
+    m_nMonitorProfileType = 0;
+    if (GetRadioValue(m_pPage, kGenericProfileRadio, false))
+        m_nMonitorProfileType = 0;
+    else if (GetRadioValue(m_pPage, kSystemProfileRadio, false))
+        m_nMonitorProfileType = 1;
+    else if (GetRadioValue(m_pPage, kCustomProfileRadio, false))
+        m_nMonitorProfileType = 2;
+    m_sMonitorProfileCustomPath = GetTextValue(m_pPage, kCustomProfileField, wxString());
+    m_bVerifyActive = GetCheck(m_pPage, kVerifyCheck, false) ? 1 : 0;
+    m_bUsePantonePlus = GetCheck(m_pPage, kPantonePlusCheck, false) ? 1 : 0;
+}
+
+int clPropertyApplication::SaveToTicket()
+{
+    if (IsModified(kGenericProfileRadio) || IsModified(kSystemProfileRadio) || IsModified(kCustomProfileRadio)
+        || IsModified(kCustomProfileField))
+        WriteMonitorProfile();
+    if (m_pTicketAccess) {
+        if (IsModified(kVerifyCheck))
+            m_pTicketAccess->SetTicketBool(
+                m_nTicketKind, m_nTicketId, "Workflow/Verify/Active", m_bVerifyActive != 0, 0, 0);
+        if (IsModified(kPantonePlusCheck))
+            m_pTicketAccess->SetTicketInt(
+                kSystemTicketKind, 0, "System/UsePANTONE_PLUSSpotColorTable", m_bUsePantonePlus ? 1 : 0, -1, 1);
+        if (IsModified(kLanguageChoice))
+            m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "Workflow/LocaleID", m_nLanguage, -1, 1);
+    }
+    return Application_WriteToXml();
+}
+
+int clPropertyApplication::Application_WriteToXml()
+{
+    if (!m_pSettings) {
+        LogError("clPropertyApplication::Application_WriteToXml : applicationPreferences was not set");
+        return -1;
+    }
+    if (IsModified(kLanguageChoice))
+        m_pSettings->SetLong("LanguageSelected", m_nLanguage);
+    if (IsModified(kUnitsChoice)) {
+        const long stored = StoredUnitFromIndex(m_nUnitIndex);
+        if (stored < 0)
+            LogError("clPropertyApplication::Application_WriteToXml : invalid measure data read");
+        else
+            m_pSettings->SetLong("LocalUnitMeasure", stored);
+    }
+    if (IsModified(kProductTypeChoice))
+        m_nProductType = SelectedData(kProductTypeChoice);
+    m_pSettings->SetLong("AppProductType", m_nProductType);
+    if (IsModified(kThemeChoice))
+        m_pSettings->SetLong("ColorThemeType", m_nColorTheme);
+    m_pSettings->SetString("WorkFolderPath", m_sWorkFolder);
+    if (IsModified(kGenericProfileRadio) || IsModified(kSystemProfileRadio) || IsModified(kCustomProfileRadio))
+        m_pSettings->SetLong("MonitorProfileType", m_nMonitorProfileType);
+    if (IsModified(kCustomProfileField))
+        m_pSettings->SetString("MonitorProfileCustomPath", m_sMonitorProfileCustomPath);
+    return 0;
+}
+
+void clPropertyApplication::RevertUnsavedChanges()
+{
+    if (IsModified(kWorkFolderField))
+        m_sWorkFolder.clear();
+    if (IsModified(kThemeChoice) && SelectedData(kThemeChoice) != m_nColorTheme && Frame())
+        Frame()->ApplyColorTheme(m_nColorTheme, true);
+}
+
+bool clPropertyApplication::IsPantonePlusLibraryChecked() const
+{
+    return GetCheck(m_pPage, kPantonePlusCheck, false);
+}
+
+// ---- commands and restart notes
+
+void clPropertyApplication::OnCommand(wxCommandEvent& event)
+{
+    if (m_bBusy)
+        return;
+    BusyFlag busy(m_bBusy);
+    const int id = event.GetId();
+    MarkModified(id);
+    switch (id) {
+    case kLanguageChoice:
+        UpdateLanguageNote();
+        break;
+    case kProductTypeChoice:
+        UpdateProductTypeNote();
+        break;
+    case kThemeChoice:
+        if (Frame())
+            Frame()->ApplyColorTheme(SelectedData(kThemeChoice), true);
+        break;
+    case kWorkFolderField:
+        UpdateWorkFolderNote();
+        break;
+    case kWorkFolderButton:
+        ChooseWorkFolder();
+        break;
+    case kGenericProfileRadio:
+    case kSystemProfileRadio:
+        m_nMonitorProfileType = id == kSystemProfileRadio ? 1 : 0;
+        UpdateControlStates();
+        break;
+    case kCustomProfileRadio: {
+        const wxString current = GetTextValue(m_pPage, kCustomProfileField, wxString());
+        if ((current.empty() || !wxFileExists(current)) && ChooseMonitorProfile().empty())
+            SetRadioValue(m_pPage, m_nMonitorProfileType == 1 ? kSystemProfileRadio : kGenericProfileRadio, true);
+        UpdateControlStates();
+        break;
+    }
+    case kCustomProfileButton:
+        ChooseMonitorProfile();
+        break;
+    case kPantonePlusCheck:
+        UpdatePantonePlusNote();
+        break;
+    default:
+        break;
+    }
+}
+
+void clPropertyApplication::SetNote(int noteId, bool show)
+{
+    SetLabel(m_pPage, noteId, show ? Translate(kRestartNoteText) : wxString());
+    SetForegroundColour(m_pPage, noteId, *wxRED);
+    LayoutContainingSizer(m_pPage, noteId);
+}
+
+void clPropertyApplication::UpdateLanguageNote()
+{
+    SetNote(kLanguageNote, SelectedData(kLanguageChoice) != m_nLanguage);
+}
+
+void clPropertyApplication::UpdateProductTypeNote()
+{
+    SetNote(kProductTypeNote, SelectedData(kProductTypeChoice) != m_nProductType);
+}
+
+void clPropertyApplication::UpdateWorkFolderNote()
+{
+    SetNote(kWorkFolderNote, GetTextValue(m_pPage, kWorkFolderField, wxString()) != m_sWorkFolder);
+}
+
+void clPropertyApplication::UpdatePantonePlusNote()
+{
+    SetNote(kPantonePlusNote, GetCheck(m_pPage, kPantonePlusCheck, false) != (m_bUsePantonePlus != 0));
+}
+
+void clPropertyApplication::UpdatePantonePlusNoteFrom(bool previous)
+{
+    SetNote(kPantonePlusNote, GetCheck(m_pPage, kPantonePlusCheck, false) != previous);
+}
+
+void clPropertyApplication::ShowLanguageNote(bool show)
+{
+    if (show)
+        SetNote(kLanguageNote, true);
+}
+
+void clPropertyApplication::ShowProductTypeNote(bool show)
+{
+    if (show)
+        SetNote(kProductTypeNote, true);
+}
+
+void clPropertyApplication::ShowWorkFolderNote(bool show)
+{
+    if (show)
+        SetNote(kWorkFolderNote, true);
+}
+
+void clPropertyApplication::ChooseWorkFolder()
+{
+    FrameBusyScope frameBusy;
+    wxString chosen;
+    if (!ChooseFolder(
+            m_pPage, Translate("Choose a directory"), GetTextValue(m_pPage, kWorkFolderField, wxString()), chosen))
+        return;
+    wxString hotFolder;
+    if (m_pTicketAccess) {
+        hotFolder = m_pTicketAccess->GetTicketString(2, 1, "Workflow/HotFolder", wxString());
+        // The server's job folder stands behind its macro; the check must see the real folder.
+        if (hotFolder == "$(JOB)")
+            hotFolder = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/Job", wxString());
+    }
+    wxLongLong freeBytes = 0;
+    if (!GetFreeDiskSpace(chosen, freeBytes))
+        freeBytes = 0;
+    if (freeBytes / 1024 < kMinimumFreeKb) {
+        ShowPageMessage(nullptr, Translate("WorkFolder could not be set, because you have insufficient disk space."),
+            Translate("Insufficient disk space"));
+        return;
+    }
+    if (WorkFolderClashesWithHotFolder(chosen, hotFolder)) {
+        ShowPageMessage(nullptr, Translate("Can not set workfolder inside hotfolder"),
+            Translate("Selected folder is contained in the hotfolder"));
+        return;
+    }
+    SetTextValue(m_pPage, kWorkFolderField, chosen);
+    UpdateWorkFolderNote();
+    m_sWorkFolder = chosen;
+    MarkModified(kWorkFolderField);
+}
+
+void clPropertyApplication::RestoreDefaults()
+{
+    BusyFlag busy(m_bBusy);
+    if (GetSelection(m_pPage, kLanguageChoice, 0) != 0) {
+        SetSelection(m_pPage, kLanguageChoice, 0);
+        UpdateLanguageNote();
+        MarkModified(kLanguageChoice);
+    }
+    if (GetSelection(m_pPage, kUnitsChoice, 0) != 0) {
+        SetSelection(m_pPage, kUnitsChoice, 0);
+        MarkModified(kUnitsChoice);
+    }
+    if (SelectedData(kProductTypeChoice) != kProductProofing) {
+        SelectClientData(m_pPage, kProductTypeChoice, Data(kProductProofing));
+        UpdateProductTypeNote();
+        MarkModified(kProductTypeChoice);
+    }
+    if (SelectedData(kThemeChoice) != 1) {
+        SelectClientData(m_pPage, kThemeChoice, Data(1));
+        if (Frame())
+            Frame()->ApplyColorTheme(1, true);
+        MarkModified(kThemeChoice);
+    }
+    if (m_pTicketAccess) {
+        const wxString install
+            = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/InstallFolder", wxString());
+        wxString folder = install + wxFILE_SEP_PATH + "Work";
+        const wxString doubled = wxString(wxFILE_SEP_PATH) + wxFILE_SEP_PATH;
+        while (folder.Replace(doubled, wxString(wxFILE_SEP_PATH)) > 0) { }
+        if (IsSafeTicketPath(install) && GetTextValue(m_pPage, kWorkFolderField, wxString()) != folder) {
+            SetTextValue(m_pPage, kWorkFolderField, folder);
+            UpdateWorkFolderNote();
+            MarkModified(kWorkFolderField);
+        }
+    }
+    if (!GetRadioValue(m_pPage, kGenericProfileRadio, true)) {
+        SetRadioValue(m_pPage, kGenericProfileRadio, true);
+        MarkModified(kGenericProfileRadio);
+    }
+    if (GetRadioValue(m_pPage, kSystemProfileRadio, false)) {
+        SetRadioValue(m_pPage, kSystemProfileRadio, false);
+        MarkModified(kSystemProfileRadio);
+    }
+    if (GetRadioValue(m_pPage, kCustomProfileRadio, false)) {
+        SetRadioValue(m_pPage, kCustomProfileRadio, false);
+        MarkModified(kCustomProfileRadio);
+    }
+    if (!GetTextValue(m_pPage, kCustomProfileField, wxString()).empty()) {
+        SetTextValue(m_pPage, kCustomProfileField, wxString());
+        MarkModified(kCustomProfileField);
+    }
+    if (GetCheck(m_pPage, kVerifyCheck, false)) {
+        SetCheck(m_pPage, kVerifyCheck, false);
+        MarkModified(kVerifyCheck);
+    }
+    if (GetCheck(m_pPage, kPantonePlusCheck, false)) {
+        SetCheck(m_pPage, kPantonePlusCheck, false);
+        UpdatePantonePlusNote();
+        MarkModified(kPantonePlusCheck);
+    }
+    UpdateControlStates();
+}
+
+// ---- language list
+
+void clPropertyApplication::SetApplicationFolder(const wxString& folder)
+{
+    m_sDictionaryFile = folder + wxFILE_SEP_PATH + "Dictionary" + wxFILE_SEP_PATH + kDictionaryBaseName;
+    FillLanguageChoice();
+}
+
+void clPropertyApplication::FillLanguageChoice()
+{
+    auto* choice = FindControl<wxItemContainer>(m_pPage, kLanguageChoice);
+    if (!choice)
+        return;
+    for (const Language& language : kLanguages) {
+        if (language.id == kLanguageEnglishUS || IsLanguageAvailable(language.id))
+            choice->Append(Translate(language.name), Data(language.id));
+    }
+}
+
+bool clPropertyApplication::IsLanguageAvailable(int languageId) const
+{
+    if (m_sDictionaryFile.empty())
+        return false;
+    wxString fileName;
+    clLanguageFileName(languageId).AppendSuffix(m_sDictionaryFile, &fileName);
+    if (!wxFileExists(fileName))
+        return false;
+    std::unique_ptr<QELXmlDocument> document(LoadXmlDocument(fileName, "UTF-8"));
+    if (!document || !document->GetRoot())
+        return false;
+    for (QELXmlNode* entry = document->GetRoot()->GetChildren(); entry; entry = entry->GetNext()) {
+        if (!entry->IsElement())
+            continue;
+        if (entry->GetPropVal("Name", wxString()) == "UseThisLanguage")
+            return entry->GetPropVal("Value", wxString()) != "false";
+    }
+    return true;
+}
+
+// ---- monitor profile
+
+wxString clPropertyApplication::GetSystemMonitorProfile() const
+{
+    return wxString::FromUTF8(Platform::GetMonitorProfilePath());
+}
+
+wxString clPropertyApplication::ChooseMonitorProfile()
+{
+    wxString start = HomeFolderColourStart();
+    const wxString current = GetTextValue(m_pPage, kCustomProfileField, wxString());
+    if (!current.empty() && wxFileExists(current))
+        start = wxFileName(current).GetPath();
+    FrameBusyScope frameBusy;
+    wxString path;
+    if (!ChooseFile(m_pPage, Translate("Choose a RGB ICC profile"), start,
+            Translate("ICC files") + " (*.icc *.icm)|*.icc;*.icm", path))
+        return wxString();
+    std::uint32_t colourSpace = 0;
+    std::uint32_t deviceClass = 0;
+    const std::string bytes = ToMultiByte(path);
+    if (GetIccProfileInfo(bytes.c_str(), &colourSpace, &deviceClass) != 0) {
+        ShowPageMessage(m_pPage,
+            Translate("The file you have selected is not an ICC profile.") + "\n"
+                + Translate("Please select an ICC RGB profile."),
+            Translate("Wrong file type"));
+        return wxString();
+    }
+    if (colourSpace != IccSignature("RGB ")) {
+        ShowPageMessage(m_pPage,
+            Translate("The ICC profile you have selected does not contain a RGB colorspace.") + "\n"
+                + Translate("Please select an ICC RGB profile."),
+            Translate("Wrong kind of ICC file"));
+        return wxString();
+    }
+    SetTextValue(m_pPage, kCustomProfileField, path);
+    MarkModified(kCustomProfileField);
+    return path;
+}
+
+void clPropertyApplication::WriteMonitorProfile()
+{
+    wxString profile;
+    if (m_nMonitorProfileType == 1)
+        profile = GetSystemMonitorProfile();
+    else if (m_nMonitorProfileType == 2 && !m_sMonitorProfileCustomPath.empty())
+        profile = m_sMonitorProfileCustomPath;
+    if (!m_pTicketAccess)
+        return;
+    if (profile.empty()) {
+        const wxString install
+            = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/InstallFolder", wxString());
+        if (!install.empty())
+            profile = install + "/Profiles/Monitor/monitor.icc";
+    }
+    if (!profile.empty())
+        m_pTicketAccess->SetTicketString(kSystemTicketKind, 0, "CMM/MonitorProfile", profile, -1, 1);
+}

@@ -1,0 +1,85 @@
+// The "Application" page of the General tab: language, units, product type, colour theme, work folder, monitor
+// profile, the colour verification tool and the Pantone Plus library. Most values live in the client's settings
+// file; a few in the system and workflow tickets. Four of them take effect after a restart, which red notes say.
+#pragma once
+
+#include "properties/clPropertyBase.h"
+
+class clSettingsXml;
+
+class clPropertyApplication : public clPropertyBase {
+public:
+    clPropertyApplication(unsigned char mode, CLogger* logger);
+
+    void OnCommand(wxCommandEvent& event) override;
+    void AttachPage(wxWindow* page) override;
+    void UpdateControlStates() override;
+    void ControlsToMembers() override;
+    void MembersToControls() override;
+    int LoadFromTicket() override;
+    int SaveToTicket() override;
+
+    // 0, or -1 without a settings file.
+    int Application_ReadFromXml();
+    int Application_WriteToXml();
+    wxString GetWorkFolderPath() const { return m_sWorkFolder; }
+    // The dialog was cancelled: forget an unsaved work folder and take back a previewed theme.
+    void RevertUnsavedChanges();
+    bool IsPantonePlusLibraryChecked() const;
+
+    // Restart notes.
+    void UpdateLanguageNote();
+    void UpdateProductTypeNote();
+    void UpdateWorkFolderNote();
+    void UpdatePantonePlusNote();
+    void UpdatePantonePlusNoteFrom(bool previous);
+    void ShowLanguageNote(bool show);
+    void ShowProductTypeNote(bool show);
+    void ShowWorkFolderNote(bool show);
+    // Factory values into the controls, each changed control marked; Save writes them.
+    void RestoreDefaults();
+
+    // Language list: the dictionary files beside the program.
+    void SetApplicationFolder(const wxString& folder);
+    void FillLanguageChoice();
+    bool IsLanguageAvailable(int languageId) const;
+    const wxString& GetDictionaryFile() const { return m_sDictionaryFile; }
+
+    // Monitor profile.
+    wxString GetSystemMonitorProfile() const;
+    // Asks for an RGB ICC profile; the accepted path, or empty when cancelled or refused.
+    wxString ChooseMonitorProfile();
+    // The work folder chooser of the page's "Choose..." button.
+    void ChooseWorkFolder();
+
+    // Unit mapping between the Units choice (mm, cm, m, inch, foot) and the stored unit of measure.
+    static int UnitIndexFromStored(long stored);
+    static long StoredUnitFromIndex(int index);
+
+    int GetLanguage() const { return m_nLanguage; }
+    int GetUnitIndex() const { return m_nUnitIndex; }
+    int GetProductType() const { return m_nProductType; }
+    int GetColorTheme() const { return m_nColorTheme; }
+    int GetMonitorProfileType() const { return m_nMonitorProfileType; }
+    const wxString& GetMonitorProfileCustomPath() const { return m_sMonitorProfileCustomPath; }
+    bool IsVerifyActive() const { return m_bVerifyActive != 0; }
+    bool IsUsingPantonePlus() const { return m_bUsePantonePlus != 0; }
+
+private:
+    void SetNote(int noteId, bool show);
+    void WriteMonitorProfile();
+    void LogError(const wxString& message) const;
+    int SelectedData(int controlId) const;
+
+    // The settings file is the base's page service (m_pSettings).
+    wxString m_sDictionaryFile;
+    int m_nLanguage = 0;
+    int m_nUnitIndex = 0;
+    int m_nProductType = 101;
+    int m_nColorTheme = 1;
+    wxString m_sWorkFolder;
+    int m_nMonitorProfileType = 0;
+    wxString m_sMonitorProfileCustomPath;
+    unsigned char m_bVerifyActive = 0;
+    unsigned char m_bUsePantonePlus = 0;
+};

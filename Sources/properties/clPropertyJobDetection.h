@@ -1,0 +1,47 @@
+// The "Job detection" page of the General tab: the hot folder, the virtual printer, the AppleTalk spooler, font
+// download and the UniDriver, in workflow ticket 1; and the job-input-paused state the main frame takes back
+// when the preferences are accepted.
+#pragma once
+
+#include "properties/clPropertyBase.h"
+
+class clPropertyJobDetection : public clPropertyBase {
+public:
+    clPropertyJobDetection(unsigned char mode, CLogger* logger);
+
+    void OnCommand(wxCommandEvent& event) override;
+    void AttachPage(wxWindow* page) override;
+    void UpdateControlStates() override;
+    void ControlsToMembers() override;
+    void MembersToControls() override;
+    int LoadFromTicket() override;
+    int SaveToTicket() override;
+
+    bool IsJobInputPaused() const { return m_bJobInputPaused != 0; }
+    void EnableHotFolderCheck(bool enable);
+    void RestoreDefaults();
+    // The hot folder chooser of the page's "Choose..." button.
+    void ChooseHotFolder();
+    // Whether a chosen folder may serve as hot folder: not the program's install or work folder, nor inside or
+    // around one of them, unless the folder itself is named "JobFolder".
+    static bool IsHotFolderAllowed(const wxString& chosen, const wxString& installFolder, const wxString& workFolder);
+
+    int GetCheckInterval() const { return m_nCheckInterval; }
+    bool IsFontDownloadActive() const { return m_bFontDownload != 0; }
+
+private:
+    unsigned char m_bHotFolderActive = 0;
+    unsigned char m_bJobInputPaused = 0;
+    wxString m_sHotFolder;
+    int m_nCheckInterval = 30;
+    int m_nCheckIntervalMin = 10;
+    int m_nCheckIntervalMax = 3600;
+    int m_nCheckIntervalDefault = 30;
+    unsigned char m_bVirtualPrinterActive = 1;
+    wxString m_sVirtualPrinterName;
+    unsigned char m_bAppleTalkActive = 0;
+    wxString m_sAppleTalkName;
+    unsigned char m_bAppleTalkPresent = 0;
+    unsigned char m_bFontDownload = 0;
+    unsigned char m_bUnidriverAllowed = 1;
+};
