@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Palindo {
 
@@ -145,7 +146,12 @@ private:
     void WritePreviews(int job);
     void LayoutCollection(int collection);
     void FinishPrint(int job);
-    void DeleteJobNow(int job);
+    void DeleteJobNow(int job); // the job, and a collection's members with it
+    void DeleteOneJob(int job);
+    bool IsCollection(int job) const;
+    std::vector<int> ChildrenOf(int collection) const;
+    bool HoldsCollection(const std::vector<int32_t>& jobs) const;
+    void CutNestedCollections();
     void RemoveFromParent(int job);
     void AppendChild(int collection, int job);
     // "General/ParentID" and "Nesting/Child" together; -1 takes the job out of any collection.
