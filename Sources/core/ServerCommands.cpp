@@ -35,6 +35,30 @@ std::string RealPath(const wxString& path)
     return result;
 }
 
+// The real path of something that may not exist yet: its nearest existing folder resolved, the rest
+// appended as it stands. Empty when a part that does not exist is "..", "." or empty, or the path is relative.
+std::string ResolvedPath(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved != nullptr) {
+        std::string result(resolved);
+        std::free(resolved);
+        return result;
+    }
+    const size_t slash = path.find_last_of('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos)
+        return std::string();
+    const std::string last = path.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..")
+        return std::string();
+    const std::string parent = ResolvedPath(slash == 0 ? std::string("/") : path.substr(0, slash));
+    if (parent.empty())
+        return std::string();
+    return (parent == "/" ? std::string() : parent) + "/" + last;
+}
+
 } // namespace
 
 // ----- Blocks ----------------------------------------------------------------------------------------
@@ -74,11 +98,19 @@ int32_t ReplyValue(const RemoteCommandBlock& reply, bool swapWhenForeign)
 bool IsPathInsideFolder(const wxString& path, const wxString& folder)
 {
     const std::string realFolder = RealPath(folder);
-    const std::string realPath = RealPath(path);
+    const std::string realPath = ResolvedPath(TicketTextToBytes(path));
     if (realFolder.empty() || realPath.empty())
         return false;
     const std::string prefix = realFolder.back() == '/' ? realFolder : realFolder + "/";
     return realPath.size() > prefix.size() && realPath.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EnsureServerFolder(const wxString& folder, bool createParent, const wxString& subFolder)
+{
+    if (!IsPathInsideFolder(folder, GetWorkRootFolder()))
+        return false;
+    EnsureFolderWritable(folder, createParent, subFolder);
+    return true;
 }
 
 // ----- ServerCommands --------------------------------------------------------------------------------
@@ -311,9 +343,19 @@ bool ServerCommands::RestoreSystem(const wxString& backupFile)
     if (backupFile.empty())
         return false;
     const wxString name = wxFileName(backupFile).GetFullName();
-    const wxString destination = GetBackupFolder() + wxFileName::GetPathSeparator() + name;
-    if (!wxFileName(backupFile).SameAs(wxFileName(destination)) && wxFileExists(backupFile))
+    const wxString backupFolder = GetBackupFolder();
+    const wxString destination = backupFolder + wxFileName::GetPathSeparator() + name;
+    if (!wxFileName(backupFile).SameAs(wxFileName(destination)) && wxFileExists(backupFile)) {
+        // The backup folder comes from the server: a file is only ever copied into it inside our work root.
+        // Without the copy the server would restore whatever older file of that name it has, so nothing is sent.
+        if (!IsPathInsideFolder(backupFolder, GetWorkRootFolder())) {
+            LogError("ServerCommands::RestoreSystem(): backup folder outside the work root, nothing copied or "
+                     "restored: "
+                + backupFolder);
+            return false;
+        }
         wxCopyFile(backupFile, destination, true);
+    }
     buffer.SetPath(TicketTextToBytes(wxString(kBackupPrefix) + wxFileName::GetPathSeparator() + name));
     return SendBlock(kCmdSystemRestore, buffer) == 0 && buffer.Block()->value == 0;
 }

@@ -35,8 +35,12 @@ private:
 int32_t ReplyValue(const RemoteCommandBlock& reply, bool swapWhenForeign);
 int32_t ByteSwap32(int32_t value);
 
-// True when path names an existing entry that lies inside folder (both resolved, links followed).
+// True when path lies inside folder (both resolved, links followed). A path that does not exist yet is
+// resolved up to its nearest existing folder; a missing part named "." or ".." makes it false.
 bool IsPathInsideFolder(const wxString& path, const wxString& folder);
+// Makes a folder the server's system ticket names (and the sub-folder in it) as EnsureFolderWritable does,
+// but only inside the work root; false, with nothing made, for a folder elsewhere.
+bool EnsureServerFolder(const wxString& folder, bool createParent, const wxString& subFolder);
 
 class ServerCommands {
 public:

@@ -101,6 +101,11 @@ void ClearPageImage(LayoutPage& page)
 
 } // namespace
 
+int NestingSheetLimit(int collectionPageCount, int entryCount)
+{
+    return std::clamp(std::max(collectionPageCount, entryCount), 1, kMaxLayoutSheets);
+}
+
 wxString FormatPreviewFileName(const wxString& pattern, int pageNumber)
 {
     const size_t at = pattern.find("%d");
@@ -335,6 +340,11 @@ int PreviewJobLoader::LoadSingleJob(int jobId, int firstPageNumber)
     if (pageCount < 1)
         pageCount = m_tickets.GetTicketInt(kJob, jobId, "Input/PageCount", 0);
     pageCount = std::max(pageCount, 1);
+    if (pageCount > kMaxLayoutSheets) {
+        m_tickets.LogError(wxString::Format("PreviewJobLoader: job %d names %d pages; only the first %d are shown",
+            jobId, pageCount, kMaxLayoutSheets));
+        pageCount = kMaxLayoutSheets;
+    }
     const int scaleMode = m_tickets.GetTicketInt(kJob, jobId, "Edit/ScaleMode", 0);
     const auto readDouble = [&](const char* key, double fallback) {
         return static_cast<float>(m_tickets.GetTicketDouble(kJob, jobId, key, fallback));
@@ -467,6 +477,15 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
         return 0;
     }
 
+    int entryCount = 0;
+    for (const int child : children)
+        entryCount
+            += std::clamp(m_tickets.GetTicketArrayCount(kJob, child, "Input/Nesting/NestedPages"), 0, kMaxLayoutSheets);
+    const int sheetLimit
+        = NestingSheetLimit(std::max(m_tickets.GetTicketInt(kJob, containerId, "Input/PageCount", 0),
+                                m_tickets.GetTicketInt(kJob, containerId, "Output/Preview/PageCount", 0)),
+            entryCount);
+
     const size_t slots = static_cast<size_t>(kZOrderSlotsPerChild) * children.size();
     std::vector<int> zSheets(slots, -1), zPages(slots, -1);
     int zCount = 0;
@@ -493,7 +512,12 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
             const int sheetNumber = m_tickets.GetTicketIntAt(kJob, child, i, "Input/Nesting/Page", 0);
             if (sheetNumber <= 0)
                 continue;
-            const int sheet = sheetNumber - 1;
+            if (sheetNumber > sheetLimit)
+                m_tickets.LogError(wxString::Format(
+                    "PreviewJobLoader: entry %d of job %d names sheet %d of a collection of at most %d sheets; it is "
+                    "shown on the last sheet",
+                    i, child, sheetNumber, sheetLimit));
+            const int sheet = std::min(sheetNumber, sheetLimit) - 1;
             const auto readInt = [&](const char* key, int index, int fallback) {
                 return m_tickets.GetTicketIntAt(kJob, child, index, key, fallback);
             };

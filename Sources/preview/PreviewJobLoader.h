@@ -35,6 +35,14 @@ wxString PreviewImagePath(const wxString& folder, const wxString& pattern, int p
 // A footer comment as the footer shows it: 32 characters or more are cut to 28 followed by "...".
 wxString ShortenFooterComment(const wxString& comment);
 
+// The most sheets a loaded layout gets, whatever a ticket says: every sheet costs memory and time on the GUI
+// thread, so a page count or sheet number beyond this is logged and cut to it.
+constexpr int kMaxLayoutSheets = 10000;
+
+// The highest sheet number a collection's pages may name: its own page count (what the server or the last
+// save laid out) or the number of entries of its members, whichever is larger, within 1..kMaxLayoutSheets.
+int NestingSheetLimit(int collectionPageCount, int entryCount);
+
 class PreviewJobLoader {
 public:
     // `previewFolder` ends with the path separator (or is empty when the server names none).

@@ -502,8 +502,8 @@ void MainFrame::CreateWorkFolders()
     };
     for (const FolderStep& step : steps) {
         const wxString folder = link.GetTicketString(kTicketKindSystem, 0, step.path, wxString());
-        if (!folder.empty())
-            EnsureFolderWritable(folder, step.createParent, step.subFolder);
+        if (!folder.empty() && !EnsureServerFolder(folder, step.createParent, step.subFolder))
+            LogError("MainFrame::CreateWorkFolders(): folder outside the work root, not made: " + folder);
     }
     link.SetTicketBool(kTicketKindPrinter, kDefaultPrinter, "Output/Prn/Printer/OnlineState", true, -1, 0);
 }

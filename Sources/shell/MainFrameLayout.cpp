@@ -170,7 +170,7 @@ void MainFrame::CreateStatusBarFields()
 wxString MainFrame::GetStatusConnectionText() const
 {
     if (m_bServerLinkReady)
-        return wxString::Format(Translate("Connected to %s"), m_strServerAddress);
+        return TranslateFilled("Connected to %s", { m_strServerAddress });
     return Translate("Not connected to the server");
 }
 
