@@ -1,6 +1,7 @@
 #include "Platform/Palindo/ControlSocket.h"
 
 #include "Platform/Palindo/StandInServer.h"
+#include "Platform/Palindo/HotFolder.h"
 
 #include <cctype>
 #include <cerrno>
@@ -346,6 +347,14 @@ std::string ControlSocket::Handle(const std::string& line)
         m_server.BringUp();
         return "ok";
     }
+    if (command == "import" && (f.size() == 2 || f.size() == 3)) {
+        const std::string path = Unescape(f[1]);
+        const std::string name = f.size() == 3 ? Unescape(f[2]) : path.substr(path.find_last_of('/') + 1);
+        const int32_t job = m_server.ImportFile(path, name, "palindo-ctl");
+        return job >= 0 ? "ok " + std::to_string(job) : "error file cannot be read";
+    }
+    if (command == "scan")
+        return "ok " + std::to_string(m_server.GetHotFolder() ? m_server.GetHotFolder()->ScanNow() : 0);
     if (command == "flush")
         return store.Flush() ? "ok" : "error a ticket file could not be written";
     if (command == "status") {

@@ -3,6 +3,7 @@
 #include "Platform/Palindo/ComObjects.h"
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlSocket.h"
+#include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/Palindo/PrinterFactoryTickets.h"
 #include "Platform/Palindo/TicketFile.h"
@@ -175,6 +176,8 @@ ServerOptions OptionsFromEnvironment()
         options.stepMode = std::strcmp(mode, "step") == 0;
     if (const char* delay = std::getenv(kSimulatorDelayVariable))
         options.delayMs = std::clamp(std::atoi(delay), 0, 10000);
+    if (const char* poll = std::getenv(kHotFolderPollVariable))
+        options.hotFolderPollMs = std::clamp(std::atoi(poll), 0, 60000);
     return options;
 }
 
@@ -213,10 +216,13 @@ StandInServer::StandInServer(ServerOptions options)
     if (!m_options.controlSocket.empty())
         m_control = std::make_unique<ControlSocket>(*this, m_options.controlSocket);
     m_flusher = std::thread([this] { FlushLoop(); });
+    m_hotFolder = std::make_unique<HotFolder>(m_options.root + "/HotFolder", m_options.hotFolderPollMs,
+        [this](const std::string& path, const std::string& name) { return ImportFile(path, name, "Hotfolder") >= 0; });
 }
 
 StandInServer::~StandInServer()
 {
+    m_hotFolder.reset();
     m_control.reset();
     std::vector<std::unique_ptr<NotificationQueue>> queues;
     {
@@ -923,6 +929,24 @@ int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const ch
         AppendChild(parent, job);
     ScheduleNewJob(job);
     return kComOk;
+}
+
+int32_t StandInServer::ImportFile(const std::string& path, const std::string& name, const std::string& user)
+{
+    if (!m_up)
+        return kComErrorNotAlive;
+    long long fileSize = 0;
+    if (!IsRegularFile(path, &fileSize)) {
+        Log(std::string("Job file ") + EscapeForLine(path) + " cannot be read");
+        return kComErrorFile;
+    }
+    const int job = CreateJobTicket(path, SafeFileName(name.empty() ? path : name), kDefaultWorkflowId, -1, 0, fileSize, user);
+    if (job < 0)
+        return kComErrorFile;
+    m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(176));
+    ScheduleNewJob(job);
+    Log("Job " + std::to_string(job) + " imported from " + EscapeForLine(path));
+    return job;
 }
 
 int StandInServer::CreateJobTicket(const std::string& input, const std::string& name, int workflow, int parent,

@@ -26,11 +26,13 @@ namespace Palindo {
 class CommandBlockView;
 class ContainerImpl;
 class ControlSocket;
+class HotFolder;
 
 // Environment variables that steer the stand-in (tests and development).
 constexpr const char* kServerRootVariable = "PALINDO_SERVER_ROOT"; // work root
 constexpr const char* kJournalVariable = "PALINDO_JOURNAL"; // journal file
 constexpr const char* kControlSocketVariable = "PALINDO_CONTROL_SOCKET"; // socket path, or "none"
+constexpr const char* kHotFolderPollVariable = "PALINDO_HOTFOLDER_POLL_MS";
 constexpr const char* kSimulatorModeVariable = "PALINDO_SIM_MODE"; // "step" or "realtime"
 constexpr const char* kSimulatorDelayVariable = "PALINDO_SIM_DELAY_MS"; // real-time step delay
 
@@ -40,6 +42,7 @@ struct ServerOptions {
     std::string controlSocket; // empty: no control socket
     bool stepMode = false;
     int delayMs = 60;
+    int hotFolderPollMs = 500; // 0: the hot folder is only looked at on request
 };
 
 // The options from the environment: the work root is $PALINDO_SERVER_ROOT, else
@@ -81,6 +84,10 @@ public:
     const ServerOptions& Options() const { return m_options; }
     void Log(const std::string& line);
     std::string ControlSocketPath() const;
+    // A local file made a job as if a client had sent it (the hot folder, palindo-ctl import): the job's
+    // id, or a negative code when the file cannot be read.
+    int32_t ImportFile(const std::string& path, const std::string& name, const std::string& user);
+    HotFolder* GetHotFolder() { return m_hotFolder.get(); }
 
 private:
     struct Connection;
@@ -174,6 +181,7 @@ private:
     std::mutex m_logMutex;
     std::string m_thumbnailFolder; // guarded by m_connectionsMutex
     std::unique_ptr<ControlSocket> m_control;
+    std::unique_ptr<HotFolder> m_hotFolder;
     std::mutex m_flushMutex;
     std::condition_variable m_flushWake;
     bool m_stopFlusher = false;

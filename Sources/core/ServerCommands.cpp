@@ -115,7 +115,7 @@ bool EnsureServerFolder(const wxString& folder, bool createParent, const wxStrin
 
 // ----- ServerCommands --------------------------------------------------------------------------------
 
-ServerCommands::ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, JobList* jobList,
+ServerCommands::ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, clJobListInterface* jobList,
     QELPreviewWindow* previewWindow, CLogger* logger)
     : m_eventHandler(eventHandler)
     , m_pComGUIManager(manager)

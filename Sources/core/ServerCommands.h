@@ -4,17 +4,22 @@
 
 #include "Platform/Palindo/ComInterface.h"
 
+#include <wx/event.h>
 #include <wx/string.h>
+#include <wx/treebase.h>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 class CLogger;
 class ComGUIManager;
-class JobList;
+class clJobListInterface;
+class clPreviewAccess;
 class QELPreviewWindow;
 class wxEvtHandler;
+class ServerNotificationEvent;
 
 // A zeroed command block with magic and size set, followed by room for count job ids.
 class RemoteCommandBuffer {
@@ -44,7 +49,7 @@ bool EnsureServerFolder(const wxString& folder, bool createParent, const wxStrin
 
 class ServerCommands {
 public:
-    ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, JobList* jobList,
+    ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, clJobListInterface* jobList,
         QELPreviewWindow* previewWindow, CLogger* logger);
     ~ServerCommands();
     ServerCommands(const ServerCommands&) = delete;
@@ -89,6 +94,31 @@ public:
     // Asks for the send handle of one import (reference path at byte 282); 0 and the handle on success.
     long RequestSendJobHandle(const wxString& referencePath, int32_t& handle);
 
+    // Sends files and the files below folders as jobs (one send handle for the whole import): 0 when all
+    // went, else the code of the last failure. Shortcuts found in folders are followed; a folder is
+    // expanded once per import, so shortcuts that point at each other cannot loop.
+    long AddMultipleJobs(
+        std::vector<wxString> files, const wxString& folder, int32_t mode, bool optionA, bool optionB);
+    // How a failed import is shown (a modal message box unless replaced, e.g. by tests).
+    using ImportErrorReporter = std::function<void(const wxString& message)>;
+    void SetImportErrorReporter(ImportErrorReporter reporter) { m_importErrorReporter = std::move(reporter); }
+
+    // ---- server notifications (GUI thread)
+    void SetPreviewAccess(clPreviewAccess* preview) { m_previewAccess = preview; }
+    long OnServerNotification(ServerNotificationEvent& event);
+    long OnSystemTicketNotification(ServerNotificationEvent& event);
+    long OnJobTicketNotification(ServerNotificationEvent& event);
+    long OnPortStatusNotification(ServerNotificationEvent& event);
+    long OnPresetNotification(ServerNotificationEvent& event);
+    long OnMediaProfileNotification(ServerNotificationEvent& event);
+    long OnJobRemoved(ServerNotificationEvent& event);
+    long IgnoreNotification(ServerNotificationEvent& event);
+    long OnNestingPluginJob(const wxTreeItemId& item, int jobId);
+    // A job's GPS time stamp changed: the place of its position is looked up again.
+    void OnJobGpsStampChanged(int jobId);
+    // Whether the dispatch yields to pending events first (tests that drive it directly turn it off).
+    void SetYieldBeforeDispatch(bool yield) { m_yieldBeforeDispatch = yield; }
+
     void SetAutoNesting(bool flag) { m_autoNesting = flag; }
     void SetNestingResultPending(bool flag) { m_nestingResultPending = flag; }
     bool IsNestingResultPending() const { return m_autoNesting && m_nestingResultPending; }
@@ -103,11 +133,14 @@ private:
     long SendIdsCommand(
         const char* name, int32_t target, int32_t secondValue, const std::vector<int32_t>& ids, int32_t* reply);
     wxString GetBackupFolder() const;
+    void QueueEvent(const wxEventType& type, int id, long extra = 0) const;
+    long OnTiffCopyNotification(ServerNotificationEvent& event, int status);
+    void YieldToPendingEvents() const;
     void LogError(const wxString& message) const;
 
     wxEvtHandler* m_eventHandler;
     ComGUIManager* m_pComGUIManager;
-    JobList* m_jobList;
+    clJobListInterface* m_jobList;
     QELPreviewWindow* m_previewWindow;
     CLogger* m_logger;
     std::vector<std::pair<int32_t, int32_t>> m_tiffExports; // {source job, copy job or -1}
@@ -115,4 +148,7 @@ private:
     bool m_nestingResultPending = false;
     bool m_jobListed = false;
     int m_pendingStatusRefreshCount = 0;
+    clPreviewAccess* m_previewAccess = nullptr;
+    ImportErrorReporter m_importErrorReporter;
+    bool m_yieldBeforeDispatch = true;
 };

@@ -136,6 +136,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     ClearPageModifications();
 
     SetupComGUICommunication();
+    SetupJobTree();
     SetCurrentSessionId(true);
     LoadAllJobs();
     UpgradePreviewSize();
@@ -159,6 +160,8 @@ MainFrame::~MainFrame()
     SetCurrentSessionId(false);
     if (m_pComGUIManager)
         m_pComGUIManager->ClearNotificationTarget();
+    if (m_pServerCommands)
+        m_pServerCommands->SetPreviewAccess(nullptr);
     if (m_servicesReceiver) {
         m_servicesReceiver(std::move(m_pComGUIManager), std::move(m_pServerCommands));
         return;
@@ -301,7 +304,7 @@ long MainFrame::LoadAllJobs()
 {
     long result = -1;
     if (m_bServerLinkReady && m_pJobList) {
-        result = m_pJobList->LoadAllJobs(-1);
+        result = m_pJobList->LoadAllJobs();
         if (result == 0) {
             m_pJobList->SelectFirstJob();
             LogInfo(" LoadAllJobs succesfull");

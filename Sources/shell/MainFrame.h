@@ -26,6 +26,10 @@ class ServerCommands;
 class clListBook;
 class clSettingsXml;
 class clSplitterWindow;
+class clPreviewAccess;
+class ServerNotificationEvent;
+class wxListEvent;
+class wxTreeEvent;
 class wxBoxSizer;
 class wxCheckBox;
 class wxImageList;
@@ -118,6 +122,15 @@ public:
     wxPanel* GetPropertiesPane() const { return m_pPropertiesPane; }
     wxPanel* GetPreviewPane() const { return m_pPreviewPane; }
     wxToolBar* GetMainToolBar() const { return m_pMainToolBar; }
+
+    // ---- job list events and importing files as jobs
+    void ShowImportDialog();
+    // Imports what the import dialog gave: nothing when one of the files has gone meanwhile.
+    long ImportChosenFiles(const wxArrayString& paths);
+    const wxString& GetLastImportFolder() const { return m_lastImportFolder; }
+    // Replaces the import dialog's "File was not found:" message box (tests).
+    void SetImportMessageHook(std::function<void(const wxString&)> hook) { m_importMessageHook = std::move(hook); }
+    int GetCurrentJobId() const { return m_currentJobId; }
     wxPanel* GetJobListPane() const { return m_pJobListPane; }
     QELPreviewWindow* GetPreviewWindow() const { return m_pPreviewWindow; }
     clListBook* GetPropertiesBook() const { return m_pPropertiesBook; }
@@ -249,6 +262,17 @@ private:
     void OnExpertModeCheckBox(wxCommandEvent& event);
     void OnListBookPageSelected(wxCommandEvent& event);
     void OnVerifyListColumnClick(wxListEvent& event);
+    void SetupJobTree();
+    void OnServerNotifyEvent(ServerNotificationEvent& event);
+    void OnJobTreeEvent(wxTreeEvent& event);
+    void OnJobSelectionChanging(wxTreeEvent& event);
+    void OnJobSelectionChanged(wxTreeEvent& event);
+    void OnJobItemRightClick(wxTreeEvent& event);
+    void OnJobTreeKey(wxTreeEvent& event);
+    void OnJobItemsDropped(wxTreeEvent& event);
+    void OnJobListHeaderEvent(wxListEvent& event);
+    void OnJobListMenu(wxCommandEvent& event);
+    long OpenFilesAsJobs(const wxArrayString& paths, const wxString& referencePath, long target, int flagA, int flagB);
 
     // services
     clSettingsXml* m_pSettings = nullptr;
@@ -291,6 +315,12 @@ private:
     wxArrayString m_spotNameLists[5];
     int m_spotNameValues[5] = { 0, 0, 0, 0, 0 };
     JobListColumnSettings m_jobListColumns;
+    std::unique_ptr<clPreviewAccess> m_pPreviewAccess;
+    bool m_bTreeEventBusy = false;
+    int m_currentJobId = -1;
+    unsigned long m_lastPopupTime = 0;
+    wxString m_lastImportFolder;
+    std::function<void(const wxString&)> m_importMessageHook;
     wxString m_programFolder;
 
     // windows (owned by the window tree)
