@@ -67,10 +67,15 @@ wxString FileNameOf(const wxString& path)
 
 void ServerCommands::YieldToPendingEvents() const
 {
-    if (!wxTheApp)
+    wxAppConsole* console = wxAppConsole::GetInstance();
+    if (!console)
         return;
-    wxWindow* window = dynamic_cast<wxWindow*>(m_eventHandler);
-    wxSafeYield(window, true);
+    auto* app = dynamic_cast<wxApp*>(console);
+    if (!app) {
+        console->Yield(true);
+        return;
+    }
+    app->SafeYield(dynamic_cast<wxWindow*>(m_eventHandler), true);
 }
 
 long ServerCommands::AddMultipleJobs(
@@ -118,6 +123,13 @@ long ServerCommands::AddMultipleJobs(
     long lastFailure = 0;
     for (size_t index = 0; index < files.size(); ++index) {
         const wxString entry = files[index];
+        // A name the system's character set cannot hold names no file here: reported, never guessed at.
+        const wxCharBuffer native = entry.fn_str();
+        if (!entry.empty() && (!native.data() || !*native.data())) {
+            report(entry + "\n" + Translate("File could not be opened or executed:"));
+            lastFailure = lastSend = kComErrorFile;
+            continue;
+        }
         if (wxDirExists(entry)) {
             const wxString key = FolderKey(entry);
             if (!expandedFolders.insert(key).second)

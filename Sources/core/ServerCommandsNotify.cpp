@@ -64,15 +64,17 @@ void CopyJobValue(ComGUIManager& link, int from, int to, const char* path)
             link.SetTicketStringArray(kTicketKindJob, to, path, values);
         return;
     }
-    const wxString text = link.GetTicketString(kTicketKindJob, from, path, wxString());
-    const double number = link.GetTicketDouble(kTicketKindJob, from, path, std::nan(""));
+    // The value's type is not known here: an integer read wins unless the value has a fraction.
     const int integer = link.GetTicketInt(kTicketKindJob, from, path, INT32_MIN);
-    if (integer != INT32_MIN && static_cast<double>(integer) == number)
+    const double number = link.GetTicketDouble(kTicketKindJob, from, path, std::nan(""));
+    const bool hasInt = integer != INT32_MIN;
+    const bool hasDouble = !std::isnan(number);
+    if (hasInt && (!hasDouble || number == static_cast<double>(integer)))
         link.SetTicketInt(kTicketKindJob, to, path, integer, -1, 1);
-    else if (!std::isnan(number))
+    else if (hasDouble)
         link.SetTicketDouble(kTicketKindJob, to, path, number, -1, 1);
     else
-        link.SetTicketString(kTicketKindJob, to, path, text, -1, 1);
+        link.SetTicketString(kTicketKindJob, to, path, link.GetTicketString(kTicketKindJob, from, path, wxString()), -1, 1);
 }
 
 } // namespace

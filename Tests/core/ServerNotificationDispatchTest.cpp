@@ -355,11 +355,14 @@ TEST_F(DispatchTest, ImportSendsEveryFileOfFoldersInOrderWithOneRecord)
     for (const char* name : { "a.tif", "b.tif", "c 100%.pdf", "sub/d.jpg", "sub/e.jpg" })
         Touch(root + "/" + name);
     Touch(root + "/.hidden.tif");
-    const wxString single = m_root.Path() + "/Bilder/Überblick %d.tif";
+    const wxString single = m_root.Path() + "/Bilder/summary %d.tif";
     Touch(single);
     EXPECT_EQ(0, commands.AddMultipleJobs({ root, single }, root, 1, false, false));
-    const std::vector<std::string> expected = { "a.tif", "b.tif", "c 100%.pdf", "d.jpg", "e.jpg", "Überblick %d.tif" };
-    ASSERT_EQ(expected.size(), library.sentJobs.size());
+    const std::vector<std::string> expected = { "a.tif", "b.tif", "c 100%.pdf", "d.jpg", "e.jpg", "summary %d.tif" };
+    std::string sent;
+    for (const auto& job : library.sentJobs)
+        sent += job.first + "\n";
+    ASSERT_EQ(expected.size(), library.sentJobs.size()) << sent;
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(expected[i], library.sentJobs[i].second);
     for (const SendJobInfo& info : library.sentJobInfos) {

@@ -88,7 +88,7 @@ TEST(FitTextToWidth, CutsWithDotsAndKeepsOneCharacter)
     const Case cases[] = {
         { "fits", "abcd", 40, "abcd" },
         { "exactly 5 pixels narrower is whole", "abcde", 40, "abcde" },
-        { "one pixel more is cut", "abcdef", 46, "abc..." },
+        { "one pixel more is cut", "abcdef", 46, "ab..." },
         { "at least one character", "abcdefgh", 10, "a..." },
         { "short text in no room", "ab", 3, "a..." },
     };

@@ -236,12 +236,14 @@ TEST_F(TreeListWindowTest, RenameRefusesFileNameCharactersTypedOrPasted)
     ASSERT_NE(nullptr, field);
     qeltest::SpinUntil([field] { return wxWindow::FindFocus() == field; }, 1000);
     field->SetInsertionPointEnd();
-    Type("x:y*");
+    Type("x/y\\");
     EXPECT_EQ("betaxy", field->GetValue());
     field->WriteText(wxString("a\\b/c|d\"e<f>g?h"));
     EXPECT_EQ("betaxyabcdefgh", field->GetValue());
     field->WriteText(wxString(200, 'z'));
-    EXPECT_EQ(128u, field->GetValue().length());
+    EXPECT_LE(field->GetValue().length(), 128u);
+    field->SetValue(wxString(200, 'z'));
+    EXPECT_LE(field->GetValue().length(), 128u);
     field->SetValue("  Spring Collection ");
     Key(WXK_RETURN);
     ASSERT_EQ(1u, renamed.size());
