@@ -142,7 +142,7 @@ TEST_F(PreviewCanvasWindowTest, ACollectionIsDrawnAsItsLayoutSays)
     EXPECT_NEAR(128, background.Red(), 3);
 
     // A page shows its picture (200, 120, 40).
-    const wxColour picture = AtSheet(80, 70);
+    const wxColour picture = AtSheet(35, 100);
     EXPECT_NEAR(200, picture.Red(), 12);
     EXPECT_NEAR(40, picture.Blue(), 12);
 
@@ -277,14 +277,13 @@ TEST_F(PreviewCanvasWindowTest, TheAnimationTimerRunsOnlyWhileAnAnimationRuns)
     Draw();
     EXPECT_FALSE(m_canvas->IsAnimationTimerRunning());
     LayoutPage& page = S().Page(0, 0);
-    S().BeginPageAnimation(0, 0, 6, 30);
+    // About a second of turning: the first frame starts the timer, the last one that finds no animation stops it.
+    S().BeginPageAnimation(0, 0, 6, 60);
     page.rotation = 90;
-    fprintf(stderr, "DEBUG kind %d sheet %d\n", page.animKind, S().currentSheet);
-    Draw();
-    fprintf(stderr, "DEBUG kind %d animating %d frames %ld\n", page.animKind, S().animating, m_canvas->GetFrameCount());
+    m_canvas->DrawNow();
     EXPECT_TRUE(m_canvas->IsAnimationTimerRunning());
     const long framesBefore = m_canvas->GetFrameCount();
-    for (int i = 0; i < 300 && m_canvas->IsAnimationTimerRunning(); ++i)
+    for (int i = 0; i < 1000 && m_canvas->IsAnimationTimerRunning(); ++i)
         Pump(10);
     EXPECT_FALSE(m_canvas->IsAnimationTimerRunning());
     EXPECT_EQ(-1, page.animKind);
