@@ -50,6 +50,10 @@ public:
 
     // Told the preview mediator's kind 2 after the first page of a single job was placed.
     void SetNotifier(std::function<void(int)> notify) { m_notify = std::move(notify); }
+    // Reads the strip and logo pictures named by a job's footer settings (job id, footer, first and second
+    // strip, nesting), once those settings were read.
+    using FooterImageReader = std::function<void(int, FooterSettings&, ControlStrip&, ControlStrip&, bool)>;
+    void SetFooterImageReader(FooterImageReader reader) { m_footerImages = std::move(reader); }
 
     // The system's preview folder with a trailing separator; empty when the server names none.
     static wxString ReadPreviewFolder(ComGUIManager& tickets);
@@ -78,4 +82,5 @@ private:
     ComGUIManager& m_tickets;
     wxString m_previewFolder;
     std::function<void(int)> m_notify;
+    FooterImageReader m_footerImages;
 };

@@ -15,6 +15,7 @@
 #include "core/clTranslator.h"
 #include "dialogs/PreferencesDialog.h"
 #include "preview/QELPreviewWindow.h"
+#include "shell/clPreviewMediator.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesLayout.h"
@@ -151,6 +152,8 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
         m_pComGUIManager->AddNotificationPaths(wxArrayString(1, "System/Controlstrip/TicketID"), kTicketKindSystem, -3);
     }
 
+    CreatePreviewMediator();
+    BindPreviewCommands();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
 }
@@ -599,6 +602,10 @@ void MainFrame::StartUpdateCheckTimer(bool soon)
 void MainFrame::OnClose(wxCloseEvent& event)
 {
     m_bClosing = true;
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->SetPreviewMediator(nullptr);
+    if (m_pPreviewMediator)
+        m_pPreviewMediator->Clear();
     if (m_pComGUIManager)
         m_pComGUIManager->ClearNotificationTarget();
     SaveFrameSettings();

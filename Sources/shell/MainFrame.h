@@ -24,6 +24,8 @@ class PropertiesVerify;
 class QELPreviewWindow;
 class ServerCommands;
 class clListBook;
+class clPreviewLayoutTarget;
+class clPreviewMediator;
 class clSettingsXml;
 class clSplitterWindow;
 class clPreviewAccess;
@@ -112,6 +114,11 @@ public:
     int AskAcceptPendingChanges();
     void RefreshSelectedJobItem();
     void SelectPreviewPagesOfSelectedJobs();
+    // The go-between of the canvas and the job's pages; made once near the end of the construction.
+    void CreatePreviewMediator();
+    clPreviewMediator* GetPreviewMediator() const { return m_pPreviewMediator.get(); }
+    // The page layout page as the mediator writes into it; null until that page exists.
+    void SetPreviewLayoutTarget(clPreviewLayoutTarget* target);
     void SuspendJobCountUpdates(bool suspend);
     wxString GetSeparationName(int page);
     int GetBarsHeight() const;
@@ -273,6 +280,14 @@ private:
     void OnJobListHeaderEvent(wxListEvent& event);
     void OnJobListMenu(wxCommandEvent& event);
     long OpenFilesAsJobs(const wxArrayString& paths, const wxString& referencePath, long target, int flagA, int flagB);
+    // The preview's View menu, toolbar, cropping and dynamic menu commands (MainFramePreviewCommands.cpp).
+    void BindPreviewCommands();
+    void OnViewMenu(wxCommandEvent& event);
+    void OnPreviewToolButton(wxCommandEvent& event);
+    void OnPreviewToolbar(wxCommandEvent& event);
+    void OnCropMenu(wxCommandEvent& event);
+    void OnFitToMenu(wxCommandEvent& event);
+    void OnUsePageMenu(wxCommandEvent& event);
 
     // services
     clSettingsXml* m_pSettings = nullptr;
@@ -363,4 +378,8 @@ private:
     // preferences copies (built by the preferences dialog)
     PreferencesDialog* m_pPreferencesDialog = nullptr;
     PropertiesPrint* m_pWizardPrintPanel = nullptr;
+
+    // the preview mediator and the page layout target it writes into
+    std::unique_ptr<clPreviewMediator> m_pPreviewMediator;
+    clPreviewLayoutTarget* m_pPreviewLayoutTarget = nullptr;
 };
