@@ -33,6 +33,7 @@ constexpr const char* kJournalVariable = "PALINDO_JOURNAL"; // journal file
 constexpr const char* kControlSocketVariable = "PALINDO_CONTROL_SOCKET"; // socket path, or "none"
 constexpr const char* kSimulatorModeVariable = "PALINDO_SIM_MODE"; // "step" or "realtime"
 constexpr const char* kSimulatorDelayVariable = "PALINDO_SIM_DELAY_MS"; // real-time step delay
+constexpr const char* kGpsDataVariable = "PALINDO_GPS_DATA"; // folder of the GPS source files, or "none"
 
 struct ServerOptions {
     std::string root; // work root; its Tickets folder holds the ticket files

@@ -7,11 +7,13 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CLogger;
 class ComGUIManager;
+class clGeoDatabase;
 class JobList;
 class QELPreviewWindow;
 class wxEvtHandler;
@@ -89,6 +91,10 @@ public:
     // Asks for the send handle of one import (reference path at byte 282); 0 and the handle on success.
     long RequestSendJobHandle(const wxString& referencePath, int32_t& handle);
 
+    // A job's "Input/Exif/GPS/DateStamp" changed: writes the place nearest to its GPS position into the job.
+    long OnJobGpsChanged(int jobId);
+    clGeoDatabase* GetGeoDatabase() const { return m_pGeoDatabase.get(); }
+
     void SetAutoNesting(bool flag) { m_autoNesting = flag; }
     void SetNestingResultPending(bool flag) { m_nestingResultPending = flag; }
     bool IsNestingResultPending() const { return m_autoNesting && m_nestingResultPending; }
@@ -110,6 +116,7 @@ private:
     JobList* m_jobList;
     QELPreviewWindow* m_previewWindow;
     CLogger* m_logger;
+    std::unique_ptr<clGeoDatabase> m_pGeoDatabase;
     std::vector<std::pair<int32_t, int32_t>> m_tiffExports; // {source job, copy job or -1}
     bool m_autoNesting = true;
     bool m_nestingResultPending = false;
