@@ -306,9 +306,7 @@ long SpotColorFileReader::ReadEntryData(const SpotEntryHeader* entry, std::uint8
         return kSpotFileBadRead;
     if (m_text)
         return ParseTextEntry(const_cast<SpotEntryHeader*>(entry), buffer, false);
-    // The data block must lie inside the file.
-    if (entry->dataOffset < 0 || entry->dataSize < 0
-        || static_cast<long long>(entry->dataOffset) + entry->dataSize > m_fileSize)
+    if (!DataBlockFits(*entry))
         return kSpotFileBadRead;
     const long position = keepPosition ? std::ftell(m_file) : 0;
     if (std::fseek(m_file, entry->dataOffset, SEEK_SET) != 0)
@@ -318,6 +316,14 @@ long SpotColorFileReader::ReadEntryData(const SpotEntryHeader* entry, std::uint8
     if (keepPosition)
         std::fseek(m_file, position, SEEK_SET);
     return kSpotFileOk;
+}
+
+bool SpotColorFileReader::DataBlockFits(const SpotEntryHeader& entry) const
+{
+    if (m_text)
+        return entry.dataSize >= 0 && entry.dataSize <= 1024;
+    return entry.dataOffset >= 0 && entry.dataSize >= 0
+        && static_cast<long long>(entry.dataOffset) + entry.dataSize <= m_fileSize;
 }
 
 bool SpotColorFileReader::NextTextLine(std::string& line)
@@ -452,16 +458,22 @@ long SpotColorFileReader::ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* b
             if (m_section == kPerByte)
                 values[i] = ToByte(std::trunc(values[i]));
         }
+        // The ramp goes into a buffer of the header's size: after a restart the entry read here may be of
+        // another section than the header that sized the buffer.
+        std::uint8_t ramp[1024] = {};
         for (int s = 0; s < 256; ++s) {
             if (lab) {
-                buffer[3 * s] = ToByte(std::trunc(s * values[0] / 100));
-                buffer[3 * s + 1] = ToByte(std::trunc(s * (values[1] + 128) / 255));
-                buffer[3 * s + 2] = ToByte(std::trunc(s * (values[2] + 128) / 255));
+                ramp[3 * s] = ToByte(std::trunc(s * values[0] / 100));
+                ramp[3 * s + 1] = ToByte(std::trunc(s * (values[1] + 128) / 255));
+                ramp[3 * s + 2] = ToByte(std::trunc(s * (values[2] + 128) / 255));
             } else {
                 for (int c = 0; c < 4; ++c)
-                    buffer[4 * s + c] = ToByte(std::trunc(s * values[c] / 100));
+                    ramp[4 * s + c] = ToByte(std::trunc(s * values[c] / 100));
             }
         }
+        const std::size_t produced = lab ? 768 : 1024;
+        std::memcpy(
+            buffer, ramp, std::min<std::size_t>(produced, static_cast<std::size_t>(std::max(entry->dataSize, 0))));
         return kSpotFileOk;
     }
 }

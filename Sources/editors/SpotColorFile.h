@@ -106,6 +106,9 @@ public:
     void Close();
     void Reset();
 
+    // True when the entry's data block lies inside the file (always for a text library's computed data).
+    bool DataBlockFits(const SpotEntryHeader& entry) const;
+
     bool IsOpen() const { return m_open; }
     bool IsText() const { return m_text; }
 

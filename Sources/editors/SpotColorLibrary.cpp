@@ -106,6 +106,9 @@ long SpotColorLibrary::LoadFile(const char* path)
             if (reader.ReadEntryHeader(&entry, &header) != kSpotFileOk)
                 continue;
             if (entry.type == kSpotWeight) {
+                // Sizes are checked against the file before anything is allocated for them.
+                if (!reader.DataBlockFits(entry))
+                    return 0;
                 std::vector<std::uint8_t> weight(static_cast<std::size_t>(std::max(entry.dataSize, 0)));
                 if (weight.empty() || reader.ReadEntryData(&entry, weight.data(), true) != kSpotFileOk)
                     return 0;
@@ -127,6 +130,8 @@ long SpotColorLibrary::LoadFile(const char* path)
         long k = 0;
         for (const auto& record : plain) {
             const std::int32_t type = record->type;
+            if (!reader.DataBlockFits(record->header))
+                break;
             buffer.assign(static_cast<std::size_t>(std::max(record->header.dataSize, PartsSize(type))), 0);
             if (reader.ReadEntryData(&record->header, buffer.data(), false) != kSpotFileOk)
                 break;

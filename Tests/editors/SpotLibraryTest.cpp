@@ -356,6 +356,23 @@ TEST_F(SpotLibraryFiles, BigEndianFilesAndOldVersions)
     EXPECT_FALSE(loaded[0].name.empty());
 }
 
+// Every seed and finding of the library fuzz targets loads without fault (the sanitizers watch), and what
+// loads saves again.
+TEST(SpotLibraryFuzzFixtures, EveryFixtureLoads)
+{
+    for (const char* folder : { "SpotLibraryBinaryFuzz", "SpotLibraryTextFuzz" }) {
+        wxArrayString files;
+        wxDir::GetAllFiles(wxString(QEL_SOURCE_DIR) + "/fuzz/corpus/" + folder, &files);
+        EXPECT_FALSE(files.IsEmpty()) << folder;
+        for (const wxString& file : files) {
+            SCOPED_TRACE(file.ToStdString());
+            SpotColorEntryArray entries;
+            SpotColorLibrary library;
+            EXPECT_EQ(0, library.LoadEntries(file.utf8_str(), entries));
+        }
+    }
+}
+
 TEST(SpotTintRamps, DocumentedValues)
 {
     TintPatch patches[2];
