@@ -51,6 +51,36 @@ constexpr const char* kBackupHeader = "PALINDO-BACKUP 1\n";
 constexpr int kMaxPreviewPages = 50;
 constexpr int kCollectionFileType = 4096;
 
+// Folder of the GPS source files that come with the installation: $PALINDO_GPS_DATA, else the cache that
+// scripts/gps-data.sh fills.
+std::string GpsDataFolder()
+{
+    if (const char* folder = std::getenv(kGpsDataVariable))
+        return std::strcmp(folder, "none") == 0 ? std::string() : std::string(folder);
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        return std::string(cache) + "/qel-palindo/gps";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.cache/qel-palindo/gps";
+    return std::string();
+}
+
+// Installs the GPS source files into the install folder's "GPS" folder as links (the data are large and
+// never written there: the client writes only files of other names, each by renaming a new file into place).
+void InstallGpsData(const std::string& installFolder)
+{
+    const std::string data = GpsDataFolder();
+    struct stat info { };
+    if (data.empty() || ::stat((data + "/geo_id_utf8.txt").c_str(), &info) != 0)
+        return;
+    const std::string target = installFolder + "/GPS";
+    MakePrivateFolders(target);
+    for (const char* name : { "geo_id_utf8.txt", "Region.txt" }) {
+        const std::string link = target + "/" + name;
+        if (::lstat(link.c_str(), &info) != 0 && ::stat((data + "/" + name).c_str(), &info) == 0)
+            (void)::symlink((data + "/" + name).c_str(), link.c_str());
+    }
+}
+
 bool IsRegularFile(const std::string& path, long long* size = nullptr, time_t* modified = nullptr)
 {
     struct stat info { };
@@ -193,6 +223,7 @@ StandInServer::StandInServer(ServerOptions options)
             &m_folders.remoteOut, &m_folders.work, &m_folders.mediaProfiles, &m_folders.referenceProfiles,
             &m_folders.spotColors, &m_folders.visual, &m_folders.lab, &m_folders.controlStrips, &m_folders.logos })
         MakePrivateFolders(*folder);
+    InstallGpsData(m_folders.root);
     m_thumbnailFolder = m_folders.thumbnails;
     EnsureImageHandlers();
 

@@ -35,6 +35,7 @@ constexpr const char* kControlSocketVariable = "PALINDO_CONTROL_SOCKET"; // sock
 constexpr const char* kHotFolderPollVariable = "PALINDO_HOTFOLDER_POLL_MS";
 constexpr const char* kSimulatorModeVariable = "PALINDO_SIM_MODE"; // "step" or "realtime"
 constexpr const char* kSimulatorDelayVariable = "PALINDO_SIM_DELAY_MS"; // real-time step delay
+constexpr const char* kGpsDataVariable = "PALINDO_GPS_DATA"; // folder of the GPS source files, or "none"
 
 struct ServerOptions {
     std::string root; // work root; its Tickets folder holds the ticket files

@@ -1,10 +1,12 @@
 #include "core/ServerCommands.h"
 
 #include "core/ComGUIManager.h"
+#include "core/clGeoDatabase.h"
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/TicketText.h"
 
+#include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -12,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
@@ -122,10 +125,25 @@ ServerCommands::ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manage
     , m_jobList(jobList)
     , m_previewWindow(previewWindow)
     , m_logger(logger)
+    , m_pGeoDatabase(new (std::nothrow) clGeoDatabase)
 {
+    // Converting the place data and building its index can take seconds: with an application running,
+    // that work goes to a worker thread and the jobs are updated when it is done.
+    if (m_pGeoDatabase && wxTheApp)
+        m_pGeoDatabase->SetBackgroundPoster([](std::function<void()> work) {
+            if (wxTheApp)
+                wxTheApp->CallAfter(std::move(work));
+        });
 }
 
 ServerCommands::~ServerCommands() = default;
+
+long ServerCommands::OnJobGpsChanged(int jobId)
+{
+    if (!m_pGeoDatabase)
+        return 0;
+    return m_pGeoDatabase->UpdateJobLocation(m_pComGUIManager, kTicketKindJob, jobId);
+}
 
 void ServerCommands::LogError(const wxString& message) const
 {

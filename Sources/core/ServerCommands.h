@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@ class CLogger;
 class ComGUIManager;
 class clJobListInterface;
 class clPreviewAccess;
+class clGeoDatabase;
+class JobList;
 class QELPreviewWindow;
 class wxEvtHandler;
 class ServerNotificationEvent;
@@ -114,10 +117,11 @@ public:
     long OnJobRemoved(ServerNotificationEvent& event);
     long IgnoreNotification(ServerNotificationEvent& event);
     long OnNestingPluginJob(const wxTreeItemId& item, int jobId);
-    // A job's GPS time stamp changed: the place of its position is looked up again.
-    void OnJobGpsStampChanged(int jobId);
     // Whether the dispatch yields to pending events first (tests that drive it directly turn it off).
     void SetYieldBeforeDispatch(bool yield) { m_yieldBeforeDispatch = yield; }
+    // A job's "Input/Exif/GPS/DateStamp" changed: writes the place nearest to its GPS position into the job.
+    long OnJobGpsChanged(int jobId);
+    clGeoDatabase* GetGeoDatabase() const { return m_pGeoDatabase.get(); }
 
     void SetAutoNesting(bool flag) { m_autoNesting = flag; }
     void SetNestingResultPending(bool flag) { m_nestingResultPending = flag; }
@@ -143,6 +147,7 @@ private:
     clJobListInterface* m_jobList;
     QELPreviewWindow* m_previewWindow;
     CLogger* m_logger;
+    std::unique_ptr<clGeoDatabase> m_pGeoDatabase;
     std::vector<std::pair<int32_t, int32_t>> m_tiffExports; // {source job, copy job or -1}
     bool m_autoNesting = true;
     bool m_nestingResultPending = false;

@@ -200,12 +200,6 @@ long ServerCommands::OnJobRemoved(ServerNotificationEvent& event)
     return m_jobList->RemoveJob(event.m_ticketId);
 }
 
-void ServerCommands::OnJobGpsStampChanged(int jobId)
-{
-    // The place lookup of the job's GPS position belongs here once the place database is linked in.
-    (void)jobId;
-}
-
 long ServerCommands::OnNestingPluginJob(const wxTreeItemId& item, int jobId)
 {
     if (!m_pComGUIManager || !m_jobList)
@@ -330,7 +324,7 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
             QueueEvent(clJobDisplayStatusEvent, jobId);
     }
     if (path == "Input/Exif/GPS/DateStamp")
-        OnJobGpsStampChanged(jobId);
+        OnJobGpsChanged(jobId);
 
     if (!m_previewAccess || m_previewAccess->GetJobId() != shownCandidate)
         return result;

@@ -14,6 +14,7 @@
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/PreferencesDialog.h"
+#include "editors/SpotNameLists.h"
 #include "preview/QELPreviewWindow.h"
 #include "shell/clPreviewMediator.h"
 #include "properties/PropertiesColor.h"
@@ -113,6 +114,16 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     CreateAndInitializeComGUICommunication();
     ApplyProductTypeAndTheme();
     LoginAtStart();
+    // The built-in spot colour name lists, once, after the log-in; the name file goes under the work root.
+    LoadSpotColorNameLists(m_pComGUIManager.get(), m_programFolder, GetWorkRootFolder(),
+        [this](const wxString& text) { return GetTextExtent(text).GetWidth(); });
+    for (int list = 0; list < kSpotListCount; ++list) {
+        const SpotNameListSet& lists = ::GetSpotColorNameLists();
+        m_spotNameLists[list].Clear();
+        for (std::size_t i = 0; i < lists.lists[list].GetCount(); ++i)
+            m_spotNameLists[list].Add(lists.lists[list][i].name);
+        m_spotNameValues[list] = lists.widths[list];
+    }
 
     ApplyProductTypeColorPreset(m_previousProductType, m_productType);
     ApplyProductTypePreviewDefaults(m_previousProductType, m_productType);
