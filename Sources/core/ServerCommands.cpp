@@ -129,10 +129,10 @@ ServerCommands::ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manage
 {
     // Converting the place data and building its index can take seconds: with an application running,
     // that work goes to a worker thread and the jobs are updated when it is done.
-    if (m_pGeoDatabase && wxTheApp)
+    if (m_pGeoDatabase && wxAppConsole::GetInstance())
         m_pGeoDatabase->SetBackgroundPoster([](std::function<void()> work) {
-            if (wxTheApp)
-                wxTheApp->CallAfter(std::move(work));
+            if (wxAppConsole* app = wxAppConsole::GetInstance())
+                app->CallAfter(std::move(work));
         });
 }
 
