@@ -5,6 +5,7 @@
 #include "controls/BuiltinImages.h"
 #include "controls/clListBook.h"
 #include "controls/clSplitterWindow.h"
+#include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
@@ -16,6 +17,7 @@
 #include "dialogs/PreferencesDialog.h"
 #include "editors/SpotNameLists.h"
 #include "preview/QELPreviewWindow.h"
+#include "shell/ColorPreviewAdapter.h"
 #include "shell/clPreviewMediator.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
@@ -167,6 +169,16 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     BindPreviewCommands();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
+    Bind(clColorListsChangedEvent, [this](wxCommandEvent&) {
+        if (m_pColorPanel)
+            m_pColorPanel->ReloadPresetLists();
+    });
+    Bind(clReferenceProfilesChangedEvent, [this](wxCommandEvent& event) {
+        if (!m_pColorPanel)
+            return;
+        m_pColorPanel->ReloadSourceProfiles(static_cast<int>(event.GetExtraLong()));
+        m_pColorPanel->ReloadSimulationProfiles();
+    });
 }
 
 MainFrame::~MainFrame()

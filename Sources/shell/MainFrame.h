@@ -17,6 +17,7 @@ class CLogger;
 class ComGUIManager;
 class PreferencesDialog;
 class PropertiesColor;
+class ColorPreviewAdapter;
 class PropertiesInfo;
 class PropertiesLayout;
 class PropertiesPrint;
@@ -382,4 +383,5 @@ private:
     // the preview mediator and the page layout target it writes into
     std::unique_ptr<clPreviewMediator> m_pPreviewMediator;
     clPreviewLayoutTarget* m_pPreviewLayoutTarget = nullptr;
+    std::unique_ptr<ColorPreviewAdapter> m_pColorPreviewAdapter;
 };

@@ -1,0 +1,375 @@
+// The colour tab against the stand-in server: the management page loads and saves the workflow's colour values
+// in their order, its presets are created, refused when locked, kept while a job uses them and removed; the
+// adjustment page follows the job's image type and tells the preview of every change.
+#include "FakeMainFrame.h"
+#include "TestSupport.h"
+#include "Tests/controls/CtlWindowFixture.h"
+#include "Tests/preview/StandInSession.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertyNotebooks.h"
+#include "properties/clPropertyBase.h"
+#include "properties/color/ColorPresets.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorManagement.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using B = clPropertyBase;
+
+class RecordingPreviewLink : public ColorPreviewLink {
+public:
+    void OnAdjustmentControlChanged(wxWindow*, int controlId) override { changed.push_back(controlId); }
+    void GetCommonSelection(AdjustmentSelection&) override { }
+    std::vector<int> changed;
+};
+
+class ColorPanelWindowTest : public qeltest::CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CtlWindowFixture::SetUp();
+        ResetColorPageDialogs();
+        m_frame->SetSize(560, 1100);
+        m_journal = std::string(m_journalFolder.Path().utf8_str()) + "/journal.txt";
+        setenv("PALINDO_JOURNAL", m_journal.c_str(), 1);
+        ColorPageDialogs& dialogs = GetColorPageDialogs();
+        dialogs.askName = [this](wxWindow*, const wxString& initial, const wxString&, bool note, wxString& name) {
+            suggested.push_back(initial);
+            notes.push_back(note);
+            if (names.empty())
+                return false;
+            name = names.front();
+            names.erase(names.begin());
+            return true;
+        };
+        dialogs.askYesNo = [this](wxWindow*, const wxString& message, const wxString&) {
+            questions.push_back(message);
+            return answer;
+        };
+        dialogs.showMessage
+            = [this](wxWindow*, const wxString& message, const wxString&, bool) { messages.push_back(message); };
+        dialogs.reveal = [this](const wxString& path) {
+            revealed.push_back(path);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        ResetColorPageDialogs();
+        unsetenv("PALINDO_JOURNAL");
+        CtlWindowFixture::TearDown();
+    }
+
+    void OpenPanel(ComGUIManager* manager, int mode)
+    {
+        panel = new PropertiesColor(m_panel, mode, nullptr);
+        m_sizer->Add(panel, 1, wxEXPAND);
+        CreateColorPropertiesNotebook(panel, false, true, true, true, true, true);
+        notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
+        ASSERT_NE(nullptr, notebook);
+        panel->AttachPages(notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2), notebook->GetPage(3));
+        panel->SetTicketAccess(manager);
+        panel->SetPreviewLink(&preview);
+        m_panel->Layout();
+    }
+
+    wxWindow* SourcePage(int space)
+    {
+        auto* sources = B::FindControl<wxNotebook>(panel, 10128);
+        return sources ? sources->GetPage(static_cast<size_t>(space)) : nullptr;
+    }
+
+    template <typename Event = wxCommandEvent> void Fire(wxWindow* control, wxEventType type)
+    {
+        Event event(type, control->GetId());
+        event.SetEventObject(control);
+        control->ProcessWindowEvent(event);
+    }
+    void Choose(wxWindow* window, int id, int index)
+    {
+        auto* choice = B::FindControl<wxChoice>(window, id);
+        ASSERT_NE(nullptr, choice) << id;
+        choice->SetSelection(index);
+        Fire(choice, wxEVT_CHOICE);
+    }
+    void ChooseData(wxWindow* window, int id, intptr_t data)
+    {
+        const int index = B::FindClientData(window, id, reinterpret_cast<void*>(data), -1);
+        ASSERT_GE(index, 0) << id;
+        Choose(window, id, index);
+    }
+    void Click(int id)
+    {
+        auto* button = B::FindControl<wxButton>(panel, id);
+        ASSERT_NE(nullptr, button) << id;
+        Fire(button, wxEVT_BUTTON);
+    }
+
+    // The ticket paths written to (kind, id), in journal order.
+    std::vector<std::string> Writes(int kind, int id)
+    {
+        std::vector<std::string> paths;
+        std::ifstream in(m_journal);
+        const std::string prefix = "write " + std::to_string(kind) + " " + std::to_string(id) + " ";
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find(prefix);
+            if (at == std::string::npos)
+                continue;
+            const std::string rest = line.substr(at + prefix.size());
+            paths.push_back(rest.substr(0, rest.find(' ')));
+        }
+        return paths;
+    }
+    static size_t Position(const std::vector<std::string>& paths, const std::string& path, size_t from = 0)
+    {
+        for (size_t i = from; i < paths.size(); ++i) {
+            if (paths[i] == path)
+                return i;
+        }
+        return std::string::npos;
+    }
+
+    qeltest::TempDir m_journalFolder;
+    std::string m_journal;
+    qeltest::FakeMainFrame frame;
+    RecordingPreviewLink preview;
+    PropertiesColor* panel = nullptr;
+    wxNotebook* notebook = nullptr;
+    std::vector<wxString> names;
+    std::vector<wxString> suggested;
+    std::vector<bool> notes;
+    std::vector<wxString> questions;
+    std::vector<wxString> messages;
+    std::vector<wxString> revealed;
+    int answer = kPresetAnswerYes;
+};
+
+} // namespace
+
+TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    EXPECT_FALSE(panel->IsModified());
+
+    auto* sources = B::FindControl<wxNotebook>(panel, 10128);
+    ASSERT_NE(nullptr, sources);
+    EXPECT_EQ("CMYK", sources->GetPageText(0));
+    EXPECT_EQ("Multicolor", sources->GetPageText(3));
+    // The factory workflow: preset "Proofing", CMYK intent 3 with the CMYK compensation bit, RGB intent 0.
+    EXPECT_EQ("Proofing", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ("ISO Coated v2.icc", B::GetStringSelection(SourcePage(0), 10285, ""));
+    EXPECT_EQ(6, reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(0), 10287, nullptr)));
+    EXPECT_EQ(0, reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), 10287, nullptr)));
+    EXPECT_EQ("Absolute colorimetric with black point compensation", B::GetLabel(panel, 10159, ""));
+    EXPECT_FALSE(panel->GetManagementGroup()->IsWarningShown());
+
+    // The RGB intent becomes relative colorimetric with compensation, the working space CMYK.
+    ChooseData(SourcePage(1), 10287, 5);
+    Choose(panel, 10142, 1);
+    EXPECT_TRUE(panel->GetManagementGroup()->IsWarningShown());
+    ASSERT_TRUE(panel->IsModified());
+    panel->Save();
+    EXPECT_FALSE(panel->IsModified());
+
+    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/RenderIntentRGB", -7));
+    EXPECT_EQ(3, server.GetTicketInt(2, 1, "CMM/RenderIntentCMYK", -7));
+    EXPECT_EQ(0, server.GetTicketInt(2, 1, "Workflow/ForceRGB", -7));
+    const int flags = server.GetTicketInt(2, 1, "CMM/BlackPointCompensation", 0);
+    EXPECT_EQ(3, flags & 3) << flags;
+    const std::vector<std::string> writes = Writes(2, 1);
+    const size_t firstFlags = Position(writes, "CMM/BlackPointCompensation");
+    ASSERT_NE(std::string::npos, firstFlags);
+    EXPECT_LT(firstFlags, Position(writes, "CMM/RenderIntentCMYK"));
+    EXPECT_LT(Position(writes, "CMM/RenderIntentCLR6"), Position(writes, "CMM/BlackPointCompensation", firstFlags + 1));
+    EXPECT_LT(Position(writes, "CMM/BlackPointCompensation", firstFlags + 1),
+        Position(writes, "CMM/DestinationRenderintent"));
+    EXPECT_LT(Position(writes, "CMM/DestinationRenderintent"), Position(writes, "Workflow/ForceRGB"));
+    // Nothing was written for values that were not changed.
+    EXPECT_EQ(std::string::npos, Position(writes, "CMM/PresetID"));
+    EXPECT_EQ(std::string::npos, Position(writes, "CMM/ReferenceProfileCMYK"));
+
+    ASSERT_EQ(0, panel->Load(1));
+    EXPECT_EQ(5, reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), 10287, nullptr)));
+    EXPECT_EQ(1, B::GetSelection(panel, 10142, -1));
+    ShowFrame();
+    Screenshot("ColorPanel-Management");
+}
+
+TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    // Three factory presets after the placeholder; a locked one is suggested under a new name.
+    ASSERT_EQ(4u, B::FindControl<wxChoice>(panel, 10121)->GetCount());
+    EXPECT_FALSE(B::IsEnabled(panel, 10123));
+
+    // The name of a locked preset: Yes refuses, the preset keeps its values.
+    names = { "proofing" };
+    Click(10122);
+    ASSERT_EQ(1u, suggested.size());
+    EXPECT_EQ("Color Management 4", suggested[0]);
+    EXPECT_FALSE(notes[0]);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(
+        "proofing preset cannot be overwritten because you have selected the name of a default preset.", messages[0]);
+    EXPECT_TRUE(questions[0].Contains("\"proofing Copy1\""));
+
+    // A new preset: created on the server with the page's values, chosen at once in the workflow ticket.
+    Choose(panel, 10142, 1);
+    names = { "Matte" };
+    Click(10122);
+    const int matte = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10121, nullptr));
+    ASSERT_GT(matte, 3);
+    EXPECT_EQ("Matte", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ("Matte", server.GetTicketString(18, matte, "CMM/PresetName", ""));
+    EXPECT_EQ(0, server.GetTicketInt(18, matte, "Workflow/ForceRGB", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    const std::vector<std::string> presetWrites = Writes(18, matte);
+    ASSERT_FALSE(presetWrites.empty());
+    EXPECT_EQ("CMM/PresetName", presetWrites.front());
+    EXPECT_TRUE(B::IsEnabled(panel, 10123));
+
+    // A job uses it: the removal is refused and names the job.
+    const int job = session.CreateJob();
+    server.SetTicketInt(3, job, "CMM/PresetID", matte);
+    Click(10123);
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages[1]);
+    EXPECT_EQ(matte, server.GetTicketInt(18, matte, "General/ID", -7));
+
+    // Unused: removed; the workflow ticket keeps its preset until the user saves.
+    server.SetTicketInt(3, job, "CMM/PresetID", 1);
+    panel->Save();
+    Click(10123);
+    EXPECT_EQ(2u, messages.size());
+    EXPECT_EQ("No preset selected", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ(-7, server.GetTicketInt(18, matte, "General/ID", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_TRUE(panel->IsModified());
+    panel->Save();
+    EXPECT_EQ(-1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+
+    // Reveal: nothing for the placeholder, the preset's ticket file otherwise.
+    Click(10124);
+    EXPECT_TRUE(revealed.empty());
+    ChooseData(panel, 10121, 1);
+    Click(10124);
+    ASSERT_EQ(1u, revealed.size());
+    EXPECT_TRUE(revealed[0].EndsWith("Tickets/CMP_0001.xml")) << revealed[0];
+}
+
+TEST_F(ColorPanelWindowTest, ProductTypePresetIsShownAndSaved)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    panel->SelectProductTypePreset(100);
+    EXPECT_EQ("Photo", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ("AdobeRGB1998.icc", B::GetStringSelection(SourcePage(1), 10285, ""));
+    ASSERT_TRUE(panel->IsModified());
+    panel->Save();
+    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_EQ("Photo", server.GetTicketString(2, 1, "Workflow/Name", ""));
+}
+
+TEST_F(ColorPanelWindowTest, RefusedPresetCreationWritesNothing)
+{
+    ComGUIManager offline(nullptr);
+    OpenPanel(&offline, 0);
+    panel->Load(1);
+    names = { "Anything" };
+    Click(10122);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("The server did not create the preset.", messages[0]);
+    EXPECT_EQ(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10121)->FindString("Anything"));
+    names = { "Anything" };
+    Click(10203);
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10202)->FindString("Anything"));
+}
+
+TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    const int job = session.CreateJob();
+    server.SetTicketInt(3, job, "Input/Photometric", 5);
+    server.SetTicketInt(3, job, "ColorAdjustment/Correction/Red", 40);
+    server.SetTicketInt(3, job, "ColorAdjustment/Correction/Cyan", 12);
+    OpenPanel(&server, 1);
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_EQ(12, B::GetSliderValue(panel, 10227, -1));
+    EXPECT_EQ("12", B::GetTextValue(panel, 10228, ""));
+    // A CMYK job: the RGB rows are off and show 0.
+    EXPECT_EQ(0, B::GetSliderValue(panel, 10243, -1));
+    EXPECT_FALSE(B::IsEnabled(panel, 10243));
+    EXPECT_TRUE(B::IsEnabled(panel, 10227));
+    EXPECT_TRUE(B::IsEnabled(panel, 10222));
+
+    auto* brightness = B::FindControl<wxSlider>(panel, 10214);
+    brightness->SetValue(30);
+    Fire<wxScrollEvent>(brightness, wxEVT_SCROLL_THUMBRELEASE);
+    EXPECT_EQ("30", B::GetTextValue(panel, 10215, ""));
+    ASSERT_FALSE(preview.changed.empty());
+    EXPECT_EQ(10215, preview.changed.back());
+    EXPECT_EQ(std::vector<int> { 10214 }, panel->GetAdjustmentGroup()->GetModifiedIds());
+
+    auto* contrast = B::FindControl<wxTextCtrl>(panel, 10219);
+    contrast->ChangeValue("250");
+    Fire(contrast, wxEVT_TEXT);
+    EXPECT_EQ("100", B::GetTextValue(panel, 10219, ""));
+    EXPECT_EQ(100, B::GetSliderValue(panel, 10218, 0));
+
+    unsigned char active = 0;
+    int values[kAdjustmentValueCount] = {};
+    int photometric = -1;
+    panel->GetAdjustmentValues(active, values, photometric);
+    EXPECT_EQ(1, active);
+    EXPECT_EQ(30, values[7]);
+    EXPECT_EQ(100, values[8]);
+    EXPECT_EQ(5, photometric);
+
+    panel->Save();
+    EXPECT_EQ(30, server.GetTicketInt(3, job, "ColorAdjustment/Brightness", -7));
+    EXPECT_EQ(100, server.GetTicketInt(3, job, "ColorAdjustment/Contrast", -7));
+    EXPECT_TRUE(server.GetTicketBool(3, job, "ColorAdjustment/Active", false));
+    const std::vector<std::string> writes = Writes(3, job);
+    const size_t activeAt = Position(writes, "ColorAdjustment/Active");
+    ASSERT_NE(std::string::npos, activeAt);
+    EXPECT_LT(activeAt, Position(writes, "ColorAdjustment/Brightness"));
+    EXPECT_LT(Position(writes, "ColorAdjustment/Brightness"), Position(writes, "ColorAdjustment/Contrast"));
+    // The red value the CMYK job may not carry was not written back.
+    EXPECT_EQ(std::string::npos, Position(writes, "ColorAdjustment/Correction/Red", activeAt));
+
+    // A job with spot colours: the whole page is off.
+    server.SetTicketInt(3, job, "Input/HasSpotColors", 1);
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_FALSE(B::IsEnabled(panel, 10214));
+    EXPECT_FALSE(panel->GetAdjustmentGroup()->IsActive());
+
+    notebook->SetSelection(2);
+    ShowFrame();
+    Screenshot("ColorPanel-Adjustment");
+}
