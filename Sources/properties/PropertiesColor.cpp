@@ -1,11 +1,15 @@
 #include "properties/PropertiesColor.h"
 
+#include "editors/SpotGridEditors.h"
+
 #include "core/WindowHelpers.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorManagement.h"
+#include "properties/color/clPropertyColorSpotColors.h"
 
 #include <wx/bookctrl.h>
 #include <wx/event.h>
+#include <wx/grid.h>
 #include <wx/notebook.h>
 
 #include <initializer_list>
@@ -24,6 +28,7 @@ PropertiesColor::PropertiesColor(wxWindow* parent, int mode, CLogger* logger)
     const auto groupMode = static_cast<unsigned char>(mode);
     m_pAdjustment = std::make_unique<clPropertyColorAdjustment>(groupMode, logger);
     m_pManagement = std::make_unique<clPropertyColorManagement>(groupMode, logger);
+    m_pSpotColors = std::make_unique<clPropertyColorSpotColors>(groupMode, logger);
     BindPageEvents();
 }
 
@@ -31,11 +36,13 @@ PropertiesColor::~PropertiesColor()
 {
     m_pAdjustment.reset();
     m_pManagement.reset();
+    m_pSpotColors.reset();
 }
 
 template <typename F> void PropertiesColor::ForEachGroup(F f) const
 {
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pAdjustment.get(), m_pManagement.get() }) {
+    for (clPropertyBase* group :
+        std::initializer_list<clPropertyBase*> { m_pAdjustment.get(), m_pManagement.get(), m_pSpotColors.get() }) {
         if (group)
             f(*group);
     }
@@ -60,6 +67,11 @@ void PropertiesColor::BindPageEvents()
     route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE }, 10119, 10151, &PropertiesColor::OnManagementPageCommand);
     route(kScrollEvents, 10119, 10151, &PropertiesColor::OnManagementPageCommand);
     route({ wxEVT_CHOICE }, 10285, 10287, &PropertiesColor::OnManagementPageCommand);
+    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON }, 10174, 10199,
+        &PropertiesColor::OnSpotColorsPageCommand);
+    route({ SpotGridInkChangedEvent }, 10199, 10199, &PropertiesColor::OnSpotColorsPageCommand);
+    Bind(wxEVT_GRID_CELL_CHANGED, &PropertiesColor::OnSpotGridCellChange, this, 10199);
+    Bind(wxEVT_LEFT_DOWN, &PropertiesColor::OnLeftDown, this);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertiesColor::OnNotebookPageChanged, this);
     Bind(wxEVT_SIZE, &PropertiesColor::OnSize, this);
 }
@@ -76,9 +88,31 @@ void PropertiesColor::OnManagementPageCommand(wxCommandEvent& event)
         m_pManagement->OnCommand(event);
 }
 
+void PropertiesColor::OnSpotColorsPageCommand(wxCommandEvent& event)
+{
+    if (m_pSpotColors)
+        m_pSpotColors->OnCommand(event);
+}
+
+void PropertiesColor::OnSpotGridCellChange(wxGridEvent& event)
+{
+    event.Skip();
+    if (m_pSpotColors)
+        m_pSpotColors->OnGridCellChange(event);
+}
+
+void PropertiesColor::OnLeftDown(wxMouseEvent& event)
+{
+    if (m_pSpotColors)
+        m_pSpotColors->CommitGridEditor();
+    event.Skip();
+}
+
 void PropertiesColor::OnNotebookPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
+    if (m_pSpotColors)
+        m_pSpotColors->CommitGridEditor();
     UpdateAdjustmentStates();
 }
 
@@ -102,6 +136,8 @@ void PropertiesColor::SetTicketAccess(ComGUIManager* access)
 void PropertiesColor::SetServerCommands(ServerCommands* commands)
 {
     PropertiesPanel::SetServerCommands(commands);
+    if (m_pSpotColors)
+        m_pSpotColors->SetPageService(commands);
 }
 
 void PropertiesColor::SetPreviewMediator(clPreviewMediator* mediator)
@@ -118,6 +154,8 @@ void PropertiesColor::AttachPages(wxWindow* management, wxWindow* spotColors, wx
     m_pages[3] = gradation;
     if (m_pManagement)
         m_pManagement->AttachPage(management);
+    if (m_pSpotColors)
+        m_pSpotColors->AttachPage(spotColors);
     if (m_pAdjustment)
         m_pAdjustment->AttachPage(adjustment);
     for (wxWindow* page : m_pages) {
@@ -137,7 +175,7 @@ long PropertiesColor::Load(int ticketId)
         result = m_pAdjustment->Load(ticketId);
     }
     const int id = ticketId < -1 ? -1 : ticketId;
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pManagement.get() }) {
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pManagement.get(), m_pSpotColors.get() }) {
         if (!group)
             continue;
         group->SetMultipleSelection(multiple);
@@ -154,8 +192,8 @@ long PropertiesColor::Save()
         flags |= kGradationCurveChanged;
     if (IsSpotColorTableChanged())
         flags |= kSpotColorTableChanged;
-    SaveChangedPresetFiles(flags);
-    ClearFileChangeFlags(flags);
+    // A table whose file could not be written stays changed, so that it is offered again.
+    ClearFileChangeFlags(SaveChangedPresetFiles(flags));
     long result = 0;
     ForEachGroup([&result](clPropertyBase& group) { result = group.Save(); });
     return result;
@@ -180,6 +218,8 @@ void PropertiesColor::ClearModified()
 
 void PropertiesColor::ClearFileChangeFlags(unsigned char flags)
 {
+    if ((flags & kSpotColorTableChanged) && m_pSpotColors)
+        m_pSpotColors->ClearTableChanged();
 }
 
 bool PropertiesColor::IsGradationChanged() const
@@ -189,11 +229,18 @@ bool PropertiesColor::IsGradationChanged() const
 
 bool PropertiesColor::IsSpotColorTableChanged() const
 {
-    return false;
+    return m_pSpotColors && m_pSpotColors->IsTableChanged();
 }
 
-void PropertiesColor::SaveChangedPresetFiles(unsigned char flags)
+unsigned char PropertiesColor::SaveChangedPresetFiles(unsigned char flags)
 {
+    unsigned char settled = flags;
+    if ((flags & kSpotColorTableChanged) && m_pSpotColors) {
+        m_pSpotColors->CommitGridEditor();
+        if (m_pSpotColors->SavePresetFile(true) == clPropertyColorSpotColors::FileSave::Failed)
+            settled &= static_cast<unsigned char>(~kSpotColorTableChanged);
+    }
+    return settled;
 }
 
 void PropertiesColor::RestoreDefaults()
@@ -202,6 +249,8 @@ void PropertiesColor::RestoreDefaults()
         m_pAdjustment->RestoreDefaults();
     if (m_pManagement)
         m_pManagement->RestoreDefaults();
+    if (m_pSpotColors)
+        m_pSpotColors->RestoreDefaults();
     ClearFileChangeFlags(kGradationCurveChanged | kSpotColorTableChanged);
 }
 
@@ -229,6 +278,8 @@ int PropertiesColor::ReloadPresetLists()
         m_pAdjustment->ReloadPresets();
     if (m_pManagement)
         m_pManagement->ReloadPresetList();
+    if (m_pSpotColors)
+        m_pSpotColors->ReloadPresetList();
     return 0;
 }
 
@@ -248,6 +299,10 @@ int PropertiesColor::ReloadSimulationProfiles()
 
 void PropertiesColor::ReloadSpotColors(long ticketId)
 {
+    if (!m_pSpotColors)
+        return;
+    m_pSpotColors->Load(static_cast<int>(ticketId));
+    m_pSpotColors->ReloadJobSpotColors();
 }
 
 void PropertiesColor::UpdateAdjustmentStates()

@@ -12,6 +12,8 @@
 class clPropertyBase;
 class clPropertyColorAdjustment;
 class clPropertyColorManagement;
+class clPropertyColorSpotColors;
+class wxGridEvent;
 class wxBookCtrlEvent;
 class wxCommandEvent;
 class wxMouseEvent;
@@ -39,7 +41,8 @@ public:
     void ClearFileChangeFlags(unsigned char flags);
     bool IsGradationChanged() const;
     bool IsSpotColorTableChanged() const;
-    void SaveChangedPresetFiles(unsigned char flags);
+    // Offers the changed files for saving; the flags of those that are settled (saved or declined).
+    unsigned char SaveChangedPresetFiles(unsigned char flags);
     void RestoreDefaults();
     void SelectProductTypePreset(int productType);
     // active, the eleven adjustment values in page order, the photometric code; nothing without the group.
@@ -60,17 +63,22 @@ public:
 
     clPropertyColorAdjustment* GetAdjustmentGroup() const { return m_pAdjustment.get(); }
     clPropertyColorManagement* GetManagementGroup() const { return m_pManagement.get(); }
+    clPropertyColorSpotColors* GetSpotColorGroup() const { return m_pSpotColors.get(); }
 
 private:
     void BindPageEvents();
     void OnAdjustmentPageCommand(wxCommandEvent& event);
     void OnManagementPageCommand(wxCommandEvent& event);
+    void OnSpotColorsPageCommand(wxCommandEvent& event);
+    void OnSpotGridCellChange(wxGridEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
     void OnNotebookPageChanged(wxBookCtrlEvent& event);
     void OnSize(wxSizeEvent& event);
     template <typename F> void ForEachGroup(F f) const;
 
     std::unique_ptr<clPropertyColorAdjustment> m_pAdjustment;
     std::unique_ptr<clPropertyColorManagement> m_pManagement;
+    std::unique_ptr<clPropertyColorSpotColors> m_pSpotColors;
     wxWindow* m_pages[4] = { nullptr, nullptr, nullptr, nullptr };
     bool m_inSize = false;
 };

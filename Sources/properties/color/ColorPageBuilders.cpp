@@ -1,6 +1,7 @@
 #include "properties/color/ColorPageBuilders.h"
 
 #include "controls/BuiltinImages.h"
+#include "editors/wxSpotGrid.h"
 #include "properties/PropertyNotebooks.h"
 
 #include <wx/button.h>
@@ -254,5 +255,46 @@ wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer)
     resetRow->AddStretchSpacer();
     resetRow->Add(SmallButton(parent, 10254, "Reset", 70), 0);
     page->Add(resetRow, 0, wxEXPAND | wxALL, 5);
+    return Finish(parent, page, fit, setSizer);
+}
+
+wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    AddSection(parent, page, 10174, "Color separation");
+    wxFlexGridSizer* separation = TwoColumns();
+    AddRow(separation, Label(parent, 10175, "In-RIP separation:"), new wxChoice(parent, 10176));
+    page->Add(separation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    page->Add(new wxCheckBox(parent, 10177, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
+
+    AddSection(parent, page, 10178, "Unknown spot colors");
+    page->Add(new wxCheckBox(parent, 10179, "Replace unknown spot colors with warning color"), 0, wxALL, 5);
+    auto* warning = new wxFlexGridSizer(7, 5, 10);
+    warning->Add(Label(parent, 10004, wxString()), 0);
+    const char* const captions[] = { "C:", "M:", "Y:", "K:" };
+    for (int id = 10180; id <= 10183; ++id)
+        warning->Add(Label(parent, id, captions[id - 10180]), 0);
+    warning->Add(Label(parent, 10004, wxString()), 0);
+    warning->Add(Label(parent, 10004, wxString()), 0);
+    // A plain window: it shows its background colour on every platform.
+    auto* swatch = new wxPanel(parent, 10184, wxDefaultPosition, wxSize(30, 20), wxBORDER_SIMPLE);
+    warning->Add(swatch, 0, wxALIGN_CENTER_VERTICAL);
+    for (int id = 10185; id <= 10188; ++id)
+        warning->Add(new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(44, -1)), 0);
+    warning->Add(Label(parent, 10004, "%"), 0, wxALIGN_CENTER_VERTICAL);
+    warning->Add(new wxButton(parent, 10189, "Default"), 0, wxALIGN_CENTER_VERTICAL);
+    page->Add(warning, 0, wxLEFT | wxRIGHT, 5);
+
+    AddSection(parent, page, 10190, "Spot color preset");
+    wxSizer* buttons = nullptr;
+    page->Add(PresetRow(parent, 10191, 10192, 10193, &buttons), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    AddSection(parent, page, 10196, "Spot color definitions");
+    auto* gridRow = new wxBoxSizer(wxHORIZONTAL);
+    gridRow->Add(new wxPanel(parent, 10197, wxDefaultPosition, wxSize(10, 20)), 0);
+    gridRow->Add(new wxPanel(parent, 10198, wxDefaultPosition, wxSize(10, -1)), 0, wxEXPAND);
+    auto* grid = new wxSpotGrid(parent, 10199, wxDefaultPosition, wxSize(-1, 200), wxWANTS_CHARS);
+    gridRow->Add(grid, 1, wxEXPAND);
+    page->Add(gridRow, 1, wxEXPAND | wxALL, 5);
     return Finish(parent, page, fit, setSizer);
 }

@@ -5,12 +5,15 @@
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "editors/SpotColorLibrary.h"
+#include "editors/wxSpotGrid.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyBase.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorManagement.h"
+#include "properties/color/clPropertyColorSpotColors.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -372,4 +375,89 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     notebook->SetSelection(2);
     ShowFrame();
     Screenshot("ColorPanel-Adjustment");
+}
+
+TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    clPropertyColorSpotColors* spot = panel->GetSpotColorGroup();
+    ASSERT_NE(nullptr, spot);
+    EXPECT_EQ(2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10176, nullptr)));
+    EXPECT_EQ("50", B::GetTextValue(panel, 10186, ""));
+    EXPECT_EQ("None", B::GetStringSelection(panel, 10192, ""));
+    EXPECT_FALSE(B::IsEnabled(panel, 10185));
+
+    auto* replace = B::FindControl<wxCheckBox>(panel, 10179);
+    replace->SetValue(true);
+    Fire(replace, wxEVT_CHECKBOX);
+    EXPECT_TRUE(B::IsEnabled(panel, 10185));
+    auto* cyan = B::FindControl<wxTextCtrl>(panel, 10185);
+    cyan->ChangeValue("250");
+    Fire(cyan, wxEVT_TEXT);
+    EXPECT_EQ("100", B::GetTextValue(panel, 10185, ""));
+    EXPECT_EQ(clPropertyColorSpotColors::WarningColour(100, 50, 100, 0), spot->GetWarningColour());
+    panel->Save();
+    EXPECT_TRUE(server.GetTicketBool(2, 1, "Workflow/ReplaceSpotAction", false));
+    EXPECT_EQ(100, server.GetTicketInt(2, 1, "Workflow/DefaultSpotColorValue/Cyan", -7));
+    const std::vector<std::string> writes = Writes(2, 1);
+    EXPECT_LT(Position(writes, "Workflow/ReplaceSpotAction"), Position(writes, "Workflow/DefaultSpotColorValue/Cyan"));
+    EXPECT_EQ(std::string::npos, Position(writes, "Workflow/UseInRIPSeparations"));
+
+    // A preset file: written into the server's folder, listed in the choice and in the server's list.
+    auto* grid = B::FindControl<wxSpotGrid>(panel, 10199);
+    ASSERT_NE(nullptr, grid);
+    SpotColorEntryArray table;
+    SpotColorEntry gold;
+    gold.name = "Gold";
+    gold.type = kSpotCmyk;
+    gold.cmyk[1] = 20;
+    gold.cmyk[2] = 80;
+    table.Add(gold);
+    grid->FillFromList(table, wxArrayString(), wxArrayInt(), false);
+    names = { "Vivid" };
+    EXPECT_EQ(clPropertyColorSpotColors::FileSave::Saved, spot->SavePresetFile(true));
+    EXPECT_EQ("Vivid.bct", B::GetStringSelection(panel, 10192, ""));
+    const wxString folder = server.GetTicketString(0, 0, "System/Folders/SpotcolorTable", "");
+    EXPECT_TRUE(wxFileExists(folder + "/Vivid.bct"));
+    wxArrayString listed;
+    server.GetTicketStringArray(0, 1, "System/SpotcolorTable", listed);
+    ASSERT_EQ(1u, listed.GetCount());
+    EXPECT_TRUE(listed[0].EndsWith("Vivid.bct"));
+    SpotColorEntryArray read;
+    SpotColorLibrary library;
+    library.LoadEntries((folder + "/Vivid.bct").utf8_str(), read);
+    ASSERT_EQ(1u, read.GetCount());
+    EXPECT_EQ("Gold", read[0].name);
+
+    // The same name again: No writes a copy under a free name.
+    names = { "vivid" };
+    answer = kPresetAnswerNo;
+    EXPECT_EQ(clPropertyColorSpotColors::FileSave::Saved, spot->SavePresetFile(true));
+    EXPECT_TRUE(questions.back().Contains("\"vivid Copy 1\""));
+    EXPECT_TRUE(wxFileExists(folder + "/vivid Copy 1.bct"));
+
+    // A table that cannot be written: the user is told and the table stays changed.
+    grid->SetModified(true);
+    server.SetTicketString(0, 0, "System/Folders/SpotcolorTable", folder + "/missing/deeper");
+    names = { "Lost" };
+    const size_t before = messages.size();
+    panel->Save();
+    ASSERT_EQ(before + 1, messages.size());
+    EXPECT_EQ("The spot color preset could not be written.", messages.back());
+    EXPECT_TRUE(panel->IsSpotColorTableChanged());
+    EXPECT_FALSE(wxFileExists(folder + "/missing/deeper/Lost.bct"));
+
+    // A name with a path in it never leaves the folder.
+    server.SetTicketString(0, 0, "System/Folders/SpotcolorTable", folder);
+    names = { "../Escape" };
+    EXPECT_EQ(clPropertyColorSpotColors::FileSave::Failed, spot->SavePresetFile(true));
+    EXPECT_FALSE(wxFileExists(folder + "/../Escape.bct"));
+
+    notebook->SetSelection(1);
+    ShowFrame();
+    Screenshot("ColorPanel-SpotColors");
 }
