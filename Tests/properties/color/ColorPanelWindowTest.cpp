@@ -18,6 +18,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -460,4 +461,39 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     notebook->SetSelection(1);
     ShowFrame();
     Screenshot("ColorPanel-SpotColors");
+}
+
+TEST_F(ColorPanelWindowTest, PackageGrayscaleFilesComeOnlyFromTheIncomingFolder)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    const wxString incoming = server.GetTicketString(0, 0, "System/Folders/RemoteIn", "");
+    const wxString visual = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+    ASSERT_FALSE(incoming.empty());
+    ASSERT_FALSE(visual.empty());
+    ASSERT_TRUE(wxFileName::Mkdir(incoming + "/pkg", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(visual, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    for (const char* name : { "/pkg/custom.3cc", "/outside.3cc" }) {
+        std::ofstream(std::string((incoming + name).utf8_str())) << "curve";
+    }
+    const int job = session.CreateJob();
+    wxArrayString files;
+    files.Add("$(REMOTE_IN)/pkg/custom.3cc");
+    files.Add("$(REMOTE_IN)/pkg/../../../outside.3cc");
+    files.Add(incoming + "/outside.3cc");
+    files.Add("$(REMOTE_IN)/pkg/tab\there.3cc");
+    files.Add("$(REMOTE_IN)/pkg/notes.txt");
+    ASSERT_TRUE(server.SetTicketStringArray(3, job, "Remote/FilesInPackage", files));
+    OpenPanel(&server, 1);
+    ASSERT_EQ(0, panel->Load(job));
+
+    const wxArrayString& lab = panel->GetManagementGroup()->GetLabProfiles();
+    EXPECT_NE(wxNOT_FOUND, lab.Index("custom.3cc"));
+    EXPECT_EQ(wxNOT_FOUND, lab.Index("outside.3cc"));
+    EXPECT_EQ(wxNOT_FOUND, lab.Index("tab\there.3cc"));
+    EXPECT_EQ(wxNOT_FOUND, lab.Index("notes.txt"));
+    EXPECT_TRUE(wxFileExists(visual + "/custom.3cc"));
+    EXPECT_FALSE(wxFileExists(visual + "/outside.3cc"));
+    EXPECT_NE(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10146)->FindString("custom.3cc"));
 }
