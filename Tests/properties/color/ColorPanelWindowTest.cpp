@@ -497,3 +497,70 @@ TEST_F(ColorPanelWindowTest, PackageGrayscaleFilesComeOnlyFromTheIncomingFolder)
     EXPECT_FALSE(wxFileExists(visual + "/outside.3cc"));
     EXPECT_NE(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10146)->FindString("custom.3cc"));
 }
+
+TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKeptWhileUsed)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    auto* contrast = B::FindControl<wxTextCtrl>(panel, 10219);
+    contrast->ChangeValue("25");
+    Fire(contrast, wxEVT_TEXT);
+
+    // "None" selected: the suggestion counts the entries.
+    names = { "" };
+    Click(10203);
+    ASSERT_EQ(1u, suggested.size());
+    EXPECT_EQ("Color Adjustment 1", suggested[0]);
+    const int first = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10202, nullptr));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ("Color Adjustment 1", server.GetTicketString(16, first, "ColorAdjustment/PresetName", ""));
+    EXPECT_EQ(25, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ(0, server.GetTicketInt(16, first, "ColorAdjustment/Brightness", -7));
+    const std::vector<std::string> presetWrites = Writes(16, first);
+    ASSERT_EQ(12u, presetWrites.size());
+    EXPECT_EQ("ColorAdjustment/PresetName", presetWrites[0]);
+    EXPECT_EQ("ColorAdjustment/Correction/Cyan", presetWrites[1]);
+    EXPECT_EQ("ColorAdjustment/SharpenBlur", presetWrites[11]);
+    panel->Save();
+    EXPECT_EQ(first, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
+
+    // A change shows the warning; "Reset" puts the preset's values back.
+    contrast->ChangeValue("60");
+    Fire(contrast, wxEVT_TEXT);
+    EXPECT_TRUE(panel->GetAdjustmentGroup()->IsWarningShown());
+    Click(10254);
+    EXPECT_EQ("25", B::GetTextValue(panel, 10219, ""));
+    EXPECT_FALSE(panel->GetAdjustmentGroup()->IsWarningShown());
+
+    // Overwriting the preset the workflow names: the preset takes every value, the workflow the changed ones.
+    contrast->ChangeValue("40");
+    Fire(contrast, wxEVT_TEXT);
+    names = { "COLOR ADJUSTMENT 1" };
+    answer = kPresetAnswerYes;
+    Click(10203);
+    EXPECT_TRUE(notes.back());
+    EXPECT_TRUE(questions.back().Contains("\"COLOR ADJUSTMENT 1 Copy 1\""));
+    EXPECT_EQ(40, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ("Color Adjustment 1", server.GetTicketString(16, first, "ColorAdjustment/PresetName", ""));
+    EXPECT_EQ(40, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
+
+    // A job uses it: not removed, the job is named; then unused: removed and the values go to 0.
+    const int job = session.CreateJob();
+    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", first);
+    answer = kPresetAnswerYes;
+    Click(10204);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages.back());
+    EXPECT_EQ(first, server.GetTicketInt(16, first, "General/ID", -7));
+    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", -1);
+    Click(10204);
+    EXPECT_EQ(-7, server.GetTicketInt(16, first, "General/ID", -7));
+    EXPECT_EQ("None", B::GetStringSelection(panel, 10202, ""));
+    EXPECT_EQ(0, B::GetSliderValue(panel, 10218, -1));
+    panel->Save();
+    EXPECT_EQ(-1, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
+    EXPECT_EQ(0, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
+}
