@@ -19,6 +19,9 @@
 #include "preview/QELPreviewWindow.h"
 #include "shell/ColorPreviewAdapter.h"
 #include "shell/clPreviewMediator.h"
+#include "shell/clSplashScreenThread.h"
+#include "shell/clSpoolerWatch.h"
+#include "shell/clTrayIcon.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesLayout.h"
@@ -112,10 +115,13 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     if (m_pSettings)
         m_pLogger = m_pSettings->GetLogger();
     LoadLocalization(m_pSettings, m_pLogger, GetDictionaryBasePath(m_programFolder));
+    m_pSplash = std::make_unique<clSplashScreen>(GetTicketsFolder());
+    m_pSplash->Start();
 
     CreateAndInitializeComGUICommunication();
     ApplyProductTypeAndTheme();
     LoginAtStart();
+    PumpSplash();
     // The built-in spot colour name lists, once, after the log-in; the name file goes under the work root.
     LoadSpotColorNameLists(m_pComGUIManager.get(), m_programFolder, GetWorkRootFolder(),
         [this](const wxString& text) { return GetTextExtent(text).GetWidth(); });
@@ -132,6 +138,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     CreateListBookImageList();
     SetupJobListColumns();
     CreateFrameLayout(this);
+    PumpSplash();
     SetupPropertiesJobs(m_pPropertiesBookPanel, false, true);
     RemoveUnavailableJobOptions(m_pPropertiesBookPanel);
     CollectExpertOptionSizers(m_pPropertiesBookPanel, m_bExpertMode);
@@ -153,10 +160,12 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     SetupJobTree();
     SetCurrentSessionId(true);
     LoadAllJobs();
+    PumpSplash();
     UpgradePreviewSize();
     SetDefaultSearchPriority();
     InitJobInputState();
     CreateWorkFolders();
+    StartVirtualPrinterAtStart();
 
     SuspendJobCountUpdates(false);
     LogTrace("MainFrame::MainFrame :  initialization, complete");
@@ -166,6 +175,10 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     }
 
     CreatePreviewMediator();
+    // The end of the splash; a worker that does not answer in time is left to end on its own.
+    if (m_pSplash && !m_pSplash->Finish())
+        LogError("MainFrame::MainFrame : the splash screen did not end in time");
+    m_pSplash.reset();
     BindPreviewCommands();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
@@ -183,6 +196,11 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
 
 MainFrame::~MainFrame()
 {
+    StopSpoolerWatch();
+    // The job list outlives this body (it is a child window): it must not reach the icon any more.
+    if (m_pJobList)
+        m_pJobList->SetTrayIcon(nullptr);
+    m_pTrayIcon.reset();
     SetCurrentSessionId(false);
     if (m_pComGUIManager)
         m_pComGUIManager->ClearNotificationTarget();
@@ -197,6 +215,12 @@ MainFrame::~MainFrame()
     if (m_pComGUIManager)
         m_pComGUIManager->Logout(0);
     m_pComGUIManager.reset();
+}
+
+void MainFrame::PumpSplash()
+{
+    if (m_pSplash)
+        m_pSplash->Pump();
 }
 
 void MainFrame::InitMembers()
@@ -441,8 +465,11 @@ void MainFrame::SetupComGUICommunication()
     LogTrace(" SetupComGUICommunication");
     ComGUIManager* link = m_pComGUIManager.get();
     m_pServerCommands = std::make_unique<ServerCommands>(this, link, m_pJobList, m_pPreviewWindow, m_pLogger);
-    if (m_pJobList)
+    if (m_pJobList) {
         m_pJobList->SetComGUIManager(link);
+        m_pTrayIcon = std::make_unique<clTrayIcon>();
+        m_pJobList->SetTrayIcon(m_pTrayIcon.get());
+    }
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetTicketAccess(link);
     if (m_pInfoPanel)
@@ -625,6 +652,9 @@ void MainFrame::StartUpdateCheckTimer(bool soon)
 void MainFrame::OnClose(wxCloseEvent& event)
 {
     m_bClosing = true;
+    StopSpoolerWatch();
+    if (m_pTrayIcon)
+        m_pTrayIcon->Shutdown();
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(nullptr);
     if (m_pPreviewMediator)
