@@ -148,30 +148,26 @@ void clPropertyApplication::AttachPage(wxWindow* page)
     BusyFlag busy(m_bBusy);
     m_nFirstControlId = kFirstControl;
     m_nLastControlId = kLastControl;
-    const struct {
-        int id;
-        const char* text;
-    } labels[] = {
-        { kCountryHeading, "Country settings" },
-        { kLanguageLabel, "Language:" },
-        { kUnitsLabel, "Units:" },
-        { kProductHeading, "Product selection" },
-        { kProductTypeLabel, "Product type:" },
-        { kThemeLabel, "Color theme:" },
-        { kWorkFolderHeading, "Work folder" },
-        { kWorkFolderLabel, "Path:" },
-        { kWorkFolderButton, "Choose..." },
-        { kMonitorHeading, "Monitor profile" },
-        { kGenericProfileRadio, "Generic RGB profile" },
-        { kCustomProfileRadio, "Custom profile:" },
-        { kCustomProfileButton, "Choose..." },
-        { kVerifyHeading, "Hue warden" },
-        { kVerifyCheck, "Use QEL Hue Warden" },
-        { kMiscHeading, "Miscellaneous" },
-        { kPantonePlusCheck, "Use Pantone Plus Library" },
-    };
-    for (const auto& label : labels)
-        SetLabel(page, label.id, Translate(label.text));
+    SetTranslatedLabels(page,
+        {
+            { kCountryHeading, "Country settings" },
+            { kLanguageLabel, "Language:" },
+            { kUnitsLabel, "Units:" },
+            { kProductHeading, "Product selection" },
+            { kProductTypeLabel, "Product type:" },
+            { kThemeLabel, "Color theme:" },
+            { kWorkFolderHeading, "Work folder" },
+            { kWorkFolderLabel, "Path:" },
+            { kWorkFolderButton, "Choose..." },
+            { kMonitorHeading, "Monitor profile" },
+            { kGenericProfileRadio, "Generic RGB profile" },
+            { kCustomProfileRadio, "Custom profile:" },
+            { kCustomProfileButton, "Choose..." },
+            { kVerifyHeading, "Hue warden" },
+            { kVerifyCheck, "Use QEL Hue Warden" },
+            { kMiscHeading, "Miscellaneous" },
+            { kPantonePlusCheck, "Use Pantone Plus Library" },
+        });
     for (int note : { kLanguageNote, kProductTypeNote, kWorkFolderNote, kPantonePlusNote })
         SetLabel(page, note, wxString());
     SetEditable(page, kWorkFolderField, false);

@@ -5,6 +5,7 @@
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
 #include "core/WindowHelpers.h"
+#include "core/clTranslator.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -510,6 +511,12 @@ void clPropertyBase::SetTextValue(wxWindow* window, int id, const wxString& text
 {
     if (wxTextCtrl* field = FindControl<wxTextCtrl>(window, id))
         field->SetValue(text);
+}
+
+void clPropertyBase::SetTranslatedLabels(wxWindow* window, std::initializer_list<PageLabel> labels)
+{
+    for (const PageLabel& label : labels)
+        SetLabel(window, label.id, Translate(label.text));
 }
 
 void clPropertyBase::SetLabel(wxWindow* window, int id, const wxString& text)

@@ -114,12 +114,15 @@ void clPropertyInfo::AttachPage(wxWindow* page)
     clPropertyBase::AttachPage(page);
     if (!page)
         return;
-    SetLabel(page, kInfoFileCaption, Translate("File Info"));
-    SetLabel(page, kInfoOriginalCaption, Translate("Original"));
-    SetLabel(page, kInfoMessagesCaption, Translate("Information and Warnings"));
-    SetLabel(page, kInfoErrorCaption, Translate("Error"));
-    SetLabel(page, kInfoFilesCaption, Translate("Contains the following files"));
-    SetLabel(page, kInfoGpsCaption, Translate("GPS"));
+    SetTranslatedLabels(page,
+        {
+            { kInfoFileCaption, "File Info" },
+            { kInfoOriginalCaption, "Original" },
+            { kInfoMessagesCaption, "Information and Warnings" },
+            { kInfoErrorCaption, "Error" },
+            { kInfoFilesCaption, "Contains the following files" },
+            { kInfoGpsCaption, "GPS" },
+        });
     m_pOriginalBitmap = std::make_unique<wxBitmap>(FileInfoExtraBitmaps(6));
     SetBitmap(page, kInfoSpotColorBitmap, *m_pOriginalBitmap);
     BuildWorldMap();

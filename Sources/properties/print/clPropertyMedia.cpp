@@ -95,12 +95,15 @@ void clPropertyMedia::AttachPage(wxWindow* page)
     m_bBusy = 1;
     m_nFirstControlId = kFirstId;
     m_nLastControlId = kLastId;
-    SetLabel(page, kHeading, Translate("Media format"));
-    SetLabel(page, kSourceLabel, Translate("Source:"));
-    SetLabel(page, kFormatLabel, Translate("Format:"));
-    SetLabel(page, kWidthLabel, Translate("Width:"));
-    SetLabel(page, kHeightLabel, Translate("Height:"));
-    SetLabel(page, kBorderless, Translate("Borderless printing"));
+    SetTranslatedLabels(page,
+        {
+            { kHeading, "Media format" },
+            { kSourceLabel, "Source:" },
+            { kFormatLabel, "Format:" },
+            { kWidthLabel, "Width:" },
+            { kHeightLabel, "Height:" },
+            { kBorderless, "Borderless printing" },
+        });
     SetToolTip(page, kAddButton, Translate("Add custom media size"), 0);
     SetToolTip(page, kRemoveButton, Translate("Remove custom media size"), 0);
     SetLabel(page, kSizeUnit, clUnits::GetInstance().GetUnitName());
@@ -114,10 +117,13 @@ void clPropertyMedia::AttachPage(wxWindow* page)
     m_dWidth = m_dDefaultWidth;
     m_dHeight = m_dDefaultHeight;
     m_bMediaChangePending = false;
-    SetLabel(page, kCorrectionHeading, Translate("Media length correction"));
-    SetLabel(page, kCorrection, Translate("Media length correction"));
-    SetLabel(page, kTargetLabel, Translate("Target length:"));
-    SetLabel(page, kActualLabel, Translate("Actual length:"));
+    SetTranslatedLabels(page,
+        {
+            { kCorrectionHeading, "Media length correction" },
+            { kCorrection, "Media length correction" },
+            { kTargetLabel, "Target length:" },
+            { kActualLabel, "Actual length:" },
+        });
     SetLabel(page, kLengthUnit, clUnits::GetInstance().GetUnitName());
     for (double* value : { &m_dMinTargetLength, &m_dMaxTargetLength, &m_dDefaultTargetLength, &m_dMinActualLength,
              &m_dMaxActualLength, &m_dDefaultActualLength })

@@ -149,26 +149,22 @@ void clPropertySpecial::AttachPage(wxWindow* page)
     SetIntValue(page, kDryTime, 0);
     SetIntegerFilter(page, kSpeed);
     SetRange(page, kSpeed, 1, 10);
-    struct Text {
-        int id;
-        const char* text;
-    } texts[] = { { 10492, "No Special options available for this device" }, { 10493, "Heater" },
-        { 10494, "Control heater temperature by Printer Panel" }, { 10495, "Control heater temperature by Rip" },
-        { 10496, kHeaterLabels[0] }, { 10499, kHeaterLabels[1] }, { 10502, kHeaterLabels[2] },
-        { 10505, kHeaterLabels[3] }, { 10508, kHeaterLabels[4] }, { 10511, "Cutting" }, { 10512, "Mode:" },
-        { 10514, "Method:" }, { 10516, "Print vertical line" }, { 10517, "Paper suction" }, { 10519, "Output tray" },
-        { 10521, "Duplex" }, { 10522, "Mode:" }, { 10524, "Horizontal adjustment:" }, { 10525, "Vertical adjustment:" },
-        { 10530, "Autocorrection mode" }, { 10532, "Dry end of plot mode" }, { 10534, "Drying" },
-        { 10535, "Printer drying mode:" }, { 10537, "Drying time:" }, { 10539, "seconds" }, { 10540, "Print mode" },
-        { 10541, "Resolution:" }, { 10544, "Print mode:" }, { 10547, "Reset to default" }, { 10548, "Printing speed" },
-        { 10550, "Output method" }, { 10551, "Mode:" }, { 10553, "Save data before printing" },
-        { 10554, "Glossy enhancer" }, { 10556, "Extra passes" }, { 10557, "Extra passes" },
-        { 10558, "White ink printing" }, { 10559, "Print mode:" }, { 10561, "Printing order:" },
-        { 10563, "White ink coverage:" }, { 10565, "Print controlstrip with white" },
-        { 10566, "White tinting with CMYK(%):" }, { 10571, "Opacity simulation with White(%):" },
-        { 10573, "Calibration value" }, { 10575, "Color Density" } };
-    for (const Text& t : texts)
-        SetLabel(page, t.id, Translate(t.text));
+    SetTranslatedLabels(page,
+        { { 10492, "No Special options available for this device" }, { 10493, "Heater" },
+            { 10494, "Control heater temperature by Printer Panel" }, { 10495, "Control heater temperature by Rip" },
+            { 10496, kHeaterLabels[0] }, { 10499, kHeaterLabels[1] }, { 10502, kHeaterLabels[2] },
+            { 10505, kHeaterLabels[3] }, { 10508, kHeaterLabels[4] }, { 10511, "Cutting" }, { 10512, "Mode:" },
+            { 10514, "Method:" }, { 10516, "Print vertical line" }, { 10517, "Paper suction" },
+            { 10519, "Output tray" }, { 10521, "Duplex" }, { 10522, "Mode:" }, { 10524, "Horizontal adjustment:" },
+            { 10525, "Vertical adjustment:" }, { 10530, "Autocorrection mode" }, { 10532, "Dry end of plot mode" },
+            { 10534, "Drying" }, { 10535, "Printer drying mode:" }, { 10537, "Drying time:" }, { 10539, "seconds" },
+            { 10540, "Print mode" }, { 10541, "Resolution:" }, { 10544, "Print mode:" }, { 10547, "Reset to default" },
+            { 10548, "Printing speed" }, { 10550, "Output method" }, { 10551, "Mode:" },
+            { 10553, "Save data before printing" }, { 10554, "Glossy enhancer" }, { 10556, "Extra passes" },
+            { 10557, "Extra passes" }, { 10558, "White ink printing" }, { 10559, "Print mode:" },
+            { 10561, "Printing order:" }, { 10563, "White ink coverage:" }, { 10565, "Print controlstrip with white" },
+            { 10566, "White tinting with CMYK(%):" }, { 10571, "Opacity simulation with White(%):" },
+            { 10573, "Calibration value" }, { 10575, "Color Density" } });
     SetLabel(page, kDuplexUnit, clUnits::GetInstance().GetUnitName());
     if (auto* bitmap = FindControl<wxStaticBitmap>(page, kQualityWarning))
         m_iconWarning.CopyFromBitmap(bitmap->GetBitmap());
