@@ -2,6 +2,7 @@
 
 #include "core/clTranslator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace JobInfoText {
@@ -53,6 +54,14 @@ void MoveMinuteFraction(double (&value)[3])
         value[2] = (value[1] - std::trunc(value[1])) * 60.0;
         value[1] = std::trunc(value[1]);
     }
+}
+
+// Whole part toward zero of a value read from the photo's data, kept within the range of an int (NaN is 0).
+int WholePart(double value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(std::max(-1e9, std::min(1e9, value)));
 }
 
 double Degrees(const double (&value)[3])
@@ -115,7 +124,8 @@ wxString FormatExposureTime(double t)
     const wxString unit = Translate("sec");
     if (t >= 1)
         return wxString::Format("%.1f", t) + unit;
-    const int e = static_cast<int>(1 / t + 0.0005);
+    // A value from the photo's own data: a time too short to count in whole fractions stays in range.
+    const int e = static_cast<int>(std::min(1 / t + 0.0005, 1e9));
     const int f = static_cast<int>(10 * t + 0.0005);
     const int g = static_cast<int>(100 * t + 0.0005);
     const int l = static_cast<int>(1000 * t + 0.0005);
@@ -183,9 +193,8 @@ PhotoInfo BuildPhotoInfo(const PhotoValues& v, const wxString& mapService, int l
         if (!info.placeText.empty()) {
             gps += ", " + info.placeText;
             if (v.placeDistance > 3)
-                gps += (v.placeDistance > 10
-                               ? wxString::Format(", %dkm ", static_cast<int>(std::floor(v.placeDistance + 0.5)))
-                               : wxString::Format(", %.1fkm ", v.placeDistance))
+                gps += (v.placeDistance > 10 ? wxString::Format(", %dkm ", WholePart(std::floor(v.placeDistance + 0.5)))
+                                             : wxString::Format(", %.1fkm ", v.placeDistance))
                     + v.placeDirection;
         }
     }
@@ -239,7 +248,7 @@ wxPoint MapPosition(const PhotoInfo& info)
     const double longitude = info.longitude[0] + info.longitude[1] / 60.0;
     const double y = info.latitudeRef == "N" ? 86 - latitude * 61 / 60 : 86 + latitude * 52 / 51;
     const double x = info.longitudeRef == "E" ? 171 + longitude * 184 / 180 : 171 - longitude;
-    return wxPoint(static_cast<int>(x), static_cast<int>(y));
+    return wxPoint(WholePart(x), WholePart(y));
 }
 
 bool IsSafeLinkPath(const wxString& path)

@@ -143,8 +143,10 @@ void clPropertyInfo::BuildWorldMap()
     sizer->Fit(panel);
     m_pMarkerHorizontal = new wxStaticBitmap(panel, wxID_ANY, InfoPageBitmaps(14), wxPoint(10, 15));
     m_pMarkerVertical = new wxStaticBitmap(panel, wxID_ANY, InfoPageBitmaps(15), wxPoint(15, 10));
+    // The label lies above the map as its sibling: a static bitmap draws no child windows under GTK. The map
+    // sits at the panel's origin, so map and panel coordinates are the same.
     m_pPlaceLabel = new wxHyperlinkCtrl(
-        m_pWorldMap, kInfoPlaceLabel, " ", " ", wxDefaultPosition, wxDefaultSize, wxHL_ALIGN_LEFT, "staticText");
+        panel, kInfoPlaceLabel, " ", " ", wxDefaultPosition, wxDefaultSize, wxHL_ALIGN_LEFT, "staticText");
     m_pPlaceLabel->SetLabel(wxString());
     m_pWorldMap->m_pPlaceLabel = m_pPlaceLabel;
     section->Add(panel, 0, wxLEFT, 5);
@@ -474,6 +476,7 @@ void clPropertyInfo::PlaceMapMarker()
     m_pPlaceLabel->SetURL(m_sMapLink);
     m_pPlaceLabel->SetToolTip(m_sMapLink);
     m_pPlaceLabel->SetSize(m_pPlaceLabel->GetBestSize());
+    m_pPlaceLabel->Raise();
     m_pPlaceLabel->Refresh();
 }
 

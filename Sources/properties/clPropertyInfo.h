@@ -37,7 +37,7 @@ enum FileInfoControlId : int {
     kInfoPlaceLabel = 6242,
 };
 
-// The world map of the GPS section; the place label is a child window of it.
+// The world map of the GPS section; the place label shown on it is a sibling window lying above it.
 class clStaticBitmapWorldMap : public wxStaticBitmap {
 public:
     clStaticBitmapWorldMap(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,

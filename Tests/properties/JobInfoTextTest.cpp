@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace JobInfoText;
 
 namespace {
@@ -103,6 +105,8 @@ TEST(JobInfoPhotoTest, GpsTextLinkAndPlace)
             "GPS 48\xc2\xb0 30' 30.0'' N, 11\xc2\xb0 0' 0.0'' E, Munich, Bavaria, 7.2km W" },
         { "lower-case s counts as north; far places are rounded", { 48, 0, 12.5 }, "s", 12.5,
             "GPS 48\xc2\xb0 0' 12.5'' N, 11\xc2\xb0 0' 0.0'' E, Munich, Bavaria, 13km W" },
+        { "a corrupt distance stays a number", { 48, 30, 0 }, "N", 1e300,
+            "GPS 48\xc2\xb0 30' 0.0'' N, 11\xc2\xb0 0' 0.0'' E, Munich, Bavaria, 1000000000km W" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +133,8 @@ TEST(JobInfoPhotoTest, ExposureTimeLanguageCodeAndMapPosition)
     EXPECT_EQ("3/10sec", FormatExposureTime(0.3));
     EXPECT_EQ("1/125sec", FormatExposureTime(0.008));
     EXPECT_EQ("2.5sec", FormatExposureTime(2.5));
+    // A corrupt exposure time far below any shutter's stays a number.
+    EXPECT_EQ("1/1000000000sec", FormatExposureTime(1e-300));
     EXPECT_EQ("zh-TW", MapLanguageCode(1028));
     EXPECT_EQ("en", MapLanguageCode(1034));
     EXPECT_EQ("de", MapLanguageCode(1031));
@@ -143,6 +149,8 @@ TEST(JobInfoPhotoTest, ExposureTimeLanguageCodeAndMapPosition)
         { "90 degrees south lies below the map", 90, 0, 0, "S", "E", wxPoint(171, 177) },
         { "180 degrees west", 0, 180, 0, "N", "W", wxPoint(-9, 86) },
         { "Munich", 48.15, 11.6667, 0, "N", "E", wxPoint(182, 37) },
+        { "corrupt degrees stay within an int", 1e300, -1e300, 0, "N", "E", wxPoint(-1000000000, -1000000000) },
+        { "not a number", std::nan(""), std::nan(""), 0, "S", "W", wxPoint(0, 0) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
