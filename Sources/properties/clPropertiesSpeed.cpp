@@ -38,15 +38,15 @@ void clPropertiesSpeed::AttachPage(wxWindow* page)
     BusyFlag busy(m_bBusy);
     m_nFirstControlId = kTitle;
     m_nLastControlId = kFastLabel;
-    SetTranslatedLabels(page,
+    SetLabels(page,
         {
-            { kTitle, "Speed" },
-            { kBidirectionalCheck, "Bi-directional, if supported by selected output device" },
-            { kRipAndPrintCheck, "RIP and print on the fly" },
-            { kResolutionTitle, "Processing resolution" },
-            { kHighQualityLabel, "High quality" },
-            { kStandardLabel, "Standard" },
-            { kFastLabel, "Fast" },
+            { kTitle, Translate("Speed") },
+            { kBidirectionalCheck, Translate("Bi-directional, if supported by selected output device") },
+            { kRipAndPrintCheck, Translate("RIP and print on the fly") },
+            { kResolutionTitle, Translate("Processing resolution") },
+            { kHighQualityLabel, Translate("High quality") },
+            { kStandardLabel, Translate("Standard") },
+            { kFastLabel, Translate("Fast") },
         });
 }
 

@@ -109,21 +109,21 @@ void clPropertiesTiffExport::AttachPage(wxWindow* page)
     BusyFlag busy(m_bBusy);
     m_nFirstControlId = kTitle;
     m_nLastControlId = kHeightUnitLabel;
-    SetTranslatedLabels(page,
+    SetLabels(page,
         {
-            { kTitle, "Export to TIFF" },
-            { kExportPathLabel, "Export path:" },
-            { kExportPathButton, "Choose..." },
-            { kProfileTitle, "Profile" },
-            { kCompressionTitle, "Compression" },
-            { kResolutionTitle, "Resolution options" },
-            { kKeepResolutionRadio, "Keep input resolution" },
-            { kResolutionRadio, "Resolution:" },
-            { kDpiLabel, "dpi" },
-            { kSizeTitle, "Size options" },
-            { kKeepSizeRadio, "Keep input size" },
-            { kWidthRadio, "Width:" },
-            { kHeightRadio, "Height:" },
+            { kTitle, Translate("Export to TIFF") },
+            { kExportPathLabel, Translate("Export path:") },
+            { kExportPathButton, Translate("Choose...") },
+            { kProfileTitle, Translate("Profile") },
+            { kCompressionTitle, Translate("Compression") },
+            { kResolutionTitle, Translate("Resolution options") },
+            { kKeepResolutionRadio, Translate("Keep input resolution") },
+            { kResolutionRadio, Translate("Resolution:") },
+            { kDpiLabel, Translate("dpi") },
+            { kSizeTitle, Translate("Size options") },
+            { kKeepSizeRadio, Translate("Keep input size") },
+            { kWidthRadio, Translate("Width:") },
+            { kHeightRadio, Translate("Height:") },
         });
     const wxString unitName = clUnits::GetInstance().GetUnitName();
     SetLabel(page, kWidthUnitLabel, unitName);

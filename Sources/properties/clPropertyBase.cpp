@@ -5,7 +5,6 @@
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
 #include "core/WindowHelpers.h"
-#include "core/clTranslator.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -513,10 +512,10 @@ void clPropertyBase::SetTextValue(wxWindow* window, int id, const wxString& text
         field->SetValue(text);
 }
 
-void clPropertyBase::SetTranslatedLabels(wxWindow* window, std::initializer_list<PageLabel> labels)
+void clPropertyBase::SetLabels(wxWindow* window, std::initializer_list<PageLabel> labels)
 {
     for (const PageLabel& label : labels)
-        SetLabel(window, label.id, Translate(label.text));
+        SetLabel(window, label.id, label.text);
 }
 
 void clPropertyBase::SetLabel(wxWindow* window, int id, const wxString& text)

@@ -141,13 +141,13 @@ public:
     // A text-changed event follows, as with the toolkit's own set-value.
     static void SetTextValue(wxWindow* window, int id, const wxString& text);
     static void SetLabel(wxWindow* window, int id, const wxString& text);
-    // A control id with the program's own text for its label.
+    // A control id with the (translated) text of its label.
     struct PageLabel {
         int id;
-        const char* text;
+        wxString text;
     };
-    // Gives each listed control under the window its translated label, in the list's order.
-    static void SetTranslatedLabels(wxWindow* window, std::initializer_list<PageLabel> labels);
+    // Gives each listed control under the window its label, in the list's order.
+    static void SetLabels(wxWindow* window, std::initializer_list<PageLabel> labels);
     static void SetBitmap(wxWindow* window, int id, const wxBitmap& bitmap);
     static void SetPlaceholderValue(wxWindow* window, int id, unsigned char value) { }
     static void SetValidator(wxWindow* window, int id, const wxValidator& validator);

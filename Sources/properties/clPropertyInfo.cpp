@@ -114,14 +114,14 @@ void clPropertyInfo::AttachPage(wxWindow* page)
     clPropertyBase::AttachPage(page);
     if (!page)
         return;
-    SetTranslatedLabels(page,
+    SetLabels(page,
         {
-            { kInfoFileCaption, "File Info" },
-            { kInfoOriginalCaption, "Original" },
-            { kInfoMessagesCaption, "Information and Warnings" },
-            { kInfoErrorCaption, "Error" },
-            { kInfoFilesCaption, "Contains the following files" },
-            { kInfoGpsCaption, "GPS" },
+            { kInfoFileCaption, Translate("File Info") },
+            { kInfoOriginalCaption, Translate("Original") },
+            { kInfoMessagesCaption, Translate("Information and Warnings") },
+            { kInfoErrorCaption, Translate("Error") },
+            { kInfoFilesCaption, Translate("Contains the following files") },
+            { kInfoGpsCaption, Translate("GPS") },
         });
     m_pOriginalBitmap = std::make_unique<wxBitmap>(FileInfoExtraBitmaps(6));
     SetBitmap(page, kInfoSpotColorBitmap, *m_pOriginalBitmap);

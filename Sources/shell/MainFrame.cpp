@@ -27,6 +27,7 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "properties/print/CBonjour.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -180,6 +181,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
         LogError("MainFrame::MainFrame : the splash screen did not end in time");
     m_pSplash.reset();
     BindPreviewCommands();
+    StartPrinterDiscovery();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
     Bind(clColorListsChangedEvent, [this](wxCommandEvent&) {
@@ -649,12 +651,22 @@ void MainFrame::StartUpdateCheckTimer(bool soon)
     // The update check belongs to the preferences and tools; nothing is scheduled until it exists.
 }
 
+void MainFrame::StartPrinterDiscovery()
+{
+    bool show = true;
+    if (m_pSettings)
+        m_pSettings->GetBool("ShowBonjourDevices", &show, true);
+    if (show)
+        m_pPrinterDiscovery = std::make_unique<CBonjour>(PrinterDiscovery::CreateDnsServiceDiscovery(), m_pLogger);
+}
+
 void MainFrame::OnClose(wxCloseEvent& event)
 {
     m_bClosing = true;
     StopSpoolerWatch();
     if (m_pTrayIcon)
         m_pTrayIcon->Shutdown();
+    m_pPrinterDiscovery.reset();
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(nullptr);
     if (m_pPreviewMediator)

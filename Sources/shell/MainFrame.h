@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CBonjour;
 class CLogger;
 class ComGUIManager;
 class PreferencesDialog;
@@ -124,7 +125,12 @@ public:
     void SelectPreviewPagesOfSelectedJobs();
     // The go-between of the canvas and the job's pages; made once near the end of the construction.
     void CreatePreviewMediator();
+    // Starts the network printer search unless the settings turned it off.
+    void StartPrinterDiscovery();
     clPreviewMediator* GetPreviewMediator() const { return m_pPreviewMediator.get(); }
+    // The network printer search, for the print panels of the preferences and the set-up wizard; null when
+    // the setting "ShowBonjourDevices" turned it off at start-up.
+    CBonjour* GetPrinterDiscovery() const { return m_pPrinterDiscovery.get(); }
     // The page layout page as the mediator writes into it; null until that page exists.
     void SetPreviewLayoutTarget(clPreviewLayoutTarget* target);
     void SuspendJobCountUpdates(bool suspend);
@@ -390,6 +396,7 @@ private:
 
     // the preview mediator and the page layout target it writes into
     std::unique_ptr<clPreviewMediator> m_pPreviewMediator;
+    std::unique_ptr<CBonjour> m_pPrinterDiscovery;
 
     // the notification area's icon
     std::unique_ptr<clTrayIcon> m_pTrayIcon;

@@ -95,13 +95,13 @@ void clPropertyDevice::AttachPage(wxWindow* page)
     m_nLastControlId = kLastId;
     SetLabel(page, kHeading, Translate("Device type"));
     SetLabel(page, kProfileCount, "");
-    SetTranslatedLabels(page,
+    SetLabels(page,
         {
-            { kOnlyRgb, "Only show RGB printer devices" },
-            { 10484, "Print" },
-            { kAllPages, "All" },
-            { kSelectedPages, "Page/Sheet:" },
-            { 10486, "Copies:" },
+            { kOnlyRgb, Translate("Only show RGB printer devices") },
+            { 10484, Translate("Print") },
+            { kAllPages, Translate("All") },
+            { kSelectedPages, Translate("Page/Sheet:") },
+            { 10486, Translate("Copies:") },
         });
     SetLabel(
         page, kHint, Translate("Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12"));

@@ -67,22 +67,22 @@ void clPropertyPort::AttachPage(wxWindow* page)
     m_bBusy = 1;
     m_nFirstControlId = kFirstId;
     m_nLastControlId = kLastId;
-    SetTranslatedLabels(page,
+    SetLabels(page,
         {
-            { kHeading, "Connection type" },
-            { kSystemRadio, "Print to system printer" },
-            { kIpRadio, "Print via IP network" },
-            { kPortRadio, "Print via port" },
-            { kIpLabel, "Select Bonjour or IP address or type manually:" },
-            { kShowBonjour, "Show Bonjour devices" },
+            { kHeading, Translate("Connection type") },
+            { kSystemRadio, Translate("Print to system printer") },
+            { kIpRadio, Translate("Print via IP network") },
+            { kPortRadio, Translate("Print via port") },
+            { kIpLabel, Translate("Select Bonjour or IP address or type manually:") },
+            { kShowBonjour, Translate("Show Bonjour devices") },
         });
     SetLabel(page, kRestartHint, "");
-    SetTranslatedLabels(page,
+    SetLabels(page,
         {
-            { kTestButton, "Test" },
-            { kProtocolLabel, "Used TCP/IP protocol is:" },
-            { kRawRadio, "RAW on port:" },
-            { kLprRadio, "LPR. The queue name is:" },
+            { kTestButton, Translate("Test") },
+            { kProtocolLabel, Translate("Used TCP/IP protocol is:") },
+            { kRawRadio, Translate("RAW on port:") },
+            { kLprRadio, Translate("LPR. The queue name is:") },
         });
     if (GetRadioValue(page, kSystemRadio, false) || GetRadioValue(page, kIpRadio, false))
         SetRadioValue(page, kPortRadio, false);

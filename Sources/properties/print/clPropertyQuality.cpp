@@ -102,33 +102,33 @@ void clPropertyQuality::AttachPage(wxWindow* page)
     m_bBusy = 1;
     m_nFirstControlId = kFirstId;
     m_nLastControlId = kLastId;
-    SetTranslatedLabels(page,
+    SetLabels(page,
         {
-            { kHeading, "Media profile" },
-            { kInkLabel, "Ink type:" },
-            { kMediaLabel, "Media name:" },
-            { kQualityLabel, "Print quality:" },
+            { kHeading, Translate("Media profile") },
+            { kInkLabel, Translate("Ink type:") },
+            { kMediaLabel, Translate("Media name:") },
+            { kQualityLabel, Translate("Print quality:") },
         });
     SetToolTip(page, kRevealButton, Translate("Reveal in Explorer"), 0);
-    SetTranslatedLabels(page,
+    SetLabels(page,
         {
-            { kRgbProfileButton, "Add RGB Media Profile" },
-            { kInkingHeading, "Overall inking for plate" },
-            { kInkingCheck, "Overall inking for plate" },
+            { kRgbProfileButton, Translate("Add RGB Media Profile") },
+            { kInkingHeading, Translate("Overall inking for plate") },
+            { kInkingCheck, Translate("Overall inking for plate") },
         });
     SetLabel(page, kInkingNote,
         Translate("This setting is for advanced users only. it could have an impact on plate durability when the "
                   "plates go to press"));
     SetLabel(page, kCalibrateHeading, Translate("Calibrate"));
     SetLabel(page, kCalibrationText, "");
-    SetTranslatedLabels(page,
+    SetLabels(page,
         {
-            { kCalibrateButton, "Calibrate" },
-            { kConnectHeading, "Connect Profile" },
-            { kNewNameLabel, "New media name:" },
-            { kProfileLabel, "Profile path:" },
-            { kChooseButton, "Choose..." },
-            { kConnectButton, "Connect new media to profile" },
+            { kCalibrateButton, Translate("Calibrate") },
+            { kConnectHeading, Translate("Connect Profile") },
+            { kNewNameLabel, Translate("New media name:") },
+            { kProfileLabel, Translate("Profile path:") },
+            { kChooseButton, Translate("Choose...") },
+            { kConnectButton, Translate("Connect new media to profile") },
         });
     SetIntegerFilter(page, kInkLimit);
     SetRange(page, kInkLimit, m_nInkLimitMin, m_nInkLimitMax);
