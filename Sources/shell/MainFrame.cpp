@@ -14,6 +14,8 @@
 #include "core/WindowHelpers.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
+#include "core/WorkFolder.h"
+#include "dialogs/OnlineUpdate.h"
 #include "dialogs/PreferencesDialog.h"
 #include "editors/SpotNameLists.h"
 #include "preview/QELPreviewWindow.h"
@@ -119,6 +121,14 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     m_pSplash = std::make_unique<clSplashScreen>(GetTicketsFolder());
     m_pSplash->Start();
 
+    if (m_pSettings) {
+        // A work folder chosen in the preferences moves now, before the server link starts.
+        WorkFolderContext workFolder;
+        workFolder.ticketsFolder = GetTicketsFolder();
+        workFolder.settings = m_pSettings;
+        workFolder.logger = m_pLogger;
+        MoveWorkFolder(workFolder);
+    }
     CreateAndInitializeComGUICommunication();
     ApplyProductTypeAndTheme();
     LoginAtStart();
@@ -194,6 +204,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
         m_pColorPanel->ReloadSourceProfiles(static_cast<int>(event.GetExtraLong()));
         m_pColorPanel->ReloadSimulationProfiles();
     });
+    GetOnlineUpdater()->ScheduleUpdateCheck();
 }
 
 MainFrame::~MainFrame()

@@ -17,6 +17,9 @@ class CBonjour;
 class CLogger;
 class ComGUIManager;
 class PreferencesDialog;
+class SetupWizard;
+struct PreferenceFileContext;
+class clOnlineUpdater;
 class PropertiesColor;
 class ColorPreviewAdapter;
 class PropertiesInfo;
@@ -393,7 +396,16 @@ private:
     // preferences copies (built by the preferences dialog)
     PreferencesDialog* m_pPreferencesDialog = nullptr;
     PropertiesPrint* m_pWizardPrintPanel = nullptr;
+    SetupWizard* m_pSetupWizard = nullptr; // built on first use, a child of the frame
+    wxString m_lastPreferencesFolder; // default folder of the preference file dialogs
+    PreferenceFileContext PreferenceFiles();
+    // The scheduled update check, made on first use (shared ownership: its type is not complete here).
+    std::shared_ptr<clOnlineUpdater> m_pOnlineUpdater;
 
+public:
+    clOnlineUpdater* GetOnlineUpdater();
+
+private:
     // the preview mediator and the page layout target it writes into
     std::unique_ptr<clPreviewMediator> m_pPreviewMediator;
     std::unique_ptr<CBonjour> m_pPrinterDiscovery;
