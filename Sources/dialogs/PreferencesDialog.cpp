@@ -23,6 +23,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -147,9 +148,9 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
     }
 
     SetSizeHints(wxSize(kDialogWidth, 200), wxSize(kDialogWidth, 780));
-    SetSize(wxSize(kDialogWidth, 740));
+    // The pages scroll, so the book's own best height says little: the dialog keeps its full height.
     const wxSize best = m_pListBook->GetBestSize();
-    SetSize(wxSize(kDialogWidth, best.GetHeight() + 90));
+    SetSize(wxSize(kDialogWidth, std::max(740, best.GetHeight() + 90)));
     const wxPoint before = GetPosition();
     CentreOnScreen(wxBOTH);
     if (GetPosition().y < 0)

@@ -315,6 +315,14 @@ clOnlineUpdater* MainFrame::GetOnlineUpdater()
         m_pOnlineUpdater = std::make_shared<clOnlineUpdater>(m_pSettings, GetProgramFolder());
         m_pOnlineUpdater->LoadOnlineUpdater();
         m_pOnlineUpdater->canShowDialog = [this] { return IsEnabled() && !IsModalDialogOpen(); };
+        m_pOnlineUpdater->showUpdates = [this](const std::vector<UpdateItem>& items) {
+            wxString text = Translate("New updates are available.");
+            for (const UpdateItem& item : items)
+                text << "\n- " << item.name << "  " << item.version;
+            LocalizedMessageBox box(this, wxID_ANY, text, Translate("Updates available"), 3, 350);
+            box.ShowCentred();
+            return true;
+        };
     }
     return m_pOnlineUpdater.get();
 }
