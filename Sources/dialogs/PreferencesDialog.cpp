@@ -179,7 +179,7 @@ wxWindow* PreferencesDialog::AddPage(wxWindow* bookWindow, Page page, const wxSt
         panel = m_pGeneralPanel;
         notebook = NotebookOf(CreateGeneralNotebook(m_pGeneralPanel, false, true));
         RetitleTabs(notebook,
-            { Translate("Application"), Translate("Workflow"), Translate("Job detection TAB"), Translate("Speed"),
+            { Translate("Application"), Translate("Workflow"), Translate("Job detection"), Translate("Speed"),
                 Translate("TIFF export") });
         m_pGeneralPanel->AttachPages(
             PageAt(notebook, 0), PageAt(notebook, 1), PageAt(notebook, 2), PageAt(notebook, 3), PageAt(notebook, 4));

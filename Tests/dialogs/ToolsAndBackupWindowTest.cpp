@@ -109,6 +109,7 @@ protected:
         setenv(kComLibraryEnvironmentVariable, (qeltest::RuntimeDir() + "/" + kComLibraryFileName).utf8_str(), 1);
         m_link = std::make_unique<ComGUIManager>(nullptr);
         ASSERT_TRUE(m_link->IsLibraryLoaded());
+        ASSERT_EQ(m_link->IsAlive("localhost", kComPortOwnServer, 0), 0);
         int productType = 0;
         ASSERT_EQ(m_link->Initialize(0, "Operator", "", "localhost", productType, kComPortOwnServer, 0), 0);
         ASSERT_EQ(m_link->Login(0, "", "", "", -1, 0, productType), 0);
