@@ -9,9 +9,11 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
 #include <wx/treelist.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -218,6 +221,86 @@ void BM_OursNotificationBurst(benchmark::State& state)
 }
 BENCHMARK(BM_OursNotificationBurst)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same kind of burst as the program meets it: a library thread hands 20,000 notifications to the
+// client's callback while the GUI thread runs its event loop and takes them from the queue, with the
+// yield before each dispatch the program makes. A timer ticks every 5 ms on the GUI thread; the longest
+// gap between its ticks is the longest time the window could not react.
+class BurstReceiver : public wxEvtHandler {
+public:
+    explicit BurstReceiver(ServerCommands& commands)
+    {
+        Bind(clServerNotifyEvent, [this, &commands](ServerNotificationEvent& event) {
+            if (event.m_extra != next)
+                ++outOfOrder;
+            next = event.m_extra + 1;
+            ++received;
+            commands.OnServerNotification(event);
+        });
+    }
+    int next = 0;
+    int received = 0;
+    int outOfOrder = 0;
+};
+
+void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
+{
+    World& world = TheWorld();
+    ServerCommands commands(world.frame, world.link.get(), world.list, nullptr, nullptr);
+    double longestGap = 0;
+    double seconds = 0;
+    int lost = 0;
+    int outOfOrder = 0;
+    for (auto _ : state) {
+        BurstReceiver receiver(commands);
+        if (world.link->RegisterNotificationCallback(&receiver) != 0) {
+            state.SkipWithError("no notification callback");
+            return;
+        }
+        std::vector<int> jobs(kBurst);
+        std::mt19937 random(11);
+        for (int& job : jobs)
+            job = world.jobs[random() % world.jobs.size()];
+        wxGUIEventLoop loop;
+        wxTimer ticker;
+        auto lastTick = Clock::now();
+        const auto start = Clock::now();
+        ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            longestGap = std::max(longestGap, Ms(lastTick));
+            lastTick = Clock::now();
+            if (receiver.received >= kBurst || Ms(start) > 120000)
+                loop.Exit();
+        });
+        std::thread sender([&jobs] {
+            for (int n = 0; n < kBurst; ++n) {
+                const bool progress = n % 2 == 0;
+                const int32_t value = progress ? n % 100 : ((n / 2) % 2 ? 32 : 33);
+                const NotificationItem items[] = {
+                    { progress ? "Process/Progress/Percent" : "Job/Identification/Status", kTicketValueTypeInt, &value,
+                        -1, 0 },
+                    { nullptr, 0, nullptr, 0, 0 },
+                };
+                ComGUIManager::NotificationCallback(
+                    0, kNotifyValuesChanged, n, jobs[static_cast<size_t>(n)], kTicketKindJob, items);
+            }
+        });
+        lastTick = Clock::now();
+        ticker.Start(5);
+        loop.Run();
+        ticker.Stop();
+        sender.join();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        world.link->ClearNotificationTarget();
+        lost = kBurst - receiver.received;
+        outOfOrder = receiver.outOfOrder;
+    }
+    state.counters["longest_gui_gap_ms"] = longestGap;
+    state.counters["per_second"] = kBurst / seconds;
+    state.counters["lost"] = lost;
+    state.counters["out_of_order"] = outOfOrder;
+}
+BENCHMARK(BM_OursNotificationBurstThroughQueue)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // ----- the toolkit's control (the floor) ---------------------------------------------------------
 
 class TextComparator : public wxTreeListItemComparator {
@@ -339,7 +422,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("targets: Ours*FillRows and Ours*SortEveryColumn no slower than Toolkit*; "
-                "longest_dispatch_ms of the burst below %.0f ms; bytes_per_row reported\n",
+                "longest_dispatch_ms and longest_gui_gap_ms of the bursts below %.0f ms, none lost or out of order; "
+                "bytes_per_row reported\n",
         kMaxBlockMs);
     std::printf("machine load after: %s\n", LoadAverage().c_str());
     world.frame->Destroy();

@@ -14,7 +14,9 @@
 #include <wx/utils.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <list>
 #include <mutex>
 
 namespace {
@@ -26,6 +28,13 @@ std::atomic<int32_t> g_initializationCounter { kComInitCounterStart };
 // target after it was cleared.
 std::mutex g_targetLock;
 wxEvtHandler* g_notificationTarget = nullptr;
+// Notifications wait here, in the order the library gave them, until the GUI thread takes them. One
+// delivery call is asked for at a time (while g_deliveryAsked holds); it hands the waiting notifications
+// over for a bounded time and then asks again, so that a burst never holds the window for long and a
+// yield inside a handler never delivers the next notification ahead of the current one.
+std::list<ServerNotificationEvent> g_waiting;
+bool g_deliveryAsked = false;
+constexpr auto kDeliverySlice = std::chrono::milliseconds(20);
 
 constexpr size_t kMaxLoginTextBytes = 127;
 constexpr size_t kMaxHostBytes = 255;
@@ -70,11 +79,59 @@ int MirrorTicketId(int kind)
     return -1;
 }
 
+void DeliverWaitingNotifications();
+
+// Asks the target's thread for one delivery call; under g_targetLock.
+void AskForDelivery()
+{
+    if (g_deliveryAsked || !g_notificationTarget)
+        return;
+    g_deliveryAsked = true;
+    g_notificationTarget->CallAfter([] { DeliverWaitingNotifications(); });
+}
+
 void QueueToTarget(const ServerNotificationEvent& event)
 {
+    std::list<ServerNotificationEvent> entry;
+    entry.push_back(event);
     std::lock_guard<std::mutex> lock(g_targetLock);
-    if (g_notificationTarget)
-        g_notificationTarget->AddPendingEvent(event);
+    if (!g_notificationTarget)
+        return;
+    g_waiting.splice(g_waiting.end(), entry);
+    AskForDelivery();
+}
+
+void DeliverWaitingNotifications()
+{
+    // A handler that yields may meet a second delivery call: the running one goes on with the waiting
+    // notifications, in order.
+    static bool delivering = false;
+    if (delivering)
+        return;
+    delivering = true;
+    struct Done {
+        ~Done() { delivering = false; }
+    } done;
+    const auto end = std::chrono::steady_clock::now() + kDeliverySlice;
+    for (;;) {
+        wxEvtHandler* target = nullptr;
+        std::list<ServerNotificationEvent> next;
+        {
+            std::lock_guard<std::mutex> lock(g_targetLock);
+            if (g_waiting.empty() || !g_notificationTarget) {
+                g_deliveryAsked = false;
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= end) {
+                g_deliveryAsked = false;
+                AskForDelivery();
+                return;
+            }
+            next.splice(next.end(), g_waiting, g_waiting.begin());
+            target = g_notificationTarget;
+        }
+        target->ProcessEvent(next.front());
+    }
 }
 
 bool IsTicketIdCallback(void* callbackData, int32_t, int32_t ticketId)
@@ -406,6 +463,9 @@ long ComGUIManager::RegisterNotificationCallback(wxEvtHandler* handler)
     {
         std::lock_guard<std::mutex> lock(g_targetLock);
         g_notificationTarget = handler;
+        g_deliveryAsked = false;
+        if (!g_waiting.empty())
+            AskForDelivery();
     }
     if (!parameters || !parameters->setValue)
         return kComErrorNotAlive;
@@ -433,6 +493,8 @@ void ComGUIManager::ClearNotificationTarget()
 {
     std::lock_guard<std::mutex> lock(g_targetLock);
     g_notificationTarget = nullptr;
+    g_waiting.clear();
+    g_deliveryAsked = false;
 }
 
 wxEvtHandler* ComGUIManager::GetNotificationTarget()

@@ -951,47 +951,44 @@ JobSelectionSummary JobList::GetSelectionSummary() const
     return summary;
 }
 
-bool JobList::IsUnsupportedJobSelected() const
+bool JobList::AnySelectedItem(const std::function<bool(const wxTreeItemId&, const JobItemInfo&)>& test) const
 {
     wxArrayTreeItemIds items;
     GetSelections(items);
     for (const wxTreeItemId item : items) {
         const JobItemInfo* record = RecordOf(item);
-        if (record && record->displayStatus == 65)
+        if (record && test(item, *record))
             return true;
     }
     return false;
+}
+
+bool JobList::IsItemBusy(const wxTreeItemId& item, const JobItemInfo& record) const
+{
+    // A collection's member is busy while its collection is.
+    if (IsBusyDisplayStatus(record.displayStatus))
+        return true;
+    if (!record.collectionMember)
+        return false;
+    const JobItemInfo* parent = RecordOf(m_pTreeCtrl->GetItemParent(item));
+    return parent && IsBusyDisplayStatus(parent->displayStatus);
+}
+
+bool JobList::IsUnsupportedJobSelected() const
+{
+    return AnySelectedItem([](const wxTreeItemId&, const JobItemInfo& record) { return record.displayStatus == 65; });
 }
 
 bool JobList::IsActiveJobSelected() const
 {
-    wxArrayTreeItemIds items;
-    GetSelections(items);
-    for (const wxTreeItemId item : items) {
-        const JobItemInfo* record = RecordOf(item);
-        if (record && IsActiveDisplayStatus(record->displayStatus))
-            return true;
-    }
-    return false;
+    return AnySelectedItem(
+        [](const wxTreeItemId&, const JobItemInfo& record) { return IsActiveDisplayStatus(record.displayStatus); });
 }
 
 bool JobList::IsSelectionBusy() const
 {
-    wxArrayTreeItemIds items;
-    GetSelections(items);
-    for (const wxTreeItemId item : items) {
-        const JobItemInfo* record = RecordOf(item);
-        if (!record)
-            continue;
-        if (IsBusyDisplayStatus(record->displayStatus))
-            return true;
-        if (record->collectionMember) {
-            const JobItemInfo* parent = RecordOf(m_pTreeCtrl->GetItemParent(item));
-            if (parent && IsBusyDisplayStatus(parent->displayStatus))
-                return true;
-        }
-    }
-    return false;
+    return AnySelectedItem(
+        [this](const wxTreeItemId& item, const JobItemInfo& record) { return IsItemBusy(item, record); });
 }
 
 bool JobList::IsAnyJobBusy() const
@@ -1000,15 +997,8 @@ bool JobList::IsAnyJobBusy() const
         return false;
     for (wxTreeItemId item = m_pTreeCtrl->GetNext(m_rootItem); item.IsOk(); item = m_pTreeCtrl->GetNext(item)) {
         const JobItemInfo* record = RecordOf(item);
-        if (!record)
-            continue;
-        if (IsBusyDisplayStatus(record->displayStatus))
+        if (record && IsItemBusy(item, *record))
             return true;
-        if (record->collectionMember) {
-            const JobItemInfo* parent = RecordOf(m_pTreeCtrl->GetItemParent(item));
-            if (parent && IsBusyDisplayStatus(parent->displayStatus))
-                return true;
-        }
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -187,6 +188,8 @@ private:
     void BuildContextMenu();
     JobItemInfo* NewRecord();
     JobItemInfo* RecordOf(const wxTreeItemId& item) const;
+    bool AnySelectedItem(const std::function<bool(const wxTreeItemId&, const JobItemInfo&)>& test) const;
+    bool IsItemBusy(const wxTreeItemId& item, const JobItemInfo& record) const;
     void AttachRecord(const wxTreeItemId& item, JobItemInfo* record);
     void OnTreeDeleteItem(wxTreeEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);

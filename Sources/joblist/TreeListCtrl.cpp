@@ -148,18 +148,23 @@ wxString wxTreeListCtrl::OnGetItemText(wxTreeItemData*, long) const
 
 int wxTreeListCtrl::OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second)
 {
-    const wxTreeListNode* a = Node(first);
-    const wxTreeListNode* b = Node(second);
+    wxTreeListNode* a = Node(first);
+    wxTreeListNode* b = Node(second);
     if (!a || !b)
         return 0;
-    wxString textA = a->GetText(m_sortColumn);
-    wxString textB = b->GetText(m_sortColumn);
-    if (m_sortColumn == kTreeListStatusColumnId) {
-        textA = StatusCellSortText(textA);
-        textB = StatusCellSortText(textB);
-    }
-    const int result = CompareCellTexts(static_cast<TreeListSortKind>(m_sortKind), textA, textB);
-    return ApplySortDirection(result, m_sortAscending);
+    PrepareSortKey(*a);
+    PrepareSortKey(*b);
+    return ApplySortDirection(CompareSortKeys(a->sortKey, b->sortKey), m_sortAscending);
+}
+
+void wxTreeListCtrl::PrepareSortKey(wxTreeListNode& node) const
+{
+    const auto kind = static_cast<TreeListSortKind>(m_sortKind);
+    if (node.sortKey.column == m_sortColumn && node.sortKey.kind == kind)
+        return;
+    const wxString& text = node.GetText(m_sortColumn);
+    node.sortKey = MakeSortKey(kind, m_sortColumn == kTreeListStatusColumnId ? StatusCellSortText(text) : text);
+    node.sortKey.column = m_sortColumn;
 }
 
 wxTreeListNode* wxTreeListCtrl::Node(const wxTreeItemId& item) const
@@ -633,9 +638,13 @@ void wxTreeListMainWindow::SortChildren(wxTreeListNode* node)
         return;
     g_sortingWindow = this;
     MarkDirty();
+    // Each row's text is read once per sort column, not once per comparison.
+    for (const std::unique_ptr<wxTreeListNode>& child : node->children)
+        m_owner->PrepareSortKey(*child);
+    const bool ascending = m_owner->m_sortAscending;
     std::stable_sort(node->children.begin(), node->children.end(),
-        [this](const std::unique_ptr<wxTreeListNode>& a, const std::unique_ptr<wxTreeListNode>& b) {
-            return OnCompareItems(wxTreeItemId(a.get()), wxTreeItemId(b.get())) < 0;
+        [ascending](const std::unique_ptr<wxTreeListNode>& a, const std::unique_ptr<wxTreeListNode>& b) {
+            return ApplySortDirection(CompareSortKeys(a->sortKey, b->sortKey), ascending) < 0;
         });
     g_sortingWindow = nullptr;
     ClearRowCache();

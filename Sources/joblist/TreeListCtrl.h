@@ -110,6 +110,8 @@ struct wxTreeListNode {
 
     wxTreeListMainWindow* owner;
     std::vector<wxString> texts;
+    // The sort column's text read for sorting; made again once that cell changes or another column sorts.
+    TreeListSortKey sortKey;
     std::unique_ptr<wxTreeItemData> data;
     void* record = nullptr;
     std::vector<std::unique_ptr<wxTreeListNode>> children;
@@ -489,6 +491,9 @@ public:
     wxTreeListHeaderWindow* GetHeaderWindow() const { return m_headerWindow; }
     int GetHeaderHeight() const { return m_headerHeight; }
     void DoHeaderLayout();
+
+    // The row's sort key for the sort column and kind, read again only when it is missing or stale.
+    void PrepareSortKey(wxTreeListNode& node) const;
 
     // Sort settings the job list writes; the comparison reads them.
     int m_sortColumn = 0;

@@ -55,33 +55,53 @@ int CompareWithoutCase(const wxString& first, const wxString& second)
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
+// "W x H": the width ends at the first blank, the height follows the first "x" and its blank.
+bool ReadDimensions(const wxString& text, long& width, long& height)
+{
+    const wxString widthText = text.BeforeFirst(' ');
+    const int cross = text.Find('x');
+    if (cross == wxNOT_FOUND)
+        return false;
+    const wxString rest = text.Mid(static_cast<size_t>(cross) + 1);
+    const wxString heightText = rest.AfterFirst(' ').BeforeFirst(' ');
+    return ReadLongWord(widthText, width) && ReadLongWord(heightText, height);
+}
+
 int CompareDimensions(const wxString& first, const wxString& second)
 {
-    // "W x H": the width ends at the first blank, the height follows the first "x" and its blank.
-    const auto read = [](const wxString& text, long& width, long& height) {
-        const wxString widthText = text.BeforeFirst(' ');
-        const int cross = text.Find('x');
-        if (cross == wxNOT_FOUND)
-            return false;
-        const wxString rest = text.Mid(static_cast<size_t>(cross) + 1);
-        const wxString heightText = rest.AfterFirst(' ').BeforeFirst(' ');
-        return ReadLongWord(widthText, width) && ReadLongWord(heightText, height);
-    };
     long w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    if (!read(first, w1, h1) || !read(second, w2, h2))
+    if (!ReadDimensions(first, w1, h1) || !ReadDimensions(second, w2, h2))
         return CompareWithoutCase(first, second);
     return Sign(static_cast<double>(w1 + h1) - static_cast<double>(w2 + h2));
+}
+
+bool ReadDate(const wxString& text, wxDateTime& date)
+{
+    wxString::const_iterator end;
+    return date.ParseFormat(text, wxDefaultDateTimeFormat, &end);
 }
 
 int CompareDates(const wxString& first, const wxString& second)
 {
     wxDateTime a, b;
-    wxString::const_iterator end;
-    if (!a.ParseFormat(first, wxDefaultDateTimeFormat, &end) || !b.ParseFormat(second, wxDefaultDateTimeFormat, &end))
+    if (!ReadDate(first, a) || !ReadDate(second, b))
         return 0;
     if (a < b)
         return -1;
     return a > b ? 1 : 0;
+}
+
+template <typename T> int CompareValues(T first, T second)
+{
+    if (first < second)
+        return -1;
+    return second < first ? 1 : 0;
+}
+
+int CompareFolded(const wxString& first, const wxString& second)
+{
+    const int result = first.compare(second);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
 } // namespace
@@ -159,6 +179,61 @@ int CompareCellTexts(TreeListSortKind kind, const wxString& first, const wxStrin
     case TreeListSortKind::Text:
     default:
         return CompareWithoutCase(first, second);
+    }
+}
+
+TreeListSortKey MakeSortKey(TreeListSortKind kind, const wxString& text)
+{
+    TreeListSortKey key;
+    key.kind = kind;
+    switch (kind) {
+    case TreeListSortKind::Number:
+        key.number = ReadDouble(text);
+        break;
+    case TreeListSortKind::ByteSize:
+        key.whole = ParseByteSizeText(text);
+        break;
+    case TreeListSortKind::DateTime: {
+        wxDateTime date;
+        key.readable = ReadDate(text, date);
+        if (key.readable)
+            key.whole = date.GetValue().GetValue();
+        break;
+    }
+    case TreeListSortKind::Dimensions: {
+        long width = 0, height = 0;
+        key.readable = ReadDimensions(text, width, height);
+        key.number = key.readable ? static_cast<double>(width + height) : 0;
+        key.folded = text.Lower();
+        break;
+    }
+    case TreeListSortKind::Text:
+    default:
+        key.kind = TreeListSortKind::Text;
+        key.folded = text.Lower();
+        break;
+    }
+    return key;
+}
+
+int CompareSortKeys(const TreeListSortKey& first, const TreeListSortKey& second)
+{
+    switch (first.kind) {
+    case TreeListSortKind::Number:
+        return Sign(first.number - second.number);
+    case TreeListSortKind::ByteSize:
+        return CompareValues(first.whole, second.whole);
+    case TreeListSortKind::DateTime:
+        if (!first.readable || !second.readable)
+            return 0;
+        return CompareValues(first.whole, second.whole);
+    case TreeListSortKind::Dimensions:
+        if (!first.readable || !second.readable)
+            return CompareFolded(first.folded, second.folded);
+        return Sign(first.number - second.number);
+    case TreeListSortKind::Text:
+    default:
+        return CompareFolded(first.folded, second.folded);
     }
 }
 

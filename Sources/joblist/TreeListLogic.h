@@ -42,6 +42,21 @@ inline int ApplySortDirection(int result, bool ascending)
 {
     return ascending ? result : -result;
 }
+
+// A cell text read once for sorting, so that a sort compares ready values instead of reading both texts
+// (a date, a size) on every comparison. Comparing two keys gives what comparing their texts gives.
+struct TreeListSortKey {
+    int column = -1; // the column the key was read from; -1 when there is none
+    TreeListSortKind kind = TreeListSortKind::Text;
+    bool readable = false; // a date or "W x H" that could be read
+    double number = 0;
+    int64_t whole = 0;
+    wxString folded; // the text in lower case
+};
+TreeListSortKey MakeSortKey(TreeListSortKind kind, const wxString& text);
+// -1, 0 or 1 as CompareCellTexts gives for the two texts the keys were made from.
+int CompareSortKeys(const TreeListSortKey& first, const TreeListSortKey& second);
+
 // "900 KB" and the like as bytes; anything without words is 0.
 int64_t ParseByteSizeText(const wxString& text);
 

@@ -263,6 +263,8 @@ void wxTreeListMainWindow::SetItemText(wxTreeListNode* node, int column, const w
     if (cell == text)
         return;
     cell = text;
+    if (node->sortKey.column == column)
+        node->sortKey.column = -1;
     RefreshLine(node);
 }
 

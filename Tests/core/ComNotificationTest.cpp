@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -159,6 +163,43 @@ TEST_F(ComNotificationTest, EmptyListsAndClearedTargetsQueueNothing)
     const NotificationItem items[] = { Item("A", 2, &v, -1), Item(nullptr, 0, nullptr, 0) };
     library.callback(0, kNotifyValuesChanged, 0, 5, kTicketKindJob, items);
     EXPECT_TRUE(Deliver().empty());
+}
+
+TEST_F(ComNotificationTest, ABurstArrivesWholeAndInOrderThoughHandlersRunPendingEvents)
+{
+    // The job list's dispatch yields before it handles a notification: what that yield runs must not
+    // hand over the next notification ahead of the one being handled, nor lose any.
+    std::vector<int> seen;
+    int depth = 0;
+    int deepest = 0;
+    wxEvtHandler yielding;
+    yielding.Bind(clServerNotifyEvent, [&](ServerNotificationEvent& event) {
+        deepest = std::max(deepest, ++depth);
+        seen.push_back(event.m_extra);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        --depth;
+    });
+    ASSERT_NE(nullptr, wxAppConsole::GetInstance());
+    ASSERT_EQ(0, manager.RegisterNotificationCallback(&yielding));
+    constexpr int kCount = 3000;
+    const int32_t value = 1;
+    const NotificationItem items[] = { Item("Process/Progress/Percent", 2, &value, -1), Item(nullptr, 0, nullptr, 0) };
+    std::thread sender([&] {
+        for (int n = 0; n < kCount; ++n)
+            library.callback(0, kNotifyValuesChanged, n, 5, kTicketKindJob, items);
+    });
+    wxStopWatch watch;
+    while (seen.size() < static_cast<size_t>(kCount) && watch.Time() < 20000) {
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        wxMilliSleep(1);
+    }
+    sender.join();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    ASSERT_EQ(static_cast<size_t>(kCount), seen.size());
+    const auto wrong = std::adjacent_find(seen.begin(), seen.end(), [](int a, int b) { return b != a + 1; });
+    EXPECT_TRUE(wrong == seen.end()) << "out of order after " << *wrong;
+    EXPECT_EQ(0, seen.front());
+    EXPECT_EQ(1, deepest);
 }
 
 TEST_F(ComNotificationTest, ClonedEventsOwnTheirTexts)

@@ -66,11 +66,21 @@ TEST(CompareCellTexts, EachKindOrdersItsValues)
         { "dimensions by sum", TreeListSortKind::Dimensions, "1200 x 800 dpi", "1000 x 900 dpi", 1 },
         { "dimensions equal sums", TreeListSortKind::Dimensions, "300 x 300", "400 x 200", 0 },
         { "dimensions fall back to text", TreeListSortKind::Dimensions, "12.5 x 3 mm", "abc", -1 },
+        { "dimensions against a text", TreeListSortKind::Dimensions, "300 x 300", "Zebra", -1 },
+        { "umlauts without case", TreeListSortKind::Text, "\xc3\x84pfel", "\xc3\xa4PFEL", 0 },
+        { "text before a longer one", TreeListSortKind::Text, "Map", "map 2", -1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.expected, CompareCellTexts(c.kind, c.a, c.b));
-        EXPECT_EQ(-c.expected, CompareCellTexts(c.kind, c.b, c.a));
+        const wxString a = wxString::FromUTF8(c.a);
+        const wxString b = wxString::FromUTF8(c.b);
+        EXPECT_EQ(c.expected, CompareCellTexts(c.kind, a, b));
+        EXPECT_EQ(-c.expected, CompareCellTexts(c.kind, b, a));
+        // The sort reads each text once into a key; the keys must order the rows as the texts do.
+        const TreeListSortKey keyA = MakeSortKey(c.kind, a);
+        const TreeListSortKey keyB = MakeSortKey(c.kind, b);
+        EXPECT_EQ(c.expected, CompareSortKeys(keyA, keyB));
+        EXPECT_EQ(-c.expected, CompareSortKeys(keyB, keyA));
     }
     EXPECT_EQ(-1, ApplySortDirection(1, false));
     EXPECT_EQ(0, ApplySortDirection(0, false));

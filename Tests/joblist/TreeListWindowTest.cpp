@@ -172,6 +172,24 @@ TEST_F(TreeListWindowTest, SortsByTheChosenKindInEitherDirection)
     tree->SortChildren(root);
     cookie = nullptr;
     EXPECT_EQ("5 GB", tree->GetItemText(tree->GetFirstChild(root, cookie), 3));
+    // A changed cell sorts by its new text, also when the same column sorts again.
+    tree->SetItemText(items[1], 3, "7 GB");
+    tree->SortChildren(root);
+    cookie = nullptr;
+    EXPECT_EQ(items[1], tree->GetFirstChild(root, cookie));
+    // Another column sorts by its own texts and kind.
+    const char* names[] = { "delta", "Alpha", "charlie", "Bravo" };
+    for (size_t i = 0; i < 4; ++i)
+        tree->SetItemText(items[i], 1, names[i]);
+    tree->m_sortColumn = 1;
+    tree->m_sortKind = static_cast<int>(TreeListSortKind::Text);
+    tree->m_sortAscending = true;
+    tree->SortChildren(root);
+    order.clear();
+    cookie = nullptr;
+    for (wxTreeItemId it = tree->GetFirstChild(root, cookie); it.IsOk(); it = tree->GetNextChild(root, cookie))
+        order.push_back(tree->GetItemText(it, 1));
+    EXPECT_EQ((std::vector<wxString> { "Alpha", "Bravo", "charlie", "delta" }), order);
     // One child: nothing to sort; a member stays with its parent.
     tree->SortChildren(items[2]);
     EXPECT_EQ(items[2], tree->GetItemParent(member));

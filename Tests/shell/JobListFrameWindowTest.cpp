@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <functional>
@@ -210,9 +211,42 @@ TEST_F(JobListFrameTest, CollectionsShowTheirMembersAsChildren)
     EXPECT_EQ(2u, list->GetJobCount());
 }
 
-// Disabled: under Xvfb the question's modal box is not reached by the answering callback yet, so the
-// test waits forever; the question itself is asked (see the frame's selection handling).
-TEST_F(JobListFrameTest, DISABLED_ChoosingAnotherJobAsksAboutPendingChanges)
+// Ends the next modal box with an answer. A click that opens the box is handled inside a yield, where
+// idle calls are held back, so the box is found from a timer (timers run in the box's own loop); it
+// gives up after a few seconds so that a box that never comes cannot hold the test.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(int answer)
+        : m_answer(answer)
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+        m_timer.Start(20);
+    }
+    int Asked() const { return m_asked; }
+
+private:
+    void Poll()
+    {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (dialog && dialog->IsModal()) {
+                ++m_asked;
+                m_timer.Stop();
+                dialog->EndModal(m_answer);
+                return;
+            }
+        }
+        if (m_watch.Time() > 4000)
+            m_timer.Stop();
+    }
+
+    int m_answer;
+    int m_asked = 0;
+    wxTimer m_timer;
+    wxStopWatch m_watch;
+};
+
+TEST_F(JobListFrameTest, ChoosingAnotherJobAsksAboutPendingChanges)
 {
     EXPECT_EQ(0, m_frame->OpenFiles(Paths({ Picture("first.jpg"), Picture("second.jpg") }), "", 1, 0, 0));
     ASSERT_TRUE(WaitFor([this] { return JobCalled("first.jpg") >= 0 && JobCalled("second.jpg") >= 0; }));
@@ -225,32 +259,17 @@ TEST_F(JobListFrameTest, DISABLED_ChoosingAnotherJobAsksAboutPendingChanges)
     }));
     qel::wxTreeListCtrl* tree = list->GetTreeCtrl();
     wxTreeItemId firstItem, secondItem;
-    ASSERT_TRUE(list->FindJobItem(firstItem, first, -1, 0));
-    tree->SelectItem(firstItem);
-    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == first; }, 3000));
-    tree->EnsureVisible(firstItem);
-    qeltest::Pump(100);
+    const auto showFirst = [&] {
+        ASSERT_TRUE(list->FindJobItem(firstItem, first, -1, 0));
+        tree->SelectItem(firstItem);
+        ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == first; }, 3000));
+        tree->EnsureVisible(firstItem);
+        qeltest::Pump(100);
+    };
+    showFirst();
 
     const auto clickSecond = [&](int answer) {
-        // The question is a modal box: it is answered from inside its own loop, or given up after 2 s.
-        auto asked = std::make_shared<int>(0);
-        const wxLongLong deadline = wxGetLocalTimeMillis() + 2000;
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [asked, answer, deadline, weak = std::weak_ptr<std::function<void()>>(poll)]() {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<wxDialog*>(window);
-                if (dialog && dialog->IsModal()) {
-                    ++*asked;
-                    dialog->EndModal(answer);
-                    return;
-                }
-            }
-            if (wxGetLocalTimeMillis() > deadline)
-                return;
-            if (auto self = weak.lock())
-                wxTheApp->CallAfter([self] { (*self)(); });
-        };
-        wxTheApp->CallAfter([poll] { (*poll)(); });
+        ModalAnswerer answerer(answer);
         wxRect rect;
         if (!list->FindJobItem(secondItem, second, -1, 0) || !tree->GetItemRect(secondItem, rect)) {
             ADD_FAILURE() << "the second job's row is not shown";
@@ -261,7 +280,7 @@ TEST_F(JobListFrameTest, DISABLED_ChoosingAnotherJobAsksAboutPendingChanges)
         qeltest::Pump(50);
         sim.MouseClick();
         qeltest::Pump(300);
-        return *asked;
+        return answerer.Asked();
     };
 
     // Cancel keeps the selection and the changes.
@@ -272,16 +291,23 @@ TEST_F(JobListFrameTest, DISABLED_ChoosingAnotherJobAsksAboutPendingChanges)
     EXPECT_TRUE(m_frame->GetPreviewWindow()->IsLayoutModified());
     EXPECT_EQ(first, m_frame->GetPreviewWindow()->GetJobId());
 
+    // No drops them and the other job is shown.
+    EXPECT_EQ(1, clickSecond(5104));
+    EXPECT_TRUE(tree->IsSelected(secondItem));
+    EXPECT_FALSE(tree->IsSelected(firstItem));
+    EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == second; }, 3000));
+    EXPECT_FALSE(m_frame->GetPreviewWindow()->IsLayoutModified());
+
     // Yes accepts them and the other job is shown.
+    showFirst();
+    m_frame->GetPreviewWindow()->SetLayoutModified(true);
     EXPECT_EQ(1, clickSecond(5103));
     EXPECT_TRUE(tree->IsSelected(secondItem));
-    EXPECT_EQ(second, m_frame->GetPreviewWindow()->GetJobId());
+    EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == second; }, 3000));
     EXPECT_FALSE(m_frame->GetPreviewWindow()->IsLayoutModified());
 
     // Without changes nothing is asked.
-    ASSERT_TRUE(list->FindJobItem(firstItem, first, -1, 0));
-    tree->SelectItem(firstItem);
-    qeltest::Pump(100);
+    showFirst();
     EXPECT_EQ(0, clickSecond(5101));
     EXPECT_TRUE(tree->IsSelected(secondItem));
 }
