@@ -4,7 +4,7 @@
 //  - how many frames one zoom step and one drag step draw (target: at most one per event);
 //  - showing a 1,000-page collection from the stand-in until its first frame is drawn (target: under 1 s),
 //    split into the load and the first frame.
-#include "Tests/preview/StandInSession.h"
+#include "StandInCollection.h"
 #include "preview/LayoutScene.h"
 #include "preview/LayoutSceneBuilder.h"
 #include "preview/PreviewJobLoader.h"
@@ -166,53 +166,10 @@ void RedrawsPerEvent(benchmark::State& state)
     state.counters["frames_per_motion"] = steps ? static_cast<double>(dragFrames) / steps : 0;
 }
 
-struct Collection {
-    bool Build()
-    {
-        if (!session.Start(StandInSession::LibraryBesideBuild()))
-            return false;
-        ComGUIManager& t = *session.manager;
-        container = session.CreateJob(1000, 1400);
-        std::vector<int> children;
-        for (int c = 0; c < kCollectionChildren; ++c) {
-            const int child = session.CreateJob(1000, 1400);
-            children.push_back(child);
-            t.SetTicketDouble(kTicketKindJob, child, "Input/InputWidthMM", 40.0);
-            t.SetTicketDouble(kTicketKindJob, child, "Input/InputHeightMM", 30.0);
-            t.SetTicketInt(kTicketKindJob, child, "Output/Preview/PageCount", kPagesPerChild);
-            const wxString pattern = wxString::Format("Bench%04d_", child) + "%d.jpg";
-            t.SetTicketString(kTicketKindJob, child, "Output/Preview/Filename", pattern);
-            std::vector<int> pages, numbers, copies, zorder;
-            std::vector<double> positions, scaling;
-            for (int p = 0; p < kPagesPerChild; ++p) {
-                session.WritePreview(FormatPreviewFileName(pattern, p + 1), 128, 96);
-                pages.push_back(c + 1);
-                numbers.push_back(p + 1);
-                copies.push_back(0);
-                zorder.push_back(c * kPagesPerChild + p);
-                positions.push_back(10.0 + 45.0 * (p % 5));
-                positions.push_back(10.0 + 35.0 * (p / 5));
-                scaling.push_back(1.0);
-                scaling.push_back(1.0);
-            }
-            session.SetInts(child, "Input/Nesting/Page", pages);
-            session.SetInts(child, "Input/Nesting/NestedPages", numbers);
-            session.SetInts(child, "Input/Nesting/CopyCounter", copies);
-            session.SetInts(child, "Input/Nesting/ZOrder", zorder);
-            session.SetDoubles(child, "Input/Nesting/PositionsMM", positions);
-            session.SetDoubles(child, "Input/Nesting/Scaling", scaling);
-        }
-        session.SetInts(container, "General/ChildIDs", children);
-        return true;
-    }
-    StandInSession session;
-    int container = -1;
-};
-
 void ShowCollectionToFirstFrame(benchmark::State& state)
 {
-    Collection collection;
-    if (!g_canvas->scene || !collection.Build()) {
+    StandInCollection collection;
+    if (!g_canvas->scene || !collection.Build(kCollectionChildren, kPagesPerChild, 128, 96)) {
         state.SkipWithError("no OpenGL context or no stand-in server");
         return;
     }
@@ -240,14 +197,6 @@ BENCHMARK(CanvasFrame500)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuadsOnlyFloor500)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawsPerEvent)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(ShowCollectionToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-std::string MachineLoad()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 
 } // namespace
 

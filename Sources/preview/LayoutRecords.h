@@ -235,6 +235,7 @@ struct LineObject {
     std::uint8_t selected = 0;
     std::uint8_t flag = 0;
     std::uint8_t kind = 0;
+    std::uint8_t dragMark = 0; // moved along by the line being dragged (cleared at every drag step)
 };
 
 // A region of the partition objects.

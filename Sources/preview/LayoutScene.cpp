@@ -372,18 +372,20 @@ int CLayoutScene::AddImagePage(int sheet, int& index, float x, float y, int alig
 {
     if (sheet < 0 || EnsureSheetSlots(sheet) != 0 || sheet >= sheetCount)
         return -10;
+    // The picture is made first: a picture that fails adds no page.
+    SceneImage image;
+    if (pixels) {
+        const int result = CreateTexture(pixels, pixelWidth, pixelHeight, channels, smoothTextures != 0, false, image);
+        if (result != 0)
+            return result;
+        if (!image.HasPixels())
+            return -12;
+    }
     if (AddPage(sheet, index) != 0)
         return -11;
     LayoutPage& page = Page(sheet, index);
     page = NewPage();
-    if (pixels) {
-        const int result
-            = CreateTexture(pixels, pixelWidth, pixelHeight, channels, smoothTextures != 0, false, page.image);
-        if (result != 0)
-            return result;
-        if (!page.image.HasPixels())
-            return -12;
-    }
+    page.image = std::move(image);
     page.image.offsetX = page.image.offsetY = 0;
     page.image.width = page.image.sourceWidth = page.image.dragWidth = width;
     page.image.height = page.image.sourceHeight = page.image.dragHeight = height;

@@ -183,6 +183,11 @@ public:
     int DeleteCutLine(RectObjectList* rects, LineObjectList* lines, int index);
     int SplitCutLineAt(RectObjectList* rects, LineObjectList* lines, ScenePoint pixel);
     int MoveCutLineTo(RectObjectList* rects, LineObjectList* lines, ScenePoint pixel);
+    // A line drag step: the line goes to `position` (mm along its axis) within the minimum spacing of
+    // its neighbours and the sheet; a neighbour left farther than the maximum spacing is pulled along
+    // (when free), or the line stops there (Alt: 2 or 3 before it, 4 or 5 after it, the odd codes when
+    // the line did not move), or a line is inserted beside it. 1 for a bad index, 6 when nothing moved.
+    int MoveLineObject(RectObjectList* rects, LineObjectList* lines, int index, float position);
 
     // ---- page placement (LayoutScenePlacement.cpp) ----
     void ApplyScaleMode(LayoutPage& page, int mode, float a, float b);
@@ -306,6 +311,7 @@ public:
     int HitTestGuide(ScenePoint pixel, int& index);
     int HitTestRectObject(ScenePoint pixel);
     int HitTestLineObject(ScenePoint pixel);
+    void ClearLineDragMarks();
     int HitTestHandle(ScenePoint mm, float x, float y, float w, float h, bool selected);
     int HitTestPage(ScenePoint mm);
     // The topmost page of the current sheet containing the point, without touching the hit state.

@@ -89,6 +89,12 @@ int CLayoutScene::HitTestRectObject(ScenePoint p)
     return -1;
 }
 
+void CLayoutScene::ClearLineDragMarks()
+{
+    for (int i = 0; i < lineObjects.count; ++i)
+        lineObjects.items[static_cast<size_t>(i)].dragMark = 0;
+}
+
 int CLayoutScene::HitTestLineObject(ScenePoint p)
 {
     if (toolMode != LayoutToolObjects)
@@ -564,6 +570,12 @@ void CLayoutScene::OnMouseDrag(float x, float y)
         mouseY = y;
         return;
     case 13:
+        if (dragIndex >= 0 && dragIndex < lineObjects.count) {
+            ClearLineDragMarks();
+            const bool horizontal = lineObjects.items[static_cast<size_t>(dragIndex)].horizontal != 0;
+            MoveLineObject(&rectObjects, &lineObjects, dragIndex, horizontal ? P.y : P.x);
+            lineObjectHit = HitTestLineObject(pixel);
+        }
         mouseX = x;
         mouseY = y;
         return;
@@ -739,6 +751,7 @@ void CLayoutScene::OnMouseUp(float x, float y)
         dragMode = -1;
         return;
     case 13:
+        ClearLineDragMarks();
         dragMode = -1;
         return;
     case 20:

@@ -4,8 +4,11 @@
 #include "preview/LayoutGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -216,6 +219,67 @@ int CLayoutScene::SplitCutLineAt(RectObjectList* rects, LineObjectList* lines, S
     DeselectRectObjects(rects);
     DeselectLineObjects(lines);
     lines->items[static_cast<size_t>(index)].selected = 1;
+    return result;
+}
+
+int CLayoutScene::MoveLineObject(RectObjectList* rects, LineObjectList* lines, int index, float position)
+{
+    if (!rects || !lines || index < 0 || index >= lines->count)
+        return 1;
+    const auto line = [lines](int i) -> LineObject& { return lines->items[static_cast<size_t>(i)]; };
+    const bool horizontal = line(index).horizontal != 0;
+    const float size = horizontal ? sheetHeight : sheetWidth;
+    const float minSpacing = horizontal ? rects->stepY : rects->stepX;
+    const float maxSpacing = horizontal ? rects->maxSpacingY : rects->maxSpacingX;
+    const float current = line(index).position;
+    line(index).dragMark = 1;
+
+    int before = -1, after = -1;
+    FindNeighbourLines(lines, index, before, after);
+    const float low = before >= 0 ? line(before).position + minSpacing : 0.0f;
+    const float high = after >= 0 ? line(after).position - minSpacing : size;
+    position = low <= high ? std::clamp(position, low, high) : current;
+
+    // A neighbour left farther than the maximum spacing: a free one is pulled along once this line has
+    // moved; at a locked one or one at the sheet edge the line stops (Alt) or a line is inserted beside it.
+    int result = 0;
+    std::vector<std::pair<int, float>> pulls;
+    for (const bool beforeSide : { true, false }) {
+        const int neighbour = beforeSide ? before : after;
+        if (neighbour < 0 || std::fabs(position - line(neighbour).position) <= maxSpacing)
+            continue;
+        const LineObject other = line(neighbour);
+        const bool atEdge = other.position <= 0.0f || other.position >= size;
+        if (!other.flag && !atEdge && !other.dragMark) {
+            pulls.emplace_back(neighbour, beforeSide ? position - maxSpacing : position + maxSpacing);
+            continue;
+        }
+        if (altDown) {
+            position = beforeSide ? other.position + maxSpacing : other.position - maxSpacing;
+            result = (beforeSide ? 2 : 4) + (position == current ? 1 : 0);
+            continue;
+        }
+        LineObject inserted = other;
+        inserted.position = beforeSide ? other.position + minSpacing : other.position - minSpacing;
+        inserted.selected = 0;
+        inserted.flag = 0;
+        inserted.dragMark = 0;
+        if (AddCutLine(rects, lines, inserted) != 0)
+            return -1;
+        position = beforeSide ? std::min(position, inserted.position + maxSpacing)
+                              : std::max(position, inserted.position - maxSpacing);
+    }
+    if (position == current)
+        return result != 0 ? result : 6;
+    MoveRectEdges(rects, line(index), position);
+    MoveLineEnds(lines, index, position);
+    line(index).position = position;
+    for (const auto& [neighbour, target] : pulls)
+        MoveLineObject(rects, lines, neighbour, target);
+    ClampLineObjects(rects, lines, sheetWidth, sheetHeight);
+    changeFlags |= SceneChangeObjects;
+    layoutModified = 1;
+    objectsModified = 1;
     return result;
 }
 

@@ -45,6 +45,41 @@ TEST_F(SceneTest, CreatingTexturesChecksTheirArguments)
     EXPECT_TRUE(failed.HasPixels());
 }
 
+TEST_F(SceneTest, APictureThatFailsAddsNoPage)
+{
+    AddPage(0, 0, 0, 50, 50, 1, 1, 0, 16);
+    const size_t liveTextures = gl->textures.size();
+    std::vector<std::uint8_t> pixels(60 * 60 * 3, 7);
+    struct Case {
+        const char* name;
+        int size;
+        int scaleResult;
+        int createError;
+    };
+    const Case cases[] = {
+        { "too small a picture", 3, 0, 0 },
+        { "rescaling fails", 60, 1, 0 },
+        { "OpenGL refuses the texture", 60, 0, 0x505 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gl->scaleResult = c.scaleResult;
+        gl->createError = c.createError;
+        int index = -1;
+        EXPECT_NE(0, scene->AddImagePage(0, index, 0, 0, 0, 20, 20, pixels.data(), c.size, c.size, 3, 2, 1, 1, 0, 0));
+        EXPECT_EQ(1, Count(0));
+        EXPECT_EQ(liveTextures, gl->textures.size());
+    }
+    gl->scaleResult = 0;
+    gl->createError = 0;
+    int index = -1;
+    ASSERT_EQ(0, scene->AddImagePage(0, index, 0, 0, 0, 20, 20, pixels.data(), 60, 60, 3, 2, 1, 1, 0, 0));
+    EXPECT_EQ(2, Count(0));
+    EXPECT_EQ(1, index);
+    EXPECT_TRUE(P(0, 1).image.HasPixels());
+    EXPECT_EQ(2, P(0, 1).jobId);
+}
+
 TEST_F(SceneTest, CopiesGetTheirOwnPixelsAndTexture)
 {
     AddPage(0, 0, 0, 50, 50, 1, 1, 0, 16);

@@ -234,6 +234,57 @@ TEST_F(ObjectTest, ParallelLinesKeepTheirStepFromNeighbours)
     EXPECT_EQ(lines().count, before);
 }
 
+TEST_F(ObjectTest, DraggedLinesKeepTheirSpacingAndCarryTheirRegions)
+{
+    rects().stepX = 10;
+    rects().maxSpacingX = 60;
+    scene->AddCutLine(&rects(), &lines(), Line(false, 50, 0, 300));
+    scene->AddCutLine(&rects(), &lines(), Line(false, 100, 0, 300));
+    ASSERT_EQ(rects().count, 3);
+    const auto move = [this](int index, float position) {
+        scene->ClearLineDragMarks();
+        return scene->MoveLineObject(&rects(), &lines(), index, position);
+    };
+    const auto at = [this](int index) { return lines().items[static_cast<size_t>(index)].position; };
+
+    // The regions on both sides follow the line.
+    scene->layoutModified = 0;
+    EXPECT_EQ(0, move(1, 80));
+    EXPECT_FLOAT_EQ(80, at(1));
+    EXPECT_FLOAT_EQ(80, rects().items[1].right);
+    EXPECT_FLOAT_EQ(80, rects().items[2].left);
+    EXPECT_EQ(1, scene->layoutModified);
+    // Never closer to a neighbour than the minimum spacing; no move at all gives 6; a bad index 1.
+    EXPECT_EQ(0, move(1, 52));
+    EXPECT_FLOAT_EQ(60, at(1));
+    EXPECT_EQ(6, move(1, 60));
+    EXPECT_EQ(1, move(7, 60));
+
+    // Farther than the maximum spacing: a free neighbour is pulled along, and its regions with it.
+    EXPECT_EQ(0, move(1, 150));
+    EXPECT_FLOAT_EQ(150, at(1));
+    EXPECT_FLOAT_EQ(90, at(0));
+    EXPECT_FLOAT_EQ(90, rects().items[0].right);
+    EXPECT_FLOAT_EQ(90, rects().items[1].left);
+
+    // A locked neighbour: with Alt the line stays where the maximum spacing ends...
+    lines().items[0].flag = 1;
+    scene->altDown = 1;
+    EXPECT_EQ(3, move(1, 170));
+    EXPECT_FLOAT_EQ(150, at(1));
+    EXPECT_FLOAT_EQ(90, at(0));
+    // ...without Alt a line is inserted beside the neighbour, and the region between is split.
+    scene->altDown = 0;
+    const int linesBefore = lines().count;
+    const int regionsBefore = rects().count;
+    EXPECT_EQ(0, move(1, 170));
+    ASSERT_EQ(linesBefore + 1, lines().count);
+    EXPECT_FLOAT_EQ(100, at(linesBefore));
+    EXPECT_FLOAT_EQ(160, at(1));
+    EXPECT_EQ(regionsBefore + 1, rects().count);
+    EXPECT_FLOAT_EQ(90, at(0));
+}
+
 TEST_F(ObjectTest, DeletingACutLineJoinsItsRegions)
 {
     EXPECT_EQ(scene->DeleteCutLine(&rects(), &lines(), 0), 2);
