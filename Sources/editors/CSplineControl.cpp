@@ -41,6 +41,41 @@ wxWindow* FindCurveEditorWindow()
     return wxWindow::FindWindowById(kCurveEditorId);
 }
 
+enum class Axis { X, Y };
+enum class Direction { ToPixel, ToValue };
+
+// Both ends of a limit pair carried between values and pixels along one axis (the other axis reads 0).
+IntPair MapLimits(const CColorControl& owner, const IntPair& limits, Axis axis, Direction direction)
+{
+    IntPair result;
+    const auto map = [&](int end) {
+        int x = axis == Axis::X ? end : 0;
+        int y = axis == Axis::Y ? end : 0;
+        if (direction == Direction::ToPixel)
+            owner.ValueToPixel(x, y);
+        else
+            owner.PixelToValue(x, y);
+        return axis == Axis::X ? x : y;
+    };
+    result.first = map(limits.first);
+    result.second = map(limits.second);
+    return result;
+}
+
+// The x and y of every point the curve counts (excluded points are left out), as `pick` reads them.
+template <typename Pick>
+void CollectPoints(const std::vector<CSplineControlPoint*>& points, std::vector<std::int32_t>& xs,
+    std::vector<std::int32_t>& ys, Pick pick)
+{
+    for (const CSplineControlPoint* point : points) {
+        if (point->IsExcluded())
+            continue;
+        const IntPair p = pick(*point);
+        xs.push_back(p.first);
+        ys.push_back(p.second);
+    }
+}
+
 // Point windows may be removed from inside their own mouse handlers: they go away once the event is done.
 void DestroyPointWindow(CSplineControlPoint* point)
 {
@@ -374,34 +409,22 @@ void CSplineControlPoint::SetYLimits(const IntPair& limits)
 
 void CSplineControlPoint::SetXLimitsByValue(const IntPair& limits)
 {
-    int a = limits.first, b = limits.second, zero1 = 0, zero2 = 0;
-    m_owner->ValueToPixel(a, zero1);
-    m_owner->ValueToPixel(b, zero2);
-    SetXLimits({ a, b });
+    SetXLimits(MapLimits(*m_owner, limits, Axis::X, Direction::ToPixel));
 }
 
 void CSplineControlPoint::SetYLimitsByValue(const IntPair& limits)
 {
-    int a = limits.first, b = limits.second, zero1 = 0, zero2 = 0;
-    m_owner->ValueToPixel(zero1, a);
-    m_owner->ValueToPixel(zero2, b);
-    SetYLimits({ a, b });
+    SetYLimits(MapLimits(*m_owner, limits, Axis::Y, Direction::ToPixel));
 }
 
 IntPair CSplineControlPoint::GetXLimitsByValue() const
 {
-    int a = m_xMin, b = m_xMax, zero1 = 0, zero2 = 0;
-    m_owner->PixelToValue(a, zero1);
-    m_owner->PixelToValue(b, zero2);
-    return { a, b };
+    return MapLimits(*m_owner, { m_xMin, m_xMax }, Axis::X, Direction::ToValue);
 }
 
 IntPair CSplineControlPoint::GetYLimitsByValue() const
 {
-    int a = m_yMin, b = m_yMax, zero1 = 0, zero2 = 0;
-    m_owner->PixelToValue(zero1, a);
-    m_owner->PixelToValue(zero2, b);
-    return { a, b };
+    return MapLimits(*m_owner, { m_yMin, m_yMax }, Axis::Y, Direction::ToValue);
 }
 
 void CSplineControlPoint::UpdateCurve(bool update)
@@ -822,19 +845,13 @@ void CSplineControl::DrawCurve(wxDC& dc)
     m_owner->GetPlotRect(left, right, top, bottom);
     const bool valueMode = std::abs(xmax - xmin) < right - left && std::abs(ymax - ymin) < bottom - top;
     std::vector<std::int32_t> xs, ys;
-    for (const CSplineControlPoint* point : m_points) {
-        if (point->IsExcluded())
-            continue;
-        if (valueMode) {
-            const IntPair v = point->GetValue();
-            xs.push_back(MapToRange(std::clamp(v.first, xmin, xmax), xmin, xmax, 0, 255));
-            ys.push_back(MapToRange(std::clamp(v.second, ymin, ymax), ymin, ymax, 0, 255));
-        } else {
-            const IntPair c = point->GetCentre();
-            xs.push_back(c.first);
-            ys.push_back(c.second);
-        }
-    }
+    CollectPoints(m_points, xs, ys, [&](const CSplineControlPoint& point) {
+        if (!valueMode)
+            return point.GetCentre();
+        const IntPair v = point.GetValue();
+        return IntPair(MapToRange(std::clamp(v.first, xmin, xmax), xmin, xmax, 0, 255),
+            MapToRange(std::clamp(v.second, ymin, ymax), ymin, ymax, 0, 255));
+    });
     if (xs.size() < 2)
         return;
     std::uint8_t table[256];
@@ -867,12 +884,7 @@ bool CSplineControl::Tabulate(std::uint8_t* table, int size) const
     if (size != 256 || !table)
         return false;
     std::vector<std::int32_t> xs, ys;
-    for (const CSplineControlPoint* point : m_points) {
-        if (point->IsExcluded())
-            continue;
-        xs.push_back(point->GetValue().first);
-        ys.push_back(point->GetValue().second);
-    }
+    CollectPoints(m_points, xs, ys, [](const CSplineControlPoint& point) { return point.GetValue(); });
     const int last = static_cast<int>(xs.size()) - 1;
     TabulatePoints(xs.data(), last, ys.data(), last, table);
     return true;
