@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,15 +165,35 @@ void BM_DirectStoreWrite(benchmark::State& state)
 }
 BENCHMARK(BM_DirectStoreWrite);
 
-// One snapshot, diff and commit of the 8,000-value job ticket with 10 changed values.
-int CommitChanges(int round)
+// Reads the library's whole object of the job ticket, as every newly written array path and every commit
+// of a change set did before the object read only the paths copied from it: the figure it gives beside
+// the real one is what the change set cost before.
+void ReadWholeServerTicket()
+{
+    ClientContainer* container = g_link->manager->GetActiveClientContainer();
+    TicketObject* object = nullptr;
+    if (!container->attribute(container->user, kTicketKindJob, g_link->job, kTicketAttrObject, &object) || !object)
+        return;
+    int32_t count = 0;
+    object->getValue(object->user, JobPath(0).c_str(), kTicketValueTypeCount, &count, -1);
+    benchmark::DoNotOptimize(count);
+}
+
+// One snapshot, diff and commit of the 8,000-value job ticket with `changes` changed values (distinct
+// array paths); with `asBefore` the whole ticket is also read where the change set used to copy it.
+int CommitChanges(int round, int changes = kChangedValues, bool asBefore = false)
 {
     ClientContainer* container = g_link->manager->GetActiveClientContainer();
     TicketChangeSet set(container);
-    for (int c = 0; c < kChangedValues; ++c) {
+    for (int c = 0; c < changes; ++c) {
         const double value = -1.0 - round - c;
-        set.SetValue(kTicketKindJob, g_link->job, JobPath(c * 97).c_str(), kTicketValueTypeDouble, &value, 5);
+        if (asBefore)
+            ReadWholeServerTicket();
+        set.SetValue(
+            kTicketKindJob, g_link->job, JobPath((c * 97) % kJobPaths).c_str(), kTicketValueTypeDouble, &value, 5);
     }
+    if (asBefore)
+        ReadWholeServerTicket();
     int sent = 0;
     set.Commit(container, &sent);
     return sent;
@@ -180,13 +201,25 @@ int CommitChanges(int round)
 
 void BM_ChangeSetCommit(benchmark::State& state)
 {
+    const int changes = static_cast<int>(state.range(0));
     int round = 0;
     int sent = 0;
     for (auto _ : state)
-        sent = CommitChanges(++round);
+        sent = CommitChanges(++round, changes);
     state.counters["values_sent"] = sent;
 }
-BENCHMARK(BM_ChangeSetCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeSetCommit)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ChangeSetCommitWholeTicketReadsAsBefore(benchmark::State& state)
+{
+    const int changes = static_cast<int>(state.range(0));
+    int round = 0;
+    int sent = 0;
+    for (auto _ : state)
+        sent = CommitChanges(++round, changes, true);
+    state.counters["values_sent"] = sent;
+}
+BENCHMARK(BM_ChangeSetCommitWholeTicketReadsAsBefore)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Counts the benchmark's own notifications (the library also reports the benchmark's earlier writes).
 class CountingHandler : public wxEvtHandler {
@@ -230,6 +263,42 @@ double DeliverNotifications(CountingHandler& handler)
     return Seconds(Clock::now() - start);
 }
 
+// Counts the values the benchmark writes into the job ticket, as the library reports them.
+class EndToEndHandler : public wxEvtHandler {
+public:
+    explicit EndToEndHandler(int job)
+    {
+        Bind(clServerNotifyEvent, [this, job](ServerNotificationEvent& event) {
+            if (event.m_ticketKind != kTicketKindJob || event.m_ticketId != job || event.m_path != "Bench/Notify")
+                return;
+            inOrder = inOrder && event.m_intValue == received;
+            ++received;
+        });
+    }
+    int received = 0;
+    bool inOrder = true;
+};
+
+// The whole path: a thread writes kNotifications values into the library's store; the library queues
+// each change and its own thread calls the client's callback; the client queues them for the GUI thread,
+// which takes them. Returns the seconds from the first write to the last value handled.
+double DeliverThroughLibrary(EndToEndHandler& handler)
+{
+    ClientContainer* container = g_link->manager->GetActiveClientContainer();
+    const int job = g_link->job;
+    const auto start = Clock::now();
+    std::thread writer([container, job] {
+        for (int32_t i = 0; i < kNotifications; ++i)
+            container->setValue(container->user, kTicketKindJob, job, "Bench/Notify", kTicketValueTypeInt, &i, -1);
+    });
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    const auto deadline = start + std::chrono::seconds(30);
+    while (handler.received < kNotifications && Clock::now() < deadline)
+        app->ProcessPendingEvents();
+    writer.join();
+    return Seconds(Clock::now() - start);
+}
+
 void BM_NotificationDelivery(benchmark::State& state)
 {
     double seconds = 0;
@@ -263,10 +332,16 @@ struct Summary {
     double directWrite = 0;
     double listenedWrite = 0;
     double commitMs = 0;
+    double commit100Ms = 0;
+    double commitAsBeforeMs = 0;
+    double commit100AsBeforeMs = 0;
     int sent = 0;
     int received = 0;
     bool inOrder = false;
     double rate = 0;
+    int receivedEndToEnd = 0;
+    bool inOrderEndToEnd = false;
+    double rateEndToEnd = 0;
 };
 
 // The best of several rounds: the figures are meant to show the cost of the path, not the machine's load.
@@ -297,6 +372,9 @@ Summary Measure()
     s.listenedWrite
         = BestNanosPerCall(20000, [&](int i) { link.listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
     s.commitMs = BestNanosPerCall(20, [&](int i) { s.sent = CommitChanges(1000 + i); }) / 1e6;
+    s.commit100Ms = BestNanosPerCall(5, [&](int i) { CommitChanges(2000 + i, 100); }) / 1e6;
+    s.commitAsBeforeMs = BestNanosPerCall(5, [&](int i) { CommitChanges(3000 + i, kChangedValues, true); }) / 1e6;
+    s.commit100AsBeforeMs = BestNanosPerCall(2, [&](int i) { CommitChanges(4000 + i, 100, true); }) / 1e6;
 
     s.received = kNotifications;
     s.inOrder = true;
@@ -312,6 +390,21 @@ Summary Measure()
         s.inOrder = s.inOrder && handler.inOrder;
         s.rate = std::max(s.rate, handler.received / seconds);
     }
+    s.receivedEndToEnd = kNotifications;
+    s.inOrderEndToEnd = true;
+    for (int round = 0; round < 3; ++round) {
+        wxMilliSleep(200);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        EndToEndHandler handler(link.job);
+        link.manager->RegisterNotificationCallback(&handler);
+        const double seconds = DeliverThroughLibrary(handler);
+        wxMilliSleep(100);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        link.manager->ClearNotificationTarget();
+        s.receivedEndToEnd = std::min(s.receivedEndToEnd, handler.received);
+        s.inOrderEndToEnd = s.inOrderEndToEnd && handler.inOrder;
+        s.rateEndToEnd = std::max(s.rateEndToEnd, handler.received / seconds);
+    }
     // With a callback registered every write also raises a notification on the library's thread.
     CountingHandler idle;
     link.manager->RegisterNotificationCallback(&idle);
@@ -322,9 +415,18 @@ Summary Measure()
     return s;
 }
 
+std::string MachineLoad()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
 void PrintSummary(const Summary& s)
 {
-    std::printf("\nServer link figures, best of several rounds (targets in brackets)\n");
+    std::printf("\nServer link figures, best of several rounds (targets in brackets); machine load: %s\n",
+        MachineLoad().c_str());
     std::printf("  value read : record %.0f ns, direct store %.0f ns, ratio %.2fx   [< 2x] %s\n", s.recordRead,
         s.directRead, s.recordRead / s.directRead, s.recordRead / s.directRead < 2.0 ? "met" : "NOT MET");
     std::printf("  value write: record %.0f ns, direct store %.0f ns, ratio %.2fx   [< 2x] %s\n", s.recordWrite,
@@ -335,12 +437,23 @@ void PrintSummary(const Summary& s)
     std::printf("               with a notification callback registered: record %.0f ns (%.2fx)\n",
         s.recordWriteNotifying, s.recordWriteNotifying / s.directWrite);
     std::printf("  change set : %d-value job ticket, %d changed: %.3f ms per snapshot+diff+commit, %d values sent"
-                "   [< 5 ms, only the %d sent] %s\n",
+                "   [< 0.3 ms, only the %d sent] %s\n",
         kJobValues, kChangedValues, s.commitMs, s.sent, kChangedValues,
-        s.commitMs < 5.0 && s.sent == kChangedValues ? "met" : "NOT MET");
-    std::printf("  notify     : %d of %d delivered, %s, %.0f per second   [all, in order, >= 100000/s] %s\n",
+        s.commitMs < 0.3 && s.sent == kChangedValues ? "met" : "NOT MET");
+    std::printf(
+        "               100 changed: %.3f ms   [< 1 ms] %s\n", s.commit100Ms, s.commit100Ms < 1.0 ? "met" : "NOT MET");
+    std::printf("               as before (the whole ticket read per new path and at commit): %d changed %.3f ms, "
+                "100 changed %.3f ms\n",
+        kChangedValues, s.commitAsBeforeMs, s.commit100AsBeforeMs);
+    std::printf(
+        "  notify     : the client's half (a thread calls its callback): %d of %d delivered, %s, %.0f per second"
+        "   [all, in order, >= 100000/s] %s\n",
         s.received, kNotifications, s.inOrder ? "in order" : "OUT OF ORDER", s.rate,
         s.received == kNotifications && s.inOrder && s.rate >= 100000 ? "met" : "NOT MET");
+    std::printf("               end to end (writes, the library's queue and thread, the GUI thread): %d of %d, %s, "
+                "%.0f per second   [all, in order, >= 500000/s] %s\n",
+        s.receivedEndToEnd, kNotifications, s.inOrderEndToEnd ? "in order" : "OUT OF ORDER", s.rateEndToEnd,
+        s.receivedEndToEnd == kNotifications && s.inOrderEndToEnd && s.rateEndToEnd >= 500000 ? "met" : "NOT MET");
 }
 
 } // namespace

@@ -45,10 +45,10 @@ uint8_t ObjectGetValue(void* user, const char* path, int32_t type, void* out, in
     if (type == kTicketValueTypeCount) {
         if (out == nullptr)
             return 0;
-        *static_cast<int32_t*>(out) = object->ticket.Count(path);
-        return object->ticket.Has(path) ? 1 : 0;
+        *static_cast<int32_t*>(out) = object->Values().Count(path);
+        return object->Values().Has(path) ? 1 : 0;
     }
-    const TicketElement* element = object->ticket.Get(path, index);
+    const TicketElement* element = object->Values().Get(path, index);
     if (element == nullptr)
         return 0;
     if (type == kTicketValueTypeNone && out == nullptr)
@@ -65,7 +65,8 @@ uint8_t ObjectEnumerate(
     const std::string start = startPath != nullptr ? startPath : "";
     const size_t longest = limit > 0 ? static_cast<size_t>(limit) : SIZE_MAX;
     std::deque<std::vector<unsigned char>> blocks;
-    for (auto it = object->ticket.Values().lower_bound(start); it != object->ticket.Values().end(); ++it) {
+    const Ticket::ValueMap& values = object->Values().Values();
+    for (auto it = values.lower_bound(start); it != values.end(); ++it) {
         const std::string& path = it->first;
         if (path.size() > longest)
             continue;
@@ -93,13 +94,13 @@ uint8_t ObjectSetValue(void* user, const char* path, int32_t type, const void* v
     if (object == nullptr || path == nullptr || *path == '\0')
         return 0;
     if (type == kTicketValueTypeNone) {
-        object->ticket.Remove(path, index);
+        object->Values().Remove(path, index);
         return 1;
     }
     TicketElement element;
     if (!ElementFromData(type, value, element, true))
         return 0;
-    return object->ticket.Set(path, index, element) ? 1 : 0;
+    return object->Values().Set(path, index, element) ? 1 : 0;
 }
 
 int32_t ObjectCopyFrom(void* user, TicketObject* source, const char* const* paths, int32_t replace)
@@ -110,13 +111,17 @@ int32_t ObjectCopyFrom(void* user, TicketObject* source, const char* const* path
     const std::vector<std::string> patterns = PathList(paths);
     if (source == nullptr) {
         if (replace != 0)
-            object->ticket.Clear();
+            object->Values().Clear();
         return kComOk;
     }
-    const ObjectImpl* from = ObjectImpl::From(source);
+    ObjectImpl* from = ObjectImpl::From(source);
     if (from == nullptr)
         return kComErrorBadArgument;
-    object->ticket.CopyFrom(from->ticket, patterns, replace != 0);
+    if (from == object) {
+        object->Values().CopyFrom(object->Values(), patterns, replace != 0);
+        return kComOk;
+    }
+    from->CopyInto(object->Values(), patterns, replace != 0);
     return kComOk;
 }
 
@@ -290,12 +295,12 @@ int32_t ContainerApplyTicket(
     ContainerImpl* container = Active(user);
     if (container == nullptr)
         return kComErrorNotLoggedIn;
-    const ObjectImpl* source = ObjectImpl::From(object);
+    ObjectImpl* source = ObjectImpl::From(object);
     if (source == nullptr)
         return kComErrorBadArgument;
     container->server.GetJournal().Line("apply " + std::to_string(kind) + " " + std::to_string(id));
-    return container->server.Store().ApplyTicket(kind, id, source->ticket, PathList(paths)) ? kComOk
-                                                                                            : kComErrorNoTicket;
+    return container->server.Store().ApplyTicket(kind, id, source->Values(), PathList(paths)) ? kComOk
+                                                                                              : kComErrorNoTicket;
 }
 
 uint8_t ContainerAttribute(void* user, int32_t kind, int32_t id, int32_t code, void* out)
@@ -366,6 +371,32 @@ ObjectImpl::ObjectImpl()
     record.copyFrom = &ObjectCopyFrom;
 }
 
+void ObjectImpl::ReadFromStoreLater(StoredTicketReader reader)
+{
+    ticket.Clear();
+    m_stored = std::move(reader);
+}
+
+Ticket& ObjectImpl::Values()
+{
+    if (m_stored) {
+        const StoredTicketReader reader = std::move(m_stored);
+        m_stored = nullptr;
+        reader([this](const Ticket& stored) { ticket = stored; });
+    }
+    return ticket;
+}
+
+void ObjectImpl::CopyInto(Ticket& target, const std::vector<std::string>& patterns, bool replace)
+{
+    if (!m_stored) {
+        target.CopyFrom(ticket, patterns, replace);
+        return;
+    }
+    if (!m_stored([&](const Ticket& stored) { target.CopyFrom(stored, patterns, replace); }) && replace)
+        target.Clear();
+}
+
 ObjectImpl* ObjectImpl::From(TicketObject* object)
 {
     return object == nullptr ? nullptr : static_cast<ObjectImpl*>(object->user);
@@ -423,10 +454,14 @@ TicketObject* ContainerImpl::ObjectOf(int32_t kind, int32_t id)
     if (!slot)
         slot = std::make_unique<ObjectImpl>();
     ObjectImpl* object = slot.get();
-    if (!server.Store().WithTicket(kind, id, [object](const Ticket& ticket) { object->ticket = ticket; })) {
+    TicketStore& store = server.Store();
+    if (!store.HasTicket(kind, id)) {
         objects.erase({ kind, id });
         return nullptr;
     }
+    object->ReadFromStoreLater([&store, kind, id](const std::function<void(const Ticket&)>& reader) {
+        return store.WithTicket(kind, id, reader);
+    });
     return &object->record;
 }
 

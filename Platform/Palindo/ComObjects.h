@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,11 +28,23 @@ public:
     static ObjectImpl* From(TicketObject* object);
     static const ObjectImpl* From(const TicketObject* object);
 
+    // An object the container hands out for a stored ticket reads the store only when it is used: as the
+    // source of a copy only the copied paths are read, any other use reads the whole ticket once.
+    using StoredTicketReader = std::function<bool(const std::function<void(const Ticket&)>&)>;
+    void ReadFromStoreLater(StoredTicketReader reader);
+    // The values, read from the store first when they were not yet.
+    Ticket& Values();
+    // Copies the matching values of this object into `target`, reading the store for them alone.
+    void CopyInto(Ticket& target, const std::vector<std::string>& patterns, bool replace);
+
     TicketObject record {};
-    Ticket ticket;
+    Ticket ticket; // use Values(): empty until read from the store
     // Buffers behind pointers handed out by get value (valid until the next call).
     std::string textBuffer;
     std::vector<unsigned char> bytesBuffer;
+
+private:
+    StoredTicketReader m_stored; // set until the stored values were read
 };
 
 // The process-wide factory record: create (empty, or loaded from a ticket file) and release.

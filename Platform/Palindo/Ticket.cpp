@@ -174,9 +174,23 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
     }
     if (replace)
         m_values.clear();
-    for (const auto& [path, value] : source.m_values) {
-        if (patterns.empty() || MatchesPathPatterns(path, patterns))
+    if (patterns.empty()) {
+        for (const auto& [path, value] : source.m_values)
             m_values[path] = value;
+        return;
+    }
+    // Each pattern looks up its own paths: the cost follows the paths copied, not the source's size.
+    for (const std::string& pattern : patterns) {
+        if (pattern.empty() || pattern.back() != '*') {
+            const auto found = source.m_values.find(pattern);
+            if (found != source.m_values.end())
+                m_values[found->first] = found->second;
+            continue;
+        }
+        const std::string_view prefix(pattern.data(), pattern.size() - 1);
+        for (auto it = source.m_values.lower_bound(prefix);
+             it != source.m_values.end() && std::string_view(it->first).substr(0, prefix.size()) == prefix; ++it)
+            m_values[it->first] = it->second;
     }
 }
 

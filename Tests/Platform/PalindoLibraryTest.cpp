@@ -521,6 +521,29 @@ TEST_F(PalindoLibrary, TicketObjectsEnumerateInOrderCopyAndApply)
     EXPECT_EQ(value, 2);
     EXPECT_EQ(c->findTicketObject(c->user, 3, 999, 0), nullptr);
 
+    // The server's object as the source of a copy: exactly the listed paths and prefixes, as the ticket
+    // holds them when the copy is made, and nothing else; a whole read afterwards still sees every value.
+    const int32_t five = 5, six = 6;
+    ASSERT_TRUE(c->setValue(c->user, 0, 0, "b/y", kTicketValueTypeInt, &five, -1));
+    ASSERT_TRUE(c->attribute(c->user, 0, 0, kTicketAttrObject, &serverObject));
+    ASSERT_TRUE(c->setValue(c->user, 0, 0, "b/z", kTicketValueTypeInt, &six, -1));
+    const char* some[] = { "b/y", "b/z", "no/such", "System/Server*", nullptr };
+    TicketObject* picked = factory->create(factory->user, nullptr);
+    picked->setValue(picked->user, "stale", kTicketValueTypeInt, &one, -1);
+    EXPECT_EQ(picked->copyFrom(picked->user, serverObject, some, 1), kComOk);
+    order.clear();
+    auto paths = [](void* data, const char* path, int32_t, const void*, int32_t) -> uint8_t {
+        static_cast<std::vector<std::string>*>(data)->push_back(path);
+        return 1;
+    };
+    picked->enumerateValues(picked->user, paths, &order, "", kTicketEnumerationLimit);
+    EXPECT_EQ(order, (std::vector<std::string> { "System/ServerName", "System/ServerUp", "b/y", "b/z" }));
+    EXPECT_TRUE(serverObject->getValue(serverObject->user, "b/x", kTicketValueTypeInt, &value, -1));
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(serverObject->getValue(serverObject->user, "b/z", kTicketValueTypeInt, &value, -1));
+    EXPECT_EQ(value, 6);
+    factory->release(factory->user, &picked);
+
     // A ticket file loads as an object.
     const std::string file = m_root + "/Tickets/SYS_0000.xml";
     TicketObject* loaded = factory->create(factory->user, file.c_str());

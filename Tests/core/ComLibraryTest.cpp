@@ -12,6 +12,7 @@
 #include <wx/thread.h>
 #include <wx/utils.h>
 
+#include <string>
 #include <vector>
 
 #include <chrono>
@@ -174,6 +175,43 @@ TEST_F(ComLibraryTest, ChangeSetSendsOnlyTheChangedElement)
     ASSERT_TRUE(manager->GetTicketDoubleVector(kTicketKindJob, job, "Input/Nesting/PositionsMM", read));
     EXPECT_EQ((std::vector<double> { 1, 2, 3, 40, 5 }), read);
     EXPECT_EQ(1, manager->GetTicketInt(kTicketKindJob, job, "Input/Other", -1));
+}
+
+TEST_F(ComLibraryTest, ChangeSetOverManyArraysKeepsEveryOtherValue)
+{
+    const int job = manager->CreateTicket(kTicketKindJob);
+    ASSERT_GE(job, 0);
+    constexpr int kArrays = 30;
+    const auto path = [](int a) { return "Input/Nesting/Page" + std::to_string(a) + "/Position"; };
+    for (int a = 0; a < kArrays; ++a) {
+        std::vector<double> values(8);
+        for (int k = 0; k < 8; ++k)
+            values[static_cast<size_t>(k)] = a * 10 + k;
+        ASSERT_TRUE(manager->SetTicketDoubleVector(kTicketKindJob, job, path(a).c_str(), values));
+    }
+    ClientContainer* container = manager->GetActiveClientContainer();
+    TicketChangeSet set(container);
+    for (int a = 0; a < kArrays; ++a) {
+        const double changed = -1.0 - a;
+        ASSERT_TRUE(set.SetValue(kTicketKindJob, job, path(a).c_str(), kTicketValueTypeDouble, &changed, a % 8));
+        // A second element of the same array in the same set.
+        if (a % 3 == 0) {
+            ASSERT_TRUE(set.SetValue(kTicketKindJob, job, path(a).c_str(), kTicketValueTypeDouble, &changed, 7));
+        }
+    }
+    int counter = 0;
+    EXPECT_TRUE(set.Commit(container, &counter));
+    EXPECT_GE(counter, kArrays);
+    for (int a = 0; a < kArrays; ++a) {
+        SCOPED_TRACE(path(a));
+        std::vector<double> read;
+        ASSERT_TRUE(manager->GetTicketDoubleVector(kTicketKindJob, job, path(a).c_str(), read));
+        ASSERT_EQ(8u, read.size());
+        for (int k = 0; k < 8; ++k) {
+            const bool written = k == a % 8 || (a % 3 == 0 && k == 7);
+            EXPECT_EQ(written ? -1.0 - a : a * 10 + k, read[static_cast<size_t>(k)]) << k;
+        }
+    }
 }
 
 TEST_F(ComLibraryTest, CommandsAndReplies)
