@@ -335,7 +335,7 @@ void BM_ToolkitFillRows(benchmark::State& state)
     }
     state.counters["bytes_per_row"] = static_cast<double>(perRowBytes);
 }
-BENCHMARK(BM_ToolkitFillRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolkitFillRows)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ToolkitSortEveryColumn(benchmark::State& state)
 {
@@ -355,7 +355,9 @@ void BM_ToolkitSortEveryColumn(benchmark::State& state)
     for (auto _ : state) {
         const auto start = Clock::now();
         for (int c = 0; c < kJobListColumnCount; ++c) {
+            // Setting the sort column only marks it; the model sorts its rows when asked to.
             tree->SetSortColumn(static_cast<unsigned>(c), c % 2 == 0);
+            tree->GetDataView()->GetModel()->Resort();
             tree->Update();
         }
         state.SetIterationTime(Ms(start) / 1000.0);
