@@ -9,6 +9,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
 
 #include <cstdint>
@@ -461,6 +462,9 @@ bool CVisualCorrectionControl::SaveFile(const wxString& path)
     const std::string date = wxDateTime::Now().Format("%m-%d-%y").ToStdString();
     const std::string text = FormatCorrectionCurveFile(curves, date);
     const wxString temp = path + ".tmp";
+    // The caller reports a failure in its own words; the toolkit's log would show it a second time (and
+    // hold its messages for a box of their own).
+    wxLogNull quiet;
     {
         wxFFile file(temp, "wb");
         if (!file.IsOpened())
@@ -481,6 +485,7 @@ bool CVisualCorrectionControl::SaveFile(const wxString& path)
 bool CVisualCorrectionControl::LoadFile(const wxString& path)
 {
     std::string text;
+    wxLogNull quiet;
     {
         wxFFile file(path, "rb");
         if (!file.IsOpened())
