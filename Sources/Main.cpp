@@ -7,10 +7,12 @@
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
+#include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "shell/MainFrame.h"
 
+#include <wx/cmdline.h>
 #include <wx/dialog.h>
 #include <wx/dynlib.h>
 #include <wx/log.h>
@@ -21,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,29 @@ wxIMPLEMENT_APP_NO_MAIN(ClientApp);
 namespace {
 
 constexpr const char* kProductName = "QEL Palindo";
+
+// The program's milestones (start, login result, shut-down) are logged at the level of the default threshold.
+constexpr long kLevelMilestone = 1000;
+
+constexpr int kExitUsage = 2;
+constexpr int kExitNoDisplay = 3;
+
+// The options are the same for the commands that only print and for a start that opens the window.
+const wxCmdLineEntryDesc kCommandLine[] = {
+    { wxCMD_LINE_SWITCH, "h", "help", "show this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP },
+    { wxCMD_LINE_SWITCH, nullptr, "version", "print the version and exit", wxCMD_LINE_VAL_NONE, 0 },
+    { wxCMD_LINE_SWITCH, nullptr, "print-paths",
+        "print the folders and files this user's client uses (settings, log, data root) and exit", wxCMD_LINE_VAL_NONE,
+        0 },
+    { wxCMD_LINE_PARAM, nullptr, nullptr, "job file to import (handed to the running client when there is one)",
+        wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE },
+    { wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0 },
+};
+
+constexpr const char* kNoDisplayMessage
+    = "QEL Palindo is a desktop program and needs a graphical desktop, but no X display could be opened "
+      "(DISPLAY is \"%s\").\nStart it from a desktop session, or try it out without one under a virtual display:\n"
+      "  xvfb-run -a ./scripts/run.sh\n";
 
 wxString ExecutableFolder()
 {
@@ -71,6 +97,37 @@ unsigned long LogThreshold()
     return level >= 1 && level <= 3 ? static_cast<unsigned long>(level) : 1;
 }
 
+void PrintUsage(wxCmdLineParser& parser, FILE* stream)
+{
+    std::fprintf(stream, "Usage: QELPalindo [options] [job file ...]\n%s",
+        static_cast<const char*>(parser.GetUsageString().AfterFirst('\n').utf8_str()));
+}
+
+// Files named on the command line, made absolute: a running client that receives them has another folder.
+wxArrayString AbsolutePaths(const wxCmdLineParser& parser)
+{
+    wxArrayString paths;
+    for (size_t i = 0; i < parser.GetParamCount(); ++i) {
+        wxFileName path(parser.GetParam(i));
+        path.MakeAbsolute();
+        paths.Add(path.GetFullPath());
+    }
+    return paths;
+}
+
+// The commands that print and end need neither a display nor a window.
+bool IsPrintOnlyCommand(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        for (const char* option : { "-h", "--help", "--version", "--print-paths" })
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    }
+    return false;
+}
+
 // `QELPalindo --print-paths`: the folders and files this user's client uses, without starting it. It only
 // prints: no folder, log or settings file is made.
 int PrintPaths()
@@ -85,6 +142,23 @@ int PrintPaths()
     return 0;
 }
 
+int RunPrintOnlyCommand(int argc, wxChar** argv)
+{
+    wxCmdLineParser parser(kCommandLine, argc, argv);
+    const int parsed = parser.Parse(false);
+    if (parsed == -1) {
+        PrintUsage(parser, stdout);
+        return 0;
+    }
+    if (parsed != 0)
+        return kExitUsage;
+    if (parser.Found("version")) {
+        std::printf("%s %s\n", kProductName, QEL_VERSION);
+        return 0;
+    }
+    return PrintPaths();
+}
+
 } // namespace
 
 ClientApp::ClientApp() = default;
@@ -96,7 +170,7 @@ ClientApp::~ClientApp()
     clTranslator::DeleteInstance();
     // Nothing else is cleaned up: every window is gone and the link logged out.
     std::fflush(nullptr);
-    _exit(0);
+    _exit(m_exitStatus);
 }
 
 wxString ClientApp::GetInstanceName()
@@ -104,8 +178,26 @@ wxString ClientApp::GetInstanceName()
     return Translate(kProductName) + "-" + wxGetUserId();
 }
 
+bool ClientApp::Initialize(int& argc, wxChar** argv)
+{
+    if (wxApp::Initialize(argc, argv))
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, kNoDisplayMessage, display ? display : "");
+    m_exitStatus = kExitNoDisplay;
+    return false;
+}
+
 bool ClientApp::OnInit()
 {
+    // The toolkit took its own options out; what is left are ours.
+    wxCmdLineParser parser(kCommandLine, argc, argv);
+    if (parser.Parse(false) != 0) {
+        m_exitStatus = kExitUsage;
+        return false;
+    }
+    m_files = AbsolutePaths(parser);
+    UseUserLocale();
     // A failed toolkit check is a program fault to be logged, never a dialog that stops an unattended client.
     wxSetAssertHandler(
         [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& message) {
@@ -128,6 +220,11 @@ bool ClientApp::OnInit()
     StartInstanceServer();
 
     CreateLogger();
+    m_pLogger->Write(kLevelMilestone,
+        wxString::Format("Start of %s %s; data root %s; log level %lu", kProductName, QEL_VERSION,
+            Platform::GetCommonAppDataFolder(), LogThreshold()));
+    // A session that ends (or `kill`) closes the window as the user would: settings saved, logged out.
+    SetSignalHandler(SIGTERM, [](int) { wxGetApp().CloseOnSignal(); });
     m_pSettings = std::make_unique<clSettingsXml>();
     m_pSettings->SetLogger(m_pLogger.get());
     m_pSettings->LoadDefault();
@@ -152,9 +249,10 @@ bool ClientApp::OnInit()
     m_pMainFrame->SetMinSize(minimum);
     CallAfter([this] {
         if (m_pLogger && m_pMainFrame)
-            m_pLogger->LogInfo(wxString::Format("Main window shown, %s, %zu jobs",
-                m_pMainFrame->IsServerLinkReady() ? "logged in" : "not logged in",
-                m_pMainFrame->GetJobList() ? m_pMainFrame->GetJobList()->GetJobCount() : size_t(0)));
+            m_pLogger->Write(kLevelMilestone,
+                wxString::Format("Main window shown, %s, %zu jobs",
+                    m_pMainFrame->IsServerLinkReady() ? "logged in" : "not logged in",
+                    m_pMainFrame->GetJobList() ? m_pMainFrame->GetJobList()->GetJobCount() : size_t(0)));
     });
 
     // The wizard runs once the event loop does, so that start-up (and a second start's hand-over) is not held;
@@ -165,10 +263,8 @@ bool ClientApp::OnInit()
                 m_pMainFrame->ShowSetupWizard(m_pMainFrame, false, 0);
         });
     m_pMainFrame->StartUpdateCheckTimer(true);
-    for (int i = 1; i < argc; ++i) {
-        const wxString argument = argv[i];
-        m_pMainFrame->OpenFiles(wxArrayString(1, &argument), argument, 1, 0, 0);
-    }
+    for (const wxString& file : m_files)
+        m_pMainFrame->OpenFiles(wxArrayString(1, &file), file, 1, 0, 0);
     return true;
 }
 
@@ -176,11 +272,8 @@ bool ClientApp::HandOverToRunningInstance()
 {
     const bool wasLogging = wxLog::IsEnabled();
     wxLog::EnableLogging(false);
-    wxArrayString arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.Add(argv[i]);
     clInstanceClient client;
-    const int handedOver = client.HandOver(m_instanceFolder, GetInstanceName(), arguments);
+    const int handedOver = client.HandOver(m_instanceFolder, GetInstanceName(), m_files);
     if (handedOver <= 0) {
         wxMessageBox(Translate("Another program instance is already running, aborting."), Translate(kProductName),
             wxOK | wxICON_INFORMATION, nullptr);
@@ -230,12 +323,30 @@ int ClientApp::OnRun()
     return m_pMainFrame ? wxApp::OnRun() : 0;
 }
 
+void ClientApp::CloseOnSignal()
+{
+    if (m_pLogger)
+        m_pLogger->Write(kLevelMilestone, "Asked to end by the system; closing the main window");
+    // A dialog that runs its own loop (the set-up wizard at a first start) ends first, then the window closes.
+    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+        wxDialog* dialog = dynamic_cast<wxDialog*>(node->GetData());
+        if (dialog && dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    }
+    if (m_pMainFrame && !m_pMainFrame->IsBeingDeleted())
+        m_pMainFrame->CallAfter([this] { m_pMainFrame->Close(true); });
+    else
+        ExitMainLoop();
+}
+
 int ClientApp::OnExit()
 {
     m_pSingleInstanceChecker.reset();
     m_pInstanceServer.reset();
     if (m_pComGUIManager)
         m_pComGUIManager->Logout(0);
+    if (m_pLogger)
+        m_pLogger->Write(kLevelMilestone, wxString::Format("Shut down of %s", kProductName));
     return 0;
 }
 
@@ -251,11 +362,13 @@ void ClientApp::SetServerCommands(std::unique_ptr<ServerCommands> sender)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--print-paths") == 0) {
-        // A console application object: no display is needed to tell the paths.
+    if (IsPrintOnlyCommand(argc, argv)) {
+        // A console application object: no display is needed to print.
         wxApp::SetInstance(new wxAppConsole);
         wxInitializer initializer(argc, argv);
-        return initializer.IsOk() ? PrintPaths() : 1;
+        return initializer.IsOk()
+            ? RunPrintOnlyCommand(wxAppConsole::GetInstance()->argc, wxAppConsole::GetInstance()->argv)
+            : 1;
     }
     return wxEntry(argc, argv);
 }

@@ -25,6 +25,7 @@ public:
     ClientApp();
     ~ClientApp() override;
 
+    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
@@ -34,6 +35,8 @@ public:
 
     // The name of the single-instance lock, the hand-over socket and its topic.
     static wxString GetInstanceName();
+    // Closes the main window as the user would (settings saved, logged out); the toolkit calls it on SIGTERM.
+    void CloseOnSignal();
 
 private:
     bool HandOverToRunningInstance();
@@ -49,6 +52,9 @@ private:
     std::unique_ptr<ComGUIManager> m_pComGUIManager;
     std::unique_ptr<ServerCommands> m_pServerCommands;
     wxString m_instanceFolder;
+    // Job files of the command line, absolute.
+    wxArrayString m_files;
+    int m_exitStatus = 0;
 };
 
 wxDECLARE_APP(ClientApp);

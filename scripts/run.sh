@@ -20,4 +20,10 @@ if [ ! -d "$PALINDO_DATA_ROOT" ]; then
   echo "Prepared the work root $PALINDO_DATA_ROOT (settings, log and the stand-in server's files)."
 fi
 
+echo "Work root: $PALINDO_DATA_ROOT"
+echo "From another terminal, the stand-in server's control tool and the client's paths for this work root:"
+echo "  ./scripts/ctl.sh status"
+echo "  ./scripts/ctl.sh --print-paths"
+echo "  (the same by hand: PALINDO_DATA_ROOT='$PALINDO_DATA_ROOT' ./build/release/bin/palindo-ctl status)"
+echo "The log: $PALINDO_DATA_ROOT/QEL/QEL Palindo/Log/QEL Palindo.log"
 exec ./build/release/bin/QELPalindo "$@"

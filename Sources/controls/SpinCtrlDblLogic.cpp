@@ -1,5 +1,7 @@
 #include "controls/SpinCtrlDblLogic.h"
 
+#include "core/Units.h"
+
 #include <wx/intl.h>
 
 #include <cerrno>
@@ -73,10 +75,8 @@ wxString MakeFormat(const char* pattern, int digits)
 
 char ReadLocaleDecimalSeparator()
 {
-    const wxString point = wxLocale::GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER);
-    if (point.empty())
-        return '.';
-    return static_cast<char>(point[0].GetValue() & 0xff);
+    const wxUniChar point = GetDecimalSeparator();
+    return point.IsAscii() ? static_cast<char>(point.GetValue()) : '.';
 }
 
 wxString NormaliseSeparators(const wxString& text, char separator)

@@ -1,6 +1,7 @@
 #include "core/TextHelpers.h"
 
 #include "Platform/system/CodePage.h"
+#include "core/Units.h"
 #include "core/clTranslator.h"
 
 #include <algorithm>
@@ -182,10 +183,10 @@ wxString FormatByteSize(std::int32_t bytes)
     if (bytes < 1024)
         return wxString::Format("%d ", bytes) + Translate("Byte");
     if (bytes < 1024 * 1024)
-        return wxString::Format("%0.2f ", bytes / kKilo) + Translate("KB");
+        return WithDecimalSeparator(wxString::Format("%0.2f ", bytes / kKilo)) + Translate("KB");
     if (bytes >= 1024 * 1024 * 1024)
-        return wxString::Format("%0.2f ", bytes / kGiga) + Translate("GB");
-    return wxString::Format("%0.2f ", bytes / kMega) + Translate("MB");
+        return WithDecimalSeparator(wxString::Format("%0.2f ", bytes / kGiga)) + Translate("GB");
+    return WithDecimalSeparator(wxString::Format("%0.2f ", bytes / kMega)) + Translate("MB");
 }
 
 double MaxAtLeast30(double a, double b)

@@ -2,8 +2,9 @@
 
 #include "core/clTranslator.h"
 
+#include <wx/uilocale.h>
+
 #include <clocale>
-#include <langinfo.h>
 #include <limits>
 #include <locale.h>
 
@@ -170,16 +171,18 @@ bool ParseNumberText(const wxString& text, double& value)
 
 wxUniChar GetDecimalSeparator()
 {
-    // The user's locale as the environment names it, whatever the program set for its own formatting.
-    locale_t userLocale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (userLocale == static_cast<locale_t>(nullptr))
-        return '.';
-    const char* radix = nl_langinfo_l(RADIXCHAR, userLocale);
-    wxString text = radix ? wxString(radix, wxConvLibc) : wxString();
-    if (text.empty() && radix)
-        text = wxString::FromUTF8(radix);
-    freelocale(userLocale);
-    return text.empty() ? wxUniChar('.') : text[0];
+    // The program's locale (set at start from the user's); the C library's own number format stays "C".
+    const wxString point = wxUILocale::GetCurrent().GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER);
+    return point.empty() ? wxUniChar('.') : point[0];
+}
+
+wxString WithDecimalSeparator(const wxString& cNumberText)
+{
+    const wxUniChar separator = GetDecimalSeparator();
+    wxString text(cNumberText);
+    if (separator != '.')
+        text.Replace(".", wxString(separator));
+    return text;
 }
 
 int ScaleToDecimals(double value, int n)

@@ -37,8 +37,10 @@ wxString FormatUnitValue(double value, LengthUnit unit, wxUniChar decimalSeparat
 // blanks around the number are ignored. False (value untouched) when the text is not one number.
 bool ParseNumberText(const wxString& text, double& value);
 
-// The first character of the user's locale decimal point (from the environment's numeric locale).
+// The first character of the decimal point of the program's locale (the user's, once UseUserLocale ran).
 wxUniChar GetDecimalSeparator();
+// A number written by the C library ('.') as the user reads it: every '.' becomes the program's decimal point.
+wxString WithDecimalSeparator(const wxString& cNumberText);
 
 // Integer part of value x 10^n plus (or minus, for negative values) 5 / 10^n. Used to compare two
 // lengths at n decimals; note the added amount is a rounding only for n = 1.

@@ -1,5 +1,7 @@
 #include "core/clFontEnumerator.h"
 
+#include "core/clLanguageSettings.h"
+
 #include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/window.h>
@@ -25,7 +27,7 @@ void SetDefaultUIFont(wxWindow* window)
         return;
     wxString face;
     int pointSize = 0;
-    GetDefaultUIFontFace(wxLocale::GetSystemLanguage(), &face, &pointSize);
+    GetDefaultUIFontFace(GetSystemToolkitLanguage(), &face, &pointSize);
     clFontEnumerator enumerator;
     enumerator.EnumerateFacenames();
     if (enumerator.GetFacenames().Index(face, true) == wxNOT_FOUND)

@@ -4,6 +4,9 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/uilocale.h>
+
+#include <clocale>
 
 namespace {
 
@@ -109,7 +112,35 @@ long WindowsLanguageIdFromToolkit(int language)
 
 long GetSystemLanguageId()
 {
-    return WindowsLanguageIdFromToolkit(wxLocale::GetSystemLanguage());
+    return WindowsLanguageIdFromToolkit(GetSystemToolkitLanguage());
+}
+
+int ChooseSystemLanguage(int reportedLanguage, const std::vector<wxString>& preferredLanguages)
+{
+    if (reportedLanguage != wxLANGUAGE_UNKNOWN && reportedLanguage != wxLANGUAGE_DEFAULT)
+        return reportedLanguage;
+    for (const wxString& tag : preferredLanguages) {
+        const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(tag);
+        if (info != nullptr)
+            return info->Language;
+    }
+    return reportedLanguage;
+}
+
+int GetSystemToolkitLanguage()
+{
+    const int reported = wxLocale::GetSystemLanguage();
+    if (reported != wxLANGUAGE_UNKNOWN && reported != wxLANGUAGE_DEFAULT)
+        return reported;
+    const wxVector<wxString> preferred = wxUILocale::GetPreferredUILanguages();
+    return ChooseSystemLanguage(reported, std::vector<wxString>(preferred.begin(), preferred.end()));
+}
+
+bool UseUserLocale()
+{
+    const bool used = wxUILocale::UseDefault();
+    std::setlocale(LC_NUMERIC, "C");
+    return used;
 }
 
 bool IsCjkToolkitLanguage(int language)
@@ -138,7 +169,7 @@ void clLanguageFileName::AppendSuffix(const wxString& baseName, wxString* name) 
 
 bool clLanguageSettings::SetLanguage(long languageId)
 {
-    return SetLanguageForSystem(languageId, wxLocale::GetSystemLanguage());
+    return SetLanguageForSystem(languageId, GetSystemToolkitLanguage());
 }
 
 bool clLanguageSettings::SetLanguageForSystem(long languageId, int systemLanguage)

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 class QELXmlDocument;
 
 // Windows language ids the program knows by name.
@@ -14,6 +16,15 @@ constexpr long kLanguageGerman = 1031;
 long WindowsLanguageIdFromToolkit(int toolkitLanguage);
 // The Windows language id of the system's language.
 long GetSystemLanguageId();
+// The toolkit language (wxLANGUAGE_*) of the user's system. Where the system's locale is not installed the toolkit
+// reports it as unknown; the first of the user's preferred UI languages that the toolkit knows stands in then.
+int GetSystemToolkitLanguage();
+// The same choice with the reported language and the preferred UI language tags ("de_DE", "fr") given.
+int ChooseSystemLanguage(int reportedLanguage, const std::vector<wxString>& preferredLanguages);
+// Sets the program's locale to the user's, in the toolkit's way, so that controls and formatted numbers follow it.
+// The C library's number format stays "C": files and the texts exchanged with the server keep '.' whatever the
+// user's locale. Returns false when the user's locale is not installed (the program then formats as "C").
+bool UseUserLocale();
 // Whether a toolkit language counts as a Chinese, Japanese or Korean system (Chinese Taiwan does not).
 bool IsCjkToolkitLanguage(int toolkitLanguage);
 

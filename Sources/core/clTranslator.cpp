@@ -167,7 +167,7 @@ wxString GetDictionaryBasePath()
 
 LocalizationResult LoadLocalization(clSettingsXml* settings, CLogger* logger, const wxString& basePath)
 {
-    return LoadLocalizationForSystem(settings, logger, basePath, wxLocale::GetSystemLanguage());
+    return LoadLocalizationForSystem(settings, logger, basePath, GetSystemToolkitLanguage());
 }
 
 LocalizationResult LoadLocalizationForSystem(

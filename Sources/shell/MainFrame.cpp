@@ -57,6 +57,17 @@ long DockStateInRange(long state)
     return state >= 0 && state <= 4 ? state : 0;
 }
 
+// Whether the left part of the window's title bar lies on one of the screens that exist now, so that the user can
+// reach the window and move it.
+bool IsPlaceOnAScreen(const wxRect& frame)
+{
+    const wxRect titleBar(frame.x, frame.y, std::min(frame.width, 200), 40);
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        if (wxDisplay(i).GetGeometry().Contains(titleBar))
+            return true;
+    return false;
+}
+
 // The folder of the running program, without a trailing separator.
 wxString ProgramFolderOf(const wxString& argument0)
 {
@@ -611,6 +622,15 @@ void MainFrame::RestoreFrameGeometry()
         const FrameGeometry geometry = ReadFrameGeometry(m_pSettings);
         const wxSize minimum = GetMinSize();
         SetSize(std::max(geometry.width, minimum.x), std::max(geometry.height, minimum.y));
+        long x = -1;
+        long y = -1;
+        m_pSettings->GetLong("MainFormPositionX", &x, -1);
+        m_pSettings->GetLong("MainFormPositionY", &y, -1);
+        const wxRect saved(wxPoint(static_cast<int>(x), static_cast<int>(y)), GetSize());
+        if (x >= 0 && y >= 0 && IsPlaceOnAScreen(saved))
+            Move(saved.GetPosition());
+        else
+            Centre();
         const wxRect screen = wxDisplay(
             wxDisplay::GetFromWindow(this) == wxNOT_FOUND ? 0u : static_cast<unsigned>(wxDisplay::GetFromWindow(this)))
                                   .GetGeometry();

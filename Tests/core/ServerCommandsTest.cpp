@@ -6,6 +6,7 @@
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -16,7 +17,15 @@
 namespace {
 
 struct ExpectedBlock {
-    int32_t words[6];
+    ExpectedBlock(const std::array<int32_t, 6>& words, std::vector<int32_t> ids = {}, std::string categories = "",
+        std::string path = "")
+        : words(words)
+        , ids(std::move(ids))
+        , categories(std::move(categories))
+        , path(std::move(path))
+    {
+    }
+    std::array<int32_t, 6> words;
     std::vector<int32_t> ids;
     std::string categories;
     std::string path;
@@ -25,7 +34,7 @@ struct ExpectedBlock {
 std::vector<unsigned char> BlockBytes(const ExpectedBlock& expected)
 {
     std::vector<unsigned char> bytes(kRemoteCommandBlockSize + 4 * expected.ids.size(), 0);
-    std::memcpy(bytes.data(), expected.words, sizeof(expected.words));
+    std::memcpy(bytes.data(), expected.words.data(), sizeof(expected.words));
     std::memcpy(bytes.data() + 24, expected.categories.data(), expected.categories.size());
     std::memcpy(bytes.data() + kRemoteCommandPathOffset, expected.path.data(), expected.path.size());
     if (!expected.ids.empty())

@@ -136,9 +136,11 @@ TEST_F(SceneTest, RestackingMovesWholeRecords)
         EXPECT_EQ(Order(*scene, 0), c.order) << c.code;
         EXPECT_EQ(scene->layoutModified, 1);
         // The pictures travel with their records.
-        for (int i = 0; i < 4; ++i)
-            if (P(0, i).pageNumber == 2)
+        for (int i = 0; i < 4; ++i) {
+            if (P(0, i).pageNumber == 2) {
                 EXPECT_EQ(P(0, i).image.TextureName(), textureOfB);
+            }
+        }
         EXPECT_EQ(gl->deleted, 0);
     }
 }
@@ -568,8 +570,9 @@ TEST_F(SceneTest, CropSidesFollowRotationAndMirroring)
         const float y = p.y;
         EXPECT_FLOAT_EQ(scene->SetCropSide(12, c.side, false), 12);
         EXPECT_FLOAT_EQ(p.*c.changed, 12) << c.rotation << " side " << c.side;
-        if (c.side == 0)
+        if (c.side == 0) {
             EXPECT_FLOAT_EQ(p.y, y + 12); // the picture stays put: the frame's top moves down
+        }
     }
 }
 

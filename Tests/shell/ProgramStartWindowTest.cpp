@@ -116,6 +116,39 @@ TEST_F(ProgramStartTest, SecondStartHandsBothFilesOverAndEnds)
     EXPECT_EQ(shown, 1u);
 }
 
+// At the default log level the log still tells the start, the login result and the shut-down; a session's end
+// (SIGTERM) closes the window as the user would.
+TEST_F(ProgramStartTest, DefaultLogLevelTellsStartLoginAndShutDown)
+{
+    wxExecuteEnv env = Environment();
+    env.env.erase("PALINDO_LOG_LEVEL");
+    const long pid = StartFirst(env);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLog("Main window shown")) << Log();
+    EXPECT_TRUE(Log().Contains("Start of QEL Palindo")) << Log();
+    EXPECT_TRUE(Log().Contains("data root " + m_root.Path())) << Log();
+    EXPECT_TRUE(Log().Contains("Main window shown, logged in")) << Log();
+    EXPECT_FALSE(Log().Contains("Login succesfull")) << "a detail line at the default level";
+    ASSERT_EQ(wxProcess::Kill(static_cast<int>(pid), wxSIGTERM), wxKILL_OK);
+    ASSERT_TRUE(WaitForLog("Shut down of QEL Palindo", 1, 30)) << Log();
+}
+
+// A second start given a relative file name hands the absolute path over: the running client has another folder.
+TEST_F(ProgramStartTest, RelativeFileNamesAreHandedOverAbsolute)
+{
+    ASSERT_GT(StartFirst(Environment()), 0);
+    ASSERT_TRUE(WaitForLog("Main window shown")) << Log();
+    qeltest::WriteFileBytes(m_root.File("rel.pdf"), "%PDF-1.4\n%%EOF\n");
+    const wxString program = QEL_PROGRAM;
+    const wxString relative = "rel.pdf";
+    const wchar_t* argv[] = { program.wc_str(), relative.wc_str(), nullptr };
+    wxExecuteEnv env = Environment();
+    env.cwd = m_root.Path();
+    EXPECT_EQ(wxExecute(const_cast<wchar_t**>(argv), wxEXEC_SYNC | wxEXEC_NOEVENTS, nullptr, &env), 0);
+    ASSERT_TRUE(WaitForLog("Instance hand-over", 1, 20)) << Log();
+    EXPECT_TRUE(Log().Contains("Instance hand-over: \"" + m_root.File("rel.pdf") + "\"")) << Log();
+}
+
 TEST_F(ProgramStartTest, LibraryMissingStillOpensTheWindow)
 {
     wxExecuteEnv env = Environment();
