@@ -175,6 +175,17 @@ long JobList::RefreshJobItem(int jobId)
     return 0;
 }
 
+long JobList::DeleteJobItem(int jobId)
+{
+    const int row = FindRow(jobId);
+    if (row < 0)
+        return -1;
+    m_items.erase(m_items.begin() + row);
+    ShowItems();
+    UpdateCounts();
+    return 0;
+}
+
 int JobList::GetParentJobId(int jobId) const
 {
     const int row = FindRow(jobId);

@@ -62,6 +62,8 @@ public:
     bool IsSelectionBusy() const { return m_selectionBusy; }
     // Re-reads a job's row; -1 when the job is not listed.
     long RefreshJobItem(int jobId);
+    // Removes the job's row (the server removes the job itself); -1 when the job is not listed.
+    long DeleteJobItem(int jobId);
     // The job's parent id, its own id when it has none; -1 when the job is not listed.
     int GetParentJobId(int jobId) const;
 

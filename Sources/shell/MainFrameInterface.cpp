@@ -26,20 +26,6 @@ constexpr int kPreviewBackgroundItemCount = 5;
 
 } // namespace
 
-// ---- menu and tool states: the menus and toolbars are built by their own code and come with it.
-void MainFrame::UpdatePaneMenuLabels()
-{
-}
-void MainFrame::UpdatePageNavigation()
-{
-}
-void MainFrame::RebuildMediaSizeList(bool pageLayout)
-{
-}
-void MainFrame::UpdateLayoutMenuStates()
-{
-}
-
 void MainFrame::CheckPreviewBackgroundItem(int index)
 {
     if (!m_pViewMenu)
@@ -50,21 +36,9 @@ void MainFrame::CheckPreviewBackgroundItem(int index)
     }
 }
 
-void MainFrame::UpdateScaleMenuChecks()
-{
-}
-void MainFrame::UpdateZoomMenuStates()
-{
-}
-void MainFrame::EnableClipboardItems(bool enable, wxTextCtrl* owner)
-{
-}
 void MainFrame::ShowSecondaryOptionSizers(bool show, bool updateCheckBoxes)
 {
     RelayoutJobPropertyPages();
-}
-void MainFrame::FillFitToSubmenus(bool pageLayout)
-{
 }
 void MainFrame::ResetPreferencesToFactory()
 {
@@ -73,9 +47,6 @@ void MainFrame::ShowAboutDialog(wxCommandEvent& event)
 {
 }
 void MainFrame::OnHelpMenu(wxCommandEvent& event)
-{
-}
-void MainFrame::OnJobCommandEvent(wxCommandEvent& event)
 {
 }
 
@@ -142,18 +113,10 @@ void MainFrame::SavePreferencesFile()
 void MainFrame::LoadPreferencesFile()
 {
 }
-void MainFrame::UpdateJobMenuStates(
-    int count, bool allPlainJobs, bool allCollectionMembers, bool oneCollection, bool unsupported)
-{
-}
 
 wxString MainFrame::GetProgramFolder()
 {
     return m_programFolder;
-}
-
-void MainFrame::WatchPreferencesFolder()
-{
 }
 
 bool MainFrame::IsPrinterReady()
@@ -181,10 +144,6 @@ wxWindow* MainFrame::GetFrameWindow()
 wxWindow* MainFrame::GetPreferencesDialog()
 {
     return m_pPreferencesDialog;
-}
-
-void MainFrame::OnOpenDialogTimer()
-{
 }
 
 void MainFrame::GetSpotColorNameLists(wxArrayString& pantone, int& pantoneValue, wxArrayString& hks, int& hksValue,
@@ -291,38 +250,6 @@ void MainFrame::SetPrintMediaInfo(bool toJob, const wxString& name, int id, doub
         panel->AddPredefinedMediaSize(name, id, width, height);
 }
 
-// ---- job command states: the toolbar and menus that carry these commands are built with the menus.
-void MainFrame::EnableCancelJob(bool enable)
-{
-}
-void MainFrame::EnableDeleteJob(bool enable)
-{
-}
-void MainFrame::EnablePrintJob(bool enable)
-{
-}
-void MainFrame::EnablePreviewJob(bool enable)
-{
-}
-void MainFrame::EnableExportJob(bool enable)
-{
-}
-void MainFrame::EnableSaveChanges(bool enable)
-{
-}
-void MainFrame::EnableRefreshCollection(bool enable)
-{
-}
-void MainFrame::EnableNewCollection(bool enable)
-{
-}
-void MainFrame::EnableRemoveFromCollection(bool enable)
-{
-}
-void MainFrame::EnableAddToCollection(bool enable)
-{
-}
-
 long MainFrame::OpenFiles(const wxArrayString& paths, const wxString& referencePath, long target, int flagA, int flagB)
 {
     // The import itself belongs to the import dialog's code; the hand-overs are recorded so that they
@@ -354,11 +281,6 @@ void MainFrame::RefreshLabCorrectionList()
 {
     if (m_pColorPanel)
         m_pColorPanel->RefreshLabCorrectionList();
-}
-
-bool MainFrame::ExecuteLayoutCommand(int command)
-{
-    return false;
 }
 
 int MainFrame::GetLanguage()
@@ -515,9 +437,6 @@ bool MainFrame::IsBusy()
 }
 
 void MainFrame::LaunchProfileTool()
-{
-}
-void MainFrame::ShowCloneDialog()
 {
 }
 

@@ -60,7 +60,7 @@ TEST_F(MainFrameTest, FirstStartOpensLoggedInWithPanesAndPages)
     ComGUIManager* link = m_frame->GetComGUIManager();
     ASSERT_NE(link, nullptr);
     EXPECT_NE(link->GetTicketInt(kTicketKindSystem, 0, "System/SessionId", 0), 0);
-    EXPECT_TRUE(m_frame->GetStatusBar()->GetStatusText(0).Contains("Connected"));
+    EXPECT_TRUE(m_frame->GetStatusBar()->GetStatusText(0).StartsWith("Total jobs: "));
 
     // Screenshot of the whole window for the record.
     const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
