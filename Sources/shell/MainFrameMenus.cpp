@@ -68,7 +68,7 @@ const MenuEntry kFileMenu[] = {
     Item(JobCommand::Cancel, "Cancel", "CTRL-ALT-P"),
     Item(JobCommand::ExportToTiff, "Export to TIFF", "CTRL-E"),
     Separator(),
-    Sub(FileMenu::RevealSubmenu, "Reveal in Explorer", 0),
+    Sub(FileMenu::RevealSubmenu, "Reveal in File Manager", 0),
 };
 
 const MenuEntry kSelectSubmenu[] = {

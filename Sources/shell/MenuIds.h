@@ -37,7 +37,7 @@ enum : int {
 };
 } // namespace FileMenu
 
-// "Reveal in Explorer": a file of the selected job or one of the server's folders.
+// "Reveal in File Manager": a file of the selected job or one of the server's folders.
 namespace RevealItem {
 enum : int {
     JobFile = 6225,

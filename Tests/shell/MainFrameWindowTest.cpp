@@ -107,7 +107,8 @@ TEST_F(MainFrameTest, WithoutTheLibraryTheWindowOpensNotLoggedIn)
     EXPECT_FALSE(m_frame->IsServerLinkReady());
     EXPECT_TRUE(m_frame->IsShown());
     EXPECT_EQ(m_frame->GetJobList()->GetJobCount(), 0u);
-    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "Not connected to the server");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "Total jobs: 0");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(4), "") << "no product title before the server told it";
     EXPECT_TRUE(LogText().Contains("Failed to Login to server"));
     EXPECT_NE(m_frame->GetPropertiesBook(), nullptr);
 }
