@@ -4,6 +4,7 @@
 #include "Platform/instance/clInstanceServer.h"
 #include "Platform/system/SystemInfo.h"
 #include "core/ComGUIManager.h"
+#include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/clSettingsXml.h"
@@ -70,18 +71,17 @@ unsigned long LogThreshold()
     return level >= 1 && level <= 3 ? static_cast<unsigned long>(level) : 1;
 }
 
-// `QELPalindo --print-paths`: the folders and files this user's client uses, without starting it.
+// `QELPalindo --print-paths`: the folders and files this user's client uses, without starting it. It only
+// prints: no folder, log or settings file is made.
 int PrintPaths()
 {
-    clSettingsXml settings;
-    CLogger logger;
-    logger.Create(1, kProductName, kProductName, ".");
+    const clSettingsXml settings(UserPreferencesFolderPath());
     std::printf("user:             %s\n", static_cast<const char*>(Platform::GetUserName().utf8_str()));
     std::printf("computer:         %s\n", static_cast<const char*>(Platform::GetComputerName().utf8_str()));
     std::printf("common data root: %s\n", static_cast<const char*>(Platform::GetCommonAppDataFolder().utf8_str()));
     std::printf("settings file:    %s\n", static_cast<const char*>(settings.GetFilePath().utf8_str()));
-    std::printf("log file:         %s\n", static_cast<const char*>(logger.GetLogFilePath().utf8_str()));
-    std::printf("instance folder:  %s\n", static_cast<const char*>(Platform::GetInstanceFolder().utf8_str()));
+    std::printf("log file:         %s\n", static_cast<const char*>(LogFilePath(kProductName).utf8_str()));
+    std::printf("instance folder:  %s\n", static_cast<const char*>(Platform::InstanceFolderPath().utf8_str()));
     return 0;
 }
 

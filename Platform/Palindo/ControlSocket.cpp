@@ -1,9 +1,11 @@
 #include "Platform/Palindo/ControlSocket.h"
 
 #include "Platform/Palindo/StandInServer.h"
+#include "Platform/Palindo/HotFolder.h"
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -86,11 +88,14 @@ bool ParseInt(const std::string& text, int32_t& out)
     return true;
 }
 
-// Fields 1 and 2 as the ticket's kind and id, and field `indexField` as the index when it is there.
+// Fields 1 and 2 as the ticket's kind and id, and field `indexField` as the index when it is there (-1 up to
+// ControlSocket::kMaxIndex).
 bool ParseAddress(const std::vector<std::string>& f, size_t indexField, int32_t& kind, int32_t& id, int32_t& index)
 {
     index = -1;
-    return ParseInt(f[1], kind) && ParseInt(f[2], id) && (f.size() <= indexField || ParseInt(f[indexField], index));
+    return ParseInt(f[1], kind) && ParseInt(f[2], id)
+        && (f.size() <= indexField
+            || (ParseInt(f[indexField], index) && index >= -1 && index <= ControlSocket::kMaxIndex));
 }
 
 std::string Describe(const TicketElement& element)
@@ -119,7 +124,7 @@ ControlSocket::ControlSocket(StandInServer& server, std::string path)
     : m_server(server)
     , m_path(std::move(path))
 {
-    if (!Open())
+    if (m_path.empty() || !Open())
         return;
     if (::pipe2(m_stop, O_CLOEXEC) != 0) {
         ::close(m_listen);
@@ -154,17 +159,22 @@ bool ControlSocket::Open()
         m_server.Log("Control socket path is too long, no control socket: " + m_path);
         return false;
     }
-    const std::string folder = m_path.substr(0, m_path.find_last_of('/'));
+    const size_t slash = m_path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : m_path.substr(0, slash);
     if (!folder.empty()) {
+        // A folder made here is the user's alone. A folder that was there is left as it is (it may be any
+        // folder, the home folder included), but it must be the user's and nobody else may write in it:
+        // whoever can write there could put a socket of their own in its place.
         ::mkdir(folder.c_str(), 0700);
         struct stat info { };
-        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-            m_server.Log("Control socket folder " + folder + " is missing or not ours, no control socket");
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+            m_server.Log(
+                "Control socket folder " + folder + " is missing, a link or not the user's own; no control socket");
             return false;
         }
-        // Nobody else may reach the socket: the folder is the user's alone.
-        if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
-            m_server.Log("Control socket folder " + folder + " cannot be made private, no control socket");
+        if ((info.st_mode & 022) != 0) {
+            m_server.Log("Control socket folder " + folder
+                + " can be written by other users; the stand-in does not listen there, no control socket");
             return false;
         }
     }
@@ -223,21 +233,47 @@ void ControlSocket::Serve(int client)
         return;
     }
     std::string line;
-    char buffer[1024];
-    while (line.find('\n') == std::string::npos && line.size() < 65536) {
+    const ReadResult result = ReadRequest(client, line);
+    std::string reply;
+    if (result == ReadResult::TooLong)
+        reply = "error request too long";
+    else if (result == ReadResult::TimedOut)
+        reply = "error request not complete in time";
+    else
+        reply = Handle(line);
+    if (result != ReadResult::Complete)
+        m_server.Log("Control socket: " + reply);
+    reply += "\n";
+    (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+}
+
+ControlSocket::ReadResult ControlSocket::ReadRequest(int client, std::string& line)
+{
+    // The whole request must come within one deadline, so that a slow peer holds the others up only briefly.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestTimeoutMs);
+    char buffer[4096];
+    while (true) {
+        const size_t end = line.find('\n');
+        if (end != std::string::npos) {
+            line.resize(end);
+            return line.size() > kMaxRequestBytes ? ReadResult::TooLong : ReadResult::Complete;
+        }
+        if (line.size() > kMaxRequestBytes)
+            return ReadResult::TooLong;
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                  .count();
         pollfd p { client, POLLIN, 0 };
-        if (::poll(&p, 1, 2000) <= 0)
-            return;
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            return ReadResult::TimedOut;
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
-            break;
+            return line.size() > kMaxRequestBytes ? ReadResult::TooLong
+                                                  : ReadResult::Complete; // ended without a newline
         line.append(buffer, static_cast<size_t>(n));
     }
-    const size_t end = line.find('\n');
-    if (end != std::string::npos)
-        line.resize(end);
-    const std::string reply = Handle(line) + "\n";
-    (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
 }
 
 std::string ControlSocket::Handle(const std::string& line)
@@ -269,6 +305,8 @@ std::string ControlSocket::Handle(const std::string& line)
         } else {
             return "error bad type";
         }
+        if (!IsValidTicketPath(f[3]))
+            return "error bad path";
         return store.SetValue(kind, id, f[3], index, element) ? "ok" : "error no such ticket";
     }
     if ((command == "get" || command == "remove") && (f.size() == 4 || f.size() == 5)) {
@@ -309,6 +347,14 @@ std::string ControlSocket::Handle(const std::string& line)
         m_server.BringUp();
         return "ok";
     }
+    if (command == "import" && (f.size() == 2 || f.size() == 3)) {
+        const std::string path = Unescape(f[1]);
+        const std::string name = f.size() == 3 ? Unescape(f[2]) : path.substr(path.find_last_of('/') + 1);
+        const int32_t job = m_server.ImportFile(path, name, "palindo-ctl");
+        return job >= 0 ? "ok " + std::to_string(job) : "error file cannot be read";
+    }
+    if (command == "scan")
+        return "ok " + std::to_string(m_server.GetHotFolder() ? m_server.GetHotFolder()->ScanNow() : 0);
     if (command == "flush")
         return store.Flush() ? "ok" : "error a ticket file could not be written";
     if (command == "status") {

@@ -2,6 +2,7 @@
 // enter, answering one tab-separated command per connection from processes of the same user only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -12,10 +13,19 @@ class StandInServer;
 
 class ControlSocket {
 public:
+    // An empty path opens no socket: only Handle is of use then.
     ControlSocket(StandInServer& server, std::string path);
     ~ControlSocket();
     ControlSocket(const ControlSocket&) = delete;
     ControlSocket& operator=(const ControlSocket&) = delete;
+
+    // The longest request line: a longer one is refused whole, never cut and carried out.
+    static constexpr size_t kMaxRequestBytes = 65536;
+    // The time a peer has to send its whole request.
+    static constexpr int kRequestTimeoutMs = 2000;
+    // The highest array index a request may name: the server's own per-entry arrays stay far below it, and
+    // one request cannot blow a ticket file up to megabytes of empty elements.
+    static constexpr int32_t kMaxIndex = 9999;
 
     bool IsListening() const { return m_listen >= 0; }
     const std::string& Path() const { return m_path; }
@@ -29,6 +39,8 @@ private:
     bool Open();
     void Run();
     void Serve(int client);
+    enum class ReadResult { Complete, TooLong, TimedOut };
+    static ReadResult ReadRequest(int client, std::string& line);
 
     StandInServer& m_server;
     std::string m_path;

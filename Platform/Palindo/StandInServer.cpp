@@ -3,6 +3,7 @@
 #include "Platform/Palindo/ComObjects.h"
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlSocket.h"
+#include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/Palindo/PrinterFactoryTickets.h"
 #include "Platform/Palindo/TicketFile.h"
@@ -22,6 +23,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -47,23 +49,36 @@ constexpr const char* kBackupMacro = "$(BACKUP)";
 constexpr const char* kJobMacro = "$(JOB)";
 constexpr const char* kBackupHeader = "PALINDO-BACKUP 1\n";
 constexpr int kMaxPreviewPages = 50;
+constexpr int kCollectionFileType = 4096;
 
-bool MakeFolders(const std::string& path, mode_t mode)
+// Folder of the GPS source files that come with the installation: $PALINDO_GPS_DATA, else the cache that
+// scripts/gps-data.sh fills.
+std::string GpsDataFolder()
 {
-    std::string partial;
-    std::stringstream parts(path);
-    std::string part;
-    if (!path.empty() && path[0] == '/')
-        partial = "/";
-    while (std::getline(parts, part, '/')) {
-        if (part.empty())
-            continue;
-        partial += part;
-        if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
-            return false;
-        partial += "/";
+    if (const char* folder = std::getenv(kGpsDataVariable))
+        return std::strcmp(folder, "none") == 0 ? std::string() : std::string(folder);
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        return std::string(cache) + "/qel-palindo/gps";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.cache/qel-palindo/gps";
+    return std::string();
+}
+
+// Installs the GPS source files into the install folder's "GPS" folder as links (the data are large and
+// never written there: the client writes only files of other names, each by renaming a new file into place).
+void InstallGpsData(const std::string& installFolder)
+{
+    const std::string data = GpsDataFolder();
+    struct stat info { };
+    if (data.empty() || ::stat((data + "/geo_id_utf8.txt").c_str(), &info) != 0)
+        return;
+    const std::string target = installFolder + "/GPS";
+    MakePrivateFolders(target);
+    for (const char* name : { "geo_id_utf8.txt", "Region.txt" }) {
+        const std::string link = target + "/" + name;
+        if (::lstat(link.c_str(), &info) != 0 && ::stat((data + "/" + name).c_str(), &info) == 0)
+            (void)::symlink((data + "/" + name).c_str(), link.c_str());
     }
-    return true;
 }
 
 bool IsRegularFile(const std::string& path, long long* size = nullptr, time_t* modified = nullptr)
@@ -128,10 +143,23 @@ std::string FieldText(const char* field, size_t size)
     return std::string(field, strnlen(field, size));
 }
 
+// True when `path` names something below `folder`: whole path components after the folder, none of them
+// empty, "." or "..".
 bool PathInside(const std::string& path, const std::string& folder)
 {
-    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/'
-        && path.find("/../") == std::string::npos;
+    if (path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 || path[folder.size()] != '/')
+        return false;
+    size_t start = folder.size() + 1;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        const std::string component
+            = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (component.empty() || component == "." || component == "..")
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
 }
 
 // The folder below Jobs/ that holds a job's input file.
@@ -178,6 +206,8 @@ ServerOptions OptionsFromEnvironment()
         options.stepMode = std::strcmp(mode, "step") == 0;
     if (const char* delay = std::getenv(kSimulatorDelayVariable))
         options.delayMs = std::clamp(std::atoi(delay), 0, 10000);
+    if (const char* poll = std::getenv(kHotFolderPollVariable))
+        options.hotFolderPollMs = std::clamp(std::atoi(poll), 0, 60000);
     return options;
 }
 
@@ -192,7 +222,8 @@ StandInServer::StandInServer(ServerOptions options)
             &m_folders.exportFolder, &m_folders.temp, &m_folders.log, &m_folders.backup, &m_folders.remoteIn,
             &m_folders.remoteOut, &m_folders.work, &m_folders.mediaProfiles, &m_folders.referenceProfiles,
             &m_folders.spotColors, &m_folders.visual, &m_folders.lab, &m_folders.controlStrips, &m_folders.logos })
-        MakeFolders(*folder, 0755);
+        MakePrivateFolders(*folder);
+    InstallGpsData(m_folders.root);
     m_thumbnailFolder = m_folders.thumbnails;
     EnsureImageHandlers();
 
@@ -202,6 +233,7 @@ StandInServer::StandInServer(ServerOptions options)
         [folders](const TicketKey& key, Ticket& ticket) { return MakeFactoryTicket(key, folders, ticket); });
     m_store.SetInt(0, 0, "System/ServerUp", 1);
     RefreshPrinterResources(m_store, m_folders);
+    CutNestedCollections();
     m_store.Flush();
     Log("Stand-in server started in " + m_options.root);
 
@@ -215,10 +247,13 @@ StandInServer::StandInServer(ServerOptions options)
     if (!m_options.controlSocket.empty())
         m_control = std::make_unique<ControlSocket>(*this, m_options.controlSocket);
     m_flusher = std::thread([this] { FlushLoop(); });
+    m_hotFolder = std::make_unique<HotFolder>(m_options.root + "/HotFolder", m_options.hotFolderPollMs,
+        [this](const std::string& path, const std::string& name) { return ImportFile(path, name, "Hotfolder") >= 0; });
 }
 
 StandInServer::~StandInServer()
 {
+    m_hotFolder.reset();
     m_control.reset();
     std::vector<std::unique_ptr<NotificationQueue>> queues;
     {
@@ -260,9 +295,16 @@ void StandInServer::FlushLoop()
 
 void StandInServer::Log(const std::string& line)
 {
+    const std::string text = FormatTime(std::time(nullptr), "%Y-%m-%d %H:%M:%S") + " " + line + "\n";
     std::lock_guard<std::mutex> lock(m_logMutex);
-    std::ofstream out(m_folders.log + "/Palindo.log", std::ios::app);
-    out << FormatTime(std::time(nullptr), "%Y-%m-%d %H:%M:%S") << " " << line << "\n";
+    const std::string path = m_folders.log + "/Palindo.log";
+    std::ofstream out(path, std::ios::app);
+    if (!out && MakePrivateFolders(m_folders.log))
+        out.open(path, std::ios::app);
+    if (out << text << std::flush)
+        return;
+    // No log file (the work root may have been removed): the line must not be lost without a trace.
+    std::fputs(("Palindo: " + text).c_str(), stderr);
 }
 
 std::string StandInServer::ThumbnailFolder() const
@@ -920,6 +962,24 @@ int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const ch
     return kComOk;
 }
 
+int32_t StandInServer::ImportFile(const std::string& path, const std::string& name, const std::string& user)
+{
+    if (!m_up)
+        return kComErrorNotAlive;
+    long long fileSize = 0;
+    if (!IsRegularFile(path, &fileSize)) {
+        Log(std::string("Job file ") + EscapeForLine(path) + " cannot be read");
+        return kComErrorFile;
+    }
+    const int job = CreateJobTicket(path, SafeFileName(name.empty() ? path : name), kDefaultWorkflowId, -1, 0, fileSize, user);
+    if (job < 0)
+        return kComErrorFile;
+    m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(176));
+    ScheduleNewJob(job);
+    Log("Job " + std::to_string(job) + " imported from " + EscapeForLine(path));
+    return job;
+}
+
 int StandInServer::CreateJobTicket(const std::string& input, const std::string& name, int workflow, int parent,
     int clientId, long long fileSize, const std::string& user)
 {
@@ -1011,7 +1071,7 @@ bool StandInServer::CopyIntoJobFolder(
     int job, const std::string& input, const std::string& name, std::string& inputName)
 {
     const std::string folder = JobFolderName(job);
-    MakeFolders(m_folders.jobs + "/" + folder, 0755);
+    MakePrivateFolders(m_folders.jobs + "/" + folder);
     if (!CopyFile(input, m_folders.jobs + "/" + folder + "/" + name))
         return false;
     inputName = std::string(kJobMacro) + "/" + folder + "/" + name;
@@ -1232,24 +1292,51 @@ void StandInServer::RemoveFromParent(int job)
     m_store.WriteValues(kTicketKindJob, parent, writes, nullptr);
 }
 
+bool StandInServer::IsCollection(int job) const
+{
+    int32_t type = -1;
+    return m_store.GetInt(kTicketKindJob, job, "Input/FileType", -1, type) && type == kCollectionFileType;
+}
+
+std::vector<int> StandInServer::ChildrenOf(int collection) const
+{
+    std::vector<int> children;
+    m_store.WithTicket(kTicketKindJob, collection, [&](const Ticket& ticket) {
+        if (const TicketValue* value = ticket.Value("General/ChildIDs")) {
+            for (const auto& element : *value) {
+                if (element && element->type == kTypeInt)
+                    children.push_back(element->i);
+            }
+        }
+    });
+    return children;
+}
+
 void StandInServer::DeleteJobNow(int job)
 {
-    if (!m_store.HasTicket(kTicketKindJob, job))
-        return;
-    int32_t type = -1;
-    m_store.GetInt(kTicketKindJob, job, "Input/FileType", -1, type);
-    if (type == 4096) {
-        Ticket collection;
-        m_store.Snapshot(kTicketKindJob, job, collection);
-        if (const TicketValue* value = collection.Value("General/ChildIDs")) {
-            for (const auto& element : *value) {
-                if (element && element->type == kTypeInt && element->i != job) {
-                    m_simulator->Cancel(element->i);
-                    DeleteJobNow(element->i);
+    // A collection goes with its members. The walk keeps its own list and visits each job once, so that
+    // no ticket, however its ids point, can make it run without end.
+    std::vector<int> pending { job };
+    std::set<int> seen;
+    while (!pending.empty()) {
+        const int next = pending.back();
+        pending.pop_back();
+        if (!seen.insert(next).second || !m_store.HasTicket(kTicketKindJob, next))
+            continue;
+        if (IsCollection(next)) {
+            for (const int child : ChildrenOf(next)) {
+                if (seen.count(child) == 0) {
+                    m_simulator->Cancel(child);
+                    pending.push_back(child);
                 }
             }
         }
+        DeleteOneJob(next);
     }
+}
+
+void StandInServer::DeleteOneJob(int job)
+{
     RemoveFromParent(job);
     const std::string input = JobInputPath(job);
     if (!input.empty()) {
@@ -1266,6 +1353,8 @@ void StandInServer::DeleteJobNow(int job)
 
 int32_t StandInServer::CreateCollection(CommandBlockView& block)
 {
+    if (HoldsCollection(block.Ids()))
+        return kComErrorBadArgument;
     std::vector<int> children;
     for (const int32_t id : block.Ids()) {
         if (m_store.HasTicket(kTicketKindJob, id) && std::find(children.begin(), children.end(), id) == children.end())
@@ -1305,14 +1394,59 @@ int32_t StandInServer::ChangeCollection(
 {
     const int collection = block.Target();
     int32_t type = -1;
-    if (!m_store.GetInt(kTicketKindJob, collection, "Input/FileType", -1, type) || type != 4096)
+    if (!m_store.GetInt(kTicketKindJob, collection, "Input/FileType", -1, type) || type != kCollectionFileType)
         return kComErrorNoTicket;
+    std::vector<int32_t> others = block.Ids();
+    others.erase(std::remove(others.begin(), others.end(), collection), others.end()); // itself: left out as before
+    if (change == &StandInServer::AddToCollection && HoldsCollection(others))
+        return kComErrorBadArgument;
     for (const int job : block.Ids()) {
         if (job == collection || !m_store.HasTicket(kTicketKindJob, job))
             continue;
         (this->*change)(collection, job);
     }
     return kComOk;
+}
+
+bool StandInServer::HoldsCollection(const std::vector<int32_t>& jobs) const
+{
+    // Collections do not nest: a collection inside a collection could hold itself.
+    return std::any_of(jobs.begin(), jobs.end(), [this](int32_t job) { return IsCollection(job); });
+}
+
+void StandInServer::CutNestedCollections()
+{
+    // Older work roots may hold collections inside collections (even inside each other): such members
+    // are taken out, so that every walk over a collection's members ends.
+    for (const int collection : m_store.TicketIds(kTicketKindJob)) {
+        if (!IsCollection(collection))
+            continue;
+        int32_t parent = -1;
+        if (m_store.GetInt(kTicketKindJob, collection, "General/ParentID", -1, parent) && parent >= 0) {
+            Log("Collection " + std::to_string(collection) + " was a member of job " + std::to_string(parent)
+                + "; collections do not nest, it stands on its own now");
+            SetParent(collection, -1);
+        }
+        const std::vector<int> children = ChildrenOf(collection);
+        std::vector<int> kept;
+        for (const int child : children) {
+            if (child != collection && !IsCollection(child) && std::find(kept.begin(), kept.end(), child) == kept.end())
+                kept.push_back(child);
+        }
+        if (kept.size() == children.size())
+            continue;
+        Log("Collection " + std::to_string(collection) + " held itself, another collection or a job twice; "
+            + std::to_string(children.size() - kept.size()) + " member ids were removed");
+        std::vector<ValueWrite> writes;
+        ValueWrite removal;
+        removal.path = "General/ChildIDs";
+        removal.remove = true;
+        writes.push_back(removal);
+        for (size_t i = 0; i < kept.size(); ++i)
+            writes.push_back(
+                WriteOf("General/ChildIDs", TicketElement::Int(kept[i]), i == 0 ? -1 : static_cast<int>(i)));
+        m_store.WriteValues(kTicketKindJob, collection, writes, nullptr);
+    }
 }
 
 void StandInServer::AddToCollection(int collection, int job)

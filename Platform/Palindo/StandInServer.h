@@ -19,19 +19,23 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Palindo {
 
 class CommandBlockView;
 class ContainerImpl;
 class ControlSocket;
+class HotFolder;
 
 // Environment variables that steer the stand-in (tests and development).
 constexpr const char* kServerRootVariable = "PALINDO_SERVER_ROOT"; // work root
 constexpr const char* kJournalVariable = "PALINDO_JOURNAL"; // journal file
 constexpr const char* kControlSocketVariable = "PALINDO_CONTROL_SOCKET"; // socket path, or "none"
+constexpr const char* kHotFolderPollVariable = "PALINDO_HOTFOLDER_POLL_MS";
 constexpr const char* kSimulatorModeVariable = "PALINDO_SIM_MODE"; // "step" or "realtime"
 constexpr const char* kSimulatorDelayVariable = "PALINDO_SIM_DELAY_MS"; // real-time step delay
+constexpr const char* kGpsDataVariable = "PALINDO_GPS_DATA"; // folder of the GPS source files, or "none"
 
 struct ServerOptions {
     std::string root; // work root; its Tickets folder holds the ticket files
@@ -39,6 +43,7 @@ struct ServerOptions {
     std::string controlSocket; // empty: no control socket
     bool stepMode = false;
     int delayMs = 60;
+    int hotFolderPollMs = 500; // 0: the hot folder is only looked at on request
 };
 
 // The options from the environment: the work root is $PALINDO_SERVER_ROOT, else
@@ -80,6 +85,10 @@ public:
     const ServerOptions& Options() const { return m_options; }
     void Log(const std::string& line);
     std::string ControlSocketPath() const;
+    // A local file made a job as if a client had sent it (the hot folder, palindo-ctl import): the job's
+    // id, or a negative code when the file cannot be read.
+    int32_t ImportFile(const std::string& path, const std::string& name, const std::string& user);
+    HotFolder* GetHotFolder() { return m_hotFolder.get(); }
 
 private:
     struct Connection;
@@ -145,7 +154,12 @@ private:
     void WritePreviews(int job);
     void LayoutCollection(int collection);
     void FinishPrint(int job);
-    void DeleteJobNow(int job);
+    void DeleteJobNow(int job); // the job, and a collection's members with it
+    void DeleteOneJob(int job);
+    bool IsCollection(int job) const;
+    std::vector<int> ChildrenOf(int collection) const;
+    bool HoldsCollection(const std::vector<int32_t>& jobs) const;
+    void CutNestedCollections();
     void RemoveFromParent(int job);
     void AppendChild(int collection, int job);
     // "General/ParentID" and "Nesting/Child" together; -1 takes the job out of any collection.
@@ -168,6 +182,7 @@ private:
     std::mutex m_logMutex;
     std::string m_thumbnailFolder; // guarded by m_connectionsMutex
     std::unique_ptr<ControlSocket> m_control;
+    std::unique_ptr<HotFolder> m_hotFolder;
     std::mutex m_flushMutex;
     std::condition_variable m_flushWake;
     bool m_stopFlusher = false;

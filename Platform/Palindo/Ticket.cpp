@@ -106,7 +106,7 @@ int Ticket::Count(std::string_view path) const
 
 bool Ticket::Set(const std::string& path, int index, const TicketElement& element)
 {
-    if (path.empty() || index < -1)
+    if (index < -1 || !IsValidTicketPath(path))
         return false;
     // Keep arrays within a size a client could have meant; a huge index is a corrupt request.
     constexpr int kMaxElements = 1 << 20;
@@ -178,6 +178,11 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
         if (patterns.empty() || MatchesPathPatterns(path, patterns))
             m_values[path] = value;
     }
+}
+
+bool IsValidTicketPath(std::string_view path)
+{
+    return !path.empty() && path.front() != '/' && path.back() != '/' && path.find("//") == std::string_view::npos;
 }
 
 bool MatchesPathPatterns(const std::string& path, const std::vector<std::string>& patterns)

@@ -57,7 +57,8 @@ public:
     int Count(std::string_view path) const;
     bool Has(std::string_view path) const { return m_values.find(path) != m_values.end(); }
 
-    // Writes one element; index -1 replaces the whole value. Returns false for an index below -1.
+    // Writes one element; index -1 replaces the whole value. Returns false for an index below -1 and for a
+    // path that is not valid (IsValidTicketPath).
     bool Set(const std::string& path, int index, const TicketElement& element);
     // Removes the whole value (index -1) or one element; a removed last element shortens the array.
     bool Remove(std::string_view path, int index);
@@ -79,6 +80,10 @@ public:
 private:
     ValueMap m_values; // std::string orders bytewise (char_traits<char> compares as unsigned char)
 };
+
+// True for a path of one or more "/"-separated segments, none of them empty: the ticket files store a path
+// as one element per segment, so "/A", "A/" or "A//B" would not read back as they were written.
+bool IsValidTicketPath(std::string_view path);
 
 // True when the path matches one of the patterns (exact, or prefix for a pattern ending in "*").
 bool MatchesPathPatterns(const std::string& path, const std::vector<std::string>& patterns);

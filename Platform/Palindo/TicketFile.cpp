@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Palindo {
@@ -280,6 +281,10 @@ bool CollectValues(const QELXmlNode& parent, const std::string& prefix, Ticket& 
             error = "bad escaped element name";
             return false;
         }
+        if (name.empty() || name.find('/') != std::string::npos) {
+            error = "element name that is no path segment";
+            return false;
+        }
         const std::string path = prefix.empty() ? name : prefix + "/" + name;
         const int position = positions[name]++;
         const std::string type = Attribute(*child, "type");
@@ -384,7 +389,7 @@ bool SaveTicketFile(const std::string& path, const Ticket& ticket, std::string& 
 {
     const std::string bytes = SerializeTicket(ticket);
     const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         error = "cannot create " + temporary + ": " + std::strerror(errno);
         return false;
@@ -418,12 +423,55 @@ bool SaveTicketFile(const std::string& path, const Ticket& ticket, std::string& 
 bool LoadTicketFile(const std::string& path, Ticket& ticket, std::string& error)
 {
     error.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    ticket.Clear();
+    // Opened without waiting, so that a pipe or device named like a ticket file cannot hold the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            error = std::string("cannot be opened: ") + std::strerror(errno);
         return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return ParseTicket(content.str(), ticket, error);
+    }
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return false;
+    }
+    std::string content;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ParseTicket(content, ticket, error);
+}
+
+bool MakePrivateFolders(const std::string& path)
+{
+    std::string partial;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        partial = path.substr(0, end);
+        if (end > start && ::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace Palindo

@@ -18,12 +18,18 @@ std::string SerializeTicket(const Ticket& ticket);
 // ticket (truncated, corrupt, a value that does not parse); `ticket` is then left empty.
 bool ParseTicket(const std::string& bytes, Ticket& ticket, std::string& error);
 
-// Writes the ticket to `path` through a temporary file in the same folder and a rename, so that a reader
-// never sees a half-written file. Returns false with a reason on failure; the old file then stays.
+// Writes the ticket to `path` through a temporary file in the same folder (`path` + ".tmp") and a rename, so
+// that a reader never sees a half-written file. The file is readable by the user only. Returns false with a
+// reason on failure; the old file then stays.
 bool SaveTicketFile(const std::string& path, const Ticket& ticket, std::string& error);
 
-// Loads a ticket file. Missing file: false with an empty error. Corrupt file: false with the reason.
+// Loads a ticket file. Missing file: false with an empty error. Corrupt file, or anything that is not a
+// regular file (a pipe, a device, a folder): false with the reason; such a file is never waited on.
 bool LoadTicketFile(const std::string& path, Ticket& ticket, std::string& error);
+
+// Creates the folder and every missing folder above it, each new one readable by the user only (0700);
+// folders that are there stay as they are. False when the folder is not there afterwards.
+bool MakePrivateFolders(const std::string& path);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(const std::string& bytes);

@@ -2,9 +2,11 @@
 
 #include "Platform/Palindo/TicketFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,10 +37,40 @@ constexpr PrefixEntry kPrefixes[] = {
     { 27, "VER_" },
 };
 
-bool FileExists(const std::string& path)
+bool FolderExists(const std::string& path)
 {
     struct stat info { };
-    return ::stat(path.c_str(), &info) == 0;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+constexpr const char* kAsideSuffix = ".corrupt";
+constexpr const char* kTemporarySuffix = ".tmp";
+
+// Moves a damaged file aside under the first free name <name>.corrupt, <name>.corrupt1, ...; an existing
+// copy is never replaced. Returns the new name, or empty when the file could not be moved.
+std::string SetAside(const std::string& path)
+{
+    for (unsigned n = 0; n < 1000000; ++n) {
+        const std::string aside = path + kAsideSuffix + (n == 0 ? std::string() : std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EINVAL && ::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str()); // a file system without that rename: a link never replaces either
+            return aside;
+        }
+        if (errno != EEXIST)
+            return std::string();
+    }
+    return std::string();
+}
+
+// A temporary file of an interrupted save: a ticket file's name with ".tmp" appended.
+bool IsStaleTemporary(const std::string& name)
+{
+    const size_t length = std::strlen(kTemporarySuffix);
+    TicketKey key;
+    return name.size() > length && name.compare(name.size() - length, length, kTemporarySuffix) == 0
+        && ParseTicketFileName(name.substr(0, name.size() - length), key);
 }
 
 } // namespace
@@ -129,6 +161,11 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                 names.emplace_back(entry->d_name);
             ::closedir(dir);
             for (const std::string& name : names) {
+                if (IsStaleTemporary(name)) {
+                    // Left by a save that was cut off; the file it was meant to replace is still there.
+                    ::unlink((m_folder + "/" + name).c_str());
+                    continue;
+                }
                 TicketKey key;
                 if (!ParseTicketFileName(name, key))
                     continue;
@@ -139,12 +176,11 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                     m_tickets[key] = std::move(ticket);
                     continue;
                 }
-                std::string aside = path + ".corrupt";
-                for (int n = 1; FileExists(aside) && n < 1000; ++n)
-                    aside = path + ".corrupt" + std::to_string(n);
-                const bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
+                if (error.empty())
+                    continue; // gone since the folder was read
+                const std::string aside = SetAside(path);
                 Log("Ticket file " + path + " is damaged (" + error + "); "
-                    + (moved ? "kept aside as " + aside : std::string("could not be moved aside"))
+                    + (!aside.empty() ? "kept aside as " + aside : std::string("could not be moved aside"))
                     + ", the ticket starts from its factory values");
                 broken.insert(key);
             }
@@ -482,10 +518,22 @@ bool TicketStore::Flush()
         m_deleted.clear();
         return true;
     }
+    // A tickets folder that has gone (the work root removed under the running server) is made again with
+    // everything above it, and then every ticket is written, not only the changed ones.
+    const bool folderLost = !FolderExists(m_folder);
+    if (folderLost && !MakePrivateFolders(m_folder)) {
+        ReportFlush(
+            false, "the tickets folder " + m_folder + " is missing and cannot be made: " + std::strerror(errno));
+        return false;
+    }
     std::vector<std::pair<TicketKey, Ticket>> toWrite;
     std::vector<TicketKey> toRemove;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (folderLost) {
+            for (const auto& entry : m_tickets)
+                m_dirty.insert(entry.first);
+        }
         for (const TicketKey& key : m_dirty) {
             if (const Ticket* ticket = Find(key))
                 toWrite.emplace_back(key, *ticket);
@@ -494,28 +542,60 @@ bool TicketStore::Flush()
         m_dirty.clear();
         m_deleted.clear();
     }
-    ::mkdir(m_folder.c_str(), 0755);
-    bool ok = true;
-    std::vector<TicketKey> failed;
+    std::vector<TicketKey> failed, notRemoved;
+    std::string firstError;
     for (const auto& [key, ticket] : toWrite) {
         std::string error;
         if (!SaveTicketFile(m_folder + "/" + TicketFileName(key), ticket, error)) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            Log("Ticket file could not be written: " + error);
+            if (firstError.empty())
+                firstError = error;
             failed.push_back(key);
-            ok = false;
         }
     }
-    for (const TicketKey& key : toRemove)
-        ::unlink((m_folder + "/" + TicketFileName(key)).c_str());
-    if (!failed.empty()) {
+    for (const TicketKey& key : toRemove) {
+        const std::string path = m_folder + "/" + TicketFileName(key);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            if (firstError.empty())
+                firstError = "cannot remove " + path + ": " + std::strerror(errno);
+            notRemoved.push_back(key);
+        }
+    }
+    if (!failed.empty() || !notRemoved.empty()) {
+        // Kept marked until a flush succeeds: nothing that is not on disk is ever forgotten.
         std::lock_guard<std::mutex> lock(m_mutex);
         for (const TicketKey& key : failed) {
             if (Find(key) != nullptr)
                 m_dirty.insert(key);
         }
+        for (const TicketKey& key : notRemoved) {
+            if (Find(key) == nullptr)
+                m_deleted.insert(key);
+        }
     }
+    const bool ok = failed.empty() && notRemoved.empty();
+    const std::string failure = std::to_string(failed.size() + notRemoved.size())
+        + " ticket files could not be written or removed (" + firstError + "); they are kept and tried again";
+    ReportFlush(ok, ok ? std::string() : failure);
+    if (ok && folderLost)
+        Log("The tickets folder " + m_folder + " was missing; it was made again and every ticket written");
     return ok;
+}
+
+void TicketStore::ReportFlush(bool ok, const std::string& failure)
+{
+    // One line when flushing starts to fail and one when it works again, not one every time it is tried.
+    if (ok) {
+        if (m_flushFailing.exchange(false))
+            Log("Ticket files are written again");
+        return;
+    }
+    if (!m_flushFailing.exchange(true))
+        Log("Ticket files could not be saved: " + failure);
+}
+
+bool TicketStore::IsFlushFailing() const
+{
+    return m_flushFailing.load();
 }
 
 } // namespace Palindo

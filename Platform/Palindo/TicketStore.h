@@ -5,6 +5,7 @@
 
 #include "Platform/Palindo/Ticket.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -77,8 +78,9 @@ public:
     void SetListener(Listener listener, Interest interest);
     void SetLogSink(LogSink sink);
 
-    // Reads every ticket file of the folder. A truncated or corrupt file is logged, renamed aside
-    // (".corrupt" appended) and its ticket starts from its factory values. Factory tickets that have no
+    // Reads every ticket file of the folder. A truncated or corrupt file, or anything not a regular file, is
+    // logged, renamed aside under a free name (".corrupt", ".corrupt1", ...) and its ticket starts from its
+    // factory values. Temporary files of interrupted saves are removed. Factory tickets that have no
     // file are created. Returns the number of tickets held afterwards.
     size_t Load(const std::vector<TicketKey>& factoryKeys, const FactoryFunction& factory);
 
@@ -126,7 +128,10 @@ public:
 
     // Writes every changed ticket to its file and removes the files of deleted tickets.
     // Returns false when a file could not be written (it stays marked and is tried again).
+    // A tickets folder that has gone is made again (with the folders above it) and every ticket written.
     bool Flush();
+    // True from a flush that failed until one succeeds.
+    bool IsFlushFailing() const;
     bool HasUnsavedChanges() const;
     const std::string& TicketsFolder() const { return m_folder; }
 
@@ -137,6 +142,7 @@ private:
     void Notify(const TicketChange& change);
     static ChangedValue Describe(const Ticket& ticket, std::string_view path);
     void Log(const std::string& line) const;
+    void ReportFlush(bool ok, const std::string& failure);
 
     std::string m_folder;
     mutable std::mutex m_mutex;
@@ -144,6 +150,7 @@ private:
     std::map<TicketKey, Ticket> m_tickets;
     std::set<TicketKey> m_dirty;
     std::set<TicketKey> m_deleted;
+    std::atomic<bool> m_flushFailing { false };
     bool Wants(const TicketKey& key) const { return m_listener && (!m_interest || m_interest(key)); }
 
     Listener m_listener;

@@ -55,6 +55,11 @@ bool EnsurePrivateFolder(const wxString& path)
     return IsPrivateFolder(path, GetEffectiveUserId());
 }
 
+wxString InstanceFolderPath()
+{
+    return RuntimeFolderBase();
+}
+
 wxString GetInstanceFolder()
 {
     const wxString folder = RuntimeFolderBase();

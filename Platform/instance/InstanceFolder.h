@@ -11,6 +11,8 @@ namespace Platform {
 // link) owned by the user, and is narrowed to 0700. Empty when no such folder can be had; the
 // caller then neither offers nor uses a hand-over socket.
 wxString GetInstanceFolder();
+// The same folder's path; nothing is created or changed.
+wxString InstanceFolderPath();
 
 // True when path is a directory (not a symbolic link) owned by uid with no access for group or others.
 bool IsPrivateFolder(const wxString& path, unsigned long uid);

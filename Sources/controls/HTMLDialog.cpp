@@ -1,6 +1,7 @@
 #include "controls/HTMLDialog.h"
 
 #include "Platform/shell/Shell.h"
+#include "core/clTranslator.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -68,6 +69,8 @@ void HTMLDialog::OnLinkClicked(wxHtmlLinkEvent& event)
     const wxString address = event.GetLinkInfo().GetHref();
     if (!IsBrowserAddress(address))
         return;
-    if (!Browser()(address))
-        wxLogError(_("Failed to open URL \"%s\" in default browser."), address);
+    if (Browser()(address))
+        return;
+    const char* original = "Failed to open URL \"%s\" in default browser.";
+    wxLogError("%s", FillTranslation(original, wxGetTranslation(original), { address }));
 }

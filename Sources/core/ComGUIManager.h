@@ -135,13 +135,14 @@ public:
     bool ClearJobRipped(int jobId);
     bool IsSpecialMediaType(int kind, int id);
     bool BackupOrRestorePresetTicket(bool restore, int kind, int number, wxString& fileName, const char* const* paths);
+    // Writes to the client's log (nothing when the manager has no logger).
+    void LogError(const wxString& message) const;
 
 private:
     void SetUpSlots();
     void LoadInterface(ComGetInterfaceFunction getInterface);
     ComGUIConnection* SlotFor(int slot);
     const ComGUIConnection* SlotFor(int slot) const;
-    void LogError(const wxString& message) const;
 
     // The active slot's container, none when it is not logged in.
     ClientContainer* ReadyContainer() const;

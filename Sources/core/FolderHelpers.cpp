@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include <wx/filename.h>
 
@@ -54,18 +55,37 @@ wxString GetTicketsFolder()
     return GetWorkRootFolder() + "/Tickets/";
 }
 
-wxString GetUserPreferencesFolder()
+wxString UserPreferencesFolderPath()
 {
     const wxString preferences = GetWorkRootFolder() + "/Preferences";
     const wxString user = Platform::GetUserName();
-    if (user.empty()) {
-        EnsureFolderWritable(preferences, true);
-        return preferences;
+    return user.empty() ? preferences : preferences + "/" + user;
+}
+
+wxString GetUserPreferencesFolder()
+{
+    // The work root may be missing on a fresh machine; the whole chain is made, private to the user.
+    const wxString folder = UserPreferencesFolderPath();
+    MakePrivateFolderChain(folder);
+    return folder;
+}
+
+bool MakePrivateFolderChain(const wxString& folder)
+{
+    if (folder.empty())
+        return false;
+    const std::string path(folder.fn_str());
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > start)
+            ::mkdir(path.substr(0, end).c_str(), 0700);
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
     }
-    // The work root may be missing on a fresh machine; make the whole chain.
-    wxFileName::Mkdir(preferences, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    EnsureFolderWritable(preferences, false, user);
-    return preferences + "/" + user;
+    return IsFolder(folder);
 }
 
 bool EnsureFolderWritable(const wxString& folder, bool createParent, const wxString& subFolder)

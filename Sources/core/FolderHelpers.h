@@ -15,8 +15,15 @@ wxString GetLogFolder();
 // <work root>/Tickets/ (with trailing separator).
 wxString GetTicketsFolder();
 
-// <work root>/Preferences/<user name>; created when missing (a failure is left to the first write).
+// <work root>/Preferences/<user name>; created when missing (a failure is left to the first write). The
+// work root and the settings folders are made readable by the user only (0700).
 wxString GetUserPreferencesFolder();
+// The same path, nothing created.
+wxString UserPreferencesFolderPath();
+
+// Makes the folder and every missing folder above it, each new one readable by the user only (0700); folders
+// that are there keep their mode. True when the folder exists afterwards.
+bool MakePrivateFolderChain(const wxString& folder);
 
 // Creates folder (and its parent when createParent is set, one level each) and, when subFolder is
 // given, the sub-folder inside it. True when the last of them exists and is writable.

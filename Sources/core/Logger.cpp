@@ -93,13 +93,18 @@ CLogger::CLogger()
 
 CLogger::~CLogger() = default;
 
+wxString LogFilePath(const wxString& logName)
+{
+    return GetLogFolder() + logName + ".log";
+}
+
 bool CLogger::Create(
     unsigned long threshold, const wxString& applicationName, const wxString& logName, const wxString& machine)
 {
     const wxString logFolder = GetLogFolder();
     // Nothing else makes the log folders on a fresh machine, and a log that can never be written would
-    // lose every line.
-    wxFileName::Mkdir(logFolder + "Temp", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    // lose every line. The work root is made private to the user.
+    MakePrivateFolderChain(logFolder + "Temp");
     const bool folderReady = EnsureFolderWritable(logFolder);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -107,7 +112,7 @@ bool CLogger::Create(
         m_applicationName = applicationName;
         m_logName = logName;
         m_computerName = (machine.empty() || machine == ".") ? SystemComputerName() : machine.Left(kComputerNameLimit);
-        m_logFile = logFolder + logName + ".log";
+        m_logFile = LogFilePath(logName);
         m_debugFile = logFolder + "Temp" + wxFileName::GetPathSeparator() + kDebugFileName;
         m_logAppender.SetPath(m_logFile);
         m_debugAppender.SetPath(m_debugFile);

@@ -38,6 +38,9 @@ LogTime CurrentLogTime();
 // Id of the calling thread as the kernel numbers it (what `ps -L` shows).
 unsigned long CurrentLogThreadId();
 
+// The file the logger of that log name writes: <log folder>/<log name>.log (nothing is created).
+wxString LogFilePath(const wxString& logName);
+
 class CLogger {
 public:
     static constexpr long kLevelError = 0;

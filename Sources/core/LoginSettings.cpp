@@ -2,6 +2,7 @@
 
 #include "Platform/secrets/Secrets.h"
 #include "core/ComGUIManager.h"
+#include "core/Logger.h"
 #include "core/TicketText.h"
 #include "core/clSettingsXml.h"
 
@@ -40,8 +41,12 @@ LoginSettings ReadLoginSettings(clSettingsXml* settings)
     if (!clearPassword.empty()) {
         // An older file kept the password in the clear: use it now, keep it only in the secret store.
         login.password = clearPassword;
-        StoreLoginPassword(login.userName, login.serverAddress, clearPassword);
+        const bool kept = StoreLoginPassword(login.userName, login.serverAddress, clearPassword);
         settings->Remove(kLoginPasswordKey);
+        if (!kept && settings->GetLogger() != nullptr)
+            settings->GetLogger()->LogError("ReadLoginSettings(): the password of " + login.userName
+                + " found in the clear in the settings file was removed from it and not kept, as no secret store "
+                  "runs; it is asked for at the next login");
         return login;
     }
     std::string secret;

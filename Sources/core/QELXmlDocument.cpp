@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/strconv.h>
 #include <wx/stream.h>
 
@@ -981,6 +983,26 @@ QELXmlNode* FindChildElement(const QELXmlNode* node, const wxString& name, bool 
 {
     const wxScopedCharBuffer utf8 = name.utf8_str();
     return FindChildElementUtf8(node, std::string(utf8.data(), utf8.length()), recursive);
+}
+
+int RemoveStaleSaveFiles(const wxString& path)
+{
+    const wxFileName file(path);
+    wxDir dir(file.GetPath());
+    if (!dir.IsOpened())
+        return 0;
+    const wxString prefix = file.GetFullName() + ".tmp-";
+    std::vector<wxString> stale;
+    wxString name;
+    for (bool found = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); found;
+         found = dir.GetNext(&name)) {
+        if (name.StartsWith(prefix) && name.length() == prefix.length() + 6)
+            stale.push_back(wxFileName(file.GetPath(), name).GetFullPath());
+    }
+    int removed = 0;
+    for (const wxString& stalePath : stale)
+        removed += ::unlink(stalePath.fn_str()) == 0 ? 1 : 0;
+    return removed;
 }
 
 QELXmlDocument* LoadXmlDocument(const wxString& path, const wxString&)

@@ -82,6 +82,10 @@ private:
 QELXmlNode* FindChildElement(const QELXmlNode* node, const wxString& name, bool recursive);
 QELXmlNode* FindChildElementUtf8(const QELXmlNode* node, const std::string& name, bool recursive);
 
+// Removes the temporary files that saves of `path` cut off before their rename left beside it
+// ("<path>.tmp-" and six characters); returns how many went.
+int RemoveStaleSaveFiles(const wxString& path);
+
 // A new document loaded from the file, or none when it cannot be loaded. The caller owns the result.
 QELXmlDocument* LoadXmlDocument(const wxString& path, const wxString& encoding = g_strUTF8);
 

@@ -1,10 +1,12 @@
 #include "core/ServerCommands.h"
 
 #include "core/ComGUIManager.h"
+#include "core/clGeoDatabase.h"
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/TicketText.h"
 
+#include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -12,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
@@ -33,6 +36,30 @@ std::string RealPath(const wxString& path)
     std::string result(resolved);
     std::free(resolved);
     return result;
+}
+
+// The real path of something that may not exist yet: its nearest existing folder resolved, the rest
+// appended as it stands. Empty when a part that does not exist is "..", "." or empty, or the path is relative.
+std::string ResolvedPath(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved != nullptr) {
+        std::string result(resolved);
+        std::free(resolved);
+        return result;
+    }
+    const size_t slash = path.find_last_of('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos)
+        return std::string();
+    const std::string last = path.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..")
+        return std::string();
+    const std::string parent = ResolvedPath(slash == 0 ? std::string("/") : path.substr(0, slash));
+    if (parent.empty())
+        return std::string();
+    return (parent == "/" ? std::string() : parent) + "/" + last;
 }
 
 } // namespace
@@ -74,26 +101,49 @@ int32_t ReplyValue(const RemoteCommandBlock& reply, bool swapWhenForeign)
 bool IsPathInsideFolder(const wxString& path, const wxString& folder)
 {
     const std::string realFolder = RealPath(folder);
-    const std::string realPath = RealPath(path);
+    const std::string realPath = ResolvedPath(TicketTextToBytes(path));
     if (realFolder.empty() || realPath.empty())
         return false;
     const std::string prefix = realFolder.back() == '/' ? realFolder : realFolder + "/";
     return realPath.size() > prefix.size() && realPath.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool EnsureServerFolder(const wxString& folder, bool createParent, const wxString& subFolder)
+{
+    if (!IsPathInsideFolder(folder, GetWorkRootFolder()))
+        return false;
+    EnsureFolderWritable(folder, createParent, subFolder);
+    return true;
+}
+
 // ----- ServerCommands --------------------------------------------------------------------------------
 
-ServerCommands::ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, JobList* jobList,
+ServerCommands::ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, clJobListInterface* jobList,
     QELPreviewWindow* previewWindow, CLogger* logger)
     : m_eventHandler(eventHandler)
     , m_pComGUIManager(manager)
     , m_jobList(jobList)
     , m_previewWindow(previewWindow)
     , m_logger(logger)
+    , m_pGeoDatabase(new (std::nothrow) clGeoDatabase)
 {
+    // Converting the place data and building its index can take seconds: with an application running,
+    // that work goes to a worker thread and the jobs are updated when it is done.
+    if (m_pGeoDatabase && wxAppConsole::GetInstance())
+        m_pGeoDatabase->SetBackgroundPoster([](std::function<void()> work) {
+            if (wxAppConsole* app = wxAppConsole::GetInstance())
+                app->CallAfter(std::move(work));
+        });
 }
 
 ServerCommands::~ServerCommands() = default;
+
+long ServerCommands::OnJobGpsChanged(int jobId)
+{
+    if (!m_pGeoDatabase)
+        return 0;
+    return m_pGeoDatabase->UpdateJobLocation(m_pComGUIManager, kTicketKindJob, jobId);
+}
 
 void ServerCommands::LogError(const wxString& message) const
 {
@@ -311,9 +361,19 @@ bool ServerCommands::RestoreSystem(const wxString& backupFile)
     if (backupFile.empty())
         return false;
     const wxString name = wxFileName(backupFile).GetFullName();
-    const wxString destination = GetBackupFolder() + wxFileName::GetPathSeparator() + name;
-    if (!wxFileName(backupFile).SameAs(wxFileName(destination)) && wxFileExists(backupFile))
+    const wxString backupFolder = GetBackupFolder();
+    const wxString destination = backupFolder + wxFileName::GetPathSeparator() + name;
+    if (!wxFileName(backupFile).SameAs(wxFileName(destination)) && wxFileExists(backupFile)) {
+        // The backup folder comes from the server: a file is only ever copied into it inside our work root.
+        // Without the copy the server would restore whatever older file of that name it has, so nothing is sent.
+        if (!IsPathInsideFolder(backupFolder, GetWorkRootFolder())) {
+            LogError("ServerCommands::RestoreSystem(): backup folder outside the work root, nothing copied or "
+                     "restored: "
+                + backupFolder);
+            return false;
+        }
         wxCopyFile(backupFile, destination, true);
+    }
     buffer.SetPath(TicketTextToBytes(wxString(kBackupPrefix) + wxFileName::GetPathSeparator() + name));
     return SendBlock(kCmdSystemRestore, buffer) == 0 && buffer.Block()->value == 0;
 }

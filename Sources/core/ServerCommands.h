@@ -4,17 +4,25 @@
 
 #include "Platform/Palindo/ComInterface.h"
 
+#include <wx/event.h>
 #include <wx/string.h>
+#include <wx/treebase.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CLogger;
 class ComGUIManager;
+class clJobListInterface;
+class clPreviewAccess;
+class clGeoDatabase;
 class JobList;
 class QELPreviewWindow;
 class wxEvtHandler;
+class ServerNotificationEvent;
 
 // A zeroed command block with magic and size set, followed by room for count job ids.
 class RemoteCommandBuffer {
@@ -35,12 +43,16 @@ private:
 int32_t ReplyValue(const RemoteCommandBlock& reply, bool swapWhenForeign);
 int32_t ByteSwap32(int32_t value);
 
-// True when path names an existing entry that lies inside folder (both resolved, links followed).
+// True when path lies inside folder (both resolved, links followed). A path that does not exist yet is
+// resolved up to its nearest existing folder; a missing part named "." or ".." makes it false.
 bool IsPathInsideFolder(const wxString& path, const wxString& folder);
+// Makes a folder the server's system ticket names (and the sub-folder in it) as EnsureFolderWritable does,
+// but only inside the work root; false, with nothing made, for a folder elsewhere.
+bool EnsureServerFolder(const wxString& folder, bool createParent, const wxString& subFolder);
 
 class ServerCommands {
 public:
-    ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, JobList* jobList,
+    ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, clJobListInterface* jobList,
         QELPreviewWindow* previewWindow, CLogger* logger);
     ~ServerCommands();
     ServerCommands(const ServerCommands&) = delete;
@@ -85,6 +97,32 @@ public:
     // Asks for the send handle of one import (reference path at byte 282); 0 and the handle on success.
     long RequestSendJobHandle(const wxString& referencePath, int32_t& handle);
 
+    // Sends files and the files below folders as jobs (one send handle for the whole import): 0 when all
+    // went, else the code of the last failure. Shortcuts found in folders are followed; a folder is
+    // expanded once per import, so shortcuts that point at each other cannot loop.
+    long AddMultipleJobs(
+        std::vector<wxString> files, const wxString& folder, int32_t mode, bool optionA, bool optionB);
+    // How a failed import is shown (a modal message box unless replaced, e.g. by tests).
+    using ImportErrorReporter = std::function<void(const wxString& message)>;
+    void SetImportErrorReporter(ImportErrorReporter reporter) { m_importErrorReporter = std::move(reporter); }
+
+    // ---- server notifications (GUI thread)
+    void SetPreviewAccess(clPreviewAccess* preview) { m_previewAccess = preview; }
+    long OnServerNotification(ServerNotificationEvent& event);
+    long OnSystemTicketNotification(ServerNotificationEvent& event);
+    long OnJobTicketNotification(ServerNotificationEvent& event);
+    long OnPortStatusNotification(ServerNotificationEvent& event);
+    long OnPresetNotification(ServerNotificationEvent& event);
+    long OnMediaProfileNotification(ServerNotificationEvent& event);
+    long OnJobRemoved(ServerNotificationEvent& event);
+    long IgnoreNotification(ServerNotificationEvent& event);
+    long OnNestingPluginJob(const wxTreeItemId& item, int jobId);
+    // Whether the dispatch yields to pending events first (tests that drive it directly turn it off).
+    void SetYieldBeforeDispatch(bool yield) { m_yieldBeforeDispatch = yield; }
+    // A job's "Input/Exif/GPS/DateStamp" changed: writes the place nearest to its GPS position into the job.
+    long OnJobGpsChanged(int jobId);
+    clGeoDatabase* GetGeoDatabase() const { return m_pGeoDatabase.get(); }
+
     void SetAutoNesting(bool flag) { m_autoNesting = flag; }
     void SetNestingResultPending(bool flag) { m_nestingResultPending = flag; }
     bool IsNestingResultPending() const { return m_autoNesting && m_nestingResultPending; }
@@ -99,16 +137,23 @@ private:
     long SendIdsCommand(
         const char* name, int32_t target, int32_t secondValue, const std::vector<int32_t>& ids, int32_t* reply);
     wxString GetBackupFolder() const;
+    void QueueEvent(const wxEventType& type, int id, long extra = 0) const;
+    long OnTiffCopyNotification(ServerNotificationEvent& event, int status);
+    void YieldToPendingEvents() const;
     void LogError(const wxString& message) const;
 
     wxEvtHandler* m_eventHandler;
     ComGUIManager* m_pComGUIManager;
-    JobList* m_jobList;
+    clJobListInterface* m_jobList;
     QELPreviewWindow* m_previewWindow;
     CLogger* m_logger;
+    std::unique_ptr<clGeoDatabase> m_pGeoDatabase;
     std::vector<std::pair<int32_t, int32_t>> m_tiffExports; // {source job, copy job or -1}
     bool m_autoNesting = true;
     bool m_nestingResultPending = false;
     bool m_jobListed = false;
     int m_pendingStatusRefreshCount = 0;
+    clPreviewAccess* m_previewAccess = nullptr;
+    ImportErrorReporter m_importErrorReporter;
+    bool m_yieldBeforeDispatch = true;
 };

@@ -182,6 +182,10 @@ bool clSettingsXml::Load(const wxString& path)
 bool clSettingsXml::LoadDefault()
 {
     const wxString path = GetFilePath();
+    // A save killed before its rename leaves its temporary file; the settings file itself is whole.
+    if (const int removed = RemoveStaleSaveFiles(path); removed > 0)
+        LogError(
+            wxString::Format("clSettingsXml::LoadDefault(): %d temporary files of cut-off saves removed", removed));
     if (IsOldFormatFile(path)) {
         m_pDocument = std::make_unique<QELXmlDocument>();
         m_bLoaded = false;

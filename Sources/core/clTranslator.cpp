@@ -86,6 +86,75 @@ wxString Translate(const wxString& key)
     return translator != nullptr ? translator->Lookup(key) : key;
 }
 
+namespace {
+
+// The conversions of a text in order: 's', 'd', or '?' for any other "%" sequence.
+std::vector<wxUniChar> Conversions(const wxString& text)
+{
+    std::vector<wxUniChar> kinds;
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (text[i] != '%')
+            continue;
+        if (i + 1 < text.length() && text[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        const bool known = i + 1 < text.length() && (text[i + 1] == 's' || text[i + 1] == 'd');
+        kinds.push_back(known ? text[i + 1] : wxUniChar('?'));
+        if (known)
+            ++i;
+    }
+    return kinds;
+}
+
+} // namespace
+
+wxString FillConversions(const wxString& text, const std::vector<wxString>& values)
+{
+    wxString out;
+    size_t next = 0;
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
+        const wxUniChar following = i + 1 < text.length() ? text[i + 1] : wxUniChar(0);
+        if (c == '%' && following == '%') {
+            out += '%';
+            ++i;
+        } else if (c == '%' && (following == 's' || following == 'd') && next < values.size()) {
+            out += values[next++];
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool SameConversions(const wxString& original, const wxString& translated)
+{
+    return Conversions(original) == Conversions(translated);
+}
+
+wxString FillTranslation(const wxString& original, const wxString& translated, const std::vector<wxString>& values,
+    const std::function<void(const wxString&)>& log)
+{
+    if (SameConversions(original, translated))
+        return FillConversions(translated, values);
+    if (log)
+        log("The translation \"" + translated + "\" of \"" + original
+            + "\" does not have the original's placeholders; the original text is shown");
+    return FillConversions(original, values);
+}
+
+wxString TranslateFilled(const wxString& original, const std::vector<wxString>& values)
+{
+    clTranslator* translator = clTranslator::GetInstance();
+    CLogger* logger = translator != nullptr ? translator->GetLogger() : nullptr;
+    return FillTranslation(original, Translate(original), values, [logger](const wxString& line) {
+        if (logger != nullptr)
+            logger->LogError(line);
+    });
+}
+
 wxString GetDictionaryBasePath(const wxString& programFolder)
 {
     return programFolder + wxFILE_SEP_PATH + "Dictionary" + wxFILE_SEP_PATH + kStringsFileBaseName;
@@ -108,6 +177,8 @@ LocalizationResult LoadLocalizationForSystem(
     clTranslator* translator = clTranslator::GetInstance();
     if (translator == nullptr)
         return result;
+    if (logger != nullptr)
+        translator->SetLogger(logger);
     const long systemId = WindowsLanguageIdFromToolkit(systemLanguage);
     long language = systemId;
     long unit = 0;

@@ -6,8 +6,10 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 class CLogger;
 class QELXmlDocument;
@@ -15,6 +17,19 @@ class clSettingsXml;
 
 // The dictionary's text for key, or key itself.
 wxString Translate(const wxString& key);
+
+// A text with values put in place of its conversions, textually: "%s" and "%d" each take the next value (the
+// caller formats numbers), "%%" stands for one "%", anything else stays as it is. Never a printf format.
+wxString FillConversions(const wxString& text, const std::vector<wxString>& values);
+// True when both texts have the same conversions in the same order ("%%" is none; "%s" and "%d" are kinds of
+// their own; any other "%" sequence, "%n" or a lone "%" included, counts as a foreign kind).
+bool SameConversions(const wxString& original, const wxString& translated);
+// `translated` (the language file's text for `original`) filled with the values. A translation whose
+// conversions differ from the original's is not used: the original is filled instead and `log` hears of it.
+wxString FillTranslation(const wxString& original, const wxString& translated, const std::vector<wxString>& values,
+    const std::function<void(const wxString&)>& log = {});
+// Translate(original) filled with the values; a mismatching translation goes to the translator's log.
+wxString TranslateFilled(const wxString& original, const std::vector<wxString>& values);
 
 // The process-wide dictionary, created on first use.
 class clTranslator {
@@ -33,6 +48,9 @@ public:
     size_t LoadEntries(const QELXmlDocument& document);
 
     wxString Lookup(const wxString& key) const;
+    // Where translations that do not fit their original are reported (set by the start-up step).
+    void SetLogger(CLogger* logger) { m_logger = logger; }
+    CLogger* GetLogger() const { return m_logger; }
     size_t GetEntryCount() const;
     void Clear();
 
@@ -42,6 +60,7 @@ private:
     clLanguageSettings m_languageSettings;
     mutable std::mutex m_mutex;
     std::map<wxString, wxString> m_entries;
+    CLogger* m_logger = nullptr;
 };
 
 // Base name of the language files, to which the language suffix is appended.

@@ -1,25 +1,33 @@
-// The panel that lists the server's jobs: it reads the job tickets through the communication manager,
-// keeps one record per job and offers selection, counts and refresh operations to the main frame.
+// The panel that lists the server's jobs: one row per job in the tree-list control, collections and
+// step-and-repeat jobs as parents of their members, one cached record of ticket values per row. It reads
+// tickets only when the frame or the notification dispatch tells it to add, refresh, move or remove a job.
 #pragma once
+
+#include "core/clJobListInterface.h"
+#include "joblist/JobItemInfo.h"
+#include "joblist/TreeListCtrl.h"
 
 #include <wx/dynarray.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ComGUIManager;
 class wxDropTarget;
-class wxListCtrl;
-class wxListEvent;
+class wxMenu;
 class wxTaskBarIcon;
 
-// The column table the frame reads from its settings and hands to the list.
+// The column table the frame reads from its settings and hands to the list (by column id, 23 entries).
 struct JobListColumnSettings {
     std::vector<int> positions;
     std::vector<int> widths;
     std::vector<int> shown;
-    int sortedColumn = -1;
-    int sortType = 0;
+    int sortedColumn = 7;
+    int sortType = 1; // 1 ascending
     int thumbnailSize = 32;
 };
 
@@ -31,59 +39,188 @@ struct JobSelectionSummary {
     bool oneCollection = false;
 };
 
-// One row: the job and what the list shows of it.
-struct JobItemInfo {
-    int jobId = -1;
-    int parentId = -1;
-    wxString name;
-    int status = 0;
+// Command and menu ids of the list's two menus.
+enum JobListMenuId : int {
+    kColumnMenuFirst = 7000,
+    kColumnMenuAll = 7023,
+    kColumnMenuNone = 7024,
+    kColumnMenuDefault = 7025,
+    kJobMenuImport = 6008,
+    kJobMenuSaveChanges = 6009,
+    kJobMenuDelete = 6010,
+    kJobMenuNewCollection = 6011,
+    kJobMenuRefreshCollection = 6012,
+    kJobMenuAddToCollection = 6013,
+    kJobMenuMoveFromCollection = 6014,
+    kJobMenuPrint = 6015,
+    kJobMenuPrintSetup = 6016,
+    kJobMenuPreview = 6017,
+    kJobMenuExportTiff = 6018,
+    kJobMenuCancel = 6019,
+    kJobMenuReveal = 6224,
+    kJobMenuPreviewSize = 6238,
+    kJobMenuPreviewSmall = 6239,
+    kJobMenuPreviewMedium = 6240,
+    kJobMenuPreviewLarge = 6241,
+    kJobMenuRename = 6243,
 };
 
-class JobList : public wxPanel {
+class JobList : public wxPanel, public clJobListInterface {
 public:
+    static constexpr int kTreeId = 1000;
+    static constexpr int kRefreshTimerId = 1;
+
     JobList(
         wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const JobListColumnSettings& columns);
     ~JobList() override;
 
-    void SetComGUIManager(ComGUIManager* manager) { m_pComGUIManager = manager; }
-    // The list's tree control takes ownership of the drop target.
-    void SetDropTarget(wxDropTarget* target) override;
+    long SetComGUIManager(ComGUIManager* manager)
+    {
+        m_pComGUIManager = manager;
+        return 0;
+    }
     void SetTrayIcon(wxTaskBarIcon* trayIcon) { m_pTrayIcon = trayIcon; }
+    void SetDropTarget(wxDropTarget* target) override;
+    qel::wxTreeListCtrl* GetTreeCtrl() const { return m_pTreeCtrl; }
+    wxMenu* GetContextMenu() const { return m_pContextMenu.get(); }
+    wxMenu* GetColumnMenu() const { return m_pColumnMenu.get(); }
 
-    // Reads every job of the server (parent -1: all of them). 0 on success; -1 without a logged-in
-    // link; -2011 when the id array could not be had.
-    long LoadAllJobs(int parentId);
-    // Selects the first row; false when the list is empty.
-    bool SelectFirstJob();
-    JobSelectionSummary GetSelectionSummary() const;
-    void GetSelectedJobIds(wxArrayInt& ids) const;
-    void SelectJobs(const wxArrayInt& ids, bool extended);
-    void SelectJob(int jobId, bool unselectOthers, bool extended);
-    bool IsSelectionBusy() const { return m_selectionBusy; }
-    // Re-reads a job's row; -1 when the job is not listed.
+    // ---- filling and updating
+    long LoadAllJobs();
+    long FillJobList(int workflowFilter);
+    long AddJob(int jobId) override;
+    long AddJobItem(int jobId, int workflowFilter);
+    long AddChildItem(JobItemInfo* record, const wxTreeItemId& parent, bool& added);
+    long RefreshJobItem(const wxTreeItemId& item, bool keepStatusCell) override;
+    // The row of the job re-read; -1 when the job has no row.
     long RefreshJobItem(int jobId);
-    // Removes the job's row (the server removes the job itself); -1 when the job is not listed.
-    long DeleteJobItem(int jobId);
+    long RereadJobItem(const wxTreeItemId& item, bool keepStatusCell);
+    long UpdateJobProgress(const wxTreeItemId& item) override;
+    long UpdateJobStatus(const wxTreeItemId& item) override;
+    long MoveJobToNewParent(const wxTreeItemId& item) override;
+    long DeleteJobItem(const wxTreeItemId& item) override;
+    long RemoveJob(int jobId) override;
+    long Clear();
+
+    // ---- records
+    long ReadJobIdentity(int jobId, JobItemInfo* record);
+    long ComputeJobKind(int jobId, JobItemInfo* record);
+    long ReadJobColumns(int jobId, JobItemInfo* record);
+    static bool IsListableStatus(const JobItemInfo* record);
+    void FreeItemRecord(const wxTreeItemId& item);
+    bool IsSpecialMediaJob(int jobId);
+
+    // ---- queries
+    bool FindJobItem(wxTreeItemId& item, int jobId, int pageKey, int sheetKey) const override;
+    bool IsListedItem(const wxTreeItemId& item) const;
+    int GetItemJobId(const wxTreeItemId& item) const;
+    int GetItemParentJobId(const wxTreeItemId& item) const override;
+    void GetItemParent(wxTreeItemId& parent, const wxTreeItemId& item) const;
+    long GetChildItems(const wxTreeItemId& item, std::vector<wxTreeItemId>& items, int& count) const;
+    bool IsCollection(const wxTreeItemId& item) const;
+    bool IsCollectionMember(const wxTreeItemId& item) const override;
+    bool IsStepRepeatJob(const wxTreeItemId& item) const;
+    bool IsStepRepeatMember(const wxTreeItemId& item) const override;
+    bool GetJobsByComparisonMethod(int method, wxArrayInt& jobIds);
     // The job's parent id, its own id when it has none; -1 when the job is not listed.
     int GetParentJobId(int jobId) const;
+    const JobItemInfo* GetItemRecord(const wxTreeItemId& item) const;
+    // Number of jobs (rows without members: plain jobs and members, not their collections).
+    size_t GetJobCount() const;
 
-    // While suspended, the status bar counts are not updated; resuming updates them once.
+    // ---- selection
+    bool IsItemSelected(const wxTreeItemId& item) const;
+    long GetSelectionSummary(int* count, bool* allPlainJobs, bool* allCollectionMembers, bool* oneCollection) const;
+    JobSelectionSummary GetSelectionSummary() const;
+    long GetSelections(wxArrayTreeItemIds& items, int* count = nullptr) const;
+    long GetSelectedJobIds(wxArrayInt& ids, int* count = nullptr) const;
+    bool IsUnsupportedJobSelected() const;
+    bool IsActiveJobSelected() const;
+    bool IsSelectionBusy() const;
+    bool IsAnyJobBusy() const;
+    bool SelectionFitsSeparations();
+    long SelectItem(const wxTreeItemId& item, bool unselectOthers, bool extended) override;
+    long SelectJob(int jobId, bool unselectOthers, bool extended);
+    long SelectJobs(const wxArrayInt& ids, bool extended);
+    long SelectFirstJob();
+    long SelectAll();
+    long UnselectAll();
+    void UpdateSelectionMenuStates();
+
+    // ---- renaming and activation
+    void RenameSelectedJob();
+
+    // ---- columns
+    void SetupColumns();
+    void OnColumnMenu(int index);
+    void SortByColumn(int position);
+    void MoveColumn(int from, int to);
+    void StoreColumnWidths();
+    void GetColumnSettings(int& sortColumn, bool& sortAscending, std::vector<int>& order, std::vector<int>& shown,
+        std::vector<int>& widths);
+    JobListColumnSettings GetColumnSettings();
+    void SetPreviewSize(int pixels);
+    int GetPreviewSize() const { return m_previewSize; }
+    const std::vector<int>& GetColumnOrder() const { return m_columnOrder; }
+
+    // ---- cells and texts
+    long FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool keepStatusCell);
+    static void GetStatusTextAndIcon(int code, wxString& text, int& icon, int& progress);
+    static wxString GetFileFormatText(int fileType, bool collection, bool specialMedia);
+    static wxString GetColorSpaceText(int photometric);
+    static wxString FormatDuration(int seconds);
+    static wxString FormatResolution(double x, double y);
+    static wxString FormatStatusCell(int icon, const wxString& text, int progress);
+    long RefreshDimensionTexts();
+
+    // ---- counts
+    void GetJobCounts(int& total, int& active, int& failed);
+    void UpdateJobCounts();
     void SuspendCountUpdates(bool suspend);
-    size_t GetJobCount() const { return m_items.size(); }
-    const std::vector<JobItemInfo>& GetItems() const { return m_items; }
-    const JobListColumnSettings& GetColumnSettings() const { return m_columns; }
+    void UpdateTrayProgress(int jobId, int percent, int mode);
+    const std::vector<std::pair<int, int>>& GetProgressRecords() const { return m_progressRecords; }
+    int GetOverallProgress() const { return m_overallProgress; }
 
 private:
-    JobItemInfo ReadJobItem(int jobId) const;
-    int FindRow(int jobId) const;
-    void UpdateCounts();
-    void ShowItems();
+    void BuildColumnMenu();
+    void BuildContextMenu();
+    JobItemInfo* NewRecord();
+    JobItemInfo* RecordOf(const wxTreeItemId& item) const;
+    void AttachRecord(const wxTreeItemId& item, JobItemInfo* record);
+    void OnTreeDeleteItem(wxTreeEvent& event);
+    void OnRefreshTimer(wxTimerEvent& event);
+    void OnBeginLabelEdit(wxTreeEvent& event);
+    void OnEndLabelEdit(wxTreeEvent& event);
+    void OnItemActivated(wxTreeEvent& event);
+    int StatusCode(const JobItemInfo& record) const;
+    bool IsActiveRecord(const JobItemInfo& record) const;
+    bool IsFailedRecord(const JobItemInfo& record) const;
+    bool HasPreparingMember(const wxTreeItemId& item);
+    void ScrollFirstSelectedIntoView();
+    bool CanRead() const;
 
     ComGUIManager* m_pComGUIManager = nullptr;
     wxTaskBarIcon* m_pTrayIcon = nullptr;
-    wxListCtrl* m_pListCtrl = nullptr;
-    JobListColumnSettings m_columns;
-    std::vector<JobItemInfo> m_items;
-    bool m_selectionBusy = false;
+    qel::wxTreeListCtrl* m_pTreeCtrl = nullptr;
+    wxTreeItemId m_rootItem;
+    std::vector<int> m_columnOrder;
+    std::vector<int> m_shownFlags;
+    std::vector<int> m_defaultShown;
+    std::vector<int> m_widths;
+    int m_savedSortColumn = 7;
+    bool m_savedSortAscending = true;
+    int m_workflowFilter = -1;
     bool m_countsSuspended = true;
+    std::vector<std::pair<int, int>> m_progressRecords;
+    int m_overallProgress = 0;
+    int m_previewSize = 32;
+    std::unique_ptr<wxTimer> m_refreshTimer;
+    wxTreeItemId m_watchedItem;
+    int m_watchedJobId = -1;
+    bool m_watchedUnselectOthers = false;
+    std::unique_ptr<wxMenu> m_pColumnMenu;
+    std::unique_ptr<wxMenu> m_pContextMenu;
+    std::unordered_map<const JobItemInfo*, std::unique_ptr<JobItemInfo>> m_records;
+    std::unordered_map<int, wxTreeItemId> m_rowsByJob;
+    const JobItemInfo* m_detachedRecord = nullptr;
 };

@@ -13,6 +13,9 @@
 //   LayoutSceneValues.cpp      value commands
 //   LayoutSceneWindowOps.cpp   whole-sheet operations for the window
 //   LayoutSceneTextures.cpp    page textures and colour adjustment
+//   LayoutSceneRender.cpp      drawing a frame
+//   LayoutSceneFont.cpp        the bitmap font, the grid and the rulers
+//   LayoutSceneMouse.cpp       hit tests, cursor choice and the mouse tools
 // Loading a job from its tickets and writing the nesting layout back live in files of their own.
 #pragma once
 
@@ -249,6 +252,68 @@ public:
     void ChangeSelectionColorAdjustment(const ColorAdjustmentSettings& settings, int unchanged);
     void ToggleSmoothing();
 
+    // ---- drawing a frame (LayoutSceneRender.cpp) ----
+    void Render();
+    void DrawSheet(int sheet);
+    void DrawPage(const LayoutPage& page, bool warn, bool outside, bool showInfo);
+    void DrawFooter(const FooterSettings& footer, const CropMarkSettings& marks, float x, float y, float width,
+        float height);
+    void DrawControlStrips(const FooterSettings& footer, const ControlStrip& strip1, const ControlStrip& strip2,
+        const CropMarkSettings& marks, float left, float top, float height, float available, bool pageStrips);
+    void DrawCropMarks(const CropMarkSettings& marks, float x, float y, float w, float h);
+    void DrawDragFeedback();
+    // The current sheet's rectangle in window pixels, each value rounded.
+    SceneRect SheetPixelRect() const;
+    bool IsOutsidePrintable(const LayoutPage& page, bool footerRule) const;
+    bool OverlapsOtherPage(const LayoutSheet& sheet, int index) const;
+
+    // ---- bitmap font, grid and rulers (LayoutSceneFont.cpp) ----
+    // Glyph slot of a character, -1 when the font has none.
+    static int GlyphSlotFor(unsigned char c);
+    // Draws (or only measures) one glyph; returns its advance.
+    float DrawGlyph(float x, float y, float scale, int slot, bool draw);
+    void DrawText(float x, float y, float scale, bool draw, float maxWidth, float& width, float& height,
+        const std::string& text);
+    void DrawVerticalText(float x, float y, float scale, float maxWidth, const std::string& text);
+    // hAlign 0 left, 1 right, 2 centre; vAlign 0 below, 1 above, 2 centre.
+    void DrawLabel(float x, float y, float scale, float maxWidth, const std::string& text, int hAlign, int vAlign,
+        bool highlight, bool framed);
+    void DrawOutlinedText(float x, float y, float scale, float maxWidth, const std::string& text, int hAlign,
+        int vAlign);
+    // Minor and major grid spacing in pixels.
+    void GridSpacing(float& minor, float& major) const;
+    void DrawGrid(float x0, float y0, float x1, float y1);
+    struct RulerScale {
+        double stepMm = 1; // label step
+        double stepUnits = 1; // the same in the display unit
+        int ticks = 10; // ticks per label
+        int medium = 5;
+        int half = 0;
+    };
+    RulerScale ChooseRulerScale() const;
+    std::string RulerLabel(double units, bool top) const;
+    void DrawRulers();
+
+    // ---- the mouse (LayoutSceneMouse.cpp); positions in window pixels ----
+    void OnMouseDown(float x, float y, int clicks);
+    void OnMouseDrag(float x, float y);
+    void OnMouseHover(float x, float y);
+    void OnMouseUp(float x, float y);
+    void DragHandle(LayoutPage& page, int index, float x, float y);
+    void UpdateCursor();
+    int HitTestRuler(ScenePoint pixel) const;
+    int HitTestSheetBand(ScenePoint pixel) const;
+    int HitTestGuide(ScenePoint pixel, int& index);
+    int HitTestRectObject(ScenePoint pixel);
+    int HitTestLineObject(ScenePoint pixel);
+    int HitTestHandle(ScenePoint mm, float x, float y, float w, float h, bool selected);
+    int HitTestPage(ScenePoint mm);
+    // The topmost page of the current sheet containing the point, without touching the hit state.
+    int HitTestPageQuiet(ScenePoint mm) const;
+    bool IsPageAt(ScenePoint mm) const;
+    std::string FormatGuideTooltip(float position, bool horizontal) const;
+    void PlaceGuideTooltip(ScenePoint pixel, float position, bool horizontal);
+
     // Page access for callers that hold valid indices.
     LayoutPage& Page(int sheet, int index)
     {
@@ -472,6 +537,19 @@ private:
     };
 
     LayoutPage NewPage() const;
+
+    // Frame steps (LayoutSceneRender.cpp).
+    void DrawEmptyHint();
+    void DrawSheetMarks(int sheet);
+    void DrawGuides();
+    void DrawGestureFeedback();
+    void DrawSheetSlide();
+    void DrawSelectionHandles(const LayoutPage& page, float X, float Y, float FW, float FH, bool warning, float alpha);
+    void DrawCollectionInfo(const LayoutPage& page, float X, float Y, float FW, float FH);
+    // Mouse steps (LayoutSceneMouse.cpp).
+    static void SaveDragStart(LayoutPage& page);
+    static void SavePendingCropStart(LayoutPage& page);
+    void RotateSelectionTo(float x, float y);
     int GrowPages(LayoutSheet& sheet);
 
     // Command groups (LayoutSceneCommands.cpp).

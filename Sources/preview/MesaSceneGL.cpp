@@ -115,3 +115,142 @@ void MesaSceneGL::DeleteTexture(unsigned name)
     const GLuint texture = name;
     glDeleteTextures(1, &texture);
 }
+
+void MesaSceneGL::BeginFrame(float width, float height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0.0, width, height, 0.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.375f, 0.375f, 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_LINE_STIPPLE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+void MesaSceneGL::Clear()
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+int MesaSceneGL::EndFrame()
+{
+    const GLenum error = glGetError();
+    glFlush();
+    return static_cast<int>(error);
+}
+
+void MesaSceneGL::PushMatrix()
+{
+    glPushMatrix();
+}
+
+void MesaSceneGL::PopMatrix()
+{
+    glPopMatrix();
+}
+
+void MesaSceneGL::Translate(float x, float y)
+{
+    glTranslatef(x, y, 0.0f);
+}
+
+void MesaSceneGL::Rotate(float degrees)
+{
+    // y grows downwards, so a positive turn about z is clockwise on screen.
+    glRotatef(degrees, 0.0f, 0.0f, 1.0f);
+}
+
+void MesaSceneGL::SetColour(float r, float g, float b, float a)
+{
+    glColor4f(r, g, b, a);
+}
+
+void MesaSceneGL::SetBlending(bool on)
+{
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
+
+void MesaSceneGL::SetLineSmooth(bool on)
+{
+    if (on)
+        glEnable(GL_LINE_SMOOTH);
+    else
+        glDisable(GL_LINE_SMOOTH);
+}
+
+void MesaSceneGL::SetLineWidth(float width)
+{
+    glLineWidth(width);
+}
+
+void MesaSceneGL::SetLineStipple(int factor, unsigned short pattern)
+{
+    if (pattern == 0) {
+        glDisable(GL_LINE_STIPPLE);
+        return;
+    }
+    glLineStipple(factor, pattern);
+    glEnable(GL_LINE_STIPPLE);
+}
+
+void MesaSceneGL::FillRect(float x0, float y0, float x1, float y1)
+{
+    glRectf(x0, y0, x1, y1);
+}
+
+void MesaSceneGL::Line(float x0, float y0, float x1, float y1)
+{
+    glBegin(GL_LINES);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y1);
+    glEnd();
+}
+
+void MesaSceneGL::RectLoop(float x0, float y0, float x1, float y1)
+{
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+    glEnd();
+}
+
+void MesaSceneGL::TexturedQuad(
+    unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1)
+{
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, t0);
+    glVertex2f(x0, y0);
+    glTexCoord2f(s1, t0);
+    glVertex2f(x1, y0);
+    glTexCoord2f(s1, t1);
+    glVertex2f(x1, y1);
+    glTexCoord2f(s0, t1);
+    glVertex2f(x0, y1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void MesaSceneGL::Disk(float x, float y, float inner, float outer, int slices)
+{
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric)
+        return;
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    gluDisk(quadric, inner, outer, slices, 1);
+    glPopMatrix();
+    gluDeleteQuadric(quadric);
+}

@@ -17,4 +17,23 @@ public:
     int ReplaceTexture(unsigned name, const std::uint8_t* pixels, int width, int height, int channels) override;
     void SetTextureFilter(unsigned name, bool smooth) override;
     void DeleteTexture(unsigned name) override;
+
+    void BeginFrame(float width, float height) override;
+    void Clear() override;
+    int EndFrame() override;
+    void PushMatrix() override;
+    void PopMatrix() override;
+    void Translate(float x, float y) override;
+    void Rotate(float degrees) override;
+    void SetColour(float r, float g, float b, float a) override;
+    void SetBlending(bool on) override;
+    void SetLineSmooth(bool on) override;
+    void SetLineWidth(float width) override;
+    void SetLineStipple(int factor, unsigned short pattern) override;
+    void FillRect(float x0, float y0, float x1, float y1) override;
+    void Line(float x0, float y0, float x1, float y1) override;
+    void RectLoop(float x0, float y0, float x1, float y1) override;
+    void TexturedQuad(
+        unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1) override;
+    void Disk(float x, float y, float inner, float outer, int slices) override;
 };

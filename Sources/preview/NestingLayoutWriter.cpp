@@ -189,13 +189,14 @@ struct ArrayKey {
 const ArrayKey kCloneArrays[] = { { "Input/Nesting/Page", kInt, false }, { "Input/Nesting/NestedPages", kInt, false },
     { "Input/Nesting/CopyCounter", kInt, false }, { "Input/Nesting/ZOrder", kInt, false },
     { "Input/Nesting/Rotations", kInt, false }, { "Input/Nesting/Mirrors", kInt, false },
-    { "Input/Nesting/Inverts", kInt, false }, { "Input/Nesting/PageLocked", kInt, false },
-    { "Input/Nesting/ScaleKeepingProportion", kInt, false }, { "Edit/ScaleMode", kInt, false },
-    { "Input/Nesting/Crop/TopMM", kDouble, false }, { "Input/Nesting/Crop/BottomMM", kDouble, false },
-    { "Input/Nesting/Crop/LeftMM", kDouble, false }, { "Input/Nesting/Crop/RightMM", kDouble, false },
-    { "Edit/CropMark/Type", kInt, false }, { "Edit/CropMark/Width", kDouble, false },
-    { "Edit/CropMark/Length", kDouble, false }, { "Edit/CropMark/Gap", kDouble, false },
-    { "Input/Nesting/PositionsMM", kDouble, true }, { "Input/Nesting/Scaling", kDouble, true } };
+    { "Edit/Mirror", kInt, false }, { "Edit/Alignment", kInt, false }, { "Input/Nesting/Inverts", kInt, false },
+    { "Input/Nesting/PageLocked", kInt, false }, { "Input/Nesting/ScaleKeepingProportion", kInt, false },
+    { "Edit/ScaleMode", kInt, false }, { "Input/Nesting/Crop/TopMM", kDouble, false },
+    { "Input/Nesting/Crop/BottomMM", kDouble, false }, { "Input/Nesting/Crop/LeftMM", kDouble, false },
+    { "Input/Nesting/Crop/RightMM", kDouble, false }, { "Edit/CropMark/Type", kInt, false },
+    { "Edit/CropMark/Width", kDouble, false }, { "Edit/CropMark/Length", kDouble, false },
+    { "Edit/CropMark/Gap", kDouble, false }, { "Input/Nesting/PositionsMM", kDouble, true },
+    { "Input/Nesting/Scaling", kDouble, true } };
 
 // Rewrites one array of a job without the elements of the given entries (descending entry indices).
 bool RecordArrayWithout(

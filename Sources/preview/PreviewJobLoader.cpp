@@ -5,6 +5,7 @@
 #include "preview/LayoutGeometry.h"
 #include "preview/LayoutScene.h"
 #include "preview/NestingPositions.h"
+#include "preview/PreviewImageDecode.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -53,46 +54,6 @@ float DefaultMarkWidth(int type)
     }
 }
 
-bool EnsureJpegHandler()
-{
-    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
-        return true;
-    wxImage::AddHandler(new wxJPEGHandler);
-    return wxImage::FindHandler(wxBITMAP_TYPE_JPEG) != nullptr;
-}
-
-// Decodes a preview picture; false for a missing, short or unreadable file (no log lines: a missing
-// preview is normal while the server is still rendering).
-bool DecodePreview(const wxString& path, wxImage& image)
-{
-    if (path.empty() || !wxFileExists(path) || !IsFileUsable(path) || !EnsureJpegHandler())
-        return false;
-    wxLogNull quiet;
-    return image.LoadFile(path, wxBITMAP_TYPE_JPEG) && image.IsOk();
-}
-
-// The picture's pixels as the scene takes them: RGB, or RGBA with the mask colour transparent.
-std::vector<std::uint8_t> PixelsOf(const wxImage& image, int& channels)
-{
-    const size_t count = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
-    const unsigned char* rgb = image.GetData();
-    if (!image.HasMask()) {
-        channels = 3;
-        return std::vector<std::uint8_t>(rgb, rgb + count * 3);
-    }
-    channels = 4;
-    std::vector<std::uint8_t> rgba(count * 4);
-    const unsigned char mr = image.GetMaskRed(), mg = image.GetMaskGreen(), mb = image.GetMaskBlue();
-    for (size_t k = 0; k < count; ++k) {
-        const unsigned char r = rgb[3 * k], g = rgb[3 * k + 1], b = rgb[3 * k + 2];
-        rgba[4 * k] = r;
-        rgba[4 * k + 1] = g;
-        rgba[4 * k + 2] = b;
-        rgba[4 * k + 3] = (r == mr && g == mg && b == mb) ? 0 : 255;
-    }
-    return rgba;
-}
-
 void ClearPageImage(LayoutPage& page)
 {
     page.image.store.reset();
@@ -100,6 +61,11 @@ void ClearPageImage(LayoutPage& page)
 }
 
 } // namespace
+
+int NestingSheetLimit(int collectionPageCount, int entryCount)
+{
+    return std::clamp(std::max(collectionPageCount, entryCount), 1, kMaxLayoutSheets);
+}
 
 wxString FormatPreviewFileName(const wxString& pattern, int pageNumber)
 {
@@ -335,6 +301,11 @@ int PreviewJobLoader::LoadSingleJob(int jobId, int firstPageNumber)
     if (pageCount < 1)
         pageCount = m_tickets.GetTicketInt(kJob, jobId, "Input/PageCount", 0);
     pageCount = std::max(pageCount, 1);
+    if (pageCount > kMaxLayoutSheets) {
+        m_tickets.LogError(wxString::Format("PreviewJobLoader: job %d names %d pages; only the first %d are shown",
+            jobId, pageCount, kMaxLayoutSheets));
+        pageCount = kMaxLayoutSheets;
+    }
     const int scaleMode = m_tickets.GetTicketInt(kJob, jobId, "Edit/ScaleMode", 0);
     const auto readDouble = [&](const char* key, double fallback) {
         return static_cast<float>(m_tickets.GetTicketDouble(kJob, jobId, key, fallback));
@@ -400,6 +371,8 @@ int PreviewJobLoader::LoadSingleJob(int jobId, int firstPageNumber)
         page.homeY = scaleMode == 3 ? readDouble("Edit/VerticalMargin", 0) : y;
 
         ReadFooterSettings(jobId, page.footer, page.strip1.shown, page.strip2.shown, false);
+        if (m_footerImages)
+            m_footerImages(jobId, page.footer, page.strip1, page.strip2, false);
 
         page.image.width -= page.cropLeft + page.cropRight;
         page.image.height -= page.cropTop + page.cropBottom;
@@ -448,6 +421,8 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
 
     ReadCropMarks(containerId, scene.sheetCropMarks, true);
     ReadFooterSettings(containerId, scene.sheetFooter, scene.sheetStrip1.shown, scene.sheetStrip2.shown, true);
+    if (m_footerImages)
+        m_footerImages(containerId, scene.sheetFooter, scene.sheetStrip1, scene.sheetStrip2, true);
     // Positions are kept relative to the sheet's crop-mark room only on printer media; the writer measures
     // them the same way (NestingSheetMarkMargin), so a saved layout reloads where it was.
     const float sheetMark = NestingSheetMarkMargin(scene.usesPrinterMedia != 0, CropMarkMargin(scene.sheetCropMarks));
@@ -456,6 +431,8 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
     ReadCropMarks(containerId, pageTemplate.cropMarks, false);
     const float pageMark = CropMarkMargin(pageTemplate.cropMarks);
     ReadFooterSettings(containerId, pageTemplate.footer, pageTemplate.strip1.shown, pageTemplate.strip2.shown, false);
+    if (m_footerImages)
+        m_footerImages(containerId, pageTemplate.footer, pageTemplate.strip1, pageTemplate.strip2, false);
 
     scene.nestingGapX = static_cast<float>(m_tickets.GetTicketDouble(kJob, containerId, "Nesting/GapHorizontal", 5.0));
     scene.nestingGapY = static_cast<float>(m_tickets.GetTicketDouble(kJob, containerId, "Nesting/GapVertical", 5.0));
@@ -466,6 +443,15 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
         scene.loading = 0;
         return 0;
     }
+
+    int entryCount = 0;
+    for (const int child : children)
+        entryCount
+            += std::clamp(m_tickets.GetTicketArrayCount(kJob, child, "Input/Nesting/NestedPages"), 0, kMaxLayoutSheets);
+    const int sheetLimit
+        = NestingSheetLimit(std::max(m_tickets.GetTicketInt(kJob, containerId, "Input/PageCount", 0),
+                                m_tickets.GetTicketInt(kJob, containerId, "Output/Preview/PageCount", 0)),
+            entryCount);
 
     const size_t slots = static_cast<size_t>(kZOrderSlotsPerChild) * children.size();
     std::vector<int> zSheets(slots, -1), zPages(slots, -1);
@@ -493,7 +479,12 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
             const int sheetNumber = m_tickets.GetTicketIntAt(kJob, child, i, "Input/Nesting/Page", 0);
             if (sheetNumber <= 0)
                 continue;
-            const int sheet = sheetNumber - 1;
+            if (sheetNumber > sheetLimit)
+                m_tickets.LogError(wxString::Format(
+                    "PreviewJobLoader: entry %d of job %d names sheet %d of a collection of at most %d sheets; it is "
+                    "shown on the last sheet",
+                    i, child, sheetNumber, sheetLimit));
+            const int sheet = std::min(sheetNumber, sheetLimit) - 1;
             const auto readInt = [&](const char* key, int index, int fallback) {
                 return m_tickets.GetTicketIntAt(kJob, child, index, key, fallback);
             };
@@ -574,7 +565,7 @@ int PreviewJobLoader::AddPageFromFile(const wxString& path, int sheet, int& inde
     int jobPageCount, int copyNumber, float x, float y, int alignment)
 {
     wxImage image;
-    if (DecodePreview(path, image))
+    if (DecodePreviewPicture(path, image))
         return AddPageFromImage(image, sheet, index, jobId, pageNumber, jobPageCount, copyNumber, x, y, alignment);
     return m_scene.AddImagePage(
         sheet, index, x, y, alignment, 0, 0, nullptr, 10, 10, 3, jobId, pageNumber, jobPageCount, copyNumber, 0);
@@ -590,7 +581,7 @@ int PreviewJobLoader::AddPageFromImage(const wxImage& image, int sheet, int& ind
     if (image.GetWidth() < 1 || image.GetHeight() < 1)
         return -3;
     int channels = 3;
-    const std::vector<std::uint8_t> pixels = PixelsOf(image, channels);
+    const std::vector<std::uint8_t> pixels = PreviewPixelsOf(image, channels);
     const float width = static_cast<float>(image.GetWidth()) / 72.0f * 25.4f;
     const float height = static_cast<float>(image.GetHeight()) / 72.0f * 25.4f;
     return m_scene.AddImagePage(sheet, index, x, y, alignment, width, height, pixels.data(), image.GetWidth(),
@@ -600,10 +591,10 @@ int PreviewJobLoader::AddPageFromImage(const wxImage& image, int sheet, int& ind
 int PreviewJobLoader::LoadPageImage(int sheet, int index, const wxString& path)
 {
     wxImage image;
-    if (!m_scene.IsValidPage(sheet, index) || !DecodePreview(path, image))
+    if (!m_scene.IsValidPage(sheet, index) || !DecodePreviewPicture(path, image))
         return 0;
     int channels = 3;
-    const std::vector<std::uint8_t> pixels = PixelsOf(image, channels);
+    const std::vector<std::uint8_t> pixels = PreviewPixelsOf(image, channels);
     const int result
         = m_scene.ReplacePageImage(sheet, index, pixels.data(), image.GetWidth(), image.GetHeight(), channels);
     LayoutPage& page = m_scene.Page(sheet, index);

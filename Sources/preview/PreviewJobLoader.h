@@ -35,6 +35,14 @@ wxString PreviewImagePath(const wxString& folder, const wxString& pattern, int p
 // A footer comment as the footer shows it: 32 characters or more are cut to 28 followed by "...".
 wxString ShortenFooterComment(const wxString& comment);
 
+// The most sheets a loaded layout gets, whatever a ticket says: every sheet costs memory and time on the GUI
+// thread, so a page count or sheet number beyond this is logged and cut to it.
+constexpr int kMaxLayoutSheets = 10000;
+
+// The highest sheet number a collection's pages may name: its own page count (what the server or the last
+// save laid out) or the number of entries of its members, whichever is larger, within 1..kMaxLayoutSheets.
+int NestingSheetLimit(int collectionPageCount, int entryCount);
+
 class PreviewJobLoader {
 public:
     // `previewFolder` ends with the path separator (or is empty when the server names none).
@@ -42,6 +50,10 @@ public:
 
     // Told the preview mediator's kind 2 after the first page of a single job was placed.
     void SetNotifier(std::function<void(int)> notify) { m_notify = std::move(notify); }
+    // Reads the strip and logo pictures named by a job's footer settings (job id, footer, first and second
+    // strip, nesting), once those settings were read.
+    using FooterImageReader = std::function<void(int, FooterSettings&, ControlStrip&, ControlStrip&, bool)>;
+    void SetFooterImageReader(FooterImageReader reader) { m_footerImages = std::move(reader); }
 
     // The system's preview folder with a trailing separator; empty when the server names none.
     static wxString ReadPreviewFolder(ComGUIManager& tickets);
@@ -70,4 +82,5 @@ private:
     ComGUIManager& m_tickets;
     wxString m_previewFolder;
     std::function<void(int)> m_notify;
+    FooterImageReader m_footerImages;
 };

@@ -1,19 +1,26 @@
 #include "preview/QELPreviewWindow.h"
 
+#include "controls/BuiltinImages.h"
 #include "core/Units.h"
+#include "core/clTranslator.h"
 #include "preview/LayoutScene.h"
 #include "preview/MesaSceneGL.h"
+#include "preview/PreviewMediatorLink.h"
+#include "preview/SceneCommandCodes.h"
+#include "shell/clMainFrameInterface.h"
 
-#include <GL/gl.h>
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+#include <wx/scrolbar.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-float Clamp01(float value)
-{
-    return std::clamp(value, 0.0f, 1.0f);
-}
+constexpr int kAnimationInterval = 20; // ms
+constexpr int kScrollBarThickness = 17;
 
 const int* CanvasAttributes()
 {
@@ -21,21 +28,238 @@ const int* CanvasAttributes()
     return attributes;
 }
 
+// The cursor table: picture and mask ids of the built-in cursor images, and the hot spot.
+struct CursorSpec {
+    int picture;
+    int mask;
+    int hotX, hotY;
+};
+
+const CursorSpec kCursors[] = {
+    { 9000, 9001, 1, 1 }, { 9002, 9003, 6, 6 }, { 9004, 9005, 6, 6 }, { 9006, 9007, 6, 6 }, { 9008, 9009, 9, 8 },
+    { 9010, 9011, 9, 8 }, { 9012, 9013, 1, 1 }, { 9014, 9015, 1, 1 }, { 9016, 9017, 8, 6 }, { 9018, 9019, 7, 7 },
+    { 9020, 9021, 8, 7 }, { 9022, 9023, 8, 7 }, { 9024, 9025, 8, 6 }, { 9026, 9027, 7, 7 }, { 9028, 9029, 8, 7 },
+    { 9030, 9031, 8, 7 }, { 9032, 9033, 8, 7 }, { 9034, 9035, 7, 7 }, { 9036, 9037, 7, 7 }, { 9038, 9039, 7, 7 },
+    { 9040, 9041, 3, 7 }, { 9042, 9043, 12, 7 }, { 9044, 9045, 1, 1 }, { 9064, 9065, 8, 8 },
+};
+
+// A cursor from a picture and a mask pasted into a 32 x 32 image; the mask's black pixels are transparent.
+bool MakeCursor(const CursorSpec& spec, wxCursor& cursor)
+{
+    const wxImage picture = CursorBitmaps(spec.picture).ConvertToImage();
+    const wxImage mask = CursorBitmaps(spec.mask).ConvertToImage();
+    if (!picture.IsOk() || !mask.IsOk())
+        return false;
+    wxImage image(32, 32);
+    image.SetRGB(wxRect(0, 0, 32, 32), 1, 2, 3);
+    image.Paste(picture, 0, 0);
+    for (int y = 0; y < std::min(32, mask.GetHeight()); ++y)
+        for (int x = 0; x < std::min(32, mask.GetWidth()); ++x)
+            if (mask.GetRed(x, y) == 0 && mask.GetGreen(x, y) == 0 && mask.GetBlue(x, y) == 0)
+                image.SetRGB(x, y, 1, 2, 3);
+    for (int y = mask.GetHeight(); y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.SetRGB(x, y, 1, 2, 3);
+    for (int y = 0; y < 32; ++y)
+        for (int x = mask.GetWidth(); x < 32; ++x)
+            image.SetRGB(x, y, 1, 2, 3);
+    image.SetMaskColour(1, 2, 3);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, spec.hotX);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, spec.hotY);
+    cursor = wxCursor(image);
+    return cursor.IsOk();
+}
+
+wxMenuItem* AppendCheck(wxMenu* menu, int id, const char* label)
+{
+    return menu->AppendCheckItem(id, Translate(label));
+}
+
 } // namespace
 
 QELPreviewWindow::QELPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxGLCanvas(parent, id, CanvasAttributes(), pos, size, style | wxFULL_REPAINT_ON_RESIZE)
+    : wxGLCanvas(parent, id, CanvasAttributes(), pos, size,
+          (style & ~(wxHSCROLL | wxVSCROLL)) | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, "GLCanvas")
+    , m_timer(this)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_hBar = new wxScrollBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+    m_vBar = new wxScrollBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    m_hBar->SetScrollbar(5, 50, 500, 50);
+    m_vBar->SetScrollbar(5, 50, 500, 50);
+    m_hBar->Hide();
+    m_vBar->Hide();
+    BuildCursors();
+    BuildContextMenus();
+
     Bind(wxEVT_PAINT, &QELPreviewWindow::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) { });
     Bind(wxEVT_SIZE, &QELPreviewWindow::OnSize, this);
+    Bind(wxEVT_TIMER, &QELPreviewWindow::OnTimer, this, m_timer.GetId());
+    Bind(wxEVT_MOTION, &QELPreviewWindow::OnMouseMotion, this);
+    Bind(wxEVT_LEFT_DOWN, &QELPreviewWindow::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &QELPreviewWindow::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &QELPreviewWindow::OnLeftUp, this);
+    Bind(wxEVT_RIGHT_DOWN, &QELPreviewWindow::OnRightDown, this);
+    Bind(wxEVT_RIGHT_UP, &QELPreviewWindow::OnRightUp, this);
+    Bind(wxEVT_MOUSEWHEEL, &QELPreviewWindow::OnMouseWheel, this);
+    Bind(wxEVT_ENTER_WINDOW, &QELPreviewWindow::OnEnterWindow, this);
+    Bind(wxEVT_LEAVE_WINDOW, &QELPreviewWindow::OnLeaveWindow, this);
+    Bind(wxEVT_KEY_DOWN, &QELPreviewWindow::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &QELPreviewWindow::OnKeyUp, this);
+    for (wxScrollBar* bar : { m_hBar, m_vBar })
+        for (const auto type : { wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                 wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE })
+            bar->Bind(type, &QELPreviewWindow::OnScroll, this);
 }
 
 QELPreviewWindow::~QELPreviewWindow()
 {
+    m_timer.Stop();
     // The scene frees its textures through the context, which must still be current then.
     if (m_scene && MakeCurrent())
         m_scene.reset();
+}
+
+wxSizer* QELPreviewWindow::CreateScrollBarSizer()
+{
+    auto* grid = new wxFlexGridSizer(2, 2, 0, 0);
+    grid->AddGrowableCol(0);
+    grid->AddGrowableRow(0);
+    grid->Add(this, 1, wxEXPAND);
+    grid->Add(m_vBar, 0, wxEXPAND);
+    grid->Add(m_hBar, 0, wxEXPAND);
+    grid->AddSpacer(0);
+    return grid;
+}
+
+void QELPreviewWindow::BuildCursors()
+{
+    for (const CursorSpec& spec : kCursors) {
+        wxCursor cursor;
+        if (MakeCursor(spec, cursor))
+            m_cursors.push_back(cursor);
+    }
+}
+
+void QELPreviewWindow::BuildContextMenus()
+{
+    m_pageMenu = std::make_unique<wxMenu>();
+    auto* scale = new wxMenu;
+    AppendCheck(scale, 6100, "No Scaling");
+    scale->AppendSeparator();
+    AppendCheck(scale, 6101, "Fit to Media Size");
+    AppendCheck(scale, 6102, "Fit to Media Width");
+    AppendCheck(scale, 6103, "Fit to Media Height");
+    scale->Append(6105, Translate("Fit to"), new wxMenu);
+    scale->AppendSeparator();
+    const char* percents[] = { "10%", "25%", "50%", "75%", "100%", "125%", "150%", "200%", "500%" };
+    for (int i = 0; i < 9; ++i)
+        AppendCheck(scale, 6109 + i, percents[i]);
+    scale->AppendSeparator();
+    AppendCheck(scale, 6108, "Proportional");
+    m_pageMenu->Append(6007, Translate("Scale"), scale);
+
+    auto* rotate = new wxMenu;
+    AppendCheck(rotate, 6120, "No Rotation");
+    rotate->AppendSeparator();
+    AppendCheck(rotate, 6121, "90 Degrees");
+    AppendCheck(rotate, 6122, "180 Degrees");
+    AppendCheck(rotate, 6123, "270 Degrees");
+    AppendCheck(rotate, 6124, "Minimal media consumption");
+    rotate->AppendSeparator();
+    AppendCheck(rotate, 6125, "Mirror Horizontally");
+    AppendCheck(rotate, 6126, "Mirror Vertically");
+    m_pageMenu->Append(6007, Translate("Rotate"), rotate);
+
+    auto* align = new wxMenu;
+    AppendCheck(align, 6127, "Left");
+    AppendCheck(align, 6128, "Center horizontally");
+    AppendCheck(align, 6129, "Right");
+    align->AppendSeparator();
+    AppendCheck(align, 6130, "Top");
+    AppendCheck(align, 6131, "Center vertically");
+    AppendCheck(align, 6132, "Bottom");
+    m_pageMenu->Append(6007, Translate("Align"), align);
+    m_pageMenu->AppendSeparator();
+    m_pageMenu->Append(6133, Translate("Clone") + "\tCTRL-ALT-C");
+    m_pageMenu->Append(6134, Translate("Remove Clone"));
+    m_pageMenu->Append(6135, Translate("Use Page"), new wxMenu);
+    m_pageMenu->AppendSeparator();
+
+    auto* order = new wxMenu;
+    order->Append(6084, Translate("Send to Back"));
+    order->Append(6085, Translate("Send Backward"));
+    order->Append(6086, Translate("Bring Forward"));
+    order->Append(6087, Translate("Bring to Front"));
+    m_pageMenu->Append(6007, Translate("Order"), order);
+    const char* edges[] = { "Upper Edges", "Vertical Centers", "Lower Edges", "Left Edges", "Horizontal Centers",
+        "Right Edges" };
+    for (const int first : { 6088, 6094 }) {
+        auto* menu = new wxMenu;
+        for (int i = 0; i < 6; ++i) {
+            if (i == 3)
+                menu->AppendSeparator();
+            menu->Append(first + i, Translate(edges[i]));
+        }
+        m_pageMenu->Append(6007, Translate(first == 6088 ? "Align Edges" : "Distribute Edges"), menu);
+    }
+    m_pageMenu->AppendSeparator();
+    m_pageMenu->Append(6149, Translate("Reset Page"));
+
+    m_cropMenu = std::make_unique<wxMenu>();
+    m_cropMenu->Append(6221, Translate("Apply Cropping"));
+    m_cropMenu->Append(6220, Translate("Cancel Cropping"));
+}
+
+void QELPreviewWindow::BuildOverlayTextures()
+{
+    const auto add = [this](int colour, int alpha) { AddGlyphFromBitmaps(colour, alpha); };
+    add(9068, 9069);
+    add(9072, 9073);
+    for (int id = 9076; id <= 9091; ++id)
+        add(9167, id);
+    add(9168, 9092);
+    for (int id = 9093; id <= 9119; ++id)
+        add(9167, id);
+    for (int id = 9132; id <= 9152; ++id)
+        add(9167, id);
+    add(9167, 9153);
+    add(9168, 9154);
+    for (const int id : { 9155, 9156, 9157, 9121, 9123, 9125, 9127, 9129, 9131, 9205, 9206, 9207, 9208 })
+        add(9167, id);
+    const int language = g_pMainFrameInterface ? g_pMainFrameInterface->GetLanguage() : 1033;
+    int label = 9169;
+    switch (language) {
+    case 1028:
+        label = 9185;
+        break;
+    case 1031:
+        label = 9171;
+        break;
+    case 1036:
+        label = 9175;
+        break;
+    case 1040:
+        label = 9177;
+        break;
+    case 1041:
+        label = 9179;
+        break;
+    case 1042:
+        label = 9181;
+        break;
+    case 2052:
+        label = 9183;
+        break;
+    case 3082:
+        label = 9173;
+        break;
+    default:
+        break;
+    }
+    add(label, label + 1);
+    add(label + 18, label + 19);
 }
 
 void QELPreviewWindow::SetProgramFolder(const wxString& folder)
@@ -43,49 +267,6 @@ void QELPreviewWindow::SetProgramFolder(const wxString& folder)
     m_programFolder = folder;
     if (!m_programFolder.empty() && !m_programFolder.EndsWith("/"))
         m_programFolder += "/";
-}
-
-void QELPreviewWindow::GetSelectedJobIds(wxArrayInt& ids) const
-{
-    ids.clear();
-    if (m_nestingLayout && m_jobId >= 0)
-        ids.Add(m_jobId);
-}
-
-void QELPreviewWindow::SelectPagesOfJobs(const wxArrayInt& ids)
-{
-    Refresh(false);
-}
-
-void QELPreviewWindow::SetBackgroundColour(float red, float green, float blue, bool report)
-{
-    m_background[0] = Clamp01(red);
-    m_background[1] = Clamp01(green);
-    m_background[2] = Clamp01(blue);
-    Refresh(false);
-}
-
-void QELPreviewWindow::GetBackgroundColour(float& red, float& green, float& blue) const
-{
-    red = m_background[0];
-    green = m_background[1];
-    blue = m_background[2];
-}
-
-void QELPreviewWindow::SetThemeColour(float red, float green, float blue)
-{
-    m_themeColour[0] = Clamp01(red);
-    m_themeColour[1] = Clamp01(green);
-    m_themeColour[2] = Clamp01(blue);
-    Refresh(false);
-}
-
-void QELPreviewWindow::UpdateUnits()
-{
-    m_unit = static_cast<int>(clUnits::GetInstance().GetUnit());
-    if (m_scene)
-        m_scene->SetUnit(m_unit);
-    Refresh(false);
 }
 
 bool QELPreviewWindow::MakeCurrent()
@@ -107,28 +288,480 @@ CLayoutScene* QELPreviewWindow::GetScene()
     m_scene = std::make_unique<CLayoutScene>(static_cast<float>(std::max(size.x, 1)),
         static_cast<float>(std::max(size.y, 1)), std::make_shared<MesaSceneGL>());
     m_scene->SetUnit(m_unit);
+    std::copy(m_background, m_background + 3, m_scene->backgroundColour);
+    for (int i = 0; i < 3; ++i)
+        m_scene->rulerColour[i] = m_themeColour[i];
+    // The synchronous animations (only while the animation switch is on) draw each frame at once; every
+    // other redraw request joins the one repaint of the event.
+    m_scene->SetRedrawHandler([this]() {
+        if (m_scene->animate && MakeCurrent())
+            Render();
+        else
+            Refresh(false);
+    });
+    BuildOverlayTextures();
+    m_scene->ApplyViewport();
+    UpdateScrollbars();
     return m_scene.get();
+}
+
+void QELPreviewWindow::Render()
+{
+    if (!m_scene)
+        return;
+    m_scene->Render();
+    SwapBuffers();
+    ++m_frames;
+    if (m_scene->animating && !m_timerRunning) {
+        m_timer.Start(kAnimationInterval);
+        m_timerRunning = true;
+    } else if (!m_scene->animating && m_timerRunning) {
+        m_timer.Stop();
+        m_timerRunning = false;
+    }
+}
+
+void QELPreviewWindow::DrawNow()
+{
+    if (GetScene() && MakeCurrent())
+        Render();
+}
+
+void QELPreviewWindow::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    CLayoutScene* scene = GetScene();
+    if (!scene || !MakeCurrent())
+        return;
+    const wxSize size = GetClientSize();
+    if (scene->SetWindowSize(static_cast<float>(std::max(size.x, 1)), static_cast<float>(std::max(size.y, 1))))
+        UpdateScrollbars();
+    scene->ApplyViewport();
+    Render();
+}
+
+void QELPreviewWindow::OnTimer(wxTimerEvent&)
+{
+    if (m_scene && MakeCurrent())
+        Render();
 }
 
 void QELPreviewWindow::OnSize(wxSizeEvent& event)
 {
-    if (m_scene) {
-        const wxSize size = event.GetSize();
-        m_scene->SetWindowSize(static_cast<float>(std::max(size.x, 1)), static_cast<float>(std::max(size.y, 1)));
-    }
-    Refresh(false);
+    if (IsShownOnScreen())
+        Refresh(false);
     event.Skip();
 }
 
-void QELPreviewWindow::OnPaint(wxPaintEvent& event)
+void QELPreviewWindow::UpdateScrollbars()
 {
-    wxPaintDC dc(this);
-    if (!MakeCurrent())
+    if (!m_scene)
         return;
+    CLayoutScene& scene = *m_scene;
+    const bool hadH = m_hBar->IsShown(), hadV = m_vBar->IsShown();
+    if (scene.sheetCount > 0) {
+        for (const int axis : { 1, 0 }) {
+            wxScrollBar* bar = axis == 1 ? m_hBar : m_vBar;
+            int range = 0, thumb = 0, position = 0;
+            scene.GetScrollGeometry(axis, range, thumb, position);
+            float& thickness = axis == 1 ? scene.scrollbarHeight : scene.scrollbarWidth;
+            if (thumb < range) {
+                bar->SetScrollbar(std::clamp(position, 0, std::max(range - thumb, 0)), thumb, range, thumb, true);
+                bar->Show();
+                thickness = kScrollBarThickness;
+            } else if (bar->IsShown()) {
+                bar->Hide();
+                thickness = 0;
+            }
+        }
+    } else {
+        m_hBar->Hide();
+        m_vBar->Hide();
+        scene.scrollbarHeight = scene.scrollbarWidth = 0;
+    }
+    if (hadH != m_hBar->IsShown() || hadV != m_vBar->IsShown()) {
+        if (wxWindow* parent = GetParent())
+            parent->Layout();
+    }
     const wxSize size = GetClientSize();
-    glViewport(0, 0, std::max(size.x, 1), std::max(size.y, 1));
-    glClearColor(m_background[0], m_background[1], m_background[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFlush();
-    SwapBuffers();
+    scene.SetWindowSize(static_cast<float>(std::max(size.x, 1)), static_cast<float>(std::max(size.y, 1)));
+}
+
+void QELPreviewWindow::ProcessSceneChanges()
+{
+    if (!m_scene)
+        return;
+    CLayoutScene& scene = *m_scene;
+    const int flags = scene.changeFlags;
+    if (flags != 0) {
+        if (flags & SceneChangeExtent) {
+            scene.FitRollLength();
+            UpdateScrollbars();
+        } else if (flags & SceneChangeView) {
+            UpdateScrollbars();
+        }
+        if (flags & 0x3e)
+            scene.layoutModified = 1;
+        if (g_pMainFrameInterface && (flags & (SceneChangeSelection | SceneChangeClipboard))) {
+            g_pMainFrameInterface->UpdateLayoutMenuStates();
+            g_pMainFrameInterface->UpdateScaleMenuChecks();
+            g_pMainFrameInterface->UpdateZoomMenuStates();
+            g_pMainFrameInterface->CommitJobListSelection(scene.IsNestingLayout() && scene.isManualLayout);
+        }
+        if ((flags & SceneChangeNotify) && m_pMediator) {
+            const auto tell = [&](int code) {
+                m_pMediator->OnPreviewCommand(code);
+                if (scene.IsNestingLayout())
+                    m_pMediator->OnPreviewCommand(8);
+            };
+            if (flags & (SceneChangeScaleMode | SceneChangeCrop))
+                tell(5);
+            if (flags & SceneChangeRotation) {
+                int rotation = -1, minimal = 0;
+                scene.GetSelectionRotation(rotation, minimal);
+                if (rotation == 0 || rotation == 90 || rotation == 180 || rotation == 270)
+                    tell(6120 + rotation / 90);
+            }
+            if (flags & (SceneChangeSize | SceneChangeScale))
+                tell(6);
+            if (flags & (SceneChangeSelection | SceneChangePosition))
+                tell(7);
+            m_pMediator->OnPreviewCommand(scene.lastCommand);
+        }
+        if (scene.dragMode == -1 && (flags & 0x1e) && m_pMediator && scene.ReapplyMinimalMedia())
+            m_pMediator->OnPreviewCommand(6124);
+        if ((flags & SceneChangePageSettings) && scene.IsSingleJobLayout() && scene.sheetCount > 1
+            && scene.currentSheet >= 0 && scene.currentSheet < scene.sheetCount
+            && scene.sheets[static_cast<size_t>(scene.currentSheet)].pageCount == 1) {
+            const LayoutPage source = scene.Page(scene.currentSheet, 0);
+            for (int s = 0; s < scene.sheetCount; ++s)
+                if (s != scene.currentSheet && scene.sheets[static_cast<size_t>(s)].pageCount == 1)
+                    scene.CopyPageSettings(source, scene.Page(s, 0));
+        }
+    }
+    scene.changeFlags = 0;
+    if (scene.zoom != scene.shownZoom) {
+        scene.shownZoom = scene.zoom;
+        UpdateScrollbars();
+    }
+    if (scene.viewDirty) {
+        scene.viewDirty = 0;
+        UpdateScrollbars();
+    }
+    if (scene.cursorWanted != scene.cursorShown) {
+        const int index = scene.cursorWanted;
+        if (index >= 0 && index < static_cast<int>(m_cursors.size()))
+            SetCursor(m_cursors[static_cast<size_t>(index)]);
+        else
+            SetCursor(*wxSTANDARD_CURSOR);
+        scene.cursorShown = index;
+    }
+    Refresh(false);
+}
+
+// ---- the mouse ----
+
+void QELPreviewWindow::ReadPointer(const wxMouseEvent& event, float& x, float& y)
+{
+    wxPoint position = event.GetPosition();
+    if (auto* source = dynamic_cast<wxWindow*>(event.GetEventObject()); source && source != this)
+        position = ScreenToClient(source->ClientToScreen(position));
+    x = static_cast<float>(position.x);
+    y = static_cast<float>(position.y);
+    CopyModifiers(event.ControlDown(), event.ShiftDown(), event.AltDown());
+}
+
+void QELPreviewWindow::CopyModifiers(bool ctrl, bool shift, bool alt)
+{
+    if (!m_scene)
+        return;
+    m_scene->ctrlDown = m_scene->ctrlDown2 = ctrl ? 1 : 0;
+    m_scene->shiftDown = shift ? 1 : 0;
+    m_scene->altDown = alt ? 1 : 0;
+}
+
+void QELPreviewWindow::OnLeftDown(wxMouseEvent& event)
+{
+    if (!m_scene)
+        return;
+    float x = 0, y = 0;
+    ReadPointer(event, x, y);
+    if (!HasFocus())
+        SetFocus();
+    m_leftPressed = true;
+    m_scene->OnMouseDown(x, y, event.ButtonDClick() ? 2 : 1);
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::OnLeftUp(wxMouseEvent& event)
+{
+    if (!m_scene || !m_leftPressed)
+        return;
+    float x = 0, y = 0;
+    ReadPointer(event, x, y);
+    m_leftPressed = false;
+    m_scene->OnMouseUp(x, y);
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::OnMouseMotion(wxMouseEvent& event)
+{
+    if (!m_scene)
+        return;
+    float x = 0, y = 0;
+    ReadPointer(event, x, y);
+    if (event.Dragging() || event.ButtonIsDown(wxMOUSE_BTN_ANY)) {
+        if (!m_leftPressed)
+            return;
+        m_scene->OnMouseDrag(x, y);
+    } else if (m_scene->dragMode == -1) {
+        m_scene->OnMouseHover(x, y);
+    } else {
+        m_leftPressed = false;
+        m_scene->OnMouseUp(x, y);
+    }
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::OnRightUp(wxMouseEvent&)
+{
+    if (m_scene)
+        ProcessSceneChanges();
+}
+
+void QELPreviewWindow::OnRightDown(wxMouseEvent& event)
+{
+    if (!m_scene)
+        return;
+    float x = 0, y = 0;
+    ReadPointer(event, x, y);
+    ProcessSceneChanges();
+    ShowContextMenu(x, y);
+}
+
+void QELPreviewWindow::ShowContextMenu(float x, float y)
+{
+    CLayoutScene& scene = *m_scene;
+    wxMenu* menu = nullptr;
+    if (scene.cropMode) {
+        menu = m_cropMenu.get();
+    } else if (scene.toolMode == LayoutToolObjects) {
+        return; // no menus for the objects
+    } else if (scene.sheetCount > 0) {
+        const int index = scene.HitTestPage(scene.WindowToSheet(ScenePoint { x, y }));
+        if (index >= 0) {
+            menu = m_pageMenu.get();
+            LayoutPage& page = scene.Page(scene.currentSheet, index);
+            if (page.selectable && !page.locked && !page.selected) {
+                scene.DeselectAll();
+                page.selected = 1;
+            }
+            if (g_pMainFrameInterface)
+                g_pMainFrameInterface->CommitJobListSelection(scene.IsNestingLayout() && scene.isManualLayout);
+        }
+    }
+    if (!menu)
+        return;
+    if (menu != m_cropMenu.get() && g_pMainFrameInterface) {
+        g_pMainFrameInterface->UpdateLayoutMenuStates();
+        g_pMainFrameInterface->UpdateScaleMenuChecks();
+    }
+    if (menu == m_pageMenu.get())
+        UpdateUsePageMenu(menu);
+    scene.mouseX = x;
+    scene.mouseY = y;
+    scene.viewDirty = 1;
+    Refresh(false);
+    PopupMenu(menu, static_cast<int>(x), static_cast<int>(y));
+}
+
+void QELPreviewWindow::OnMouseWheel(wxMouseEvent& event)
+{
+    if (!m_scene)
+        return;
+    const bool forward = event.GetWheelRotation() > 0;
+    if (m_scene->altDown) {
+        RunCommand(forward ? SceneCmdZoomOutStep : SceneCmdZoomInStep);
+        return;
+    }
+    // Scrolling is no command of the user's: the last command stays what it was.
+    const int lastCommand = m_scene->lastCommand;
+    m_scene->ExecuteCommand(SceneCommand { forward ? SceneCmdScrollUp : SceneCmdScrollDown, -1, -1, -1 });
+    m_scene->lastCommand = lastCommand;
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::OnEnterWindow(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!m_scene)
+        return;
+    m_scene->spaceHeld = 0;
+    if (m_scene->dragMode == 0)
+        m_scene->dragMode = -1;
+}
+
+void QELPreviewWindow::OnLeaveWindow(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!m_scene)
+        return;
+    m_scene->mouseX = m_scene->mouseY = -1;
+    m_scene->dragEndX = m_scene->dragEndY = -1;
+    Refresh(false);
+}
+
+// ---- keys ----
+
+void QELPreviewWindow::OnKeyDown(wxKeyEvent& event)
+{
+    if (!m_scene)
+        return;
+    CLayoutScene& scene = *m_scene;
+    CopyModifiers(event.ControlDown(), event.ShiftDown(), event.AltDown());
+    scene.UpdateCursor();
+    ProcessSceneChanges();
+    const int key = event.GetKeyCode();
+    if (!scene.spaceHeld && (key == WXK_SPACE || (key == WXK_TAB && event.AltDown()))) {
+        scene.spaceHeld = 1;
+        scene.UpdateCursor();
+        ProcessSceneChanges();
+        return;
+    }
+    HandleKeyCommand(event);
+}
+
+void QELPreviewWindow::HandleKeyCommand(const wxKeyEvent& event)
+{
+    CLayoutScene& scene = *m_scene;
+    const int key = event.GetKeyCode();
+    const bool ctrl = event.ControlDown(), alt = event.AltDown(), shift = event.ShiftDown();
+    const bool nesting = scene.IsNestingLayout() || scene.IsStepRepeatLayout();
+    const auto run = [this](int code) { RunCommand(code); };
+    const int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+    if (ctrl && alt && upper == 'C') {
+        if (g_pMainFrameInterface)
+            g_pMainFrameInterface->ShowCloneDialog();
+        return;
+    }
+    if (ctrl) {
+        if (nesting && upper == 'C')
+            return run(SceneCmdCopy);
+        if (nesting && upper == 'X')
+            return run(SceneCmdCut);
+        if (nesting && upper == 'V')
+            return run(SceneCmdPaste);
+        if (nesting && key == WXK_DELETE)
+            return run(SceneCmdDelete);
+        if (upper == 'A')
+            return run(SceneCmdSelectAll);
+        if (key == '+' || key == '=' || key == WXK_ADD || key == WXK_NUMPAD_ADD)
+            return run(alt ? SceneCmdNewSheet : SceneCmdZoomIn);
+        if (key == '-' || key == WXK_SUBTRACT || key == WXK_NUMPAD_SUBTRACT)
+            return run(alt ? SceneCmdDeleteSheet : SceneCmdZoomOut);
+        if (key == '0' || key == WXK_NUMPAD0)
+            return run(alt ? SceneCmdActualSize : SceneCmdFitToWindow);
+        if (key == ',' || key == ';')
+            return run(alt ? SceneCmdLockGuides : SceneCmdToggleGuides);
+        if (upper == 'F' && scene.CountSelectedPages() > 0) {
+            run(SceneCmdZoomToSelection);
+            if (alt)
+                run(SceneCmdZoomOut);
+            return;
+        }
+        if (upper == 'R' && shift)
+            return run(SceneCmdResetPage);
+        if (upper == 'R' && !alt)
+            return run(SceneCmdToggleRulers);
+        ProcessSceneChanges();
+        return;
+    }
+    switch (key) {
+    case WXK_HOME:
+        return run(SceneCmdScrollHome);
+    case WXK_END:
+        return run(SceneCmdScrollEnd);
+    case WXK_PAGEUP:
+        return run(SceneCmdScrollPageUp);
+    case WXK_PAGEDOWN:
+        return run(SceneCmdScrollPageDown);
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN:
+        if (!scene.cropMode) {
+            const int code = key == WXK_LEFT ? SceneCmdNudgeLeft
+                : key == WXK_RIGHT        ? SceneCmdNudgeRight
+                : key == WXK_UP           ? SceneCmdNudgeUp
+                                          : SceneCmdNudgeDown;
+            return run(code);
+        }
+        break;
+    default:
+        break;
+    }
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::OnKeyUp(wxKeyEvent& event)
+{
+    if (!m_scene)
+        return;
+    CLayoutScene& scene = *m_scene;
+    CopyModifiers(event.ControlDown(), event.ShiftDown(), event.AltDown());
+    scene.UpdateCursor();
+    ProcessSceneChanges();
+    const int key = event.GetKeyCode();
+    if (scene.spaceHeld) {
+        if (key == WXK_SPACE || (key == WXK_TAB && event.AltDown())) {
+            scene.spaceHeld = 0;
+            if (scene.dragMode == 0)
+                scene.dragMode = -1;
+            scene.UpdateCursor();
+            ProcessSceneChanges();
+        }
+        return;
+    }
+    if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        scene.ExecuteCommand(SceneCommand { key == WXK_ESCAPE ? SceneCmdCancelCropping : SceneCmdApplyCropping, -1, -1, -1 });
+        ProcessSceneChanges();
+    }
+}
+
+// ---- scroll bars ----
+
+void QELPreviewWindow::OnScroll(wxScrollEvent& event)
+{
+    if (!m_scene)
+        return;
+    auto* bar = dynamic_cast<wxScrollBar*>(event.GetEventObject());
+    if (!bar)
+        return;
+    const int axis = bar == m_hBar ? 1 : 0;
+    const int range = bar->GetRange(), thumb = bar->GetThumbSize();
+    const int end = std::max(range - thumb, 0);
+    const wxEventType type = event.GetEventType();
+    int position = m_scene->GetScrollPosition(axis);
+    const int half = static_cast<int>((axis == 1 ? m_scene->viewWidth : m_scene->viewHeight) * 0.5f);
+    if (type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE)
+        position = event.GetPosition();
+    else if (type == wxEVT_SCROLL_TOP)
+        position = 0;
+    else if (type == wxEVT_SCROLL_BOTTOM)
+        position = end;
+    else if (type == wxEVT_SCROLL_LINEUP)
+        position = std::max(position - 20, 0);
+    else if (type == wxEVT_SCROLL_LINEDOWN)
+        position = std::min(position + 20, end);
+    else if (type == wxEVT_SCROLL_PAGEUP)
+        position = std::max(position - half, 0);
+    else if (type == wxEVT_SCROLL_PAGEDOWN)
+        position = std::min(position + half, end);
+    else {
+        Refresh(false);
+        return;
+    }
+    bar->SetThumbPosition(position);
+    m_scene->SetScrollPosition(axis, position);
+    Refresh(false);
 }

@@ -1,13 +1,29 @@
 // The canvas side of loading a job: the checks and the window's own state; the scene is built by
-// PreviewJobLoader.
+// PreviewJobLoader, and the canvas reads the strip and logo pictures for it.
 #include "preview/LayoutScene.h"
 #include "preview/PreviewJobLoader.h"
+#include "preview/PreviewMediatorLink.h"
 #include "preview/QELPreviewWindow.h"
+
+namespace {
+
+void ConnectLoader(PreviewJobLoader& loader, QELPreviewWindow& window, PreviewMediatorLink* mediator)
+{
+    loader.SetFooterImageReader(
+        [&window](int jobId, FooterSettings& footer, ControlStrip& first, ControlStrip& second, bool nesting) {
+            window.ReadControlStrips(jobId, &first, &second, nesting);
+            window.ReadLogo(jobId, &footer, nesting);
+        });
+    if (mediator)
+        loader.SetNotifier([mediator](int code) { mediator->OnPreviewCommand(code); });
+}
+
+} // namespace
 
 int QELPreviewWindow::ShowJob(int jobId, bool nesting, bool stepRepeat)
 {
     CLayoutScene* scene = GetScene();
-    if (!scene || !m_pTicketAccess)
+    if (!scene || !m_pTicketAccess || !MakeCurrent())
         return -1;
     if (jobId == -1 && m_jobId == -1)
         return 0;
@@ -15,18 +31,22 @@ int QELPreviewWindow::ShowJob(int jobId, bool nesting, bool stepRepeat)
         m_previewFolder = PreviewJobLoader::ReadPreviewFolder(*m_pTicketAccess);
     m_jobId = jobId;
     PreviewJobLoader loader(*scene, *m_pTicketAccess, m_previewFolder);
+    ConnectLoader(loader, *this, m_pMediator);
     const int result = loader.ShowJob(jobId, nesting, stepRepeat);
-    m_nestingLayout = scene->IsNestingLayout();
-    m_layoutModified = false;
-    Refresh(false);
+    // Refit through the window's own change processing, so a roll's length follows its content.
+    scene->changeFlags |= SceneChangeExtent;
+    ProcessSceneChanges();
+    RunCommand(112);
+    scene->layoutModified = 0;
     return result;
 }
 
 int QELPreviewWindow::ReloadJobPreview(int jobId, int shownJobId)
 {
-    if (shownJobId != m_jobId || !m_scene || !m_pTicketAccess)
+    if (shownJobId != m_jobId || !m_scene || !m_pTicketAccess || !MakeCurrent())
         return 0;
     PreviewJobLoader loader(*m_scene, *m_pTicketAccess, m_previewFolder);
+    ConnectLoader(loader, *this, m_pMediator);
     const int result = loader.ReloadJobPreview(jobId);
     Refresh(false);
     return result;
@@ -34,7 +54,7 @@ int QELPreviewWindow::ReloadJobPreview(int jobId, int shownJobId)
 
 int QELPreviewWindow::LoadSheetPreview(int sheet)
 {
-    if (!m_scene || !m_pTicketAccess)
+    if (!m_scene || !m_pTicketAccess || !MakeCurrent())
         return -1;
     PreviewJobLoader loader(*m_scene, *m_pTicketAccess, m_previewFolder);
     return loader.LoadSheetPreview(sheet);

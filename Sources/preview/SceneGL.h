@@ -1,5 +1,6 @@
-// The handful of OpenGL calls the layout engine makes (capabilities, viewport, textures, image scaling),
-// behind one narrow interface so that the engine runs and is tested without a window or a GL context.
+// The OpenGL calls the layout engine makes (capabilities, viewport, textures, image scaling and the
+// immediate-mode drawing of a frame), behind one narrow interface so that the engine runs and is tested
+// without a window or a GL context.
 #pragma once
 
 #include <cstdint>
@@ -34,4 +35,32 @@ public:
     virtual int ReplaceTexture(unsigned name, const std::uint8_t* pixels, int width, int height, int channels) = 0;
     virtual void SetTextureFilter(unsigned name, bool smooth) = 0;
     virtual void DeleteTexture(unsigned name) = 0;
+
+    // ---- drawing a frame, in window pixels with y downwards ----
+    // Orthographic projection over the window, the model view shifted to pixel centres.
+    virtual void BeginFrame(float width, float height) = 0;
+    virtual void Clear() = 0;
+    // Flushes; the GL error is read and returned (callers ignore it).
+    virtual int EndFrame() = 0;
+    virtual void PushMatrix() = 0;
+    virtual void PopMatrix() = 0;
+    virtual void Translate(float x, float y) = 0;
+    // Clockwise on screen, degrees.
+    virtual void Rotate(float degrees) = 0;
+    virtual void SetColour(float r, float g, float b, float a) = 0;
+    virtual void SetBlending(bool on) = 0;
+    virtual void SetLineSmooth(bool on) = 0;
+    virtual void SetLineWidth(float width) = 0;
+    // Pattern 0 switches stippling off.
+    virtual void SetLineStipple(int factor, unsigned short pattern) = 0;
+    virtual void FillRect(float x0, float y0, float x1, float y1) = 0;
+    virtual void Line(float x0, float y0, float x1, float y1) = 0;
+    // A closed loop through the four corners (x0, y0), (x1, y0), (x1, y1), (x0, y1).
+    virtual void RectLoop(float x0, float y0, float x1, float y1) = 0;
+    // One quad of a texture in the current colour; texturing is on only for the quad.
+    virtual void TexturedQuad(
+        unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1)
+        = 0;
+    // A filled disk or ring about (x, y).
+    virtual void Disk(float x, float y, float inner, float outer, int slices) = 0;
 };

@@ -16,13 +16,14 @@
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/PreferencesDialog.h"
+#include "editors/SpotNameLists.h"
 #include "preview/QELPreviewWindow.h"
+#include "shell/clPreviewMediator.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
-#include "shell/JobListAccess.h"
 #include "shell/MenuStates.h"
 
 #include <wx/app.h>
@@ -127,6 +128,16 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     CreateAndInitializeComGUICommunication();
     ApplyProductTypeAndTheme();
     LoginAtStart();
+    // The built-in spot colour name lists, once, after the log-in; the name file goes under the work root.
+    LoadSpotColorNameLists(m_pComGUIManager.get(), m_programFolder, GetWorkRootFolder(),
+        [this](const wxString& text) { return GetTextExtent(text).GetWidth(); });
+    for (int list = 0; list < kSpotListCount; ++list) {
+        const SpotNameListSet& lists = ::GetSpotColorNameLists();
+        m_spotNameLists[list].Clear();
+        for (std::size_t i = 0; i < lists.lists[list].GetCount(); ++i)
+            m_spotNameLists[list].Add(lists.lists[list][i].name);
+        m_spotNameValues[list] = lists.widths[list];
+    }
 
     ApplyProductTypeColorPreset(m_previousProductType, m_productType);
     ApplyProductTypePreviewDefaults(m_previousProductType, m_productType);
@@ -152,6 +163,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     ClearPageModifications();
 
     SetupComGUICommunication();
+    SetupJobTree();
     SetCurrentSessionId(true);
     LoadAllJobs();
     UpgradePreviewSize();
@@ -169,6 +181,8 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
         m_pComGUIManager->AddNotificationPaths(wxArrayString(1, "System/Controlstrip/TicketID"), kTicketKindSystem, -3);
     }
 
+    CreatePreviewMediator();
+    BindPreviewCommands();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
     BindStateHandlers();
@@ -189,6 +203,8 @@ MainFrame::~MainFrame()
     SetCurrentSessionId(false);
     if (m_pComGUIManager)
         m_pComGUIManager->ClearNotificationTarget();
+    if (m_pServerCommands)
+        m_pServerCommands->SetPreviewAccess(nullptr);
     if (m_servicesReceiver) {
         m_servicesReceiver(std::move(m_pComGUIManager), std::move(m_pServerCommands));
         return;
@@ -332,7 +348,7 @@ long MainFrame::LoadAllJobs()
 {
     long result = -1;
     if (m_bServerLinkReady && m_pJobList) {
-        result = m_pJobList->LoadAllJobs(-1);
+        result = m_pJobList->LoadAllJobs();
         if (result == 0) {
             m_pJobList->SelectFirstJob();
             LogInfo(" LoadAllJobs succesfull");
@@ -451,10 +467,8 @@ void MainFrame::SetupComGUICommunication()
     LogTrace(" SetupComGUICommunication");
     ComGUIManager* link = m_pComGUIManager.get();
     m_pServerCommands = std::make_unique<ServerCommands>(this, link, m_pJobList, m_pPreviewWindow, m_pLogger);
-    if (m_pJobList) {
-        m_pJobList->SetDropTarget(CreateDropTarget());
+    if (m_pJobList)
         m_pJobList->SetComGUIManager(link);
-    }
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetTicketAccess(link);
     if (m_pInfoPanel)
@@ -543,8 +557,8 @@ void MainFrame::CreateWorkFolders()
     };
     for (const FolderStep& step : steps) {
         const wxString folder = link.GetTicketString(kTicketKindSystem, 0, step.path, wxString());
-        if (!folder.empty())
-            EnsureFolderWritable(folder, step.createParent, step.subFolder);
+        if (!folder.empty() && !EnsureServerFolder(folder, step.createParent, step.subFolder))
+            LogError("MainFrame::CreateWorkFolders(): folder outside the work root, not made: " + folder);
     }
     link.SetTicketBool(kTicketKindPrinter, kDefaultPrinter, "Output/Prn/Printer/OnlineState", true, -1, 0);
 }
@@ -647,7 +661,7 @@ void MainFrame::StartUpdateCheckTimer(bool soon)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    if (!m_bClosing && m_pJobList && JobListAccess::IsAnyJobBusy(*m_pJobList)) {
+    if (!m_bClosing && m_pJobList && m_pJobList->IsAnyJobBusy()) {
         LocalizedMessageBox box(nullptr, wxID_ANY,
             Translate("Do you want to stop processing job and close application?"), Translate(kProductName), 1, 350);
         BeginBusy();
@@ -680,6 +694,10 @@ void MainFrame::OnClose(wxCloseEvent& event)
         m_pListBookImages->RemoveAll();
     SaveFrameSettings();
     Show(false);
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->SetPreviewMediator(nullptr);
+    if (m_pPreviewMediator)
+        m_pPreviewMediator->Clear();
     if (m_pComGUIManager)
         m_pComGUIManager->ClearNotificationTarget();
     Destroy();

@@ -29,8 +29,14 @@ class PropertiesVerify;
 class QELPreviewWindow;
 class ServerCommands;
 class clListBook;
+class clPreviewLayoutTarget;
+class clPreviewMediator;
 class clSettingsXml;
 class clSplitterWindow;
+class clPreviewAccess;
+class ServerNotificationEvent;
+class wxListEvent;
+class wxTreeEvent;
 class wxBoxSizer;
 class wxCheckBox;
 class wxImageList;
@@ -43,9 +49,7 @@ class wxToolBar;
 class wxMenuBar;
 class wxMenuEvent;
 class wxUpdateUIEvent;
-class wxFileDropTarget;
 class wxTextCtrl;
-class ServerNotificationEvent;
 struct PreviewMenuState;
 struct PreviewScaleState;
 
@@ -191,6 +195,11 @@ public:
     int AskAcceptPendingChanges();
     void RefreshSelectedJobItem();
     void SelectPreviewPagesOfSelectedJobs();
+    // The go-between of the canvas and the job's pages; made once near the end of the construction.
+    void CreatePreviewMediator();
+    clPreviewMediator* GetPreviewMediator() const { return m_pPreviewMediator.get(); }
+    // The page layout page as the mediator writes into it; null until that page exists.
+    void SetPreviewLayoutTarget(clPreviewLayoutTarget* target);
     void SuspendJobCountUpdates(bool suspend);
     wxString GetSeparationName(int page);
     int GetBarsHeight() const;
@@ -201,6 +210,15 @@ public:
     wxPanel* GetPropertiesPane() const { return m_pPropertiesPane; }
     wxPanel* GetPreviewPane() const { return m_pPreviewPane; }
     wxToolBar* GetMainToolBar() const { return m_pMainToolBar; }
+
+    // ---- job list events and importing files as jobs
+    void ShowImportDialog();
+    // Imports what the import dialog gave: nothing when one of the files has gone meanwhile.
+    long ImportChosenFiles(const wxArrayString& paths);
+    const wxString& GetLastImportFolder() const { return m_lastImportFolder; }
+    // Replaces the import dialog's "File was not found:" message box (tests).
+    void SetImportMessageHook(std::function<void(const wxString&)> hook) { m_importMessageHook = std::move(hook); }
+    int GetCurrentJobId() const { return m_currentJobId; }
     wxPanel* GetJobListPane() const { return m_pJobListPane; }
     QELPreviewWindow* GetPreviewWindow() const { return m_pPreviewWindow; }
     clListBook* GetPropertiesBook() const { return m_pPropertiesBook; }
@@ -328,12 +346,9 @@ private:
     void TogglePreviewMaximised();
     void OnJobCommandMenu(wxCommandEvent& event);
     void OnDialogMenu(wxCommandEvent& event);
-    void OnServerNotification(ServerNotificationEvent& event);
-    void ShowImportDialog();
     void StartPreferencesWatcher();
     void OnPreferencesFolderChanged(wxFileSystemWatcherEvent& event);
     void OnPresetChoice(wxCommandEvent& event);
-    wxFileDropTarget* CreateDropTarget();
     void SavePendingChanges();
     void ReleaseKeptValues();
     void SwitchOffJobItems();
@@ -360,7 +375,6 @@ private:
     wxString ExportedFileOf(int job);
     void OnRevealMenu(wxCommandEvent& event);
     void PrintAlignmentSheet();
-    void OnPreviewSizeMenu(wxCommandEvent& event);
     void SaveBackup() { }
     void RestoreBackup() { }
 
@@ -393,6 +407,25 @@ private:
     void OnExpertModeCheckBox(wxCommandEvent& event);
     void OnListBookPageSelected(wxCommandEvent& event);
     void OnVerifyListColumnClick(wxListEvent& event);
+    void SetupJobTree();
+    void OnServerNotifyEvent(ServerNotificationEvent& event);
+    void OnJobTreeEvent(wxTreeEvent& event);
+    void OnJobSelectionChanging(wxTreeEvent& event);
+    void OnJobSelectionChanged(wxTreeEvent& event);
+    void OnJobItemRightClick(wxTreeEvent& event);
+    void OnJobTreeKey(wxTreeEvent& event);
+    void OnJobItemsDropped(wxTreeEvent& event);
+    void OnJobListHeaderEvent(wxListEvent& event);
+    void OnJobListMenu(wxCommandEvent& event);
+    long OpenFilesAsJobs(const wxArrayString& paths, const wxString& referencePath, long target, int flagA, int flagB);
+    // The preview's View menu, toolbar, cropping and dynamic menu commands (MainFramePreviewCommands.cpp).
+    void BindPreviewCommands();
+    void OnViewMenu(wxCommandEvent& event);
+    void OnPreviewToolButton(wxCommandEvent& event);
+    void OnPreviewToolbar(wxCommandEvent& event);
+    void OnCropMenu(wxCommandEvent& event);
+    void OnFitToMenu(wxCommandEvent& event);
+    void OnUsePageMenu(wxCommandEvent& event);
 
     // services
     clSettingsXml* m_pSettings = nullptr;
@@ -435,6 +468,12 @@ private:
     wxArrayString m_spotNameLists[5];
     int m_spotNameValues[5] = { 0, 0, 0, 0, 0 };
     JobListColumnSettings m_jobListColumns;
+    std::unique_ptr<clPreviewAccess> m_pPreviewAccess;
+    bool m_bTreeEventBusy = false;
+    int m_currentJobId = -1;
+    unsigned long m_lastPopupTime = 0;
+    wxString m_lastImportFolder;
+    std::function<void(const wxString&)> m_importMessageHook;
     wxString m_programFolder;
 
     // windows (owned by the window tree)
@@ -479,7 +518,6 @@ private:
     bool m_bPreviewSplitterChanged = false;
     bool m_bMainToolBarWasShown = false;
     bool m_bStatusBarExisted = false;
-    wxString m_importFolder;
     wxString m_addToCollectionFolder;
     std::function<void(const wxString&)> m_revealHook;
     std::function<wxArrayString()> m_fileChooserHook;
@@ -504,4 +542,8 @@ private:
     // preferences copies (built by the preferences dialog)
     PreferencesDialog* m_pPreferencesDialog = nullptr;
     PropertiesPrint* m_pWizardPrintPanel = nullptr;
+
+    // the preview mediator and the page layout target it writes into
+    std::unique_ptr<clPreviewMediator> m_pPreviewMediator;
+    clPreviewLayoutTarget* m_pPreviewLayoutTarget = nullptr;
 };

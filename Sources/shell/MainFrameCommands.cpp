@@ -1,7 +1,6 @@
 // The commands of the menus, the main toolbar and the job list: job and collection commands sent through the
 // server link, the layout commands of the Edit menu, the Actions menu's maintenance commands, Exit, the reveal
 // items, the deferred dialogs, the preset list and its folder watcher, and files dropped on the job list.
-#include "shell/JobListAccess.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuHelpers.h"
 #include "shell/MenuIds.h"
@@ -14,6 +13,7 @@
 #include "core/ShellHelpers.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
+#include "joblist/JobList.h"
 #include "preview/LayoutScene.h"
 #include "preview/QELPreviewWindow.h"
 #include "properties/PropertiesColor.h"
@@ -139,6 +139,54 @@ wxArrayInt UniqueIds(const wxArrayInt& ids)
     return unique;
 }
 
+// One selected row: its job, its collection (-1 for none) and whether it is a collection itself.
+struct SelectedJobItem {
+    int jobId = -1;
+    int parentId = -1;
+    bool collection = false;
+};
+
+// The selected rows of the list in the list's order.
+std::vector<SelectedJobItem> SelectedItems(const JobList& list)
+{
+    wxArrayTreeItemIds items;
+    list.GetSelections(items);
+    std::vector<SelectedJobItem> selection;
+    for (const wxTreeItemId item : items) {
+        const int jobId = list.GetItemJobId(item);
+        if (jobId >= 0)
+            selection.push_back({ jobId, list.GetItemParentJobId(item), list.IsCollection(item) });
+    }
+    return selection;
+}
+
+// The job a row stands for: its collection when it is a member, else its own job.
+int TargetJobOf(const SelectedJobItem& item)
+{
+    return item.parentId >= 0 ? item.parentId : item.jobId;
+}
+
+bool IsListedJob(const JobList& list, int jobId)
+{
+    wxTreeItemId item;
+    return list.FindJobItem(item, jobId, -1, 0);
+}
+
+// The member ids of a collection as the list shows them.
+std::vector<int> ChildJobIds(const JobList& list, int collectionId)
+{
+    wxTreeItemId item;
+    std::vector<int> children;
+    if (!list.FindJobItem(item, collectionId, -1, 0))
+        return children;
+    std::vector<wxTreeItemId> rows;
+    int count = 0;
+    list.GetChildItems(item, rows, count);
+    for (const wxTreeItemId& row : rows)
+        children.push_back(list.GetItemJobId(row));
+    return children;
+}
+
 // The deferred opening of a dialog: one event-loop turn after the request, so that the menu or tool event that
 // asked for it has finished first. A second request before it fired replaces the first.
 class OpenDialogTimer : public wxTimer {
@@ -149,19 +197,6 @@ public:
             g_pMainFrameInterface->OnOpenDialogTimer();
     }
     int iFunctionCall = 0;
-};
-
-// Files dropped on the job list are imported as jobs.
-class clDropFile : public wxFileDropTarget {
-public:
-    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
-    {
-        wxYieldIfNeeded();
-        if (!g_pMainFrameInterface || files.empty())
-            return true;
-        g_pMainFrameInterface->OpenFiles(files, wxFileName(files[0]).GetPath(), 1, 0, 0);
-        return true;
-    }
 };
 
 } // namespace
@@ -188,8 +223,6 @@ void MainFrame::BindCommandHandlers()
         wxEVT_MENU, [this](wxCommandEvent& event) { ShowAboutDialog(event); }, HelpMenu::About);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& event) { OnHelpMenu(event); }, HelpMenu::WhatsNew, HelpMenu::OnlineUpdate);
-    Bind(wxEVT_MENU, &MainFrame::OnPreviewSizeMenu, this, JobListMenu::PreviewSizeSmall, JobListMenu::PreviewSizeLarge);
-    Bind(clServerNotifyEvent, &MainFrame::OnServerNotification, this);
     Bind(wxEVT_FSWATCHER, &MainFrame::OnPreferencesFolderChanged, this);
 }
 
@@ -206,13 +239,6 @@ void MainFrame::OnJobCommandEvent(wxCommandEvent& event)
 void MainFrame::OnDialogMenu(wxCommandEvent& event)
 {
     RequestDialog(event.GetId() == ActionsMenu::SetupWizard ? kDialogSetupWizard : kDialogPreferences);
-}
-
-void MainFrame::OnServerNotification(ServerNotificationEvent& event)
-{
-    if (m_bClosing)
-        return;
-    event.Skip();
 }
 
 // ---- deferred dialogs
@@ -255,24 +281,6 @@ void MainFrame::OnOpenDialogTimer()
     }
     if (m_openedDialogHook)
         m_openedDialogHook(timer->iFunctionCall);
-}
-
-void MainFrame::ShowImportDialog()
-{
-    // The import dialog comes with the job list's import; until then the plain file dialog offers the files.
-    wxFileDialog dialog(this, Translate("Select one or more files"), m_importFolder, wxString(),
-        Translate("All Files") + " (*.*)|*.*", wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
-    BeginBusy();
-    const int answer = dialog.ShowModal();
-    EndBusy();
-    if (answer != wxID_OK)
-        return;
-    wxArrayString paths;
-    dialog.GetPaths(paths);
-    if (paths.empty())
-        return;
-    m_importFolder = wxFileName(paths[0]).GetPath();
-    OpenFiles(paths, paths[0], 1, 0, 0);
 }
 
 // ---- preset list and its folder
@@ -366,11 +374,6 @@ void MainFrame::OnPresetChoice(wxCommandEvent& event)
         m_pSettings->SetString("SettingSelected", event.GetString());
 }
 
-wxFileDropTarget* MainFrame::CreateDropTarget()
-{
-    return new clDropFile;
-}
-
 // ---- job commands
 
 void MainFrame::SavePendingChanges()
@@ -388,9 +391,9 @@ void MainFrame::ReleaseKeptValues()
 void MainFrame::SwitchOffJobItems()
 {
     if (m_pJobList) {
-        const JobSelectionSummary s = JobListAccess::GetSelectionSummary(*m_pJobList);
-        UpdateJobMenuStates(s.count, s.allPlainJobs, s.allCollectionMembers, s.oneCollection,
-            JobListAccess::IsUnsupportedJobSelected(*m_pJobList));
+        const JobSelectionSummary s = m_pJobList->GetSelectionSummary();
+        UpdateJobMenuStates(
+            s.count, s.allPlainJobs, s.allCollectionMembers, s.oneCollection, m_pJobList->IsUnsupportedJobSelected());
     }
     EnableDeleteJob(false);
     EnablePrintJob(false);
@@ -521,8 +524,8 @@ int MainFrame::AskYesNo(const wxString& message, const wxString& title)
 
 void MainFrame::DeleteSelectedJobs()
 {
-    const std::vector<SelectedJobItem> selection = JobListAccess::GetSelections(*m_pJobList);
-    if (selection.empty() || JobListAccess::IsActiveJobSelected(*m_pJobList))
+    const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
+    if (selection.empty() || m_pJobList->IsActiveJobSelected())
         return;
     if (AskYesNo(Translate("Are you sure you want to delete the selected job(s)?"), Translate("Confirm")) != wxID_YES)
         return;
@@ -535,7 +538,7 @@ void MainFrame::DeleteSelectedJobs()
     std::vector<int> touched;
     for (const SelectedJobItem& item : selection) {
         // A member that went with its collection earlier in the loop is gone from the list.
-        if (!m_pJobList || !JobListAccess::IsListedJob(*m_pJobList, item.jobId) || item.jobId < 0)
+        if (!m_pJobList || !IsListedJob(*m_pJobList, item.jobId) || item.jobId < 0)
             continue;
         if (m_pServerCommands) {
             if (item.collection) {
@@ -548,7 +551,7 @@ void MainFrame::DeleteSelectedJobs()
                 m_pServerCommands->DeleteJob(item.jobId);
             }
         }
-        JobListAccess::DeleteJobItem(*m_pJobList, item.jobId);
+        m_pJobList->RemoveJob(item.jobId);
         wxYieldIfNeeded();
     }
     bool rearranged = false;
@@ -568,7 +571,7 @@ void MainFrame::DeleteSelectedJobs()
 
 void MainFrame::CreateCollectionFromSelection()
 {
-    const JobSelectionSummary summary = JobListAccess::GetSelectionSummary(*m_pJobList);
+    const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
     if (summary.count < 1 || !summary.allPlainJobs)
         return;
     wxArrayInt ids;
@@ -583,7 +586,7 @@ void MainFrame::CreateCollectionFromSelection()
         m_pComGUIManager->SetTicketBool(kTicketKindWorkflow, kDefaultWorkflow, "Nesting/TimerMode", false);
     }
     SavePendingChanges();
-    JobListAccess::UnselectAll(*m_pJobList);
+    m_pJobList->UnselectAll();
     if (m_pServerCommands) {
         const long result = m_pServerCommands->CreateNesting(1, ToIds(ids));
         if (result < 0)
@@ -598,15 +601,15 @@ void MainFrame::CreateCollectionFromSelection()
 
 void MainFrame::RefreshSelectedCollection()
 {
-    const JobSelectionSummary summary = JobListAccess::GetSelectionSummary(*m_pJobList);
+    const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
     if (summary.count < 1 || !summary.oneCollection)
         return;
-    const std::vector<SelectedJobItem> selection = JobListAccess::GetSelections(*m_pJobList);
+    const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
     ReleaseKeptValues();
     SavePendingChanges();
     if (selection.empty())
         return;
-    const int collection = JobListAccess::TargetJobOf(selection.front());
+    const int collection = TargetJobOf(selection.front());
     if (collection < 0)
         return;
     if (m_pServerCommands) {
@@ -642,13 +645,13 @@ wxString MainFrame::JobFileFilter() const
 
 void MainFrame::AddFilesToSelectedCollection()
 {
-    const JobSelectionSummary summary = JobListAccess::GetSelectionSummary(*m_pJobList);
+    const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
     if (summary.count < 1 || !summary.oneCollection)
         return;
-    const std::vector<SelectedJobItem> selection = JobListAccess::GetSelections(*m_pJobList);
+    const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
     if (selection.empty())
         return;
-    const int collection = JobListAccess::TargetJobOf(selection.front());
+    const int collection = TargetJobOf(selection.front());
     if (collection < 0)
         return;
     wxArrayString paths;
@@ -674,7 +677,7 @@ void MainFrame::AddFilesToSelectedCollection()
 
 void MainFrame::RemoveSelectedFromCollection()
 {
-    const JobSelectionSummary summary = JobListAccess::GetSelectionSummary(*m_pJobList);
+    const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
     if (summary.count < 1 || !summary.oneCollection)
         return;
     wxArrayInt ids;
@@ -688,7 +691,7 @@ void MainFrame::RemoveSelectedFromCollection()
         collection = parent;
     if (ids.Index(collection) != wxNOT_FOUND)
         ids.Remove(collection);
-    JobListAccess::UnselectAll(*m_pJobList);
+    m_pJobList->UnselectAll();
     bool manual = false;
     if (m_pServerCommands) {
         m_pServerCommands->MoveNestingJobsBack(collection, ToIds(ids));
@@ -714,7 +717,7 @@ void MainFrame::RemoveSelectedFromCollection()
 
 void MainFrame::PrintSelectedJobs()
 {
-    const std::vector<SelectedJobItem> selection = JobListAccess::GetSelections(*m_pJobList);
+    const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
     if (selection.size() == 1) {
         ReleaseKeptValues();
         SavePendingChanges();
@@ -723,7 +726,7 @@ void MainFrame::PrintSelectedJobs()
     if (m_pComGUIManager)
         m_pComGUIManager->SetTicketBool(kTicketKindPrinter, kDefaultPrinter, "Output/Prn/Printer/OnlineState", true);
     for (const SelectedJobItem& item : selection) {
-        const int job = JobListAccess::TargetJobOf(item);
+        const int job = TargetJobOf(item);
         if (job >= 0 && m_pServerCommands) {
             const long result = m_pServerCommands->SetJobStatus(job);
             if (result < 0)
@@ -743,7 +746,7 @@ void MainFrame::ResetTiffExportCopy(int jobId)
 
 void MainFrame::PreviewSelectedJobs()
 {
-    const std::vector<SelectedJobItem> selection = JobListAccess::GetSelections(*m_pJobList);
+    const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
     if (selection.size() == 1)
         SavePendingChanges();
     SwitchOffJobItems();
@@ -753,7 +756,7 @@ void MainFrame::PreviewSelectedJobs()
     };
     for (const SelectedJobItem& item : selection) {
         if (item.collection) {
-            for (const int child : JobListAccess::GetChildJobIds(*m_pJobList, item.jobId)) {
+            for (const int child : ChildJobIds(*m_pJobList, item.jobId)) {
                 if (selected(child) || child < 0)
                     continue;
                 ResetTiffExportCopy(child);
@@ -789,7 +792,7 @@ void MainFrame::ExportSelectedJobs()
     // The list grows while it is walked: a collection adds its members, each of which is exported once.
     for (size_t i = 0; i < ids.size(); ++i) {
         const int id = ids[i];
-        if (id < 0 || !m_pJobList || !JobListAccess::IsListedJob(*m_pJobList, id))
+        if (id < 0 || !m_pJobList || !IsListedJob(*m_pJobList, id))
             continue;
         wxArrayInt children;
         if (link.GetTicketIntArray(kTicketKindJob, id, "General/ChildIDs", children) && !children.empty()) {
@@ -806,12 +809,12 @@ void MainFrame::ExportSelectedJobs()
 
 void MainFrame::CancelSelectedJobs()
 {
-    const JobSelectionSummary summary = JobListAccess::GetSelectionSummary(*m_pJobList);
+    const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
     UpdateJobMenuStates(summary.count, summary.allPlainJobs, summary.allCollectionMembers, summary.oneCollection,
-        JobListAccess::IsUnsupportedJobSelected(*m_pJobList));
-    EnableDeleteJob(!JobListAccess::IsActiveJobSelected(*m_pJobList) && !m_pJobList->IsSelectionBusy());
-    for (const SelectedJobItem& item : JobListAccess::GetSelections(*m_pJobList)) {
-        const int job = JobListAccess::TargetJobOf(item);
+        m_pJobList->IsUnsupportedJobSelected());
+    EnableDeleteJob(!m_pJobList->IsActiveJobSelected() && !m_pJobList->IsSelectionBusy());
+    for (const SelectedJobItem& item : SelectedItems(*m_pJobList)) {
+        const int job = TargetJobOf(item);
         if (job >= 0 && m_pServerCommands)
             m_pServerCommands->AbortJob(job);
         wxYieldIfNeeded();
@@ -831,7 +834,7 @@ bool MainFrame::ExecuteLayoutCommand(int command)
             if (scene)
                 scene->ExecuteCommand({ kSelectAllPagesCode, -1, -1, -1 });
         } else if (m_pJobList) {
-            JobListAccess::SelectAll(*m_pJobList);
+            m_pJobList->SelectAll();
         }
         break;
     case LayoutItem::Clone:
@@ -1066,18 +1069,4 @@ void MainFrame::PrintAlignmentSheet()
 {
     const wxString path = m_programFolder + wxFILE_SEP_PATH + "Alignmentsheet.pdf";
     OpenFiles(wxArrayString(1, &path), path, 1, 0, 0);
-}
-
-void MainFrame::OnPreviewSizeMenu(wxCommandEvent& event)
-{
-    wxMenu* menu = JobListAccess::GetContextMenu(m_pJobList);
-    if (!m_pJobList || !menu)
-        return;
-    const int id = event.GetId();
-    for (int item = JobListMenu::PreviewSizeSmall; item <= JobListMenu::PreviewSizeLarge; ++item)
-        SetMenuItemChecked(menu, item, item == id);
-    m_jobListColumns.thumbnailSize = id == JobListMenu::PreviewSizeSmall ? 32
-        : id == JobListMenu::PreviewSizeMedium                           ? 64
-                                                                         : 128;
-    SaveJobListColumns();
 }

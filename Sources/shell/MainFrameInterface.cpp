@@ -252,11 +252,7 @@ void MainFrame::SetPrintMediaInfo(bool toJob, const wxString& name, int id, doub
 
 long MainFrame::OpenFiles(const wxArrayString& paths, const wxString& referencePath, long target, int flagA, int flagB)
 {
-    // The import itself belongs to the import dialog's code; the hand-overs are recorded so that they
-    // can be followed in the log.
-    for (const wxString& path : paths)
-        LogInfo(wxString::Format("OpenFiles: %s", path));
-    return 0;
+    return OpenFilesAsJobs(paths, referencePath, target, flagA, flagB);
 }
 
 void MainFrame::RequestAttentionIfInactive()

@@ -89,7 +89,7 @@ void MainFrame::CreateFrameLayout(wxWindow* parent)
         m_pPreviewPane, wxID_ANY, wxDefaultPosition, wxSize(75, 75), wxVSCROLL | wxHSCROLL | wxWANTS_CHARS);
     m_pPreviewWindow->SetProgramFolder(m_programFolder + "/");
     m_pCanvasSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_pCanvasSizer->Add(m_pPreviewWindow, 1, wxEXPAND);
+    m_pCanvasSizer->Add(m_pPreviewWindow->CreateScrollBarSizer(), 1, wxEXPAND);
     if (themed)
         m_pCanvasSizer->Add(AddSeparator(m_pPreviewPane, wxSize(1, 75), kThemeRoleList), 0, wxEXPAND);
     m_pLineUnderCanvas = AddSeparator(m_pPreviewPane, wxSize(75, 1), kThemeRoleList);

@@ -10,6 +10,7 @@
 #include "core/clTranslator.h"
 #include "dialogs/PreferencesDialog.h"
 #include "preview/QELPreviewWindow.h"
+#include "shell/clPreviewMediator.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesLayout.h"
@@ -372,6 +373,26 @@ void MainFrame::SelectPreviewPagesOfSelectedJobs()
     m_pPreviewWindow->SelectPagesOfJobs(ids);
 }
 
+void MainFrame::CreatePreviewMediator()
+{
+    m_pPreviewMediator = std::make_unique<clPreviewMediator>(this, nullptr, m_pPreviewToolBarPanel, m_pPreviewWindow,
+        m_pPreviewLayoutTarget, nullptr, m_pPrintPanel, m_pVerifyPanel, m_pLogger);
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->SetPreviewMediator(m_pPreviewMediator.get());
+    for (PropertiesPanel* panel :
+        std::initializer_list<PropertiesPanel*> { m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel }) {
+        if (panel)
+            panel->SetPreviewMediator(m_pPreviewMediator.get());
+    }
+}
+
+void MainFrame::SetPreviewLayoutTarget(clPreviewLayoutTarget* target)
+{
+    m_pPreviewLayoutTarget = target;
+    if (m_pPreviewMediator)
+        m_pPreviewMediator->SetLayoutTarget(target);
+}
+
 void MainFrame::CommitJobListSelection(bool confirm)
 {
     if (!m_pJobList || !m_pPreviewWindow || m_bSyncingSelection || !m_pPreviewWindow->IsNestingLayout())
@@ -452,9 +473,11 @@ int MainFrame::ConfirmPendingJobChanges(wxTreeEvent& event, bool ask)
         }
         if (verifyChanged)
             m_pVerifyPanel->Save();
-        if (m_pPreviewWindow && m_pPreviewWindow->IsNestingLayout() && m_pPreviewWindow->GetJobId() >= 0
-            && m_pLayoutPanel)
-            m_pLayoutPanel->ClearCollectionLayoutData();
+        if (m_pPreviewWindow && m_pPreviewWindow->IsNestingLayout() && m_pPreviewWindow->GetJobId() >= 0) {
+            if (m_pLayoutPanel)
+                m_pLayoutPanel->ClearCollectionLayoutData();
+            m_pPreviewWindow->SaveNestingLayout();
+        }
         if (m_pPreviewWindow)
             m_pPreviewWindow->ClearLayoutModified();
         return kAnswerYes;

@@ -1,6 +1,5 @@
 // Menu, tool and status bar states: the frame reflects the job selection, the preview, the panes and the settings
 // file in its menus, toolbars and status bar. The rules themselves are in MenuStates.
-#include "shell/JobListAccess.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuHelpers.h"
 #include "shell/MenuIds.h"
@@ -11,6 +10,7 @@
 #include "core/Units.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
+#include "joblist/JobList.h"
 #include "preview/LayoutScene.h"
 #include "preview/QELPreviewWindow.h"
 #include "properties/PropertiesColor.h"
@@ -128,11 +128,10 @@ void MainFrame::CreateFrameStatusBar()
     int active = 0;
     int failed = 0;
     if (m_pJobList)
-        JobListAccess::GetJobCounts(*m_pJobList, total, active, failed);
+        m_pJobList->GetJobCounts(total, active, failed);
     m_pStatusBar->SetStatusText(CountText("Total jobs: ", total), kStatusTotal);
     if (m_pJobList)
-        m_pStatusBar->SetStatusText(
-            CountText("Selected: ", JobListAccess::GetSelectionSummary(*m_pJobList).count), kStatusSelected);
+        m_pStatusBar->SetStatusText(CountText("Selected: ", m_pJobList->GetSelectionSummary().count), kStatusSelected);
     m_pStatusBar->SetStatusText(CountText("Processing: ", active), kStatusProcessing);
     m_pStatusBar->SetStatusText(CountText("Failed: ", failed), kStatusFailed);
     m_pStatusBar->SetStatusText(ProductTitle(m_productType), kStatusTitle);
@@ -157,8 +156,7 @@ void MainFrame::DestroyFrameStatusBar()
 void MainFrame::UpdateStatusBarCounts(int total, int active, int failed)
 {
     const bool haveSummary = m_pJobList != nullptr;
-    const JobSelectionSummary summary
-        = m_pJobList ? JobListAccess::GetSelectionSummary(*m_pJobList) : JobSelectionSummary();
+    const JobSelectionSummary summary = m_pJobList ? m_pJobList->GetSelectionSummary() : JobSelectionSummary();
     if (m_pStatusBar) {
         if (total >= 0)
             m_pStatusBar->SetStatusText(CountText("Total jobs: ", total), kStatusTotal);
@@ -181,7 +179,7 @@ void MainFrame::OnMenuClose(wxMenuEvent& event)
     int active = 0;
     int failed = 0;
     if (m_pJobList)
-        JobListAccess::GetJobCounts(*m_pJobList, total, active, failed);
+        m_pJobList->GetJobCounts(total, active, failed);
     if (m_pStatusBar)
         m_pStatusBar->SetStatusText(CountText("Total jobs: ", total), kStatusTotal);
 }
@@ -190,7 +188,7 @@ void MainFrame::OnMenuClose(wxMenuEvent& event)
 
 wxMenu* MainFrame::GetJobListContextMenu() const
 {
-    return JobListAccess::GetContextMenu(m_pJobList);
+    return m_pJobList ? m_pJobList->GetContextMenu() : nullptr;
 }
 
 void MainFrame::UpdateJobMenuStates(
@@ -198,7 +196,7 @@ void MainFrame::UpdateJobMenuStates(
 {
     JobSelectionState selection { count, allPlainJobs, allCollectionMembers, oneCollection, unsupported, true };
     if (!unsupported && m_pJobList)
-        selection.fitsSeparations = JobListAccess::SelectionFitsSeparations(*m_pJobList);
+        selection.fitsSeparations = m_pJobList->SelectionFitsSeparations();
     const JobMenuStates states = ComputeJobMenuStates(selection);
     ApplyToToolBar(m_pMainToolBar, states.tools);
     ApplyToMenu(m_pFileMenu, states.fileMenu);
@@ -248,14 +246,13 @@ void MainFrame::EnableSaveChanges(bool enable)
 
 void MainFrame::EnableRefreshCollection(bool enable)
 {
-    EnableJobCommand({ JobCommand::RefreshCollection },
-        enable && (!m_pJobList || JobListAccess::SelectionFitsSeparations(*m_pJobList)));
+    EnableJobCommand(
+        { JobCommand::RefreshCollection }, enable && (!m_pJobList || m_pJobList->SelectionFitsSeparations()));
 }
 
 void MainFrame::EnableNewCollection(bool enable)
 {
-    EnableJobCommand(
-        { JobCommand::NewCollection }, enable && (!m_pJobList || JobListAccess::SelectionFitsSeparations(*m_pJobList)));
+    EnableJobCommand({ JobCommand::NewCollection }, enable && (!m_pJobList || m_pJobList->SelectionFitsSeparations()));
 }
 
 void MainFrame::EnableRemoveFromCollection(bool enable)
@@ -304,8 +301,8 @@ void MainFrame::UpdateCollectionMenuStates()
     bool oneCollection = false;
     bool roll = false;
     if (m_pJobList) {
-        unsupported = JobListAccess::IsUnsupportedJobSelected(*m_pJobList);
-        const JobSelectionSummary summary = JobListAccess::GetSelectionSummary(*m_pJobList);
+        unsupported = m_pJobList->IsUnsupportedJobSelected();
+        const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
         oneCollection = summary.oneCollection;
         wxArrayInt ids;
         if (summary.count > 0)
@@ -414,7 +411,7 @@ void MainFrame::UpdateLayoutMenuStates()
     JobSelectionState selection;
     const JobSelectionState* summary = nullptr;
     if (m_pJobList) {
-        const JobSelectionSummary s = JobListAccess::GetSelectionSummary(*m_pJobList);
+        const JobSelectionSummary s = m_pJobList->GetSelectionSummary();
         selection = { s.count, s.allPlainJobs, s.allCollectionMembers, s.oneCollection, false, true };
         summary = &selection;
     }
@@ -483,7 +480,9 @@ void MainFrame::UpdatePageNavigation()
             lead = std::clamp(lead, 0, 16);
             text = wxString(' ', static_cast<size_t>(lead)) + core;
         }
-        if (field->GetValue() != text) {
+        // Without pages a field being typed into keeps what the user typed.
+        const bool typing = preview.sheets <= 0 && field->HasFocus();
+        if (!typing && field->GetValue() != text) {
             field->ChangeValue(text);
             if (!text.empty())
                 field->SetInsertionPoint(
@@ -492,9 +491,8 @@ void MainFrame::UpdatePageNavigation()
     }
     const auto [previous, next] = ComputePageNavigation(preview.sheets, preview.currentSheet);
     if (m_pJobList) {
-        const JobSelectionSummary summary = JobListAccess::GetSelectionSummary(*m_pJobList);
-        const bool zoomable
-            = (summary.count == 1 || summary.oneCollection) && !JobListAccess::IsUnsupportedJobSelected(*m_pJobList);
+        const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
+        const bool zoomable = (summary.count == 1 || summary.oneCollection) && !m_pJobList->IsUnsupportedJobSelected();
         EnableWindowById(m_pPreviewToolBarPanel, kZoomFieldId, zoomable);
     }
     if (auto* label = dynamic_cast<wxStaticText*>(m_pPreviewToolBarPanel->FindWindow(kSeparationLabelId))) {

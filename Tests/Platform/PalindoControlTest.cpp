@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -309,4 +313,67 @@ TEST(PalindoCommandBlock, TheViewReadsTheIdsAndWritesTheReplyInPlace)
     EXPECT_EQ(view.Reply(5), kComOk);
     EXPECT_EQ(block->value, 5);
     EXPECT_EQ(RemoteCommandIds(block)[0], 41); // replies never touch the ids
+}
+
+namespace {
+
+std::string WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+std::string TitleOf(StandInServer& server, int job)
+{
+    std::string title;
+    server.Store().GetString(3, job, "Input/Title", -1, title);
+    return title;
+}
+
+} // namespace
+
+TEST_F(PalindoControl, TheToolImportsAFileAsAJob)
+{
+    const std::string input = WriteFile(std::string(m_dir.Path().utf8_str()) + "/Brief 100%.pdf", "%PDF-1.4\n%%EOF\n");
+    const auto [output, code] = RunTool("import '" + input + "'");
+    ASSERT_EQ(0, code) << output;
+    ASSERT_EQ(0u, output.rfind("ok ", 0)) << output;
+    const int job = std::atoi(output.c_str() + 3);
+    EXPECT_EQ("Brief 100%.pdf", TitleOf(*m_server, job));
+    int32_t status = 0;
+    EXPECT_TRUE(m_server->Store().GetInt(3, job, "Job/Identification/Status", -1, status));
+    EXPECT_EQ(176, status);
+    const auto [missing, failed] = RunTool("import /nonexistent/file.pdf");
+    EXPECT_EQ("error file cannot be read", missing);
+    EXPECT_EQ(1, failed);
+}
+
+TEST_F(PalindoControl, FilesInTheHotFolderBecomeJobs)
+{
+    const std::string hot = std::string(m_dir.Path().utf8_str()) + "/root/HotFolder";
+    WriteFile(hot + "/scan.pdf", "%PDF-1.4\n%%EOF\n");
+    WriteFile(hot + "/.still-copying.pdf", "%PDF");
+    std::string reply, error;
+    ASSERT_TRUE(SendControlCommand(m_server->ControlSocketPath(), { "scan" }, reply, error)) << error;
+    EXPECT_EQ("ok 1", reply);
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(hot + "/scan.pdf")));
+    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(hot + "/.still-copying.pdf")));
+
+    // Left alone, the server looks by itself and takes a file once it stopped changing.
+    WriteFile(hot + "/later.pdf", "%PDF-1.4\n%%EOF\n");
+    bool found = false;
+    for (int wait = 0; wait < 300 && !found; ++wait) {
+        std::vector<int> ids;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        found = !wxFileExists(wxString::FromUTF8(hot + "/later.pdf"));
+    }
+    EXPECT_TRUE(found);
+    int titled = 0;
+    for (int job = 1; job < 20; ++job)
+        titled += TitleOf(*m_server, job) == "later.pdf" ? 1 : 0;
+    EXPECT_EQ(1, titled);
 }

@@ -251,6 +251,7 @@ public:
     std::vector<std::pair<std::string, int32_t>> aliveCalls;
     std::vector<std::pair<std::string, std::string>> sentJobs;
     std::vector<SendJobInfo> sentJobInfos;
+    std::set<std::string> refusedSendPaths; // sending these files fails
     std::vector<std::vector<std::string>> notificationPaths;
     ComNotificationCallback callback = nullptr;
     void* callbackUser = nullptr;
@@ -381,6 +382,8 @@ private:
         Library& self = *Current();
         self.sentJobs.emplace_back(path, name);
         self.sentJobInfos.push_back(*info);
+        if (self.refusedSendPaths.count(path))
+            return kComErrorFile;
         return self.serverUp ? 0 : kComErrorNotAlive;
     }
     static ClientContainer* GetContainer(int32_t)

@@ -1,13 +1,16 @@
 // Login settings: defaults as settings of their own, and no password left in the clear on disk.
 #include "core/LoginSettings.h"
 #include "TestSupport.h"
+#include "core/Logger.h"
 #include "core/clSettingsXml.h"
 
 #include "Platform/secrets/Secrets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,13 @@ protected:
 private:
     std::string m_bus;
     bool m_hadBus = false;
+};
+
+// Keeps the lines instead of writing them.
+class RecordingLogger : public CLogger {
+public:
+    void Write(long, const wxString& message) override { lines.push_back(message); }
+    std::vector<wxString> lines;
 };
 
 } // namespace
@@ -91,4 +101,20 @@ TEST_F(LoginSettingsTest, SecretStoreIsNotAskedWithoutASessionBus)
     EXPECT_EQ("untouched", secret);
     EXPECT_FALSE(Platform::StoreSecret("svc", "key", "x"));
     EXPECT_FALSE(Platform::DeleteSecret("svc", "key"));
+}
+
+TEST_F(LoginSettingsTest, AClearPasswordThatCannotBeKeptIsLoggedAsRemoved)
+{
+    RecordingLogger logger;
+    clSettingsXml settings(m_dir.Path());
+    settings.SetLogger(&logger);
+    settings.LoadDefault();
+    settings.SetString(kLoginUserNameKey, "anna");
+    settings.SetString(kLoginPasswordKey, "hunter2");
+    ReadLoginSettings(&settings);
+    const auto line = std::find_if(logger.lines.begin(), logger.lines.end(),
+        [](const wxString& text) { return text.Contains("removed") && text.Contains("not kept"); });
+    ASSERT_NE(line, logger.lines.end());
+    for (const wxString& text : logger.lines)
+        EXPECT_FALSE(text.Contains("hunter2")) << "the password itself is never logged";
 }

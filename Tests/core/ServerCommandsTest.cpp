@@ -288,7 +288,7 @@ TEST_F(ServerCommandsTest, BackupCopiesOnlyFromTheBackupFolder)
 
 TEST_F(ServerCommandsTest, RestoreCopiesTheFileIntoTheBackupFolder)
 {
-    const wxString backupFolder = m_root.File("Backup");
+    const wxString backupFolder = GetWorkRootFolder() + "/Server/Backup";
     wxFileName::Mkdir(backupFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     library.TicketAt(kTicketKindSystem, 0).Set("System/Folders/Backup", 4, backupFolder.utf8_str().data(), -1);
     qeltest::WriteFileBytes(m_root.File("old.bak"), "old");
@@ -346,4 +346,43 @@ TEST(ServerCommandsOfflineTest, NotLoggedInGivesTheManagersCodes)
     EXPECT_EQ(kComErrorNotLoggedIn, commands.AddJobsToNesting(3, { 1 }));
     EXPECT_FALSE(commands.CreateVirtualPrinter());
     EXPECT_TRUE(library.commands.empty());
+}
+
+TEST_F(ServerCommandsTest, RestoreCopiesIntoNoBackupFolderOutsideTheWorkRoot)
+{
+    qeltest::WriteFileBytes(m_root.File("old.bak"), "old");
+    wxFileName::Mkdir(GetWorkRootFolder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    for (const wxString& folder : { m_root.File("Elsewhere"), GetWorkRootFolder() + "/../Elsewhere" }) {
+        SCOPED_TRACE(folder.utf8_string());
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        library.TicketAt(kTicketKindSystem, 0).Set("System/Folders/Backup", 4, folder.utf8_str().data(), -1);
+        library.commands.clear();
+        EXPECT_FALSE(commands.RestoreSystem(m_root.File("old.bak")));
+        EXPECT_FALSE(wxFileExists(folder + "/old.bak"));
+        EXPECT_TRUE(library.commands.empty());
+    }
+}
+
+TEST_F(ServerCommandsTest, ServerFoldersAreMadeOnlyInsideTheWorkRoot)
+{
+    const wxString root = GetWorkRootFolder();
+    wxFileName::Mkdir(root, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const struct {
+        wxString folder;
+        bool made;
+    } cases[] = {
+        { root + "/Server/Temp", true },
+        { root + "/Server/New/Deeper/", true },
+        { m_root.File("Outside"), false },
+        { root + "/../Outside2", false },
+        { root + "/Server/../../Outside3", false },
+        { "relative/folder", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.utf8_string());
+        EXPECT_EQ(EnsureServerFolder(c.folder, true, ""), c.made);
+        EXPECT_EQ(wxDirExists(c.folder), c.made);
+    }
+    EXPECT_TRUE(EnsureServerFolder(root + "/Server/Preview", false, "Logos"));
+    EXPECT_TRUE(wxDirExists(root + "/Server/Preview/Logos"));
 }

@@ -434,3 +434,35 @@ TEST_F(SettingsTest, LocalUnitMeasureFollowsTheLanguage)
     settings->GetLocalUnitMeasure(&unit);
     EXPECT_EQ(unit, 0);
 }
+
+TEST_F(SettingsTest, TheWorkRootAndTheSettingsFolderAreTheUsersOnly)
+{
+    auto settings = Open();
+    for (const wxString& folder : { m_root.Path() + "/QEL", m_root.Path() + "/QEL/QEL Palindo",
+             m_root.Path() + "/QEL/QEL Palindo/Preferences", PreferencesFolder() }) {
+        EXPECT_EQ(FileMode(folder) & 077, 0u) << folder;
+        EXPECT_NE(FileMode(folder), 0u) << folder;
+    }
+}
+
+TEST_F(SettingsTest, TemporaryFilesOfCutOffSavesGoAtTheNextStart)
+{
+    {
+        auto settings = Open();
+        settings->SetString("Probe", "kept");
+        ASSERT_TRUE(settings->Save());
+    }
+    const wxString folder = PreferencesFolder();
+    qeltest::WriteFileBytes(folder + "QEL Palindo.xml.tmp-Ab3xYz", "<ticket><Pro");
+    qeltest::WriteFileBytes(folder + "QEL Palindo.xml.tmp-q1W2e3", "");
+    qeltest::WriteFileBytes(folder + "QEL Palindo.xml.tmp-notours", "x");
+    qeltest::WriteFileBytes(folder + "Other.xml.tmp-Ab3xYz", "x");
+    auto settings = Open();
+    EXPECT_FALSE(wxFileExists(folder + "QEL Palindo.xml.tmp-Ab3xYz"));
+    EXPECT_FALSE(wxFileExists(folder + "QEL Palindo.xml.tmp-q1W2e3"));
+    EXPECT_TRUE(wxFileExists(folder + "QEL Palindo.xml.tmp-notours"));
+    EXPECT_TRUE(wxFileExists(folder + "Other.xml.tmp-Ab3xYz"));
+    wxString probe;
+    EXPECT_TRUE(settings->GetString("Probe", &probe, ""));
+    EXPECT_EQ(probe, "kept");
+}

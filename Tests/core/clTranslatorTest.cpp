@@ -14,6 +14,7 @@
 
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -351,4 +352,36 @@ TEST(DefaultUIFont, FaceBySystemLanguage)
     clFontEnumerator enumerator;
     EXPECT_TRUE(enumerator.OnFacename("Some Face"));
     EXPECT_EQ(enumerator.GetFacenames().size(), 1u);
+}
+
+TEST(TranslatedPlaceholders, ValuesGoInTextuallyAndAMismatchFallsBackToTheOriginal)
+{
+    const struct {
+        const char* name;
+        const char* original;
+        const char* translated;
+        std::vector<wxString> values;
+        const char* shown;
+        bool logged;
+    } cases[] = {
+        { "plain", "Connected to %s", "Verbunden mit %s", { "printhost" }, "Verbunden mit printhost", false },
+        { "value holding percents", "Connected to %s", "Verbunden mit %s", { "%s%n%x" }, "Verbunden mit %s%n%x",
+            false },
+        { "two in order", "%d of %s", "%d von %s", { "3", "jobs" }, "3 von jobs", false },
+        { "literal percent", "%d %% done", "%d %% fertig", { "50" }, "50 % fertig", false },
+        { "extra %s", "Connected to %s", "Verbunden mit %s und %s", { "printhost" }, "Connected to printhost", true },
+        { "%n", "Connected to %s", "Verbunden %n mit %s", { "printhost" }, "Connected to printhost", true },
+        { "missing", "Connected to %s", "Verbunden", { "printhost" }, "Connected to printhost", true },
+        { "other kind", "%d of %s", "%s von %d", { "3", "jobs" }, "3 of jobs", true },
+        { "lone percent", "Connected to %s", "Verbunden mit %s %", { "printhost" }, "Connected to printhost", true },
+        { "fewer values than places", "%s and %s", "%s und %s", { "a" }, "a und %s", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<wxString> log;
+        EXPECT_EQ(
+            FillTranslation(c.original, c.translated, c.values, [&](const wxString& line) { log.push_back(line); }),
+            c.shown);
+        EXPECT_EQ(!log.empty(), c.logged);
+    }
 }

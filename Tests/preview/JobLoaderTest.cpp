@@ -205,3 +205,20 @@ TEST_F(JobLoaderTest, CropMarkRules)
         EXPECT_FLOAT_EQ(c.wantBleed, marks.bleed) << c.type;
     }
 }
+
+TEST_F(JobLoaderTest, APageCountFromATicketIsBounded)
+{
+    const int job = session.CreateJob(320, 450);
+    T().SetTicketString(kTicketKindJob, job, "Output/Preview/Filename", "Many_%d.jpg");
+    T().SetTicketInt(kTicketKindJob, job, "Output/Preview/PageCount", 2147483647);
+    ASSERT_EQ(0, loader->ShowJob(job, false, false));
+    EXPECT_EQ(kMaxLayoutSheets, scene->sheetCount);
+}
+
+TEST(NestingSheetLimit, TheCollectionsPageCountOrItsEntriesWithinTheBound)
+{
+    EXPECT_EQ(1, NestingSheetLimit(0, 0));
+    EXPECT_EQ(3, NestingSheetLimit(3, 2));
+    EXPECT_EQ(5, NestingSheetLimit(-7, 5));
+    EXPECT_EQ(kMaxLayoutSheets, NestingSheetLimit(2147483647, 4));
+}

@@ -337,3 +337,34 @@ TEST_F(NestingLayoutTest, IncompleteStackingOrderKeepsTheLoadOrder)
     EXPECT_EQ(1, scene->Page(0, 1).copyNumber) << "load order: child A's entries first";
     EXPECT_EQ(childB, scene->Page(0, 2).jobId);
 }
+
+TEST_F(NestingLayoutTest, ASheetNumberBeyondTheCollectionGoesOnTheLastSheet)
+{
+    BuildCollection(true);
+    T().SetTicketInt(kTicketKindJob, container, "Input/PageCount", 2);
+    session.SetInts(childB, "Input/Nesting/Page", { 2147483647 });
+    ASSERT_EQ(0, loader->ShowJob(container, true, false));
+    const int limit = NestingSheetLimit(2, 4);
+    EXPECT_EQ(limit, scene->sheetCount);
+    int sheet = -1;
+    EXPECT_GE(FindPage(childB, 1, 0, sheet), 0);
+    EXPECT_EQ(limit - 1, sheet);
+}
+
+TEST_F(NestingLayoutTest, RemovingAClonesEntryShortensTheEditArraysToo)
+{
+    BuildCollection(true);
+    session.SetInts(childA, "Edit/Mirror", { 0, 0, 2 });
+    session.SetInts(childA, "Edit/Alignment", { 0, 0, 2 });
+    ASSERT_EQ(0, loader->ShowJob(container, true, false));
+    scene->DeselectAll();
+    int sheet = -1;
+    const int clone = FindPage(childA, 1, 1, sheet);
+    ASSERT_GE(clone, 0);
+    scene->Page(sheet, clone).selected = 1;
+    ASSERT_EQ(0, writer->RemoveSelectedClonesFromTickets());
+    const size_t entries = session.Ints(childA, "Input/Nesting/NestedPages").size();
+    EXPECT_EQ(2u, entries);
+    EXPECT_EQ((std::vector<int> { 0, 2 }), session.Ints(childA, "Edit/Mirror"));
+    EXPECT_EQ((std::vector<int> { 0, 2 }), session.Ints(childA, "Edit/Alignment"));
+}

@@ -14,7 +14,6 @@
 #include <wx/combobox.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
-#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
@@ -26,6 +25,8 @@ namespace {
 
 using qeltest::Pump;
 using qeltest::ScopedEnv;
+
+constexpr int kProcessedStatus = 33;
 
 // One command block as the stand-in's journal records it.
 struct JournalCommand {
@@ -97,9 +98,34 @@ protected:
         return -1;
     }
 
+    // A small picture beside the test's files; its path.
+    wxString Picture(const wxString& name)
+    {
+        const wxString path = m_root.File(name);
+        wxImage image(64, 48);
+        image.SetRGB(wxRect(0, 0, 64, 48), 200, 120, 30);
+        EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_JPEG));
+        return path;
+    }
+
+    size_t JobTicketCount()
+    {
+        wxArrayInt ids;
+        Link().GetTicketIds(kTicketKindJob, ids);
+        return ids.size();
+    }
+
+    // Waits until the server holds the given number of job tickets.
+    bool WaitForJobTickets(size_t count)
+    {
+        for (int i = 0; i < 200 && JobTicketCount() < count; ++i)
+            Pump(20);
+        return JobTicketCount() == count;
+    }
+
     void Reload()
     {
-        ASSERT_EQ(List().LoadAllJobs(-1), 0);
+        ASSERT_EQ(List().LoadAllJobs(), 0);
         Pump(50);
     }
 
@@ -240,12 +266,13 @@ TEST_F(CommandsTest, CollectionCommandsSendTheirBlocksAndRestoreTheWorkflow)
     EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, collection, "Nesting/Process/ReArrange", 0), 1);
     EXPECT_FALSE(Link().GetTicketBool(kTicketKindJob, collection, "Workflow/OutputState", true));
 
-    // Add to the collection: the chosen files go to OpenFiles with the collection as target.
-    const wxString extra = m_root.File("extra.jpg");
+    // Add to the collection: the chosen file is sent to the server as a new job.
+    const wxString extra = Picture("extra.jpg");
     m_frame->SetFileChooserHook([extra] { return wxArrayString(1, &extra); });
     Select({ collection });
+    const size_t tickets = JobTicketCount();
     m_frame->OnJobCommand(JobCommand::AddJobToCollection);
-    EXPECT_TRUE(LogText().Contains("OpenFiles: " + extra));
+    EXPECT_TRUE(WaitForJobTickets(tickets + 1));
 
     // Remove: the selected members move back out of their collection.
     Select({ b });
@@ -261,6 +288,12 @@ TEST_F(CommandsTest, DeleteAsksFirstAndTheListFollows)
     BuildFrame();
     const int a = ImportJob("a.jpg");
     const int b = ImportJob("b.jpg");
+    // Jobs still being taken in cannot be deleted: these two are done.
+    for (const int job : { a, b }) {
+        Link().SetTicketInt(kTicketKindJob, job, "Job/Identification/Status", kProcessedStatus);
+        Link().SetTicketInt(kTicketKindJob, job, "Job/Display/Status", kProcessedStatus);
+    }
+    Pump(300); // the notifications of these writes are through before the list is read again
     Reload();
     const size_t before = List().GetJobCount();
 
@@ -280,8 +313,20 @@ TEST_F(CommandsTest, DeleteAsksFirstAndTheListFollows)
     EXPECT_EQ(deletes[0].Word(2), a);
     EXPECT_EQ(deletes[0].Word(3), kTicketKindJob);
     EXPECT_EQ(deletes[1].Word(2), b);
-    EXPECT_EQ(List().GetJobCount(), before - 2);
-    EXPECT_EQ(m_frame->GetFrameStatusBar()->GetStatusText(0), wxString::Format("Total jobs: %zu", before - 2));
+    // A row goes with the command; a notification of the job may show it again only while the server still
+    // holds the job (the simulator removes it at its next step).
+    Pump(100);
+    size_t deleting = 0;
+    for (const int job : { a, b }) {
+        wxTreeItemId item;
+        if (!List().FindJobItem(item, job, -1, 0))
+            continue;
+        EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, job, "General/ID", -1), job);
+        ++deleting;
+    }
+    EXPECT_EQ(List().GetJobCount(), before - 2 + deleting);
+    EXPECT_EQ(
+        m_frame->GetFrameStatusBar()->GetStatusText(0), wxString::Format("Total jobs: %zu", before - 2 + deleting));
 }
 
 TEST_F(CommandsTest, DeletingACollectionSendsOneCollectionDelete)
@@ -361,6 +406,8 @@ TEST_F(CommandsTest, OnlyTheLastDeferredDialogOfABurstOpens)
     BuildFrame();
     std::vector<int> opened;
     m_frame->SetOpenedDialogHook([&opened](int which) { opened.push_back(which); });
+    // The preferences dialog is modal: it is closed as soon as it is up.
+    AnswerNextQuestion(wxID_CANCEL);
     m_frame->RequestDialog(MainFrame::kDialogSetupWizard);
     m_frame->RequestDialog(MainFrame::kDialogPreferences);
     Pump(200);
@@ -374,18 +421,14 @@ TEST_F(CommandsTest, OnlyTheLastDeferredDialogOfABurstOpens)
 TEST_F(CommandsTest, FilesDroppedOnTheJobListAreImportedInOneCall)
 {
     BuildFrame();
-    wxListCtrl* list = nullptr;
-    for (wxWindow* child : List().GetChildren())
-        list = list ? list : dynamic_cast<wxListCtrl*>(child);
-    ASSERT_NE(list, nullptr);
-    auto* target = dynamic_cast<wxFileDropTarget*>(list->GetDropTarget());
+    auto* target = dynamic_cast<wxFileDropTarget*>(List().GetTreeCtrl()->GetMainWindow()->GetDropTarget());
     ASSERT_NE(target, nullptr);
     wxArrayString files;
-    for (const char* name : { "one.tif", "two.tif", "three.tif" })
-        files.Add(m_root.File(name));
+    for (const char* name : { "one.jpg", "two.jpg", "three.jpg" })
+        files.Add(Picture(name));
+    const size_t tickets = JobTicketCount();
     EXPECT_TRUE(target->OnDropFiles(5, 5, files));
-    for (const wxString& file : files)
-        EXPECT_TRUE(LogText().Contains("OpenFiles: " + file)) << file;
+    EXPECT_TRUE(WaitForJobTickets(tickets + 3));
 }
 
 TEST_F(CommandsTest, PresetListFollowsThePreferencesFolder)

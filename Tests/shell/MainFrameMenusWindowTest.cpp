@@ -590,35 +590,43 @@ TEST_F(MainFrameTest, ChangedSettingsAreOnDiskAfterTheNextIdle)
     EXPECT_EQ(marker, 4711);
 }
 
-// Every menu of the bar opened in turn, one screenshot each.
+// Every menu of the bar opened in turn by a click on its title, one screenshot each.
 TEST_F(MainFrameTest, ScreenshotOfEveryMenuOpened)
 {
     Build(QEL_COM_LIBRARY);
     m_frame->SetSize(1200, 800);
     m_frame->Raise();
     Pump(300);
-    const char keys[] = { 'f', 'e', 'c', 'a', 'v', 'h' };
+    wxMenuBar* bar = m_frame->GetFrameMenuBar();
+    ASSERT_NE(bar, nullptr);
     const char* names[] = { "File", "Edit", "Collection", "Actions", "View", "Help" };
-    wxUIActionSimulator sim;
-    int opened = 0;
+    ASSERT_EQ(bar->GetMenuCount(), 6u);
+    std::vector<wxMenu*> opened;
     m_frame->Bind(wxEVT_MENU_OPEN, [&opened](wxMenuEvent& event) {
-        ++opened;
+        opened.push_back(event.GetMenu());
         event.Skip();
     });
+    // The titles sit side by side, each its text wide plus the toolkit's padding on either side.
+    const wxPoint origin = bar->GetScreenPosition();
+    const int padding = 8;
+    int left = 0;
+    wxUIActionSimulator sim;
     for (size_t i = 0; i < 6; ++i) {
-        sim.MouseMove(m_frame->GetScreenRect().GetPosition() + wxPoint(400, 300));
+        const int width = bar->GetTextExtent(bar->GetMenuLabelText(i)).x + 2 * padding;
+        sim.MouseMove(origin + wxPoint(left + width / 2, bar->GetSize().y / 2));
+        left += width;
+        Pump(50);
         sim.MouseClick();
-        Pump(100);
-        sim.Char(keys[i], wxMOD_ALT);
         Pump(400);
         wxRect area = m_frame->GetScreenRect();
         area.SetHeight(area.GetHeight() + 200);
         const wxImage shot = qeltest::GrabScreen(area);
         EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/Menu" + names[i] + ".png", wxBITMAP_TYPE_PNG));
+        ASSERT_EQ(opened.size(), i + 1) << names[i];
+        EXPECT_EQ(opened.back(), bar->GetMenu(i)) << names[i];
         sim.Char(WXK_ESCAPE);
         Pump(200);
     }
-    EXPECT_GE(opened, 6);
 }
 
 } // namespace

@@ -91,6 +91,8 @@ TEST_F(ProgramStartTest, SecondStartHandsBothFilesOverAndEnds)
     const wxString program = QEL_PROGRAM;
     const wxString first = m_root.File("one.pdf");
     const wxString second = m_root.File("two files.tif");
+    qeltest::WriteFileBytes(first, "%PDF-1.4\n%%EOF\n");
+    qeltest::WriteFileBytes(second, "II*\0");
     const wchar_t* argv[] = { program.wc_str(), first.wc_str(), second.wc_str(), nullptr };
     wxExecuteEnv env = Environment();
     const auto started = Clock::now();
@@ -102,6 +104,10 @@ TEST_F(ProgramStartTest, SecondStartHandsBothFilesOverAndEnds)
     const wxString after = Log();
     EXPECT_TRUE(after.Contains("Instance hand-over: \"" + first + "\""));
     EXPECT_TRUE(after.Contains("Instance hand-over: \"" + second + "\""));
+    // Both handed-over files were sent to the server as jobs.
+    ASSERT_TRUE(WaitForLog("Start sending file", 2, 20)) << Log();
+    EXPECT_TRUE(Log().Contains("Start sending file" + first));
+    EXPECT_TRUE(Log().Contains("Start sending file" + second));
     // The second start never opened a window of its own, so it never logged one.
     size_t shown = 0;
     for (size_t at = after.find("Main window shown"); at != wxString::npos;

@@ -1,0 +1,373 @@
+// The server's notifications on the GUI thread: the job list, the preview and the property pages follow
+// the tickets' changes, and the TIFF export runs to its end.
+#include "core/ServerCommands.h"
+
+#include "core/ClientEvents.h"
+#include "core/ComGUIManager.h"
+#include "core/ServerNotificationEvent.h"
+#include "core/clJobListInterface.h"
+#include "shell/clMainFrameInterface.h"
+
+#include <wx/app.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kTiffExportWorkflow = 2;
+constexpr int kFileTypeContainer = 4096;
+
+bool IsProgressPath(const wxString& path)
+{
+    return path == "Process/Progress/Percent" || path == "Output/Progress/Percent" || path == "Print/Progress/Percent"
+        || path == "Process/Progress/Message" || path == "Output/Progress/Message" || path == "Print/Progress/Message";
+}
+
+bool IsMessagePath(const wxString& path)
+{
+    return path == "Process/InfoMessage" || path == "Process/ErrorMessage" || path == "Print/ErrorMessage";
+}
+
+bool IsFinishedCopyStatus(int status)
+{
+    return status == 0 || status == 1 || status == 49 || status == 256 || status == 4096;
+}
+
+// The values a new TIFF-export copy takes over from the job it exports, in this order.
+const char* const kTiffCopyPaths[] = { "Edit/Mirror", "CMM/PresetID", "CMM/Active", "CMM/UseFullGamut",
+    "CMM/ReferenceProfileCMYK", "CMM/ReferenceProfileRGB", "CMM/ReferenceProfileGray", "CMM/ReferenceProfileCLR6",
+    "CMM/RenderIntentCMYK", "CMM/RenderIntentRGB", "CMM/RenderIntentGray", "CMM/RenderIntentCLR6",
+    "CMM/UseEmbeddedProfileSource", "CMM/UseEmbeddedProfileDestination", "CMM/SolidBlack", "CMM/SolidBlackLimit",
+    "CMM/SolidBlack", "CMM/SolidBlackLimit", "CMM/SolidBlack", "CMM/SolidBlackLimit", "Workflow/RGBAsGray",
+    "Workflow/RGBAsOrange", "Workflow/RGBAsGray", "Workflow/RGBAsOrange", "Workflow/RGBAsGray", "Workflow/RGBAsOrange",
+    "Workflow/ForceRGB", "Workflow/ForceRGB", "CMM/BlackPointCompensation", "CMM/UseLabCorrectionProfile",
+    "CMM/LabCorrectionProfile", "CMM/UseGrayVariation", "CMM/UseLabCorrectionProfile", "CMM/LabCorrectionProfile",
+    "CMM/GrayVariation", "Workflow/ReplaceSpotAction", "Workflow/DefaultSpotColorValue/Cyan",
+    "Workflow/DefaultSpotColorValue/Magenta", "Workflow/DefaultSpotColorValue/Yellow",
+    "Workflow/DefaultSpotColorValue/Black", "Workflow/UseInRIPSeparations", "Workflow/OverprintPreview",
+    "Workflow/SpotColorTable", "CMM/UseVisualCorrection", "CMM/VisualCorrection", "Edit/CropMark/Type",
+    "Edit/CropMark/Width", "Edit/CropMark/WidthUnit", "Edit/CropMark/Length", "Edit/CropMark/Gap",
+    "Edit/CropMark/OffsetLeftMM", "Edit/CropMark/OffsetRightMM", "Edit/CropMark/OffsetTopMM",
+    "Edit/CropMark/OffsetBottomMM", "Edit/CropMark/Bleed", "Edit/CropMark/BleedingType", "Edit/CropMark/BleedLeftMM",
+    "Edit/CropMark/BleedRightMM", "Edit/CropMark/BleedTopMM", "Edit/CropMark/BleedBottomMM" };
+static_assert(sizeof(kTiffCopyPaths) / sizeof(kTiffCopyPaths[0]) == 60);
+
+// Copies one value of any kind from one job ticket to another; a value the source lacks is left alone.
+void CopyJobValue(ComGUIManager& link, int from, int to, const char* path)
+{
+    if (!link.HasTicketValue(kTicketKindJob, from, path))
+        return;
+    const int count = link.GetTicketArrayCount(kTicketKindJob, from, path);
+    if (count > 1) {
+        wxArrayString values;
+        if (link.GetTicketStringArray(kTicketKindJob, from, path, values))
+            link.SetTicketStringArray(kTicketKindJob, to, path, values);
+        return;
+    }
+    // The value's type is not known here: an integer read wins unless the value has a fraction.
+    const int integer = link.GetTicketInt(kTicketKindJob, from, path, INT32_MIN);
+    const double number = link.GetTicketDouble(kTicketKindJob, from, path, std::nan(""));
+    const bool hasInt = integer != INT32_MIN;
+    const bool hasDouble = !std::isnan(number);
+    if (hasInt && (!hasDouble || number == static_cast<double>(integer)))
+        link.SetTicketInt(kTicketKindJob, to, path, integer, -1, 1);
+    else if (hasDouble)
+        link.SetTicketDouble(kTicketKindJob, to, path, number, -1, 1);
+    else
+        link.SetTicketString(kTicketKindJob, to, path, link.GetTicketString(kTicketKindJob, from, path, wxString()), -1, 1);
+}
+
+} // namespace
+
+void ServerCommands::QueueEvent(const wxEventType& type, int id, long extra) const
+{
+    if (!m_eventHandler)
+        return;
+    wxCommandEvent event(type, id);
+    event.SetExtraLong(extra);
+    m_eventHandler->AddPendingEvent(event);
+}
+
+long ServerCommands::OnServerNotification(ServerNotificationEvent& event)
+{
+    // Pending GUI events run first; a handler never relies on the job list staying as it was queued.
+    if (m_yieldBeforeDispatch)
+        YieldToPendingEvents();
+    const int kind = event.m_kind;
+    const int ticketKind = event.m_ticketKind;
+    switch (kind) {
+    case kNotifyValuesChanged:
+        switch (ticketKind) {
+        case kTicketKindSystem:
+            return OnSystemTicketNotification(event);
+        case kTicketKindJob:
+            return OnJobTicketNotification(event);
+        case kTicketKindPort:
+            return OnPortStatusNotification(event);
+        case kTicketKindColourAdjustPreset:
+        case kTicketKindColourManagementPreset:
+            return OnPresetNotification(event);
+        case kTicketKindWorkflow:
+        case kTicketKindPrinter:
+            return IgnoreNotification(event);
+        default:
+            return 0;
+        }
+    case kNotifyTicketCreated:
+        if (ticketKind == kTicketKindMediaType)
+            return OnMediaProfileNotification(event);
+        if (ticketKind == kTicketKindJob)
+            return IgnoreNotification(event);
+        return 0;
+    case kNotifyTicketDeleted:
+        if (ticketKind == kTicketKindJob)
+            return OnJobRemoved(event);
+        if (ticketKind == kTicketKindColourAdjustPreset || ticketKind == kTicketKindColourManagementPreset)
+            return OnPresetNotification(event);
+        return 0;
+    case kNotifyOther6:
+        return IgnoreNotification(event);
+    default:
+        return 0;
+    }
+}
+
+long ServerCommands::IgnoreNotification(ServerNotificationEvent&)
+{
+    return 0;
+}
+
+long ServerCommands::OnSystemTicketNotification(ServerNotificationEvent& event)
+{
+    const wxString& path = event.m_path;
+    if (path == "System/ServerUp") {
+        if (m_pComGUIManager
+            && m_pComGUIManager->GetTicketInt(kTicketKindSystem, event.m_ticketId, "System/ServerUp", 0) == 0)
+            m_pComGUIManager->Logout(0);
+        return 0;
+    }
+    if (!m_eventHandler)
+        return 0;
+    if (path == "System/Linearisation/Visual" || path == "System/SpotcolorTable") {
+        QueueEvent(clColorListsChangedEvent, 0);
+    } else if (path.StartsWith("System/ReferenceProfile/")) {
+        static const char* const kinds[] = { "CMYK", "RGB", "GRAY", "CLR6" };
+        for (long i = 0; i < 4; ++i) {
+            if (path == wxString("System/ReferenceProfile/") + kinds[i])
+                QueueEvent(clReferenceProfilesChangedEvent, 0, i);
+        }
+    } else if (path == "System/Logo/TicketID") {
+        QueueEvent(clLogoTicketChangedEvent, 0);
+    } else if (path == "System/Controlstrip/TicketID") {
+        QueueEvent(clControlStripTicketChangedEvent, 0);
+    }
+    return 0;
+}
+
+long ServerCommands::OnPresetNotification(ServerNotificationEvent& event)
+{
+    if (!m_eventHandler)
+        return 0;
+    if (event.m_path == "ColorAdjustment/PresetName" || event.m_path == "CMM/PresetName"
+        || event.m_kind == kNotifyTicketDeleted)
+        QueueEvent(clColorListsChangedEvent, 0);
+    return 0;
+}
+
+long ServerCommands::OnPortStatusNotification(ServerNotificationEvent& event)
+{
+    if (!m_pComGUIManager)
+        return -2000;
+    const int portId
+        = m_pComGUIManager->GetTicketInt(kTicketKindPrinter, 1, "Port/StatusTicketID", event.m_ticketId + 100);
+    if (event.m_path != "Port/Status/RequestResult" || event.m_ticketId != portId)
+        return -1;
+    const int result = m_pComGUIManager->GetTicketInt(kTicketKindPort, portId, "Port/Status/RequestResult", 2);
+    QueueEvent(clPortStatusResultEvent, result);
+    return result;
+}
+
+long ServerCommands::OnMediaProfileNotification(ServerNotificationEvent&)
+{
+    QueueEvent(clMediaProfilesChangedEvent, 0);
+    return 0;
+}
+
+long ServerCommands::OnJobRemoved(ServerNotificationEvent& event)
+{
+    if (!m_jobList)
+        return 0;
+    return m_jobList->RemoveJob(event.m_ticketId);
+}
+
+long ServerCommands::OnNestingPluginJob(const wxTreeItemId& item, int jobId)
+{
+    if (!m_pComGUIManager || !m_jobList)
+        return 0;
+    if (m_pComGUIManager->GetTicketString(kTicketKindJob, jobId, "Input/Author", wxString()) != "Nesting PlugIn")
+        return 0;
+    if (m_previewAccess)
+        m_previewAccess->SetJobId(-1);
+    if (m_autoNesting && m_jobListed)
+        m_nestingResultPending = true;
+    return m_jobList->SelectItem(item, true, true);
+}
+
+long ServerCommands::OnTiffCopyNotification(ServerNotificationEvent& event, int status)
+{
+    ComGUIManager& link = *m_pComGUIManager;
+    const int copy = event.m_ticketId;
+    const int original = link.GetTicketInt(kTicketKindJob, copy, "Job/Identification/PalindoOriginalJobTicketID", -1);
+    if (original == -1) {
+        // A new copy: it belongs to the first export still waiting for one.
+        auto pair
+            = std::find_if(m_tiffExports.begin(), m_tiffExports.end(), [](const auto& p) { return p.second == -1; });
+        if (pair == m_tiffExports.end())
+            return -1;
+        pair->second = copy;
+        const int source = pair->first;
+        link.SetTicketInt(kTicketKindJob, copy, "Job/Identification/PalindoOriginalJobTicketID", source, -1, 1);
+        link.SetTicketInt(kTicketKindJob, source, "Job/Identification/PalindoTiffID", copy, -1, 1);
+        for (const char* path : kTiffCopyPaths)
+            CopyJobValue(link, source, copy, path);
+        if (link.GetTicketInt(kTicketKindJob, copy, "General/ParentID", -1) != -1)
+            link.SetTicketInt(kTicketKindJob, copy, "General/ParentID", -1, -1, 1);
+        if (link.GetTicketInt(kTicketKindJob, copy, "Nesting/Child", 0) != 0)
+            link.SetTicketInt(kTicketKindJob, copy, "Nesting/Child", 0, -1, 1);
+        link.SetTicketInt(kTicketKindJob, copy, "Edit/ScaleMode",
+            link.GetTicketInt(kTicketKindWorkflow, kTiffExportWorkflow, "Edit/ScaleMode", 0), -1, 1);
+        link.SetTicketDouble(kTicketKindJob, copy, "Edit/ScaleWidth",
+            link.GetTicketDouble(kTicketKindWorkflow, kTiffExportWorkflow, "Edit/ScaleWidth", 0.0), -1, 1);
+        link.SetTicketDouble(kTicketKindJob, copy, "Edit/ScaleHeight",
+            link.GetTicketDouble(kTicketKindWorkflow, kTiffExportWorkflow, "Edit/ScaleHeight", 0.0), -1, 1);
+        link.SetTicketBool(kTicketKindJob, copy, "Footer/UseFooter", false, -1, 1);
+        link.SetTicketBool(kTicketKindJob, copy, "Footer/ControlstripMode", false, -1, 1);
+        link.SetTicketInt(kTicketKindJob, copy, "Nesting/CropMark/Type", 0, -1, 1);
+        if (copy >= 0)
+            SetJobStatus(copy);
+        return 0;
+    }
+    auto pair
+        = std::find_if(m_tiffExports.begin(), m_tiffExports.end(), [copy](const auto& p) { return p.second == copy; });
+    if (pair == m_tiffExports.end())
+        return 0;
+    const int source = pair->first;
+    const wxString& path = event.m_path;
+    wxTreeItemId item;
+    const bool listed = m_jobList->FindJobItem(item, source, -1, 0);
+    if (listed) {
+        if (IsProgressPath(path))
+            m_jobList->UpdateJobProgress(item);
+        else if (path == "Job/Identification/Status")
+            m_jobList->UpdateJobStatus(item);
+        else
+            m_jobList->RefreshJobItem(item, false);
+    }
+    if (IsMessagePath(path))
+        QueueEvent(clJobDisplayStatusEvent, copy);
+    if (IsFinishedCopyStatus(status)) {
+        // The export's end: the source's row is looked up again (the refresh above may have yielded).
+        if (m_jobList->FindJobItem(item, source, -1, 0))
+            m_jobList->UpdateJobStatus(item);
+        FinishTiffExport(copy);
+    }
+    return 0;
+}
+
+long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
+{
+    if (!m_jobList || !m_pComGUIManager || !m_eventHandler)
+        return -2000;
+    ComGUIManager& link = *m_pComGUIManager;
+    const int jobId = event.m_ticketId;
+    if (link.GetTicketInt(kTicketKindJob, jobId, "General/ID", -1) != jobId)
+        return -2008;
+    const int status = link.GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", -1);
+    const int workflow = link.GetTicketInt(kTicketKindJob, jobId, "Job/Identification/WorkflowID", -1);
+    if (workflow == kTiffExportWorkflow)
+        return OnTiffCopyNotification(event, status);
+
+    wxTreeItemId item;
+    m_jobListed = m_jobList->FindJobItem(item, jobId, -1, 0);
+    const int fileType = link.GetTicketInt(kTicketKindJob, jobId, "Input/FileType", -1);
+    if (m_jobListed && fileType != kFileTypeContainer && (status == 0 || status == 1)) {
+        m_jobList->DeleteJobItem(item);
+        return 0;
+    }
+    if (status < 0)
+        return -2000;
+    if (!m_jobListed) {
+        const long added = m_jobList->AddJob(jobId);
+        if (added != 0)
+            return added;
+        if (!m_jobList->FindJobItem(item, jobId, -1, 0))
+            return 0;
+    }
+    int shownCandidate = jobId;
+    if (m_jobList->IsCollectionMember(item) || m_jobList->IsStepRepeatMember(item))
+        shownCandidate = m_jobList->GetItemParentJobId(item);
+
+    const wxString& path = event.m_path;
+    long result = 0;
+    if (IsProgressPath(path)) {
+        result = m_jobList->UpdateJobProgress(item);
+    } else if (path == "Job/Identification/Status") {
+        result = m_jobList->UpdateJobStatus(item);
+    } else if (path == "General/ParentID") {
+        result = m_jobList->MoveJobToNewParent(item);
+    } else if (path == "Nesting/Process/PosiAlgSuccess") {
+        result = OnNestingPluginJob(item, jobId);
+    } else if (path == "Job/Display/Status") {
+        result = m_jobList->RefreshJobItem(item, false);
+        const int display = link.GetTicketInt(kTicketKindJob, jobId, "Job/Display/Status", -1);
+        if (display >= 208 && display <= 212)
+            QueueEvent(clJobDisplayStatusEvent, jobId);
+    }
+    if (path == "Input/Exif/GPS/DateStamp")
+        OnJobGpsChanged(jobId);
+
+    if (!m_previewAccess || m_previewAccess->GetJobId() != shownCandidate)
+        return result;
+    const int shown = shownCandidate;
+    if (IsMessagePath(path))
+        QueueEvent(clJobDisplayStatusEvent, jobId);
+    if (path == "Process/ErrorMessage" || path == "Print/ErrorMessage") {
+        if (g_pMainFrameInterface)
+            g_pMainFrameInterface->SetColorPageValue(jobId);
+        return result;
+    }
+    if (path == "Job/Display/Status") {
+        m_previewAccess->ReloadJobPreview(jobId, shown);
+        if (m_pendingStatusRefreshCount != 0 && (status == 193 || status == 177)) {
+            if (g_pMainFrameInterface)
+                g_pMainFrameInterface->SetColorPageValue(jobId);
+            --m_pendingStatusRefreshCount;
+        }
+    } else if (path == "Job/Identification/Status") {
+        if (g_pMainFrameInterface)
+            g_pMainFrameInterface->SetColorPageValue(jobId);
+    } else if (path == "Input/InputWidthMM") {
+        float width = 0;
+        float height = 0;
+        m_previewAccess->GetSheetPageSourceSize(width, height);
+        if (event.m_doubleValue > 0 && m_previewAccess->IsSingleJobLayout()
+            && width != static_cast<float>(event.m_doubleValue))
+            m_previewAccess->ShowJob(shown, false, false);
+    } else if (path == "Output/Preview/PageCount") {
+        int current = 0;
+        int count = 0;
+        m_previewAccess->GetSheetPosition(current, count);
+        if (event.m_intValue > 0 && m_previewAccess->IsSingleJobLayout() && count != event.m_intValue) {
+            m_previewAccess->ShowJob(shown, false, false);
+            if (g_pMainFrameInterface)
+                g_pMainFrameInterface->UpdatePageNavigation();
+        }
+    } else if (path == "Input/Photometric") {
+        if (g_pMainFrameInterface)
+            g_pMainFrameInterface->RefreshColorPageControls();
+    } else if (path == "CMM/LabCorrectionProfile") {
+        if (g_pMainFrameInterface)
+            g_pMainFrameInterface->RefreshLabCorrectionList();
+    }
+    return result;
+}

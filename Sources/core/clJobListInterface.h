@@ -1,0 +1,40 @@
+// What the notification dispatch and the job import need of the job list: rows are found by job id
+// and changed through these operations. The job list panel implements it; the server command sender
+// only holds this interface, so the core never depends on the panel's windows.
+#pragma once
+
+#include <wx/treebase.h>
+
+class clJobListInterface {
+public:
+    virtual ~clJobListInterface() = default;
+
+    // The row of a job (page key -1: any); false when the job has no row.
+    virtual bool FindJobItem(wxTreeItemId& item, int jobId, int pageKey, int sheetKey) const = 0;
+    virtual long AddJob(int jobId) = 0;
+    virtual long DeleteJobItem(const wxTreeItemId& item) = 0;
+    virtual long RemoveJob(int jobId) = 0;
+    virtual long UpdateJobProgress(const wxTreeItemId& item) = 0;
+    virtual long UpdateJobStatus(const wxTreeItemId& item) = 0;
+    virtual long RefreshJobItem(const wxTreeItemId& item, bool keepStatusCell) = 0;
+    virtual long MoveJobToNewParent(const wxTreeItemId& item) = 0;
+    virtual bool IsCollectionMember(const wxTreeItemId& item) const = 0;
+    virtual bool IsStepRepeatMember(const wxTreeItemId& item) const = 0;
+    virtual int GetItemParentJobId(const wxTreeItemId& item) const = 0;
+    virtual long SelectItem(const wxTreeItemId& item, bool unselectOthers, bool extended) = 0;
+};
+
+// What the notification dispatch needs of the preview canvas.
+class clPreviewAccess {
+public:
+    virtual ~clPreviewAccess() = default;
+
+    virtual int GetJobId() const = 0;
+    virtual void SetJobId(int jobId) = 0;
+    virtual bool IsSingleJobLayout() const = 0;
+    // Current sheet (from 1) and sheet count; both unchanged without a layout.
+    virtual void GetSheetPosition(int& current, int& count) const = 0;
+    virtual void GetSheetPageSourceSize(float& width, float& height) const = 0;
+    virtual long ReloadJobPreview(int jobId, int shownJobId) = 0;
+    virtual long ShowJob(int jobId, bool nesting, bool stepAndRepeat) = 0;
+};

@@ -1,0 +1,709 @@
+#include "editors/SpotColorFile.h"
+
+#include "core/TicketText.h"
+#include "editors/SpotColorEntry.h"
+#include "editors/SpotTintRamps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kTextLineLimit = 254;
+constexpr std::size_t kTextNameLimit = 64;
+constexpr long kMaxCount = 65535;
+
+std::uint16_t Get16(const std::uint8_t* p, bool big)
+{
+    return big ? static_cast<std::uint16_t>(p[0] << 8 | p[1]) : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
+}
+
+std::uint32_t Get32(const std::uint8_t* p, bool big)
+{
+    if (big)
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+void Put16(std::string& out, std::uint16_t v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+
+void Put32(std::string& out, std::uint32_t v)
+{
+    Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
+    Put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+// Copies a fixed-length name field and terminates it, whatever the file held.
+void CopyName(char (&to)[kSpotNameSize], const std::uint8_t* from)
+{
+    std::memcpy(to, from, kSpotNameSize);
+    to[kSpotNameSize - 1] = '\0';
+}
+
+void ConvertName(char (&name)[kSpotNameSize])
+{
+    if (!HasNonAsciiByte(name))
+        return;
+    const std::string converted = Utf8ToAnsi(name);
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, converted.data(), std::min(converted.size(), sizeof name - 1));
+}
+
+int ByteScaled(double value)
+{
+    return static_cast<int>(std::trunc(value * 2.55 + 0.5));
+}
+
+std::uint8_t ToByte(double value)
+{
+    if (!(value > -1e9 && value < 1e9))
+        return 0;
+    return static_cast<std::uint8_t>(static_cast<long long>(value) & 0xFF);
+}
+
+void SkipSpaces(const std::string& line, std::size_t& pos)
+{
+    while (pos < line.size() && line[pos] == ' ')
+        ++pos;
+}
+
+// Reads a quoted name (opening quote at pos) of at most 64 characters; pos ends after the closing quote.
+std::string ReadQuoted(const std::string& line, std::size_t& pos)
+{
+    ++pos;
+    std::string name;
+    while (
+        pos < line.size() && line[pos] != '"' && line[pos] != '\r' && line[pos] != '\n' && name.size() < kTextNameLimit)
+        name += line[pos++];
+    if (pos < line.size())
+        ++pos;
+    return name;
+}
+
+double ReadReal(const std::string& line, std::size_t& pos)
+{
+    const char* start = line.c_str() + pos;
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    if (end == start)
+        return 0.0;
+    pos += static_cast<std::size_t>(end - start);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+bool StartsWith(const std::string& line, std::size_t pos, const char* word)
+{
+    return line.compare(pos, std::strlen(word), word) == 0;
+}
+
+int RampBytes(std::int32_t type)
+{
+    int bytes = 0;
+    if (type & kSpotLab)
+        bytes += 768;
+    if (type & kSpotCmyk)
+        bytes += 1024;
+    if (type & kSpotCmykog)
+        bytes += 1536;
+    if (type & kSpotCmykrgb)
+        bytes += 1792;
+    return bytes;
+}
+
+bool HasPatches(const SpotWriteRecord& record)
+{
+    return record.patches.count >= 1 && record.patches.count <= 100;
+}
+
+// The bytes the writer puts into a laid-out record's data block; its header counts exactly these.
+int WrittenDataSize(const SpotWriteRecord& record)
+{
+    if (record.type & kSpotAlias)
+        return 0;
+    const int ramps = (record.type & kSpotTemplate) ? 0 : RampBytes(record.type);
+    int size = ((record.type & kSpotTintCurve) ? 256 : 0) + ramps + kSpotTintCurveSize;
+    if (ramps > 0 && HasPatches(record))
+        size += kSpotPatchSetSize;
+    return size;
+}
+
+void AppendName(std::string& out, const char* name, std::size_t field)
+{
+    std::string text(name, strnlen(name, field - 1));
+    text.resize(field, '\0');
+    out += text;
+}
+
+std::string EntryHeaderBytes(const SpotEntryHeader& header)
+{
+    std::string out;
+    Put32(out, static_cast<std::uint32_t>(header.dataOffset));
+    Put32(out, static_cast<std::uint32_t>(header.dataSize));
+    Put16(out, static_cast<std::uint16_t>(header.type));
+    Put16(out, static_cast<std::uint16_t>(header.level));
+    Put16(out, static_cast<std::uint16_t>(header.curveParameter));
+    AppendName(out, header.name, kSpotNameSize);
+    AppendName(out, header.secondName, kSpotNameSize);
+    AppendName(out, header.thirdName, kSpotNameSize);
+    out.append(3, '\0');
+    return out;
+}
+
+void CopyText(char* to, std::size_t size, const char* from)
+{
+    std::memset(to, 0, size);
+    std::memcpy(to, from, strnlen(from, size - 1));
+}
+
+} // namespace
+
+void InitLibraryHeader(SpotLibraryHeader& header, std::uint32_t entryCount)
+{
+    std::memcpy(header.magic, "QUON", 4);
+    header.byteOrder = kSpotByteOrderLittle;
+    header.version = 5;
+    header.entryCount = entryCount;
+    header.headerSize = kSpotEntryHeaderSize;
+}
+
+struct SpotColorFileReader::TextLine {
+    std::string name;
+    std::string target;
+    bool targetQuoted = false;
+    std::size_t valuesAt = 0;
+    std::int32_t section = 0;
+};
+
+SpotColorFileReader::~SpotColorFileReader()
+{
+    Close();
+}
+
+void SpotColorFileReader::Close()
+{
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+    m_open = false;
+    m_text = false;
+    m_textBytes.clear();
+    m_textPos = 0;
+}
+
+void SpotColorFileReader::Reset()
+{
+    Close();
+    m_path.clear();
+}
+
+long SpotColorFileReader::Open(const char* path, SpotLibraryHeader* header)
+{
+    if (!path || !header)
+        return kSpotFileMissingArgument;
+    if (m_open)
+        return kSpotFileAlreadyOpen;
+    m_file = std::fopen(path, "rb");
+    if (!m_file)
+        return kSpotFileCannotOpen;
+    std::fseek(m_file, 0, SEEK_END);
+    m_fileSize = std::ftell(m_file);
+    std::rewind(m_file);
+    std::uint8_t raw[kSpotFileHeaderSize];
+    if (m_fileSize < kSpotFileHeaderSize || std::fread(raw, 1, sizeof raw, m_file) != sizeof raw) {
+        Close();
+        return kSpotFileBadRead;
+    }
+    std::memcpy(header->magic, raw, 4);
+    std::memcpy(&header->byteOrder, raw + 4, 2);
+    std::memcpy(&header->version, raw + 6, 2);
+    std::memcpy(&header->entryCount, raw + 8, 4);
+    std::memcpy(&header->headerSize, raw + 12, 4);
+    const bool little = raw[4] == 'I' && raw[5] == 'I';
+    const bool big = raw[4] == 'M' && raw[5] == 'M';
+    if ((!little && !big) || std::memcmp(raw, "QUON", 4) != 0) {
+        m_text = true;
+        m_textBytes.resize(static_cast<std::size_t>(m_fileSize));
+        std::rewind(m_file);
+        if (std::fread(m_textBytes.data(), 1, m_textBytes.size(), m_file) != m_textBytes.size()) {
+            Close();
+            return kSpotFileBadRead;
+        }
+        m_section = kNoSection;
+        m_textPos = 0;
+        std::uint32_t count = 0;
+        CountTextEntries(count);
+        if (count == 0) {
+            Close();
+            return kSpotFileNoTextEntries;
+        }
+        header->entryCount = count;
+        m_version = header->version;
+        m_open = true;
+        m_path = path;
+        return kSpotFileOk;
+    }
+    m_bigEndian = big;
+    header->version = Get16(raw + 6, big);
+    header->entryCount = Get32(raw + 8, big);
+    header->headerSize = Get32(raw + 12, big);
+    if (header->entryCount > kMaxCount || header->headerSize > kMaxCount) {
+        Close();
+        return kSpotFileBadRead;
+    }
+    // Every entry header must lie inside the file.
+    const long long headersEnd
+        = kSpotFileHeaderSize + static_cast<long long>(header->entryCount) * kSpotEntryHeaderSize;
+    if (headersEnd > m_fileSize) {
+        Close();
+        return kSpotFileBadRead;
+    }
+    m_version = header->version;
+    m_path = path;
+    m_open = true;
+    return kSpotFileOk;
+}
+
+long SpotColorFileReader::ReadEntryHeader(SpotEntryHeader* entry, const SpotLibraryHeader* header)
+{
+    if (!entry || !header)
+        return kSpotFileMissingArgument;
+    if (!m_open || (!m_file && !m_text))
+        return kSpotFileBadRead;
+    if (m_text)
+        return ParseTextEntry(entry, nullptr, true);
+    std::uint8_t raw[kSpotEntryHeaderSize];
+    if (std::fread(raw, 1, sizeof raw, m_file) != sizeof raw)
+        return kSpotFileBadRead;
+    entry->dataOffset = static_cast<std::int32_t>(Get32(raw, m_bigEndian));
+    entry->dataSize = static_cast<std::int32_t>(Get32(raw + 4, m_bigEndian));
+    entry->type = static_cast<std::int16_t>(Get16(raw + 8, m_bigEndian));
+    entry->level = static_cast<std::int16_t>(Get16(raw + 10, m_bigEndian));
+    entry->curveParameter = static_cast<std::int16_t>(Get16(raw + 12, m_bigEndian));
+    CopyName(entry->name, raw + 14);
+    CopyName(entry->secondName, raw + 95);
+    CopyName(entry->thirdName, raw + 176);
+    if (m_version >= 3) {
+        ConvertName(entry->secondName);
+        ConvertName(entry->name);
+    }
+    return kSpotFileOk;
+}
+
+long SpotColorFileReader::ReadEntryData(const SpotEntryHeader* entry, std::uint8_t* buffer, bool keepPosition)
+{
+    if (!entry || !buffer)
+        return kSpotFileMissingArgument;
+    if (!m_open || (!m_file && !m_text))
+        return kSpotFileBadRead;
+    if (m_text)
+        return ParseTextEntry(const_cast<SpotEntryHeader*>(entry), buffer, false);
+    if (!DataBlockFits(*entry))
+        return kSpotFileBadRead;
+    const long position = keepPosition ? std::ftell(m_file) : 0;
+    if (std::fseek(m_file, entry->dataOffset, SEEK_SET) != 0)
+        return kSpotFileBadRead;
+    const std::size_t read = std::fread(buffer, 1, static_cast<std::size_t>(entry->dataSize), m_file);
+    (void)read;
+    if (keepPosition)
+        std::fseek(m_file, position, SEEK_SET);
+    return kSpotFileOk;
+}
+
+bool SpotColorFileReader::DataBlockFits(const SpotEntryHeader& entry) const
+{
+    if (m_text)
+        return entry.dataSize >= 0 && entry.dataSize <= 1024;
+    return entry.dataOffset >= 0 && entry.dataSize >= 0
+        && static_cast<long long>(entry.dataOffset) + entry.dataSize <= m_fileSize;
+}
+
+bool SpotColorFileReader::NextTextLine(std::string& line)
+{
+    if (m_textPos >= m_textBytes.size())
+        return false;
+    std::size_t end = m_textPos;
+    while (end < m_textBytes.size() && end - m_textPos < kTextLineLimit) {
+        if (m_textBytes[end++] == '\n')
+            break;
+    }
+    line.assign(m_textBytes, m_textPos, end - m_textPos);
+    m_textPos = end;
+    return true;
+}
+
+SpotColorFileReader::LineKind SpotColorFileReader::ClassifyTextLine(std::string& line, TextLine& parsed)
+{
+    // Text names are kept only up to the first NUL, as a C string would.
+    line.resize(strnlen(line.c_str(), line.size()));
+    if (line.empty() || line[0] == '\r' || line[0] == '\n')
+        return LineKind::Skip;
+    for (char& c : line)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (StartsWith(line, 0, ";PERCENT")) {
+        parsed.section = kPercent;
+        return LineKind::Section;
+    }
+    if (StartsWith(line, 0, ";PERBYTE")) {
+        parsed.section = kPerByte;
+        return LineKind::Section;
+    }
+    if (StartsWith(line, 0, ";LAB")) {
+        parsed.section = kLab;
+        return LineKind::Section;
+    }
+    std::size_t pos = 0;
+    SkipSpaces(line, pos);
+    if (pos < line.size() && line[pos] == ';')
+        return LineKind::Comment;
+    if (pos >= line.size() || line[pos] != '"')
+        return LineKind::End;
+    parsed.name = ReadQuoted(line, pos);
+    SkipSpaces(line, pos);
+    if (StartsWith(line, pos, "TEMPLATE"))
+        return LineKind::Template;
+    if (StartsWith(line, pos, "ALIAS")) {
+        pos += 5;
+        SkipSpaces(line, pos);
+        parsed.targetQuoted = pos < line.size() && line[pos] == '"';
+        if (parsed.targetQuoted)
+            parsed.target = ReadQuoted(line, pos);
+        return LineKind::Alias;
+    }
+    parsed.valuesAt = pos;
+    return LineKind::Values;
+}
+
+long SpotColorFileReader::CountTextEntries(std::uint32_t& count)
+{
+    count = 0;
+    m_textPos = 0;
+    std::string line;
+    while (NextTextLine(line)) {
+        TextLine parsed;
+        const LineKind kind = ClassifyTextLine(line, parsed);
+        if (kind == LineKind::End)
+            break;
+        if (kind == LineKind::Alias || kind == LineKind::Values) {
+            if (count < kMaxCount)
+                ++count;
+        }
+    }
+    m_textPos = 0;
+    return kSpotFileOk;
+}
+
+long SpotColorFileReader::ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* buffer, bool headerMode)
+{
+    int restarts = 0;
+    std::string line;
+    for (;;) {
+        TextLine parsed;
+        LineKind kind = LineKind::End;
+        if (NextTextLine(line))
+            kind = ClassifyTextLine(line, parsed);
+        if (kind == LineKind::End) {
+            // The library ends here: start again at the top once, then give up.
+            if (++restarts > 1)
+                return kSpotFileNoTextEntries;
+            m_textPos = 0;
+            continue;
+        }
+        switch (kind) {
+        case LineKind::Section:
+            m_section = parsed.section;
+            continue;
+        case LineKind::Skip:
+        case LineKind::Comment:
+        case LineKind::Template:
+            continue;
+        case LineKind::Alias:
+            if (!headerMode)
+                continue;
+            if (!parsed.targetQuoted)
+                return kSpotFileOk;
+            *entry = SpotEntryHeader();
+            entry->type = kSpotAlias;
+            entry->level = 255;
+            CopyText(entry->name, sizeof entry->name, parsed.name.c_str());
+            CopyText(entry->secondName, sizeof entry->secondName, parsed.target.c_str());
+            return kSpotFileOk;
+        default:
+            break;
+        }
+        if (m_section == kNoSection)
+            return kSpotFileNoTextEntries;
+        const bool lab = m_section == kLab;
+        if (headerMode) {
+            *entry = SpotEntryHeader();
+            entry->type = static_cast<std::int16_t>(lab ? kSpotLab : kSpotCmyk);
+            entry->dataSize = lab ? 768 : 1024;
+            entry->level = 255;
+            CopyText(entry->name, sizeof entry->name, parsed.name.c_str());
+            return kSpotFileOk;
+        }
+        std::size_t pos = parsed.valuesAt;
+        double values[4] = {};
+        const int count = lab ? 3 : 4;
+        for (int i = 0; i < count; ++i) {
+            values[i] = ReadReal(line, pos);
+            if (m_section == kPerByte)
+                values[i] = ToByte(std::trunc(values[i]));
+        }
+        // The ramp goes into a buffer of the header's size: after a restart the entry read here may be of
+        // another section than the header that sized the buffer.
+        std::uint8_t ramp[1024] = {};
+        for (int s = 0; s < 256; ++s) {
+            if (lab) {
+                ramp[3 * s] = ToByte(std::trunc(s * values[0] / 100));
+                ramp[3 * s + 1] = ToByte(std::trunc(s * (values[1] + 128) / 255));
+                ramp[3 * s + 2] = ToByte(std::trunc(s * (values[2] + 128) / 255));
+            } else {
+                for (int c = 0; c < 4; ++c)
+                    ramp[4 * s + c] = ToByte(std::trunc(s * values[c] / 100));
+            }
+        }
+        const std::size_t produced = lab ? 768 : 1024;
+        std::memcpy(
+            buffer, ramp, std::min<std::size_t>(produced, static_cast<std::size_t>(std::max(entry->dataSize, 0))));
+        return kSpotFileOk;
+    }
+}
+
+std::vector<SpotWriteRecord> BuildSpotWriteList(std::vector<SpotWriteRecord>& list)
+{
+    std::vector<SpotWriteRecord> kept;
+    for (const SpotWriteRecord& record : list) {
+        const std::int32_t t = FindSpotType(record.type, wxString());
+        if (t != kSpotTemplate && t != -1) {
+            kept.push_back(record);
+            continue;
+        }
+        if (record.curve.count > 2 || (record.curve.count == 2 && record.curveFlag == 1))
+            kept.push_back(record);
+    }
+    list = kept;
+    const std::size_t n = kept.size();
+    std::vector<SpotWriteRecord> laid(n);
+    std::int64_t offset = kSpotFileHeaderSize + static_cast<std::int64_t>(kSpotEntryHeaderSize) * n;
+    for (std::size_t k = 0; k < n; ++k) {
+        const SpotWriteRecord& in = kept[k];
+        SpotWriteRecord& out = laid[k];
+        const std::int32_t t = FindSpotType(in.type, wxString());
+        const bool patches = HasPatches(in);
+        std::int32_t type = 0;
+        if (patches) {
+            out.patches.count = in.patches.count;
+            for (int p = 0; p < in.patches.count; ++p)
+                out.patches.values[kPatchTint][p]
+                    = static_cast<std::uint8_t>(ByteScaled(in.patches.values[kPatchTint][p]));
+        }
+        auto scaleRows = [&](std::initializer_list<int> rows) {
+            if (!patches)
+                return;
+            for (int row : rows)
+                for (int p = 0; p < in.patches.count; ++p)
+                    out.patches.values[row][p] = static_cast<std::uint8_t>(ByteScaled(in.patches.values[row][p]));
+        };
+        auto keepRows = [&](std::initializer_list<int> rows) {
+            if (!patches)
+                return;
+            for (int row : rows)
+                for (int p = 0; p < in.patches.count; ++p)
+                    out.patches.values[row][p] = in.patches.values[row][p];
+        };
+        if (t == kSpotAlias)
+            type = kSpotAlias;
+        if (t == kSpotLab || t == kSpotLabCmyk) {
+            type = kSpotLab;
+            scaleRows({ kPatchL });
+            keepRows({ kPatchA, kPatchB });
+        }
+        if (t == kSpotCmyk || t == kSpotLabCmyk) {
+            type += kSpotCmyk;
+            scaleRows({ kPatchCyan, kPatchMagenta, kPatchYellow, kPatchBlack });
+        }
+        if (t == kSpotCmykog) {
+            type = kSpotCmykog;
+            scaleRows({ kPatchCyan, kPatchMagenta, kPatchYellow, kPatchBlack, kPatchOrange, kPatchGreen });
+        }
+        if (t == kSpotCmykrgb) {
+            type = kSpotCmykrgb;
+            scaleRows({ kPatchCyan, kPatchMagenta, kPatchYellow, kPatchBlack, kPatchRed, kPatchGreen, kPatchBlue });
+        }
+        if (t == kSpotTemplate || t == -1)
+            type = kSpotTemplate;
+        const bool isTemplate = type == kSpotTemplate;
+        const bool curve = isTemplate ? in.curve.count > 2 : (in.curve.count > 0 && type != kSpotAlias);
+        if (curve) {
+            type += kSpotTintCurve;
+            out.curve.count = std::min<std::uint16_t>(in.curve.count, 16);
+            for (int i = 0; i < out.curve.count; ++i) {
+                out.curve.x[i] = static_cast<std::uint8_t>(std::min(255, ByteScaled(in.curve.x[i])));
+                out.curve.y[i] = static_cast<std::uint8_t>(std::min(255, ByteScaled(in.curve.y[i])));
+            }
+        } else if (isTemplate && in.curve.count == 2 && in.curveFlag == 1) {
+            type += kSpotTintCurve;
+            for (int i = 0; i < 256; ++i)
+                out.rampRows[0][i] = static_cast<std::uint8_t>(i);
+        }
+        out.type = static_cast<std::int16_t>(type);
+        std::memcpy(out.name, in.name, sizeof out.name);
+        out.name[sizeof out.name - 1] = '\0';
+        std::memcpy(out.mappedName, in.mappedName, sizeof out.mappedName);
+        out.mappedName[sizeof out.mappedName - 1] = '\0';
+        std::memcpy(out.thirdName, in.thirdName, sizeof out.thirdName);
+        out.thirdName[sizeof out.thirdName - 1] = '\0';
+        out.level = in.level;
+        out.curveParameter = in.curveParameter;
+        out.curveFlag = in.curveFlag;
+        out.dataOffset = static_cast<std::int32_t>(offset);
+        out.dataSize = WrittenDataSize(out);
+        offset += out.dataSize;
+    }
+    return laid;
+}
+
+bool RampsFromPatchSet(const SpotPatchSet& set, std::int32_t type, TintPatch out[256])
+{
+    const int count = std::min<int>(set.count, kSpotMaxPatches);
+    if (count == 0) {
+        for (int i = 0; i < 256; ++i)
+            out[i] = TintPatch();
+        return true;
+    }
+    std::vector<TintPatch> patches(count);
+    for (int p = 0; p < count; ++p) {
+        TintPatch& patch = patches[p];
+        patch.tint = set.values[kPatchTint][p];
+        patch.L = set.values[kPatchL][p];
+        patch.a = p == 0 ? set.values[kPatchA][p] : set.values[kPatchA][p] - 128.0f;
+        patch.b = p == 0 ? set.values[kPatchB][p] : set.values[kPatchB][p] - 128.0f;
+        for (int ink = 0; ink < 8; ++ink)
+            patch.inks[ink] = set.values[kPatchCyan + ink][p];
+    }
+    ComputeTintRamps(patches.data(), count, type, out);
+    return true;
+}
+
+void BuildRampsFromPatches(const SpotWriteRecord& record, std::uint8_t rows[12][256], std::int32_t type)
+{
+    if (record.patches.count == 0)
+        return;
+    TintPatch steps[256];
+    if (!RampsFromPatchSet(record.patches, type, steps))
+        return;
+    for (int s = 0; s < 256; ++s) {
+        const TintPatch& step = steps[s];
+        rows[7][s] = ToByte(std::trunc(step.L));
+        rows[8][s] = ToByte(std::trunc(step.a));
+        rows[9][s] = ToByte(std::trunc(step.b));
+        for (int ink = 0; ink < 6; ++ink)
+            rows[1 + ink][s] = ToByte(std::trunc(step.inks[ink]));
+        rows[10][s] = ToByte(std::trunc(step.inks[kInkRed]));
+        rows[11][s] = ToByte(std::trunc(step.inks[kInkBlue]));
+    }
+}
+
+long WriteSpotLibraryFile(const char* path, std::vector<SpotWriteRecord> list, int strength, int exponent)
+{
+    if (!path || !*path)
+        return -5;
+    const std::vector<SpotWriteRecord> laid = BuildSpotWriteList(list);
+    const std::size_t n = laid.size();
+    if (n == 0)
+        return -4;
+    SpotLibraryHeader header;
+    InitLibraryHeader(header, static_cast<std::uint32_t>(n + 1));
+    std::string out;
+    out.append(header.magic, 4);
+    Put16(out, header.byteOrder);
+    Put16(out, header.version);
+    Put32(out, header.entryCount);
+    Put32(out, header.headerSize);
+
+    SpotEntryHeader weight;
+    weight.dataOffset = static_cast<std::int32_t>(kSpotFileHeaderSize + kSpotEntryHeaderSize * (n + 1));
+    weight.dataSize = 256;
+    weight.type = kSpotWeight;
+    weight.level = static_cast<std::int16_t>(exponent);
+    weight.curveParameter = static_cast<std::int16_t>(strength);
+    CopyText(weight.name, sizeof weight.name, "weight");
+    out += EntryHeaderBytes(weight);
+    for (const SpotWriteRecord& record : laid) {
+        SpotEntryHeader entry;
+        entry.dataOffset = record.dataOffset + kSpotEntryHeaderSize + 256;
+        entry.dataSize = record.dataSize;
+        entry.type = record.type;
+        entry.level = record.level;
+        entry.curveParameter = record.curveParameter;
+        CopyText(entry.name, sizeof entry.name, record.name);
+        CopyText(entry.secondName, sizeof entry.secondName, record.mappedName);
+        CopyText(entry.thirdName, sizeof entry.thirdName, record.thirdName);
+        out += EntryHeaderBytes(entry);
+    }
+    std::uint8_t weightCurve[256];
+    MakeWeightCurve(weightCurve, strength, exponent);
+    out.append(reinterpret_cast<const char*>(weightCurve), 256);
+
+    std::uint8_t rows[12][256];
+    for (std::size_t k = 0; k < n; ++k) {
+        const SpotWriteRecord& record = laid[k];
+        const std::size_t start = out.size();
+        if (record.type & kSpotAlias)
+            continue;
+        std::memset(rows, 0, sizeof rows);
+        if (!(record.type & kSpotTemplate))
+            BuildRampsFromPatches(list[k], rows, record.type);
+        if (record.type & kSpotTintCurve) {
+            for (int i = 0; i < 256; ++i)
+                out += static_cast<char>(i);
+        }
+        auto putRows = [&](std::initializer_list<int> which) {
+            for (int s = 0; s < 256; ++s)
+                for (int row : which)
+                    out += static_cast<char>(rows[row][s]);
+        };
+        const bool ramps = !(record.type & kSpotTemplate) && RampBytes(record.type) > 0;
+        if (ramps) {
+            if (record.type & kSpotLab)
+                putRows({ 7, 8, 9 });
+            if (record.type & kSpotCmyk)
+                putRows({ 1, 2, 3, 4 });
+            if (record.type & kSpotCmykog)
+                putRows({ 1, 2, 3, 4, 5, 6 });
+            if (record.type & kSpotCmykrgb)
+                putRows({ 1, 2, 3, 4, 10, 6, 11 });
+        }
+        Put16(out, record.curve.count);
+        out.append(reinterpret_cast<const char*>(record.curve.x), 16);
+        out.append(reinterpret_cast<const char*>(record.curve.y), 16);
+        if (ramps && HasPatches(record)) {
+            Put16(out, record.patches.count);
+            for (const auto& row : record.patches.values)
+                out.append(reinterpret_cast<const char*>(row), kSpotMaxPatches);
+        }
+        if (out.size() - start != static_cast<std::size_t>(record.dataSize))
+            return -6;
+    }
+
+    const std::string temp = std::string(path) + ".tmp" + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file)
+        return -5;
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path) != 0) {
+        std::remove(temp.c_str());
+        return -5;
+    }
+    return 0;
+}

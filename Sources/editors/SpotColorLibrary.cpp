@@ -1,0 +1,340 @@
+#include "editors/SpotColorLibrary.h"
+
+#include "editors/SpotColorFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct WorkingRecord {
+    SpotEntryHeader header;
+    std::int32_t type = 0;
+    std::uint8_t level = 0;
+    std::uint8_t measured = 0;
+    std::uint8_t tintCurve[256] = {};
+    std::uint8_t lab[768] = {};
+    std::uint8_t cmyk[1024] = {};
+    std::uint8_t cmykog[1792] = {};
+};
+
+std::string RecordKey(long number)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "%ld", number);
+    return key;
+}
+
+int PartsSize(std::int32_t type)
+{
+    int size = (type & kSpotTintCurve) ? 256 : 0;
+    if (type & kSpotLab)
+        size += 768;
+    if (type & kSpotCmyk)
+        size += 1024;
+    if (type & kSpotCmykog)
+        size += 1536;
+    if (type & kSpotCmykrgb)
+        size += 1792;
+    return size;
+}
+
+bool StraightLabRamp(const std::uint8_t* ramp)
+{
+    const bool blackStart = ramp[0] == 0 && ramp[1] == 0 && ramp[2] == 0;
+    const bool whiteStart = ramp[0] == 255 && ramp[1] == 128 && ramp[2] == 128;
+    if (!blackStart && !whiteStart)
+        return false;
+    double total = 0;
+    for (int c = 0; c < 3; ++c) {
+        const double distance = std::fabs((ramp[c] + ramp[3 * 255 + c]) / 2.0 - ramp[3 * 127 + c]);
+        if (distance >= 2)
+            return false;
+        total += distance;
+    }
+    return total < 4;
+}
+
+std::uint8_t FromByteScale(std::uint8_t value)
+{
+    return static_cast<std::uint8_t>(static_cast<int>(value / 2.55 + 0.5));
+}
+
+// Names in records are in the local 8-bit code page; bytes that are not valid there still show as ISO-8859-1.
+wxString LocalText(const std::string& bytes)
+{
+    if (bytes.empty())
+        return wxString();
+    wxString text(bytes.c_str(), *wxConvCurrent);
+    if (text.empty())
+        text = wxString::FromUTF8(bytes.c_str());
+    if (text.empty())
+        text = wxString(bytes.c_str(), wxConvISO8859_1);
+    return text;
+}
+
+void CopyUtf8(char* to, std::size_t size, const wxString& text, std::size_t limit)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    std::size_t length = std::min(utf8.length(), limit);
+    // Never cut a character in half.
+    while (length > 0 && length < utf8.length() && (static_cast<unsigned char>(utf8.data()[length]) & 0xC0) == 0x80)
+        --length;
+    std::memset(to, 0, size);
+    std::memcpy(to, utf8.data(), length);
+}
+
+} // namespace
+
+long SpotColorLibrary::LoadFile(const char* path)
+{
+    m_records.clear();
+    if (!path)
+        return 0;
+    SpotColorFileReader reader;
+    SpotLibraryHeader header;
+    if (reader.Open(path, &header) != kSpotFileOk)
+        return 0;
+    std::vector<std::unique_ptr<WorkingRecord>> plain;
+    std::vector<std::unique_ptr<WorkingRecord>> aliases;
+    try {
+        for (std::uint32_t i = 0; i < header.entryCount; ++i) {
+            SpotEntryHeader entry;
+            if (reader.ReadEntryHeader(&entry, &header) != kSpotFileOk)
+                continue;
+            if (entry.type == kSpotWeight) {
+                // Sizes are checked against the file before anything is allocated for them.
+                if (!reader.DataBlockFits(entry))
+                    return 0;
+                std::vector<std::uint8_t> weight(static_cast<std::size_t>(std::max(entry.dataSize, 0)));
+                if (weight.empty() || reader.ReadEntryData(&entry, weight.data(), true) != kSpotFileOk)
+                    return 0;
+                continue;
+            }
+            auto record = std::make_unique<WorkingRecord>();
+            record->header = entry;
+            record->type = static_cast<std::uint16_t>(entry.type);
+            record->level = static_cast<std::uint8_t>(entry.level & 0xFF);
+            if (record->type & kSpotAlias) {
+                m_aliasPositions.Add(static_cast<int>(i) - 1);
+                m_aliasNames.Add(LocalText(entry.name));
+                aliases.push_back(std::move(record));
+            } else {
+                plain.push_back(std::move(record));
+            }
+        }
+        std::vector<std::uint8_t> buffer;
+        long k = 0;
+        for (const auto& record : plain) {
+            const std::int32_t type = record->type;
+            if (!reader.DataBlockFits(record->header))
+                break;
+            buffer.assign(static_cast<std::size_t>(std::max(record->header.dataSize, PartsSize(type))), 0);
+            if (reader.ReadEntryData(&record->header, buffer.data(), false) != kSpotFileOk)
+                break;
+            const std::uint8_t* at = buffer.data();
+            if (type & kSpotTintCurve) {
+                std::memcpy(record->tintCurve, at, 256);
+                at += 256;
+            } else {
+                for (int i = 0; i < 256; ++i)
+                    record->tintCurve[i] = static_cast<std::uint8_t>(i);
+            }
+            bool inkRamp = false;
+            if (type & kSpotLab) {
+                std::memcpy(record->lab, at, 768);
+                at += 768;
+            }
+            if (type & kSpotCmyk) {
+                std::memcpy(record->cmyk, at, 1024);
+                at += 1024;
+                inkRamp = true;
+            }
+            if (type & kSpotCmykog) {
+                std::memcpy(record->cmykog, at, 1536);
+                at += 1536;
+                inkRamp = true;
+            } else if (type & kSpotCmykrgb) {
+                std::memcpy(record->cmykog, at, 1792);
+                at += 1792;
+                inkRamp = true;
+            }
+            if (header.version > 1)
+                record->measured = inkRamp || ((type & kSpotLab) && !StraightLabRamp(record->lab)) ? 1 : 0;
+
+            const std::string name = record->header.name;
+            std::unique_ptr<SpotColorInfoFrame> frame;
+            const bool measured = record->measured != 0;
+            if ((type & kSpotCmyk) && (type & kSpotLab)) {
+                auto spot = std::make_unique<CMYKLabSpotColor>(
+                    name, type, record->measured, record->level, 1, record->tintCurve);
+                std::memcpy(spot->cmykFullTone, record->cmyk + 4 * 255, 4);
+                std::memcpy(spot->labFullTone, record->lab + 3 * 255, 3);
+                if (measured) {
+                    std::memcpy(spot->cmykRamp, record->cmyk, 1024);
+                    std::memcpy(spot->labRamp, record->lab, 768);
+                }
+                frame = std::move(spot);
+            } else if (type & kSpotCmyk) {
+                auto spot = std::make_unique<CMYKSpotColor>(
+                    name, type, record->measured, record->level, 1, record->tintCurve);
+                std::memcpy(spot->fullTone, record->cmyk + 4 * 255, 4);
+                if (measured)
+                    std::memcpy(spot->ramp, record->cmyk, 1024);
+                frame = std::move(spot);
+            } else if (type & kSpotLab) {
+                auto spot
+                    = std::make_unique<LabSpotColor>(name, type, record->measured, record->level, 1, record->tintCurve);
+                std::memcpy(spot->fullTone, record->lab + 3 * 255, 3);
+                if (measured)
+                    std::memcpy(spot->ramp, record->lab, 768);
+                frame = std::move(spot);
+            } else if (type & (kSpotCmykog | kSpotCmykrgb)) {
+                const bool seven = !(type & kSpotCmykog);
+                const int inks = seven ? 7 : 6;
+                auto spot = std::make_unique<CMYKOGSpotColor>(
+                    name, type, record->measured, record->level, 1, record->tintCurve);
+                spot->sevenInks = seven;
+                std::memcpy(spot->fullTone, record->cmykog + inks * 255, inks);
+                if (measured)
+                    std::memcpy(spot->ramp, record->cmykog, 256 * inks);
+                frame = std::move(spot);
+            } else if (type & kSpotTemplate) {
+                continue;
+            } else {
+                // An unknown kind of record ends the load; the aliases go with the rest.
+                aliases.clear();
+                break;
+            }
+            m_records[RecordKey(10000 + k)] = std::move(frame);
+            ++k;
+        }
+        const long m = k;
+        for (std::size_t i = 0; i < aliases.size(); ++i) {
+            WorkingRecord& record = *aliases[i];
+            for (int t = 0; t < 256; ++t)
+                record.tintCurve[t] = static_cast<std::uint8_t>(t);
+            m_records[RecordKey(10001 + m + static_cast<long>(i))] = std::make_unique<SpotColorInfoFrame>(
+                record.header.name, record.header.secondName, record.type, 0, record.level, 1, record.tintCurve);
+        }
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return 0;
+}
+
+long SpotColorLibrary::LoadEntries(const char* path, SpotColorEntryArray& list)
+{
+    LoadFile(path);
+    list.Clear();
+    for (const auto& pair : m_records) {
+        const SpotColorInfoFrame& record = *pair.second;
+        SpotColorEntry entry;
+        entry.name = LocalText(record.name);
+        entry.type = record.type;
+        if (record.type & kSpotLab) {
+            const std::uint8_t* full = nullptr;
+            if (auto lab = dynamic_cast<const LabSpotColor*>(&record))
+                full = lab->fullTone;
+            else if (auto both = dynamic_cast<const CMYKLabSpotColor*>(&record))
+                full = both->labFullTone;
+            if (!full)
+                continue;
+            entry.L = static_cast<std::uint8_t>(static_cast<int>(full[0] / 2.55 + 0.5));
+            entry.a = static_cast<std::int8_t>(full[1] - 128);
+            entry.b = static_cast<std::int8_t>(full[2] - 128);
+        } else if (record.type & kSpotCmyk) {
+            auto cmyk = dynamic_cast<const CMYKSpotColor*>(&record);
+            if (!cmyk)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                entry.cmyk[i] = FromByteScale(cmyk->fullTone[i]);
+        } else if (record.type & kSpotCmykrgb) {
+            auto inks = dynamic_cast<const CMYKOGSpotColor*>(&record);
+            if (!inks)
+                continue;
+            for (int i = 0; i < 7; ++i)
+                entry.cmykrgb[i] = FromByteScale(inks->fullTone[i]);
+        } else if (record.type & kSpotCmykog) {
+            auto inks = dynamic_cast<const CMYKOGSpotColor*>(&record);
+            if (!inks)
+                continue;
+            for (int i = 0; i < 6; ++i)
+                entry.cmykog[i] = FromByteScale(inks->fullTone[i]);
+        } else if (record.type & kSpotAlias) {
+            entry.mappedName = LocalText(record.secondName);
+        } else {
+            continue;
+        }
+        list.Add(entry);
+    }
+    // Aliases go back to their places in the file; a place before the first or past the last entry (a text
+    // library that starts with an alias, a foreign file) is taken as the nearest end.
+    for (std::size_t i = 0; i < m_aliasNames.GetCount(); ++i) {
+        const int j = list.Index(m_aliasNames[i]);
+        if (j < 0)
+            continue;
+        const int p = std::clamp(m_aliasPositions[i], 0, static_cast<int>(list.GetCount()));
+        if (p == j || p == j + 1)
+            continue;
+        const SpotColorEntry copy = list[j];
+        list.Insert(copy, static_cast<std::size_t>(p));
+        list.RemoveAt(static_cast<std::size_t>(p < j ? j + 1 : j));
+    }
+    return 0;
+}
+
+long SpotColorLibrary::SaveEntries(const char* path, const SpotColorEntryArray& list)
+{
+    if (!path || !*path)
+        return -1;
+    std::vector<SpotWriteRecord> records(list.GetCount());
+    for (std::size_t i = 0; i < list.GetCount(); ++i) {
+        const SpotColorEntry& entry = list[i];
+        SpotWriteRecord& record = records[i];
+        CopyUtf8(record.name, sizeof record.name, entry.name, 80);
+        CopyUtf8(record.mappedName, sizeof record.mappedName, entry.mappedName, 80);
+        record.type = static_cast<std::int16_t>(entry.type);
+        record.level = 255;
+        record.curve.count = 2;
+        record.curve.x[1] = 100;
+        record.curve.y[1] = 100;
+        SpotPatchSet& patches = record.patches;
+        patches.count = 2;
+        patches.values[kPatchTint][1] = 100;
+        switch (entry.type) {
+        case 2:
+        case 3:
+            patches.values[kPatchL][0] = 100;
+            patches.values[kPatchL][1] = entry.L;
+            patches.values[kPatchA][1] = static_cast<std::uint8_t>(entry.a + 128);
+            patches.values[kPatchB][1] = static_cast<std::uint8_t>(entry.b + 128);
+            break;
+        case 4:
+        case 5:
+            for (int c = 0; c < 4; ++c)
+                patches.values[kPatchCyan + c][1] = entry.cmyk[c];
+            break;
+        case 8:
+        case 9:
+            for (int c = 0; c < 6; ++c)
+                patches.values[kPatchCyan + c][1] = entry.cmykog[c];
+            break;
+        case 1024:
+        case 1025:
+            for (int c = 0; c < 4; ++c)
+                patches.values[kPatchCyan + c][1] = entry.cmykrgb[c];
+            patches.values[kPatchRed][1] = entry.cmykrgb[4];
+            patches.values[kPatchGreen][1] = entry.cmykrgb[5];
+            patches.values[kPatchBlue][1] = entry.cmykrgb[6];
+            break;
+        default:
+            break;
+        }
+    }
+    m_writeCount = static_cast<int>(records.size());
+    return WriteSpotLibraryFile(path, std::move(records), 5000, 80);
+}

@@ -1,0 +1,114 @@
+// One row's cache of job ticket values, and the job list's column table.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+// A new record has every number 0, every flag false and every text empty. "Source" below is the job's
+// TIFF-export copy while one exists, else the job itself.
+struct JobItemInfo {
+    bool identityValid = false;
+    bool columnsValid = false;
+    int32_t jobId = 0;
+    int32_t parentId = 0;
+    int32_t userId = 0;
+    int32_t workflowId = 0;
+    int32_t connectedPrinterId = 0;
+    int32_t fileType = 0;
+    int32_t status = 0; // of the source
+    int32_t displayStatus = 0; // of the source
+    int32_t parentFileType = 0;
+    int32_t subType = 0;
+    int32_t separationMode = 0;
+    int32_t compression = 0;
+    int32_t fileCount = 0;
+    int32_t progress = 0;
+    int32_t pageKey = 0;
+    int32_t sheetKey = 0;
+    bool plainJob = false;
+    bool collection = false;
+    bool collectionMember = false;
+    bool stepRepeatJob = false;
+    bool stepRepeatMember = false;
+    bool multiFileJob = false;
+    int32_t workflowPrinterId = 0;
+    int32_t printerClass = 0;
+    int32_t printerModel = 0;
+    bool printerResolution = false;
+    bool outputResolution = false;
+    wxString previewFile;
+    int32_t thumbnailWidth = 0;
+    int32_t thumbnailHeight = 0;
+    wxString title;
+    wxString fileName;
+    wxString userName;
+    wxString workflowName;
+    wxString printerModelName;
+    wxString fileDateTime;
+    wxString creationDate;
+    wxString creationTime;
+    wxString paperName;
+    wxString mediaSourceName;
+    wxString halftoneName;
+    wxString lastError;
+    wxString lastWarning;
+    bool colorAdjustmentActive = false;
+    int32_t formatFileType = 0;
+    int32_t photometric = 0;
+    int32_t pageCount = 0;
+    int32_t fileSize = 0;
+    int32_t copyCount = 0;
+    int32_t totalTime = 0;
+    double width = 0;
+    double height = 0;
+    double inputResolutionX = 0;
+    double inputResolutionY = 0;
+    double ripResolutionX = 0;
+    double ripResolutionY = 0;
+    double outputResolutionX = 0;
+    double outputResolutionY = 0;
+    bool specialMedia = false;
+    wxString printQualityName;
+};
+
+// Column ids of the job list.
+enum JobListColumnId : int {
+    kColumnStatus = 0,
+    kColumnName = 1,
+    kColumnPreview = 2,
+    kColumnDimensions = 3,
+    kColumnColorSpace = 4,
+    kColumnFileFormat = 5,
+    kColumnSize = 6,
+    kColumnJobId = 7,
+    kColumnPages = 8,
+    kColumnCopies = 9,
+    kColumnDateTime = 10,
+    kColumnProcessingTime = 11,
+    kColumnDocumentResolution = 12,
+    kColumnRipResolution = 13,
+    kColumnPrintResolution = 14,
+    kColumnPrinter = 15,
+    kColumnMediaSet = 16,
+    kColumnMediaSource = 17,
+    kColumnColorAdjustment = 18,
+    kColumnHalftoning = 19,
+    kColumnFilename = 20,
+    kColumnLastWarning = 21,
+    kColumnLastError = 22,
+    kJobListColumnCount = 23,
+};
+
+struct JobListColumn {
+    int id;
+    const char* title; // English key, shown translated
+    int width;
+    int alignment;
+    bool shownForProduct100;
+    bool shownForOthers;
+    int sortKind;
+};
+
+// The 23 entries by column id.
+const JobListColumn& GetJobListColumn(int id);

@@ -1,0 +1,699 @@
+// The job list's columns, cell texts, status texts, counts and overall progress.
+#include "joblist/JobList.h"
+
+#include "core/ComGUIManager.h"
+#include "core/TextHelpers.h"
+#include "core/TimeHelpers.h"
+#include "core/Units.h"
+#include "core/clTranslator.h"
+#include "shell/clMainFrameInterface.h"
+
+#include <wx/filename.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+
+const JobListColumn kColumns[kJobListColumnCount] = {
+    { 0, "Job Status", 100, 0, true, true, 0 },
+    { 1, "Name", 190, 0, true, true, 0 },
+    { 2, "Job Preview", 85, 256, true, true, 0 },
+    { 3, "Dimensions", 125, 0, false, true, 4 },
+    { 4, "Color Space", 75, 256, true, true, 0 },
+    { 5, "File Format", 80, 256, false, true, 0 },
+    { 6, "Size", 70, 0, false, true, 2 },
+    { 7, "Job ID", 52, 0, false, true, 1 },
+    { 8, "Pages", 45, 0, false, true, 1 },
+    { 9, "Copies", 45, 0, false, false, 1 },
+    { 10, "Date, Time", 150, 0, false, true, 3 },
+    { 11, "Processing Time", 90, 0, false, false, 0 },
+    { 12, "Document Resolution", 130, 0, false, false, 4 },
+    { 13, "RIP Resolution", 130, 0, false, false, 4 },
+    { 14, "Print Resolution", 130, 0, false, false, 4 },
+    { 15, "Printer", 170, 0, false, true, 0 },
+    { 16, "Media Set", 170, 0, false, true, 0 },
+    { 17, "Media Source", 80, 0, false, false, 0 },
+    { 18, "Color Adjustment", 100, 0, false, false, 0 },
+    { 19, "Halftoning", 140, 0, false, false, 0 },
+    { 20, "Filename", 120, 0, false, false, 0 },
+    { 21, "Last Warning", 250, 0, false, false, 0 },
+    { 22, "Last Error", 250, 0, false, true, 0 },
+};
+
+struct StatusEntry {
+    std::initializer_list<int> codes;
+    const char* text;
+    int icon;
+    bool resetsProgress;
+};
+
+const StatusEntry kStatusTable[] = {
+    { { 0, 176, 512 }, "Analysing", 1, false },
+    { { 1 }, "Invalid", 7, true },
+    { { 2 }, "Unknown", 7, true },
+    { { 16, 64, 177, 193, 195 }, "Loaded", 2, true },
+    { { 32, 34, 36, 37, 38, 39, 96 }, "Processing", 11, false },
+    { { 33, 35 }, "Processed", 4, true },
+    { { 48, 50, 112, 128 }, "Printing", 12, false },
+    { { 49 }, "Printed", 3, false },
+    { { 65 }, "Not Supported", 8, true },
+    { { 80 }, "Error", 9, true },
+    { { 81 }, "Canceling", 7, false },
+    { { 160, 208 }, "Can be Verified", 5, false },
+    { { 178 }, "Waiting...", 1, true },
+    { { 192, 194 }, "Loading", 1, false },
+    { { 209, 211 }, "Verified", 6, true },
+    { { 210, 212 }, "Verification failed", 10, true },
+    { { 256 }, "Deleting", 7, false },
+    { { 4096 }, "Canceled", 8, true },
+};
+
+wxString LocaleNumber(const wxString& text)
+{
+    // Numbers on screen take the user's decimal separator.
+    wxString result = text;
+    const wxUniChar separator = GetDecimalSeparator();
+    if (separator != '.')
+        result.Replace(".", wxString(separator));
+    return result;
+}
+
+// The part of a title after its last "\" and then after its last "/".
+wxString BaseName(const wxString& title)
+{
+    wxString name = title.AfterLast('\\');
+    return name.AfterLast('/');
+}
+
+wxString IsoTime(int seconds)
+{
+    return wxString::Format("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+}
+
+} // namespace
+
+const JobListColumn& GetJobListColumn(int id)
+{
+    if (id < 0 || id >= kJobListColumnCount)
+        return kColumns[0];
+    return kColumns[id];
+}
+
+// ----- columns -----------------------------------------------------------------------------------
+
+void JobList::SetupColumns()
+{
+    const int productType = g_pMainFrameInterface ? g_pMainFrameInterface->GetProductType() : 0;
+    for (int i = 0; i < kJobListColumnCount; ++i) {
+        const JobListColumn& column = kColumns[i];
+        m_defaultShown[static_cast<size_t>(i)]
+            = (productType == 100 ? column.shownForProduct100 : column.shownForOthers) ? 1 : 0;
+    }
+    for (int p = 0; p < kJobListColumnCount; ++p) {
+        const int c = m_columnOrder[static_cast<size_t>(p)];
+        const JobListColumn& column = kColumns[c];
+        m_pTreeCtrl->AddColumn(Translate(column.title), m_widths[static_cast<size_t>(c)], column.alignment, -1,
+            m_shownFlags[static_cast<size_t>(c)] == 1, false);
+    }
+    m_pTreeCtrl->SetColumnOrder(m_columnOrder);
+    m_pTreeCtrl->SetMainColumn(1);
+    m_pTreeCtrl->m_sortColumn = m_savedSortColumn;
+    m_pTreeCtrl->m_sortAscending = m_savedSortAscending;
+    m_pTreeCtrl->m_sortKind = GetJobListColumn(m_savedSortColumn).sortKind;
+}
+
+void JobList::BuildColumnMenu()
+{
+    m_pColumnMenu = std::make_unique<wxMenu>();
+    for (int c = 0; c < kJobListColumnCount; ++c) {
+        m_pColumnMenu->AppendCheckItem(kColumnMenuFirst + c, Translate(kColumns[c].title));
+        m_pColumnMenu->Check(kColumnMenuFirst + c, m_shownFlags[static_cast<size_t>(c)] == 1);
+    }
+    m_pColumnMenu->AppendSeparator();
+    m_pColumnMenu->Append(kColumnMenuAll, Translate("All"));
+    m_pColumnMenu->Append(kColumnMenuNone, Translate("None"));
+    m_pColumnMenu->Append(kColumnMenuDefault, Translate("Default"));
+    m_pColumnMenu->Enable(kColumnMenuFirst + kColumnStatus, false);
+    m_pColumnMenu->Enable(kColumnMenuFirst + kColumnName, false);
+}
+
+void JobList::OnColumnMenu(int index)
+{
+    if (!m_pTreeCtrl || !m_pColumnMenu || index < 0)
+        return;
+    const auto positionOf = [this](int c) {
+        const auto it = std::find(m_columnOrder.begin(), m_columnOrder.end(), c);
+        return it == m_columnOrder.end() ? 0 : static_cast<int>(it - m_columnOrder.begin());
+    };
+    const auto apply = [&](int c, bool shown) {
+        m_pTreeCtrl->SetColumnShown(positionOf(c), shown);
+        m_pColumnMenu->Check(kColumnMenuFirst + c, shown);
+        m_shownFlags[static_cast<size_t>(c)] = shown ? 1 : 0;
+        if (c == kColumnPreview)
+            ScrollFirstSelectedIntoView();
+    };
+    if (index < kJobListColumnCount) {
+        if (index == kColumnStatus || index == kColumnName)
+            return;
+        apply(index, !m_pTreeCtrl->IsColumnShown(positionOf(index)));
+        return;
+    }
+    if (index > kColumnMenuDefault - kColumnMenuFirst)
+        return;
+    for (int c = 2; c < kJobListColumnCount; ++c) {
+        bool shown = true;
+        if (index == kColumnMenuNone - kColumnMenuFirst)
+            shown = false;
+        else if (index == kColumnMenuDefault - kColumnMenuFirst)
+            shown = m_defaultShown[static_cast<size_t>(c)] == 1;
+        apply(c, shown);
+    }
+}
+
+void JobList::SortByColumn(int position)
+{
+    if (!m_pTreeCtrl || !m_rootItem.IsOk() || m_pTreeCtrl->GetChildrenCount(m_rootItem, false) < 2)
+        return;
+    const int columnId = position >= 0 && static_cast<size_t>(position) < m_columnOrder.size()
+        ? m_columnOrder[static_cast<size_t>(position)]
+        : -1;
+    if (columnId < 0 || columnId >= m_pTreeCtrl->GetColumnCount())
+        return;
+    if (columnId == m_pTreeCtrl->m_sortColumn) {
+        m_pTreeCtrl->m_sortAscending = !m_pTreeCtrl->m_sortAscending;
+    } else {
+        m_pTreeCtrl->m_sortColumn = columnId;
+        m_pTreeCtrl->m_sortKind = GetJobListColumn(columnId).sortKind;
+        m_pTreeCtrl->m_sortAscending = true;
+    }
+    m_pTreeCtrl->SortChildren(m_rootItem);
+    m_pTreeCtrl->GetHeaderWindow()->Refresh();
+}
+
+void JobList::MoveColumn(int from, int to)
+{
+    if (!m_pTreeCtrl || from == to || to < 1 || from < 2 || from >= kJobListColumnCount || to >= kJobListColumnCount)
+        return;
+    const int moved = m_columnOrder[static_cast<size_t>(from)];
+    const qel::wxTreeListColumnInfo description = m_pTreeCtrl->GetColumn(from);
+    if (from < to) {
+        for (int p = from; p < to; ++p)
+            m_columnOrder[static_cast<size_t>(p)] = m_columnOrder[static_cast<size_t>(p) + 1];
+        m_columnOrder[static_cast<size_t>(to)] = moved;
+        m_pTreeCtrl->RemoveColumn(from);
+        m_pTreeCtrl->InsertColumn(to, description);
+    } else {
+        for (int p = from; p > to + 1; --p)
+            m_columnOrder[static_cast<size_t>(p)] = m_columnOrder[static_cast<size_t>(p) - 1];
+        m_columnOrder[static_cast<size_t>(to) + 1] = moved;
+        m_pTreeCtrl->RemoveColumn(from);
+        m_pTreeCtrl->InsertColumn(to + 1, description);
+    }
+    m_pTreeCtrl->SetColumnOrder(m_columnOrder);
+}
+
+void JobList::StoreColumnWidths()
+{
+    if (!m_pTreeCtrl)
+        return;
+    for (int p = 0; p < kJobListColumnCount && p < m_pTreeCtrl->GetColumnCount(); ++p)
+        m_widths[static_cast<size_t>(m_columnOrder[static_cast<size_t>(p)])] = m_pTreeCtrl->GetColumnWidth(p);
+}
+
+void JobList::GetColumnSettings(
+    int& sortColumn, bool& sortAscending, std::vector<int>& order, std::vector<int>& shown, std::vector<int>& widths)
+{
+    sortColumn = m_pTreeCtrl ? m_pTreeCtrl->m_sortColumn : m_savedSortColumn;
+    sortAscending = m_pTreeCtrl ? m_pTreeCtrl->m_sortAscending : m_savedSortAscending;
+    order = m_columnOrder;
+    shown = m_shownFlags;
+    widths = m_widths;
+}
+
+JobListColumnSettings JobList::GetColumnSettings()
+{
+    StoreColumnWidths();
+    JobListColumnSettings settings;
+    bool ascending = true;
+    GetColumnSettings(settings.sortedColumn, ascending, settings.positions, settings.shown, settings.widths);
+    settings.sortType = ascending ? 1 : 0;
+    settings.thumbnailSize = m_previewSize;
+    return settings;
+}
+
+void JobList::SetPreviewSize(int pixels)
+{
+    m_previewSize = pixels;
+    if (!m_pTreeCtrl)
+        return;
+    m_pTreeCtrl->SetPreviewSize(pixels);
+    if (m_pContextMenu) {
+        m_pContextMenu->Check(kJobMenuPreviewSmall, pixels == 32);
+        m_pContextMenu->Check(kJobMenuPreviewMedium, pixels == 64);
+        m_pContextMenu->Check(kJobMenuPreviewLarge, pixels == 128);
+    }
+    ScrollFirstSelectedIntoView();
+}
+
+void JobList::ScrollFirstSelectedIntoView()
+{
+    wxArrayTreeItemIds items;
+    if (m_pTreeCtrl && m_pTreeCtrl->GetSelections(items) > 0)
+        m_pTreeCtrl->EnsureVisible(items[0]);
+}
+
+// ----- texts -------------------------------------------------------------------------------------
+
+void JobList::GetStatusTextAndIcon(int code, wxString& text, int& icon, int& progress)
+{
+    for (const StatusEntry& entry : kStatusTable) {
+        if (std::find(entry.codes.begin(), entry.codes.end(), code) == entry.codes.end())
+            continue;
+        text = Translate(entry.text);
+        icon = entry.icon;
+        if (entry.resetsProgress)
+            progress = -1;
+        return;
+    }
+    text.clear();
+    icon = 0;
+}
+
+wxString JobList::FormatStatusCell(int icon, const wxString& text, int progress)
+{
+    wxString cell;
+    cell << icon << "@" << text << "@" << progress;
+    return cell;
+}
+
+wxString JobList::GetFileFormatText(int fileType, bool collection, bool specialMedia)
+{
+    switch (fileType) {
+    case 1:
+        return "PostScript";
+    case 2:
+        return "PDF";
+    case 3:
+        return "EPS";
+    case 4:
+        return "TIFF";
+    case 5:
+        return "Bitmap";
+    case 6:
+        return "JPEG";
+    case 7:
+        return "TIFF/IT";
+    case 8:
+        return "Remote";
+    case 9:
+        return "Scitex CT/LW";
+    case 10:
+        return "Delta Lists";
+    case 11:
+        return "One-bit";
+    case 13:
+        return "JPEG 2000";
+    case 14:
+        return "Photoshop";
+    case 18:
+        return "Camera RAW";
+    case 19:
+        return "ImagePDF";
+    case 20:
+        return "ImageEPS";
+    case 4096:
+        if (collection)
+            return Translate("Collection");
+        return Translate(specialMedia ? "Nested Plates" : "Step & Repeat");
+    default:
+        return Translate("Unknown");
+    }
+}
+
+wxString JobList::GetColorSpaceText(int photometric)
+{
+    switch (photometric) {
+    case 0:
+    case 1:
+        return Translate("Gray");
+    case 2:
+        return "RGB";
+    case 5:
+        return "CMYK";
+    case 8:
+        return "CIELAB";
+    case 9:
+        return "CMYKOG";
+    case 10:
+        return "CMYK+RGB";
+    case 256:
+        return Translate("Mixed");
+    default:
+        return Translate("Unknown");
+    }
+}
+
+wxString JobList::FormatDuration(int seconds)
+{
+    if (seconds < 86400)
+        return IsoTime(std::max(0, seconds));
+    const int days = seconds / 86400;
+    wxString text;
+    text << days << " " << Translate(days == 1 ? "day" : "days") << ", " << IsoTime(seconds % 86400);
+    return text;
+}
+
+wxString JobList::FormatResolution(double x, double y)
+{
+    if (x <= 0 || y <= 0)
+        return wxString();
+    const bool fractional = std::floor(x) != x || std::floor(y) != y;
+    if (fractional)
+        return LocaleNumber(wxString::Format("%0.2f x %0.2f dpi", x, y));
+    return wxString::Format("%d x %d dpi", static_cast<int>(x), static_cast<int>(y));
+}
+
+namespace {
+
+wxString FormatDimensions(double width, double height)
+{
+    if (width <= 0 || height <= 0)
+        return wxString();
+    return LocaleNumber(wxString::Format("%0.2f x %0.2f ", width, height)) + clUnits::GetInstance().GetUnitName();
+}
+
+wxString FormatDateTime(const JobItemInfo& record)
+{
+    if (record.fileDateTime.empty())
+        return record.creationDate + " " + record.creationTime;
+    return ParseTimeASN(record.fileDateTime).Format(wxDefaultDateTimeFormat);
+}
+
+wxString PrintResolutionText(const JobItemInfo& record)
+{
+    wxString quality = record.printQualityName;
+    quality.Replace("/", wxString(wxFileName::GetPathSeparator()));
+    quality = quality.BeforeFirst(wxFileName::GetPathSeparator());
+    if (!quality.empty())
+        return quality;
+    return JobList::FormatResolution(record.outputResolutionX, record.outputResolutionY);
+}
+
+} // namespace
+
+long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool keepStatusCell)
+{
+    if (!m_pTreeCtrl)
+        return -2000;
+    if (!item.IsOk())
+        return 0;
+    AttachRecord(item, record);
+    qel::wxTreeListCtrl& tree = *m_pTreeCtrl;
+    tree.SetItemText(item, kColumnJobId, wxString::Format("%5d", record->jobId));
+    if (record->identityValid && !keepStatusCell) {
+        wxString text;
+        int icon = 0;
+        GetStatusTextAndIcon(StatusCode(*record), text, icon, record->progress);
+        UpdateSelectionMenuStates();
+        tree.SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, -1));
+    }
+    if (record->columnsValid) {
+        tree.SetItemText(item, kColumnName, BaseName(record->title));
+        tree.SetItemText(item, kColumnPreview, record->previewFile);
+        tree.SetItemThumbnailSize(item, record->thumbnailWidth, record->thumbnailHeight);
+        tree.SetItemText(item, kColumnFilename, record->fileName);
+        tree.SetItemText(item, kColumnPrinter, record->printerModelName);
+        tree.SetItemText(item, kColumnDateTime, FormatDateTime(*record));
+        tree.SetItemText(item, kColumnMediaSet, record->paperName);
+        tree.SetItemText(item, kColumnMediaSource, record->mediaSourceName);
+        tree.SetItemText(item, kColumnHalftoning, record->halftoneName);
+        tree.SetItemText(item, kColumnLastError, record->lastError.empty() ? wxString() : Translate(record->lastError));
+        tree.SetItemText(
+            item, kColumnLastWarning, record->lastWarning.empty() ? wxString() : Translate(record->lastWarning));
+        tree.SetItemText(
+            item, kColumnColorAdjustment, Translate(record->colorAdjustmentActive ? "Modified" : "Unchanged"));
+        tree.SetItemText(item, kColumnFileFormat,
+            GetFileFormatText(
+                record->formatFileType, record->collection || record->collectionMember, record->specialMedia));
+        tree.SetItemText(item, kColumnColorSpace, GetColorSpaceText(record->photometric));
+        tree.SetItemText(
+            item, kColumnPages, record->pageCount > 0 ? wxString::Format("%5d", record->pageCount) : wxString());
+        tree.SetItemText(item, kColumnSize, record->fileSize > 0 ? FormatByteSize(record->fileSize) : wxString());
+        tree.SetItemText(item, kColumnCopies, wxString::Format("%5d", record->copyCount));
+        tree.SetItemText(
+            item, kColumnProcessingTime, record->totalTime > 0 ? FormatDuration(record->totalTime) : wxString());
+        tree.SetItemText(item, kColumnDimensions, FormatDimensions(record->width, record->height));
+        tree.SetItemText(
+            item, kColumnDocumentResolution, FormatResolution(record->inputResolutionX, record->inputResolutionY));
+        tree.SetItemText(item, kColumnRipResolution, FormatResolution(record->ripResolutionX, record->ripResolutionY));
+        tree.SetItemText(item, kColumnPrintResolution, PrintResolutionText(*record));
+    }
+    UpdateJobCounts();
+    return 0;
+}
+
+long JobList::RefreshDimensionTexts()
+{
+    if (!m_pTreeCtrl || !m_rootItem.IsOk())
+        return -1;
+    const clUnits& units = clUnits::GetInstance();
+    for (wxTreeItemId item = m_pTreeCtrl->GetNext(m_rootItem); item.IsOk(); item = m_pTreeCtrl->GetNext(item)) {
+        JobItemInfo* record = RecordOf(item);
+        if (!record || !record->columnsValid)
+            continue;
+        record->width = ConvertLength(record->width, units.GetPreviousUnit(), units.GetUnit());
+        record->height = ConvertLength(record->height, units.GetPreviousUnit(), units.GetUnit());
+        m_pTreeCtrl->SetItemText(item, kColumnDimensions, FormatDimensions(record->width, record->height));
+    }
+    return 0;
+}
+
+// ----- status and progress -----------------------------------------------------------------------
+
+int JobList::StatusCode(const JobItemInfo& record) const
+{
+    return record.displayStatus >= 0 ? record.displayStatus : record.status;
+}
+
+long JobList::UpdateJobProgress(const wxTreeItemId& item)
+{
+    if (!item.IsOk())
+        return -1;
+    if (!m_pTreeCtrl || !m_pComGUIManager)
+        return -2000;
+    if (!m_pComGUIManager->IsConnected())
+        return -2015;
+    JobItemInfo* record = RecordOf(item);
+    if (!record)
+        return 0;
+    ComGUIManager& link = *m_pComGUIManager;
+    const int copy = link.GetTicketInt(kTicketKindJob, record->jobId, "Job/Identification/PalindoTiffID", -1);
+    const int source = copy != -1 ? copy : record->jobId;
+    int progress = link.GetTicketInt(kTicketKindJob, source, "Print/Progress/Percent", -1);
+    if (progress < 0)
+        progress = link.GetTicketInt(kTicketKindJob, source, "Output/Progress/Percent", -1);
+    if (progress < 0)
+        progress = link.GetTicketInt(kTicketKindJob, source, "Process/Progress/Percent", -1);
+    record->progress = progress;
+    wxString text;
+    int icon = 0;
+    GetStatusTextAndIcon(StatusCode(*record), text, icon, record->progress);
+    UpdateSelectionMenuStates();
+    m_pTreeCtrl->SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, record->progress));
+    if (record->progress >= 0)
+        UpdateTrayProgress(record->jobId, record->progress, 2);
+    return 0;
+}
+
+long JobList::UpdateJobStatus(const wxTreeItemId& item)
+{
+    if (!item.IsOk())
+        return -1;
+    if (!m_pTreeCtrl || !m_pComGUIManager)
+        return -2000;
+    if (!m_pComGUIManager->IsConnected())
+        return -2015;
+    JobItemInfo* record = RecordOf(item);
+    if (!record)
+        return 0;
+    ComGUIManager& link = *m_pComGUIManager;
+    const int previousDisplay = record->displayStatus;
+    const int copy = link.GetTicketInt(kTicketKindJob, record->jobId, "Job/Identification/PalindoTiffID", -1);
+    const int source = copy != -1 ? copy : record->jobId;
+    record->status = link.GetTicketInt(kTicketKindJob, source, "Job/Identification/Status", -1);
+    record->displayStatus = link.GetTicketInt(kTicketKindJob, source, "Job/Display/Status", -1);
+    wxString text;
+    int icon = 0;
+    GetStatusTextAndIcon(StatusCode(*record), text, icon, record->progress);
+    UpdateSelectionMenuStates();
+    m_pTreeCtrl->SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, -1));
+    // The display status before and after is what the tray's phases follow.
+    if (record->displayStatus != previousDisplay)
+        UpdateTrayProgress(record->jobId, 1, 1);
+    return 0;
+}
+
+// ----- counts ------------------------------------------------------------------------------------
+
+namespace {
+
+// Which status codes count as active and as failed: their status texts are compared with the
+// translations of "Spooling", "Processing", "Printing" and "Error", once per count rather than per row.
+struct StatusClasses {
+    std::vector<int> active;
+    std::vector<int> failed;
+};
+
+StatusClasses ClassifyStatusCodes()
+{
+    StatusClasses classes;
+    const wxString spooling = Translate("Spooling");
+    const wxString processing = Translate("Processing");
+    const wxString printing = Translate("Printing");
+    const wxString error = Translate("Error");
+    for (const StatusEntry& entry : kStatusTable) {
+        const wxString text = Translate(entry.text);
+        const bool active = text == spooling || text == processing || text == printing;
+        for (const int code : entry.codes) {
+            if (active)
+                classes.active.push_back(code);
+            if (text == error)
+                classes.failed.push_back(code);
+        }
+    }
+    return classes;
+}
+
+bool Contains(const std::vector<int>& codes, int code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+} // namespace
+
+bool JobList::IsActiveRecord(const JobItemInfo& record) const
+{
+    return record.identityValid && Contains(ClassifyStatusCodes().active, StatusCode(record));
+}
+
+bool JobList::IsFailedRecord(const JobItemInfo& record) const
+{
+    return record.identityValid && Contains(ClassifyStatusCodes().failed, StatusCode(record));
+}
+
+void JobList::GetJobCounts(int& total, int& active, int& failed)
+{
+    total = active = failed = 0;
+    if (!m_pTreeCtrl)
+        return;
+    wxArrayTreeItemIds leaves;
+    m_pTreeCtrl->GetAllItems(leaves, true, false);
+    total = static_cast<int>(leaves.size());
+    const StatusClasses classes = ClassifyStatusCodes();
+    for (const wxTreeItemId item : leaves) {
+        const JobItemInfo* record = RecordOf(item);
+        if (!record || !record->identityValid)
+            continue;
+        active += Contains(classes.active, StatusCode(*record)) ? 1 : 0;
+        failed += Contains(classes.failed, StatusCode(*record)) ? 1 : 0;
+    }
+    UpdateSelectionMenuStates();
+}
+
+void JobList::UpdateJobCounts()
+{
+    if (m_countsSuspended || !m_pTreeCtrl)
+        return;
+    wxArrayTreeItemIds leaves;
+    m_pTreeCtrl->GetAllItems(leaves, true, false);
+    const int total = static_cast<int>(leaves.size());
+    int active = 0;
+    int failed = 0;
+    const StatusClasses classes = ClassifyStatusCodes();
+    for (const wxTreeItemId item : leaves) {
+        const JobItemInfo* record = RecordOf(item);
+        if (!record || !record->identityValid)
+            continue;
+        active += Contains(classes.active, StatusCode(*record)) ? 1 : 0;
+        failed += Contains(classes.failed, StatusCode(*record)) ? 1 : 0;
+    }
+    if (active == 0) {
+        m_progressRecords.clear();
+        m_overallProgress = 0;
+    }
+    UpdateSelectionMenuStates();
+    if (g_pMainFrameInterface)
+        g_pMainFrameInterface->UpdateStatusBarCounts(total, active, failed);
+}
+
+void JobList::SuspendCountUpdates(bool suspend)
+{
+    m_countsSuspended = suspend;
+    UpdateJobCounts();
+}
+
+void JobList::UpdateTrayProgress(int jobId, int percent, int mode)
+{
+    auto found = std::find_if(m_progressRecords.begin(), m_progressRecords.end(),
+        [jobId](const auto& entry) { return entry.first == jobId; });
+    if (found == m_progressRecords.end()) {
+        m_progressRecords.emplace_back(jobId, 0);
+        found = m_progressRecords.end() - 1;
+    }
+    wxString phase;
+    wxTreeItemId item;
+    if (FindJobItem(item, jobId, -1, 0)) {
+        const JobItemInfo* record = RecordOf(item);
+        if (record && record->identityValid) {
+            int icon = 0;
+            int progress = 0;
+            GetStatusTextAndIcon(StatusCode(*record), phase, icon, progress);
+        }
+    }
+    int base = 0;
+    int weight = 100;
+    if (phase == Translate("Spooling") || phase == Translate("Analysing")) {
+        weight = 20;
+    } else if (phase == Translate("Processing")) {
+        base = 40;
+        weight = 30;
+    } else if (phase == Translate("Printing")) {
+        base = 70;
+        weight = 20;
+    }
+    if (mode == 1)
+        found->second = std::max(found->second, base);
+    else if (mode == 2)
+        found->second = std::max(found->second, base + weight * percent / 100);
+
+    // The overall progress: finished jobs count whole, active ones by their average.
+    std::unordered_set<int> activeIds;
+    if (m_pTreeCtrl) {
+        wxArrayTreeItemIds leaves;
+        m_pTreeCtrl->GetAllItems(leaves, true, false);
+        const StatusClasses classes = ClassifyStatusCodes();
+        for (const wxTreeItemId leaf : leaves) {
+            const JobItemInfo* record = RecordOf(leaf);
+            if (record && record->identityValid && Contains(classes.active, StatusCode(*record)))
+                activeIds.insert(record->jobId);
+        }
+    }
+    const int a = static_cast<int>(activeIds.size());
+    const int n = static_cast<int>(m_progressRecords.size());
+    const int finished = n > a ? n - a : 0;
+    double overall = n > 0 ? finished * 100.0 / n : 0.0;
+    if (a > 0) {
+        int sum = 0;
+        for (const auto& entry : m_progressRecords) {
+            if (activeIds.count(entry.first))
+                sum += entry.second;
+        }
+        const int average = sum / a;
+        if (n > 0)
+            overall += (a * 100.0 / n) * average / 100.0;
+    }
+    m_overallProgress = static_cast<int>(overall);
+}

@@ -1,0 +1,513 @@
+// The job list's tree with columns: a hidden root whose children are the jobs, collections as
+// expandable parents, a status cell with a progress bar at the first position, a thumbnail column,
+// sorting by five kinds of comparison, column resizing and moving in the header, and renaming in place.
+// The toolkit has a class of the same name; ours lives in the namespace qel.
+#pragma once
+
+#include "joblist/TreeListLogic.h"
+
+#include <wx/control.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/listbase.h>
+#include <wx/scrolwin.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/treebase.h>
+
+#include <memory>
+#include <vector>
+
+namespace qel {
+
+class wxTreeListCtrl;
+class wxTreeListMainWindow;
+class wxTreeListHeaderWindow;
+
+// Style bits the control honours.
+enum : long {
+    TL_HAS_BUTTONS = 0x0001,
+    TL_NO_LINES = 0x0004,
+    TL_LINES_AT_ROOT = 0x0008,
+    TL_TWIST_BUTTONS = 0x0010,
+    TL_MULTIPLE = 0x0020,
+    TL_ROW_LINES = 0x0400,
+    TL_HIDE_ROOT = 0x0800,
+    TL_FULL_ROW_HIGHLIGHT = 0x2000,
+    TL_JOB_LIST_STYLE = 0x2825,
+};
+
+// Column alignments as the column descriptions hold them.
+enum : int {
+    TL_ALIGN_LEFT = 0,
+    TL_ALIGN_CENTRE_HORIZONTAL = 256,
+    TL_ALIGN_RIGHT = 512,
+    TL_ALIGN_CENTRE = 2304,
+};
+
+// The column id whose cells hold the thumbnail file path, and the one of the status cell.
+constexpr int kTreeListPreviewColumnId = 2;
+constexpr int kTreeListStatusColumnId = 0;
+constexpr int kTreeListStatusColourCount = 15;
+
+// The control's own events: a column dragged to another position (a wxListEvent: extra long = source
+// position, client data = target position) and the two label-edit events (wxTreeEvent: extra long =
+// column, client object = the item's tree item data).
+wxDECLARE_EXPORTED_EVENT(, EVT_TREELIST_COLUMN_MOVED, wxListEvent);
+wxDECLARE_EXPORTED_EVENT(, EVT_TREELIST_BEGIN_LABEL_EDIT, wxTreeEvent);
+wxDECLARE_EXPORTED_EVENT(, EVT_TREELIST_END_LABEL_EDIT, wxTreeEvent);
+
+// The colour of a status icon index; white for an index outside the table.
+wxColour StatusColour(int icon);
+
+class wxTreeListColumnInfo : public wxObject {
+public:
+    explicit wxTreeListColumnInfo(const wxString& title = wxString(), int width = 100, int alignment = TL_ALIGN_LEFT,
+        int image = -1, bool shown = true, bool editable = false);
+
+    const wxString& GetText() const { return m_title; }
+    void SetText(const wxString& title) { m_title = title; }
+    int GetWidth() const { return m_width; }
+    void SetWidth(int width) { m_width = width; }
+    int GetAlignment() const { return m_alignment; }
+    int GetImage() const { return m_image; }
+    bool IsShown() const { return m_shown; }
+    void SetShown(bool shown) { m_shown = shown; }
+    bool IsEditable() const { return m_editable; }
+    int GetFitWidth() const { return m_fitWidth; }
+    void RaiseFitWidth(int width)
+    {
+        if (width > m_fitWidth)
+            m_fitWidth = width;
+    }
+
+private:
+    wxString m_title;
+    int m_width;
+    int m_alignment;
+    int m_image;
+    int m_selectedImage = -1;
+    bool m_shown;
+    bool m_editable;
+    int m_fitWidth = 25;
+};
+
+// One row. The record pointer is the job list's (not owned); the tree item data is owned.
+struct wxTreeListNode {
+    wxTreeListNode(wxTreeListMainWindow* owner, wxTreeListNode* parent, size_t columnCount);
+    ~wxTreeListNode();
+    wxTreeListNode(const wxTreeListNode&) = delete;
+    wxTreeListNode& operator=(const wxTreeListNode&) = delete;
+
+    const wxString& GetText(int column) const;
+    // Scales the image to the thumbnail target size and keeps it; an invalid image clears the thumbnail.
+    void SetThumbnail(const wxImage& image);
+    // The thumbnail at size (1 to 128; 128 the full one), made from the full one when first asked.
+    const wxImage* GetThumbnail(int size);
+    bool HasChildrenOrMark() const { return !children.empty() || hasChildrenMark; }
+    bool IsExpanded() const { return !collapsed; }
+    int Level() const;
+
+    wxTreeListMainWindow* owner;
+    std::vector<wxString> texts;
+    std::unique_ptr<wxTreeItemData> data;
+    void* record = nullptr;
+    std::vector<std::unique_ptr<wxTreeListNode>> children;
+    wxTreeListNode* parent;
+    int x = 0;
+    int y = 0;
+    int textX = 0;
+    int width = 0;
+    int height = 0;
+    wxImage fullThumbnail;
+    wxImage currentThumbnail;
+    int thumbnailWidth = 0;
+    int thumbnailHeight = 0;
+    int currentThumbnailSize = 0;
+    uint32_t thumbnailFileSize = 0;
+    bool collapsed = true;
+    bool selected = false;
+    bool hasChildrenMark = false;
+    bool bold = false;
+};
+
+// The translucent title that follows the pointer while a column is dragged. Where the display cannot
+// make windows translucent it stays opaque.
+class wxTransparentFrame : public wxFrame {
+public:
+    explicit wxTransparentFrame(wxWindow* parent);
+    // False when the display offers no translucency; alpha 255 makes the window opaque again.
+    bool SetTransparency(int alpha);
+    void SetFeedbackSize(int width, int height)
+    {
+        m_feedbackWidth = width;
+        m_feedbackHeight = height;
+    }
+    void ShowFeedback(bool show);
+    void SetTitleText(const wxString& title, int alignment)
+    {
+        m_title = title;
+        m_alignment = alignment;
+    }
+    int GetAlpha() const { return m_alpha; }
+    bool IsTranslucent() const { return m_translucent; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    int m_feedbackWidth = 1;
+    int m_feedbackHeight = 1;
+    int m_alpha = 0;
+    bool m_translucent = false;
+    wxString m_title;
+    int m_alignment = TL_ALIGN_LEFT;
+};
+
+// The in-place rename field: refuses the characters a file name cannot hold, also in pasted text.
+class wxEditTextCtrl : public wxTextCtrl {
+public:
+    wxEditTextCtrl(wxTreeListMainWindow* owner, const wxString& value, const wxRect& rect, long style);
+    bool IsFinished() const { return m_finished; }
+    static constexpr int kMaxLength = 128;
+    // The text without the nine refused characters, cut to the length limit.
+    static wxString CleanName(const wxString& text);
+
+private:
+    void OnChar(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnText(wxCommandEvent& event);
+    void Finish(bool accept);
+
+    wxTreeListMainWindow* m_owner;
+    wxString m_startValue;
+    bool m_finished = false;
+    bool m_cleaning = false;
+};
+
+class wxTreeListHeaderWindow : public wxWindow {
+public:
+    wxTreeListHeaderWindow(wxWindow* parent, wxTreeListMainWindow* owner);
+    ~wxTreeListHeaderWindow() override;
+
+    void AddColumn(const wxTreeListColumnInfo& column);
+    void InsertColumn(int position, const wxTreeListColumnInfo& column);
+    void RemoveColumn(int position);
+    void SetColumnWidth(int position, int width);
+    void SetColumn(int position, const wxTreeListColumnInfo& column);
+    void RecalcTotalWidth();
+
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    wxTreeListColumnInfo& GetColumn(int position);
+    const wxTreeListColumnInfo& GetColumn(int position) const;
+    int GetWidth() const { return m_totalWidth; }
+    // Left edge of the column at a display position (hidden columns take no room).
+    int GetColumnLeft(int position) const;
+    wxTransparentFrame* GetFeedback() const { return m_feedback; }
+    bool IsMovingColumn() const { return m_moving; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void DrawHeaderButton(wxDC& dc, int x, int y, int width, int height);
+    void SendListEvent(wxEventType type, const wxPoint& point, int column);
+    void AfterColumnChange();
+    // Column under x (unscrolled) and whether x lies near a shown column's right edge.
+    int HitColumn(int x, bool& nearEdge, bool& inDoubleClickZone, int y) const;
+    void StartMove(int column, int x);
+    void UpdateMoveFeedback(int x, int edge, int edgeColumn);
+    int NearestEdge(int x, int& edgeColumn) const;
+    void ShowMarker(int x);
+    void RemoveMarker();
+    void EndMove(const wxPoint& point);
+    int ScrollOffsetX() const;
+
+    wxTreeListMainWindow* m_owner;
+    wxCursor m_resizeCursor;
+    const wxCursor* m_currentCursor = nullptr;
+    bool m_resizing = false;
+    bool m_moving = false;
+    int m_pressX = -1;
+    int m_feedbackScreenX = -1;
+    bool m_movedWhilePressed = false;
+    int m_column = -1;
+    std::vector<wxTreeListColumnInfo> m_columns;
+    int m_totalWidth = 0;
+    int m_grabOffset = 0;
+    int m_firstMovableLeft = 0;
+    int m_lastFixedPosition = 1;
+    int m_source = -1;
+    int m_target = -1;
+    bool m_markerShown = false;
+    int m_markerX = -1;
+    wxTransparentFrame* m_feedback = nullptr;
+    wxWindow* m_markerOnItems = nullptr;
+    wxWindow* m_markerOnHeader = nullptr;
+    int m_currentX = 0;
+    int m_minX = 0;
+    bool m_ignoreNext = false;
+};
+
+class wxTreeListMainWindow : public wxScrolledWindow {
+public:
+    wxTreeListMainWindow(wxTreeListCtrl* parent, wxWindowID id, long style);
+    ~wxTreeListMainWindow() override;
+
+    virtual int OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second);
+
+    bool SetFont(const wxFont& font) override;
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool SetForegroundColour(const wxColour& colour) override;
+
+    // Tree.
+    wxTreeListNode* GetRoot() const { return m_root.get(); }
+    wxTreeListNode* AddRoot(const wxString& text, wxTreeItemData* data);
+    wxTreeListNode* AppendItem(wxTreeListNode* parent, const wxString& text, wxTreeItemData* data);
+    void Delete(wxTreeListNode* node);
+    void SetItemText(wxTreeListNode* node, int column, const wxString& text);
+    void SortChildren(wxTreeListNode* node);
+    void DeleteRoot();
+
+    // Selection.
+    void SelectItem(wxTreeListNode* item, wxTreeListNode* last, bool unselectOthers, bool clientDataFlag);
+    void SelectAll();
+    void UnselectAll();
+    void EnsureVisible(wxTreeListNode* node);
+    void Expand(wxTreeListNode* node);
+    void Collapse(wxTreeListNode* node);
+    void Toggle(wxTreeListNode* node);
+    void ExpandAll(wxTreeListNode* node);
+    void EditLabel(wxTreeListNode* node, int column);
+    void AcceptRename(const wxString& value);
+    void RenameFieldGone(wxEditTextCtrl* field);
+
+    wxTreeListNode* GetCurrentItem() const { return m_current; }
+    wxTreeListNode* GetSelectedItem() const { return m_selectedItem; }
+    wxTreeListNode* GetShiftAnchor() const { return m_shiftAnchor; }
+    int GetCurrentColumn() const { return m_currentColumn; }
+    size_t CountSelected(wxTreeListNode* node) const;
+    void CollectSelected(wxTreeListNode* node, std::vector<wxTreeListNode*>& out) const;
+    bool IsDescendantOf(const wxTreeListNode* node, const wxTreeListNode* ancestor) const;
+    // Every node in tree order (the hidden root first); a node pointer of an item id is checked with this.
+    bool Contains(const wxTreeListNode* node) const;
+
+    // Columns.
+    void SetColumnOrder(const std::vector<int>& order)
+    {
+        m_columnOrder = order;
+        MarkDirty();
+    }
+    const std::vector<int>& GetColumnOrder() const { return m_columnOrder; }
+    int ColumnIdAt(int position) const;
+    int PositionOfColumnId(int columnId) const;
+    int GetMainColumn() const { return m_mainColumn; }
+    void SetMainColumn(int column) { m_mainColumn = column; }
+    bool IsPreviewColumnShown() const;
+    int GetPreviewSize() const;
+    void SetHeader(wxTreeListHeaderWindow* header) { m_header = header; }
+    wxTreeListHeaderWindow* GetHeader() const { return m_header; }
+    wxTreeListCtrl* GetOwner() const { return m_owner; }
+
+    // Measuring and drawing.
+    int GetLineHeight(const wxTreeListNode* node) const;
+    void CalculateLineHeight();
+    void CalculatePositions();
+    void AdjustMyScrollbars();
+    void RefreshLine(const wxTreeListNode* node);
+    void RefreshSelected();
+    void MarkDirty() { m_dirty = true; }
+    bool IsDirty() const { return m_dirty; }
+    // Rows shown, in display order (after positions were calculated).
+    const std::vector<wxTreeListNode*>& GetShownRows();
+    wxTreeListNode* HitTest(const wxPoint& point, int& column, bool& onButton);
+    // Loads a changed thumbnail file into the node; true when the node holds one afterwards.
+    bool LoadThumbnail(wxTreeListNode* node);
+    // The widest content of a column id, measured now.
+    int MeasureFitWidth(int columnId);
+    bool IsDragging() const { return m_dragging; }
+    wxTreeListNode* GetDropTargetItem() const { return m_dropTarget; }
+    wxEditTextCtrl* GetEditControl() const { return m_editControl; }
+    bool HasFocusFlag() const { return m_hasFocus; }
+    const wxString& GetFindText() const { return m_findText; }
+    wxWindow* GetDropMarker() const { return m_dropMarker; }
+
+private:
+    friend class wxTreeListCtrl;
+    void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnDragTimer(wxTimerEvent& event);
+
+    void PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight);
+    void DrawStatusCell(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxString& cell);
+    void DrawThumbnailCell(wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight);
+    void DrawButton(wxDC& dc, const wxTreeListNode* node, int rowTop, int rowHeight);
+    int TextXOf(const wxTreeListNode* node) const;
+
+    bool SendTreeEvent(wxEventType type, wxTreeListNode* item, wxTreeListNode* old = nullptr, bool clientData = false,
+        const wxPoint& point = wxDefaultPosition, int column = -1);
+    void SelectRange(wxTreeListNode* from, wxTreeListNode* to);
+    void SetSelected(wxTreeListNode* node, bool selected);
+    void UnselectAllBelow(wxTreeListNode* node);
+    void ClearReferencesTo(wxTreeListNode* node);
+    wxTreeListNode* FirstTopLevel() const;
+    wxTreeListNode* PreviousShown(wxTreeListNode* node) const;
+    wxTreeListNode* NextShown(wxTreeListNode* node) const;
+    wxTreeListNode* NextSiblingOf(wxTreeListNode* node) const;
+    wxTreeListNode* PrevSiblingOf(wxTreeListNode* node) const;
+    wxTreeListNode* FindByPrefix(const wxString& prefix);
+    void GoTo(wxTreeListNode* target, bool shift);
+    void ScrollTo(wxTreeListNode* node);
+    void EndDrag(wxTreeListNode* item, const wxPoint& point);
+    void PlaceDropMarker(wxTreeListNode* node);
+    void RemoveDropMarker();
+    void ClearRowCache();
+
+    wxTreeListCtrl* m_owner;
+    wxTreeListHeaderWindow* m_header = nullptr;
+    std::vector<int> m_columnOrder;
+    int m_mainColumn = 0;
+    wxFont m_normalFont;
+    wxFont m_boldFont;
+    std::unique_ptr<wxTreeListNode> m_root;
+    wxTreeListNode* m_current = nullptr;
+    wxTreeListNode* m_shiftAnchor = nullptr;
+    wxTreeListNode* m_editItem = nullptr;
+    wxTreeListNode* m_selectedItem = nullptr;
+    wxTreeListNode* m_dropTarget = nullptr;
+    int m_currentColumn = -1;
+    int m_editColumn = -1;
+    int m_buttonWidth = 9;
+    int m_buttonHeight = 9;
+    int m_indent = 16;
+    int m_lineHeight = 10;
+    int m_lineSpacing = 4;
+    int m_textHeight = 0;
+    bool m_hasFocus = false;
+    bool m_dirty = true;
+    bool m_dragging = false;
+    bool m_pressOnCurrent = false;
+    bool m_selectionChangedAtPress = false;
+    bool m_leftDownHere = false;
+    int m_dragCount = 0;
+    wxTimer m_dragTimer;
+    wxTimer m_findTimer;
+    wxString m_findText;
+    wxEditTextCtrl* m_editControl = nullptr;
+    wxWindow* m_dropMarker = nullptr;
+    std::vector<wxTreeListNode*> m_rows;
+    bool m_rowsValid = false;
+};
+
+class wxTreeListCtrl : public wxControl {
+public:
+    wxTreeListCtrl(wxWindow* parent, wxWindowID id = -1, const wxPoint& pos = wxDefaultPosition,
+        const wxSize& size = wxDefaultSize, long style = TL_JOB_LIST_STYLE,
+        const wxValidator& validator = wxDefaultValidator, const wxString& name = "treelistctrl");
+    ~wxTreeListCtrl() override;
+
+    virtual wxString OnGetItemText(wxTreeItemData* data, long column) const;
+    virtual int OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second);
+
+    // Columns.
+    void AddColumn(const wxString& title, int width = 100, int alignment = TL_ALIGN_LEFT, int image = -1,
+        bool shown = true, bool editable = false);
+    void InsertColumn(int position, const wxTreeListColumnInfo& column);
+    void RemoveColumn(int position);
+    void SetColumnShown(int position, bool shown);
+    bool IsColumnShown(int position) const;
+    const wxTreeListColumnInfo& GetColumn(int position) const;
+    int GetColumnCount() const;
+    int GetColumnWidth(int position) const;
+    void SetColumnWidth(int position, int width);
+    void SetMainColumn(int column);
+    int GetMainColumn() const;
+    void SetColumnOrder(const std::vector<int>& order);
+    const std::vector<int>& GetColumnOrder() const { return m_columnOrder; }
+    void SetPreviewSize(int pixels);
+    int GetPreviewSize() const { return m_previewSize; }
+
+    // Items.
+    wxTreeItemId AddRoot(const wxString& text, int image = -1, int selectedImage = -1, wxTreeItemData* data = nullptr);
+    wxTreeItemId AppendItem(const wxTreeItemId& parent, const wxString& text, int image = -1, int selectedImage = -1,
+        wxTreeItemData* data = nullptr);
+    void Delete(const wxTreeItemId& item);
+    void SetItemText(const wxTreeItemId& item, int column, const wxString& text);
+    wxString GetItemText(const wxTreeItemId& item, int column = -1) const;
+    void SetItemData(const wxTreeItemId& item, wxTreeItemData* data);
+    wxTreeItemData* GetTreeItemData(const wxTreeItemId& item) const;
+    void SetItemRecord(const wxTreeItemId& item, void* record);
+    void* GetItemData(const wxTreeItemId& item) const;
+    void SetItemThumbnailSize(const wxTreeItemId& item, int width, int height);
+    void SetItemHasChildren(const wxTreeItemId& item, bool has);
+    wxTreeItemId GetRootItem() const;
+    wxTreeItemId GetItemParent(const wxTreeItemId& item) const;
+    wxTreeItemId GetFirstChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
+    wxTreeItemId GetNextChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
+    wxTreeItemId GetLastChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
+    wxTreeItemId GetNextSibling(const wxTreeItemId& item) const;
+    wxTreeItemId GetPrevSibling(const wxTreeItemId& item) const;
+    wxTreeItemId GetNext(const wxTreeItemId& item) const;
+    size_t GetChildrenCount(const wxTreeItemId& item, bool recursively = true) const;
+    bool HasChildren(const wxTreeItemId& item) const;
+    bool IsExpanded(const wxTreeItemId& item) const;
+    void Expand(const wxTreeItemId& item);
+    void Collapse(const wxTreeItemId& item);
+
+    // Selection and the rest.
+    bool IsSelected(const wxTreeItemId& item) const;
+    size_t GetSelections(wxArrayTreeItemIds& items) const;
+    wxTreeItemId GetCurrentItem() const;
+    // The item that has the keyboard focus (drawn as the focused row).
+    wxTreeItemId GetFocusedItem() const;
+    void SelectItem(const wxTreeItemId& item, const wxTreeItemId& last = wxTreeItemId(), bool unselectOthers = true,
+        bool clientDataFlag = true);
+    void SelectAll();
+    void UnselectAll();
+    void EnsureVisible(const wxTreeItemId& item);
+    void EditLabel(const wxTreeItemId& item, int column);
+    void SortChildren(const wxTreeItemId& item);
+    void GetAllItems(wxArrayTreeItemIds& items, bool skipParents, bool topLevelOnly) const;
+    // The row's rectangle in the item window's client coordinates; false when it is not shown.
+    bool GetItemRect(const wxTreeItemId& item, wxRect& rect);
+
+    void SetDropTarget(wxDropTarget* target) override;
+    void SetFocus() override;
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool SetForegroundColour(const wxColour& colour) override;
+    bool SetFont(const wxFont& font) override;
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    long GetWindowStyleFlag() const override;
+
+    wxTreeListMainWindow* GetMainWindow() const { return m_mainWindow; }
+    wxTreeListHeaderWindow* GetHeaderWindow() const { return m_headerWindow; }
+    int GetHeaderHeight() const { return m_headerHeight; }
+    void DoHeaderLayout();
+
+    // Sort settings the job list writes; the comparison reads them.
+    int m_sortColumn = 0;
+    bool m_sortAscending = true;
+    int m_sortKind = 0;
+
+protected:
+    wxSize DoGetBestSize() const override { return wxSize(200, 200); }
+
+private:
+    void OnSize(wxSizeEvent& event);
+    wxTreeListNode* Node(const wxTreeItemId& item) const;
+    static wxTreeItemId Id(wxTreeListNode* node) { return wxTreeItemId(static_cast<void*>(node)); }
+
+    wxTreeListHeaderWindow* m_headerWindow = nullptr;
+    wxTreeListMainWindow* m_mainWindow = nullptr;
+    int m_headerHeight = 0;
+    std::vector<int> m_columnOrder;
+    int m_previewSize = 0;
+};
+
+} // namespace qel

@@ -1,0 +1,1530 @@
+#include "joblist/TreeListCtrl.h"
+
+#include "controls/QELTextValidator.h"
+#include "core/FolderHelpers.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/filename.h>
+#include <wx/settings.h>
+#include <wx/wfstream.h>
+
+#include <algorithm>
+
+namespace qel {
+
+namespace {
+
+const wxColour kSelectionFocused(104, 147, 217);
+const wxColour kSelectionUnfocused(164, 189, 232);
+const wxColour kMarkerColour(80, 80, 80);
+constexpr int kDragDelayMs = 250;
+constexpr int kFindDelayMs = 500;
+
+} // namespace
+
+wxTreeListMainWindow::wxTreeListMainWindow(wxTreeListCtrl* parent, wxWindowID id, long style)
+    : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize,
+        (style & ~wxBORDER_MASK) | wxHSCROLL | wxVSCROLL | wxWANTS_CHARS, "wxtreelistmainwindow")
+    , m_owner(parent)
+    , m_dragTimer(this)
+    , m_findTimer(this)
+{
+    SetWindowStyleFlag((style & ~wxBORDER_MASK) | wxHSCROLL | wxVSCROLL | wxWANTS_CHARS);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    wxScrolledWindow::SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    m_normalFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    m_boldFont = m_normalFont.Bold();
+    CalculateLineHeight();
+    Bind(wxEVT_PAINT, &wxTreeListMainWindow::OnPaint, this);
+    for (const auto& type :
+        std::initializer_list<wxEventTypeTag<wxMouseEvent>> { wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK,
+            wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+            wxEVT_RIGHT_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL })
+        Bind(type, &wxTreeListMainWindow::OnMouse, this);
+    Bind(wxEVT_CHAR, &wxTreeListMainWindow::OnChar, this);
+    Bind(wxEVT_SET_FOCUS, &wxTreeListMainWindow::OnSetFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &wxTreeListMainWindow::OnKillFocus, this);
+    Bind(wxEVT_IDLE, &wxTreeListMainWindow::OnIdle, this);
+    Bind(wxEVT_SIZE, &wxTreeListMainWindow::OnSize, this);
+    Bind(wxEVT_TIMER, &wxTreeListMainWindow::OnDragTimer, this, m_dragTimer.GetId());
+    for (const auto& type : std::initializer_list<wxEventTypeTag<wxScrollWinEvent>> { wxEVT_SCROLLWIN_TOP,
+             wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
+             wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE })
+        Bind(type, &wxTreeListMainWindow::OnScroll, this);
+}
+
+wxTreeListMainWindow::~wxTreeListMainWindow()
+{
+    m_dragTimer.Stop();
+    m_findTimer.Stop();
+    DeleteRoot();
+}
+
+void wxTreeListMainWindow::DeleteRoot()
+{
+    if (!m_root)
+        return;
+    // Raise a delete event per item (the job list frees its records on them), then free the tree.
+    std::vector<wxTreeListNode*> stack { m_root.get() };
+    while (!stack.empty()) {
+        wxTreeListNode* node = stack.back();
+        stack.pop_back();
+        for (auto& child : node->children)
+            stack.push_back(child.get());
+        if (m_owner && !m_owner->IsBeingDeleted())
+            SendTreeEvent(wxEVT_TREE_DELETE_ITEM, node);
+    }
+    m_current = m_shiftAnchor = m_editItem = m_selectedItem = m_dropTarget = nullptr;
+    m_root.reset();
+    ClearRowCache();
+}
+
+// ----- fonts, colours, heights -------------------------------------------------------------------
+
+bool wxTreeListMainWindow::SetFont(const wxFont& font)
+{
+    wxScrolledWindow::SetFont(font);
+    m_normalFont = font;
+    m_boldFont = font.Bold();
+    CalculateLineHeight();
+    MarkDirty();
+    return true;
+}
+
+bool wxTreeListMainWindow::SetBackgroundColour(const wxColour& colour)
+{
+    const bool changed = wxScrolledWindow::SetBackgroundColour(colour);
+    Refresh();
+    return changed;
+}
+
+bool wxTreeListMainWindow::SetForegroundColour(const wxColour& colour)
+{
+    const bool changed = wxScrolledWindow::SetForegroundColour(colour);
+    Refresh();
+    return changed;
+}
+
+int wxTreeListMainWindow::GetPreviewSize() const
+{
+    return m_owner ? m_owner->GetPreviewSize() : 0;
+}
+
+int wxTreeListMainWindow::ColumnIdAt(int position) const
+{
+    if (position >= 0 && static_cast<size_t>(position) < m_columnOrder.size())
+        return m_columnOrder[static_cast<size_t>(position)];
+    return position;
+}
+
+int wxTreeListMainWindow::PositionOfColumnId(int columnId) const
+{
+    for (size_t p = 0; p < m_columnOrder.size(); ++p) {
+        if (m_columnOrder[p] == columnId)
+            return static_cast<int>(p);
+    }
+    return -1;
+}
+
+bool wxTreeListMainWindow::IsPreviewColumnShown() const
+{
+    if (!m_header || m_header->GetColumnCount() <= 2)
+        return false;
+    int position = PositionOfColumnId(kTreeListPreviewColumnId);
+    if (position < 0)
+        position = 0;
+    return m_header->GetColumn(position).IsShown();
+}
+
+void wxTreeListMainWindow::CalculateLineHeight()
+{
+    wxClientDC dc(this);
+    dc.SetFont(m_normalFont);
+    m_textHeight = dc.GetCharHeight();
+    int height = m_textHeight + m_lineSpacing;
+    height += height >= 30 ? height / 10 : 2;
+    if (IsPreviewColumnShown())
+        height = std::max(height, GetPreviewSize() + 2);
+    m_lineHeight = height;
+}
+
+int wxTreeListMainWindow::GetLineHeight(const wxTreeListNode*) const
+{
+    if (IsPreviewColumnShown())
+        return GetPreviewSize() + 1;
+    return m_lineHeight;
+}
+
+// ----- tree --------------------------------------------------------------------------------------
+
+wxTreeListNode* wxTreeListMainWindow::AddRoot(const wxString& text, wxTreeItemData* data)
+{
+    const size_t columns = m_header ? static_cast<size_t>(m_header->GetColumnCount()) : 1;
+    m_root = std::make_unique<wxTreeListNode>(this, nullptr, columns);
+    if (static_cast<size_t>(m_mainColumn) < m_root->texts.size())
+        m_root->texts[static_cast<size_t>(m_mainColumn)] = text;
+    if (data) {
+        data->SetId(wxTreeItemId(m_root.get()));
+        m_root->data.reset(data);
+    }
+    if (GetWindowStyleFlag() & TL_HIDE_ROOT) {
+        m_root->hasChildrenMark = true;
+        m_root->collapsed = false;
+    }
+    MarkDirty();
+    ClearRowCache();
+    return m_root.get();
+}
+
+wxTreeListNode* wxTreeListMainWindow::AppendItem(wxTreeListNode* parent, const wxString& text, wxTreeItemData* data)
+{
+    const size_t columns = m_header ? static_cast<size_t>(m_header->GetColumnCount()) : 1;
+    auto node = std::make_unique<wxTreeListNode>(this, parent, columns);
+    if (static_cast<size_t>(m_mainColumn) < node->texts.size())
+        node->texts[static_cast<size_t>(m_mainColumn)] = text;
+    if (data) {
+        data->SetId(wxTreeItemId(node.get()));
+        node->data.reset(data);
+    }
+    wxTreeListNode* raw = node.get();
+    parent->children.push_back(std::move(node));
+    if (!m_current)
+        m_current = raw;
+    // Label sizes and the columns' fit widths are measured when they are needed (a rename, a double
+    // click on a column edge), so a long list fills without measuring every text.
+    MarkDirty();
+    ClearRowCache();
+    return raw;
+}
+
+void wxTreeListMainWindow::ClearReferencesTo(wxTreeListNode* node)
+{
+    if (m_selectedItem == node)
+        m_selectedItem = nullptr;
+    if (m_current == node)
+        m_current = nullptr;
+    if (m_editItem == node)
+        m_editItem = nullptr;
+    if (m_dropTarget == node)
+        m_dropTarget = nullptr;
+    if (m_shiftAnchor == node)
+        m_shiftAnchor = nullptr;
+}
+
+bool wxTreeListMainWindow::IsDescendantOf(const wxTreeListNode* node, const wxTreeListNode* ancestor) const
+{
+    for (const wxTreeListNode* up = node; up; up = up->parent) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
+void wxTreeListMainWindow::Delete(wxTreeListNode* node)
+{
+    if (!node || node == m_root.get() || !node->parent)
+        return;
+    MarkDirty();
+    ClearRowCache();
+    if (m_shiftAnchor && IsDescendantOf(m_shiftAnchor, node))
+        m_shiftAnchor = node->parent;
+    if (m_editControl && m_editItem && IsDescendantOf(m_editItem, node))
+        m_editItem = nullptr;
+    auto& siblings = node->parent->children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& child) { return child.get() == node; });
+    if (it == siblings.end())
+        return;
+    std::unique_ptr<wxTreeListNode> owned = std::move(*it);
+    siblings.erase(it);
+    // The item first, then its subtree depth first, each reported before it is freed.
+    SendTreeEvent(wxEVT_TREE_DELETE_ITEM, owned.get());
+    ClearReferencesTo(owned.get());
+    std::vector<wxTreeListNode*> stack;
+    for (auto& child : owned->children)
+        stack.push_back(child.get());
+    while (!stack.empty()) {
+        wxTreeListNode* child = stack.back();
+        stack.pop_back();
+        for (auto& grandChild : child->children)
+            stack.push_back(grandChild.get());
+        SendTreeEvent(wxEVT_TREE_DELETE_ITEM, child);
+        ClearReferencesTo(child);
+    }
+}
+
+void wxTreeListMainWindow::SetItemText(wxTreeListNode* node, int column, const wxString& text)
+{
+    const int count = m_header ? m_header->GetColumnCount() : 0;
+    if (column < 0 || column >= count)
+        return;
+    if (static_cast<size_t>(column) >= node->texts.size())
+        node->texts.resize(static_cast<size_t>(count));
+    wxString& cell = node->texts[static_cast<size_t>(column)];
+    if (cell == text)
+        return;
+    cell = text;
+    RefreshLine(node);
+}
+
+bool wxTreeListMainWindow::Contains(const wxTreeListNode* node) const
+{
+    if (!node || !m_root)
+        return false;
+    std::vector<const wxTreeListNode*> stack { m_root.get() };
+    while (!stack.empty()) {
+        const wxTreeListNode* at = stack.back();
+        stack.pop_back();
+        if (at == node)
+            return true;
+        for (const auto& child : at->children)
+            stack.push_back(child.get());
+    }
+    return false;
+}
+
+wxTreeListNode* wxTreeListMainWindow::NextSiblingOf(wxTreeListNode* node) const
+{
+    if (!node || !node->parent)
+        return nullptr;
+    const auto& siblings = node->parent->children;
+    for (size_t i = 0; i + 1 < siblings.size(); ++i) {
+        if (siblings[i].get() == node)
+            return siblings[i + 1].get();
+    }
+    return nullptr;
+}
+
+wxTreeListNode* wxTreeListMainWindow::PrevSiblingOf(wxTreeListNode* node) const
+{
+    if (!node || !node->parent)
+        return nullptr;
+    const auto& siblings = node->parent->children;
+    for (size_t i = 1; i < siblings.size(); ++i) {
+        if (siblings[i].get() == node)
+            return siblings[i - 1].get();
+    }
+    return nullptr;
+}
+
+wxTreeListNode* wxTreeListMainWindow::FirstTopLevel() const
+{
+    if (!m_root)
+        return nullptr;
+    if (GetWindowStyleFlag() & TL_HIDE_ROOT)
+        return m_root->children.empty() ? nullptr : m_root->children.front().get();
+    return m_root.get();
+}
+
+// ----- positions and scrolling -------------------------------------------------------------------
+
+void wxTreeListMainWindow::ClearRowCache()
+{
+    m_rowsValid = false;
+}
+
+const std::vector<wxTreeListNode*>& wxTreeListMainWindow::GetShownRows()
+{
+    if (m_dirty || !m_rowsValid)
+        CalculatePositions();
+    return m_rows;
+}
+
+void wxTreeListMainWindow::CalculatePositions()
+{
+    m_rows.clear();
+    m_dirty = false;
+    m_rowsValid = true;
+    if (!m_root)
+        return;
+    const long style = GetWindowStyleFlag();
+    const bool hideRoot = (style & TL_HIDE_ROOT) != 0;
+    const bool buttons = (style & (TL_HAS_BUTTONS | TL_TWIST_BUTTONS)) != 0;
+    int x0 = 0;
+    for (int p = 0; p < m_mainColumn && m_header && p < m_header->GetColumnCount(); ++p) {
+        if (m_header->GetColumn(p).IsShown())
+            x0 += m_header->GetColumn(p).GetWidth();
+    }
+    x0 += 2 + ((style & TL_LINES_AT_ROOT) ? 5 : 0);
+    x0 += buttons ? m_buttonWidth - m_buttonWidth / 2 : m_indent - m_indent / 2;
+    int top = 0;
+    std::vector<std::pair<wxTreeListNode*, int>> stack;
+    if (hideRoot) {
+        for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it)
+            stack.emplace_back(it->get(), 1);
+    } else {
+        stack.emplace_back(m_root.get(), 0);
+    }
+    while (!stack.empty()) {
+        auto [node, level] = stack.back();
+        stack.pop_back();
+        node->x = x0 + m_indent * (hideRoot ? level - 1 : level);
+        node->y = top;
+        node->height = GetLineHeight(node);
+        top += node->height;
+        m_rows.push_back(node);
+        if (node->collapsed)
+            continue;
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            stack.emplace_back(it->get(), level + 1);
+    }
+}
+
+void wxTreeListMainWindow::AdjustMyScrollbars()
+{
+    CalculateLineHeight();
+    CalculatePositions();
+    if (!m_root) {
+        SetScrollbars(0, 0, 0, 0);
+        return;
+    }
+    int unitX = 0, unitY = 0;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (unitX == 0 || unitY == 0) {
+        wxClientDC dc(this);
+        dc.SetFont(m_normalFont);
+        unitX = std::max(1, dc.GetCharWidth());
+        unitY = std::max(1, m_lineHeight);
+    }
+    const int rowHeight = GetLineHeight(nullptr);
+    if (unitY != rowHeight)
+        unitY = std::max(1, rowHeight);
+    const int width = (m_header ? m_header->GetWidth() : 0) + 2;
+    const int bottom = m_rows.empty() ? 0 : m_rows.back()->y + m_rows.back()->height;
+    const int height = bottom + unitY + 2;
+    int startX = 0, startY = 0;
+    GetViewStart(&startX, &startY);
+    if (width < GetClientSize().x)
+        startX = 0;
+    SetScrollbars(unitX, unitY, (width + unitX - 1) / unitX, (height + unitY - 1) / unitY, startX, startY, true);
+}
+
+void wxTreeListMainWindow::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!m_dirty)
+        return;
+    AdjustMyScrollbars();
+    Refresh();
+}
+
+void wxTreeListMainWindow::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    MarkDirty();
+}
+
+void wxTreeListMainWindow::OnScroll(wxScrollWinEvent& event)
+{
+    HandleOnScroll(event);
+    if (event.GetOrientation() == wxHORIZONTAL && m_header) {
+        m_header->Refresh();
+        m_header->Update();
+    }
+}
+
+void wxTreeListMainWindow::RefreshLine(const wxTreeListNode* node)
+{
+    if (m_dirty || !m_rowsValid || !node)
+        return;
+    int x = 0, y = 0;
+    CalcScrolledPosition(0, node->y, &x, &y);
+    const wxSize client = GetClientSize();
+    const int height = GetLineHeight(node);
+    if (y + height < 0 || y > client.y)
+        return;
+    RefreshRect(wxRect(0, y, std::max(client.x, m_header ? m_header->GetWidth() : 0), height), false);
+}
+
+void wxTreeListMainWindow::RefreshSelected()
+{
+    if (m_dirty || !m_rowsValid)
+        return;
+    for (const wxTreeListNode* node : m_rows) {
+        if (node->selected || node == m_current)
+            RefreshLine(node);
+    }
+}
+
+void wxTreeListMainWindow::ScrollTo(wxTreeListNode* node)
+{
+    if (!node)
+        return;
+    GetShownRows();
+    int unitX = 1, unitY = 1;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (unitY <= 0)
+        return;
+    int startX = 0, startY = 0;
+    GetViewStart(&startX, &startY);
+    const int firstPixel = startY * unitY;
+    const int clientHeight = GetClientSize().y;
+    const int height = GetLineHeight(node);
+    if (node->y < firstPixel + 3) {
+        Scroll(-1, node->y / unitY);
+    } else if (node->y + height > firstPixel + clientHeight) {
+        const int bottom = node->y + height + 2 - clientHeight;
+        Scroll(-1, (bottom + unitY - 1) / unitY);
+    }
+}
+
+void wxTreeListMainWindow::EnsureVisible(wxTreeListNode* node)
+{
+    for (wxTreeListNode* up = node->parent; up; up = up->parent) {
+        if (up->collapsed && up != m_root.get()) {
+            up->collapsed = false;
+            MarkDirty();
+        }
+    }
+    if (m_dirty)
+        AdjustMyScrollbars();
+    ScrollTo(node);
+    RefreshLine(node);
+}
+
+wxTreeListNode* wxTreeListMainWindow::HitTest(const wxPoint& point, int& column, bool& onButton)
+{
+    column = -1;
+    onButton = false;
+    const auto& rows = GetShownRows();
+    int x = 0, y = 0;
+    CalcUnscrolledPosition(point.x, point.y, &x, &y);
+    if (m_header) {
+        int left = 0;
+        for (int p = 0; p < m_header->GetColumnCount(); ++p) {
+            const wxTreeListColumnInfo& info = m_header->GetColumn(p);
+            if (!info.IsShown())
+                continue;
+            if (x >= left && x < left + info.GetWidth()) {
+                column = p;
+                break;
+            }
+            left += info.GetWidth();
+        }
+    }
+    if (rows.empty() || y < 0)
+        return nullptr;
+    const int rowHeight = GetLineHeight(nullptr);
+    const size_t index = static_cast<size_t>(y / std::max(1, rowHeight));
+    if (index >= rows.size())
+        return nullptr;
+    wxTreeListNode* node = rows[index];
+    if (node->HasChildrenOrMark() && std::abs(x - node->x) <= m_buttonWidth / 2 + 2)
+        onButton = true;
+    return node;
+}
+
+// ----- events out --------------------------------------------------------------------------------
+
+bool wxTreeListMainWindow::SendTreeEvent(
+    wxEventType type, wxTreeListNode* item, wxTreeListNode* old, bool clientData, const wxPoint& point, int column)
+{
+    if (!m_owner)
+        return true;
+    wxTreeEvent event(type, m_owner->GetId());
+    event.SetEventObject(m_owner);
+    event.SetItem(wxTreeItemId(item));
+    event.SetOldItem(wxTreeItemId(old));
+    if (clientData)
+        event.SetClientData(item);
+    if (point != wxDefaultPosition)
+        event.SetPoint(point);
+    if (column >= 0)
+        event.SetInt(column);
+    m_owner->GetEventHandler()->ProcessEvent(event);
+    return event.IsAllowed();
+}
+
+// ----- selection ---------------------------------------------------------------------------------
+
+void wxTreeListMainWindow::SetSelected(wxTreeListNode* node, bool selected)
+{
+    if (node->selected == selected)
+        return;
+    node->selected = selected;
+    if (!selected && node == m_selectedItem)
+        m_selectedItem = nullptr;
+    RefreshLine(node);
+}
+
+void wxTreeListMainWindow::UnselectAllBelow(wxTreeListNode* node)
+{
+    std::vector<wxTreeListNode*> stack { node };
+    while (!stack.empty()) {
+        wxTreeListNode* at = stack.back();
+        stack.pop_back();
+        SetSelected(at, false);
+        for (auto& child : at->children)
+            stack.push_back(child.get());
+    }
+}
+
+void wxTreeListMainWindow::UnselectAll()
+{
+    if (!m_root)
+        return;
+    if (m_selectedItem && m_selectedItem->selected)
+        m_selectedItem = nullptr;
+    if (m_current && m_current->selected)
+        m_current = nullptr;
+    UnselectAllBelow(m_root.get());
+}
+
+size_t wxTreeListMainWindow::CountSelected(wxTreeListNode* node) const
+{
+    std::vector<wxTreeListNode*> nodes;
+    CollectSelected(node, nodes);
+    return nodes.size();
+}
+
+void wxTreeListMainWindow::CollectSelected(wxTreeListNode* node, std::vector<wxTreeListNode*>& out) const
+{
+    if (!node)
+        return;
+    if (node->selected)
+        out.push_back(node);
+    for (auto& child : node->children)
+        CollectSelected(child.get(), out);
+}
+
+void wxTreeListMainWindow::SelectRange(wxTreeListNode* from, wxTreeListNode* to)
+{
+    const auto& rows = GetShownRows();
+    auto a = std::find(rows.begin(), rows.end(), from);
+    auto b = std::find(rows.begin(), rows.end(), to);
+    if (a == rows.end() || b == rows.end())
+        return;
+    if (a > b)
+        std::swap(a, b);
+    for (auto it = a; it <= b; ++it)
+        SetSelected(*it, true);
+}
+
+void wxTreeListMainWindow::SelectItem(
+    wxTreeListNode* item, wxTreeListNode* last, bool unselectOthers, bool clientDataFlag)
+{
+    if (!item)
+        return;
+    const bool multiple = (GetWindowStyleFlag() & TL_MULTIPLE) != 0;
+    if (!multiple)
+        unselectOthers = true;
+    const bool markClientData = !clientDataFlag;
+    if (!SendTreeEvent(wxEVT_TREE_SEL_CHANGING, item, m_current, markClientData))
+        return;
+    bool unselectedAll = false;
+    if (unselectOthers) {
+        if (multiple) {
+            UnselectAll();
+            unselectedAll = true;
+        } else if (m_selectedItem) {
+            SetSelected(m_selectedItem, false);
+            m_selectedItem = nullptr;
+            m_current = nullptr;
+        }
+    }
+    if (last && last != item) {
+        if (!unselectedAll)
+            UnselectAll();
+        SelectRange(item, last);
+    } else {
+        SetSelected(item, !item->selected);
+        if (unselectOthers)
+            m_selectedItem = item->selected ? item : nullptr;
+    }
+    SendTreeEvent(wxEVT_TREE_SEL_CHANGED, item, m_current, markClientData);
+}
+
+void wxTreeListMainWindow::SelectAll()
+{
+    if (!m_root)
+        return;
+    if (!SendTreeEvent(wxEVT_TREE_SEL_CHANGING, m_root.get(), m_current))
+        return;
+    wxTreeListNode* first = FirstTopLevel();
+    if (first) {
+        wxTreeListNode* lastTop = (GetWindowStyleFlag() & TL_HIDE_ROOT) ? m_root->children.back().get() : m_root.get();
+        wxTreeListNode* last = lastTop->children.empty() ? lastTop : lastTop->children.back().get();
+        // Collapsed members are selected with their parents, as a range walk through the tree gives.
+        std::vector<wxTreeListNode*> stack { m_root.get() };
+        bool inRange = false;
+        std::vector<wxTreeListNode*> order;
+        while (!stack.empty()) {
+            wxTreeListNode* at = stack.back();
+            stack.pop_back();
+            order.push_back(at);
+            for (auto it = at->children.rbegin(); it != at->children.rend(); ++it)
+                stack.push_back(it->get());
+        }
+        for (wxTreeListNode* node : order) {
+            if (node == first)
+                inRange = true;
+            if (inRange && node != m_root.get())
+                SetSelected(node, true);
+            if (node == last)
+                break;
+        }
+    }
+    SendTreeEvent(wxEVT_TREE_SEL_CHANGED, m_root.get(), m_current);
+}
+
+// ----- expand and collapse -----------------------------------------------------------------------
+
+void wxTreeListMainWindow::Expand(wxTreeListNode* node)
+{
+    if (!node || !node->HasChildrenOrMark() || !node->collapsed)
+        return;
+    if (!SendTreeEvent(wxEVT_TREE_ITEM_EXPANDING, node))
+        return;
+    node->collapsed = false;
+    MarkDirty();
+    ClearRowCache();
+    SendTreeEvent(wxEVT_TREE_ITEM_EXPANDED, node);
+}
+
+void wxTreeListMainWindow::Collapse(wxTreeListNode* node)
+{
+    if (!node || node->collapsed || (node == m_root.get() && (GetWindowStyleFlag() & TL_HIDE_ROOT)))
+        return;
+    if (!SendTreeEvent(wxEVT_TREE_ITEM_COLLAPSING, node))
+        return;
+    node->collapsed = true;
+    MarkDirty();
+    ClearRowCache();
+    SendTreeEvent(wxEVT_TREE_ITEM_COLLAPSED, node);
+}
+
+void wxTreeListMainWindow::Toggle(wxTreeListNode* node)
+{
+    if (!node)
+        return;
+    if (node->collapsed)
+        Expand(node);
+    else
+        Collapse(node);
+}
+
+void wxTreeListMainWindow::ExpandAll(wxTreeListNode* node)
+{
+    Expand(node);
+    if (node->collapsed)
+        return;
+    for (auto& child : node->children)
+        ExpandAll(child.get());
+}
+
+// ----- keyboard ----------------------------------------------------------------------------------
+
+wxTreeListNode* wxTreeListMainWindow::PreviousShown(wxTreeListNode* node) const
+{
+    wxTreeListNode* previous = PrevSiblingOf(node);
+    if (!previous) {
+        if (node->parent == m_root.get() && (GetWindowStyleFlag() & TL_HIDE_ROOT))
+            return nullptr;
+        return node->parent;
+    }
+    while (!previous->collapsed && !previous->children.empty())
+        previous = previous->children.back().get();
+    return previous;
+}
+
+wxTreeListNode* wxTreeListMainWindow::NextShown(wxTreeListNode* node) const
+{
+    if (!node->collapsed && !node->children.empty())
+        return node->children.front().get();
+    for (wxTreeListNode* up = node; up; up = up->parent) {
+        if (wxTreeListNode* next = NextSiblingOf(up))
+            return next;
+    }
+    return nullptr;
+}
+
+wxTreeListNode* wxTreeListMainWindow::FindByPrefix(const wxString& prefix)
+{
+    const auto& rows = GetShownRows();
+    if (rows.empty())
+        return nullptr;
+    auto start = std::find(rows.begin(), rows.end(), m_current);
+    const size_t first = start == rows.end() ? 0 : static_cast<size_t>(start - rows.begin()) + 1;
+    const wxString wanted = prefix.Lower();
+    for (size_t n = 0; n < rows.size(); ++n) {
+        wxTreeListNode* node = rows[(first + n) % rows.size()];
+        wxString label = node->GetText(ColumnIdAt(m_mainColumn));
+        if (label.Lower().StartsWith(wanted))
+            return node;
+    }
+    return nullptr;
+}
+
+void wxTreeListMainWindow::GoTo(wxTreeListNode* target, bool shift)
+{
+    const bool multiple = (GetWindowStyleFlag() & TL_MULTIPLE) != 0;
+    const bool unselectOthers = !(shift && multiple);
+    wxTreeListNode* previous = m_current;
+    SelectItem(target, unselectOthers ? nullptr : m_shiftAnchor, unselectOthers, true);
+    EnsureVisible(target);
+    m_current = target;
+    if (previous)
+        RefreshLine(previous);
+    RefreshLine(target);
+}
+
+void wxTreeListMainWindow::OnChar(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (m_dragging || !m_root || m_root->children.empty() || code == WXK_TAB || code == WXK_SPACE) {
+        event.Skip();
+        return;
+    }
+    {
+        wxTreeEvent keyEvent(wxEVT_TREE_KEY_DOWN, m_owner->GetId());
+        keyEvent.SetEventObject(m_owner);
+        keyEvent.SetKeyEvent(event);
+        if (m_owner->GetEventHandler()->ProcessEvent(keyEvent))
+            return;
+    }
+    const long style = GetWindowStyleFlag();
+    const bool hideRoot = (style & TL_HIDE_ROOT) != 0;
+    const bool multiple = (style & TL_MULTIPLE) != 0;
+    bool selectCurrentItself = false;
+    if (!m_current) {
+        m_current = hideRoot ? m_root->children.front().get() : m_root.get();
+        selectCurrentItself = true;
+    }
+    const bool shift = event.ShiftDown();
+    if (!(multiple && shift))
+        m_shiftAnchor = nullptr;
+    else if (!m_shiftAnchor)
+        m_shiftAnchor = m_current;
+
+    const auto backTarget = [&]() -> wxTreeListNode* {
+        if (hideRoot && m_current->parent == m_root.get())
+            return PrevSiblingOf(m_current);
+        return m_current->parent;
+    };
+
+    wxTreeListNode* target = nullptr;
+    switch (code) {
+    case 1:
+        if (multiple)
+            SelectAll();
+        return;
+    case WXK_END:
+    case 4:
+        target = m_root->children.empty() ? nullptr : m_root->children.back().get();
+        break;
+    case WXK_HOME:
+        target = hideRoot ? m_root->children.front().get() : m_root.get();
+        break;
+    case WXK_BACK:
+        target = backTarget();
+        break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        SendTreeEvent(wxEVT_TREE_ITEM_ACTIVATED, m_current);
+        return;
+    case WXK_LEFT:
+    case 28:
+        if (!m_current->collapsed && m_current->HasChildrenOrMark() && m_current != m_root.get())
+            Collapse(m_current);
+        else
+            target = backTarget();
+        break;
+    case WXK_RIGHT:
+    case 29:
+        if (m_current->HasChildrenOrMark() && m_current->collapsed)
+            Expand(m_current);
+        else if (!m_current->collapsed && !m_current->children.empty())
+            target = m_current->children.front().get();
+        break;
+    case WXK_UP:
+    case 30:
+        target = PreviousShown(m_current);
+        break;
+    case WXK_DOWN:
+    case 31:
+        target = selectCurrentItself ? m_current : NextShown(m_current);
+        break;
+    case WXK_NUMPAD_MULTIPLY:
+    case '*':
+        if (m_current->HasChildrenOrMark())
+            m_current->collapsed ? ExpandAll(m_current) : Collapse(m_current);
+        return;
+    case WXK_NUMPAD_ADD:
+    case '+':
+    case '=':
+        if (m_current->HasChildrenOrMark() && m_current->collapsed)
+            Expand(m_current);
+        return;
+    case WXK_NUMPAD_SUBTRACT:
+    case '-':
+        if (m_current->HasChildrenOrMark() && !m_current->collapsed)
+            Collapse(m_current);
+        return;
+    default:
+        if (code < 32 || code == 127 || code >= WXK_START) {
+            event.Skip();
+            return;
+        }
+        if (!m_findTimer.IsRunning())
+            m_findText.clear();
+        m_findText += static_cast<wxChar>(event.GetUnicodeKey() != WXK_NONE ? event.GetUnicodeKey() : code);
+        m_findTimer.StartOnce(kFindDelayMs);
+        while (!target && !m_findText.empty()) {
+            target = FindByPrefix(m_findText);
+            if (target || m_findText.length() < 2)
+                break;
+            m_findText.RemoveLast();
+        }
+        event.Skip();
+        break;
+    }
+    if (target)
+        GoTo(target, shift);
+}
+
+// ----- mouse -------------------------------------------------------------------------------------
+
+void wxTreeListMainWindow::RemoveDropMarker()
+{
+    if (m_dropMarker) {
+        m_dropMarker->Destroy();
+        m_dropMarker = nullptr;
+    }
+}
+
+void wxTreeListMainWindow::PlaceDropMarker(wxTreeListNode* node)
+{
+    if (!m_dropMarker) {
+        m_dropMarker = new wxWindow(m_owner, wxID_ANY, wxDefaultPosition, wxSize(1, 2));
+        m_dropMarker->SetBackgroundColour(kMarkerColour);
+    }
+    int x = 0, y = 0;
+    CalcScrolledPosition(0, node->y + node->height, &x, &y);
+    int width = GetClientSize().x;
+    m_dropMarker->SetSize(0, m_owner->GetHeaderHeight() + y, width, 2);
+    m_dropMarker->Show(y >= 0 && y <= GetClientSize().y);
+}
+
+void wxTreeListMainWindow::EndDrag(wxTreeListNode* item, const wxPoint& point)
+{
+    m_dragging = false;
+    m_dragCount = 0;
+    if (HasCapture())
+        ReleaseMouse();
+    RefreshSelected();
+    m_dropTarget = nullptr;
+    Refresh();
+    SendTreeEvent(wxEVT_TREE_END_DRAG, item, nullptr, false, point);
+}
+
+void wxTreeListMainWindow::OnDragTimer(wxTimerEvent&)
+{
+}
+
+void wxTreeListMainWindow::OnMouse(wxMouseEvent& event)
+{
+    if (!m_root) {
+        event.Skip();
+        return;
+    }
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN)
+        m_leftDownHere = true;
+    if (type == wxEVT_LEFT_UP) {
+        Refresh();
+        RemoveDropMarker();
+        if (HasCapture() && !m_dragging)
+            ReleaseMouse();
+        if (!m_leftDownHere)
+            return;
+        m_leftDownHere = false;
+    }
+    const bool handled = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_DOWN
+        || type == wxEVT_RIGHT_UP || type == wxEVT_LEFT_DCLICK
+        || (type == wxEVT_MOTION && event.ButtonIsDown(wxMOUSE_BTN_ANY));
+    if (!handled) {
+        if (type == wxEVT_MOUSEWHEEL || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
+            event.Skip();
+            return;
+        }
+        m_owner->GetEventHandler()->ProcessEvent(event);
+        return;
+    }
+    const wxPoint point = event.GetPosition();
+    int column = -1;
+    bool onButton = false;
+    wxTreeListNode* item = HitTest(point, column, onButton);
+    m_currentColumn = column;
+    const bool multiple = (GetWindowStyleFlag() & TL_MULTIPLE) != 0;
+
+    if (!item) {
+        if (type == wxEVT_MOTION)
+            return;
+        if (m_dragging) {
+            EndDrag(nullptr, point);
+            return;
+        }
+        if (type == wxEVT_RIGHT_UP || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) {
+            if (SendTreeEvent(wxEVT_TREE_SEL_CHANGING, nullptr, m_current)) {
+                UnselectAll();
+                m_current = nullptr;
+                SendTreeEvent(wxEVT_TREE_SEL_CHANGED, nullptr, nullptr);
+            }
+            if (type == wxEVT_RIGHT_UP)
+                SendTreeEvent(wxEVT_TREE_ITEM_RIGHT_CLICK, nullptr, nullptr, false, point, column);
+        }
+        return;
+    }
+
+    if (type == wxEVT_MOTION && event.LeftIsDown()) {
+        if (!m_leftDownHere || !m_current)
+            return;
+        if (m_dragging) {
+            if (item != m_dropTarget) {
+                int x = 0, y = 0;
+                CalcScrolledPosition(0, item->y, &x, &y);
+                if (y >= 0 && y + item->height <= GetClientSize().y) {
+                    m_dropTarget = item;
+                    PlaceDropMarker(item);
+                } else {
+                    ScrollTo(item);
+                    m_dropTarget = nullptr;
+                }
+                Refresh();
+            }
+            return;
+        }
+        if (m_dragCount == 0)
+            m_dragTimer.StartOnce(kDragDelayMs);
+        ++m_dragCount;
+        if (m_dragCount >= 3 && !m_dragTimer.IsRunning()) {
+            m_dragging = true;
+            CaptureMouse();
+            RefreshSelected();
+            SendTreeEvent(wxEVT_TREE_BEGIN_DRAG, item, nullptr, false, point);
+        }
+        return;
+    }
+    if (type == wxEVT_MOTION)
+        return;
+    if (m_dragging) {
+        EndDrag(item, point);
+        return;
+    }
+    m_dragCount = 0;
+
+    if (!event.ShiftDown())
+        m_shiftAnchor = nullptr;
+    else if (!m_shiftAnchor)
+        m_shiftAnchor = m_current;
+
+    const bool control = event.ControlDown() || event.CmdDown();
+    const auto selectLikeRelease = [&]() {
+        const bool keep = multiple && (event.ShiftDown() || control);
+        SelectItem(item, event.ShiftDown() && multiple ? m_shiftAnchor : nullptr, !keep, true);
+        EnsureVisible(item);
+        wxTreeListNode* previous = m_current;
+        m_current = item;
+        if (previous)
+            RefreshLine(previous);
+    };
+
+    if (type == wxEVT_RIGHT_UP) {
+        SetFocus();
+        SendTreeEvent(wxEVT_TREE_ITEM_RIGHT_CLICK, item, nullptr, false, point, column);
+        return;
+    }
+    if (type == wxEVT_LEFT_UP) {
+        RemoveDropMarker();
+        if (onButton && item->HasChildrenOrMark() && (GetWindowStyleFlag() & (TL_HAS_BUTTONS | TL_TWIST_BUTTONS))) {
+            Toggle(item);
+        } else if (m_selectionChangedAtPress) {
+            m_selectionChangedAtPress = false;
+        } else {
+            selectLikeRelease();
+        }
+        return;
+    }
+    // Left or right press, left double click.
+    SetFocus();
+    m_pressOnCurrent = item == m_current;
+    if (onButton && type != wxEVT_LEFT_DCLICK && item->HasChildrenOrMark())
+        return;
+    if (item->selected && control && multiple) {
+        SelectItem(item, nullptr, false, true);
+        m_current = nullptr;
+        m_selectionChangedAtPress = true;
+    } else if (!item->selected) {
+        selectLikeRelease();
+        m_selectionChangedAtPress = true;
+    }
+    if (type == wxEVT_LEFT_DCLICK) {
+        wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, m_owner->GetId());
+        activated.SetEventObject(m_owner);
+        activated.SetItem(wxTreeItemId(item));
+        activated.SetPoint(point);
+        activated.SetInt(column);
+        if (!m_owner->GetEventHandler()->ProcessEvent(activated) && item->HasChildrenOrMark())
+            Toggle(item);
+    }
+}
+
+void wxTreeListMainWindow::OnSetFocus(wxFocusEvent& event)
+{
+    m_hasFocus = true;
+    RefreshSelected();
+    event.Skip();
+}
+
+void wxTreeListMainWindow::OnKillFocus(wxFocusEvent& event)
+{
+    m_hasFocus = false;
+    RefreshSelected();
+    event.Skip();
+}
+
+// ----- renaming ----------------------------------------------------------------------------------
+
+void wxTreeListMainWindow::EditLabel(wxTreeListNode* node, int column)
+{
+    if (!node || column < 0 || !m_header || column >= m_header->GetColumnCount() || m_editControl)
+        return;
+    m_editItem = node;
+    m_editColumn = column;
+    {
+        wxTreeEvent begin(wxEVT_TREE_BEGIN_LABEL_EDIT, m_owner->GetId());
+        begin.SetEventObject(m_owner);
+        begin.SetItem(wxTreeItemId(node));
+        begin.SetInt(column);
+        m_owner->GetEventHandler()->ProcessEvent(begin);
+        if (!begin.IsAllowed())
+            return;
+    }
+    {
+        wxTreeEvent own(EVT_TREELIST_BEGIN_LABEL_EDIT, m_owner->GetId());
+        own.SetEventObject(m_owner);
+        own.SetItem(wxTreeItemId(node));
+        own.SetExtraLong(column);
+        own.SetClientObject(nullptr);
+        own.SetClientData(node->data.get());
+        m_owner->GetEventHandler()->ProcessEvent(own);
+        if (!own.IsAllowed() || m_editItem != node)
+            return;
+    }
+    GetShownRows();
+    const int columnId = ColumnIdAt(column);
+    int x = m_header->GetColumnLeft(column);
+    int width = m_header->GetColumn(column).GetWidth();
+    long alignment = wxTE_LEFT;
+    const int columnAlignment = m_header->GetColumn(column).GetAlignment();
+    if (column == m_mainColumn) {
+        x = TextXOf(node) - 2;
+        width = std::max(40, std::min(width - (x - m_header->GetColumnLeft(column)), m_header->GetWidth() - x));
+    } else if (columnAlignment == TL_ALIGN_RIGHT) {
+        alignment = wxTE_RIGHT;
+    } else if (columnAlignment == TL_ALIGN_CENTRE_HORIZONTAL || columnAlignment == TL_ALIGN_CENTRE) {
+        alignment = wxTE_CENTRE;
+    }
+    int sx = 0, sy = 0;
+    CalcScrolledPosition(x, node->y + 1, &sx, &sy);
+    const wxRect rect(sx, sy, width, std::max(node->height, m_lineHeight));
+    m_editControl = new wxEditTextCtrl(this, node->GetText(columnId), rect, alignment);
+    m_editControl->SetFocus();
+    m_editControl->SelectAll();
+}
+
+void wxTreeListMainWindow::AcceptRename(const wxString& value)
+{
+    wxTreeListNode* node = m_editItem;
+    if (!node)
+        return;
+    wxTreeEvent end(wxEVT_TREE_END_LABEL_EDIT, m_owner->GetId());
+    end.SetEventObject(m_owner);
+    end.SetItem(wxTreeItemId(node));
+    end.SetLabel(value);
+    m_owner->GetEventHandler()->ProcessEvent(end);
+    wxString result = value;
+    result.Trim(false);
+    if (!end.IsAllowed() || result.empty() || m_editItem != node)
+        return;
+    const int columnId = ColumnIdAt(m_mainColumn);
+    SetItemText(node, columnId, result);
+    wxTreeEvent own(EVT_TREELIST_END_LABEL_EDIT, m_owner->GetId());
+    own.SetEventObject(m_owner);
+    own.SetItem(wxTreeItemId(node));
+    own.SetLabel(result);
+    own.SetExtraLong(m_editColumn);
+    own.SetClientData(node->data.get());
+    m_owner->GetEventHandler()->ProcessEvent(own);
+}
+
+void wxTreeListMainWindow::RenameFieldGone(wxEditTextCtrl* field)
+{
+    if (m_editControl == field)
+        m_editControl = nullptr;
+}
+
+// ----- painting ----------------------------------------------------------------------------------
+
+int wxTreeListMainWindow::TextXOf(const wxTreeListNode* node) const
+{
+    const bool buttons = (GetWindowStyleFlag() & (TL_HAS_BUTTONS | TL_TWIST_BUTTONS)) != 0;
+    if (!buttons)
+        return node->x + 2 - m_indent / 2;
+    int x = node->x + (m_buttonWidth - m_buttonWidth / 2) + 7;
+    if (!node->HasChildrenOrMark())
+        x -= m_indent;
+    return x;
+}
+
+void wxTreeListMainWindow::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    PrepareDC(dc);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (!m_root || !m_header || m_header->GetColumnCount() == 0)
+        return;
+    if (GetWindowStyleFlag() & (TL_HAS_BUTTONS | TL_TWIST_BUTTONS)) {
+        m_buttonWidth = m_buttonHeight = 9;
+        m_indent = std::max(16, m_buttonWidth + 5);
+    }
+    const auto& rows = GetShownRows();
+    dc.SetFont(m_normalFont);
+    const wxRect update = GetUpdateRegion().GetBox();
+    int top = 0, bottom = 0, unused = 0;
+    CalcUnscrolledPosition(update.x, update.y, &unused, &top);
+    CalcUnscrolledPosition(update.x, update.GetBottom(), &unused, &bottom);
+    const int rowHeight = std::max(1, GetLineHeight(nullptr));
+    const size_t first = static_cast<size_t>(std::max(0, top / rowHeight));
+    const size_t last = std::min(rows.size(), static_cast<size_t>(std::max(0, bottom / rowHeight)) + 1);
+    for (size_t i = first; i < last; ++i) {
+        wxTreeListNode* node = rows[i];
+        PaintItem(node, dc, node->y, node->height);
+        if (node->HasChildrenOrMark() && (GetWindowStyleFlag() & (TL_HAS_BUTTONS | TL_TWIST_BUTTONS)))
+            DrawButton(dc, node, node->y, node->height);
+    }
+}
+
+void wxTreeListMainWindow::DrawButton(wxDC& dc, const wxTreeListNode* node, int rowTop, int rowHeight)
+{
+    const int middle = rowTop + rowHeight / 2;
+    const int left = node->x - m_buttonWidth / 2;
+    const int boxTop = middle - m_buttonHeight / 2;
+    if (GetWindowStyleFlag() & TL_TWIST_BUTTONS) {
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(wxBrush(kSelectionFocused));
+        wxPoint points[3];
+        if (node->collapsed) {
+            points[0] = wxPoint(left, boxTop);
+            points[1] = wxPoint(left + m_buttonWidth, middle);
+            points[2] = wxPoint(left, boxTop + m_buttonHeight);
+        } else {
+            points[0] = wxPoint(left, boxTop);
+            points[1] = wxPoint(left + m_buttonWidth, boxTop);
+            points[2] = wxPoint(node->x, boxTop + m_buttonHeight);
+        }
+        dc.DrawPolygon(3, points);
+        return;
+    }
+    dc.SetPen(*wxGREY_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(left, boxTop, m_buttonWidth, m_buttonHeight);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawLine(node->x - 2, middle, node->x + 3, middle);
+    if (node->collapsed)
+        dc.DrawLine(node->x, middle - 2, node->x, middle + 3);
+}
+
+void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight)
+{
+    const long style = GetWindowStyleFlag();
+    const int totalWidth = m_header->GetWidth();
+    dc.SetFont(node->bold ? m_boldFont : m_normalFont);
+    wxColour textColour = GetForegroundColour();
+    const int textHeight = m_textHeight;
+    const int textOffset = textHeight < rowHeight ? (rowHeight - textHeight) / 2 : 0;
+    const bool highlighted = node->selected || (m_dragging && node == m_dropTarget);
+    if (style & TL_ROW_LINES) {
+        dc.SetPen(GetBackgroundColour() == *wxWHITE ? *wxMEDIUM_GREY_PEN : *wxWHITE_PEN);
+        dc.DrawLine(0, rowTop, totalWidth, rowTop);
+        dc.DrawLine(0, rowTop + rowHeight, totalWidth, rowTop + rowHeight);
+    }
+    if ((style & TL_FULL_ROW_HIGHLIGHT) && highlighted) {
+        const int firstWidth = m_header->GetColumn(0).IsShown() ? m_header->GetColumn(0).GetWidth() : 0;
+        const bool focusColour = (m_hasFocus && !m_dragging) || (m_dragging && node == m_dropTarget);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(focusColour ? kSelectionFocused : kSelectionUnfocused));
+        const int top = rowTop + 1 + ((style & TL_ROW_LINES) ? 1 : 0);
+        dc.DrawRectangle(firstWidth + 1, top, std::max(0, totalWidth - firstWidth - 1), rowTop + rowHeight - top);
+        textColour = *wxBLACK;
+    }
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    int cellX = 0;
+    int previewX = -1;
+    int previewWidth = 0;
+    const int count = m_header->GetColumnCount();
+    for (int position = 0; position < count; ++position) {
+        const wxTreeListColumnInfo& info = m_header->GetColumn(position);
+        if (!info.IsShown())
+            continue;
+        const int width = info.GetWidth();
+        const int columnId = ColumnIdAt(position);
+        if (columnId == kTreeListPreviewColumnId) {
+            previewX = cellX;
+            previewWidth = width;
+            cellX += width;
+            continue;
+        }
+        wxDCClipper clip(dc, wxRect(cellX, rowTop, width, rowHeight));
+        if (position == 0) {
+            DrawStatusCell(node, dc, rowTop, rowHeight, node->GetText(columnId));
+            cellX += width;
+            continue;
+        }
+        int textX = cellX + 2;
+        int available = width;
+        if (position == m_mainColumn) {
+            textX = TextXOf(node);
+            available = width - (textX - cellX);
+        }
+        const wxString& text = node->GetText(columnId);
+        const wxString shown
+            = FitTextToWidth(text, available, [&dc](const wxString& t) { return dc.GetTextExtent(t).x; });
+        const int shownWidth = dc.GetTextExtent(shown).x;
+        const int alignment = info.GetAlignment();
+        int shift = 0;
+        if (alignment == TL_ALIGN_CENTRE_HORIZONTAL || alignment == TL_ALIGN_CENTRE)
+            shift = (width - shownWidth - 2) / 2;
+        else if (alignment == TL_ALIGN_RIGHT)
+            shift = width - shownWidth - 2;
+        if (shift >= 1 && position != m_mainColumn)
+            textX += shift;
+        if (!(style & TL_FULL_ROW_HIGHLIGHT) && highlighted && position == m_mainColumn) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(m_hasFocus ? kSelectionFocused : kSelectionUnfocused));
+            dc.DrawRectangle(textX, rowTop, shownWidth, rowHeight);
+        }
+        dc.SetTextForeground(textColour);
+        dc.DrawText(shown, textX, rowTop + textOffset);
+        cellX += width;
+    }
+    if (previewX >= 0) {
+        wxDCClipper clip(dc, wxRect(previewX, rowTop, previewWidth, rowHeight));
+        DrawThumbnailCell(node, dc, previewX, rowTop, previewWidth, rowHeight);
+    }
+    dc.SetFont(m_normalFont);
+}
+
+void wxTreeListMainWindow::DrawStatusCell(
+    wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxString& cellText)
+{
+    const wxColour savedText = dc.GetTextForeground();
+    const int savedMode = dc.GetBackgroundMode();
+    const wxBrush savedBrush = dc.GetBrush();
+    const wxPen savedPen = dc.GetPen();
+    const StatusCellText cell = ParseStatusCellText(cellText);
+    const int width = m_header->GetColumn(0).GetWidth();
+    const int top = rowTop + 1;
+    const bool preview = IsPreviewColumnShown();
+    const int height = preview ? rowHeight - 1 : rowHeight + 3;
+    const wxColour colour = StatusColour(cell.icon);
+    const bool known = cell.icon >= 0 && cell.icon < kTreeListStatusColourCount;
+    int barWidth = width;
+    const bool progress = HasProgressBar(cell.percent);
+    wxPen framePen = known ? wxPen(colour) : *wxBLACK_PEN;
+    if (progress) {
+        dc.SetPen(framePen);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(0, top, width, height);
+        barWidth = width * cell.percent / 100;
+    }
+    dc.SetPen(progress ? framePen : *wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(0, top, barWidth, height);
+    const wxString caption
+        = FitTextToWidth(StatusCellCaption(cell), width, [&dc](const wxString& t) { return dc.GetTextExtent(t).x; });
+    dc.SetTextForeground(*wxBLACK);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const int y = preview ? rowTop + 2 + (GetPreviewSize() - m_textHeight) / 2 : rowTop + 3;
+    dc.DrawText(caption, 4, y);
+    dc.SetTextForeground(savedText);
+    dc.SetBackgroundMode(savedMode);
+    dc.SetBrush(savedBrush);
+    dc.SetPen(savedPen);
+    (void)node;
+}
+
+bool wxTreeListMainWindow::LoadThumbnail(wxTreeListNode* node)
+{
+    const wxString& path = node->GetText(kTreeListPreviewColumnId);
+    if (path.empty() || !wxFileName::FileExists(path))
+        return node->fullThumbnail.IsOk();
+    const uint32_t size = GetUsableFileSize(path);
+    if (size == 0 || size == node->thumbnailFileSize)
+        return node->fullThumbnail.IsOk();
+    wxFileInputStream file(path);
+    if (!file.IsOk())
+        return node->fullThumbnail.IsOk();
+    wxBufferedInputStream stream(file);
+    wxImageHandler* handler = wxImage::FindHandler(wxBITMAP_TYPE_JPEG);
+    if (!handler)
+        return false;
+    if (stream.IsSeekable() && !handler->CanRead(stream))
+        return node->fullThumbnail.IsOk();
+    wxLogNull quiet;
+    wxImage image;
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_JPEG) || !image.IsOk())
+        return node->fullThumbnail.IsOk();
+    node->SetThumbnail(image);
+    node->thumbnailFileSize = size;
+    return node->fullThumbnail.IsOk();
+}
+
+void wxTreeListMainWindow::DrawThumbnailCell(
+    wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight)
+{
+    LoadThumbnail(node);
+    const wxString& path = node->GetText(kTreeListPreviewColumnId);
+    const wxImage* thumbnail = node->GetThumbnail(GetPreviewSize());
+    if (!thumbnail || path.empty())
+        return;
+    const int x = cellX + 2 + (columnWidth - thumbnail->GetWidth() - 2) / 2;
+    const int y = rowTop + rowHeight / 2 - thumbnail->GetHeight() / 2 + 1;
+    dc.DrawBitmap(wxBitmap(*thumbnail), x, y, false);
+}
+
+int wxTreeListMainWindow::MeasureFitWidth(int columnId)
+{
+    wxClientDC dc(this);
+    dc.SetFont(m_normalFont);
+    int widest = 25;
+    if (columnId == kTreeListPreviewColumnId)
+        return std::max(widest, GetPreviewSize() + 12);
+    const auto& rows = GetShownRows();
+    for (const wxTreeListNode* node : rows) {
+        const wxString& text = node->GetText(columnId);
+        if (text.empty())
+            continue;
+        int width = dc.GetTextExtent(
+                          columnId == kTreeListStatusColumnId ? StatusCellCaption(ParseStatusCellText(text)) : text)
+                        .x
+            + 10;
+        if (PositionOfColumnId(columnId) == m_mainColumn)
+            width += TextXOf(node) - (node->x - m_buttonWidth / 2);
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+// ----- the rename field --------------------------------------------------------------------------
+
+namespace {
+
+const wxString kRefusedNameCharacters = "\\/:*?\"<>|";
+
+} // namespace
+
+wxString wxEditTextCtrl::CleanName(const wxString& text)
+{
+    wxString clean;
+    clean.reserve(text.length());
+    for (const wxUniChar c : text) {
+        if (kRefusedNameCharacters.Find(c) == wxNOT_FOUND && c != '\n' && c != '\r')
+            clean += c;
+    }
+    if (clean.length() > static_cast<size_t>(kMaxLength))
+        clean.Truncate(static_cast<size_t>(kMaxLength));
+    return clean;
+}
+
+wxEditTextCtrl::wxEditTextCtrl(wxTreeListMainWindow* owner, const wxString& value, const wxRect& rect, long style)
+    : wxTextCtrl(owner, wxID_ANY, CleanName(value), rect.GetPosition(), rect.GetSize(),
+        style | wxBORDER_SIMPLE | wxTE_PROCESS_ENTER)
+    , m_owner(owner)
+    , m_startValue(CleanName(value))
+{
+    QELTextValidator validator(QEL_FILTER_EXCLUDE_CHAR_LIST);
+    for (const wxUniChar c : kRefusedNameCharacters)
+        validator.GetExcludes().Add(wxString(c));
+    SetValidator(validator);
+    SetMaxLength(kMaxLength);
+    Bind(wxEVT_CHAR, &wxEditTextCtrl::OnChar, this);
+    Bind(wxEVT_KEY_UP, &wxEditTextCtrl::OnKeyUp, this);
+    Bind(wxEVT_KILL_FOCUS, &wxEditTextCtrl::OnKillFocus, this);
+    Bind(wxEVT_TEXT, &wxEditTextCtrl::OnText, this);
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Finish(true); });
+}
+
+void wxEditTextCtrl::Finish(bool accept)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    const wxString value = GetValue();
+    wxTreeListMainWindow* owner = m_owner;
+    owner->RenameFieldGone(this);
+    if (accept && value != m_startValue)
+        owner->AcceptRename(value);
+    CallAfter([this]() { Destroy(); });
+    owner->SetFocus();
+}
+
+void wxEditTextCtrl::OnChar(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (code == WXK_RETURN || code == WXK_NUMPAD_ENTER) {
+        Finish(true);
+        return;
+    }
+    if (code == WXK_ESCAPE) {
+        Finish(false);
+        return;
+    }
+    if (code >= 32 && kRefusedNameCharacters.Find(static_cast<wxChar>(event.GetUnicodeKey())) != wxNOT_FOUND)
+        return;
+    event.Skip();
+}
+
+void wxEditTextCtrl::OnText(wxCommandEvent& event)
+{
+    event.Skip();
+    if (m_cleaning)
+        return;
+    const wxString value = GetValue();
+    const wxString clean = CleanName(value);
+    if (clean == value)
+        return;
+    // Pasted text may hold what typing cannot: the refused characters go, the length limit holds.
+    m_cleaning = true;
+    const long point = std::min<long>(GetInsertionPoint(), static_cast<long>(clean.length()));
+    ChangeValue(clean);
+    SetInsertionPoint(point);
+    m_cleaning = false;
+}
+
+void wxEditTextCtrl::OnKeyUp(wxKeyEvent& event)
+{
+    event.Skip();
+    if (m_finished)
+        return;
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    const int wanted = dc.GetTextExtent(GetValue() + "M").x;
+    const wxSize size = GetSize();
+    const int limit = m_owner->GetClientSize().x - GetPosition().x;
+    const int width = std::max(size.x, std::min(wanted, limit));
+    if (width != size.x)
+        SetSize(width, size.y);
+}
+
+void wxEditTextCtrl::OnKillFocus(wxFocusEvent& event)
+{
+    if (m_finished) {
+        event.Skip();
+        return;
+    }
+    Finish(true);
+    event.Skip();
+}
+
+} // namespace qel

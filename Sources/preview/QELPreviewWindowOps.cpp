@@ -1,0 +1,843 @@
+// The canvas's operations for the main frame and the preview mediator: commands, selection queries, view
+// options and sheet navigation, each a thin step over the layout scene.
+#include "core/Units.h"
+#include "core/clTranslator.h"
+#include "preview/LayoutScene.h"
+#include "preview/PreviewMediatorLink.h"
+#include "preview/QELPreviewWindow.h"
+#include "shell/clMainFrameInterface.h"
+
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+// The leading base-10 integer of a text (after white space, with an optional sign); 0 when there is none.
+long LeadingInteger(const wxString& text)
+{
+    const std::string s = text.ToStdString();
+    return std::strtol(s.c_str(), nullptr, 10);
+}
+
+// The leading floating-point number of a text in the C locale's form; 0 when there is none.
+double LeadingNumber(const wxString& text)
+{
+    std::string s = text.ToStdString();
+    std::replace(s.begin(), s.end(), ',', '.');
+    double value = 0;
+    if (!wxString(s).ToCDouble(&value)) {
+        char* end = nullptr;
+        value = std::strtod(s.c_str(), &end);
+    }
+    return value;
+}
+
+} // namespace
+
+bool QELPreviewWindow::IsSingleJobLayout() const
+{
+    return m_scene && m_scene->IsSingleJobLayout();
+}
+
+bool QELPreviewWindow::IsNestingLayout() const
+{
+    return m_scene && m_scene->IsNestingLayout();
+}
+
+bool QELPreviewWindow::IsStepAndRepeat() const
+{
+    return m_scene && m_scene->IsStepRepeatLayout();
+}
+
+bool QELPreviewWindow::IsCropping() const
+{
+    return m_scene && (m_scene->dragMode == 18 || m_scene->cropMode);
+}
+
+bool QELPreviewWindow::IsLayoutModified() const
+{
+    return m_scene && m_scene->layoutModified;
+}
+
+void QELPreviewWindow::ClearLayoutModified()
+{
+    if (m_scene)
+        m_scene->layoutModified = 0;
+}
+
+void QELPreviewWindow::SetLayoutModified(bool modified)
+{
+    if (m_scene)
+        m_scene->layoutModified = modified ? 1 : 0;
+}
+
+void QELPreviewWindow::GetSelectedJobIds(wxArrayInt& ids) const
+{
+    ids.clear();
+    if (!m_scene)
+        return;
+    int count = 0;
+    std::vector<int> keys;
+    m_scene->ListSelectedPageKeys(count, keys);
+    std::set<int> seen;
+    for (int i = 0; i < count; ++i) {
+        const int job = keys[static_cast<size_t>(i) * 5];
+        if (job >= 0 && seen.insert(job).second)
+            ids.Add(job);
+    }
+    if (ids.empty() && m_scene->IsNestingLayout() && m_jobId >= 0)
+        ids.Add(m_jobId);
+}
+
+void QELPreviewWindow::SelectPagesOfJobs(const wxArrayInt& ids)
+{
+    if (!m_scene)
+        return;
+    m_scene->DeselectAll();
+    for (const int id : ids)
+        m_scene->SelectPagesOfJob(id, 0, 0, false);
+    m_scene->changeFlags = 0;
+    Refresh(false);
+}
+
+int QELPreviewWindow::BackgroundPresetOf(float red, float green, float blue)
+{
+    const float levels[] = { 255, 192, 128, 64, 0 };
+    for (int preset = 0; preset < 5; ++preset) {
+        const float level = levels[preset];
+        const auto near = [level](float channel) {
+            const float v = channel * 255.0f;
+            return v > level - 2 && v < level + 2;
+        };
+        if (near(red) && near(green) && near(blue))
+            return preset;
+    }
+    return -1;
+}
+
+void QELPreviewWindow::SetBackgroundColour(float red, float green, float blue, bool process)
+{
+    m_background[0] = std::clamp(red, 0.0f, 1.0f);
+    m_background[1] = std::clamp(green, 0.0f, 1.0f);
+    m_background[2] = std::clamp(blue, 0.0f, 1.0f);
+    if (m_scene) {
+        std::copy(m_background, m_background + 3, m_scene->backgroundColour);
+        m_scene->GL().SetClearColour(m_background[0], m_background[1], m_background[2], 0.0f);
+        m_scene->viewportSet = 0;
+        if (process)
+            ProcessSceneChanges();
+    }
+    Refresh(false);
+    const int preset = BackgroundPresetOf(m_background[0], m_background[1], m_background[2]);
+    if (preset >= 0 && g_pMainFrameInterface)
+        g_pMainFrameInterface->CheckPreviewBackgroundItem(preset);
+}
+
+void QELPreviewWindow::GetBackgroundColour(float& red, float& green, float& blue) const
+{
+    red = m_background[0];
+    green = m_background[1];
+    blue = m_background[2];
+}
+
+void QELPreviewWindow::SetThemeColour(float red, float green, float blue)
+{
+    m_themeColour[0] = std::clamp(red, 0.0f, 1.0f);
+    m_themeColour[1] = std::clamp(green, 0.0f, 1.0f);
+    m_themeColour[2] = std::clamp(blue, 0.0f, 1.0f);
+    if (m_scene)
+        for (int i = 0; i < 3; ++i)
+            m_scene->rulerColour[i] = m_themeColour[i];
+    Refresh(false);
+}
+
+void QELPreviewWindow::UpdateUnits()
+{
+    m_unit = static_cast<int>(clUnits::GetInstance().GetUnit());
+    if (m_scene) {
+        m_scene->SetUnit(m_unit);
+        ProcessSceneChanges();
+    }
+    Refresh(false);
+}
+
+void QELPreviewWindow::SetKeepProportion(int value, bool unlockedOnly)
+{
+    if (m_scene)
+        m_scene->SetSelectionKeepProportion(value, unlockedOnly);
+}
+
+void QELPreviewWindow::AddSheet()
+{
+    if (m_scene)
+        m_scene->ExecuteCommand(SceneCommand { 152, -1, -1, -1 });
+}
+
+void QELPreviewWindow::DeleteSheet()
+{
+    if (!m_scene)
+        return;
+    m_scene->ExecuteCommand(SceneCommand { 160, -1, -1, -1 });
+    m_scene->SetCurrentSheet(m_scene->currentSheet);
+}
+
+int QELPreviewWindow::GetSelectedPageCount() const
+{
+    return m_scene ? m_scene->CountSelectedPages() : 0;
+}
+
+double QELPreviewWindow::GetZoomPercent() const
+{
+    return m_scene ? static_cast<double>(m_scene->zoom) * 100.0 : 100.0;
+}
+
+void QELPreviewWindow::GetSheetPosition(int& current, int& count) const
+{
+    if (!m_scene)
+        return;
+    current = m_scene->currentSheet + 1;
+    count = m_scene->sheetCount;
+}
+
+int QELPreviewWindow::GetPageCountOnSheet() const
+{
+    if (!m_scene || m_scene->currentSheet < 0 || m_scene->currentSheet >= m_scene->sheetCount)
+        return 0;
+    return m_scene->sheets[static_cast<size_t>(m_scene->currentSheet)].pageCount;
+}
+
+int QELPreviewWindow::GetClipboardPageCount() const
+{
+    return m_scene ? m_scene->clipboardCount : 0;
+}
+
+bool QELPreviewWindow::IsRollMedia() const
+{
+    return m_scene && m_scene->IsRollMedia();
+}
+
+void QELPreviewWindow::GetSelectedPageSize(float& width, float& height) const
+{
+    if (m_scene)
+        m_scene->GetSelectionImageSize(width, height);
+}
+
+void QELPreviewWindow::GetSelectionScaleMode(int& mode) const
+{
+    if (m_scene)
+        m_scene->GetSelectionScaleMode(mode);
+}
+
+void QELPreviewWindow::GetSelectionScalePercent(float& percent) const
+{
+    if (m_scene)
+        m_scene->GetSelectionScalePercent(percent);
+}
+
+void QELPreviewWindow::GetSelectionScaleFactors(float& x, float& y, bool strict) const
+{
+    if (m_scene)
+        m_scene->GetSelectionScale(x, y, strict);
+}
+
+void QELPreviewWindow::GetSelectionKeepProportion(int& state, bool unlockedOnly) const
+{
+    if (m_scene)
+        m_scene->GetSelectionKeepProportion(state, unlockedOnly);
+}
+
+void QELPreviewWindow::GetSelectionCrop(float& left, float& right, float& top, float& bottom, bool ignoreOrientation) const
+{
+    if (m_scene)
+        m_scene->GetSelectionCrop(top, bottom, left, right, ignoreOrientation);
+}
+
+void QELPreviewWindow::GetSelectionRotation(int& degrees, int& minimalMedia) const
+{
+    if (m_scene)
+        m_scene->GetSelectionRotation(degrees, minimalMedia);
+}
+
+void QELPreviewWindow::GetSelectionMirror(int& horizontal, int& vertical) const
+{
+    if (!m_scene)
+        return;
+    m_scene->GetSelectionMirrorH(horizontal, false);
+    m_scene->GetSelectionMirrorV(vertical, false);
+}
+
+void QELPreviewWindow::GetSelectionAlignment(int& alignment) const
+{
+    if (m_scene)
+        m_scene->GetSelectionAlignment(alignment);
+}
+
+void QELPreviewWindow::GetSelectionPosition(float& x, float& y) const
+{
+    if (m_scene)
+        m_scene->GetSelectionPosition(x, y);
+}
+
+void QELPreviewWindow::GetSelectionSummary(int& originals, int& clones, bool& samePage) const
+{
+    if (!m_scene)
+        return;
+    std::uint8_t same = 1;
+    m_scene->CountSelectionCopies(originals, clones, same, true, false);
+    samePage = same != 0;
+}
+
+void QELPreviewWindow::GetSelectionInvert(int& state) const
+{
+    if (m_scene)
+        m_scene->GetSelectionInvert(state, false);
+}
+
+void QELPreviewWindow::GetCommonSelectionProperties(PageSelectionProperties& record, int part) const
+{
+    if (m_scene)
+        m_scene->GetSelectionProperties(record, part);
+}
+
+void QELPreviewWindow::GetSheetPageSourceSize(float& width, float& height) const
+{
+    if (!m_scene || m_scene->currentSheet < 0 || m_scene->currentSheet >= m_scene->sheetCount
+        || m_scene->sheets[static_cast<size_t>(m_scene->currentSheet)].pageCount == 0)
+        return;
+    const LayoutPage& page = m_scene->Page(m_scene->currentSheet, 0);
+    width = page.image.sourceWidth;
+    height = page.image.sourceHeight;
+}
+
+void QELPreviewWindow::GetMediaMargins(float& left, float& top, float& right, float& bottom) const
+{
+    if (m_scene)
+        m_scene->GetMargins(&left, &top, &right, &bottom);
+}
+
+int QELPreviewWindow::CountPageClones(int jobId, int pageNumber, int sheet) const
+{
+    return m_scene ? m_scene->CountPageCopies(jobId, pageNumber, sheet) : 0;
+}
+
+bool QELPreviewWindow::FindPagePlacement(
+    int jobId, PageSelectionProperties& record, int pageNumber, int copyNumber, int sheet) const
+{
+    return m_scene && m_scene->FindPageGeometry(jobId, record, pageNumber, copyNumber, sheet);
+}
+
+bool QELPreviewWindow::ApplyPagePlacement(int placementIndex, const PageSelectionProperties& record, int copyNumber)
+{
+    if (!m_scene || !m_scene->ApplyPlacementRecord(placementIndex, record, copyNumber))
+        return false;
+    ProcessSceneChanges();
+    if (!m_scene->layoutModified)
+        m_scene->layoutModified = 1;
+    return true;
+}
+
+void QELPreviewWindow::AddPageClones(int count, int number)
+{
+    if (!m_scene)
+        return;
+    for (int s = 0; s < m_scene->sheetCount; ++s) {
+        int pageNumber = 0;
+        const int job = m_scene->GetJobPageIdentity(number, s, pageNumber);
+        if (job < 0)
+            continue;
+        for (int i = 0; i < count; ++i)
+            m_scene->AddPageClone(job, pageNumber);
+    }
+}
+
+void QELPreviewWindow::RemoveAllClones()
+{
+    if (m_scene)
+        m_scene->RemoveAllClones();
+}
+
+int QELPreviewWindow::GetSheetCloneState(int sheet, int mode) const
+{
+    return m_scene ? m_scene->GetSheetCloneState(sheet, mode) : 0;
+}
+
+bool QELPreviewWindow::IsManualLayout() const
+{
+    return m_scene && m_scene->isManualLayout;
+}
+
+bool QELPreviewWindow::GetLockGuides() const
+{
+    return m_scene && m_scene->lockGuides;
+}
+
+void QELPreviewWindow::SetLockGuides(bool lock)
+{
+    if (m_scene)
+        m_scene->lockGuides = lock ? 1 : 0;
+}
+
+void QELPreviewWindow::GetSnapOptions(bool& guides, bool& grid, bool& objects) const
+{
+    if (!m_scene)
+        return;
+    guides = m_scene->snapToGuides != 0;
+    grid = m_scene->snapToGrid != 0;
+    objects = m_scene->snapToObjects != 0;
+}
+
+void QELPreviewWindow::SetSnapOptions(bool guides, bool grid, bool objects)
+{
+    if (!m_scene)
+        return;
+    m_scene->snapToGuides = guides ? 1 : 0;
+    m_scene->snapToGrid = grid ? 1 : 0;
+    m_scene->snapToObjects = objects ? 1 : 0;
+}
+
+void QELPreviewWindow::GetNestingGaps(float& horizontal, float& vertical) const
+{
+    if (!m_scene)
+        return;
+    horizontal = m_scene->nestingGapX;
+    vertical = m_scene->nestingGapY;
+}
+
+void QELPreviewWindow::SetNestingGaps(float horizontal, float vertical)
+{
+    if (!m_scene)
+        return;
+    m_scene->nestingGapX = horizontal;
+    m_scene->nestingGapY = vertical;
+}
+
+void QELPreviewWindow::GetVisualAids(bool& rulers, bool& guides, bool& grid, bool& pageFrame, bool& overlaps,
+    bool& pageMargins, bool& collectionInfo) const
+{
+    if (!m_scene)
+        return;
+    const CLayoutScene& s = *m_scene;
+    rulers = s.showRulers != 0;
+    guides = s.showGuides != 0;
+    grid = s.showGrid != 0;
+    pageFrame = s.showPageFrame != 0;
+    overlaps = s.showOverlaps != 0;
+    pageMargins = s.showPageMargins != 0;
+    collectionInfo = s.showCollectionInfo != 0;
+}
+
+void QELPreviewWindow::SetVisualAids(
+    bool rulers, bool guides, bool grid, bool pageFrame, bool overlaps, bool pageMargins, bool collectionInfo)
+{
+    if (!m_scene)
+        return;
+    CLayoutScene& s = *m_scene;
+    s.SetRulers(rulers ? 1 : 0, rulers ? 1 : 0);
+    s.showGuides = guides ? 1 : 0;
+    s.showGrid = grid ? 1 : 0;
+    s.showPageFrame = pageFrame ? 1 : 0;
+    s.showOverlaps = overlaps ? 1 : 0;
+    s.showPageMargins = pageMargins ? 1 : 0;
+    s.showCollectionInfo = collectionInfo ? 1 : 0;
+    Refresh(false);
+}
+
+void QELPreviewWindow::SetMediaGeometry(
+    float width, float height, bool roll, float left, float top, float right, float bottom)
+{
+    if (!m_scene)
+        return;
+    CLayoutScene& s = *m_scene;
+    s.SetMargins(left, top, right, bottom);
+    s.SetSheetSize(width, height, roll);
+    for (int sheet = 0; sheet < s.sheetCount; ++sheet)
+        for (int i = 0; i < s.sheets[static_cast<size_t>(sheet)].pageCount; ++i) {
+            LayoutPage& page = s.Page(sheet, i);
+            if (page.scaleMode >= ScaleModeFitMedia && page.scaleMode <= ScaleModeFitHeight)
+                s.ApplyScaleMode(page, page.scaleMode, 0, 0);
+        }
+    s.changeFlags |= SceneChangeExtent;
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::ApplyColorAdjustment(const ColorAdjustmentSettings& settings)
+{
+    if (!m_scene || !MakeCurrent())
+        return;
+    m_scene->SetSelectionColorAdjustment(settings);
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::ApplyColorAdjustmentChange(const ColorAdjustmentSettings& settings, int unchanged)
+{
+    if (!m_scene || !MakeCurrent())
+        return;
+    m_scene->ChangeSelectionColorAdjustment(settings, unchanged);
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::FitToWindow()
+{
+    if (!m_scene)
+        return;
+    m_scene->changeFlags |= SceneChangeExtent;
+    RunCommand(112);
+}
+
+int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
+{
+    if (!menu)
+        return 0;
+    wxMenuItem* item = menu->FindItem(6135);
+    wxMenu* submenu = item ? item->GetSubMenu() : nullptr;
+    if (!submenu)
+        return 0;
+    while (submenu->GetMenuItemCount() > 0)
+        submenu->Destroy(submenu->FindItemByPosition(0));
+    if (!m_scene || m_scene->sheetCount == 0)
+        return 0;
+    const CLayoutScene& s = *m_scene;
+    int selectedJob = -1, selectedPage = -1;
+    const LayoutSheet& sheet = s.sheets[static_cast<size_t>(s.currentSheet)];
+    for (int i = 0; i < sheet.pageCount; ++i) {
+        const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (p.selected) {
+            selectedJob = p.jobId;
+            selectedPage = p.pageNumber;
+            break;
+        }
+    }
+    for (int n = 0;; ++n) {
+        const int index = s.FindJobPageIndex(n, s.currentSheet);
+        if (index < 0)
+            break;
+        const LayoutPage& p = s.Page(s.currentSheet, index);
+        wxString label = Translate(p.jobPageCount < 2 ? "Job %d" : "Job %d-%d");
+        label.Replace("%d", wxString::Format("%d", p.jobId), false);
+        label.Replace("%d", wxString::Format("%d", p.pageNumber), false);
+        wxMenuItem* entry = submenu->Append(10199 + n, label);
+        entry->Enable(!(p.jobId == selectedJob && p.pageNumber == selectedPage));
+    }
+    return 0;
+}
+
+void QELPreviewWindow::UsePage(int menuId)
+{
+    const int n = menuId - 10199;
+    if (!m_scene || n < 0 || m_scene->sheetCount == 0 || !MakeCurrent())
+        return;
+    CLayoutScene& s = *m_scene;
+    const int bIndex = s.FindJobPageIndex(n, s.currentSheet);
+    int sIndex = -1;
+    const LayoutSheet& current = s.sheets[static_cast<size_t>(s.currentSheet)];
+    for (int i = 0; i < current.pageCount && sIndex < 0; ++i)
+        if (current.pages[static_cast<size_t>(i)].selected)
+            sIndex = i;
+    if (bIndex < 0 || sIndex < 0)
+        return;
+    const LayoutPage selected = s.Page(s.currentSheet, sIndex);
+    int aSheet = -1, aIndex = -1;
+    for (int sh = 0; sh < s.sheetCount; ++sh)
+        for (int i = 0; i < s.sheets[static_cast<size_t>(sh)].pageCount; ++i) {
+            const LayoutPage& p = s.Page(sh, i);
+            if (p.jobId == selected.jobId && p.pageNumber == selected.pageNumber && p.copyNumber == 0) {
+                aSheet = sh;
+                aIndex = i;
+            }
+        }
+    if (aIndex < 0)
+        return;
+    LayoutPage& a = s.Page(aSheet, aIndex);
+    LayoutPage& b = s.Page(s.currentSheet, bIndex);
+    if (a.copyNumber != 0 || b.copyNumber != 0 || (&a == &b))
+        return;
+    struct Identity {
+        std::vector<std::uint8_t> pixels;
+        int w, h, channels;
+        float sourceWidth, sourceHeight;
+        int jobId, pageNumber, identityTag, jobPageCount;
+    };
+    const auto identityOf = [](const LayoutPage& p) {
+        Identity id { {}, p.image.texWidth, p.image.texHeight, p.image.channels, p.image.sourceWidth,
+            p.image.sourceHeight, p.jobId, p.pageNumber, p.identityTag, p.jobPageCount };
+        if (p.image.HasPixels())
+            id.pixels = p.image.store->pixels;
+        return id;
+    };
+    const Identity ia = identityOf(a), ib = identityOf(b);
+    const auto take = [&s](int sheet, int index, const Identity& id) {
+        LayoutPage& p = s.Page(sheet, index);
+        if (!id.pixels.empty())
+            s.ReplacePageImage(sheet, index, id.pixels.data(), id.w, id.h, id.channels);
+        p.image.sourceWidth = id.sourceWidth;
+        p.image.sourceHeight = id.sourceHeight;
+        p.jobId = id.jobId;
+        p.pageNumber = id.pageNumber;
+        p.identityTag = id.identityTag;
+        p.jobPageCount = id.jobPageCount;
+        s.BuildAdjustedTexture(p.image, p, p.invert != 0);
+    };
+    for (int sh = 0; sh < s.sheetCount; ++sh)
+        for (int i = 0; i < s.sheets[static_cast<size_t>(sh)].pageCount; ++i) {
+            const LayoutPage& p = s.Page(sh, i);
+            if (p.copyNumber == 0)
+                continue;
+            if (p.jobId == ia.jobId && p.pageNumber == ia.pageNumber)
+                take(sh, i, ib);
+            else if (p.jobId == ib.jobId && p.pageNumber == ib.pageNumber)
+                take(sh, i, ia);
+        }
+    take(aSheet, aIndex, ib);
+    take(s.currentSheet, bIndex, ia);
+    s.layoutModified = 1;
+    ProcessSceneChanges();
+}
+
+namespace {
+
+void RunTableCommand(QELPreviewWindow& window, CLayoutScene* scene, const int* codes, int count, int index)
+{
+    if (!scene)
+        return;
+    if (index >= 0 && index < count)
+        scene->ExecuteCommand(SceneCommand { codes[index], -1, -1, -1 });
+    window.ProcessSceneChanges();
+}
+
+} // namespace
+
+void QELPreviewWindow::OrderSelection(int order)
+{
+    static const int kCodes[] = { 553, 552, 551, 550 };
+    RunTableCommand(*this, m_scene.get(), kCodes, 4, order);
+}
+
+void QELPreviewWindow::AlignSelectionEdges(int edge)
+{
+    static const int kCodes[] = { 572, 575, 573, 570, 574, 571 };
+    RunTableCommand(*this, m_scene.get(), kCodes, 6, edge);
+}
+
+void QELPreviewWindow::DistributeSelectionEdges(int edge)
+{
+    static const int kCodes[] = { 583, 584, 585, 580, 581, 582 };
+    RunTableCommand(*this, m_scene.get(), kCodes, 6, edge);
+}
+
+void QELPreviewWindow::LockSelection(bool lock)
+{
+    static const int kCodes[] = { 523, 522 };
+    RunTableCommand(*this, m_scene.get(), kCodes, 2, lock ? 1 : 0);
+}
+
+void QELPreviewWindow::RotateSelection(int quarter)
+{
+    static const int kCodes[] = { 610, 611, 612, 613 };
+    RunTableCommand(*this, m_scene.get(), kCodes, 4, quarter);
+}
+
+void QELPreviewWindow::MirrorSelectionHorizontally(bool on)
+{
+    if (!m_scene)
+        return;
+    m_scene->SetValue(620, on ? 1.0f : 0.0f, -1, -1, -1);
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::MirrorSelectionVertically(bool on)
+{
+    if (!m_scene)
+        return;
+    m_scene->SetValue(622, on ? 1.0f : 0.0f, -1, -1, -1);
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::InvertSelection(bool on)
+{
+    if (!m_scene || !MakeCurrent())
+        return;
+    m_scene->SetValue(640, on ? 1.0f : 0.0f, -1, -1, -1);
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::ResetSelection()
+{
+    static const int kCodes[] = { 634 };
+    RunTableCommand(*this, m_scene.get(), kCodes, 1, 0);
+}
+
+void QELPreviewWindow::SetTool(int tool)
+{
+    if (!m_scene)
+        return;
+    m_scene->SetTool(tool);
+    ProcessSceneChanges();
+}
+
+int QELPreviewWindow::GetTool() const
+{
+    return m_scene ? m_scene->toolMode : 0;
+}
+
+void QELPreviewWindow::SetZoomPercent(const wxString& text)
+{
+    if (!m_scene || text.empty())
+        return;
+    const float v = static_cast<float>(LeadingNumber(text) / 100.0);
+    if (!(v > 0))
+        return;
+    const ScenePoint centre = m_scene->GetSelectionCentre();
+    m_scene->SetValue(117, v, -1, centre.x, centre.y);
+    if (v <= m_scene->zoom) {
+        m_scene->shownZoom = m_scene->zoom;
+        UpdateScrollbars();
+    }
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::SetShowCrosshair(bool show)
+{
+    if (!m_scene)
+        return;
+    m_scene->showCrosshair = show ? 1 : 0;
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::EnsureSelection()
+{
+    CLayoutScene& s = *m_scene;
+    if (s.IsNestingLayout() || s.sheetCount == 0 || s.toolMode == LayoutToolObjects)
+        return;
+    const LayoutSheet& current = s.sheets[static_cast<size_t>(s.currentSheet)];
+    if (current.pageCount == 0 || current.pages[0].selected)
+        return;
+    for (int sh = 0; sh < s.sheetCount; ++sh) {
+        LayoutSheet& sheet = s.sheets[static_cast<size_t>(sh)];
+        if (sheet.pageCount > 0 && sheet.pages[0].selectable && !sheet.pages[0].selected) {
+            sheet.pages[0].selected = 1;
+            s.changeFlags |= SceneChangeSelection;
+        }
+    }
+}
+
+void QELPreviewWindow::RunCommand(int code, int sheet, float x, float y)
+{
+    if (!m_scene)
+        return;
+    MakeCurrent();
+    m_scene->lastCommand = code;
+    EnsureSelection();
+    m_scene->activeStrip = static_cast<std::uint8_t>(m_activeControlStrip);
+    m_scene->ExecuteCommand(SceneCommand { code, sheet, x, y });
+    ProcessSceneChanges();
+}
+
+float QELPreviewWindow::SetPageValue(int code, float value, bool process, int sheet, float x, float y)
+{
+    if (!m_scene)
+        return value;
+    MakeCurrent();
+    CLayoutScene& s = *m_scene;
+    s.lastCommand = code;
+    EnsureSelection();
+    float result = value;
+    if (code >= 780 && code <= 783) {
+        static const int kSides[] = { 2, 3, 0, 1 };
+        const int side = kSides[code - 780];
+        if (!s.cropMode) {
+            result = s.SetCropSide(value, side, true);
+            if (m_pMediator) {
+                m_pMediator->OnPreviewCommand(6);
+                m_pMediator->OnPreviewCommand(7);
+            }
+        } else {
+            float crops[4] = { 0, 0, 0, 0 }; // top, bottom, left, right
+            s.GetSelectionCrop(crops[0], crops[1], crops[2], crops[3], false);
+            crops[side] = value;
+            if (!s.ApplyCropRect(crops[0], crops[1], crops[2], crops[3], side, false)) {
+                s.GetSelectionCrop(crops[0], crops[1], crops[2], crops[3], false);
+                result = crops[side];
+            }
+        }
+        s.layoutModified = 1;
+        s.changeFlags |= 0x2190;
+    } else {
+        s.SetValue(code, value, sheet, x, y);
+    }
+    if (process)
+        ProcessSceneChanges();
+    return result;
+}
+
+void QELPreviewWindow::MergeSheetsOnRoll()
+{
+    if (!m_scene)
+        return;
+    MakeCurrent();
+    m_scene->MergeSheetsOnRoll();
+    m_scene->changeFlags |= 0x1880;
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::SetPagesPerSheet(int count)
+{
+    if (!m_scene)
+        return;
+    MakeCurrent();
+    m_scene->SetPagesPerSheet(count);
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::SetManualLayout(bool manual)
+{
+    if (!m_scene)
+        return;
+    m_scene->isManualLayout = manual ? 1 : 0;
+    m_scene->changeFlags |= SceneChangeExtent;
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::GoToSheetIndex(int index)
+{
+    if (!m_scene)
+        return;
+    const int target = std::clamp(index, 0, std::max(m_scene->sheetCount - 1, 0));
+    if (MakeCurrent())
+        LoadSheetPreview(target);
+    const int before = m_scene->currentSheet;
+    m_scene->SetCurrentSheet(index);
+    if (m_scene->currentSheet != before)
+        m_scene->viewDirty = 1;
+    ProcessSceneChanges();
+}
+
+void QELPreviewWindow::GoToFirstSheet()
+{
+    GoToSheetIndex(0);
+}
+
+void QELPreviewWindow::GoToPreviousSheet()
+{
+    if (m_scene)
+        GoToSheetIndex(m_scene->currentSheet - 1);
+}
+
+void QELPreviewWindow::GoToNextSheet()
+{
+    if (m_scene)
+        GoToSheetIndex(m_scene->currentSheet + 1);
+}
+
+void QELPreviewWindow::GoToLastSheet()
+{
+    if (m_scene)
+        GoToSheetIndex(m_scene->sheetCount - 1);
+}
+
+void QELPreviewWindow::GoToSheet(const wxString& text)
+{
+    GoToSheetIndex(static_cast<int>(LeadingInteger(text)) - 1);
+}

@@ -1,0 +1,100 @@
+// The one go-between of the preview canvas and the job's property pages: page controls become canvas
+// commands, and canvas changes are written back into the page layout page and the zoom field.
+#pragma once
+
+#include "preview/PageSelectionProperties.h"
+#include "preview/PreviewMediatorLink.h"
+
+#include <wx/string.h>
+
+class CLogger;
+class MainFrame;
+class PropertiesColor;
+class PropertiesLayout;
+class PropertiesPrint;
+class PropertiesVerify;
+class QELPreviewWindow;
+class wxMenu;
+class wxWindow;
+struct ColorAdjustmentSettings;
+
+// What the mediator writes into the page layout page and asks of the collection page. The layout panel
+// implements it; tests give a recording double.
+class clPreviewLayoutTarget {
+public:
+    virtual ~clPreviewLayoutTarget() = default;
+    // A control of the page layout page by kind (a control id, or 1, 3, 4, 6); value -1000000 sets only the index.
+    virtual void SetPageLayoutValue(int kind, int index, double value) = 0;
+    virtual void SwitchCollectionToManualLayout() = 0;
+    virtual void RearrangeCollection() = 0;
+    virtual void SetMediaSize(double width, double height, double left, double top, double right, double bottom,
+        bool force)
+        = 0;
+};
+
+// Where the colour adjustment values of the job come from (the colour panel's adjustment group).
+class clPreviewColorSource {
+public:
+    virtual ~clPreviewColorSource() = default;
+    virtual bool GetAdjustmentValues(ColorAdjustmentSettings& settings) = 0;
+};
+
+class clPreviewMediator : public PreviewMediatorLink {
+public:
+    static constexpr double kNoValue = -1000000.0;
+    static constexpr int kUnchanged = -200;
+
+    clPreviewMediator(MainFrame* frame, wxMenu* editMenu, wxWindow* previewToolBar, QELPreviewWindow* canvas,
+        clPreviewLayoutTarget* layout, clPreviewColorSource* color, PropertiesPrint* print, PropertiesVerify* verify,
+        CLogger* logger);
+
+    void Clear();
+    void SetPreferencesColorPage(PropertiesColor* panel) { m_prefsColor = panel; }
+    void SetLayoutTarget(clPreviewLayoutTarget* layout) { m_layout = layout; }
+    void SetColorSource(clPreviewColorSource* color) { m_color = color; }
+
+    void OnPreviewCommand(int code) override;
+    void OnPageControlChanged(
+        int controlId, wxWindow* pageWindow, int intValue, double realValue, const wxString& text, int sheetLevel);
+    void OnMediaSizeChanged(
+        int controlId, wxWindow* pageWindow, int roll, double left, double top, double right, double bottom);
+    // Scale mode, width or x factor, height or y factor, rotation choice, mirror code, crops (top, bottom,
+    // left, right), alignment, position x and y, invert, roll media, keep proportion.
+    void GetSelectionProperties(int& scaleMode, double& width, double& height, int& rotation, int& mirror,
+        float& cropTop, float& cropBottom, float& cropLeft, float& cropRight, int& alignment, float& x, float& y,
+        bool& invert, bool& roll, bool& keepProportion);
+
+    bool FindPagePlacement(PageSelectionProperties* record, int jobId, int page, int sheet);
+    bool ApplyPagePlacement(int jobId, const PageSelectionProperties& record, int sheet);
+    int CountPageClones(int jobId, int page, int sheet);
+    void AddPageClones(int count, int page);
+    void RemoveAllClones();
+    void MergeSheetsOnRoll();
+    void SetPagesPerSheet(int count);
+    int GetSheetCloneState(int sheet, int mode);
+    void GetCommonSelectionProperties(PageSelectionProperties& record, int flag);
+    void GetSelectionScaleFactors(float& x, float& y, bool strict);
+    void GetSelectionRotation(int& rotation, int& minimalMedia);
+    void ClearLayoutModified();
+    void SetKeepProportion(int value, bool unlockedOnly);
+
+private:
+    void CropRefresh();
+    void ScaleRefresh();
+    void ApplyFrameCommand(int command);
+    void SizeChanged(int controlId, wxWindow* pageWindow, int intValue, double value);
+    void ColorAdjustmentChanged(int controlId);
+    bool SelectionTurnedQuarter() const;
+    static double ToUnit(double mm);
+
+    MainFrame* m_frame = nullptr;
+    wxWindow* m_toolBar = nullptr;
+    wxMenu* m_editMenu = nullptr;
+    QELPreviewWindow* m_canvas = nullptr;
+    clPreviewLayoutTarget* m_layout = nullptr;
+    clPreviewColorSource* m_color = nullptr;
+    PropertiesPrint* m_print = nullptr;
+    PropertiesColor* m_prefsColor = nullptr;
+    PropertiesVerify* m_verify = nullptr;
+    CLogger* m_logger = nullptr;
+};

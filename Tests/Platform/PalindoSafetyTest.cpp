@@ -1,0 +1,447 @@
+// The stand-in server against damaged work roots and bad requests: collections inside collections, ticket
+// files that are no regular files, a work root removed under the running server, values that would not read
+// back, over-long control requests, folders it must not touch.
+#include "Platform/Palindo/CommandBlock.h"
+#include "Platform/Palindo/ControlClient.h"
+#include "Platform/Palindo/ControlSocket.h"
+#include "Platform/Palindo/StandInServer.h"
+#include "Platform/Palindo/TicketFile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Palindo;
+
+namespace {
+
+constexpr int kCollectionType = 4096;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class PalindoSafety : public ::testing::Test {
+protected:
+    std::string Root() const { return std::string(m_dir.Path().utf8_str()) + "/root"; }
+    std::string TicketsFolder() const { return Root() + "/Tickets"; }
+
+    void Start()
+    {
+        ServerOptions options;
+        options.root = Root();
+        options.stepMode = true;
+        m_server = std::make_unique<StandInServer>(options);
+        ComGUILoginRecord record;
+        std::memset(&record, 0, sizeof record);
+        record.size = sizeof record;
+        std::strcpy(record.userName, "operator");
+        std::strcpy(record.serverName, "localhost");
+        record.clientId = kComLoginMarker;
+        ASSERT_EQ(m_server->Login(&record), kComOk);
+        m_handle = record.connectionHandle;
+    }
+
+    void Stop() { m_server.reset(); }
+
+    std::vector<unsigned char> Block(int32_t target, int32_t value, const std::vector<int32_t>& ids = {})
+    {
+        std::vector<unsigned char> bytes(kRemoteCommandBlockSize + 4 * ids.size(), 0);
+        auto* block = reinterpret_cast<RemoteCommandBlock*>(bytes.data());
+        block->magic = kRemoteCommandMagic;
+        block->size = static_cast<int32_t>(bytes.size());
+        block->target = target;
+        block->targetKind = kTicketKindJob;
+        block->value = value;
+        for (size_t i = 0; i < ids.size(); ++i)
+            RemoteCommandIds(block)[i] = ids[i];
+        return bytes;
+    }
+
+    int32_t Send(const char* name, std::vector<unsigned char>& bytes)
+    {
+        return m_server->SendCommand(m_handle, name, static_cast<int32_t>(bytes.size()), bytes.data());
+    }
+
+    // A new collection of the given jobs; its id.
+    int32_t NewCollection(const std::vector<int32_t>& jobs = {})
+    {
+        std::vector<unsigned char> bytes = Block(-4, static_cast<int32_t>(jobs.size()), jobs);
+        EXPECT_EQ(Send(kCmdNestingCreate, bytes), kComOk);
+        return reinterpret_cast<RemoteCommandBlock*>(bytes.data())->value;
+    }
+
+    // A plain job ticket without an input file.
+    int NewJob()
+    {
+        TicketStore& store = m_server->Store();
+        const int id = store.NewTicketId(kTicketKindJob);
+        Ticket ticket;
+        ticket.Set("General/ID", -1, TicketElement::Int(id));
+        ticket.Set("General/ParentID", -1, TicketElement::Int(-1));
+        ticket.Set("Input/FileType", -1, TicketElement::Int(1));
+        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(193));
+        EXPECT_TRUE(store.CreateTicket(kTicketKindJob, id, ticket));
+        return id;
+    }
+
+    std::vector<int> Children(int collection)
+    {
+        std::vector<int> ids;
+        m_server->Store().WithTicket(kTicketKindJob, collection, [&](const Ticket& ticket) {
+            if (const TicketValue* value = ticket.Value("General/ChildIDs")) {
+                for (const auto& element : *value) {
+                    if (element)
+                        ids.push_back(element->i);
+                }
+            }
+        });
+        return ids;
+    }
+
+    std::string LogText() { return ReadAll(Root() + "/Log/Palindo.log"); }
+
+    qeltest::TempDir m_dir;
+    std::unique_ptr<StandInServer> m_server;
+    int32_t m_handle = 0;
+};
+
+// Writes a job ticket file straight into the tickets folder, as a damaged or older work root holds it.
+void WriteJobFile(const std::string& folder, int id, const Ticket& ticket)
+{
+    std::string error;
+    ASSERT_TRUE(SaveTicketFile(folder + "/" + TicketFileName({ kTicketKindJob, id }), ticket, error)) << error;
+}
+
+Ticket CollectionTicket(int id, int parent, const std::vector<int>& children, int status)
+{
+    Ticket ticket;
+    ticket.Set("General/ID", -1, TicketElement::Int(id));
+    ticket.Set("General/ParentID", -1, TicketElement::Int(parent));
+    ticket.Set("Nesting/Child", -1, TicketElement::Int(parent >= 0 ? 1 : 0));
+    ticket.Set("Input/FileType", -1, TicketElement::Int(kCollectionType));
+    ticket.Set("Job/Identification/Status", -1, TicketElement::Int(status));
+    for (size_t i = 0; i < children.size(); ++i)
+        ticket.Set("General/ChildIDs", static_cast<int>(i), TicketElement::Int(children[i]));
+    return ticket;
+}
+
+} // namespace
+
+// ---- collections --------------------------------------------------------------------------------------
+
+TEST_F(PalindoSafety, ACollectionNeverBecomesAMemberOfACollection)
+{
+    Start();
+    const int job = NewJob();
+    const int32_t first = NewCollection();
+    const int32_t second = NewCollection();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+
+    std::vector<unsigned char> add = Block(first, 2, { job, second });
+    EXPECT_EQ(Send(kCmdNestingJobAdd, add), kComErrorBadArgument);
+    EXPECT_TRUE(Children(first).empty()) << "a refused command changes nothing";
+    std::vector<unsigned char> back = Block(second, 1, { first });
+    EXPECT_EQ(Send(kCmdNestingJobAdd, back), kComErrorBadArgument);
+    std::vector<unsigned char> nested = Block(-4, 1, { first });
+    EXPECT_EQ(Send(kCmdNestingCreate, nested), kComErrorBadArgument);
+    EXPECT_EQ(m_server->Store().TicketIds(kTicketKindJob).size(), 3u) << "no collection was created";
+
+    std::vector<unsigned char> plain = Block(first, 2, { job, first }); // its own id is passed over
+    EXPECT_EQ(Send(kCmdNestingJobAdd, plain), kComOk);
+    EXPECT_EQ(Children(first), std::vector<int> { job });
+
+    std::vector<unsigned char> remove = Block(first, 0);
+    EXPECT_EQ(Send(kCmdJobDelete, remove), kComOk);
+    EXPECT_EQ(m_server->Simulator().Step(10), 2u);
+    EXPECT_FALSE(m_server->Store().HasTicket(kTicketKindJob, first));
+    EXPECT_FALSE(m_server->Store().HasTicket(kTicketKindJob, job)) << "the members go with their collection";
+    EXPECT_TRUE(m_server->Store().HasTicket(kTicketKindJob, second));
+}
+
+TEST_F(PalindoSafety, TicketFilesHoldingACycleLoadWithTheCycleCut)
+{
+    // Two collections inside each other, one of them half deleted: the delete is resumed at the start.
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(TicketsFolder().c_str()), 0700, wxPATH_MKDIR_FULL));
+    WriteJobFile(TicketsFolder(), 1, CollectionTicket(1, 2, { 2, 3 }, 256));
+    WriteJobFile(TicketsFolder(), 2, CollectionTicket(2, 1, { 1, 2 }, 193));
+    Ticket member;
+    member.Set("General/ID", -1, TicketElement::Int(3));
+    member.Set("General/ParentID", -1, TicketElement::Int(1));
+    member.Set("Input/FileType", -1, TicketElement::Int(1));
+    member.Set("Job/Identification/Status", -1, TicketElement::Int(193));
+    WriteJobFile(TicketsFolder(), 3, member);
+
+    Start();
+    EXPECT_EQ(Children(2), std::vector<int> {}) << "a collection holds no collection, nor itself";
+    int32_t parent = 0;
+    EXPECT_TRUE(m_server->Store().GetInt(kTicketKindJob, 2, "General/ParentID", -1, parent));
+    EXPECT_EQ(parent, -1);
+    EXPECT_NE(LogText().find("Collection 2 held"), std::string::npos) << LogText();
+
+    m_server->Simulator().Step(10);
+    EXPECT_FALSE(m_server->Store().HasTicket(kTicketKindJob, 1));
+    EXPECT_FALSE(m_server->Store().HasTicket(kTicketKindJob, 3));
+    EXPECT_TRUE(m_server->Store().HasTicket(kTicketKindJob, 2));
+}
+
+// ---- files of the work root ---------------------------------------------------------------------------
+
+TEST_F(PalindoSafety, APipeNamedLikeATicketFileIsSetAsideNotWaitedOn)
+{
+    ASSERT_TRUE(MakePrivateFolders(TicketsFolder()));
+    const std::string pipe = TicketsFolder() + "/" + TicketFileName({ kTicketKindJob, 7 });
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Start();
+    EXPECT_FALSE(m_server->Store().HasTicket(kTicketKindJob, 7));
+    struct stat info { };
+    EXPECT_NE(::lstat(pipe.c_str(), &info), 0) << "the pipe is no longer where a ticket file belongs";
+    ASSERT_EQ(::lstat((pipe + ".corrupt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_NE(LogText().find("not a regular file"), std::string::npos) << LogText();
+}
+
+TEST_F(PalindoSafety, SetAsideCopiesAreNeverOverwrittenAndStaleTemporariesGo)
+{
+    ASSERT_TRUE(MakePrivateFolders(TicketsFolder()));
+    const std::string file = TicketsFolder() + "/" + TicketFileName({ kTicketKindJob, 1 });
+    for (int n = 0; n < 1000; ++n)
+        qeltest::WriteFileBytes(wxString::FromUTF8((file + ".corrupt" + (n == 0 ? "" : std::to_string(n))).c_str()),
+            "copy " + std::to_string(n));
+    qeltest::WriteFileBytes(wxString::FromUTF8(file.c_str()), "<ticket><General");
+    const std::string stale = TicketsFolder() + "/" + TicketFileName({ 0, 0 }) + ".tmp";
+    qeltest::WriteFileBytes(wxString::FromUTF8(stale.c_str()), "<ticket><Sys");
+    Start();
+    for (int n = 0; n < 1000; ++n) {
+        const std::string copy = file + ".corrupt" + (n == 0 ? "" : std::to_string(n));
+        ASSERT_EQ(ReadAll(copy), "copy " + std::to_string(n)) << copy;
+    }
+    EXPECT_EQ(ReadAll(file + ".corrupt1000"), "<ticket><General");
+    EXPECT_NE(::access(stale.c_str(), F_OK), 0) << "a temporary file of a cut-off save is removed at the start";
+}
+
+TEST_F(PalindoSafety, TheWorkRootAndItsTicketFilesAreTheUsersOnly)
+{
+    Start();
+    for (const std::string& path :
+        { Root(), TicketsFolder(), Root() + "/Jobs", TicketsFolder() + "/" + TicketFileName({ 0, 0 }) }) {
+        struct stat info { };
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 077, 0u) << path;
+    }
+}
+
+TEST_F(PalindoSafety, ARemovedWorkRootIsMadeAgainAndNoTicketIsLost)
+{
+    Start();
+    TicketStore& store = m_server->Store();
+    ASSERT_TRUE(store.SetString(7, 1, "Output/Probe", "kept"));
+    const int job = NewJob();
+    ASSERT_TRUE(store.Flush());
+    const size_t tickets
+        = store.TicketIds(0).size() + store.TicketIds(7).size() + store.TicketIds(kTicketKindJob).size();
+
+    // The work root goes, and something else takes its place for a while: flushing fails, loudly.
+    ASSERT_TRUE(wxFileName::Rmdir(wxString::FromUTF8(Root().c_str()), wxPATH_RMDIR_RECURSIVE));
+    qeltest::WriteFileBytes(wxString::FromUTF8(Root().c_str()), "in the way");
+    ASSERT_TRUE(store.SetInt(0, 0, "System/Probe", 5));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.Flush());
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.IsFlushFailing());
+    EXPECT_NE(stderrText.find("could not be saved"), std::string::npos) << stderrText;
+    EXPECT_TRUE(store.HasUnsavedChanges());
+
+    ASSERT_EQ(::unlink(Root().c_str()), 0);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.IsFlushFailing());
+    Stop();
+
+    Start();
+    TicketStore& again = m_server->Store();
+    EXPECT_EQ(again.TicketIds(0).size() + again.TicketIds(7).size() + again.TicketIds(kTicketKindJob).size(), tickets);
+    std::string probe;
+    EXPECT_TRUE(again.GetString(7, 1, "Output/Probe", -1, probe));
+    EXPECT_EQ(probe, "kept");
+    int32_t value = 0;
+    EXPECT_TRUE(again.GetInt(0, 0, "System/Probe", -1, value));
+    EXPECT_EQ(value, 5);
+    EXPECT_TRUE(again.HasTicket(kTicketKindJob, job));
+}
+
+TEST_F(PalindoSafety, ADeleteNeverLeavesTheJobsFolder)
+{
+    Start();
+    const int job = NewJob();
+    const std::string jobs = Root() + "/Jobs";
+    for (const char* name : { "$(JOB)/..", "$(JOB)/.", "$(JOB)//", "$(JOB)/0001/../.." }) {
+        SCOPED_TRACE(name);
+        const int id = NewJob();
+        ASSERT_TRUE(m_server->Store().SetString(kTicketKindJob, id, "Input/Filename", name));
+        std::vector<unsigned char> remove = Block(id, 0);
+        EXPECT_EQ(Send(kCmdJobDelete, remove), kComOk);
+        m_server->Simulator().Step(10);
+        EXPECT_FALSE(m_server->Store().HasTicket(kTicketKindJob, id));
+        struct stat info { };
+        EXPECT_EQ(::stat(jobs.c_str(), &info), 0) << "the Jobs folder is still there";
+    }
+    EXPECT_TRUE(m_server->Store().HasTicket(kTicketKindJob, job));
+}
+
+// ---- values that read back ----------------------------------------------------------------------------
+
+TEST(TicketPaths, EmptySegmentsAreRefusedOnSetAndOnLoad)
+{
+    for (const char* path : { "/Probe/Lead", "Probe/Lead/", "Probe//Lead", "/", "" }) {
+        SCOPED_TRACE(path);
+        Ticket ticket;
+        EXPECT_FALSE(ticket.Set(path, -1, TicketElement::Int(1)));
+        EXPECT_TRUE(ticket.Empty());
+    }
+    Ticket ticket;
+    EXPECT_TRUE(ticket.Set("Probe/Lead", -1, TicketElement::Int(1)));
+    for (const char* bytes : { "<ticket><_ namehex=\"\" type=\"int\">1</_></ticket>",
+             "<ticket><_ namehex=\"\"><Lead type=\"int\">1</Lead></_></ticket>",
+             "<ticket><_ namehex=\"612F62\" type=\"int\">1</_></ticket>" }) {
+        SCOPED_TRACE(bytes);
+        Ticket parsed;
+        std::string error;
+        EXPECT_FALSE(ParseTicket(bytes, parsed, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(PalindoSafety, TheControlSocketRefusesPathsThatWouldNotReadBack)
+{
+    Start();
+    ControlSocket control(*m_server, "");
+    EXPECT_EQ(control.Handle("set\t0\t0\t/Probe/Lead\tstring\tx"), "error bad path");
+    EXPECT_EQ(control.Handle("set\t0\t0\tProbe//Lead\tstring\tx"), "error bad path");
+    EXPECT_EQ(control.Handle("set\t0\t0\tProbe/Lead\tstring\tx"), "ok");
+    EXPECT_FALSE(m_server->Store().HasValue(0, 0, "/Probe/Lead", -1));
+}
+
+TEST_F(PalindoSafety, AnIndexBeyondTheBoundIsRefused)
+{
+    Start();
+    ControlSocket control(*m_server, "");
+    const std::string highest = std::to_string(ControlSocket::kMaxIndex);
+    const std::string beyond = std::to_string(ControlSocket::kMaxIndex + 1);
+    EXPECT_EQ(control.Handle("set\t0\t0\tSystem/List\tint\t1\t" + beyond), "error bad number");
+    EXPECT_EQ(control.Handle("set\t0\t0\tSystem/List\tint\t1\t-2"), "error bad number");
+    EXPECT_EQ(control.Handle("get\t0\t0\tSystem/List\t" + beyond), "error bad number");
+    EXPECT_EQ(control.Handle("set\t0\t0\tSystem/List\tint\t1\t" + highest), "ok");
+    EXPECT_EQ(m_server->Store().GetCount(0, 0, "System/List"), ControlSocket::kMaxIndex + 1);
+}
+
+// ---- the control socket's folder and its peers -------------------------------------------------------
+
+class PalindoSafetySocket : public PalindoSafety {
+protected:
+    std::string Folder() const { return std::string(m_dir.Path().utf8_str()) + "/sockets"; }
+    std::string SocketPath() const { return Folder() + "/palindo.sock"; }
+
+    void StartWithSocket()
+    {
+        ServerOptions options;
+        options.root = Root();
+        options.stepMode = true;
+        options.controlSocket = SocketPath();
+        m_server = std::make_unique<StandInServer>(options);
+    }
+
+    // A connected client socket, -1 on failure.
+    int Connect() const
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, SocketPath().c_str(), sizeof address.sun_path - 1);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+};
+
+TEST_F(PalindoSafetySocket, AFolderThatWasThereKeepsItsModeAndOneOthersCanWriteIsRefused)
+{
+    ASSERT_EQ(::mkdir(Folder().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
+    StartWithSocket();
+    struct stat info { };
+    ASSERT_EQ(::stat(Folder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u) << "a folder the stand-in did not make is not narrowed";
+    ASSERT_EQ(::stat(SocketPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    Stop();
+
+    ASSERT_EQ(::chmod(Folder().c_str(), 0777), 0);
+    StartWithSocket();
+    EXPECT_NE(::lstat(SocketPath().c_str(), &info), 0) << "no socket in a folder others can write";
+    ASSERT_EQ(::stat(Folder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0777u);
+    EXPECT_NE(LogText().find("can be written by other users"), std::string::npos) << LogText();
+}
+
+TEST_F(PalindoSafetySocket, AnOverlongRequestIsRefusedWholeAndStoresNothing)
+{
+    StartWithSocket();
+    for (const size_t length : { ControlSocket::kMaxRequestBytes + 1, size_t(200000) }) {
+        SCOPED_TRACE(length);
+        std::string reply, error;
+        ASSERT_TRUE(SendControlCommand(
+            SocketPath(), { "set", "0", "0", "System/Probe", "string", std::string(length, 'a') }, reply, error))
+            << error;
+        EXPECT_EQ(reply, "error request too long");
+        EXPECT_FALSE(m_server->Store().HasValue(0, 0, "System/Probe", -1));
+    }
+    std::string reply, error;
+    ASSERT_TRUE(SendControlCommand(SocketPath(), { "set", "0", "0", "System/Probe", "string", "short" }, reply, error));
+    EXPECT_EQ(reply, "ok");
+}
+
+TEST_F(PalindoSafetySocket, ASlowPeerHoldsTheOthersUpOnlyBriefly)
+{
+    StartWithSocket();
+    const int slow = Connect();
+    ASSERT_GE(slow, 0);
+    std::atomic<bool> stop { false };
+    std::thread trickle([&] {
+        // One byte every 200 ms, never a line end, for up to eight seconds.
+        for (int n = 0; n < 40 && !stop; ++n) {
+            if (::send(slow, "s", 1, MSG_NOSIGNAL) != 1)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    std::string reply, error;
+    EXPECT_TRUE(SendControlCommand(SocketPath(), { "status" }, reply, error)) << error;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    stop = true;
+    trickle.join();
+    ::close(slow);
+    EXPECT_EQ(reply.rfind("ok up=1", 0), 0u) << reply;
+    EXPECT_LT(waited, std::chrono::milliseconds(ControlSocket::kRequestTimeoutMs + 2000));
+}

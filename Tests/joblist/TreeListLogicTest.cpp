@@ -1,0 +1,158 @@
+// The job list's window-free rules: the coded status cell, the five sort comparisons, cutting texts with
+// "...", the thumbnail scale steps, and the status, format and duration texts of the rows.
+#include "joblist/TreeListLogic.h"
+#include "joblist/JobList.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel;
+
+TEST(StatusCellText, ReadsIconTextAndPercent)
+{
+    struct Case {
+        const char* cell;
+        int icon;
+        const char* text;
+        int percent;
+        const char* caption;
+    };
+    const Case cases[] = {
+        { "12@Printing@45", 12, "Printing", 45, "Printing (45 %)" },
+        { "11@Processing@1", 11, "Processing", 1, "Processing (1 %)" },
+        { "11@Processing@99", 11, "Processing", 99, "Processing (99 %)" },
+        { "4@Processed@-1", 4, "Processed", -1, "Processed" },
+        { "3@Printed@100", 3, "Printed", 100, "Printed" },
+        { "3@Printed@0", 3, "Printed", 0, "Printed" },
+        { "0@@-1", 0, "", -1, "" },
+        { "7@a@b@c@5", 7, "a@b@c", 5, "a@b@c (5 %)" },
+        { "x@Text@y", 0, "Text", 0, "Text" },
+        { "", 0, "", 0, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const StatusCellText cell = ParseStatusCellText(c.cell);
+        EXPECT_EQ(c.icon, cell.icon);
+        EXPECT_EQ(c.text, cell.text);
+        EXPECT_EQ(c.percent, cell.percent);
+        EXPECT_EQ(c.caption, StatusCellCaption(cell));
+    }
+    EXPECT_EQ("Printing", StatusCellSortText("12@Printing@45"));
+}
+
+TEST(CompareCellTexts, EachKindOrdersItsValues)
+{
+    struct Case {
+        const char* name;
+        TreeListSortKind kind;
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const wxString date1 = wxDateTime(1, wxDateTime::Mar, 2024, 10, 0, 0).Format(wxDefaultDateTimeFormat);
+    const wxString date2 = wxDateTime(2, wxDateTime::Mar, 2024, 9, 0, 0).Format(wxDefaultDateTimeFormat);
+    const Case cases[] = {
+        { "text without case", TreeListSortKind::Text, "alpha", "ALPHA", 0 },
+        { "text order", TreeListSortKind::Text, "Alpha", "beta", -1 },
+        { "numbers", TreeListSortKind::Number, "  9", " 10", -1 },
+        { "number vs non-number", TreeListSortKind::Number, "abc", "1", -1 },
+        { "900 KB before 1.2 MB", TreeListSortKind::ByteSize, "900 KB", "1.2 MB", -1 },
+        { "1.2 MB before 3 GB", TreeListSortKind::ByteSize, "1.2 MB", "3 GB", -1 },
+        { "3 GB before 5 GB", TreeListSortKind::ByteSize, "3 GB", "5 GB", -1 },
+        { "units without case", TreeListSortKind::ByteSize, "1 kb", "1 KB", 0 },
+        { "empty size is 0", TreeListSortKind::ByteSize, "", "1 Byte", -1 },
+        { "equal dates", TreeListSortKind::DateTime, date1.c_str(), date1.c_str(), 0 },
+        { "dates in order", TreeListSortKind::DateTime, date1.c_str(), date2.c_str(), -1 },
+        { "a date that does not parse", TreeListSortKind::DateTime, "soon", date2.c_str(), 0 },
+        { "dimensions by sum", TreeListSortKind::Dimensions, "1200 x 800 dpi", "1000 x 900 dpi", 1 },
+        { "dimensions equal sums", TreeListSortKind::Dimensions, "300 x 300", "400 x 200", 0 },
+        { "dimensions fall back to text", TreeListSortKind::Dimensions, "12.5 x 3 mm", "abc", -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, CompareCellTexts(c.kind, c.a, c.b));
+        EXPECT_EQ(-c.expected, CompareCellTexts(c.kind, c.b, c.a));
+    }
+    EXPECT_EQ(-1, ApplySortDirection(1, false));
+    EXPECT_EQ(0, ApplySortDirection(0, false));
+}
+
+TEST(FitTextToWidth, CutsWithDotsAndKeepsOneCharacter)
+{
+    const auto sevenEach = [](const wxString& text) { return static_cast<int>(text.length()) * 7; };
+    struct Case {
+        const char* name;
+        const char* text;
+        int width;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "fits", "abcd", 40, "abcd" },
+        { "exactly 5 pixels narrower is whole", "abcde", 40, "abcde" },
+        { "one pixel more is cut", "abcdef", 46, "ab..." },
+        { "at least one character", "abcdefgh", 10, "a..." },
+        { "short text in no room", "ab", 3, "a..." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, FitTextToWidth(c.text, c.width, sevenEach));
+    }
+}
+
+TEST(ThumbnailScale, PreviewSizesGiveFactorsFourTwoOne)
+{
+    EXPECT_EQ(4, ThumbnailScaleFactor(32));
+    EXPECT_EQ(2, ThumbnailScaleFactor(64));
+    EXPECT_EQ(1, ThumbnailScaleFactor(128));
+}
+
+TEST(JobListTexts, StatusCodesGiveTextIconAndProgress)
+{
+    struct Case {
+        int code;
+        const char* text;
+        int icon;
+        int progressAfter; // progress starts at 80
+    };
+    const Case cases[] = {
+        { 49, "Printed", 3, 80 },
+        { 33, "Processed", 4, -1 },
+        { 50, "Printing", 12, 80 },
+        { 176, "Analysing", 1, 80 },
+        { 80, "Error", 9, -1 },
+        { 210, "Verification failed", 10, -1 },
+        { 4096, "Canceled", 8, -1 },
+        { 12345, "", 0, 80 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        wxString text;
+        int icon = -5;
+        int progress = 80;
+        JobList::GetStatusTextAndIcon(c.code, text, icon, progress);
+        EXPECT_EQ(c.text, text);
+        EXPECT_EQ(c.icon, icon);
+        EXPECT_EQ(c.progressAfter, progress);
+    }
+    EXPECT_EQ("0@@-1", JobList::FormatStatusCell(0, "", -1));
+}
+
+TEST(JobListTexts, FormatsResolutionsDurationsAndFormats)
+{
+    EXPECT_EQ("300 x 300 dpi", JobList::FormatResolution(300, 300));
+    wxString fractional = JobList::FormatResolution(300.5, 300);
+    fractional.Replace(",", ".");
+    EXPECT_EQ("300.50 x 300.00 dpi", fractional);
+    EXPECT_EQ("", JobList::FormatResolution(0, 300));
+    EXPECT_EQ("00:00:59", JobList::FormatDuration(59));
+    EXPECT_EQ("01:00:00", JobList::FormatDuration(3600));
+    EXPECT_EQ("1 day, 01:00:00", JobList::FormatDuration(90000));
+    EXPECT_EQ("2 days, 00:00:01", JobList::FormatDuration(2 * 86400 + 1));
+    EXPECT_EQ("Collection", JobList::GetFileFormatText(4096, true, true));
+    EXPECT_EQ("Nested Plates", JobList::GetFileFormatText(4096, false, true));
+    EXPECT_EQ("Step & Repeat", JobList::GetFileFormatText(4096, false, false));
+    EXPECT_EQ("JPEG 2000", JobList::GetFileFormatText(13, false, false));
+    EXPECT_EQ("Unknown", JobList::GetFileFormatText(12, false, false));
+    EXPECT_EQ("Gray", JobList::GetColorSpaceText(1));
+    EXPECT_EQ("CMYK+RGB", JobList::GetColorSpaceText(10));
+    EXPECT_EQ("Unknown", JobList::GetColorSpaceText(3));
+}

@@ -1,0 +1,369 @@
+// The tree-list control in a real window: items and columns, selection by mouse and keys, incremental
+// search, renaming in place, header clicks and column moves, and what the rows show on screen (status
+// cells with progress bars and thumbnails).
+#include "../controls/CtlWindowFixture.h"
+#include "joblist/TreeListCtrl.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+
+#include <vector>
+
+using namespace qel;
+
+namespace {
+
+class TreeListWindowTest : public qeltest::CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CtlWindowFixture::SetUp();
+        wxInitAllImageHandlers();
+        m_frame->SetSize(760, 480);
+        tree = new wxTreeListCtrl(m_panel, 1000, wxDefaultPosition, wxSize(740, 440), TL_JOB_LIST_STYLE);
+        m_sizer->Add(tree, 1, wxEXPAND);
+        const char* titles[] = { "Job Status", "Name", "Job Preview", "Size" };
+        for (const char* title : titles)
+            tree->AddColumn(title, 120);
+        tree->SetColumnOrder({ 0, 1, 2, 3 });
+        tree->SetMainColumn(1);
+        tree->SetPreviewSize(32);
+        tree->SetColumnShown(2, false);
+        root = tree->AddRoot("Root");
+        for (const char* name : { "alpha", "beta", "gamma", "delta" }) {
+            const wxTreeItemId item = tree->AppendItem(root, name);
+            tree->SetItemText(item, 0, "2@Loaded@-1");
+            items.push_back(item);
+        }
+        member = tree->AppendItem(items[2], "gamma member");
+        tree->Expand(items[2]);
+        tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
+            ++selectionChanges;
+            e.Skip();
+        });
+        tree->Bind(EVT_TREELIST_END_LABEL_EDIT, [this](wxTreeEvent& e) { renamed.push_back(e.GetLabel()); });
+        tree->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { clicked.push_back(e.GetColumn()); });
+        tree->Bind(EVT_TREELIST_COLUMN_MOVED, [this](wxListEvent& e) {
+            moves.emplace_back(
+                static_cast<int>(e.GetExtraLong()), static_cast<int>(reinterpret_cast<intptr_t>(e.GetClientData())));
+        });
+        ShowFrame();
+        Settle();
+    }
+
+    void Settle()
+    {
+        tree->GetMainWindow()->AdjustMyScrollbars();
+        qeltest::Spin(60);
+    }
+
+    // Screen point in the middle of a row's name cell.
+    wxPoint RowPoint(const wxTreeItemId& item, int x = 200)
+    {
+        wxRect rect;
+        EXPECT_TRUE(tree->GetItemRect(item, rect));
+        return tree->GetMainWindow()->ClientToScreen(wxPoint(x, rect.y + rect.height / 2));
+    }
+
+    void Click(const wxPoint& screen, int modifiers = 0)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(screen);
+        qeltest::Spin(30);
+        if (modifiers)
+            sim.KeyDown(0, modifiers);
+        sim.MouseClick();
+        if (modifiers)
+            sim.KeyUp(0, modifiers);
+        qeltest::Spin(80);
+    }
+
+    void Key(int code, int modifiers = 0)
+    {
+        wxUIActionSimulator sim;
+        sim.Char(code, modifiers);
+        qeltest::Spin(60);
+    }
+
+    std::vector<wxTreeItemId> Selected()
+    {
+        wxArrayTreeItemIds ids;
+        tree->GetSelections(ids);
+        return std::vector<wxTreeItemId>(ids.begin(), ids.end());
+    }
+
+    wxTreeListCtrl* tree = nullptr;
+    wxTreeItemId root;
+    std::vector<wxTreeItemId> items;
+    wxTreeItemId member;
+    int selectionChanges = 0;
+    std::vector<wxString> renamed;
+    std::vector<int> clicked;
+    std::vector<std::pair<int, int>> moves;
+};
+
+} // namespace
+
+TEST_F(TreeListWindowTest, ItemsAndColumnsKeepTheirRules)
+{
+    // A second root, and a root of a control without columns, are refused.
+    EXPECT_FALSE(tree->AddRoot("again").IsOk());
+    auto* bare = new wxTreeListCtrl(m_panel, wxID_ANY);
+    EXPECT_FALSE(bare->AddRoot("Root").IsOk());
+    bare->Destroy();
+
+    // Texts: a column id equal to the count is ignored, one below it is kept.
+    tree->SetItemText(items[0], 4, "ignored");
+    tree->SetItemText(items[0], 3, "1.2 MB");
+    EXPECT_EQ("1.2 MB", tree->GetItemText(items[0], 3));
+    EXPECT_EQ("", tree->GetItemText(items[0], 4));
+
+    // The main column stays shown; the preview column's widths follow the preview size.
+    tree->SetColumnShown(1, false);
+    EXPECT_TRUE(tree->IsColumnShown(1));
+    for (const auto& [size, width, shownWidth] : { std::tuple { 32, 80, 42 }, { 64, 80, 74 }, { 128, 140, 138 } }) {
+        SCOPED_TRACE(size);
+        tree->SetPreviewSize(size);
+        EXPECT_EQ(width, tree->GetColumnWidth(2));
+        tree->SetColumnShown(2, true);
+        EXPECT_EQ(shownWidth, tree->GetColumnWidth(2));
+        tree->SetColumnShown(2, false);
+    }
+    tree->SetPreviewSize(32);
+    EXPECT_EQ(-1, tree->GetColumnWidth(99));
+    EXPECT_EQ(100, tree->GetColumn(99).GetWidth());
+
+    // Leaves, parents and top-level rows.
+    wxArrayTreeItemIds all;
+    tree->GetAllItems(all, false, false);
+    EXPECT_EQ(5u, all.size());
+    tree->GetAllItems(all, true, false);
+    EXPECT_EQ(4u, all.size());
+    tree->GetAllItems(all, false, true);
+    EXPECT_EQ(4u, all.size());
+    EXPECT_EQ(1u, tree->GetChildrenCount(items[2], false));
+
+    // The root cannot be deleted; deleting the selected row clears the reference.
+    tree->Delete(root);
+    EXPECT_EQ(4u, tree->GetChildrenCount(root, false));
+    tree->SelectItem(items[3]);
+    EXPECT_EQ(items[3], tree->GetCurrentItem());
+    tree->Delete(items[3]);
+    EXPECT_FALSE(tree->GetCurrentItem().IsOk());
+    EXPECT_EQ(3u, tree->GetChildrenCount(root, false));
+}
+
+TEST_F(TreeListWindowTest, SortsByTheChosenKindInEitherDirection)
+{
+    const char* sizes[] = { "3 GB", "900 KB", "1.2 MB", "5 GB" };
+    for (size_t i = 0; i < 4; ++i)
+        tree->SetItemText(items[i], 3, sizes[i]);
+    tree->m_sortColumn = 3;
+    tree->m_sortKind = static_cast<int>(TreeListSortKind::ByteSize);
+    tree->m_sortAscending = true;
+    tree->SortChildren(root);
+    std::vector<wxString> order;
+    wxTreeItemIdValue cookie = nullptr;
+    for (wxTreeItemId it = tree->GetFirstChild(root, cookie); it.IsOk(); it = tree->GetNextChild(root, cookie))
+        order.push_back(tree->GetItemText(it, 3));
+    EXPECT_EQ((std::vector<wxString> { "900 KB", "1.2 MB", "3 GB", "5 GB" }), order);
+    tree->m_sortAscending = false;
+    tree->SortChildren(root);
+    cookie = nullptr;
+    EXPECT_EQ("5 GB", tree->GetItemText(tree->GetFirstChild(root, cookie), 3));
+    // One child: nothing to sort; a member stays with its parent.
+    tree->SortChildren(items[2]);
+    EXPECT_EQ(items[2], tree->GetItemParent(member));
+}
+
+TEST_F(TreeListWindowTest, MouseSelectsAloneTogglesAndSelectsRanges)
+{
+    Click(RowPoint(items[1]));
+    EXPECT_EQ((std::vector<wxTreeItemId> { items[1] }), Selected());
+    EXPECT_GE(selectionChanges, 1);
+
+    // Shift-click: every shown row between anchor and click, the expanded member included.
+    Click(RowPoint(items[3]), wxMOD_SHIFT);
+    EXPECT_EQ((std::vector<wxTreeItemId> { items[1], items[2], member, items[3] }), Selected());
+
+    // Control-click on a selected row unselects it and leaves no current item.
+    Click(RowPoint(items[3]), wxMOD_CONTROL);
+    EXPECT_FALSE(tree->IsSelected(items[3]));
+    EXPECT_TRUE(tree->IsSelected(items[1]));
+
+    // A plain click selects one row alone; a click on empty space unselects all.
+    Click(RowPoint(items[0]));
+    EXPECT_EQ((std::vector<wxTreeItemId> { items[0] }), Selected());
+    wxRect last;
+    ASSERT_TRUE(tree->GetItemRect(items[3], last));
+    Click(tree->GetMainWindow()->ClientToScreen(wxPoint(200, last.GetBottom() + 60)));
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(TreeListWindowTest, KeysMoveTheSelectionAndSearchByPrefix)
+{
+    tree->SetFocus();
+    qeltest::SpinUntil([this] { return wxWindow::FindFocus() == tree->GetMainWindow(); }, 1000);
+    Click(RowPoint(items[0]));
+    Key(WXK_DOWN);
+    EXPECT_EQ((std::vector<wxTreeItemId> { items[1] }), Selected());
+    Key(WXK_DOWN);
+    Key(WXK_DOWN);
+    EXPECT_EQ((std::vector<wxTreeItemId> { member }), Selected());
+    // Backspace goes to the parent; on a top-level row under the hidden root, to the previous row.
+    Key(WXK_BACK);
+    EXPECT_EQ((std::vector<wxTreeItemId> { items[2] }), Selected());
+    Key(WXK_BACK);
+    EXPECT_EQ((std::vector<wxTreeItemId> { items[1] }), Selected());
+    Key(WXK_END);
+    EXPECT_EQ((std::vector<wxTreeItemId> { items[3] }), Selected());
+    // Letters typed quickly search for their prefix from the row after the current one; after a pause
+    // the search starts again from one letter.
+    Key('g');
+    EXPECT_EQ((std::vector<wxTreeItemId> { items[2] }), Selected());
+    Key('a');
+    EXPECT_EQ((std::vector<wxTreeItemId> { member }), Selected());
+    qeltest::Spin(600);
+    Key('a');
+    EXPECT_EQ((std::vector<wxTreeItemId> { items[0] }), Selected());
+}
+
+TEST_F(TreeListWindowTest, RenameRefusesFileNameCharactersTypedOrPasted)
+{
+    tree->EditLabel(items[1], 1);
+    wxEditTextCtrl* field = tree->GetMainWindow()->GetEditControl();
+    ASSERT_NE(nullptr, field);
+    qeltest::SpinUntil([field] { return wxWindow::FindFocus() == field; }, 1000);
+    field->SetInsertionPointEnd();
+    Type("x/y\\");
+    EXPECT_EQ("betaxy", field->GetValue());
+    field->WriteText(wxString("a\\b/c|d\"e<f>g?h"));
+    EXPECT_EQ("betaxyabcdefgh", field->GetValue());
+    field->WriteText(wxString(200, 'z'));
+    EXPECT_LE(field->GetValue().length(), 128u);
+    field->SetValue(wxString(200, 'z'));
+    EXPECT_LE(field->GetValue().length(), 128u);
+    field->SetValue("  Spring Collection ");
+    Key(WXK_RETURN);
+    ASSERT_EQ(1u, renamed.size());
+    EXPECT_EQ("Spring Collection ", renamed[0]);
+    EXPECT_EQ("Spring Collection ", tree->GetItemText(items[1], 1));
+
+    // Escape, the same text, or only spaces change nothing.
+    tree->EditLabel(items[0], 1);
+    qeltest::Spin(50);
+    Key(WXK_ESCAPE);
+    tree->EditLabel(items[0], 1);
+    qeltest::Spin(50);
+    Key(WXK_RETURN);
+    tree->EditLabel(items[0], 1);
+    qeltest::Spin(50);
+    tree->GetMainWindow()->GetEditControl()->SetValue("   ");
+    Key(WXK_RETURN);
+    EXPECT_EQ(1u, renamed.size());
+    EXPECT_EQ("alpha", tree->GetItemText(items[0], 1));
+}
+
+TEST_F(TreeListWindowTest, HeaderClicksAndColumnDrags)
+{
+    wxTreeListHeaderWindow* header = tree->GetHeaderWindow();
+    const auto headerPoint
+        = [header](int x) { return header->ClientToScreen(wxPoint(x, header->GetClientSize().y / 2)); };
+    // Columns shown: status 0-120, name 120-240, size 240-360 (the preview is hidden).
+    Click(headerPoint(300));
+    EXPECT_EQ((std::vector<int> { 3 }), clicked);
+
+    wxUIActionSimulator sim;
+    // Dragging the name column neither moves it nor shows feedback.
+    sim.MouseMove(headerPoint(160));
+    qeltest::Spin(30);
+    sim.MouseDown();
+    for (int x = 166; x >= 20; x -= 6) {
+        sim.MouseMove(headerPoint(x));
+        qeltest::Spin(15);
+    }
+    sim.MouseUp();
+    qeltest::Spin(80);
+    EXPECT_TRUE(moves.empty());
+
+    // Dragging the size column left of the name column's right edge drops it after the name column.
+    tree->SetColumnShown(2, true);
+    qeltest::Spin(50);
+    const int sizeLeft = header->GetColumnLeft(3);
+    sim.MouseMove(headerPoint(sizeLeft + 20));
+    qeltest::Spin(30);
+    sim.MouseDown();
+    sim.MouseMove(headerPoint(sizeLeft + 14));
+    qeltest::Spin(30);
+    EXPECT_TRUE(header->IsMovingColumn());
+    for (int x = sizeLeft + 8; x >= header->GetColumnLeft(2) + 10; x -= 6) {
+        sim.MouseMove(headerPoint(x));
+        qeltest::Spin(15);
+    }
+    sim.MouseUp();
+    qeltest::Spin(100);
+    ASSERT_EQ(1u, moves.size());
+    EXPECT_EQ(3, moves[0].first);
+    EXPECT_EQ(1, moves[0].second);
+    EXPECT_FALSE(header->IsMovingColumn());
+}
+
+TEST_F(TreeListWindowTest, RowsShowStatusCellsProgressBarsAndThumbnails)
+{
+    qeltest::TempDir folder;
+    const wxString thumbnail = folder.File("thumb.jpg");
+    wxImage picture(128, 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 128; ++x)
+            picture.SetRGB(x, y, 30, 90 + x, 200);
+    ASSERT_TRUE(picture.SaveFile(thumbnail, wxBITMAP_TYPE_JPEG));
+    tree->SetColumnShown(2, true);
+    tree->SetPreviewSize(64);
+    const char* states[] = { "12@Printing@45", "11@Processing@80", "3@Printed@-1", "9@Error@-1" };
+    for (size_t i = 0; i < 4; ++i) {
+        tree->SetItemText(items[i], 0, states[i]);
+        tree->SetItemText(items[i], 2, thumbnail);
+        tree->SetItemThumbnailSize(items[i], 128, 96);
+    }
+    tree->SetItemText(member, 0, "99@Unknown icon@50");
+    // A file that is no picture, and one under 11 bytes, draw no thumbnail and break nothing.
+    const wxString broken = folder.File("broken.jpg");
+    qeltest::WriteFileBytes(broken, std::string(4000, 'x'));
+    tree->SetItemText(member, 2, broken);
+    tree->SetItemThumbnailSize(member, 128, 96);
+    Settle();
+    tree->Refresh();
+    qeltest::Spin(200);
+
+    wxRect row;
+    ASSERT_TRUE(tree->GetItemRect(items[0], row));
+    wxWindow* items0 = tree->GetMainWindow();
+    // Printing at 45 %: the bar's left part in the printing colour, its right part white.
+    EXPECT_EQ(StatusColour(12), qeltest::ShownColourAt(items0, wxPoint(10, row.y + 3)));
+    EXPECT_EQ(*wxWHITE, qeltest::ShownColourAt(items0, wxPoint(100, row.y + 3)));
+    ASSERT_TRUE(tree->GetItemRect(items[2], row));
+    EXPECT_EQ(StatusColour(3), qeltest::ShownColourAt(items0, wxPoint(110, row.y + 3)));
+    // The thumbnail is drawn at half size in the preview column.
+    const int previewLeft = tree->GetHeaderWindow()->GetColumnLeft(2);
+    const int previewWidth = tree->GetColumnWidth(2);
+    const wxColour centre
+        = qeltest::ShownColourAt(items0, wxPoint(previewLeft + previewWidth / 2, row.y + row.height / 2));
+    EXPECT_NEAR(200, centre.Blue(), 30);
+    EXPECT_NEAR(30, centre.Red(), 30);
+    const wxTreeListNode* node = static_cast<wxTreeListNode*>(items[2].GetID());
+    EXPECT_EQ(64, node->currentThumbnailSize);
+
+    wxRect whole = tree->GetScreenRect();
+    qeltest::GrabScreen(whole).SaveFile(
+        qeltest::ArtifactDir() + "/treelist-status-progress-thumbnails.png", wxBITMAP_TYPE_PNG);
+
+    // Back to 32: a quarter of the full size, without reading the file again.
+    wxRemoveFile(thumbnail);
+    tree->SetPreviewSize(32);
+    Settle();
+    tree->Refresh();
+    qeltest::Spin(150);
+    EXPECT_EQ(32, node->currentThumbnailSize);
+    EXPECT_EQ(32, const_cast<wxTreeListNode*>(node)->GetThumbnail(32)->GetWidth());
+}

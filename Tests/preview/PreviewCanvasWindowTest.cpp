@@ -1,0 +1,291 @@
+// The preview canvas on screen under Mesa: a collection from the stand-in drawn and read back at probe
+// points, the key and wheel bindings, the animation timer and a screenshot of a two-sheet collection.
+#include "ScreenGrab.h"
+#include "StandInSession.h"
+#include "TestSupport.h"
+#include "preview/LayoutScene.h"
+#include "preview/QELPreviewWindow.h"
+#include "preview/SceneCommandCodes.h"
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+void Pump(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+class PreviewCanvasWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "preview", wxPoint(0, 0), wxSize(900, 700));
+        m_canvas = new QELPreviewWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(860, 660), 0);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_canvas->CreateScrollBarSizer(), 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+        Pump(100);
+        if (!session.Start((qeltest::RuntimeDir() + "/" + kComLibraryFileName).utf8_string()))
+            GTEST_SKIP() << "communication library not built";
+        // The canvas reads its pictures from the preview folder the system ticket names.
+        T().SetTicketString(kTicketKindSystem, 0, "System/Folders/Preview", session.PreviewFolder());
+        m_canvas->SetTicketAccess(session.manager.get());
+        if (!m_canvas->GetScene())
+            GTEST_SKIP() << "no OpenGL context on this display";
+    }
+    void TearDown() override { m_frame->Destroy(); }
+
+    ComGUIManager& T() { return *session.manager; }
+    CLayoutScene& S() { return *m_canvas->GetScene(); }
+
+    // A collection of child A (page 1 on sheet 1, page 2 on sheet 2) and child B (page 1 on sheet 1).
+    void BuildCollection()
+    {
+        container = session.CreateJob();
+        childA = session.CreateJob();
+        childB = session.CreateJob();
+        session.SetInts(container, "General/ChildIDs", { childA, childB });
+        for (int child : { childA, childB }) {
+            T().SetTicketDouble(kTicketKindJob, child, "Input/InputWidthMM", 120.0);
+            T().SetTicketDouble(kTicketKindJob, child, "Input/InputHeightMM", 80.0);
+            T().SetTicketInt(kTicketKindJob, child, "Output/Preview/PageCount", 2);
+        }
+        T().SetTicketString(kTicketKindJob, childA, "Output/Preview/Filename", "CA_%d.jpg");
+        T().SetTicketString(kTicketKindJob, childB, "Output/Preview/Filename", "CB_%d.jpg");
+        session.WritePreview("CA_1.jpg", 120, 80);
+        session.WritePreview("CA_2.jpg", 120, 80);
+        session.WritePreview("CB_1.jpg", 120, 80);
+        session.SetInts(childA, "Input/Nesting/NestedPages", { 1, 2 });
+        session.SetInts(childA, "Input/Nesting/CopyCounter", { 0, 0 });
+        session.SetInts(childA, "Input/Nesting/Page", { 1, 2 });
+        session.SetInts(childA, "Input/Nesting/ZOrder", { 0, 2 });
+        session.SetDoubles(childA, "Input/Nesting/PositionsMM", { 20, 30, 40, 60 });
+        session.SetDoubles(childA, "Input/Nesting/Scaling", { 1, 1, 1, 1 });
+        session.SetInts(childB, "Input/Nesting/NestedPages", { 1 });
+        session.SetInts(childB, "Input/Nesting/CopyCounter", { 0 });
+        session.SetInts(childB, "Input/Nesting/Page", { 1 });
+        session.SetInts(childB, "Input/Nesting/ZOrder", { 1 });
+        session.SetDoubles(childB, "Input/Nesting/PositionsMM", { 160, 200 });
+        session.SetDoubles(childB, "Input/Nesting/Scaling", { 1, 1 });
+    }
+
+    void Draw()
+    {
+        m_canvas->Refresh(false);
+        m_canvas->Update();
+        Pump(60);
+        m_canvas->DrawNow();
+        Pump(20);
+    }
+
+    wxColour At(float x, float y)
+    {
+        return qeltest::ShownColourAt(m_canvas, wxPoint(static_cast<int>(x), static_cast<int>(y)));
+    }
+    wxColour AtSheet(float mmX, float mmY) { return At(S().SheetToWindowX(mmX), S().SheetToWindowY(mmY)); }
+
+    void Key(int code, bool ctrl, bool alt = false, bool shift = false)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetControlDown(ctrl);
+        event.SetAltDown(alt);
+        event.SetShiftDown(shift);
+        event.SetEventObject(m_canvas);
+        m_canvas->GetEventHandler()->ProcessEvent(event);
+    }
+
+    wxFrame* m_frame = nullptr;
+    QELPreviewWindow* m_canvas = nullptr;
+    StandInSession session;
+    int container = -1, childA = -1, childB = -1;
+};
+
+} // namespace
+
+TEST_F(PreviewCanvasWindowTest, ACollectionIsDrawnAsItsLayoutSays)
+{
+    BuildCollection();
+    ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
+    ASSERT_EQ(2, S().sheetCount);
+    m_canvas->SetBackgroundColour(0.5f, 0.5f, 0.5f, true);
+    m_canvas->SetVisualAids(true, true, false, false, true, false, true);
+    S().guides.resize(1);
+    S().guides[0] = { 1, 300.0f };
+    S().guideCount = 1;
+    wxArrayInt jobs;
+    jobs.Add(childB);
+    m_canvas->SelectPagesOfJobs(jobs);
+    Draw();
+
+    // The sheet is white where no page lies, the background grey around it.
+    const wxColour sheet = AtSheet(100, 380);
+    EXPECT_EQ(255, sheet.Red());
+    EXPECT_EQ(255, sheet.Blue());
+    const SceneRect r = S().SheetPixelRect();
+    const wxColour background = At(r.x + r.w + 10, r.y + 40);
+    EXPECT_NEAR(128, background.Red(), 3);
+
+    // A page shows its picture (200, 120, 40).
+    const wxColour picture = AtSheet(35, 100);
+    EXPECT_NEAR(200, picture.Red(), 12);
+    EXPECT_NEAR(40, picture.Blue(), 12);
+
+    // The selected page's frame is blue over its picture.
+    int pageIndex = -1, sheetIndex = -1;
+    S().FindPage(childB, 1, 0, sheetIndex, pageIndex);
+    ASSERT_GE(pageIndex, 0);
+    const LayoutPage& b = S().Page(sheetIndex, pageIndex);
+    const wxColour frame = At(S().SheetToWindowX(b.x + b.width / 2), std::floor(S().SheetToWindowY(b.y)));
+    EXPECT_GT(frame.Blue(), frame.Red() + 60) << frame.GetAsString().ToStdString();
+
+    // The guide is drawn dashed in its pink.
+    int pink = 0;
+    const float guideY = std::floor(S().SheetToWindowY(300) + 0.375f);
+    for (int x = 0; x < 12; ++x) {
+        const wxColour c = At(S().SheetToWindowX(100) + x, guideY);
+        pink += (c.Red() > 200 && c.Green() < 80 && c.Blue() > 80 && c.Blue() < 150) ? 1 : 0;
+    }
+    EXPECT_GE(pink, 3);
+
+    // A black tick of the top ruler at the sheet origin, in the ruler band.
+    const float tickX = std::floor(S().SheetToWindowX(0) + 0.5f);
+    EXPECT_LT(At(tickX, 12).Red(), 40);
+    EXPECT_LT(At(tickX, 3).Red(), 40);
+    EXPECT_GT(At(5, 100).Red(), 200); // the left ruler band in its (white) colour
+
+    // The two sheets with grid and rulers, kept for a look.
+    m_canvas->SetVisualAids(true, true, true, true, true, true, true);
+    Draw();
+    const wxImage shot = qeltest::GrabScreen(wxRect(m_canvas->GetScreenPosition(), m_canvas->GetClientSize()));
+    shot.SaveFile(qeltest::ArtifactDir() + "/preview-collection-sheet1.png", wxBITMAP_TYPE_PNG);
+    m_canvas->GoToNextSheet();
+    Draw();
+    EXPECT_EQ(1, S().currentSheet);
+    const wxImage second = qeltest::GrabScreen(wxRect(m_canvas->GetScreenPosition(), m_canvas->GetClientSize()));
+    second.SaveFile(qeltest::ArtifactDir() + "/preview-collection-sheet2.png", wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(PreviewCanvasWindowTest, AMissingPictureDrawsThePlaceholder)
+{
+    const int job = session.CreateJob();
+    T().SetTicketInt(kTicketKindJob, job, "Output/Preview/PageCount", 1);
+    T().SetTicketString(kTicketKindJob, job, "Output/Preview/Filename", "Missing_%d.jpg");
+    ASSERT_EQ(0, m_canvas->ShowJob(job, false, false));
+    ASSERT_EQ(1, S().sheetCount);
+    Draw();
+    const LayoutPage& page = S().Page(0, 0);
+    const wxColour c = AtSheet(page.x + page.image.offsetX + page.image.width / 2,
+        page.y + page.image.offsetY + page.image.height / 2);
+    EXPECT_NEAR(217, c.Red(), 3);
+    EXPECT_NEAR(217, c.Blue(), 3);
+}
+
+TEST_F(PreviewCanvasWindowTest, KeysRunTheirCommands)
+{
+    BuildCollection();
+    ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
+    struct Case {
+        const char* name;
+        int key;
+        bool ctrl, alt, shift;
+        int command;
+    } cases[] = {
+        { "Ctrl+R rulers", 'R', true, false, false, SceneCmdToggleRulers },
+        { "Ctrl+= zoom in", '=', true, false, false, SceneCmdZoomIn },
+        { "Ctrl+- zoom out", '-', true, false, false, SceneCmdZoomOut },
+        { "Ctrl+0 fit", '0', true, false, false, SceneCmdFitToWindow },
+        { "Ctrl+Alt+0 actual size", '0', true, true, false, SceneCmdActualSize },
+        { "Ctrl+, guides", ',', true, false, false, SceneCmdToggleGuides },
+        { "Ctrl+Alt+; lock guides", ';', true, true, false, SceneCmdLockGuides },
+        { "Ctrl+A select all", 'A', true, false, false, SceneCmdSelectAll },
+        { "Ctrl+C copy", 'C', true, false, false, SceneCmdCopy },
+        { "Ctrl+Shift+R reset page", 'R', true, false, true, SceneCmdResetPage },
+        { "Home", WXK_HOME, false, false, false, SceneCmdScrollHome },
+        { "Page Down", WXK_PAGEDOWN, false, false, false, SceneCmdScrollPageDown },
+        { "Left nudges", WXK_LEFT, false, false, false, SceneCmdNudgeLeft },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        S().lastCommand = -1;
+        Key(c.key, c.ctrl, c.alt, c.shift);
+        EXPECT_EQ(c.command, S().lastCommand);
+    }
+    // Arrow keys do nothing in crop mode, and Ctrl+F nothing without a selection.
+    S().cropMode = 1;
+    S().lastCommand = -1;
+    Key(WXK_RIGHT, false);
+    EXPECT_EQ(-1, S().lastCommand);
+    S().cropMode = 0;
+    S().DeselectAll();
+    Key('F', true);
+    EXPECT_EQ(-1, S().lastCommand);
+}
+
+TEST_F(PreviewCanvasWindowTest, TheWheelScrollsOrWithAltZooms)
+{
+    BuildCollection();
+    ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
+    m_canvas->RunCommand(SceneCmdZoomIn);
+    m_canvas->RunCommand(SceneCmdZoomIn);
+    const auto wheel = [this](int rotation, bool alt) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.m_x = 300;
+        motion.m_y = 300;
+        motion.SetAltDown(alt);
+        motion.SetEventObject(m_canvas);
+        m_canvas->GetEventHandler()->ProcessEvent(motion);
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.SetEventObject(m_canvas);
+        m_canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    const float zoom = S().zoom;
+    S().lastCommand = -1;
+    wheel(120, true);
+    EXPECT_EQ(SceneCmdZoomOutStep, S().lastCommand);
+    EXPECT_NEAR(zoom * 0.75f, S().zoom, zoom * 0.01f);
+    wheel(-120, true);
+    EXPECT_EQ(SceneCmdZoomInStep, S().lastCommand);
+    const float scroll = S().scrollY;
+    S().lastCommand = -1;
+    wheel(-120, false);
+    EXPECT_EQ(-1, S().lastCommand);
+    EXPECT_NE(scroll, S().scrollY);
+}
+
+TEST_F(PreviewCanvasWindowTest, TheAnimationTimerRunsOnlyWhileAnAnimationRuns)
+{
+    BuildCollection();
+    ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
+    Draw();
+    EXPECT_FALSE(m_canvas->IsAnimationTimerRunning());
+    LayoutPage& page = S().Page(0, 0);
+    // About a second of turning: the first frame starts the timer, the last one that finds no animation stops it.
+    S().BeginPageAnimation(0, 0, 6, 60);
+    page.rotation = 90;
+    m_canvas->DrawNow();
+    EXPECT_TRUE(m_canvas->IsAnimationTimerRunning());
+    const long framesBefore = m_canvas->GetFrameCount();
+    for (int i = 0; i < 1000 && m_canvas->IsAnimationTimerRunning(); ++i)
+        Pump(10);
+    EXPECT_FALSE(m_canvas->IsAnimationTimerRunning());
+    EXPECT_EQ(-1, page.animKind);
+    EXPECT_GT(m_canvas->GetFrameCount(), framesBefore); // the timer drew frames of its own
+}

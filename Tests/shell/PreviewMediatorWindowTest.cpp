@@ -1,0 +1,234 @@
+// The canvas and the preview mediator together: mouse drags on the canvas move, resize and crop a page,
+// and the change reaches the page layout group; Save Changes writes the layout back so that a reload shows
+// it again; page controls reach the canvas.
+#include "../preview/StandInSession.h"
+#include "TestSupport.h"
+#include "core/Units.h"
+#include "preview/LayoutScene.h"
+#include "preview/QELPreviewWindow.h"
+#include "shell/clPreviewMediator.h"
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <thread>
+
+namespace {
+
+void Pump(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The page layout group as the mediator sees it: the last value written per control kind.
+class RecordingLayoutTarget : public clPreviewLayoutTarget {
+public:
+    struct Entry {
+        int index = 0;
+        double value = 0;
+    };
+    std::map<int, Entry> values;
+    int manualSwitches = 0, rearranged = 0;
+
+    void SetPageLayoutValue(int kind, int index, double value) override { values[kind] = { index, value }; }
+    void SwitchCollectionToManualLayout() override { ++manualSwitches; }
+    void RearrangeCollection() override { ++rearranged; }
+    void SetMediaSize(double, double, double, double, double, double, bool) override { }
+};
+
+class FixedColorSource : public clPreviewColorSource {
+public:
+    ColorAdjustmentSettings settings;
+    bool GetAdjustmentValues(ColorAdjustmentSettings& out) override
+    {
+        out = settings;
+        return true;
+    }
+};
+
+class PreviewMediatorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clUnits::GetInstance().SetUnit(kUnitMillimetre);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "preview", wxPoint(0, 0), wxSize(900, 700));
+        m_canvas = new QELPreviewWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(860, 660), 0);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_canvas->CreateScrollBarSizer(), 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+        Pump(100);
+        if (!session.Start((qeltest::RuntimeDir() + "/" + kComLibraryFileName).utf8_string()))
+            GTEST_SKIP() << "communication library not built";
+        // The canvas reads its pictures from the preview folder the system ticket names.
+        T().SetTicketString(kTicketKindSystem, 0, "System/Folders/Preview", session.PreviewFolder());
+        m_canvas->SetTicketAccess(session.manager.get());
+        if (!m_canvas->GetScene())
+            GTEST_SKIP() << "no OpenGL context on this display";
+        m_mediator = std::make_unique<clPreviewMediator>(
+            nullptr, nullptr, nullptr, m_canvas, &layout, &colour, nullptr, nullptr, nullptr);
+        m_canvas->SetPreviewMediator(m_mediator.get());
+        BuildCollection();
+        ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
+        S().snapToGuides = 0;
+        m_canvas->Refresh();
+        m_canvas->Update();
+        Pump(50);
+    }
+    void TearDown() override
+    {
+        m_canvas->SetPreviewMediator(nullptr);
+        m_frame->Destroy();
+        Pump(20);
+    }
+
+    ComGUIManager& T() { return *session.manager; }
+    CLayoutScene& S() { return *m_canvas->GetScene(); }
+
+    void BuildCollection()
+    {
+        container = session.CreateJob();
+        child = session.CreateJob();
+        session.SetInts(container, "General/ChildIDs", { child });
+        T().SetTicketDouble(kTicketKindJob, child, "Input/InputWidthMM", 120.0);
+        T().SetTicketDouble(kTicketKindJob, child, "Input/InputHeightMM", 80.0);
+        T().SetTicketInt(kTicketKindJob, child, "Output/Preview/PageCount", 1);
+        T().SetTicketString(kTicketKindJob, child, "Output/Preview/Filename", "M_%d.jpg");
+        session.WritePreview("M_1.jpg", 120, 80);
+        session.SetInts(child, "Input/Nesting/NestedPages", { 1 });
+        session.SetInts(child, "Input/Nesting/CopyCounter", { 0 });
+        session.SetInts(child, "Input/Nesting/Page", { 1 });
+        session.SetInts(child, "Input/Nesting/ZOrder", { 0 });
+        session.SetDoubles(child, "Input/Nesting/PositionsMM", { 60, 80 });
+        session.SetDoubles(child, "Input/Nesting/Scaling", { 1, 1 });
+    }
+
+    LayoutPage& Page() { return S().Page(0, 0); }
+
+    // Screen position of a sheet point.
+    wxPoint Screen(float mmX, float mmY)
+    {
+        const wxPoint client(static_cast<int>(std::lround(S().SheetToWindowX(mmX))),
+            static_cast<int>(std::lround(S().SheetToWindowY(mmY))));
+        return m_canvas->ClientToScreen(client);
+    }
+
+    void Drag(wxPoint from, wxPoint to)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(from);
+        Pump(40);
+        sim.MouseDown();
+        Pump(40);
+        sim.MouseMove((from + to) / 2);
+        Pump(40);
+        sim.MouseMove(to);
+        Pump(40);
+        sim.MouseUp();
+        Pump(80);
+    }
+
+    wxFrame* m_frame = nullptr;
+    QELPreviewWindow* m_canvas = nullptr;
+    std::unique_ptr<clPreviewMediator> m_mediator;
+    RecordingLayoutTarget layout;
+    FixedColorSource colour;
+    StandInSession session;
+    int container = -1, child = -1;
+};
+
+} // namespace
+
+TEST_F(PreviewMediatorWindowTest, DraggingAPageMovesItAndTellsTheLayoutGroup)
+{
+    const float ppm = S().pixelsPerMm;
+    const float x0 = Page().x, y0 = Page().y;
+    Drag(Screen(x0 + 40, y0 + 30), Screen(x0 + 40, y0 + 30) + wxPoint(60, 40));
+    EXPECT_TRUE(Page().selected);
+    EXPECT_NEAR(x0 + 60 / ppm, Page().x, 1.5 / ppm);
+    EXPECT_NEAR(y0 + 40 / ppm, Page().y, 1.5 / ppm);
+    ASSERT_TRUE(layout.values.count(10327));
+    EXPECT_NEAR(Page().x, layout.values[10327].value, 0.01);
+    EXPECT_NEAR(Page().y, layout.values[10332].value, 0.01);
+    EXPECT_TRUE(m_canvas->IsLayoutModified());
+
+    // Save Changes writes the layout back, and a reload shows the page where it was left.
+    const float x = Page().x, y = Page().y;
+    ASSERT_EQ(0, m_canvas->SaveNestingLayout());
+    EXPECT_FALSE(m_canvas->IsLayoutModified());
+    ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
+    EXPECT_NEAR(x, Page().x, 0.01);
+    EXPECT_NEAR(y, Page().y, 0.01);
+}
+
+TEST_F(PreviewMediatorWindowTest, TheCornerHandleResizesAndTheLayoutGroupGetsTheSize)
+{
+    wxArrayInt jobs;
+    jobs.Add(child);
+    m_canvas->SelectPagesOfJobs(jobs);
+    const float width = Page().width;
+    const float ppm = S().pixelsPerMm;
+    Drag(Screen(Page().x + Page().width, Page().y + Page().height),
+        Screen(Page().x + Page().width, Page().y + Page().height) + wxPoint(50, 0));
+    EXPECT_NEAR(width + 50 / ppm, Page().width, 2 / ppm);
+    ASSERT_TRUE(layout.values.count(6));
+    EXPECT_EQ(ScaleModeAbsolute, layout.values[6].index);
+    ASSERT_TRUE(layout.values.count(3));
+    EXPECT_NEAR(Page().image.width, layout.values[3].value, 0.01);
+}
+
+TEST_F(PreviewMediatorWindowTest, TheCropToolCropsAndTheLayoutGroupGetsTheCrop)
+{
+    wxArrayInt jobs;
+    jobs.Add(child);
+    m_canvas->SelectPagesOfJobs(jobs);
+    m_canvas->SetTool(LayoutToolCrop);
+    const float ppm = S().pixelsPerMm;
+    const float bottom = Page().y + Page().height;
+    const float middle = Page().x + Page().width / 2;
+    Drag(Screen(middle, bottom), Screen(middle, bottom) + wxPoint(0, -40));
+    EXPECT_NEAR(40 / ppm, Page().cropBottom, 2 / ppm);
+    ASSERT_TRUE(layout.values.count(10316));
+    EXPECT_NEAR(Page().cropBottom, layout.values[10316].value, 0.01);
+}
+
+TEST_F(PreviewMediatorWindowTest, PageControlsReachTheCanvas)
+{
+    wxArrayInt jobs;
+    jobs.Add(child);
+    m_canvas->SelectPagesOfJobs(jobs);
+    // One edited colour value goes to the selected pages, the others stay as each page has them.
+    Page().colorAdjust.red = 30;
+    colour.settings.enabled = 1;
+    colour.settings.mode = 2;
+    colour.settings.brightness = 40;
+    colour.settings.red = -70;
+    m_mediator->OnPageControlChanged(10215, nullptr, 40, 40, wxString(), 0);
+    EXPECT_EQ(40, Page().colorAdjust.brightness);
+    EXPECT_EQ(30, Page().colorAdjust.red);
+    EXPECT_TRUE(m_canvas->IsLayoutModified());
+    // A crop typed into the page reaches the canvas and comes back as the value it applied.
+    m_mediator->OnPageControlChanged(10319, nullptr, 0, 12.5, wxString(), 0);
+    EXPECT_NEAR(12.5, Page().cropLeft, 0.01);
+    // The nesting gaps.
+    m_mediator->OnPageControlChanged(10835, nullptr, 0, 7.0, wxString(), 0);
+    float gx = 0, gy = 0;
+    m_canvas->GetNestingGaps(gx, gy);
+    EXPECT_FLOAT_EQ(7.0f, gx);
+    // After Clear nothing reaches the canvas any more.
+    m_mediator->Clear();
+    m_mediator->OnPageControlChanged(10835, nullptr, 0, 9.0, wxString(), 0);
+    m_canvas->GetNestingGaps(gx, gy);
+    EXPECT_FLOAT_EQ(7.0f, gx);
+}

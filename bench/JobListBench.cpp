@@ -1,0 +1,352 @@
+// The job list with 10,000 jobs on the stand-in server: loading every job, sorting by each column and a
+// burst of 20,000 status and progress notifications; beside it the toolkit's own tree-list control filled
+// with the same rows and sorted the same way (the floor our control is held to). Needs a display:
+//   xvfb-run -a -s "-screen 0 1600x1200x24" build/<dir>/bench/JobListBench
+#include "core/ComGUIManager.h"
+#include "core/ServerCommands.h"
+#include "core/ServerNotificationEvent.h"
+#include "joblist/JobList.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/stdpaths.h>
+#include <wx/treelist.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kJobCount = 10000;
+constexpr int kBurst = 20000;
+constexpr double kMaxBlockMs = 100.0;
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+struct World {
+    wxString root;
+    std::unique_ptr<ComGUIManager> link;
+    wxFrame* frame = nullptr;
+    JobList* list = nullptr;
+    std::vector<int> jobs;
+    std::vector<std::vector<wxString>> rows; // the cell texts our list shows, by column id
+};
+
+World& TheWorld()
+{
+    static World world;
+    return world;
+}
+
+// Job tickets with the values the server writes for imported pictures and documents.
+bool PrepareJobs(World& world)
+{
+    std::mt19937 random(7);
+    const char* words[] = { "Holiday", "Proof", "Poster", "Catalogue", "Label", "Portrait", "Map", "Flyer" };
+    wxArrayInt existing;
+    world.link->GetTicketIds(kTicketKindJob, existing);
+    for (int i = static_cast<int>(existing.size()); i < kJobCount; ++i) {
+        const int id = world.link->CreateTicket(kTicketKindJob);
+        if (id < 0)
+            return false;
+        ComGUIManager& l = *world.link;
+        const int status = (i % 3 == 0) ? 33 : 193;
+        l.SetTicketInt(kTicketKindJob, id, "General/ParentID", -1);
+        l.SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", status);
+        l.SetTicketInt(kTicketKindJob, id, "Job/Display/Status", status);
+        l.SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1);
+        l.SetTicketInt(kTicketKindJob, id, "Job/Identification/UserID", 1001);
+        l.SetTicketInt(kTicketKindJob, id, "Input/FileType", 1 + static_cast<int>(random() % 6));
+        l.SetTicketInt(kTicketKindJob, id, "Input/Photometric", (i % 2) ? 2 : 5);
+        l.SetTicketInt(kTicketKindJob, id, "Input/FileSize", static_cast<int>(random() % 200000000));
+        l.SetTicketInt(kTicketKindJob, id, "Input/PageCount", 1 + static_cast<int>(random() % 40));
+        l.SetTicketInt(kTicketKindJob, id, "Output/CopyCount", 1 + static_cast<int>(random() % 5));
+        l.SetTicketDouble(kTicketKindJob, id, "Input/InputWidthMM", 50 + random() % 900);
+        l.SetTicketDouble(kTicketKindJob, id, "Input/InputHeightMM", 50 + random() % 900);
+        l.SetTicketDouble(kTicketKindJob, id, "Input/InputResolutionX", 300);
+        l.SetTicketDouble(kTicketKindJob, id, "Input/InputResolutionY", 300);
+        l.SetTicketInt(kTicketKindJob, id, "Input/InputWidthPixel", 1000 + static_cast<int>(random() % 4000));
+        l.SetTicketInt(kTicketKindJob, id, "Input/InputHeightPixel", 1000 + static_cast<int>(random() % 4000));
+        l.SetTicketString(kTicketKindJob, id, "Input/Title",
+            wxString::Format("%s %05d.pdf", words[random() % 8], static_cast<int>(random() % 100000)));
+        l.SetTicketString(kTicketKindJob, id, "Input/Filename", wxString::Format("$(JOB)/%04d/job.pdf", id));
+        l.SetTicketString(kTicketKindJob, id, "Input/FileDateAndTime",
+            wxString::Format("2024%02d%02d%02d%02d%02d", 1 + static_cast<int>(random() % 12),
+                1 + static_cast<int>(random() % 28), static_cast<int>(random() % 24), static_cast<int>(random() % 60),
+                static_cast<int>(random() % 60)));
+    }
+    return true;
+}
+
+void CaptureRows(World& world)
+{
+    world.rows.clear();
+    world.jobs.clear();
+    qel::wxTreeListCtrl* tree = world.list->GetTreeCtrl();
+    wxTreeItemIdValue cookie = nullptr;
+    for (wxTreeItemId it = tree->GetFirstChild(tree->GetRootItem(), cookie); it.IsOk();
+         it = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+        std::vector<wxString> row;
+        for (int c = 0; c < kJobListColumnCount; ++c)
+            row.push_back(tree->GetItemText(it, c));
+        world.rows.push_back(row);
+        world.jobs.push_back(world.list->GetItemJobId(it));
+    }
+}
+
+// ----- ours --------------------------------------------------------------------------------------
+
+void BM_OursLoadAllJobsFromServer(benchmark::State& state)
+{
+    World& world = TheWorld();
+    const long before = ResidentKiB();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        world.list->LoadAllJobs();
+        state.SetIterationTime(Ms(start) / 1000.0);
+    }
+    state.counters["rows"] = static_cast<double>(world.list->GetJobCount());
+    state.counters["rss_delta_KiB"] = static_cast<double>(ResidentKiB() - before);
+    CaptureRows(world);
+}
+BENCHMARK(BM_OursLoadAllJobsFromServer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_OursFillRows(benchmark::State& state)
+{
+    World& world = TheWorld();
+    long perRowBytes = 0;
+    for (auto _ : state) {
+        auto* tree = new qel::wxTreeListCtrl(world.frame, wxID_ANY);
+        for (int c = 0; c < kJobListColumnCount; ++c)
+            tree->AddColumn(GetJobListColumn(c).title, GetJobListColumn(c).width);
+        const wxTreeItemId root = tree->AddRoot("Root");
+        const long before = ResidentKiB();
+        const auto start = Clock::now();
+        for (const auto& row : world.rows) {
+            const wxTreeItemId item = tree->AppendItem(root, row[kColumnName]);
+            for (int c = 0; c < kJobListColumnCount; ++c)
+                tree->SetItemText(item, c, row[static_cast<size_t>(c)]);
+        }
+        tree->GetMainWindow()->AdjustMyScrollbars();
+        tree->Update();
+        state.SetIterationTime(Ms(start) / 1000.0);
+        perRowBytes = (ResidentKiB() - before) * 1024 / std::max<long>(1, static_cast<long>(world.rows.size()));
+        tree->Destroy();
+        wxTheApp->Yield(true);
+    }
+    state.counters["bytes_per_row"] = static_cast<double>(perRowBytes);
+}
+BENCHMARK(BM_OursFillRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_OursSortEveryColumn(benchmark::State& state)
+{
+    World& world = TheWorld();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int position = 0; position < kJobListColumnCount; ++position) {
+            world.list->SortByColumn(position);
+            world.list->GetTreeCtrl()->Update();
+        }
+        state.SetIterationTime(Ms(start) / 1000.0);
+    }
+}
+BENCHMARK(BM_OursSortEveryColumn)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Status and progress changes of random jobs, as the server reports them, one dispatch at a time.
+void BM_OursNotificationBurst(benchmark::State& state)
+{
+    World& world = TheWorld();
+    ServerCommands commands(world.frame, world.link.get(), world.list, nullptr, nullptr);
+    commands.SetYieldBeforeDispatch(false);
+    std::mt19937 random(11);
+    double longest = 0;
+    double total = 0;
+    for (auto _ : state) {
+        for (int n = 0; n < kBurst; ++n) {
+            const int job = world.jobs[random() % world.jobs.size()];
+            const bool progress = n % 2 == 0;
+            const char* path = progress ? "Process/Progress/Percent" : "Job/Identification/Status";
+            const int value = progress ? static_cast<int>(random() % 100) : ((n / 2) % 2 ? 32 : 33);
+            world.link->SetTicketInt(kTicketKindJob, job, path, value);
+            ServerNotificationEvent event(0, kNotifyValuesChanged, 0, job, kTicketKindJob);
+            event.m_path = path;
+            event.m_intValue = value;
+            const auto start = Clock::now();
+            commands.OnServerNotification(event);
+            if (n % 500 == 0)
+                world.list->GetTreeCtrl()->Update();
+            const double ms = Ms(start);
+            longest = std::max(longest, ms);
+            total += ms;
+        }
+        state.SetIterationTime(total / 1000.0);
+    }
+    state.counters["longest_dispatch_ms"] = longest;
+    state.counters["mean_dispatch_us"] = total * 1000.0 / kBurst;
+}
+BENCHMARK(BM_OursNotificationBurst)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ----- the toolkit's control (the floor) ---------------------------------------------------------
+
+class TextComparator : public wxTreeListItemComparator {
+public:
+    int Compare(wxTreeListCtrl* tree, unsigned column, wxTreeListItem first, wxTreeListItem second) override
+    {
+        return tree->GetItemText(first, column).CmpNoCase(tree->GetItemText(second, column));
+    }
+};
+
+void BM_ToolkitFillRows(benchmark::State& state)
+{
+    World& world = TheWorld();
+    long perRowBytes = 0;
+    for (auto _ : state) {
+        auto* tree = new wxTreeListCtrl(world.frame, wxID_ANY, wxPoint(0, 0), wxSize(900, 600), wxTL_MULTIPLE);
+        for (int c = 0; c < kJobListColumnCount; ++c)
+            tree->AppendColumn(GetJobListColumn(c).title, GetJobListColumn(c).width, wxALIGN_LEFT, wxCOL_SORTABLE);
+        const long before = ResidentKiB();
+        const auto start = Clock::now();
+        const wxTreeListItem root = tree->GetRootItem();
+        for (const auto& row : world.rows) {
+            const wxTreeListItem item = tree->AppendItem(root, row[0]);
+            for (int c = 1; c < kJobListColumnCount; ++c)
+                tree->SetItemText(item, static_cast<unsigned>(c), row[static_cast<size_t>(c)]);
+        }
+        tree->Update();
+        state.SetIterationTime(Ms(start) / 1000.0);
+        perRowBytes = (ResidentKiB() - before) * 1024 / std::max<long>(1, static_cast<long>(world.rows.size()));
+        tree->Destroy();
+        wxTheApp->Yield(true);
+    }
+    state.counters["bytes_per_row"] = static_cast<double>(perRowBytes);
+}
+BENCHMARK(BM_ToolkitFillRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ToolkitSortEveryColumn(benchmark::State& state)
+{
+    World& world = TheWorld();
+    auto* tree = new wxTreeListCtrl(world.frame, wxID_ANY, wxPoint(0, 0), wxSize(900, 600), wxTL_MULTIPLE);
+    TextComparator comparator;
+    tree->SetItemComparator(&comparator);
+    for (int c = 0; c < kJobListColumnCount; ++c)
+        tree->AppendColumn(GetJobListColumn(c).title, GetJobListColumn(c).width, wxALIGN_LEFT, wxCOL_SORTABLE);
+    const wxTreeListItem root = tree->GetRootItem();
+    for (const auto& row : world.rows) {
+        const wxTreeListItem item = tree->AppendItem(root, row[0]);
+        for (int c = 1; c < kJobListColumnCount; ++c)
+            tree->SetItemText(item, static_cast<unsigned>(c), row[static_cast<size_t>(c)]);
+    }
+    tree->Update();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int c = 0; c < kJobListColumnCount; ++c) {
+            tree->SetSortColumn(static_cast<unsigned>(c), c % 2 == 0);
+            tree->Update();
+        }
+        state.SetIterationTime(Ms(start) / 1000.0);
+    }
+    tree->Destroy();
+    wxTheApp->Yield(true);
+}
+BENCHMARK(BM_ToolkitSortEveryColumn)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "JobListBench opens windows: run it under xvfb-run\n");
+        return 1;
+    }
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    World& world = TheWorld();
+    char pattern[] = "/tmp/qel-joblist-XXXXXX";
+    if (!mkdtemp(pattern))
+        return 1;
+    world.root = pattern;
+    const wxString bin = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/../bin";
+    setenv("PALINDO_COM_LIBRARY", (bin + "/libPalindo.so").utf8_str(), 1);
+    setenv("PALINDO_SERVER_ROOT", (world.root + "/Server").utf8_str(), 1);
+    setenv("PALINDO_CONTROL_SOCKET", "none", 1);
+    setenv("PALINDO_SIM_MODE", "step", 1);
+    world.link = std::make_unique<ComGUIManager>(nullptr);
+    int product = 0;
+    if (!world.link->IsLibraryLoaded() || world.link->IsAlive("localhost", 50205, 0) != 0
+        || world.link->Initialize(0, "Operator", "", "localhost", product, 50205, 0) != 0
+        || world.link->Login(0, wxString(), wxString(), wxString(), -1, 0, product) != 0) {
+        std::fprintf(stderr, "no log-in to the stand-in server\n");
+        return 1;
+    }
+    const auto prepare = Clock::now();
+    if (!PrepareJobs(world)) {
+        std::fprintf(stderr, "could not put %d jobs on the stand-in server\n", kJobCount);
+        return 1;
+    }
+    std::printf("prepared %d jobs in %.0f ms\n", kJobCount, Ms(prepare));
+    world.frame = new wxFrame(nullptr, wxID_ANY, "JobListBench", wxPoint(0, 0), wxSize(1000, 700));
+    JobListColumnSettings columns;
+    columns.shown.assign(kJobListColumnCount, 1);
+    columns.shown[kColumnPreview] = 0;
+    world.list = new JobList(world.frame, wxID_ANY, wxDefaultPosition, wxSize(980, 680), columns);
+    world.list->SetComGUIManager(world.link.get());
+    world.list->SuspendCountUpdates(false);
+    world.frame->Show();
+    wxTheApp->Yield(true);
+
+    std::printf("machine load (1, 5, 15 min, tasks): %s\n", LoadAverage().c_str());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("targets: Ours*FillRows and Ours*SortEveryColumn no slower than Toolkit*; "
+                "longest_dispatch_ms of the burst below %.0f ms; bytes_per_row reported\n",
+        kMaxBlockMs);
+    std::printf("machine load after: %s\n", LoadAverage().c_str());
+    world.frame->Destroy();
+    wxTheApp->Yield(true);
+    world.link->Logout(0);
+    world.link.reset();
+    wxEntryCleanup();
+    wxFileName::Rmdir(world.root, wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}
