@@ -191,6 +191,7 @@ void ColourPresetTicket(int id, Ticket& t)
     SetInt(t, "General/ID", id);
     SetText(t, "CMM/PresetName", names[id - 1]);
     SetInt(t, "CMM/Active", 1);
+    SetInt(t, "Preset/Locked", 1);
     SetInt(t, "CMM/RenderIntentCMYK", id == 1 ? 0 : 3);
     SetInt(t, "CMM/RenderIntentRGB", id == 1 ? 0 : 1);
     SetInt(t, "CMM/BlackPointCompensation", id == 2 ? 0 : 1);

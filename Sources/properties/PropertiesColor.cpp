@@ -1,8 +1,149 @@
 #include "properties/PropertiesColor.h"
 
+#include "editors/SpotGridEditors.h"
+
+#include "core/WindowHelpers.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorManagement.h"
+#include "properties/color/clPropertyColorSpotColors.h"
+
+#include <wx/bookctrl.h>
+#include <wx/event.h>
+#include <wx/grid.h>
+#include <wx/notebook.h>
+
+#include <initializer_list>
+
+namespace {
+
+const std::initializer_list<wxEventType> kScrollEvents
+    = { wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+          wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE };
+
+} // namespace
+
 PropertiesColor::PropertiesColor(wxWindow* parent, int mode, CLogger* logger)
     : PropertiesPanel(parent, mode, logger)
 {
+    const auto groupMode = static_cast<unsigned char>(mode);
+    m_pAdjustment = std::make_unique<clPropertyColorAdjustment>(groupMode, logger);
+    m_pManagement = std::make_unique<clPropertyColorManagement>(groupMode, logger);
+    m_pSpotColors = std::make_unique<clPropertyColorSpotColors>(groupMode, logger);
+    BindPageEvents();
+}
+
+PropertiesColor::~PropertiesColor()
+{
+    m_pAdjustment.reset();
+    m_pManagement.reset();
+    m_pSpotColors.reset();
+}
+
+template <typename F> void PropertiesColor::ForEachGroup(F f) const
+{
+    for (clPropertyBase* group :
+        std::initializer_list<clPropertyBase*> { m_pAdjustment.get(), m_pManagement.get(), m_pSpotColors.get() }) {
+        if (group)
+            f(*group);
+    }
+}
+
+void PropertiesColor::BindPageEvents()
+{
+    using Handler = void (PropertiesColor::*)(wxCommandEvent&);
+    const auto route = [this](std::initializer_list<wxEventType> types, int first, int last, Handler handler) {
+        for (wxEventType type : types) {
+            Bind(
+                wxEventTypeTag<wxCommandEvent>(type),
+                [this, handler](wxCommandEvent& event) { (this->*handler)(event); }, first, last);
+        }
+    };
+    // The first matching entry handles an event.
+    route({ wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_SLIDER }, 10200, 10253,
+        &PropertiesColor::OnAdjustmentPageCommand);
+    route(kScrollEvents, 10200, 10253, &PropertiesColor::OnAdjustmentPageCommand);
+    route({ wxEVT_TEXT, wxEVT_BUTTON }, 10226, 10254, &PropertiesColor::OnAdjustmentPageCommand);
+    route(kScrollEvents, 10226, 10254, &PropertiesColor::OnAdjustmentPageCommand);
+    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE }, 10119, 10151, &PropertiesColor::OnManagementPageCommand);
+    route(kScrollEvents, 10119, 10151, &PropertiesColor::OnManagementPageCommand);
+    route({ wxEVT_CHOICE }, 10285, 10287, &PropertiesColor::OnManagementPageCommand);
+    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON }, 10174, 10199,
+        &PropertiesColor::OnSpotColorsPageCommand);
+    route({ SpotGridInkChangedEvent }, 10199, 10199, &PropertiesColor::OnSpotColorsPageCommand);
+    Bind(wxEVT_GRID_CELL_CHANGED, &PropertiesColor::OnSpotGridCellChange, this, 10199);
+    Bind(wxEVT_LEFT_DOWN, &PropertiesColor::OnLeftDown, this);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertiesColor::OnNotebookPageChanged, this);
+    Bind(wxEVT_SIZE, &PropertiesColor::OnSize, this);
+}
+
+void PropertiesColor::OnAdjustmentPageCommand(wxCommandEvent& event)
+{
+    if (m_pAdjustment)
+        m_pAdjustment->OnCommand(event);
+}
+
+void PropertiesColor::OnManagementPageCommand(wxCommandEvent& event)
+{
+    if (m_pManagement)
+        m_pManagement->OnCommand(event);
+}
+
+void PropertiesColor::OnSpotColorsPageCommand(wxCommandEvent& event)
+{
+    if (m_pSpotColors)
+        m_pSpotColors->OnCommand(event);
+}
+
+void PropertiesColor::OnSpotGridCellChange(wxGridEvent& event)
+{
+    event.Skip();
+    if (m_pSpotColors)
+        m_pSpotColors->OnGridCellChange(event);
+}
+
+void PropertiesColor::OnLeftDown(wxMouseEvent& event)
+{
+    if (m_pSpotColors)
+        m_pSpotColors->CommitGridEditor();
+    event.Skip();
+}
+
+void PropertiesColor::OnNotebookPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (m_pSpotColors)
+        m_pSpotColors->CommitGridEditor();
+    UpdateAdjustmentStates();
+}
+
+void PropertiesColor::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    const wxSize size = event.GetSize();
+    if (size.x <= 0 || size.y <= 0 || m_inSize)
+        return;
+    m_inSize = true;
+    RelayoutScrolledPage(this);
+    m_inSize = false;
+}
+
+void PropertiesColor::SetTicketAccess(ComGUIManager* access)
+{
+    PropertiesPanel::SetTicketAccess(access);
+    ForEachGroup([access](clPropertyBase& group) { group.SetTicketAccess(access); });
+}
+
+void PropertiesColor::SetServerCommands(ServerCommands* commands)
+{
+    PropertiesPanel::SetServerCommands(commands);
+    if (m_pSpotColors)
+        m_pSpotColors->SetPageService(commands);
+}
+
+void PropertiesColor::SetPreviewMediator(clPreviewMediator* mediator)
+{
+    PropertiesPanel::SetPreviewMediator(mediator);
+    ForEachGroup([mediator](clPropertyBase& group) { group.SetPreviewMediator(mediator); });
 }
 
 void PropertiesColor::AttachPages(wxWindow* management, wxWindow* spotColors, wxWindow* adjustment, wxWindow* gradation)
@@ -11,4 +152,167 @@ void PropertiesColor::AttachPages(wxWindow* management, wxWindow* spotColors, wx
     m_pages[1] = spotColors;
     m_pages[2] = adjustment;
     m_pages[3] = gradation;
+    if (m_pManagement)
+        m_pManagement->AttachPage(management);
+    if (m_pSpotColors)
+        m_pSpotColors->AttachPage(spotColors);
+    if (m_pAdjustment)
+        m_pAdjustment->AttachPage(adjustment);
+    for (wxWindow* page : m_pages) {
+        if (page)
+            page->Layout();
+    }
+    ClearModified();
+}
+
+long PropertiesColor::Load(int ticketId)
+{
+    PropertiesPanel::Load(ticketId);
+    const bool multiple = ticketId < -1;
+    long result = 0;
+    if (m_pAdjustment) {
+        m_pAdjustment->SetMultipleSelection(multiple);
+        result = m_pAdjustment->Load(ticketId);
+    }
+    const int id = ticketId < -1 ? -1 : ticketId;
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pManagement.get(), m_pSpotColors.get() }) {
+        if (!group)
+            continue;
+        group->SetMultipleSelection(multiple);
+        result = group->Load(id);
+    }
+    RelayoutScrolledPage(this);
+    return result;
+}
+
+long PropertiesColor::Save()
+{
+    unsigned char flags = 0;
+    if (IsGradationChanged())
+        flags |= kGradationCurveChanged;
+    if (IsSpotColorTableChanged())
+        flags |= kSpotColorTableChanged;
+    // A table whose file could not be written stays changed, so that it is offered again.
+    ClearFileChangeFlags(SaveChangedPresetFiles(flags));
+    long result = 0;
+    ForEachGroup([&result](clPropertyBase& group) { result = group.Save(); });
+    return result;
+}
+
+bool PropertiesColor::IsModified() const
+{
+    int count = 0;
+    ForEachGroup([&count](clPropertyBase& group) { count += group.GetModifiedCount(); });
+    if (IsSpotColorTableChanged())
+        ++count;
+    if (IsGradationChanged())
+        ++count;
+    return count > 0;
+}
+
+void PropertiesColor::ClearModified()
+{
+    ForEachGroup([](clPropertyBase& group) { group.ClearModified(); });
+    ClearFileChangeFlags(kGradationCurveChanged | kSpotColorTableChanged);
+}
+
+void PropertiesColor::ClearFileChangeFlags(unsigned char flags)
+{
+    if ((flags & kSpotColorTableChanged) && m_pSpotColors)
+        m_pSpotColors->ClearTableChanged();
+}
+
+bool PropertiesColor::IsGradationChanged() const
+{
+    return false;
+}
+
+bool PropertiesColor::IsSpotColorTableChanged() const
+{
+    return m_pSpotColors && m_pSpotColors->IsTableChanged();
+}
+
+unsigned char PropertiesColor::SaveChangedPresetFiles(unsigned char flags)
+{
+    unsigned char settled = flags;
+    if ((flags & kSpotColorTableChanged) && m_pSpotColors) {
+        m_pSpotColors->CommitGridEditor();
+        if (m_pSpotColors->SavePresetFile(true) == clPropertyColorSpotColors::FileSave::Failed)
+            settled &= static_cast<unsigned char>(~kSpotColorTableChanged);
+    }
+    return settled;
+}
+
+void PropertiesColor::RestoreDefaults()
+{
+    if (m_pAdjustment)
+        m_pAdjustment->RestoreDefaults();
+    if (m_pManagement)
+        m_pManagement->RestoreDefaults();
+    if (m_pSpotColors)
+        m_pSpotColors->RestoreDefaults();
+    ClearFileChangeFlags(kGradationCurveChanged | kSpotColorTableChanged);
+}
+
+void PropertiesColor::SelectProductTypePreset(int productType)
+{
+    if (m_pManagement)
+        m_pManagement->SelectProductTypePreset(productType);
+}
+
+void PropertiesColor::GetAdjustmentValues(unsigned char& active, int values[kAdjustmentValueCount], int& photometric)
+{
+    if (m_pAdjustment)
+        m_pAdjustment->GetAdjustmentValues(active, values, photometric);
+}
+
+void PropertiesColor::SetPreviewLink(ColorPreviewLink* link)
+{
+    if (m_pAdjustment)
+        m_pAdjustment->SetPreviewLink(link);
+}
+
+int PropertiesColor::ReloadPresetLists()
+{
+    if (m_pAdjustment)
+        m_pAdjustment->ReloadPresets();
+    if (m_pManagement)
+        m_pManagement->ReloadPresetList();
+    if (m_pSpotColors)
+        m_pSpotColors->ReloadPresetList();
+    return 0;
+}
+
+int PropertiesColor::ReloadSourceProfiles(int space)
+{
+    if (m_pManagement)
+        m_pManagement->ReloadSourceProfiles(space);
+    return 0;
+}
+
+int PropertiesColor::ReloadSimulationProfiles()
+{
+    if (m_pManagement)
+        m_pManagement->ReloadSimulationProfiles();
+    return 0;
+}
+
+void PropertiesColor::ReloadSpotColors(long ticketId)
+{
+    if (!m_pSpotColors)
+        return;
+    m_pSpotColors->Load(static_cast<int>(ticketId));
+    m_pSpotColors->ReloadJobSpotColors();
+}
+
+void PropertiesColor::UpdateAdjustmentStates()
+{
+    if (m_pAdjustment)
+        m_pAdjustment->UpdateControlStates();
+}
+
+void PropertiesColor::ReloadLabProfiles()
+{
+    if (m_pManagement)
+        m_pManagement->FillLabProfileChoice();
 }

@@ -81,21 +81,6 @@ void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer)
     SinglePage(panel, fit, setSizer);
 }
 
-wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
-{
-    return SinglePage(parent, fit, setSizer);
-}
-
-wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
-{
-    return SinglePage(parent, fit, setSizer);
-}
-
-wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer)
-{
-    return SinglePage(parent, fit, setSizer);
-}
-
 wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer)
 {
     return SinglePage(parent, fit, setSizer);

@@ -6,6 +6,7 @@
 #include "controls/LocalizedMessageBox.h"
 #include "controls/clListBook.h"
 #include "controls/clSplitterWindow.h"
+#include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
@@ -18,6 +19,7 @@
 #include "dialogs/PreferencesDialog.h"
 #include "editors/SpotNameLists.h"
 #include "preview/QELPreviewWindow.h"
+#include "shell/ColorPreviewAdapter.h"
 #include "shell/clPreviewMediator.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
@@ -187,6 +189,16 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
     BindStateHandlers();
     BindCommandHandlers();
+    Bind(clColorListsChangedEvent, [this](wxCommandEvent&) {
+        if (m_pColorPanel)
+            m_pColorPanel->ReloadPresetLists();
+    });
+    Bind(clReferenceProfilesChangedEvent, [this](wxCommandEvent& event) {
+        if (!m_pColorPanel)
+            return;
+        m_pColorPanel->ReloadSourceProfiles(static_cast<int>(event.GetExtraLong()));
+        m_pColorPanel->ReloadSimulationProfiles();
+    });
 }
 
 MainFrame::~MainFrame()

@@ -22,6 +22,7 @@ class CLogger;
 class ComGUIManager;
 class PreferencesDialog;
 class PropertiesColor;
+class ColorPreviewAdapter;
 class PropertiesInfo;
 class PropertiesLayout;
 class PropertiesPrint;
@@ -546,4 +547,5 @@ private:
     // the preview mediator and the page layout target it writes into
     std::unique_ptr<clPreviewMediator> m_pPreviewMediator;
     clPreviewLayoutTarget* m_pPreviewLayoutTarget = nullptr;
+    std::unique_ptr<ColorPreviewAdapter> m_pColorPreviewAdapter;
 };

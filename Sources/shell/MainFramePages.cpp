@@ -10,6 +10,7 @@
 #include "core/clTranslator.h"
 #include "dialogs/PreferencesDialog.h"
 #include "preview/QELPreviewWindow.h"
+#include "shell/ColorPreviewAdapter.h"
 #include "shell/clPreviewMediator.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
@@ -377,6 +378,12 @@ void MainFrame::CreatePreviewMediator()
 {
     m_pPreviewMediator = std::make_unique<clPreviewMediator>(this, nullptr, m_pPreviewToolBarPanel, m_pPreviewWindow,
         m_pPreviewLayoutTarget, nullptr, m_pPrintPanel, m_pVerifyPanel, m_pLogger);
+    if (m_pColorPanel) {
+        m_pColorPreviewAdapter = std::make_unique<ColorPreviewAdapter>(m_pColorPanel, m_pPreviewMediator.get());
+        m_pPreviewMediator->SetColorSource(m_pColorPreviewAdapter.get());
+        m_pColorPanel->SetPreviewMediator(m_pPreviewMediator.get());
+        m_pColorPanel->SetPreviewLink(m_pColorPreviewAdapter.get());
+    }
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(m_pPreviewMediator.get());
     for (PropertiesPanel* panel :

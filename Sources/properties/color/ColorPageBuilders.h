@@ -1,0 +1,18 @@
+// Builders of the colour notebook's pages. Each puts the page's controls with their fixed ids and English texts
+// into the parent; the page's group relabels them with translations when it attaches the page.
+#pragma once
+
+class wxSizer;
+class wxWindow;
+
+// The source profile notebook on the management page and the ids every one of its sub-panels reuses.
+constexpr int kSourceProfileNotebookId = 10128;
+
+// The management page, with one profile and intent sub-panel on each page of the source profile notebook.
+wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer);
+wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer);
+
+// The row of the three preset buttons of the last management page built, for the set-up wizard, which hides it
+// (and then clears it with ClearColorPresetButtonRow).
+wxSizer* GetColorPresetButtonRow();
+void ClearColorPresetButtonRow();

@@ -1,0 +1,136 @@
+#include "properties/color/ColorPresets.h"
+
+#include "controls/LocalizedMessageBox.h"
+#include "core/ComGUIManager.h"
+#include "core/ShellHelpers.h"
+#include "core/clTranslator.h"
+
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+namespace {
+
+constexpr int kSystemTicketKind = 0;
+constexpr int kJobTicketKind = 3;
+constexpr int kMaxListedJobs = 10;
+
+ColorPageDialogs& Table()
+{
+    static ColorPageDialogs table;
+    return table;
+}
+
+} // namespace
+
+ColorPageDialogs& GetColorPageDialogs()
+{
+    return Table();
+}
+
+void ResetColorPageDialogs()
+{
+    Table() = ColorPageDialogs();
+}
+
+bool AskPresetName(wxWindow* parent, const wxString& initial, const wxString& prompt, bool existingNote, wxString& name)
+{
+    if (Table().askName)
+        return Table().askName(parent, initial, prompt, existingNote, name);
+    wxString message = prompt;
+    if (existingNote)
+        message += "\n" + Translate("Leaving the name unchanged will cause the existing preset to be overwritten.");
+    wxTextEntryDialog dialog(parent, message, Translate("Preset name"), initial);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    name = dialog.GetValue();
+    return true;
+}
+
+int AskPresetYesNo(wxWindow* parent, const wxString& message, const wxString& title)
+{
+    if (Table().askYesNo)
+        return Table().askYesNo(parent, message, title);
+    LocalizedMessageBox box(parent, wxID_ANY, message, title, 1, 350);
+    return box.ShowCentred();
+}
+
+void ShowPresetMessage(wxWindow* parent, const wxString& message, const wxString& title, bool error)
+{
+    if (Table().showMessage) {
+        Table().showMessage(parent, message, title, error);
+        return;
+    }
+    wxMessageBox(message, title, wxOK | wxSTAY_ON_TOP | (error ? wxICON_ERROR : wxICON_WARNING), parent);
+}
+
+bool RevealPresetPath(const wxString& path)
+{
+    if (Table().reveal)
+        return Table().reveal(path);
+    return RevealInExplorer(path);
+}
+
+int FindPresetEntry(const wxArrayString& entries, const wxString& name)
+{
+    for (size_t i = 0; i < entries.GetCount(); ++i) {
+        if (entries[i].CmpNoCase(name) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+wxString SuggestPresetName(const wxArrayString& entries, const wxString& prefix, int start)
+{
+    for (int n = start;; ++n) {
+        const wxString suggestion = prefix + wxString::Format("%d", n);
+        if (FindPresetEntry(entries, suggestion) < 0)
+            return suggestion;
+    }
+}
+
+wxString MakePresetCopyName(const wxArrayString& entries, const wxString& name, const wxString& suffix)
+{
+    const wxString stem = name + suffix;
+    int n = 1;
+    for (const wxString& entry : entries) {
+        if (entry.StartsWith(stem))
+            ++n;
+    }
+    while (FindPresetEntry(entries, stem + wxString::Format("%d", n)) >= 0)
+        ++n;
+    return stem + wxString::Format("%d", n);
+}
+
+PresetUse FindJobsUsingPreset(ComGUIManager* access, const char* idPath, int presetId, wxString& jobs)
+{
+    jobs.clear();
+    if (!access)
+        return PresetUse::Unknown;
+    wxArrayInt ids;
+    if (access->GetTicketIds(kJobTicketKind, ids) != 0)
+        return PresetUse::Unknown;
+    int listed = 0;
+    bool found = false;
+    for (const int jobId : ids) {
+        if (access->GetTicketInt(kJobTicketKind, jobId, idPath, -1) != presetId)
+            continue;
+        found = true;
+        if (listed == kMaxListedJobs) {
+            jobs += "...";
+            break;
+        }
+        jobs += wxString::Format("%d ", jobId);
+        ++listed;
+    }
+    return found ? PresetUse::InUse : PresetUse::Unused;
+}
+
+wxString PresetTicketFilePath(ComGUIManager* access, const wxString& prefix, int presetId)
+{
+    wxString folder;
+    if (access)
+        folder = access->GetTicketString(kSystemTicketKind, 0, "System/InstallFolder", wxString());
+    const wxString sep = wxFileName::GetPathSeparator();
+    return folder + sep + "Tickets" + sep + prefix + wxString::Format("%04d", presetId) + ".xml";
+}

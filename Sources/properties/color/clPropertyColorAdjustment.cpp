@@ -1,0 +1,610 @@
+#include "properties/color/clPropertyColorAdjustment.h"
+
+#include "core/ComGUIManager.h"
+#include "core/Logger.h"
+#include "core/clTranslator.h"
+#include "properties/GroupHelpers.h"
+#include "properties/color/ColorPresets.h"
+
+#include <wx/choice.h>
+#include <wx/event.h>
+#include <wx/statbmp.h>
+
+using propertygroup::Data;
+using propertygroup::DataValue;
+using propertygroup::FrameBusy;
+
+namespace {
+
+enum ControlId : int {
+    kPresetTitle = 10200,
+    kPresetLabel = 10201,
+    kPresetChoice = 10202,
+    kAddPresetButton = 10203,
+    kRemovePresetButton = 10204,
+    kRevealPresetButton = 10205,
+    kWarningIcon = 10206,
+    kResetButton = 10254,
+    kFirstId = 10200,
+    kLastId = 10254,
+};
+
+enum ValueIndex : int {
+    kCyan,
+    kMagenta,
+    kYellow,
+    kBlack,
+    kRed,
+    kGreen,
+    kBlue,
+    kBrightness,
+    kContrast,
+    kSaturation,
+    kSharpness
+};
+
+struct ValueRow {
+    const char* path;
+    int slider;
+    int text;
+};
+
+const ValueRow kRows[kAdjustmentValueCount] = {
+    { "ColorAdjustment/Correction/Cyan", 10227, 10228 },
+    { "ColorAdjustment/Correction/Magenta", 10231, 10232 },
+    { "ColorAdjustment/Correction/Yellow", 10235, 10236 },
+    { "ColorAdjustment/Correction/Black", 10239, 10240 },
+    { "ColorAdjustment/Correction/Red", 10243, 10244 },
+    { "ColorAdjustment/Correction/Green", 10247, 10248 },
+    { "ColorAdjustment/Correction/Blue", 10251, 10252 },
+    { "ColorAdjustment/Brightness", 10214, 10215 },
+    { "ColorAdjustment/Contrast", 10218, 10219 },
+    { "ColorAdjustment/Saturation", 10222, 10223 },
+    { "ColorAdjustment/SharpenBlur", 10209, 10210 },
+};
+
+constexpr int kWorkflowTicketKind = 2;
+constexpr int kPresetTicketKind = 16;
+constexpr int kPlaceholder = -2;
+
+bool IsGrayOrLab(int photometric)
+{
+    return photometric == 0 || photometric == 1 || photometric == 8;
+}
+
+// Whether a job of this image type may carry the value (the preferences take every value).
+bool ValueApplies(int index, unsigned char mode, int photometric, bool spotColors)
+{
+    if (mode == 0)
+        return true;
+    if (spotColors)
+        return false;
+    if (index <= kBlack)
+        return photometric == 5;
+    if (index <= kBlue)
+        return photometric == 2;
+    const bool tonal = IsGrayOrLab(photometric) || photometric == 2 || photometric == 5;
+    if (index == kSaturation)
+        return tonal && !IsGrayOrLab(photometric);
+    return tonal;
+}
+
+} // namespace
+
+clPropertyColorAdjustment::clPropertyColorAdjustment(unsigned char mode, CLogger* logger)
+    : clPropertyBase(mode, logger)
+{
+}
+
+void clPropertyColorAdjustment::AttachPage(wxWindow* page)
+{
+    m_pPage = page;
+    if (!page)
+        return;
+    ScopedBusy busy(m_bBusy);
+    m_nFirstControlId = kFirstId;
+    m_nLastControlId = kLastId;
+    const struct {
+        int id;
+        const char* text;
+    } labels[] = { { 10200, "Color adjustment preset" }, { 10201, "Preset:" }, { 10225, "Color correction" },
+        { 10226, "Cyan" }, { 10230, "Magenta" }, { 10234, "Yellow" }, { 10238, "Black" }, { 10242, "Red" },
+        { 10246, "Green" }, { 10250, "Blue" }, { 10212, "Brigtness/Contrast/Saturation" }, { 10213, "Brigtness" },
+        { 10217, "Contrast" }, { 10221, "Saturation" }, { 10207, "Blur and Sharpen" }, { 10208, "Sharpeness" } };
+    for (const auto& label : labels)
+        SetLabel(page, label.id, Translate(label.text));
+    for (int id : { 10229, 10233, 10237, 10241, 10245, 10249, 10253, 10216, 10220, 10224, 10211 })
+        SetLabel(page, id, Translate("%"));
+    SetToolTip(page, kAddPresetButton, Translate("Add or overwrite preset"), 0);
+    SetToolTip(page, kRemovePresetButton, Translate("Remove preset"), 0);
+    SetToolTip(page, kRevealPresetButton, Translate("Reveal in Explorer"), 0);
+    for (const ValueRow& row : kRows)
+        SetCharFilter(page, row.text, "-0123456789", 1);
+    UpdatePresetChangedIcon(false, true);
+}
+
+// ---- load and save
+
+void clPropertyColorAdjustment::ReadValues(int kind, int id, bool fromPreset)
+{
+    for (int i = 0; i < kAdjustmentValueCount; ++i) {
+        m_aValues[i] = 0;
+        if (ValueApplies(i, m_cMode, m_nPhotometric, m_bHasSpotColors != 0))
+            m_aValues[i] = m_pTicketAccess->GetTicketInt(kind, id, kRows[i].path, 0);
+    }
+    (void)fromPreset;
+}
+
+int clPropertyColorAdjustment::LoadFromTicket()
+{
+    if (!m_pTicketAccess)
+        return -1;
+    ComGUIManager& access = *m_pTicketAccess;
+    RefillPresetList();
+    m_sPresetName = access.GetTicketString(m_nTicketKind, m_nTicketId, "ColorAdjustment/PresetName", wxString());
+    m_nPresetId = access.GetTicketInt(m_nTicketKind, m_nTicketId, "ColorAdjustment/PresetID", 0);
+
+    if (m_pPreviewLink && m_cMode == 1 && (m_nTicketKind == kWorkflowTicketKind || m_bCollectionMember)
+        && IsMultipleSelection()) {
+        AdjustmentSelection selection;
+        m_pPreviewLink->GetCommonSelection(selection);
+        m_bActive = selection.enabledAgrees && selection.enabled ? 1 : 0;
+        for (int i = 0; i < kAdjustmentValueCount; ++i)
+            m_aValues[i] = selection.agrees[i] ? selection.values[i] : 0;
+        m_bControlsEnabled = 1;
+    } else {
+        m_bActive = access.GetTicketBool(m_nTicketKind, m_nTicketId, "ColorAdjustment/Active", false) ? 1 : 0;
+        m_nPhotometric = -1;
+        m_bHasSpotColors = 0;
+        if (m_cMode == 1) {
+            m_nPhotometric = access.GetTicketInt(m_nTicketKind, m_nTicketId, "Input/Photometric", 0);
+            m_bHasSpotColors = access.GetTicketInt(m_nTicketKind, m_nTicketId, "Input/HasSpotColors", 0) != 0;
+        }
+        ReadValues(m_nTicketKind, m_nTicketId, false);
+    }
+    m_bPresetChosen = 0;
+    return 0;
+}
+
+void clPropertyColorAdjustment::ReloadFromTicket()
+{
+    LoadFromTicket();
+    MembersToControls();
+}
+
+void clPropertyColorAdjustment::MembersToControls()
+{
+    ScopedBusy busy(m_bBusy);
+    if (!m_bPresetChosen)
+        FillPresetChoice();
+    for (int i = 0; i < kAdjustmentValueCount; ++i) {
+        SetSliderValue(m_pPage, kRows[i].slider, m_aValues[i]);
+        SetTextValue(m_pPage, kRows[i].text, IntToString(m_aValues[i]));
+    }
+    UpdatePresetChangedIcon(false, false);
+}
+
+void clPropertyColorAdjustment::ControlsToMembers()
+{
+    m_sPresetName = GetStringSelection(m_pPage, kPresetChoice, wxString());
+    m_nPresetId = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    if (m_nPresetId == kPlaceholder)
+        m_nPresetId = -1;
+    for (int i = 0; i < kAdjustmentValueCount; ++i)
+        m_aValues[i] = GetSliderValue(m_pPage, kRows[i].slider, 0);
+    IsAdjustmentActive(m_bActive);
+}
+
+bool clPropertyColorAdjustment::IsAdjustmentActive(unsigned char& active) const
+{
+    active = 0;
+    if (m_bHasSpotColors || m_nPhotometric == 9 || m_nPhotometric == 10)
+        return false;
+    for (const int value : m_aValues) {
+        if (value != 0)
+            active = 1;
+    }
+    return active != 0;
+}
+
+bool clPropertyColorAdjustment::IsAdjustmentActiveInControls(unsigned char& active) const
+{
+    active = 0;
+    if (m_bHasSpotColors || m_nPhotometric == 9 || m_nPhotometric == 10)
+        return false;
+    for (const ValueRow& row : kRows) {
+        if (GetSliderValue(m_pPage, row.slider, 0) != 0)
+            active = 1;
+    }
+    return active != 0;
+}
+
+int clPropertyColorAdjustment::SaveToTicket()
+{
+    if (!m_pTicketAccess)
+        return -1;
+    ComGUIManager& access = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = m_nTicketId;
+    if (GetModifiedCount() > 0) {
+        if (m_bActive)
+            access.SetTicketBool(kind, id, "ColorAdjustment/Active", true, -1, 1);
+        else
+            access.RemoveTicketValue(kind, id, "ColorAdjustment/Active");
+    }
+    if (IsModified(kPresetChoice)) {
+        access.SetTicketString(
+            kind, id, "ColorAdjustment/PresetName", m_nPresetId == -1 ? wxString() : m_sPresetName, -1, 1);
+        access.SetTicketInt(kind, id, "ColorAdjustment/PresetID", m_nPresetId, -1, 1);
+    }
+    if (IsMultipleSelection())
+        return 0;
+    for (int i = 0; i < kAdjustmentValueCount; ++i) {
+        if (IsModified(kRows[i].slider) || IsModified(kRows[i].text))
+            access.SetTicketInt(kind, id, kRows[i].path, m_aValues[i], -1, 1);
+    }
+    if (m_cMode != 0 && GetModifiedCount() > 0)
+        access.ClearJobRipped(id);
+    return 0;
+}
+
+// ---- states and commands
+
+void clPropertyColorAdjustment::UpdateControlStates()
+{
+    if (!m_bControlsEnabled)
+        return;
+    const int remembered = m_nPhotometric;
+    if (m_cMode == 1 && m_pTicketAccess) {
+        m_nPhotometric = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/Photometric", 0);
+        m_bHasSpotColors = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/HasSpotColors", 0) != 0;
+    }
+    bool active = true;
+    if (m_cMode == 1) {
+        const bool known = IsGrayOrLab(m_nPhotometric) || m_nPhotometric == 2 || m_nPhotometric == 5;
+        if (m_bCollectionJob || m_bHasSpotColors || !known) {
+            active = false;
+            m_bActive = 0;
+        }
+    }
+    if (m_cMode != 0) {
+        for (int id = kFirstId; id <= kLastId; ++id)
+            Enable(m_pPage, id, active);
+        if (!active)
+            return;
+    }
+    const bool preset = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder;
+    Enable(m_pPage, kRemovePresetButton, preset);
+    Enable(m_pPage, kRevealPresetButton, preset);
+    for (int id = 10226; id <= 10241; ++id)
+        Enable(m_pPage, id, m_cMode == 0 || m_nPhotometric == 5);
+    for (int id = 10242; id <= 10253; ++id)
+        Enable(m_pPage, id, m_cMode == 0 || m_nPhotometric == 2);
+    for (int id = 10221; id <= 10224; ++id)
+        Enable(m_pPage, id, m_cMode == 0 || !IsGrayOrLab(m_nPhotometric));
+    if (m_cMode == 1 && m_nPhotometric != remembered)
+        ReloadFromTicket();
+}
+
+void clPropertyColorAdjustment::NotifyPreviewMediator(int controlId)
+{
+    if (m_pPreviewLink)
+        m_pPreviewLink->OnAdjustmentControlChanged(m_pPage, controlId);
+}
+
+void clPropertyColorAdjustment::OnSliderChanged(int slider, int text)
+{
+    const int value = GetSliderValue(m_pPage, slider, 0);
+    if (value == StringToLong(GetTextValue(m_pPage, text, wxString())))
+        return;
+    SetTextValue(m_pPage, text, IntToString(value));
+    NotifyPreviewMediator(text);
+}
+
+void clPropertyColorAdjustment::OnTextChanged(int slider, int text)
+{
+    const wxString typed = GetTextValue(m_pPage, text, wxString());
+    long value = StringToLong(typed);
+    if (value > 100) {
+        value = 100;
+        SetTextValue(m_pPage, text, "100");
+    } else if (value < -100) {
+        value = -100;
+        SetTextValue(m_pPage, text, "-100");
+    }
+    SetSliderValue(m_pPage, slider, static_cast<int>(value));
+    NotifyPreviewMediator(text);
+}
+
+void clPropertyColorAdjustment::ShowChoiceToolTip()
+{
+    SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+}
+
+void clPropertyColorAdjustment::OnCommand(wxCommandEvent& event)
+{
+    if (m_bBusy)
+        return;
+    ScopedBusy busy(m_bBusy);
+    const int id = event.GetId();
+    if (!IsMultipleSelection())
+        MarkModified(id);
+    switch (id) {
+    case kPresetChoice:
+    case kResetButton: {
+        m_bPresetChosen = 1;
+        const int preset = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+        if (preset == kPlaceholder) {
+            RestoreDefaults();
+            if (id == kPresetChoice)
+                UpdateControlStates();
+        } else {
+            ApplyPreset(preset);
+            UpdateControlStates();
+        }
+        NotifyPreviewMediator(id);
+        MarkModified(kPresetChoice);
+        UpdatePresetChangedIcon(false, false);
+        ShowChoiceToolTip();
+        return;
+    }
+    case kAddPresetButton:
+        OnAddOrOverwritePreset();
+        return;
+    case kRemovePresetButton:
+        OnRemovePreset();
+        return;
+    case kRevealPresetButton:
+        OnRevealPreset();
+        return;
+    default:
+        break;
+    }
+    for (const ValueRow& row : kRows) {
+        if (id == row.slider) {
+            OnSliderChanged(row.slider, row.text);
+            UpdatePresetChangedIcon(true, false);
+            return;
+        }
+        if (id == row.text) {
+            OnTextChanged(row.slider, row.text);
+            UpdatePresetChangedIcon(true, false);
+            return;
+        }
+    }
+}
+
+void clPropertyColorAdjustment::GetAdjustmentValues(
+    unsigned char& active, int values[kAdjustmentValueCount], int& photometric)
+{
+    IsAdjustmentActiveInControls(active);
+    for (int i = 0; i < kAdjustmentValueCount; ++i)
+        values[i] = GetSliderValue(m_pPage, kRows[i].slider, 0);
+    photometric = m_nPhotometric;
+}
+
+void clPropertyColorAdjustment::RestoreDefaults()
+{
+    ScopedBusy busy(m_bBusy);
+    m_bActive = 0;
+    if (GetSelection(m_pPage, kPresetChoice, 0) != 0) {
+        SetSelection(m_pPage, kPresetChoice, 0);
+        MarkModified(kPresetChoice);
+        ShowChoiceToolTip();
+    }
+    for (const ValueRow& row : kRows) {
+        if (GetSliderValue(m_pPage, row.slider, 0) == 0)
+            continue;
+        SetSliderValue(m_pPage, row.slider, 0);
+        SetTextValue(m_pPage, row.text, "0");
+        MarkModified(row.slider);
+    }
+    UpdateControlStates();
+}
+
+void clPropertyColorAdjustment::ApplyPreset(int presetId)
+{
+    if (!m_pTicketAccess)
+        return;
+    ScopedBusy busy(m_bBusy);
+    ReadValues(kPresetTicketKind, presetId, true);
+    for (int i = 0; i < kAdjustmentValueCount; ++i) {
+        SetSliderValue(m_pPage, kRows[i].slider, m_aValues[i]);
+        SetTextValue(m_pPage, kRows[i].text, IntToString(m_aValues[i]));
+        MarkModified(kRows[i].slider);
+    }
+}
+
+// ---- presets
+
+void clPropertyColorAdjustment::RefillPresetList()
+{
+    m_aPresets.DeleteEntries();
+    m_aPresets.Empty();
+    if (m_pTicketAccess)
+        GetPresetList(kPresetTicketKind, "ColorAdjustment/PresetID", "ColorAdjustment/PresetName", m_aPresets, -1, -1);
+}
+
+void clPropertyColorAdjustment::FillPresetChoice()
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    if (!choice)
+        return;
+    choice->Clear();
+    choice->Append(Translate("None"), Data(kPlaceholder));
+    bool found = false;
+    for (const IdNamePair& preset : m_aPresets) {
+        choice->Append(preset.name, Data(preset.id));
+        found = found || preset.id == m_nPresetId;
+    }
+    if (!found)
+        m_nPresetId = -1;
+    SelectClientData(m_pPage, kPresetChoice, Data(m_nPresetId == -1 ? kPlaceholder : m_nPresetId));
+    ShowChoiceToolTip();
+}
+
+void clPropertyColorAdjustment::ReloadPresets()
+{
+    ScopedBusy busy(m_bBusy);
+    m_nPresetId = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    RefillPresetList();
+    FillPresetChoice();
+}
+
+void clPropertyColorAdjustment::WritePresetValues(int presetId)
+{
+    for (int i = 0; i < kAdjustmentValueCount; ++i)
+        m_pTicketAccess->SetTicketInt(kPresetTicketKind, presetId, kRows[i].path, m_aValues[i], -1, 1);
+}
+
+void clPropertyColorAdjustment::UpdateWorkflowPresetValues(int workflowId, const wxString& name)
+{
+    const wxString current
+        = m_pTicketAccess->GetTicketString(kWorkflowTicketKind, workflowId, "ColorAdjustment/PresetName", wxString());
+    if (current.CmpNoCase(name) != 0)
+        return;
+    for (int i = 0; i < kAdjustmentValueCount; ++i) {
+        if (IsModified(kRows[i].slider) || IsModified(kRows[i].text))
+            m_pTicketAccess->SetTicketInt(kWorkflowTicketKind, workflowId, kRows[i].path, m_aValues[i], -1, 1);
+    }
+}
+
+void clPropertyColorAdjustment::UpdatePresetChangedIcon(bool changed, bool captureImage)
+{
+    auto* icon = FindControl<wxStaticBitmap>(m_pPage, kWarningIcon);
+    if (!icon)
+        return;
+    if (captureImage)
+        m_warningImage = icon->GetBitmap();
+    const bool show
+        = changed && DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder;
+    m_bWarningShown = show;
+    icon->SetBitmap(show ? m_warningImage : wxBitmap());
+    if (!show) {
+        icon->UnsetToolTip();
+        return;
+    }
+    const wxString tip = m_cMode == 1
+        ? Translate("You have changed the settings of a preset. The changes will be applied to the current job but "
+                    "not saved to the preset. To save the changes permanently, create a new preset.")
+        : Translate("You have changed the settings of a preset. The changes will be applied to newly loaded jobs "
+                    "but not saved to the preset. To save the changes permanently, create a new preset.");
+    const int width = m_pPage->GetSize().GetWidth();
+    SetToolTip(m_pPage, kWarningIcon, tip, width < 30 ? 390 : width);
+}
+
+void clPropertyColorAdjustment::OnAddOrOverwritePreset()
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    if (!choice || !m_pTicketAccess)
+        return;
+    const wxArrayString entries = choice->GetStrings();
+    const int selected = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
+    const wxString selectedText = GetStringSelection(m_pPage, kPresetChoice, wxString());
+    const bool none = selected == kPlaceholder;
+    const wxString suggestion = none
+        ? SuggestPresetName(entries, Translate("Color Adjustment "), static_cast<int>(entries.GetCount()))
+        : selectedText;
+    wxString name;
+    {
+        FrameBusy frameBusy;
+        if (!AskPresetName(m_pPage, suggestion, Translate("Color adjustment preset name:"), !none, name)) {
+            ShowChoiceToolTip();
+            return;
+        }
+        if (name.empty())
+            name = suggestion;
+        if (FindPresetEntry(entries, name) >= 0) {
+            const wxString copy = MakePresetCopyName(entries, name, " Copy ");
+            const wxString question = Translate("Do you want to overwrite existing preset?") + "\n"
+                + Translate("If not ") + "\"" + copy + "\"" + Translate(" will be created.");
+            if (AskPresetYesNo(nullptr, question, Translate("Preset name")) == kPresetAnswerNo)
+                name = copy;
+        }
+    }
+    const int index = FindPresetEntry(entries, name);
+    ControlsToMembers();
+    if (index < 0) {
+        const int id = m_pTicketAccess->CreateTicket(kPresetTicketKind);
+        if (id < 0) {
+            FrameBusy frameBusy;
+            ShowPresetMessage(m_pPage, Translate("The server did not create the preset."),
+                Translate("Add or overwrite preset"), true);
+            ShowChoiceToolTip();
+            return;
+        }
+        choice->SetSelection(choice->Append(name, Data(id)));
+        m_pTicketAccess->SetTicketString(kPresetTicketKind, id, "ColorAdjustment/PresetName", name, -1, 1);
+        WritePresetValues(id);
+    } else {
+        choice->SetSelection(index);
+        const int id = DataValue(choice->GetClientData(static_cast<unsigned int>(index)));
+        if (id == kPlaceholder) {
+            // "None" is no preset: there is nothing to overwrite.
+            FrameBusy frameBusy;
+            ShowPresetMessage(nullptr,
+                name
+                    + Translate(
+                        " preset cannot be overwritten because you have selected the name of a default preset."),
+                Translate("Add or overwrite preset"), false);
+        } else {
+            WritePresetValues(id);
+            UpdateWorkflowPresetValues(1, name);
+        }
+    }
+    UpdateControlStates();
+    MarkModified(kPresetChoice);
+    UpdatePresetChangedIcon(false, false);
+    ShowChoiceToolTip();
+}
+
+void clPropertyColorAdjustment::OnRemovePreset()
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    const int index = GetSelection(m_pPage, kPresetChoice, -1);
+    const int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    if (!choice || !m_pTicketAccess || index < 0 || id == kPlaceholder) {
+        ShowChoiceToolTip();
+        return;
+    }
+    FrameBusy frameBusy;
+    if (AskPresetYesNo(m_pPage, Translate("Are you sure you want to delete the selected color adjustment preset?"),
+            Translate("Deleting color adjustments presets"))
+        != kPresetAnswerYes) {
+        ShowChoiceToolTip();
+        return;
+    }
+    wxString jobs;
+    switch (FindJobsUsingPreset(m_pTicketAccess, "ColorAdjustment/PresetID", id, jobs)) {
+    case PresetUse::InUse:
+        ShowPresetMessage(nullptr, Translate("Preset cannot be deleted as it is being used in JobId: ") + jobs,
+            Translate("Deleting Adjustment Preset"), true);
+        ShowChoiceToolTip();
+        return;
+    case PresetUse::Unknown:
+        ShowPresetMessage(nullptr,
+            Translate("The preset was not deleted: the server's jobs could not be checked for it."),
+            Translate("Deleting Adjustment Preset"), true);
+        ShowChoiceToolTip();
+        return;
+    case PresetUse::Unused:
+        break;
+    }
+    choice->Delete(static_cast<unsigned int>(index));
+    choice->SetSelection(wxNOT_FOUND);
+    MarkModified(kPresetChoice);
+    UpdateControlStates();
+    RestoreDefaults();
+    if (!m_pTicketAccess->DeleteTicket(kPresetTicketKind, id) && m_pLogger)
+        m_pLogger->LogError(wxString::Format("Colour adjustment preset %d not deleted on the server", id));
+    UpdatePresetChangedIcon(false, false);
+    ShowChoiceToolTip();
+}
+
+void clPropertyColorAdjustment::OnRevealPreset()
+{
+    const int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    if (id < 0)
+        return;
+    RevealPresetPath(PresetTicketFilePath(m_pTicketAccess, "CAP_", id));
+}

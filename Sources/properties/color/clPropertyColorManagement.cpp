@@ -1,0 +1,1187 @@
+#include "properties/color/clPropertyColorManagement.h"
+
+#include "controls/BuiltinImages.h"
+#include "core/ComGUIManager.h"
+#include "core/Logger.h"
+#include "core/WindowHelpers.h"
+#include "core/clTranslator.h"
+#include "properties/GroupHelpers.h"
+#include "properties/PageDialogs.h"
+#include "properties/color/ColorPageBuilders.h"
+#include "properties/color/ColorPresets.h"
+
+#include <wx/choice.h>
+#include <wx/event.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/notebook.h>
+#include <wx/statbmp.h>
+
+using propertygroup::Data;
+using propertygroup::DataValue;
+using propertygroup::FrameBusy;
+
+namespace {
+
+enum ControlId : int {
+    kPresetTitle = 10119,
+    kPresetLabel = 10120,
+    kPresetChoice = 10121,
+    kAddPresetButton = 10122,
+    kRemovePresetButton = 10123,
+    kRevealPresetButton = 10124,
+    kDynamicIntentCheck = 10125,
+    kWarningIcon = 10126,
+    kSourceTitle = 10127,
+    kEmbeddedSourceCheck = 10129,
+    kSimulationTitle = 10130,
+    kSimulationLabel = 10131,
+    kSimulationChoice = 10132,
+    kSimulationIntentLabel = 10133,
+    kSimulationIntentChoice = 10134,
+    kEmbeddedDestinationCheck = 10135,
+    kInputTitle = 10136,
+    kBlackInkLabel = 10137,
+    kBlackInkChoice = 10138,
+    kRgbObjectsLabel = 10139,
+    kRgbObjectsChoice = 10140,
+    kWorkingSpaceLabel = 10141,
+    kWorkingSpaceChoice = 10142,
+    kBlackPointCheck = 10143,
+    kOutputTitle = 10144,
+    kLabLabel = 10145,
+    kLabChoice = 10146,
+    kRevealLabButton = 10147,
+    kGrayCheck = 10148,
+    kWarmBitmap = 10149,
+    kTintSlider = 10150,
+    kCoolBitmap = 10151,
+    kWarmLabel = 10152,
+    kNeutralLabel = 10153,
+    kCoolLabel = 10154,
+    kDescriptionTitle = 10155,
+    kLastDescriptionId = 10173,
+    kProfileLabel = 10284,
+    kProfileChoice = 10285,
+    kIntentLabel = 10286,
+    kIntentChoice = 10287,
+};
+
+constexpr int kSystemTicketKind = 0;
+constexpr int kJobTicketKind = 3;
+constexpr int kPresetTicketKind = 18;
+constexpr int kPlaceholder = -2;
+constexpr int kLabNone = 1;
+constexpr int kDestinationBit = 0x10;
+constexpr int kTintCount = 5;
+
+const char* const kTintFiles[kTintCount] = { "grayscale_very_warmblack.3cc", "grayscale_warmblack.3cc",
+    "grayscale_neutral.3cc", "grayscale_coolblack.3cc", "grayscale_very_coolblack.3cc" };
+
+struct SpaceKeys {
+    const char* profile;
+    const char* intent;
+    const char* serverList;
+    int bit;
+};
+
+const SpaceKeys kSpaces[clPropertyColorManagement::kSpaceCount] = {
+    { "CMM/ReferenceProfileCMYK", "CMM/RenderIntentCMYK", "System/ReferenceProfile/CMYK", 1 },
+    { "CMM/ReferenceProfileRGB", "CMM/RenderIntentRGB", "System/ReferenceProfile/RGB", 2 },
+    { "CMM/ReferenceProfileGray", "CMM/RenderIntentGray", "System/ReferenceProfile/GRAY", 4 },
+    { "CMM/ReferenceProfileCLR6", "CMM/RenderIntentCLR6", "System/ReferenceProfile/CLR6", 8 },
+};
+
+struct Intent {
+    const char* text;
+    int code;
+};
+
+const Intent kIntents[] = { { "Absolute colorimetric (paper white)", 3 },
+    { "Relative colorimetric (no paper white)", 1 }, { "Saturated", 2 }, { "Perceptual", 0 },
+    { "Perceptual absolute", 4 }, { "Relative colorimetric with black point compensation", 5 },
+    { "Absolute colorimetric with black point compensation", 6 } };
+
+wxString IntentName(int code)
+{
+    for (const Intent& intent : kIntents) {
+        if (intent.code == code)
+            return Translate(intent.text);
+    }
+    return Translate(kIntents[0].text);
+}
+
+void FillIntentChoice(wxWindow* window, int id)
+{
+    auto* choice = clPropertyBase::FindControl<wxChoice>(window, id);
+    if (!choice)
+        return;
+    choice->Clear();
+    for (const Intent& intent : kIntents)
+        choice->Append(Translate(intent.text), Data(intent.code));
+    choice->SetSelection(0);
+}
+
+// The part after the last separator of either kind; the whole text when there is none.
+wxString FileName(const wxString& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == wxString::npos ? path : path.substr(slash + 1);
+}
+
+// A ticket's stored intent with the colour space's compensation bit: 1 and 3 with the bit read as 5 and 6.
+int IntentFromTicket(int code, int flags, int bit)
+{
+    if ((flags & bit) == 0)
+        return code;
+    if (code == 1)
+        return 5;
+    if (code == 3)
+        return 6;
+    return code;
+}
+
+// The intent a ticket stores for a page code, setting or clearing the space's bit in flags.
+int IntentToTicket(int code, int bit, int& flags)
+{
+    if (code <= 4) {
+        flags &= ~bit;
+        return code;
+    }
+    flags |= bit;
+    return code == 5 ? 1 : 3;
+}
+
+bool IsTintFile(const wxString& name)
+{
+    for (const char* tint : kTintFiles) {
+        if (name == tint)
+            return true;
+    }
+    return false;
+}
+
+wxString FileReference(const wxString& name)
+{
+    return "$(LIN_VISUAL)" + wxString(wxFileName::GetPathSeparator()) + name;
+}
+
+// A name that came from another server and is to become a file name here: one plain component.
+bool IsPlainFileName(const wxString& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const wxUniChar c : name) {
+        if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+void ShowSelectionToolTip(wxWindow* window, int id)
+{
+    clPropertyBase::SetToolTip(window, id, clPropertyBase::GetStringSelection(window, id, wxString()), 0);
+}
+
+} // namespace
+
+clPropertyColorManagement::clPropertyColorManagement(unsigned char mode, CLogger* logger)
+    : clPropertyBase(mode, logger)
+{
+}
+
+wxWindow* clPropertyColorManagement::SourcePage(int space) const
+{
+    auto* notebook = FindControl<wxNotebook>(m_pPage, kSourceProfileNotebookId);
+    if (!notebook || space < 0 || static_cast<size_t>(space) >= notebook->GetPageCount())
+        return nullptr;
+    return notebook->GetPage(static_cast<size_t>(space));
+}
+
+// ---- page
+
+void clPropertyColorManagement::AttachPage(wxWindow* page)
+{
+    m_pPage = page;
+    if (!page)
+        return;
+    ScopedBusy busy(m_bBusy);
+    m_nFirstControlId = kPresetTitle;
+    m_nLastControlId = kCoolLabel;
+
+    const struct {
+        int id;
+        const char* text;
+    } labels[] = { { kPresetTitle, "Color management preset" }, { kPresetLabel, "Preset:" },
+        { kDynamicIntentCheck, "Dynamic Rendering Intent" }, { kSourceTitle, "Source profile" },
+        { kEmbeddedSourceCheck, "Use embedded profiles, if available" }, { kSimulationTitle, "Simulation profile" },
+        { kSimulationLabel, "Simulation profile:" }, { kSimulationIntentLabel, "Rendering intent:" },
+        { kEmbeddedDestinationCheck, "Use PDF output intent, if available" }, { kInputTitle, "Media input options" },
+        { kBlackInkLabel, "Use black ink only:" }, { kRgbObjectsLabel, "Print RGB-objects:" },
+        { kWorkingSpaceLabel, "Working color space:" }, { kBlackPointCheck, "Black point compensation" },
+        { kOutputTitle, "Media output options" }, { kLabLabel, "L*a*b* optimization:" },
+        { kGrayCheck, "Convert to grayscale" }, { kWarmLabel, "Warm gray" }, { kNeutralLabel, "Neutral" },
+        { kCoolLabel, "Cool gray" }, { kDescriptionTitle, "Description" }, { 10156, "CMYK source profile:" },
+        { 10158, "CMYK render intent:" }, { 10160, "RGB source profile:" }, { 10162, "RGB render intent:" },
+        { 10164, "Grayscale source profile:" }, { 10166, "Grayscale render intent:" },
+        { 10168, "Use embedded profiles:" }, { 10170, "Working color space:" }, { 10172, "Convert to grayscale:" } };
+    for (const auto& label : labels)
+        SetLabel(page, label.id, Translate(label.text));
+    SetToolTip(page, kAddPresetButton, Translate("Add or overwrite preset"), 0);
+    SetToolTip(page, kRemovePresetButton, Translate("Remove preset"), 0);
+    SetToolTip(page, kRevealPresetButton, Translate("Reveal in Explorer"), 0);
+    SetToolTip(page, kRevealLabButton, Translate("Reveal in Explorer"), 0);
+
+    ShowPresetChangedWarning(false, true);
+
+    if (ControlExists(page, kWarmBitmap) && ControlExists(page, kCoolBitmap)) {
+        SetBitmap(page, kWarmBitmap, CreateBitmapWithAlphaMask(PageBitmaps(45), PageBitmaps(46)));
+        SetBitmap(page, kCoolBitmap, CreateBitmapWithAlphaMask(PageBitmaps(47), PageBitmaps(48)));
+    }
+
+    if (auto* notebook = FindControl<wxNotebook>(page, kSourceProfileNotebookId)) {
+        if (g_pMainFrameInterface)
+            g_pMainFrameInterface->RegisterThemedWindow(notebook, m_cMode == 1 ? 0x200 : 0x1200, m_cMode == 1);
+        const char* const titles[] = { "CMYK", "RGB", "Grayscale", "Multicolor" };
+        for (int space = 0; space < kSpaceCount && static_cast<size_t>(space) < notebook->GetPageCount(); ++space) {
+            wxWindow* sub = notebook->GetPage(static_cast<size_t>(space));
+            FillIntentChoice(sub, kIntentChoice);
+            notebook->SetPageText(static_cast<size_t>(space), Translate(titles[space]));
+            SetLabel(sub, kProfileLabel, Translate("Profile:"));
+            SetLabel(sub, kIntentLabel, Translate("Rendering intent:"));
+        }
+    }
+    FillIntentChoice(page, kSimulationIntentChoice);
+
+    const struct {
+        int id;
+        std::initializer_list<const char*> items;
+    } lists[] = { { kWorkingSpaceChoice, { "RGB", "CMYK" } },
+        { kBlackInkChoice, { "Never", "Text Only", "Text and Images" } },
+        { kRgbObjectsChoice, { "Colored", "Grayscale", "Orange" } } };
+    for (const auto& list : lists) {
+        auto* choice = FindControl<wxChoice>(page, list.id);
+        if (!choice)
+            continue;
+        choice->Clear();
+        for (const char* item : list.items)
+            choice->Append(Translate(item));
+    }
+}
+
+void clPropertyColorManagement::ShowPresetChangedWarning(bool show, bool takeIcon)
+{
+    auto* icon = FindControl<wxStaticBitmap>(m_pPage, kWarningIcon);
+    if (!icon)
+        return;
+    if (takeIcon)
+        m_iconPresetChanged = icon->GetBitmap();
+    m_bWarningShown = show;
+    if (!show) {
+        icon->SetBitmap(wxBitmap());
+        icon->UnsetToolTip();
+        return;
+    }
+    icon->SetBitmap(m_iconPresetChanged);
+    const wxString tip = m_cMode == 1
+        ? Translate("You have changed the settings of a preset. The changes will be applied to the current job but "
+                    "not saved to the preset. To save the changes permanently, create a new preset.")
+        : Translate("You have changed the settings of a preset. The changes will be applied to newly loaded jobs "
+                    "but not saved to the preset. To save the changes permanently, create a new preset.");
+    const int width = m_pPage->GetSize().GetWidth();
+    SetToolTip(m_pPage, kWarningIcon, tip, width < 30 ? 390 : width);
+}
+
+// ---- server lists
+
+void clPropertyColorManagement::FillSourceProfileChoice(int space, bool force)
+{
+    if (!m_pTicketAccess || space < 0 || space >= kSpaceCount)
+        return;
+    const char* key = kSpaces[space].serverList;
+    wxArrayString& members = m_aProfiles[space];
+    if (!force && !members.empty()
+        && static_cast<int>(members.GetCount()) == m_pTicketAccess->GetTicketArrayCount(kSystemTicketKind, 1, key))
+        return;
+    members.Clear();
+    m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, key, members);
+    auto* choice = FindControl<wxChoice>(SourcePage(space), kProfileChoice);
+    if (!choice)
+        return;
+    choice->Clear();
+    choice->Append(Translate("None"));
+    for (const wxString& path : members)
+        choice->Append(FileName(path));
+}
+
+void clPropertyColorManagement::FillSimulationProfileChoice(bool force)
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kSimulationChoice);
+    if (!choice || !m_pTicketAccess)
+        return;
+    if (!force && choice->GetCount() > 0) {
+        int members = 0;
+        int server = 0;
+        for (int space = 0; space < kSpaceCount; ++space) {
+            members += static_cast<int>(m_aProfiles[space].GetCount());
+            server += m_pTicketAccess->GetTicketArrayCount(kSystemTicketKind, 1, kSpaces[space].serverList);
+        }
+        if (members == server)
+            return;
+    }
+    choice->Clear();
+    choice->Append(Translate("None"));
+    for (const wxArrayString& list : m_aProfiles) {
+        for (const wxString& path : list)
+            choice->Append(FileName(path));
+    }
+}
+
+void clPropertyColorManagement::RefreshProfileLists()
+{
+    for (int space = 0; space < kSpaceCount; ++space)
+        FillSourceProfileChoice(space, false);
+    FillLabProfileChoice();
+}
+
+wxArrayString clPropertyColorManagement::ServerLabProfileNames() const
+{
+    wxArrayString names;
+    if (!m_pTicketAccess)
+        return names;
+    wxArrayString paths;
+    m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, "System/Linearisation/LAB", paths);
+    for (const wxString& path : paths) {
+        const wxString name = FileName(path);
+        if (!IsTintFile(name))
+            names.Add(name);
+    }
+    return names;
+}
+
+void clPropertyColorManagement::FillLabProfileChoice()
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kLabChoice);
+    if (!choice || !m_pTicketAccess)
+        return;
+    wxArrayString names = ServerLabProfileNames();
+    const wxString current = FileName(
+        m_pTicketAccess->GetTicketString(m_nTicketKind, m_nTicketId, "CMM/LabCorrectionProfile", wxString()));
+    if (!current.empty() && names.Index(current, true) == wxNOT_FOUND)
+        names.Add(current);
+    choice->Clear();
+    choice->Append(Translate("None"), Data(kLabNone));
+    for (size_t i = 0; i < names.GetCount(); ++i)
+        choice->Append(names[i], Data(static_cast<intptr_t>(i) + 2));
+    for (unsigned int i = 0; i < choice->GetCount(); ++i) {
+        if (choice->GetString(i).CmpNoCase(current) == 0) {
+            choice->SetSelection(static_cast<int>(i));
+            break;
+        }
+    }
+    ShowSelectionToolTip(m_pPage, kLabChoice);
+}
+
+void clPropertyColorManagement::ImportPackageGrayscaleFiles()
+{
+    if (!m_pTicketAccess)
+        return;
+    wxArrayString entries;
+    m_pTicketAccess->GetTicketStringArray(m_nTicketKind, m_nTicketId, "Remote/FilesInPackage", entries);
+    if (entries.empty())
+        return;
+    const wxString incoming = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/RemoteIn", "");
+    const wxString visual
+        = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/Linearisation/Visual", "");
+    const wxString macro = "$(REMOTE_IN)";
+    for (const wxString& entry : entries) {
+        const size_t slash = entry.find_last_of('/');
+        const wxString name = slash == wxString::npos ? entry : entry.substr(slash + 1);
+        if (!name.EndsWith(".3cc"))
+            continue;
+        if (m_aLabProfiles.Index(name, true) != wxNOT_FOUND)
+            continue;
+        // The package comes from another server: its names become file names here only when they are plain,
+        // and its files are taken only from our incoming folder.
+        if (!IsPlainFileName(name) || !entry.StartsWith(macro) || !IsSafeTicketPath(incoming)
+            || !IsSafeTicketPath(visual)) {
+            if (m_pLogger)
+                m_pLogger->LogError("Grayscale file of a job package refused: " + entry);
+            continue;
+        }
+        const wxString source = incoming + entry.substr(macro.length());
+        if (!IsSafeTicketPath(source) || !IsPathInside(source, incoming)) {
+            if (m_pLogger)
+                m_pLogger->LogError("Grayscale file of a job package refused: " + entry);
+            continue;
+        }
+        m_aLabProfiles.Add(name);
+        const wxString target = visual + wxFileName::GetPathSeparator() + name;
+        if (wxFileExists(target))
+            continue;
+        if (!wxCopyFile(source, target, false) && m_pLogger)
+            m_pLogger->LogError("Grayscale file of a job package not copied: " + source);
+    }
+}
+
+// ---- load and save
+
+void clPropertyColorManagement::ReadSourceValues(int kind, int id)
+{
+    for (int space = 0; space < kSpaceCount; ++space)
+        m_sProfile[space] = m_pTicketAccess->GetTicketString(kind, id, kSpaces[space].profile, wxString());
+    m_nBlackPointFlags = m_pTicketAccess->GetTicketInt(kind, id, "CMM/BlackPointCompensation", -1);
+    for (int space = 0; space < kSpaceCount; ++space) {
+        m_nIntent[space] = IntentFromTicket(
+            m_pTicketAccess->GetTicketInt(kind, id, kSpaces[space].intent, 3), m_nBlackPointFlags, kSpaces[space].bit);
+    }
+}
+
+void clPropertyColorManagement::ReadBlackInk(int kind, int id)
+{
+    const int solid = m_pTicketAccess->GetTicketInt(kind, id, "CMM/SolidBlack", -1);
+    const int limit = m_pTicketAccess->GetTicketInt(kind, id, "CMM/SolidBlackLimit", -1);
+    if (solid == 0 && limit == 100)
+        m_nBlackInk = 0;
+    else if (solid == 1 && limit == 99)
+        m_nBlackInk = 1;
+    else if (solid == 1 && limit == 0)
+        m_nBlackInk = 2;
+}
+
+int clPropertyColorManagement::LoadFromTicket()
+{
+    if (!m_pTicketAccess)
+        return -1;
+    ComGUIManager& access = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = m_nTicketId;
+    LoadPresetList();
+
+    m_nPresetId = access.GetTicketInt(kind, id, "CMM/PresetID", -1);
+    m_bActive = access.GetTicketBool(kind, id, "CMM/Active", true) ? 1 : 0;
+    if (m_nPresetId < 0 && !m_aPresets.empty())
+        m_nPresetId = m_aPresets[0].id;
+    if (m_nPresetId >= 0)
+        m_bPresetLocked = access.GetTicketBool(kPresetTicketKind, m_nPresetId, "Preset/Locked", false) ? 1 : 0;
+
+    RefreshProfileLists();
+    ReadSourceValues(kind, id);
+    m_bUseEmbeddedSource = access.GetTicketBool(kind, id, "CMM/UseEmbeddedProfileSource", false) ? 1 : 0;
+    m_bUseFullGamut = access.GetTicketBool(kind, id, "CMM/UseFullGamut", false) ? 1 : 0;
+
+    FillSimulationProfileChoice(false);
+    m_sSimulationProfile = access.GetTicketString(kind, id, "CMM/DestinationProfile", wxString());
+    m_nSimulationIntent = IntentFromTicket(
+        access.GetTicketInt(kind, id, "CMM/DestinationRenderintent", 3), m_nBlackPointFlags, kDestinationBit);
+    m_bUseEmbeddedDestination = access.GetTicketBool(kind, id, "CMM/UseEmbeddedProfileDestination", false) ? 1 : 0;
+
+    ReadBlackInk(kind, id);
+    if (access.GetTicketBool(kind, id, "Workflow/RGBAsOrange", false))
+        m_nRgbObjects = 2;
+    else
+        m_nRgbObjects = access.GetTicketBool(kind, id, "Workflow/RGBAsGray", false) ? 1 : 0;
+    m_nWorkingSpace = access.GetTicketInt(kind, id, "Workflow/ForceRGB", -1) == 0 ? 1 : 0;
+    m_bUseGrayVariation = access.GetTicketBool(kind, id, "CMM/UseGrayVariation", false) ? 1 : 0;
+
+    const wxString current = FileName(access.GetTicketString(kind, id, "CMM/LabCorrectionProfile", wxString()));
+    m_nLabChoice = kLabNone;
+    m_aLabProfiles = ServerLabProfileNames();
+    if (!current.empty() && m_aLabProfiles.Index(current, true) == wxNOT_FOUND)
+        m_aLabProfiles.Add(current);
+    ImportPackageGrayscaleFiles();
+    for (size_t i = m_aLabProfiles.GetCount(); i-- > 0;) {
+        if (m_aLabProfiles[i].CmpNoCase(current) == 0) {
+            m_nLabChoice = static_cast<int>(i) + 2;
+            break;
+        }
+    }
+    if (m_bUseGrayVariation)
+        m_nLabChoice = kLabNone;
+
+    m_nGrayTint = 4 - access.GetTicketInt(kind, id, "CMM/GrayVariation", 2);
+    m_bKeepPresetChoice = 0;
+    return 0;
+}
+
+wxString clPropertyColorManagement::LabFileReference(int choice) const
+{
+    const int index = choice - 2;
+    if (index < 0 || static_cast<size_t>(index) >= m_aLabProfiles.GetCount())
+        return wxString();
+    return FileReference(m_aLabProfiles[static_cast<size_t>(index)]);
+}
+
+void clPropertyColorManagement::MembersToControls()
+{
+    ScopedBusy busy(m_bBusy);
+    if (!m_bKeepPresetChoice)
+        FillPresetChoice(false);
+    ShowPresetChangedWarning(false, false);
+
+    for (int space = 0; space < kSpaceCount; ++space) {
+        wxWindow* sub = SourcePage(space);
+        if (!sub)
+            continue;
+        SelectString(sub, kProfileChoice, m_sProfile[space].empty() ? Translate("None") : FileName(m_sProfile[space]));
+        if (m_sProfile[space].empty())
+            SetSelection(sub, kProfileChoice, 0);
+        ShowSelectionToolTip(sub, kProfileChoice);
+        SetSelection(sub, kIntentChoice, FindClientData(sub, kIntentChoice, Data(m_nIntent[space]), -1));
+        ShowSelectionToolTip(sub, kIntentChoice);
+    }
+
+    SetCheck(m_pPage, kEmbeddedSourceCheck, m_bUseEmbeddedSource != 0);
+    SetCheck(m_pPage, kDynamicIntentCheck, m_bUseFullGamut != 0);
+    SelectString(m_pPage, kSimulationChoice, FileName(m_sSimulationProfile));
+    if (m_sSimulationProfile.empty())
+        SetSelection(m_pPage, kSimulationChoice, 0);
+    ShowSelectionToolTip(m_pPage, kSimulationChoice);
+    SetSelection(m_pPage, kSimulationIntentChoice,
+        FindClientData(m_pPage, kSimulationIntentChoice, Data(m_nSimulationIntent), -1));
+    SetCheck(m_pPage, kEmbeddedDestinationCheck, m_bUseEmbeddedDestination != 0);
+    ShowSelectionToolTip(m_pPage, kSimulationIntentChoice);
+
+    SetSelection(m_pPage, kBlackInkChoice, m_nBlackInk);
+    SetSelection(m_pPage, kRgbObjectsChoice, m_nRgbObjects);
+    SetSelection(m_pPage, kWorkingSpaceChoice, m_nWorkingSpace);
+
+    if (auto* choice = FindControl<wxChoice>(m_pPage, kLabChoice)) {
+        choice->Clear();
+        choice->Append(Translate("None"), Data(kLabNone));
+        for (size_t i = 0; i < m_aLabProfiles.GetCount(); ++i)
+            choice->Append(m_aLabProfiles[i], Data(static_cast<intptr_t>(i) + 2));
+        SelectClientData(m_pPage, kLabChoice, Data(m_nLabChoice));
+    }
+    SetCheck(m_pPage, kGrayCheck, m_bUseGrayVariation != 0);
+    SetSliderValue(m_pPage, kTintSlider, m_nGrayTint);
+    ShowDescription();
+}
+
+void clPropertyColorManagement::ShowDescription()
+{
+    const wxString yes = Translate("Yes");
+    const wxString no = Translate("No");
+    SetLabel(m_pPage, 10157, FileName(m_sProfile[kSpaceCMYK]));
+    SetLabel(m_pPage, 10161, FileName(m_sProfile[kSpaceRGB]));
+    SetLabel(m_pPage, 10165, FileName(m_sProfile[kSpaceGray]));
+    SetLabel(m_pPage, 10159, IntentName(m_nIntent[kSpaceCMYK]));
+    SetLabel(m_pPage, 10163, IntentName(m_nIntent[kSpaceRGB]));
+    SetLabel(m_pPage, 10167, IntentName(m_nIntent[kSpaceGray]));
+    SetLabel(m_pPage, 10169, m_bUseEmbeddedSource ? yes : no);
+    SetLabel(m_pPage, 10171, m_nWorkingSpace == 0 ? Translate("RGB") : Translate("CMYK"));
+    SetLabel(m_pPage, kLastDescriptionId, m_bUseGrayVariation ? yes : no);
+}
+
+void clPropertyColorManagement::ControlsToMembers()
+{
+    m_nPresetId = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    if (m_nPresetId == kPlaceholder)
+        m_nPresetId = -1;
+    m_bUseFullGamut = GetCheck(m_pPage, kDynamicIntentCheck, false) ? 1 : 0;
+    for (int space = 0; space < kSpaceCount; ++space) {
+        wxWindow* sub = SourcePage(space);
+        const int selected = GetSelection(sub, kProfileChoice, -1);
+        m_sProfile[space].clear();
+        if (selected > 0 && static_cast<size_t>(selected) <= m_aProfiles[space].GetCount())
+            m_sProfile[space] = m_aProfiles[space][static_cast<size_t>(selected) - 1];
+        m_nIntent[space] = DataValue(GetSelectedClientData(sub, kIntentChoice, Data(0)));
+    }
+    m_bUseEmbeddedSource = GetCheck(m_pPage, kEmbeddedSourceCheck, false) ? 1 : 0;
+    m_sSimulationProfile.clear();
+    int selected = GetSelection(m_pPage, kSimulationChoice, -1);
+    for (const wxArrayString& list : m_aProfiles) {
+        if (selected <= 0)
+            break;
+        if (static_cast<size_t>(selected) <= list.GetCount()) {
+            m_sSimulationProfile = list[static_cast<size_t>(selected) - 1];
+            break;
+        }
+        selected -= static_cast<int>(list.GetCount());
+    }
+    m_nSimulationIntent = DataValue(GetSelectedClientData(m_pPage, kSimulationIntentChoice, Data(0)));
+    m_bUseEmbeddedDestination = GetCheck(m_pPage, kEmbeddedDestinationCheck, false) ? 1 : 0;
+    m_nBlackInk = std::max(0, GetSelection(m_pPage, kBlackInkChoice, 0));
+    m_nRgbObjects = std::max(0, GetSelection(m_pPage, kRgbObjectsChoice, 0));
+    m_nWorkingSpace = std::max(0, GetSelection(m_pPage, kWorkingSpaceChoice, 0));
+    m_nLabChoice = DataValue(GetSelectedClientData(m_pPage, kLabChoice, Data(0)));
+    m_bUseGrayVariation = GetCheck(m_pPage, kGrayCheck, false) ? 1 : 0;
+    m_nGrayTint = GetSliderValue(m_pPage, kTintSlider, 0);
+}
+
+void clPropertyColorManagement::WriteDestinationIntent(int kind, int id, int& flags)
+{
+    const int intent = IntentToTicket(m_nSimulationIntent, kDestinationBit, flags);
+    m_pTicketAccess->SetTicketInt(kind, id, "CMM/BlackPointCompensation", flags, -1, 1);
+    m_pTicketAccess->SetTicketInt(kind, id, "CMM/DestinationRenderintent", intent, -1, 1);
+}
+
+int clPropertyColorManagement::SaveToTicket()
+{
+    if (!m_pTicketAccess)
+        return -1;
+    ComGUIManager& access = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = m_nTicketId;
+    bool reset = false;
+    bool preview = false;
+
+    if (IsModified(kPresetChoice)) {
+        access.SetTicketInt(kind, id, "CMM/PresetID", m_nPresetId, -1, 1);
+        access.SetTicketBool(kind, id, "CMM/Active", m_bActive != 0, -1, 1);
+        access.SetTicketString(kind, id, "Workflow/Name",
+            access.GetTicketString(kPresetTicketKind, m_nPresetId, "CMM/PresetName", wxString()), -1, 0);
+        reset = true;
+    }
+    if (IsModified(kProfileChoice)) {
+        for (int space = 0; space < kSpaceCount; ++space)
+            access.SetTicketString(kind, id, kSpaces[space].profile, m_sProfile[space], -1, 1);
+        preview = true;
+    }
+    const bool intentsChanged = IsModified(kIntentChoice) || IsModified(kSimulationIntentChoice);
+    int flags = 0;
+    if (intentsChanged) {
+        int intents[kSpaceCount];
+        for (int space = 0; space < kSpaceCount; ++space)
+            intents[space] = IntentToTicket(m_nIntent[space], kSpaces[space].bit, flags);
+        access.SetTicketInt(kind, id, "CMM/BlackPointCompensation", flags, -1, 1);
+        for (int space = 0; space < kSpaceCount; ++space)
+            access.SetTicketInt(kind, id, kSpaces[space].intent, intents[space], -1, 1);
+        preview = true;
+    }
+    if (IsModified(kEmbeddedSourceCheck)) {
+        access.SetTicketBool(kind, id, "CMM/UseEmbeddedProfileSource", m_bUseEmbeddedSource != 0, -1, 1);
+        preview = true;
+    }
+    if (IsModified(kSimulationChoice)) {
+        access.SetTicketString(kind, id, "CMM/DestinationProfile", m_sSimulationProfile, -1, 1);
+        reset = true;
+    }
+    if (intentsChanged) {
+        WriteDestinationIntent(kind, id, flags);
+        reset = true;
+    }
+    if (IsModified(kEmbeddedDestinationCheck)) {
+        access.SetTicketBool(kind, id, "CMM/UseEmbeddedProfileDestination", m_bUseEmbeddedDestination != 0, -1, 1);
+        reset = true;
+    }
+    if (IsModified(kDynamicIntentCheck)) {
+        access.SetTicketBool(kind, id, "CMM/UseFullGamut", m_bUseFullGamut != 0, -1, 1);
+        preview = true;
+    }
+    if (IsModified(kBlackInkChoice)) {
+        static const int pairs[3][2] = { { 0, 100 }, { 1, 99 }, { 1, 0 } };
+        const int ink = std::min(std::max(m_nBlackInk, 0), 2);
+        access.SetTicketInt(kind, id, "CMM/SolidBlack", pairs[ink][0], -1, 1);
+        access.SetTicketInt(kind, id, "CMM/SolidBlackLimit", pairs[ink][1], -1, 1);
+    }
+    if (IsModified(kRgbObjectsChoice)) {
+        access.SetTicketBool(kind, id, "Workflow/RGBAsGray", m_nRgbObjects == 1, -1, 1);
+        access.SetTicketBool(kind, id, "Workflow/RGBAsOrange", m_nRgbObjects == 2, -1, 1);
+        preview = true;
+    }
+    if (IsModified(kWorkingSpaceChoice)) {
+        access.SetTicketInt(kind, id, "Workflow/ForceRGB", m_nWorkingSpace == 0 ? 1 : 0, -1, 1);
+        reset = true;
+    }
+    if (IsModified(kLabChoice)) {
+        access.SetTicketInt(kind, id, "CMM/UseLabCorrectionProfile", m_nLabChoice >= 2 ? 1 : 0, -1, 1);
+        access.SetTicketString(kind, id, "CMM/LabCorrectionProfile", LabFileReference(m_nLabChoice), -1, 1);
+        preview = true;
+    }
+    if (IsModified(kGrayCheck) || IsModified(kTintSlider)) {
+        access.SetTicketBool(kind, id, "CMM/UseGrayVariation", m_bUseGrayVariation != 0, -1, 1);
+        access.SetTicketInt(kind, id, "CMM/UseLabCorrectionProfile", m_bUseGrayVariation ? 1 : 0, -1, 1);
+        preview = true;
+        if (m_nLabChoice == kLabNone && m_bUseGrayVariation) {
+            const int tint = std::min(std::max(4 - m_nGrayTint, 0), kTintCount - 1);
+            access.SetTicketInt(kind, id, "CMM/GrayVariation", tint, -1, 1);
+            access.SetTicketString(kind, id, "CMM/LabCorrectionProfile", FileReference(kTintFiles[tint]), -1, 1);
+        }
+    }
+    if (kind != kJobTicketKind)
+        return 0;
+    if (reset)
+        access.MarkJobForReset(id);
+    else if (preview)
+        access.MarkJobForPreview(id);
+    else if (GetModifiedCount() > 0)
+        access.ClearJobRipped(id);
+    return 0;
+}
+
+// ---- states and commands
+
+void clPropertyColorManagement::UpdateControlStates()
+{
+    if (!m_bControlsEnabled)
+        return;
+    if (m_cMode != 0) {
+        if (m_bLoading)
+            EnableControlBlock(!m_bCollectionJob);
+        if (m_bCollectionJob) {
+            m_bActive = 0;
+            return;
+        }
+    }
+    const bool active = m_bActive != 0;
+    const int selected = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
+    Enable(m_pPage, kDynamicIntentCheck, active);
+    Enable(m_pPage, kAddPresetButton, active);
+    Enable(m_pPage, kRevealPresetButton, active);
+    Enable(m_pPage, kRemovePresetButton, active && !m_bPresetLocked && selected >= 0);
+    for (int id = kSourceTitle; id <= kLastDescriptionId; ++id)
+        Enable(m_pPage, id, active);
+    if (!active)
+        return;
+    const bool gray = GetCheck(m_pPage, kGrayCheck, false);
+    if (!gray)
+        Enable(m_pPage, kLabChoice, true);
+    const int lab = DataValue(GetSelectedClientData(m_pPage, kLabChoice, Data(0)));
+    if (lab == 0 || lab == kLabNone) {
+        Enable(m_pPage, kGrayCheck, true);
+        Enable(m_pPage, kTintSlider, true);
+    } else {
+        Enable(m_pPage, kGrayCheck, false);
+        Enable(m_pPage, kTintSlider, false);
+        Enable(m_pPage, kLabChoice, true);
+    }
+    for (int id : { kTintSlider, kWarmLabel, kNeutralLabel, kCoolLabel, kWarmBitmap, kCoolBitmap })
+        Enable(m_pPage, id, gray);
+    const bool intents = !GetCheck(m_pPage, kDynamicIntentCheck, false);
+    for (int space = 0; space < kSpaceCount; ++space)
+        Enable(SourcePage(space), kIntentChoice, intents);
+    Enable(m_pPage, kSimulationIntentChoice, intents);
+}
+
+void clPropertyColorManagement::OnCommand(wxCommandEvent& event)
+{
+    if (m_bBusy)
+        return;
+    const int id = event.GetId();
+    MarkModified(id);
+    ScopedBusy busy(m_bBusy);
+    switch (id) {
+    case kPresetChoice:
+        OnPresetChosen();
+        return;
+    case kAddPresetButton:
+        OnAddOrOverwritePreset();
+        return;
+    case kRemovePresetButton:
+        OnRemovePreset();
+        return;
+    case kRevealPresetButton:
+        OnRevealPreset();
+        return;
+    case kDynamicIntentCheck:
+        ShowPresetChangedWarning(true, false);
+        UpdateControlStates();
+        return;
+    case kSimulationChoice:
+        ShowSelectionToolTip(m_pPage, kSimulationChoice);
+        ShowPresetChangedWarning(true, false);
+        return;
+    case kSimulationIntentChoice:
+        ShowSelectionToolTip(m_pPage, kSimulationIntentChoice);
+        ShowPresetChangedWarning(true, false);
+        UpdateControlStates();
+        return;
+    case kLabChoice:
+    case kGrayCheck:
+        ShowSelectionToolTip(m_pPage, kLabChoice);
+        ShowPresetChangedWarning(true, false);
+        UpdateControlStates();
+        return;
+    case kRevealLabButton:
+        OnRevealLabProfile();
+        return;
+    default:
+        ShowPresetChangedWarning(true, false);
+        if (id == kProfileChoice || id == kIntentChoice) {
+            auto* notebook = FindControl<wxNotebook>(m_pPage, kSourceProfileNotebookId);
+            if (notebook && notebook->GetCurrentPage())
+                ShowSelectionToolTip(notebook->GetCurrentPage(), id);
+        }
+        return;
+    }
+}
+
+void clPropertyColorManagement::OnRevealLabProfile()
+{
+    if (!m_pTicketAccess)
+        return;
+    wxString path = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/Linearisation/LAB", "")
+        + wxFileName::GetPathSeparator();
+    if (DataValue(GetSelectedClientData(m_pPage, kLabChoice, Data(0))) > 1)
+        path += GetStringSelection(m_pPage, kLabChoice, wxString());
+    RevealPresetPath(path);
+}
+
+// ---- reloads
+
+void clPropertyColorManagement::ReloadPresetList()
+{
+    LoadPresetList();
+    FillPresetChoice(false);
+    void* lab = GetSelectedClientData(m_pPage, kLabChoice, Data(0));
+    FillLabProfileChoice();
+    SelectClientData(m_pPage, kLabChoice, lab);
+}
+
+void clPropertyColorManagement::ReloadSourceProfiles(int space)
+{
+    if (space < 0 || space >= kSpaceCount)
+        return;
+    ScopedBusy busy(m_bBusy);
+    wxWindow* sub = SourcePage(space);
+    const int selected = GetSelection(sub, kProfileChoice, -1);
+    wxString path;
+    if (selected > 0 && static_cast<size_t>(selected) <= m_aProfiles[space].GetCount())
+        path = m_aProfiles[space][static_cast<size_t>(selected) - 1];
+    m_aProfiles[space].Clear();
+    FillSourceProfileChoice(space, true);
+    SelectString(sub, kProfileChoice, FileName(path));
+    if (path.empty())
+        SetSelection(sub, kProfileChoice, 0);
+    ShowSelectionToolTip(sub, kProfileChoice);
+}
+
+void clPropertyColorManagement::ReloadSimulationProfiles()
+{
+    ScopedBusy busy(m_bBusy);
+    const wxString text = GetStringSelection(m_pPage, kSimulationChoice, wxString());
+    FillSimulationProfileChoice(true);
+    if (text.empty())
+        SetSelection(m_pPage, kSimulationChoice, 0);
+    else
+        SelectString(m_pPage, kSimulationChoice, text);
+}
+
+void clPropertyColorManagement::RestoreDefaults()
+{
+    int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    if (!m_aPresets.empty()) {
+        id = m_aPresets[0].id;
+        SelectClientData(m_pPage, kPresetChoice, Data(id));
+        m_nPresetId = id;
+        MarkModified(kPresetChoice);
+    }
+    ApplyPreset(id);
+    m_bKeepPresetChoice = 1;
+    MembersToControls();
+    UpdateControlStates();
+}
+
+void clPropertyColorManagement::SelectProductTypePreset(int productType)
+{
+    const char* name = nullptr;
+    switch (productType) {
+    case 100:
+        name = "Photo";
+        break;
+    case 101:
+        name = "Proofing";
+        break;
+    case 102:
+        name = "Production";
+        break;
+    default:
+        return;
+    }
+    const wxString text = Translate(name);
+    const int index = m_aPresets.IndexOfName(text);
+    if (index < 0 || m_aPresets[static_cast<size_t>(index)].id < 0)
+        return;
+    m_nPresetId = m_aPresets[static_cast<size_t>(index)].id;
+    ApplyPreset(m_nPresetId);
+    // The choice shows the applied preset, and the choice counts as changed so that a save writes it.
+    SelectClientData(m_pPage, kPresetChoice, Data(m_nPresetId));
+    ShowSelectionToolTip(m_pPage, kPresetChoice);
+    MarkModified(kPresetChoice);
+    m_bKeepPresetChoice = 1;
+    MembersToControls();
+    UpdateControlStates();
+}
+
+// ---- presets
+
+void clPropertyColorManagement::LoadPresetList()
+{
+    m_aPresets.DeleteEntries();
+    if (!m_pTicketAccess)
+        return;
+    wxArrayInt ids;
+    m_pTicketAccess->GetTicketIds(kPresetTicketKind, ids);
+    for (const int id : ids) {
+        wxString name = m_pTicketAccess->GetTicketString(kPresetTicketKind, id, "CMM/PresetName", wxString());
+        if (!name.empty())
+            name = Translate(name);
+        m_aPresets.Add(id, name);
+    }
+}
+
+void clPropertyColorManagement::FillPresetChoice(bool keep)
+{
+    if (keep)
+        return;
+    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    if (!choice)
+        return;
+    choice->Clear();
+    m_nPresetId = m_pTicketAccess ? m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "CMM/PresetID", -1) : -1;
+    choice->Append(
+        m_aPresets.empty() ? Translate("No presets available") : Translate("No preset selected"), Data(kPlaceholder));
+    bool found = false;
+    for (const IdNamePair& preset : m_aPresets) {
+        choice->Append(preset.name, Data(preset.id));
+        found = found || preset.id == m_nPresetId;
+    }
+    if (m_nPresetId == -1 || !found)
+        m_nPresetId = kPlaceholder;
+    SelectClientData(m_pPage, kPresetChoice, Data(m_nPresetId));
+    ShowSelectionToolTip(m_pPage, kPresetChoice);
+}
+
+void clPropertyColorManagement::ApplyPreset(int presetId)
+{
+    if (!m_pTicketAccess)
+        return;
+    ComGUIManager& access = *m_pTicketAccess;
+    const int kind = kPresetTicketKind;
+    m_bPresetLocked = access.GetTicketBool(kind, presetId, "Preset/Locked", false) ? 1 : 0;
+    m_bActive = access.GetTicketBool(kind, presetId, "CMM/Active", true) ? 1 : 0;
+
+    ReadSourceValues(kind, presetId);
+    MarkModified(kProfileChoice);
+    MarkModified(kIntentChoice);
+    m_bUseEmbeddedSource = access.GetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileSource", false) ? 1 : 0;
+    MarkModified(kEmbeddedSourceCheck);
+
+    m_sSimulationProfile = access.GetTicketString(kind, presetId, "CMM/DestinationProfile", wxString());
+    m_nSimulationIntent = IntentFromTicket(
+        access.GetTicketInt(kind, presetId, "CMM/DestinationRenderintent", 3), m_nBlackPointFlags, kDestinationBit);
+    MarkModified(kSimulationChoice);
+    MarkModified(kSimulationIntentChoice);
+    m_bUseEmbeddedDestination
+        = access.GetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileDestination", false) ? 1 : 0;
+    MarkModified(kEmbeddedDestinationCheck);
+    m_bUseFullGamut = access.GetTicketBool(kind, presetId, "CMM/UseFullGamut", false) ? 1 : 0;
+    MarkModified(kDynamicIntentCheck);
+
+    ReadBlackInk(kind, presetId);
+    MarkModified(kBlackInkChoice);
+    m_nRgbObjects = access.GetTicketInt(kind, presetId, "Workflow/RGBAsGray", 0);
+    if (m_nRgbObjects < 0 || m_nRgbObjects > 2)
+        m_nRgbObjects = 0;
+    MarkModified(kRgbObjectsChoice);
+    m_nWorkingSpace = access.GetTicketInt(kind, presetId, "Workflow/ForceRGB", -1) == 0 ? 1 : 0;
+    MarkModified(kWorkingSpaceChoice);
+
+    const wxString current = FileName(access.GetTicketString(kind, presetId, "CMM/LabCorrectionProfile", wxString()));
+    m_nLabChoice = kLabNone;
+    MarkModified(kLabChoice);
+    m_bUseGrayVariation = access.GetTicketBool(kind, presetId, "CMM/UseGrayVariation", false) ? 1 : 0;
+    m_aLabProfiles = ServerLabProfileNames();
+    ImportPackageGrayscaleFiles();
+    for (size_t i = m_aLabProfiles.GetCount(); i-- > 0;) {
+        if (m_aLabProfiles[i].CmpNoCase(current) == 0) {
+            m_nLabChoice = static_cast<int>(i) + 2;
+            break;
+        }
+    }
+    if (m_bUseGrayVariation)
+        m_nLabChoice = kLabNone;
+    m_nGrayTint = access.GetTicketInt(kind, presetId, "CMM/GrayVariation", 2);
+    MarkModified(kGrayCheck);
+    MarkModified(kTintSlider);
+}
+
+void clPropertyColorManagement::WritePreset(int presetId)
+{
+    if (!m_pTicketAccess)
+        return;
+    ControlsToMembers();
+    ComGUIManager& access = *m_pTicketAccess;
+    const int kind = kPresetTicketKind;
+    access.SetTicketBool(kind, presetId, "CMM/Active", m_bActive != 0, -1, 1);
+    for (int space = 0; space < kSpaceCount; ++space)
+        access.SetTicketString(kind, presetId, kSpaces[space].profile, m_sProfile[space], -1, 1);
+    int flags = 0;
+    int intents[kSpaceCount];
+    for (int space = 0; space < kSpaceCount; ++space)
+        intents[space] = IntentToTicket(m_nIntent[space], kSpaces[space].bit, flags);
+    access.SetTicketInt(kind, presetId, "CMM/BlackPointCompensation", flags, -1, 1);
+    for (int space = 0; space < kSpaceCount; ++space)
+        access.SetTicketInt(kind, presetId, kSpaces[space].intent, intents[space], -1, 1);
+    access.SetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileSource", m_bUseEmbeddedSource != 0, -1, 1);
+    access.SetTicketBool(kind, presetId, "CMM/UseFullGamut", m_bUseFullGamut != 0, -1, 1);
+    access.SetTicketString(kind, presetId, "CMM/DestinationProfile", m_sSimulationProfile, -1, 1);
+    WriteDestinationIntent(kind, presetId, flags);
+    access.SetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileDestination", m_bUseEmbeddedDestination != 0, -1, 1);
+    static const int pairs[3][2] = { { 0, 100 }, { 1, 99 }, { 1, 0 } };
+    if (m_nBlackInk >= 0 && m_nBlackInk <= 2) {
+        access.SetTicketInt(kind, presetId, "CMM/SolidBlack", pairs[m_nBlackInk][0], -1, 1);
+        access.SetTicketInt(kind, presetId, "CMM/SolidBlackLimit", pairs[m_nBlackInk][1], -1, 1);
+    }
+    access.SetTicketInt(kind, presetId, "Workflow/RGBAsGray", m_nRgbObjects, -1, 1);
+    access.SetTicketInt(kind, presetId, "Workflow/ForceRGB", m_nWorkingSpace == 0 ? 1 : 0, -1, 1);
+    access.SetTicketString(kind, presetId, "CMM/LabCorrectionProfile", LabFileReference(m_nLabChoice), -1, 1);
+    access.SetTicketBool(kind, presetId, "CMM/UseGrayVariation", m_bUseGrayVariation != 0, -1, 1);
+    if (m_nLabChoice == kLabNone && m_bUseGrayVariation) {
+        const int tint = std::min(std::max(m_nGrayTint, 0), kTintCount - 1);
+        access.SetTicketString(kind, presetId, "CMM/LabCorrectionProfile", FileReference(kTintFiles[tint]), -1, 1);
+        access.SetTicketInt(kind, presetId, "CMM/GrayVariation", tint, -1, 1);
+    }
+}
+
+wxArrayString clPropertyColorManagement::PresetChoiceTexts() const
+{
+    wxArrayString texts;
+    if (auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice))
+        texts = choice->GetStrings();
+    return texts;
+}
+
+void clPropertyColorManagement::OnPresetChosen()
+{
+    const int data = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    m_bKeepPresetChoice = 1;
+    if (data == kPlaceholder) {
+        LoadFromTicket();
+        m_bKeepPresetChoice = 1;
+        MembersToControls();
+        m_bPresetLocked = 1;
+    } else {
+        ApplyPreset(data);
+        MembersToControls();
+    }
+    UpdateControlStates();
+    ShowSelectionToolTip(m_pPage, kPresetChoice);
+}
+
+void clPropertyColorManagement::OnAddOrOverwritePreset()
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    if (!choice || !m_pTicketAccess)
+        return;
+    const wxArrayString entries = PresetChoiceTexts();
+    const int selectedData = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
+    const wxString selectedText = GetStringSelection(m_pPage, kPresetChoice, wxString());
+    const bool selectedLocked
+        = selectedData >= 0 && m_pTicketAccess->GetTicketBool(kPresetTicketKind, selectedData, "Preset/Locked", false);
+    const wxString generated
+        = SuggestPresetName(entries, Translate("Color Management "), static_cast<int>(entries.GetCount()));
+    const bool suggestSelected = selectedData != kPlaceholder && !selectedLocked;
+    wxString name;
+    {
+        FrameBusy frameBusy;
+        if (!AskPresetName(m_pPage, suggestSelected ? selectedText : generated,
+                Translate("Color management preset name:"), suggestSelected, name)) {
+            ShowSelectionToolTip(m_pPage, kPresetChoice);
+            return;
+        }
+        if (name.empty())
+            name = selectedData >= 0 ? selectedText : generated;
+        if (FindPresetEntry(entries, name) >= 0) {
+            const wxString copy = MakePresetCopyName(entries, name, " Copy");
+            const wxString question = Translate("Do you want to overwrite existing preset?") + "\n"
+                + Translate("If not ") + "\"" + copy + "\"" + Translate(" will be created.");
+            if (AskPresetYesNo(nullptr, question, Translate("Preset name")) == kPresetAnswerNo)
+                name = copy;
+        }
+    }
+    const int index = FindPresetEntry(entries, name);
+    ControlsToMembers();
+    if (index < 0) {
+        const int id = m_pTicketAccess->CreateTicket(kPresetTicketKind);
+        if (id < 0) {
+            FrameBusy frameBusy;
+            ShowPresetMessage(m_pPage, Translate("The server did not create the preset."),
+                Translate("Add or overwrite preset"), true);
+            ShowSelectionToolTip(m_pPage, kPresetChoice);
+            return;
+        }
+        choice->SetSelection(choice->Append(name, Data(id)));
+        m_pTicketAccess->SetTicketString(kPresetTicketKind, id, "CMM/PresetName", name, -1, 1);
+        if (IsTicketWritable())
+            m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "CMM/PresetID", id, -1, 1);
+        m_nPresetId = id;
+        WritePreset(id);
+        MarkModified(kPresetChoice);
+        m_bPresetLocked = 0;
+        m_bKeepPresetChoice = 1;
+    } else {
+        choice->SetSelection(index);
+        const int id = DataValue(choice->GetClientData(static_cast<unsigned int>(index)));
+        if (id == kPlaceholder || m_pTicketAccess->GetTicketBool(kPresetTicketKind, id, "Preset/Locked", false)) {
+            FrameBusy frameBusy;
+            ShowPresetMessage(nullptr,
+                name
+                    + Translate(
+                        " preset cannot be overwritten because you have selected the name of a default preset."),
+                Translate("Overwrite color management preset"), false);
+        } else {
+            WritePreset(id);
+        }
+    }
+    ShowPresetChangedWarning(false, false);
+    UpdateControlStates();
+    ShowSelectionToolTip(m_pPage, kPresetChoice);
+}
+
+void clPropertyColorManagement::OnRemovePreset()
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    const int index = GetSelection(m_pPage, kPresetChoice, -1);
+    const int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
+    if (!choice || !m_pTicketAccess || index < 0 || id < 0
+        || m_pTicketAccess->GetTicketBool(kPresetTicketKind, id, "Preset/Locked", false)) {
+        ShowSelectionToolTip(m_pPage, kPresetChoice);
+        return;
+    }
+    FrameBusy frameBusy;
+    if (AskPresetYesNo(m_pPage, Translate("Are you sure you want to delete the selected color management preset?"),
+            Translate("Deleting color management presets"))
+        != kPresetAnswerYes) {
+        ShowSelectionToolTip(m_pPage, kPresetChoice);
+        return;
+    }
+    wxString jobs;
+    switch (FindJobsUsingPreset(m_pTicketAccess, "CMM/PresetID", id, jobs)) {
+    case PresetUse::InUse:
+        ShowPresetMessage(nullptr, Translate("Preset cannot be deleted as it is being used in JobId: ") + jobs,
+            Translate("Deleting CMM Preset"), true);
+        ShowSelectionToolTip(m_pPage, kPresetChoice);
+        return;
+    case PresetUse::Unknown:
+        ShowPresetMessage(nullptr,
+            Translate("The preset was not deleted: the server's jobs could not be checked for it."),
+            Translate("Deleting CMM Preset"), true);
+        ShowSelectionToolTip(m_pPage, kPresetChoice);
+        return;
+    case PresetUse::Unused:
+        break;
+    }
+    choice->Delete(static_cast<unsigned int>(index));
+    SelectClientData(m_pPage, kPresetChoice, Data(kPlaceholder));
+    m_bKeepPresetChoice = 1;
+    ApplyPreset(kPlaceholder);
+    // The ticket learns that it has no preset when the user saves, so that a discarded edit keeps its preset.
+    m_nPresetId = kPlaceholder;
+    MarkModified(kPresetChoice);
+    MembersToControls();
+    UpdateControlStates();
+    if (!m_pTicketAccess->DeleteTicket(kPresetTicketKind, id) && m_pLogger)
+        m_pLogger->LogError(wxString::Format("Colour management preset %d not deleted on the server", id));
+    ShowPresetChangedWarning(false, false);
+    ShowSelectionToolTip(m_pPage, kPresetChoice);
+}
+
+void clPropertyColorManagement::OnRevealPreset()
+{
+    const int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
+    if (id < 0)
+        return;
+    RevealPresetPath(PresetTicketFilePath(m_pTicketAccess, "CMP_", id));
+}

@@ -1,0 +1,729 @@
+#include "properties/color/clPropertyColorSpotColors.h"
+
+#include "core/ComGUIManager.h"
+#include "core/Logger.h"
+#include "core/ServerCommands.h"
+#include "core/TextHelpers.h"
+#include "core/clTranslator.h"
+#include "editors/SpotColorLibrary.h"
+#include "editors/wxSpotGrid.h"
+#include "properties/GroupHelpers.h"
+#include "properties/color/ColorPresets.h"
+#include "properties/color/JobSpotColors.h"
+
+#include <wx/choice.h>
+#include <wx/event.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+
+using propertygroup::Data;
+using propertygroup::DataValue;
+using propertygroup::FrameBusy;
+
+namespace {
+
+enum ControlId : int {
+    kSeparationTitle = 10174,
+    kSeparationLabel = 10175,
+    kSeparationChoice = 10176,
+    kOverprintCheck = 10177,
+    kUnknownTitle = 10178,
+    kReplaceCheck = 10179,
+    kCyanCaption = 10180,
+    kBlackCaption = 10183,
+    kSwatch = 10184,
+    kCyanField = 10185,
+    kMagentaField = 10186,
+    kYellowField = 10187,
+    kBlackField = 10188,
+    kDefaultButton = 10189,
+    kPresetTitle = 10190,
+    kPresetLabel = 10191,
+    kPresetChoice = 10192,
+    kAddPresetButton = 10193,
+    kRemovePresetButton = 10194,
+    kRevealPresetButton = 10195,
+    kDefinitionsTitle = 10196,
+    kGridId = 10199,
+};
+
+constexpr int kSystemTicketKind = 0;
+constexpr int kJobTicketKind = 3;
+constexpr int kPlaceholder = -2;
+constexpr int kMaxListedJobs = 11;
+const int kWarningFields[4] = { kCyanField, kMagentaField, kYellowField, kBlackField };
+const char* const kDefaultWarning[4] = { "0", "50", "100", "0" };
+const char* const kWarningPaths[4] = { "Workflow/DefaultSpotColorValue/Cyan", "Workflow/DefaultSpotColorValue/Magenta",
+    "Workflow/DefaultSpotColorValue/Yellow", "Workflow/DefaultSpotColorValue/Black" };
+
+wxString FileName(const wxString& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == wxString::npos ? path : path.substr(slash + 1);
+}
+
+wxString WithoutExtension(const wxString& name)
+{
+    return name.Lower().EndsWith(".bct") ? name.substr(0, name.length() - 4) : name;
+}
+
+// A preset name becomes a file name in the server's folder: one plain component.
+bool IsPlainFileName(const wxString& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const wxUniChar c : name) {
+        if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+clPropertyColorSpotColors::clPropertyColorSpotColors(unsigned char mode, CLogger* logger)
+    : clPropertyBase(mode, logger)
+{
+}
+
+wxSpotGrid* clPropertyColorSpotColors::Grid() const
+{
+    return FindControl<wxSpotGrid>(m_pPage, kGridId);
+}
+
+wxString clPropertyColorSpotColors::PresetFolder() const
+{
+    if (!m_pTicketAccess)
+        return wxString();
+    return m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/SpotcolorTable", wxString());
+}
+
+bool clPropertyColorSpotColors::StepRepeat() const
+{
+    return m_pTicketAccess && m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "StepRepeat/Active", 0) != 0;
+}
+
+void clPropertyColorSpotColors::FillGrid(const SpotColorEntryArray& list)
+{
+    wxSpotGrid* grid = Grid();
+    if (!grid)
+        return;
+    grid->FillFromList(list, m_aSeparationNames, m_aInkChannels, StepRepeat());
+    grid->CommitEditor();
+}
+
+void clPropertyColorSpotColors::CommitGridEditor()
+{
+    if (wxSpotGrid* grid = Grid())
+        grid->CommitEditor();
+}
+
+// ---- page
+
+void clPropertyColorSpotColors::AttachPage(wxWindow* page)
+{
+    m_pPage = page;
+    if (!page)
+        return;
+    ScopedBusy busy(m_bBusy);
+    m_nFirstControlId = kSeparationTitle;
+    m_nLastControlId = kGridId;
+    if (auto* choice = FindControl<wxChoice>(page, kSeparationChoice)) {
+        choice->Clear();
+        choice->Append(Translate("Disable"), Data(1));
+        choice->Append(Translate("Enable"), Data(2));
+        choice->Append(Translate("Force"), Data(3));
+    }
+    const struct {
+        int id;
+        const char* text;
+    } labels[] = { { kSeparationTitle, "Color separation" }, { kSeparationLabel, "In-RIP separation:" },
+        { kOverprintCheck, "Simulate overprinting in composite jobs" }, { kUnknownTitle, "Unknown spot colors" },
+        { kReplaceCheck, "Replace unknown spot colors with warning color" }, { 10180, "C:" }, { 10181, "M:" },
+        { 10182, "Y:" }, { 10183, "K:" }, { kDefaultButton, "Default" }, { kPresetTitle, "Spot color preset" },
+        { kPresetLabel, "Preset:" }, { kDefinitionsTitle, "Spot color definitions" } };
+    for (const auto& label : labels)
+        SetLabel(page, label.id, Translate(label.text));
+    SetLabel(page, kSwatch, wxString());
+    SetToolTip(page, kAddPresetButton, Translate("Add or overwrite preset"), 0);
+    SetToolTip(page, kRemovePresetButton, Translate("Remove preset"), 0);
+    SetToolTip(page, kRevealPresetButton, Translate("Reveal in Explorer"), 0);
+    for (const int id : kWarningFields) {
+        SetCharFilter(page, id, "0123456789", 1);
+        if (auto* field = FindControl<wxTextCtrl>(page, id))
+            field->SetMaxLength(4);
+    }
+    UpdateWarningColor(true);
+    m_bTableHasEntries = 0;
+}
+
+wxColour clPropertyColorSpotColors::WarningColour(int c, int m, int y, int k)
+{
+    const auto channel = [k](int p) {
+        const float f = (static_cast<float>(k) + static_cast<float>(100 - k) * static_cast<float>(p) / 100.0f) / 100.0f;
+        const int value = static_cast<int>(255.0f - 255.0f * f);
+        return static_cast<unsigned char>(value < 0 ? 0 : (value > 255 ? 255 : value));
+    };
+    return wxColour(channel(c), channel(m), channel(y));
+}
+
+wxColour clPropertyColorSpotColors::GetWarningColour() const
+{
+    wxWindow* swatch = m_pPage ? m_pPage->FindWindow(kSwatch) : nullptr;
+    return swatch ? swatch->GetBackgroundColour() : wxColour();
+}
+
+void clPropertyColorSpotColors::ShowWarningColor(int c, int m, int y, int k)
+{
+    wxWindow* swatch = m_pPage ? m_pPage->FindWindow(kSwatch) : nullptr;
+    if (!swatch)
+        return;
+    swatch->SetBackgroundColour(WarningColour(c, m, y, k));
+    swatch->Refresh();
+}
+
+void clPropertyColorSpotColors::UpdateWarningColor(bool keep)
+{
+    if (keep) {
+        int v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = static_cast<int>(StringToLong(GetTextValue(m_pPage, kWarningFields[i], wxString())));
+        ShowWarningColor(v[0], v[1], v[2], v[3]);
+        for (const int id : kWarningFields)
+            MarkModified(id);
+        return;
+    }
+    ShowWarningColor(0, 50, 100, 0);
+    for (int i = 0; i < 4; ++i) {
+        if (GetTextValue(m_pPage, kWarningFields[i], kDefaultWarning[i]) == kDefaultWarning[i])
+            continue;
+        SetTextValue(m_pPage, kWarningFields[i], kDefaultWarning[i]);
+        MarkModified(kWarningFields[i]);
+    }
+}
+
+// ---- load and save
+
+int clPropertyColorSpotColors::LoadFromTicket()
+{
+    if (!m_pTicketAccess)
+        return -1;
+    ComGUIManager& access = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = m_nTicketId;
+    m_nInRipSeparation = access.GetTicketInt(kind, id, "Workflow/UseInRIPSeparations", 2);
+    m_bSimulateOverprint = access.GetTicketBool(kind, id, "Workflow/OverprintPreview", false) ? 1 : 0;
+    m_bReplaceUnknown = access.GetTicketBool(kind, id, "Workflow/ReplaceSpotAction", false) ? 1 : 0;
+    m_nWarningCyan = access.GetTicketInt(kind, id, kWarningPaths[0], 0);
+    m_nWarningMagenta = access.GetTicketInt(kind, id, kWarningPaths[1], 50);
+    m_nWarningYellow = access.GetTicketInt(kind, id, kWarningPaths[2], 100);
+    m_nWarningBlack = access.GetTicketInt(kind, id, kWarningPaths[3], 0);
+    ReadPresetFileNames();
+    m_sPresetFile = FileName(access.GetTicketStringChecked(kind, id, "Workflow/SpotColorTable", wxString()));
+    if (m_cMode == 1)
+        BuildJobSpotColors();
+    else
+        LoadPresetEntries(m_sPresetFile);
+    return 0;
+}
+
+void clPropertyColorSpotColors::MembersToControls()
+{
+    ScopedBusy busy(m_bBusy);
+    SelectClientData(m_pPage, kSeparationChoice, Data(m_nInRipSeparation));
+    if (FindClientData(m_pPage, kSeparationChoice, Data(m_nInRipSeparation), -1) < 0)
+        SetSelection(m_pPage, kSeparationChoice, -1);
+    SetCheck(m_pPage, kOverprintCheck, m_bSimulateOverprint != 0);
+    SetCheck(m_pPage, kReplaceCheck, m_bReplaceUnknown != 0);
+    const int values[4] = { m_nWarningCyan, m_nWarningMagenta, m_nWarningYellow, m_nWarningBlack };
+    for (int i = 0; i < 4; ++i)
+        SetTextValue(m_pPage, kWarningFields[i], IntToString(values[i]));
+    ShowWarningColor(values[0], values[1], values[2], values[3]);
+    FillPresetChoice(false);
+    if (wxSpotGrid* grid = Grid()) {
+        const bool job = m_cMode == 1;
+        grid->ShowSelectionColumns(
+            job, job && m_pTicketAccess && m_pTicketAccess->IsSpecialMediaType(m_nTicketKind, m_nTicketId));
+        grid->FitHeight();
+        m_bTableHasEntries = m_aSpotColors.IsEmpty() ? 0 : 1;
+        FillGrid(m_aSpotColors);
+    }
+}
+
+void clPropertyColorSpotColors::ControlsToMembers()
+{
+    m_nInRipSeparation = DataValue(GetSelectedClientData(m_pPage, kSeparationChoice, Data(0)));
+    m_bSimulateOverprint = GetCheck(m_pPage, kOverprintCheck, false) ? 1 : 0;
+    m_bReplaceUnknown = GetCheck(m_pPage, kReplaceCheck, false) ? 1 : 0;
+    int* const values[4] = { &m_nWarningCyan, &m_nWarningMagenta, &m_nWarningYellow, &m_nWarningBlack };
+    for (int i = 0; i < 4; ++i)
+        *values[i] = static_cast<int>(StringToLong(GetTextValue(m_pPage, kWarningFields[i], wxString())));
+    m_sPresetFile = GetStringSelection(m_pPage, kPresetChoice, wxString());
+    if (wxSpotGrid* grid = Grid()) {
+        grid->GetCheckedNames(m_aSeparationNames);
+        grid->GetInkChannels(m_aInkChannels);
+    }
+}
+
+int clPropertyColorSpotColors::SaveToTicket()
+{
+    if (!m_pTicketAccess)
+        return -1;
+    ComGUIManager& access = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = m_nTicketId;
+    bool reset = false;
+    bool preview = false;
+    if (IsModified(kReplaceCheck)) {
+        access.SetTicketBool(kind, id, "Workflow/ReplaceSpotAction", m_bReplaceUnknown != 0, -1, 1);
+        reset = true;
+    }
+    const int values[4] = { m_nWarningCyan, m_nWarningMagenta, m_nWarningYellow, m_nWarningBlack };
+    for (int i = 0; i < 4; ++i) {
+        if (!IsModified(kWarningFields[i]))
+            continue;
+        access.SetTicketInt(kind, id, kWarningPaths[i], values[i], -1, 1);
+        preview = true;
+    }
+    if (IsModified(kSeparationChoice)) {
+        access.SetTicketInt(kind, id, "Workflow/UseInRIPSeparations", m_nInRipSeparation, -1, 1);
+        reset = true;
+    }
+    if (IsModified(kOverprintCheck)) {
+        access.SetTicketBool(kind, id, "Workflow/OverprintPreview", m_bSimulateOverprint != 0, -1, 1);
+        reset = true;
+    }
+    if (IsModified(kPresetChoice)) {
+        const bool none = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) == kPlaceholder;
+        access.SetTicketString(kind, id, "Workflow/SpotColorTable",
+            none ? wxString() : "$(SPOTCOLORTAB)" + wxString(wxFileName::GetPathSeparator()) + m_sPresetFile, -1, 1);
+        reset = true;
+    }
+    if (m_cMode == 1 && IsModified(kGridId)) {
+        access.SetTicketStringArray(kind, id, "Process/SeparationNames", m_aSeparationNames);
+        access.SetTicketIntArray(kind, id, "Process/ColorsforGrainsmithID", m_aInkChannels);
+        preview = true;
+    }
+    if (m_cMode == 1 && kind == kJobTicketKind) {
+        if (reset)
+            access.MarkJobForReset(id);
+        else if (preview)
+            access.MarkJobForPreview(id);
+        else if (GetModifiedCount() > 0)
+            access.ClearJobRipped(id);
+    }
+    if (m_pServerCommands)
+        m_pServerCommands->SetPendingStatusRefreshCount(2);
+    return 0;
+}
+
+// ---- states and commands
+
+void clPropertyColorSpotColors::UpdateControlStates()
+{
+    if (!m_bControlsEnabled)
+        return;
+    if (m_bCollectionJob) {
+        EnableControlBlock(false);
+        m_bControlsEnabled = 0;
+        m_bTableHasEntries = 0;
+        if (wxSpotGrid* grid = Grid())
+            grid->Refill();
+        return;
+    }
+    for (const int id : std::initializer_list<int> { 10180, 10181, 10182, 10183, kCyanField, kMagentaField,
+             kYellowField, kBlackField, kSwatch, kDefaultButton })
+        Enable(m_pPage, id, m_bReplaceUnknown != 0);
+    Enable(m_pPage, kRemovePresetButton,
+        DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder);
+    Enable(m_pPage, kAddPresetButton, m_bTableHasEntries != 0);
+    UpdateWarningColor(m_bReplaceUnknown != 0);
+}
+
+void clPropertyColorSpotColors::OnGridCellChange(wxGridEvent& event)
+{
+    if (wxSpotGrid* grid = Grid())
+        grid->SetModified(true);
+    wxCommandEvent command(wxEVT_COMMAND_TEXT_UPDATED, event.GetId());
+    OnCommand(command);
+}
+
+void clPropertyColorSpotColors::OnCommand(wxCommandEvent& event)
+{
+    if (m_bBusy)
+        return;
+    ScopedBusy busy(m_bBusy);
+    const int id = event.GetId();
+    MarkModified(id);
+    CommitGridEditor();
+    switch (id) {
+    case kReplaceCheck:
+        m_bReplaceUnknown = m_bReplaceUnknown ? 0 : 1;
+        UpdateControlStates();
+        return;
+    case kCyanField:
+    case kMagentaField:
+    case kYellowField:
+    case kBlackField:
+        if (StringToLong(GetTextValue(m_pPage, id, wxString())) > 100)
+            SetTextValue(m_pPage, id, "100");
+        UpdateWarningColor(true);
+        return;
+    case kDefaultButton:
+        UpdateWarningColor(false);
+        return;
+    case kPresetChoice:
+        OnPresetChosen();
+        return;
+    case kAddPresetButton:
+        SavePresetFile(true);
+        SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+        return;
+    case kRemovePresetButton:
+        OnRemovePreset();
+        return;
+    case kRevealPresetButton:
+        OnRevealPreset();
+        return;
+    default:
+        return;
+    }
+}
+
+bool clPropertyColorSpotColors::IsTableChanged() const
+{
+    const wxSpotGrid* grid = Grid();
+    return grid && grid->IsModified();
+}
+
+void clPropertyColorSpotColors::ClearTableChanged()
+{
+    if (wxSpotGrid* grid = Grid())
+        grid->SetModified(false);
+}
+
+void clPropertyColorSpotColors::RestoreDefaults()
+{
+    ScopedBusy busy(m_bBusy);
+    if (GetSelection(m_pPage, kSeparationChoice, -1) != 1) {
+        SetSelection(m_pPage, kSeparationChoice, 1);
+        MarkModified(kSeparationChoice);
+    }
+    if (GetCheck(m_pPage, kOverprintCheck, false)) {
+        SetCheck(m_pPage, kOverprintCheck, false);
+        MarkModified(kOverprintCheck);
+    }
+    if (GetCheck(m_pPage, kReplaceCheck, false)) {
+        SetCheck(m_pPage, kReplaceCheck, false);
+        m_bReplaceUnknown = 0;
+        MarkModified(kReplaceCheck);
+    }
+    UpdateWarningColor(true);
+    if (Grid()) {
+        SetSelection(m_pPage, kPresetChoice, 0);
+        MarkModified(kPresetChoice);
+        m_aSpotColors.Clear();
+        m_bTableHasEntries = 0;
+        FillGrid(m_aSpotColors);
+        MarkModified(kGridId);
+        SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+    }
+    UpdateControlStates();
+}
+
+void clPropertyColorSpotColors::ReloadJobSpotColors()
+{
+    if (m_cMode != 1 || !m_bControlsEnabled)
+        return;
+    const bool had = !m_aSpotColors.IsEmpty();
+    BuildJobSpotColors();
+    if (!had && m_aSpotColors.IsEmpty())
+        return;
+    FillGrid(m_aSpotColors);
+}
+
+void clPropertyColorSpotColors::BuildJobSpotColors()
+{
+    if (!m_pTicketAccess)
+        return;
+    if (DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder)
+        LoadReferenceColors(m_sPresetFile);
+    ComGUIManager& access = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = m_nTicketId;
+    JobColorReport report;
+    access.GetTicketStringArray(kind, id, "Input/SpotColors", report.spotColors);
+    access.GetTicketIntArray(kind, id, "Input/SpotColorDefined", report.defined);
+    access.GetTicketStringArray(kind, id, "Input/ValidSpotColorDefinition", report.definitions);
+    access.GetTicketStringArray(kind, id, "Input/Colors", report.colors);
+    report.photometric = access.GetTicketInt(kind, id, "Input/Photometric", -1);
+    m_aSeparationNames.Clear();
+    access.GetTicketStringArray(kind, id, "Process/SeparationNames", m_aSeparationNames);
+    if (m_aSeparationNames.IsEmpty())
+        m_aSeparationNames = report.colors;
+    m_aInkChannels.Clear();
+    access.GetTicketIntArray(kind, id, "Process/ColorsforGrainsmithID", m_aInkChannels);
+    BuildJobSpotColorList(report, m_aSpotColors);
+}
+
+// ---- presets
+
+void clPropertyColorSpotColors::ReadPresetFileNames()
+{
+    m_aPresetFiles.Clear();
+    if (!m_pTicketAccess)
+        return;
+    wxArrayString paths;
+    m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, "System/SpotcolorTable", paths);
+    for (const wxString& path : paths)
+        m_aPresetFiles.Add(FileName(path));
+}
+
+void clPropertyColorSpotColors::FillPresetChoice(bool skip)
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    if (skip || !choice)
+        return;
+    choice->Clear();
+    choice->Append(Translate("None"), Data(kPlaceholder));
+    for (const wxString& file : m_aPresetFiles)
+        choice->Append(file, Data(0));
+    int selected = 0;
+    for (unsigned int i = 1; i < choice->GetCount(); ++i) {
+        if (choice->GetString(i).CmpNoCase(m_sPresetFile) == 0) {
+            selected = static_cast<int>(i);
+            break;
+        }
+    }
+    choice->SetSelection(selected);
+    SetToolTip(m_pPage, kPresetChoice, choice->GetStringSelection(), 0);
+}
+
+void clPropertyColorSpotColors::LoadPresetEntries(const wxString& fileName)
+{
+    if (!Grid())
+        return;
+    m_aSpotColors.Clear();
+    if (fileName.empty() || !IsPlainFileName(fileName))
+        return;
+    SpotColorLibrary library;
+    const std::string path = ToMultiByte(PresetFolder() + wxFileName::GetPathSeparator() + fileName);
+    library.LoadEntries(path.c_str(), m_aSpotColors);
+}
+
+void clPropertyColorSpotColors::LoadReferenceColors(const wxString& fileName)
+{
+    SpotColorEntryArray loaded;
+    if (!fileName.empty() && IsPlainFileName(fileName)) {
+        SpotColorLibrary library;
+        const std::string path = ToMultiByte(PresetFolder() + wxFileName::GetPathSeparator() + fileName);
+        library.LoadEntries(path.c_str(), loaded);
+    }
+    SpotColorEntryArray reference;
+    for (size_t i = 0; i < loaded.GetCount(); ++i) {
+        if ((loaded[i].type & 0xff & (kSpotLab | kSpotCmyk)) != 0)
+            reference.Add(loaded[i]);
+    }
+    if (wxSpotGrid* grid = Grid())
+        grid->SetSpotColorList(reference);
+}
+
+void clPropertyColorSpotColors::OnPresetChosen()
+{
+    wxSpotGrid* grid = Grid();
+    if (!grid || !FindControl<wxChoice>(m_pPage, kPresetChoice))
+        return;
+    grid->SetModified(false);
+    SpotColorEntryArray table;
+    const bool none = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) == kPlaceholder;
+    if (m_cMode != 1) {
+        const wxString file = GetStringSelection(m_pPage, kPresetChoice, wxString());
+        if (!none && IsPlainFileName(file)) {
+            SpotColorLibrary library;
+            const std::string path = ToMultiByte(PresetFolder() + wxFileName::GetPathSeparator() + file);
+            library.LoadEntries(path.c_str(), table);
+        }
+        m_bTableHasEntries = table.IsEmpty() ? 0 : 1;
+        FillGrid(table);
+    }
+    UpdateControlStates();
+    SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+}
+
+clPropertyColorSpotColors::FileSave clPropertyColorSpotColors::SavePresetFile(bool selectAfterwards)
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    if (!choice)
+        return FileSave::Cancelled;
+    const bool presetSelected
+        = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder;
+    const wxString selectedText = choice->GetStringSelection();
+    const wxString suggestion = wxString::Format("SpotColor%u.bct", choice->GetCount());
+    FrameBusy frameBusy;
+    wxString name;
+    if (!AskPresetName(m_pPage, presetSelected ? selectedText : suggestion, Translate("Spot color preset name:"),
+            presetSelected, name))
+        return FileSave::Cancelled;
+    if (name.empty())
+        name = presetSelected ? selectedText : suggestion;
+    const wxString base = WithoutExtension(name);
+    bool overwrite = false;
+    for (unsigned int i = 0; i < choice->GetCount(); ++i) {
+        if (WithoutExtension(choice->GetString(i)).CmpNoCase(base) != 0)
+            continue;
+        wxArrayString stems;
+        for (unsigned int j = 0; j < choice->GetCount(); ++j)
+            stems.Add(WithoutExtension(choice->GetString(j)));
+        const wxString other = MakePresetCopyName(stems, base, " Copy ");
+        const wxString question = Translate("Do you want to overwrite existing bct file?") + "\n" + Translate("If not ")
+            + "\"" + other + "\"" + Translate(" will be created.");
+        const int answer = AskPresetYesNo(nullptr, question, Translate("Preset name"));
+        if (answer == kPresetAnswerNo)
+            name = other;
+        else if (answer == kPresetAnswerYes)
+            overwrite = true;
+        else
+            return FileSave::Cancelled;
+        break;
+    }
+    if (!name.Lower().EndsWith(".bct"))
+        name += ".bct";
+    const wxString folder = PresetFolder();
+    if (!IsPlainFileName(name) || folder.empty()) {
+        ShowPresetMessage(
+            m_pPage, Translate("The spot color preset could not be written."), Translate("Spot color preset"), true);
+        return FileSave::Failed;
+    }
+    wxSpotGrid* grid = Grid();
+    if (!grid)
+        return FileSave::Cancelled;
+    SpotColorEntryArray table;
+    if (m_cMode == 1) {
+        const wxString merged = presetSelected ? folder + wxFileName::GetPathSeparator() + selectedText : wxString();
+        grid->MergeLibraryFile(table, merged);
+    } else {
+        grid->GetSpotColorList(table);
+    }
+    // Written beside its place and moved there whole, so that a failed write never leaves half a preset.
+    const wxString path = folder + wxFileName::GetPathSeparator() + name;
+    const wxString temporary = path + ".tmp";
+    SpotColorLibrary library;
+    const bool written
+        = library.SaveEntries(ToMultiByte(temporary).c_str(), table) == 0 && wxRenameFile(temporary, path, true);
+    if (!written) {
+        if (wxFileExists(temporary))
+            wxRemoveFile(temporary);
+        ShowPresetMessage(
+            m_pPage, Translate("The spot color preset could not be written."), Translate("Spot color preset"), true);
+        return FileSave::Failed;
+    }
+    if (!overwrite && choice->FindString(name) == wxNOT_FOUND && m_pTicketAccess) {
+        choice->Append(name, Data(0));
+        wxArrayString list;
+        m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, "System/SpotcolorTable", list);
+        list.Add(path);
+        m_pTicketAccess->SetTicketStringArray(kSystemTicketKind, 1, "System/SpotcolorTable", list);
+        m_bSkipPresetReload = 1;
+    }
+    if (selectAfterwards) {
+        for (unsigned int i = 0; i < choice->GetCount(); ++i) {
+            if (choice->GetString(i).CmpNoCase(name) == 0) {
+                choice->SetSelection(static_cast<int>(i));
+                break;
+            }
+        }
+    }
+    grid->SetModified(false);
+    MarkModified(kPresetChoice);
+    UpdateControlStates();
+    return FileSave::Saved;
+}
+
+void clPropertyColorSpotColors::OnRemovePreset()
+{
+    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    if (!choice || !m_pTicketAccess || !m_pServerCommands) {
+        UpdateControlStates();
+        return;
+    }
+    const int index = choice->GetSelection();
+    const wxString selected = choice->GetStringSelection();
+    if (index != wxNOT_FOUND && DataValue(choice->GetClientData(static_cast<unsigned int>(index))) != kPlaceholder
+        && IsPlainFileName(selected)) {
+        wxString jobs;
+        bool used = false;
+        wxArrayInt ids;
+        if (m_pTicketAccess->GetTicketIds(kJobTicketKind, ids) != 0) {
+            FrameBusy frameBusy;
+            ShowPresetMessage(m_pPage,
+                Translate("The preset was not deleted: the server's jobs could not be checked for it."),
+                Translate("Deleting spot color presets"), true);
+            UpdateControlStates();
+            return;
+        }
+        {
+            int listed = 0;
+            for (const int id : ids) {
+                if (id < 0)
+                    continue;
+                const wxString table = FileName(
+                    m_pTicketAccess->GetTicketStringChecked(kJobTicketKind, id, "Workflow/SpotColorTable", wxString()));
+                if (table != selected
+                    || m_pTicketAccess->GetTicketInt(kJobTicketKind, id, "Job/Identification/WorkflowID", -1) != 1)
+                    continue;
+                used = true;
+                if (listed == kMaxListedJobs) {
+                    jobs += "...";
+                    break;
+                }
+                jobs += wxString::Format("%d ", id);
+                ++listed;
+            }
+        }
+        FrameBusy frameBusy;
+        if (used) {
+            ShowPresetMessage(m_pPage,
+                Translate("Spot color preset is used by the jobs with the following IDs: ") + jobs,
+                Translate("Deleting spot color presets"), true);
+        } else if (AskPresetYesNo(m_pPage, Translate("Are you sure you want to delete the selected spot color preset?"),
+                       Translate("Deleting spot color presets"))
+            == kPresetAnswerYes) {
+            const wxString path = PresetFolder() + wxFileName::GetPathSeparator() + selected;
+            if (wxFileExists(path) && !wxRemoveFile(path) && m_pLogger)
+                m_pLogger->LogError("Spot color preset not deleted: " + path);
+            m_pServerCommands->ScanSystemFolders();
+            if (Grid()) {
+                m_bTableHasEntries = 0;
+                FillGrid(SpotColorEntryArray());
+            }
+            MarkModified(kPresetChoice);
+        }
+    }
+    UpdateControlStates();
+    if (!m_bTableHasEntries)
+        Enable(m_pPage, kRemovePresetButton, false);
+    SetToolTip(m_pPage, kPresetChoice, choice->GetStringSelection(), 0);
+}
+
+void clPropertyColorSpotColors::OnRevealPreset()
+{
+    wxString path = PresetFolder() + wxFileName::GetPathSeparator();
+    if (DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) >= 0)
+        path += GetStringSelection(m_pPage, kPresetChoice, wxString());
+    RevealPresetPath(path);
+}
+
+void clPropertyColorSpotColors::ReloadPresetList()
+{
+    if (m_bSkipPresetReload) {
+        m_bSkipPresetReload = 0;
+        return;
+    }
+    ScopedBusy busy(m_bBusy);
+    const wxString remembered = GetStringSelection(m_pPage, kPresetChoice, wxString());
+    ReadPresetFileNames();
+    FillPresetChoice(false);
+    SelectString(m_pPage, kPresetChoice, remembered);
+}

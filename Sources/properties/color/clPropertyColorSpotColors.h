@@ -1,0 +1,78 @@
+// The group behind the colour notebook's "Spot colors" page: how the server separates a job's colours, the warning
+// colour for spot colours it cannot resolve, the spot colour preset (a ".bct" library file in the server's spot
+// colour table folder) and, for a job, the table of its spot colours in the spot colour grid.
+#pragma once
+
+#include "editors/SpotColorEntry.h"
+#include "properties/clPropertyBase.h"
+
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
+
+class wxGridEvent;
+class wxSpotGrid;
+
+class clPropertyColorSpotColors : public clPropertyBase {
+public:
+    enum class FileSave { Saved, Cancelled, Failed };
+
+    clPropertyColorSpotColors(unsigned char mode, CLogger* logger);
+
+    void OnCommand(wxCommandEvent& event) override;
+    void AttachPage(wxWindow* page) override;
+    void UpdateControlStates() override;
+    void ControlsToMembers() override;
+    void MembersToControls() override;
+    int LoadFromTicket() override;
+    int SaveToTicket() override;
+
+    void OnGridCellChange(wxGridEvent& event);
+    bool IsTableChanged() const;
+    void ClearTableChanged();
+    void RestoreDefaults();
+    // Offers the table for saving as a preset file; Failed when the file could not be written (the table then
+    // stays changed).
+    FileSave SavePresetFile(bool selectAfterwards);
+    void ReloadPresetList();
+    void ReloadJobSpotColors();
+    void CommitGridEditor();
+
+    void BuildJobSpotColors();
+    void ReadPresetFileNames();
+    void FillPresetChoice(bool skip);
+    void LoadPresetEntries(const wxString& fileName);
+    void LoadReferenceColors(const wxString& fileName);
+
+    // State, for the panel and the tests.
+    const SpotColorEntryArray& GetSpotColors() const { return m_aSpotColors; }
+    const wxArrayString& GetPresetFiles() const { return m_aPresetFiles; }
+    wxString GetPresetFile() const { return m_sPresetFile; }
+    wxColour GetWarningColour() const;
+    static wxColour WarningColour(int c, int m, int y, int k);
+
+private:
+    wxSpotGrid* Grid() const;
+    wxString PresetFolder() const;
+    bool StepRepeat() const;
+    void FillGrid(const SpotColorEntryArray& list);
+    void UpdateWarningColor(bool keep);
+    void ShowWarningColor(int c, int m, int y, int k);
+    void OnPresetChosen();
+    void OnRemovePreset();
+    void OnRevealPreset();
+
+    int m_nInRipSeparation = 2;
+    unsigned char m_bSimulateOverprint = 0;
+    unsigned char m_bReplaceUnknown = 0;
+    int m_nWarningCyan = 0;
+    int m_nWarningMagenta = 50;
+    int m_nWarningYellow = 100;
+    int m_nWarningBlack = 0;
+    wxArrayString m_aPresetFiles;
+    SpotColorEntryArray m_aSpotColors;
+    wxString m_sPresetFile;
+    unsigned char m_bTableHasEntries = 0;
+    unsigned char m_bSkipPresetReload = 0;
+    wxArrayString m_aSeparationNames;
+    wxArrayInt m_aInkChannels;
+};

@@ -1,0 +1,566 @@
+// The colour tab against the stand-in server: the management page loads and saves the workflow's colour values
+// in their order, its presets are created, refused when locked, kept while a job uses them and removed; the
+// adjustment page follows the job's image type and tells the preview of every change.
+#include "FakeMainFrame.h"
+#include "TestSupport.h"
+#include "Tests/controls/CtlWindowFixture.h"
+#include "Tests/preview/StandInSession.h"
+#include "editors/SpotColorLibrary.h"
+#include "editors/wxSpotGrid.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertyNotebooks.h"
+#include "properties/clPropertyBase.h"
+#include "properties/color/ColorPresets.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorManagement.h"
+#include "properties/color/clPropertyColorSpotColors.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/notebook.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using B = clPropertyBase;
+
+class RecordingPreviewLink : public ColorPreviewLink {
+public:
+    void OnAdjustmentControlChanged(wxWindow*, int controlId) override { changed.push_back(controlId); }
+    void GetCommonSelection(AdjustmentSelection&) override { }
+    std::vector<int> changed;
+};
+
+class ColorPanelWindowTest : public qeltest::CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CtlWindowFixture::SetUp();
+        ResetColorPageDialogs();
+        m_frame->SetSize(560, 1100);
+        m_journal = std::string(m_journalFolder.Path().utf8_str()) + "/journal.txt";
+        setenv("PALINDO_JOURNAL", m_journal.c_str(), 1);
+        ColorPageDialogs& dialogs = GetColorPageDialogs();
+        dialogs.askName = [this](wxWindow*, const wxString& initial, const wxString&, bool note, wxString& name) {
+            suggested.push_back(initial);
+            notes.push_back(note);
+            if (names.empty())
+                return false;
+            name = names.front();
+            names.erase(names.begin());
+            return true;
+        };
+        dialogs.askYesNo = [this](wxWindow*, const wxString& message, const wxString&) {
+            questions.push_back(message);
+            return answer;
+        };
+        dialogs.showMessage
+            = [this](wxWindow*, const wxString& message, const wxString&, bool) { messages.push_back(message); };
+        dialogs.reveal = [this](const wxString& path) {
+            revealed.push_back(path);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        ResetColorPageDialogs();
+        unsetenv("PALINDO_JOURNAL");
+        CtlWindowFixture::TearDown();
+    }
+
+    void OpenPanel(ComGUIManager* manager, int mode)
+    {
+        panel = new PropertiesColor(m_panel, mode, nullptr);
+        m_sizer->Add(panel, 1, wxEXPAND);
+        CreateColorPropertiesNotebook(panel, false, true, true, true, true, true);
+        notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
+        ASSERT_NE(nullptr, notebook);
+        panel->AttachPages(notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2), notebook->GetPage(3));
+        panel->SetTicketAccess(manager);
+        panel->SetPreviewLink(&preview);
+        m_panel->Layout();
+    }
+
+    wxWindow* SourcePage(int space)
+    {
+        auto* sources = B::FindControl<wxNotebook>(panel, 10128);
+        return sources ? sources->GetPage(static_cast<size_t>(space)) : nullptr;
+    }
+
+    template <typename Event = wxCommandEvent> void Fire(wxWindow* control, wxEventType type)
+    {
+        Event event(type, control->GetId());
+        event.SetEventObject(control);
+        control->ProcessWindowEvent(event);
+    }
+    void Choose(wxWindow* window, int id, int index)
+    {
+        auto* choice = B::FindControl<wxChoice>(window, id);
+        ASSERT_NE(nullptr, choice) << id;
+        choice->SetSelection(index);
+        Fire(choice, wxEVT_CHOICE);
+    }
+    void ChooseData(wxWindow* window, int id, intptr_t data)
+    {
+        const int index = B::FindClientData(window, id, reinterpret_cast<void*>(data), -1);
+        ASSERT_GE(index, 0) << id;
+        Choose(window, id, index);
+    }
+    void Click(int id)
+    {
+        auto* button = B::FindControl<wxButton>(panel, id);
+        ASSERT_NE(nullptr, button) << id;
+        Fire(button, wxEVT_BUTTON);
+    }
+
+    // The ticket paths written to (kind, id), in journal order.
+    std::vector<std::string> Writes(int kind, int id)
+    {
+        std::vector<std::string> paths;
+        std::ifstream in(m_journal);
+        const std::string prefix = "write " + std::to_string(kind) + " " + std::to_string(id) + " ";
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find(prefix);
+            if (at == std::string::npos)
+                continue;
+            const std::string rest = line.substr(at + prefix.size());
+            paths.push_back(rest.substr(0, rest.find(' ')));
+        }
+        return paths;
+    }
+    static size_t Position(const std::vector<std::string>& paths, const std::string& path, size_t from = 0)
+    {
+        for (size_t i = from; i < paths.size(); ++i) {
+            if (paths[i] == path)
+                return i;
+        }
+        return std::string::npos;
+    }
+
+    qeltest::TempDir m_journalFolder;
+    std::string m_journal;
+    qeltest::FakeMainFrame frame;
+    RecordingPreviewLink preview;
+    PropertiesColor* panel = nullptr;
+    wxNotebook* notebook = nullptr;
+    std::vector<wxString> names;
+    std::vector<wxString> suggested;
+    std::vector<bool> notes;
+    std::vector<wxString> questions;
+    std::vector<wxString> messages;
+    std::vector<wxString> revealed;
+    int answer = kPresetAnswerYes;
+};
+
+} // namespace
+
+TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    EXPECT_FALSE(panel->IsModified());
+
+    auto* sources = B::FindControl<wxNotebook>(panel, 10128);
+    ASSERT_NE(nullptr, sources);
+    EXPECT_EQ("CMYK", sources->GetPageText(0));
+    EXPECT_EQ("Multicolor", sources->GetPageText(3));
+    // The factory workflow: preset "Proofing", CMYK intent 3 with the CMYK compensation bit, RGB intent 0.
+    EXPECT_EQ("Proofing", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ("ISO Coated v2.icc", B::GetStringSelection(SourcePage(0), 10285, ""));
+    EXPECT_EQ(6, reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(0), 10287, nullptr)));
+    EXPECT_EQ(0, reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), 10287, nullptr)));
+    EXPECT_EQ("Absolute colorimetric with black point compensation", B::GetLabel(panel, 10159, ""));
+    EXPECT_FALSE(panel->GetManagementGroup()->IsWarningShown());
+
+    // The RGB intent becomes relative colorimetric with compensation, the working space CMYK.
+    ChooseData(SourcePage(1), 10287, 5);
+    Choose(panel, 10142, 1);
+    EXPECT_TRUE(panel->GetManagementGroup()->IsWarningShown());
+    ASSERT_TRUE(panel->IsModified());
+    panel->Save();
+    EXPECT_FALSE(panel->IsModified());
+
+    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/RenderIntentRGB", -7));
+    EXPECT_EQ(3, server.GetTicketInt(2, 1, "CMM/RenderIntentCMYK", -7));
+    EXPECT_EQ(0, server.GetTicketInt(2, 1, "Workflow/ForceRGB", -7));
+    const int flags = server.GetTicketInt(2, 1, "CMM/BlackPointCompensation", 0);
+    EXPECT_EQ(3, flags & 3) << flags;
+    const std::vector<std::string> writes = Writes(2, 1);
+    const size_t firstFlags = Position(writes, "CMM/BlackPointCompensation");
+    ASSERT_NE(std::string::npos, firstFlags);
+    EXPECT_LT(firstFlags, Position(writes, "CMM/RenderIntentCMYK"));
+    EXPECT_LT(Position(writes, "CMM/RenderIntentCLR6"), Position(writes, "CMM/BlackPointCompensation", firstFlags + 1));
+    EXPECT_LT(Position(writes, "CMM/BlackPointCompensation", firstFlags + 1),
+        Position(writes, "CMM/DestinationRenderintent"));
+    EXPECT_LT(Position(writes, "CMM/DestinationRenderintent"), Position(writes, "Workflow/ForceRGB"));
+    // Nothing was written for values that were not changed.
+    EXPECT_EQ(std::string::npos, Position(writes, "CMM/PresetID"));
+    EXPECT_EQ(std::string::npos, Position(writes, "CMM/ReferenceProfileCMYK"));
+
+    ASSERT_EQ(0, panel->Load(1));
+    EXPECT_EQ(5, reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), 10287, nullptr)));
+    EXPECT_EQ(1, B::GetSelection(panel, 10142, -1));
+    ShowFrame();
+    Screenshot("ColorPanel-Management");
+}
+
+TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    // Three factory presets after the placeholder; a locked one is suggested under a new name.
+    ASSERT_EQ(4u, B::FindControl<wxChoice>(panel, 10121)->GetCount());
+    EXPECT_FALSE(B::IsEnabled(panel, 10123));
+
+    // The name of a locked preset: Yes refuses, the preset keeps its values.
+    names = { "proofing" };
+    Click(10122);
+    ASSERT_EQ(1u, suggested.size());
+    EXPECT_EQ("Color Management 4", suggested[0]);
+    EXPECT_FALSE(notes[0]);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(
+        "proofing preset cannot be overwritten because you have selected the name of a default preset.", messages[0]);
+    EXPECT_TRUE(questions[0].Contains("\"proofing Copy1\""));
+
+    // A new preset: created on the server with the page's values, chosen at once in the workflow ticket.
+    Choose(panel, 10142, 1);
+    names = { "Matte" };
+    Click(10122);
+    const int matte = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10121, nullptr));
+    ASSERT_GT(matte, 3);
+    EXPECT_EQ("Matte", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ("Matte", server.GetTicketString(18, matte, "CMM/PresetName", ""));
+    EXPECT_EQ(0, server.GetTicketInt(18, matte, "Workflow/ForceRGB", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    const std::vector<std::string> presetWrites = Writes(18, matte);
+    ASSERT_FALSE(presetWrites.empty());
+    EXPECT_EQ("CMM/PresetName", presetWrites.front());
+    EXPECT_TRUE(B::IsEnabled(panel, 10123));
+
+    // A job uses it: the removal is refused and names the job.
+    const int job = session.CreateJob();
+    server.SetTicketInt(3, job, "CMM/PresetID", matte);
+    Click(10123);
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages[1]);
+    EXPECT_EQ(matte, server.GetTicketInt(18, matte, "General/ID", -7));
+
+    // Unused: removed; the workflow ticket keeps its preset until the user saves.
+    server.SetTicketInt(3, job, "CMM/PresetID", 1);
+    panel->Save();
+    Click(10123);
+    EXPECT_EQ(2u, messages.size());
+    EXPECT_EQ("No preset selected", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ(-7, server.GetTicketInt(18, matte, "General/ID", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_TRUE(panel->IsModified());
+    panel->Save();
+    EXPECT_EQ(-1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+
+    // Reveal: nothing for the placeholder, the preset's ticket file otherwise.
+    Click(10124);
+    EXPECT_TRUE(revealed.empty());
+    ChooseData(panel, 10121, 1);
+    Click(10124);
+    ASSERT_EQ(1u, revealed.size());
+    EXPECT_TRUE(revealed[0].EndsWith("Tickets/CMP_0001.xml")) << revealed[0];
+}
+
+TEST_F(ColorPanelWindowTest, ProductTypePresetIsShownAndSaved)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    panel->SelectProductTypePreset(100);
+    EXPECT_EQ("Photo", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ("AdobeRGB1998.icc", B::GetStringSelection(SourcePage(1), 10285, ""));
+    ASSERT_TRUE(panel->IsModified());
+    panel->Save();
+    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_EQ("Photo", server.GetTicketString(2, 1, "Workflow/Name", ""));
+}
+
+TEST_F(ColorPanelWindowTest, RefusedPresetCreationWritesNothing)
+{
+    ComGUIManager offline(nullptr);
+    OpenPanel(&offline, 0);
+    panel->Load(1);
+    names = { "Anything" };
+    Click(10122);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("The server did not create the preset.", messages[0]);
+    EXPECT_EQ(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10121)->FindString("Anything"));
+    names = { "Anything" };
+    Click(10203);
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10202)->FindString("Anything"));
+}
+
+TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    const int job = session.CreateJob();
+    server.SetTicketInt(3, job, "Input/Photometric", 5);
+    server.SetTicketInt(3, job, "ColorAdjustment/Correction/Red", 40);
+    server.SetTicketInt(3, job, "ColorAdjustment/Correction/Cyan", 12);
+    OpenPanel(&server, 1);
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_EQ(12, B::GetSliderValue(panel, 10227, -1));
+    EXPECT_EQ("12", B::GetTextValue(panel, 10228, ""));
+    // A CMYK job: the RGB rows are off and show 0.
+    EXPECT_EQ(0, B::GetSliderValue(panel, 10243, -1));
+    EXPECT_FALSE(B::IsEnabled(panel, 10243));
+    EXPECT_TRUE(B::IsEnabled(panel, 10227));
+    EXPECT_TRUE(B::IsEnabled(panel, 10222));
+
+    auto* brightness = B::FindControl<wxSlider>(panel, 10214);
+    brightness->SetValue(30);
+    Fire<wxScrollEvent>(brightness, wxEVT_SCROLL_THUMBRELEASE);
+    EXPECT_EQ("30", B::GetTextValue(panel, 10215, ""));
+    ASSERT_FALSE(preview.changed.empty());
+    EXPECT_EQ(10215, preview.changed.back());
+    EXPECT_EQ(std::vector<int> { 10214 }, panel->GetAdjustmentGroup()->GetModifiedIds());
+
+    auto* contrast = B::FindControl<wxTextCtrl>(panel, 10219);
+    contrast->ChangeValue("250");
+    Fire(contrast, wxEVT_TEXT);
+    EXPECT_EQ("100", B::GetTextValue(panel, 10219, ""));
+    EXPECT_EQ(100, B::GetSliderValue(panel, 10218, 0));
+
+    unsigned char active = 0;
+    int values[kAdjustmentValueCount] = {};
+    int photometric = -1;
+    panel->GetAdjustmentValues(active, values, photometric);
+    EXPECT_EQ(1, active);
+    EXPECT_EQ(30, values[7]);
+    EXPECT_EQ(100, values[8]);
+    EXPECT_EQ(5, photometric);
+
+    panel->Save();
+    EXPECT_EQ(30, server.GetTicketInt(3, job, "ColorAdjustment/Brightness", -7));
+    EXPECT_EQ(100, server.GetTicketInt(3, job, "ColorAdjustment/Contrast", -7));
+    EXPECT_TRUE(server.GetTicketBool(3, job, "ColorAdjustment/Active", false));
+    const std::vector<std::string> writes = Writes(3, job);
+    const size_t activeAt = Position(writes, "ColorAdjustment/Active");
+    ASSERT_NE(std::string::npos, activeAt);
+    EXPECT_LT(activeAt, Position(writes, "ColorAdjustment/Brightness"));
+    EXPECT_LT(Position(writes, "ColorAdjustment/Brightness"), Position(writes, "ColorAdjustment/Contrast"));
+    // The red value the CMYK job may not carry was not written back.
+    EXPECT_EQ(std::string::npos, Position(writes, "ColorAdjustment/Correction/Red", activeAt));
+
+    // A job with spot colours: the whole page is off.
+    server.SetTicketInt(3, job, "Input/HasSpotColors", 1);
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_FALSE(B::IsEnabled(panel, 10214));
+    EXPECT_FALSE(panel->GetAdjustmentGroup()->IsActive());
+
+    notebook->SetSelection(2);
+    ShowFrame();
+    Screenshot("ColorPanel-Adjustment");
+}
+
+TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    clPropertyColorSpotColors* spot = panel->GetSpotColorGroup();
+    ASSERT_NE(nullptr, spot);
+    EXPECT_EQ(2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10176, nullptr)));
+    EXPECT_EQ("50", B::GetTextValue(panel, 10186, ""));
+    EXPECT_EQ("None", B::GetStringSelection(panel, 10192, ""));
+    EXPECT_FALSE(B::IsEnabled(panel, 10185));
+
+    auto* replace = B::FindControl<wxCheckBox>(panel, 10179);
+    replace->SetValue(true);
+    Fire(replace, wxEVT_CHECKBOX);
+    EXPECT_TRUE(B::IsEnabled(panel, 10185));
+    auto* cyan = B::FindControl<wxTextCtrl>(panel, 10185);
+    cyan->ChangeValue("250");
+    Fire(cyan, wxEVT_TEXT);
+    EXPECT_EQ("100", B::GetTextValue(panel, 10185, ""));
+    EXPECT_EQ(clPropertyColorSpotColors::WarningColour(100, 50, 100, 0), spot->GetWarningColour());
+    panel->Save();
+    EXPECT_TRUE(server.GetTicketBool(2, 1, "Workflow/ReplaceSpotAction", false));
+    EXPECT_EQ(100, server.GetTicketInt(2, 1, "Workflow/DefaultSpotColorValue/Cyan", -7));
+    const std::vector<std::string> writes = Writes(2, 1);
+    EXPECT_LT(Position(writes, "Workflow/ReplaceSpotAction"), Position(writes, "Workflow/DefaultSpotColorValue/Cyan"));
+    EXPECT_EQ(std::string::npos, Position(writes, "Workflow/UseInRIPSeparations"));
+
+    // A preset file: written into the server's folder, listed in the choice and in the server's list.
+    auto* grid = B::FindControl<wxSpotGrid>(panel, 10199);
+    ASSERT_NE(nullptr, grid);
+    SpotColorEntryArray table;
+    SpotColorEntry gold;
+    gold.name = "Gold";
+    gold.type = kSpotCmyk;
+    gold.cmyk[1] = 20;
+    gold.cmyk[2] = 80;
+    table.Add(gold);
+    grid->FillFromList(table, wxArrayString(), wxArrayInt(), false);
+    names = { "Vivid" };
+    EXPECT_EQ(clPropertyColorSpotColors::FileSave::Saved, spot->SavePresetFile(true));
+    EXPECT_EQ("Vivid.bct", B::GetStringSelection(panel, 10192, ""));
+    const wxString folder = server.GetTicketString(0, 0, "System/Folders/SpotcolorTable", "");
+    EXPECT_TRUE(wxFileExists(folder + "/Vivid.bct"));
+    wxArrayString listed;
+    server.GetTicketStringArray(0, 1, "System/SpotcolorTable", listed);
+    ASSERT_EQ(1u, listed.GetCount());
+    EXPECT_TRUE(listed[0].EndsWith("Vivid.bct"));
+    SpotColorEntryArray read;
+    SpotColorLibrary library;
+    library.LoadEntries((folder + "/Vivid.bct").utf8_str(), read);
+    ASSERT_EQ(1u, read.GetCount());
+    EXPECT_EQ("Gold", read[0].name);
+
+    // The same name again: No writes a copy under a free name.
+    names = { "vivid" };
+    answer = kPresetAnswerNo;
+    EXPECT_EQ(clPropertyColorSpotColors::FileSave::Saved, spot->SavePresetFile(true));
+    EXPECT_TRUE(questions.back().Contains("\"vivid Copy 1\""));
+    EXPECT_TRUE(wxFileExists(folder + "/vivid Copy 1.bct"));
+
+    // A table that cannot be written: the user is told and the table stays changed.
+    grid->SetModified(true);
+    server.SetTicketString(0, 0, "System/Folders/SpotcolorTable", folder + "/missing/deeper");
+    names = { "Lost" };
+    const size_t before = messages.size();
+    panel->Save();
+    ASSERT_EQ(before + 1, messages.size());
+    EXPECT_EQ("The spot color preset could not be written.", messages.back());
+    EXPECT_TRUE(panel->IsSpotColorTableChanged());
+    EXPECT_FALSE(wxFileExists(folder + "/missing/deeper/Lost.bct"));
+
+    // A name with a path in it never leaves the folder.
+    server.SetTicketString(0, 0, "System/Folders/SpotcolorTable", folder);
+    names = { "../Escape" };
+    EXPECT_EQ(clPropertyColorSpotColors::FileSave::Failed, spot->SavePresetFile(true));
+    EXPECT_FALSE(wxFileExists(folder + "/../Escape.bct"));
+
+    notebook->SetSelection(1);
+    ShowFrame();
+    Screenshot("ColorPanel-SpotColors");
+}
+
+TEST_F(ColorPanelWindowTest, PackageGrayscaleFilesComeOnlyFromTheIncomingFolder)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    const wxString incoming = server.GetTicketString(0, 0, "System/Folders/RemoteIn", "");
+    const wxString visual = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+    ASSERT_FALSE(incoming.empty());
+    ASSERT_FALSE(visual.empty());
+    ASSERT_TRUE(wxFileName::Mkdir(incoming + "/pkg", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(visual, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    for (const char* name : { "/pkg/custom.3cc", "/outside.3cc" }) {
+        std::ofstream(std::string((incoming + name).utf8_str())) << "curve";
+    }
+    const int job = session.CreateJob();
+    wxArrayString files;
+    files.Add("$(REMOTE_IN)/pkg/custom.3cc");
+    files.Add("$(REMOTE_IN)/pkg/../../../outside.3cc");
+    files.Add(incoming + "/outside.3cc");
+    files.Add("$(REMOTE_IN)/pkg/tab\there.3cc");
+    files.Add("$(REMOTE_IN)/pkg/notes.txt");
+    ASSERT_TRUE(server.SetTicketStringArray(3, job, "Remote/FilesInPackage", files));
+    OpenPanel(&server, 1);
+    ASSERT_EQ(0, panel->Load(job));
+
+    const wxArrayString& lab = panel->GetManagementGroup()->GetLabProfiles();
+    EXPECT_NE(wxNOT_FOUND, lab.Index("custom.3cc"));
+    EXPECT_EQ(wxNOT_FOUND, lab.Index("outside.3cc"));
+    EXPECT_EQ(wxNOT_FOUND, lab.Index("tab\there.3cc"));
+    EXPECT_EQ(wxNOT_FOUND, lab.Index("notes.txt"));
+    EXPECT_TRUE(wxFileExists(visual + "/custom.3cc"));
+    EXPECT_FALSE(wxFileExists(visual + "/outside.3cc"));
+    EXPECT_NE(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10146)->FindString("custom.3cc"));
+}
+
+TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKeptWhileUsed)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    auto* contrast = B::FindControl<wxTextCtrl>(panel, 10219);
+    contrast->ChangeValue("25");
+    Fire(contrast, wxEVT_TEXT);
+
+    // "None" selected: the suggestion counts the entries.
+    names = { "" };
+    Click(10203);
+    ASSERT_EQ(1u, suggested.size());
+    EXPECT_EQ("Color Adjustment 1", suggested[0]);
+    const int first = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10202, nullptr));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ("Color Adjustment 1", server.GetTicketString(16, first, "ColorAdjustment/PresetName", ""));
+    EXPECT_EQ(25, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ(0, server.GetTicketInt(16, first, "ColorAdjustment/Brightness", -7));
+    const std::vector<std::string> presetWrites = Writes(16, first);
+    ASSERT_EQ(12u, presetWrites.size());
+    EXPECT_EQ("ColorAdjustment/PresetName", presetWrites[0]);
+    EXPECT_EQ("ColorAdjustment/Correction/Cyan", presetWrites[1]);
+    EXPECT_EQ("ColorAdjustment/SharpenBlur", presetWrites[11]);
+    panel->Save();
+    EXPECT_EQ(first, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
+
+    // A change shows the warning; "Reset" puts the preset's values back.
+    contrast->ChangeValue("60");
+    Fire(contrast, wxEVT_TEXT);
+    EXPECT_TRUE(panel->GetAdjustmentGroup()->IsWarningShown());
+    Click(10254);
+    EXPECT_EQ("25", B::GetTextValue(panel, 10219, ""));
+    EXPECT_FALSE(panel->GetAdjustmentGroup()->IsWarningShown());
+
+    // Overwriting the preset the workflow names: the preset takes every value, the workflow the changed ones.
+    contrast->ChangeValue("40");
+    Fire(contrast, wxEVT_TEXT);
+    names = { "COLOR ADJUSTMENT 1" };
+    answer = kPresetAnswerYes;
+    Click(10203);
+    EXPECT_TRUE(notes.back());
+    EXPECT_TRUE(questions.back().Contains("\"COLOR ADJUSTMENT 1 Copy 1\""));
+    EXPECT_EQ(40, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ("Color Adjustment 1", server.GetTicketString(16, first, "ColorAdjustment/PresetName", ""));
+    EXPECT_EQ(40, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
+
+    // A job uses it: not removed, the job is named; then unused: removed and the values go to 0.
+    const int job = session.CreateJob();
+    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", first);
+    answer = kPresetAnswerYes;
+    Click(10204);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages.back());
+    EXPECT_EQ(first, server.GetTicketInt(16, first, "General/ID", -7));
+    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", -1);
+    Click(10204);
+    EXPECT_EQ(-7, server.GetTicketInt(16, first, "General/ID", -7));
+    EXPECT_EQ("None", B::GetStringSelection(panel, 10202, ""));
+    EXPECT_EQ(0, B::GetSliderValue(panel, 10218, -1));
+    panel->Save();
+    EXPECT_EQ(-1, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
+    EXPECT_EQ(0, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
+}
