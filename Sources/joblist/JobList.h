@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/clJobListInterface.h"
+#include "joblist/JobCountsTray.h"
 #include "joblist/JobItemInfo.h"
 #include "joblist/TreeListCtrl.h"
 
@@ -79,7 +80,7 @@ public:
         m_pComGUIManager = manager;
         return 0;
     }
-    void SetTrayIcon(wxTaskBarIcon* trayIcon) { m_pTrayIcon = trayIcon; }
+    void SetTrayIcon(JobCountsTray* trayIcon) { m_pTrayIcon = trayIcon; }
     void SetDropTarget(wxDropTarget* target) override;
     qel::wxTreeListCtrl* GetTreeCtrl() const { return m_pTreeCtrl; }
     wxMenu* GetContextMenu() const { return m_pContextMenu.get(); }
@@ -200,7 +201,7 @@ private:
     bool CanRead() const;
 
     ComGUIManager* m_pComGUIManager = nullptr;
-    wxTaskBarIcon* m_pTrayIcon = nullptr;
+    JobCountsTray* m_pTrayIcon = nullptr;
     qel::wxTreeListCtrl* m_pTreeCtrl = nullptr;
     wxTreeItemId m_rootItem;
     std::vector<int> m_columnOrder;

@@ -625,6 +625,21 @@ void JobList::UpdateJobCounts()
         m_overallProgress = 0;
     }
     UpdateSelectionMenuStates();
+    if (m_pTrayIcon) {
+        m_pTrayIcon->SetTotalJobs(total);
+        m_pTrayIcon->SetActiveJobs(active);
+        m_pTrayIcon->SetFailedJobs(failed);
+        wxArrayTreeItemIds topLevel;
+        m_pTreeCtrl->GetAllItems(topLevel, false, true);
+        wxArrayInt activeIds;
+        for (const wxTreeItemId item : topLevel) {
+            const JobItemInfo* record = RecordOf(item);
+            if (record && record->identityValid && Contains(classes.active, StatusCode(*record)))
+                activeIds.Add(record->jobId);
+        }
+        m_pTrayIcon->UpdateActiveJobIds(activeIds);
+        m_pTrayIcon->UpdateStatus();
+    }
     if (g_pMainFrameInterface)
         g_pMainFrameInterface->UpdateStatusBarCounts(total, active, failed);
 }
@@ -696,4 +711,6 @@ void JobList::UpdateTrayProgress(int jobId, int percent, int mode)
             overall += (a * 100.0 / n) * average / 100.0;
     }
     m_overallProgress = static_cast<int>(overall);
+    if (m_pTrayIcon)
+        m_pTrayIcon->SetProgress(m_overallProgress);
 }

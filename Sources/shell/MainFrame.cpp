@@ -21,6 +21,9 @@
 #include "preview/QELPreviewWindow.h"
 #include "shell/ColorPreviewAdapter.h"
 #include "shell/clPreviewMediator.h"
+#include "shell/clSplashScreenThread.h"
+#include "shell/clSpoolerWatch.h"
+#include "shell/clTrayIcon.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesLayout.h"
@@ -126,10 +129,13 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
             this, wxID_ANY, Translate(kLocalizationMissingMessage), Translate(kProductName), 3, 350);
         box.ShowCentred();
     }
+    m_pSplash = std::make_unique<clSplashScreen>(GetTicketsFolder());
+    m_pSplash->Start();
 
     CreateAndInitializeComGUICommunication();
     ApplyProductTypeAndTheme();
     LoginAtStart();
+    PumpSplash();
     // The built-in spot colour name lists, once, after the log-in; the name file goes under the work root.
     LoadSpotColorNameLists(m_pComGUIManager.get(), m_programFolder, GetWorkRootFolder(),
         [this](const wxString& text) { return GetTextExtent(text).GetWidth(); });
@@ -147,6 +153,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     CreateMenuBar();
     SetupJobListColumns();
     CreateFrameLayout(this);
+    PumpSplash();
     SetupPropertiesJobs(m_pPropertiesBookPanel, false, true);
     RemoveUnavailableJobOptions(m_pPropertiesBookPanel);
     CollectExpertOptionSizers(m_pPropertiesBookPanel, m_bExpertMode);
@@ -168,12 +175,14 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     SetupJobTree();
     SetCurrentSessionId(true);
     LoadAllJobs();
+    PumpSplash();
     UpgradePreviewSize();
     SetDefaultSearchPriority();
     InitJobInputState();
     CreateWorkFolders();
     RebuildMediaSizeList(true);
     FillFitToSubmenus(true);
+    StartVirtualPrinterAtStart();
 
     SuspendJobCountUpdates(false);
     StartPreferencesWatcher();
@@ -184,6 +193,10 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     }
 
     CreatePreviewMediator();
+    // The end of the splash; a worker that does not answer in time is left to end on its own.
+    if (m_pSplash && !m_pSplash->Finish())
+        LogError("MainFrame::MainFrame : the splash screen did not end in time");
+    m_pSplash.reset();
     BindPreviewCommands();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
@@ -212,6 +225,11 @@ MainFrame::~MainFrame()
         m_pOpenDialogTimer->Stop();
     m_pOpenDialogTimer.reset();
     m_pPreferencesWatcher.reset();
+    StopSpoolerWatch();
+    // The job list outlives this body (it is a child window): it must not reach the icon any more.
+    if (m_pJobList)
+        m_pJobList->SetTrayIcon(nullptr);
+    m_pTrayIcon.reset();
     SetCurrentSessionId(false);
     if (m_pComGUIManager)
         m_pComGUIManager->ClearNotificationTarget();
@@ -226,6 +244,12 @@ MainFrame::~MainFrame()
     if (m_pComGUIManager)
         m_pComGUIManager->Logout(0);
     m_pComGUIManager.reset();
+}
+
+void MainFrame::PumpSplash()
+{
+    if (m_pSplash)
+        m_pSplash->Pump();
 }
 
 void MainFrame::InitMembers()
@@ -479,8 +503,11 @@ void MainFrame::SetupComGUICommunication()
     LogTrace(" SetupComGUICommunication");
     ComGUIManager* link = m_pComGUIManager.get();
     m_pServerCommands = std::make_unique<ServerCommands>(this, link, m_pJobList, m_pPreviewWindow, m_pLogger);
-    if (m_pJobList)
+    if (m_pJobList) {
         m_pJobList->SetComGUIManager(link);
+        m_pTrayIcon = std::make_unique<clTrayIcon>();
+        m_pJobList->SetTrayIcon(m_pTrayIcon.get());
+    }
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetTicketAccess(link);
     if (m_pInfoPanel)
@@ -706,6 +733,8 @@ void MainFrame::OnClose(wxCloseEvent& event)
         m_pListBookImages->RemoveAll();
     SaveFrameSettings();
     Show(false);
+    if (m_pTrayIcon)
+        m_pTrayIcon->Shutdown();
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(nullptr);
     if (m_pPreviewMediator)

@@ -33,6 +33,9 @@ class clListBook;
 class clPreviewLayoutTarget;
 class clPreviewMediator;
 class clSettingsXml;
+class clSplashScreen;
+class clTrayIcon;
+class clSpoolerWatch;
 class clSplitterWindow;
 class clPreviewAccess;
 class ServerNotificationEvent;
@@ -183,6 +186,10 @@ public:
     void RestoreFrameGeometry();
     void SaveFrameSettings();
     void StartUpdateCheckTimer(bool soon);
+    // The virtual printer's settings of the workflow, the hot folder resolved to a folder of this machine.
+    void ReadVirtualPrinterSettings(bool& active, wxString& printerName, wxString& hotFolder);
+    clSpoolerWatch* GetSpoolerWatch() const { return m_pSpoolerWatch.get(); }
+    clTrayIcon* GetTrayIcon() const { return m_pTrayIcon.get(); }
 
     // ---- layout and property page hosting
     void CreateFrameLayout(wxWindow* parent);
@@ -398,6 +405,7 @@ private:
     void SetDefaultSearchPriority();
     void InitJobInputState();
     void CreateWorkFolders();
+    void StartVirtualPrinterAtStart();
     void FinishFrameLayout();
     void LogTrace(const wxString& message) const;
     void LogInfo(const wxString& message) const;
@@ -546,6 +554,16 @@ private:
 
     // the preview mediator and the page layout target it writes into
     std::unique_ptr<clPreviewMediator> m_pPreviewMediator;
+
+    // the notification area's icon
+    std::unique_ptr<clTrayIcon> m_pTrayIcon;
+
+    // the splash screen from the start of the construction to its end
+    std::unique_ptr<clSplashScreen> m_pSplash;
+    void PumpSplash();
+
+    // the virtual printer's watcher while it runs
+    std::unique_ptr<clSpoolerWatch> m_pSpoolerWatch;
     clPreviewLayoutTarget* m_pPreviewLayoutTarget = nullptr;
     std::unique_ptr<ColorPreviewAdapter> m_pColorPreviewAdapter;
 };

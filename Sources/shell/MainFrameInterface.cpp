@@ -287,12 +287,6 @@ int MainFrame::GetLanguage()
     return language == 0 ? static_cast<int>(GetSystemLanguageId()) : static_cast<int>(language);
 }
 
-void MainFrame::StopSpoolerWatch()
-{
-}
-void MainFrame::StartSpoolerWatch(const wxString& printerName, const wxString& hotFolder)
-{
-}
 
 int MainFrame::GetProductType()
 {

@@ -1,0 +1,211 @@
+#include "shell/clAboutDialog.h"
+
+#include "controls/BuiltinImages.h"
+#include "core/clTranslator.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+namespace {
+
+constexpr const char* kProgramVersion = "0.1";
+
+const char* const kLegalLines[] = {
+    "Copyright (c) 2026 QEL Vandelheim. All rights reserved.",
+    "This program is protected by copyright law and international treaties.",
+    "Copying or passing on this program or parts of it without permission",
+    "is prohibited and will be prosecuted.",
+};
+
+const char* const kNoticeParagraphs[] = {
+    "QEL Palindo is the desktop client of the QEL Palindo colour-managed print and proofing server.",
+    "This program is licensed, not sold. Its use is governed by the licence agreement that came with it.",
+    "Colour measurements and proofs made with it are only as accurate as the profiles, media and printers in use.",
+};
+
+const char* const kCreditParagraphs[] = {
+    "Credits",
+    "Built with wxWidgets, expat, Little CMS, CUPS, Mesa and Avahi.",
+    "Thanks to everyone who printed, measured and compared the test proofs.",
+};
+
+const int kLegalLineY[] = { 332, 349, 366, 383 };
+
+wxString JoinParagraphs(const char* const* paragraphs, size_t count)
+{
+    wxString text;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += "\n\n";
+        text += Translate(paragraphs[i]);
+    }
+    return text;
+}
+
+// Greedy word wrap of one paragraph to the width.
+wxString WrapLine(wxDC& dc, const wxString& line, int width)
+{
+    wxString wrapped;
+    wxString current;
+    wxStringTokenizer words(line, " ", wxTOKEN_STRTOK);
+    while (words.HasMoreTokens()) {
+        const wxString word = words.GetNextToken();
+        const wxString candidate = current.empty() ? word : current + " " + word;
+        if (!current.empty() && dc.GetTextExtent(candidate).x > width) {
+            wrapped += current + "\n";
+            current = word;
+        } else {
+            current = candidate;
+        }
+    }
+    return wrapped + current;
+}
+
+} // namespace
+
+void ScrollTextTimer::Notify()
+{
+    if (m_bFirstTick) {
+        m_bFirstTick = false;
+        Start(kStepDelay, wxTIMER_CONTINUOUS);
+        m_pDialog->AdvanceScroll(true);
+        return;
+    }
+    m_pDialog->AdvanceScroll(false);
+}
+
+wxBitmap clAboutDialog::LoadBackgroundPicture()
+{
+    if (wxFileName::FileExists(kPictureFile)) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+            wxImage::AddHandler(new wxJPEGHandler);
+        // A damaged file is no error worth a message box: the built-in picture stands in.
+        wxLogNull quiet;
+        wxImage image;
+        if (image.LoadFile(kPictureFile, wxBITMAP_TYPE_JPEG) && image.IsOk())
+            return wxBitmap(image);
+    }
+    return AboutBoxBitmaps(0);
+}
+
+clAboutDialog::clAboutDialog(wxWindow* parent, wxWindowID id, bool scrolling, const wxString& title,
+    const wxPoint& position, const wxSize& size, long style, const wxString& name)
+    : wxDialog(parent, id, title, position, size, style | wxCLIP_CHILDREN, name)
+    , m_bScrolling(scrolling)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_background = LoadBackgroundPicture();
+    if (m_background.IsOk())
+        SetClientSize(m_background.GetWidth(), m_background.GetHeight());
+
+    wxFont font = GetFont();
+    font.SetFaceName("Tahoma");
+    font.SetPointSize(7);
+    SetFont(font);
+
+    m_strScrollText = JoinParagraphs(kNoticeParagraphs, WXSIZEOF(kNoticeParagraphs));
+    if (wxGetMouseState().ShiftDown())
+        m_strScrollText += "\n\n" + JoinParagraphs(kCreditParagraphs, WXSIZEOF(kCreditParagraphs));
+
+    if (m_bScrolling) {
+        m_pScrollTimer = std::make_unique<ScrollTextTimer>(this);
+        m_pScrollTimer->StartOnce(ScrollTextTimer::kFirstDelay);
+    }
+    CentreOnScreen();
+
+    Bind(wxEVT_PAINT, &clAboutDialog::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_LEFT_DOWN, &clAboutDialog::OnLeftDown, this);
+}
+
+clAboutDialog::~clAboutDialog()
+{
+    if (m_pScrollTimer)
+        m_pScrollTimer->Stop();
+}
+
+bool clAboutDialog::Hide()
+{
+    if (IsModal())
+        return false;
+    return wxDialog::Hide();
+}
+
+void clAboutDialog::AdvanceScroll(bool refreshAll)
+{
+    ++m_scrollOffset;
+    if (m_textHeight > 0 && m_scrollOffset >= m_textHeight + m_scrollGap)
+        m_scrollOffset = 0;
+    if (refreshAll)
+        wxDialog::Refresh(false);
+    else
+        RefreshRect(m_scrollRect, false);
+}
+
+void clAboutDialog::OnLeftDown(wxMouseEvent& event)
+{
+    if (IsModal())
+        EndModal(1);
+    if (m_pScrollTimer)
+        m_pScrollTimer->Stop();
+    event.Skip();
+}
+
+void clAboutDialog::WrapScrollingText(wxDC& dc)
+{
+    m_strWrappedText.clear();
+    wxStringTokenizer lines(m_strScrollText, "\n", wxTOKEN_RET_EMPTY_ALL);
+    bool first = true;
+    while (lines.HasMoreTokens()) {
+        if (!first)
+            m_strWrappedText += "\n";
+        m_strWrappedText += WrapLine(dc, lines.GetNextToken(), m_scrollRect.width);
+        first = false;
+    }
+}
+
+void clAboutDialog::DrawScrollArea(wxDC& dc)
+{
+    wxDCClipper clip(dc, m_scrollRect);
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(m_textColour);
+    if (m_strWrappedText.empty())
+        WrapScrollingText(dc);
+    wxRect drawn;
+    const wxRect first(m_scrollRect.x, m_scrollRect.y - m_scrollOffset, m_scrollRect.width, m_scrollRect.height);
+    dc.DrawLabel(m_strWrappedText, wxNullBitmap, first, wxALIGN_LEFT | wxALIGN_TOP, -1, &drawn);
+    m_textHeight = drawn.height;
+    const wxRect second(first.x, first.y + m_textHeight + m_scrollGap, first.width, first.height);
+    dc.DrawLabel(m_strWrappedText, second, wxALIGN_LEFT | wxALIGN_TOP);
+}
+
+void clAboutDialog::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC window(this);
+    if (!m_background.IsOk())
+        return;
+    // Drawn onto a copy of the picture, which then goes to the window in one piece.
+    wxBitmap picture = m_background.GetSubBitmap(wxRect(0, 0, m_background.GetWidth(), m_background.GetHeight()));
+    wxMemoryDC dc(picture);
+    dc.DrawText(Translate("Version") + " " + kProgramVersion, 110, 315);
+    for (size_t i = 0; i < WXSIZEOF(kLegalLines); ++i)
+        dc.DrawText(Translate(kLegalLines[i]), 110, kLegalLineY[i]);
+    if (!m_strStatusText.empty()) {
+        dc.SetFont(GetFont());
+        const int height = dc.GetTextExtent(m_strStatusText).y;
+        const wxColour box(249, 249, 249);
+        dc.SetBrush(wxBrush(box));
+        dc.SetPen(wxPen(box));
+        dc.DrawRectangle(410, 430, 300, height);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(m_strStatusText, 420, 430);
+    }
+    DrawScrollArea(dc);
+    dc.SelectObject(wxNullBitmap);
+    window.DrawBitmap(picture, 0, 0);
+}

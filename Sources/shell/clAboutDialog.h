@@ -1,0 +1,83 @@
+// The program's picture with its version, legal lines and start-up message: the about box (modal, with the
+// scrolling notice and credits, closed by a click) and the splash screen while the main frame builds itself.
+#pragma once
+
+#include "shell/ServerLinkInterface.h"
+
+#include <wx/bitmap.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+class clAboutDialog;
+
+// Moves the scrolling text: first after a second, then one pixel every 50 ms.
+class ScrollTextTimer : public wxTimer {
+public:
+    static constexpr int kFirstDelay = 1000;
+    static constexpr int kStepDelay = 50;
+
+    explicit ScrollTextTimer(clAboutDialog* dialog)
+        : m_pDialog(dialog)
+    {
+    }
+    void Notify() override;
+
+private:
+    bool m_bFirstTick = true;
+    clAboutDialog* m_pDialog;
+};
+
+class clAboutDialog : public wxDialog, public ServerLinkInterface {
+public:
+    static constexpr const char* kPictureFile = "SplashScreen.jpg";
+    static constexpr int kScrollGap = 80;
+
+    clAboutDialog(wxWindow* parent, wxWindowID id, bool scrolling, const wxString& title = "QEL Palindo",
+        const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+        const wxString& name = "aboutDialog");
+    ~clAboutDialog() override;
+
+    // ---- ServerLinkInterface
+    void SetStatusText(const wxString& text) override { m_strStatusText = text; }
+    bool Show(bool show = true) override { return wxDialog::Show(show); }
+    void Update() override { wxDialog::Update(); }
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override
+    {
+        wxDialog::Refresh(eraseBackground, rect);
+    }
+    bool Hide() override;
+
+    // One step of the scrolling text (the timer's tick); the whole window is refreshed when asked.
+    void AdvanceScroll(bool refreshAll);
+
+    const wxString& GetStatusText() const { return m_strStatusText; }
+    const wxString& GetScrollingText() const { return m_strScrollText; }
+    const wxBitmap& GetBackgroundPicture() const { return m_background; }
+    int GetScrollOffset() const { return m_scrollOffset; }
+    int GetTextHeight() const { return m_textHeight; }
+    const wxRect& GetScrollRect() const { return m_scrollRect; }
+    bool IsScrolling() const { return m_pScrollTimer && m_pScrollTimer->IsRunning(); }
+
+    // The picture: the readable JPEG file in the current folder, else the built-in one.
+    static wxBitmap LoadBackgroundPicture();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void DrawScrollArea(wxDC& dc);
+    void WrapScrollingText(wxDC& dc);
+
+    wxRect m_scrollRect { 110, 200, 241, 101 };
+    wxString m_strScrollText;
+    wxColour m_textColour { 50, 50, 50 };
+    wxBitmap m_background;
+    int m_textHeight = -1;
+    int m_scrollOffset = 0;
+    int m_scrollGap = kScrollGap;
+    wxString m_strWrappedText; // the scrolling text broken into lines of the scroll area's width
+    std::unique_ptr<ScrollTextTimer> m_pScrollTimer;
+    bool m_bScrolling = false;
+    wxString m_strStatusText;
+};

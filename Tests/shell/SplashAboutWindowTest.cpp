@@ -1,0 +1,245 @@
+// The splash screen fed from a system ticket file that the test writes, and the about box.
+#include "ScreenGrab.h"
+#include "TestSupport.h"
+#include "shell/clAboutDialog.h"
+#include "shell/clSplashScreenThread.h"
+
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <functional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool SpinUntil(const std::function<bool()>& condition, long timeoutMs = 5000)
+{
+    wxStopWatch watch;
+    while (!condition()) {
+        if (watch.Time() > timeoutMs)
+            return false;
+        wxYield();
+        wxMilliSleep(2);
+    }
+    return true;
+}
+
+void Spin(long ms)
+{
+    SpinUntil([] { return false; }, ms);
+}
+
+void SaveShot(wxWindow* window, const wxString& name)
+{
+    Spin(150);
+    const wxImage shot = qeltest::GrabScreen(window->GetScreenRect());
+    wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+}
+
+class SplashScreenTest : public ::testing::Test {
+protected:
+    // The server's start-up message, written the way the server writes its ticket files (whole files only).
+    void WriteStartupText(const wxString& text)
+    {
+        wxString escaped = text;
+        escaped.Replace("&", "&amp;");
+        escaped.Replace("<", "&lt;");
+        const wxString xml
+            = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ticket><System><Startup><Text1 type=\"string\">" + escaped
+            + "</Text1></Startup></System></ticket>\n";
+        const wxString temporary = m_tickets.File("SYS_0002.xml.tmp");
+        qeltest::WriteFileBytes(temporary, std::string(xml.utf8_str()));
+        ASSERT_TRUE(wxRenameFile(temporary, SystemTicket(), true));
+    }
+    wxString SystemTicket() const { return m_tickets.File(clSplashScreenThread::kSystemTicketFile); }
+    wxString Folder() const { return m_tickets.Path() + "/"; }
+
+    qeltest::TempDir m_tickets;
+};
+
+TEST_F(SplashScreenTest, ShowsStartupTextsThenEndsByItselfOnTheBaseline)
+{
+    WriteStartupText("Loading printers");
+    clSplashScreen splash(Folder(), { 5ms, 50 });
+    splash.Start();
+    ASSERT_TRUE(splash.HasThread());
+    clAboutDialog* window = splash.GetWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(SpinUntil([&] {
+        splash.Pump();
+        return window->GetStatusText() == "Loading printers";
+    }));
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_FALSE(splash.HasEnded());
+    SaveShot(window, "SplashScreen");
+
+    WriteStartupText("Starting print queues");
+    ASSERT_TRUE(SpinUntil([&] { return window->GetStatusText() == "Starting print queues"; }));
+    WriteStartupText(clSplashScreenThread::kBaselineText);
+    ASSERT_TRUE(SpinUntil([&] { return window->GetStatusText() == "Initializig User Interface..."; }));
+    // Fifty more polls of the baseline, then the worker ends and hides the screen by itself.
+    ASSERT_TRUE(SpinUntil([&] { return splash.HasEnded(); }));
+    ASSERT_TRUE(SpinUntil([&] { return !window->IsShown(); }));
+    EXPECT_FALSE(wxFileName::FileExists(m_tickets.File(clSplashScreenThread::kSystemTicketCopy)));
+    EXPECT_TRUE(splash.Finish());
+    EXPECT_EQ(splash.GetWindow(), nullptr);
+}
+
+TEST_F(SplashScreenTest, BaselineFromTheStartShowsNothingUntilStopped)
+{
+    WriteStartupText(clSplashScreenThread::kBaselineText);
+    clSplashScreen splash(Folder(), { 2ms, 3 });
+    splash.Start();
+    clAboutDialog* window = splash.GetWindow();
+    ASSERT_TRUE(SpinUntil([&] { return window->IsShown(); }));
+    Spin(100); // many times the countdown: it only runs once another text has been seen
+    EXPECT_TRUE(window->GetStatusText().empty());
+    EXPECT_FALSE(splash.HasEnded());
+
+    // The frame's end of the splash: the worker stops within a poll and the window goes.
+    wxStopWatch watch;
+    EXPECT_TRUE(splash.Finish(3000ms));
+    EXPECT_LT(watch.Time(), 1000);
+    EXPECT_EQ(splash.GetWindow(), nullptr);
+}
+
+TEST_F(SplashScreenTest, BackslashOnlyAfterAnotherTextAndUnreadableTicketsChangeNothing)
+{
+    WriteStartupText("\\");
+    clSplashScreen splash(Folder(), { 2ms, 50 });
+    splash.Start();
+    clAboutDialog* window = splash.GetWindow();
+    Spin(60);
+    EXPECT_TRUE(window->GetStatusText().empty());
+
+    WriteStartupText("Reading media profiles");
+    ASSERT_TRUE(SpinUntil([&] { return window->GetStatusText() == "Reading media profiles"; }));
+    // A damaged ticket copy, and one too short to be finished: the message stays.
+    qeltest::WriteFileBytes(SystemTicket(), "<ticket><System><Startup><Text1 type=\"string\">cut off");
+    Spin(60);
+    qeltest::WriteFileBytes(SystemTicket(), "<ticket>");
+    Spin(60);
+    EXPECT_EQ(window->GetStatusText(), "Reading media profiles");
+    EXPECT_FALSE(splash.HasEnded());
+
+    WriteStartupText("\\");
+    ASSERT_TRUE(SpinUntil([&] { return window->GetStatusText() == "\\"; }));
+    EXPECT_TRUE(splash.Finish());
+}
+
+TEST_F(SplashScreenTest, MissingTicketFileIsNotMade)
+{
+    clSplashScreen splash(Folder(), { 2ms, 50 });
+    splash.Start();
+    Spin(50);
+    EXPECT_TRUE(splash.Finish());
+    EXPECT_FALSE(wxFileName::FileExists(SystemTicket()));
+}
+
+// The picture of the current folder's "SplashScreen.jpg", else the built-in one.
+class AboutPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = wxGetCwd();
+        ASSERT_TRUE(wxSetWorkingDirectory(m_folder.Path()));
+    }
+    void TearDown() override { wxSetWorkingDirectory(m_previous); }
+
+    qeltest::TempDir m_folder;
+    wxString m_previous;
+};
+
+TEST_F(AboutPictureTest, OwnPictureOrBuiltInOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        wxSize expected;
+    };
+    const Case cases[] = {
+        { "no file", [] {}, wxSize(625, 490) },
+        { "damaged file", [] { qeltest::WriteFileBytes("SplashScreen.jpg", "\xff\xd8\xff garbage, not a picture"); },
+            wxSize(625, 490) },
+        { "a picture of its own",
+            [] {
+                wxImage image(320, 200);
+                image.SetRGB(wxRect(0, 0, 320, 200), 20, 90, 160);
+                ASSERT_TRUE(image.SaveFile("SplashScreen.jpg", wxBITMAP_TYPE_JPEG));
+            },
+            wxSize(320, 200) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        clAboutDialog about(nullptr, wxID_ANY, false);
+        ASSERT_TRUE(about.GetBackgroundPicture().IsOk());
+        EXPECT_EQ(about.GetBackgroundPicture().GetSize(), c.expected);
+        EXPECT_EQ(about.GetClientSize(), c.expected);
+    }
+}
+
+TEST(AboutBoxTest, ScrollsAndClosesOnAClick)
+{
+    clAboutDialog about(nullptr, wxID_ANY, true);
+    EXPECT_TRUE(about.IsScrolling());
+    EXPECT_FALSE(about.GetScrollingText().empty());
+    int offsetSeen = -1;
+    int textHeight = -1;
+    // Once the text has moved a few pixels: the screenshot, then a click into the picture.
+    int ticks = 0;
+    wxTimer look;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++ticks;
+        // Showing a window may run the event loop before the modal loop starts.
+        if (about.GetScrollOffset() < 5 || !about.IsModal() || !about.IsShownOnScreen())
+            return;
+        if (offsetSeen < 0) {
+            offsetSeen = about.GetScrollOffset();
+            textHeight = about.GetTextHeight();
+            SaveShot(&about, "AboutBox");
+        }
+        // Clicked again on every tick until the box has taken a click (the first may come before it is mapped).
+        about.Raise();
+        wxUIActionSimulator sim;
+        sim.MouseMove(about.GetScreenRect().GetPosition() + wxPoint(300 + ticks % 7, 100));
+        sim.MouseClick();
+    });
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (about.IsModal())
+            about.EndModal(-99);
+    });
+    look.Start(50);
+    giveUp.StartOnce(8000);
+    EXPECT_EQ(about.ShowModal(), 1);
+    EXPECT_GE(offsetSeen, 5);
+    EXPECT_GT(textHeight, 20);
+    EXPECT_FALSE(about.IsScrolling());
+}
+
+TEST(AboutBoxTest, ScrollWrapsAfterTheTextAndItsGap)
+{
+    clAboutDialog about(nullptr, wxID_ANY, false);
+    about.Show();
+    ASSERT_TRUE(SpinUntil([&] { return about.GetTextHeight() > 0; }));
+    const int cycle = about.GetTextHeight() + clAboutDialog::kScrollGap;
+    for (int i = 1; i < cycle; ++i)
+        about.AdvanceScroll(false);
+    EXPECT_EQ(about.GetScrollOffset(), cycle - 1);
+    about.AdvanceScroll(false);
+    EXPECT_EQ(about.GetScrollOffset(), 0);
+    // A splash does not scroll; hiding works while it is not modal.
+    EXPECT_FALSE(about.IsScrolling());
+    EXPECT_TRUE(about.Hide());
+    EXPECT_FALSE(about.IsShown());
+}
+
+} // namespace

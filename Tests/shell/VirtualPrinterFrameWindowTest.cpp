@@ -1,0 +1,83 @@
+// The frame's side of the virtual printer, the splash and the tray icon: the settings it reads, the watcher it
+// starts and stops through its call interface and in its close, the splash gone when it stands.
+#include "MainFrameFixture.h"
+#include "core/ComGUIManager.h"
+#include "shell/clAboutDialog.h"
+#include "shell/clSpoolerWatch.h"
+#include "shell/clTrayIcon.h"
+
+#include <wx/stopwatch.h>
+
+namespace {
+
+using qeltest::MainFrameTest;
+
+bool SpinUntil(const std::function<bool()>& condition, long timeoutMs = 5000)
+{
+    wxStopWatch watch;
+    while (!condition()) {
+        if (watch.Time() > timeoutMs)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+TEST_F(MainFrameTest, VirtualPrinterSettingsAndWatcherThroughTheCallInterface)
+{
+    // No CUPS scheduler for the test: the watcher says so in the log and stays idle.
+    qeltest::ScopedEnv cups("CUPS_SERVER", "/nonexistent/qel-test/cups.sock");
+    Build(QEL_COM_LIBRARY);
+    ASSERT_TRUE(m_frame->IsServerLinkReady());
+
+    // The splash ended with the construction; the tray icon stands.
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_FALSE(window->GetName() == "aboutDialog" && window->IsShown());
+    ASSERT_NE(m_frame->GetTrayIcon(), nullptr);
+
+    ComGUIManager* link = m_frame->GetComGUIManager();
+    const wxString jobFolder = link->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString());
+    const wxString install = link->GetTicketString(kTicketKindSystem, 0, "System/InstallFolder", wxString());
+    ASSERT_FALSE(jobFolder.empty());
+    struct Case {
+        const char* name;
+        wxString hotFolder;
+        wxString expected;
+    };
+    const Case cases[] = {
+        { "empty means the job folder", "", jobFolder },
+        { "$(JOB) means the job folder", "$(JOB)", jobFolder },
+        { "$(INSTALL) is replaced", "$(INSTALL)/Hot", install + "/Hot" },
+        { "a folder as it stands", "/srv/hot", "/srv/hot" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(link->SetTicketString(kTicketKindWorkflow, 1, "Workflow/HotFolder", c.hotFolder));
+        bool active = true;
+        wxString name;
+        wxString hotFolder;
+        m_frame->ReadVirtualPrinterSettings(active, name, hotFolder);
+        EXPECT_FALSE(active);
+        EXPECT_EQ(name, "QEL_Palindo");
+        EXPECT_EQ(hotFolder, c.expected);
+    }
+
+    clMainFrameInterface& frame = *g_pMainFrameInterface;
+    frame.StartSpoolerWatch("QEL_Palindo", jobFolder);
+    ASSERT_NE(m_frame->GetSpoolerWatch(), nullptr);
+    EXPECT_TRUE(m_frame->GetSpoolerWatch()->IsRunning());
+    ASSERT_TRUE(SpinUntil([&] { return LogText().Contains("no print spooler (CUPS) is running"); }));
+    frame.StopSpoolerWatch();
+    EXPECT_EQ(m_frame->GetSpoolerWatch(), nullptr);
+    frame.StopSpoolerWatch();
+
+    // A watcher that still runs when the window closes is stopped by the close.
+    frame.StartSpoolerWatch("QEL_Palindo", jobFolder);
+    wxStopWatch watch;
+    m_frame->Close(true);
+    m_frame = nullptr;
+    EXPECT_LT(watch.Time(), 1500);
+}
+
+} // namespace
