@@ -157,8 +157,13 @@ bool ClientApp::OnInit()
                 m_pMainFrame->GetJobList() ? m_pMainFrame->GetJobList()->GetJobCount() : size_t(0)));
     });
 
-    if (!m_pMainFrame->IsSettingsFileLoaded() || !m_pMainFrame->IsPrinterConfigured())
-        m_pMainFrame->ShowSetupWizard(m_pMainFrame, false, 0);
+    // The wizard runs once the event loop does, so that start-up (and a second start's hand-over) is not held;
+    // it is needed only while no printer is configured.
+    if (!m_pMainFrame->IsPrinterConfigured())
+        CallAfter([this] {
+            if (m_pMainFrame)
+                m_pMainFrame->ShowSetupWizard(m_pMainFrame, false, 0);
+        });
     m_pMainFrame->StartUpdateCheckTimer(true);
     for (int i = 1; i < argc; ++i) {
         const wxString argument = argv[i];

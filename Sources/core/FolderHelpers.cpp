@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <wx/filename.h>
@@ -52,7 +53,10 @@ wxString GetLogFolder()
 
 wxString GetTicketsFolder()
 {
-    return GetWorkRootFolder() + "/Tickets/";
+    // The server's own ticket files: the stand-in keeps them below its work root, which a test may move.
+    if (const char* server = std::getenv("PALINDO_SERVER_ROOT"); server != nullptr && *server != '\0')
+        return wxString::FromUTF8(server) + "/Tickets/";
+    return GetWorkRootFolder() + "/Server/Tickets/";
 }
 
 wxString UserPreferencesFolderPath()

@@ -12,7 +12,8 @@ wxString GetWorkRootFolder();
 // <work root>/Log/ (with trailing separator).
 wxString GetLogFolder();
 
-// <work root>/Tickets/ (with trailing separator).
+// The server's ticket files: <work root>/Server/Tickets/, or <PALINDO_SERVER_ROOT>/Tickets/ when that is set
+// (with trailing separator).
 wxString GetTicketsFolder();
 
 // <work root>/Preferences/<user name>; created when missing (a failure is left to the first write). The

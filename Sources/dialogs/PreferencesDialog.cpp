@@ -1,41 +1,456 @@
 #include "dialogs/PreferencesDialog.h"
 
+#include "controls/clListBook.h"
+#include "core/Logger.h"
+#include "core/WindowHelpers.h"
+#include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
+#include "dialogs/DialogHelpers.h"
 #include "properties/GeneralPages.h"
+#include "properties/PropertiesColor.h"
 #include "properties/PropertiesGeneral.h"
+#include "properties/PropertiesLayout.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
+#include "shell/clMainFrameInterface.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
-PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger)
-    : wxDialog(parent, wxID_ANY, Translate("Preferences"), wxDefaultPosition, wxDefaultSize,
-        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+constexpr int kProductTypePhoto = 100;
+constexpr int kDialogWidth = 500;
+
+// Option groups the preferences do not offer, each named by a control it holds.
+const int kRemovedGroups[] = { 10037, 10048, 10059, 10293, 10288, 10299, 10324, 10329, 10334, 10335, 10810, 10817,
+    10784, 10782, 10205, 10124, 10143, 10155, 10483, 10095, 10097, 10098 };
+
+// Option groups shown only with "More options", each named by its first control.
+const int kExpertGroups[]
+    = { 10013, 10021, 10031, 10588, 10590, 10595, 10606, 10051, 10055, 10061, 10066, 10463, 10465, 10467, 10472, 10312,
+          10308, 10310, 10323, 10828, 10829, 10832, 10839, 10766, 10789, 10790, 10225, 10130, 10136, 10144, 10178,
+          10196, 10261, 10274, 10442, 10448, 10452, 10453, 10455, 10104, 10109, 10112, 10629, 10630, 10893, 10927 };
+constexpr int kMiscellaneousGroup = 10039;
+
+wxNotebook* NotebookOf(wxSizer* sizer)
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* book = new wxNotebook(this, wxID_ANY);
-    auto* generalPage = new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
-    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
-    m_pGeneralPanel = new PropertiesGeneral(generalPage, 0, logger);
-    pageSizer->Add(m_pGeneralPanel, 1, wxEXPAND);
-    generalPage->SetSizer(pageSizer);
-    generalPage->SetScrollRate(0, 20);
-    CreateGeneralNotebook(m_pGeneralPanel, false, true);
-    if (auto* general = dynamic_cast<wxNotebook*>(m_pGeneralPanel->FindWindow(kPropertyNotebookId))) {
-        const char* titles[] = { "Application", "Workflow", "Job detection", "Speed", "TIFF export" };
-        for (size_t page = 0; page < general->GetPageCount() && page < 5; ++page)
-            general->SetPageText(page, Translate(titles[page]));
-        if (general->GetPageCount() >= 5)
-            m_pGeneralPanel->AttachPages(general->GetPage(0), general->GetPage(1), general->GetPage(2),
-                general->GetPage(3), general->GetPage(4));
+    if (!sizer || sizer->GetItemCount() == 0)
+        return nullptr;
+    return dynamic_cast<wxNotebook*>(sizer->GetItem(static_cast<size_t>(0))->GetWindow());
+}
+
+void RetitleTabs(wxNotebook* notebook, std::initializer_list<wxString> titles)
+{
+    size_t index = 0;
+    for (const wxString& title : titles) {
+        if (!notebook || index >= notebook->GetPageCount())
+            return;
+        notebook->SetPageText(index++, title);
     }
-    book->AddPage(generalPage, Translate("General"), true);
-    m_pageWindows.push_back(generalPage);
-    sizer->Add(book, 1, wxEXPAND | wxALL, 5);
-    sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
-    SetSizerAndFit(sizer);
+}
+
+void TakeOutTab(wxNotebook* notebook, size_t index)
+{
+    if (!notebook || index >= notebook->GetPageCount())
+        return;
+    wxWindow* page = notebook->GetPage(index);
+    notebook->RemovePage(index);
+    page->Hide();
+}
+
+std::vector<wxWindow*> PagesOf(wxNotebook* notebook)
+{
+    std::vector<wxWindow*> pages;
+    for (size_t i = 0; notebook && i < notebook->GetPageCount(); ++i)
+        pages.push_back(notebook->GetPage(i));
+    return pages;
+}
+
+wxWindow* PageAt(wxNotebook* notebook, size_t index)
+{
+    return notebook && index < notebook->GetPageCount() ? notebook->GetPage(index) : nullptr;
+}
+
+// The group of a control: the one its panel's builders published, else the sizer that holds the control.
+wxSizer* GroupOf(const std::vector<PropertiesPanel*>& panels, int id)
+{
+    for (PropertiesPanel* panel : panels) {
+        if (!panel)
+            continue;
+        if (wxSizer* published = panel->GetPublishedSizer(id))
+            return published;
+        if (wxSizer* holder = FindSizerOfControl(panel, id))
+            return holder;
+    }
+    return nullptr;
+}
+
+void CallFrame(void (clMainFrameInterface::*operation)())
+{
+    if (g_pMainFrameInterface)
+        (g_pMainFrameInterface->*operation)();
+}
+
+} // namespace
+
+int PreferencesDialog::HeightLimitForScreen(int screenHeight)
+{
+    return screenHeight - (5 * screenHeight) / 100;
+}
+
+PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int productType)
+    : wxDialog(
+        parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    , m_pLogger(logger)
+    , m_productType(productType)
+{
+    wxBusyCursor busy;
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* root = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    if (g_pMainFrameInterface)
+        g_pMainFrameInterface->RegisterThemedWindow(root, kThemeRolePropertyPanel, true);
+    top->Add(root, 1, wxEXPAND);
+
+    m_pListBook = new clListBook(root, kListBookId, 50, 55, 12, 5, 12);
+    AddPage(m_pListBook, kPageGeneral, Translate("General"));
+    AddPage(m_pListBook, kPageLayout, Translate("Layout"));
+    AddPage(m_pListBook, kPageColor, Translate("Color"));
+    AddPage(m_pListBook, kPagePrinter, Translate("Printer"));
+    if (m_productType != kProductTypePhoto)
+        AddPage(m_pListBook, kPageVerify, Translate("Verify"));
+    m_pListBook->SetMinSize(wxSize(kDialogWidth, 100));
+    m_pListBook->SetListViewWidth(kDialogWidth);
+    m_pListBook->SetSelection(0);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(m_pListBook, 1, wxEXPAND);
+    BuildBottomBar(root, column);
+    root->SetSizer(column);
+    SetSizer(top);
+
+    HideUnavailableOptions();
+    long appProductType = 101;
+    CollectExpertSizers(appProductType);
+    SetTitle(Translate("Preferences"));
+    if (g_pMainFrameInterface) {
+        g_pMainFrameInterface->AddThemeExcludedWindowId(kBottomPanelId);
+        g_pMainFrameInterface->ApplyThemeToWindow(this, kThemeRolePropertyPanel, false);
+    }
+
+    SetSizeHints(wxSize(kDialogWidth, 200), wxSize(kDialogWidth, 780));
+    // The pages scroll, so the book's own best height says little: the dialog keeps its full height.
+    const wxSize best = m_pListBook->GetBestSize();
+    SetSize(wxSize(kDialogWidth, std::max(740, best.GetHeight() + 90)));
+    const wxPoint before = GetPosition();
+    CentreOnScreen(wxBOTH);
+    if (GetPosition().y < 0)
+        Move(GetPosition().x, before.y);
+    CorrectHeightToScreen();
+    SetEscapeId(DialogAnswer::Cancel);
+    SetAffirmativeId(DialogAnswer::Ok);
+
+    Bind(wxEVT_CHECKBOX, &PreferencesDialog::OnMoreOptions, this, kMoreOptionsId);
+    Bind(wxEVT_BUTTON, &PreferencesDialog::OnReset, this, kResetButtonId);
+    Bind(wxEVT_BUTTON, &PreferencesDialog::OnSave, this, kSaveButtonId);
+    Bind(wxEVT_BUTTON, &PreferencesDialog::OnLoad, this, kLoadButtonId);
 }
 
 PreferencesDialog::~PreferencesDialog() = default;
+
+wxWindow* PreferencesDialog::AddPage(wxWindow* bookWindow, Page page, const wxString& label)
+{
+    auto* book = static_cast<clListBook*>(bookWindow);
+    auto* scrolled = new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    PropertiesPanel* panel = nullptr;
+    wxNotebook* notebook = nullptr;
+    switch (page) {
+    case kPageGeneral: {
+        m_pGeneralPanel = new PropertiesGeneral(scrolled, 0, m_pLogger);
+        panel = m_pGeneralPanel;
+        notebook = NotebookOf(CreateGeneralNotebook(m_pGeneralPanel, false, true));
+        RetitleTabs(notebook,
+            { Translate("Application"), Translate("Workflow"), Translate("Job detection"), Translate("Speed"),
+                Translate("TIFF export") });
+        m_pGeneralPanel->AttachPages(
+            PageAt(notebook, 0), PageAt(notebook, 1), PageAt(notebook, 2), PageAt(notebook, 3), PageAt(notebook, 4));
+        break;
+    }
+    case kPageLayout: {
+        m_pLayoutPanel = new PropertiesLayout(scrolled, 0, m_pLogger);
+        panel = m_pLayoutPanel;
+        notebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
+        if (notebook) {
+            if (wxWindow* exif = notebook->FindWindow(kExifOptionsPanelId)) {
+                CreateExifOptionsPanel(exif, false, true);
+                if (auto* exifScroll = dynamic_cast<wxScrolledWindow*>(exif))
+                    exifScroll->SetScrollRate(0, 22);
+            }
+        }
+        RetitleTabs(notebook,
+            { Translate("Page Layout"), Translate("Nesting"), Translate("Collection"), Translate("Marks"),
+                Translate("Marks"), Translate("Footer") });
+        m_pLayoutPanel->AttachPages(PagesOf(notebook));
+        break;
+    }
+    case kPageColor: {
+        m_pColorPanel = new PropertiesColor(scrolled, 0, m_pLogger);
+        panel = m_pColorPanel;
+        notebook = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true));
+        RetitleTabs(notebook,
+            { Translate("Management"), Translate("Spot colors"), Translate("Adjustment"), Translate("Gradation") });
+        m_pColorPanel->AttachPages(PageAt(notebook, 0), PageAt(notebook, 1), PageAt(notebook, 2), PageAt(notebook, 3));
+        break;
+    }
+    case kPagePrinter: {
+        m_pPrintPanel = new PropertiesPrint(scrolled, 0, m_pLogger);
+        panel = m_pPrintPanel;
+        notebook = NotebookOf(CreatePrintNotebook(m_pPrintPanel, false, true));
+        RetitleTabs(notebook,
+            { Translate("Device"), Translate("Connection"), Translate("Media set"), Translate("Media size"),
+                Translate("Special") });
+        m_pPrintPanel->AttachPages(PagesOf(notebook));
+        break;
+    }
+    case kPageVerify: {
+        m_pVerifyPanel = new PropertiesVerify(scrolled, 0, m_pLogger);
+        panel = m_pVerifyPanel;
+        notebook = NotebookOf(CreateVerifyNotebook(m_pVerifyPanel, false, true));
+        const wxString strip = Translate("Control strip");
+        RetitleTabs(notebook, { Translate("Measurement Device"), strip + " 1", strip + " 2" });
+        m_pVerifyPanel->AttachPages(PageAt(notebook, 0), PageAt(notebook, 1), PageAt(notebook, 2));
+        // The verify and optimise buttons of the strips act on a job, not on the defaults.
+        for (int id : { 10895, 10896, 10929, 10930 }) {
+            if (wxSizer* group = FindSizerOfControl(m_pVerifyPanel, id))
+                group->ShowItems(false);
+        }
+        break;
+    }
+    }
+    m_notebooks[page] = notebook;
+    if (notebook && g_pMainFrameInterface)
+        g_pMainFrameInterface->RegisterThemedWindow(notebook, kThemeRolePropertyPanel, true);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 1, wxEXPAND | wxSHRINK);
+    scrolled->SetSizer(sizer);
+    scrolled->SetScrollRate(0, 20);
+    book->AddPage(scrolled, label);
+    m_pageWindows.push_back(scrolled);
+    return scrolled;
+}
+
+void PreferencesDialog::BuildBottomBar(wxWindow* root, wxSizer* column)
+{
+    auto* separator = new wxPanel(root, wxID_ANY, wxDefaultPosition, wxSize(75, 1), 0);
+    auto* bar = new wxPanel(root, kBottomPanelId, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
+    if (g_pMainFrameInterface)
+        g_pMainFrameInterface->RegisterThemedWindow(bar, kThemeRoleList, true);
+    m_pExpertCheckBox = new wxCheckBox(bar, kMoreOptionsId, Translate("More options"));
+    auto* ok = new wxButton(bar, DialogAnswer::Ok, Translate("OK"));
+    auto* cancel = new wxButton(bar, DialogAnswer::Cancel, Translate("Cancel"));
+    auto* reset = new wxButton(bar, kResetButtonId, Translate("Reset..."));
+    auto* save = new wxButton(bar, kSaveButtonId, Translate("Save..."));
+    auto* load = new wxButton(bar, kLoadButtonId, Translate("Load..."));
+    ok->SetDefault();
+
+    auto* rows = new wxFlexGridSizer(2, 1, 0, 0);
+    rows->AddGrowableCol(0);
+    rows->Add(m_pExpertCheckBox, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    auto* buttons = new wxFlexGridSizer(1, 11, 0, 0);
+    buttons->Add(reset, 0, wxLEFT, 10);
+    buttons->Add(3, 10);
+    buttons->Add(save);
+    buttons->Add(3, 10);
+    buttons->Add(load);
+    buttons->Add(3, 10);
+    buttons->Add(3, 10);
+    buttons->Add(3, 10);
+    buttons->Add(ok);
+    buttons->Add(3, 10);
+    buttons->Add(cancel, 0, wxRIGHT, 10);
+    for (int stretch : { 1, 3, 5, 6, 7, 9 })
+        buttons->AddGrowableCol(stretch);
+    rows->Add(buttons, 0, wxEXPAND | wxBOTTOM, 3);
+    bar->SetSizer(rows);
+
+    auto* block = new wxBoxSizer(wxVERTICAL);
+    block->Add(separator, 0, wxEXPAND | wxBOTTOM, 6);
+    block->Add(bar, 0, wxEXPAND | wxBOTTOM, 10);
+    column->Add(block, 0, wxEXPAND | wxBOTTOM, 1);
+}
+
+std::vector<PropertiesPanel*> PreferencesDialog::GetPanels() const
+{
+    return { m_pGeneralPanel, m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel };
+}
+
+void PreferencesDialog::HideUnavailableOptions()
+{
+    const std::vector<PropertiesPanel*> panels = GetPanels();
+    for (int id : kRemovedGroups) {
+        for (PropertiesPanel* panel : panels) {
+            if (!panel)
+                continue;
+            wxSizer* group = panel->GetPublishedSizer(id);
+            if (group) {
+                panel->ForgetSizer(id);
+                RemoveSizer(group);
+                break;
+            }
+            if (RemoveSizerOfControl(panel, id))
+                break;
+        }
+    }
+    // The first Marks page (index 3), then Nesting (index 1): Page Layout, Collection, Marks, Footer remain.
+    wxNotebook* layout = m_notebooks[kPageLayout];
+    if (layout && layout->GetPageCount() == 6) {
+        TakeOutTab(layout, 3);
+        TakeOutTab(layout, 1);
+    }
+}
+
+void PreferencesDialog::CollectExpertSizers(long appProductType)
+{
+    m_expertSizers.clear();
+    const std::vector<PropertiesPanel*> panels = GetPanels();
+    for (int id : kExpertGroups)
+        m_expertSizers.push_back(GroupOf(panels, id));
+    if (appProductType != kProductTypePhoto)
+        m_expertSizers.push_back(GroupOf(panels, kMiscellaneousGroup));
+}
+
+void PreferencesDialog::CorrectHeightToScreen()
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0 : static_cast<unsigned>(display)).GetGeometry();
+    const int limit = HeightLimitForScreen(screen.GetHeight());
+    if (GetSize().GetHeight() <= limit)
+        return;
+    SetSize(wxSize(GetSize().GetWidth(), limit));
+    if (m_pLogger)
+        m_pLogger->LogTrace(
+            wxString::Format("MainFrame::CorrectPreferencesDialogHeightToScreen -> Height was set to:%d", limit));
+}
+
+void PreferencesDialog::SetServices(const PreferencesServices& services)
+{
+    if (m_pGeneralPanel) {
+        m_pGeneralPanel->SetTicketAccess(services.ticketAccess);
+        m_pGeneralPanel->SetSettingsFile(services.settings);
+        m_pGeneralPanel->SetApplicationFolder(services.programFolder);
+        m_pGeneralPanel->SetPreviewMediator(services.previewMediator);
+    }
+    if (m_pLayoutPanel) {
+        m_pLayoutPanel->SetTicketAccess(services.ticketAccess);
+        m_pLayoutPanel->SetServerCommands(services.serverCommands);
+        m_pLayoutPanel->SetSettingsFile(services.settings);
+    }
+    if (m_pColorPanel) {
+        m_pColorPanel->SetTicketAccess(services.ticketAccess);
+        m_pColorPanel->SetServerCommands(services.serverCommands);
+    }
+    if (m_pPrintPanel) {
+        m_pPrintPanel->SetTicketAccess(services.ticketAccess);
+        m_pPrintPanel->SetServerCommands(services.serverCommands);
+        m_pPrintPanel->SetSettingsFile(services.settings);
+        m_pPrintPanel->SetPrinterDiscovery(services.printerDiscovery);
+    }
+    if (m_pVerifyPanel) {
+        m_pVerifyPanel->SetTicketAccess(services.ticketAccess);
+        m_pVerifyPanel->SetSettingsFile(services.settings);
+    }
+    if (services.settings) {
+        long appProductType = 101;
+        services.settings->GetLong("AppProductType", &appProductType, 101);
+        CollectExpertSizers(appProductType);
+    }
+}
+
+void PreferencesDialog::LoadPanels()
+{
+    for (PropertiesPanel* panel : GetPanels()) {
+        if (panel)
+            panel->Load(1);
+    }
+}
+
+PreferencesDialog::Saved PreferencesDialog::SaveChangedPanels()
+{
+    Saved saved;
+    if (m_pGeneralPanel) {
+        saved.jobInputPaused = m_pGeneralPanel->IsJobInputPaused();
+        if (m_pGeneralPanel->IsModified())
+            m_pGeneralPanel->Save();
+    }
+    for (PropertiesPanel* panel : std::initializer_list<PropertiesPanel*> { m_pColorPanel, m_pVerifyPanel }) {
+        if (panel && panel->IsModified())
+            panel->Save();
+    }
+    saved.layoutChanged = m_pLayoutPanel && m_pLayoutPanel->IsModified();
+    saved.printChanged = m_pPrintPanel && m_pPrintPanel->IsModified();
+    if (saved.printChanged)
+        m_pPrintPanel->Save();
+    if (saved.layoutChanged)
+        m_pLayoutPanel->Save();
+    return saved;
+}
+
+void PreferencesDialog::DiscardChanges()
+{
+    // A device chosen on the Printer page was written to the printer settings at once: it is taken back,
+    // so that Cancel leaves the stored printer model as it was.
+    if (m_pPrintPanel) {
+        m_pPrintPanel->StopCalibration();
+        m_pPrintPanel->RevertDeviceSelection();
+    }
+    if (m_pGeneralPanel)
+        m_pGeneralPanel->RevertUnsavedApplicationChanges();
+}
+
+void PreferencesDialog::RestoreFactoryDefaults()
+{
+    if (m_pGeneralPanel) {
+        m_pGeneralPanel->RestoreDefaults();
+        m_pGeneralPanel->Save();
+    }
+    for (PropertiesPanel* panel : std::initializer_list<PropertiesPanel*> { m_pLayoutPanel, m_pColorPanel }) {
+        if (panel)
+            panel->Save();
+    }
+    if (m_pPrintPanel) {
+        m_pPrintPanel->RestoreDefaults();
+        m_pPrintPanel->Save();
+    }
+    if (m_pVerifyPanel)
+        m_pVerifyPanel->Save();
+}
+
+void PreferencesDialog::OnMoreOptions(wxCommandEvent&)
+{
+    if (m_pExpertCheckBox && g_pMainFrameInterface)
+        g_pMainFrameInterface->SetExpertMode(m_pExpertCheckBox->GetValue(), true);
+}
+
+void PreferencesDialog::OnReset(wxCommandEvent&)
+{
+    CallFrame(&clMainFrameInterface::ResetPreferencesToFactory);
+}
+
+void PreferencesDialog::OnSave(wxCommandEvent&)
+{
+    CallFrame(&clMainFrameInterface::SavePreferencesFile);
+}
+
+void PreferencesDialog::OnLoad(wxCommandEvent&)
+{
+    CallFrame(&clMainFrameInterface::LoadPreferencesFile);
+}

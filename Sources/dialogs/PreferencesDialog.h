@@ -1,41 +1,111 @@
-// The preferences dialog: the workflow defaults in copies of the job's property panels, with preference
-// presets and files.
+// The preferences dialog: the workflow defaults in a second copy of the job's property panels (always the
+// workflow tickets, id 1), the General panel, the "More options" switch and the preference file buttons.
+// Built once by the main window and kept hidden between uses; each opening reloads every panel.
 #pragma once
 
 #include <wx/dialog.h>
 
 #include <vector>
 
+class CBonjour;
 class CLogger;
+class ComGUIManager;
+class PropertiesColor;
 class PropertiesGeneral;
 class PropertiesLayout;
+class PropertiesPanel;
 class PropertiesPrint;
 class PropertiesVerify;
+class ServerCommands;
+class clListBook;
+class clPreviewMediator;
+class clSettingsXml;
 class wxCheckBox;
+class wxNotebook;
 class wxSizer;
+
+// What the dialog's panels are handed when the dialog is built.
+struct PreferencesServices {
+    ComGUIManager* ticketAccess = nullptr;
+    ServerCommands* serverCommands = nullptr;
+    clSettingsXml* settings = nullptr;
+    clPreviewMediator* previewMediator = nullptr;
+    CBonjour* printerDiscovery = nullptr;
+    wxString programFolder;
+    int productType = 0; // 100: no Verify page
+};
 
 class PreferencesDialog : public wxDialog {
 public:
-    // Builds the General page with its panel in the preferences mode (the workflow defaults).
-    explicit PreferencesDialog(wxWindow* parent, CLogger* logger = nullptr);
+    enum ControlId : int {
+        kListBookId = 10000,
+        kBottomPanelId = 6001,
+        kMoreOptionsId = 6002,
+        kResetButtonId = 5111,
+        kSaveButtonId = 5003,
+        kLoadButtonId = 5000,
+    };
+    enum Page : int { kPageGeneral, kPageLayout, kPageColor, kPagePrinter, kPageVerify };
+
+    explicit PreferencesDialog(wxWindow* parent, CLogger* logger = nullptr, int productType = 0);
     ~PreferencesDialog() override;
 
-    // The copies of the property panels; null while not built.
+    // Hands the services to the panels; done once, after the dialog was built.
+    void SetServices(const PreferencesServices& services);
+
+    // Reloads every panel from the workflow tickets (id 1).
+    void LoadPanels();
+    // OK: saves the changed panels. Returns whether the layout and the print panels changed.
+    struct Saved {
+        bool layoutChanged = false;
+        bool printChanged = false;
+        bool jobInputPaused = false;
+    };
+    Saved SaveChangedPanels();
+    // Cancel: nothing is written; a device chosen on the Printer page is taken back, the General page
+    // forgets its pending application changes.
+    void DiscardChanges();
+    // Factory values into every panel, written to the tickets at once.
+    void RestoreFactoryDefaults();
+
+    // The panels; null while not built.
     PropertiesGeneral* GetGeneralPanel() const { return m_pGeneralPanel; }
     PropertiesLayout* GetLayoutPanel() const { return m_pLayoutPanel; }
+    PropertiesColor* GetColorPanel() const { return m_pColorPanel; }
     PropertiesPrint* GetPrintPanel() const { return m_pPrintPanel; }
     PropertiesVerify* GetVerifyPanel() const { return m_pVerifyPanel; }
+    std::vector<PropertiesPanel*> GetPanels() const;
+    clListBook* GetListBook() const { return m_pListBook; }
+    wxNotebook* GetNotebook(Page page) const { return m_notebooks[page]; }
     // The "More options" check box and the option groups shown only in expert mode.
     wxCheckBox* GetExpertCheckBox() const { return m_pExpertCheckBox; }
     const std::vector<wxSizer*>& GetExpertSizers() const { return m_expertSizers; }
     // The page windows the frame re-lays out after the expert mode changed.
     const std::vector<wxWindow*>& GetPageWindows() const { return m_pageWindows; }
 
+    // The height the dialog may take on a screen of that height (95 %).
+    static int HeightLimitForScreen(int screenHeight);
+
 private:
+    wxWindow* AddPage(wxWindow* book, Page page, const wxString& label);
+    void BuildBottomBar(wxWindow* root, wxSizer* column);
+    void HideUnavailableOptions();
+    void CollectExpertSizers(long appProductType);
+    void CorrectHeightToScreen();
+    void OnMoreOptions(wxCommandEvent& event);
+    void OnReset(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnLoad(wxCommandEvent& event);
+
+    CLogger* m_pLogger = nullptr;
+    int m_productType = 0;
+    clListBook* m_pListBook = nullptr;
     PropertiesGeneral* m_pGeneralPanel = nullptr;
     PropertiesLayout* m_pLayoutPanel = nullptr;
+    PropertiesColor* m_pColorPanel = nullptr;
     PropertiesPrint* m_pPrintPanel = nullptr;
     PropertiesVerify* m_pVerifyPanel = nullptr;
+    wxNotebook* m_notebooks[5] = {};
     wxCheckBox* m_pExpertCheckBox = nullptr;
     std::vector<wxSizer*> m_expertSizers;
     std::vector<wxWindow*> m_pageWindows;

@@ -1,18 +1,53 @@
 #include "properties/PropertiesInfo.h"
 
+#include "core/WindowHelpers.h"
+#include "properties/clPropertyInfo.h"
+
 PropertiesInfo::PropertiesInfo(wxWindow* parent, CLogger* logger)
     : PropertiesPanel(parent, 1, logger)
+    , m_pGroup(std::make_unique<clPropertyInfo>(logger))
 {
+}
+
+PropertiesInfo::~PropertiesInfo() = default;
+
+void PropertiesInfo::SetTicketAccess(ComGUIManager* manager)
+{
+    PropertiesPanel::SetTicketAccess(manager);
+    if (m_pGroup)
+        m_pGroup->SetTicketAccess(manager);
+}
+
+void PropertiesInfo::AttachPage(wxWindow* page)
+{
+    if (m_pGroup)
+        m_pGroup->AttachPage(page);
 }
 
 long PropertiesInfo::Load(int jobId)
 {
-    const long result = PropertiesPanel::Load(jobId < -1 ? -1 : jobId);
-    Layout();
+    PropertiesPanel::Load(jobId < -1 ? -1 : jobId);
+    if (!m_pGroup)
+        return 0;
+    const long result = m_pGroup->Load(jobId < -1 ? -1 : jobId);
+    RelayoutScrolledPage(this);
     return result;
+}
+
+int PropertiesInfo::OnUnitChanged()
+{
+    if (!m_pGroup)
+        return 0;
+    m_pGroup->OnUnitChanged();
+    return 0;
 }
 
 int PropertiesInfo::GetJobId() const
 {
-    return GetLoadedId() < 0 ? 1 : GetLoadedId();
+    return m_pGroup ? m_pGroup->GetTicketId() : -1;
+}
+
+int PropertiesInfo::RefreshMessages(int jobId)
+{
+    return m_pGroup ? m_pGroup->RefreshMessagesFor(jobId) : 0;
 }

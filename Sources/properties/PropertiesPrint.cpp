@@ -121,6 +121,12 @@ void PropertiesPrint::SetPrinterDiscovery(CBonjour* discovery)
         m_pPort->SetPrinterDiscovery(discovery);
 }
 
+void PropertiesPrint::SetMediaSizeListener(clMediaSizeListener* listener)
+{
+    if (m_pMediaSize)
+        m_pMediaSize->SetMediaSizeListener(listener);
+}
+
 void PropertiesPrint::SetKeepValuesOnLoad(bool keep)
 {
     if (m_pDevice)
@@ -410,6 +416,8 @@ void PropertiesPrint::OnMediaSetPageCommand(wxCommandEvent& event)
     if (!m_pMediaSet)
         return;
     if (id == clPropertyQuality::kRgbProfileButton) {
+        if (g_pMainFrameInterface != nullptr)
+            g_pMainFrameInterface->LaunchProfileTool();
         return;
     }
     m_pMediaSet->OnCommand(event);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CBonjour;
+class clMediaSizeListener;
 class clPropertyDevice;
 class clPropertyMedia;
 class clPropertyPort;
@@ -27,6 +28,7 @@ public:
     void SetSettingsFile(clSettingsXml* settings);
     void SetPreviewMediator(clPreviewMediator* mediator);
     void SetPrinterDiscovery(CBonjour* discovery);
+    void SetMediaSizeListener(clMediaSizeListener* listener);
     void SetKeepValuesOnLoad(bool keep);
 
     // Device, Connection, Media set, Media size, Special.

@@ -55,11 +55,6 @@ wxSizer* SinglePage(wxWindow* parent, bool fit, bool setSizer)
 
 } // namespace
 
-wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer)
-{
-    return SinglePage(parent, fit, setSizer);
-}
-
 wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -38,13 +38,16 @@ void clPropertiesSpeed::AttachPage(wxWindow* page)
     BusyFlag busy(m_bBusy);
     m_nFirstControlId = kTitle;
     m_nLastControlId = kFastLabel;
-    SetLabel(page, kTitle, Translate("Speed"));
-    SetLabel(page, kBidirectionalCheck, Translate("Bi-directional, if supported by selected output device"));
-    SetLabel(page, kRipAndPrintCheck, Translate("RIP and print on the fly"));
-    SetLabel(page, kResolutionTitle, Translate("Processing resolution"));
-    SetLabel(page, kHighQualityLabel, Translate("High quality"));
-    SetLabel(page, kStandardLabel, Translate("Standard"));
-    SetLabel(page, kFastLabel, Translate("Fast"));
+    SetLabels(page,
+        {
+            { kTitle, Translate("Speed") },
+            { kBidirectionalCheck, Translate("Bi-directional, if supported by selected output device") },
+            { kRipAndPrintCheck, Translate("RIP and print on the fly") },
+            { kResolutionTitle, Translate("Processing resolution") },
+            { kHighQualityLabel, Translate("High quality") },
+            { kStandardLabel, Translate("Standard") },
+            { kFastLabel, Translate("Fast") },
+        });
 }
 
 void clPropertiesSpeed::OnCommand(wxCommandEvent& event)

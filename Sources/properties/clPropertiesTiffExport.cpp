@@ -109,26 +109,22 @@ void clPropertiesTiffExport::AttachPage(wxWindow* page)
     BusyFlag busy(m_bBusy);
     m_nFirstControlId = kTitle;
     m_nLastControlId = kHeightUnitLabel;
-    const struct {
-        int id;
-        const char* text;
-    } labels[] = {
-        { kTitle, "Export to TIFF" },
-        { kExportPathLabel, "Export path:" },
-        { kExportPathButton, "Choose..." },
-        { kProfileTitle, "Profile" },
-        { kCompressionTitle, "Compression" },
-        { kResolutionTitle, "Resolution options" },
-        { kKeepResolutionRadio, "Keep input resolution" },
-        { kResolutionRadio, "Resolution:" },
-        { kDpiLabel, "dpi" },
-        { kSizeTitle, "Size options" },
-        { kKeepSizeRadio, "Keep input size" },
-        { kWidthRadio, "Width:" },
-        { kHeightRadio, "Height:" },
-    };
-    for (const auto& label : labels)
-        SetLabel(page, label.id, Translate(label.text));
+    SetLabels(page,
+        {
+            { kTitle, Translate("Export to TIFF") },
+            { kExportPathLabel, Translate("Export path:") },
+            { kExportPathButton, Translate("Choose...") },
+            { kProfileTitle, Translate("Profile") },
+            { kCompressionTitle, Translate("Compression") },
+            { kResolutionTitle, Translate("Resolution options") },
+            { kKeepResolutionRadio, Translate("Keep input resolution") },
+            { kResolutionRadio, Translate("Resolution:") },
+            { kDpiLabel, Translate("dpi") },
+            { kSizeTitle, Translate("Size options") },
+            { kKeepSizeRadio, Translate("Keep input size") },
+            { kWidthRadio, Translate("Width:") },
+            { kHeightRadio, Translate("Height:") },
+        });
     const wxString unitName = clUnits::GetInstance().GetUnitName();
     SetLabel(page, kWidthUnitLabel, unitName);
     SetLabel(page, kHeightUnitLabel, unitName);

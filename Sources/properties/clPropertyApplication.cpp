@@ -148,30 +148,26 @@ void clPropertyApplication::AttachPage(wxWindow* page)
     BusyFlag busy(m_bBusy);
     m_nFirstControlId = kFirstControl;
     m_nLastControlId = kLastControl;
-    const struct {
-        int id;
-        const char* text;
-    } labels[] = {
-        { kCountryHeading, "Country settings" },
-        { kLanguageLabel, "Language:" },
-        { kUnitsLabel, "Units:" },
-        { kProductHeading, "Product selection" },
-        { kProductTypeLabel, "Product type:" },
-        { kThemeLabel, "Color theme:" },
-        { kWorkFolderHeading, "Work folder" },
-        { kWorkFolderLabel, "Path:" },
-        { kWorkFolderButton, "Choose..." },
-        { kMonitorHeading, "Monitor profile" },
-        { kGenericProfileRadio, "Generic RGB profile" },
-        { kCustomProfileRadio, "Custom profile:" },
-        { kCustomProfileButton, "Choose..." },
-        { kVerifyHeading, "Hue warden" },
-        { kVerifyCheck, "Use QEL Hue Warden" },
-        { kMiscHeading, "Miscellaneous" },
-        { kPantonePlusCheck, "Use Pantone Plus Library" },
-    };
-    for (const auto& label : labels)
-        SetLabel(page, label.id, Translate(label.text));
+    SetLabels(page,
+        {
+            { kCountryHeading, Translate("Country settings") },
+            { kLanguageLabel, Translate("Language:") },
+            { kUnitsLabel, Translate("Units:") },
+            { kProductHeading, Translate("Product selection") },
+            { kProductTypeLabel, Translate("Product type:") },
+            { kThemeLabel, Translate("Color theme:") },
+            { kWorkFolderHeading, Translate("Work folder") },
+            { kWorkFolderLabel, Translate("Path:") },
+            { kWorkFolderButton, Translate("Choose...") },
+            { kMonitorHeading, Translate("Monitor profile") },
+            { kGenericProfileRadio, Translate("Generic RGB profile") },
+            { kCustomProfileRadio, Translate("Custom profile:") },
+            { kCustomProfileButton, Translate("Choose...") },
+            { kVerifyHeading, Translate("Hue warden") },
+            { kVerifyCheck, Translate("Use QEL Hue Warden") },
+            { kMiscHeading, Translate("Miscellaneous") },
+            { kPantonePlusCheck, Translate("Use Pantone Plus Library") },
+        });
     for (int note : { kLanguageNote, kProductTypeNote, kWorkFolderNote, kPantonePlusNote })
         SetLabel(page, note, wxString());
     SetEditable(page, kWorkFolderField, false);

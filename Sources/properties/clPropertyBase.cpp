@@ -512,6 +512,12 @@ void clPropertyBase::SetTextValue(wxWindow* window, int id, const wxString& text
         field->SetValue(text);
 }
 
+void clPropertyBase::SetLabels(wxWindow* window, std::initializer_list<PageLabel> labels)
+{
+    for (const PageLabel& label : labels)
+        SetLabel(window, label.id, label.text);
+}
+
 void clPropertyBase::SetLabel(wxWindow* window, int id, const wxString& text)
 {
     wxWindow* control = FindAny(window, id);

@@ -16,6 +16,7 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
+#include <initializer_list>
 #include <vector>
 
 class CLogger;
@@ -140,6 +141,13 @@ public:
     // A text-changed event follows, as with the toolkit's own set-value.
     static void SetTextValue(wxWindow* window, int id, const wxString& text);
     static void SetLabel(wxWindow* window, int id, const wxString& text);
+    // A control id with the (translated) text of its label.
+    struct PageLabel {
+        int id;
+        wxString text;
+    };
+    // Gives each listed control under the window its label, in the list's order.
+    static void SetLabels(wxWindow* window, std::initializer_list<PageLabel> labels);
     static void SetBitmap(wxWindow* window, int id, const wxBitmap& bitmap);
     static void SetPlaceholderValue(wxWindow* window, int id, unsigned char value) { }
     static void SetValidator(wxWindow* window, int id, const wxValidator& validator);

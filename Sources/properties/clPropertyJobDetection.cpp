@@ -76,29 +76,25 @@ void clPropertyJobDetection::AttachPage(wxWindow* page)
     BusyFlag busy(m_bBusy);
     m_nFirstControlId = kTitle;
     m_nLastControlId = kUnidriverCheck;
-    const struct {
-        int id;
-        const char* text;
-    } labels[] = {
-        { kTitle, "Job detection" },
-        { kHotFolderCheck, "Activate hotfolder" },
-        { kHotFolderLabel, "Hotfolder path:" },
-        { kHotFolderButton, "Choose..." },
-        { kIntervalLabel, "Check interval:" },
-        { kSecondsLabel, "seconds" },
-        { kSpoolerTitle, "Spooler" },
-        { kVirtualPrinterCheck, "Activate virtual printer" },
-        { kVirtualPrinterLabel, "Virtual printer name:" },
-        { kAppleTalkTitle, "AppleTalk spooler" },
-        { kAppleTalkCheck, "Activate AppleTalk spooler" },
-        { kAppleTalkLabel, "AppleTalk spooler name:" },
-        { kFontDownloadTitle, "Font download spooler" },
-        { kFontDownloadCheck, "Activate font download" },
-        { kUnidriverTitle, "UniDriver" },
-        { kUnidriverCheck, "Allow UniDriver to send jobs" },
-    };
-    for (const auto& label : labels)
-        SetLabel(page, label.id, Translate(label.text));
+    SetLabels(page,
+        {
+            { kTitle, Translate("Job detection") },
+            { kHotFolderCheck, Translate("Activate hotfolder") },
+            { kHotFolderLabel, Translate("Hotfolder path:") },
+            { kHotFolderButton, Translate("Choose...") },
+            { kIntervalLabel, Translate("Check interval:") },
+            { kSecondsLabel, Translate("seconds") },
+            { kSpoolerTitle, Translate("Spooler") },
+            { kVirtualPrinterCheck, Translate("Activate virtual printer") },
+            { kVirtualPrinterLabel, Translate("Virtual printer name:") },
+            { kAppleTalkTitle, Translate("AppleTalk spooler") },
+            { kAppleTalkCheck, Translate("Activate AppleTalk spooler") },
+            { kAppleTalkLabel, Translate("AppleTalk spooler name:") },
+            { kFontDownloadTitle, Translate("Font download spooler") },
+            { kFontDownloadCheck, Translate("Activate font download") },
+            { kUnidriverTitle, Translate("UniDriver") },
+            { kUnidriverCheck, Translate("Allow UniDriver to send jobs") },
+        });
     SetCharFilter(page, kVirtualPrinterField, kRefusedNameCharacters, 0);
     SetCharFilter(page, kAppleTalkField, kRefusedNameCharacters, 0);
     SetIntegerFilter(page, kIntervalSpin);

@@ -113,34 +113,30 @@ void clPropertyWorkflow::AttachPage(wxWindow* page)
     BusyFlag busy(m_bBusy);
     m_nFirstControlId = kFileProcessingTitle;
     m_nLastControlId = kHotFolderSourcesCheck;
-    const struct {
-        int id;
-        const char* text;
-    } labels[] = {
-        { kFileProcessingTitle, "File processing" },
-        { kAutoCollectCheck, "Collect incoming files automatically after" },
-        { kMinutesLabel, "minutes" },
-        { kPrintAutomaticallyCheck, "Print jobs automatically" },
-        { kCalculateSizeCheck, "Calculate page size" },
-        { kSizeOutOfLabel, "Use size out of the:" },
-        { kPrintEngineTitle, "Print engine" },
-        { kPdfEngineLabel, "PDF print engine:" },
-        { kImageEngineLabel, "Image EPS/PDF print engine:" },
-        { kPreviewTitle, "Preview settings" },
-        { kAutoPreviewCheck, "Create preview when loading job" },
-        { kResolutionLabel, "Resolution:" },
-        { kDpiLabel, "dpi" },
-        { kPixelLabel, "pixel" },
-        { kJobListSizeLabel, "Joblist preview size:" },
-        { kDeletionTitle, "File deletion" },
-        { kOutputFilesLabel, "Print/preview files:" },
-        { kOutputDaysLabel, "days" },
-        { kSourceFilesLabel, "Source files:" },
-        { kInputDaysLabel, "days" },
-        { kHotFolderSourcesCheck, "Delete source files from hotfolder" },
-    };
-    for (const auto& label : labels)
-        SetLabel(page, label.id, Translate(label.text));
+    SetLabels(page,
+        {
+            { kFileProcessingTitle, Translate("File processing") },
+            { kAutoCollectCheck, Translate("Collect incoming files automatically after") },
+            { kMinutesLabel, Translate("minutes") },
+            { kPrintAutomaticallyCheck, Translate("Print jobs automatically") },
+            { kCalculateSizeCheck, Translate("Calculate page size") },
+            { kSizeOutOfLabel, Translate("Use size out of the:") },
+            { kPrintEngineTitle, Translate("Print engine") },
+            { kPdfEngineLabel, Translate("PDF print engine:") },
+            { kImageEngineLabel, Translate("Image EPS/PDF print engine:") },
+            { kPreviewTitle, Translate("Preview settings") },
+            { kAutoPreviewCheck, Translate("Create preview when loading job") },
+            { kResolutionLabel, Translate("Resolution:") },
+            { kDpiLabel, Translate("dpi") },
+            { kPixelLabel, Translate("pixel") },
+            { kJobListSizeLabel, Translate("Joblist preview size:") },
+            { kDeletionTitle, Translate("File deletion") },
+            { kOutputFilesLabel, Translate("Print/preview files:") },
+            { kOutputDaysLabel, Translate("days") },
+            { kSourceFilesLabel, Translate("Source files:") },
+            { kInputDaysLabel, Translate("days") },
+            { kHotFolderSourcesCheck, Translate("Delete source files from hotfolder") },
+        });
 
     SetIntegerFilter(page, kCollectMinutesSpin);
     SetRange(page, kCollectMinutesSpin, m_nCollectMinutesMin, m_nCollectMinutesMax);

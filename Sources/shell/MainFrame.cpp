@@ -16,6 +16,8 @@
 #include "core/clFontEnumerator.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
+#include "core/WorkFolder.h"
+#include "dialogs/OnlineUpdate.h"
 #include "dialogs/PreferencesDialog.h"
 #include "editors/SpotNameLists.h"
 #include "preview/QELPreviewWindow.h"
@@ -29,6 +31,7 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "properties/print/CBonjour.h"
 #include "shell/MenuStates.h"
 
 #include <wx/app.h>
@@ -132,6 +135,14 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     m_pSplash = std::make_unique<clSplashScreen>(GetTicketsFolder());
     m_pSplash->Start();
 
+    if (m_pSettings) {
+        // A work folder chosen in the preferences moves now, before the server link starts.
+        WorkFolderContext workFolder;
+        workFolder.ticketsFolder = GetTicketsFolder();
+        workFolder.settings = m_pSettings;
+        workFolder.logger = m_pLogger;
+        MoveWorkFolder(workFolder);
+    }
     CreateAndInitializeComGUICommunication();
     ApplyProductTypeAndTheme();
     LoginAtStart();
@@ -198,6 +209,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
         LogError("MainFrame::MainFrame : the splash screen did not end in time");
     m_pSplash.reset();
     BindPreviewCommands();
+    StartPrinterDiscovery();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
     BindStateHandlers();
@@ -212,6 +224,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
         m_pColorPanel->ReloadSourceProfiles(static_cast<int>(event.GetExtraLong()));
         m_pColorPanel->ReloadSimulationProfiles();
     });
+    GetOnlineUpdater()->ScheduleUpdateCheck();
 }
 
 MainFrame::~MainFrame()
@@ -698,6 +711,15 @@ void MainFrame::StartUpdateCheckTimer(bool soon)
     // The update check belongs to the preferences and tools; nothing is scheduled until it exists.
 }
 
+void MainFrame::StartPrinterDiscovery()
+{
+    bool show = true;
+    if (m_pSettings)
+        m_pSettings->GetBool("ShowBonjourDevices", &show, true);
+    if (show)
+        m_pPrinterDiscovery = std::make_unique<CBonjour>(PrinterDiscovery::CreateDnsServiceDiscovery(), m_pLogger);
+}
+
 void MainFrame::OnClose(wxCloseEvent& event)
 {
     if (!m_bClosing && m_pJobList && m_pJobList->IsAnyJobBusy()) {
@@ -735,6 +757,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
     Show(false);
     if (m_pTrayIcon)
         m_pTrayIcon->Shutdown();
+    m_pPrinterDiscovery.reset();
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(nullptr);
     if (m_pPreviewMediator)

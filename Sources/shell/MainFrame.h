@@ -18,9 +18,13 @@
 #include <optional>
 #include <vector>
 
+class CBonjour;
 class CLogger;
 class ComGUIManager;
 class PreferencesDialog;
+class SetupWizard;
+struct PreferenceFileContext;
+class clOnlineUpdater;
 class PropertiesColor;
 class ColorPreviewAdapter;
 class PropertiesInfo;
@@ -205,7 +209,12 @@ public:
     void SelectPreviewPagesOfSelectedJobs();
     // The go-between of the canvas and the job's pages; made once near the end of the construction.
     void CreatePreviewMediator();
+    // Starts the network printer search unless the settings turned it off.
+    void StartPrinterDiscovery();
     clPreviewMediator* GetPreviewMediator() const { return m_pPreviewMediator.get(); }
+    // The network printer search, for the print panels of the preferences and the set-up wizard; null when
+    // the setting "ShowBonjourDevices" turned it off at start-up.
+    CBonjour* GetPrinterDiscovery() const { return m_pPrinterDiscovery.get(); }
     // The page layout page as the mediator writes into it; null until that page exists.
     void SetPreviewLayoutTarget(clPreviewLayoutTarget* target);
     void SuspendJobCountUpdates(bool suspend);
@@ -551,9 +560,19 @@ private:
     // preferences copies (built by the preferences dialog)
     PreferencesDialog* m_pPreferencesDialog = nullptr;
     PropertiesPrint* m_pWizardPrintPanel = nullptr;
+    SetupWizard* m_pSetupWizard = nullptr; // built on first use, a child of the frame
+    wxString m_lastPreferencesFolder; // default folder of the preference file dialogs
+    PreferenceFileContext PreferenceFiles();
+    // The scheduled update check, made on first use (shared ownership: its type is not complete here).
+    std::shared_ptr<clOnlineUpdater> m_pOnlineUpdater;
 
+public:
+    clOnlineUpdater* GetOnlineUpdater();
+
+private:
     // the preview mediator and the page layout target it writes into
     std::unique_ptr<clPreviewMediator> m_pPreviewMediator;
+    std::unique_ptr<CBonjour> m_pPrinterDiscovery;
 
     // the notification area's icon
     std::unique_ptr<clTrayIcon> m_pTrayIcon;

@@ -7,6 +7,14 @@
 #include "core/Units.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
+#include "controls/LocalizedMessageBox.h"
+#include "core/FolderHelpers.h"
+#include "core/WindowHelpers.h"
+#include "core/clTranslator.h"
+#include "dialogs/DialogHelpers.h"
+#include "dialogs/ExternalTools.h"
+#include "dialogs/OnlineUpdate.h"
+#include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
 #include "dialogs/SetupWizard.h"
 #include "preview/QELPreviewWindow.h"
@@ -17,6 +25,8 @@
 #include "properties/PropertiesVerify.h"
 
 #include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 
 namespace {
@@ -42,57 +52,114 @@ void MainFrame::ShowSecondaryOptionSizers(bool show, bool updateCheckBoxes)
 }
 void MainFrame::ResetPreferencesToFactory()
 {
+    const wxString message = Translate("Do you want to reset all preferences back to the factory settings?") + "\n"
+        + Translate("You will need to re-setup the color and printer specific settings before you can print again.");
+    LocalizedMessageBox box(this, wxID_ANY, message, Translate("Confirm"), 1, 350);
+    if (box.ShowCentred() != DialogAnswer::Yes || !m_pPreferencesDialog)
+        return;
+    m_pPreferencesDialog->RestoreFactoryDefaults();
 }
 void MainFrame::ShowAboutDialog(wxCommandEvent& event)
 {
 }
 void MainFrame::OnHelpMenu(wxCommandEvent& event)
 {
+    switch (event.GetId()) {
+    case kHelpWhatsNew:
+    case kHelpIndex: {
+        const DocumentChoice document
+            = FindHelpDocument(GetProgramFolder(), UserInterfaceLanguage(m_pSettings), event.GetId());
+        if (document.chosen.empty()) {
+            if (m_pLogger)
+                m_pLogger->LogError(Translate("File was not found:") + " " + document.primary);
+            LocalizedMessageBox box(nullptr, wxID_ANY, Translate("File was not found:") + "\n" + document.primary,
+                Translate("QEL Palindo"), 3, 350);
+            box.ShowCentred();
+            return;
+        }
+        OpenDocument(event.GetId() == kHelpWhatsNew ? "pdf" : "html", document.chosen);
+        return;
+    }
+    case kHelpProductWebsite:
+        OpenDocument("html", ProductWebAddress(m_pSettings));
+        return;
+    case kHelpSupportWebsite:
+        OpenDocument("html", SupportWebAddress(m_pSettings));
+        return;
+    case kHelpOnlineUpdate:
+        GetOnlineUpdater()->ShowOnlineUpdateDialog(this);
+        return;
+    default:
+        return;
+    }
 }
 
 void MainFrame::ShowSetupWizard(wxWindow* parent, bool flag, int value)
 {
-    SetupWizard wizard(parent ? parent : this, value);
-    // A wizard that has nothing to lead through is not put in the user's way.
-    if (wizard.GetPageCount() == 0)
-        return;
-    m_pWizardPrintPanel = wizard.GetPrintPanel();
-    BeginBusy();
-    wizard.ShowModal();
-    EndBusy();
-    m_pWizardPrintPanel = nullptr;
+    if (!m_pSetupWizard) {
+        SetupWizardServices services;
+        services.ticketAccess = m_pComGUIManager.get();
+        services.logger = m_pLogger;
+        services.font = GetFont();
+        services.productType = GetProductType();
+        m_pSetupWizard = new SetupWizard(parent ? parent : this, services);
+        m_pWizardPrintPanel = m_pSetupWizard->GetPrintPanel();
+    }
+    m_pSetupWizard->Run(value, m_bJobInputPaused);
 }
 
 void MainFrame::ShowPreferencesDialog(wxWindow* parent)
 {
     if (!m_pPreferencesDialog) {
-        m_pPreferencesDialog = new PreferencesDialog(parent ? parent : this, m_pLogger);
-        if (PropertiesGeneral* general = m_pPreferencesDialog->GetGeneralPanel()) {
-            general->SetTicketAccess(m_pComGUIManager.get());
-            general->SetSettingsFile(m_pSettings);
-            general->SetApplicationFolder(GetProgramFolder());
+        m_pPreferencesDialog = new PreferencesDialog(parent ? parent : this, m_pLogger, GetProductType());
+        PreferencesServices services;
+        services.ticketAccess = m_pComGUIManager.get();
+        services.serverCommands = m_pServerCommands.get();
+        services.settings = m_pSettings;
+        services.previewMediator = m_pPreviewMediator.get();
+        services.programFolder = GetProgramFolder();
+        m_pPreferencesDialog->SetServices(services);
+        SetFontRecursive(m_pPreferencesDialog, GetFont());
+        SetExpertMode(m_bExpertMode, true);
+    }
+    m_pPreferencesDialog->LoadPanels();
+    int unitBefore = 0;
+    if (m_pSettings)
+        m_pSettings->GetLocalUnitMeasure(&unitBefore);
+    RelayoutPropertyPages();
+    RequestAttentionIfInactive();
+    int answer = 0;
+    {
+        ModalDialogScope modal;
+        answer = m_pPreferencesDialog->ShowModal();
+    }
+    if (PropertiesPrint* print = m_pPreferencesDialog->GetPrintPanel())
+        print->StopCalibration();
+    if (answer != DialogAnswer::Ok) {
+        m_pPreferencesDialog->DiscardChanges();
+        return;
+    }
+    const PreferencesDialog::Saved saved = m_pPreferencesDialog->SaveChangedPanels();
+    m_bJobInputPaused = saved.jobInputPaused;
+    if (saved.layoutChanged) {
+        RebuildMediaSizeList(true);
+        FillFitToSubmenus(true);
+    }
+    if (m_pSettings) {
+        int unitAfter = unitBefore;
+        m_pSettings->GetLocalUnitMeasure(&unitAfter);
+        if (m_pSettings->IsModified())
+            m_pSettings->Save();
+        if (unitAfter != unitBefore) {
+            clUnits::GetInstance().SetUnit(static_cast<LengthUnit>(unitAfter));
+            if (PropertiesGeneral* general = m_pPreferencesDialog->GetGeneralPanel())
+                general->OnUnitChanged();
+            for (PropertiesPrint* print : { m_pPrintPanel, m_pPreferencesDialog->GetPrintPanel() }) {
+                if (print)
+                    print->OnUnitChanged();
+            }
         }
     }
-    PropertiesGeneral* general = m_pPreferencesDialog->GetGeneralPanel();
-    if (general)
-        general->Load(1);
-    const LengthUnit unitBefore = clUnits::GetInstance().GetUnit();
-    BeginBusy();
-    const int answer = m_pPreferencesDialog->ShowModal();
-    EndBusy();
-    if (!general)
-        return;
-    if (answer != wxID_OK) {
-        general->RevertUnsavedApplicationChanges();
-        return;
-    }
-    m_bJobInputPaused = general->IsJobInputPaused();
-    if (general->IsModified())
-        general->Save();
-    if (m_pSettings && m_pSettings->IsModified())
-        m_pSettings->Save();
-    if (clUnits::GetInstance().GetUnit() != unitBefore)
-        general->OnUnitChanged();
 }
 
 bool MainFrame::IsJobInputPaused()
@@ -109,9 +176,60 @@ void MainFrame::SetHotFolderActive(bool active)
 
 void MainFrame::SavePreferencesFile()
 {
+    if (m_lastPreferencesFolder.empty())
+        m_lastPreferencesFolder = wxGetHomeDir() + wxFileName::GetPathSeparator() + "Desktop";
+    const wxString filter = Translate("Preferences backup files:") + "(*zpf)|*.zpf";
+    wxWindow* parent = m_pPreferencesDialog ? static_cast<wxWindow*>(m_pPreferencesDialog) : this;
+    wxFileDialog chooser(parent, Translate("Save preferences file"), m_lastPreferencesFolder,
+        DefaultPreferencesFileName(wxDateTime::Now()), filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    ModalDialogScope modal;
+    if (chooser.ShowModal() != wxID_OK)
+        return;
+    m_lastPreferencesFolder = wxFileName(chooser.GetPath()).GetPath(wxPATH_GET_VOLUME);
+    wxString written;
+    const wxString problem = WritePreferencesFile(PreferenceFiles(), chooser.GetPath(), &written);
+    if (!problem.empty()) {
+        LocalizedMessageBox box(nullptr, wxID_ANY, problem, Translate("QEL Palindo"), 3, 350);
+        box.ShowCentred();
+        return;
+    }
+    const wxString presets = GetPreferencesFolder(m_pComGUIManager.get(), m_pSettings);
+    if (!presets.empty() && wxFileName::DirExists(presets)) {
+        const wxString preset = presets + wxFileName(written).GetFullName();
+        if (!wxFileName(preset).SameAs(wxFileName(written)))
+            WritePreferencesFile(PreferenceFiles(), preset, nullptr);
+    }
 }
+
 void MainFrame::LoadPreferencesFile()
 {
+    if (m_lastPreferencesFolder.empty())
+        m_lastPreferencesFolder = wxGetHomeDir() + wxFileName::GetPathSeparator() + "Desktop";
+    const wxString filter = Translate("Preferences backup files:") + "(*zpf)|*.zpf";
+    wxWindow* parent = m_pPreferencesDialog ? static_cast<wxWindow*>(m_pPreferencesDialog) : this;
+    wxFileDialog chooser(parent, Translate("Choose a preferences file"), m_lastPreferencesFolder, wxEmptyString,
+        filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    ModalDialogScope modal;
+    if (chooser.ShowModal() != wxID_OK)
+        return;
+    m_lastPreferencesFolder = wxFileName(chooser.GetPath()).GetPath(wxPATH_GET_VOLUME);
+    const wxString problem = ReadPreferencesFile(PreferenceFiles(), chooser.GetPath(), nullptr);
+    if (!problem.empty()) {
+        LocalizedMessageBox box(nullptr, wxID_ANY, problem, Translate("QEL Palindo"), 3, 350);
+        box.ShowCentred();
+    }
+}
+
+PreferenceFileContext MainFrame::PreferenceFiles()
+{
+    PreferenceFileContext context;
+    context.ticketAccess = m_pComGUIManager.get();
+    context.serverCommands = m_pServerCommands.get();
+    context.settings = m_pSettings;
+    context.dialog = m_pPreferencesDialog;
+    context.ticketsFolder = GetTicketsFolder();
+    context.productType = GetProductType();
+    return context;
 }
 
 wxString MainFrame::GetProgramFolder()
@@ -131,9 +249,45 @@ bool MainFrame::IsPrinterReady()
 
 void MainFrame::OpenDocument(const wxString& extension, const wxString& path)
 {
+    const wxString problem = OpenDocumentWith(extension, path);
+    if (problem.empty())
+        return;
+    if (m_pLogger)
+        m_pLogger->LogError(problem);
+    LocalizedMessageBox box(nullptr, wxID_ANY, problem, Translate("QEL Palindo"), 3, 350);
+    box.ShowCentred();
 }
+
 void MainFrame::RunUpdater(const wxString& program)
 {
+    const wxString problem = GetOnlineUpdater()->RunUpdater(program);
+    if (problem.empty())
+        return;
+    if (m_pLogger) {
+        wxString logged = problem;
+        logged.Replace("\n", " ");
+        m_pLogger->LogError(logged);
+    }
+    LocalizedMessageBox box(nullptr, wxID_ANY, problem, Translate("QEL Palindo"), 3, 350);
+    box.ShowCentred();
+}
+
+clOnlineUpdater* MainFrame::GetOnlineUpdater()
+{
+    if (!m_pOnlineUpdater) {
+        m_pOnlineUpdater = std::make_shared<clOnlineUpdater>(m_pSettings, GetProgramFolder());
+        m_pOnlineUpdater->LoadOnlineUpdater();
+        m_pOnlineUpdater->canShowDialog = [this] { return IsEnabled() && !IsModalDialogOpen(); };
+        m_pOnlineUpdater->showUpdates = [this](const std::vector<UpdateItem>& items) {
+            wxString text = Translate("New updates are available.");
+            for (const UpdateItem& item : items)
+                text << "\n- " << item.name << "  " << item.version;
+            LocalizedMessageBox box(this, wxID_ANY, text, Translate("Updates available"), 3, 350);
+            box.ShowCentred();
+            return true;
+        };
+    }
+    return m_pOnlineUpdater.get();
 }
 
 wxWindow* MainFrame::GetFrameWindow()

@@ -4,6 +4,7 @@
 #include "shell/MainFrame.h"
 
 #include "controls/LocalizedMessageBox.h"
+#include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
@@ -130,6 +131,15 @@ void MainFrame::SetupJobTree()
     if (m_pServerCommands)
         m_pServerCommands->SetPreviewAccess(m_pPreviewAccess.get());
     Bind(clServerNotifyEvent, &MainFrame::OnServerNotifyEvent, this);
+    // Raised by the server command sender: a job's messages changed, or a printer connection test answered.
+    Bind(clJobDisplayStatusEvent, [this](wxCommandEvent& event) {
+        if (m_pInfoPanel)
+            m_pInfoPanel->RefreshMessages(event.GetId());
+    });
+    Bind(clPortStatusResultEvent, [this](wxCommandEvent& event) {
+        if (m_pPrintPanel)
+            m_pPrintPanel->OnPortTestResult(event.GetId());
+    });
     for (const auto& type :
         { wxEVT_TREE_SEL_CHANGING, wxEVT_TREE_SEL_CHANGED, wxEVT_TREE_ITEM_RIGHT_CLICK, wxEVT_TREE_KEY_DOWN,
             wxEVT_TREE_BEGIN_DRAG, wxEVT_TREE_END_DRAG, wxEVT_TREE_ITEM_ACTIVATED, wxEVT_TREE_DELETE_ITEM })

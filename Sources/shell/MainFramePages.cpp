@@ -391,6 +391,10 @@ void MainFrame::CreatePreviewMediator()
         if (panel)
             panel->SetPreviewMediator(m_pPreviewMediator.get());
     }
+    if (m_pPrintPanel) {
+        m_pPrintPanel->SetPreviewMediator(m_pPreviewMediator.get());
+        m_pPrintPanel->SetMediaSizeListener(m_pPreviewMediator.get());
+    }
 }
 
 void MainFrame::SetPreviewLayoutTarget(clPreviewLayoutTarget* target)

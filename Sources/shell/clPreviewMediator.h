@@ -2,6 +2,7 @@
 // commands, and canvas changes are written back into the page layout page and the zoom field.
 #pragma once
 
+#include "core/clMediaSizeListener.h"
 #include "preview/PageSelectionProperties.h"
 #include "preview/PreviewMediatorLink.h"
 
@@ -39,7 +40,7 @@ public:
     virtual bool GetAdjustmentValues(ColorAdjustmentSettings& settings) = 0;
 };
 
-class clPreviewMediator : public PreviewMediatorLink {
+class clPreviewMediator : public PreviewMediatorLink, public clMediaSizeListener {
 public:
     static constexpr double kNoValue = -1000000.0;
     static constexpr int kUnchanged = -200;
@@ -57,7 +58,7 @@ public:
     void OnPageControlChanged(
         int controlId, wxWindow* pageWindow, int intValue, double realValue, const wxString& text, int sheetLevel);
     void OnMediaSizeChanged(
-        int controlId, wxWindow* pageWindow, int roll, double left, double top, double right, double bottom);
+        int controlId, wxWindow* pageWindow, int roll, double left, double top, double right, double bottom) override;
     // Scale mode, width or x factor, height or y factor, rotation choice, mirror code, crops (top, bottom,
     // left, right), alignment, position x and y, invert, roll media, keep proportion.
     void GetSelectionProperties(int& scaleMode, double& width, double& height, int& rotation, int& mirror,

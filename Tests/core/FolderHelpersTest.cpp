@@ -16,7 +16,7 @@ TEST_F(FolderHelpersTest, FoldersFollowTheDataRoot)
     const wxString work = m_root.Path() + "/QEL/QEL Palindo";
     EXPECT_EQ(GetWorkRootFolder(), work);
     EXPECT_EQ(GetLogFolder(), work + "/Log/");
-    EXPECT_EQ(GetTicketsFolder(), work + "/Tickets/");
+    EXPECT_EQ(GetTicketsFolder(), work + "/Server/Tickets/");
     const wxString preferences = GetUserPreferencesFolder();
     EXPECT_EQ(preferences, work + "/Preferences/" + Platform::GetUserName());
     EXPECT_TRUE(wxFileName::DirExists(preferences)) << "made on request, with the folders above it";

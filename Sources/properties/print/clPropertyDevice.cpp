@@ -95,11 +95,14 @@ void clPropertyDevice::AttachPage(wxWindow* page)
     m_nLastControlId = kLastId;
     SetLabel(page, kHeading, Translate("Device type"));
     SetLabel(page, kProfileCount, "");
-    SetLabel(page, kOnlyRgb, Translate("Only show RGB printer devices"));
-    SetLabel(page, 10484, Translate("Print"));
-    SetLabel(page, kAllPages, Translate("All"));
-    SetLabel(page, kSelectedPages, Translate("Page/Sheet:"));
-    SetLabel(page, 10486, Translate("Copies:"));
+    SetLabels(page,
+        {
+            { kOnlyRgb, Translate("Only show RGB printer devices") },
+            { 10484, Translate("Print") },
+            { kAllPages, Translate("All") },
+            { kSelectedPages, Translate("Page/Sheet:") },
+            { 10486, Translate("Copies:") },
+        });
     SetLabel(
         page, kHint, Translate("Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12"));
     SetForegroundColour(page, kHint, wxColour(96, 96, 96));

@@ -95,12 +95,15 @@ void clPropertyMedia::AttachPage(wxWindow* page)
     m_bBusy = 1;
     m_nFirstControlId = kFirstId;
     m_nLastControlId = kLastId;
-    SetLabel(page, kHeading, Translate("Media format"));
-    SetLabel(page, kSourceLabel, Translate("Source:"));
-    SetLabel(page, kFormatLabel, Translate("Format:"));
-    SetLabel(page, kWidthLabel, Translate("Width:"));
-    SetLabel(page, kHeightLabel, Translate("Height:"));
-    SetLabel(page, kBorderless, Translate("Borderless printing"));
+    SetLabels(page,
+        {
+            { kHeading, Translate("Media format") },
+            { kSourceLabel, Translate("Source:") },
+            { kFormatLabel, Translate("Format:") },
+            { kWidthLabel, Translate("Width:") },
+            { kHeightLabel, Translate("Height:") },
+            { kBorderless, Translate("Borderless printing") },
+        });
     SetToolTip(page, kAddButton, Translate("Add custom media size"), 0);
     SetToolTip(page, kRemoveButton, Translate("Remove custom media size"), 0);
     SetLabel(page, kSizeUnit, clUnits::GetInstance().GetUnitName());
@@ -114,10 +117,13 @@ void clPropertyMedia::AttachPage(wxWindow* page)
     m_dWidth = m_dDefaultWidth;
     m_dHeight = m_dDefaultHeight;
     m_bMediaChangePending = false;
-    SetLabel(page, kCorrectionHeading, Translate("Media length correction"));
-    SetLabel(page, kCorrection, Translate("Media length correction"));
-    SetLabel(page, kTargetLabel, Translate("Target length:"));
-    SetLabel(page, kActualLabel, Translate("Actual length:"));
+    SetLabels(page,
+        {
+            { kCorrectionHeading, Translate("Media length correction") },
+            { kCorrection, Translate("Media length correction") },
+            { kTargetLabel, Translate("Target length:") },
+            { kActualLabel, Translate("Actual length:") },
+        });
     SetLabel(page, kLengthUnit, clUnits::GetInstance().GetUnitName());
     for (double* value : { &m_dMinTargetLength, &m_dMaxTargetLength, &m_dDefaultTargetLength, &m_dMinActualLength,
              &m_dMaxActualLength, &m_dDefaultActualLength })
@@ -668,6 +674,9 @@ void clPropertyMedia::ReportMedia(int controlId)
     if (m_cMode == 1) {
         m_nMediaSource = GetSelectedInt(m_pPage, kSourceChoice, m_nMediaSource);
         m_strMediaSource = NameById(m_sources, m_nMediaSource);
+        if (m_pMediaSizeListener != nullptr)
+            m_pMediaSizeListener->OnMediaSizeChanged(controlId, m_pPage, IsRollMedia() ? 1 : 0, m_dMarginLeft,
+                m_dMarginTop, m_dMarginRight, m_dMarginBottom);
         return;
     }
     if (g_pMainFrameInterface != nullptr)

@@ -3,6 +3,7 @@
 // printing and, in the preferences, the media length correction.
 #pragma once
 
+#include "core/clMediaSizeListener.h"
 #include "properties/clPropertyBase.h"
 #include "properties/print/MediaSizeLists.h"
 
@@ -48,6 +49,8 @@ public:
     void RestoreDefaults();
     void SetKeepValuesOnLoad(bool keep) { m_bKeepValues = keep; }
     void SetWriteMarginsOnSave(bool write) { m_bCopyMarginsToLayout = write; }
+    // In the job book the preview follows the page's media through it.
+    void SetMediaSizeListener(clMediaSizeListener* listener) { m_pMediaSizeListener = listener; }
     bool IsMediaChangePending() const { return m_bMediaChangePending; }
     bool IsRollMedia() const;
     bool SupportsBorderless() const;
@@ -103,4 +106,5 @@ private:
     double m_dActualLength = 500, m_dMinActualLength = 1, m_dMaxActualLength = 10000, m_dDefaultActualLength = 500;
     bool m_bKeepValues = false;
     bool m_bCopyMarginsToLayout = false;
+    clMediaSizeListener* m_pMediaSizeListener = nullptr;
 };

@@ -67,17 +67,23 @@ void clPropertyPort::AttachPage(wxWindow* page)
     m_bBusy = 1;
     m_nFirstControlId = kFirstId;
     m_nLastControlId = kLastId;
-    SetLabel(page, kHeading, Translate("Connection type"));
-    SetLabel(page, kSystemRadio, Translate("Print to system printer"));
-    SetLabel(page, kIpRadio, Translate("Print via IP network"));
-    SetLabel(page, kPortRadio, Translate("Print via port"));
-    SetLabel(page, kIpLabel, Translate("Select Bonjour or IP address or type manually:"));
-    SetLabel(page, kShowBonjour, Translate("Show Bonjour devices"));
+    SetLabels(page,
+        {
+            { kHeading, Translate("Connection type") },
+            { kSystemRadio, Translate("Print to system printer") },
+            { kIpRadio, Translate("Print via IP network") },
+            { kPortRadio, Translate("Print via port") },
+            { kIpLabel, Translate("Select Bonjour or IP address or type manually:") },
+            { kShowBonjour, Translate("Show Bonjour devices") },
+        });
     SetLabel(page, kRestartHint, "");
-    SetLabel(page, kTestButton, Translate("Test"));
-    SetLabel(page, kProtocolLabel, Translate("Used TCP/IP protocol is:"));
-    SetLabel(page, kRawRadio, Translate("RAW on port:"));
-    SetLabel(page, kLprRadio, Translate("LPR. The queue name is:"));
+    SetLabels(page,
+        {
+            { kTestButton, Translate("Test") },
+            { kProtocolLabel, Translate("Used TCP/IP protocol is:") },
+            { kRawRadio, Translate("RAW on port:") },
+            { kLprRadio, Translate("LPR. The queue name is:") },
+        });
     if (GetRadioValue(page, kSystemRadio, false) || GetRadioValue(page, kIpRadio, false))
         SetRadioValue(page, kPortRadio, false);
     SetValidator(page, kRawPort, wxTextValidator(wxFILTER_DIGITS));

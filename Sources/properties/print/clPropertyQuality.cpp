@@ -102,25 +102,34 @@ void clPropertyQuality::AttachPage(wxWindow* page)
     m_bBusy = 1;
     m_nFirstControlId = kFirstId;
     m_nLastControlId = kLastId;
-    SetLabel(page, kHeading, Translate("Media profile"));
-    SetLabel(page, kInkLabel, Translate("Ink type:"));
-    SetLabel(page, kMediaLabel, Translate("Media name:"));
-    SetLabel(page, kQualityLabel, Translate("Print quality:"));
+    SetLabels(page,
+        {
+            { kHeading, Translate("Media profile") },
+            { kInkLabel, Translate("Ink type:") },
+            { kMediaLabel, Translate("Media name:") },
+            { kQualityLabel, Translate("Print quality:") },
+        });
     SetToolTip(page, kRevealButton, Translate("Reveal in Explorer"), 0);
-    SetLabel(page, kRgbProfileButton, Translate("Add RGB Media Profile"));
-    SetLabel(page, kInkingHeading, Translate("Overall inking for plate"));
-    SetLabel(page, kInkingCheck, Translate("Overall inking for plate"));
+    SetLabels(page,
+        {
+            { kRgbProfileButton, Translate("Add RGB Media Profile") },
+            { kInkingHeading, Translate("Overall inking for plate") },
+            { kInkingCheck, Translate("Overall inking for plate") },
+        });
     SetLabel(page, kInkingNote,
         Translate("This setting is for advanced users only. it could have an impact on plate durability when the "
                   "plates go to press"));
     SetLabel(page, kCalibrateHeading, Translate("Calibrate"));
     SetLabel(page, kCalibrationText, "");
-    SetLabel(page, kCalibrateButton, Translate("Calibrate"));
-    SetLabel(page, kConnectHeading, Translate("Connect Profile"));
-    SetLabel(page, kNewNameLabel, Translate("New media name:"));
-    SetLabel(page, kProfileLabel, Translate("Profile path:"));
-    SetLabel(page, kChooseButton, Translate("Choose..."));
-    SetLabel(page, kConnectButton, Translate("Connect new media to profile"));
+    SetLabels(page,
+        {
+            { kCalibrateButton, Translate("Calibrate") },
+            { kConnectHeading, Translate("Connect Profile") },
+            { kNewNameLabel, Translate("New media name:") },
+            { kProfileLabel, Translate("Profile path:") },
+            { kChooseButton, Translate("Choose...") },
+            { kConnectButton, Translate("Connect new media to profile") },
+        });
     SetIntegerFilter(page, kInkLimit);
     SetRange(page, kInkLimit, m_nInkLimitMin, m_nInkLimitMax);
     SetIntValue(page, kInkLimit, m_nDefaultInkLimit);

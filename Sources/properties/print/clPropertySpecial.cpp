@@ -29,6 +29,22 @@ wxArrayInt UseValues(size_t count, int value)
     return values;
 }
 
+// The duplex adjustments are stored in mm and shown in the user's unit.
+bool IsDuplexAdjustment(int controlId)
+{
+    return controlId == 10527 || controlId == 10528;
+}
+
+double ShownLength(double mm)
+{
+    return ConvertLength(mm, kUnitMillimetre, clUnits::GetInstance().GetUnit());
+}
+
+double StoredLength(double shown)
+{
+    return ConvertLength(shown, clUnits::GetInstance().GetUnit(), kUnitMillimetre);
+}
+
 int HeaterRow(int type)
 {
     const int row = (type & 0xF0) >> 4;
@@ -41,7 +57,7 @@ clPropertySpecial::clPropertySpecial(unsigned char mode, CLogger* logger)
     : clPropertyBase(mode, logger)
 {
     m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
-    // The order is the order of loading and of the ticket writes.
+    // The order is the order of loading; SaveToTicket writes in an order of its own.
     m_lists = { { "Cutting", nullptr, "Output/Prn/Cutting/Mode", 10513 },
         { "Cutting method", nullptr, "Output/Prn/Cutting/Method", 10515 },
         { "Autocorrection", nullptr, "Output/Prn/Specific/AutoCorrection", 10531 },
@@ -149,26 +165,29 @@ void clPropertySpecial::AttachPage(wxWindow* page)
     SetIntValue(page, kDryTime, 0);
     SetIntegerFilter(page, kSpeed);
     SetRange(page, kSpeed, 1, 10);
-    struct Text {
-        int id;
-        const char* text;
-    } texts[] = { { 10492, "No Special options available for this device" }, { 10493, "Heater" },
-        { 10494, "Control heater temperature by Printer Panel" }, { 10495, "Control heater temperature by Rip" },
-        { 10496, kHeaterLabels[0] }, { 10499, kHeaterLabels[1] }, { 10502, kHeaterLabels[2] },
-        { 10505, kHeaterLabels[3] }, { 10508, kHeaterLabels[4] }, { 10511, "Cutting" }, { 10512, "Mode:" },
-        { 10514, "Method:" }, { 10516, "Print vertical line" }, { 10517, "Paper suction" }, { 10519, "Output tray" },
-        { 10521, "Duplex" }, { 10522, "Mode:" }, { 10524, "Horizontal adjustment:" }, { 10525, "Vertical adjustment:" },
-        { 10530, "Autocorrection mode" }, { 10532, "Dry end of plot mode" }, { 10534, "Drying" },
-        { 10535, "Printer drying mode:" }, { 10537, "Drying time:" }, { 10539, "seconds" }, { 10540, "Print mode" },
-        { 10541, "Resolution:" }, { 10544, "Print mode:" }, { 10547, "Reset to default" }, { 10548, "Printing speed" },
-        { 10550, "Output method" }, { 10551, "Mode:" }, { 10553, "Save data before printing" },
-        { 10554, "Glossy enhancer" }, { 10556, "Extra passes" }, { 10557, "Extra passes" },
-        { 10558, "White ink printing" }, { 10559, "Print mode:" }, { 10561, "Printing order:" },
-        { 10563, "White ink coverage:" }, { 10565, "Print controlstrip with white" },
-        { 10566, "White tinting with CMYK(%):" }, { 10571, "Opacity simulation with White(%):" },
-        { 10573, "Calibration value" }, { 10575, "Color Density" } };
-    for (const Text& t : texts)
-        SetLabel(page, t.id, Translate(t.text));
+    SetLabels(page,
+        { { 10492, Translate("No Special options available for this device") }, { 10493, Translate("Heater") },
+            { 10494, Translate("Control heater temperature by Printer Panel") },
+            { 10495, Translate("Control heater temperature by Rip") }, { 10496, Translate(kHeaterLabels[0]) },
+            { 10499, Translate(kHeaterLabels[1]) }, { 10502, Translate(kHeaterLabels[2]) },
+            { 10505, Translate(kHeaterLabels[3]) }, { 10508, Translate(kHeaterLabels[4]) },
+            { 10511, Translate("Cutting") }, { 10512, Translate("Mode:") }, { 10514, Translate("Method:") },
+            { 10516, Translate("Print vertical line") }, { 10517, Translate("Paper suction") },
+            { 10519, Translate("Output tray") }, { 10521, Translate("Duplex") }, { 10522, Translate("Mode:") },
+            { 10524, Translate("Horizontal adjustment:") }, { 10525, Translate("Vertical adjustment:") },
+            { 10530, Translate("Autocorrection mode") }, { 10532, Translate("Dry end of plot mode") },
+            { 10534, Translate("Drying") }, { 10535, Translate("Printer drying mode:") },
+            { 10537, Translate("Drying time:") }, { 10539, Translate("seconds") }, { 10540, Translate("Print mode") },
+            { 10541, Translate("Resolution:") }, { 10544, Translate("Print mode:") },
+            { 10547, Translate("Reset to default") }, { 10548, Translate("Printing speed") },
+            { 10550, Translate("Output method") }, { 10551, Translate("Mode:") },
+            { 10553, Translate("Save data before printing") }, { 10554, Translate("Glossy enhancer") },
+            { 10556, Translate("Extra passes") }, { 10557, Translate("Extra passes") },
+            { 10558, Translate("White ink printing") }, { 10559, Translate("Print mode:") },
+            { 10561, Translate("Printing order:") }, { 10563, Translate("White ink coverage:") },
+            { 10565, Translate("Print controlstrip with white") }, { 10566, Translate("White tinting with CMYK(%):") },
+            { 10571, Translate("Opacity simulation with White(%):") }, { 10573, Translate("Calibration value") },
+            { 10575, Translate("Color Density") } });
     SetLabel(page, kDuplexUnit, clUnits::GetInstance().GetUnitName());
     if (auto* bitmap = FindControl<wxStaticBitmap>(page, kQualityWarning))
         m_iconWarning.CopyFromBitmap(bitmap->GetBitmap());
@@ -463,7 +482,7 @@ void clPropertySpecial::MembersToControls()
             SetSliderValue(m_pPage, kDensitySlider, static_cast<int>(o.value));
             SetTextValue(m_pPage, kDensityText, IntToString(static_cast<int>(o.value)));
         } else {
-            SetDoubleValue(m_pPage, o.controlId, o.value);
+            SetDoubleValue(m_pPage, o.controlId, IsDuplexAdjustment(o.controlId) ? ShownLength(o.value) : o.value);
         }
     }
     FillOptionChoice(kResolution, m_resolutionNames, m_resolutionX,
@@ -607,6 +626,8 @@ void clPropertySpecial::ControlsToMembers()
             continue;
         if (o.controlId == kDensitySlider)
             o.value = GetSliderValue(m_pPage, kDensitySlider, static_cast<int>(o.value));
+        else if (IsDuplexAdjustment(o.controlId))
+            o.value = StoredLength(GetDoubleValue(m_pPage, o.controlId, ShownLength(o.value)));
         else
             o.value = o.isDouble ? GetDoubleValue(m_pPage, o.controlId, 0) : GetIntValue(m_pPage, o.controlId, 0);
     }
@@ -642,65 +663,108 @@ int clPropertySpecial::SaveToTicket()
         return -1;
     if (!IsTicketWritable())
         return 0;
+    // The options are written in this order; the three markers stand for the print quality, the print
+    // resolution and the heaters, which write more than one value.
+    constexpr int kQualityStep = -1, kResolutionStep = -2, kHeaterStep = -3;
+    static const int kOrder[] = { 10513, 10515, 10516, 10553, 10531, 10536, kDryTime, 10533, kSpeed, kQualityStep,
+        kResolutionStep, 10518, 10552, 10523, 10527, 10528, 10520, 10557, kHeaterStep, 10574, 10564, 10560, 10562,
+        10555, 10565, 10567, 10568, 10569, 10570, 10572, kDensitySlider };
+    for (int step : kOrder) {
+        switch (step) {
+        case kQualityStep:
+            SavePrintQuality();
+            break;
+        case kResolutionStep:
+            if (m_bResolutionOffered && IsModified(kResolution))
+                m_pTicketAccess->SetTicketInt(
+                    m_nTicketKind, ValueId(), "Output/Prn/Specific/PrintResolution", m_nResolution, -1, 1);
+            break;
+        case kHeaterStep:
+            SaveHeaters();
+            break;
+        default:
+            SaveOption(step);
+            break;
+        }
+    }
+    if (m_cMode != 0)
+        m_pTicketAccess->ClearJobRipped(ValueId());
+    return 0;
+}
+
+void clPropertySpecial::SaveOption(int controlId)
+{
     ComGUIManager& t = *m_pTicketAccess;
     const int kind = m_nTicketKind;
     const int id = ValueId();
-    for (const ListOption& o : m_lists) {
-        if (!o.offered)
-            continue;
-        if (o.choiceId == 10513) {
+    if (const ListOption* o = FindList(controlId)) {
+        if (!o->offered)
+            return;
+        if (controlId == 10513) {
             // Leaving roll media always stores "no cutting".
-            if (IsModified(10513) || (!m_bRollMedia && o.value != 0))
-                t.SetTicketInt(kind, id, o.path, m_bRollMedia ? o.value : 0, -1, 1);
-            continue;
-        }
-        if (IsModified(o.choiceId))
-            t.SetTicketInt(kind, id, o.path, o.value, -1, 1);
+            if (IsModified(10513) || (!m_bRollMedia && o->value != 0))
+                t.SetTicketInt(kind, id, o->path, m_bRollMedia ? o->value : 0, -1, 1);
+        } else if (IsModified(controlId))
+            t.SetTicketInt(kind, id, o->path, o->value, -1, 1);
+        return;
     }
-    for (const SwitchOption& s : m_switches) {
-        if (s.offered && IsModified(s.controlId))
-            t.SetTicketInt(kind, id, s.path, s.on ? 1 : 0, s.element < 0 ? -1 : s.element, 1);
+    if (const SwitchOption* s = FindSwitch(controlId)) {
+        if (s->offered && IsModified(controlId))
+            t.SetTicketInt(kind, id, s->path, s->on ? 1 : 0, s->element < 0 ? -1 : s->element, 1);
+        return;
     }
-    for (const NumberOption& o : m_numbers) {
-        if (!o.offered)
-            continue;
-        const bool changed = o.controlId == kDensitySlider ? (IsModified(kDensitySlider) || IsModified(kDensityText))
-                                                           : IsModified(o.controlId);
-        if (!changed)
-            continue;
-        if (o.isDouble)
-            t.SetTicketDouble(kind, id, o.path, o.value, -1, 1);
-        else
-            t.SetTicketInt(kind, id, o.path, static_cast<int>(o.value), -1, 1);
+    const NumberOption* o = FindNumber(controlId);
+    if (o == nullptr)
+        return;
+    // The four tinted white values go with the offer of the first.
+    const NumberOption* offer = controlId >= 10567 && controlId <= 10570 ? FindNumber(10567) : o;
+    if (offer == nullptr || !offer->offered)
+        return;
+    const bool changed = controlId == kDensitySlider ? (IsModified(kDensitySlider) || IsModified(kDensityText))
+                                                     : IsModified(controlId);
+    if (!changed)
+        return;
+    if (o->isDouble)
+        t.SetTicketDouble(kind, id, o->path, o->value, -1, 1);
+    else
+        t.SetTicketInt(kind, id, o->path, static_cast<int>(o->value), -1, 1);
+}
+
+void clPropertySpecial::SavePrintQuality()
+{
+    if (!m_bQualityOffered || !IsModified(kQuality))
+        return;
+    ComGUIManager& t = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = ValueId();
+    t.SetTicketInt(kind, id, "Output/Prn/Specific/PrintQuality", m_nPrintMode, -1, 1);
+    t.SetTicketString(kind, id, "Output/Prn/Specific/PrintQualityName", m_strPrintModeName, -1, 1);
+    wxArrayInt x, y;
+    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/X", x);
+    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Y", y);
+    if (m_nResolution >= 0 && static_cast<size_t>(m_nResolution) < x.size()
+        && static_cast<size_t>(m_nResolution) < y.size()) {
+        t.SetTicketInt(kind, id, "Output/Prn/Printer/ResolutionX", x[m_nResolution], -1, 1);
+        t.SetTicketInt(kind, id, "Output/Prn/Printer/ResolutionY", y[m_nResolution], -1, 1);
     }
-    if (m_bQualityOffered && IsModified(kQuality)) {
-        t.SetTicketInt(kind, id, "Output/Prn/Specific/PrintQuality", m_nPrintMode, -1, 1);
-        t.SetTicketString(kind, id, "Output/Prn/Specific/PrintQualityName", m_strPrintModeName, -1, 1);
-        wxArrayInt x, y;
-        t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/X", x);
-        t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Y", y);
-        if (m_nResolution >= 0 && static_cast<size_t>(m_nResolution) < x.size()
-            && static_cast<size_t>(m_nResolution) < y.size()) {
-            t.SetTicketInt(kind, id, "Output/Prn/Printer/ResolutionX", x[m_nResolution], -1, 1);
-            t.SetTicketInt(kind, id, "Output/Prn/Printer/ResolutionY", y[m_nResolution], -1, 1);
-        }
-    }
-    if (m_bResolutionOffered && IsModified(kResolution))
-        t.SetTicketInt(kind, id, "Output/Prn/Specific/PrintResolution", m_nResolution, -1, 1);
-    if (m_bHeatersOffered) {
-        if (IsModified(kHeaterByPanel) || IsModified(kHeaterByRip))
-            t.SetTicketIntArray(
-                kind, id, "Output/Prn/Specific/Heaters/UseValue", UseValues(m_heaterTypes.size(), m_nHeaterControl));
-        bool heaterChanged = false;
-        for (int row = 0; row < 5; ++row)
-            heaterChanged
-                = heaterChanged || IsModified(kFirstHeaterBox + 3 * row) || IsModified(kFirstHeaterBox + 3 * row + 1);
-        if (heaterChanged)
-            t.SetTicketDoubleVector(kind, id, "Output/Prn/Specific/Heaters/Celsius", m_heaterCelsius);
-    }
-    if (m_cMode != 0)
-        t.ClearJobRipped(id);
-    return 0;
+}
+
+void clPropertySpecial::SaveHeaters()
+{
+    if (!m_bHeatersOffered)
+        return;
+    ComGUIManager& t = *m_pTicketAccess;
+    const int kind = m_nTicketKind;
+    const int id = ValueId();
+    if (IsModified(kHeaterByPanel) || IsModified(kHeaterByRip))
+        t.SetTicketIntArray(
+            kind, id, "Output/Prn/Specific/Heaters/UseValue", UseValues(m_heaterTypes.size(), m_nHeaterControl));
+    bool heaterChanged = false;
+    for (int row = 0; row < 5; ++row)
+        heaterChanged
+            = heaterChanged || IsModified(kFirstHeaterBox + 3 * row) || IsModified(kFirstHeaterBox + 3 * row + 1);
+    if (heaterChanged)
+        t.SetTicketDoubleVector(kind, id, "Output/Prn/Specific/Heaters/Celsius", m_heaterCelsius);
 }
 
 void clPropertySpecial::OnUnitChanged()
@@ -964,8 +1028,8 @@ void clPropertySpecial::RestoreDefaults()
     }
     for (int id : { 10527, 10528 }) {
         const NumberOption* o = FindNumber(id);
-        if (o != nullptr && GetDoubleValue(m_pPage, id, o->value) != o->value) {
-            SetDoubleValue(m_pPage, id, o->value);
+        if (o != nullptr && GetDoubleValue(m_pPage, id, ShownLength(o->value)) != ShownLength(o->value)) {
+            SetDoubleValue(m_pPage, id, ShownLength(o->value));
             MarkModified(id);
         }
     }

@@ -122,6 +122,9 @@ private:
     };
 
     int ValueId() const;
+    void SaveOption(int controlId);
+    void SavePrintQuality();
+    void SaveHeaters();
     void LoadListOption(ListOption& option);
     void FillOptionChoice(int id, const wxArrayString& names, const std::vector<int>& values, int selected);
     int BuildResolutionList();

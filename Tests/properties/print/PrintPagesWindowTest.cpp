@@ -30,6 +30,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -80,6 +81,8 @@ protected:
         setenv("PALINDO_CONTROL_SOCKET", "none", 1);
         setenv("PALINDO_SIM_MODE", "realtime", 1);
         setenv("PALINDO_SIM_DELAY_MS", "0", 1);
+        // Every ticket write of the client, in order, one line each.
+        setenv("PALINDO_JOURNAL", (m_root + "/journal.txt").c_str(), 1);
         m_manager = std::make_unique<ComGUIManager>(nullptr);
         ASSERT_TRUE(m_manager->IsLibraryLoaded());
         ASSERT_EQ(m_manager->IsAlive("localhost", kComPortOwnServer, 0), 0);
@@ -102,6 +105,7 @@ protected:
             m_manager->Logout(0);
         m_manager.reset();
         unsetenv("PALINDO_SERVER_ROOT");
+        unsetenv("PALINDO_JOURNAL");
         wxFileName::Rmdir(m_root, wxPATH_RMDIR_RECURSIVE);
     }
 
@@ -192,6 +196,19 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return true;
+    }
+
+    // The ticket paths the client wrote into the ticket since the journal began, in order.
+    std::vector<std::string> JournaledWrites(int kind, int id)
+    {
+        std::vector<std::string> paths;
+        std::ifstream journal(m_root + "/journal.txt");
+        const std::string prefix = "write " + std::to_string(kind) + " " + std::to_string(id) + " ";
+        for (std::string line; std::getline(journal, line);) {
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                paths.push_back(line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size()));
+        }
+        return paths;
     }
 
     std::string m_root;
@@ -488,4 +505,134 @@ TEST_F(PrintPagesTest, APrinterFoundOnTheNetworkFillsAddressAndProtocol)
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Protocol", -1), 2);
     delete m_frame; // before the discovery object it knows
     m_frame = nullptr;
+}
+
+namespace {
+
+// What the media size page tells the preview's go-between.
+class RecordingMediaListener final : public clMediaSizeListener {
+public:
+    struct Call {
+        int controlId;
+        wxWindow* page;
+        int roll;
+        double left, top, right, bottom;
+    };
+    std::vector<Call> calls;
+    void OnMediaSizeChanged(
+        int controlId, wxWindow* page, int roll, double left, double top, double right, double bottom) override
+    {
+        calls.push_back({ controlId, page, roll, left, top, right, bottom });
+    }
+};
+
+// Appends options to the printer model's information, as a model that offers them would list them.
+void OfferOptions(ComGUIManager& manager, int model, const std::vector<std::pair<const char*, int>>& options)
+{
+    wxArrayString names;
+    wxArrayInt counts, defaults, values;
+    wxArrayString supported;
+    manager.GetTicketStringArray(5, model, "Output/Prn/Info/Option/Name", names);
+    manager.GetTicketIntArray(5, model, "Output/Prn/Info/Option/NumOfSup", counts);
+    manager.GetTicketIntArray(5, model, "Output/Prn/Info/Option/Default", defaults);
+    manager.GetTicketStringArray(5, model, "Output/Prn/Info/Option/Sup/Name", supported);
+    manager.GetTicketIntArray(5, model, "Output/Prn/Info/Option/Sup/Value1", values);
+    for (const auto& [name, value] : options) {
+        names.Add(name);
+        counts.Add(1);
+        defaults.Add(0);
+        supported.Add("On");
+        values.Add(value);
+    }
+    manager.SetTicketStringArray(5, model, "Output/Prn/Info/Option/Name", names);
+    manager.SetTicketIntArray(5, model, "Output/Prn/Info/Option/NumOfSup", counts);
+    manager.SetTicketIntArray(5, model, "Output/Prn/Info/Option/Default", defaults);
+    manager.SetTicketStringArray(5, model, "Output/Prn/Info/Option/Sup/Name", supported);
+    manager.SetTicketIntArray(5, model, "Output/Prn/Info/Option/Sup/Value1", values);
+}
+
+} // namespace
+
+TEST_F(PrintPagesTest, InThePreferencesAMediaChangeGoesToTheFrameNotThePreview)
+{
+    qeltest::FakeMainFrame mainFrame;
+    RecordingMediaListener listener;
+    Open(0, 1);
+    m_panel->SetMediaSizeListener(&listener);
+    auto* format = Control<wxChoice>(kMediaSize, clPropertyMedia::kFormatChoice);
+    Choose(kMediaSize, clPropertyMedia::kFormatChoice, format->FindString("A4"));
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_TRUE(mainFrame.WasCalled("SetPrefsLayoutMedia"));
+}
+
+TEST_F(PrintPagesTest, AddRgbMediaProfileStartsTheProfileToolAndNothingElse)
+{
+    qeltest::FakeMainFrame mainFrame;
+    Open(0, 1);
+    m_panel->ClearModified();
+    Click(kMediaSet, clPropertyQuality::kRgbProfileButton);
+    EXPECT_EQ(mainFrame.CallCount("LaunchProfileTool"), 1);
+    EXPECT_FALSE(m_panel->IsModified());
+}
+
+TEST_F(PrintPagesTest, SpecialOptionsAreWrittenInTheirFixedOrder)
+{
+    Open(0, 1);
+    clPropertySpecial* special = m_panel->GetSpecialPage();
+    special->MarkOfferedOptionsModified();
+    special->MarkModified(clPropertySpecial::kDensitySlider);
+    m_panel->Save();
+    const char* const order[] = { "Output/Prn/Cutting/Mode", "Output/Prn/Cutting/Method",
+        "Output/Prn/Specific/VerticalLine", "Output/Prn/Specific/OutputMethod/SaveData",
+        "Output/Prn/Specific/AutoCorrection", "Output/Prn/Specific/Dryer/Control", "Output/Prn/Specific/Dryer/Time",
+        "Output/Prn/Specific/Dryer/EndOfPlot", "Output/Prn/Specific/PrintSpeed", "Output/Prn/Specific/PrintQuality",
+        "Output/Prn/Specific/PrintResolution", "Output/Prn/Media/Spec/VacuumPower",
+        "Output/Prn/Specific/OutputMethod/Mode", "Output/Prn/Duplex/Mode", "Output/Prn/Duplex/AlignX",
+        "Output/Prn/Duplex/AlignY", "Output/Prn/Specific/OutputUnit", "Output/Prn/Specific/ExtraPasses",
+        "Output/Prn/Specific/Heaters/UseValue", "Output/Prn/Specific/Calibration/Value",
+        "Output/Prn/Specific/White/Level", "Output/Prn/Specific/White/Mode", "Output/Prn/Specific/White/Order",
+        "Output/Prn/Specific/GlossyEnhancer", "Output/ControlStripWhite", "Output/WhiteColor/C",
+        "Output/WhiteOpacitySim", "Output/Prn/Specific/ColorDensity" };
+    std::vector<std::string> written;
+    for (const std::string& path : JournaledWrites(kPrinterSettings, 1)) {
+        if (std::find(std::begin(order), std::end(order), path) != std::end(order))
+            written.push_back(path);
+    }
+    // The model offers cutting, a vertical line, drying, paper suction, resolution and colour density.
+    ASSERT_GE(written.size(), 6u);
+    for (size_t i = 1; i < written.size(); ++i) {
+        SCOPED_TRACE(written[i]);
+        EXPECT_LT(std::find(std::begin(order), std::end(order), written[i - 1]),
+            std::find(std::begin(order), std::end(order), written[i]));
+    }
+}
+
+TEST_F(PrintPagesTest, DuplexAdjustmentsAreShownInTheUsersUnitAndStoredInMillimetres)
+{
+    OfferOptions(
+        *m_manager, 1, { { "Duplex", 1 }, { "Horizontal Duplex Adjustment", 0 }, { "Vertical Duplex Adjustment", 0 } });
+    m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignX", 25.4);
+    m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignY", 12.7);
+    Open(0, 1);
+    ASSERT_TRUE(Page(kSpecial)->FindWindow(10527)->IsShown());
+    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), 10527, -1), 25.4, 1e-9);
+
+    clUnits::GetInstance().SetUnit(kUnitInch);
+    m_panel->OnUnitChanged();
+    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), 10527, -1), 1.0, 1e-3);
+    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), 10528, -1), 0.5, 1e-3);
+    EXPECT_EQ(Label(kSpecial, clPropertySpecial::kDuplexUnit), clUnits::GetInstance().GetUnitName());
+
+    // An adjustment typed in inches is stored in millimetres; the untouched one keeps its value.
+    clPropertyBase::SetDoubleValue(Page(kSpecial), 10527, 2.0);
+    m_panel->GetSpecialPage()->MarkModified(10527);
+    m_panel->GetSpecialPage()->MarkModified(10528);
+    m_panel->Save();
+    EXPECT_NEAR(m_manager->GetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignX", 0), 50.8, 1e-3);
+    EXPECT_NEAR(m_manager->GetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignY", 0), 12.7, 1e-3);
+
+    // Loaded again in inches, the stored values show in inches.
+    m_panel->Load(1);
+    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), 10527, -1), 2.0, 1e-3);
+    clUnits::GetInstance().SetUnit(kUnitMillimetre);
 }

@@ -1,0 +1,43 @@
+#include "dialogs/DialogHelpers.h"
+
+#include "shell/clMainFrameInterface.h"
+
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+
+void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish)
+{
+    if (!dialog)
+        return;
+    if (finish.fit && dialog->GetSizer()) {
+        dialog->GetSizer()->SetSizeHints(dialog);
+        dialog->Fit();
+    }
+    dialog->SetEscapeId(DialogAnswer::Cancel);
+    dialog->CentreOnScreen(wxBOTH);
+    if (finish.themed && g_pMainFrameInterface) {
+        g_pMainFrameInterface->RegisterThemedWindow(dialog, kThemeRoleDialog, false);
+        g_pMainFrameInterface->ApplyThemeToWindow(dialog, kThemeRoleDialog, false);
+    }
+    dialog->Refresh();
+}
+
+namespace {
+int g_modalDialogCount = 0;
+}
+
+void EnterModalDialog()
+{
+    ++g_modalDialogCount;
+}
+
+void LeaveModalDialog()
+{
+    if (g_modalDialogCount > 0)
+        --g_modalDialogCount;
+}
+
+bool IsModalDialogOpen()
+{
+    return g_modalDialogCount > 0;
+}

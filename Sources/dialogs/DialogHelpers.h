@@ -1,0 +1,42 @@
+// The steps every small dialog of the program takes at the end of its construction, and the answer ids
+// the dialogs end with.
+#pragma once
+
+class wxDialog;
+class wxWindow;
+
+// The answers the program's dialogs end their modal loop with.
+namespace DialogAnswer {
+enum : int {
+    Ok = 5100,
+    Cancel = 5101,
+    Yes = 5103,
+    No = 5104,
+    Forward = 5106,
+    Backward = 5107,
+};
+} // namespace DialogAnswer
+
+struct DialogFinish {
+    bool themed = false; // register with the main window's colour theme as a dialog and apply it
+    bool fit = true; // take the size hints from the sizer and fit
+};
+
+// Fits the dialog to its sizer, centres it on the screen, makes Cancel the escape answer and, when asked,
+// themes it through the main window (skipped while there is no main window).
+void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish = DialogFinish());
+
+// The count of the program's own modal dialogs that are open (GUI thread only): the update reminder is not
+// put over one of them.
+void EnterModalDialog();
+void LeaveModalDialog();
+bool IsModalDialogOpen();
+
+// Raises the modal-dialog count for its lifetime.
+class ModalDialogScope {
+public:
+    ModalDialogScope() { EnterModalDialog(); }
+    ~ModalDialogScope() { LeaveModalDialog(); }
+    ModalDialogScope(const ModalDialogScope&) = delete;
+    ModalDialogScope& operator=(const ModalDialogScope&) = delete;
+};

@@ -1,0 +1,96 @@
+#include "dialogs/ExternalTools.h"
+
+#include "Platform/shell/Shell.h"
+#include "core/clLanguageSettings.h"
+#include "core/clSettingsXml.h"
+#include "core/clTranslator.h"
+
+#include <wx/filename.h>
+
+namespace {
+
+struct LanguageFolder {
+    long id;
+    const char* folder;
+};
+const LanguageFolder kLanguageFolders[] = { { 1025, "Arabic" }, { 1026, "Bulgarian" }, { 1028, "Chinese Traditional" },
+    { 1029, "Czech" }, { 1030, "Danish" }, { 1031, "German" }, { 1032, "Greek" }, { 1035, "Finnish" },
+    { 1036, "French" }, { 1037, "Hebrew" }, { 1038, "Hungarian" }, { 1039, "Icelandic" }, { 1040, "Italian" },
+    { 1041, "Japanese" }, { 1042, "Korean" }, { 1043, "Dutch" }, { 1044, "Norwegian" }, { 1045, "Polish" },
+    { 1048, "Romanian" }, { 1049, "Russian" }, { 1050, "Croatian" }, { 1053, "Swedish" }, { 1055, "Turkish" },
+    { 1060, "Slovenian" }, { 2052, "Chinese Simplified" }, { 2070, "Portuguese" }, { 3082, "Spanish" } };
+
+constexpr const char* kDefaultProductAddress = "https://www.vandelheim.example/palindo";
+constexpr const char* kDefaultSupportAddress = "https://support.vandelheim.example/palindo";
+
+wxString DocumentPath(const wxString& programFolder, const wxString& language, int command)
+{
+    const wxString sep = wxFileName::GetPathSeparator();
+    const wxString folder = programFolder + sep + ".." + sep + "Documentation" + sep + language + sep;
+    if (command == kHelpWhatsNew)
+        return folder + "QEL Palindo 4.5_" + language + ".pdf";
+    return folder + "index.html";
+}
+
+wxString ReadAddress(clSettingsXml* settings, const char* key, const char* fallback)
+{
+    wxString address = fallback;
+    if (settings)
+        settings->GetString(key, &address, fallback);
+    return address;
+}
+
+} // namespace
+
+wxString DocumentationLanguageFolder(long languageId)
+{
+    for (const LanguageFolder& entry : kLanguageFolders) {
+        if (entry.id == languageId)
+            return entry.folder;
+    }
+    return "English";
+}
+
+long UserInterfaceLanguage(clSettingsXml* settings)
+{
+    long language = 0;
+    if (settings)
+        settings->GetLong("LanguageSelected", &language, 0);
+    return (language == -1 || language == 0) ? GetSystemLanguageId() : language;
+}
+
+DocumentChoice FindHelpDocument(const wxString& programFolder, long languageId, int command)
+{
+    DocumentChoice choice;
+    choice.primary = DocumentPath(programFolder, DocumentationLanguageFolder(languageId), command);
+    choice.fallback = DocumentPath(programFolder, "English", command);
+    if (wxFileName::FileExists(choice.primary))
+        choice.chosen = choice.primary;
+    else if (wxFileName::FileExists(choice.fallback))
+        choice.chosen = choice.fallback;
+    return choice;
+}
+
+wxString ProductWebAddress(clSettingsXml* settings)
+{
+    return ReadAddress(settings, "ProductWebAddress", kDefaultProductAddress);
+}
+
+wxString SupportWebAddress(clSettingsXml* settings)
+{
+    return ReadAddress(settings, "SupportWebAddress", kDefaultSupportAddress);
+}
+
+wxString OpenDocumentWith(const wxString& extension, const wxString& pathOrAddress, const DocumentLauncher& launch)
+{
+    if (!launch && !Platform::FindProgram("xdg-open"))
+        return Translate("Impossible to determine the file type for extension. Please edit your MIME types.");
+    wxString target = pathOrAddress;
+    // Web pages are handed over as addresses; a local page keeps its path.
+    if (extension == "html" && target.StartsWith("file://"))
+        target.Replace("file://", wxEmptyString);
+    const bool started = launch ? launch(target) : Platform::OpenWithDefaultApplication(target);
+    if (!started)
+        return Translate("File could not be opened or executed:") + " ..." + pathOrAddress;
+    return wxString();
+}

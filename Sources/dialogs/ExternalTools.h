@@ -1,0 +1,40 @@
+// Documents, help and web pages opened with the desktop's programs, and the help menu's commands. The
+// documentation lives beside the program folder: <program folder>/../Documentation/<language>/.
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+
+class clSettingsXml;
+
+enum HelpCommand : int {
+    kHelpWhatsNew = 6214,
+    kHelpIndex = 6215,
+    kHelpProductWebsite = 6216,
+    kHelpSupportWebsite = 6217,
+    kHelpOnlineUpdate = 6219,
+};
+
+// The documentation folder name of a language id ("German" for 1031; "English" for any id not listed).
+wxString DocumentationLanguageFolder(long languageId);
+// The language of the user interface: "LanguageSelected", or the system's when it is missing, -1 or 0.
+long UserInterfaceLanguage(clSettingsXml* settings);
+
+struct DocumentChoice {
+    wxString primary; // in the user's language
+    wxString fallback; // in English
+    wxString chosen; // the first of the two that exists; empty when neither does
+};
+// The what's-new PDF (kHelpWhatsNew) or the help index (kHelpIndex).
+DocumentChoice FindHelpDocument(const wxString& programFolder, long languageId, int command);
+
+// The web addresses of the product and of its support (settings "ProductWebAddress" and "SupportWebAddress").
+wxString ProductWebAddress(clSettingsXml* settings);
+wxString SupportWebAddress(clSettingsXml* settings);
+
+// Opens a file or address with the desktop's program for it, started from an argument list (never a
+// shell). Empty on success, else the message to show. launch replaces the start in tests.
+using DocumentLauncher = std::function<bool(const wxString& pathOrAddress)>;
+wxString OpenDocumentWith(
+    const wxString& extension, const wxString& pathOrAddress, const DocumentLauncher& launch = {});

@@ -1,0 +1,244 @@
+#include "dialogs/PreferenceFiles.h"
+
+#include "Platform/backup/PreferencePack.h"
+#include "core/ComGUIManager.h"
+#include "core/LoginSettings.h"
+#include "core/ServerCommands.h"
+#include "core/clLanguageSettings.h"
+#include "core/clSettingsXml.h"
+#include "core/clTranslator.h"
+#include "dialogs/PreferencesDialog.h"
+#include "properties/PropertiesGeneral.h"
+#include "properties/PropertiesPanel.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <utility>
+
+const char* const kPreferenceFileExtension = "zpf";
+
+namespace {
+
+struct TicketRef {
+    int kind;
+    int number;
+};
+// The tickets a preference file holds, in the order they are packed and restored.
+const TicketRef kPackedTickets[] = { { kTicketKindSystem, 0 }, { kTicketKindWorkflow, 1 }, { kTicketKindWorkflow, 2 },
+    { kTicketKindWorkflow, 0 }, { kTicketKindPrinter, 1 }, { kTicketKindPrinter, 2 }, { kTicketKindPrinterModel, 0 } };
+
+const char* const kSystemRestorePaths[] = { "System/UsePANTONE_PLUSSpotColorTable", "System/SpotColorTable", nullptr };
+
+wxString WithSeparator(const wxString& path)
+{
+    if (path.empty() || wxFileName::IsPathSeparator(path.Last()))
+        return path;
+    return path + wxFileName::GetPathSeparator();
+}
+
+void RemoveIfFile(const wxString& path)
+{
+    if (wxFileName::FileExists(path))
+        wxRemoveFile(path);
+}
+
+void CommitPanels(PreferencesDialog* dialog)
+{
+    if (!dialog)
+        return;
+    for (PropertiesPanel* panel : dialog->GetPanels()) {
+        if (panel && panel->IsModified())
+            panel->Save();
+    }
+}
+
+// The settings copy that travels in the file: the pending work folder is noted, passwords never travel.
+bool WriteSettingsCopy(const PreferenceFileContext& context, const wxString& copyPath)
+{
+    clSettingsXml* settings = context.settings;
+    settings->Save();
+    if (!wxFileName::FileExists(settings->GetFilePath()))
+        return false;
+    if (!wxCopyFile(settings->GetFilePath(), copyPath, true))
+        return false;
+    clSettingsXml copy;
+    if (!copy.Load(copyPath))
+        return false;
+    if (context.dialog && context.dialog->GetGeneralPanel())
+        copy.SetString("WorkFolderPath", context.dialog->GetGeneralPanel()->GetWorkFolderPath());
+    copy.Remove(kLoginPasswordKey);
+    copy.Remove(kLoginDefaultPasswordKey);
+    return copy.SaveAs(copyPath);
+}
+
+wxString MessageFor(Platform::PackResult result, const wxString& file)
+{
+    using Platform::PackResult;
+    wxString text;
+    switch (result) {
+    case PackResult::Ok:
+        return wxString();
+    case PackResult::NotAnArchive:
+        text = Translate("The file is not a preferences file:");
+        break;
+    case PackResult::Damaged:
+    case PackResult::TooLarge:
+        text = Translate("The preferences file is damaged or incomplete:");
+        break;
+    case PackResult::BadName:
+        text = Translate("The preferences file holds names that are not allowed:");
+        break;
+    case PackResult::OtherProduct:
+        text = Translate("The preferences file was saved for another product type:");
+        break;
+    case PackResult::NothingToPack:
+    case PackResult::WriteFailed:
+        text = Translate("The preferences file could not be written:");
+        break;
+    }
+    return text + "\n" + file;
+}
+
+void CopySettingsFromFile(const PreferenceFileContext& context, const wxString& copyPath, PreferenceFileRead& read)
+{
+    clSettingsXml copy;
+    const bool loaded = copy.Load(copyPath);
+    if (loaded) {
+        clSettingsXml* live = context.settings;
+        const long system = GetSystemLanguageId();
+        long before = system;
+        live->GetLong("LanguageSelected", &before, system);
+        long language = system;
+        copy.GetLong("LanguageSelected", &language, system);
+        live->SetLong("LanguageSelected", language);
+        read.languageChanged = language != before;
+        int unit = 0;
+        copy.GetLocalUnitMeasure(&unit);
+        live->SetLong("LocalUnitMeasure", unit);
+        long value = 0;
+        copy.GetLong("MonitorProfileType", &value, 0);
+        live->SetLong("MonitorProfileType", value);
+        copy.GetLong("ColorThemeType", &value, 1);
+        live->SetLong("ColorThemeType", value);
+        copy.GetLong("JobListColumn/PreviewSize", &value, 0);
+        live->SetLong("JobListColumn/PreviewSize", value);
+        bool flag = false;
+        copy.GetBool("ShowProductSelectionDialog", &flag, false);
+        live->SetBool("ShowProductSelectionDialog", flag);
+        wxString text;
+        copy.GetString("MonitorProfileCustomPath", &text, wxString());
+        live->SetString("MonitorProfileCustomPath", text);
+    }
+    RemoveIfFile(copyPath);
+}
+
+} // namespace
+
+wxString WithPreferenceExtension(const wxString& path)
+{
+    wxFileName name(path);
+    if (name.GetExt() != kPreferenceFileExtension)
+        name.SetExt(kPreferenceFileExtension);
+    return name.GetFullPath();
+}
+
+wxString DefaultPreferencesFileName(const wxDateTime& when)
+{
+    return "QEL_Palindo_Preferences_" + when.Format("%y%m%d.zpf");
+}
+
+wxString GetPreferencesFolder(ComGUIManager* access, clSettingsXml* settings)
+{
+    wxString folder;
+    const wxString sep = wxFileName::GetPathSeparator();
+    if (access)
+        folder = access->GetTicketString(kTicketKindSystem, 0, "System/InstallFolder", sep) + sep + "Preferences" + sep;
+    else if (settings)
+        folder = WithSeparator(settings->GetDirectory());
+    return folder.length() <= 1 ? wxString() : folder;
+}
+
+std::vector<wxString> ListPreferencePresets(const wxString& folder)
+{
+    std::vector<wxString> names;
+    if (folder.length() <= 1 || !wxFileName::DirExists(folder))
+        return names;
+    wxDir dir(folder);
+    wxString file;
+    for (bool more = dir.GetFirst(&file, "*.zpf", wxDIR_FILES); more; more = dir.GetNext(&file))
+        names.push_back(wxFileName(file).GetName());
+    std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) { return a.CmpNoCase(b) < 0; });
+    return names;
+}
+
+wxString WritePreferencesFile(const PreferenceFileContext& context, const wxString& target, wxString* written)
+{
+    const wxString folder = WithSeparator(context.ticketsFolder);
+    const wxString path = WithPreferenceExtension(target);
+    if (written)
+        *written = path;
+    if (!wxFileName(path).IsOk() || wxFileName(path).GetName().empty())
+        return MessageFor(Platform::PackResult::WriteFailed, path);
+    CommitPanels(context.dialog);
+    if (context.serverCommands)
+        context.serverCommands->FlushTickets();
+
+    std::vector<wxString> names;
+    if (context.ticketAccess) {
+        for (const TicketRef& ticket : kPackedTickets) {
+            wxString name;
+            context.ticketAccess->BackupOrRestorePresetTicket(false, ticket.kind, ticket.number, name, nullptr);
+            if (!name.empty())
+                names.push_back(name);
+        }
+    }
+    if (context.settings && wxFileName::DirExists(folder)) {
+        const wxString copyName = clSettingsXml::kFileName;
+        if (WriteSettingsCopy(context, folder + copyName))
+            names.push_back(copyName);
+    }
+    const Platform::PackResult result
+        = Platform::WritePalindoPreferences(path, names, context.ticketsFolder, context.productType);
+    for (const wxString& name : names)
+        RemoveIfFile(folder + name);
+    return MessageFor(result, path);
+}
+
+wxString ReadPreferencesFile(const PreferenceFileContext& context, const wxString& file, PreferenceFileRead* read)
+{
+    PreferenceFileRead local;
+    PreferenceFileRead& result = read ? *read : local;
+    result = PreferenceFileRead();
+    const wxString folder = WithSeparator(context.ticketsFolder);
+    if (!wxFileName::DirExists(folder))
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::vector<wxString> unpacked;
+    const Platform::PackResult unpack = Platform::ReadPalindoPreferences(file, folder, context.productType, &unpacked);
+    if (unpack != Platform::PackResult::Ok)
+        return MessageFor(unpack, file);
+
+    if (context.ticketAccess) {
+        for (const TicketRef& ticket : kPackedTickets) {
+            wxString name;
+            const char* const* paths = ticket.kind == kTicketKindSystem ? kSystemRestorePaths : nullptr;
+            if (context.ticketAccess->BackupOrRestorePresetTicket(true, ticket.kind, ticket.number, name, paths))
+                RemoveIfFile(folder + "_" + name);
+        }
+    }
+    const wxString copyPath = folder + clSettingsXml::kFileName;
+    if (context.settings)
+        CopySettingsFromFile(context, copyPath, result);
+    // A ticket that could not be applied keeps its server value; its unpacked file stays for a look.
+
+    if (PreferencesDialog* dialog = context.dialog) {
+        PropertiesGeneral* general = dialog->GetGeneralPanel();
+        const bool pantoneBefore = general && general->IsPantonePlusLibraryChecked();
+        dialog->LoadPanels();
+        if (general)
+            general->ShowRestartNotes(result.languageChanged, false, false, pantoneBefore);
+    }
+    return wxString();
+}

@@ -1,0 +1,175 @@
+#include "dialogs/PrintFromDialog.h"
+
+#include "controls/wxSpinCtrlDbl.h"
+#include "core/ComGUIManager.h"
+#include "core/WindowHelpers.h"
+#include "core/clTranslator.h"
+#include "dialogs/DialogHelpers.h"
+#include "properties/print/PrintPageBuilders.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+namespace {
+
+enum PrintRangeId : int {
+    kDeviceChoiceId = 10481,
+    kPrintHeadingId = 10484,
+    kPrintAllId = 10485,
+    kCopiesLabelId = 10486,
+    kPrintPagesId = 10487,
+    kPageListId = 10488,
+    kCopiesId = 10489,
+    kHintId = 10490,
+    kSortCopiesId = 10491,
+};
+
+constexpr int kJobTicketKind = 3;
+
+template <typename T> T* FindById(wxWindow* parent, int id)
+{
+    T* control = wxDynamicCast(parent->FindWindow(id), T);
+    wxASSERT_MSG(control, "print range control missing from the device page layout");
+    return control;
+}
+
+void Relabel(wxWindow* parent, int id, const char* text)
+{
+    if (wxWindow* window = parent->FindWindow(id))
+        window->SetLabel(Translate(text));
+}
+
+} // namespace
+
+PrintFromDialog::PrintFromDialog(wxWindow* parent, wxWindowID id, const wxString& title)
+    : wxDialog(parent, id, title)
+{
+    CreateControls();
+    InitControls();
+    Bind(wxEVT_RADIOBUTTON, &PrintFromDialog::OnPrintAll, this, kPrintAllId);
+    Bind(wxEVT_RADIOBUTTON, &PrintFromDialog::OnPrintPages, this, kPrintPagesId);
+    Bind(wxEVT_TEXT, &PrintFromDialog::OnCopiesChanged, this, kCopiesId);
+    Bind(wxEVT_SPINCTRL, &PrintFromDialog::OnCopiesChanged, this, kCopiesId);
+}
+
+void PrintFromDialog::CreateControls()
+{
+    wxSizer* top = CreateDevicePage(this, true, true);
+    // Only the print range part of the device page is asked here.
+    if (wxSizer* device = FindSizerOfControl(this, kDeviceChoiceId)) {
+        device->ShowItems(false);
+        top->Hide(device);
+    }
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(20, 20, 1, wxEXPAND);
+    auto* ok = new wxButton(this, DialogAnswer::Ok, Translate("OK"));
+    buttons->Add(ok, 0, wxALL, 5);
+    buttons->Add(new wxButton(this, DialogAnswer::Cancel, Translate("Cancel")), 0, wxALL, 5);
+    top->Add(buttons, 0, wxEXPAND);
+    ok->SetDefault();
+    SetAffirmativeId(DialogAnswer::Ok);
+    SetEscapeId(DialogAnswer::Cancel);
+    top->SetSizeHints(this);
+    Layout();
+
+    m_pPrintAllRadioBtn = FindById<wxRadioButton>(this, kPrintAllId);
+    m_pPrintPageRadioBtn = FindById<wxRadioButton>(this, kPrintPagesId);
+    m_pPrintPagesTextCtrl = FindById<wxTextCtrl>(this, kPageListId);
+    m_pCopiesSpinCtrl = FindById<wxSpinCtrlDbl>(this, kCopiesId);
+    m_pSortCopiesCheckBox = FindById<wxCheckBox>(this, kSortCopiesId);
+}
+
+void PrintFromDialog::InitControls()
+{
+    if (m_pCopiesSpinCtrl) {
+        m_pCopiesSpinCtrl->SetIntegerFilter();
+        m_pCopiesSpinCtrl->SetIncrement(1.0);
+        m_pCopiesSpinCtrl->SetRange(1.0, 5000.0);
+        if (m_pCopiesSpinCtrl->GetValue() < 1.0)
+            m_pCopiesSpinCtrl->SetValue(1.0);
+    }
+    if (m_pPrintPagesTextCtrl) {
+        wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST);
+        validator.SetCharIncludes(wxT("0123456789-,"));
+        m_pPrintPagesTextCtrl->SetValidator(validator);
+        m_pPrintPagesTextCtrl->Disable();
+    }
+    if (m_pSortCopiesCheckBox)
+        m_pSortCopiesCheckBox->Disable();
+    if (m_pPrintAllRadioBtn)
+        m_pPrintAllRadioBtn->SetValue(true);
+    Relabel(this, kPrintHeadingId, "Print");
+    Relabel(this, kPrintAllId, "All");
+    Relabel(this, kPrintPagesId, "Page/Sheet:");
+    Relabel(this, kCopiesLabelId, "Copies:");
+    Relabel(this, kHintId, "Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12");
+    Relabel(this, kSortCopiesId, "Sort copies");
+    if (auto* hint = wxDynamicCast(FindWindow(kHintId), wxStaticText)) {
+        hint->SetForegroundColour(wxColour(96, 96, 96));
+        // The layout's fixed height cuts the translated hint; it takes the lines its words need.
+        const int width = hint->GetSize().GetWidth();
+        hint->SetMinSize(wxSize(width, -1));
+        hint->Wrap(width);
+        hint->SetMinSize(hint->GetBestSize());
+    }
+    Layout();
+    GetSizer()->SetSizeHints(this);
+    Fit();
+}
+
+int PrintFromDialog::GetCopies() const
+{
+    if (!m_pCopiesSpinCtrl)
+        return 1;
+    // The field may hold typed text that the control has not taken over yet.
+    long typed = 0;
+    if (m_pCopiesSpinCtrl->GetTextCtrl() && m_pCopiesSpinCtrl->GetTextCtrl()->GetValue().ToLong(&typed) && typed >= 1
+        && typed <= 5000)
+        return static_cast<int>(typed);
+    return static_cast<int>(m_pCopiesSpinCtrl->GetValue());
+}
+
+void PrintFromDialog::WriteToJobTicket(ComGUIManager* access, long jobId) const
+{
+    if (!access)
+        return;
+    const int id = static_cast<int>(jobId);
+    const int copies = GetCopies();
+    access->SetTicketInt(kJobTicketKind, id, "Output/CopyCount", copies, -1, 1);
+    access->SetTicketInt(kJobTicketKind, id, "Output/ActivateCopyCount", copies > 1 ? 1 : 0, -1, 1);
+    const wxString pages = m_pPrintPagesTextCtrl ? m_pPrintPagesTextCtrl->GetValue() : wxString();
+    const bool usePages = m_pPrintPageRadioBtn && m_pPrintPageRadioBtn->GetValue() && !pages.empty();
+    access->SetTicketInt(kJobTicketKind, id, "Output/PrintPagesUsed", usePages ? 1 : 0, -1, 1);
+    if (usePages)
+        access->SetTicketString(kJobTicketKind, id, "Output/PrintPages", pages, -1, 1);
+    const bool sort = m_pSortCopiesCheckBox && m_pSortCopiesCheckBox->GetValue();
+    access->SetTicketInt(kJobTicketKind, id, "Output/SortCopies", sort ? 1 : 0, -1, 1);
+}
+
+void PrintFromDialog::OnPrintAll(wxCommandEvent&)
+{
+    if (m_pPrintPagesTextCtrl)
+        m_pPrintPagesTextCtrl->Disable();
+}
+
+void PrintFromDialog::OnPrintPages(wxCommandEvent&)
+{
+    if (!m_pPrintPagesTextCtrl)
+        return;
+    m_pPrintPagesTextCtrl->Enable();
+    if (m_pPrintPagesTextCtrl->GetValue().empty())
+        m_pPrintPagesTextCtrl->SetValue(wxT("1"));
+}
+
+void PrintFromDialog::OnCopiesChanged(wxCommandEvent& event)
+{
+    if (m_pSortCopiesCheckBox)
+        m_pSortCopiesCheckBox->Enable(GetCopies() > 1);
+    event.Skip();
+}

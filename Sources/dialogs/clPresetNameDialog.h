@@ -1,0 +1,31 @@
+// Asks for the name of a preset: a name a file name can hold (none of / \ : * ? < > |). What the name
+// means, and whether it is empty or taken, is the owner's business.
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxStaticText;
+class wxTextCtrl;
+
+class clPresetNameDialog : public wxDialog {
+public:
+    // title and label are shown as given (the owner translates them); the note tells that keeping the name
+    // overwrites the stored preset.
+    clPresetNameDialog(wxWindow* parent, wxWindowID id, wxString defaultName, const wxString& title,
+        bool showOverwriteNote, wxString label, const wxPoint& pos = wxDefaultPosition,
+        const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE,
+        const wxString& name = wxT("dialogBox"));
+
+    // Characters a preset name cannot hold.
+    static const wxString& ExcludedCharacters();
+    static constexpr int kMaxNameLength = 48;
+
+    // The owner reads the name from it after OK and may lower its maximum length before showing the dialog.
+    wxTextCtrl* m_pNameTextCtrl = nullptr;
+
+    wxStaticText* GetNoteText() const { return m_pNote; }
+
+private:
+    wxStaticText* m_pLabel = nullptr;
+    wxStaticText* m_pNote = nullptr;
+};

@@ -1,0 +1,262 @@
+// The preferences dialog on screen against the stand-in server: its pages by product type, its buttons,
+// Cancel that writes nothing, and a preference file round trip that restores tickets and settings.
+#include "FakeMainFrame.h"
+#include "Tests/controls/CtlWindowFixture.h"
+#include "Tests/controls/FailOnAssert.h"
+#include "Tests/preview/StandInSession.h"
+#include "controls/clListBook.h"
+#include "core/FolderHelpers.h"
+#include "core/ServerCommands.h"
+#include "core/clSettingsXml.h"
+#include "dialogs/PreferenceFiles.h"
+#include "dialogs/PreferencesDialog.h"
+#include "properties/PropertiesPrint.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+namespace {
+
+using qeltest::Spin;
+using qeltest::SpinUntil;
+
+class PreferencesDialogWindowTest : public qeltest::CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        qeltest::FailOnToolkitAssert();
+        CtlWindowFixture::SetUp();
+    }
+
+    int RunModal(wxDialog& dialog, const std::function<void()>& script)
+    {
+        wxTimer start;
+        start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
+            dialog.Raise();
+            Spin(200);
+            script();
+        });
+        wxTimer giveUp;
+        giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+            if (dialog.IsModal())
+                dialog.EndModal(-99);
+        });
+        start.StartOnce(100);
+        giveUp.StartOnce(15000);
+        return dialog.ShowModal();
+    }
+
+    qeltest::FakeMainFrame m_main;
+};
+
+TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
+{
+    ShowFrame();
+    struct Case {
+        int productType;
+        int pages;
+    };
+    for (const Case& c : { Case { 101, 5 }, Case { 100, 4 } }) {
+        SCOPED_TRACE(c.productType);
+        PreferencesDialog dialog(m_frame, nullptr, c.productType);
+        EXPECT_EQ(dialog.GetTitle(), "Preferences");
+        ASSERT_NE(dialog.GetListBook(), nullptr);
+        EXPECT_EQ(dialog.GetListBook()->GetPageCount(), c.pages);
+        EXPECT_EQ(dialog.GetVerifyPanel() != nullptr, c.productType != 100);
+        EXPECT_EQ(dialog.GetSize().GetWidth(), 500);
+        for (int id : { 5111, 5003, 5000, 5100, 5101, 6002 })
+            EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
+        // The layout notebook shows Page Layout, Collection, Marks and Footer.
+        wxNotebook* layout = dialog.GetNotebook(PreferencesDialog::kPageLayout);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->GetPageCount(), 4u);
+        EXPECT_EQ(layout->GetPageText(1), "Collection");
+        EXPECT_EQ(dialog.GetNotebook(PreferencesDialog::kPagePrinter)->GetPageText(1), "Connection");
+        if (c.productType != 101)
+            continue;
+        const int answer = RunModal(dialog, [&] {
+            const char* names[] = { "general", "layout", "color", "printer", "verify" };
+            for (int page = 0; page < dialog.GetListBook()->GetPageCount(); ++page) {
+                dialog.GetListBook()->SetSelection(page);
+                Spin(150);
+                Screenshot(wxString("preferences-") + names[page], &dialog);
+            }
+            Key(WXK_ESCAPE);
+        });
+        EXPECT_EQ(answer, 5101);
+    }
+}
+
+TEST_F(PreferencesDialogWindowTest, ButtonsReachTheMainWindow)
+{
+    ShowFrame();
+    PreferencesDialog dialog(m_frame, nullptr, 101);
+    const int answer = RunModal(dialog, [&] {
+        for (int id : { 5111, 5003, 5000 })
+            ClickCentre(dialog.FindWindow(id));
+        ClickCentre(dialog.FindWindow(6002));
+        ClickCentre(dialog.FindWindow(5101));
+    });
+    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(m_main.CallCount("ResetPreferencesToFactory"), 1);
+    EXPECT_EQ(m_main.CallCount("SavePreferencesFile"), 1);
+    EXPECT_EQ(m_main.CallCount("LoadPreferencesFile"), 1);
+    EXPECT_EQ(m_main.CallCount("SetExpertMode"), 1);
+}
+
+TEST(PreferencesDialogHeight, NinetyFivePercentOfTheScreen)
+{
+    EXPECT_EQ(PreferencesDialog::HeightLimitForScreen(1050), 998);
+    EXPECT_EQ(PreferencesDialog::HeightLimitForScreen(1200), 1140);
+}
+
+class PreferencesStandInTest : public PreferencesDialogWindowTest {
+protected:
+    void SetUp() override
+    {
+        PreferencesDialogWindowTest::SetUp();
+        ASSERT_TRUE(m_session.Start(StandInSession::LibraryBesideBuild()));
+        wxFileName::Mkdir(m_settingsDir.Path(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        m_settings = std::make_unique<clSettingsXml>(m_settingsDir.Path());
+        m_settings->LoadDefault();
+        m_commands = std::make_unique<ServerCommands>(nullptr, m_session.manager.get(), nullptr, nullptr, nullptr);
+        m_dialog = new PreferencesDialog(m_frame, nullptr, 101);
+        PreferencesServices services;
+        services.ticketAccess = m_session.manager.get();
+        services.settings = m_settings.get();
+        m_dialog->SetServices(services);
+        m_dialog->LoadPanels();
+    }
+    void TearDown() override
+    {
+        m_dialog->Destroy();
+        m_dialog = nullptr;
+        PreferencesDialogWindowTest::TearDown();
+    }
+    PreferenceFileContext Context() const
+    {
+        PreferenceFileContext context;
+        context.ticketAccess = m_session.manager.get();
+        context.settings = m_settings.get();
+        context.serverCommands = m_commands.get();
+        context.dialog = m_dialog;
+        context.ticketsFolder = GetTicketsFolder();
+        context.productType = 101;
+        return context;
+    }
+    ComGUIManager& Link() { return *m_session.manager; }
+
+    StandInSession m_session;
+    qeltest::TempDir m_settingsDir;
+    std::unique_ptr<clSettingsXml> m_settings;
+    std::unique_ptr<ServerCommands> m_commands;
+    PreferencesDialog* m_dialog = nullptr;
+};
+
+TEST_F(PreferencesStandInTest, CancelTakesBackTheChosenPrinterModel)
+{
+    const int model = Link().GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0);
+    ASSERT_GT(model, 0);
+    auto* device = dynamic_cast<wxItemContainer*>(m_dialog->FindWindow(10481));
+    ASSERT_NE(device, nullptr);
+    int other = -1;
+    const wxString current = device->GetStringSelection();
+    for (unsigned i = 1; i < device->GetCount(); ++i) {
+        if (device->GetString(i) != current) {
+            other = static_cast<int>(i);
+            break;
+        }
+    }
+    if (other < 0)
+        GTEST_SKIP() << "the stand-in offers a single printer model";
+    device->SetSelection(other);
+    wxCommandEvent choice(wxEVT_CHOICE, 10481);
+    choice.SetEventObject(m_dialog->FindWindow(10481));
+    choice.SetInt(other);
+    choice.SetString(device->GetString(other));
+    m_dialog->FindWindow(10481)->GetEventHandler()->ProcessEvent(choice);
+    m_dialog->DiscardChanges();
+    EXPECT_EQ(Link().GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0), model);
+}
+
+TEST_F(PreferencesStandInTest, PreferenceFileRoundTripRestoresTicketsAndSettings)
+{
+    qeltest::TempDir out;
+    m_settings->SetLong("ColorThemeType", 3);
+    m_settings->SetLong("JobListColumn/PreviewSize", 64);
+    m_settings->SetString("UserPasswordLogin", "secret-in-the-clear");
+    const wxString hotBefore = Link().GetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "");
+    Link().SetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "Saved name", -1, 1);
+    wxString written;
+    ASSERT_EQ(WritePreferencesFile(Context(), out.File("prefs.txt"), &written), "");
+    EXPECT_EQ(written, out.File("prefs.zpf"));
+    ASSERT_TRUE(wxFileName::FileExists(written));
+    EXPECT_EQ(qeltest::ReadFileBytes(written).find("secret-in-the-clear"), std::string::npos);
+
+    Link().SetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "Changed later", -1, 1);
+    m_settings->SetLong("ColorThemeType", 1);
+    m_settings->SetLong("JobListColumn/PreviewSize", 128);
+    PreferenceFileRead read;
+    ASSERT_EQ(ReadPreferencesFile(Context(), written, &read), "");
+    EXPECT_EQ(Link().GetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", ""), "Saved name");
+    long value = 0;
+    m_settings->GetLong("ColorThemeType", &value, 0);
+    EXPECT_EQ(value, 3);
+    m_settings->GetLong("JobListColumn/PreviewSize", &value, 0);
+    EXPECT_EQ(value, 64);
+    EXPECT_FALSE(read.languageChanged);
+    (void)hotBefore;
+}
+
+TEST_F(PreferencesStandInTest, BadPreferenceFilesChangeNothing)
+{
+    qeltest::TempDir out;
+    Link().SetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "Kept", -1, 1);
+    m_settings->SetLong("ColorThemeType", 2);
+    wxString good;
+    ASSERT_EQ(WritePreferencesFile(Context(), out.File("good"), &good), "");
+    const std::string bytes = qeltest::ReadFileBytes(good);
+    Link().SetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "Current", -1, 1);
+    m_settings->SetLong("ColorThemeType", 1);
+
+    struct Case {
+        const char* name;
+        std::string content;
+        int productType;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "not an archive", "<ticket/>", 101, "not a preferences file" },
+        { "truncated", bytes.substr(0, bytes.size() / 3), 101, "" },
+        { "another product type", bytes, 100, "another product type" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString file = out.File(wxString(c.name) + ".zpf");
+        qeltest::WriteFileBytes(file, c.content);
+        PreferenceFileContext context = Context();
+        context.productType = c.productType;
+        const wxString message = ReadPreferencesFile(context, file, nullptr);
+        EXPECT_FALSE(message.empty());
+        EXPECT_TRUE(message.Contains(c.message)) << message;
+        EXPECT_EQ(Link().GetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", ""), "Current");
+        long theme = 0;
+        m_settings->GetLong("ColorThemeType", &theme, 0);
+        EXPECT_EQ(theme, 1);
+    }
+}
+
+TEST(PreferenceFileNames, ExtensionAndDefaultName)
+{
+    EXPECT_EQ(WithPreferenceExtension("/tmp/prefs.txt"), "/tmp/prefs.zpf");
+    EXPECT_EQ(WithPreferenceExtension("/tmp/prefs"), "/tmp/prefs.zpf");
+    EXPECT_EQ(WithPreferenceExtension("/tmp/prefs.zpf"), "/tmp/prefs.zpf");
+    EXPECT_EQ(DefaultPreferencesFileName(wxDateTime(7, wxDateTime::Mar, 2026)), "QEL_Palindo_Preferences_260307.zpf");
+}
+
+} // namespace

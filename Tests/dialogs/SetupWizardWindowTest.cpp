@@ -1,0 +1,320 @@
+// The paged dialog frame and the set-up wizard on screen: page order, buttons, titles, and a first start that
+// ends with a configured printer against the stand-in server.
+#include "FakeMainFrame.h"
+#include "Tests/controls/CtlWindowFixture.h"
+#include "Tests/controls/FailOnAssert.h"
+#include "Tests/preview/StandInSession.h"
+#include "controls/clChoice.h"
+#include "dialogs/SetupWizard.h"
+#include "dialogs/clWizardDialog.h"
+#include "properties/PropertiesPrint.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+namespace {
+
+using qeltest::Spin;
+using qeltest::SpinUntil;
+
+class WizardWindowTest : public qeltest::CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        qeltest::FailOnToolkitAssert();
+        CtlWindowFixture::SetUp();
+    }
+
+    int RunModal(wxDialog& dialog, const std::function<void()>& script)
+    {
+        return RunScripted(dialog, script, [&dialog] { return dialog.ShowModal(); });
+    }
+
+    // Runs run (which shows the dialog modally) and the script once the dialog is on the screen.
+    int RunScripted(wxDialog& dialog, const std::function<void()>& script, const std::function<int()>& run)
+    {
+        wxTimer start;
+        start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
+            dialog.Raise();
+            Spin(150);
+            script();
+        });
+        wxTimer giveUp;
+        giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+            if (dialog.IsModal())
+                dialog.EndModal(-99);
+        });
+        start.StartOnce(100);
+        giveUp.StartOnce(15000);
+        return run();
+    }
+
+    static bool Shown(wxWindow* window) { return window && window->IsShown(); }
+
+    // A button press as the button sends it (the simulated mouse misses buttons that a relayout just moved).
+    static void Press(wxWindow* button)
+    {
+        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+        press.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(press);
+        Spin(80);
+    }
+
+    qeltest::FakeMainFrame m_main;
+};
+
+// A frame with three plain pages, as an owner fills it.
+struct ThreePages {
+    explicit ThreePages(wxWindow* parent)
+        : dialog(parent)
+    {
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        dialog.m_pTitleText = new wxStaticText(&dialog, wxID_ANY, "");
+        top->Add(dialog.m_pTitleText);
+        for (int i = 0; i < 3; ++i) {
+            dialog.m_pages[i] = new wxPanel(&dialog, wxID_ANY, wxDefaultPosition, wxSize(100, 50));
+            dialog.m_pageTitles[i] = wxString::Format("page %d", i);
+            top->Add(dialog.m_pages[i]);
+        }
+        dialog.m_pFinishNowButton = new wxButton(&dialog, 5100, "Finish Now");
+        dialog.m_pGoBackButton = new wxButton(&dialog, 5107, "Go Back");
+        dialog.m_pContinueButton = new wxButton(&dialog, 5106, "Continue");
+        dialog.m_pFinishButton = new wxButton(&dialog, 5100, "Finish");
+        for (wxWindow* button :
+            { static_cast<wxWindow*>(dialog.m_pFinishNowButton), static_cast<wxWindow*>(dialog.m_pGoBackButton),
+                static_cast<wxWindow*>(dialog.m_pContinueButton), static_cast<wxWindow*>(dialog.m_pFinishButton) })
+            top->Add(button);
+        dialog.SetSizerAndFit(top);
+        dialog.m_pageCount = 3;
+    }
+    clWizardDialog dialog;
+};
+
+TEST_F(WizardWindowTest, FrameShowsOnePageWithTheButtonsOfItsPlace)
+{
+    ThreePages three(m_frame);
+    clWizardDialog& d = three.dialog;
+    d.ShowPage(0);
+    EXPECT_EQ(d.m_currentPage, 0);
+    EXPECT_TRUE(Shown(d.m_pages[0]));
+    EXPECT_FALSE(Shown(d.m_pages[1]));
+    EXPECT_TRUE(Shown(d.m_pFinishNowButton));
+    EXPECT_TRUE(Shown(d.m_pContinueButton));
+    EXPECT_FALSE(Shown(d.m_pGoBackButton));
+    EXPECT_FALSE(Shown(d.m_pFinishButton));
+    EXPECT_EQ(d.GetDefaultItem(), d.m_pContinueButton);
+    EXPECT_EQ(d.m_pTitleText->GetLabel(), "page 0");
+
+    for (int refused : { 0, -1, 3, 10 }) {
+        d.ShowPage(refused);
+        EXPECT_EQ(d.m_currentPage, 0) << refused;
+    }
+    d.ShowPage(2);
+    EXPECT_FALSE(Shown(d.m_pages[0]));
+    EXPECT_TRUE(Shown(d.m_pages[2]));
+    EXPECT_FALSE(Shown(d.m_pFinishNowButton));
+    EXPECT_TRUE(Shown(d.m_pGoBackButton));
+    EXPECT_FALSE(Shown(d.m_pContinueButton));
+    EXPECT_TRUE(Shown(d.m_pFinishButton));
+    EXPECT_EQ(d.GetDefaultItem(), d.m_pFinishButton);
+
+    // A null slot can be current: the title and the buttons still follow.
+    d.m_pages[1] = nullptr;
+    d.ShowPage(1);
+    EXPECT_EQ(d.m_currentPage, 1);
+    EXPECT_EQ(d.m_pTitleText->GetLabel(), "page 1");
+    EXPECT_TRUE(Shown(d.m_pGoBackButton));
+}
+
+TEST_F(WizardWindowTest, FrameButtonsMoveAndEndTheDialog)
+{
+    ShowFrame();
+    struct Case {
+        const char* name;
+        int key; // 0: click Continue twice, then Finish
+        int answer;
+    };
+    const Case cases[] = { { "escape", WXK_ESCAPE, 5101 }, { "continue to the end and finish", 0, 5100 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreePages three(m_frame);
+        clWizardDialog& d = three.dialog;
+        d.ShowPage(0);
+        int reached = -1;
+        const int answer = RunModal(d, [&] {
+            if (c.key != 0) {
+                Key(c.key);
+                return;
+            }
+            ClickCentre(d.m_pContinueButton);
+            Spin(150);
+            Press(d.m_pContinueButton);
+            reached = d.m_currentPage;
+            Press(d.m_pFinishButton);
+        });
+        EXPECT_EQ(answer, c.answer);
+        if (c.key == 0) {
+            EXPECT_EQ(reached, 2);
+        }
+    }
+}
+
+TEST_F(WizardWindowTest, UpdateControlsOfTheFrame)
+{
+    clWizardDialog d(m_frame);
+    auto* box = new wxCheckBox(&d, kUpdateCheckBoxId, "Check for updates:");
+    auto* choice = new wxChoice(&d, kUpdateIntervalChoiceId);
+    auto* software = new wxButton(&d, kUpdateSoftwareButtonId, "Software");
+    auto* profiles = new wxButton(&d, kUpdateProfilesButtonId, "Profiles");
+    box->SetValue(false);
+    wxCommandEvent click(wxEVT_CHECKBOX, kUpdateCheckBoxId);
+    click.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(choice->IsEnabled());
+    box->SetValue(true);
+    box->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(choice->IsEnabled());
+
+    for (wxButton* button : { software, profiles }) {
+        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+        press.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(press);
+    }
+    EXPECT_EQ(m_main.CallCount("RunUpdater"), 2);
+    {
+        // Without a main window the buttons do nothing.
+        clMainFrameInterface* saved = g_pMainFrameInterface;
+        g_pMainFrameInterface = nullptr;
+        wxCommandEvent press(wxEVT_BUTTON, kUpdateSoftwareButtonId);
+        press.SetEventObject(software);
+        software->GetEventHandler()->ProcessEvent(press);
+        g_pMainFrameInterface = saved;
+    }
+    EXPECT_EQ(m_main.CallCount("RunUpdater"), 2);
+}
+
+TEST_F(WizardWindowTest, WizardWalksItsStepsInOrder)
+{
+    ShowFrame();
+    struct Case {
+        int productType;
+        bool rgbBox;
+    };
+    for (const Case& c : { Case { 101, false }, Case { 100, true } }) {
+        SCOPED_TRACE(c.productType);
+        SetupWizardServices services;
+        services.productType = c.productType;
+        SetupWizard wizard(m_frame, services);
+        EXPECT_EQ(wizard.GetTitle(), "Setup Wizard");
+        EXPECT_EQ(wizard.GetSize(), wxSize(450, 515));
+        std::vector<wxString> titles;
+        std::vector<bool> goBackShown;
+        bool rgbShown = false;
+        const int answer = RunScripted(
+            wizard,
+            [&] {
+                titles.push_back(wizard.m_pTitleText->GetLabel());
+                rgbShown = Shown(wizard.FindWindow(10483));
+                Screenshot(wxString::Format("wizard-%d-start-step-2", c.productType), &wizard);
+                Press(wizard.m_pGoBackButton);
+                titles.push_back(wizard.m_pTitleText->GetLabel());
+                Press(wizard.m_pGoBackButton);
+                titles.push_back(wizard.m_pTitleText->GetLabel());
+                goBackShown.push_back(Shown(wizard.m_pGoBackButton));
+                if (c.productType == 101)
+                    Screenshot("wizard-introduction", &wizard);
+                for (int step = 1; step < wizard.m_pageCount; ++step) {
+                    Press(wizard.m_pContinueButton);
+                    titles.push_back(wizard.m_pTitleText->GetLabel());
+                    if (c.productType == 101)
+                        Screenshot(wxString::Format("wizard-step-%d", step), &wizard);
+                }
+                goBackShown.push_back(Shown(wizard.m_pFinishButton));
+                wizard.Close(); // the close box
+            },
+            [&wizard] { return wizard.Run(SetupWizard::kPrinterDevice, false); });
+        EXPECT_EQ(answer, 5101);
+        EXPECT_EQ(rgbShown, c.rgbBox);
+        const std::vector<wxString> expected
+            = { "Step 2 of 6: Printer Device", "Step 1 of 6: Color Management", "Introduction",
+                  "Step 1 of 6: Color Management", "Step 2 of 6: Printer Device", "Step 3 of 6: Printer Connection",
+                  "Step 4 of 6: Media Set", "Step 5 of 6: Media Size", "Step 6 of 6: Collection" };
+        EXPECT_EQ(titles, expected);
+        EXPECT_EQ(goBackShown, (std::vector<bool> { false, true }));
+        // The print section of the device page is never part of the wizard.
+        EXPECT_FALSE(Shown(wizard.FindWindow(10485)));
+    }
+}
+
+TEST_F(WizardWindowTest, IntroductionNamesEveryStep)
+{
+    const wxString text = SetupWizard::IntroductionText();
+    for (const char* step :
+        { "Color Management", "Printer Device", "Printer Connection", "Media Set", "Media Size", "Collection" })
+        EXPECT_TRUE(text.Contains(wxString("\n- ") + step)) << step;
+    EXPECT_TRUE(text.EndsWith("Click 'Continue' to begin."));
+    EXPECT_EQ(SetupWizard::StepTitle(4, 6, "Media Set"), "Step 4 of 6: Media Set");
+}
+
+TEST_F(WizardWindowTest, FirstStartReachesAConfiguredPrinterSoThatImportWorks)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
+    ComGUIManager& link = *session.manager;
+    const int factoryModel = link.GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0);
+    ASSERT_GT(factoryModel, 0);
+    // A first start without a printer model: import would ask for the wizard.
+    link.SetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0, -1, 1);
+    EXPECT_FALSE(ComputeWorkflowInputState(&link, false));
+
+    ShowFrame();
+    SetupWizardServices services;
+    services.ticketAccess = &link;
+    services.productType = 101;
+    SetupWizard wizard(m_frame, services);
+
+    // Cancelled: nothing saved, the input state follows the (unconfigured) printer.
+    int answer = RunScripted(
+        wizard, [&] { wizard.Close(); }, [&wizard] { return wizard.Run(SetupWizard::kPrinterDevice, false); });
+    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/InputState", -1), 0);
+
+    wxString chosen;
+    answer = RunScripted(
+        wizard,
+        [&] {
+            auto* device = dynamic_cast<wxItemContainer*>(wizard.FindWindow(10481));
+            ASSERT_NE(device, nullptr);
+            ASSERT_GT(device->GetCount(), 1u);
+            // The first entry asks to choose; the next one is a printer model.
+            const int index = device->GetCount() > 1 ? 1 : 0;
+            auto* control = wizard.FindWindow(10481);
+            device->SetSelection(index);
+            chosen = device->GetString(index);
+            wxCommandEvent event(wxEVT_CHOICE, 10481);
+            event.SetEventObject(control);
+            event.SetInt(index);
+            event.SetString(chosen);
+            control->GetEventHandler()->ProcessEvent(event);
+            Spin(100);
+            Screenshot("wizard-device-chosen", &wizard);
+            Press(wizard.m_pFinishNowButton);
+        },
+        [&wizard] { return wizard.Run(SetupWizard::kPrinterDevice, false); });
+    EXPECT_EQ(answer, 5100);
+    EXPECT_GT(link.GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0), 0) << chosen;
+    EXPECT_TRUE(ComputeWorkflowInputState(&link, false));
+    EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/InputState", -1), 1);
+    // Paused job input keeps the workflow from taking jobs.
+    EXPECT_FALSE(ComputeWorkflowInputState(&link, true));
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// The main frame hands what the server command sender raises to the pages that show it: a job's new messages
+// to the job information tab, the answer to a printer connection test to the connection page. It also starts
+// the network printer search at start-up unless the settings turned it off.
+#include "MainFrameFixture.h"
+#include "ScreenGrab.h"
+#include "core/ClientEvents.h"
+#include "core/ComGUIManager.h"
+#include "core/clSettingsXml.h"
+#include "properties/PropertiesInfo.h"
+#include "properties/clPropertyInfo.h"
+#include "properties/print/CBonjour.h"
+#include "properties/print/clPropertyPort.h"
+#include "shell/MainFrame.h"
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+namespace {
+
+using qeltest::MainFrameTest;
+
+wxString LabelOf(wxWindow* root, int id)
+{
+    wxWindow* window = root->FindWindow(id);
+    return window ? window->GetLabel() : wxString("<missing>");
+}
+
+TEST_F(MainFrameTest, JobMessagesChangedRefreshTheShownJobsInformation)
+{
+    Build(QEL_COM_LIBRARY);
+    ASSERT_TRUE(m_frame->IsServerLinkReady());
+    ComGUIManager* link = m_frame->GetComGUIManager();
+    wxWindow* messages = m_frame->FindWindow(kInfoMessages);
+    ASSERT_NE(messages, nullptr);
+    auto* info = dynamic_cast<PropertiesInfo*>(messages->GetParent());
+    ASSERT_NE(info, nullptr);
+
+    const int job = link->CreateTicket(kTicketKindJob);
+    link->SetTicketInt(kTicketKindJob, job, "Job/Identification/WorkflowID", 1);
+    link->SetTicketStringArray(kTicketKindJob, job, "Process/InfoMessage", wxArrayString(1, "Spooled"));
+    ASSERT_EQ(info->Load(job), 0);
+    EXPECT_EQ(LabelOf(info, kInfoMessages), "Spooled");
+
+    link->SetTicketStringArray(kTicketKindJob, job, "Process/InfoMessage", wxSplit("Spooled|Printed", '|'));
+    link->SetTicketStringArray(kTicketKindJob, job, "Process/ErrorMessage", wxArrayString(1, "Paper jam"));
+    // Another job's event changes nothing.
+    m_frame->GetEventHandler()->AddPendingEvent(wxCommandEvent(clJobDisplayStatusEvent, job + 1000));
+    qeltest::Pump(100);
+    EXPECT_EQ(LabelOf(info, kInfoMessages), "Spooled");
+    EXPECT_EQ(LabelOf(info, kInfoErrors), "");
+
+    m_frame->GetEventHandler()->AddPendingEvent(wxCommandEvent(clJobDisplayStatusEvent, job));
+    qeltest::Pump(100);
+    EXPECT_EQ(LabelOf(info, kInfoMessages), "Printed. Spooled");
+    EXPECT_EQ(LabelOf(info, kInfoErrors), "Paper jam.");
+}
+
+TEST_F(MainFrameTest, ConnectionTestAnswerReachesTheConnectionPage)
+{
+    Build(QEL_COM_LIBRARY);
+    ASSERT_TRUE(m_frame->IsServerLinkReady());
+    auto* button = dynamic_cast<wxButton*>(m_frame->FindWindow(clPropertyPort::kTestButton));
+    ASSERT_NE(button, nullptr);
+    wxWindow* page = button->GetParent();
+
+    // The server's answer travels as a notification through the server command sender to the frame.
+    wxCommandEvent click(wxEVT_BUTTON, clPropertyPort::kTestButton);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    const wxString answers[] = { "Printer not valid", "The connection to the printer is OK.",
+        "The printer is currently printing or is busy.", "Cannot find a printer with this IP address in the network.",
+        "Unknown" };
+    const auto answered = [&] {
+        const wxString shown = LabelOf(page, clPropertyPort::kTestResult);
+        return std::find(std::begin(answers), std::end(answers), shown) != std::end(answers);
+    };
+    for (int i = 0; i < 100 && !answered(); ++i)
+        qeltest::Pump(50);
+    EXPECT_TRUE(answered()) << LabelOf(page, clPropertyPort::kTestResult);
+
+    // Each answer code shows its own text.
+    const struct {
+        int result;
+        const char* text;
+    } cases[] = { { 0, "The connection to the printer is OK." }, { 1, "The printer is currently printing or is busy." },
+        { 2, "Cannot find a printer with this IP address in the network." }, { -1, "Printer not valid" },
+        { 7, "Unknown" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        m_frame->GetEventHandler()->AddPendingEvent(wxCommandEvent(clPortStatusResultEvent, c.result));
+        qeltest::Pump(60);
+        EXPECT_EQ(LabelOf(page, clPropertyPort::kTestResult), c.text);
+    }
+}
+
+class PrinterDiscoveryAtStartTest : public MainFrameTest {
+protected:
+    // As the application builds the frame, with the search setting given.
+    void BuildWithSearch(bool search)
+    {
+        m_library = std::make_unique<qeltest::ScopedEnv>("PALINDO_COM_LIBRARY", QEL_COM_LIBRARY);
+        m_logger.Create(1, "QEL Palindo", "QEL Palindo", ".");
+        m_settings = std::make_unique<clSettingsXml>();
+        m_settings->SetLogger(&m_logger);
+        m_settings->LoadDefault();
+        m_settings->SetBool("ShowBonjourDevices", search);
+        m_frame = new MainFrame("QEL Palindo", m_settings.get(), -1, -1);
+        m_frame->Show(true);
+        qeltest::Pump(100);
+    }
+};
+
+TEST_F(PrinterDiscoveryAtStartTest, SearchRunsFromStartToCloseWhenTheSettingIsOn)
+{
+    BuildWithSearch(true);
+    ASSERT_NE(m_frame->GetPrinterDiscovery(), nullptr);
+    // Closing ends the search (its worker is joined) before the window goes.
+    m_frame->Close(true);
+    EXPECT_EQ(m_frame->GetPrinterDiscovery(), nullptr);
+    m_frame = nullptr;
+    qeltest::Pump(50);
+}
+
+TEST_F(PrinterDiscoveryAtStartTest, NoSearchWhenTheSettingIsOff)
+{
+    BuildWithSearch(false);
+    EXPECT_EQ(m_frame->GetPrinterDiscovery(), nullptr);
+}
+
+} // namespace
