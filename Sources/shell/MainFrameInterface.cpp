@@ -193,7 +193,7 @@ void MainFrame::SavePreferencesFile()
         box.ShowCentred();
         return;
     }
-    const wxString presets = GetPreferencesFolder(m_pComGUIManager.get(), m_pSettings);
+    const wxString presets = ::GetPreferencesFolder(m_pComGUIManager.get(), m_pSettings);
     if (!presets.empty() && wxFileName::DirExists(presets)) {
         const wxString preset = presets + wxFileName(written).GetFullName();
         if (!wxFileName(preset).SameAs(wxFileName(written)))
