@@ -176,7 +176,7 @@ void JobList::BuildContextMenu()
     reveal->Append(6235, Translate("Gradation folder"));
     reveal->Append(6236, Translate("Control strip folder"));
     reveal->Append(6237, Translate("Logo image folder"));
-    menu.AppendSubMenu(reveal, Translate("Reveal in Explorer"))->SetId(kJobMenuReveal);
+    menu.AppendSubMenu(reveal, Translate("Reveal in File Manager"))->SetId(kJobMenuReveal);
     auto* sizes = new wxMenu;
     sizes->AppendCheckItem(kJobMenuPreviewSmall, Translate("Small"));
     sizes->AppendCheckItem(kJobMenuPreviewMedium, Translate("Medium"));

@@ -3,6 +3,7 @@
 #include "shell/MainFrame.h"
 
 #include "controls/BuiltinImages.h"
+#include "controls/LocalizedMessageBox.h"
 #include "controls/clListBook.h"
 #include "controls/clSplitterWindow.h"
 #include "core/ClientEvents.h"
@@ -12,6 +13,7 @@
 #include "core/LoginSettings.h"
 #include "core/ServerCommands.h"
 #include "core/WindowHelpers.h"
+#include "core/clFontEnumerator.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "core/WorkFolder.h"
@@ -30,12 +32,19 @@
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
 #include "properties/print/CBonjour.h"
+#include "shell/MenuStates.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/dnd.h>
+#include <wx/fswatcher.h>
 #include <wx/imaglist.h>
 #include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
+#include <wx/treebase.h>
 #include <wx/utils.h>
 
 #include <ctime>
@@ -128,7 +137,12 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     m_pSettings = settings;
     if (m_pSettings)
         m_pLogger = m_pSettings->GetLogger();
-    LoadLocalization(m_pSettings, m_pLogger, GetDictionaryBasePath(m_programFolder));
+    if (!LoadLocalization(m_pSettings, m_pLogger, GetDictionaryBasePath(m_programFolder)).loaded) {
+        LogError(kLocalizationMissingLog);
+        LocalizedMessageBox box(
+            this, wxID_ANY, Translate(kLocalizationMissingMessage), Translate(kProductName), 3, 350);
+        box.ShowCentred();
+    }
     m_pSplash = std::make_unique<clSplashScreen>(GetTicketsFolder());
     m_pSplash->Start();
 
@@ -158,6 +172,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     ApplyProductTypeColorPreset(m_previousProductType, m_productType);
     ApplyProductTypePreviewDefaults(m_previousProductType, m_productType);
     CreateListBookImageList();
+    CreateMenuBar();
     SetupJobListColumns();
     CreateFrameLayout(this);
     PumpSplash();
@@ -165,7 +180,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     RemoveUnavailableJobOptions(m_pPropertiesBookPanel);
     CollectExpertOptionSizers(m_pPropertiesBookPanel, m_bExpertMode);
     SetFontRecursive(this, GetFont());
-    CreateStatusBarFields();
+    LoadFrameSettings();
     FinishFrameLayout();
     SetExpertMode(m_bExpertMode, true);
 
@@ -175,7 +190,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     wxUpdateUIEvent::SetUpdateInterval(500);
     if (m_pPreviewWindow)
         m_pPreviewWindow->UpdateUnits();
-    UpdateJobMenuStates(0, false, false, false, false);
+    ApplyInitialMenuStates();
     ClearPageModifications();
 
     SetupComGUICommunication();
@@ -187,9 +202,12 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     SetDefaultSearchPriority();
     InitJobInputState();
     CreateWorkFolders();
+    RebuildMediaSizeList(true);
+    FillFitToSubmenus(true);
     StartVirtualPrinterAtStart();
 
     SuspendJobCountUpdates(false);
+    StartPreferencesWatcher();
     LogTrace("MainFrame::MainFrame :  initialization, complete");
     if (m_pComGUIManager && m_bServerLinkReady) {
         m_pComGUIManager->AddNotificationPaths(wxArrayString(1, "CMM/LabCorrectionProfile"), kTicketKindJob, -3);
@@ -205,6 +223,8 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     StartPrinterDiscovery();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
+    BindStateHandlers();
+    BindCommandHandlers();
     Bind(clColorListsChangedEvent, [this](wxCommandEvent&) {
         if (m_pColorPanel)
             m_pColorPanel->ReloadPresetLists();
@@ -220,6 +240,15 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
 
 MainFrame::~MainFrame()
 {
+    if (m_pMenuBar) {
+        for (size_t i = m_pMenuBar->GetMenuCount(); i > 0; --i)
+            delete m_pMenuBar->Remove(i - 1);
+    }
+    m_pFileMenu = m_pEditMenu = m_pCollectionMenu = m_pActionsMenu = m_pViewMenu = m_pHelpMenu = nullptr;
+    if (m_pOpenDialogTimer)
+        m_pOpenDialogTimer->Stop();
+    m_pOpenDialogTimer.reset();
+    m_pPreferencesWatcher.reset();
     StopSpoolerWatch();
     // The job list outlives this body (it is a child window): it must not reach the icon any more.
     if (m_pJobList)
@@ -263,6 +292,7 @@ void MainFrame::SetFrameIcon()
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxInitAllImageHandlers();
+    SetDefaultUIFont(this);
     const wxString iconPath = m_programFolder + "/Icon_Palindo.ico";
     if (!wxFileExists(iconPath))
         return;
@@ -473,6 +503,14 @@ void MainFrame::SetupJobListColumns()
     long previewSize = 32;
     m_pSettings->GetLong("JobListColumn/PreviewSize", &previewSize, 32);
     m_jobListColumns.thumbnailSize = static_cast<int>(previewSize);
+    long savedFor = 0;
+    m_pSettings->GetLong("JobListColumn/AppProductType", &savedFor, 0);
+    if (savedFor != 0 && savedFor != m_productType) {
+        // The saved layout belongs to another product: the list's own defaults, sorted by job id.
+        m_jobListColumns.sortedColumn = 7;
+        m_jobListColumns.sortType = 1;
+        return;
+    }
     long sorted = 7;
     m_pSettings->GetLong("JobListColumn/SortedColumn", &sorted, 7);
     m_jobListColumns.sortedColumn = static_cast<int>(sorted);
@@ -656,6 +694,7 @@ void MainFrame::SaveFrameSettings()
 {
     if (!m_pSettings)
         return;
+    SaveJobListColumns();
     m_pSettings->SetBool("IsExpertMode", m_bExpertMode);
     if (m_pPropertiesSplitter)
         m_pSettings->SetLong("PopertySplitterDock", m_pPropertiesSplitter->GetDockState());
@@ -674,7 +713,17 @@ void MainFrame::SaveFrameSettings()
         m_pSettings->SetLong("MainFormPositionY", std::max(position.y, 0));
         m_pSettings->SetBool("MainFormMaximized", false);
     }
+    SaveViewSettings();
+    long value = 0;
+    if (!m_pSettings->GetLong("LanguageSelected", &value, 0))
+        m_pSettings->SetLong("LanguageSelected", 0);
+    if (!m_pSettings->GetLong("LocalUnitMeasure", &value, 0))
+        m_pSettings->SetLong("LocalUnitMeasure", GetSystemLanguageId() == 1033 ? 2 : 0);
+    if (!m_pSettings->GetLong("MonitorProfileType", &value, 0))
+        m_pSettings->SetLong("MonitorProfileType", 0);
     m_pSettings->Save();
+    // The settings object is the application's; from here on the frame no longer touches it.
+    m_pSettings = nullptr;
 }
 
 void MainFrame::StartUpdateCheckTimer(bool soon)
@@ -693,8 +742,39 @@ void MainFrame::StartPrinterDiscovery()
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    m_bClosing = true;
+    if (!m_bClosing && m_pJobList && m_pJobList->IsAnyJobBusy()) {
+        LocalizedMessageBox box(nullptr, wxID_ANY,
+            Translate("Do you want to stop processing job and close application?"), Translate(kProductName), 1, 350);
+        BeginBusy();
+        const int answer = box.ShowCentred();
+        EndBusy();
+        if (answer != wxID_YES) {
+            if (event.CanVeto())
+                event.Veto();
+            return;
+        }
+    }
+    if (!m_bClosing && !m_bPendingAnswerSet && AskAcceptPendingChanges() == wxID_CANCEL) {
+        if (event.CanVeto())
+            event.Veto();
+        m_bPendingAnswerSet = false;
+        return;
+    }
     StopSpoolerWatch();
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
+    if (IsFullScreen())
+        ShowFullScreen(false);
+    SetEvtHandlerEnabled(false);
+    wxTreeEvent commit(wxEVT_TREE_SEL_CHANGING);
+    commit.SetId(0);
+    ConfirmPendingJobChanges(commit, true);
+    m_bPendingAnswerSet = false;
+    if (m_pListBookImages)
+        m_pListBookImages->RemoveAll();
+    SaveFrameSettings();
+    Show(false);
     if (m_pTrayIcon)
         m_pTrayIcon->Shutdown();
     m_pPrinterDiscovery.reset();
@@ -704,6 +784,5 @@ void MainFrame::OnClose(wxCloseEvent& event)
         m_pPreviewMediator->Clear();
     if (m_pComGUIManager)
         m_pComGUIManager->ClearNotificationTarget();
-    SaveFrameSettings();
     Destroy();
 }

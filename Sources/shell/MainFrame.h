@@ -8,9 +8,14 @@
 #include "shell/clMainFrameInterface.h"
 
 #include <wx/frame.h>
+#include <wx/fswatcher.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CBonjour;
@@ -49,6 +54,49 @@ class wxPanel;
 class wxSizer;
 class wxStatusBar;
 class wxToolBar;
+class wxMenuBar;
+class wxMenuEvent;
+class wxUpdateUIEvent;
+class wxTextCtrl;
+struct PreviewMenuState;
+struct PreviewScaleState;
+
+// The preview's view options as the View menu and the settings file know them.
+struct PreviewViewOptions {
+    bool lockGuides = false;
+    bool snapToGuides = true;
+    bool snapToGrid = false;
+    bool snapToObjects = true;
+    bool showRulers = true;
+    bool showGuides = true;
+    bool showGrid = false;
+    bool showPageFrame = false;
+    bool showOverlaps = true;
+    bool showPageMargins = true;
+    bool showCollectionInfo = true;
+};
+
+// The saved view options ("View..." keys), each with its default when missing; all defaults without settings.
+PreviewViewOptions ReadViewOptions(const clSettingsXml* settings);
+void WriteViewOptions(clSettingsXml& settings, const PreviewViewOptions& options);
+
+// The size lists of the Fit to sizes submenu, in the current unit: the predefined sizes and the custom sizes
+// with a type per entry (only type 5 is offered).
+struct FitToSizeLists {
+    std::vector<double> widths;
+    std::vector<double> heights;
+    std::vector<double> customWidths;
+    std::vector<double> customHeights;
+    std::vector<int> customTypes;
+};
+
+// Rebuilds a Fit to sizes submenu: predefined sizes from 9999 (at most 50), then a separator and the custom sizes of
+// type 5 from 10049 + their index (at most to 10197); ids never reach the next range.
+void FillFitToSizeMenu(
+    wxMenu* submenu, const FitToSizeLists& sizes, int decimals, wxUniChar separator, const wxString& unitName);
+
+// The status bar's product title: empty for a product type other than 100, 101 and 102.
+wxString ProductTitle(int productType);
 
 // Login, server link and start-up values of the frame (the server kind and product type the link reported).
 struct MainFrameLinkState {
@@ -102,6 +150,39 @@ public:
     ServerCommands* GetServerCommands() const { return m_pServerCommands.get(); }
     CLogger* GetLogger() const { return m_pLogger; }
     clSettingsXml* GetSettings() const { return m_pSettings; }
+
+    // ---- menus, status bar and commands
+    enum DialogRequest { kDialogPreferences = 1, kDialogImport = 2, kDialogSetupWizard = 3 };
+    wxMenuBar* GetFrameMenuBar() const { return m_pMenuBar; }
+    wxMenu* GetFileMenu() const { return m_pFileMenu; }
+    wxMenu* GetEditMenu() const { return m_pEditMenu; }
+    wxMenu* GetCollectionMenu() const { return m_pCollectionMenu; }
+    wxMenu* GetActionsMenu() const { return m_pActionsMenu; }
+    wxMenu* GetViewMenu() const { return m_pViewMenu; }
+    wxMenu* GetHelpMenu() const { return m_pHelpMenu; }
+    wxStatusBar* GetFrameStatusBar() const { return m_pStatusBar; }
+    wxTextCtrl* GetClipboardOwner() const { return m_clipboardOwner.get(); }
+    void OnJobCommand(int id);
+    void ExecuteViewCommand(int id);
+    void RequestDialog(int functionCall);
+    int GetRequestedDialog() const;
+    void UpdateCollectionMenuStates();
+    void UpdateViewOptionChecks();
+    void UpdatePreviewToggleButtons();
+    void SetFitToSizes(bool pageLayout, const FitToSizeLists& sizes);
+    void ApplyChangedPageSettings();
+    void SaveJobListColumns();
+    void LoadFrameSettings();
+    wxString GetPreferencesFolder();
+    void FillPresetList();
+    bool IsPreviewMaximised() const { return m_bPreviewMaximised; }
+    bool IsPreviewToolBarShown() const;
+    bool IsClosing() const { return m_bClosing; }
+    // Seams for what leaves the program: the file browser and the native file chooser.
+    void SetRevealHook(std::function<void(const wxString&)> hook) { m_revealHook = std::move(hook); }
+    void SetFileChooserHook(std::function<wxArrayString()> hook) { m_fileChooserHook = std::move(hook); }
+    void SetOpenedDialogHook(std::function<void(int)> hook) { m_openedDialogHook = std::move(hook); }
+    wxString RevealPathFor(int id);
 
     // ---- window settings used by the application object
     bool IsSettingsFileLoaded() const;
@@ -161,7 +242,6 @@ public:
     wxNotebook* GetLayoutNotebook() const { return m_pLayoutNotebook; }
     wxNotebook* GetVerifyNotebook() const { return m_pVerifyNotebook; }
     const std::vector<wxSizer*>& GetExpertSizers() const { return m_ExpertSizers; }
-    wxString GetStatusConnectionText() const;
 
     // ---- the call interface
     void UpdatePaneMenuLabels() override;
@@ -256,6 +336,65 @@ public:
     JobList* GetJobList() override;
 
 private:
+    // menus, states, commands (each file binds its own handlers)
+    void CreateMenuBar();
+    void BindStateHandlers();
+    void BindCommandHandlers();
+    void CreateFrameStatusBar();
+    void DestroyFrameStatusBar();
+    void ApplyInitialMenuStates();
+    wxMenu* GetJobListContextMenu() const;
+    void EnableJobCommand(std::initializer_list<int> ids, bool enable);
+    bool IsAnyPageModified() const;
+    void OnUpdateSaveChanges(wxUpdateUIEvent& event);
+    void WriteModifiedSettings();
+    void OnCollectionMenu(wxCommandEvent& event);
+    void OnViewToggleMenu(wxCommandEvent& event);
+    void OnMenuClose(wxMenuEvent& event);
+    PreviewMenuState ReadPreviewMenuState() const;
+    PreviewScaleState ReadPreviewScaleState() const;
+    PreviewViewOptions ReadPreviewViewOptions() const;
+    void ApplyPreviewViewOptions(const PreviewViewOptions& options);
+    void ApplyPendingViewOptions();
+    void FillFitToSubmenu(wxMenu* submenu, bool pageLayout);
+    FitToSizeLists GetFitToSizes(bool pageLayout) const;
+    void SaveViewSettings();
+    void ShowMainToolBar(bool show);
+    void TogglePreviewMaximised();
+    void OnJobCommandMenu(wxCommandEvent& event);
+    void OnDialogMenu(wxCommandEvent& event);
+    void StartPreferencesWatcher();
+    void OnPreferencesFolderChanged(wxFileSystemWatcherEvent& event);
+    void OnPresetChoice(wxCommandEvent& event);
+    void SavePendingChanges();
+    void ReleaseKeptValues();
+    void SwitchOffJobItems();
+    void ReloadManualCollection(int collection);
+    int GetLayoutSettings(int jobId) const;
+    void SaveJobChanges();
+    int AskYesNo(const wxString& message, const wxString& title);
+    void DeleteSelectedJobs();
+    void CreateCollectionFromSelection();
+    void RefreshSelectedCollection();
+    wxString JobFileFilter() const;
+    void AddFilesToSelectedCollection();
+    void RemoveSelectedFromCollection();
+    void PrintSelectedJobs();
+    void ResetTiffExportCopy(int jobId);
+    void PreviewSelectedJobs();
+    void ExportSelectedJobs();
+    void CancelSelectedJobs();
+    void OnLayoutMenu(wxCommandEvent& event);
+    void ClearShownJob();
+    void OnActionsMenu(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void RevealPath(const wxString& path);
+    wxString ExportedFileOf(int job);
+    void OnRevealMenu(wxCommandEvent& event);
+    void PrintAlignmentSheet();
+    void SaveBackup() { }
+    void RestoreBackup() { }
+
     void InitMembers();
     void SetFrameIcon();
     void ApplyProductTypeAndTheme();
@@ -263,7 +402,6 @@ private:
     void ApplyProductTypePreviewDefaults(int previous, int current);
     void CreateListBookImageList();
     void SetupJobListColumns();
-    void CreateStatusBarFields();
     void CreateMainToolBar(wxWindow* parent);
     void AddPresetControls();
     // The strip of zoom, tool, page and view controls under the preview canvas; returns its top sizer.
@@ -375,7 +513,33 @@ private:
     wxWindow* m_pLineUnderCanvas = nullptr;
     wxWindow* m_pLineUnderPreviewToolBar = nullptr;
     wxStatusBar* m_pStatusBar = nullptr;
+    wxMenuBar* m_pMenuBar = nullptr;
+    wxMenu* m_pFileMenu = nullptr;
+    wxMenu* m_pEditMenu = nullptr;
+    wxMenu* m_pCollectionMenu = nullptr;
+    wxMenu* m_pActionsMenu = nullptr;
     wxMenu* m_pViewMenu = nullptr;
+    wxMenu* m_pHelpMenu = nullptr;
+    // The text field that last enabled Cut, Copy and Paste; a weak link, as the field can go first.
+    wxWeakRef<wxTextCtrl> m_clipboardOwner;
+    std::unique_ptr<wxTimer> m_pOpenDialogTimer;
+    std::unique_ptr<wxFileSystemWatcher> m_pPreferencesWatcher;
+    // Saved view options waiting for the preview's scene, which exists only once the canvas is on the screen.
+    std::optional<PreviewViewOptions> m_pendingViewOptions;
+    FitToSizeLists m_fitToSizes;
+    FitToSizeLists m_collectionFitToSizes;
+    int m_chosenScaleSizeId = 0;
+    bool m_bFontDownload = false;
+    bool m_bWatcherDeferred = false;
+    bool m_bPreviewMaximised = false;
+    bool m_bPropertiesSplitterChanged = false;
+    bool m_bPreviewSplitterChanged = false;
+    bool m_bMainToolBarWasShown = false;
+    bool m_bStatusBarExisted = false;
+    wxString m_addToCollectionFolder;
+    std::function<void(const wxString&)> m_revealHook;
+    std::function<wxArrayString()> m_fileChooserHook;
+    std::function<void(int)> m_openedDialogHook;
     wxMenu* m_pPreviewBackgroundMenu = nullptr; // owned by the background colour button
 
     // property pages

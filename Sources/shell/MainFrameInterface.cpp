@@ -36,20 +36,6 @@ constexpr int kPreviewBackgroundItemCount = 5;
 
 } // namespace
 
-// ---- menu and tool states: the menus and toolbars are built by their own code and come with it.
-void MainFrame::UpdatePaneMenuLabels()
-{
-}
-void MainFrame::UpdatePageNavigation()
-{
-}
-void MainFrame::RebuildMediaSizeList(bool pageLayout)
-{
-}
-void MainFrame::UpdateLayoutMenuStates()
-{
-}
-
 void MainFrame::CheckPreviewBackgroundItem(int index)
 {
     if (!m_pViewMenu)
@@ -60,21 +46,9 @@ void MainFrame::CheckPreviewBackgroundItem(int index)
     }
 }
 
-void MainFrame::UpdateScaleMenuChecks()
-{
-}
-void MainFrame::UpdateZoomMenuStates()
-{
-}
-void MainFrame::EnableClipboardItems(bool enable, wxTextCtrl* owner)
-{
-}
 void MainFrame::ShowSecondaryOptionSizers(bool show, bool updateCheckBoxes)
 {
     RelayoutJobPropertyPages();
-}
-void MainFrame::FillFitToSubmenus(bool pageLayout)
-{
 }
 void MainFrame::ResetPreferencesToFactory()
 {
@@ -118,9 +92,6 @@ void MainFrame::OnHelpMenu(wxCommandEvent& event)
     default:
         return;
     }
-}
-void MainFrame::OnJobCommandEvent(wxCommandEvent& event)
-{
 }
 
 void MainFrame::ShowSetupWizard(wxWindow* parent, bool flag, int value)
@@ -222,7 +193,7 @@ void MainFrame::SavePreferencesFile()
         box.ShowCentred();
         return;
     }
-    const wxString presets = GetPreferencesFolder(m_pComGUIManager.get(), m_pSettings);
+    const wxString presets = ::GetPreferencesFolder(m_pComGUIManager.get(), m_pSettings);
     if (!presets.empty() && wxFileName::DirExists(presets)) {
         const wxString preset = presets + wxFileName(written).GetFullName();
         if (!wxFileName(preset).SameAs(wxFileName(written)))
@@ -260,18 +231,10 @@ PreferenceFileContext MainFrame::PreferenceFiles()
     context.productType = GetProductType();
     return context;
 }
-void MainFrame::UpdateJobMenuStates(
-    int count, bool allPlainJobs, bool allCollectionMembers, bool oneCollection, bool unsupported)
-{
-}
 
 wxString MainFrame::GetProgramFolder()
 {
     return m_programFolder;
-}
-
-void MainFrame::WatchPreferencesFolder()
-{
 }
 
 bool MainFrame::IsPrinterReady()
@@ -335,10 +298,6 @@ wxWindow* MainFrame::GetFrameWindow()
 wxWindow* MainFrame::GetPreferencesDialog()
 {
     return m_pPreferencesDialog;
-}
-
-void MainFrame::OnOpenDialogTimer()
-{
 }
 
 void MainFrame::GetSpotColorNameLists(wxArrayString& pantone, int& pantoneValue, wxArrayString& hks, int& hksValue,
@@ -445,38 +404,6 @@ void MainFrame::SetPrintMediaInfo(bool toJob, const wxString& name, int id, doub
         panel->AddPredefinedMediaSize(name, id, width, height);
 }
 
-// ---- job command states: the toolbar and menus that carry these commands are built with the menus.
-void MainFrame::EnableCancelJob(bool enable)
-{
-}
-void MainFrame::EnableDeleteJob(bool enable)
-{
-}
-void MainFrame::EnablePrintJob(bool enable)
-{
-}
-void MainFrame::EnablePreviewJob(bool enable)
-{
-}
-void MainFrame::EnableExportJob(bool enable)
-{
-}
-void MainFrame::EnableSaveChanges(bool enable)
-{
-}
-void MainFrame::EnableRefreshCollection(bool enable)
-{
-}
-void MainFrame::EnableNewCollection(bool enable)
-{
-}
-void MainFrame::EnableRemoveFromCollection(bool enable)
-{
-}
-void MainFrame::EnableAddToCollection(bool enable)
-{
-}
-
 long MainFrame::OpenFiles(const wxArrayString& paths, const wxString& referencePath, long target, int flagA, int flagB)
 {
     return OpenFilesAsJobs(paths, referencePath, target, flagA, flagB);
@@ -504,11 +431,6 @@ void MainFrame::RefreshLabCorrectionList()
 {
     if (m_pColorPanel)
         m_pColorPanel->RefreshLabCorrectionList();
-}
-
-bool MainFrame::ExecuteLayoutCommand(int command)
-{
-    return false;
 }
 
 int MainFrame::GetLanguage()
@@ -659,9 +581,6 @@ bool MainFrame::IsBusy()
 }
 
 void MainFrame::LaunchProfileTool()
-{
-}
-void MainFrame::ShowCloneDialog()
 {
 }
 

@@ -1,21 +1,17 @@
 // The window tree inside the main frame: the two splitters, the panes they divide, the separator
-// lines, the preview canvas, the job list and the hosts of the two toolbars; and the status bar.
+// lines, the preview canvas, the job list and the hosts of the two toolbars.
 #include "shell/MainFrame.h"
 
 #include "controls/clSplitterWindow.h"
-#include "core/clTranslator.h"
 #include "preview/QELPreviewWindow.h"
 
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/statusbr.h>
 
 namespace {
 
 constexpr long kSplitterStyle = wxSP_3D | wxSP_LIVE_UPDATE | wxSP_PERMIT_UNSPLIT;
 constexpr int kPreviewToolBarPanelId = 6057;
-
-enum StatusField { kStatusConnection, kStatusTotal, kStatusActive, kStatusFailed, kStatusFieldCount };
 
 } // namespace
 
@@ -156,32 +152,4 @@ void MainFrame::FinishFrameLayout()
     m_pPreviewSplitter->SetFirstPaneMinSize(GetBarsHeight());
     m_pPreviewSplitter->SetSashPosition(m_pPreviewSplitter->GetClientSize().y - 30, true);
     m_pPropertiesSplitter->SetSashPosition(m_pPropertiesSplitter->GetClientSize().x - kPropertiesWidth, true);
-}
-
-void MainFrame::CreateStatusBarFields()
-{
-    m_pStatusBar = CreateStatusBar(kStatusFieldCount);
-    const int widths[kStatusFieldCount] = { -1, 120, 120, 120 };
-    m_pStatusBar->SetStatusWidths(kStatusFieldCount, widths);
-    RegisterThemedWindow(m_pStatusBar, kThemeRolePane, true);
-    m_pStatusBar->SetStatusText(GetStatusConnectionText(), kStatusConnection);
-}
-
-wxString MainFrame::GetStatusConnectionText() const
-{
-    if (m_bServerLinkReady)
-        return TranslateFilled("Connected to %s", { m_strServerAddress });
-    return Translate("Not connected to the server");
-}
-
-void MainFrame::UpdateStatusBarCounts(int total, int active, int failed)
-{
-    if (!m_pStatusBar)
-        return;
-    if (total >= 0)
-        m_pStatusBar->SetStatusText(wxString::Format("%s: %d", Translate("Jobs"), total), kStatusTotal);
-    if (active >= 0)
-        m_pStatusBar->SetStatusText(wxString::Format("%s: %d", Translate("Active"), active), kStatusActive);
-    if (failed >= 0)
-        m_pStatusBar->SetStatusText(wxString::Format("%s: %d", Translate("Failed"), failed), kStatusFailed);
 }

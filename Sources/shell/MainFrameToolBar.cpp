@@ -81,6 +81,6 @@ void MainFrame::AddPresetControls()
     presets->SetValue(initial);
     m_pMainToolBar->AddControl(presets);
     auto* reveal = new wxButton(m_pMainToolBar, kPresetRevealButtonId, ">", wxDefaultPosition, wxSize(30, -1));
-    reveal->SetToolTip(Translate("Reveal in Explorer"));
+    reveal->SetToolTip(Translate("Reveal in File Manager"));
     m_pMainToolBar->AddControl(reveal);
 }

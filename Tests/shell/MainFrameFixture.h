@@ -56,11 +56,14 @@ class MainFrameTest : public DataRootTest {
 protected:
     void Build(const wxString& library)
     {
+        m_library.reset(); // a second build in one test must not restore the unset variable afterwards
         m_library = std::make_unique<ScopedEnv>("PALINDO_COM_LIBRARY", library);
-        m_logger.Create(1, "QEL Palindo", "QEL Palindo", ".");
+        m_logger.Create(m_logThreshold, "QEL Palindo", "QEL Palindo", ".");
         m_settings = std::make_unique<clSettingsXml>();
         m_settings->SetLogger(&m_logger);
         m_settings->LoadDefault();
+        if (m_germanSettings)
+            m_settings->SetLong("LanguageSelected", 1031);
         m_frame = new MainFrame("QEL Palindo", m_settings.get(), -1, -1);
         m_frame->SetMinSize(wxSize(MainFrame::kMinWidth, MainFrame::kMinHeight));
         m_frame->RestoreFrameGeometry();
@@ -84,6 +87,8 @@ protected:
     CLogger m_logger;
     std::unique_ptr<clSettingsXml> m_settings;
     MainFrame* m_frame = nullptr;
+    bool m_germanSettings = false;
+    unsigned long m_logThreshold = 1;
 };
 
 } // namespace qeltest

@@ -60,7 +60,7 @@ TEST_F(MainFrameTest, FirstStartOpensLoggedInWithPanesAndPages)
     ComGUIManager* link = m_frame->GetComGUIManager();
     ASSERT_NE(link, nullptr);
     EXPECT_NE(link->GetTicketInt(kTicketKindSystem, 0, "System/SessionId", 0), 0);
-    EXPECT_TRUE(m_frame->GetStatusBar()->GetStatusText(0).Contains("Connected"));
+    EXPECT_TRUE(m_frame->GetStatusBar()->GetStatusText(0).StartsWith("Total jobs: "));
 
     // Screenshot of the whole window for the record.
     const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
@@ -107,7 +107,8 @@ TEST_F(MainFrameTest, WithoutTheLibraryTheWindowOpensNotLoggedIn)
     EXPECT_FALSE(m_frame->IsServerLinkReady());
     EXPECT_TRUE(m_frame->IsShown());
     EXPECT_EQ(m_frame->GetJobList()->GetJobCount(), 0u);
-    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "Not connected to the server");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "Total jobs: 0");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(4), "") << "no product title before the server told it";
     EXPECT_TRUE(LogText().Contains("Failed to Login to server"));
     EXPECT_NE(m_frame->GetPropertiesBook(), nullptr);
 }
