@@ -19,21 +19,21 @@ struct PrefixEntry {
     const char* prefix;
 };
 
-// The first eight are the server's own names; job, port, media, colour adjustment and verification
-// tickets use names of our own.
+// The first eight are the server's own names (colour adjustment presets are its "CAP_" files); job,
+// printer model information, port, media and verification tickets use names of our own.
 constexpr PrefixEntry kPrefixes[] = {
     { 0, "SYS_" },
     { 2, "WRK_" },
     { 7, "PRN_" },
     { 11, "QOS_" },
-    { 5, "CAP_" },
+    { 16, "CAP_" },
     { 18, "CMP_" },
     { 22, "LPP_" },
     { 23, "LNP_" },
     { 3, "JOB_" },
     { 6, "PRT_" },
     { 10, "MED_" },
-    { 16, "CAD_" },
+    { 5, "PMI_" },
     { 27, "VER_" },
 };
 

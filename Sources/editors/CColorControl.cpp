@@ -101,9 +101,18 @@ void CColorControl::GetRange(int& x0, int& x1, int& y0, int& y1) const
     y1 = m_y1;
 }
 
+wxSize CColorControl::PlotSize() const
+{
+    // A page the toolkit has not laid out yet may give the canvas no area at all; the curves keep the size the
+    // canvas is made for, so that values and positions still map one to one.
+    const wxSize client = GetClientSize();
+    const wxSize minimum = GetMinSize();
+    return wxSize(std::max(client.x, minimum.x), std::max(client.y, minimum.y));
+}
+
 void CColorControl::GetPlotRect(int& left, int& right, int& top, int& bottom) const
 {
-    const wxSize client = GetClientSize();
+    const wxSize client = PlotSize();
     left = m_marginX;
     right = client.x - m_marginX;
     top = m_marginY;
@@ -112,7 +121,7 @@ void CColorControl::GetPlotRect(int& left, int& right, int& top, int& bottom) co
 
 void CColorControl::PixelToValue(float& x, float& y, float marginX, float marginY) const
 {
-    const wxSize client = GetClientSize();
+    const wxSize client = PlotSize();
     if (client.x != 0)
         x = LinearMap(x, marginX, client.x - marginX, m_x0, m_x1);
     if (client.y != 0)
@@ -121,7 +130,7 @@ void CColorControl::PixelToValue(float& x, float& y, float marginX, float margin
 
 void CColorControl::PixelToValue(int& x, int& y, int marginX, int marginY) const
 {
-    const wxSize client = GetClientSize();
+    const wxSize client = PlotSize();
     if (client.x != 0)
         x = MapToRange(x, marginX, client.x - marginX, m_x0, m_x1);
     if (client.y != 0)
@@ -139,7 +148,7 @@ void CColorControl::PixelToValue(int& x, int& y) const
 
 void CColorControl::ValueToPixel(float& x, float& y, float marginX, float marginY) const
 {
-    const wxSize client = GetClientSize();
+    const wxSize client = PlotSize();
     if (m_x1 != m_x0)
         x = LinearMap(x, m_x0, m_x1, marginX, client.x - marginX);
     if (m_y1 != m_y0)
@@ -148,7 +157,7 @@ void CColorControl::ValueToPixel(float& x, float& y, float marginX, float margin
 
 void CColorControl::ValueToPixel(int& x, int& y, int marginX, int marginY) const
 {
-    const wxSize client = GetClientSize();
+    const wxSize client = PlotSize();
     if (m_x1 != m_x0)
         x = MapToRange(x, m_x0, m_x1, marginX, client.x - marginX);
     if (m_y1 != m_y0)
@@ -231,7 +240,7 @@ bool CColorControl::SetCurrentIndex(int index)
 
 bool CColorControl::ClampToPlot(int& x, int& y, int marginX, int marginY) const
 {
-    const wxSize client = GetClientSize();
+    const wxSize client = PlotSize();
     bool inside = true;
     if (x < marginX) {
         x = marginX;
@@ -269,12 +278,12 @@ bool CColorControl::ClampToRange(int& x, int& y) const
 
 float CColorControl::ValueWidthToPixels(float w) const
 {
-    return (GetClientSize().x - 2 * m_marginX) * w / std::abs(m_x1 - m_x0);
+    return (PlotSize().x - 2 * m_marginX) * w / std::abs(m_x1 - m_x0);
 }
 
 float CColorControl::PercentWidthToPixels(float p) const
 {
-    return (GetClientSize().x - 2 * m_marginX) * p / 100;
+    return (PlotSize().x - 2 * m_marginX) * p / 100;
 }
 
 void CColorControl::OnCurveChanged(CSplineControl*, bool)

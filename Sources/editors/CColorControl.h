@@ -47,6 +47,8 @@ public:
     virtual void SetRange(int x0, int x1, int y0, int y1);
     virtual void GetRange(int& x0, int& x1, int& y0, int& y1) const;
     virtual void GetPlotRect(int& left, int& right, int& top, int& bottom) const;
+    // The client area, but never smaller than the minimum size the canvas was given.
+    wxSize PlotSize() const;
     virtual void PixelToValue(float& x, float& y, float marginX, float marginY) const;
     virtual void PixelToValue(int& x, int& y, int marginX, int marginY) const;
     virtual void PixelToValue(float& x, float& y) const;

@@ -61,6 +61,7 @@ wxBEGIN_EVENT_TABLE(CVisualCorrectionControl, CColorControl)
     : CColorControl(parent, 0, 255, 255, 0, id, pos, size, style, name)
 {
     SetBackgroundFill(wxColour(231, 231, 231));
+    SetMinSize(size);
     CreateCrosshairCursor(m_cursor);
     for (int i = 0; i < 7; ++i) {
         auto* curve = new CSplineControl(this, i, kCurveColours[i].normal, 3, true, true, true);
@@ -217,12 +218,16 @@ void CVisualCorrectionControl::ResetCurve(CSplineControl* curve)
 {
     if (!curve)
         return;
-    while (curve->GetPointCount() > 2)
-        curve->RemovePointAt(1);
-    if (curve->GetPointCount() == 2) {
-        curve->GetPoint(0)->MoveToValue(0, 0, true, true, false);
-        curve->GetPoint(1)->MoveToValue(255, 255, true, true, false);
-    }
+    // Built afresh: moving the old corners back could merge them with a middle point of the same column.
+    const bool accepts = curve->AcceptsPoints();
+    const bool shown = curve == m_currentCurve;
+    curve->RemoveAllPoints();
+    curve->SetAcceptsPoints(true);
+    curve->AddPointAt(0, 0, kCurvePointColour, kCurvePointSize, m_cursor, kPointFixedX | kPointLimitY, shown, -1,
+        { 0, 0 }, { 255, 0 });
+    curve->AddPointAt(255, 255, kCurvePointColour, kCurvePointSize, m_cursor, kPointFixedX | kPointLimitY, shown, -1,
+        { 255, 255 }, { 255, 0 });
+    curve->SetAcceptsPoints(accepts);
 }
 
 void CVisualCorrectionControl::ResetAll()

@@ -4,6 +4,7 @@
 
 #include "core/WindowHelpers.h"
 #include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
 #include "properties/color/clPropertyColorSpotColors.h"
 
@@ -29,6 +30,7 @@ PropertiesColor::PropertiesColor(wxWindow* parent, int mode, CLogger* logger)
     m_pAdjustment = std::make_unique<clPropertyColorAdjustment>(groupMode, logger);
     m_pManagement = std::make_unique<clPropertyColorManagement>(groupMode, logger);
     m_pSpotColors = std::make_unique<clPropertyColorSpotColors>(groupMode, logger);
+    m_pGradation = std::make_unique<clPropertyColorGradation>(groupMode, logger);
     BindPageEvents();
 }
 
@@ -37,12 +39,13 @@ PropertiesColor::~PropertiesColor()
     m_pAdjustment.reset();
     m_pManagement.reset();
     m_pSpotColors.reset();
+    m_pGradation.reset();
 }
 
 template <typename F> void PropertiesColor::ForEachGroup(F f) const
 {
-    for (clPropertyBase* group :
-        std::initializer_list<clPropertyBase*> { m_pAdjustment.get(), m_pManagement.get(), m_pSpotColors.get() }) {
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
+             m_pAdjustment.get(), m_pManagement.get(), m_pSpotColors.get(), m_pGradation.get() }) {
         if (group)
             f(*group);
     }
@@ -70,7 +73,13 @@ void PropertiesColor::BindPageEvents()
     route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON }, 10174, 10199,
         &PropertiesColor::OnSpotColorsPageCommand);
     route({ SpotGridInkChangedEvent }, 10199, 10199, &PropertiesColor::OnSpotColorsPageCommand);
+    route({ wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SLIDER }, 10255, 10281,
+        &PropertiesColor::OnGradationPageCommand);
+    route(kScrollEvents, 10255, 10281, &PropertiesColor::OnGradationPageCommand);
     Bind(wxEVT_GRID_CELL_CHANGED, &PropertiesColor::OnSpotGridCellChange, this, 10199);
+    for (wxEventType type :
+        { wxEVT_GRID_SELECT_CELL, wxEVT_GRID_CELL_CHANGED, wxEVT_GRID_CELL_LEFT_CLICK, wxEVT_GRID_CELL_LEFT_DCLICK })
+        Bind(wxEventTypeTag<wxGridEvent>(type), &PropertiesColor::OnGridEvent, this);
     Bind(wxEVT_LEFT_DOWN, &PropertiesColor::OnLeftDown, this);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertiesColor::OnNotebookPageChanged, this);
     Bind(wxEVT_SIZE, &PropertiesColor::OnSize, this);
@@ -92,6 +101,23 @@ void PropertiesColor::OnSpotColorsPageCommand(wxCommandEvent& event)
 {
     if (m_pSpotColors)
         m_pSpotColors->OnCommand(event);
+}
+
+void PropertiesColor::OnGradationPageCommand(wxCommandEvent& event)
+{
+    if (m_pGradation)
+        m_pGradation->OnCommand(event);
+}
+
+// Every grid event but the spot colour grid's belongs to the gradation page's point grid.
+void PropertiesColor::OnGridEvent(wxGridEvent& event)
+{
+    auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!m_pGradation || (source && source->GetId() == 10199)) {
+        event.Skip();
+        return;
+    }
+    m_pGradation->OnGridEvent(event);
 }
 
 void PropertiesColor::OnSpotGridCellChange(wxGridEvent& event)
@@ -138,6 +164,8 @@ void PropertiesColor::SetServerCommands(ServerCommands* commands)
     PropertiesPanel::SetServerCommands(commands);
     if (m_pSpotColors)
         m_pSpotColors->SetPageService(commands);
+    if (m_pGradation)
+        m_pGradation->SetPageService(commands);
 }
 
 void PropertiesColor::SetPreviewMediator(clPreviewMediator* mediator)
@@ -158,6 +186,8 @@ void PropertiesColor::AttachPages(wxWindow* management, wxWindow* spotColors, wx
         m_pSpotColors->AttachPage(spotColors);
     if (m_pAdjustment)
         m_pAdjustment->AttachPage(adjustment);
+    if (m_pGradation)
+        m_pGradation->AttachPage(gradation);
     for (wxWindow* page : m_pages) {
         if (page)
             page->Layout();
@@ -175,7 +205,8 @@ long PropertiesColor::Load(int ticketId)
         result = m_pAdjustment->Load(ticketId);
     }
     const int id = ticketId < -1 ? -1 : ticketId;
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pManagement.get(), m_pSpotColors.get() }) {
+    for (clPropertyBase* group :
+        std::initializer_list<clPropertyBase*> { m_pManagement.get(), m_pSpotColors.get(), m_pGradation.get() }) {
         if (!group)
             continue;
         group->SetMultipleSelection(multiple);
@@ -220,11 +251,13 @@ void PropertiesColor::ClearFileChangeFlags(unsigned char flags)
 {
     if ((flags & kSpotColorTableChanged) && m_pSpotColors)
         m_pSpotColors->ClearTableChanged();
+    if ((flags & kGradationCurveChanged) && m_pGradation)
+        m_pGradation->ClearCurveChanged();
 }
 
 bool PropertiesColor::IsGradationChanged() const
 {
-    return false;
+    return m_pGradation && m_pGradation->IsCurveChanged();
 }
 
 bool PropertiesColor::IsSpotColorTableChanged() const
@@ -240,6 +273,10 @@ unsigned char PropertiesColor::SaveChangedPresetFiles(unsigned char flags)
         if (m_pSpotColors->SavePresetFile(true) == clPropertyColorSpotColors::FileSave::Failed)
             settled &= static_cast<unsigned char>(~kSpotColorTableChanged);
     }
+    // Curves whose file could not be written stay changed, so that the next save offers them again.
+    if ((flags & kGradationCurveChanged) && m_pGradation
+        && m_pGradation->SavePresetFile() == clPropertyColorGradation::FileSave::Failed)
+        settled &= static_cast<unsigned char>(~kGradationCurveChanged);
     return settled;
 }
 
@@ -251,6 +288,8 @@ void PropertiesColor::RestoreDefaults()
         m_pManagement->RestoreDefaults();
     if (m_pSpotColors)
         m_pSpotColors->RestoreDefaults();
+    if (m_pGradation)
+        m_pGradation->RestoreDefaults();
     ClearFileChangeFlags(kGradationCurveChanged | kSpotColorTableChanged);
 }
 
@@ -280,6 +319,8 @@ int PropertiesColor::ReloadPresetLists()
         m_pManagement->ReloadPresetList();
     if (m_pSpotColors)
         m_pSpotColors->ReloadPresetList();
+    if (m_pGradation)
+        m_pGradation->ReloadPresetList();
     return 0;
 }
 

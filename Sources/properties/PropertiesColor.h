@@ -11,6 +11,7 @@
 
 class clPropertyBase;
 class clPropertyColorAdjustment;
+class clPropertyColorGradation;
 class clPropertyColorManagement;
 class clPropertyColorSpotColors;
 class wxGridEvent;
@@ -64,12 +65,15 @@ public:
     clPropertyColorAdjustment* GetAdjustmentGroup() const { return m_pAdjustment.get(); }
     clPropertyColorManagement* GetManagementGroup() const { return m_pManagement.get(); }
     clPropertyColorSpotColors* GetSpotColorGroup() const { return m_pSpotColors.get(); }
+    clPropertyColorGradation* GetGradationGroup() const { return m_pGradation.get(); }
 
 private:
     void BindPageEvents();
     void OnAdjustmentPageCommand(wxCommandEvent& event);
     void OnManagementPageCommand(wxCommandEvent& event);
     void OnSpotColorsPageCommand(wxCommandEvent& event);
+    void OnGradationPageCommand(wxCommandEvent& event);
+    void OnGridEvent(wxGridEvent& event);
     void OnSpotGridCellChange(wxGridEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnNotebookPageChanged(wxBookCtrlEvent& event);
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<clPropertyColorAdjustment> m_pAdjustment;
     std::unique_ptr<clPropertyColorManagement> m_pManagement;
     std::unique_ptr<clPropertyColorSpotColors> m_pSpotColors;
+    std::unique_ptr<clPropertyColorGradation> m_pGradation;
     wxWindow* m_pages[4] = { nullptr, nullptr, nullptr, nullptr };
     bool m_inSize = false;
 };

@@ -76,11 +76,6 @@ void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer)
     SinglePage(panel, fit, setSizer);
 }
 
-wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer)
-{
-    return SinglePage(parent, fit, setSizer);
-}
-
 wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer, bool withManagement,
     bool withSpotColors, bool withAdjustment, bool withGradation)
 {

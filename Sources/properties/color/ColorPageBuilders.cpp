@@ -1,6 +1,9 @@
 #include "properties/color/ColorPageBuilders.h"
 
 #include "controls/BuiltinImages.h"
+#include "controls/GridHelper.h"
+#include "controls/clChoice.h"
+#include "editors/CVisualCorrectionControl.h"
 #include "editors/wxSpotGrid.h"
 #include "properties/PropertyNotebooks.h"
 
@@ -9,6 +12,7 @@
 #include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
@@ -296,5 +300,65 @@ wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
     auto* grid = new wxSpotGrid(parent, 10199, wxDefaultPosition, wxSize(-1, 200), wxWANTS_CHARS);
     gridRow->Add(grid, 1, wxEXPAND);
     page->Add(gridRow, 1, wxEXPAND | wxALL, 5);
+    return Finish(parent, page, fit, setSizer);
+}
+
+wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    AddSection(parent, page, 10255, "Gradation preset");
+    wxSizer* buttons = nullptr;
+    page->Add(PresetRow(parent, 10256, 10257, 10258, &buttons), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    AddSection(parent, page, 10261, "Gradation");
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* rules = new wxBoxSizer(wxVERTICAL);
+    rules->Add(new wxPanel(parent, 10262, wxDefaultPosition, wxSize(10, 25)), 0);
+    rules->Add(new wxPanel(parent, 10263, wxDefaultPosition, wxSize(10, 160)), 0);
+    columns->Add(rules, 0, wxTOP, 1);
+    auto* grid = new GridHelper(parent, 10264, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    grid->CreateGrid(15, 2);
+    columns->Add(grid, 0, wxRIGHT, 10);
+
+    auto* curveColumn = new wxBoxSizer(wxVERTICAL);
+    auto* channelRow = new wxBoxSizer(wxHORIZONTAL);
+    channelRow->Add(Label(parent, 10265, "Channel:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    channelRow->Add(new clChoice(parent, 10266, wxDefaultPosition, wxSize(120, -1)), 0, wxALIGN_CENTER_VERTICAL);
+    curveColumn->Add(channelRow, 0, wxBOTTOM, 5);
+    curveColumn->Add(new wxPanel(parent, 10267, wxDefaultPosition, wxSize(252, 1)), 0);
+    auto* curveRow = new wxBoxSizer(wxHORIZONTAL);
+    curveRow->Add(new wxPanel(parent, 10268, wxDefaultPosition, wxSize(1, 250)), 0);
+    auto* curve = new CVisualCorrectionControl(parent, 10269, wxDefaultPosition, wxSize(250, 250));
+    curve->SetMinSize(wxSize(250, 250));
+    curve->SetMaxSize(wxSize(250, 250));
+    curveRow->Add(curve, 0);
+    curveRow->Add(new wxPanel(parent, 10270, wxDefaultPosition, wxSize(1, 250)), 0);
+    curveColumn->Add(curveRow, 0);
+    curveColumn->Add(new wxPanel(parent, 10271, wxDefaultPosition, wxSize(252, 1)), 0);
+    curveColumn->Add(Label(parent, 10272, " ", wxST_NO_AUTORESIZE), 0, wxTOP, 3);
+    curveColumn->GetItem(curveColumn->GetItemCount() - 1)->GetWindow()->SetMinSize(wxSize(250, -1));
+    curveColumn->Add(new wxButton(parent, 10273, "Reset"), 0, wxTOP, 3);
+    columns->Add(curveColumn, 0);
+    page->Add(columns, 0, wxLEFT | wxRIGHT, 5);
+
+    AddSection(parent, page, 10274, "Global changes");
+    auto* change = new wxBoxSizer(wxHORIZONTAL);
+    auto* modes = new wxBoxSizer(wxVERTICAL);
+    modes->Add(new wxRadioButton(parent, 10275, "Gamma", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0);
+    modes->Add(new wxRadioButton(parent, 10276, "Linear"), 0, wxTOP, 3);
+    change->Add(modes, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+    auto* sliderColumn = new wxBoxSizer(wxVERTICAL);
+    sliderColumn->Add(new wxSlider(parent, 10277, 0, -100, 100, wxDefaultPosition, wxSize(100, -1)), 0, wxEXPAND);
+    auto* ends = new wxBoxSizer(wxHORIZONTAL);
+    ends->Add(Label(parent, 10278, "-100"), 0);
+    ends->AddStretchSpacer();
+    ends->Add(Label(parent, 10279, "+100", wxALIGN_RIGHT), 0);
+    sliderColumn->Add(ends, 0, wxEXPAND);
+    change->Add(sliderColumn, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    change->Add(
+        new wxTextCtrl(parent, 10280, "0", wxDefaultPosition, wxSize(45, -1)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    change->Add(new wxButton(parent, 10281, "Reset"), 0, wxALIGN_CENTER_VERTICAL);
+    page->Add(change, 0, wxLEFT | wxRIGHT, 5);
+    page->Add(Label(parent, 10282, "Note that these changes are merged into the gradation curve"), 0, wxALL, 5);
     return Finish(parent, page, fit, setSizer);
 }

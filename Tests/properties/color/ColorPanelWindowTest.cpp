@@ -5,6 +5,9 @@
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "core/ServerCommands.h"
+#include "editors/CSplineControl.h"
+#include "editors/CVisualCorrectionControl.h"
 #include "editors/SpotColorLibrary.h"
 #include "editors/wxSpotGrid.h"
 #include "properties/PropertiesColor.h"
@@ -12,6 +15,7 @@
 #include "properties/clPropertyBase.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
 #include "properties/color/clPropertyColorSpotColors.h"
 
@@ -19,7 +23,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
@@ -563,4 +569,225 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     panel->Save();
     EXPECT_EQ(-1, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
     EXPECT_EQ(0, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
+}
+
+namespace {
+
+// The current curve's points as the grid shows them: (in %, out %).
+std::vector<std::pair<int, int>> GridPoints(wxWindow* panel)
+{
+    std::vector<std::pair<int, int>> points;
+    auto* grid = B::FindControl<wxGrid>(panel, 10264);
+    if (!grid)
+        return points;
+    for (int row = 0; row < grid->GetNumberRows() && !grid->GetCellValue(row, 0).empty(); ++row)
+        points.emplace_back(B::StringToLong(grid->GetCellValue(row, 0)), B::StringToLong(grid->GetCellValue(row, 1)));
+    return points;
+}
+
+} // namespace
+
+TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemoved)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ServerCommands commands(nullptr, &server, nullptr, nullptr, nullptr);
+    OpenPanel(&server, 0);
+    panel->SetServerCommands(&commands);
+    ASSERT_EQ(0, panel->Load(1));
+    clPropertyColorGradation* gradation = panel->GetGradationGroup();
+    ASSERT_NE(nullptr, gradation);
+    CVisualCorrectionControl* editor = gradation->Editor();
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ("None", B::GetStringSelection(panel, 10257, ""));
+    EXPECT_EQ("CMYK", B::GetStringSelection(panel, 10266, ""));
+    EXPECT_FALSE(B::IsEnabled(panel, 10259));
+    EXPECT_FALSE(panel->IsModified());
+    EXPECT_EQ((std::vector<std::pair<int, int>> { { 0, 0 }, { 100, 100 } }), GridPoints(panel));
+
+    // A middle point typed into the first free row of the grid bends the curve.
+    auto* grid = B::FindControl<wxGrid>(panel, 10264);
+    grid->SetCellValue(2, 0, "40");
+    grid->SetCellValue(2, 1, "60");
+    wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, 2, 1);
+    grid->GetParent()->GetEventHandler()->ProcessEvent(changed);
+    const auto bent = GridPoints(panel);
+    ASSERT_EQ(3u, bent.size());
+    EXPECT_EQ(40, bent[1].first);
+    EXPECT_EQ(60, bent[1].second);
+    EXPECT_TRUE(panel->IsGradationChanged());
+
+    // Saving the job properties offers the curves as a preset; the suggestion counts the choice's items.
+    names = { "Soft" };
+    panel->Save();
+    ASSERT_EQ(1u, suggested.size());
+    EXPECT_EQ("Visual Correction 1.vcc", suggested[0]);
+    EXPECT_TRUE(wxFileExists(folder + "/Soft.vcc"));
+    EXPECT_EQ("Soft.vcc", B::GetStringSelection(panel, 10257, ""));
+    EXPECT_FALSE(panel->IsGradationChanged());
+    EXPECT_TRUE(B::IsEnabled(panel, 10259));
+    wxArrayString listed;
+    server.GetTicketStringArray(0, 1, "System/Linearisation/Visual", listed);
+    ASSERT_EQ(1u, listed.GetCount());
+    EXPECT_EQ(folder + "/Soft.vcc", listed[0]);
+    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/UseVisualCorrection", -7));
+    EXPECT_EQ("$(LIN_VISUAL)/Soft.vcc", server.GetTicketString(2, 1, "CMM/VisualCorrection", ""));
+    const std::vector<std::string> writes = Writes(2, 1);
+    const size_t use = Position(writes, "CMM/UseVisualCorrection");
+    ASSERT_NE(std::string::npos, use);
+    EXPECT_NE(std::string::npos, Position(writes, "CMM/VisualCorrection", use + 1));
+
+    // Loading again shows the preset's curve.
+    ASSERT_EQ(0, panel->Load(1));
+    EXPECT_EQ("Soft.vcc", B::GetStringSelection(panel, 10257, ""));
+    EXPECT_EQ(bent, GridPoints(panel));
+    EXPECT_FALSE(panel->IsModified());
+
+    // The same name in another case: No writes a copy beside it, the original stays.
+    names = { "SOFT" };
+    answer = kPresetAnswerNo;
+    Click(10258);
+    ASSERT_FALSE(questions.empty());
+    EXPECT_TRUE(questions.back().Contains("\"SOFT Copy 1\"")) << questions.back();
+    EXPECT_TRUE(wxFileExists(folder + "/SOFT Copy 1.vcc"));
+    EXPECT_EQ("SOFT Copy 1.vcc", B::GetStringSelection(panel, 10257, ""));
+    // Yes overwrites: no new file, no new list entry.
+    names = { "soft.vcc" };
+    answer = kPresetAnswerYes;
+    Click(10258);
+    server.GetTicketStringArray(0, 1, "System/Linearisation/Visual", listed);
+    EXPECT_EQ(2u, listed.GetCount());
+    EXPECT_EQ(3u, B::FindControl<wxChoice>(panel, 10257)->GetCount());
+
+    // Reveal shows the selected file.
+    Choose(panel, 10257, 1);
+    Click(10260);
+    ASSERT_FALSE(revealed.empty());
+    EXPECT_EQ(folder + "/Soft.vcc", revealed.back());
+
+    // A file that cannot be written: the user is told and the curves stay changed.
+    auto* slider = B::FindControl<wxSlider>(panel, 10277);
+    slider->SetValue(40);
+    Fire(slider, wxEVT_SLIDER);
+    EXPECT_EQ("40", B::GetTextValue(panel, 10280, ""));
+    EXPECT_TRUE(panel->IsGradationChanged());
+    server.SetTicketString(0, 0, "System/Folders/Linearisation/Visual", folder + "/missing/deeper");
+    names = { "Lost" };
+    const size_t before = messages.size();
+    panel->Save();
+    ASSERT_EQ(before + 1, messages.size());
+    EXPECT_EQ("The gradation preset could not be written.", messages.back());
+    EXPECT_TRUE(panel->IsGradationChanged());
+    EXPECT_FALSE(wxFileExists(folder + "/missing/deeper/Lost.vcc"));
+    server.SetTicketString(0, 0, "System/Folders/Linearisation/Visual", folder);
+    // A name with a path in it never leaves the folder.
+    names = { "../Escape" };
+    EXPECT_EQ(clPropertyColorGradation::FileSave::Failed, gradation->SavePresetFile());
+    EXPECT_FALSE(wxFileExists(folder + "/../Escape.vcc"));
+
+    // A job of the first workflow uses "Soft.vcc": not removed, the job is named.
+    ASSERT_EQ(0, panel->Load(1));
+    ASSERT_EQ("Soft.vcc", B::GetStringSelection(panel, 10257, ""));
+    const int job = session.CreateJob();
+    server.SetTicketString(3, job, "CMM/VisualCorrection", "$(LIN_VISUAL)/Soft.vcc");
+    server.SetTicketInt(3, job, "Job/Identification/WorkflowID", 1);
+    Click(10259);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(
+        wxString::Format("Gradation preset is used by the jobs with the following IDs: %d ", job), messages.back());
+    EXPECT_TRUE(wxFileExists(folder + "/Soft.vcc"));
+
+    // Of another workflow it does not count: removed after the question, and the workflow forgets it.
+    server.SetTicketInt(3, job, "Job/Identification/WorkflowID", 2);
+    const size_t asked = questions.size();
+    Click(10259);
+    ASSERT_EQ(asked + 1, questions.size());
+    EXPECT_EQ("Are you sure you want to delete the selected gradation preset?", questions.back());
+    EXPECT_FALSE(wxFileExists(folder + "/Soft.vcc"));
+    EXPECT_EQ(0, server.GetTicketInt(2, 1, "CMM/UseVisualCorrection", -7));
+    EXPECT_EQ("", server.GetTicketString(2, 1, "CMM/VisualCorrection", "x"));
+    EXPECT_FALSE(panel->IsGradationChanged());
+
+    // A ticket naming a file the server does not list: "None", straight curves, channel CMYK.
+    server.SetTicketString(2, 1, "CMM/VisualCorrection", "$(LIN_VISUAL)/Gone.vcc");
+    ASSERT_EQ(0, panel->Load(1));
+    EXPECT_EQ("None", B::GetStringSelection(panel, 10257, ""));
+    EXPECT_EQ("CMYK", B::GetStringSelection(panel, 10266, ""));
+    EXPECT_EQ((std::vector<std::pair<int, int>> { { 0, 0 }, { 100, 100 } }), GridPoints(panel));
+    EXPECT_FALSE(B::IsEnabled(panel, 10259));
+    // Saving an unchanged page writes no gradation value.
+    const size_t writesBefore = Writes(2, 1).size();
+    panel->Save();
+    EXPECT_EQ(writesBefore, Writes(2, 1).size());
+}
+
+TEST_F(ColorPanelWindowTest, GradationGlobalChangeClampsAndRemembersEachMode)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    auto* field = B::FindControl<wxTextCtrl>(panel, 10280);
+    auto* slider = B::FindControl<wxSlider>(panel, 10277);
+    ASSERT_NE(nullptr, field);
+    ASSERT_NE(nullptr, slider);
+    const auto type = [&](const char* text) {
+        field->ChangeValue(text);
+        Fire(field, wxEVT_TEXT);
+    };
+
+    type("150");
+    EXPECT_EQ("100", field->GetValue());
+    EXPECT_EQ(100, slider->GetValue());
+    type("-150");
+    EXPECT_EQ("-100", field->GetValue());
+    // A gamma change gives the straight curve a middle point so that it can bend: 0.3 lowers it to 70 %.
+    type("60");
+    const auto bent = GridPoints(panel);
+    ASSERT_EQ(3u, bent.size());
+    EXPECT_EQ(50, bent[1].first);
+    EXPECT_EQ(35, bent[1].second);
+    EXPECT_TRUE(panel->IsGradationChanged());
+    EXPECT_EQ("Note that these changes are merged into the gradation curve", B::GetLabel(panel, 10282, ""));
+
+    auto* linear = B::FindControl<wxRadioButton>(panel, 10276);
+    auto* gamma = B::FindControl<wxRadioButton>(panel, 10275);
+    linear->SetValue(true);
+    Fire(linear, wxEVT_RADIOBUTTON);
+    EXPECT_EQ(1, panel->GetGradationGroup()->GetChangeMode());
+    EXPECT_EQ(0, slider->GetMin());
+    EXPECT_EQ("0", B::GetLabel(panel, 10278, ""));
+    type("-5");
+    EXPECT_EQ("0", field->GetValue());
+    type("30");
+    gamma->SetValue(true);
+    Fire(gamma, wxEVT_RADIOBUTTON);
+    EXPECT_EQ(60, slider->GetValue());
+    EXPECT_EQ("60", field->GetValue());
+    linear->SetValue(true);
+    Fire(linear, wxEVT_RADIOBUTTON);
+    EXPECT_EQ(30, slider->GetValue());
+    EXPECT_EQ("30", field->GetValue());
+
+    // Reset of the global change: Gamma at 0 and the straight curve back.
+    Click(10281);
+    EXPECT_TRUE(gamma->GetValue());
+    EXPECT_EQ(0, slider->GetValue());
+    EXPECT_EQ("0", field->GetValue());
+    EXPECT_EQ("", B::GetLabel(panel, 10282, "x"));
+    for (const auto& point : GridPoints(panel))
+        EXPECT_EQ(point.first, point.second);
+
+    // A curve to look at: bent by a gamma change, shown in the CMYK channel.
+    type("-40");
+    notebook->SetSelection(3);
+    ShowFrame();
+    Screenshot("ColorPanel-Gradation");
 }

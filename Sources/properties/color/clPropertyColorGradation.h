@@ -1,0 +1,78 @@
+// The group behind the colour notebook's "Gradation" page: seven correction curves (one per ink) in the curve
+// editor, their points in a small grid, a global Gamma or Linear change over all curves, and the gradation
+// preset (a ".vcc" correction file in the server's gradation folder) that the ticket names.
+#pragma once
+
+#include "properties/clPropertyBase.h"
+
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
+
+class CVisualCorrectionControl;
+class GridHelper;
+class wxGridEvent;
+
+class clPropertyColorGradation : public clPropertyBase {
+public:
+    enum class FileSave { Saved, Cancelled, Failed };
+
+    clPropertyColorGradation(unsigned char mode, CLogger* logger);
+
+    int Load(int ticketId) override;
+    void OnCommand(wxCommandEvent& event) override;
+    void AttachPage(wxWindow* page) override;
+    void UpdateControlStates() override;
+    void ControlsToMembers() override;
+    void MembersToControls() override;
+    int LoadFromTicket() override;
+    int SaveToTicket() override;
+
+    void RestoreDefaults();
+    bool IsCurveChanged();
+    void ClearCurveChanged();
+    // Offers the curves for saving as a preset file; Failed (the curves stay changed) when it cannot be written.
+    FileSave SavePresetFile();
+    void ReloadPresetList();
+    void OnGridEvent(wxGridEvent& event);
+
+    void ReadPresetFileNames();
+    void FillPresetChoice(unsigned char& listCurrent);
+
+    // State, for the panel and the tests.
+    const wxArrayString& GetPresetFiles() const { return m_aPresetFiles; }
+    wxString GetPresetFile() const { return m_sPresetFile; }
+    int GetChangeMode() const { return m_nChangeMode; }
+    CVisualCorrectionControl* Editor() const;
+
+private:
+    GridHelper* Grid() const;
+    wxString PresetFolder() const;
+    wxString PresetPath(const wxString& fileName) const;
+    bool LoadPresetIntoEditor(const wxString& fileName);
+    void SelectCmykChannel();
+    void ResetChangeControls();
+    void OnPresetChosen();
+    void OnRemovePreset();
+    void OnRevealPreset();
+    void OnChangeMode(int mode);
+    void OnSliderMoved();
+    void OnValueTyped();
+    void OnResetChange();
+    void ApplyChange(int value);
+    void ShowChangeNote();
+    void UpdateCellReadOnly(int row);
+    void ApplyGridEdit(int row, int column);
+    void WriteKeys();
+
+    wxArrayString m_aPresetFiles;
+    wxString m_sPresetFile;
+    unsigned char m_bPresetListCurrent = 0;
+    int m_nChannel = 0;
+    int m_nChangeMode = 0;
+    int m_nChangeValue = 0;
+    int m_nGammaValue = 0;
+    int m_nLinearValue = 0;
+    unsigned char m_bCurveChanged = 0;
+    // The curve editor records its own edits here; merged into the group's list when asked.
+    wxArrayInt m_aEditorModified;
+};
