@@ -1,5 +1,6 @@
 #include "dialogs/PreferencesDialog.h"
 
+#include "controls/BuiltinImages.h"
 #include "controls/clListBook.h"
 #include "core/Logger.h"
 #include "core/WindowHelpers.h"
@@ -18,13 +19,16 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
+#include <wx/imaglist.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/statline.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -95,6 +99,59 @@ wxSizer* GroupOf(const std::vector<PropertiesPanel*>& panels, int id)
     return nullptr;
 }
 
+// The page icons of the strip; the book draws no page name and shows no page without them.
+wxImageList* CreatePageImages()
+{
+    auto* images = new wxImageList(32, 32, true, 5);
+    for (int k = 0; k < 5; ++k) {
+        const wxBitmap icon = CreateBitmapWithAlphaMask(ListBookBitmaps(2 * k), ListBookBitmaps(2 * k + 1));
+        images->Add(icon.IsOk() ? icon : wxBitmap(32, 32));
+    }
+    return images;
+}
+
+// A control placed straight on its page shares the page's own sizer with every other group of the page: only the
+// control goes (with the rule below it, when it heads a section), so that the page keeps its other options.
+bool HideControlOnPage(wxWindow* control)
+{
+    wxWindow* page = control->GetParent();
+    wxSizer* pageSizer = page ? page->GetSizer() : nullptr;
+    if (!pageSizer || control->GetContainingSizer() != pageSizer)
+        return false;
+    const wxSizerItemList& items = pageSizer->GetChildren();
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if ((*it)->GetWindow() != control)
+            continue;
+        (*it)->Show(false);
+        auto next = std::next(it);
+        if (next != items.end() && dynamic_cast<wxStaticLine*>((*next)->GetWindow()))
+            (*next)->Show(false);
+        break;
+    }
+    control->Hide();
+    return true;
+}
+
+// Takes out the option group holding the control with that id.
+bool RemoveGroupOfControl(PropertiesPanel* panel, int id)
+{
+    wxWindow* control = panel->FindWindow(id);
+    if (!control)
+        return false;
+    if (HideControlOnPage(control))
+        return true;
+    return RemoveSizerOfControl(panel, id);
+}
+
+wxWindow* FindWindowInPanels(const std::vector<PropertiesPanel*>& panels, int id)
+{
+    for (PropertiesPanel* panel : panels) {
+        if (wxWindow* found = panel ? panel->FindWindow(id) : nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
 void CallFrame(void (clMainFrameInterface::*operation)())
 {
     if (g_pMainFrameInterface)
@@ -122,6 +179,8 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
     top->Add(root, 1, wxEXPAND);
 
     m_pListBook = new clListBook(root, kListBookId, 50, 55, 12, 5, 12);
+    m_pPageImages.reset(CreatePageImages());
+    m_pListBook->SetImageList(m_pPageImages.get());
     AddPage(m_pListBook, kPageGeneral, Translate("General"));
     AddPage(m_pListBook, kPageLayout, Translate("Layout"));
     AddPage(m_pListBook, kPageColor, Translate("Color"));
@@ -301,12 +360,18 @@ void PreferencesDialog::HideUnavailableOptions()
             if (!panel)
                 continue;
             wxSizer* group = panel->GetPublishedSizer(id);
+            wxWindow* control = group ? panel->FindWindow(id) : nullptr;
+            if (control && control->GetParent() && control->GetParent()->GetSizer() == group) {
+                panel->ForgetSizer(id);
+                HideControlOnPage(control);
+                break;
+            }
             if (group) {
                 panel->ForgetSizer(id);
                 RemoveSizer(group);
                 break;
             }
-            if (RemoveSizerOfControl(panel, id))
+            if (RemoveGroupOfControl(panel, id))
                 break;
         }
     }
@@ -321,11 +386,33 @@ void PreferencesDialog::HideUnavailableOptions()
 void PreferencesDialog::CollectExpertSizers(long appProductType)
 {
     m_expertSizers.clear();
+    m_expertControls.clear();
     const std::vector<PropertiesPanel*> panels = GetPanels();
-    for (int id : kExpertGroups)
-        m_expertSizers.push_back(GroupOf(panels, id));
+    std::vector<int> ids(std::begin(kExpertGroups), std::end(kExpertGroups));
     if (appProductType != kProductTypePhoto)
-        m_expertSizers.push_back(GroupOf(panels, kMiscellaneousGroup));
+        ids.push_back(kMiscellaneousGroup);
+    for (int id : ids) {
+        wxSizer* group = GroupOf(panels, id);
+        // A control straight on its page: switching the page's own sizer would hide the whole page.
+        wxWindow* control = group ? FindWindowInPanels(panels, id) : nullptr;
+        if (control && control->GetParent() && control->GetParent()->GetSizer() == group) {
+            m_expertControls.push_back(control);
+            continue;
+        }
+        m_expertSizers.push_back(group);
+    }
+}
+
+void PreferencesDialog::ShowExpertOptions(bool show)
+{
+    for (wxSizer* sizer : m_expertSizers) {
+        if (sizer)
+            sizer->ShowItems(show);
+    }
+    for (wxWindow* control : m_expertControls)
+        control->Show(show);
+    for (wxWindow* page : m_pageWindows)
+        page->Layout();
 }
 
 void PreferencesDialog::CorrectHeightToScreen()
