@@ -110,25 +110,59 @@ wxImageList* CreatePageImages()
     return images;
 }
 
-// A control placed straight on its page shares the page's own sizer with every other group of the page: only the
-// control goes (with the rule below it, when it heads a section), so that the page keeps its other options.
-bool HideControlOnPage(wxWindow* control)
+bool IsRule(const wxSizerItem* item)
 {
+    return dynamic_cast<wxStaticLine*>(item->GetWindow()) != nullptr;
+}
+
+// The builders place a page's sections straight on the page's own sizer: a heading, its rule, its rows up to the
+// next heading. A control there names only itself, unless it heads a section, which then is its group. Empty
+// when the control sits in a group sizer of its own.
+PreferencesDialog::PageGroup PageGroupOf(wxWindow* control)
+{
+    PreferencesDialog::PageGroup group;
     wxWindow* page = control->GetParent();
     wxSizer* pageSizer = page ? page->GetSizer() : nullptr;
     if (!pageSizer || control->GetContainingSizer() != pageSizer)
-        return false;
+        return group;
     const wxSizerItemList& items = pageSizer->GetChildren();
-    for (auto it = items.begin(); it != items.end(); ++it) {
-        if ((*it)->GetWindow() != control)
-            continue;
-        (*it)->Show(false);
-        auto next = std::next(it);
-        if (next != items.end() && dynamic_cast<wxStaticLine*>((*next)->GetWindow()))
-            (*next)->Show(false);
-        break;
+    auto it = items.begin();
+    while (it != items.end() && (*it)->GetWindow() != control)
+        ++it;
+    if (it == items.end())
+        return group;
+    group.windows.push_back(control);
+    auto next = std::next(it);
+    if (next == items.end() || !IsRule(*next))
+        return group;
+    group.windows.push_back((*next)->GetWindow());
+    for (auto row = std::next(next); row != items.end(); ++row) {
+        auto after = std::next(row);
+        if (after != items.end() && IsRule(*after) && (*row)->IsWindow())
+            break;
+        if ((*row)->IsWindow())
+            group.windows.push_back((*row)->GetWindow());
+        else if ((*row)->IsSizer())
+            group.sizers.push_back((*row)->GetSizer());
     }
-    control->Hide();
+    return group;
+}
+
+void ShowPageGroup(const PreferencesDialog::PageGroup& group, bool show)
+{
+    for (wxWindow* window : group.windows)
+        window->Show(show);
+    for (wxSizer* sizer : group.sizers)
+        sizer->ShowItems(show);
+}
+
+// A group on its page's own sizer is hidden, so that the page keeps its other options.
+bool HideControlOnPage(wxWindow* control)
+{
+    const PreferencesDialog::PageGroup group = PageGroupOf(control);
+    if (group.windows.empty())
+        return false;
+    ShowPageGroup(group, false);
     return true;
 }
 
@@ -386,17 +420,17 @@ void PreferencesDialog::HideUnavailableOptions()
 void PreferencesDialog::CollectExpertSizers(long appProductType)
 {
     m_expertSizers.clear();
-    m_expertControls.clear();
+    m_expertGroups.clear();
     const std::vector<PropertiesPanel*> panels = GetPanels();
     std::vector<int> ids(std::begin(kExpertGroups), std::end(kExpertGroups));
     if (appProductType != kProductTypePhoto)
         ids.push_back(kMiscellaneousGroup);
     for (int id : ids) {
         wxSizer* group = GroupOf(panels, id);
-        // A control straight on its page: switching the page's own sizer would hide the whole page.
+        // A group straight on its page: switching the page's own sizer would hide the whole page.
         wxWindow* control = group ? FindWindowInPanels(panels, id) : nullptr;
         if (control && control->GetParent() && control->GetParent()->GetSizer() == group) {
-            m_expertControls.push_back(control);
+            m_expertGroups.push_back(PageGroupOf(control));
             continue;
         }
         m_expertSizers.push_back(group);
@@ -409,8 +443,8 @@ void PreferencesDialog::ShowExpertOptions(bool show)
         if (sizer)
             sizer->ShowItems(show);
     }
-    for (wxWindow* control : m_expertControls)
-        control->Show(show);
+    for (const PageGroup& group : m_expertGroups)
+        ShowPageGroup(group, show);
     for (wxWindow* page : m_pageWindows)
         page->Layout();
 }

@@ -87,6 +87,12 @@ public:
     // The page windows the frame re-lays out after the expert mode changed.
     const std::vector<wxWindow*>& GetPageWindows() const { return m_pageWindows; }
 
+    // An option group laid straight on its page's own sizer: its windows and row sizers.
+    struct PageGroup {
+        std::vector<wxWindow*> windows;
+        std::vector<wxSizer*> sizers;
+    };
+
     // The height the dialog may take on a screen of that height (95 %).
     static int HeightLimitForScreen(int screenHeight);
 
@@ -113,6 +119,6 @@ private:
     wxNotebook* m_notebooks[5] = {};
     wxCheckBox* m_pExpertCheckBox = nullptr;
     std::vector<wxSizer*> m_expertSizers;
-    std::vector<wxWindow*> m_expertControls;
+    std::vector<PageGroup> m_expertGroups;
     std::vector<wxWindow*> m_pageWindows;
 };
