@@ -299,6 +299,7 @@ void clSplitterWindow::Dock(int state)
         }
         m_dockState = state;
         m_dragPermission = false;
+        ShowPanes();
         return;
     }
     if (!m_resizable)
@@ -314,6 +315,25 @@ void clSplitterWindow::Dock(int state)
     GetWindow1()->SetMinSize(wxSize(m_firstPaneMin, m_firstPaneMin));
     GetWindow2()->SetMinSize(wxSize(m_secondPaneMin, m_secondPaneMin));
     m_dragPermission = false;
+    ShowPanes();
+}
+
+// A collapsed pane is hidden, not merely squeezed: GTK keeps a window of no height at its old place, on top of the
+// pane that took its room. Both panes and the windows around them are laid out and drawn again at once.
+void clSplitterWindow::ShowPanes()
+{
+    const bool firstCollapsed = m_dockState == 1 || m_dockState == 3;
+    const bool secondCollapsed = m_dockState == 2 || m_dockState == 4;
+    GetWindow1()->Show(!firstCollapsed);
+    GetWindow2()->Show(!secondCollapsed);
+    SizeWindows();
+    for (wxWindow* pane : { GetWindow1(), GetWindow2() }) {
+        if (pane->IsShown())
+            pane->Layout();
+    }
+    if (wxWindow* parent = GetParent())
+        parent->Layout();
+    Refresh();
 }
 
 void clSplitterWindow::SetFirstPaneMinSize(int pixels)

@@ -74,6 +74,7 @@ protected:
 
 private:
     void SetDockSideCursor();
+    void ShowPanes();
 
     int m_rememberedPosition = -1;
     int m_rememberedDistance = -1;

@@ -1,5 +1,6 @@
 #include "dialogs/PreferencesDialog.h"
 
+#include "controls/BuiltinImages.h"
 #include "controls/clListBook.h"
 #include "core/Logger.h"
 #include "core/WindowHelpers.h"
@@ -18,13 +19,16 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
+#include <wx/imaglist.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/statline.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -95,6 +99,93 @@ wxSizer* GroupOf(const std::vector<PropertiesPanel*>& panels, int id)
     return nullptr;
 }
 
+// The page icons of the strip; the book draws no page name and shows no page without them.
+wxImageList* CreatePageImages()
+{
+    auto* images = new wxImageList(32, 32, true, 5);
+    for (int k = 0; k < 5; ++k) {
+        const wxBitmap icon = CreateBitmapWithAlphaMask(ListBookBitmaps(2 * k), ListBookBitmaps(2 * k + 1));
+        images->Add(icon.IsOk() ? icon : wxBitmap(32, 32));
+    }
+    return images;
+}
+
+bool IsRule(const wxSizerItem* item)
+{
+    return dynamic_cast<wxStaticLine*>(item->GetWindow()) != nullptr;
+}
+
+// The builders place a page's sections straight on the page's own sizer: a heading, its rule, its rows up to the
+// next heading. A control there names only itself, unless it heads a section, which then is its group. Empty
+// when the control sits in a group sizer of its own.
+PreferencesDialog::PageGroup PageGroupOf(wxWindow* control)
+{
+    PreferencesDialog::PageGroup group;
+    wxWindow* page = control->GetParent();
+    wxSizer* pageSizer = page ? page->GetSizer() : nullptr;
+    if (!pageSizer || control->GetContainingSizer() != pageSizer)
+        return group;
+    const wxSizerItemList& items = pageSizer->GetChildren();
+    auto it = items.begin();
+    while (it != items.end() && (*it)->GetWindow() != control)
+        ++it;
+    if (it == items.end())
+        return group;
+    group.windows.push_back(control);
+    auto next = std::next(it);
+    if (next == items.end() || !IsRule(*next))
+        return group;
+    group.windows.push_back((*next)->GetWindow());
+    for (auto row = std::next(next); row != items.end(); ++row) {
+        auto after = std::next(row);
+        if (after != items.end() && IsRule(*after) && (*row)->IsWindow())
+            break;
+        if ((*row)->IsWindow())
+            group.windows.push_back((*row)->GetWindow());
+        else if ((*row)->IsSizer())
+            group.sizers.push_back((*row)->GetSizer());
+    }
+    return group;
+}
+
+void ShowPageGroup(const PreferencesDialog::PageGroup& group, bool show)
+{
+    for (wxWindow* window : group.windows)
+        window->Show(show);
+    for (wxSizer* sizer : group.sizers)
+        sizer->ShowItems(show);
+}
+
+// A group on its page's own sizer is hidden, so that the page keeps its other options.
+bool HideControlOnPage(wxWindow* control)
+{
+    const PreferencesDialog::PageGroup group = PageGroupOf(control);
+    if (group.windows.empty())
+        return false;
+    ShowPageGroup(group, false);
+    return true;
+}
+
+// Takes out the option group holding the control with that id.
+bool RemoveGroupOfControl(PropertiesPanel* panel, int id)
+{
+    wxWindow* control = panel->FindWindow(id);
+    if (!control)
+        return false;
+    if (HideControlOnPage(control))
+        return true;
+    return RemoveSizerOfControl(panel, id);
+}
+
+wxWindow* FindWindowInPanels(const std::vector<PropertiesPanel*>& panels, int id)
+{
+    for (PropertiesPanel* panel : panels) {
+        if (wxWindow* found = panel ? panel->FindWindow(id) : nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
 void CallFrame(void (clMainFrameInterface::*operation)())
 {
     if (g_pMainFrameInterface)
@@ -122,6 +213,8 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
     top->Add(root, 1, wxEXPAND);
 
     m_pListBook = new clListBook(root, kListBookId, 50, 55, 12, 5, 12);
+    m_pPageImages.reset(CreatePageImages());
+    m_pListBook->SetImageList(m_pPageImages.get());
     AddPage(m_pListBook, kPageGeneral, Translate("General"));
     AddPage(m_pListBook, kPageLayout, Translate("Layout"));
     AddPage(m_pListBook, kPageColor, Translate("Color"));
@@ -301,12 +394,18 @@ void PreferencesDialog::HideUnavailableOptions()
             if (!panel)
                 continue;
             wxSizer* group = panel->GetPublishedSizer(id);
+            wxWindow* control = group ? panel->FindWindow(id) : nullptr;
+            if (control && control->GetParent() && control->GetParent()->GetSizer() == group) {
+                panel->ForgetSizer(id);
+                HideControlOnPage(control);
+                break;
+            }
             if (group) {
                 panel->ForgetSizer(id);
                 RemoveSizer(group);
                 break;
             }
-            if (RemoveSizerOfControl(panel, id))
+            if (RemoveGroupOfControl(panel, id))
                 break;
         }
     }
@@ -321,11 +420,33 @@ void PreferencesDialog::HideUnavailableOptions()
 void PreferencesDialog::CollectExpertSizers(long appProductType)
 {
     m_expertSizers.clear();
+    m_expertGroups.clear();
     const std::vector<PropertiesPanel*> panels = GetPanels();
-    for (int id : kExpertGroups)
-        m_expertSizers.push_back(GroupOf(panels, id));
+    std::vector<int> ids(std::begin(kExpertGroups), std::end(kExpertGroups));
     if (appProductType != kProductTypePhoto)
-        m_expertSizers.push_back(GroupOf(panels, kMiscellaneousGroup));
+        ids.push_back(kMiscellaneousGroup);
+    for (int id : ids) {
+        wxSizer* group = GroupOf(panels, id);
+        // A group straight on its page: switching the page's own sizer would hide the whole page.
+        wxWindow* control = group ? FindWindowInPanels(panels, id) : nullptr;
+        if (control && control->GetParent() && control->GetParent()->GetSizer() == group) {
+            m_expertGroups.push_back(PageGroupOf(control));
+            continue;
+        }
+        m_expertSizers.push_back(group);
+    }
+}
+
+void PreferencesDialog::ShowExpertOptions(bool show)
+{
+    for (wxSizer* sizer : m_expertSizers) {
+        if (sizer)
+            sizer->ShowItems(show);
+    }
+    for (const PageGroup& group : m_expertGroups)
+        ShowPageGroup(group, show);
+    for (wxWindow* page : m_pageWindows)
+        page->Layout();
 }
 
 void PreferencesDialog::CorrectHeightToScreen()

@@ -5,6 +5,7 @@
 
 #include <wx/dialog.h>
 
+#include <memory>
 #include <vector>
 
 class CBonjour;
@@ -21,6 +22,7 @@ class clListBook;
 class clPreviewMediator;
 class clSettingsXml;
 class wxCheckBox;
+class wxImageList;
 class wxNotebook;
 class wxSizer;
 
@@ -80,8 +82,16 @@ public:
     // The "More options" check box and the option groups shown only in expert mode.
     wxCheckBox* GetExpertCheckBox() const { return m_pExpertCheckBox; }
     const std::vector<wxSizer*>& GetExpertSizers() const { return m_expertSizers; }
+    // Shows or hides the expert-only options, groups and single controls alike.
+    void ShowExpertOptions(bool show);
     // The page windows the frame re-lays out after the expert mode changed.
     const std::vector<wxWindow*>& GetPageWindows() const { return m_pageWindows; }
+
+    // An option group laid straight on its page's own sizer: its windows and row sizers.
+    struct PageGroup {
+        std::vector<wxWindow*> windows;
+        std::vector<wxSizer*> sizers;
+    };
 
     // The height the dialog may take on a screen of that height (95 %).
     static int HeightLimitForScreen(int screenHeight);
@@ -100,6 +110,7 @@ private:
     CLogger* m_pLogger = nullptr;
     int m_productType = 0;
     clListBook* m_pListBook = nullptr;
+    std::unique_ptr<wxImageList> m_pPageImages;
     PropertiesGeneral* m_pGeneralPanel = nullptr;
     PropertiesLayout* m_pLayoutPanel = nullptr;
     PropertiesColor* m_pColorPanel = nullptr;
@@ -108,5 +119,6 @@ private:
     wxNotebook* m_notebooks[5] = {};
     wxCheckBox* m_pExpertCheckBox = nullptr;
     std::vector<wxSizer*> m_expertSizers;
+    std::vector<PageGroup> m_expertGroups;
     std::vector<wxWindow*> m_pageWindows;
 };

@@ -10,14 +10,14 @@
 #include "core/clTranslator.h"
 #include "dialogs/PreferencesDialog.h"
 #include "preview/QELPreviewWindow.h"
-#include "shell/ColorPreviewAdapter.h"
-#include "shell/clPreviewMediator.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
+#include "shell/ColorPreviewAdapter.h"
+#include "shell/clPreviewMediator.h"
 
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
@@ -265,12 +265,8 @@ void MainFrame::SetExpertMode(bool on, bool updateCheckBoxes)
         if (sizer)
             sizer->ShowItems(on);
     }
-    if (m_pPreferencesDialog) {
-        for (wxSizer* sizer : m_pPreferencesDialog->GetExpertSizers()) {
-            if (sizer)
-                sizer->ShowItems(on);
-        }
-    }
+    if (m_pPreferencesDialog)
+        m_pPreferencesDialog->ShowExpertOptions(on);
     for (PropertiesPrint* panel :
         { m_pPrintPanel, m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr }) {
         if (panel) {

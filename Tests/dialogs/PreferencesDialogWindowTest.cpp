@@ -92,6 +92,84 @@ TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
     }
 }
 
+// Nobody lays the dialog out for it: opened straight after it was built, in the basic mode the program starts in,
+// each page picked on the strip shows its tabs and their controls inside the dialog, and the strip names every page.
+TEST_F(PreferencesDialogWindowTest, EveryPageShowsItsControlsWithoutHelp)
+{
+    ShowFrame();
+    PreferencesDialog dialog(m_frame, nullptr, 101);
+    dialog.ShowExpertOptions(false);
+    clListBook* book = dialog.GetListBook();
+    ASSERT_NE(book, nullptr);
+    clListView* strip = book->GetListView();
+    struct Case {
+        const char* name;
+        PreferencesDialog::Page page;
+        bool hasControls; // the layout and verify tabs are filled by option groups of their own
+    };
+    const Case cases[] = {
+        { "General", PreferencesDialog::kPageGeneral, true },
+        { "Layout", PreferencesDialog::kPageLayout, false },
+        { "Color", PreferencesDialog::kPageColor, true },
+        { "Printer", PreferencesDialog::kPagePrinter, true },
+        { "Verify", PreferencesDialog::kPageVerify, false },
+    };
+    ASSERT_EQ(book->GetPageCount(), 5);
+    for (int page = 0; page < 5; ++page)
+        EXPECT_EQ(strip->GetLabel(page), cases[page].name);
+    EXPECT_EQ(book->GetSelection(), 0);
+
+    auto checkPage = [&](int page, const wxRect& client) {
+        const Case& c = cases[page];
+        const wxRect icon = strip->GetPageArea(page);
+        ASSERT_FALSE(icon.IsEmpty());
+        ClickAt(strip->GetScreenPosition() + icon.GetPosition() + icon.GetSize() / 2);
+        SpinUntil([&] { return book->GetSelection() == page; });
+        Spin(100);
+        ASSERT_EQ(book->GetSelection(), page);
+        wxWindow* shown = book->GetPage(page);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->IsShownOnScreen());
+        const wxRect pageRect = shown->GetScreenRect();
+        EXPECT_GT(pageRect.GetWidth(), 400);
+        EXPECT_GT(pageRect.GetHeight(), 300);
+        EXPECT_TRUE(client.Contains(pageRect));
+        wxNotebook* tabs = dialog.GetNotebook(c.page);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_TRUE(tabs->IsShownOnScreen());
+        EXPECT_TRUE(pageRect.Intersects(tabs->GetScreenRect()));
+        Screenshot(wxString("preferences-shown-") + wxString(c.name).Lower(), &dialog);
+        if (!c.hasControls)
+            return;
+        // The first tab's first shown control: of a size, within the visible part of the page.
+        wxWindow* firstTab = tabs->GetPage(0);
+        ASSERT_NE(firstTab, nullptr);
+        wxWindow* control = nullptr;
+        for (wxWindow* child : firstTab->GetChildren()) {
+            if (child->IsShownOnScreen() && child->GetSize().GetWidth() > 0 && child->GetSize().GetHeight() > 0) {
+                control = child;
+                break;
+            }
+        }
+        ASSERT_NE(control, nullptr) << "the first tab shows nothing";
+        const wxRect controlRect = control->GetScreenRect();
+        EXPECT_TRUE(pageRect.Contains(controlRect.GetTopLeft()));
+        EXPECT_TRUE(client.Contains(controlRect.GetTopLeft()));
+    };
+
+    const int answer = RunModal(dialog, [&] {
+        const wxRect client(dialog.GetScreenPosition() + dialog.GetClientAreaOrigin(), dialog.GetClientSize());
+        EXPECT_GT(strip->GetSize().GetHeight(), 0);
+        EXPECT_TRUE(client.Contains(strip->GetScreenRect()));
+        for (int page = 0; page < 5; ++page) {
+            SCOPED_TRACE(cases[page].name);
+            checkPage(page, client);
+        }
+        Key(WXK_ESCAPE);
+    });
+    EXPECT_EQ(answer, 5101);
+}
+
 TEST_F(PreferencesDialogWindowTest, ButtonsReachTheMainWindow)
 {
     ShowFrame();

@@ -39,14 +39,51 @@ protected:
     wxWindow* PropertiesPane() const { return m_frame->GetPropertiesSplitter()->GetWindow2(); }
     wxWindow* PreviewToolBar() const { return wxWindow::FindWindowById(6057, m_frame); }
 
-    void Shot(const wxString& name)
+    wxImage Shot(const wxString& name)
     {
         qeltest::Pump(200);
         wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        qeltest::GrabScreen(m_frame->GetScreenRect())
-            .SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+        const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
+        shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+        return shot;
+    }
+
+    // The preview toolbar is on screen, not empty, and inside the frame's client area.
+    void ExpectPreviewToolBarShown()
+    {
+        wxWindow* bar = PreviewToolBar();
+        EXPECT_TRUE(bar->IsShownOnScreen());
+        EXPECT_GT(bar->GetSize().x, 0);
+        EXPECT_GT(bar->GetSize().y, 0);
+        const wxRect client(m_frame->ClientToScreen(wxPoint(0, 0)), m_frame->GetClientSize());
+        EXPECT_TRUE(client.Contains(bar->GetScreenRect()))
+            << bar->GetScreenRect().y << " not within " << client.y << "+" << client.height;
+    }
+
+    // The canvas fills its pane above the toolbar: no stale strip between them.
+    void ExpectCanvasFillsPane()
+    {
+        const wxRect canvas = m_frame->GetPreviewWindow()->GetScreenRect();
+        const wxRect pane = m_frame->GetPreviewSplitter()->GetWindow1()->GetScreenRect();
+        const wxRect bar = PreviewToolBar()->GetScreenRect();
+        EXPECT_EQ(canvas.y, pane.y);
+        EXPECT_LE(canvas.GetBottom(), bar.y);
+        EXPECT_GE(canvas.GetBottom(), bar.y - 4);
+        EXPECT_GE(canvas.width, pane.width - 20);
     }
 };
+
+// How many pixels of one row of a screenshot differ from a colour.
+int PixelsUnlike(const wxImage& shot, int y, int left, int right, const wxColour& colour)
+{
+    int unlike = 0;
+    for (int x = left; x < right; ++x) {
+        if (shot.GetRed(x, y) != colour.Red() || shot.GetGreen(x, y) != colour.Green()
+            || shot.GetBlue(x, y) != colour.Blue())
+            ++unlike;
+    }
+    return unlike;
+}
 
 } // namespace
 
@@ -80,9 +117,22 @@ TEST_F(FramePanesTest, CollapseAndExpandLayOutAtOnce)
     EXPECT_EQ(PropertiesPane()->GetSize().x, 390);
     Shot("FramePanes-default");
 
+    // Where the job list's column header was: the canvas must be drawn there once the list is collapsed.
+    const wxPoint frameOrigin = m_frame->GetScreenRect().GetPosition();
+    const wxRect jobList = preview->GetWindow2()->GetScreenRect();
+    const int headerRow = jobList.y - frameOrigin.y + 12;
+    const int rowLeft = jobList.x - frameOrigin.x + 4, rowRight = jobList.GetRight() - frameOrigin.x - 4;
+
     preview->Dock(4);
     qeltest::Pump(200);
-    Shot("FramePanes-joblist-collapsed");
+    const wxImage collapsed = Shot("FramePanes-joblist-collapsed");
+    ExpectPreviewToolBarShown();
+    ExpectCanvasFillsPane();
+    const wxPoint canvasCorner = canvas->GetScreenRect().GetPosition() - frameOrigin + wxPoint(6, 6);
+    const wxColour canvasColour(collapsed.GetRed(canvasCorner.x, canvasCorner.y),
+        collapsed.GetGreen(canvasCorner.x, canvasCorner.y), collapsed.GetBlue(canvasCorner.x, canvasCorner.y));
+    EXPECT_EQ(PixelsUnlike(collapsed, headerRow, rowLeft, rowRight, canvasColour), 0)
+        << "row " << headerRow << " still shows the job list";
     const wxWindow* previewPane = preview->GetWindow1();
     EXPECT_GE(previewPane->GetSize().y, preview->GetClientSize().y - preview->GetSashSize() - 2);
     EXPECT_GT(canvas->GetSize().y, canvasBefore.y + 50);
@@ -96,10 +146,30 @@ TEST_F(FramePanesTest, CollapseAndExpandLayOutAtOnce)
     qeltest::Pump(200);
     Shot("FramePanes-properties-collapsed");
     EXPECT_GT(canvas->GetSize().x, canvasBefore.x + 300);
+    ExpectPreviewToolBarShown();
+    ExpectCanvasFillsPane();
 
     properties->Dock(0);
     preview->Dock(0);
     qeltest::Pump(200);
     EXPECT_EQ(PropertiesPane()->GetSize().x, 390);
     EXPECT_EQ(canvas->GetSize(), canvasBefore);
+    EXPECT_TRUE(preview->GetWindow2()->IsShownOnScreen());
+    ExpectPreviewToolBarShown();
+    const wxImage expanded = Shot("FramePanes-expanded");
+    EXPECT_GT(PixelsUnlike(expanded, headerRow, rowLeft, rowRight, canvasColour), 0) << "the job list is not drawn";
+}
+
+// The properties pane keeps its width when the window grows or shrinks: the preview takes the difference.
+TEST_F(FramePanesTest, ResizeKeepsPropertiesWidth)
+{
+    BuildAt(wxPoint(40, 30));
+    ASSERT_EQ(PropertiesPane()->GetSize().x, 390);
+    for (const wxSize& size : { wxSize(1200, 720), wxSize(1000, 800), wxSize(900, 720) }) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        m_frame->SetSize(size);
+        qeltest::Pump(200);
+        EXPECT_EQ(PropertiesPane()->GetSize().x, 390);
+    }
+    Shot("FramePanes-resized");
 }
