@@ -68,6 +68,10 @@ bool PrepareJobs(const Workspace& workspace)
             return false;
         link.SetTicketString(kTicketKindJob, id, "Input/Title", wxString::Format("Benchmark job %04d", i));
         link.SetTicketInt(kTicketKindJob, id, "General/ParentID", -1);
+        // A finished job of the first workflow, as the job list shows it.
+        link.SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1);
+        link.SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", 193);
+        link.SetTicketInt(kTicketKindJob, id, "Job/Display/Status", 193);
     }
     link.Logout(0);
     unsetenv("PALINDO_SERVER_ROOT");
