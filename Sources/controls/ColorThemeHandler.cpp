@@ -2,7 +2,7 @@
 
 #include "Platform/theme/WidgetStyle.h"
 #include "controls/clListBook.h"
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>

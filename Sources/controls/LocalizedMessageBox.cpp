@@ -1,8 +1,8 @@
 #include "controls/LocalizedMessageBox.h"
 
 #include "controls/BuiltinImages.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>

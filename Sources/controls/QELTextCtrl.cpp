@@ -1,6 +1,6 @@
 #include "controls/QELTextCtrl.h"
 
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 QELTextCtrl::QELTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
     long style, const wxValidator& validator, const wxString& name)

@@ -2,7 +2,7 @@
 
 #include "controls/GridHelper.h"
 #include "core/Logger.h"
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>

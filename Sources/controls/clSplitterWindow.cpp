@@ -1,7 +1,7 @@
 #include "controls/clSplitterWindow.h"
 
 #include "controls/BuiltinImages.h"
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/dc.h>
 #include <wx/renderer.h>

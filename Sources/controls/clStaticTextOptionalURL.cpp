@@ -1,7 +1,7 @@
 #include "controls/clStaticTextOptionalURL.h"
 
 #include "core/ShellHelpers.h"
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 namespace {
 

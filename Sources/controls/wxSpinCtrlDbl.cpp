@@ -2,7 +2,7 @@
 
 #include "controls/SpinCtrlDblLogic.h"
 #include "core/Units.h"
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>

@@ -6,7 +6,7 @@
 #include "core/ComGUIManager.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/clJobListInterface.h"
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/app.h>
 

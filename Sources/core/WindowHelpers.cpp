@@ -1,6 +1,6 @@
 #include "core/WindowHelpers.h"
 
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/colordlg.h>
 #include <wx/image.h>

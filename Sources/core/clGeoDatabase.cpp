@@ -1,7 +1,7 @@
 #include "core/clGeoDatabase.h"
 #include "core/ComGUIManager.h"
 #include "core/GeoPlaceFiles.h"
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/string.h>
 

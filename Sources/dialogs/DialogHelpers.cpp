@@ -1,6 +1,6 @@
 #include "dialogs/DialogHelpers.h"
 
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/dialog.h>
 #include <wx/sizer.h>

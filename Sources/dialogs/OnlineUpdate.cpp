@@ -2,11 +2,11 @@
 
 #include "Platform/shell/Shell.h"
 #include "core/TimeHelpers.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/clWizardDialog.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -4,6 +4,7 @@
 #include "controls/clListBook.h"
 #include "core/Logger.h"
 #include "core/WindowHelpers.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
@@ -14,7 +15,6 @@
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -2,6 +2,7 @@
 
 #include "core/ComGUIManager.h"
 #include "core/WindowHelpers.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 #include "properties/PropertiesColor.h"
@@ -9,7 +10,6 @@
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/print/PrintPageBuilders.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>

@@ -1,7 +1,7 @@
 #include "dialogs/clWizardDialog.h"
 
+#include "core/clMainFrameInterface.h"
 #include "dialogs/DialogHelpers.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

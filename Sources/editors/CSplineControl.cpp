@@ -1,10 +1,10 @@
 #include "editors/CSplineControl.h"
 
 #include "controls/GridHelper.h"
+#include "core/clMainFrameInterface.h"
 #include "editors/CColorControl.h"
 #include "editors/CurveMath.h"
 #include "editors/GradationSpline.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>

@@ -2,8 +2,8 @@
 
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/dnd.h>
 #include <wx/filename.h>

@@ -5,8 +5,8 @@
 #include "core/TextHelpers.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/filename.h>
 #include <wx/menu.h>

@@ -1,6 +1,6 @@
 #include "joblist/TreeListCtrl.h"
 
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>

@@ -1,7 +1,7 @@
 #include "joblist/TreeListCtrl.h"
 
 #include "controls/BuiltinImages.h"
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>

@@ -1,6 +1,6 @@
 #include "preview/LayoutSceneShellLink.h"
 
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 int QueryFrameProductType(int fallback)
 {

@@ -2,12 +2,12 @@
 
 #include "controls/BuiltinImages.h"
 #include "core/Units.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "preview/LayoutScene.h"
 #include "preview/MesaSceneGL.h"
 #include "preview/PreviewMediatorLink.h"
 #include "preview/SceneCommandCodes.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>

@@ -1,11 +1,11 @@
 // The canvas's operations for the main frame and the preview mediator: commands, selection queries, view
 // options and sheet navigation, each a thin step over the layout scene.
 #include "core/Units.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "preview/LayoutScene.h"
 #include "preview/PreviewMediatorLink.h"
 #include "preview/QELPreviewWindow.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/menu.h>
 

@@ -2,7 +2,7 @@
 // the main frame's busy counter around a modal question.
 #pragma once
 
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <cstdint>
 

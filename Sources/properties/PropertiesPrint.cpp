@@ -1,6 +1,7 @@
 #include "properties/PropertiesPrint.h"
 
 #include "core/WindowHelpers.h"
+#include "core/clMainFrameInterface.h"
 #include "properties/print/CalibrationPoll.h"
 #include "properties/print/PrintPageBuilders.h"
 #include "properties/print/clPropertyDevice.h"
@@ -8,12 +9,9 @@
 #include "properties/print/clPropertyPort.h"
 #include "properties/print/clPropertyQuality.h"
 #include "properties/print/clPropertySpecial.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
-
-extern clMainFrameInterface* g_pMainFrameInterface;
 
 namespace {
 

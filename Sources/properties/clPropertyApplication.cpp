@@ -8,11 +8,11 @@
 #include "core/QELXmlNode.h"
 #include "core/TextHelpers.h"
 #include "core/clLanguageSettings.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/PageDialogs.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/event.h>
 #include <wx/filefn.h>

@@ -6,9 +6,9 @@
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "core/WindowHelpers.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/JobInfoText.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/dcclient.h>
 #include <wx/hyperlink.h>

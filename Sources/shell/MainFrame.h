@@ -4,8 +4,8 @@
 #pragma once
 
 #include "controls/ColorThemeHandler.h"
+#include "core/clMainFrameInterface.h"
 #include "joblist/JobList.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/frame.h>
 #include <wx/fswatcher.h>

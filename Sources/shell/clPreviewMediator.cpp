@@ -2,9 +2,9 @@
 
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/Units.h"
+#include "core/clMainFrameInterface.h"
 #include "preview/LayoutRecords.h"
 #include "preview/QELPreviewWindow.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/window.h>
 

@@ -1,8 +1,8 @@
 #include "shell/clTrayIcon.h"
 
 #include "controls/BuiltinImages.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <algorithm>
 

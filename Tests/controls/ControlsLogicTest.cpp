@@ -2,7 +2,7 @@
 #include "FakeMainFrame.h"
 #include "controls/ColorThemeHandler.h"
 #include "controls/LocalizedMessageBox.h"
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 //   EXPECT_EQ(frame.CallCount("EnableClipboardItems"), 1);
 #pragma once
 
-#include "shell/clMainFrameInterface.h"
+#include "core/clMainFrameInterface.h"
 
 #include <wx/colour.h>
 #include <wx/window.h>

@@ -1,14 +1,12 @@
 #include "properties/print/clPropertyDevice.h"
 
 #include "core/ComGUIManager.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/print/PrintPageHelpers.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/choice.h>
 #include <wx/stattext.h>
-
-extern clMainFrameInterface* g_pMainFrameInterface;
 
 namespace {
 

@@ -4,13 +4,11 @@
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
 #include "core/Units.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/print/PrintPageHelpers.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/choice.h>
-
-extern clMainFrameInterface* g_pMainFrameInterface;
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "core/ShellHelpers.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/print/MediaProfileRecords.h"
 #include "properties/print/MediaSizeLists.h"
 #include "properties/print/PrintPageHelpers.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/choice.h>
 #include <wx/dcclient.h>
@@ -24,8 +24,6 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
-
-extern clMainFrameInterface* g_pMainFrameInterface;
 
 namespace {
 

@@ -3,17 +3,15 @@
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
 #include "core/WindowHelpers.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/print/PrintPageHelpers.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
-
-extern clMainFrameInterface* g_pMainFrameInterface;
 
 namespace {
 
