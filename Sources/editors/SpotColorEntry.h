@@ -60,6 +60,7 @@ public:
     ~SpotColorEntryArray();
 
     void Add(const SpotColorEntry& entry, std::size_t count = 1);
+    void Reserve(std::size_t count) { m_items.reserve(count); }
     void Insert(const SpotColorEntry& entry, std::size_t index, std::size_t count = 1);
     void RemoveAt(std::size_t index, std::size_t count = 1);
     // First entry of exactly this name (case-sensitive), or -1.

@@ -5,11 +5,14 @@
 #include "editors/SpotTintRamps.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +20,8 @@ namespace {
 constexpr std::size_t kTextLineLimit = 254;
 constexpr std::size_t kTextNameLimit = 64;
 constexpr long kMaxCount = 65535;
+// Beyond what 65,535 entries can address (offsets and sizes are 32-bit).
+constexpr long long kMaxFileSize = 0x7FFFFFFFLL;
 
 std::uint16_t Get16(const std::uint8_t* p, bool big)
 {
@@ -175,6 +180,33 @@ void InitLibraryHeader(SpotLibraryHeader& header, std::uint32_t entryCount)
     header.headerSize = kSpotEntryHeaderSize;
 }
 
+// The steps of one ink's ramp in a text library, by the ink's full-tone value: libraries repeat their values
+// often, and each step costs a division.
+struct SpotColorFileReader::RampColumns {
+    using Column = std::array<std::uint8_t, 256>;
+
+    // Percent and L* steps run s * value / 100; a* and b* steps s * (value + 128) / 255.
+    const std::uint8_t* Get(double value, bool labAxis)
+    {
+        std::uint64_t key = 0;
+        std::memcpy(&key, &value, sizeof key);
+        auto& columns = m_columns[labAxis ? 1 : 0];
+        const auto found = columns.find(key);
+        if (found != columns.end())
+            return found->second.data();
+        if (columns.size() >= kMaxColumns)
+            columns.clear();
+        Column& column = columns[key];
+        for (int s = 0; s < 256; ++s)
+            column[s] = labAxis ? ToByte(std::trunc(s * (value + 128) / 255)) : ToByte(std::trunc(s * value / 100));
+        return column.data();
+    }
+
+private:
+    static constexpr std::size_t kMaxColumns = 4096;
+    std::unordered_map<std::uint64_t, Column> m_columns[2];
+};
+
 struct SpotColorFileReader::TextLine {
     std::string name;
     std::string target;
@@ -183,6 +215,8 @@ struct SpotColorFileReader::TextLine {
     std::int32_t section = 0;
 };
 
+SpotColorFileReader::SpotColorFileReader() = default;
+
 SpotColorFileReader::~SpotColorFileReader()
 {
     Close();
@@ -190,13 +224,12 @@ SpotColorFileReader::~SpotColorFileReader()
 
 void SpotColorFileReader::Close()
 {
-    if (m_file)
-        std::fclose(m_file);
-    m_file = nullptr;
     m_open = false;
     m_text = false;
-    m_textBytes.clear();
-    m_textPos = 0;
+    m_bytes = std::string_view();
+    m_data.reset();
+    m_pos = 0;
+    m_fileSize = 0;
 }
 
 void SpotColorFileReader::Reset()
@@ -205,23 +238,38 @@ void SpotColorFileReader::Reset()
     m_path.clear();
 }
 
+// The whole file is read at once and parsed from memory: one read instead of a seek and a read per record.
+bool SpotColorFileReader::ReadWholeFile(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+    // Only a regular file has a size to trust (a folder's end can lie far beyond anything readable).
+    struct stat info = {};
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
+        return false;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    m_data.reset(new char[std::max<std::size_t>(size, 1)]);
+    if (std::fread(m_data.get(), 1, size, file) == size)
+        m_bytes = std::string_view(m_data.get(), size);
+    m_fileSize = static_cast<long>(m_bytes.size());
+    return true;
+}
+
 long SpotColorFileReader::Open(const char* path, SpotLibraryHeader* header)
 {
     if (!path || !header)
         return kSpotFileMissingArgument;
     if (m_open)
         return kSpotFileAlreadyOpen;
-    m_file = std::fopen(path, "rb");
-    if (!m_file)
+    if (!ReadWholeFile(path))
         return kSpotFileCannotOpen;
-    std::fseek(m_file, 0, SEEK_END);
-    m_fileSize = std::ftell(m_file);
-    std::rewind(m_file);
-    std::uint8_t raw[kSpotFileHeaderSize];
-    if (m_fileSize < kSpotFileHeaderSize || std::fread(raw, 1, sizeof raw, m_file) != sizeof raw) {
+    if (m_fileSize < kSpotFileHeaderSize) {
         Close();
         return kSpotFileBadRead;
     }
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(m_bytes.data());
     std::memcpy(header->magic, raw, 4);
     std::memcpy(&header->byteOrder, raw + 4, 2);
     std::memcpy(&header->version, raw + 6, 2);
@@ -231,14 +279,8 @@ long SpotColorFileReader::Open(const char* path, SpotLibraryHeader* header)
     const bool big = raw[4] == 'M' && raw[5] == 'M';
     if ((!little && !big) || std::memcmp(raw, "QUON", 4) != 0) {
         m_text = true;
-        m_textBytes.resize(static_cast<std::size_t>(m_fileSize));
-        std::rewind(m_file);
-        if (std::fread(m_textBytes.data(), 1, m_textBytes.size(), m_file) != m_textBytes.size()) {
-            Close();
-            return kSpotFileBadRead;
-        }
         m_section = kNoSection;
-        m_textPos = 0;
+        m_pos = 0;
         std::uint32_t count = 0;
         CountTextEntries(count);
         if (count == 0) {
@@ -266,6 +308,7 @@ long SpotColorFileReader::Open(const char* path, SpotLibraryHeader* header)
         Close();
         return kSpotFileBadRead;
     }
+    m_pos = kSpotFileHeaderSize;
     m_version = header->version;
     m_path = path;
     m_open = true;
@@ -276,13 +319,14 @@ long SpotColorFileReader::ReadEntryHeader(SpotEntryHeader* entry, const SpotLibr
 {
     if (!entry || !header)
         return kSpotFileMissingArgument;
-    if (!m_open || (!m_file && !m_text))
+    if (!m_open)
         return kSpotFileBadRead;
     if (m_text)
         return ParseTextEntry(entry, nullptr, true);
-    std::uint8_t raw[kSpotEntryHeaderSize];
-    if (std::fread(raw, 1, sizeof raw, m_file) != sizeof raw)
+    if (m_pos > m_bytes.size() || m_bytes.size() - m_pos < kSpotEntryHeaderSize)
         return kSpotFileBadRead;
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(m_bytes.data()) + m_pos;
+    m_pos += kSpotEntryHeaderSize;
     entry->dataOffset = static_cast<std::int32_t>(Get32(raw, m_bigEndian));
     entry->dataSize = static_cast<std::int32_t>(Get32(raw + 4, m_bigEndian));
     entry->type = static_cast<std::int16_t>(Get16(raw + 8, m_bigEndian));
@@ -302,20 +346,24 @@ long SpotColorFileReader::ReadEntryData(const SpotEntryHeader* entry, std::uint8
 {
     if (!entry || !buffer)
         return kSpotFileMissingArgument;
-    if (!m_open || (!m_file && !m_text))
+    if (!m_open)
         return kSpotFileBadRead;
     if (m_text)
         return ParseTextEntry(const_cast<SpotEntryHeader*>(entry), buffer, false);
-    if (!DataBlockFits(*entry))
+    const std::uint8_t* data = EntryData(*entry);
+    if (!data)
         return kSpotFileBadRead;
-    const long position = keepPosition ? std::ftell(m_file) : 0;
-    if (std::fseek(m_file, entry->dataOffset, SEEK_SET) != 0)
-        return kSpotFileBadRead;
-    const std::size_t read = std::fread(buffer, 1, static_cast<std::size_t>(entry->dataSize), m_file);
-    (void)read;
-    if (keepPosition)
-        std::fseek(m_file, position, SEEK_SET);
+    std::memcpy(buffer, data, static_cast<std::size_t>(entry->dataSize));
+    if (!keepPosition)
+        m_pos = static_cast<std::size_t>(entry->dataOffset) + static_cast<std::size_t>(entry->dataSize);
     return kSpotFileOk;
+}
+
+const std::uint8_t* SpotColorFileReader::EntryData(const SpotEntryHeader& entry) const
+{
+    if (!m_open || m_text || !DataBlockFits(entry))
+        return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(m_bytes.data()) + entry.dataOffset;
 }
 
 bool SpotColorFileReader::DataBlockFits(const SpotEntryHeader& entry) const
@@ -328,15 +376,15 @@ bool SpotColorFileReader::DataBlockFits(const SpotEntryHeader& entry) const
 
 bool SpotColorFileReader::NextTextLine(std::string& line)
 {
-    if (m_textPos >= m_textBytes.size())
+    if (m_pos >= m_bytes.size())
         return false;
-    std::size_t end = m_textPos;
-    while (end < m_textBytes.size() && end - m_textPos < kTextLineLimit) {
-        if (m_textBytes[end++] == '\n')
+    std::size_t end = m_pos;
+    while (end < m_bytes.size() && end - m_pos < kTextLineLimit) {
+        if (m_bytes[end++] == '\n')
             break;
     }
-    line.assign(m_textBytes, m_textPos, end - m_textPos);
-    m_textPos = end;
+    line.assign(m_bytes, m_pos, end - m_pos);
+    m_pos = end;
     return true;
 }
 
@@ -385,7 +433,7 @@ SpotColorFileReader::LineKind SpotColorFileReader::ClassifyTextLine(std::string&
 long SpotColorFileReader::CountTextEntries(std::uint32_t& count)
 {
     count = 0;
-    m_textPos = 0;
+    m_pos = 0;
     std::string line;
     while (NextTextLine(line)) {
         TextLine parsed;
@@ -397,7 +445,7 @@ long SpotColorFileReader::CountTextEntries(std::uint32_t& count)
                 ++count;
         }
     }
-    m_textPos = 0;
+    m_pos = 0;
     return kSpotFileOk;
 }
 
@@ -414,7 +462,7 @@ long SpotColorFileReader::ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* b
             // The library ends here: start again at the top once, then give up.
             if (++restarts > 1)
                 return kSpotFileNoTextEntries;
-            m_textPos = 0;
+            m_pos = 0;
             continue;
         }
         switch (kind) {
@@ -460,16 +508,15 @@ long SpotColorFileReader::ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* b
         }
         // The ramp goes into a buffer of the header's size: after a restart the entry read here may be of
         // another section than the header that sized the buffer.
+        if (!m_columns)
+            m_columns = std::make_unique<RampColumns>();
+        const std::uint8_t* columns[4] = {};
+        for (int c = 0; c < count; ++c)
+            columns[c] = m_columns->Get(values[c], lab && c > 0);
         std::uint8_t ramp[1024] = {};
         for (int s = 0; s < 256; ++s) {
-            if (lab) {
-                ramp[3 * s] = ToByte(std::trunc(s * values[0] / 100));
-                ramp[3 * s + 1] = ToByte(std::trunc(s * (values[1] + 128) / 255));
-                ramp[3 * s + 2] = ToByte(std::trunc(s * (values[2] + 128) / 255));
-            } else {
-                for (int c = 0; c < 4; ++c)
-                    ramp[4 * s + c] = ToByte(std::trunc(s * values[c] / 100));
-            }
+            for (int c = 0; c < count; ++c)
+                ramp[count * s + c] = columns[c][s];
         }
         const std::size_t produced = lab ? 768 : 1024;
         std::memcpy(

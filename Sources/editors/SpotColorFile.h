@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Error codes of the reader and the writer.
@@ -94,7 +96,7 @@ void InitLibraryHeader(SpotLibraryHeader& header, std::uint32_t entryCount);
 // against the file, and every name comes out NUL-terminated.
 class SpotColorFileReader {
 public:
-    SpotColorFileReader() = default;
+    SpotColorFileReader();
     ~SpotColorFileReader();
     SpotColorFileReader(const SpotColorFileReader&) = delete;
     SpotColorFileReader& operator=(const SpotColorFileReader&) = delete;
@@ -108,6 +110,8 @@ public:
 
     // True when the entry's data block lies inside the file (always for a text library's computed data).
     bool DataBlockFits(const SpotEntryHeader& entry) const;
+    // A binary entry's data block in place (valid until Close), or null when it does not fit the file.
+    const std::uint8_t* EntryData(const SpotEntryHeader& entry) const;
 
     bool IsOpen() const { return m_open; }
     bool IsText() const { return m_text; }
@@ -116,13 +120,14 @@ private:
     enum Section : std::int32_t { kNoSection = 65535, kPercent = 1, kPerByte = 2, kLab = 3 };
     enum class LineKind { Skip, Comment, End, Section, Template, Alias, Values };
     struct TextLine;
+    struct RampColumns;
 
+    bool ReadWholeFile(const char* path);
     long CountTextEntries(std::uint32_t& count);
     bool NextTextLine(std::string& line);
     LineKind ClassifyTextLine(std::string& line, TextLine& parsed);
     long ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* buffer, bool headerMode);
 
-    std::FILE* m_file = nullptr;
     bool m_open = false;
     bool m_text = false;
     std::int32_t m_section = kNoSection;
@@ -130,9 +135,11 @@ private:
     long m_fileSize = 0;
     bool m_bigEndian = false;
     std::uint16_t m_version = 0;
-    // A text library is read from memory: its bytes and the position of the next line.
-    std::string m_textBytes;
-    std::size_t m_textPos = 0;
+    // The file is read from memory: its bytes and the position of the next entry header or text line.
+    std::unique_ptr<char[]> m_data;
+    std::string_view m_bytes;
+    std::size_t m_pos = 0;
+    std::unique_ptr<RampColumns> m_columns;
 };
 
 // Keeps the records that can be written and lays them out: data offsets and sizes, byte-scaled patches and

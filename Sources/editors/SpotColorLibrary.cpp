@@ -10,24 +10,6 @@
 
 namespace {
 
-struct WorkingRecord {
-    SpotEntryHeader header;
-    std::int32_t type = 0;
-    std::uint8_t level = 0;
-    std::uint8_t measured = 0;
-    std::uint8_t tintCurve[256] = {};
-    std::uint8_t lab[768] = {};
-    std::uint8_t cmyk[1024] = {};
-    std::uint8_t cmykog[1792] = {};
-};
-
-std::string RecordKey(long number)
-{
-    char key[16];
-    std::snprintf(key, sizeof key, "%ld", number);
-    return key;
-}
-
 int PartsSize(std::int32_t type)
 {
     int size = (type & kSpotTintCurve) ? 256 : 0;
@@ -68,6 +50,8 @@ wxString LocalText(const std::string& bytes)
 {
     if (bytes.empty())
         return wxString();
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return wxString::FromAscii(bytes.c_str(), bytes.size());
     wxString text(bytes.c_str(), *wxConvCurrent);
     if (text.empty())
         text = wxString::FromUTF8(bytes.c_str());
@@ -87,6 +71,91 @@ void CopyUtf8(char* to, std::size_t size, const wxString& text, std::size_t limi
     std::memcpy(to, utf8.data(), length);
 }
 
+// The record's data parts laid out one after the other: in place in the file where its block holds them
+// all, else copied into buffer and padded with zeros. Null when the block does not fit the file.
+const std::uint8_t* RecordData(
+    SpotColorFileReader& reader, const SpotEntryHeader& entry, std::int32_t type, std::vector<std::uint8_t>& buffer)
+{
+    if (!reader.DataBlockFits(entry))
+        return nullptr;
+    const int parts = PartsSize(type);
+    if (entry.dataSize >= parts) {
+        if (const std::uint8_t* data = reader.EntryData(entry))
+            return data;
+    }
+    buffer.assign(static_cast<std::size_t>(std::max(entry.dataSize, parts)), 0);
+    if (reader.ReadEntryData(&entry, buffer.data(), false) != kSpotFileOk)
+        return nullptr;
+    return buffer.data();
+}
+
+// The record of one plain entry from its data parts, or null for a template or an unknown kind.
+std::unique_ptr<SpotColorInfoFrame> MakeFrame(
+    const SpotEntryHeader& entry, std::int32_t type, const std::uint8_t* at, std::uint16_t version)
+{
+    std::uint8_t tintCurve[256];
+    if (type & kSpotTintCurve) {
+        std::memcpy(tintCurve, at, 256);
+        at += 256;
+    } else {
+        for (int i = 0; i < 256; ++i)
+            tintCurve[i] = static_cast<std::uint8_t>(i);
+    }
+    const std::uint8_t* lab = nullptr;
+    const std::uint8_t* cmyk = nullptr;
+    const std::uint8_t* cmykog = nullptr;
+    if (type & kSpotLab) {
+        lab = at;
+        at += 768;
+    }
+    if (type & kSpotCmyk) {
+        cmyk = at;
+        at += 1024;
+    }
+    if (type & (kSpotCmykog | kSpotCmykrgb))
+        cmykog = at;
+    std::uint8_t measured = 0;
+    if (version > 1)
+        measured = cmyk || cmykog || (lab && !StraightLabRamp(lab)) ? 1 : 0;
+    const std::uint8_t level = static_cast<std::uint8_t>(entry.level & 0xFF);
+    const std::string name = entry.name;
+    if (cmyk && lab) {
+        auto spot = std::make_unique<CMYKLabSpotColor>(name, type, measured, level, 1, tintCurve);
+        std::memcpy(spot->cmykFullTone, cmyk + 4 * 255, 4);
+        std::memcpy(spot->labFullTone, lab + 3 * 255, 3);
+        if (measured) {
+            std::memcpy(spot->cmykRamp, cmyk, 1024);
+            std::memcpy(spot->labRamp, lab, 768);
+        }
+        return spot;
+    }
+    if (cmyk) {
+        auto spot = std::make_unique<CMYKSpotColor>(name, type, measured, level, 1, tintCurve);
+        std::memcpy(spot->fullTone, cmyk + 4 * 255, 4);
+        if (measured)
+            std::memcpy(spot->ramp, cmyk, 1024);
+        return spot;
+    }
+    if (lab) {
+        auto spot = std::make_unique<LabSpotColor>(name, type, measured, level, 1, tintCurve);
+        std::memcpy(spot->fullTone, lab + 3 * 255, 3);
+        if (measured)
+            std::memcpy(spot->ramp, lab, 768);
+        return spot;
+    }
+    if (cmykog) {
+        const bool seven = !(type & kSpotCmykog);
+        const int inks = seven ? 7 : 6;
+        auto spot = std::make_unique<CMYKOGSpotColor>(name, type, measured, level, 1, tintCurve);
+        spot->sevenInks = seven;
+        std::memcpy(spot->fullTone, cmykog + inks * 255, inks);
+        if (measured)
+            std::memcpy(spot->ramp, cmykog, 256 * inks);
+        return spot;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 long SpotColorLibrary::LoadFile(const char* path)
@@ -98,9 +167,10 @@ long SpotColorLibrary::LoadFile(const char* path)
     SpotLibraryHeader header;
     if (reader.Open(path, &header) != kSpotFileOk)
         return 0;
-    std::vector<std::unique_ptr<WorkingRecord>> plain;
-    std::vector<std::unique_ptr<WorkingRecord>> aliases;
+    std::vector<SpotEntryHeader> plain;
+    std::vector<SpotEntryHeader> aliases;
     try {
+        plain.reserve(header.entryCount);
         for (std::uint32_t i = 0; i < header.entryCount; ++i) {
             SpotEntryHeader entry;
             if (reader.ReadEntryHeader(&entry, &header) != kSpotFileOk)
@@ -114,111 +184,37 @@ long SpotColorLibrary::LoadFile(const char* path)
                     return 0;
                 continue;
             }
-            auto record = std::make_unique<WorkingRecord>();
-            record->header = entry;
-            record->type = static_cast<std::uint16_t>(entry.type);
-            record->level = static_cast<std::uint8_t>(entry.level & 0xFF);
-            if (record->type & kSpotAlias) {
+            if (static_cast<std::uint16_t>(entry.type) & kSpotAlias) {
                 m_aliasPositions.Add(static_cast<int>(i) - 1);
                 m_aliasNames.Add(LocalText(entry.name));
-                aliases.push_back(std::move(record));
+                aliases.push_back(entry);
             } else {
-                plain.push_back(std::move(record));
+                plain.push_back(entry);
             }
         }
+        m_records.reserve(plain.size() + aliases.size());
         std::vector<std::uint8_t> buffer;
-        long k = 0;
-        for (const auto& record : plain) {
-            const std::int32_t type = record->type;
-            if (!reader.DataBlockFits(record->header))
+        for (const SpotEntryHeader& entry : plain) {
+            const std::int32_t type = static_cast<std::uint16_t>(entry.type);
+            const std::uint8_t* data = RecordData(reader, entry, type, buffer);
+            if (!data)
                 break;
-            buffer.assign(static_cast<std::size_t>(std::max(record->header.dataSize, PartsSize(type))), 0);
-            if (reader.ReadEntryData(&record->header, buffer.data(), false) != kSpotFileOk)
-                break;
-            const std::uint8_t* at = buffer.data();
-            if (type & kSpotTintCurve) {
-                std::memcpy(record->tintCurve, at, 256);
-                at += 256;
-            } else {
-                for (int i = 0; i < 256; ++i)
-                    record->tintCurve[i] = static_cast<std::uint8_t>(i);
-            }
-            bool inkRamp = false;
-            if (type & kSpotLab) {
-                std::memcpy(record->lab, at, 768);
-                at += 768;
-            }
-            if (type & kSpotCmyk) {
-                std::memcpy(record->cmyk, at, 1024);
-                at += 1024;
-                inkRamp = true;
-            }
-            if (type & kSpotCmykog) {
-                std::memcpy(record->cmykog, at, 1536);
-                at += 1536;
-                inkRamp = true;
-            } else if (type & kSpotCmykrgb) {
-                std::memcpy(record->cmykog, at, 1792);
-                at += 1792;
-                inkRamp = true;
-            }
-            if (header.version > 1)
-                record->measured = inkRamp || ((type & kSpotLab) && !StraightLabRamp(record->lab)) ? 1 : 0;
-
-            const std::string name = record->header.name;
-            std::unique_ptr<SpotColorInfoFrame> frame;
-            const bool measured = record->measured != 0;
-            if ((type & kSpotCmyk) && (type & kSpotLab)) {
-                auto spot = std::make_unique<CMYKLabSpotColor>(
-                    name, type, record->measured, record->level, 1, record->tintCurve);
-                std::memcpy(spot->cmykFullTone, record->cmyk + 4 * 255, 4);
-                std::memcpy(spot->labFullTone, record->lab + 3 * 255, 3);
-                if (measured) {
-                    std::memcpy(spot->cmykRamp, record->cmyk, 1024);
-                    std::memcpy(spot->labRamp, record->lab, 768);
-                }
-                frame = std::move(spot);
-            } else if (type & kSpotCmyk) {
-                auto spot = std::make_unique<CMYKSpotColor>(
-                    name, type, record->measured, record->level, 1, record->tintCurve);
-                std::memcpy(spot->fullTone, record->cmyk + 4 * 255, 4);
-                if (measured)
-                    std::memcpy(spot->ramp, record->cmyk, 1024);
-                frame = std::move(spot);
-            } else if (type & kSpotLab) {
-                auto spot
-                    = std::make_unique<LabSpotColor>(name, type, record->measured, record->level, 1, record->tintCurve);
-                std::memcpy(spot->fullTone, record->lab + 3 * 255, 3);
-                if (measured)
-                    std::memcpy(spot->ramp, record->lab, 768);
-                frame = std::move(spot);
-            } else if (type & (kSpotCmykog | kSpotCmykrgb)) {
-                const bool seven = !(type & kSpotCmykog);
-                const int inks = seven ? 7 : 6;
-                auto spot = std::make_unique<CMYKOGSpotColor>(
-                    name, type, record->measured, record->level, 1, record->tintCurve);
-                spot->sevenInks = seven;
-                std::memcpy(spot->fullTone, record->cmykog + inks * 255, inks);
-                if (measured)
-                    std::memcpy(spot->ramp, record->cmykog, 256 * inks);
-                frame = std::move(spot);
-            } else if (type & kSpotTemplate) {
-                continue;
-            } else {
+            std::unique_ptr<SpotColorInfoFrame> frame = MakeFrame(entry, type, data, header.version);
+            if (!frame) {
+                if (type & kSpotTemplate)
+                    continue;
                 // An unknown kind of record ends the load; the aliases go with the rest.
                 aliases.clear();
                 break;
             }
-            m_records[RecordKey(10000 + k)] = std::move(frame);
-            ++k;
+            m_records.push_back(std::move(frame));
         }
-        const long m = k;
-        for (std::size_t i = 0; i < aliases.size(); ++i) {
-            WorkingRecord& record = *aliases[i];
-            for (int t = 0; t < 256; ++t)
-                record.tintCurve[t] = static_cast<std::uint8_t>(t);
-            m_records[RecordKey(10001 + m + static_cast<long>(i))] = std::make_unique<SpotColorInfoFrame>(
-                record.header.name, record.header.secondName, record.type, 0, record.level, 1, record.tintCurve);
+        std::uint8_t straight[256];
+        for (int t = 0; t < 256; ++t)
+            straight[t] = static_cast<std::uint8_t>(t);
+        for (const SpotEntryHeader& entry : aliases) {
+            m_records.push_back(std::make_unique<SpotColorInfoFrame>(entry.name, entry.secondName,
+                static_cast<std::uint16_t>(entry.type), 0, static_cast<std::uint8_t>(entry.level & 0xFF), 1, straight));
         }
     } catch (const std::bad_alloc&) {
         return -1;
@@ -230,8 +226,9 @@ long SpotColorLibrary::LoadEntries(const char* path, SpotColorEntryArray& list)
 {
     LoadFile(path);
     list.Clear();
-    for (const auto& pair : m_records) {
-        const SpotColorInfoFrame& record = *pair.second;
+    list.Reserve(m_records.size());
+    for (const auto& frame : m_records) {
+        const SpotColorInfoFrame& record = *frame;
         SpotColorEntry entry;
         entry.name = LocalText(record.name);
         entry.type = record.type;

@@ -7,9 +7,9 @@
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
 
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SpotColorLibrary {
 public:
@@ -26,11 +26,12 @@ public:
     // Writes the entries as a binary library: 0, -1 for an empty path, else the writer's code.
     long SaveEntries(const char* path, const SpotColorEntryArray& list);
 
-    const std::map<std::string, std::unique_ptr<SpotColorInfoFrame>>& Records() const { return m_records; }
+    // The records in file order: the plain ones, then the aliases.
+    const std::vector<std::unique_ptr<SpotColorInfoFrame>>& Records() const { return m_records; }
 
 private:
     int m_writeCount = 0;
     wxArrayInt m_aliasPositions;
     wxArrayString m_aliasNames;
-    std::map<std::string, std::unique_ptr<SpotColorInfoFrame>> m_records;
+    std::vector<std::unique_ptr<SpotColorInfoFrame>> m_records;
 };

@@ -215,8 +215,8 @@ TEST_F(SpotLibraryFiles, AliasGoesBackToItsFilePlace)
     SpotColorLibrary reader;
     ASSERT_EQ(0, reader.LoadFile(path.utf8_str()));
     std::vector<std::string> order;
-    for (const auto& pair : reader.Records())
-        order.push_back(pair.second->name);
+    for (const auto& record : reader.Records())
+        order.push_back(record->name);
     EXPECT_EQ((std::vector<std::string> { "A", "C", "B" }), order);
     EXPECT_EQ((std::vector<wxString> { "A", "B", "C" }), Names(Load(path)));
 }
