@@ -89,6 +89,18 @@ const std::uint8_t* RecordData(
     return buffer.data();
 }
 
+// A record of one set of inks: its full tone is the ramp's last step, and a measured record keeps the ramp.
+template <typename Spot>
+std::unique_ptr<Spot> InkSetFrame(const std::string& name, std::int32_t type, std::uint8_t measured, std::uint8_t level,
+    const std::uint8_t tintCurve[256], const std::uint8_t* ramp, int inks)
+{
+    auto spot = std::make_unique<Spot>(name, type, measured, level, 1, tintCurve);
+    std::memcpy(spot->fullTone, ramp + inks * 255, static_cast<std::size_t>(inks));
+    if (measured)
+        std::memcpy(spot->ramp, ramp, static_cast<std::size_t>(256 * inks));
+    return spot;
+}
+
 // The record of one plain entry from its data parts, or null for a template or an unknown kind.
 std::unique_ptr<SpotColorInfoFrame> MakeFrame(
     const SpotEntryHeader& entry, std::int32_t type, const std::uint8_t* at, std::uint16_t version)
@@ -129,28 +141,14 @@ std::unique_ptr<SpotColorInfoFrame> MakeFrame(
         }
         return spot;
     }
-    if (cmyk) {
-        auto spot = std::make_unique<CMYKSpotColor>(name, type, measured, level, 1, tintCurve);
-        std::memcpy(spot->fullTone, cmyk + 4 * 255, 4);
-        if (measured)
-            std::memcpy(spot->ramp, cmyk, 1024);
-        return spot;
-    }
-    if (lab) {
-        auto spot = std::make_unique<LabSpotColor>(name, type, measured, level, 1, tintCurve);
-        std::memcpy(spot->fullTone, lab + 3 * 255, 3);
-        if (measured)
-            std::memcpy(spot->ramp, lab, 768);
-        return spot;
-    }
+    if (cmyk)
+        return InkSetFrame<CMYKSpotColor>(name, type, measured, level, tintCurve, cmyk, 4);
+    if (lab)
+        return InkSetFrame<LabSpotColor>(name, type, measured, level, tintCurve, lab, 3);
     if (cmykog) {
         const bool seven = !(type & kSpotCmykog);
-        const int inks = seven ? 7 : 6;
-        auto spot = std::make_unique<CMYKOGSpotColor>(name, type, measured, level, 1, tintCurve);
+        auto spot = InkSetFrame<CMYKOGSpotColor>(name, type, measured, level, tintCurve, cmykog, seven ? 7 : 6);
         spot->sevenInks = seven;
-        std::memcpy(spot->fullTone, cmykog + inks * 255, inks);
-        if (measured)
-            std::memcpy(spot->ramp, cmykog, 256 * inks);
         return spot;
     }
     return nullptr;
