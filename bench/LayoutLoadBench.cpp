@@ -1,71 +1,152 @@
-// Loading a collection of 1,000 pages (50 children of 20 pages, on 50 sheets) from the stand-in server into
-// the layout scene: ticket reads, preview decoding (small JPEG pictures) and textures. Target: under 1 s.
+// Loading a collection (children of 20 pages, one child per sheet) from the stand-in server into the layout
+// scene: ticket reads, preview decoding (small JPEG pictures) and textures.
+//  - LoadCollectionRecording: the recording stand-in for OpenGL (no context; the earlier figure);
+//  - LoadCollectionGL: the program's configuration, the real OpenGL layer on the preview canvas's context
+//    (run under xvfb-run; Mesa), for 1,000 and 10,000 pages. "first_ms" is the first load into the fresh
+//    scene, the time the warm loads after it.
+// Targets: 1,000 pages under 250 ms warm, 10,000 pages under 2 s.
 #include "StandInCollection.h"
 #include "Tests/preview/RecordingSceneGL.h"
 #include "preview/LayoutScene.h"
 #include "preview/PreviewJobLoader.h"
+#include "preview/QELPreviewWindow.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/init.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
 
-constexpr int kChildren = 50;
 constexpr int kPagesPerChild = 20;
 constexpr int kPreviewWidth = 128;
 constexpr int kPreviewHeight = 96;
 
-struct LoadFixture {
-    bool Build()
-    {
-        if (!collection.Build(kChildren, kPagesPerChild, kPreviewWidth, kPreviewHeight))
-            return false;
-        gl = std::make_shared<RecordingSceneGL>();
-        gl->keepLog = false;
-        scene = std::make_unique<CLayoutScene>(1600, 1000, gl);
-        return true;
-    }
+// One collection per page count, built once for every benchmark that loads it.
+std::map<int, std::unique_ptr<StandInCollection>> g_collections;
 
-    StandInCollection collection;
-    std::shared_ptr<RecordingSceneGL> gl;
-    std::unique_ptr<CLayoutScene> scene;
-};
-
-void LoadCollection(benchmark::State& state)
+StandInCollection* CollectionOf(int pages)
 {
-    LoadFixture fixture;
-    if (!fixture.Build()) {
+    auto& entry = g_collections[pages];
+    if (!entry) {
+        entry = std::make_unique<StandInCollection>();
+        if (!entry->Build(pages / kPagesPerChild, kPagesPerChild, kPreviewWidth, kPreviewHeight)) {
+            entry.reset();
+            return nullptr;
+        }
+    }
+    return entry.get();
+}
+
+int PagesOf(const CLayoutScene& scene)
+{
+    int pages = 0;
+    for (int s = 0; s < scene.sheetCount; ++s)
+        pages += scene.sheets[static_cast<size_t>(s)].pageCount;
+    return pages;
+}
+
+void RunLoads(benchmark::State& state, CLayoutScene& scene, StandInCollection& collection)
+{
+    PreviewJobLoader loader(scene, *collection.session.manager, collection.session.PreviewFolder());
+    double firstMs = -1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        loader.ShowJob(collection.container, true, false);
+        if (firstMs < 0)
+            firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(scene.sheetCount);
+    }
+    state.counters["pages"] = PagesOf(scene);
+    state.counters["sheets"] = scene.sheetCount;
+    state.counters["first_ms"] = firstMs;
+    scene.Reset();
+}
+
+void LoadCollectionRecording(benchmark::State& state)
+{
+    StandInCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
+    if (!collection) {
         state.SkipWithError("communication library not found beside the build (bin/libPalindo.so)");
         return;
     }
-    PreviewJobLoader loader(
-        *fixture.scene, *fixture.collection.session.manager, fixture.collection.session.PreviewFolder());
-    int pages = 0;
-    for (auto _ : state) {
-        loader.ShowJob(fixture.collection.container, true, false);
-        pages = 0;
-        for (int s = 0; s < fixture.scene->sheetCount; ++s)
-            pages += fixture.scene->sheets[static_cast<size_t>(s)].pageCount;
-        benchmark::DoNotOptimize(pages);
-    }
-    state.counters["pages"] = pages;
-    state.counters["sheets"] = fixture.scene->sheetCount;
+    auto gl = std::make_shared<RecordingSceneGL>();
+    gl->keepLog = false;
+    CLayoutScene scene(1600, 1000, gl);
+    RunLoads(state, scene, *collection);
 }
-BENCHMARK(LoadCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The preview canvas in a shown frame: its scene draws through the real OpenGL layer.
+struct GLCanvas {
+    GLCanvas()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1640, 1040));
+        canvas = new QELPreviewWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(1600, 1000), 0);
+        frame->Show();
+        for (int i = 0; i < 50 && !canvas->GetScene(); ++i)
+            wxTheApp->Yield(true);
+    }
+    ~GLCanvas() { frame->Destroy(); }
+    wxFrame* frame = nullptr;
+    QELPreviewWindow* canvas = nullptr;
+};
+GLCanvas* g_canvas = nullptr;
+
+void LoadCollectionGL(benchmark::State& state)
+{
+    StandInCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
+    CLayoutScene* scene = g_canvas ? g_canvas->canvas->GetScene() : nullptr;
+    if (!scene || !collection) {
+        state.SkipWithError("no display or OpenGL context (run under xvfb-run), or no stand-in server");
+        return;
+    }
+    state.SetLabel(scene->glCaps.versionText);
+    RunLoads(state, *scene, *collection);
+}
+
+BENCHMARK(LoadCollectionRecording)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LoadCollectionGL)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(LoadCollectionGL)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    wxInitializer toolkit;
+    // Before the toolkit, which would refuse the benchmark's own options.
     benchmark::Initialize(&argc, argv);
+    const bool display = std::getenv("DISPLAY") != nullptr;
+    std::unique_ptr<wxInitializer> console;
+    if (display) {
+        wxApp::SetInstance(new wxApp);
+        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+            std::fprintf(stderr, "the display could not be opened\n");
+            return 1;
+        }
+    } else {
+        console = std::make_unique<wxInitializer>();
+        std::fprintf(stderr, "no display: the OpenGL rows are skipped (run under xvfb-run)\n");
+    }
     std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoad().c_str());
-    std::printf(
-        "Target: loading a 1,000-page collection under 1000 ms (previews %dx%d px)\n", kPreviewWidth, kPreviewHeight);
-    benchmark::RunSpecifiedBenchmarks();
+    std::printf("Targets: LoadCollectionGL/1000 under 250 ms warm, LoadCollectionGL/10000 under 2000 ms "
+                "(previews %dx%d px); LoadCollectionRecording is the figure without OpenGL\n",
+        kPreviewWidth, kPreviewHeight);
+    {
+        std::unique_ptr<GLCanvas> canvas;
+        if (display)
+            canvas = std::make_unique<GLCanvas>();
+        g_canvas = canvas.get();
+        benchmark::RunSpecifiedBenchmarks();
+        g_canvas = nullptr;
+    }
+    g_collections.clear();
     benchmark::Shutdown();
+    if (display)
+        wxEntryCleanup();
     return 0;
 }

@@ -206,6 +206,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 0;
     }
+    // Before the toolkit, which would refuse the benchmark's own options.
+    benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "no display: run under xvfb-run\n");
@@ -217,7 +219,6 @@ int main(int argc, char** argv)
     {
         Canvas canvas;
         g_canvas = &canvas;
-        benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         g_canvas = nullptr;

@@ -1,6 +1,6 @@
 // What the preview benchmarks share: a collection on the stand-in server (children of several pages each,
-// one child per sheet, pages in rows of five, each page with its own small JPEG preview) and the machine's
-// load as /proc/loadavg gives it.
+// one child per sheet, pages in rows of five, each page with its own small JPEG preview in the folder the
+// server names, where the preview canvas looks) and the machine's load as /proc/loadavg gives it.
 #pragma once
 
 #include "Tests/preview/StandInSession.h"
@@ -13,7 +13,7 @@
 struct StandInCollection {
     bool Build(int childCount, int pagesPerChild, int previewWidth, int previewHeight)
     {
-        if (!session.Start(StandInSession::LibraryBesideBuild()))
+        if (!session.Start(StandInSession::LibraryBesideBuild()) || !session.UseServerPreviewFolder())
             return false;
         ComGUIManager& t = *session.manager;
         container = session.CreateJob(1000, 1400);

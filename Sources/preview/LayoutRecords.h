@@ -78,6 +78,8 @@ public:
 
     std::vector<std::uint8_t> pixels;
     unsigned texture = 0;
+    // The texture shows the pixels changed (colour adjustment or invert), not as they are kept.
+    bool adjusted = false;
 
 private:
     std::shared_ptr<SceneGL> m_gl;
@@ -220,6 +222,8 @@ struct GLCapabilities {
     int major = 0, minor = 0;
     std::uint8_t atLeast11 = 0;
     int maxTextureSize = 256;
+    // Textures of any size (OpenGL 2.0 or the non-power-of-two extension): page pictures keep their size.
+    std::uint8_t anySizeTextures = 0;
 };
 
 struct Guide {

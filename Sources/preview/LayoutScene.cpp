@@ -167,6 +167,7 @@ void CLayoutScene::QueryGLCapabilities(GLCapabilities& caps)
     }
     caps.atLeast11 = (caps.major > 1 || (caps.major == 1 && caps.minor > 0)) ? 1 : 0;
     caps.maxTextureSize = std::clamp(m_gl->MaxTextureSize(256), 256, 4096);
+    caps.anySizeTextures = (caps.major >= 2 || m_gl->HasExtension("GL_ARB_texture_non_power_of_two")) ? 1 : 0;
 }
 
 void CLayoutScene::Reset()
@@ -375,7 +376,8 @@ int CLayoutScene::AddImagePage(int sheet, int& index, float x, float y, int alig
     // The picture is made first: a picture that fails adds no page.
     SceneImage image;
     if (pixels) {
-        const int result = CreateTexture(pixels, pixelWidth, pixelHeight, channels, smoothTextures != 0, false, image);
+        const int result
+            = CreateTexture(pixels, pixelWidth, pixelHeight, channels, smoothTextures != 0, false, image, true);
         if (result != 0)
             return result;
         if (!image.HasPixels())

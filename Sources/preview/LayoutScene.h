@@ -240,8 +240,10 @@ public:
 
     // ---- textures and colour adjustment (LayoutSceneTextures.cpp) ----
     static void TextureSizeFor(int sourceWidth, int sourceHeight, int maxTextureSize, int& texWidth, int& texHeight);
-    int CreateTexture(
-        const std::uint8_t* source, int width, int height, int channels, bool smooth, bool grey, SceneImage& image);
+    // `keepSize`: a page picture, which keeps its own size where the context takes any texture size and
+    // the picture is not larger than the power-of-two rule allows.
+    int CreateTexture(const std::uint8_t* source, int width, int height, int channels, bool smooth, bool grey,
+        SceneImage& image, bool keepSize = false);
     int CopyTexture(const SceneImage* from, SceneImage* to, bool upload);
     void FreeTexture(SceneImage& image);
     int ReplaceImage(SceneImage& image, const std::uint8_t* source, int width, int height, int channels);

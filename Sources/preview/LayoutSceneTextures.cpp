@@ -20,6 +20,12 @@ int TextureDimension(int n, int maxTextureSize)
     return 8;
 }
 
+// A dimension the power-of-two rule would not make larger than 2048 or the context's limit.
+bool KeepsOwnSize(int n, int maxTextureSize)
+{
+    return n <= std::min(2048, maxTextureSize);
+}
+
 int UnpackAlignment(int width)
 {
     if (width % 8 == 0)
@@ -109,8 +115,8 @@ void CLayoutScene::TextureSizeFor(int sourceWidth, int sourceHeight, int maxText
     texHeight = TextureDimension(sourceHeight, maxTextureSize);
 }
 
-int CLayoutScene::CreateTexture(
-    const std::uint8_t* source, int width, int height, int channels, bool smooth, bool grey, SceneImage& image)
+int CLayoutScene::CreateTexture(const std::uint8_t* source, int width, int height, int channels, bool smooth, bool grey,
+    SceneImage& image, bool keepSize)
 {
     image.store.reset();
     if (!source)
@@ -119,18 +125,25 @@ int CLayoutScene::CreateTexture(
         return -2;
     int texWidth = 0, texHeight = 0;
     TextureSizeFor(width, height, glCaps.maxTextureSize, texWidth, texHeight);
+    if (keepSize && glCaps.anySizeTextures && KeepsOwnSize(width, glCaps.maxTextureSize)
+        && KeepsOwnSize(height, glCaps.maxTextureSize)) {
+        texWidth = width;
+        texHeight = height;
+    }
     auto store = std::make_shared<ImageStore>(m_gl);
+    const size_t bytes = static_cast<size_t>(texWidth) * static_cast<size_t>(texHeight) * static_cast<size_t>(channels);
     try {
-        store->pixels.resize(
-            static_cast<size_t>(texWidth) * static_cast<size_t>(texHeight) * static_cast<size_t>(channels));
+        if (width == texWidth && height == texHeight)
+            store->pixels.assign(source, source + bytes);
+        else
+            store->pixels.resize(bytes);
     } catch (const std::bad_alloc&) {
         return -3;
     }
-    if (width == texWidth && height == texHeight) {
-        std::memcpy(store->pixels.data(), source, store->pixels.size());
-    } else if (m_gl->ScaleImage(channels, width, height, source, texWidth, texHeight, store->pixels.data(),
-                   UnpackAlignment(width), width)
-        != 0) {
+    if ((width != texWidth || height != texHeight)
+        && m_gl->ScaleImage(channels, width, height, source, texWidth, texHeight, store->pixels.data(),
+               UnpackAlignment(width), width)
+            != 0) {
         return -4;
     }
     const int error
@@ -174,7 +187,7 @@ void CLayoutScene::FreeTexture(SceneImage& image)
 int CLayoutScene::ReplaceImage(SceneImage& image, const std::uint8_t* source, int width, int height, int channels)
 {
     FreeTexture(image);
-    const int result = CreateTexture(source, width, height, channels, smoothTextures != 0, false, image);
+    const int result = CreateTexture(source, width, height, channels, smoothTextures != 0, false, image, true);
     if (result != 0)
         return result;
     return image.HasPixels() ? 0 : -12;
@@ -307,8 +320,13 @@ int CLayoutScene::BuildAdjustedTexture(SceneImage& image, const LayoutPage& sett
 {
     if (!image.HasPixels() || image.texWidth <= 0 || image.texHeight <= 0)
         return -2;
-    const std::vector<std::uint8_t> pixels = AdjustedPixels(image, settings, invert);
     ImageStore& store = *image.store;
+    const bool adjusted = invert || settings.colorAdjust.enabled;
+    // The texture already shows the kept pixels as they are: nothing to upload.
+    if (!adjusted && !store.adjusted && store.texture != 0)
+        return 0;
+    const std::vector<std::uint8_t> pixels = AdjustedPixels(image, settings, invert);
+    store.adjusted = adjusted;
     if (glCaps.atLeast11 && store.texture != 0)
         return m_gl->ReplaceTexture(store.texture, pixels.data(), image.texWidth, image.texHeight, image.channels);
     store.DeleteTexture();

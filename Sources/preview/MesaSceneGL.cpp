@@ -34,6 +34,12 @@ int MesaSceneGL::MaxTextureSize(int fallback)
     return size;
 }
 
+bool MesaSceneGL::HasExtension(const char* name)
+{
+    const GLubyte* list = glGetString(GL_EXTENSIONS);
+    return list && name && *name && gluCheckExtension(reinterpret_cast<const GLubyte*>(name), list) == GL_TRUE;
+}
+
 int MesaSceneGL::MaxPixelMapTable()
 {
     GLint size = 256;
@@ -68,6 +74,7 @@ int MesaSceneGL::ScaleImage(int channels, int sourceWidth, int sourceHeight, con
 int MesaSceneGL::CreateTexture(
     const std::uint8_t* pixels, int width, int height, int channels, bool smooth, bool grey, unsigned& name)
 {
+    Forget();
     glEnable(GL_TEXTURE_2D);
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -79,6 +86,8 @@ int MesaSceneGL::CreateTexture(
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    // Level 0 is the only level: the driver need not set aside room for a mipmap chain.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     const GLint internal = grey ? GL_LUMINANCE : static_cast<GLint>(FormatFor(channels));
     glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, FormatFor(channels), GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -90,6 +99,7 @@ int MesaSceneGL::CreateTexture(
 
 int MesaSceneGL::ReplaceTexture(unsigned name, const std::uint8_t* pixels, int width, int height, int channels)
 {
+    Forget();
     glEnable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -104,6 +114,7 @@ int MesaSceneGL::ReplaceTexture(unsigned name, const std::uint8_t* pixels, int w
 
 void MesaSceneGL::SetTextureFilter(unsigned name, bool smooth)
 {
+    Forget();
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -112,6 +123,8 @@ void MesaSceneGL::SetTextureFilter(unsigned name, bool smooth)
 
 void MesaSceneGL::DeleteTexture(unsigned name)
 {
+    if (name == m_bound)
+        m_bindingKnown = false;
     const GLuint texture = name;
     glDeleteTextures(1, &texture);
 }
@@ -130,6 +143,9 @@ void MesaSceneGL::BeginFrame(float width, float height)
     glDisable(GL_LINE_STIPPLE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    m_wantBlend = m_blend = m_texturing = false;
+    m_bindingKnown = false;
+    m_lineWidth = -1;
 }
 
 void MesaSceneGL::Clear()
@@ -139,6 +155,8 @@ void MesaSceneGL::Clear()
 
 int MesaSceneGL::EndFrame()
 {
+    // Left as a frame found it: texturing off, blending as last asked for.
+    PrepareDraw(false);
     const GLenum error = glGetError();
     glFlush();
     return static_cast<int>(error);
@@ -172,10 +190,7 @@ void MesaSceneGL::SetColour(float r, float g, float b, float a)
 
 void MesaSceneGL::SetBlending(bool on)
 {
-    if (on)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
+    m_wantBlend = on;
 }
 
 void MesaSceneGL::SetLineSmooth(bool on)
@@ -188,7 +203,10 @@ void MesaSceneGL::SetLineSmooth(bool on)
 
 void MesaSceneGL::SetLineWidth(float width)
 {
+    if (width == m_lineWidth)
+        return;
     glLineWidth(width);
+    m_lineWidth = width;
 }
 
 void MesaSceneGL::SetLineStipple(int factor, unsigned short pattern)
@@ -203,11 +221,13 @@ void MesaSceneGL::SetLineStipple(int factor, unsigned short pattern)
 
 void MesaSceneGL::FillRect(float x0, float y0, float x1, float y1)
 {
+    PrepareDraw(false);
     glRectf(x0, y0, x1, y1);
 }
 
 void MesaSceneGL::Line(float x0, float y0, float x1, float y1)
 {
+    PrepareDraw(false);
     glBegin(GL_LINES);
     glVertex2f(x0, y0);
     glVertex2f(x1, y1);
@@ -216,6 +236,7 @@ void MesaSceneGL::Line(float x0, float y0, float x1, float y1)
 
 void MesaSceneGL::RectLoop(float x0, float y0, float x1, float y1)
 {
+    PrepareDraw(false);
     glBegin(GL_LINE_LOOP);
     glVertex2f(x0, y0);
     glVertex2f(x1, y0);
@@ -227,8 +248,12 @@ void MesaSceneGL::RectLoop(float x0, float y0, float x1, float y1)
 void MesaSceneGL::TexturedQuad(
     unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1)
 {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    PrepareDraw(true);
+    if (!m_bindingKnown || m_bound != texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        m_bound = texture;
+        m_bindingKnown = true;
+    }
     glBegin(GL_QUADS);
     glTexCoord2f(s0, t0);
     glVertex2f(x0, y0);
@@ -239,11 +264,11 @@ void MesaSceneGL::TexturedQuad(
     glTexCoord2f(s0, t1);
     glVertex2f(x0, y1);
     glEnd();
-    glDisable(GL_TEXTURE_2D);
 }
 
 void MesaSceneGL::Disk(float x, float y, float inner, float outer, int slices)
 {
+    PrepareDraw(false);
     GLUquadric* quadric = gluNewQuadric();
     if (!quadric)
         return;
@@ -253,4 +278,31 @@ void MesaSceneGL::Disk(float x, float y, float inner, float outer, int slices)
     gluDisk(quadric, inner, outer, slices, 1);
     glPopMatrix();
     gluDeleteQuadric(quadric);
+}
+
+void MesaSceneGL::PrepareDraw(bool textured)
+{
+    if (m_wantBlend != m_blend) {
+        if (m_wantBlend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        m_blend = m_wantBlend;
+    }
+    if (textured != m_texturing) {
+        if (textured)
+            glEnable(GL_TEXTURE_2D);
+        else
+            glDisable(GL_TEXTURE_2D);
+        m_texturing = textured;
+    }
+}
+
+void MesaSceneGL::Forget()
+{
+    // The texture calls leave texturing off and another texture bound.
+    if (m_texturing)
+        glDisable(GL_TEXTURE_2D);
+    m_texturing = false;
+    m_bindingKnown = false;
 }

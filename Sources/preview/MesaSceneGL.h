@@ -7,6 +7,7 @@ class MesaSceneGL : public SceneGL {
 public:
     std::string VersionText() override;
     int MaxTextureSize(int fallback) override;
+    bool HasExtension(const char* name) override;
     int MaxPixelMapTable() override;
     void SetViewport(int x, int y, int width, int height) override;
     void SetClearColour(float r, float g, float b, float a) override;
@@ -36,4 +37,18 @@ public:
     void TexturedQuad(
         unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1) override;
     void Disk(float x, float y, float inner, float outer, int slices) override;
+
+private:
+    // Switches reach OpenGL only when a drawing call needs them changed: text and frames switch blending
+    // and texturing on and off around every glyph and quad, and each real change makes the software
+    // renderer rebuild its pipeline state.
+    void PrepareDraw(bool textured);
+    void Forget();
+
+    bool m_wantBlend = false;
+    bool m_blend = false;
+    bool m_texturing = false;
+    bool m_bindingKnown = false;
+    unsigned m_bound = 0;
+    float m_lineWidth = -1;
 };

@@ -1,16 +1,49 @@
 // Decoding the server's JPEG pictures (page previews, control strips, logos) into the pixels the scene takes.
+// Pure functions of a file or a buffer: they may run on any thread.
 #pragma once
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-class wxImage;
+// Bytes left uninitialised on resize: a decoder overwrites every one of them.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept { }
+    template <typename U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
-// False for a missing, short (under 11 bytes) or unreadable file; no log lines, since a missing picture is
-// normal while the server is still rendering.
-bool DecodePreviewPicture(const wxString& path, wxImage& image);
+using ByteBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
-// The picture's pixels as the scene takes them: RGB, or RGBA with the mask colour transparent.
-std::vector<std::uint8_t> PreviewPixelsOf(const wxImage& image, int& channels);
+// A decoded picture. One record decoding picture after picture reuses its buffers.
+struct PreviewPicture {
+    ByteBuffer pixels; // width x height x channels bytes, rows top to bottom
+    int width = 0, height = 0;
+    int channels = 0; // 3 (RGB)
+    ByteBuffer fileBytes; // the file as read
+
+    bool IsOk() const { return width > 0 && height > 0 && channels > 0; }
+};
+
+// False for a missing, short (under 11 bytes), unreadable or undecodable file; no log lines, since a missing
+// picture is normal while the server is still rendering. The file is read once into memory and decoded
+// from there.
+bool DecodePreviewPicture(const wxString& path, PreviewPicture& picture);
+
+// Decodes a JPEG held in memory into RGB pixels; false (and an empty picture) when it is not one.
+bool DecodePreviewJpeg(const std::uint8_t* data, std::size_t size, PreviewPicture& picture);

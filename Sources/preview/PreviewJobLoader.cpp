@@ -9,7 +9,6 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/image.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -99,8 +98,11 @@ PreviewJobLoader::PreviewJobLoader(CLayoutScene& scene, ComGUIManager& tickets, 
     : m_scene(scene)
     , m_tickets(tickets)
     , m_previewFolder(previewFolder)
+    , m_picture(std::make_unique<PreviewPicture>())
 {
 }
+
+PreviewJobLoader::~PreviewJobLoader() = default;
 
 wxString PreviewJobLoader::ReadPreviewFolder(ComGUIManager& tickets)
 {
@@ -564,39 +566,31 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
 int PreviewJobLoader::AddPageFromFile(const wxString& path, int sheet, int& index, int jobId, int pageNumber,
     int jobPageCount, int copyNumber, float x, float y, int alignment)
 {
-    wxImage image;
-    if (DecodePreviewPicture(path, image))
-        return AddPageFromImage(image, sheet, index, jobId, pageNumber, jobPageCount, copyNumber, x, y, alignment);
+    PreviewPicture& picture = *m_picture;
+    if (DecodePreviewPicture(path, picture))
+        return AddPageFromPicture(picture, sheet, index, jobId, pageNumber, jobPageCount, copyNumber, x, y, alignment);
     return m_scene.AddImagePage(
         sheet, index, x, y, alignment, 0, 0, nullptr, 10, 10, 3, jobId, pageNumber, jobPageCount, copyNumber, 0);
 }
 
-int PreviewJobLoader::AddPageFromImage(const wxImage& image, int sheet, int& index, int jobId, int pageNumber,
-    int jobPageCount, int copyNumber, float x, float y, int alignment)
+int PreviewJobLoader::AddPageFromPicture(const PreviewPicture& picture, int sheet, int& index, int jobId,
+    int pageNumber, int jobPageCount, int copyNumber, float x, float y, int alignment)
 {
-    if (!image.IsOk())
+    if (!picture.IsOk())
         return -1;
-    if (!image.GetData())
-        return -2;
-    if (image.GetWidth() < 1 || image.GetHeight() < 1)
-        return -3;
-    int channels = 3;
-    const std::vector<std::uint8_t> pixels = PreviewPixelsOf(image, channels);
-    const float width = static_cast<float>(image.GetWidth()) / 72.0f * 25.4f;
-    const float height = static_cast<float>(image.GetHeight()) / 72.0f * 25.4f;
-    return m_scene.AddImagePage(sheet, index, x, y, alignment, width, height, pixels.data(), image.GetWidth(),
-        image.GetHeight(), channels, jobId, pageNumber, jobPageCount, copyNumber, 0);
+    const float width = static_cast<float>(picture.width) / 72.0f * 25.4f;
+    const float height = static_cast<float>(picture.height) / 72.0f * 25.4f;
+    return m_scene.AddImagePage(sheet, index, x, y, alignment, width, height, picture.pixels.data(), picture.width,
+        picture.height, picture.channels, jobId, pageNumber, jobPageCount, copyNumber, 0);
 }
 
 int PreviewJobLoader::LoadPageImage(int sheet, int index, const wxString& path)
 {
-    wxImage image;
-    if (!m_scene.IsValidPage(sheet, index) || !DecodePreviewPicture(path, image))
+    PreviewPicture& picture = *m_picture;
+    if (!m_scene.IsValidPage(sheet, index) || !DecodePreviewPicture(path, picture))
         return 0;
-    int channels = 3;
-    const std::vector<std::uint8_t> pixels = PreviewPixelsOf(image, channels);
-    const int result
-        = m_scene.ReplacePageImage(sheet, index, pixels.data(), image.GetWidth(), image.GetHeight(), channels);
+    const int result = m_scene.ReplacePageImage(
+        sheet, index, picture.pixels.data(), picture.width, picture.height, picture.channels);
     LayoutPage& page = m_scene.Page(sheet, index);
     if (page.colorAdjust.enabled || page.invert)
         m_scene.BuildAdjustedTexture(page.image, page, page.invert != 0);

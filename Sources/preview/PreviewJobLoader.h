@@ -7,10 +7,11 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <memory>
 
 class CLayoutScene;
 class ComGUIManager;
-class wxImage;
+struct PreviewPicture;
 
 // The media of a job as the scene's SetMedia takes it, in that order.
 struct PreviewMediaSettings {
@@ -47,6 +48,7 @@ class PreviewJobLoader {
 public:
     // `previewFolder` ends with the path separator (or is empty when the server names none).
     PreviewJobLoader(CLayoutScene& scene, ComGUIManager& tickets, const wxString& previewFolder);
+    ~PreviewJobLoader();
 
     // Told the preview mediator's kind 2 after the first page of a single job was placed.
     void SetNotifier(std::function<void(int)> notify) { m_notify = std::move(notify); }
@@ -70,8 +72,8 @@ public:
 
     int AddPageFromFile(const wxString& path, int sheet, int& index, int jobId, int pageNumber, int jobPageCount,
         int copyNumber, float x, float y, int alignment);
-    int AddPageFromImage(const wxImage& image, int sheet, int& index, int jobId, int pageNumber, int jobPageCount,
-        int copyNumber, float x, float y, int alignment);
+    int AddPageFromPicture(const PreviewPicture& picture, int sheet, int& index, int jobId, int pageNumber,
+        int jobPageCount, int copyNumber, float x, float y, int alignment);
     int LoadPageImage(int sheet, int index, const wxString& path);
     int LoadSheetPreview(int sheet);
     // Reloads the pictures of the job's pages after the server renewed its preview; the last load's result.
@@ -83,4 +85,5 @@ private:
     wxString m_previewFolder;
     std::function<void(int)> m_notify;
     FooterImageReader m_footerImages;
+    std::unique_ptr<PreviewPicture> m_picture; // decoding buffers, reused picture after picture
 };

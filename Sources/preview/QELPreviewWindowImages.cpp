@@ -194,18 +194,12 @@ int QELPreviewWindow::LoadFooterImage(const wxString& path, const wxString& name
     CLayoutScene* scene = GetScene();
     if (!scene || !MakeCurrent())
         return -1;
-    wxImage image;
-    if (!DecodePreviewPicture(path, image))
+    PreviewPicture picture;
+    if (!DecodePreviewPicture(path, picture))
         return -1;
-    if (!image.GetData())
-        return -2;
-    if (image.GetWidth() < 1 || image.GetHeight() < 1)
-        return -3;
-    int channels = 3;
-    const std::vector<std::uint8_t> pixels = PreviewPixelsOf(image, channels);
     int index = -1;
     const int result = scene->AddStripImage(
-        pixels.data(), image.GetWidth(), image.GetHeight(), channels, grey, name.ToStdWstring(), index);
+        picture.pixels.data(), picture.width, picture.height, picture.channels, grey, name.ToStdWstring(), index);
     if (result != 0 || index < 0)
         return result != 0 ? result : -2;
     if (!m_pTicketAccess)

@@ -14,6 +14,8 @@ public:
     virtual std::string VersionText() = 0;
     // Raw GL_MAX_TEXTURE_SIZE; `fallback` when the query gives nothing.
     virtual int MaxTextureSize(int fallback) = 0;
+    // The context names the extension in its GL_EXTENSIONS list.
+    virtual bool HasExtension(const char* name) = 0;
     // Raw GL_MAX_PIXEL_MAP_TABLE.
     virtual int MaxPixelMapTable() = 0;
 

@@ -61,6 +61,8 @@ TEST_F(SceneTest, APictureThatFailsAddsNoPage)
         { "rescaling fails", 60, 1, 0 },
         { "OpenGL refuses the texture", 60, 0, 0x505 },
     };
+    // A context that takes only powers of two, so that the 60 pixel picture is rescaled.
+    scene->glCaps.anySizeTextures = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gl->scaleResult = c.scaleResult;
@@ -78,6 +80,77 @@ TEST_F(SceneTest, APictureThatFailsAddsNoPage)
     EXPECT_EQ(1, index);
     EXPECT_TRUE(P(0, 1).image.HasPixels());
     EXPECT_EQ(2, P(0, 1).jobId);
+}
+
+TEST_F(SceneTest, PagePicturesKeepTheirSizeWhereTheContextTakesAnySize)
+{
+    struct Case {
+        const char* name;
+        const char* version;
+        bool extension;
+        int width, height;
+        int texWidth, texHeight;
+    };
+    const Case cases[] = {
+        { "OpenGL 2.1", "2.1 Mesa", false, 600, 300, 600, 300 },
+        { "OpenGL 4.5", "4.5 (Compatibility Profile) Mesa", false, 128, 96, 128, 96 },
+        { "OpenGL 1.4 with the extension", "1.4", true, 600, 300, 600, 300 },
+        { "OpenGL 1.4 without it", "1.4", false, 600, 300, 512, 256 },
+        { "larger than 2048", "2.1 Mesa", false, 3000, 1000, 2048, 512 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gl->version = c.version;
+        gl->extensions.clear();
+        if (c.extension)
+            gl->extensions.push_back("GL_ARB_texture_non_power_of_two");
+        scene->QueryGLCapabilities(scene->glCaps);
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 3);
+        for (size_t k = 0; k < pixels.size(); ++k)
+            pixels[k] = static_cast<std::uint8_t>(k * 7);
+        gl->calls.clear();
+        int index = -1;
+        ASSERT_EQ(
+            0, scene->AddImagePage(0, index, 0, 0, 0, 20, 20, pixels.data(), c.width, c.height, 3, 2, 1, 1, 0, 0));
+        const SceneImage& image = P(0, index).image;
+        EXPECT_EQ(c.texWidth, image.texWidth);
+        EXPECT_EQ(c.texHeight, image.texHeight);
+        const bool kept = c.texWidth == c.width && c.texHeight == c.height;
+        EXPECT_EQ(kept, std::count(gl->calls.begin(), gl->calls.end(), "ScaleImage") == 0);
+        if (kept) {
+            EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.store->pixels.begin()));
+            EXPECT_EQ(pixels, gl->textures.at(image.TextureName()).pixels);
+        }
+        // Glyphs and strip pictures keep the power-of-two rule whatever the context.
+        SceneImage glyph;
+        ASSERT_EQ(0, scene->CreateTexture(pixels.data(), c.width, c.height, 3, false, false, glyph));
+        int powerWidth = 0, powerHeight = 0;
+        CLayoutScene::TextureSizeFor(c.width, c.height, scene->glCaps.maxTextureSize, powerWidth, powerHeight);
+        EXPECT_EQ(powerWidth, glyph.texWidth);
+        EXPECT_EQ(powerHeight, glyph.texHeight);
+    }
+}
+
+TEST_F(SceneTest, ATextureIsUploadedAgainOnlyWhenWhatItShowsChanges)
+{
+    AddPage(0, 0, 0, 50, 50, 1, 1, 0, 16);
+    LayoutPage& p = P(0, 0);
+    const unsigned texture = p.image.TextureName();
+    const std::vector<std::uint8_t> kept = p.image.store->pixels;
+    ColorAdjustmentSettings off;
+    scene->SetPageColorAdjustment(p, off);
+    EXPECT_EQ(1, gl->textures.at(texture).uploads) << "the new texture already shows the kept pixels";
+
+    p.invert = 1;
+    scene->BuildAdjustedTexture(p.image, p, true);
+    EXPECT_EQ(2, gl->textures.at(texture).uploads);
+    EXPECT_NE(kept, gl->textures.at(texture).pixels);
+    p.invert = 0;
+    scene->SetPageColorAdjustment(p, off);
+    EXPECT_EQ(3, gl->textures.at(texture).uploads) << "back to the kept pixels";
+    EXPECT_EQ(kept, gl->textures.at(texture).pixels);
+    scene->SetPageColorAdjustment(p, off);
+    EXPECT_EQ(3, gl->textures.at(texture).uploads);
 }
 
 TEST_F(SceneTest, CopiesGetTheirOwnPixelsAndTexture)

@@ -23,6 +23,7 @@ public:
 
     std::string version = "2.1 Mesa 22.3.6";
     int maxTextureSize = 4096;
+    std::vector<std::string> extensions;
     int maxPixelMapTable = 256;
     int createError = 0; // GL error code CreateTexture reports
     int scaleResult = 0;
@@ -40,6 +41,10 @@ public:
         return version;
     }
     int MaxTextureSize(int) override { return maxTextureSize; }
+    bool HasExtension(const char* name) override
+    {
+        return std::find(extensions.begin(), extensions.end(), std::string(name)) != extensions.end();
+    }
     int MaxPixelMapTable() override { return maxPixelMapTable; }
     void SetViewport(int x, int y, int width, int height) override
     {

@@ -67,6 +67,19 @@ public:
     }
 
     const std::string& PreviewFolder() const { return m_previewFolder; }
+    // Writes the previews into the folder the server names (System/Folders/Preview), where the preview
+    // canvas looks for them; false when the server names none.
+    bool UseServerPreviewFolder()
+    {
+        const wxString folder
+            = manager ? manager->GetTicketString(kTicketKindSystem, 0, "System/Folders/Preview", wxString()) : "";
+        if (folder.empty())
+            return false;
+        m_previewFolder = folder.ToStdString();
+        if (m_previewFolder.back() != '/')
+            m_previewFolder += '/';
+        return wxFileName::Mkdir(m_previewFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
 
     // A job with a workflow whose own media is `width` x `height` mm with 3 mm margins.
     int CreateJob(double width = 320, double height = 450)
