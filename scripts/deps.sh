@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   libwxgtk3.2-dev libgtk-3-dev libexpat1-dev liblcms2-dev libsecret-1-dev libavahi-compat-libdnssd-dev libcups2-dev
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libnanoflann-dev
   xvfb xauth imagemagick libx11-dev locales
   avahi-daemon xdg-utils libglib2.0-bin
