@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 GLenum FormatFor(int channels)
@@ -17,6 +20,34 @@ GLenum FormatFor(int channels)
     default:
         return GL_RGBA;
     }
+}
+
+constexpr int kAtlasSize = 512;
+constexpr int kAtlasCellLimit = 64;
+
+void Switch(GLenum capability, bool on)
+{
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+// RGB or RGBA pixels as RGBA; an RGB texel drawn with the texture environment's modulation shows the same
+// as the RGBA texel with full alpha.
+std::vector<std::uint8_t> AsRgba(const std::uint8_t* pixels, int width, int height, int channels)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (channels == 4)
+        return std::vector<std::uint8_t>(pixels, pixels + count * 4);
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (size_t k = 0; k < count; ++k) {
+        rgba[4 * k] = pixels[3 * k];
+        rgba[4 * k + 1] = pixels[3 * k + 1];
+        rgba[4 * k + 2] = pixels[3 * k + 2];
+        rgba[4 * k + 3] = 255;
+    }
+    return rgba;
 }
 
 } // namespace
@@ -75,8 +106,15 @@ int MesaSceneGL::CreateTexture(
     const std::uint8_t* pixels, int width, int height, int channels, bool smooth, bool grey, unsigned& name)
 {
     Forget();
-    glEnable(GL_TEXTURE_2D);
     GLuint texture = 0;
+    AtlasCell cell;
+    if (!smooth && !grey && pixels && PlaceInAtlas(pixels, width, height, channels, cell)) {
+        glGenTextures(1, &texture);
+        m_cells[texture] = cell;
+        name = texture;
+        return 0;
+    }
+    glEnable(GL_TEXTURE_2D);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -100,6 +138,13 @@ int MesaSceneGL::CreateTexture(
 int MesaSceneGL::ReplaceTexture(unsigned name, const std::uint8_t* pixels, int width, int height, int channels)
 {
     Forget();
+    const auto resident = m_cells.find(name);
+    if (resident != m_cells.end() && resident->second.width == width && resident->second.height == height) {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        return UploadToCell(resident->second, pixels, channels);
+    }
+    if (resident != m_cells.end())
+        MoveOutOfAtlas(name, resident->second);
     glEnable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -115,6 +160,13 @@ int MesaSceneGL::ReplaceTexture(unsigned name, const std::uint8_t* pixels, int w
 void MesaSceneGL::SetTextureFilter(unsigned name, bool smooth)
 {
     Forget();
+    const auto resident = m_cells.find(name);
+    if (resident != m_cells.end()) {
+        // The shared texture is never smoothed: a picture that is to be smoothed gets its own.
+        if (!smooth)
+            return;
+        MoveOutOfAtlas(name, resident->second);
+    }
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -125,6 +177,7 @@ void MesaSceneGL::DeleteTexture(unsigned name)
 {
     if (name == m_bound)
         m_bindingKnown = false;
+    m_cells.erase(name);
     const GLuint texture = name;
     glDeleteTextures(1, &texture);
 }
@@ -249,6 +302,16 @@ void MesaSceneGL::TexturedQuad(
     unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1)
 {
     PrepareDraw(true);
+    const auto resident = m_cells.find(texture);
+    if (resident != m_cells.end()) {
+        const AtlasCell& c = resident->second;
+        const float size = static_cast<float>(kAtlasSize);
+        s0 = (static_cast<float>(c.x) + s0 * static_cast<float>(c.width)) / size;
+        s1 = (static_cast<float>(c.x) + s1 * static_cast<float>(c.width)) / size;
+        t0 = (static_cast<float>(c.y) + t0 * static_cast<float>(c.height)) / size;
+        t1 = (static_cast<float>(c.y) + t1 * static_cast<float>(c.height)) / size;
+        texture = m_atlas;
+    }
     if (!m_bindingKnown || m_bound != texture) {
         glBindTexture(GL_TEXTURE_2D, texture);
         m_bound = texture;
@@ -283,19 +346,88 @@ void MesaSceneGL::Disk(float x, float y, float inner, float outer, int slices)
 void MesaSceneGL::PrepareDraw(bool textured)
 {
     if (m_wantBlend != m_blend) {
-        if (m_wantBlend)
-            glEnable(GL_BLEND);
-        else
-            glDisable(GL_BLEND);
+        Switch(GL_BLEND, m_wantBlend);
         m_blend = m_wantBlend;
     }
     if (textured != m_texturing) {
-        if (textured)
-            glEnable(GL_TEXTURE_2D);
-        else
-            glDisable(GL_TEXTURE_2D);
+        Switch(GL_TEXTURE_2D, textured);
         m_texturing = textured;
     }
+}
+
+bool MesaSceneGL::PlaceInAtlas(const std::uint8_t* pixels, int width, int height, int channels, AtlasCell& cell)
+{
+    if (m_atlasRefused || (channels != 3 && channels != 4) || width < 1 || height < 1 || width > kAtlasCellLimit
+        || height > kAtlasCellLimit)
+        return false;
+    if (m_shelfX + width > kAtlasSize) {
+        m_shelfX = 0;
+        m_shelfY += m_shelfHeight + 1;
+        m_shelfHeight = 0;
+    }
+    if (m_shelfY + height > kAtlasSize)
+        return false;
+    if (m_atlas == 0) {
+        GLuint atlas = 0;
+        glGenTextures(1, &atlas);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteTextures(1, &atlas);
+            m_atlasRefused = true;
+            return false;
+        }
+        m_atlas = atlas;
+    }
+    cell = AtlasCell { m_shelfX, m_shelfY, width, height };
+    if (UploadToCell(cell, pixels, channels) != 0)
+        return false;
+    // One texel of room between cells.
+    m_shelfX += width + 1;
+    m_shelfHeight = std::max(m_shelfHeight, height);
+    return true;
+}
+
+int MesaSceneGL::UploadToCell(const AtlasCell& cell, const std::uint8_t* pixels, int channels)
+{
+    const std::vector<std::uint8_t> rgba = AsRgba(pixels, cell.width, cell.height, channels);
+    glBindTexture(GL_TEXTURE_2D, m_atlas);
+    m_bindingKnown = false;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, cell.width);
+    glTexSubImage2D(
+        GL_TEXTURE_2D, 0, cell.x, cell.y, cell.width, cell.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return static_cast<int>(glGetError());
+}
+
+void MesaSceneGL::MoveOutOfAtlas(unsigned name, const AtlasCell& cell)
+{
+    std::vector<std::uint8_t> atlas(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4);
+    glBindTexture(GL_TEXTURE_2D, m_atlas);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());
+    std::vector<std::uint8_t> own(static_cast<size_t>(cell.width) * static_cast<size_t>(cell.height) * 4);
+    for (int y = 0; y < cell.height; ++y)
+        std::copy_n(atlas.data() + (static_cast<size_t>(cell.y + y) * kAtlasSize + static_cast<size_t>(cell.x)) * 4,
+            static_cast<size_t>(cell.width) * 4, own.data() + static_cast<size_t>(y) * cell.width * 4);
+    const AtlasCell moved = cell;
+    m_cells.erase(name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    m_bindingKnown = false;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_RGBA, moved.width, moved.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, own.data());
 }
 
 void MesaSceneGL::Forget()

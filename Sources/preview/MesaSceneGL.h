@@ -3,6 +3,8 @@
 
 #include "preview/SceneGL.h"
 
+#include <unordered_map>
+
 class MesaSceneGL : public SceneGL {
 public:
     std::string VersionText() override;
@@ -39,6 +41,21 @@ public:
     void Disk(float x, float y, float inner, float outer, int slices) override;
 
 private:
+    // Small textures without smoothing (the glyphs of the bitmap font) live in cells of one shared texture:
+    // text then draws without a texture switch per glyph, which costs the software renderer far more
+    // than the glyph itself. Their names are reserved names without storage of their own.
+    struct AtlasCell {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    bool PlaceInAtlas(const std::uint8_t* pixels, int width, int height, int channels, AtlasCell& cell);
+    int UploadToCell(const AtlasCell& cell, const std::uint8_t* pixels, int channels);
+    void MoveOutOfAtlas(unsigned name, const AtlasCell& cell);
+
+    std::unordered_map<unsigned, AtlasCell> m_cells;
+    unsigned m_atlas = 0;
+    bool m_atlasRefused = false;
+    int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
+
     // Switches reach OpenGL only when a drawing call needs them changed: text and frames switch blending
     // and texturing on and off around every glyph and quad, and each real change makes the software
     // renderer rebuild its pipeline state.
