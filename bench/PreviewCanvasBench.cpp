@@ -166,6 +166,9 @@ void RedrawsPerEvent(benchmark::State& state)
     state.counters["frames_per_motion"] = steps ? static_cast<double>(dragFrames) / steps : 0;
 }
 
+// What selecting a collection in the job list asks of the canvas: the job shown, then a repaint request;
+// the frame counts once the toolkit's paint event has drawn it. Every page has its own picture in the
+// server's preview folder, so the load decodes and uploads 1,000 previews.
 void ShowCollectionToFirstFrame(benchmark::State& state)
 {
     StandInCollection collection;
@@ -176,20 +179,31 @@ void ShowCollectionToFirstFrame(benchmark::State& state)
     QELPreviewWindow* canvas = g_canvas->canvas;
     canvas->SetTicketAccess(collection.session.manager.get());
     double loadMs = 0, frameMs = 0;
+    int pictures = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         canvas->ShowJob(collection.container, true, false);
         const auto loaded = std::chrono::steady_clock::now();
-        canvas->Render();
+        const long before = canvas->GetFrameCount();
+        canvas->Refresh(false);
+        const auto deadline = loaded + std::chrono::seconds(10);
+        while (canvas->GetFrameCount() == before && std::chrono::steady_clock::now() < deadline)
+            wxTheApp->Yield(true);
         glFinish();
         const auto drawn = std::chrono::steady_clock::now();
         loadMs += std::chrono::duration<double, std::milli>(loaded - start).count();
         frameMs += std::chrono::duration<double, std::milli>(drawn - loaded).count();
+        pictures = 0;
+        const CLayoutScene& scene = *g_canvas->scene;
+        for (int s = 0; s < scene.sheetCount; ++s)
+            for (int i = 0; i < scene.sheets[static_cast<size_t>(s)].pageCount; ++i)
+                pictures += scene.sheets[static_cast<size_t>(s)].pages[static_cast<size_t>(i)].image.HasPixels();
         canvas->ShowJob(-1, false, false);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["load_ms"] = loadMs / n;
     state.counters["first_frame_ms"] = frameMs / n;
+    state.counters["pages_with_picture"] = pictures;
     canvas->SetTicketAccess(nullptr);
 }
 
