@@ -3,7 +3,8 @@
 //  - LoadCollectionRecording: the recording stand-in for OpenGL (no context; the earlier figure);
 //  - LoadCollectionGL: the program's configuration, the real OpenGL layer on the preview canvas's context
 //    (run under xvfb-run; Mesa), for 1,000 and 10,000 pages. "first_ms" is the first load into the fresh
-//    scene, the time the warm loads after it.
+//    scene, the time the warm loads after it. Each load ends with the current sheet drawn once, which
+//    makes its page textures.
 // Targets: 1,000 pages under 250 ms warm, 10,000 pages under 2 s.
 #include "StandInCollection.h"
 #include "Tests/preview/RecordingSceneGL.h"
@@ -59,6 +60,8 @@ void RunLoads(benchmark::State& state, CLayoutScene& scene, StandInCollection& c
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         loader.ShowJob(collection.container, true, false);
+        // The current sheet drawn once: its page textures are made for it.
+        scene.Render();
         if (firstMs < 0)
             firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(scene.sheetCount);

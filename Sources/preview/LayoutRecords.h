@@ -80,6 +80,8 @@ public:
     unsigned texture = 0;
     // The texture shows the pixels changed (colour adjustment or invert), not as they are kept.
     bool adjusted = false;
+    // The pixels are kept; the texture is made when the page is first drawn.
+    bool uploadPending = false;
 
 private:
     std::shared_ptr<SceneGL> m_gl;

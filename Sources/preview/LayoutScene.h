@@ -251,6 +251,8 @@ public:
     int AddGlyphImage(const std::uint8_t* source, int width, int height, int channels);
     void BuildCurves(LayoutPage& page);
     int BuildAdjustedTexture(SceneImage& image, const LayoutPage& settings, bool invert);
+    // Makes the textures of the sheet's pages whose upload was put off (with their adjustment and invert).
+    void MakeSheetTextures(int sheet);
     // The adjusted pixels without the upload (what BuildAdjustedTexture shows).
     std::vector<std::uint8_t> AdjustedPixels(const SceneImage& image, const LayoutPage& settings, bool invert) const;
     void SetPageColorAdjustment(LayoutPage& page, const ColorAdjustmentSettings& settings);
@@ -416,6 +418,9 @@ public:
     int toolMode = LayoutToolTransform;
     std::uint8_t animate = 0;
     std::uint8_t smoothTextures = 1;
+    // While a job loads: page pictures keep their pixels, and each sheet's textures are made when the sheet
+    // is first drawn, so a large collection does not wait for the textures of sheets nobody looks at.
+    std::uint8_t deferPageTextures = 0;
 
     // The interaction record.
     int hitHandle = -1;

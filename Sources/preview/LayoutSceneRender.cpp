@@ -94,6 +94,7 @@ void CLayoutScene::Render()
     }
     m_gl->PushMatrix();
     const int sheetIndex = std::clamp(currentSheet, 0, sheetCount - 1);
+    MakeSheetTextures(sheetIndex);
     DrawSheet(sheetIndex);
 
     LayoutSheet& sheet = sheets[static_cast<size_t>(sheetIndex)];

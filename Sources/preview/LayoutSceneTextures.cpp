@@ -146,8 +146,11 @@ int CLayoutScene::CreateTexture(const std::uint8_t* source, int width, int heigh
             != 0) {
         return -4;
     }
-    const int error
-        = m_gl->CreateTexture(store->pixels.data(), texWidth, texHeight, channels, smooth, grey, store->texture);
+    int error = 0;
+    if (keepSize && deferPageTextures)
+        store->uploadPending = true;
+    else
+        error = m_gl->CreateTexture(store->pixels.data(), texWidth, texHeight, channels, smooth, grey, store->texture);
     image.store = std::move(store);
     image.texWidth = texWidth;
     image.texHeight = texHeight;
@@ -321,6 +324,9 @@ int CLayoutScene::BuildAdjustedTexture(SceneImage& image, const LayoutPage& sett
     if (!image.HasPixels() || image.texWidth <= 0 || image.texHeight <= 0)
         return -2;
     ImageStore& store = *image.store;
+    // The upload is still to come, and it applies the page's settings as they are then.
+    if (store.uploadPending)
+        return 0;
     const bool adjusted = invert || settings.colorAdjust.enabled;
     // The texture already shows the kept pixels as they are: nothing to upload.
     if (!adjusted && !store.adjusted && store.texture != 0)
@@ -332,6 +338,31 @@ int CLayoutScene::BuildAdjustedTexture(SceneImage& image, const LayoutPage& sett
     store.DeleteTexture();
     return m_gl->CreateTexture(
         pixels.data(), image.texWidth, image.texHeight, image.channels, smoothTextures != 0, false, store.texture);
+}
+
+void CLayoutScene::MakeSheetTextures(int sheet)
+{
+    if (sheet < 0 || sheet >= sheetCount)
+        return;
+    LayoutSheet& target = sheets[static_cast<size_t>(sheet)];
+    for (int i = 0; i < target.pageCount; ++i) {
+        LayoutPage& page = target.pages[static_cast<size_t>(i)];
+        SceneImage& image = page.image;
+        if (!image.HasPixels() || !image.store->uploadPending)
+            continue;
+        ImageStore& store = *image.store;
+        store.uploadPending = false;
+        const bool adjusted = page.invert != 0 || page.colorAdjust.enabled;
+        if (adjusted) {
+            const std::vector<std::uint8_t> pixels = AdjustedPixels(image, page, page.invert != 0);
+            m_gl->CreateTexture(pixels.data(), image.texWidth, image.texHeight, image.channels, smoothTextures != 0,
+                false, store.texture);
+        } else {
+            m_gl->CreateTexture(store.pixels.data(), image.texWidth, image.texHeight, image.channels,
+                smoothTextures != 0, false, store.texture);
+        }
+        store.adjusted = adjusted;
+    }
 }
 
 void CLayoutScene::SetPageColorAdjustment(LayoutPage& page, const ColorAdjustmentSettings& settings)

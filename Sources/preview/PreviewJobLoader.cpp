@@ -128,10 +128,12 @@ int PreviewJobLoader::ShowJob(int jobId, bool nesting, bool stepRepeat)
     ReadMediaSettings(mediaJob, media);
     m_scene.SetMedia(media.width, media.height, media.roll, media.printerMedia, media.printerClass,
         media.connectedPrinter, media.left, media.top, media.right, media.bottom);
+    m_scene.deferPageTextures = 1;
     if (nesting || stepRepeat)
         LoadNestedJob(jobId);
     else
         LoadSingleJob(jobId, 1);
+    m_scene.deferPageTextures = 0;
     m_scene.layoutModified = 0;
     m_scene.changeFlags |= SceneChangeExtent;
     SceneCommand fit;

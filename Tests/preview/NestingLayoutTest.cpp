@@ -368,3 +368,34 @@ TEST_F(NestingLayoutTest, RemovingAClonesEntryShortensTheEditArraysToo)
     EXPECT_EQ((std::vector<int> { 0, 2 }), session.Ints(childA, "Edit/Mirror"));
     EXPECT_EQ((std::vector<int> { 0, 2 }), session.Ints(childA, "Edit/Alignment"));
 }
+
+TEST_F(NestingLayoutTest, PageTexturesAreMadeWhenTheirSheetIsFirstDrawn)
+{
+    BuildCollection(true);
+    ASSERT_TRUE(session.WritePreview("A_2.jpg"));
+    ASSERT_EQ(0, loader->ShowJob(container, true, false));
+    const LayoutPage& first = scene->Page(0, 0);
+    const LayoutPage& inverted = scene->Page(1, 0);
+    ASSERT_TRUE(first.image.HasPixels());
+    ASSERT_TRUE(inverted.image.HasPixels());
+    ASSERT_EQ(1, inverted.invert);
+    EXPECT_EQ(0u, first.image.TextureName()) << "no texture before the sheet is drawn";
+
+    scene->SetCurrentSheet(0);
+    scene->Render();
+    ASSERT_NE(0u, first.image.TextureName());
+    EXPECT_EQ(first.image.store->pixels, gl->textures.at(first.image.TextureName()).pixels);
+    EXPECT_EQ(0u, inverted.image.TextureName()) << "the second sheet is not drawn yet";
+
+    scene->SetCurrentSheet(1);
+    scene->Render();
+    ASSERT_NE(0u, inverted.image.TextureName());
+    const std::vector<std::uint8_t>& kept = inverted.image.store->pixels;
+    const std::vector<std::uint8_t>& shown = gl->textures.at(inverted.image.TextureName()).pixels;
+    ASSERT_EQ(kept.size(), shown.size());
+    for (size_t k = 0; k < kept.size(); ++k)
+        ASSERT_EQ(255 - kept[k], shown[k]) << "byte " << k << ": the page is drawn inverted";
+    const int uploads = gl->created;
+    scene->Render();
+    EXPECT_EQ(uploads, gl->created) << "a drawn sheet keeps its textures";
+}
