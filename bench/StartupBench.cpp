@@ -1,10 +1,16 @@
-// Time from the start of the real program to its main window shown and logged in, with 1,000 jobs on the
-// stand-in server; and the program's peak memory. Runs the program as a user does, so it needs a display:
+// Time from the start of the real program to its main window shown, logged in and the job list filled, and
+// the program's peak memory, with 1,000 and 10,000 jobs on the stand-in server. The jobs are copies of one
+// the stand-in's import made (about 85 values each); the tiny jobs of three values the benchmark used before
+// run beside them, so that the change shows. Runs the program as a user does, so it needs a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/<dir>/bench/StartupBench
+#include "MachineLoad.h"
+#include "Platform/Palindo/TicketFile.h"
+#include "Platform/Palindo/TicketStore.h"
 #include "core/ComGUIManager.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -12,32 +18,44 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-constexpr int kJobCount = 1000;
-constexpr double kTargetSeconds = 1.5;
+// Targets for the realistic jobs: start-up by job count, and peak memory at the largest count.
+constexpr double kTargetSeconds1k = 0.5;
+constexpr double kTargetSeconds10k = 1.5;
+constexpr double kTargetPeakMiB10k = 200.0;
 constexpr const char* kReadyLine = "Main window shown, logged in";
+
+enum TicketShape : int { kTinyTickets = 0, kImportedTickets = 1 };
 
 struct Workspace {
     wxString root;
     wxString runtime;
-    wxString program;
-    wxString library;
     wxString log;
 };
 
-Workspace& TheWorkspace()
+struct Programs {
+    wxString program;
+    wxString library;
+    wxString scratch; // holds every workspace
+    Palindo::Ticket imported; // a job as the stand-in's import makes it
+};
+
+Programs& ThePrograms()
 {
-    static Workspace workspace;
-    return workspace;
+    static Programs programs;
+    return programs;
 }
 
 std::string ReadText(const wxString& path)
@@ -48,34 +66,127 @@ std::string ReadText(const wxString& path)
     return out.str();
 }
 
-// Fills the stand-in server's ticket folder with the jobs, through the communication library itself.
-bool PrepareJobs(const Workspace& workspace)
+wxString ServerRoot(const wxString& root)
 {
-    setenv("PALINDO_COM_LIBRARY", workspace.library.utf8_str(), 1);
-    setenv("PALINDO_SERVER_ROOT", (workspace.root + "/QEL/QEL Palindo/Server").utf8_str(), 1);
+    return root + "/QEL/QEL Palindo/Server";
+}
+
+// Starts the stand-in of `root` through the communication library and logs in; `work` runs while logged in.
+template <typename Work> bool WithServer(const wxString& root, Work work)
+{
+    setenv("PALINDO_COM_LIBRARY", ThePrograms().library.utf8_str(), 1);
+    setenv("PALINDO_SERVER_ROOT", ServerRoot(root).utf8_str(), 1);
     setenv("PALINDO_CONTROL_SOCKET", "none", 1);
-    ComGUIManager link(nullptr);
-    int product = 0;
-    if (!link.IsLibraryLoaded() || link.IsAlive("localhost", 50205, 0) != 0
-        || link.Initialize(0, "Operator", "palindo", "localhost", product, 50205, 0) != 0
-        || link.Login(0, wxString(), wxString(), wxString(), -1, 0, product) != 0)
-        return false;
-    wxArrayInt existing;
-    link.GetTicketIds(kTicketKindJob, existing);
-    for (int i = static_cast<int>(existing.size()); i < kJobCount; ++i) {
-        const int id = link.CreateTicket(kTicketKindJob);
-        if (id < 0)
-            return false;
-        link.SetTicketString(kTicketKindJob, id, "Input/Title", wxString::Format("Benchmark job %04d", i));
-        link.SetTicketInt(kTicketKindJob, id, "General/ParentID", -1);
-        // A finished job of the first workflow, as the job list shows it.
-        link.SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1);
-        link.SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", 193);
-        link.SetTicketInt(kTicketKindJob, id, "Job/Display/Status", 193);
+    bool ok = false;
+    {
+        ComGUIManager link(nullptr);
+        int product = 0;
+        if (link.IsLibraryLoaded() && link.IsAlive("localhost", 50205, 0) == 0
+            && link.Initialize(0, "Operator", "palindo", "localhost", product, 50205, 0) == 0
+            && link.Login(0, wxString(), wxString(), wxString(), -1, 0, product) == 0) {
+            ok = work(link);
+            link.Logout(0);
+        }
     }
-    link.Logout(0);
     unsetenv("PALINDO_SERVER_ROOT");
-    return true;
+    return ok;
+}
+
+// Imports a small picture as a user does and keeps the job ticket the stand-in made of it.
+bool CaptureImportedJob(const wxString& scratch)
+{
+    const wxString root = scratch + "/import";
+    wxMkdir(root, 0700);
+    const wxString picture = root + "/proof.jpg";
+    wxImage image(40, 30);
+    image.SetRGB(wxRect(0, 0, 40, 30), 30, 90, 200);
+    if (!image.SaveFile(picture, wxBITMAP_TYPE_JPEG))
+        return false;
+    const bool sent = WithServer(root, [&](ComGUIManager& link) {
+        SendJobInfo info {};
+        info.size = sizeof info;
+        info.importTarget = 1;
+        return link.SendJob(info, picture, "proof.jpg") == 0;
+    });
+    std::string error;
+    return sent
+        && Palindo::LoadTicketFile(
+            (ServerRoot(root) + "/Tickets/JOB_0001.xml").ToStdString(), ThePrograms().imported, error);
+}
+
+// A finished job of the first workflow, as the job list shows it.
+void MakeListedJob(Palindo::Ticket& ticket, int id)
+{
+    using Palindo::TicketElement;
+    ticket.Set("General/ID", -1, TicketElement::Int(id));
+    ticket.Set("General/ParentID", -1, TicketElement::Int(-1));
+    ticket.Set("Input/Title", -1, TicketElement::String(wxString::Format("Benchmark job %04d", id).ToStdString()));
+    ticket.Set("Job/Identification/WorkflowID", -1, TicketElement::Int(1));
+    ticket.Set("Job/Identification/Status", -1, TicketElement::Int(193));
+    ticket.Set("Job/Display/Status", -1, TicketElement::Int(193));
+}
+
+// Writes the jobs' ticket files into the stand-in's tickets folder; the stand-in then starts once on them, so
+// that every measured start finds the work root as a running installation leaves it.
+bool PrepareJobs(const Workspace& workspace, int count, TicketShape shape)
+{
+    const std::string tickets = (ServerRoot(workspace.root) + "/Tickets").ToStdString();
+    if (!Palindo::MakePrivateFolders(tickets))
+        return false;
+    for (int id = 1; id <= count; ++id) {
+        Palindo::Ticket ticket;
+        if (shape == kImportedTickets)
+            ticket = ThePrograms().imported;
+        MakeListedJob(ticket, id);
+        std::ofstream out(tickets + "/" + Palindo::TicketFileName({ kTicketKindJob, id }), std::ios::binary);
+        out << Palindo::SerializeTicket(ticket);
+        if (!out)
+            return false;
+    }
+    return WithServer(workspace.root, [count](ComGUIManager& link) {
+        wxArrayInt ids;
+        link.GetTicketIds(kTicketKindJob, ids);
+        return static_cast<int>(ids.size()) == count;
+    });
+}
+
+Workspace MakeWorkspace(int count, TicketShape shape)
+{
+    Workspace workspace;
+    workspace.root
+        = wxString::Format("%s/%s-%d", ThePrograms().scratch, shape == kImportedTickets ? "imported" : "tiny", count);
+    workspace.runtime = workspace.root + "/run";
+    wxMkdir(workspace.root, 0700);
+    wxMkdir(workspace.runtime, 0700);
+    workspace.log = workspace.root + "/QEL/QEL Palindo/Log/QEL Palindo.log";
+    return workspace;
+}
+
+// One workspace per configuration, prepared when it is first measured.
+const Workspace* WorkspaceFor(int count, TicketShape shape)
+{
+    static std::map<std::pair<int, int>, Workspace> prepared;
+    const auto key = std::make_pair(count, static_cast<int>(shape));
+    const auto found = prepared.find(key);
+    if (found != prepared.end())
+        return &found->second;
+    Workspace workspace = MakeWorkspace(count, shape);
+    if (!PrepareJobs(workspace, count, shape))
+        return nullptr;
+    return &prepared.emplace(key, workspace).first->second;
+}
+
+struct Figure {
+    int jobs = 0;
+    TicketShape shape = kTinyTickets;
+    std::vector<double> seconds;
+    std::vector<double> peakMiB;
+};
+
+std::vector<Figure>& Figures()
+{
+    static std::vector<Figure> figures;
+    return figures;
 }
 
 long PeakMemoryKiB(long pid)
@@ -89,20 +200,43 @@ long PeakMemoryKiB(long pid)
     return -1;
 }
 
+// Asks the program to end as the system does; one that has not ended after a few seconds is killed, so that
+// nothing it may still ask at its end holds the next run.
+void StopProgram(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
 void BM_StartupToLoggedInWindow(benchmark::State& state)
 {
-    const Workspace& workspace = TheWorkspace();
+    const int count = static_cast<int>(state.range(0));
+    const auto shape = static_cast<TicketShape>(state.range(1));
+    state.SetLabel(shape == kImportedTickets ? "imported jobs (~85 values)" : "tiny jobs (3 values, old figure)");
+    const Workspace* workspace = WorkspaceFor(count, shape);
+    if (workspace == nullptr) {
+        state.SkipWithError("could not put the jobs on the stand-in server");
+        return;
+    }
     for (auto _ : state) {
-        if (wxFileExists(workspace.log))
-            wxRemoveFile(workspace.log);
+        if (wxFileExists(workspace->log))
+            wxRemoveFile(workspace->log);
         wxExecuteEnv env;
         wxGetEnvMap(&env.env);
-        env.env["PALINDO_DATA_ROOT"] = workspace.root;
-        env.env["XDG_RUNTIME_DIR"] = workspace.runtime;
+        env.env["PALINDO_DATA_ROOT"] = workspace->root;
+        env.env["XDG_RUNTIME_DIR"] = workspace->runtime;
         env.env["PALINDO_LOG_LEVEL"] = "2";
         env.env["PALINDO_CONTROL_SOCKET"] = "none";
         env.env.erase("PALINDO_COM_LIBRARY");
-        const wchar_t* argv[] = { workspace.program.wc_str(), nullptr };
+        env.env.erase("PALINDO_SERVER_ROOT");
+        const wchar_t* argv[] = { ThePrograms().program.wc_str(), nullptr };
         const auto start = std::chrono::steady_clock::now();
         const long pid = wxExecute(const_cast<wchar_t**>(argv), wxEXEC_ASYNC, nullptr, &env);
         if (pid <= 0) {
@@ -112,31 +246,72 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
         bool ready = false;
         const auto deadline = start + std::chrono::seconds(60);
         while (!ready && std::chrono::steady_clock::now() < deadline) {
-            ready = ReadText(workspace.log).find(kReadyLine) != std::string::npos;
+            ready = ReadText(workspace->log).find(kReadyLine) != std::string::npos;
             if (!ready)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["peak_MiB"] = static_cast<double>(PeakMemoryKiB(pid)) / 1024.0;
-        kill(static_cast<pid_t>(pid), SIGTERM);
-        waitpid(static_cast<pid_t>(pid), nullptr, 0);
+        const double peakMiB = static_cast<double>(PeakMemoryKiB(pid)) / 1024.0;
+        state.counters["peak_MiB"] = peakMiB;
+        StopProgram(static_cast<pid_t>(pid));
         if (!ready) {
             state.SkipWithError("no logged-in main window within 60 s");
             return;
         }
-        if (ReadText(workspace.log).find(wxString::Format(", %d jobs", kJobCount).ToStdString()) == std::string::npos) {
+        if (ReadText(workspace->log).find(wxString::Format(", %d jobs", count).ToStdString()) == std::string::npos) {
             state.SkipWithError("the main window did not list every job");
             return;
         }
         state.SetIterationTime(seconds);
+        auto figure = std::find_if(
+            Figures().begin(), Figures().end(), [&](const Figure& f) { return f.jobs == count && f.shape == shape; });
+        if (figure == Figures().end())
+            figure = Figures().insert(Figures().end(), Figure { count, shape, {}, {} });
+        figure->seconds.push_back(seconds);
+        figure->peakMiB.push_back(peakMiB);
     }
 }
 BENCHMARK(BM_StartupToLoggedInWindow)
+    ->ArgNames({ "jobs", "imported" })
+    ->Args({ 1000, kTinyTickets })
+    ->Args({ 1000, kImportedTickets })
+    ->Args({ 10000, kImportedTickets })
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void PrintSummary()
+{
+    std::printf("\nStart-up to the logged-in main window with the job list filled (median of the runs; "
+                "machine load %s)\n",
+        MachineLoadAverage().c_str());
+    for (const Figure& figure : Figures()) {
+        const double seconds = Median(figure.seconds);
+        const double peak = *std::max_element(figure.peakMiB.begin(), figure.peakMiB.end());
+        if (figure.shape == kTinyTickets) {
+            std::printf("  %6d tiny jobs     : %7.0f ms, peak %6.1f MiB   (the old figure, no target)\n", figure.jobs,
+                seconds * 1000, peak);
+            continue;
+        }
+        const double target = figure.jobs <= 1000 ? kTargetSeconds1k : kTargetSeconds10k;
+        const bool memoryTarget = figure.jobs >= 10000;
+        std::printf("  %6d imported jobs : %7.0f ms [< %.0f ms] %s, peak %6.1f MiB", figure.jobs, seconds * 1000,
+            target * 1000, seconds < target ? "met" : "NOT MET", peak);
+        if (memoryTarget)
+            std::printf(" [< %.0f MiB] %s", kTargetPeakMiB10k, peak < kTargetPeakMiB10k ? "met" : "NOT MET");
+        std::printf("\n");
+    }
+}
 
 } // namespace
 
@@ -147,27 +322,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "StartupBench starts the real program: run it under xvfb-run\n");
         return 1;
     }
-    Workspace& workspace = TheWorkspace();
+    wxInitAllImageHandlers();
+    Programs& programs = ThePrograms();
     char pattern[] = "/tmp/qel-startup-XXXXXX";
     if (!mkdtemp(pattern))
         return 1;
-    workspace.root = pattern;
-    workspace.runtime = workspace.root + "/run";
-    wxMkdir(workspace.runtime, 0700);
+    programs.scratch = pattern;
     const wxString bin = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/../bin";
-    workspace.program = bin + "/QELPalindo";
-    workspace.library = bin + "/libPalindo.so";
-    workspace.log = workspace.root + "/QEL/QEL Palindo/Log/QEL Palindo.log";
-    if (!PrepareJobs(workspace)) {
-        std::fprintf(stderr, "could not put %d jobs on the stand-in server\n", kJobCount);
+    programs.program = bin + "/QELPalindo";
+    programs.library = bin + "/libPalindo.so";
+    if (!CaptureImportedJob(programs.scratch)) {
+        std::fprintf(stderr, "could not import a job into the stand-in server\n");
+        wxFileName::Rmdir(programs.scratch, wxPATH_RMDIR_RECURSIVE);
         return 1;
     }
+    std::printf("imported job ticket: %zu values, %zu bytes as a file; machine load %s\n", programs.imported.Size(),
+        Palindo::SerializeTicket(programs.imported).size(), MachineLoadAverage().c_str());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("target: median start-up to the logged-in main window with %d jobs below %.1f s "
-                "(read the _median row above)\n",
-        kJobCount, kTargetSeconds);
-    wxFileName::Rmdir(workspace.root, wxPATH_RMDIR_RECURSIVE);
+    PrintSummary();
+    wxFileName::Rmdir(programs.scratch, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }
