@@ -1,5 +1,6 @@
 // Fuzz target of the stand-in's ticket files: any input either fails cleanly or parses into a ticket whose
-// saved form parses again into the same ticket, and whose second save is byte for byte the first.
+// saved form parses again into the same ticket, and whose second save is byte for byte the first. The reader
+// and the document model's reading agree on every input: the same outcome, error and values.
 #include "Platform/Palindo/TicketFile.h"
 
 #include <cstdint>
@@ -11,7 +12,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Palindo::Ticket ticket;
     std::string error;
-    if (!Palindo::ParseTicket(std::string(reinterpret_cast<const char*>(data), size), ticket, error))
+    const bool parsed = Palindo::ParseTicket(std::string(reinterpret_cast<const char*>(data), size), ticket, error);
+    Palindo::Ticket model;
+    std::string modelError;
+    const bool modelParsed
+        = Palindo::ParseTicketThroughDocument(reinterpret_cast<const char*>(data), size, model, modelError);
+    if (parsed != modelParsed || error != modelError || !(ticket == model)) {
+        std::fprintf(
+            stderr, "the reader (%s) and the document model (%s) disagree\n", error.c_str(), modelError.c_str());
+        std::abort();
+    }
+    if (!parsed)
         return 0;
     const std::string saved = Palindo::SerializeTicket(ticket);
     Palindo::Ticket again;

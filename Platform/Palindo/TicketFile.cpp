@@ -3,18 +3,20 @@
 #include "core/QELXmlDocument.h"
 #include "core/QELXmlNode.h"
 
+#include <expat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace Palindo {
 
@@ -183,6 +185,11 @@ void AddChildren(QELXmlNode* parent, const std::map<std::string, WriteNode>& chi
         AddNodeElements(parent, name, child);
 }
 
+constexpr const char* kEmptyFileText = "empty file";
+constexpr const char* kNotWellFormedText = "not a well-formed XML file (truncated or damaged)";
+constexpr const char* kBadEscapedNameText = "bad escaped element name";
+constexpr const char* kNoPathSegmentText = "element name that is no path segment";
+
 // ---- reading -------------------------------------------------------------------------------------------
 
 // The value text of an element: its own content, or the text of its text children.
@@ -278,11 +285,11 @@ bool CollectValues(const QELXmlNode& parent, const std::string& prefix, Ticket& 
             continue;
         std::string name = child->GetNameUtf8();
         if (name == "_" && child->FindProperty("namehex") != nullptr && !Unhex(Attribute(*child, "namehex"), name)) {
-            error = "bad escaped element name";
+            error = kBadEscapedNameText;
             return false;
         }
         if (name.empty() || name.find('/') != std::string::npos) {
-            error = "element name that is no path segment";
+            error = kNoPathSegmentText;
             return false;
         }
         const std::string path = prefix.empty() ? name : prefix + "/" + name;
@@ -303,6 +310,349 @@ bool CollectValues(const QELXmlNode& parent, const std::string& prefix, Ticket& 
 }
 
 } // namespace
+
+bool ParseTicketThroughDocument(const char* bytes, size_t size, Ticket& ticket, std::string& error)
+{
+    ticket.Clear();
+    error.clear();
+    if (size == 0) {
+        error = kEmptyFileText;
+        return false;
+    }
+    QELXmlDocument document;
+    if (!document.LoadFromBytes(bytes, size) || document.GetRoot() == nullptr) {
+        error = kNotWellFormedText;
+        return false;
+    }
+    if (!CollectValues(*document.GetRoot(), "", ticket, error)) {
+        ticket.Clear();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool EqualsIgnoringCase(const std::string& text, const char* other)
+{
+    const size_t length = std::strlen(other);
+    if (text.size() != length)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(other[i])))
+            return false;
+    }
+    return true;
+}
+
+// True when the bytes declare a character set other than UTF-8 in their XML declaration.
+bool DeclaresOtherEncoding(const char* bytes, size_t size)
+{
+    std::string_view head(bytes, std::min<size_t>(size, 512));
+    if (head.substr(0, 3) == "\xEF\xBB\xBF")
+        head.remove_prefix(3);
+    if (head.substr(0, 5) != "<?xml")
+        return false;
+    head = head.substr(0, head.find("?>"));
+    const size_t name = head.find("encoding");
+    if (name == std::string_view::npos)
+        return false;
+    size_t at = head.find_first_not_of(" \t\r\n", name + 8);
+    if (at == std::string_view::npos || head[at] != '=')
+        return true;
+    at = head.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string_view::npos || (head[at] != '"' && head[at] != '\''))
+        return true;
+    const size_t end = head.find(head[at], at + 1);
+    return end == std::string_view::npos
+        || !EqualsIgnoringCase(std::string(head.substr(at + 1, end - at - 1)), "UTF-8");
+}
+
+bool IsBlank(const char* text, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+// The document model refuses deeper files; so does the reader.
+constexpr int kMaxNestingDepth = 1000;
+
+} // namespace
+
+struct TicketFileReader::State {
+    // One open element while a file is read. The value text follows the document model's rule: character data
+    // directly inside the element, where a run of blanks before a child element or comment is layout and dropped,
+    // and a run of blanks at the end counts only when the element has nothing else in it.
+    struct OpenElement {
+        std::string path; // empty for the root
+        std::string type;
+        std::string text;
+        std::string blanks;
+        std::vector<std::pair<std::string, int>> positions; // children seen so far, by name
+        size_t ordinal = 0; // in document order
+        int position = 0; // among the siblings of its name
+        bool hex = false;
+        bool hasChild = false;
+        bool inText = false;
+        bool wanted = false; // a typed element whose value is read
+
+        int NextPosition(const std::string& name)
+        {
+            for (auto& [seen, count] : positions) {
+                if (seen == name)
+                    return count++;
+            }
+            positions.emplace_back(name, 1);
+            return 0;
+        }
+    };
+
+    XML_Parser parser = nullptr;
+    std::string buffer;
+    std::vector<OpenElement> open; // kept between files so that their strings keep their room
+    int depth = 0;
+    bool tooDeep = false;
+    size_t ordinals = 0;
+    Ticket* ticket = nullptr;
+    // The first fault in document order, as a reading of the whole tree would meet it.
+    std::string fault;
+    size_t faultOrdinal = 0;
+    bool hasFault = false;
+
+    State() { parser = XML_ParserCreate(nullptr); }
+    ~State()
+    {
+        if (parser != nullptr)
+            XML_ParserFree(parser);
+    }
+
+    void Begin(Ticket& target)
+    {
+        ticket = &target;
+        depth = 0;
+        tooDeep = false;
+        ordinals = 0;
+        hasFault = false;
+        fault.clear();
+        XML_ParserReset(parser, nullptr);
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, OnStart, OnEnd);
+        XML_SetCharacterDataHandler(parser, OnText);
+        XML_SetCommentHandler(parser, OnComment);
+        // Doctypes, processing instructions and entities of an internal subset are dropped, not expanded.
+        XML_SetDefaultHandler(parser, [](void*, const XML_Char*, int) {});
+    }
+
+    void Fault(size_t ordinal, std::string text)
+    {
+        if (hasFault && faultOrdinal <= ordinal)
+            return;
+        hasFault = true;
+        faultOrdinal = ordinal;
+        fault = std::move(text);
+    }
+
+    OpenElement* Current() { return depth > 0 ? &open[static_cast<size_t>(depth) - 1] : nullptr; }
+
+    static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes);
+    static void XMLCALL OnEnd(void* data, const XML_Char* name);
+    static void XMLCALL OnText(void* data, const XML_Char* text, int length);
+    static void XMLCALL OnComment(void* data, const XML_Char* text);
+};
+
+namespace {
+
+const char* FindAttribute(const XML_Char** attributes, const char* name)
+{
+    for (int i = 0; attributes != nullptr && attributes[i] != nullptr; i += 2) {
+        if (std::strcmp(attributes[i], name) == 0)
+            return attributes[i + 1];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void XMLCALL TicketFileReader::State::OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto* state = static_cast<State*>(data);
+    if (state->depth >= kMaxNestingDepth) {
+        state->tooDeep = true;
+        XML_StopParser(state->parser, XML_FALSE);
+        return;
+    }
+    if (state->open.size() <= static_cast<size_t>(state->depth))
+        state->open.emplace_back(); // before the parent is looked up: this may move the open elements
+    OpenElement* parent = state->Current();
+    if (parent != nullptr) {
+        parent->hasChild = true;
+        parent->inText = false;
+        parent->blanks.clear();
+    }
+    OpenElement& element = state->open[static_cast<size_t>(state->depth)];
+    ++state->depth;
+    element.ordinal = state->ordinals++;
+    element.text.clear();
+    element.blanks.clear();
+    element.positions.clear();
+    element.hasChild = false;
+    element.inText = false;
+    element.wanted = false;
+    element.path.clear();
+    // Past the first fault nothing later can matter: only the value of an element still open could come first.
+    if (parent == nullptr || state->hasFault)
+        return;
+    std::string segment = name;
+    const char* escaped = segment == "_" ? FindAttribute(attributes, "namehex") : nullptr;
+    if (escaped != nullptr && !Unhex(escaped, segment)) {
+        state->Fault(element.ordinal, kBadEscapedNameText);
+        return;
+    }
+    if (segment.empty() || segment.find('/') != std::string::npos) {
+        state->Fault(element.ordinal, kNoPathSegmentText);
+        return;
+    }
+    element.position = parent->NextPosition(segment);
+    if (parent->path.empty())
+        element.path = std::move(segment);
+    else
+        element.path.append(parent->path).append(1, '/').append(segment);
+    const char* type = FindAttribute(attributes, "type");
+    if (type == nullptr || *type == '\0')
+        return;
+    const char* encoding = FindAttribute(attributes, "encoding");
+    element.type = type;
+    element.hex = encoding != nullptr && std::strcmp(encoding, "hex") == 0;
+    element.wanted = true;
+}
+
+void XMLCALL TicketFileReader::State::OnEnd(void* data, const XML_Char*)
+{
+    auto* state = static_cast<State*>(data);
+    OpenElement* element = state->Current();
+    if (element == nullptr)
+        return;
+    --state->depth;
+    if (!element->wanted)
+        return;
+    if (!element->blanks.empty() && !element->hasChild)
+        element->text = element->blanks;
+    TicketElement value;
+    std::string error;
+    if (!ToElement(element->type, element->text, element->hex, value, error)) {
+        state->Fault(element->ordinal, element->path + ": " + error);
+        return;
+    }
+    if (!state->hasFault)
+        state->ticket->Set(element->path, element->position == 0 ? -1 : element->position, value);
+}
+
+void XMLCALL TicketFileReader::State::OnText(void* data, const XML_Char* text, int length)
+{
+    auto* state = static_cast<State*>(data);
+    OpenElement* element = state->Current();
+    if (element == nullptr || !element->wanted)
+        return;
+    if (element->inText) {
+        element->text.append(text, static_cast<size_t>(length));
+        return;
+    }
+    if (IsBlank(text, length)) {
+        element->blanks.append(text, static_cast<size_t>(length));
+        return;
+    }
+    element->text.append(element->blanks).append(text, static_cast<size_t>(length));
+    element->blanks.clear();
+    element->hasChild = true;
+    element->inText = true;
+}
+
+void XMLCALL TicketFileReader::State::OnComment(void* data, const XML_Char*)
+{
+    auto* state = static_cast<State*>(data);
+    if (OpenElement* element = state->Current()) {
+        element->hasChild = true;
+        element->inText = false;
+        element->blanks.clear();
+    }
+}
+
+TicketFileReader::TicketFileReader()
+    : m_state(std::make_unique<State>())
+{
+}
+
+TicketFileReader::~TicketFileReader() = default;
+
+bool TicketFileReader::Parse(const char* bytes, size_t size, Ticket& ticket, std::string& error)
+{
+    ticket.Clear();
+    error.clear();
+    if (size == 0) {
+        error = kEmptyFileText;
+        return false;
+    }
+    if (DeclaresOtherEncoding(bytes, size))
+        return ParseTicketThroughDocument(bytes, size, ticket, error);
+    State& state = *m_state;
+    if (state.parser == nullptr || size > static_cast<size_t>(INT32_MAX)) {
+        error = kNotWellFormedText;
+        return false;
+    }
+    state.Begin(ticket);
+    const bool parsed = XML_Parse(state.parser, bytes, static_cast<int>(size), XML_TRUE) == XML_STATUS_OK;
+    state.ticket = nullptr;
+    if (!parsed || state.tooDeep || state.hasFault) {
+        error = !parsed || state.tooDeep ? std::string(kNotWellFormedText) : state.fault;
+        ticket.Clear();
+        return false;
+    }
+    return true;
+}
+
+bool TicketFileReader::Load(const std::string& path, Ticket& ticket, std::string& error)
+{
+    error.clear();
+    ticket.Clear();
+    // Opened without waiting, so that a pipe or device named like a ticket file cannot hold the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            error = std::string("cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return false;
+    }
+    // One read for the whole file; a file that grew meanwhile is read on to its end.
+    std::string& buffer = m_state->buffer;
+    buffer.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t filled = 0;
+    while (true) {
+        if (filled == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, &buffer[filled], buffer.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        filled += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return Parse(buffer.data(), filled, ticket, error);
+}
 
 bool IsValidUtf8(const std::string& bytes)
 {
@@ -368,21 +718,7 @@ std::string SerializeTicket(const Ticket& ticket)
 
 bool ParseTicket(const std::string& bytes, Ticket& ticket, std::string& error)
 {
-    ticket.Clear();
-    if (bytes.empty()) {
-        error = "empty file";
-        return false;
-    }
-    QELXmlDocument document;
-    if (!document.LoadFromBytes(bytes.data(), bytes.size()) || document.GetRoot() == nullptr) {
-        error = "not a well-formed XML file (truncated or damaged)";
-        return false;
-    }
-    if (!CollectValues(*document.GetRoot(), "", ticket, error)) {
-        ticket.Clear();
-        return false;
-    }
-    return true;
+    return TicketFileReader().Parse(bytes.data(), bytes.size(), ticket, error);
 }
 
 bool SaveTicketFile(const std::string& path, const Ticket& ticket, std::string& error)
@@ -422,38 +758,7 @@ bool SaveTicketFile(const std::string& path, const Ticket& ticket, std::string& 
 
 bool LoadTicketFile(const std::string& path, Ticket& ticket, std::string& error)
 {
-    error.clear();
-    ticket.Clear();
-    // Opened without waiting, so that a pipe or device named like a ticket file cannot hold the start.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            error = std::string("cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        error = "not a regular file";
-        return false;
-    }
-    std::string content;
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = std::string("cannot be read: ") + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        content.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ParseTicket(content, ticket, error);
+    return TicketFileReader().Load(path, ticket, error);
 }
 
 bool MakePrivateFolders(const std::string& path)

@@ -4,6 +4,7 @@
 
 #include "Platform/Palindo/Ticket.h"
 
+#include <memory>
 #include <string>
 
 namespace Palindo {
@@ -17,6 +18,28 @@ std::string SerializeTicket(const Ticket& ticket);
 // Parses a ticket file's bytes. Returns false with a reason when the bytes are not a complete, well-formed
 // ticket (truncated, corrupt, a value that does not parse); `ticket` is then left empty.
 bool ParseTicket(const std::string& bytes, Ticket& ticket, std::string& error);
+
+// Reads ticket files one after the other with one parser and one buffer, which it keeps between files: the
+// values go from the parser's callbacks straight into the ticket, each file is read with one read. Parse and
+// Load give exactly what ParseTicket and LoadTicketFile give.
+class TicketFileReader {
+public:
+    TicketFileReader();
+    ~TicketFileReader();
+    TicketFileReader(const TicketFileReader&) = delete;
+    TicketFileReader& operator=(const TicketFileReader&) = delete;
+
+    bool Parse(const char* bytes, size_t size, Ticket& ticket, std::string& error);
+    bool Load(const std::string& path, Ticket& ticket, std::string& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// The same reading through the program's XML document model: a tree of the whole file, then its values.
+// The reader uses it for files in another character set than UTF-8, which only the model converts.
+bool ParseTicketThroughDocument(const char* bytes, size_t size, Ticket& ticket, std::string& error);
 
 // Writes the ticket to `path` through a temporary file in the same folder (`path` + ".tmp") and a rename, so
 // that a reader never sees a half-written file. The file is readable by the user only. Returns false with a

@@ -160,6 +160,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
             while (const dirent* entry = ::readdir(dir))
                 names.emplace_back(entry->d_name);
             ::closedir(dir);
+            TicketFileReader reader;
             for (const std::string& name : names) {
                 if (IsStaleTemporary(name)) {
                     // Left by a save that was cut off; the file it was meant to replace is still there.
@@ -172,7 +173,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                 const std::string path = m_folder + "/" + name;
                 Ticket ticket;
                 std::string error;
-                if (LoadTicketFile(path, ticket, error)) {
+                if (reader.Load(path, ticket, error)) {
                     m_tickets[key] = std::move(ticket);
                     continue;
                 }
