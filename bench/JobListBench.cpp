@@ -17,6 +17,8 @@
 #include <wx/timer.h>
 #include <wx/treelist.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +51,19 @@ long ResidentKiB()
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return 0;
+}
+
+// Bytes the heap hands out right now (small blocks and mapped ones): unlike the resident size, it grows
+// with what a fill allocates even when the fill reuses memory freed before.
+long long HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+long long BytesPerRow(long long before, size_t rows)
+{
+    return (HeapInUse() - before) / std::max<long long>(1, static_cast<long long>(rows));
 }
 
 std::string LoadAverage()
@@ -150,13 +165,13 @@ BENCHMARK(BM_OursLoadAllJobsFromServer)->UseManualTime()->Iterations(3)->Unit(be
 void BM_OursFillRows(benchmark::State& state)
 {
     World& world = TheWorld();
-    long perRowBytes = 0;
+    long long perRowBytes = 0;
     for (auto _ : state) {
         auto* tree = new qel::wxTreeListCtrl(world.frame, wxID_ANY);
         for (int c = 0; c < kJobListColumnCount; ++c)
             tree->AddColumn(GetJobListColumn(c).title, GetJobListColumn(c).width);
         const wxTreeItemId root = tree->AddRoot("Root");
-        const long before = ResidentKiB();
+        const long long before = HeapInUse();
         const auto start = Clock::now();
         for (const auto& row : world.rows) {
             const wxTreeItemId item = tree->AppendItem(root, row[kColumnName]);
@@ -166,7 +181,7 @@ void BM_OursFillRows(benchmark::State& state)
         tree->GetMainWindow()->AdjustMyScrollbars();
         tree->Update();
         state.SetIterationTime(Ms(start) / 1000.0);
-        perRowBytes = (ResidentKiB() - before) * 1024 / std::max<long>(1, static_cast<long>(world.rows.size()));
+        perRowBytes = BytesPerRow(before, world.rows.size());
         tree->Destroy();
         wxTheApp->Yield(true);
     }
@@ -315,12 +330,12 @@ public:
 void BM_ToolkitFillRows(benchmark::State& state)
 {
     World& world = TheWorld();
-    long perRowBytes = 0;
+    long long perRowBytes = 0;
     for (auto _ : state) {
         auto* tree = new wxTreeListCtrl(world.frame, wxID_ANY, wxPoint(0, 0), wxSize(900, 600), wxTL_MULTIPLE);
         for (int c = 0; c < kJobListColumnCount; ++c)
             tree->AppendColumn(GetJobListColumn(c).title, GetJobListColumn(c).width, wxALIGN_LEFT, wxCOL_SORTABLE);
-        const long before = ResidentKiB();
+        const long long before = HeapInUse();
         const auto start = Clock::now();
         const wxTreeListItem root = tree->GetRootItem();
         for (const auto& row : world.rows) {
@@ -330,7 +345,7 @@ void BM_ToolkitFillRows(benchmark::State& state)
         }
         tree->Update();
         state.SetIterationTime(Ms(start) / 1000.0);
-        perRowBytes = (ResidentKiB() - before) * 1024 / std::max<long>(1, static_cast<long>(world.rows.size()));
+        perRowBytes = BytesPerRow(before, world.rows.size());
         tree->Destroy();
         wxTheApp->Yield(true);
     }

@@ -8,6 +8,7 @@
 
 #include <wx/control.h>
 #include <wx/frame.h>
+#include <wx/hashmap.h>
 #include <wx/image.h>
 #include <wx/listbase.h>
 #include <wx/scrolwin.h>
@@ -16,6 +17,7 @@
 #include <wx/treebase.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace qel {
@@ -315,6 +317,8 @@ public:
     int GetLineHeight(const wxTreeListNode* node) const;
     void CalculateLineHeight();
     void CalculatePositions();
+    // The text's width in the row font (bold or not) that dc holds.
+    int TextWidth(wxDC& dc, const wxString& text, bool bold);
     void AdjustMyScrollbars();
     void RefreshLine(const wxTreeListNode* node);
     void RefreshSelected();
@@ -404,6 +408,9 @@ private:
     wxEditTextCtrl* m_editControl = nullptr;
     wxWindow* m_dropMarker = nullptr;
     std::vector<wxTreeListNode*> m_rows;
+    // Pixel widths of cell texts in the normal and the bold font: a repaint measures each text once.
+    static constexpr size_t kMaxKnownTextWidths = 20000;
+    std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_textWidths[2];
     bool m_rowsValid = false;
 };
 

@@ -75,8 +75,58 @@ int CompareDimensions(const wxString& first, const wxString& second)
     return Sign(static_cast<double>(w1 + h1) - static_cast<double>(w2 + h2));
 }
 
+int IndexOfName(const wxString& text, size_t at, const char* const names[], int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (text.compare(at, 3, names[i]) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool ReadDigits(const wxString& text, size_t at, size_t count, int& value)
+{
+    value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        const wxUniChar c = text[i];
+        if (c == ' ' && i == at && count == 2)
+            continue;
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<int>(c.GetValue() - '0');
+    }
+    return true;
+}
+
+// The date as the C locale writes it ("Tue Mar 12 14:03:22 2024", the form the list shows there), read
+// without the general parser, which costs tens of microseconds a text. False for any other form or a
+// weekday that does not fit the date; the general parser then decides.
+bool ReadCLocaleDate(const wxString& text, wxDateTime& date)
+{
+    static const char* const kWeekDays[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    static const char* const kMonths[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    if (text.length() != 24 || text[3] != ' ' || text[7] != ' ' || text[10] != ' ' || text[13] != ':' || text[16] != ':'
+        || text[19] != ' ')
+        return false;
+    const int weekDay = IndexOfName(text, 0, kWeekDays, 7);
+    const int month = IndexOfName(text, 4, kMonths, 12);
+    int day = 0, hour = 0, minute = 0, second = 0, year = 0;
+    if (weekDay < 0 || month < 0 || !ReadDigits(text, 8, 2, day) || !ReadDigits(text, 11, 2, hour)
+        || !ReadDigits(text, 14, 2, minute) || !ReadDigits(text, 17, 2, second) || !ReadDigits(text, 20, 4, year))
+        return false;
+    const auto wxMonth = static_cast<wxDateTime::Month>(month);
+    if (day < 1 || day > wxDateTime::GetNumberOfDays(wxMonth, year) || hour > 23 || minute > 59 || second > 59)
+        return false;
+    date.Set(static_cast<wxDateTime::wxDateTime_t>(day), wxMonth, year, static_cast<wxDateTime::wxDateTime_t>(hour),
+        static_cast<wxDateTime::wxDateTime_t>(minute), static_cast<wxDateTime::wxDateTime_t>(second));
+    return date.IsValid() && date.GetWeekDay() == static_cast<wxDateTime::WeekDay>(weekDay);
+}
+
 bool ReadDate(const wxString& text, wxDateTime& date)
 {
+    if (ReadCLocaleDate(text, date))
+        return true;
     wxString::const_iterator end;
     return date.ParseFormat(text, wxDefaultDateTimeFormat, &end);
 }

@@ -81,8 +81,23 @@ void wxTreeListMainWindow::DeleteRoot()
 
 // ----- fonts, colours, heights -------------------------------------------------------------------
 
+int wxTreeListMainWindow::TextWidth(wxDC& dc, const wxString& text, bool bold)
+{
+    auto& widths = m_textWidths[bold ? 1 : 0];
+    const auto found = widths.find(text);
+    if (found != widths.end())
+        return found->second;
+    if (widths.size() >= kMaxKnownTextWidths)
+        widths.clear();
+    const int width = dc.GetTextExtent(text).x;
+    widths.emplace(text, width);
+    return width;
+}
+
 bool wxTreeListMainWindow::SetFont(const wxFont& font)
 {
+    for (auto& widths : m_textWidths)
+        widths.clear();
     wxScrolledWindow::SetFont(font);
     m_normalFont = font;
     m_boldFont = font.Bold();
@@ -350,6 +365,8 @@ void wxTreeListMainWindow::CalculatePositions()
     x0 += buttons ? m_buttonWidth - m_buttonWidth / 2 : m_indent - m_indent / 2;
     int top = 0;
     std::vector<std::pair<wxTreeListNode*, int>> stack;
+    stack.reserve(m_root->children.size() + 1);
+    m_rows.reserve(m_root->children.size() + 1);
     if (hideRoot) {
         for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it)
             stack.emplace_back(it->get(), 1);
@@ -1290,9 +1307,10 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             available = width - (textX - cellX);
         }
         const wxString& text = node->GetText(columnId);
+        const bool bold = node->bold;
         const wxString shown
-            = FitTextToWidth(text, available, [&dc](const wxString& t) { return dc.GetTextExtent(t).x; });
-        const int shownWidth = dc.GetTextExtent(shown).x;
+            = FitTextToWidth(text, available, [this, &dc, bold](const wxString& t) { return TextWidth(dc, t, bold); });
+        const int shownWidth = TextWidth(dc, shown, bold);
         const int alignment = info.GetAlignment();
         int shift = 0;
         if (alignment == TL_ALIGN_CENTRE_HORIZONTAL || alignment == TL_ALIGN_CENTRE)
@@ -1343,8 +1361,9 @@ void wxTreeListMainWindow::DrawStatusCell(
     dc.SetPen(progress ? framePen : *wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(colour));
     dc.DrawRectangle(0, top, barWidth, height);
-    const wxString caption
-        = FitTextToWidth(StatusCellCaption(cell), width, [&dc](const wxString& t) { return dc.GetTextExtent(t).x; });
+    const bool bold = node->bold;
+    const wxString caption = FitTextToWidth(
+        StatusCellCaption(cell), width, [this, &dc, bold](const wxString& t) { return TextWidth(dc, t, bold); });
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int y = preview ? rowTop + 2 + (GetPreviewSize() - m_textHeight) / 2 : rowTop + 3;

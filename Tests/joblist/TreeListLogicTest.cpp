@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace qel;
 
 TEST(StatusCellText, ReadsIconTextAndPercent)
@@ -88,6 +90,37 @@ TEST(CompareCellTexts, EachKindOrdersItsValues)
         CompareSortKeys(MakeSortKey(TreeListSortKind::Text, upper), MakeSortKey(TreeListSortKind::Text, lower)));
     EXPECT_EQ(-1, ApplySortDirection(1, false));
     EXPECT_EQ(0, ApplySortDirection(0, false));
+}
+
+TEST(MakeSortKey, DateKeysAgreeWithTheGeneralParser)
+{
+    // Dates as the list writes them (single-digit days, the ends of a year), a text of the C locale's form
+    // with a weekday that does not fit its date, and texts that are no date.
+    std::vector<wxString> texts;
+    const wxDateTime dates[] = {
+        wxDateTime(2, wxDateTime::Mar, 2024, 9, 5, 7),
+        wxDateTime(31, wxDateTime::Dec, 1999, 23, 59, 59),
+        wxDateTime(1, wxDateTime::Jan, 2030, 0, 0, 0),
+        wxDateTime(29, wxDateTime::Feb, 2024, 12, 30, 0),
+    };
+    for (const wxDateTime& date : dates)
+        texts.push_back(date.Format(wxDefaultDateTimeFormat));
+    texts.push_back("Mon Mar 12 14:03:22 2024");
+    texts.push_back("Tue Mar 12 14:03:22 2024");
+    texts.push_back("Tue Mar 12 25:03:22 2024");
+    texts.push_back("Thu Feb 30 14:03:22 2024");
+    texts.push_back("");
+    for (const wxString& text : texts) {
+        SCOPED_TRACE(text.utf8_string());
+        wxDateTime parsed;
+        wxString::const_iterator end;
+        const bool readable = parsed.ParseFormat(text, wxDefaultDateTimeFormat, &end);
+        const TreeListSortKey key = MakeSortKey(TreeListSortKind::DateTime, text);
+        EXPECT_EQ(readable, key.readable);
+        if (readable && key.readable) {
+            EXPECT_EQ(parsed.GetValue().GetValue(), key.whole);
+        }
+    }
 }
 
 TEST(FitTextToWidth, CutsWithDotsAndKeepsOneCharacter)
