@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,7 @@ struct Link {
     // The same store with a change listener that queues each change, as the stand-in server's does.
     Palindo::TicketStore listenedStore;
     std::vector<std::shared_ptr<const Palindo::TicketChange>> changes;
+    std::unique_ptr<wxEvtHandler> target; // receives the notifications while the benchmark's rows run
     int job = -1;
     std::string root;
 };
@@ -149,13 +151,23 @@ void BM_DirectStoreRead(benchmark::State& state)
 }
 BENCHMARK(BM_DirectStoreRead);
 
-void BM_RecordWrite(benchmark::State& state)
+void TakeNotifications();
+
+// The rows below run once the summary was measured, that is with the library's notification callback
+// registered (the program's state after login): every write through the record also queues a notification.
+void BM_RecordWriteCallbackRegistered(benchmark::State& state)
 {
     int value = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(g_link->manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", ++value));
+        if (value % 4096 == 0) {
+            state.PauseTiming();
+            TakeNotifications();
+            state.ResumeTiming();
+        }
+    }
 }
-BENCHMARK(BM_RecordWrite);
+BENCHMARK(BM_RecordWriteCallbackRegistered);
 
 void BM_DirectStoreWrite(benchmark::State& state)
 {
@@ -164,6 +176,15 @@ void BM_DirectStoreWrite(benchmark::State& state)
         benchmark::DoNotOptimize(g_link->directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", ++value));
 }
 BENCHMARK(BM_DirectStoreWrite);
+
+// The direct store with a listener that queues each change: what the record's write is compared with.
+void BM_DirectStoreWriteQueueingTheChange(benchmark::State& state)
+{
+    int value = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_link->listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", ++value));
+}
+BENCHMARK(BM_DirectStoreWriteQueueingTheChange);
 
 // Reads the library's whole object of the job ticket, as every newly written array path and every commit
 // of a change set did before the object read only the paths copied from it: the figure it gives beside
@@ -299,6 +320,13 @@ double DeliverThroughLibrary(EndToEndHandler& handler)
     return Seconds(Clock::now() - start);
 }
 
+// Lets the library's thread hand over what it has queued and the GUI thread take it.
+void TakeNotifications()
+{
+    wxMilliSleep(50);
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+}
+
 void BM_NotificationDelivery(benchmark::State& state)
 {
     double seconds = 0;
@@ -327,8 +355,8 @@ template <typename F> double NanosPerCall(int calls, F f)
 struct Summary {
     double recordRead = 0;
     double directRead = 0;
-    double recordWrite = 0;
-    double recordWriteNotifying = 0;
+    double recordWrite = 0; // before a notification callback is registered
+    double recordWriteNotifying = 0; // with one registered
     double directWrite = 0;
     double listenedWrite = 0;
     double commitMs = 0;
@@ -345,12 +373,20 @@ struct Summary {
 };
 
 // The best of several rounds: the figures are meant to show the cost of the path, not the machine's load.
-template <typename F> double BestNanosPerCall(int calls, F f)
+// `between` runs between two rounds, outside the time.
+template <typename F, typename G> double BestNanosPerCall(int calls, F f, G between)
 {
     double best = 1e300;
-    for (int round = 0; round < 9; ++round)
+    for (int round = 0; round < 9; ++round) {
         best = std::min(best, NanosPerCall(calls, f));
+        between();
+    }
     return best;
+}
+
+template <typename F> double BestNanosPerCall(int calls, F f)
+{
+    return BestNanosPerCall(calls, f, [] {});
 }
 
 Summary Measure()
@@ -369,8 +405,6 @@ Summary Measure()
         = BestNanosPerCall(20000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); });
     s.directWrite
         = BestNanosPerCall(20000, [&](int i) { link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
-    s.listenedWrite
-        = BestNanosPerCall(20000, [&](int i) { link.listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
     s.commitMs = BestNanosPerCall(20, [&](int i) { s.sent = CommitChanges(1000 + i); }) / 1e6;
     s.commit100Ms = BestNanosPerCall(5, [&](int i) { CommitChanges(2000 + i, 100); }) / 1e6;
     s.commitAsBeforeMs = BestNanosPerCall(5, [&](int i) { CommitChanges(3000 + i, kChangedValues, true); }) / 1e6;
@@ -405,12 +439,15 @@ Summary Measure()
         s.inOrderEndToEnd = s.inOrderEndToEnd && handler.inOrder;
         s.rateEndToEnd = std::max(s.rateEndToEnd, handler.received / seconds);
     }
-    // With a callback registered every write also raises a notification on the library's thread.
-    CountingHandler idle;
-    link.manager->RegisterNotificationCallback(&idle);
-    s.recordWriteNotifying
-        = BestNanosPerCall(20000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); });
-    link.manager->ClearNotificationTarget();
+    // With a callback registered every write also raises a notification on the library's thread, which the
+    // GUI thread takes between two rounds, as the program's event loop does between two handlers.
+    // The target stays registered for the benchmark's rows.
+    link.target = std::make_unique<CountingHandler>();
+    link.manager->RegisterNotificationCallback(link.target.get());
+    s.recordWriteNotifying = BestNanosPerCall(
+        20000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); }, &TakeNotifications);
+    s.listenedWrite
+        = BestNanosPerCall(20000, [&](int i) { link.listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
     benchmark::DoNotOptimize(sink);
     return s;
 }
@@ -429,13 +466,18 @@ void PrintSummary(const Summary& s)
         MachineLoad().c_str());
     std::printf("  value read : record %.0f ns, direct store %.0f ns, ratio %.2fx   [< 2x] %s\n", s.recordRead,
         s.directRead, s.recordRead / s.directRead, s.recordRead / s.directRead < 2.0 ? "met" : "NOT MET");
-    std::printf("  value write: record %.0f ns, direct store %.0f ns, ratio %.2fx   [< 2x] %s\n", s.recordWrite,
-        s.directWrite, s.recordWrite / s.directWrite, s.recordWrite / s.directWrite < 2.0 ? "met" : "NOT MET");
-    std::printf("               against the store with a change listener like the server's: %.0f ns, ratio %.2fx"
-                "   [< 2x] %s\n",
-        s.listenedWrite, s.recordWrite / s.listenedWrite, s.recordWrite / s.listenedWrite < 2.0 ? "met" : "NOT MET");
-    std::printf("               with a notification callback registered: record %.0f ns (%.2fx)\n",
-        s.recordWriteNotifying, s.recordWriteNotifying / s.directWrite);
+    const double notifyingRatio = s.recordWriteNotifying / s.listenedWrite;
+    std::printf("  value write, a notification callback registered (the program's state after login):\n"
+                "               record %.0f ns, direct store write queueing the same change %.0f ns, ratio %.2fx"
+                "   [< 3x, moonshot 1.5x] %s\n",
+        s.recordWriteNotifying, s.listenedWrite, notifyingRatio,
+        notifyingRatio < 1.5 ? "met, moonshot too" : notifyingRatio < 3.0 ? "met" : "NOT MET");
+    std::printf("               (against the direct store write that queues nothing: %.2fx)\n",
+        s.recordWriteNotifying / s.directWrite);
+    std::printf("  value write, before any callback is registered (the figure measured so far): record %.0f ns, "
+                "direct store %.0f ns, ratio %.2fx   [< 2x] %s\n",
+        s.recordWrite, s.directWrite, s.recordWrite / s.directWrite,
+        s.recordWrite / s.directWrite < 2.0 ? "met" : "NOT MET");
     std::printf("  change set : %d-value job ticket, %d changed: %.3f ms per snapshot+diff+commit, %d values sent"
                 "   [< 0.3 ms, only the %d sent] %s\n",
         kJobValues, kChangedValues, s.commitMs, s.sent, kChangedValues,
@@ -475,6 +517,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     PrintSummary(summary);
     benchmark::Shutdown();
+    link.manager->ClearNotificationTarget();
+    link.target.reset();
     link.manager->Logout(0);
     link.manager.reset();
     wxFileName::Rmdir(link.root, wxPATH_RMDIR_RECURSIVE);

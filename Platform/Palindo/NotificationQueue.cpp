@@ -2,9 +2,9 @@
 
 namespace Palindo {
 
-std::vector<NotificationItem> BuildNotificationItems(const TicketChange& change)
+void BuildNotificationItems(const TicketChange& change, std::vector<NotificationItem>& items)
 {
-    std::vector<NotificationItem> items;
+    items.clear();
     for (const ChangedValue& value : change.values) {
         // The path pointer comes from the change itself, which outlives the callback: one address
         // per value, shared by all of its elements.
@@ -21,7 +21,6 @@ std::vector<NotificationItem> BuildNotificationItems(const TicketChange& change)
         }
     }
     items.push_back({ nullptr, 0, nullptr, 0, 0 });
-    return items;
 }
 
 NotificationQueue::NotificationQueue(ComNotificationCallback callback, int notificationId)
@@ -36,15 +35,24 @@ NotificationQueue::~NotificationQueue()
     Stop();
 }
 
-void NotificationQueue::Push(std::shared_ptr<const TicketChange> change)
+void NotificationQueue::Push(const TicketChange& change)
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stop || m_endWhenEmpty)
             return;
-        m_queue.push_back(std::move(change));
+        std::vector<TicketChange>& records = m_queued.records;
+        if (m_queued.count == records.size())
+            records.push_back(change);
+        else
+            records[m_queued.count] = change; // reuses the record's storage
+        ++m_queued.count;
+        wake = m_sleeping;
+        m_sleeping = false; // one wake-up is enough for every change until the thread looks
     }
-    m_wake.notify_one();
+    if (wake)
+        m_wake.notify_one();
 }
 
 void NotificationQueue::FinishAndEnd()
@@ -73,21 +81,36 @@ bool NotificationQueue::IsRunning() const
     return m_running;
 }
 
+bool NotificationQueue::TakeBatch(Batch& batch)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop && !m_endWhenEmpty && m_queued.count == 0) {
+        m_sleeping = true;
+        m_wake.wait(lock);
+    }
+    m_sleeping = false;
+    if (m_stop || m_queued.count == 0) {
+        m_running = false;
+        return false;
+    }
+    // The delivered records go back to the writers for reuse.
+    batch.count = 0;
+    std::swap(batch, m_queued);
+    return true;
+}
+
 void NotificationQueue::Run()
 {
-    while (true) {
-        std::shared_ptr<const TicketChange> change;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stop || m_endWhenEmpty || !m_queue.empty(); });
-            if (m_stop || m_queue.empty()) {
-                m_running = false;
-                return;
-            }
-            change = m_queue.front();
-            m_queue.pop_front();
+    Batch batch;
+    while (TakeBatch(batch)) {
+        for (size_t i = 0; i < batch.count; ++i) {
+            if (m_stop.load(std::memory_order_relaxed))
+                break;
+            Deliver(batch.records[i]);
         }
-        Deliver(*change);
+        // After a burst, the records beyond a working stock are given back.
+        if (batch.records.size() > kKeptRecords && batch.count <= kKeptRecords / 2)
+            batch.records.resize(kKeptRecords);
     }
 }
 
@@ -97,8 +120,8 @@ void NotificationQueue::Deliver(const TicketChange& change)
         return;
     if (change.notificationKind == kNotifyValuesChanged && change.values.empty())
         return;
-    const std::vector<NotificationItem> items = BuildNotificationItems(change);
-    const NotificationItem* list = change.values.empty() ? nullptr : items.data();
+    BuildNotificationItems(change, m_items);
+    const NotificationItem* list = change.values.empty() ? nullptr : m_items.data();
     m_callback(m_notificationId, change.notificationKind, 0, change.key.id, change.key.kind, list);
 }
 

@@ -578,13 +578,13 @@ void StandInServer::BringUp()
 void StandInServer::OnChange(const TicketChange& change)
 {
     // Called under the store's lock: only queue here, never read the store. Without a registered
-    // callback nothing is copied, so that writes stay cheap.
+    // callback nothing is copied, so that writes stay cheap; each queue copies the change into a record
+    // of its own that it reuses.
     if (m_notifierCount.load(std::memory_order_relaxed) > 0) {
-        auto shared = std::make_shared<const TicketChange>(change);
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
         for (auto& [handle, connection] : m_connections) {
             if (connection->notifier)
-                connection->notifier->Push(shared);
+                connection->notifier->Push(change);
         }
     }
     if (!JobSimulator::InSimulatorStep() && change.key.kind == kTicketKindJob

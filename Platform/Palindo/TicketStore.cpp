@@ -280,14 +280,29 @@ bool TicketStore::HasValue(int kind, int id, std::string_view path, int index) c
 ChangedValue TicketStore::Describe(const Ticket& ticket, std::string_view path)
 {
     ChangedValue changed;
-    changed.path = std::string(path);
+    DescribeInto(ticket, path, changed);
+    return changed;
+}
+
+void TicketStore::DescribeInto(const Ticket& ticket, std::string_view path, ChangedValue& changed)
+{
+    changed.path.assign(path.data(), path.size());
+    changed.elements.clear();
     if (const TicketValue* value = ticket.Value(path)) {
         for (size_t i = 0; i < value->size(); ++i) {
             if ((*value)[i])
                 changed.elements.emplace_back(static_cast<int>(i), *(*value)[i]);
         }
     }
-    return changed;
+}
+
+void TicketStore::NotifyValueChanged(const TicketKey& key, const Ticket& ticket, std::string_view path)
+{
+    m_change.notificationKind = kNotifyValuesChanged;
+    m_change.key = key;
+    m_change.values.resize(1);
+    DescribeInto(ticket, path, m_change.values.front());
+    Notify(m_change);
 }
 
 void TicketStore::MarkChanged(const TicketKey& key)
@@ -313,7 +328,7 @@ bool TicketStore::SetValue(int kind, int id, std::string_view path, int index, c
         return false;
     MarkChanged(key);
     if (Wants(key))
-        Notify({ kNotifyValuesChanged, key, { Describe(*ticket, path) } });
+        NotifyValueChanged(key, *ticket, path);
     return true;
 }
 
@@ -326,7 +341,7 @@ bool TicketStore::RemoveValue(int kind, int id, std::string_view path, int index
         return false;
     MarkChanged(key);
     if (Wants(key))
-        Notify({ kNotifyValuesChanged, key, { Describe(*ticket, path) } });
+        NotifyValueChanged(key, *ticket, path);
     return true;
 }
 

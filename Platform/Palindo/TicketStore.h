@@ -141,6 +141,9 @@ private:
     void MarkChanged(const TicketKey& key);
     void Notify(const TicketChange& change);
     static ChangedValue Describe(const Ticket& ticket, std::string_view path);
+    static void DescribeInto(const Ticket& ticket, std::string_view path, ChangedValue& changed);
+    // Reports the one changed value through m_change, whose storage is reused from write to write.
+    void NotifyValueChanged(const TicketKey& key, const Ticket& ticket, std::string_view path);
     void Log(const std::string& line) const;
     void ReportFlush(bool ok, const std::string& failure);
 
@@ -155,6 +158,7 @@ private:
 
     Listener m_listener;
     Interest m_interest;
+    TicketChange m_change; // under m_mutex
     LogSink m_log;
 };
 
