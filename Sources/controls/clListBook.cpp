@@ -93,7 +93,21 @@ void clListView::SetImageList(wxImageList* list)
     const int parentWidth = GetParent() != nullptr ? GetParent()->GetSize().x : 0;
     wxSize size = GetMinSize();
     size.x += std::max(list->GetImageCount() * (imageWidth + m_iconSpacing), parentWidth);
-    size.y += imageHeight;
+    SetMinSize(size);
+    FitStripHeight();
+}
+
+void clListView::FitStripHeight()
+{
+    // Icons, one line of labels and the selection frame below them, then the strip's bottom margin: the height
+    // does not grow with the number of labels set.
+    int imageWidth = 0, imageHeight = 0;
+    if (m_imageList != nullptr && m_imageList->GetImageCount() > 0)
+        m_imageList->GetSize(0, imageWidth, imageHeight);
+    constexpr int kFrameBelowLabels = 8;
+    const int labels = m_labelHeight > 0 ? m_labelHeight + kFrameBelowLabels : 0;
+    wxSize size = GetMinSize();
+    size.y = m_topMargin + imageHeight + labels + m_extraHeight;
     SetMinSize(size);
     SetSize(size);
 }
@@ -105,11 +119,8 @@ void clListView::SetLabel(int index, const wxString& text)
     m_labels[index] = text;
     wxClientDC dc(this);
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    const int textHeight = dc.GetTextExtent(text.empty() ? wxString("Ag") : text).y;
-    wxSize size = GetMinSize();
-    size.y += textHeight;
-    SetMinSize(size);
-    SetSize(size);
+    m_labelHeight = std::max(m_labelHeight, dc.GetTextExtent(text.empty() ? wxString("Ag") : text).y);
+    FitStripHeight();
 }
 
 wxString clListView::GetLabel(int index) const

@@ -53,12 +53,14 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     clListBook* GetBook() const;
     int IconX(int index) const;
+    void FitStripHeight();
 
     int m_leftMargin = 0;
     int m_iconSpacing = 0;
     int m_topMargin = 0;
     int m_extraHeight = 0;
     int m_frameMargin = 0;
+    int m_labelHeight = 0; // the tallest label set
     bool m_areasStale = true;
     std::array<wxRect, kMaxPages> m_pageAreas;
     wxImageList* m_imageList = nullptr;

@@ -4,6 +4,7 @@
 #include "core/WindowHelpers.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
+#include "dialogs/CollectionPresetStep.h"
 #include "dialogs/DialogHelpers.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesLayout.h"
@@ -55,17 +56,6 @@ void HidePublishedGroup(PropertiesPanel* panel, int firstControlId)
         group->ShowItems(false);
         panel->ForgetSizer(firstControlId);
     }
-}
-
-// The collection page of the layout panel is not built yet: the step keeps its place with an empty page.
-wxSizer* CreateCollectionStepPage(wxWindow* parent, bool fit, bool setSizer)
-{
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    if (setSizer)
-        parent->SetSizer(sizer);
-    if (fit)
-        sizer->SetSizeHints(parent);
-    return sizer;
 }
 
 wxWindow* MakePage(wxWindow* parent, wxSizer* (*build)(wxWindow*, bool, bool), const wxSize& fixed)
@@ -148,11 +138,9 @@ void SetupWizard::BuildPages()
 
     m_pLayoutPanel = new PropertiesLayout(this, 0, m_services.logger);
     auto* layoutSizer = new wxBoxSizer(wxVERTICAL);
-    m_pCollectionPage = MakePage(m_pLayoutPanel, &CreateCollectionStepPage, wxSize(388, 355));
-    for (int id : { 10808, 10812, 10832, 10839 })
-        HideGroupOfControl(m_pCollectionPage, id);
-    HideControls(m_pCollectionPage, 10808, 10849);
-    HideControls(m_pCollectionPage, kFillerTextId, kFillerTextId);
+    // The step offers only the collection preset; the rest of the collection page is the preferences' business.
+    m_pCollectionPage = MakePage(m_pLayoutPanel, &CreateCollectionPresetPage, wxSize(388, 355));
+    m_pCollectionStep = std::make_unique<CollectionPresetStep>(m_pCollectionPage);
     AddHidden(layoutSizer, m_pCollectionPage);
     m_pLayoutPanel->SetSizer(layoutSizer);
 
@@ -276,6 +264,8 @@ void SetupWizard::BuildButtons(wxSizer* top)
 
 void SetupWizard::LoadPanels()
 {
+    if (m_pCollectionStep)
+        m_pCollectionStep->Load(m_services.ticketAccess);
     for (PropertiesPanel* panel :
         std::initializer_list<PropertiesPanel*> { m_pLayoutPanel, m_pColorPanel, m_pPrintPanel }) {
         if (panel)
@@ -335,6 +325,8 @@ void SetupWizard::Finish(int answer, bool jobInputPaused)
     if (answer == DialogAnswer::Ok) {
         if (m_pLayoutPanel && m_pLayoutPanel->IsModified())
             m_pLayoutPanel->Save();
+        if (m_pCollectionStep && m_pCollectionStep->IsModified())
+            m_pCollectionStep->Save(m_services.ticketAccess);
         if (m_pColorPanel && m_pColorPanel->IsModified())
             m_pColorPanel->Save();
         if (m_pPrintPanel) {

@@ -8,7 +8,10 @@
 
 #include <wx/font.h>
 
+#include <memory>
+
 class CBonjour;
+class CollectionPresetStep;
 class CLogger;
 class ComGUIManager;
 class PropertiesColor;
@@ -53,6 +56,7 @@ public:
     PropertiesPrint* GetPrintPanel() const { return m_pPrintPanel; }
     PropertiesColor* GetColorPanel() const { return m_pColorPanel; }
     PropertiesLayout* GetLayoutPanel() const { return m_pLayoutPanel; }
+    CollectionPresetStep* GetCollectionStep() const { return m_pCollectionStep.get(); }
     int GetPageCount() const { return m_pageCount; }
     wxStaticText* GetIntroductionText() const { return m_pIntroText; }
 
@@ -73,6 +77,7 @@ private:
     PropertiesPrint* m_pPrintPanel = nullptr;
     wxStaticText* m_pIntroText = nullptr;
     wxWindow* m_pCollectionPage = nullptr;
+    std::unique_ptr<CollectionPresetStep> m_pCollectionStep;
     wxWindow* m_pManagementPage = nullptr;
     wxWindow* m_pDevicePage = nullptr;
     wxWindow* m_pConnectionPage = nullptr;

@@ -21,10 +21,13 @@
 class CBonjour;
 class CLogger;
 class ComGUIManager;
+class wxComboBox;
 class PreferencesDialog;
+class PrintFromDialog;
 class SetupWizard;
 struct PreferenceFileContext;
 class clOnlineUpdater;
+struct UpdateItem;
 class PropertiesColor;
 class ColorPreviewAdapter;
 class PropertiesInfo;
@@ -175,6 +178,17 @@ public:
     void LoadFrameSettings();
     wxString GetPreferencesFolder();
     void FillPresetList();
+    // Loads the preset chosen in the toolbar's preset box ("Default Settings" loads nothing) and remembers it.
+    void ApplyPreferencesPreset();
+    // The server's font download: asked for, then started or stopped; true when the server took the command.
+    bool StartFontDownload();
+    bool StopFontDownload();
+    // Asks for the print range, writes it into the selected jobs and prints them.
+    void PrintSetupSelectedJobs();
+    PrintFromDialog* GetPrintFromDialog() const { return m_pPrintFromDialog; }
+    wxComboBox* GetPresetCombo() const;
+    // Makes a preference file a preset: written into the Preferences folder and listed in the preset box.
+    void AddPreferencesFileToPresets(const wxString& file);
     bool IsPreviewMaximised() const { return m_bPreviewMaximised; }
     bool IsPreviewToolBarShown() const;
     bool IsClosing() const { return m_bClosing; }
@@ -192,6 +206,20 @@ public:
     void StartUpdateCheckTimer(bool soon);
     // The virtual printer's settings of the workflow, the hot folder resolved to a folder of this machine.
     void ReadVirtualPrinterSettings(bool& active, wxString& printerName, wxString& hotFolder);
+    struct VirtualPrinterSettings {
+        bool active = false;
+        wxString name;
+        wxString hotFolder;
+    };
+    VirtualPrinterSettings GetVirtualPrinterSettings();
+    // After the preferences were closed with OK: a changed virtual printer restarts the spool watch, and a new
+    // name is created on the server.
+    void FollowVirtualPrinterSettings(const VirtualPrinterSettings& before);
+    // Sets the job list's thumbnail size the way its menu does (32, 64 or 128 pixels).
+    void ChooseThumbnailSize(long pixels);
+    // The found updates in the "Updates available" dialog; false when it cannot be shown now (a modal dialog
+    // of ours is open), so that the check offers them again later.
+    bool ShowUpdatesAvailableDialog(const std::vector<UpdateItem>& items);
     clSpoolerWatch* GetSpoolerWatch() const { return m_pSpoolerWatch.get(); }
     clTrayIcon* GetTrayIcon() const { return m_pTrayIcon.get(); }
 
@@ -561,8 +589,11 @@ private:
     PreferencesDialog* m_pPreferencesDialog = nullptr;
     PropertiesPrint* m_pWizardPrintPanel = nullptr;
     SetupWizard* m_pSetupWizard = nullptr; // built on first use, a child of the frame
+    PrintFromDialog* m_pPrintFromDialog = nullptr; // built on the first "Print Setup", a child of the frame
     wxString m_lastPreferencesFolder; // default folder of the preference file dialogs
     PreferenceFileContext PreferenceFiles();
+    // Reads a preference file; a refused one is reported to the user. True when it was read.
+    bool ReadPreferencesFileReporting(const wxString& file);
     // The scheduled update check, made on first use (shared ownership: its type is not complete here).
     std::shared_ptr<clOnlineUpdater> m_pOnlineUpdater;
 

@@ -11,8 +11,12 @@
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/ShellHelpers.h"
+#include "core/WindowHelpers.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
+#include "dialogs/DialogHelpers.h"
+#include "dialogs/PreferenceFiles.h"
+#include "dialogs/PrintFromDialog.h"
 #include "joblist/JobList.h"
 #include "preview/LayoutScene.h"
 #include "preview/QELPreviewWindow.h"
@@ -298,10 +302,14 @@ wxString MainFrame::GetPreferencesFolder()
     return folder.length() > 1 ? folder : wxString();
 }
 
+wxComboBox* MainFrame::GetPresetCombo() const
+{
+    return m_pMainToolBar ? dynamic_cast<wxComboBox*>(m_pMainToolBar->FindWindow(JobCommand::PresetChoice)) : nullptr;
+}
+
 void MainFrame::FillPresetList()
 {
-    auto* combo
-        = m_pMainToolBar ? dynamic_cast<wxComboBox*>(m_pMainToolBar->FindWindow(JobCommand::PresetChoice)) : nullptr;
+    wxComboBox* combo = GetPresetCombo();
     if (!combo)
         return;
     wxString keep;
@@ -367,11 +375,27 @@ void MainFrame::OnPreferencesFolderChanged(wxFileSystemWatcherEvent& event)
         FillPresetList();
 }
 
-void MainFrame::OnPresetChoice(wxCommandEvent& event)
+void MainFrame::OnPresetChoice(wxCommandEvent&)
 {
-    // Loading a preference preset belongs to the preferences; the choice is remembered for the next start.
-    if (m_pSettings)
-        m_pSettings->SetString("SettingSelected", event.GetString());
+    ApplyPreferencesPreset();
+}
+
+void MainFrame::ApplyPreferencesPreset()
+{
+    ApplyChangedPageSettings();
+    wxComboBox* combo = GetPresetCombo();
+    if (!combo)
+        return;
+    const wxString name = combo->GetValue();
+    if (name != Translate("Default Settings")) {
+        const wxString file = GetPreferencesFolder() + name + "." + kPreferenceFileExtension;
+        if (wxFileName::FileExists(file))
+            ReadPreferencesFileReporting(file);
+    }
+    if (!m_pSettings)
+        return;
+    m_pSettings->SetString("SettingSelected", name);
+    m_pSettings->Save();
 }
 
 // ---- job commands
@@ -463,8 +487,7 @@ void MainFrame::OnJobCommand(int id)
         RemoveSelectedFromCollection();
         break;
     case JobCommand::PrintSetup:
-        // The print range dialog comes with the preferences and tools; without it the jobs print as they are.
-        PrintSelectedJobs();
+        PrintSetupSelectedJobs();
         break;
     case JobCommand::Print:
         PrintSelectedJobs();
@@ -715,6 +738,31 @@ void MainFrame::RemoveSelectedFromCollection()
     }
 }
 
+void MainFrame::PrintSetupSelectedJobs()
+{
+    const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
+    if (selection.empty())
+        return;
+    if (!m_pPrintFromDialog) {
+        // Kept for the frame's life (a child of it), so the last answers are offered again.
+        m_pPrintFromDialog = new PrintFromDialog(this, wxID_ANY, Translate("Print Setup"));
+        SetFontRecursive(m_pPrintFromDialog, GetFont());
+    }
+    int answer = 0;
+    {
+        ModalDialogScope modal;
+        answer = m_pPrintFromDialog->ShowModal();
+    }
+    if (answer != DialogAnswer::Ok)
+        return;
+    for (const SelectedJobItem& item : selection) {
+        const int job = TargetJobOf(item);
+        if (job >= 0)
+            m_pPrintFromDialog->WriteToJobTicket(m_pComGUIManager.get(), job);
+    }
+    PrintSelectedJobs();
+}
+
 void MainFrame::PrintSelectedJobs()
 {
     const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
@@ -895,6 +943,35 @@ void MainFrame::ClearShownJob()
         m_pPreviewWindow->ShowJob(-1, false, false);
 }
 
+bool MainFrame::StartFontDownload()
+{
+    if (!m_pComGUIManager)
+        return false;
+    if (m_pComGUIManager->GetTicketInt(kTicketKindSystem, 0, "System/AppleTalkPresent", 0) == 0) {
+        const wxString message = Translate("AppleTalk is not installed or not active.") + "\n"
+            + Translate("Therefore, the font download cannot be started.");
+        LocalizedMessageBox box(this, wxID_ANY, message, Translate("Information"), 3, 350);
+        box.ShowCentred();
+        return false;
+    }
+    const wxString question = Translate("Click 'Yes' to start font downloading.") + "\n"
+        + Translate("All other processes will be stopped until the download is completed.") + "\n"
+        + Translate("When the font downloader has finished, click 'Stop Font Download' to end the process.") + "\n"
+        + Translate("Do you want to start the font download now?");
+    if (AskYesNo(question, Translate("Confirm")) != wxID_YES || !m_pServerCommands)
+        return false;
+    // A start the server refused leaves the item as it was.
+    return m_pServerCommands->StartFontDownload() == 0;
+}
+
+bool MainFrame::StopFontDownload()
+{
+    if (AskYesNo(Translate("Do you want to stop the font download now?"), Translate("Confirm")) != wxID_YES
+        || !m_pServerCommands)
+        return false;
+    return m_pServerCommands->StopFontDownload() == 0;
+}
+
 void MainFrame::OnActionsMenu(wxCommandEvent& event)
 {
     if (!m_pServerCommands)
@@ -904,11 +981,11 @@ void MainFrame::OnActionsMenu(wxCommandEvent& event)
     switch (event.GetId()) {
     case ActionsMenu::FontDownload:
         if (m_bFontDownload) {
-            if (server.StopFontDownload() == 0) {
+            if (StopFontDownload()) {
                 SetMenuItemLabel(m_pActionsMenu, ActionsMenu::FontDownload, Translate("Start Font Download..."));
                 m_bFontDownload = false;
             }
-        } else if (server.StartFontDownload() == 0) {
+        } else if (StartFontDownload()) {
             SetMenuItemLabel(m_pActionsMenu, ActionsMenu::FontDownload, Translate("Stop Font Download..."));
             m_bFontDownload = true;
         }

@@ -2,14 +2,15 @@
 // the busy counter, and the entry points whose bodies belong to the menus, dialogs and tools.
 #include "shell/MainFrame.h"
 
+#include "controls/LocalizedMessageBox.h"
 #include "core/ComGUIManager.h"
+#include "core/FolderHelpers.h"
 #include "core/Logger.h"
+#include "core/ServerCommands.h"
 #include "core/Units.h"
+#include "core/WindowHelpers.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
-#include "controls/LocalizedMessageBox.h"
-#include "core/FolderHelpers.h"
-#include "core/WindowHelpers.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/ExternalTools.h"
@@ -17,17 +18,22 @@
 #include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
 #include "dialogs/SetupWizard.h"
+#include "dialogs/UpdatesAvailableDialog.h"
 #include "preview/QELPreviewWindow.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "shell/MenuIds.h"
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+
+#include <iterator>
 
 namespace {
 
@@ -124,9 +130,13 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
     }
     m_pPreferencesDialog->LoadPanels();
     int unitBefore = 0;
-    if (m_pSettings)
+    long thumbnailBefore = 32;
+    if (m_pSettings) {
         m_pSettings->GetLocalUnitMeasure(&unitBefore);
+        m_pSettings->GetLong("JobListColumn/PreviewSize", &thumbnailBefore, 32);
+    }
     RelayoutPropertyPages();
+    const VirtualPrinterSettings printerBefore = GetVirtualPrinterSettings();
     RequestAttentionIfInactive();
     int answer = 0;
     {
@@ -159,7 +169,45 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
                     print->OnUnitChanged();
             }
         }
+        long thumbnail = thumbnailBefore;
+        m_pSettings->GetLong("JobListColumn/PreviewSize", &thumbnail, 32);
+        if (thumbnail != thumbnailBefore)
+            ChooseThumbnailSize(thumbnail);
     }
+    FollowVirtualPrinterSettings(printerBefore);
+}
+
+void MainFrame::ChooseThumbnailSize(long pixels)
+{
+    // As if the size had been chosen in the job list's menu; a size the menu does not offer matches no item.
+    const std::pair<long, int> items[] = { { 32, 6239 }, { 64, 6240 }, { 128, 6241 } };
+    int command = static_cast<int>(pixels);
+    for (const auto& item : items) {
+        if (item.first == pixels)
+            command = item.second;
+    }
+    wxCommandEvent event(wxEVT_MENU, command);
+    event.SetEventObject(this);
+    ProcessWindowEvent(event);
+}
+
+MainFrame::VirtualPrinterSettings MainFrame::GetVirtualPrinterSettings()
+{
+    VirtualPrinterSettings settings;
+    ReadVirtualPrinterSettings(settings.active, settings.name, settings.hotFolder);
+    return settings;
+}
+
+void MainFrame::FollowVirtualPrinterSettings(const VirtualPrinterSettings& before)
+{
+    const VirtualPrinterSettings now = GetVirtualPrinterSettings();
+    if (now.active == before.active && now.name == before.name && now.hotFolder == before.hotFolder)
+        return;
+    StopSpoolerWatch();
+    if (now.name != before.name && !now.name.empty() && m_pServerCommands)
+        m_pServerCommands->CreateVirtualPrinter();
+    if (now.active && !now.name.empty())
+        StartSpoolerWatch(now.name, now.hotFolder);
 }
 
 bool MainFrame::IsJobInputPaused()
@@ -193,12 +241,22 @@ void MainFrame::SavePreferencesFile()
         box.ShowCentred();
         return;
     }
+    AddPreferencesFileToPresets(written);
+}
+
+void MainFrame::AddPreferencesFileToPresets(const wxString& file)
+{
     const wxString presets = ::GetPreferencesFolder(m_pComGUIManager.get(), m_pSettings);
-    if (!presets.empty() && wxFileName::DirExists(presets)) {
-        const wxString preset = presets + wxFileName(written).GetFullName();
-        if (!wxFileName(preset).SameAs(wxFileName(written)))
-            WritePreferencesFile(PreferenceFiles(), preset, nullptr);
-    }
+    if (presets.empty() || !wxFileName::DirExists(presets))
+        return;
+    // The preset is written from the current state, which after a save or a load is the file's content.
+    const wxString preset = presets + wxFileName(file).GetFullName();
+    if (!wxFileName(preset).SameAs(wxFileName(file)))
+        WritePreferencesFile(PreferenceFiles(), preset, nullptr);
+    wxComboBox* combo = GetPresetCombo();
+    const wxString name = wxFileName(file).GetName();
+    if (combo && combo->FindString(name, false) == wxNOT_FOUND)
+        combo->Append(name);
 }
 
 void MainFrame::LoadPreferencesFile()
@@ -213,11 +271,21 @@ void MainFrame::LoadPreferencesFile()
     if (chooser.ShowModal() != wxID_OK)
         return;
     m_lastPreferencesFolder = wxFileName(chooser.GetPath()).GetPath(wxPATH_GET_VOLUME);
-    const wxString problem = ReadPreferencesFile(PreferenceFiles(), chooser.GetPath(), nullptr);
-    if (!problem.empty()) {
-        LocalizedMessageBox box(nullptr, wxID_ANY, problem, Translate("QEL Palindo"), 3, 350);
-        box.ShowCentred();
-    }
+    if (!ReadPreferencesFileReporting(chooser.GetPath()))
+        return;
+    AddPreferencesFileToPresets(chooser.GetPath());
+    if (wxComboBox* combo = GetPresetCombo())
+        combo->SetValue(wxFileName(chooser.GetPath()).GetName());
+}
+
+bool MainFrame::ReadPreferencesFileReporting(const wxString& file)
+{
+    const wxString problem = ReadPreferencesFile(PreferenceFiles(), file, nullptr);
+    if (problem.empty())
+        return true;
+    LocalizedMessageBox box(nullptr, wxID_ANY, problem, Translate("QEL Palindo"), 3, 350);
+    box.ShowCentred();
+    return false;
 }
 
 PreferenceFileContext MainFrame::PreferenceFiles()
@@ -278,16 +346,36 @@ clOnlineUpdater* MainFrame::GetOnlineUpdater()
         m_pOnlineUpdater = std::make_shared<clOnlineUpdater>(m_pSettings, GetProgramFolder());
         m_pOnlineUpdater->LoadOnlineUpdater();
         m_pOnlineUpdater->canShowDialog = [this] { return IsEnabled() && !IsModalDialogOpen(); };
-        m_pOnlineUpdater->showUpdates = [this](const std::vector<UpdateItem>& items) {
-            wxString text = Translate("New updates are available.");
-            for (const UpdateItem& item : items)
-                text << "\n- " << item.name << "  " << item.version;
-            LocalizedMessageBox box(this, wxID_ANY, text, Translate("Updates available"), 3, 350);
-            box.ShowCentred();
-            return true;
-        };
+        m_pOnlineUpdater->showUpdates
+            = [this](const std::vector<UpdateItem>& items) { return ShowUpdatesAvailableDialog(items); };
     }
     return m_pOnlineUpdater.get();
+}
+
+bool MainFrame::ShowUpdatesAvailableDialog(const std::vector<UpdateItem>& items)
+{
+    if (items.empty())
+        return true;
+    UpdatesAvailableDialog dialog(this, items);
+    RequestAttentionIfInactive();
+    if (IsModalDialogOpen())
+        return false;
+    int answer = 0;
+    {
+        ModalDialogScope modal;
+        answer = dialog.ShowModal();
+    }
+    switch (answer) {
+    case UpdatesAnswer::UpdateOptions:
+        GetOnlineUpdater()->ShowOnlineUpdateDialog(this);
+        break;
+    case UpdatesAnswer::MoreInfo:
+        RunUpdater("../Tools/Updater.exe");
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 wxWindow* MainFrame::GetFrameWindow()
@@ -303,16 +391,12 @@ wxWindow* MainFrame::GetPreferencesDialog()
 void MainFrame::GetSpotColorNameLists(wxArrayString& pantone, int& pantoneValue, wxArrayString& hks, int& hksValue,
     wxArrayString& toyo, int& toyoValue, wxArrayString& dic, int& dicValue, wxArrayString& printer, int& printerValue)
 {
-    pantone = m_spotNameLists[0];
-    pantoneValue = m_spotNameValues[0];
-    hks = m_spotNameLists[1];
-    hksValue = m_spotNameValues[1];
-    toyo = m_spotNameLists[2];
-    toyoValue = m_spotNameValues[2];
-    dic = m_spotNameLists[3];
-    dicValue = m_spotNameValues[3];
-    printer = m_spotNameLists[4];
-    printerValue = m_spotNameValues[4];
+    wxArrayString* const lists[] = { &pantone, &hks, &toyo, &dic, &printer };
+    int* const values[] = { &pantoneValue, &hksValue, &toyoValue, &dicValue, &printerValue };
+    for (size_t i = 0; i < std::size(lists); ++i) {
+        *lists[i] = m_spotNameLists[i];
+        *values[i] = m_spotNameValues[i];
+    }
 }
 
 void MainFrame::SetLayoutPageValue(bool toJob, bool rollMedia, bool force)

@@ -8,6 +8,8 @@
 
 #include <wx/imaglist.h>
 
+#include <vector>
+
 namespace {
 
 using qeltest::Spin;
@@ -131,6 +133,39 @@ TEST_F(ListBookWindowTest, ImagePositionOutsideTheImagesIsRefused)
     fiveImages->SetImagePosition(0, 5);
     EXPECT_EQ(fiveImages->GetListView()->GetImagePosition(0), 0);
     EXPECT_EQ(fiveImages->GetListView()->GetImagePosition(5), 5);
+}
+
+// The strip is as tall as its icons, one line of labels and the selection frame below them, whatever the number
+// of pages: nothing is left between the strip and the page, and the frame's bottom line is inside the strip.
+TEST_F(ListBookWindowTest, StripHeightDoesNotGrowWithItsPages)
+{
+    struct Case {
+        const char* name;
+        int pages;
+    };
+    std::vector<int> heights;
+    for (const Case& c : { Case { "one page", 1 }, Case { "five pages", 5 }, Case { "ten pages", 10 } }) {
+        SCOPED_TRACE(c.name);
+        clListBook* book = MakeBook(10, c.pages);
+        heights.push_back(book->GetListView()->GetMinSize().y);
+        book->GetListView()->SetLabel(0, "Relabelled");
+        EXPECT_EQ(book->GetListView()->GetMinSize().y, heights.back());
+        // The next book replaces the shared image list.
+        m_sizer->Detach(book);
+        book->Destroy();
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+    EXPECT_EQ(heights[0], heights[2]);
+
+    clListBook* book = MakeBook(5, 5);
+    ShowFrame();
+    clListView* strip = book->GetListView();
+    ASSERT_TRUE(SpinUntil([strip] { return !strip->AreAreasStale(); }));
+    const wxRect selected = strip->GetPageArea(0);
+    const int frameBottom = 12 + selected.height + 1;
+    EXPECT_LT(frameBottom, strip->GetSize().y);
+    EXPECT_LE(strip->GetSize().y - frameBottom, 12) << "an empty band below the frame";
+    Screenshot("listbook-strip", book);
 }
 
 } // namespace

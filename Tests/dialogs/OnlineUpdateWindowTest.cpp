@@ -1,17 +1,18 @@
 // The scheduled update check with a set clock, its worker against scripted update libraries and our own,
 // and the Online Update dialog.
-#include "FakeMainFrame.h"
-#include "Tests/controls/CtlWindowFixture.h"
-#include "Tests/controls/FailOnAssert.h"
+#include "Tests/dialogs/DialogWindowFixture.h"
 #include "core/TimeHelpers.h"
 #include "core/clSettingsXml.h"
 #include "dialogs/OnlineUpdate.h"
+#include "dialogs/UpdatesAvailableDialog.h"
 #include "dialogs/clWizardDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <sys/stat.h>
 
@@ -78,12 +79,11 @@ int SlowAnswer(SoftwareRequest, SoftwareRecord** records, int* count)
     return 0;
 }
 
-class OnlineUpdateWindowTest : public qeltest::CtlWindowFixture {
+class OnlineUpdateWindowTest : public qeltest::DialogWindowFixture {
 protected:
     void SetUp() override
     {
-        qeltest::FailOnToolkitAssert();
-        CtlWindowFixture::SetUp();
+        DialogWindowFixture::SetUp();
         m_settings = std::make_unique<clSettingsXml>(m_dir.Path());
         m_settings->LoadDefault();
         m_now = ParseTimeASN("20270115120000z");
@@ -110,7 +110,6 @@ protected:
     qeltest::TempDir m_dir;
     std::unique_ptr<clSettingsXml> m_settings;
     wxDateTime m_now;
-    qeltest::FakeMainFrame m_main;
 };
 
 TEST_F(OnlineUpdateWindowTest, ScheduleFollowsTheIntervalFromTheBaseTime)
@@ -296,6 +295,56 @@ TEST_F(OnlineUpdateWindowTest, DialogShowsAndStoresTheSchedule)
     long result = 0;
     m_settings->GetLong("OnlineUpdateLastCheckResult", &result, 0);
     EXPECT_EQ(result, 3);
+}
+
+// The found updates are listed one row each; a button ends the dialog with its own id.
+TEST_F(OnlineUpdateWindowTest, UpdatesAvailableListsEveryUpdateAndEndsWithTheButtonPressed)
+{
+    ShowFrame();
+    const std::vector<UpdateItem> items = {
+        { "Palindo Client", "4.5.2", "12345678" },
+        { "Media profiles spring", "2027.1", "512" },
+        { "Odd size", "1.0", "not a number" },
+    };
+    for (const int button : { UpdatesAnswer::RemindMeLater, UpdatesAnswer::UpdateOptions, UpdatesAnswer::MoreInfo }) {
+        SCOPED_TRACE(button);
+        UpdatesAvailableDialog dialog(m_frame, items);
+        EXPECT_EQ(dialog.GetTitle(), "Updates available");
+        wxListCtrl* list = dialog.GetList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetColumnCount(), 3);
+        ASSERT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(list->GetItemText(0, 0), "Palindo Client");
+        EXPECT_EQ(list->GetItemText(0, 1), "4.5.2");
+        EXPECT_EQ(list->GetItemText(0, 2), "11.77 MB");
+        EXPECT_EQ(list->GetItemText(2, 2), "");
+        wxTimer press;
+        press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!dialog.IsModal())
+                return;
+            press.Stop();
+            SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
+            Spin(150);
+            if (button == UpdatesAnswer::RemindMeLater)
+                Screenshot("updates-available", &dialog);
+            ClickCentre(dialog.FindWindow(button));
+        });
+        press.Start(50);
+        EXPECT_EQ(dialog.ShowModal(), button);
+    }
+}
+
+TEST(UpdateSizeTextTest, SizesAsTheListShowsThem)
+{
+    struct Case {
+        const char* size;
+        const char* shown;
+    };
+    for (const Case& c : { Case { "12345678", "11.77 MB" }, Case { "512", "512 Byte" }, Case { "2048kB", "2.00 KB" },
+             Case { "abc", "" }, Case { "", "" }, Case { "0", "" } }) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(UpdateSizeText(c.size), c.shown);
+    }
 }
 
 TEST_F(OnlineUpdateWindowTest, UpdaterToolsStartFromTheProgramFolder)

@@ -1,8 +1,6 @@
 // The preferences dialog on screen against the stand-in server: its pages by product type, its buttons,
 // Cancel that writes nothing, and a preference file round trip that restores tickets and settings.
-#include "FakeMainFrame.h"
-#include "Tests/controls/CtlWindowFixture.h"
-#include "Tests/controls/FailOnAssert.h"
+#include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/clListBook.h"
 #include "core/FolderHelpers.h"
@@ -24,35 +22,7 @@ namespace {
 using qeltest::Spin;
 using qeltest::SpinUntil;
 
-class PreferencesDialogWindowTest : public qeltest::CtlWindowFixture {
-protected:
-    void SetUp() override
-    {
-        qeltest::FailOnToolkitAssert();
-        CtlWindowFixture::SetUp();
-    }
-
-    int RunModal(wxDialog& dialog, const std::function<void()>& script)
-    {
-        wxTimer start;
-        start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
-            dialog.Raise();
-            Spin(200);
-            script();
-        });
-        wxTimer giveUp;
-        giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
-            if (dialog.IsModal())
-                dialog.EndModal(-99);
-        });
-        start.StartOnce(100);
-        giveUp.StartOnce(15000);
-        return dialog.ShowModal();
-    }
-
-    qeltest::FakeMainFrame m_main;
-};
+using PreferencesDialogWindowTest = qeltest::DialogWindowFixture;
 
 TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
 {

@@ -1,10 +1,9 @@
 // The paged dialog frame and the set-up wizard on screen: page order, buttons, titles, and a first start that
 // ends with a configured printer against the stand-in server.
-#include "FakeMainFrame.h"
-#include "Tests/controls/CtlWindowFixture.h"
-#include "Tests/controls/FailOnAssert.h"
+#include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/clChoice.h"
+#include "dialogs/CollectionPresetStep.h"
 #include "dialogs/SetupWizard.h"
 #include "dialogs/clWizardDialog.h"
 #include "properties/PropertiesPrint.h"
@@ -24,51 +23,9 @@ namespace {
 using qeltest::Spin;
 using qeltest::SpinUntil;
 
-class WizardWindowTest : public qeltest::CtlWindowFixture {
+class WizardWindowTest : public qeltest::DialogWindowFixture {
 protected:
-    void SetUp() override
-    {
-        qeltest::FailOnToolkitAssert();
-        CtlWindowFixture::SetUp();
-    }
-
-    int RunModal(wxDialog& dialog, const std::function<void()>& script)
-    {
-        return RunScripted(dialog, script, [&dialog] { return dialog.ShowModal(); });
-    }
-
-    // Runs run (which shows the dialog modally) and the script once the dialog is on the screen.
-    int RunScripted(wxDialog& dialog, const std::function<void()>& script, const std::function<int()>& run)
-    {
-        wxTimer start;
-        start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
-            dialog.Raise();
-            Spin(150);
-            script();
-        });
-        wxTimer giveUp;
-        giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
-            if (dialog.IsModal())
-                dialog.EndModal(-99);
-        });
-        start.StartOnce(100);
-        giveUp.StartOnce(15000);
-        return run();
-    }
-
     static bool Shown(wxWindow* window) { return window && window->IsShown(); }
-
-    // A button press as the button sends it (the simulated mouse misses buttons that a relayout just moved).
-    static void Press(wxWindow* button)
-    {
-        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
-        press.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(press);
-        Spin(80);
-    }
-
-    qeltest::FakeMainFrame m_main;
 };
 
 // A frame with three plain pages, as an owner fills it.
@@ -315,6 +272,72 @@ TEST_F(WizardWindowTest, FirstStartReachesAConfiguredPrinterSoThatImportWorks)
     EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/InputState", -1), 1);
     // Paused job input keeps the workflow from taking jobs.
     EXPECT_FALSE(ComputeWorkflowInputState(&link, true));
+}
+
+// The collection step lists the collection presets and shows the workflow default's; choosing one and finishing
+// gives the workflow defaults that preset's name, id and layout; a cancelled choice writes nothing.
+TEST_F(WizardWindowTest, CollectionStepChoosesThePresetOfNewCollections)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
+    ComGUIManager& link = *session.manager;
+    const int preset = link.CreateTicket(kTicketKindCollectionPreset);
+    ASSERT_GE(preset, 0);
+    link.SetTicketString(kTicketKindCollectionPreset, preset, "Nesting/PresetName", "Contact sheet 6x4");
+    link.SetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/PagesPerSheet", 24);
+    link.SetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/ContactSheetMode", 1);
+    link.SetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/GapHorizontal", 3.5);
+    link.SetTicketInt(kTicketKindWorkflow, 1, "Nesting/PresetID", -2);
+
+    ShowFrame();
+    SetupWizardServices services;
+    services.ticketAccess = &link;
+    services.productType = 101;
+    SetupWizard wizard(m_frame, services);
+    ASSERT_NE(wizard.GetCollectionStep(), nullptr);
+    wxChoice* choice = wizard.GetCollectionStep()->GetChoice();
+    ASSERT_NE(choice, nullptr);
+    const auto choose = [choice](const wxString& name) {
+        choice->SetStringSelection(name);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetEventObject(choice);
+        event.SetInt(choice->GetSelection());
+        choice->GetEventHandler()->ProcessEvent(event);
+    };
+
+    wxString title;
+    int answer = RunScripted(
+        wizard,
+        [&] {
+            title = wizard.m_pTitleText->GetLabel();
+            EXPECT_TRUE(Shown(choice));
+            EXPECT_EQ(choice->GetStringSelection(), "None");
+            EXPECT_NE(choice->FindString("Contact sheet 6x4"), wxNOT_FOUND);
+            choose("Contact sheet 6x4");
+            Spin(100);
+            Screenshot("wizard-collection-step", &wizard);
+            Press(wizard.m_pFinishButton);
+        },
+        [&wizard] { return wizard.Run(SetupWizard::kCollection, false); });
+    EXPECT_EQ(answer, 5100);
+    EXPECT_EQ(title, "Step 6 of 6: Collection");
+    EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Nesting/PresetID", 0), preset);
+    EXPECT_EQ(link.GetTicketString(kTicketKindWorkflow, 1, "Nesting/PresetName", ""), "Contact sheet 6x4");
+    EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Nesting/PagesPerSheet", 0), 24);
+    EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Nesting/ContactSheetMode", 0), 1);
+    EXPECT_DOUBLE_EQ(link.GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 0), 3.5);
+
+    // The next run shows the stored preset; "None" chosen and then cancelled changes nothing.
+    answer = RunScripted(
+        wizard,
+        [&] {
+            EXPECT_EQ(choice->GetStringSelection(), "Contact sheet 6x4");
+            choose("None");
+            wizard.Close();
+        },
+        [&wizard] { return wizard.Run(SetupWizard::kCollection, false); });
+    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Nesting/PresetID", 0), preset);
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 // The small dialogs on screen - clone count, preset name, print range: what they open with, what typing does,
 // how they end and what they write.
-#include "FakeMainFrame.h"
-#include "Tests/controls/CtlWindowFixture.h"
-#include "Tests/controls/FailOnAssert.h"
+#include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "dialogs/CloneDialog.h"
@@ -24,36 +22,7 @@ namespace {
 using qeltest::Spin;
 using qeltest::SpinUntil;
 
-class SmallDialogsWindowTest : public qeltest::CtlWindowFixture {
-protected:
-    void SetUp() override
-    {
-        qeltest::FailOnToolkitAssert();
-        CtlWindowFixture::SetUp();
-    }
-
-    // Shows the dialog modally and runs the script once it is on the screen; -99 when nothing ended it.
-    int RunModal(wxDialog& dialog, const std::function<void()>& script)
-    {
-        wxTimer start;
-        start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
-            dialog.Raise();
-            Spin(150);
-            script();
-        });
-        wxTimer giveUp;
-        giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
-            if (dialog.IsModal())
-                dialog.EndModal(-99);
-        });
-        start.StartOnce(100);
-        giveUp.StartOnce(8000);
-        return dialog.ShowModal();
-    }
-
-    qeltest::FakeMainFrame m_main;
-};
+using SmallDialogsWindowTest = qeltest::DialogWindowFixture;
 
 TEST_F(SmallDialogsWindowTest, CloneDialogOpensWithOneSelectedAndEnterConfirms)
 {

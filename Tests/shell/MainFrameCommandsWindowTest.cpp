@@ -2,9 +2,14 @@
 // server (its journal of command blocks and ticket writes) and how the list and the window follow; closing and
 // restarting the frame; deferred dialogs, reveal and file drop.
 #include "MainFrameFixture.h"
+#include "ScreenGrab.h"
 #include "controls/clSplitterWindow.h"
+#include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
+#include "core/FolderHelpers.h"
 #include "core/ServerCommands.h"
+#include "dialogs/PreferenceFiles.h"
+#include "dialogs/PrintFromDialog.h"
 #include "joblist/JobList.h"
 #include "preview/LayoutScene.h"
 #include "preview/QELPreviewWindow.h"
@@ -15,7 +20,9 @@
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
@@ -231,6 +238,50 @@ TEST_F(CommandsTest, PrintCancelPreviewAndExportReachTheServerForEachSelectedJob
     EXPECT_EQ(Commands(kCmdJobCopy).size(), 2u);
 }
 
+// Print Setup asks for the print range first: Cancel prints nothing; OK writes the range into each job and prints.
+TEST_F(CommandsTest, PrintSetupAsksForTheRangeAndThenPrints)
+{
+    BuildFrame();
+    const int a = ImportJob("a.jpg");
+    const int b = ImportJob("b.jpg");
+    Reload();
+    Select({ a, b });
+
+    AnswerNextQuestion(wxID_CANCEL);
+    m_frame->OnJobCommand(JobCommand::PrintSetup);
+    ASSERT_EQ(m_questions.size(), 1u);
+    EXPECT_EQ(m_questions[0], "Print Setup");
+    EXPECT_TRUE(Commands(kCmdSetJobStatus).empty());
+
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [this, &answer](wxTimerEvent&) {
+        PrintFromDialog* dialog = m_frame->GetPrintFromDialog();
+        if (!dialog || !dialog->IsModal())
+            return;
+        answer.Stop();
+        dialog->m_pCopiesSpinCtrl->SetValue(3.0);
+        dialog->m_pPrintPageRadioBtn->SetValue(true);
+        dialog->m_pPrintPagesTextCtrl->Enable();
+        dialog->m_pPrintPagesTextCtrl->ChangeValue("1,3-4");
+        Pump(150);
+        qeltest::GrabScreen(dialog->GetScreenRect())
+            .SaveFile(qeltest::ArtifactDir() + "/PrintSetup.png", wxBITMAP_TYPE_PNG);
+        dialog->EndModal(wxID_OK);
+    });
+    answer.Start(50);
+    m_frame->OnJobCommand(JobCommand::PrintSetup);
+    for (const int job : { a, b }) {
+        SCOPED_TRACE(job);
+        EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, job, "Output/CopyCount", 0), 3);
+        EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, job, "Output/PrintPagesUsed", 0), 1);
+        EXPECT_EQ(Link().GetTicketString(kTicketKindJob, job, "Output/PrintPages", ""), "1,3-4");
+    }
+    const auto print = Commands(kCmdSetJobStatus);
+    ASSERT_EQ(print.size(), 2u);
+    EXPECT_EQ(print[0].Word(2), a);
+    EXPECT_EQ(print[1].Word(2), b);
+}
+
 TEST_F(CommandsTest, CollectionCommandsSendTheirBlocksAndRestoreTheWorkflow)
 {
     BuildFrame();
@@ -365,6 +416,44 @@ TEST_F(CommandsTest, CleanUpAllRemovesTemporaryFilesAndLogsEvenWhenTheRestIsDecl
     EXPECT_EQ(Commands(kCmdCleanOutput).size(), 1u);
 }
 
+// The font download item asks first; a server without AppleTalk gets a note and no command; the item's label
+// follows what the server was told.
+TEST_F(CommandsTest, FontDownloadAsksAndItsLabelFollowsTheServer)
+{
+    BuildFrame();
+    struct Step {
+        const char* name;
+        int appleTalk;
+        int answer;
+        const char* question;
+        size_t starts;
+        size_t stops;
+        const char* label;
+    };
+    const Step steps[] = {
+        { "no AppleTalk", 0, wxID_OK, "Information", 0, 0, "Start Font Download..." },
+        { "start declined", 1, wxID_NO, "Confirm", 0, 0, "Start Font Download..." },
+        { "started", 1, wxID_YES, "Confirm", 1, 0, "Stop Font Download..." },
+        { "stop declined", 1, wxID_NO, "Confirm", 1, 0, "Stop Font Download..." },
+        { "stopped", 1, wxID_YES, "Confirm", 1, 1, "Start Font Download..." },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Link().SetTicketInt(kTicketKindSystem, 0, "System/AppleTalkPresent", step.appleTalk);
+        m_questions.clear();
+        AnswerNextQuestion(step.answer);
+        wxCommandEvent event(wxEVT_MENU, ActionsMenu::FontDownload);
+        m_frame->ProcessWindowEvent(event);
+        ASSERT_EQ(m_questions.size(), 1u);
+        EXPECT_EQ(m_questions[0], step.question);
+        EXPECT_EQ(Commands(kCmdFontDownloadStart).size(), step.starts);
+        EXPECT_EQ(Commands(kCmdFontDownloadStop).size(), step.stops);
+        wxMenuItem* item = m_frame->GetMenuBar()->FindItem(ActionsMenu::FontDownload);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetItemLabelText(), step.label);
+    }
+}
+
 TEST_F(CommandsTest, RevealComposesThePathsFromTheTickets)
 {
     BuildFrame();
@@ -447,6 +536,70 @@ TEST_F(CommandsTest, PresetListFollowsThePreferencesFolder)
     EXPECT_EQ(combo->GetCount(), 2u);
     EXPECT_NE(combo->FindString("Studio"), wxNOT_FOUND);
     EXPECT_EQ(combo->GetValue(), "Default Settings");
+}
+
+// Choosing a preset in the toolbar's box loads its preference file into the server's tickets and the settings;
+// "Default Settings" loads nothing; a damaged preset is refused with a message and changes nothing.
+TEST_F(CommandsTest, ChoosingAPresetLoadsItsPreferenceFile)
+{
+    BuildFrame();
+    const wxString folder = m_frame->GetPreferencesFolder();
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL) || wxDirExists(folder));
+    PreferenceFileContext context;
+    context.ticketAccess = &Link();
+    context.serverCommands = m_frame->GetServerCommands();
+    context.settings = m_settings.get();
+    context.ticketsFolder = GetTicketsFolder();
+    context.productType = m_frame->GetProductType();
+    Link().SetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "Studio workflow", -1, 1);
+    m_settings->SetLong("ColorThemeType", 3);
+    ASSERT_EQ(WritePreferencesFile(context, folder + "Studio.zpf", nullptr), "");
+    qeltest::WriteFileBytes(folder + "Broken.zpf", "not a preference file");
+    Link().SetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "Current workflow", -1, 1);
+    m_settings->SetLong("ColorThemeType", 1);
+    m_frame->FillPresetList();
+    wxComboBox* combo = m_frame->GetPresetCombo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 3u);
+
+    const auto choose = [combo](const wxString& name) {
+        combo->SetSelection(combo->FindString(name));
+        wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+        event.SetEventObject(combo);
+        event.SetString(name);
+        event.SetInt(combo->GetSelection());
+        combo->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto selected = [this] {
+        clSettingsXml stored;
+        stored.SetLogger(&m_logger);
+        EXPECT_TRUE(stored.LoadDefault());
+        wxString name;
+        stored.GetString("SettingSelected", &name, wxString());
+        return name;
+    };
+    const auto theme = [this] {
+        long value = 0;
+        m_settings->GetLong("ColorThemeType", &value, 0);
+        return value;
+    };
+
+    choose("Default Settings");
+    EXPECT_EQ(Link().GetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", ""), "Current workflow");
+    EXPECT_EQ(selected(), "Default Settings");
+
+    choose("Studio");
+    EXPECT_EQ(Link().GetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", ""), "Studio workflow");
+    EXPECT_EQ(theme(), 3);
+    EXPECT_EQ(selected(), "Studio");
+
+    Link().SetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "Current workflow", -1, 1);
+    AnswerNextQuestion(wxID_OK);
+    choose("Broken");
+    ASSERT_EQ(m_questions.size(), 1u);
+    EXPECT_EQ(m_questions[0], "QEL Palindo");
+    EXPECT_EQ(Link().GetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", ""), "Current workflow");
+    EXPECT_EQ(theme(), 3);
 }
 
 TEST_F(CommandsTest, ClosingAndRestartingRestoresGeometryDocksViewOptionsAndColumns)

@@ -594,7 +594,7 @@ TEST_F(MainFrameTest, ChangedSettingsAreOnDiskAfterTheNextIdle)
 TEST_F(MainFrameTest, ScreenshotOfEveryMenuOpened)
 {
     Build(QEL_COM_LIBRARY);
-    m_frame->SetSize(1200, 800);
+    m_frame->SetSize(0, 0, 1200, 800);
     m_frame->Raise();
     Pump(300);
     wxMenuBar* bar = m_frame->GetFrameMenuBar();
@@ -620,6 +620,8 @@ TEST_F(MainFrameTest, ScreenshotOfEveryMenuOpened)
         Pump(400);
         wxRect area = m_frame->GetScreenRect();
         area.SetHeight(area.GetHeight() + 200);
+        // The server reads nothing of a rectangle that leaves the screen.
+        area.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
         const wxImage shot = qeltest::GrabScreen(area);
         EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/Menu" + names[i] + ".png", wxBITMAP_TYPE_PNG));
         ASSERT_EQ(opened.size(), i + 1) << names[i];

@@ -2,11 +2,14 @@
 // starts and stops through its call interface and in its close, the splash gone when it stands.
 #include "MainFrameFixture.h"
 #include "core/ComGUIManager.h"
+#include "joblist/JobList.h"
 #include "shell/clAboutDialog.h"
 #include "shell/clSpoolerWatch.h"
 #include "shell/clTrayIcon.h"
 
+#include <wx/dialog.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 
 namespace {
 
@@ -78,6 +81,63 @@ TEST_F(MainFrameTest, VirtualPrinterSettingsAndWatcherThroughTheCallInterface)
     m_frame->Close(true);
     m_frame = nullptr;
     EXPECT_LT(watch.Time(), 1500);
+}
+
+// OK in the preferences: a changed thumbnail size reaches the job list as its menu would set it; a changed virtual
+// printer restarts the spool watch, and a new name is created on the server. OK without changes leaves both alone.
+TEST_F(MainFrameTest, PreferencesOkFollowsTheThumbnailSizeAndTheVirtualPrinter)
+{
+    qeltest::ScopedEnv cups("CUPS_SERVER", "/nonexistent/qel-test/cups.sock");
+    const wxString journal = m_root.File("journal.txt");
+    qeltest::ScopedEnv journalEnv("PALINDO_JOURNAL", journal);
+    Build(QEL_COM_LIBRARY);
+    ASSERT_TRUE(m_frame->IsServerLinkReady());
+    ComGUIManager* link = m_frame->GetComGUIManager();
+    const auto createCount = [&journal] {
+        const std::string text = qeltest::ReadFileBytes(journal);
+        size_t count = 0;
+        for (size_t at = text.find("remote.create.virtual.printer"); at != std::string::npos;
+             at = text.find("remote.create.virtual.printer", at + 1))
+            ++count;
+        return count;
+    };
+    // While the dialog is up, the pages' edits are stood in for by what their saves write.
+    const auto pressOk = [this](const std::function<void()>& edit) {
+        wxTimer ok;
+        ok.Bind(wxEVT_TIMER, [this, &ok, &edit](wxTimerEvent&) {
+            auto* dialog = dynamic_cast<wxDialog*>(m_frame->GetPreferencesDialog());
+            if (!dialog || !dialog->IsModal())
+                return;
+            ok.Stop();
+            edit();
+            dialog->EndModal(5100);
+        });
+        ok.Start(50);
+        m_frame->ShowPreferencesDialog(m_frame);
+    };
+
+    pressOk([&] {
+        m_settings->SetLong("JobListColumn/PreviewSize", 64);
+        link->SetTicketBool(kTicketKindWorkflow, 1, "Workflow/VirtualPrinterActive", true);
+        link->SetTicketString(kTicketKindWorkflow, 1, "Workflow/VirtualPrinterName", "Studio_Queue");
+    });
+    EXPECT_EQ(m_frame->GetJobList()->GetPreviewSize(), 64);
+    ASSERT_NE(m_frame->GetSpoolerWatch(), nullptr);
+    EXPECT_TRUE(m_frame->GetSpoolerWatch()->IsRunning());
+    EXPECT_TRUE(SpinUntil([&] { return createCount() == 1; })) << createCount();
+
+    const clSpoolerWatch* watch = m_frame->GetSpoolerWatch();
+    pressOk([] {});
+    EXPECT_EQ(m_frame->GetSpoolerWatch(), watch) << "an unchanged virtual printer keeps its watch";
+    EXPECT_EQ(createCount(), 1u);
+
+    pressOk([&] {
+        m_settings->SetLong("JobListColumn/PreviewSize", 128);
+        link->SetTicketBool(kTicketKindWorkflow, 1, "Workflow/VirtualPrinterActive", false);
+    });
+    EXPECT_EQ(m_frame->GetJobList()->GetPreviewSize(), 128);
+    EXPECT_EQ(m_frame->GetSpoolerWatch(), nullptr);
+    EXPECT_EQ(createCount(), 1u) << "the name did not change";
 }
 
 } // namespace

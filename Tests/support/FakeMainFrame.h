@@ -268,16 +268,16 @@ public:
         themeType = type;
         if (m_fetchColours) {
             // Outputs in the engine's order: base, panel, list, pane, header, list edge, -, -, header edge.
-            wxColour out[9] = { baseBackground, panelColour, listColour, paneColour, headerColour, listEdgeColour,
-                wxColour(), wxColour(), headerEdgeColour };
+            wxColour* const slots[9] = { &baseBackground, &panelColour, &listColour, &paneColour, &headerColour,
+                &listEdgeColour, nullptr, nullptr, &headerEdgeColour };
+            wxColour out[9];
+            for (int i = 0; i < 9; ++i)
+                out[i] = slots[i] ? *slots[i] : wxColour();
             m_fetchColours(type, out);
-            baseBackground = out[0];
-            panelColour = out[1];
-            listColour = out[2];
-            paneColour = out[3];
-            headerColour = out[4];
-            listEdgeColour = out[5];
-            headerEdgeColour = out[8];
+            for (int i = 0; i < 9; ++i) {
+                if (slots[i])
+                    *slots[i] = out[i];
+            }
         }
         Recolour(listWindows, listColour);
         Recolour(paneWindows, paneColour);

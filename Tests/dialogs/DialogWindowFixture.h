@@ -1,0 +1,62 @@
+// The window fixture of the dialog tests: a toolkit assertion fails the test, a stand-in main window answers
+// the dialogs' calls, and a dialog is shown modally while a script drives it.
+#pragma once
+
+#include "FakeMainFrame.h"
+#include "Tests/controls/CtlWindowFixture.h"
+#include "Tests/controls/FailOnAssert.h"
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+namespace qeltest {
+
+class DialogWindowFixture : public CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        FailOnToolkitAssert();
+        CtlWindowFixture::SetUp();
+    }
+
+    // Runs run (which shows the dialog modally) and the script once the dialog is on the screen; a dialog that
+    // nothing ended is ended with -99.
+    int RunScripted(wxDialog& dialog, const std::function<void()>& script, const std::function<int()>& run)
+    {
+        wxTimer start;
+        start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
+            dialog.Raise();
+            Spin(150);
+            script();
+        });
+        wxTimer giveUp;
+        giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+            if (dialog.IsModal())
+                dialog.EndModal(-99);
+        });
+        start.StartOnce(100);
+        giveUp.StartOnce(15000);
+        return run();
+    }
+
+    int RunModal(wxDialog& dialog, const std::function<void()>& script)
+    {
+        return RunScripted(dialog, script, [&dialog] { return dialog.ShowModal(); });
+    }
+
+    // A button press as the button sends it (the simulated mouse misses buttons that a relayout just moved).
+    static void Press(wxWindow* button)
+    {
+        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+        press.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(press);
+        Spin(80);
+    }
+
+    FakeMainFrame m_main;
+};
+
+} // namespace qeltest
