@@ -3,8 +3,8 @@
 #include "controls/GeneratedDialogs.h"
 #include "core/TextHelpers.h"
 #include "core/WindowHelpers.h"
+#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
-#include "shell/clMainFrameInterface.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
