@@ -1,6 +1,7 @@
 #include "dialogs/DialogHelpers.h"
 
 #include "core/clMainFrameInterface.h"
+#include "core/clTranslator.h"
 
 #include <wx/dialog.h>
 #include <wx/sizer.h>
@@ -20,6 +21,12 @@ void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish)
         g_pMainFrameInterface->ApplyThemeToWindow(dialog, kThemeRoleDialog, false);
     }
     dialog->Refresh();
+}
+
+void RelabelControl(wxWindow* parent, int id, const char* text)
+{
+    if (wxWindow* window = parent ? parent->FindWindow(id) : nullptr)
+        window->SetLabel(Translate(text));
 }
 
 namespace {

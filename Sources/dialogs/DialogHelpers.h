@@ -26,6 +26,9 @@ struct DialogFinish {
 // themes it through the main window (skipped while there is no main window).
 void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish = DialogFinish());
 
+// Gives the control with the id (when the window holds one) the translation of the builder's English text.
+void RelabelControl(wxWindow* parent, int id, const char* text);
+
 // The count of the program's own modal dialogs that are open (GUI thread only): the update reminder is not
 // put over one of them.
 void EnterModalDialog();

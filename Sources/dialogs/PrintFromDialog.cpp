@@ -39,12 +39,6 @@ template <typename T> T* FindById(wxWindow* parent, int id)
     return control;
 }
 
-void Relabel(wxWindow* parent, int id, const char* text)
-{
-    if (wxWindow* window = parent->FindWindow(id))
-        window->SetLabel(Translate(text));
-}
-
 } // namespace
 
 PrintFromDialog::PrintFromDialog(wxWindow* parent, wxWindowID id, const wxString& title)
@@ -104,12 +98,12 @@ void PrintFromDialog::InitControls()
         m_pSortCopiesCheckBox->Disable();
     if (m_pPrintAllRadioBtn)
         m_pPrintAllRadioBtn->SetValue(true);
-    Relabel(this, kPrintHeadingId, "Print");
-    Relabel(this, kPrintAllId, "All");
-    Relabel(this, kPrintPagesId, "Page/Sheet:");
-    Relabel(this, kCopiesLabelId, "Copies:");
-    Relabel(this, kHintId, "Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12");
-    Relabel(this, kSortCopiesId, "Sort copies");
+    RelabelControl(this, kPrintHeadingId, "Print");
+    RelabelControl(this, kPrintAllId, "All");
+    RelabelControl(this, kPrintPagesId, "Page/Sheet:");
+    RelabelControl(this, kCopiesLabelId, "Copies:");
+    RelabelControl(this, kHintId, "Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12");
+    RelabelControl(this, kSortCopiesId, "Sort copies");
     if (auto* hint = wxDynamicCast(FindWindow(kHintId), wxStaticText)) {
         hint->SetForegroundColour(wxColour(96, 96, 96));
         // The layout's fixed height cuts the translated hint; it takes the lines its words need.

@@ -5,6 +5,7 @@
 #include "core/WindowHelpers.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
+#include "dialogs/DialogHelpers.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -17,12 +18,6 @@ namespace {
 
 constexpr int kHeadingId = 10016;
 constexpr int kListId = 10017;
-
-void Relabel(wxWindow* parent, int id, const char* text)
-{
-    if (wxWindow* window = parent->FindWindow(id))
-        window->SetLabel(Translate(text));
-}
 
 } // namespace
 
@@ -47,10 +42,10 @@ UpdatesAvailableDialog::UpdatesAvailableDialog(wxWindow* parent, const std::vect
         if (wxWindow* frame = g_pMainFrameInterface->GetFrameWindow())
             SetFontRecursive(this, frame->GetFont());
     }
-    Relabel(this, kHeadingId, "New updates are available.");
-    Relabel(this, UpdatesAnswer::UpdateOptions, "Update Options");
-    Relabel(this, UpdatesAnswer::RemindMeLater, "Remind Me Later");
-    Relabel(this, UpdatesAnswer::MoreInfo, "More Info");
+    RelabelControl(this, kHeadingId, "New updates are available.");
+    RelabelControl(this, UpdatesAnswer::UpdateOptions, "Update Options");
+    RelabelControl(this, UpdatesAnswer::RemindMeLater, "Remind Me Later");
+    RelabelControl(this, UpdatesAnswer::MoreInfo, "More Info");
     Bind(wxEVT_BUTTON, &UpdatesAvailableDialog::OnButton, this);
     m_list = wxDynamicCast(FindWindow(kListId), wxListCtrl);
     FillList(items);
