@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -313,6 +314,13 @@ void PrintSummary()
     }
 }
 
+// Removes the scratch folder with everything in it: the program leaves hidden files and sockets there.
+void RemoveScratch(const wxString& scratch)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch.ToStdString(), ignored);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -333,7 +341,7 @@ int main(int argc, char** argv)
     programs.library = bin + "/libPalindo.so";
     if (!CaptureImportedJob(programs.scratch)) {
         std::fprintf(stderr, "could not import a job into the stand-in server\n");
-        wxFileName::Rmdir(programs.scratch, wxPATH_RMDIR_RECURSIVE);
+        RemoveScratch(programs.scratch);
         return 1;
     }
     std::printf("imported job ticket: %zu values, %zu bytes as a file; machine load %s\n", programs.imported.Size(),
@@ -342,6 +350,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintSummary();
-    wxFileName::Rmdir(programs.scratch, wxPATH_RMDIR_RECURSIVE);
+    RemoveScratch(programs.scratch);
     return 0;
 }
