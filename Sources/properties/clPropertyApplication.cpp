@@ -1,12 +1,12 @@
 #include "properties/clPropertyApplication.h"
 
 #include "Platform/display/MonitorProfile.h"
+#include "core/CodePageText.h"
 #include "core/ComGUIManager.h"
 #include "core/IccProfile.h"
 #include "core/Logger.h"
 #include "core/QELXmlDocument.h"
 #include "core/QELXmlNode.h"
-#include "core/TextHelpers.h"
 #include "core/clLanguageSettings.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"

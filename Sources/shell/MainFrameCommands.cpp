@@ -7,10 +7,10 @@
 
 #include "controls/LocalizedMessageBox.h"
 #include "core/ComGUIManager.h"
+#include "core/FileBrowserReveal.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
-#include "core/ShellHelpers.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "joblist/JobList.h"

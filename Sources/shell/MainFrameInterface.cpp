@@ -2,14 +2,14 @@
 // the busy counter, and the entry points whose bodies belong to the menus, dialogs and tools.
 #include "shell/MainFrame.h"
 
+#include "controls/LocalizedMessageBox.h"
 #include "core/ComGUIManager.h"
+#include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/Units.h"
+#include "core/WindowTree.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
-#include "controls/LocalizedMessageBox.h"
-#include "core/FolderHelpers.h"
-#include "core/WindowHelpers.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/ExternalTools.h"
