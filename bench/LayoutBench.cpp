@@ -40,7 +40,7 @@ void SelectAll(benchmark::State& state)
 {
     BenchScene bench;
     for (auto _ : state) {
-        bench.Run(510);
+        bench.Run(SceneCmdSelectAll);
         benchmark::DoNotOptimize(bench.scene->sheets.data());
     }
     state.counters["pages"] = kSheets * kPagesPerSheet;
@@ -49,7 +49,7 @@ void SelectAll(benchmark::State& state)
 void Distribute(benchmark::State& state)
 {
     BenchScene bench;
-    bench.Run(510);
+    bench.Run(SceneCmdSelectAll);
     int code = 580;
     for (auto _ : state) {
         bench.Run(code);
@@ -74,7 +74,7 @@ void Restack(benchmark::State& state)
 void Rotate(benchmark::State& state)
 {
     BenchScene bench;
-    bench.Run(510);
+    bench.Run(SceneCmdSelectAll);
     bool quarter = true;
     for (auto _ : state) {
         bench.Run(quarter ? 611 : 610); // every selected page of every sheet
@@ -91,7 +91,7 @@ void Rotate(benchmark::State& state)
 void DragStep(benchmark::State& state)
 {
     BenchScene bench;
-    bench.Run(510);
+    bench.Run(SceneCmdSelectAll);
     bench.scene->snapToObjects = 1; // the costliest snapping: guides, sheet, margins and every other page
     bench.scene->guides[0] = Guide { 0, 150.0f };
     bench.scene->guideCount = 1;
