@@ -5,14 +5,14 @@
 #include "core/ComGUIManager.h"
 #include "core/IccProfile.h"
 #include "core/Logger.h"
-#include "core/QELXmlDocument.h"
-#include "core/QELXmlNode.h"
 #include "core/clLanguageSettings.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/PageDialogs.h"
+#include "xml/QELXmlDocument.h"
+#include "xml/QELXmlNode.h"
 
 #include <wx/event.h>
 #include <wx/filefn.h>
