@@ -50,10 +50,11 @@ void Distribute(benchmark::State& state)
 {
     BenchScene bench;
     bench.Run(SceneCmdSelectAll);
-    int code = 580;
+    int code = SceneCmdDistributeLeft;
     for (auto _ : state) {
         bench.Run(code);
-        code = code == 585 ? 580 : code + 1; // all six distributions in turn
+        if (++code > SceneCmdDistributeBottom) // all six distributions in turn
+            code = SceneCmdDistributeLeft;
     }
 }
 
@@ -64,10 +65,11 @@ void Restack(benchmark::State& state)
     for (int s = 0; s < kSheets; ++s)
         for (int i = 0; i < kPagesPerSheet; i += 2)
             bench.scene->Page(s, i).selected = 1;
-    int code = 550;
+    int code = SceneCmdBringToFront;
     for (auto _ : state) {
         bench.Run(code);
-        code = code == 553 ? 550 : code + 1;
+        if (++code > SceneCmdSendToBack)
+            code = SceneCmdBringToFront;
     }
 }
 
@@ -77,7 +79,7 @@ void Rotate(benchmark::State& state)
     bench.Run(SceneCmdSelectAll);
     bool quarter = true;
     for (auto _ : state) {
-        bench.Run(quarter ? 611 : 610); // every selected page of every sheet
+        bench.Run(quarter ? SceneCmdRotate90 : SceneCmdRotate0); // every selected page of every sheet
         quarter = !quarter;
         // Page animations would be stepped by the renderer; end them as it would.
         state.PauseTiming();
