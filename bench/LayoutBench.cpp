@@ -40,7 +40,7 @@ void SelectAll(benchmark::State& state)
 {
     BenchScene bench;
     for (auto _ : state) {
-        bench.Run(510);
+        bench.Run(SceneCmdSelectAll);
         benchmark::DoNotOptimize(bench.scene->sheets.data());
     }
     state.counters["pages"] = kSheets * kPagesPerSheet;
@@ -49,11 +49,12 @@ void SelectAll(benchmark::State& state)
 void Distribute(benchmark::State& state)
 {
     BenchScene bench;
-    bench.Run(510);
-    int code = 580;
+    bench.Run(SceneCmdSelectAll);
+    int code = SceneCmdDistributeLeft;
     for (auto _ : state) {
         bench.Run(code);
-        code = code == 585 ? 580 : code + 1; // all six distributions in turn
+        if (++code > SceneCmdDistributeBottom) // all six distributions in turn
+            code = SceneCmdDistributeLeft;
     }
 }
 
@@ -64,20 +65,21 @@ void Restack(benchmark::State& state)
     for (int s = 0; s < kSheets; ++s)
         for (int i = 0; i < kPagesPerSheet; i += 2)
             bench.scene->Page(s, i).selected = 1;
-    int code = 550;
+    int code = SceneCmdBringToFront;
     for (auto _ : state) {
         bench.Run(code);
-        code = code == 553 ? 550 : code + 1;
+        if (++code > SceneCmdSendToBack)
+            code = SceneCmdBringToFront;
     }
 }
 
 void Rotate(benchmark::State& state)
 {
     BenchScene bench;
-    bench.Run(510);
+    bench.Run(SceneCmdSelectAll);
     bool quarter = true;
     for (auto _ : state) {
-        bench.Run(quarter ? 611 : 610); // every selected page of every sheet
+        bench.Run(quarter ? SceneCmdRotate90 : SceneCmdRotate0); // every selected page of every sheet
         quarter = !quarter;
         // Page animations would be stepped by the renderer; end them as it would.
         state.PauseTiming();
@@ -91,7 +93,7 @@ void Rotate(benchmark::State& state)
 void DragStep(benchmark::State& state)
 {
     BenchScene bench;
-    bench.Run(510);
+    bench.Run(SceneCmdSelectAll);
     bench.scene->snapToObjects = 1; // the costliest snapping: guides, sheet, margins and every other page
     bench.scene->guides[0] = Guide { 0, 150.0f };
     bench.scene->guideCount = 1;

@@ -69,7 +69,7 @@ bool PrepareFiveHundred()
     CLayoutScene& scene = *g_canvas->scene;
     if (scene.sheetCount == 0) {
         BuildGridScene(scene, 1, kPages, true, 12.0f, 9.0f, 64);
-        g_canvas->canvas->RunCommand(112);
+        g_canvas->canvas->RunCommand(SceneCmdFitToWindow);
     }
     return true;
 }

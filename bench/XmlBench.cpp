@@ -1,6 +1,6 @@
 // Speed of the XML document model on a 5 MB ticket-style file: load through the model against a raw expat parse
 // of the same bytes (target: at most 2x), and save throughput (target: at least 100 MB/s).
-#include "core/QELXmlDocument.h"
+#include "xml/QELXmlDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>

@@ -1,27 +1,14 @@
 // Fuzz target of the XML loader: any input either fails cleanly or yields a tree whose saved form loads again.
-#include "core/Logger.h"
-#include "core/QELXmlDocument.h"
+#include "xml/QELXmlDocument.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-// Swallows the load failure lines (the real logger would write files).
-class SilentLogger : public CLogger {
-public:
-    void Write(long, const wxString&) override { }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SilentLogger logger;
     QELXmlDocument document;
-    document.SetLogger(&logger);
     if (!document.LoadFromBytes(reinterpret_cast<const char*>(data), size))
         return 0;
     const std::string saved = document.SaveToString();

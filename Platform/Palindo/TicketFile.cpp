@@ -1,7 +1,7 @@
 #include "Platform/Palindo/TicketFile.h"
 
-#include "core/QELXmlDocument.h"
-#include "core/QELXmlNode.h"
+#include "xml/QELXmlDocument.h"
+#include "xml/QELXmlNode.h"
 
 #include <expat.h>
 

@@ -1,6 +1,6 @@
 #include "controls/HTMLDialog.h"
 
-#include "Platform/shell/Shell.h"
+#include "Platform/launcher/DesktopLauncher.h"
 #include "core/clTranslator.h"
 
 #include <wx/filename.h>

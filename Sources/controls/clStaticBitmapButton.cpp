@@ -1,6 +1,6 @@
 #include "controls/clStaticBitmapButton.h"
 
-#include "core/WindowHelpers.h"
+#include "core/ColourChooser.h"
 
 #include <wx/dcclient.h>
 

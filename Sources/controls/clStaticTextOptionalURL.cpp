@@ -1,6 +1,6 @@
 #include "controls/clStaticTextOptionalURL.h"
 
-#include "core/ShellHelpers.h"
+#include "core/FileBrowserReveal.h"
 #include "core/clMainFrameInterface.h"
 
 namespace {

@@ -146,3 +146,14 @@ bool IsFileUsable(const wxString& path)
 {
     return AppendOpenSize(path) >= static_cast<long long>(kUsableFileMinimumSize);
 }
+
+bool HasInvalidPathCharacter(const wxString& text)
+{
+    for (const wxUniChar c : text) {
+        const bool valid = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' '
+            || c == ':' || c == '\\' || c == '/';
+        if (!valid)
+            return true;
+    }
+    return false;
+}

@@ -42,3 +42,6 @@ bool IsFileUsable(const wxString& path);
 
 // Size of a usable file (low 32 bits), 0 for a missing or too short one.
 std::uint32_t GetUsableFileSize(const wxString& path);
+
+// True when a character other than a-z, A-Z, 0-9, blank, ":", "\" and "/" occurs.
+bool HasInvalidPathCharacter(const wxString& text);

@@ -3,7 +3,7 @@
 
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
-#include "core/ShellHelpers.h"
+#include "core/ShortcutFiles.h"
 #include "core/clTranslator.h"
 
 #include <wx/app.h>

@@ -4,6 +4,7 @@
 
 #include <wx/uilocale.h>
 
+#include <algorithm>
 #include <clocale>
 #include <limits>
 #include <locale.h>
@@ -261,4 +262,9 @@ wxString clUnits::GetUnitName() const
 {
     const wxString key = GetUnitNameKey(m_current);
     return key.empty() ? key : Translate(key);
+}
+
+double MaxAtLeast30(double a, double b)
+{
+    return std::max(std::max(a, b), 30.0);
 }

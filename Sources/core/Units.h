@@ -82,3 +82,6 @@ private:
     LengthUnit m_current = kUnitInch;
     LengthUnit m_previous = kUnitInch;
 };
+
+// The larger of the two, but at least 30.
+double MaxAtLeast30(double a, double b);

@@ -1,7 +1,7 @@
 #include "core/WorkFolder.h"
 
 #include "core/Logger.h"
-#include "core/TextHelpers.h"
+#include "core/TextEscaping.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 

@@ -1,6 +1,6 @@
 #include "core/clLanguageSettings.h"
 
-#include "core/QELXmlDocument.h"
+#include "xml/QELXmlDocument.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

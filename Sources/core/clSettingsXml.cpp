@@ -2,8 +2,8 @@
 
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
-#include "core/QELXmlDocument.h"
 #include "core/clTranslator.h"
+#include "xml/QELXmlDocument.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -171,7 +171,11 @@ bool clSettingsXml::Load(const wxString& path)
     m_pDocument.reset();
     m_bLoaded = false;
     if (wxFileName::FileExists(path)) {
-        m_pDocument = std::make_unique<QELXmlDocument>(path, m_pLogger, g_strUTF8);
+        const auto logError = [logger = m_pLogger](const wxString& message) {
+            if (logger != nullptr)
+                logger->LogError(message);
+        };
+        m_pDocument = std::make_unique<QELXmlDocument>(path, logError, g_strUTF8);
         m_bLoaded = m_pDocument->GetRoot() != nullptr;
     }
     if (!m_bLoaded)

@@ -1,9 +1,9 @@
 #include "core/clTranslator.h"
 
 #include "core/Logger.h"
-#include "core/QELXmlDocument.h"
 #include "core/Units.h"
 #include "core/clSettingsXml.h"
+#include "xml/QELXmlDocument.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

@@ -1,6 +1,6 @@
 #include "dialogs/ExternalTools.h"
 
-#include "Platform/shell/Shell.h"
+#include "Platform/launcher/DesktopLauncher.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"

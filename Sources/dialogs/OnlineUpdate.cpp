@@ -1,6 +1,6 @@
 #include "dialogs/OnlineUpdate.h"
 
-#include "Platform/shell/Shell.h"
+#include "Platform/launcher/DesktopLauncher.h"
 #include "core/TimeHelpers.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"

@@ -2,8 +2,9 @@
 
 #include "controls/BuiltinImages.h"
 #include "controls/clListBook.h"
+#include "core/AlphaBitmap.h"
 #include "core/Logger.h"
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"

@@ -2,7 +2,7 @@
 
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 #include "properties/print/PrintPageBuilders.h"

@@ -1,7 +1,7 @@
 #include "dialogs/SetupWizard.h"
 
 #include "core/ComGUIManager.h"
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "dialogs/CollectionPresetStep.h"

@@ -1,8 +1,8 @@
 #include "dialogs/UpdatesAvailableDialog.h"
 
 #include "controls/GeneratedDialogs.h"
-#include "core/TextHelpers.h"
-#include "core/WindowHelpers.h"
+#include "core/ByteSizeText.h"
+#include "core/WindowTree.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"

@@ -1,8 +1,8 @@
 #include "editors/wxSpotGrid.h"
 
 #include "controls/QELGridCells.h"
+#include "core/CodePageText.h"
 #include "core/ColourConversions.h"
-#include "core/TextHelpers.h"
 #include "core/clTranslator.h"
 #include "editors/SpotColorLibrary.h"
 #include "editors/SpotValueText.h"

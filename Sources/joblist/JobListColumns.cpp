@@ -1,8 +1,8 @@
 // The job list's columns, cell texts, status texts, counts and overall progress.
 #include "joblist/JobList.h"
 
+#include "core/ByteSizeText.h"
 #include "core/ComGUIManager.h"
-#include "core/TextHelpers.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "core/clMainFrameInterface.h"

@@ -1,7 +1,7 @@
 #include "preview/LayoutScene.h"
 
 #include "preview/LayoutGeometry.h"
-#include "preview/LayoutSceneShellLink.h"
+#include "preview/LayoutSceneFrameQuery.h"
 
 #include <algorithm>
 #include <chrono>

@@ -21,6 +21,7 @@
 
 #include "preview/LayoutRecords.h"
 #include "preview/PageSelectionProperties.h"
+#include "preview/SceneCommandCodes.h"
 #include "preview/SceneGL.h"
 
 #include <algorithm>

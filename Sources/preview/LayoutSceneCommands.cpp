@@ -31,7 +31,7 @@ void CLayoutScene::ExecuteCommand(const SceneCommand& command)
     }
     lastCommand = cmd.code;
     if (!ExecuteViewCommand(cmd.code) && sheetCount > 0) {
-        if (cmd.code == 775) {
+        if (cmd.code == SceneCmdMoveCutLine) {
             MoveCutLineTo(&rectObjects, &lineObjects, ScenePoint { cmd.x, cmd.y });
             layoutModified = 1;
         } else {
@@ -44,101 +44,101 @@ void CLayoutScene::ExecuteCommand(const SceneCommand& command)
 bool CLayoutScene::ExecuteViewCommand(int code)
 {
     switch (code) {
-    case 100:
-    case 101:
-    case 102:
-    case 103:
+    case SceneCmdSheetSlideBack1:
+    case SceneCmdSheetSlideBack2:
+    case SceneCmdSheetSlideForward1:
+    case SceneCmdSheetSlideForward2:
         AnimateSheetSlide(code);
         changeFlags = SceneChangeSelection;
         return true;
-    case 110:
-    case 111:
-    case 118:
-    case 119:
+    case SceneCmdZoomIn:
+    case SceneCmdZoomOut:
+    case SceneCmdZoomInStep:
+    case SceneCmdZoomOutStep:
         ZoomAboutSelection(code);
         return true;
-    case 112:
+    case SceneCmdFitToWindow:
         zoom = 1.0f;
         scrollX = scrollY = 0;
         UpdateView();
-        changeFlags |= 0x2800;
+        changeFlags |= SceneChangeView | SceneChangeNotify;
         return true;
-    case 114:
+    case SceneCmdActualSize:
         zoom = 2.834645669291339f / pixelsPerMm * zoom;
         ClampZoom(zoom);
         UpdateView();
-        changeFlags = 0x2800;
+        changeFlags = SceneChangeView | SceneChangeNotify;
         return true;
-    case 115:
+    case SceneCmdToggleAnimation:
         animate = animate ? 0 : 1;
         return true;
-    case 116:
+    case SceneCmdToggleSmoothTextures:
         ToggleSmoothing();
         return true;
-    case 130:
-    case 131:
-    case 132:
+    case SceneCmdSelectionNotice1:
+    case SceneCmdSelectionNotice2:
+    case SceneCmdSelectionNotice3:
         changeFlags = SceneChangeSelection;
         return true;
-    case 170:
+    case SceneCmdToggleRulers:
         SetRulers(!showRulers, !showRulers);
         return true;
-    case 171:
+    case SceneCmdToggleGuides:
         showGuides = !showGuides;
         return true;
-    case 172:
+    case SceneCmdToggleGrid:
         showGrid = !showGrid;
         return true;
-    case 173:
+    case SceneCmdToggleInfoMargin:
         showInfoMargin = !showInfoMargin;
         UpdateView();
         return true;
-    case 174:
+    case SceneCmdTogglePageFrame:
         showPageFrame = !showPageFrame;
         return true;
-    case 175:
+    case SceneCmdToggleOverlaps:
         showOverlaps = !showOverlaps;
         return true;
-    case 176:
+    case SceneCmdTogglePageMargins:
         showPageMargins = !showPageMargins;
         return true;
-    case 177:
-    case 178: {
-        const std::uint8_t on = code == 177 ? 1 : 0;
+    case SceneCmdAllVisualAidsOn:
+    case SceneCmdAllVisualAidsOff: {
+        const std::uint8_t on = code == SceneCmdAllVisualAidsOn ? 1 : 0;
         SetRulers(on, on);
         showGuides = showGrid = showPageFrame = showOverlaps = showPageMargins = showCollectionInfo = on;
         UpdateView();
         return true;
     }
-    case 179:
+    case SceneCmdToggleCollectionInfo:
         showCollectionInfo = !showCollectionInfo;
         return true;
-    case 180:
+    case SceneCmdClearGuides:
         guideCount = 0;
         return true;
-    case 190:
+    case SceneCmdSnapToGuides:
         snapToGuides = !snapToGuides;
         return true;
-    case 191:
+    case SceneCmdSnapToGrid:
         snapToGrid = !snapToGrid;
         return true;
-    case 192:
+    case SceneCmdSnapToObjects:
         snapToObjects = !snapToObjects;
         return true;
-    case 200:
+    case SceneCmdLockGuides:
         lockGuides = !lockGuides;
         return true;
-    case 564:
-    case 565:
-    case 566:
-    case 567:
-    case 568:
-    case 569:
+    case SceneCmdScrollUp:
+    case SceneCmdScrollDown:
+    case SceneCmdScrollPageUp:
+    case SceneCmdScrollPageDown:
+    case SceneCmdScrollHome:
+    case SceneCmdScrollEnd:
         ScrollView(code);
         return true;
     default:
-        if (code >= 210 && code <= 218) {
-            gridSpacingCode = code - 210;
+        if (code >= SceneCmdGridSpacingFirst && code <= SceneCmdGridSpacingLast) {
+            gridSpacingCode = code - SceneCmdGridSpacingFirst;
             return true;
         }
         return false;
@@ -148,228 +148,233 @@ bool CLayoutScene::ExecuteViewCommand(int code)
 bool CLayoutScene::ExecutePageCommand(int code, int sheet)
 {
     switch (code) {
-    case 113:
+    case SceneCmdZoomToSelection:
         ZoomToSelection(sheet);
         return true;
-    case 152:
+    case SceneCmdNewSheet:
         if (isNesting) {
             InsertSheetAfterCurrent();
             layoutModified = 1;
             changeFlags = SceneChangeSelection;
         }
         return true;
-    case 160:
+    case SceneCmdDeleteSheet:
         if (isNesting && sheetCount >= 2) {
             DeleteSheet(sheet);
             layoutModified = 1;
             changeFlags = SceneChangeSelection;
         }
         return true;
-    case 161:
+    case SceneCmdDeleteAllSheets:
         if (isNesting) {
             DeleteAllSheets();
             layoutModified = 1;
             changeFlags = SceneChangeSelection;
         }
         return true;
-    case 500:
-    case 501:
+    case SceneCmdMarkModified1:
+    case SceneCmdMarkModified2:
         layoutModified = 1;
-        changeFlags = 0x0181;
+        changeFlags = SceneChangeSelection | SceneChangeExtent | SceneChangePageSettings;
         return true;
-    case 510:
-    case 511: {
-        if (code == 510)
+    case SceneCmdSelectAll:
+    case SceneCmdSelectNone: {
+        if (code == SceneCmdSelectAll)
             DeselectAll();
         else
             CancelPendingCrop();
         int first, last;
         SheetRange(sheet, first, last);
         ForEachPage(first, last, [code](int, int, LayoutPage& p) {
-            if (code == 511)
+            if (code == SceneCmdSelectNone)
                 p.selected = 0;
             else if (p.selectable == 1)
                 p.selected = 1;
         });
-        if (code == 510)
-            changeFlags = 0x0101;
+        if (code == SceneCmdSelectAll)
+            changeFlags = SceneChangeSelection | SceneChangePageSettings;
         else
-            changeFlags |= 0x0101;
+            changeFlags |= SceneChangeSelection | SceneChangePageSettings;
         return true;
     }
-    case 512:
+    case SceneCmdInvertSelection:
         ForEachPage(sheet, sheet + 1, [](int, int, LayoutPage& p) {
             if (p.selectable == 1)
                 p.selected = p.selected ? 0 : 1;
         });
         changeFlags = SceneChangeSelection;
         return true;
-    case 513:
-    case 514:
+    case SceneCmdSelectPageBelow:
+    case SceneCmdSelectPageAbove:
         SelectNeighbour(sheet, code);
         return true;
-    case 515:
-    case 516:
-        CutOrCopy(sheet, code == 515);
+    case SceneCmdCut:
+    case SceneCmdCopy:
+        CutOrCopy(sheet, code == SceneCmdCut);
         return true;
-    case 517:
+    case SceneCmdPaste:
         Paste(sheet);
         return true;
-    case 520:
-    case 540:
+    case SceneCmdDelete:
+    case SceneCmdDeleteWorking:
         DeleteWorkingPages(sheet);
         layoutModified = 1;
-        changeFlags = code == 520 ? 0x0081 : SceneChangeSelection;
+        changeFlags = SceneChangeSelection;
+        if (code == SceneCmdDelete)
+            changeFlags |= SceneChangeExtent;
         return true;
-    case 522:
-    case 523:
-    case 524:
-    case 525:
+    case SceneCmdLockSelected:
+    case SceneCmdUnlockSelected:
+    case SceneCmdLockAll:
+    case SceneCmdUnlockAll:
         ForEachPage(sheet, sheet + 1, [code](int, int, LayoutPage& p) {
-            if (code == 522 && p.selected)
+            if (code == SceneCmdLockSelected && p.selected)
                 p.locked = 1;
-            else if (code == 523 && p.selected)
+            else if (code == SceneCmdUnlockSelected && p.selected)
                 p.locked = 0;
-            else if (code == 524)
+            else if (code == SceneCmdLockAll)
                 p.locked = 1;
-            else if (code == 525)
+            else if (code == SceneCmdUnlockAll)
                 p.locked = 0;
         });
         layoutModified = 1;
         return true;
-    case 530:
-    case 531:
-        CloneInPlace(sheet, code == 531);
+    case SceneCmdCloneInPlace:
+    case SceneCmdCloneInPlaceReset:
+        CloneInPlace(sheet, code == SceneCmdCloneInPlaceReset);
         layoutModified = 1;
         changeFlags = SceneChangeSelection;
         return true;
-    case 541:
+    case SceneCmdDeleteWithCopies:
         DeleteWithCopies(sheet);
         layoutModified = 1;
         changeFlags = SceneChangeSelection;
         return true;
-    case 542:
+    case SceneCmdDeleteClones:
         DeleteClonesOfSelection(sheet);
         layoutModified = 1;
         changeFlags = SceneChangeSelection;
         return true;
-    case 550:
-    case 551:
-    case 552:
-    case 553:
+    case SceneCmdBringToFront:
+    case SceneCmdBringForward:
+    case SceneCmdSendBackward:
+    case SceneCmdSendToBack:
         Restack(sheet, code);
         layoutModified = 1;
         return true;
-    case 560:
-    case 561:
-    case 562:
-    case 563:
+    case SceneCmdNudgeLeft:
+    case SceneCmdNudgeRight:
+    case SceneCmdNudgeUp:
+    case SceneCmdNudgeDown:
         Nudge(sheet, code);
         layoutModified = 1;
-        changeFlags = code <= 561 ? 0x2102 : 0x2182;
+        changeFlags = code <= SceneCmdNudgeRight
+            ? SceneChangePosition | SceneChangePageSettings | SceneChangeNotify
+            : SceneChangePosition | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
         return true;
-    case 600:
-    case 601:
-    case 602:
+    case SceneCmdFitToMedia:
+    case SceneCmdFitToWidth:
+    case SceneCmdFitToHeight:
         ScaleCommand(code, sheet);
         return true;
-    case 604:
+    case SceneCmdToggleKeepProportion:
         ForEachWorkingPageOfCommand(
             sheet, [](int, int, LayoutPage& p) { p.keepProportion = p.keepProportion ? 0 : 1; });
         layoutModified = 1;
         changeFlags = SceneChangePageSettings;
         return true;
-    case 610:
-    case 611:
-    case 612:
-    case 613:
-    case 632:
+    case SceneCmdRotate0:
+    case SceneCmdRotate90:
+    case SceneCmdRotate180:
+    case SceneCmdRotate270:
+    case SceneCmdRotate0WithoutAnimation:
         RotateCommand(code, sheet);
         return true;
-    case 614:
+    case SceneCmdMinimalMedia:
         MinimalMediaCommand(sheet);
         return true;
-    case 620:
-    case 622:
+    case SceneCmdMirrorHorizontally:
+    case SceneCmdMirrorVertically:
         MirrorCommand(code, sheet);
         return true;
-    case 630:
-    case 631:
-    case 633:
-    case 634:
+    case SceneCmdSourceSize:
+    case SceneCmdRemoveCrop:
+    case SceneCmdResetKeepingCrop:
+    case SceneCmdResetPage:
         ResetCommand(code, sheet);
         return true;
-    case 635:
-    case 636:
-    case 637:
-    case 645:
-    case 646:
-    case 647:
+    case SceneCmdSheetAlignTop:
+    case SceneCmdSheetAlignMiddle:
+    case SceneCmdSheetAlignBottom:
+    case SceneCmdSheetAlignLeft:
+    case SceneCmdSheetAlignCentre:
+    case SceneCmdSheetAlignRight:
         AlignOnSheet(code, sheet);
         return true;
-    case 640:
+    case SceneCmdToggleInvert:
         InvertCommand();
         return true;
-    case 660:
-    case 661:
+    case SceneCmdHideStripOnPages:
+    case SceneCmdShowStripOnPages:
         ShowStripOnPages(code);
         return true;
-    case 665:
-    case 666:
-        (activeStrip == 1 ? sheetStrip1 : sheetStrip2).shown = code == 666 ? 1 : 0;
+    case SceneCmdHideSheetStrip:
+    case SceneCmdShowSheetStrip:
+        (activeStrip == 1 ? sheetStrip1 : sheetStrip2).shown = code == SceneCmdShowSheetStrip ? 1 : 0;
         changeFlags = SceneChangeExtent;
         return true;
-    case 749:
+    case SceneCmdRemoveSelectedClones:
         RemoveSelectedClones(sheet);
         layoutModified = 1;
-        changeFlags = 0x0081;
+        changeFlags = SceneChangeSelection | SceneChangeExtent;
         return true;
-    case 771:
+    case SceneCmdToggleRectObjectFlag:
         if (ToggleObjectFlag(rectObjects, FirstSelectedRectObject(&rectObjects)))
             layoutModified = 1;
         return true;
-    case 773:
+    case SceneCmdAddParallelCutLine:
         AddParallelCutLine(&rectObjects, &lineObjects, FirstSelectedLineObject(&lineObjects));
         return true;
-    case 774:
+    case SceneCmdDeleteCutLine:
         DeleteCutLine(&rectObjects, &lineObjects, FirstSelectedLineObject(&lineObjects));
         return true;
-    case 776:
+    case SceneCmdMarkObjectsModified:
         layoutModified = 1;
         return true;
-    case 777:
+    case SceneCmdToggleLineObjectFlag:
         if (ToggleObjectFlag(lineObjects, FirstSelectedLineObject(&lineObjects)))
             layoutModified = 1;
         return true;
-    case 790:
+    case SceneCmdApplyCropping:
         ApplyCroppingCommand();
         return true;
-    case 791:
+    case SceneCmdCancelCropping:
         CancelPendingCrop();
-        changeFlags |= 0x2096;
+        changeFlags
+            |= SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeExtent | SceneChangeNotify;
         return true;
     default:
         break;
     }
-    if (code >= 570 && code <= 575) {
+    if (code >= SceneCmdAlignLeft && code <= SceneCmdAlignCentresDown) {
         AlignEdges(code, sheet);
         return true;
     }
-    if (code >= 580 && code <= 585) {
+    if (code >= SceneCmdDistributeLeft && code <= SceneCmdDistributeBottom) {
         Distribute(code, sheet);
         return true;
     }
-    if (code >= 670 && code <= 678) {
-        SetCropMarkTypeOnPages(code - 670);
+    if (code >= SceneCmdCropMarkTypeFirst && code <= SceneCmdCropMarkTypeLast) {
+        SetCropMarkTypeOnPages(code - SceneCmdCropMarkTypeFirst);
         return true;
     }
-    if (code >= 680 && code <= 698 && code % 5 != 4) {
+    if (code >= SceneCmdMoveToSheetEdgeFirst && code <= SceneCmdMoveToSheetEdgeLast && code % 5 != 4) {
         AnimateMoveToSheet(code, sheet);
         layoutModified = 1;
         changeFlags = SceneChangeSelection;
         return true;
     }
-    if (code >= 700 && code <= 711) {
+    if (code >= SceneCmdNoScaling && code <= SceneCmdReapplyAbsoluteSize) {
         ScaleCommand(code, sheet);
         return true;
     }
@@ -379,11 +384,11 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
 void CLayoutScene::ZoomAboutSelection(int code)
 {
     const ScenePoint centre = GetSelectionCentre();
-    if (code == 110)
+    if (code == SceneCmdZoomIn)
         ZoomInAt(centre, 2.0f);
-    else if (code == 118)
+    else if (code == SceneCmdZoomInStep)
         ZoomInAt(centre, 1.33333f);
-    else if (code == 111)
+    else if (code == SceneCmdZoomOut)
         ZoomOutAt(centre, 0.5f);
     else
         ZoomOutAt(centre, 0.75f);
@@ -396,7 +401,7 @@ void CLayoutScene::ZoomToSelection(int sheet)
     if (!box.found || !(box.right - box.left > 0))
         return;
     ZoomToRect(SheetToWindow(SceneRect { box.left, box.top, box.right - box.left, box.bottom - box.top }), true);
-    changeFlags = 0x2800;
+    changeFlags = SceneChangeView | SceneChangeNotify;
 }
 
 void CLayoutScene::SelectNeighbour(int sheet, int code)
@@ -405,11 +410,11 @@ void CLayoutScene::SelectNeighbour(int sheet, int code)
     if (isStepRepeat || current.pageCount == 0)
         return;
     changeFlags = SceneChangeSelection;
-    // 513 selects the page just below the lowest selected one, 514 the page just above the highest; nothing
-    // when the selection already holds that end of the stack.
+    // Page below selects the page just below the lowest selected one, page above the page just above the
+    // highest; nothing when the selection already holds that end of the stack.
     const int top = current.pageCount - 1;
-    const int step = code == 513 ? -1 : 1;
-    const int end = code == 513 ? 0 : top;
+    const int step = code == SceneCmdSelectPageBelow ? -1 : 1;
+    const int end = code == SceneCmdSelectPageBelow ? 0 : top;
     const auto selected = [&](int i) { return current.pages[static_cast<size_t>(i)].selected != 0; };
     if (selected(end) || current.pageCount < 2)
         return;
@@ -447,7 +452,7 @@ void CLayoutScene::CutOrCopy(int sheet, bool cut)
     }
     if (cut) {
         layoutModified = 1;
-        changeFlags = 0x1081;
+        changeFlags = SceneChangeSelection | SceneChangeExtent | SceneChangeClipboard;
     } else {
         changeFlags = SceneChangeClipboard;
     }
@@ -466,7 +471,7 @@ void CLayoutScene::Paste(int sheet)
         Page(sheet, index).selected = 1;
     }
     layoutModified = 1;
-    changeFlags = 0x0081;
+    changeFlags = SceneChangeSelection | SceneChangeExtent;
 }
 
 void CLayoutScene::DeleteWorkingPages(int sheet)
@@ -581,13 +586,13 @@ void CLayoutScene::Restack(int sheet, int code)
     auto end = current.pages.begin() + current.pageCount;
     const auto working = [this](const LayoutPage& p) { return IsWorking(p); };
     switch (code) {
-    case 550:
+    case SceneCmdBringToFront:
         std::stable_partition(begin, end, [&](const LayoutPage& p) { return !working(p); });
         break;
-    case 553:
+    case SceneCmdSendToBack:
         std::stable_partition(begin, end, working);
         break;
-    case 551:
+    case SceneCmdBringForward:
         for (int i = current.pageCount - 2; i >= 0; --i)
             if (working(current.pages[static_cast<size_t>(i)]) && !current.pages[static_cast<size_t>(i + 1)].selected)
                 std::swap(current.pages[static_cast<size_t>(i)], current.pages[static_cast<size_t>(i + 1)]);
@@ -607,13 +612,13 @@ void CLayoutScene::Nudge(int sheet, int code)
     const float step = shiftDown ? 10.0f : 0.5f;
     ForEachWorkingPageOfCommand(sheet, [code, step](int, int, LayoutPage& p) {
         switch (code) {
-        case 560:
+        case SceneCmdNudgeLeft:
             p.x -= step;
             break;
-        case 561:
+        case SceneCmdNudgeRight:
             p.x += step;
             break;
-        case 562:
+        case SceneCmdNudgeUp:
             p.y -= step;
             break;
         default:
@@ -628,25 +633,25 @@ void CLayoutScene::ScrollView(int code)
     const float extentX = (windowWidth - static_cast<float>(rulerWidth)) / pixelsPerMm;
     const float extentY = (windowHeight - static_cast<float>(rulerHeight)) / pixelsPerMm;
     switch (code) {
-    case 564:
-    case 565: {
-        const float step = (code == 564 ? 1.0f : -1.0f) / 8.0f;
+    case SceneCmdScrollUp:
+    case SceneCmdScrollDown: {
+        const float step = (code == SceneCmdScrollUp ? 1.0f : -1.0f) / 8.0f;
         if (ctrlDown2)
             scrollX += extentX * step;
         else
             scrollY += extentY * step;
         break;
     }
-    case 566:
-    case 567: {
-        const float step = (code == 566 ? 1.0f : -1.0f) / 2.0f;
+    case SceneCmdScrollPageUp:
+    case SceneCmdScrollPageDown: {
+        const float step = (code == SceneCmdScrollPageUp ? 1.0f : -1.0f) / 2.0f;
         if (shiftDown)
             scrollX += extentX * step;
         else
             scrollY += extentY * step;
         break;
     }
-    case 568:
+    case SceneCmdScrollHome:
         if (shiftDown)
             scrollX = -(originX - static_cast<float>(rulerWidth) - 3.0f) / pixelsPerMm;
         else
@@ -666,11 +671,11 @@ void CLayoutScene::ScrollView(int code)
 void CLayoutScene::ShowStripOnPages(int code)
 {
     ForEachPage(0, sheetCount, [&](int, int, LayoutPage& p) {
-        (activeStrip == 1 ? p.strip1 : p.strip2).shown = code == 661 ? 1 : 0;
+        (activeStrip == 1 ? p.strip1 : p.strip2).shown = code == SceneCmdShowStripOnPages ? 1 : 0;
         p.footer.fixedHeight = 0;
         UpdatePageFrame(p);
     });
-    changeFlags = 0x0084;
+    changeFlags = SceneChangeSize | SceneChangeExtent;
 }
 
 void CLayoutScene::SetCropMarkTypeOnPages(int type)
@@ -679,5 +684,5 @@ void CLayoutScene::SetCropMarkTypeOnPages(int type)
         p.cropMarks.type = type;
         UpdatePageFrame(p);
     });
-    changeFlags = 0x0084;
+    changeFlags = SceneChangeSize | SceneChangeExtent;
 }

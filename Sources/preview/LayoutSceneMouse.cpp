@@ -466,7 +466,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
             DeselectAll();
         if (!page.selected) {
             page.selected = 1;
-            changeFlags = 0x101;
+            changeFlags = SceneChangeSelection | SceneChangePageSettings;
         }
         hitSelected = 1;
         dragMode = ((toolMode == LayoutToolTransform && !altDown) || (toolMode == LayoutToolCrop && altDown && !cropMode))
@@ -494,7 +494,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
                 LayoutPage& page = Page(currentSheet, index);
                 page.selected = page.selected ? 0 : 1;
                 hitSelected = page.selected;
-                changeFlags = 0x101;
+                changeFlags = SceneChangeSelection | SceneChangePageSettings;
             }
         } else if (toolMode == LayoutToolCrop && !altDown && index >= 0 && !isStepRepeat) {
             bool otherIndex = false;
@@ -511,7 +511,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
             if ((!page.selected && !page.locked) || otherIndex) {
                 page.selected = 1;
                 hitSelected = 1;
-                changeFlags = 0x101;
+                changeFlags = SceneChangeSelection | SceneChangePageSettings;
             }
             if (page.selected && !page.locked) {
                 SaveDragStart(page);
@@ -528,7 +528,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
                 Page(currentSheet, index).selected = 1;
                 hitSelected = 1;
             }
-            changeFlags = 0x101;
+            changeFlags = SceneChangeSelection | SceneChangePageSettings;
         }
     }
     UpdateCursor();
@@ -614,13 +614,13 @@ void CLayoutScene::OnMouseDrag(float x, float y)
                 ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
                     ApplyCropDeltas(p, -dy, dy, -dx, dx, -1);
                 });
-                changeFlags |= 0x2090;
+                changeFlags |= SceneChangeScaleMode | SceneChangeExtent | SceneChangeNotify;
             } else {
                 DragSelectionBy(dx, dy);
             }
             sheetBandHit = HitTestSheetBand(pixel);
             UpdateCursor();
-            changeFlags |= 0x2082;
+            changeFlags |= SceneChangePosition | SceneChangeExtent | SceneChangeNotify;
         } else if (hitHandle <= 7) {
             ForEachWorkingPage(currentSheet, [&](int, int i, LayoutPage& p) { DragHandle(p, i, x, y); });
         } else if (dragMode == 6) {
@@ -772,7 +772,8 @@ void CLayoutScene::OnMouseUp(float x, float y)
             ForEachWorkingPage(currentSheet, [&](int, int i, LayoutPage& p) { DragHandle(p, i, x, y); });
             dragEndX = dragEndY = -1;
             cropMode = 1;
-            changeFlags = 0x619e;
+            changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode
+                | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify | SceneChangeCrop;
             mouseX = x;
             mouseY = y;
             Redraw();
@@ -785,7 +786,7 @@ void CLayoutScene::OnMouseUp(float x, float y)
             lastCommand = 110;
         } else {
             viewDirty = 1;
-            changeFlags = 0x101;
+            changeFlags = SceneChangeSelection | SceneChangePageSettings;
         }
         dragEndX = dragEndY = -1;
         mouseX = x;
@@ -816,7 +817,8 @@ void CLayoutScene::OnMouseUp(float x, float y)
                     float angle = static_cast<float>(static_cast<int>((p.rotation + 45) / 90) * 90);
                     angle = NormalizeAngle(angle);
                     if (angle != p.savedRotation)
-                        changeFlags = 0x21ac;
+                        changeFlags = SceneChangeSize | SceneChangeScale | SceneChangeRotation | SceneChangeExtent
+                            | SceneChangePageSettings | SceneChangeNotify;
                     p.rotation = angle;
                     p.minimizeMedia = 0;
                     UpdatePageFrame(p);
@@ -829,7 +831,8 @@ void CLayoutScene::OnMouseUp(float x, float y)
                     p.alignment = PageAlignTopLeft;
                     UpdatePageFrame(p);
                 }
-                changeFlags = 0x218e;
+                changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeExtent
+                    | SceneChangePageSettings | SceneChangeNotify;
             } else if (dragMode == 18) {
                 if (first) {
                     dragMode = 5;
@@ -839,10 +842,12 @@ void CLayoutScene::OnMouseUp(float x, float y)
                     });
                     mouseX = x;
                     mouseY = y;
-                    changeFlags = 0x219e;
+                    changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode
+                        | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
                     Redraw();
                 } else {
-                    changeFlags = 0x2196;
+                    changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeExtent
+                        | SceneChangePageSettings | SceneChangeNotify;
                 }
             }
             first = false;
@@ -865,7 +870,7 @@ void CLayoutScene::OnMouseUp(float x, float y)
             AnimateMoveToSheet(band == 0 ? 691 : 692, currentSheet);
             changeFlags = SceneChangeSelection;
         } else {
-            changeFlags = 0x182;
+            changeFlags = SceneChangePosition | SceneChangeExtent | SceneChangePageSettings;
         }
         return;
     }

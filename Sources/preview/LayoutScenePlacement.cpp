@@ -342,7 +342,7 @@ bool CLayoutScene::ReapplyMinimalMedia()
         return false;
     const bool changed = ChooseMinimalMediaRotation(sheet.pages[0]);
     if (changed)
-        changeFlags |= 0x3c;
+        changeFlags |= SceneChangeSize | SceneChangeScale | SceneChangeScaleMode | SceneChangeRotation;
     return changed;
 }
 
@@ -541,7 +541,7 @@ void CLayoutScene::CancelPendingCrop()
     ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
         p.pendingX = p.pendingY = p.pendingWidth = p.pendingHeight = 0;
         p.pendingCropTop = p.pendingCropBottom = p.pendingCropLeft = p.pendingCropRight = 0;
-        changeFlags |= 0x6000;
+        changeFlags |= SceneChangeNotify | SceneChangeCrop;
         any = true;
     });
     if (any)
@@ -609,7 +609,8 @@ void CLayoutScene::ApplyCroppingCommand()
         UpdatePageFrame(p);
         p.alignment = PageAlignTopLeft;
     });
-    changeFlags |= 0x6196;
+    changeFlags |= SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeExtent
+        | SceneChangePageSettings | SceneChangeNotify | SceneChangeCrop;
     layoutModified = 1;
 }
 
@@ -624,9 +625,9 @@ void CLayoutScene::MoveSelectionTo(float x, float y, int code, float value)
     ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
         p.x += x - ox;
         p.y += y - oy;
-        if (code == 724)
+        if (code == SceneValPositionX)
             p.homeX = value;
-        else if (code == 725)
+        else if (code == SceneValPositionY)
             p.homeY = value;
     });
     viewDirty = 1;
@@ -659,7 +660,7 @@ void CLayoutScene::DragSelectionBy(float dx, float dy)
         p.homeX = p.x;
         p.homeY = p.y;
     });
-    changeFlags |= 0x2082;
+    changeFlags |= SceneChangePosition | SceneChangeExtent | SceneChangeNotify;
 }
 
 // ---- clones and pasting ----
@@ -919,8 +920,8 @@ void CLayoutScene::AlignOnSheet(int code, int sheet)
 {
     CancelPendingCrop();
     // 635..637 place the pages down the sheet (top, middle, bottom), 645..647 across it (left, centre, right).
-    const bool across = code >= 645;
-    const int place = code - (across ? 645 : 635);
+    const bool across = code >= SceneCmdSheetAlignLeft;
+    const int place = code - (across ? SceneCmdSheetAlignLeft : SceneCmdSheetAlignTop);
     const float sheetSize = across ? sheetWidth : sheetHeight;
     const float startMargin = across ? marginLeft : marginTop;
     const float endMargin = across ? marginRight : marginBottom;
@@ -947,7 +948,7 @@ void CLayoutScene::AlignOnSheet(int code, int sheet)
             break;
         }
     });
-    changeFlags |= 0x2100;
+    changeFlags |= SceneChangePageSettings | SceneChangeNotify;
     layoutModified = 1;
 }
 
@@ -959,19 +960,19 @@ void CLayoutScene::AlignEdges(int code, int sheet)
     const float L = box.left, R = box.right, T = box.top, B = box.bottom;
     ForEachWorkingPage(target, [&](int, int, LayoutPage& p) {
         switch (code) {
-        case 570:
+        case SceneCmdAlignLeft:
             p.x = L;
             break;
-        case 571:
+        case SceneCmdAlignRight:
             p.x = R - p.width;
             break;
-        case 574:
+        case SceneCmdAlignCentresAcross:
             p.x = (L + R) * 0.5f - p.width * 0.5f;
             break;
-        case 572:
+        case SceneCmdAlignTop:
             p.y = T;
             break;
-        case 573:
+        case SceneCmdAlignBottom:
             p.y = B - p.height;
             break;
         default:
@@ -979,15 +980,20 @@ void CLayoutScene::AlignEdges(int code, int sheet)
             break;
         }
     });
-    changeFlags = (code == 570 || code == 571 || code == 574) ? 0x2006 : 0x2086;
+    changeFlags = (code == SceneCmdAlignLeft || code == SceneCmdAlignRight || code == SceneCmdAlignCentresAcross)
+        ? SceneChangePosition | SceneChangeSize | SceneChangeNotify
+        : SceneChangePosition | SceneChangeSize | SceneChangeExtent | SceneChangeNotify;
     layoutModified = 1;
 }
 
 void CLayoutScene::Distribute(int code, int sheet)
 {
-    const bool horizontal = code <= 582;
-    const int kind = (code - 580) % 3; // 0 leading edges, 1 centres, 2 trailing edges
-    changeFlags = code <= 582 ? 0x2006 : code == 585 ? 0x86 : 0x2086;
+    const bool horizontal = code <= SceneCmdDistributeRight;
+    const int kind = (code - SceneCmdDistributeLeft) % 3; // 0 leading edges, 1 centres, 2 trailing edges
+    changeFlags = code <= SceneCmdDistributeRight ? SceneChangePosition | SceneChangeSize | SceneChangeNotify
+        : code == SceneCmdDistributeBottom
+        ? SceneChangePosition | SceneChangeSize | SceneChangeExtent
+        : SceneChangePosition | SceneChangeSize | SceneChangeExtent | SceneChangeNotify;
     layoutModified = 1;
     const int target = NormalizeSheet(sheet);
     LayoutSheet& current = sheets[static_cast<size_t>(target)];
@@ -1065,24 +1071,27 @@ void CLayoutScene::Distribute(int code, int sheet)
 void CLayoutScene::ScaleCommand(int code, int sheet)
 {
     static const float kFactors[] = { 0.1f, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 5.0f };
-    const bool keepsPendingCrop = code >= 701 && code <= 709;
+    const bool keepsPendingCrop = code >= SceneCmdScale10 && code <= SceneCmdScale500;
     if (!keepsPendingCrop)
         CancelPendingCrop();
     ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
         BeginPageAnimation(s, i, 4, 15);
-        if (code >= 600 && code <= 602) {
-            ApplyScaleMode(p, code - 599, 0, 0);
-        } else if (code == 700) {
+        if (code >= SceneCmdFitToMedia && code <= SceneCmdFitToHeight) {
+            ApplyScaleMode(p, code - SceneCmdFitToMedia + ScaleModeFitMedia, 0, 0);
+        } else if (code == SceneCmdNoScaling) {
             ApplyScaleMode(p, ScaleModeNone, 0, 0);
         } else if (keepsPendingCrop) {
-            const float f = kFactors[code - 701];
+            const float f = kFactors[code - SceneCmdScale10];
             ApplyScaleMode(p, ScaleModeFactors, f, f);
         } else {
-            p.scaleMode = code == 710 ? ScaleModeFactors : ScaleModeAbsolute;
+            p.scaleMode = code == SceneCmdReapplyScaleFactors ? ScaleModeFactors : ScaleModeAbsolute;
             PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
         }
     });
-    changeFlags = keepsPendingCrop ? 0x218c : 0x218e;
+    changeFlags = keepsPendingCrop
+        ? SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify
+        : SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings
+            | SceneChangeNotify;
     layoutModified = 1;
 }
 
@@ -1090,12 +1099,12 @@ void CLayoutScene::RotateCommand(int code, int sheet)
 {
     CancelPendingCrop();
     ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
-        if (code == 632) {
+        if (code == SceneCmdRotate0WithoutAnimation) {
             p.rotation = 0;
             UpdatePageFrame(p);
             return;
         }
-        const float target = static_cast<float>((code - 610) * 90);
+        const float target = static_cast<float>((code - SceneCmdRotate0) * 90);
         if (p.rotation != target) {
             p.savedRotation = p.rotation;
             BeginPageAnimation(s, i, 6, 15);
@@ -1105,7 +1114,9 @@ void CLayoutScene::RotateCommand(int code, int sheet)
         UpdatePageFrame(p);
         PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
     });
-    changeFlags = code == 632 ? 0x21ac : 0x219c;
+    const int turned = code == SceneCmdRotate0WithoutAnimation ? SceneChangeRotation : SceneChangeScaleMode;
+    changeFlags
+        = SceneChangeSize | SceneChangeScale | turned | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
     layoutModified = 1;
 }
 
@@ -1118,18 +1129,19 @@ void CLayoutScene::MinimalMediaCommand(int sheet)
         if (!ChooseMinimalMediaRotation(p))
             EndPageAnimation(s, i);
     });
-    changeFlags = 0x21bc;
+    changeFlags = SceneChangeSize | SceneChangeScale | SceneChangeScaleMode | SceneChangeRotation | SceneChangeExtent
+        | SceneChangePageSettings | SceneChangeNotify;
     layoutModified = 1;
 }
 
 void CLayoutScene::MirrorCommand(int code, int sheet)
 {
     ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
-        BeginPageAnimation(s, i, code == 620 ? 14 : 15, 15);
-        std::uint8_t& mirror = code == 620 ? p.mirrorH : p.mirrorV;
+        BeginPageAnimation(s, i, code == SceneCmdMirrorHorizontally ? 14 : 15, 15);
+        std::uint8_t& mirror = code == SceneCmdMirrorHorizontally ? p.mirrorH : p.mirrorV;
         mirror = mirror ? 0 : 1;
     });
-    changeFlags = 0x100;
+    changeFlags = SceneChangePageSettings;
     layoutModified = 1;
 }
 
@@ -1139,27 +1151,27 @@ void CLayoutScene::InvertCommand()
         p.invert = p.invert ? 0 : 1;
         BuildAdjustedTexture(p.image, p, p.invert != 0);
     });
-    changeFlags = 0x100;
+    changeFlags = SceneChangePageSettings;
     layoutModified = 1;
 }
 
 void CLayoutScene::ResetCommand(int code, int sheet)
 {
-    if (code == 630 || code == 634)
+    if (code == SceneCmdSourceSize || code == SceneCmdResetPage)
         CancelPendingCrop();
-    else if (code == 631 && cropMode)
+    else if (code == SceneCmdRemoveCrop && cropMode)
         CancelPendingCrop();
     ForEachWorkingPageOfCommand(sheet, [&](int s, int i, LayoutPage& p) {
         switch (code) {
-        case 630:
+        case SceneCmdSourceSize:
             p.image.width = p.image.sourceWidth;
             p.image.height = p.image.sourceHeight;
             UpdatePageFrame(p);
             break;
-        case 631:
+        case SceneCmdRemoveCrop:
             RemoveCrop(p);
             break;
-        case 633:
+        case SceneCmdResetKeepingCrop:
             ResetPageKeepCrop(p);
             break;
         default:
@@ -1169,7 +1181,15 @@ void CLayoutScene::ResetCommand(int code, int sheet)
             break;
         }
     });
-    static const int kFlags[] = { 0x218c, 0x61b7, 0, 0x21bf, 0x219e };
-    changeFlags = kFlags[code - 630];
+    static const int kFlags[]
+        = { SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify,
+              SceneChangeSelection | SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeRotation
+                  | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify | SceneChangeCrop,
+              0,
+              SceneChangeSelection | SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode
+                  | SceneChangeRotation | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify,
+              SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode | SceneChangeExtent
+                  | SceneChangePageSettings | SceneChangeNotify };
+    changeFlags = kFlags[code - SceneCmdSourceSize];
     layoutModified = 1;
 }

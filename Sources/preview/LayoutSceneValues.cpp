@@ -48,7 +48,7 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
     };
 
     switch (code) {
-    case 117: {
+    case SceneValZoom: {
         const ScenePoint before = WindowToSheet(ScenePoint { x, y });
         zoom = value;
         ClampZoom(zoom);
@@ -57,60 +57,61 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         viewDirty = 1;
         return;
     }
-    case 604:
+    case SceneValKeepProportion:
         forPages(Visit::Working, false, [&](int, int, LayoutPage& p) { p.keepProportion = Flag(value); });
         layoutModified = 1;
-        changeFlags = 0x100;
+        changeFlags = SceneChangePageSettings;
         break;
-    case 620:
-    case 622:
+    case SceneValMirrorHorizontally:
+    case SceneValMirrorVertically:
         forPages(Visit::Working, false, [&](int s, int i, LayoutPage& p) {
-            BeginPageAnimation(s, i, code == 620 ? 14 : 15, 15);
-            (code == 620 ? p.mirrorH : p.mirrorV) = Flag(value);
+            BeginPageAnimation(s, i, code == SceneValMirrorHorizontally ? 14 : 15, 15);
+            (code == SceneValMirrorHorizontally ? p.mirrorH : p.mirrorV) = Flag(value);
         });
         layoutModified = 1;
-        changeFlags = 0x2100;
+        changeFlags = SceneChangePageSettings | SceneChangeNotify;
         break;
-    case 621:
-    case 623:
-        forPages(Visit::Unlocked, true,
-            [&](int, int, LayoutPage& p) { (code == 621 ? p.mirrorH : p.mirrorV) = Flag(value); });
+    case SceneValMirrorHorizontallyAll:
+    case SceneValMirrorVerticallyAll:
+        forPages(Visit::Unlocked, true, [&](int, int, LayoutPage& p) {
+            (code == SceneValMirrorHorizontallyAll ? p.mirrorH : p.mirrorV) = Flag(value);
+        });
         layoutModified = 1;
         break;
-    case 640:
-    case 641:
-        forPages(code == 640 ? Visit::Working : Visit::Unlocked, true, [&](int, int, LayoutPage& p) {
+    case SceneValInvert:
+    case SceneValInvertAll:
+        forPages(code == SceneValInvert ? Visit::Working : Visit::Unlocked, true, [&](int, int, LayoutPage& p) {
             p.invert = Flag(value);
             BuildAdjustedTexture(p.image, p, p.invert != 0);
         });
         layoutModified = 1;
-        if (code == 640)
-            changeFlags = 0x2100;
+        if (code == SceneValInvert)
+            changeFlags = SceneChangePageSettings | SceneChangeNotify;
         break;
-    case 650:
-    case 651:
-    case 652:
-    case 653:
-    case 656:
-    case 657:
+    case SceneValFooterType:
+    case SceneValFooterExtraValue:
+    case SceneValFooterShowFileName:
+    case SceneValFooterShowDateTime:
+    case SceneValFooterFontSize:
+    case SceneValFooterGap:
         forPages(Visit::All, true, [&](int, int, LayoutPage& p) {
             FooterSettings& f = p.footer;
             switch (code) {
-            case 650:
+            case SceneValFooterType:
                 f.type = integer;
                 f.fixedHeight = 0;
                 break;
-            case 651:
+            case SceneValFooterExtraValue:
                 f.extraValue = integer;
                 break;
-            case 652:
+            case SceneValFooterShowFileName:
                 f.showFileName = Flag(value);
                 f.fixedHeight = 0;
                 break;
-            case 653:
+            case SceneValFooterShowDateTime:
                 f.showDateTime = Flag(value);
                 break;
-            case 656:
+            case SceneValFooterFontSize:
                 f.fontSize = integer;
                 break;
             default:
@@ -119,26 +120,27 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
             }
             UpdatePageFrame(p);
         });
-        changeFlags = code == 650 ? 0x84 : 0x184;
+        changeFlags = code == SceneValFooterType ? SceneChangeSize | SceneChangeExtent
+                                                 : SceneChangeSize | SceneChangeExtent | SceneChangePageSettings;
         break;
-    case 679:
+    case SceneValCropMarkType:
         forPages(Visit::All, true, [&](int, int, LayoutPage& p) {
             p.cropMarks.type = integer;
             UpdatePageFrame(p);
             if (p.scaleMode >= ScaleModeFitMedia && p.scaleMode <= ScaleModeFitHeight)
                 ApplyScaleMode(p, p.scaleMode, 0, 0);
         });
-        changeFlags = 0x84;
+        changeFlags = SceneChangeSize | SceneChangeExtent;
         break;
-    case 718:
-    case 719: {
+    case SceneValWidth:
+    case SceneValHeight: {
         const float size = std::max(value, 0.01f);
         forPages(Visit::Working, false, [&](int, int, LayoutPage& p) {
             p.scaleMode = ScaleModeAbsolute;
             const bool quarter = IsQuarterTurn(p);
             // The side shown across (718) or down (719) the sheet takes the size; the crops of that image
             // side follow it, so that the scale factors stay true in every rotation.
-            const bool ownWidth = (code == 718) != quarter;
+            const bool ownWidth = (code == SceneValWidth) != quarter;
             float& dimension = ownWidth ? p.image.width : p.image.height;
             const float old = dimension;
             dimension = size;
@@ -156,18 +158,20 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
             PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
         });
         layoutModified = 1;
-        changeFlags = code == 718 ? 0x2184 : 0x218c;
+        changeFlags = code == SceneValWidth
+            ? SceneChangeSize | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify
+            : SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
         break;
     }
-    case 720:
-    case 721: {
+    case SceneValScaleAcross:
+    case SceneValScaleDown: {
         const float factor = std::max(value, 0.01f);
         forPages(Visit::Working, false, [&](int, int, LayoutPage& p) {
             p.scaleMode = ScaleModeFactors;
             const float sx = ScaleX(p);
             const float sy = ScaleY(p);
             const bool quarter = IsQuarterTurn(p);
-            const bool ownWidth = (code == 720) != quarter;
+            const bool ownWidth = (code == SceneValScaleAcross) != quarter;
             if (ownWidth) {
                 p.image.width = factor * (p.image.sourceWidth - p.cropLeft / sx - p.cropRight / sx);
                 p.cropLeft = p.cropLeft / sx * factor;
@@ -181,30 +185,31 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
             PositionByAlignment(p, p.alignment, p.homeX, p.homeY);
         });
         layoutModified = 1;
-        changeFlags = 0x218c;
+        changeFlags
+            = SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
         break;
     }
-    case 722:
-    case 723: {
+    case SceneValFitWidth:
+    case SceneValFitHeight: {
         const float length = std::max(value, 0.01f);
         const int savedCurrent = currentSheet;
         forPages(Visit::Working, false, [&](int s, int, LayoutPage& p) {
             currentSheet = s;
             const float pageHeight = p.height;
             const float pageWidth = p.width;
-            if (code == 722)
+            if (code == SceneValFitWidth)
                 ResizeSelection(length, pageHeight, p.keepProportion != 0, true, false);
             else
                 ResizeSelection(pageWidth, length, p.keepProportion != 0, false, false);
-            p.scaleMode = code == 722 ? ScaleModeFitWidth : ScaleModeFitHeight;
+            p.scaleMode = code == SceneValFitWidth ? ScaleModeFitWidth : ScaleModeFitHeight;
         });
         currentSheet = savedCurrent;
         layoutModified = 1;
-        changeFlags = 0x18c;
+        changeFlags = SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings;
         break;
     }
-    case 724:
-    case 725: {
+    case SceneValPositionX:
+    case SceneValPositionY: {
         float w = 0, h = 0, ox = 0, oy = 0;
         GetSelectionSize(w, h, false);
         GetSelectionOrigin(ox, oy, false);
@@ -212,7 +217,7 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         GetSelectionAlignment(alignment);
         const bool useMargin = value <= -1000000.0f;
         float target = 0, home = value;
-        if (code == 724) {
+        if (code == SceneValPositionX) {
             if (alignment == 1 || alignment == 5 || alignment == 8) {
                 home = useMargin ? marginRight : value;
                 target = sheetWidth - home - w - 0.001f;
@@ -223,7 +228,7 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
                 target = home;
             }
             MoveSelectionTo(target, oy, code, home);
-            changeFlags = 0x2100;
+            changeFlags = SceneChangePageSettings | SceneChangeNotify;
         } else {
             if (alignment >= 3 && alignment <= 5) {
                 target = (sheetHeight - h) * 0.5f;
@@ -235,40 +240,44 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
                 target = home;
             }
             MoveSelectionTo(ox, target, code, home);
-            changeFlags = 0x2180;
+            changeFlags = SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
         }
         layoutModified = 1;
         break;
     }
-    case 726:
-    case 727:
-    case 728:
-    case 729:
+    case SceneValCropMarkGap:
+    case SceneValCropMarkLineWidth:
+    case SceneValCropMarkLength:
+    case SceneValCropMarkBleed:
         forPages(Visit::All, true, [&](int, int, LayoutPage& p) {
             CropMarkSettings& m = p.cropMarks;
-            (code == 726 ? m.gap : code == 727 ? m.lineWidth : code == 728 ? m.length : m.bleed) = value;
+            (code == SceneValCropMarkGap                ? m.gap
+                    : code == SceneValCropMarkLineWidth ? m.lineWidth
+                    : code == SceneValCropMarkLength    ? m.length
+                                                        : m.bleed)
+                = value;
             UpdatePageFrame(p);
         });
         layoutModified = 1;
-        changeFlags = 0x184;
+        changeFlags = SceneChangeSize | SceneChangeExtent | SceneChangePageSettings;
         break;
-    case 730:
-    case 731:
-    case 732:
-    case 733:
-    case 734: {
+    case SceneValSheetCropMarkType:
+    case SceneValSheetCropMarkGap:
+    case SceneValSheetCropMarkLineWidth:
+    case SceneValSheetCropMarkLength:
+    case SceneValSheetCropMarkBleed: {
         CropMarkSettings marks = sheetCropMarks;
         switch (code) {
-        case 730:
+        case SceneValSheetCropMarkType:
             marks.type = integer;
             break;
-        case 731:
+        case SceneValSheetCropMarkGap:
             marks.gap = value;
             break;
-        case 732:
+        case SceneValSheetCropMarkLineWidth:
             marks.lineWidth = value;
             break;
-        case 733:
+        case SceneValSheetCropMarkLength:
             marks.length = value;
             break;
         default:
@@ -277,44 +286,44 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         }
         SetSheetCropMarks(marks);
         layoutModified = 1;
-        changeFlags = 0x180;
+        changeFlags = SceneChangeExtent | SceneChangePageSettings;
         break;
     }
-    case 780:
-    case 781:
-    case 782:
-    case 783: {
+    case SceneValCropLeft:
+    case SceneValCropRight:
+    case SceneValCropTop:
+    case SceneValCropBottom: {
         static const int kSides[] = { 2, 3, 0, 1 };
         if (sheetCount > 0)
-            SetCropSide(value, kSides[code - 780], true);
+            SetCropSide(value, kSides[code - SceneValCropLeft], true);
         layoutModified = 1;
-        changeFlags |= 0x2180;
+        changeFlags |= SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
         viewDirty = 1;
         return;
     }
-    case 800:
+    case SceneValSheetFooterType:
         sheetFooter.type = integer;
-        changeFlags = 0x80;
+        changeFlags = SceneChangeExtent;
         break;
-    case 801:
+    case SceneValSheetFooterExtraValue:
         sheetFooter.extraValue = integer;
-        changeFlags = 0x84;
+        changeFlags = SceneChangeSize | SceneChangeExtent;
         break;
-    case 802:
+    case SceneValSheetFooterShowFileName:
         sheetFooter.showFileName = Flag(value);
-        changeFlags = 0x84;
+        changeFlags = SceneChangeSize | SceneChangeExtent;
         break;
-    case 803:
+    case SceneValSheetFooterShowDateTime:
         sheetFooter.showDateTime = Flag(value);
-        changeFlags = 0x84;
+        changeFlags = SceneChangeSize | SceneChangeExtent;
         break;
-    case 806:
+    case SceneValSheetFooterFontSize:
         sheetFooter.fontSize = integer;
-        changeFlags = 0x84;
+        changeFlags = SceneChangeSize | SceneChangeExtent;
         break;
-    case 807:
+    case SceneValSheetFooterGap:
         sheetFooter.jobToFooterGap = value;
-        changeFlags = 0x84;
+        changeFlags = SceneChangeSize | SceneChangeExtent;
         break;
     default:
         break;

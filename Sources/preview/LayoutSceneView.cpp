@@ -367,7 +367,7 @@ void CLayoutScene::AnimateSheetSlide(int code)
 {
     if (!animate)
         return;
-    const int direction = (code == 100 || code == 101) ? -1 : 1;
+    const int direction = (code == SceneCmdSheetSlideBack1 || code == SceneCmdSheetSlideBack2) ? -1 : 1;
     dragMode = 8;
     for (int offset = 19 * direction;; offset -= direction) {
         dragIndex = offset;

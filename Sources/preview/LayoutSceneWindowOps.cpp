@@ -250,6 +250,7 @@ bool CLayoutScene::ApplyPlacementRecord(int placementIndex, const PageSelectionP
         UpdatePageFrame(p);
         placed = true;
     }
-    changeFlags |= 0x203a;
+    changeFlags
+        |= SceneChangePosition | SceneChangeScale | SceneChangeScaleMode | SceneChangeRotation | SceneChangeNotify;
     return placed;
 }

@@ -137,7 +137,7 @@ int PreviewJobLoader::ShowJob(int jobId, bool nesting, bool stepRepeat)
     m_scene.layoutModified = 0;
     m_scene.changeFlags |= SceneChangeExtent;
     SceneCommand fit;
-    fit.code = 112;
+    fit.code = SceneCmdFitToWindow;
     m_scene.ExecuteCommand(fit);
     return 0;
 }

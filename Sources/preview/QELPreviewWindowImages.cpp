@@ -244,14 +244,14 @@ void QELPreviewWindow::SetFooterItem(int code, const wxString& text, bool refres
                 fn(scene->Page(s, i));
     };
     switch (code) {
-    case 654:
+    case SceneItemPageComment:
         everyPage([&](LayoutPage& p) {
             p.footer.comment = comment;
             scene->UpdatePageFrame(p);
         });
         changed = true;
         break;
-    case 655: {
+    case SceneItemPageLogo: {
         LayoutPage* first = firstPage();
         if (!first)
             break;
@@ -271,7 +271,7 @@ void QELPreviewWindow::SetFooterItem(int code, const wxString& text, bool refres
         changed = true;
         break;
     }
-    case 662: {
+    case SceneItemPageStrip: {
         LayoutPage* first = firstPage();
         if (!first)
             break;
@@ -293,14 +293,14 @@ void QELPreviewWindow::SetFooterItem(int code, const wxString& text, bool refres
         changed = true;
         break;
     }
-    case 667:
+    case SceneItemSheetStrip:
         changed = LoadControlStripImage(m_activeControlStrip == 1 ? &scene->sheetStrip1 : &scene->sheetStrip2, text) == 0;
         break;
-    case 804:
+    case SceneItemSheetComment:
         scene->sheetFooter.comment = comment;
         changed = true;
         break;
-    case 805:
+    case SceneItemSheetLogo:
         changed = LoadLogoImage(&scene->sheetFooter, text) == 0;
         break;
     default:

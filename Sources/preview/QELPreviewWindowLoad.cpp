@@ -36,7 +36,7 @@ int QELPreviewWindow::ShowJob(int jobId, bool nesting, bool stepRepeat)
     // Refit through the window's own change processing, so a roll's length follows its content.
     scene->changeFlags |= SceneChangeExtent;
     ProcessSceneChanges();
-    RunCommand(112);
+    RunCommand(SceneCmdFitToWindow);
     scene->layoutModified = 0;
     return result;
 }

@@ -173,14 +173,14 @@ void QELPreviewWindow::SetKeepProportion(int value, bool unlockedOnly)
 void QELPreviewWindow::AddSheet()
 {
     if (m_scene)
-        m_scene->ExecuteCommand(SceneCommand { 152, -1, -1, -1 });
+        m_scene->ExecuteCommand(SceneCommand { SceneCmdNewSheet, -1, -1, -1 });
 }
 
 void QELPreviewWindow::DeleteSheet()
 {
     if (!m_scene)
         return;
-    m_scene->ExecuteCommand(SceneCommand { 160, -1, -1, -1 });
+    m_scene->ExecuteCommand(SceneCommand { SceneCmdDeleteSheet, -1, -1, -1 });
     m_scene->SetCurrentSheet(m_scene->currentSheet);
 }
 
@@ -484,7 +484,7 @@ void QELPreviewWindow::FitToWindow()
     if (!m_scene)
         return;
     m_scene->changeFlags |= SceneChangeExtent;
-    RunCommand(112);
+    RunCommand(SceneCmdFitToWindow);
 }
 
 int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
@@ -611,31 +611,34 @@ void RunTableCommand(QELPreviewWindow& window, CLayoutScene* scene, const int* c
 
 void QELPreviewWindow::OrderSelection(int order)
 {
-    static const int kCodes[] = { 553, 552, 551, 550 };
+    static const int kCodes[]
+        = { SceneCmdSendToBack, SceneCmdSendBackward, SceneCmdBringForward, SceneCmdBringToFront };
     RunTableCommand(*this, m_scene.get(), kCodes, 4, order);
 }
 
 void QELPreviewWindow::AlignSelectionEdges(int edge)
 {
-    static const int kCodes[] = { 572, 575, 573, 570, 574, 571 };
+    static const int kCodes[] = { SceneCmdAlignTop, SceneCmdAlignCentresDown, SceneCmdAlignBottom, SceneCmdAlignLeft,
+        SceneCmdAlignCentresAcross, SceneCmdAlignRight };
     RunTableCommand(*this, m_scene.get(), kCodes, 6, edge);
 }
 
 void QELPreviewWindow::DistributeSelectionEdges(int edge)
 {
-    static const int kCodes[] = { 583, 584, 585, 580, 581, 582 };
+    static const int kCodes[] = { SceneCmdDistributeTop, SceneCmdDistributeCentresDown, SceneCmdDistributeBottom,
+        SceneCmdDistributeLeft, SceneCmdDistributeCentresAcross, SceneCmdDistributeRight };
     RunTableCommand(*this, m_scene.get(), kCodes, 6, edge);
 }
 
 void QELPreviewWindow::LockSelection(bool lock)
 {
-    static const int kCodes[] = { 523, 522 };
+    static const int kCodes[] = { SceneCmdUnlockSelected, SceneCmdLockSelected };
     RunTableCommand(*this, m_scene.get(), kCodes, 2, lock ? 1 : 0);
 }
 
 void QELPreviewWindow::RotateSelection(int quarter)
 {
-    static const int kCodes[] = { 610, 611, 612, 613 };
+    static const int kCodes[] = { SceneCmdRotate0, SceneCmdRotate90, SceneCmdRotate180, SceneCmdRotate270 };
     RunTableCommand(*this, m_scene.get(), kCodes, 4, quarter);
 }
 
@@ -643,7 +646,7 @@ void QELPreviewWindow::MirrorSelectionHorizontally(bool on)
 {
     if (!m_scene)
         return;
-    m_scene->SetValue(620, on ? 1.0f : 0.0f, -1, -1, -1);
+    m_scene->SetValue(SceneValMirrorHorizontally, on ? 1.0f : 0.0f, -1, -1, -1);
     ProcessSceneChanges();
 }
 
@@ -651,7 +654,7 @@ void QELPreviewWindow::MirrorSelectionVertically(bool on)
 {
     if (!m_scene)
         return;
-    m_scene->SetValue(622, on ? 1.0f : 0.0f, -1, -1, -1);
+    m_scene->SetValue(SceneValMirrorVertically, on ? 1.0f : 0.0f, -1, -1, -1);
     ProcessSceneChanges();
 }
 
@@ -659,13 +662,13 @@ void QELPreviewWindow::InvertSelection(bool on)
 {
     if (!m_scene || !MakeCurrent())
         return;
-    m_scene->SetValue(640, on ? 1.0f : 0.0f, -1, -1, -1);
+    m_scene->SetValue(SceneValInvert, on ? 1.0f : 0.0f, -1, -1, -1);
     ProcessSceneChanges();
 }
 
 void QELPreviewWindow::ResetSelection()
 {
-    static const int kCodes[] = { 634 };
+    static const int kCodes[] = { SceneCmdResetPage };
     RunTableCommand(*this, m_scene.get(), kCodes, 1, 0);
 }
 
@@ -690,7 +693,7 @@ void QELPreviewWindow::SetZoomPercent(const wxString& text)
     if (!(v > 0))
         return;
     const ScenePoint centre = m_scene->GetSelectionCentre();
-    m_scene->SetValue(117, v, -1, centre.x, centre.y);
+    m_scene->SetValue(SceneValZoom, v, -1, centre.x, centre.y);
     if (v <= m_scene->zoom) {
         m_scene->shownZoom = m_scene->zoom;
         UpdateScrollbars();
@@ -744,9 +747,9 @@ float QELPreviewWindow::SetPageValue(int code, float value, bool process, int sh
     s.lastCommand = code;
     EnsureSelection();
     float result = value;
-    if (code >= 780 && code <= 783) {
+    if (code >= SceneValCropLeft && code <= SceneValCropBottom) {
         static const int kSides[] = { 2, 3, 0, 1 };
-        const int side = kSides[code - 780];
+        const int side = kSides[code - SceneValCropLeft];
         if (!s.cropMode) {
             result = s.SetCropSide(value, side, true);
             if (m_pMediator) {

@@ -2,7 +2,7 @@
 
 #include "editors/SpotGridEditors.h"
 
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"

@@ -1,6 +1,6 @@
 #include "properties/PropertiesGeneral.h"
 
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "properties/clPropertiesSpeed.h"
 #include "properties/clPropertiesTiffExport.h"
 #include "properties/clPropertyApplication.h"

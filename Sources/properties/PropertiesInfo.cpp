@@ -1,6 +1,6 @@
 #include "properties/PropertiesInfo.h"
 
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "properties/clPropertyInfo.h"
 
 PropertiesInfo::PropertiesInfo(wxWindow* parent, CLogger* logger)

@@ -1,6 +1,6 @@
 #include "properties/PropertiesPrint.h"
 
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "core/clMainFrameInterface.h"
 #include "properties/print/CalibrationPoll.h"
 #include "properties/print/PrintPageBuilders.h"

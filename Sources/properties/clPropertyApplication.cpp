@@ -1,18 +1,18 @@
 #include "properties/clPropertyApplication.h"
 
 #include "Platform/display/MonitorProfile.h"
+#include "core/CodePageText.h"
 #include "core/ComGUIManager.h"
 #include "core/IccProfile.h"
 #include "core/Logger.h"
-#include "core/QELXmlDocument.h"
-#include "core/QELXmlNode.h"
-#include "core/TextHelpers.h"
 #include "core/clLanguageSettings.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/PageDialogs.h"
+#include "xml/QELXmlDocument.h"
+#include "xml/QELXmlNode.h"
 
 #include <wx/event.h>
 #include <wx/filefn.h>

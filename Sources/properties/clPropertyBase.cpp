@@ -4,7 +4,7 @@
 #include "controls/clStaticTextOptionalURL.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

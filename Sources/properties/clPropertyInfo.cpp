@@ -2,10 +2,10 @@
 
 #include "controls/BuiltinImages.h"
 #include "controls/clStaticTextOptionalURL.h"
+#include "core/AlphaBitmap.h"
 #include "core/ComGUIManager.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
-#include "core/WindowHelpers.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/JobInfoText.h"

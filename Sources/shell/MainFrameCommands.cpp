@@ -7,11 +7,11 @@
 
 #include "controls/LocalizedMessageBox.h"
 #include "core/ComGUIManager.h"
+#include "core/FileBrowserReveal.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
-#include "core/ShellHelpers.h"
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"

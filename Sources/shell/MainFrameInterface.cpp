@@ -8,7 +8,7 @@
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/Units.h"
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"

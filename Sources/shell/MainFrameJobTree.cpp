@@ -9,7 +9,7 @@
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
-#include "core/ShellHelpers.h"
+#include "core/ShortcutFiles.h"
 #include "core/clJobListInterface.h"
 #include "core/clTranslator.h"
 #include "preview/QELPreviewWindow.h"

@@ -6,7 +6,7 @@
 #include "controls/LocalizedMessageBox.h"
 #include "controls/clListBook.h"
 #include "core/Logger.h"
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "core/clTranslator.h"
 #include "dialogs/PreferencesDialog.h"
 #include "preview/QELPreviewWindow.h"

@@ -7,7 +7,7 @@
 #include "controls/QELTextValidator.h"
 #include "controls/clStaticBitmapButton.h"
 #include "controls/wxSpinCtrlDbl.h"
-#include "core/WindowHelpers.h"
+#include "core/AlphaBitmap.h"
 #include "core/clTranslator.h"
 
 #include <wx/font.h>

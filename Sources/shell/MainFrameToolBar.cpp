@@ -3,7 +3,7 @@
 #include "shell/MainFrame.h"
 
 #include "controls/BuiltinImages.h"
-#include "core/WindowHelpers.h"
+#include "core/AlphaBitmap.h"
 #include "core/clTranslator.h"
 
 #include <wx/button.h>

@@ -1,5 +1,5 @@
 #include "Platform/shortcuts/ShellLink.h"
-#include "core/ShellHelpers.h"
+#include "core/ShortcutFiles.h"
 
 #include "TestSupport.h"
 
@@ -191,6 +191,16 @@ TEST(ShellLink, FilesOnDiskThroughTheCoreHelper)
     EXPECT_TRUE(ResolveShortcut(dir.File("proof.lnk"), target, 18));
     EXPECT_EQ(Platform::ResolveShortcutFile(dir.File("missing.lnk"), target), Platform::ShortcutStatus::Unreadable);
     EXPECT_EQ(Platform::ResolveShortcutFile(dir.Path(), target), Platform::ShortcutStatus::Unreadable);
+}
+
+TEST(ShellLink, TheCoreHelperRefusesOtherFiles)
+{
+    qeltest::TempDir dir;
+    qeltest::WriteFileBytes(dir.File("job 1.prn"), "data");
+    wxString target = "stale";
+    EXPECT_FALSE(ResolveShortcut(dir.File("job 1.prn"), target));
+    EXPECT_TRUE(target.empty());
+    EXPECT_FALSE(ResolveShortcut(dir.File("missing.lnk"), target));
 }
 
 } // namespace

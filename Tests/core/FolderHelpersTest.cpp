@@ -68,4 +68,24 @@ TEST_F(FolderHelpersTest, FileUsability)
     EXPECT_FALSE(IsFileUsable(m_root.File("no/such/folder.png")));
 }
 
+TEST(FolderHelpers, HasInvalidPathCharacter)
+{
+    struct Case {
+        const char* text;
+        bool invalid;
+    };
+    const Case cases[] = {
+        { "C:\\Program Files\\QEL 2\\Work", false },
+        { "/srv/palindo/Hot Folder", false },
+        { "", false },
+        { "C:\\my_folder", true },
+        { "C:\\my-folder", true },
+        { "C:\\folder.old", true },
+        { "C:\\a;b", true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasInvalidPathCharacter(c.text), c.invalid) << c.text;
+    EXPECT_TRUE(HasInvalidPathCharacter(wxString::FromUTF8("C:\\M\xC3\xBCller")));
+}
+
 } // namespace

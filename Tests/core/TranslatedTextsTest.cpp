@@ -1,7 +1,7 @@
 // Every literal text the program hands to Translate has an entry in every language file that ships: the sources
 // are scanned for the calls, the language files beside them are read, and each missing text is listed.
-#include "core/QELXmlDocument.h"
 #include "core/clTranslator.h"
+#include "xml/QELXmlDocument.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>

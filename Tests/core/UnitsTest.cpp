@@ -173,4 +173,11 @@ TEST(Units, IsValidNumberText)
         EXPECT_EQ(IsValidNumberText(c.text, c.allowed, c.allowedFirst, c.singleUse), c.valid) << c.text;
 }
 
+TEST(Units, MaxAtLeast30)
+{
+    EXPECT_EQ(MaxAtLeast30(10, 20), 30);
+    EXPECT_EQ(MaxAtLeast30(45, 20), 45);
+    EXPECT_EQ(MaxAtLeast30(10, 31.5), 31.5);
+}
+
 } // namespace

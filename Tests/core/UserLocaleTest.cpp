@@ -1,7 +1,7 @@
 // The program's locale: the system language when the system's locale is missing, and the user's decimal point on
 // screen under a real German locale while files and the C library keep '.'.
+#include "core/ByteSizeText.h"
 #include "core/Logger.h"
-#include "core/TextHelpers.h"
 #include "core/Units.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"

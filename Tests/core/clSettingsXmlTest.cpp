@@ -1,7 +1,7 @@
 // The settings file: file layout, typed values, reload, failed writes and unreadable files.
 #include "core/clSettingsXml.h"
 #include "core/Logger.h"
-#include "core/QELXmlDocument.h"
+#include "xml/QELXmlDocument.h"
 
 #include "Platform/system/SystemInfo.h"
 #include "TestSupport.h"

@@ -2,10 +2,10 @@
 // shipped English and German files.
 #include "core/clTranslator.h"
 #include "core/Logger.h"
-#include "core/QELXmlDocument.h"
 #include "core/Units.h"
 #include "core/clFontEnumerator.h"
 #include "core/clSettingsXml.h"
+#include "xml/QELXmlDocument.h"
 
 #include "TestSupport.h"
 

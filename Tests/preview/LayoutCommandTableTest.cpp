@@ -47,97 +47,99 @@ Row KeepV(int code, bool modified, float number = 1.0f)
 std::vector<Row> CommandRows()
 {
     std::vector<Row> rows;
-    for (int code = 100; code <= 103; ++code)
+    for (int code = SceneCmdSheetSlideBack1; code <= SceneCmdSheetSlideForward2; ++code)
         rows.push_back(Set(code, 0x0001, false));
-    for (int code : { 110, 111, 118, 119 })
+    for (int code : { SceneCmdZoomIn, SceneCmdZoomOut, SceneCmdZoomInStep, SceneCmdZoomOutStep })
         rows.push_back(Add(code, 0x2000, false)); // the zoom about the selection tells the page controls
-    rows.push_back(Add(112, 0x2800, false));
-    rows.push_back(Set(113, 0x2800, false));
-    rows.push_back(Set(114, 0x2800, false));
-    rows.push_back(Keep(115, false));
-    rows.push_back(Keep(116, false));
-    for (int code = 130; code <= 132; ++code)
+    rows.push_back(Add(SceneCmdFitToWindow, 0x2800, false));
+    rows.push_back(Set(SceneCmdZoomToSelection, 0x2800, false));
+    rows.push_back(Set(SceneCmdActualSize, 0x2800, false));
+    rows.push_back(Keep(SceneCmdToggleAnimation, false));
+    rows.push_back(Keep(SceneCmdToggleSmoothTextures, false));
+    for (int code = SceneCmdSelectionNotice1; code <= SceneCmdSelectionNotice3; ++code)
         rows.push_back(Set(code, 0x0001, false));
-    for (int code : { 152, 160, 161 })
+    for (int code : { SceneCmdNewSheet, SceneCmdDeleteSheet, SceneCmdDeleteAllSheets })
         rows.push_back(Set(code, 0x0001, true));
-    for (int code = 170; code <= 180; ++code)
+    for (int code = SceneCmdToggleRulers; code <= SceneCmdClearGuides; ++code)
         rows.push_back(Keep(code, false));
-    for (int code : { 190, 191, 192, 200 })
+    for (int code : { SceneCmdSnapToGuides, SceneCmdSnapToGrid, SceneCmdSnapToObjects, SceneCmdLockGuides })
         rows.push_back(Keep(code, false));
-    for (int code = 210; code <= 218; ++code)
+    for (int code = SceneCmdGridSpacingFirst; code <= SceneCmdGridSpacingLast; ++code)
         rows.push_back(Keep(code, false));
-    rows.push_back(Set(500, 0x0181, true));
-    rows.push_back(Set(501, 0x0181, true));
-    rows.push_back(Set(510, 0x0101, false));
-    rows.push_back(Add(511, 0x0101, false));
-    for (int code = 512; code <= 514; ++code)
+    rows.push_back(Set(SceneCmdMarkModified1, 0x0181, true));
+    rows.push_back(Set(SceneCmdMarkModified2, 0x0181, true));
+    rows.push_back(Set(SceneCmdSelectAll, 0x0101, false));
+    rows.push_back(Add(SceneCmdSelectNone, 0x0101, false));
+    for (int code = SceneCmdInvertSelection; code <= SceneCmdSelectPageAbove; ++code)
         rows.push_back(Set(code, 0x0001, false));
-    rows.push_back(Set(515, 0x1081, true));
-    rows.push_back(Set(516, 0x1000, false));
-    rows.push_back(Set(517, 0x0081, true));
-    rows.push_back(Set(520, 0x0081, true));
-    for (int code = 522; code <= 525; ++code)
+    rows.push_back(Set(SceneCmdCut, 0x1081, true));
+    rows.push_back(Set(SceneCmdCopy, 0x1000, false));
+    rows.push_back(Set(SceneCmdPaste, 0x0081, true));
+    rows.push_back(Set(SceneCmdDelete, 0x0081, true));
+    for (int code = SceneCmdLockSelected; code <= SceneCmdUnlockAll; ++code)
         rows.push_back(Keep(code, true));
-    for (int code : { 530, 531, 540, 541, 542 })
+    for (int code : { SceneCmdCloneInPlace, SceneCmdCloneInPlaceReset, SceneCmdDeleteWorking, SceneCmdDeleteWithCopies,
+             SceneCmdDeleteClones })
         rows.push_back(Set(code, 0x0001, true));
-    for (int code = 550; code <= 553; ++code)
+    for (int code = SceneCmdBringToFront; code <= SceneCmdSendToBack; ++code)
         rows.push_back(Keep(code, true));
-    rows.push_back(Set(560, 0x2102, true));
-    rows.push_back(Set(561, 0x2102, true));
-    rows.push_back(Set(562, 0x2182, true));
-    rows.push_back(Set(563, 0x2182, true));
-    for (int code = 564; code <= 569; ++code)
+    rows.push_back(Set(SceneCmdNudgeLeft, 0x2102, true));
+    rows.push_back(Set(SceneCmdNudgeRight, 0x2102, true));
+    rows.push_back(Set(SceneCmdNudgeUp, 0x2182, true));
+    rows.push_back(Set(SceneCmdNudgeDown, 0x2182, true));
+    for (int code = SceneCmdScrollUp; code <= SceneCmdScrollEnd; ++code)
         rows.push_back(Set(code, 0x0800, false));
-    for (int code : { 570, 571, 574 })
+    for (int code : { SceneCmdAlignLeft, SceneCmdAlignRight, SceneCmdAlignCentresAcross })
         rows.push_back(Set(code, 0x2006, true));
-    for (int code : { 572, 573, 575 })
+    for (int code : { SceneCmdAlignTop, SceneCmdAlignBottom, SceneCmdAlignCentresDown })
         rows.push_back(Set(code, 0x2086, true));
-    for (int code : { 580, 581, 582 })
+    for (int code : { SceneCmdDistributeLeft, SceneCmdDistributeCentresAcross, SceneCmdDistributeRight })
         rows.push_back(Set(code, 0x2006, true));
-    rows.push_back(Set(583, 0x2086, true));
-    rows.push_back(Set(584, 0x2086, true));
-    rows.push_back(Set(585, 0x0086, true));
-    for (int code : { 600, 601, 602 })
+    rows.push_back(Set(SceneCmdDistributeTop, 0x2086, true));
+    rows.push_back(Set(SceneCmdDistributeCentresDown, 0x2086, true));
+    rows.push_back(Set(SceneCmdDistributeBottom, 0x0086, true));
+    for (int code : { SceneCmdFitToMedia, SceneCmdFitToWidth, SceneCmdFitToHeight })
         rows.push_back(Set(code, 0x218e, true));
-    rows.push_back(Set(604, 0x0100, true));
-    for (int code = 610; code <= 613; ++code)
+    rows.push_back(Set(SceneCmdToggleKeepProportion, 0x0100, true));
+    for (int code = SceneCmdRotate0; code <= SceneCmdRotate270; ++code)
         rows.push_back(Set(code, 0x219c, true));
-    rows.push_back(Set(614, 0x21bc, true));
-    rows.push_back(Set(620, 0x0100, true));
-    rows.push_back(Set(622, 0x0100, true));
-    rows.push_back(Set(630, 0x218c, true));
-    rows.push_back(Set(631, 0x61b7, true));
-    rows.push_back(Set(632, 0x21ac, true));
-    rows.push_back(Set(633, 0x21bf, true));
-    rows.push_back(Set(634, 0x219e, true));
-    for (int code : { 635, 636, 637, 645, 646, 647 })
+    rows.push_back(Set(SceneCmdMinimalMedia, 0x21bc, true));
+    rows.push_back(Set(SceneCmdMirrorHorizontally, 0x0100, true));
+    rows.push_back(Set(SceneCmdMirrorVertically, 0x0100, true));
+    rows.push_back(Set(SceneCmdSourceSize, 0x218c, true));
+    rows.push_back(Set(SceneCmdRemoveCrop, 0x61b7, true));
+    rows.push_back(Set(SceneCmdRotate0WithoutAnimation, 0x21ac, true));
+    rows.push_back(Set(SceneCmdResetKeepingCrop, 0x21bf, true));
+    rows.push_back(Set(SceneCmdResetPage, 0x219e, true));
+    for (int code : { SceneCmdSheetAlignTop, SceneCmdSheetAlignMiddle, SceneCmdSheetAlignBottom, SceneCmdSheetAlignLeft,
+             SceneCmdSheetAlignCentre, SceneCmdSheetAlignRight })
         rows.push_back(Add(code, 0x2100, true));
-    rows.push_back(Set(640, 0x0100, true));
-    for (int code : { 660, 661 })
+    rows.push_back(Set(SceneCmdToggleInvert, 0x0100, true));
+    for (int code : { SceneCmdHideStripOnPages, SceneCmdShowStripOnPages })
         rows.push_back(Set(code, 0x0084, false));
-    for (int code : { 665, 666 })
+    for (int code : { SceneCmdHideSheetStrip, SceneCmdShowSheetStrip })
         rows.push_back(Set(code, 0x0080, false));
-    for (int code = 670; code <= 678; ++code)
+    for (int code = SceneCmdCropMarkTypeFirst; code <= SceneCmdCropMarkTypeLast; ++code)
         rows.push_back(Set(code, 0x0084, false));
-    for (int code = 680; code <= 698; ++code)
+    for (int code = SceneCmdMoveToSheetEdgeFirst; code <= SceneCmdMoveToSheetEdgeLast; ++code)
         if (code % 5 != 4)
             rows.push_back(Set(code, 0x0001, true));
-    rows.push_back(Set(700, 0x218e, true));
-    for (int code = 701; code <= 709; ++code)
+    rows.push_back(Set(SceneCmdNoScaling, 0x218e, true));
+    for (int code = SceneCmdScale10; code <= SceneCmdScale500; ++code)
         rows.push_back(Set(code, 0x218c, true));
-    rows.push_back(Set(710, 0x218e, true));
-    rows.push_back(Set(711, 0x218e, true));
-    rows.push_back(Set(749, 0x0081, true));
-    rows.push_back(Keep(771, true));
-    rows.push_back(Keep(773, true)); // the parallel cut line is added: an object edit
-    rows.push_back(Keep(774, false)); // too few lines to delete one
-    rows.push_back(Keep(775, true));
-    rows.push_back(Keep(776, true));
-    rows.push_back(Keep(777, true));
-    Row apply = Add(790, 0x6196, true);
+    rows.push_back(Set(SceneCmdReapplyScaleFactors, 0x218e, true));
+    rows.push_back(Set(SceneCmdReapplyAbsoluteSize, 0x218e, true));
+    rows.push_back(Set(SceneCmdRemoveSelectedClones, 0x0081, true));
+    rows.push_back(Keep(SceneCmdToggleRectObjectFlag, true));
+    rows.push_back(Keep(SceneCmdAddParallelCutLine, true)); // the parallel cut line is added: an object edit
+    rows.push_back(Keep(SceneCmdDeleteCutLine, false)); // too few lines to delete one
+    rows.push_back(Keep(SceneCmdMoveCutLine, true));
+    rows.push_back(Keep(SceneCmdMarkObjectsModified, true));
+    rows.push_back(Keep(SceneCmdToggleLineObjectFlag, true));
+    Row apply = Add(SceneCmdApplyCropping, 0x6196, true);
     apply.cropMode = true;
     rows.push_back(apply);
-    Row cancel = Add(791, 0x6000 | 0x2096, false);
+    Row cancel = Add(SceneCmdCancelCropping, 0x6000 | 0x2096, false);
     cancel.cropMode = true;
     rows.push_back(cancel);
     for (int code : { 0, 99, 518, 521, 999, 6100 })
@@ -148,34 +150,36 @@ std::vector<Row> CommandRows()
 std::vector<Row> ValueRows()
 {
     std::vector<Row> rows;
-    rows.push_back(KeepV(117, false, 2.0f));
-    rows.push_back(SetV(604, 0x100, true));
-    rows.push_back(SetV(620, 0x2100, true));
-    rows.push_back(SetV(622, 0x2100, true));
-    rows.push_back(KeepV(621, true));
-    rows.push_back(KeepV(623, true));
-    rows.push_back(SetV(640, 0x2100, true));
-    rows.push_back(KeepV(641, true));
-    rows.push_back(SetV(650, 0x84, false));
-    for (int code : { 651, 652, 653, 656, 657 })
+    rows.push_back(KeepV(SceneValZoom, false, 2.0f));
+    rows.push_back(SetV(SceneValKeepProportion, 0x100, true));
+    rows.push_back(SetV(SceneValMirrorHorizontally, 0x2100, true));
+    rows.push_back(SetV(SceneValMirrorVertically, 0x2100, true));
+    rows.push_back(KeepV(SceneValMirrorHorizontallyAll, true));
+    rows.push_back(KeepV(SceneValMirrorVerticallyAll, true));
+    rows.push_back(SetV(SceneValInvert, 0x2100, true));
+    rows.push_back(KeepV(SceneValInvertAll, true));
+    rows.push_back(SetV(SceneValFooterType, 0x84, false));
+    for (int code : { SceneValFooterExtraValue, SceneValFooterShowFileName, SceneValFooterShowDateTime,
+             SceneValFooterFontSize, SceneValFooterGap })
         rows.push_back(SetV(code, 0x184, false));
-    rows.push_back(SetV(679, 0x84, false, 7));
-    rows.push_back(SetV(718, 0x2184, true, 80));
-    rows.push_back(SetV(719, 0x218c, true, 80));
-    rows.push_back(SetV(720, 0x218c, true, 1.5f));
-    rows.push_back(SetV(721, 0x218c, true, 1.5f));
-    rows.push_back(SetV(722, 0x18c, true, 120));
-    rows.push_back(SetV(723, 0x18c, true, 120));
-    rows.push_back(SetV(724, 0x2100, true, 12));
-    rows.push_back(SetV(725, 0x2180, true, 12));
-    for (int code = 726; code <= 729; ++code)
+    rows.push_back(SetV(SceneValCropMarkType, 0x84, false, 7));
+    rows.push_back(SetV(SceneValWidth, 0x2184, true, 80));
+    rows.push_back(SetV(SceneValHeight, 0x218c, true, 80));
+    rows.push_back(SetV(SceneValScaleAcross, 0x218c, true, 1.5f));
+    rows.push_back(SetV(SceneValScaleDown, 0x218c, true, 1.5f));
+    rows.push_back(SetV(SceneValFitWidth, 0x18c, true, 120));
+    rows.push_back(SetV(SceneValFitHeight, 0x18c, true, 120));
+    rows.push_back(SetV(SceneValPositionX, 0x2100, true, 12));
+    rows.push_back(SetV(SceneValPositionY, 0x2180, true, 12));
+    for (int code = SceneValCropMarkGap; code <= SceneValCropMarkBleed; ++code)
         rows.push_back(SetV(code, 0x184, true, 2));
-    for (int code = 730; code <= 734; ++code)
+    for (int code = SceneValSheetCropMarkType; code <= SceneValSheetCropMarkBleed; ++code)
         rows.push_back(SetV(code, 0x180, true, 2));
-    for (int code = 780; code <= 783; ++code)
+    for (int code = SceneValCropLeft; code <= SceneValCropBottom; ++code)
         rows.push_back(AddV(code, 0x2180, true, 4));
-    rows.push_back(SetV(800, 0x80, false));
-    for (int code : { 801, 802, 803, 806, 807 })
+    rows.push_back(SetV(SceneValSheetFooterType, 0x80, false));
+    for (int code : { SceneValSheetFooterExtraValue, SceneValSheetFooterShowFileName, SceneValSheetFooterShowDateTime,
+             SceneValSheetFooterFontSize, SceneValSheetFooterGap })
         rows.push_back(SetV(code, 0x84, false));
     for (int code : { 654, 658, 735, 999 })
         rows.push_back(KeepV(code, false));
@@ -201,7 +205,7 @@ protected:
         Select(0, { 0, 1, 3 });
         Select(1, { 0 });
         P(0, 3).locked = 1;
-        Run(516, 0);
+        Run(SceneCmdCopy, 0);
         RectObject rect { 0, 0, 297, 420, 1, 0, 1 };
         AddRectObject(&scene->rectObjects, rect);
         LineObject line;
@@ -255,7 +259,7 @@ TEST_F(CommandTableTest, EveryValueCode)
 TEST_F(SceneTest, WithoutASheetACommandChangesNothing)
 {
     scene->viewDirty = 0;
-    Run(510);
+    Run(SceneCmdSelectAll);
     EXPECT_EQ(scene->lastCommand, -1);
     EXPECT_EQ(scene->viewDirty, 0);
     EXPECT_EQ(scene->changeFlags, 0);
@@ -266,7 +270,7 @@ TEST_F(SceneTest, CommandSheetAndPointAreNormalised)
     AddPage(0, 10, 10, 20, 20, 1, 1);
     AddPage(1, 10, 10, 20, 20, 2, 1);
     scene->SetCurrentSheet(1);
-    Run(512, 7); // sheet 7 of 2: the current sheet
+    Run(SceneCmdInvertSelection, 7); // sheet 7 of 2: the current sheet
     EXPECT_EQ(P(1, 0).selected, 1);
     EXPECT_EQ(P(0, 0).selected, 0);
 
@@ -290,12 +294,12 @@ TEST_F(SceneTest, SelectAllCoversEverySheetOnlyInNestingLayouts)
     P(1, 1).selectable = 0;
     P(0, 0).selected = 1;
     scene->SetCurrentSheet(1);
-    Run(510);
+    Run(SceneCmdSelectAll);
     EXPECT_EQ(P(0, 0).selected, 0); // cleared everywhere first
     EXPECT_EQ(P(1, 0).selected, 1);
     EXPECT_EQ(P(1, 1).selected, 0);
     scene->SetLayoutKind(true, false, false);
-    Run(510);
+    Run(SceneCmdSelectAll);
     EXPECT_EQ(P(0, 0).selected, 1);
 }
 
@@ -304,20 +308,20 @@ TEST_F(SceneTest, PageBelowAndAbove)
     for (int i = 0; i < 5; ++i)
         AddPage(0, 10, 10, 20, 20, 1, i + 1);
     Select(0, { 2, 4 });
-    Run(513);
+    Run(SceneCmdSelectPageBelow);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(P(0, i).selected, i == 1 ? 1 : 0);
-    Run(514);
+    Run(SceneCmdSelectPageAbove);
     EXPECT_EQ(P(0, 2).selected, 1);
     scene->DeselectAll();
     Select(0, { 0, 3 });
     scene->changeFlags = 0;
-    Run(513); // the bottom page is selected: only the flags
+    Run(SceneCmdSelectPageBelow); // the bottom page is selected: only the flags
     EXPECT_EQ(P(0, 3).selected, 1);
     EXPECT_EQ(scene->changeFlags, SceneChangeSelection);
     scene->SetLayoutKind(false, true, false);
     scene->changeFlags = 0;
-    Run(514); // nothing at all in step-and-repeat layouts
+    Run(SceneCmdSelectPageAbove); // nothing at all in step-and-repeat layouts
     EXPECT_EQ(scene->changeFlags, 0);
 }
 
@@ -325,18 +329,18 @@ TEST_F(SceneTest, SheetCommandsOnlyInNestingLayouts)
 {
     AddPage(0, 10, 10, 20, 20, 1, 1);
     AddPage(1, 10, 10, 20, 20, 2, 1);
-    Run(152);
+    Run(SceneCmdNewSheet);
     EXPECT_EQ(scene->sheetCount, 2);
     scene->SetLayoutKind(true, false, false);
-    Run(152);
+    Run(SceneCmdNewSheet);
     EXPECT_EQ(scene->sheetCount, 3);
     EXPECT_EQ(scene->currentSheet, 1);
-    Run(160);
+    Run(SceneCmdDeleteSheet);
     EXPECT_EQ(scene->sheetCount, 2);
-    Run(160);
-    Run(160); // the last sheet stays
+    Run(SceneCmdDeleteSheet);
+    Run(SceneCmdDeleteSheet); // the last sheet stays
     EXPECT_EQ(scene->sheetCount, 1);
-    Run(161);
+    Run(SceneCmdDeleteAllSheets);
     EXPECT_EQ(scene->sheetCount, 0);
 }
 
@@ -346,15 +350,15 @@ TEST_F(SceneTest, StripAndCropMarkCommandsReachEveryPage)
     AddPage(1, 10, 10, 20, 20, 2, 1);
     P(1, 0).footer.fixedHeight = 9;
     scene->activeStrip = 1;
-    Run(661);
+    Run(SceneCmdShowStripOnPages);
     EXPECT_EQ(P(1, 0).strip1.shown, 1);
     EXPECT_EQ(P(1, 0).strip2.shown, 0);
     EXPECT_FLOAT_EQ(P(1, 0).footer.fixedHeight, 0);
     EXPECT_FLOAT_EQ(P(1, 0).height, 20 + 35);
     scene->activeStrip = 2;
-    Run(666);
+    Run(SceneCmdShowSheetStrip);
     EXPECT_EQ(scene->sheetStrip2.shown, 1);
-    Run(677);
+    Run(SceneCmdCropMarkTypeFirst + 7);
     EXPECT_EQ(P(0, 0).cropMarks.type, 7);
     EXPECT_FLOAT_EQ(P(0, 0).width, 20 + 2 * 11);
 }
@@ -362,22 +366,22 @@ TEST_F(SceneTest, StripAndCropMarkCommandsReachEveryPage)
 TEST_F(SceneTest, VisualAidCommandsToggle)
 {
     AddPage(0, 10, 10, 20, 20);
-    Run(178);
+    Run(SceneCmdAllVisualAidsOff);
     EXPECT_EQ(scene->showRulers, 0);
     EXPECT_EQ(scene->showGuides, 0);
     EXPECT_EQ(scene->showCollectionInfo, 0);
-    Run(170);
+    Run(SceneCmdToggleRulers);
     EXPECT_EQ(scene->showRulers, 1);
-    Run(177);
+    Run(SceneCmdAllVisualAidsOn);
     EXPECT_EQ(scene->showPageFrame, 1);
-    Run(215);
+    Run(SceneCmdGridSpacingFirst + 5);
     EXPECT_EQ(scene->gridSpacingCode, 5);
     scene->guideCount = 3;
-    Run(180);
+    Run(SceneCmdClearGuides);
     EXPECT_EQ(scene->guideCount, 0);
-    Run(191);
+    Run(SceneCmdSnapToGrid);
     EXPECT_EQ(scene->snapToGrid, 1);
-    Run(115);
+    Run(SceneCmdToggleAnimation);
     EXPECT_EQ(scene->animate, 1);
 }
 
@@ -386,9 +390,9 @@ TEST_F(SceneTest, SmoothingSwitchChangesFiltersWithoutUploads)
     AddPage(0, 10, 10, 20, 20, 1, 1, 0, 16);
     const unsigned texture = P(0, 0).image.TextureName();
     ASSERT_TRUE(gl->textures.at(texture).smooth);
-    Run(116);
+    Run(SceneCmdToggleSmoothTextures);
     EXPECT_FALSE(gl->textures.at(texture).smooth);
-    Run(116);
+    Run(SceneCmdToggleSmoothTextures);
     EXPECT_TRUE(gl->textures.at(texture).smooth);
     EXPECT_EQ(gl->textures.at(texture).uploads, 1);
     EXPECT_EQ(gl->filterChanges, 2);
@@ -399,14 +403,14 @@ TEST_F(SceneTest, LockAndUnlock)
     AddPage(0, 10, 10, 20, 20, 1, 1);
     AddPage(0, 10, 10, 20, 20, 1, 2);
     Select(0, { 0 });
-    Run(522);
+    Run(SceneCmdLockSelected);
     EXPECT_EQ(P(0, 0).locked, 1);
     EXPECT_EQ(P(0, 1).locked, 0);
-    Run(524);
+    Run(SceneCmdLockAll);
     EXPECT_EQ(P(0, 1).locked, 1);
-    Run(523);
+    Run(SceneCmdUnlockSelected);
     EXPECT_EQ(P(0, 0).locked, 0);
-    Run(525);
+    Run(SceneCmdUnlockAll);
     EXPECT_EQ(P(0, 1).locked, 0);
 }
 
@@ -416,22 +420,22 @@ TEST_F(SceneTest, ValueCommandsOnRangesAndLockedPages)
     AddPage(0, 60, 10, 40, 20, 1, 2);
     AddPage(1, 10, 10, 40, 20, 2, 1);
     P(0, 1).locked = 1;
-    scene->SetValue(621, 1, 0, -1, -1); // unlocked pages of every sheet, selected or not
+    scene->SetValue(SceneValMirrorHorizontallyAll, 1, 0, -1, -1); // unlocked pages of every sheet, selected or not
     EXPECT_EQ(P(0, 0).mirrorH, 1);
     EXPECT_EQ(P(0, 1).mirrorH, 0);
     EXPECT_EQ(P(1, 0).mirrorH, 1);
 
     P(0, 0).footer.fixedHeight = 7;
     P(1, 0).footer.fixedHeight = 7;
-    scene->SetValue(656, 20, 0, -1, -1);
+    scene->SetValue(SceneValFooterFontSize, 20, 0, -1, -1);
     EXPECT_FLOAT_EQ(P(0, 0).footer.fixedHeight, 7);
     EXPECT_EQ(P(1, 0).footer.fontSize, 20);
-    scene->SetValue(650, 1, 0, -1, -1);
+    scene->SetValue(SceneValFooterType, 1, 0, -1, -1);
     EXPECT_FLOAT_EQ(P(0, 0).footer.fixedHeight, 0);
     EXPECT_FLOAT_EQ(P(1, 0).footer.fixedHeight, 0);
 
     Select(0, { 0 });
-    scene->SetValue(718, 0, 0, -1, -1);
+    scene->SetValue(SceneValWidth, 0, 0, -1, -1);
     EXPECT_FLOAT_EQ(P(0, 0).image.width, 0.01f);
     EXPECT_EQ(P(0, 0).scaleMode, ScaleModeAbsolute);
 }
@@ -441,15 +445,15 @@ TEST_F(SceneTest, PositionValuesMeasureFromTheSelectionsAnchor)
     scene->SetMedia(297, 420, false, true, false, true, 8, 6, 4, 9);
     AddPage(0, 30, 40, 50, 20);
     Select(0, { 0 });
-    scene->SetValue(724, -1000000, 0, -1, -1);
+    scene->SetValue(SceneValPositionX, -1000000, 0, -1, -1);
     EXPECT_FLOAT_EQ(P(0, 0).x, 8); // the left margin
-    scene->SetValue(724, -999999, 0, -1, -1);
+    scene->SetValue(SceneValPositionX, -999999, 0, -1, -1);
     EXPECT_FLOAT_EQ(P(0, 0).x, -999999);
     P(0, 0).alignment = PageAlignBottomLeft;
-    scene->SetValue(725, 10, 0, -1, -1);
+    scene->SetValue(SceneValPositionY, 10, 0, -1, -1);
     EXPECT_NEAR(P(0, 0).y + P(0, 0).height, 420 - 10.001f, 1e-3);
     EXPECT_FLOAT_EQ(P(0, 0).homeY, 10);
-    scene->SetValue(725, -1000000, 0, -1, -1);
+    scene->SetValue(SceneValPositionY, -1000000, 0, -1, -1);
     EXPECT_NEAR(P(0, 0).y + P(0, 0).height, 420 - 9.001f, 1e-3);
     EXPECT_FLOAT_EQ(P(0, 0).homeY, 9); // the margin the move used
 }
@@ -458,9 +462,9 @@ TEST_F(SceneTest, CropMarkTypeRefitsFittedPages)
 {
     AddPage(0, 0, 0, 100, 50);
     Select(0, { 0 });
-    Run(601); // fit to the width
+    Run(SceneCmdFitToWidth); // fit to the width
     ASSERT_FLOAT_EQ(P(0, 0).width, 297);
-    scene->SetValue(679, 7, 0, -1, -1); // 11 mm of crop-mark room on each side
+    scene->SetValue(SceneValCropMarkType, 7, 0, -1, -1); // 11 mm of crop-mark room on each side
     EXPECT_FLOAT_EQ(P(0, 0).width, 297);
     EXPECT_FLOAT_EQ(P(0, 0).image.width, 297 - 22);
 }
@@ -470,10 +474,10 @@ TEST_F(SceneTest, ScaleFactorValuesSetTheRealScale)
     AddPage(0, 0, 0, 100, 50);
     Select(0, { 0 });
     P(0, 0).rotation = 90;
-    scene->SetValue(720, 2, 0, -1, -1); // across the sheet: the page's own height when turned
+    scene->SetValue(SceneValScaleAcross, 2, 0, -1, -1); // across the sheet: the page's own height when turned
     EXPECT_FLOAT_EQ(scene->ScaleY(P(0, 0)), 2);
     EXPECT_FLOAT_EQ(scene->ScaleX(P(0, 0)), 1);
-    scene->SetValue(719, 150, 0, -1, -1); // down the sheet: the page's own width when turned
+    scene->SetValue(SceneValHeight, 150, 0, -1, -1); // down the sheet: the page's own width when turned
     EXPECT_FLOAT_EQ(P(0, 0).image.width, 150);
     EXPECT_FLOAT_EQ(P(0, 0).height, 150);
 }
@@ -484,7 +488,8 @@ TEST_F(SceneTest, RandomCommandSequencesKeepTheSceneConsistent)
 {
     std::vector<int> codes;
     for (const Row& row : CommandRows())
-        if (row.code != 100 && row.code != 101 && row.code != 102 && row.code != 103)
+        if (row.code != SceneCmdSheetSlideBack1 && row.code != SceneCmdSheetSlideBack2
+            && row.code != SceneCmdSheetSlideForward1 && row.code != SceneCmdSheetSlideForward2)
             codes.push_back(row.code);
     const std::vector<Row> values = ValueRows();
     unsigned seed = 12345;

@@ -56,25 +56,41 @@ std::vector<ReachRow> Rows()
         for (int code : codes)
             rows.push_back(ReachRow { code, true, reach, number });
     };
-    command({ 560, 561, 562, 563, 600, 601, 602, 604, 611, 612, 613, 614, 620, 622 }, Reach::CommandSheets);
-    command({ 630, 631, 633, 634, 635, 636, 637, 645, 646, 647 }, Reach::CommandSheets);
-    command({ 700, 701, 705, 709, 710, 711 }, Reach::CommandSheets);
-    command({ 570, 571, 572, 573, 574, 575, 580, 581, 582, 583, 584, 585 }, Reach::AddressedSheet);
-    command({ 640 }, Reach::EveryWorking);
-    command({ 661, 675 }, Reach::EveryPage);
-    value({ 604 }, Reach::CommandSheets, 0);
-    value({ 620, 622 }, Reach::CommandSheets, 1);
-    value({ 718, 719 }, Reach::CommandSheets, 80);
-    value({ 720, 721 }, Reach::CommandSheets, 1.5f);
-    value({ 722, 723 }, Reach::CommandSheets, 120);
-    value({ 780, 781, 782, 783 }, Reach::CommandSheets, 4);
-    value({ 724, 725 }, Reach::AddressedSheet, 12);
-    value({ 640 }, Reach::EveryWorking, 1);
-    value({ 621, 623, 641 }, Reach::EveryUnlocked, 1);
-    value({ 650, 651, 656, 657, 679 }, Reach::EveryPage, 7);
-    value({ 652 }, Reach::EveryPage, 0);
-    value({ 726, 727, 728, 729 }, Reach::EveryPage, 2);
-    ReachRow apply { 790, false, Reach::AddressedSheet };
+    command(
+        { SceneCmdNudgeLeft, SceneCmdNudgeRight, SceneCmdNudgeUp, SceneCmdNudgeDown, SceneCmdFitToMedia,
+            SceneCmdFitToWidth, SceneCmdFitToHeight, SceneCmdToggleKeepProportion, SceneCmdRotate90, SceneCmdRotate180,
+            SceneCmdRotate270, SceneCmdMinimalMedia, SceneCmdMirrorHorizontally, SceneCmdMirrorVertically },
+        Reach::CommandSheets);
+    command({ SceneCmdSourceSize, SceneCmdRemoveCrop, SceneCmdResetKeepingCrop, SceneCmdResetPage,
+                SceneCmdSheetAlignTop, SceneCmdSheetAlignMiddle, SceneCmdSheetAlignBottom, SceneCmdSheetAlignLeft,
+                SceneCmdSheetAlignCentre, SceneCmdSheetAlignRight },
+        Reach::CommandSheets);
+    command({ SceneCmdNoScaling, SceneCmdScale10, SceneCmdScale100, SceneCmdScale500, SceneCmdReapplyScaleFactors,
+                SceneCmdReapplyAbsoluteSize },
+        Reach::CommandSheets);
+    command(
+        { SceneCmdAlignLeft, SceneCmdAlignRight, SceneCmdAlignTop, SceneCmdAlignBottom, SceneCmdAlignCentresAcross,
+            SceneCmdAlignCentresDown, SceneCmdDistributeLeft, SceneCmdDistributeCentresAcross, SceneCmdDistributeRight,
+            SceneCmdDistributeTop, SceneCmdDistributeCentresDown, SceneCmdDistributeBottom },
+        Reach::AddressedSheet);
+    command({ SceneCmdToggleInvert }, Reach::EveryWorking);
+    command({ SceneCmdShowStripOnPages, SceneCmdCropMarkTypeFirst + 5 }, Reach::EveryPage);
+    value({ SceneValKeepProportion }, Reach::CommandSheets, 0);
+    value({ SceneValMirrorHorizontally, SceneValMirrorVertically }, Reach::CommandSheets, 1);
+    value({ SceneValWidth, SceneValHeight }, Reach::CommandSheets, 80);
+    value({ SceneValScaleAcross, SceneValScaleDown }, Reach::CommandSheets, 1.5f);
+    value({ SceneValFitWidth, SceneValFitHeight }, Reach::CommandSheets, 120);
+    value({ SceneValCropLeft, SceneValCropRight, SceneValCropTop, SceneValCropBottom }, Reach::CommandSheets, 4);
+    value({ SceneValPositionX, SceneValPositionY }, Reach::AddressedSheet, 12);
+    value({ SceneValInvert }, Reach::EveryWorking, 1);
+    value({ SceneValMirrorHorizontallyAll, SceneValMirrorVerticallyAll, SceneValInvertAll }, Reach::EveryUnlocked, 1);
+    value({ SceneValFooterType, SceneValFooterExtraValue, SceneValFooterFontSize, SceneValFooterGap,
+              SceneValCropMarkType },
+        Reach::EveryPage, 7);
+    value({ SceneValFooterShowFileName }, Reach::EveryPage, 0);
+    value({ SceneValCropMarkGap, SceneValCropMarkLineWidth, SceneValCropMarkLength, SceneValCropMarkBleed },
+        Reach::EveryPage, 2);
+    ReachRow apply { SceneCmdApplyCropping, false, Reach::AddressedSheet };
     apply.cropMode = true;
     rows.push_back(apply);
     return rows;

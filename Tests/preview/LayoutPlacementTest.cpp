@@ -28,12 +28,12 @@ std::string Order(CLayoutScene& scene, int sheet)
 TEST_F(SceneTest, AlignEdgesOfTheSelection)
 {
     const EdgeCase cases[] = {
-        { 570, { 10, 10, 10 }, 0x2006 },
-        { 571, { 60, 40, 70 }, 0x2006 },
-        { 574, { 35, 25, 40 }, 0x2006 },
-        { 572, { 5, 5, 5 }, 0x2086 },
-        { 573, { 50, 30, 60 }, 0x2086 },
-        { 575, { 27.5f, 17.5f, 32.5f }, 0x2086 },
+        { SceneCmdAlignLeft, { 10, 10, 10 }, 0x2006 },
+        { SceneCmdAlignRight, { 60, 40, 70 }, 0x2006 },
+        { SceneCmdAlignCentresAcross, { 35, 25, 40 }, 0x2006 },
+        { SceneCmdAlignTop, { 5, 5, 5 }, 0x2086 },
+        { SceneCmdAlignBottom, { 50, 30, 60 }, 0x2086 },
+        { SceneCmdAlignCentresDown, { 27.5f, 17.5f, 32.5f }, 0x2086 },
     };
     for (const EdgeCase& c : cases) {
         MakeScene(810, 610);
@@ -44,7 +44,8 @@ TEST_F(SceneTest, AlignEdgesOfTheSelection)
         Select(0, { 0, 1, 2, 3 });
         P(0, 3).locked = 1;
         Run(c.code);
-        const bool horizontal = c.code == 570 || c.code == 571 || c.code == 574;
+        const bool horizontal
+            = c.code == SceneCmdAlignLeft || c.code == SceneCmdAlignRight || c.code == SceneCmdAlignCentresAcross;
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(horizontal ? P(0, i).x : P(0, i).y, c.expected[i]) << c.code << " page " << i;
         EXPECT_FLOAT_EQ(P(0, 3).x, 200);
@@ -54,7 +55,7 @@ TEST_F(SceneTest, AlignEdgesOfTheSelection)
     MakeScene(810, 610);
     AddPage(0, 33, 5, 20, 20);
     Select(0, { 0 });
-    Run(570);
+    Run(SceneCmdAlignLeft);
     EXPECT_FLOAT_EQ(P(0, 0).x, 33);
 }
 
@@ -63,16 +64,16 @@ TEST_F(SceneTest, DistributeTheSelection)
     // Left edges at 10, 10 and 50, widths 20, 40 and 10: the wider page sorts first, the page reaching
     // farthest right is the end page, and the middle one lands half way.
     const EdgeCase cases[] = {
-        { 580, { 30, 10, 50 }, 0x2006 },
-        { 581, { 32.5f, 10, 50 }, 0x2006 },
-        { 582, { 35, 10, 50 }, 0x2006 },
-        { 583, { 30, 10, 50 }, 0x2086 },
-        { 584, { 32.5f, 10, 50 }, 0x2086 },
-        { 585, { 35, 10, 50 }, 0x86 },
+        { SceneCmdDistributeLeft, { 30, 10, 50 }, 0x2006 },
+        { SceneCmdDistributeCentresAcross, { 32.5f, 10, 50 }, 0x2006 },
+        { SceneCmdDistributeRight, { 35, 10, 50 }, 0x2006 },
+        { SceneCmdDistributeTop, { 30, 10, 50 }, 0x2086 },
+        { SceneCmdDistributeCentresDown, { 32.5f, 10, 50 }, 0x2086 },
+        { SceneCmdDistributeBottom, { 35, 10, 50 }, 0x86 },
     };
     for (const EdgeCase& c : cases) {
         MakeScene(810, 610);
-        const bool horizontal = c.code <= 582;
+        const bool horizontal = c.code <= SceneCmdDistributeRight;
         const float positions[3] = { 10, 10, 50 };
         const float sizes[3] = { 20, 40, 10 };
         for (int i = 0; i < 3; ++i) {
@@ -94,14 +95,14 @@ TEST_F(SceneTest, DistributeLeavesEqualPagesAndSinglePagesAlone)
     for (int i = 0; i < 3; ++i)
         AddPage(0, 10, 10 + 30.0f * i, 20, 20, 1, i + 1);
     Select(0, { 0, 1, 2 });
-    Run(580);
+    Run(SceneCmdDistributeLeft);
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(P(0, i).x, 10);
     EXPECT_EQ(scene->changeFlags, 0x2006);
     scene->DeselectAll();
     Select(0, { 1 });
     scene->changeFlags = 0;
-    Run(583);
+    Run(SceneCmdDistributeTop);
     EXPECT_FLOAT_EQ(P(0, 1).y, 40);
     EXPECT_EQ(scene->changeFlags, 0x2086); // stored also when nothing moved
 }
@@ -115,13 +116,13 @@ TEST_F(SceneTest, RestackingMovesWholeRecords)
         const char* order;
     };
     const Case cases[] = {
-        { 550, { 0, 2 }, -1, "BDAC" },
-        { 553, { 1, 3 }, -1, "BDAC" },
-        { 551, { 1 }, 2, "ACBD" }, // bring forward over a locked page
-        { 551, { 1, 2 }, -1, "ADBC" }, // a block moves up together
-        { 552, { 2 }, 1, "ABCD" }, // the page that would move up is locked
-        { 552, { 1 }, -1, "BACD" },
-        { 550, {}, -1, "ABCD" },
+        { SceneCmdBringToFront, { 0, 2 }, -1, "BDAC" },
+        { SceneCmdSendToBack, { 1, 3 }, -1, "BDAC" },
+        { SceneCmdBringForward, { 1 }, 2, "ACBD" }, // bring forward over a locked page
+        { SceneCmdBringForward, { 1, 2 }, -1, "ADBC" }, // a block moves up together
+        { SceneCmdSendBackward, { 2 }, 1, "ABCD" }, // the page that would move up is locked
+        { SceneCmdSendBackward, { 1 }, -1, "BACD" },
+        { SceneCmdBringToFront, {}, -1, "ABCD" },
     };
     for (const Case& c : cases) {
         MakeScene(810, 610);
@@ -155,13 +156,13 @@ TEST_F(SceneTest, NudgingMovesWorkingPagesOnEverySheetOfANestingLayout)
     Select(1, { 0, 1 });
     P(1, 1).locked = 1;
     scene->shiftDown = 1;
-    Run(561);
+    Run(SceneCmdNudgeRight);
     EXPECT_FLOAT_EQ(P(0, 0).x, 20);
     EXPECT_FLOAT_EQ(P(1, 0).x, 20);
     EXPECT_FLOAT_EQ(P(1, 1).x, 50);
     EXPECT_EQ(scene->changeFlags, 0x2102);
     scene->shiftDown = 0;
-    Run(562);
+    Run(SceneCmdNudgeUp);
     EXPECT_FLOAT_EQ(P(0, 0).y, 9.5f);
     EXPECT_EQ(scene->changeFlags, 0x2182);
 }
@@ -277,7 +278,7 @@ TEST_F(SceneTest, CopyAndPasteKeepStackingAndNumberCopies)
     AddPage(0, 10, 10, 20, 20, 1, 1, 0, 16); // A, below
     AddPage(0, 200, 300, 20, 20, 1, 2, 0, 16); // B, above
     Select(0, { 0, 1 });
-    Run(516);
+    Run(SceneCmdCopy);
     EXPECT_EQ(scene->changeFlags, SceneChangeClipboard);
     EXPECT_EQ(scene->layoutModified, 0);
     ASSERT_EQ(scene->clipboardCount, 2);
@@ -285,7 +286,7 @@ TEST_F(SceneTest, CopyAndPasteKeepStackingAndNumberCopies)
     EXPECT_EQ(scene->clipboard[0].image.TextureName(), 0u); // pixels but no texture
     EXPECT_TRUE(scene->clipboard[0].image.HasPixels());
 
-    Run(517);
+    Run(SceneCmdPaste);
     ASSERT_EQ(Count(0), 4);
     EXPECT_EQ(P(0, 2).pageNumber, 2);
     EXPECT_EQ(P(0, 3).pageNumber, 1);
@@ -300,7 +301,7 @@ TEST_F(SceneTest, CopyAndPasteKeepStackingAndNumberCopies)
     EXPECT_EQ(scene->changeFlags, 0x81);
     EXPECT_EQ(scene->layoutModified, 1);
 
-    Run(517); // the clipboard stays: further copies
+    Run(SceneCmdPaste); // the clipboard stays: further copies
     EXPECT_EQ(Count(0), 6);
     EXPECT_EQ(P(0, 5).copyNumber, 2);
 }
@@ -311,18 +312,18 @@ TEST_F(SceneTest, CutKeepsLockedPagesAndRemovesAnEmptiedSheet)
     AddPage(1, 10, 10, 20, 20, 2, 1);
     Select(0, { 0 });
     P(0, 0).locked = 1;
-    Run(515, 0);
+    Run(SceneCmdCut, 0);
     EXPECT_EQ(scene->clipboardCount, 1);
     EXPECT_EQ(Count(0), 1);
     EXPECT_EQ(scene->layoutModified, 1);
     EXPECT_EQ(scene->changeFlags, 0x1081);
     P(0, 0).locked = 0;
-    Run(515, 0);
+    Run(SceneCmdCut, 0);
     EXPECT_EQ(scene->sheetCount, 1);
     EXPECT_EQ(P(0, 0).jobId, 2);
     scene->changeFlags = 0;
     scene->layoutModified = 0;
-    Run(516); // nothing selected: nothing happens
+    Run(SceneCmdCopy); // nothing selected: nothing happens
     EXPECT_EQ(scene->changeFlags, 0);
     EXPECT_EQ(scene->clipboardCount, 1);
 }
@@ -332,7 +333,7 @@ TEST_F(SceneTest, CloneInPlaceSelectsOnlyTheCopies)
     for (int i = 0; i < 3; ++i)
         AddPage(0, 10.0f + 50 * i, 10, 20, 20, 1, i + 1, 0, 16);
     Select(0, { 0, 2 });
-    Run(530);
+    Run(SceneCmdCloneInPlace);
     ASSERT_EQ(Count(0), 5);
     EXPECT_EQ(P(0, 3).pageNumber, 1);
     EXPECT_EQ(P(0, 4).pageNumber, 3);
@@ -348,7 +349,7 @@ TEST_F(SceneTest, CloneInPlaceSelectsOnlyTheCopies)
     P(0, 3).rotation = 90;
     scene->DeselectAll();
     Select(0, { 3 });
-    Run(531); // clone and reset
+    Run(SceneCmdCloneInPlaceReset); // clone and reset
     EXPECT_EQ(P(0, 5).copyNumber, 2);
     EXPECT_FLOAT_EQ(P(0, 5).rotation, 0);
     EXPECT_FLOAT_EQ(P(0, 5).x, 0);
@@ -380,20 +381,20 @@ TEST_F(SceneTest, DeletingClonesAndCopies)
     };
     build();
     Select(0, { 0 });
-    Run(541, 0); // the page and every copy of its job page on the sheet
+    Run(SceneCmdDeleteWithCopies, 0); // the page and every copy of its job page on the sheet
     ASSERT_EQ(Count(0), 1);
     EXPECT_EQ(P(0, 0).jobId, 2);
 
     build();
     Select(0, { 0 });
-    Run(542, 0); // only the clones
+    Run(SceneCmdDeleteClones, 0); // only the clones
     ASSERT_EQ(Count(0), 2);
     EXPECT_EQ(P(0, 1).jobId, 2);
 
     build();
     Select(0, { 1, 3 });
     scene->SetCurrentSheet(0);
-    Run(749, 0); // remove the selected clones, then select the job page on every sheet
+    Run(SceneCmdRemoveSelectedClones, 0); // remove the selected clones, then select the job page on every sheet
     ASSERT_EQ(Count(0), 2);
     EXPECT_EQ(P(0, 0).selected, 1);
     EXPECT_EQ(P(1, 0).selected, 1);
@@ -403,7 +404,7 @@ TEST_F(SceneTest, DeletingClonesAndCopies)
     build();
     Select(0, { 0 });
     scene->layoutModified = 0;
-    Run(749, 0); // no clone selected: only flags and the modified mark
+    Run(SceneCmdRemoveSelectedClones, 0); // no clone selected: only flags and the modified mark
     EXPECT_EQ(Count(0), 4);
     EXPECT_EQ(scene->layoutModified, 1);
 }
@@ -426,7 +427,7 @@ TEST_F(SceneTest, MinimalMediaTurnsPortraitPagesThatFitAcross)
     EXPECT_FALSE(scene->FillsPrintableArea(320.2f, 450.3f)); // never for the printer class flag
 
     Select(0, { 0, 1 });
-    Run(614);
+    Run(SceneCmdMinimalMedia);
     EXPECT_EQ(scene->changeFlags, 0x21bc);
     EXPECT_EQ(P(0, 1).animKind, -1); // an unchanged rotation ends its animation at once
 }
@@ -503,9 +504,9 @@ TEST_F(SceneTest, ScaleCommandsSetFactorsAndFlags)
         Run(c.code);
         EXPECT_NEAR(scene->ScaleX(P(0, 0)), c.scale, 1e-5) << c.code;
         EXPECT_EQ(scene->changeFlags, c.flags);
-        EXPECT_EQ(P(0, 0).scaleMode, c.code == 700 ? 0 : 4);
+        EXPECT_EQ(P(0, 0).scaleMode, c.code == SceneCmdNoScaling ? 0 : 4);
     }
-    Run(711);
+    Run(SceneCmdReapplyAbsoluteSize);
     EXPECT_EQ(P(0, 0).scaleMode, 5);
 }
 
@@ -599,7 +600,7 @@ TEST_F(SceneTest, RemovingTheCropAddsItBackOnceAtTheCurrentScale)
     scene->UpdatePageFrame(p);
     ASSERT_FLOAT_EQ(scene->ScaleX(p), 2);
     Select(0, { 0 });
-    Run(631);
+    Run(SceneCmdRemoveCrop);
     EXPECT_FLOAT_EQ(p.image.width, 100);
     EXPECT_FLOAT_EQ(scene->ScaleX(p), 2);
     EXPECT_FLOAT_EQ(p.x, 20);
@@ -617,7 +618,7 @@ TEST_F(SceneTest, ResetKeepingTheCropShowsTheSamePartAtOneHundredPercent)
     p.rotation = 90;
     p.mirrorH = 1;
     Select(0, { 0 });
-    Run(633);
+    Run(SceneCmdResetKeepingCrop);
     EXPECT_FLOAT_EQ(p.cropLeft, 5);
     EXPECT_FLOAT_EQ(p.image.width, 40);
     EXPECT_FLOAT_EQ(scene->ScaleX(p), 1);
@@ -625,7 +626,7 @@ TEST_F(SceneTest, ResetKeepingTheCropShowsTheSamePartAtOneHundredPercent)
     EXPECT_EQ(p.mirrorH, 0);
     EXPECT_EQ(scene->changeFlags, 0x21bf);
 
-    Run(634);
+    Run(SceneCmdResetPage);
     EXPECT_FLOAT_EQ(p.cropLeft, 0);
     EXPECT_FLOAT_EQ(p.image.width, 50);
     EXPECT_EQ(scene->changeFlags, 0x219e);
@@ -650,14 +651,14 @@ TEST_F(SceneTest, CropDeltasAreLimitedAndPendingWhileCropping)
     EXPECT_TRUE(scene->ApplyCropRect(0, 15, 0, 0, 1, true));
     EXPECT_FLOAT_EQ(p.pendingCropBottom, 15);
     EXPECT_FLOAT_EQ(p.cropBottom, 0);
-    Run(790); // apply cropping
+    Run(SceneCmdApplyCropping); // apply cropping
     EXPECT_EQ(scene->cropMode, 0);
     EXPECT_FLOAT_EQ(p.cropBottom, 15);
     EXPECT_EQ(scene->changeFlags & 0x6196, 0x6196);
 
     scene->cropMode = 1;
     scene->ApplyCropRect(0, 0, 0, 25, 3, true);
-    Run(791); // cancel cropping
+    Run(SceneCmdCancelCropping); // cancel cropping
     EXPECT_EQ(scene->cropMode, 0);
     EXPECT_FLOAT_EQ(p.pendingCropRight, 0);
     EXPECT_FLOAT_EQ(p.cropRight, 0);
@@ -707,12 +708,12 @@ TEST_F(SceneTest, AligningOnTheSheetMovesToAMarginOrTheMiddleAndAnchorsThere)
     };
     // Margins 5 left, 6 top, 7 right, 8 bottom on a 297 x 420 sheet.
     const Case cases[] = {
-        { 635, false, 0, 6, false, 6 },
-        { 636, false, 4, 210, false, -1 }, // the middle: half the sheet less half the frame
-        { 637, false, 6, 412, true, 8 },
-        { 645, true, 0, 5, false, 5 },
-        { 646, true, 2, 148.5f, false, -1 },
-        { 647, true, 1, 290, true, 7 },
+        { SceneCmdSheetAlignTop, false, 0, 6, false, 6 },
+        { SceneCmdSheetAlignMiddle, false, 4, 210, false, -1 }, // the middle: half the sheet less half the frame
+        { SceneCmdSheetAlignBottom, false, 6, 412, true, 8 },
+        { SceneCmdSheetAlignLeft, true, 0, 5, false, 5 },
+        { SceneCmdSheetAlignCentre, true, 2, 148.5f, false, -1 },
+        { SceneCmdSheetAlignRight, true, 1, 290, true, 7 },
     };
     for (const Case& c : cases) {
         MakeScene(810, 610);
@@ -723,9 +724,10 @@ TEST_F(SceneTest, AligningOnTheSheetMovesToAMarginOrTheMiddleAndAnchorsThere)
         const float startX = p.x, startY = p.y, startHomeX = p.homeX, startHomeY = p.homeY;
         Run(c.code);
         const float size = c.across ? p.width : p.height;
-        const float expected = c.code == 636 || c.code == 646 ? c.position - size * 0.5f
-            : c.endAnchored                                   ? c.position - size
-                                                              : c.position;
+        const float expected = c.code == SceneCmdSheetAlignMiddle || c.code == SceneCmdSheetAlignCentre
+            ? c.position - size * 0.5f
+            : c.endAnchored ? c.position - size
+                            : c.position;
         EXPECT_FLOAT_EQ(c.across ? p.x : p.y, expected) << c.code;
         EXPECT_FLOAT_EQ(c.across ? p.y : p.x, c.across ? startY : startX) << c.code;
         EXPECT_EQ(p.alignment, c.alignment) << c.code;

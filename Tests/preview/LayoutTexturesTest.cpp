@@ -261,7 +261,7 @@ TEST_F(SceneTest, InvertAndIdentityAdjustment)
     EXPECT_EQ(inverted[0], 255 - kept[0]);
 
     Select(0, { 0 });
-    Run(640);
+    Run(SceneCmdToggleInvert);
     EXPECT_EQ(p.invert, 1);
     EXPECT_EQ(gl->textures.at(p.image.TextureName()).pixels[1], 255 - kept[1]);
 }

@@ -113,9 +113,9 @@ TEST_F(SceneTest, ZoomValueIsClampedAndKeepsThePointerPointInTheMiddle)
     const Case cases[]
         = { { 0.995f, 1.0f }, { 0.01f, 0.05f }, { 300.0f, 256.0f }, { 2.0f, 2.0f }, { 1.00999f, 1.00999f } };
     for (const Case& c : cases) {
-        scene->SetValue(117, c.value, -1, -1, -1);
+        scene->SetValue(SceneValZoom, c.value, -1, -1, -1);
         EXPECT_FLOAT_EQ(scene->zoom, c.zoom) << c.value;
-        EXPECT_EQ(scene->lastCommand, 117);
+        EXPECT_EQ(scene->lastCommand, SceneValZoom);
     }
     scene->zoom = 1.0f;
     scene->scrollX = scene->scrollY = 0;
@@ -123,7 +123,7 @@ TEST_F(SceneTest, ZoomValueIsClampedAndKeepsThePointerPointInTheMiddle)
     // A point in the middle part of the sheet, so that no scroll limit applies.
     const ScenePoint pointer = scene->SheetToWindow(ScenePoint { 150, 200 });
     const ScenePoint underPointer = scene->WindowToSheet(pointer);
-    scene->SetValue(117, 4.0f, -1, pointer.x, pointer.y);
+    scene->SetValue(SceneValZoom, 4.0f, -1, pointer.x, pointer.y);
     const ScenePoint middle { scene->rulerWidth + scene->viewWidth * 0.5f,
         scene->rulerHeight + scene->viewHeight * 0.5f };
     const ScenePoint nowThere = scene->WindowToSheet(middle);
@@ -134,7 +134,7 @@ TEST_F(SceneTest, ZoomValueIsClampedAndKeepsThePointerPointInTheMiddle)
 TEST_F(SceneTest, ActualSizeShowsOnePointPerPixel)
 {
     AddPage(0, 10, 10, 100, 100);
-    Run(114);
+    Run(SceneCmdActualSize);
     EXPECT_NEAR(scene->pixelsPerMm, 72.0 / 25.4, 1e-4);
     EXPECT_EQ(scene->changeFlags, 0x2800);
 }
@@ -142,16 +142,16 @@ TEST_F(SceneTest, ActualSizeShowsOnePointPerPixel)
 TEST_F(SceneTest, HomeAndEndBringTheSheetEdgesThreePixelsInside)
 {
     AddPage(0, 10, 10, 100, 100);
-    scene->SetValue(117, 6.0f, -1, 400, 300);
-    Run(568);
+    scene->SetValue(SceneValZoom, 6.0f, -1, 400, 300);
+    Run(SceneCmdScrollHome);
     EXPECT_NEAR(scene->SheetToWindowY(0), scene->rulerHeight + 3.0f, 0.01);
     scene->shiftDown = 1;
-    Run(568);
+    Run(SceneCmdScrollHome);
     EXPECT_NEAR(scene->SheetToWindowX(0), scene->rulerWidth + 3.0f, 0.01);
-    Run(569);
+    Run(SceneCmdScrollEnd);
     EXPECT_NEAR(scene->SheetToWindowX(scene->sheetWidth), scene->windowWidth - 3.0f, 0.01);
     scene->shiftDown = 0;
-    Run(569);
+    Run(SceneCmdScrollEnd);
     EXPECT_NEAR(scene->SheetToWindowY(scene->sheetHeight), scene->windowHeight - 3.0f, 0.01);
     EXPECT_EQ(scene->changeFlags, SceneChangeView);
 }
@@ -159,16 +159,16 @@ TEST_F(SceneTest, HomeAndEndBringTheSheetEdgesThreePixelsInside)
 TEST_F(SceneTest, WheelAndPageKeysScrollByAnEighthAndAHalfView)
 {
     AddPage(0, 10, 10, 100, 100);
-    scene->SetValue(117, 8.0f, -1, 400, 300);
+    scene->SetValue(SceneValZoom, 8.0f, -1, 400, 300);
     const float extent = (scene->windowHeight - scene->rulerHeight) / scene->pixelsPerMm;
     scene->scrollY = -150;
-    Run(565);
+    Run(SceneCmdScrollDown);
     EXPECT_NEAR(scene->scrollY, -150 - extent / 8, 1e-3);
-    Run(566);
+    Run(SceneCmdScrollPageUp);
     EXPECT_NEAR(scene->scrollY, -150 - extent / 8 + extent / 2, 1e-3);
     const float before = scene->scrollX;
     scene->ctrlDown2 = 1;
-    Run(565);
+    Run(SceneCmdScrollDown);
     EXPECT_NE(scene->scrollX, before);
 }
 
@@ -189,15 +189,15 @@ TEST_F(SceneTest, ZoomingAboutTheSelectionKeepsItsCentreInTheMiddle)
 {
     AddPage(0, 150, 250, 40, 40);
     Select(0, { 0 });
-    Run(110);
+    Run(SceneCmdZoomIn);
     EXPECT_FLOAT_EQ(scene->zoom, 2.0f);
     const ScenePoint centre = scene->WindowToSheet(
         ScenePoint { scene->rulerWidth + scene->viewWidth * 0.5f, scene->rulerHeight + scene->viewHeight * 0.5f });
     EXPECT_NEAR(centre.x, 170, 0.5);
     EXPECT_NEAR(centre.y, 270, 0.5);
-    Run(119);
+    Run(SceneCmdZoomOutStep);
     EXPECT_FLOAT_EQ(scene->zoom, 1.5f);
-    Run(112);
+    Run(SceneCmdFitToWindow);
     EXPECT_FLOAT_EQ(scene->zoom, 1.0f);
     EXPECT_FLOAT_EQ(scene->scrollX, 0);
 }
@@ -207,7 +207,7 @@ TEST_F(SceneTest, ZoomToTheSelectionFitsItsBoundingBox)
     AddPage(0, 20, 30, 40, 20);
     AddPage(0, 80, 30, 40, 20);
     Select(0, { 0, 1 });
-    Run(113);
+    Run(SceneCmdZoomToSelection);
     EXPECT_EQ(scene->changeFlags, 0x2800);
     const float left = scene->SheetToWindowX(20);
     const float right = scene->SheetToWindowX(120);
@@ -217,7 +217,7 @@ TEST_F(SceneTest, ZoomToTheSelectionFitsItsBoundingBox)
     scene->DeselectAll();
     scene->changeFlags = 0;
     const float zoom = scene->zoom;
-    Run(113);
+    Run(SceneCmdZoomToSelection);
     EXPECT_EQ(scene->changeFlags, 0);
     EXPECT_FLOAT_EQ(scene->zoom, zoom);
 }
@@ -241,7 +241,7 @@ TEST_F(SceneTest, ScrollGeometryCoversTheContent)
     scene->GetScrollGeometry(1, range, thumb, position);
     EXPECT_EQ(thumb, static_cast<int>(scene->viewWidth));
     EXPECT_GE(range, static_cast<int>(scene->sheetWidth * scene->pixelsPerMm));
-    scene->SetValue(117, 4.0f, -1, 400, 300);
+    scene->SetValue(SceneValZoom, 4.0f, -1, 400, 300);
     const int before = scene->GetScrollPosition(0);
     scene->SetScrollPosition(0, before + 40);
     EXPECT_NEAR(scene->GetScrollPosition(0), before + 40, 1);
@@ -294,7 +294,7 @@ TEST_F(SceneTest, MoveToSheetAnimationSlidesOnlyTheSelectedPagesOfThatSheet)
         EXPECT_FLOAT_EQ(P(0, 1).y, 100.0f);
         EXPECT_FLOAT_EQ(P(1, 0).y, 100.0f);
     });
-    Run(682, 0);
+    Run(SceneCmdMoveToSheetEdgeFirst + 2, 0);
     // Out by 15 mm frames over the 320 mm to the sheet's far edge, then back by the 50 mm of the selection.
     EXPECT_EQ(redraws, 22 + 4);
     EXPECT_FLOAT_EQ(P(0, 0).y, 100.0f + 15.0f * (22 - 4));
@@ -328,7 +328,7 @@ TEST_F(SceneTest, AnimatedZoomToTheSelectionGrowsByAFifthAFrame)
     scene->animate = 1;
     std::vector<float> frames;
     scene->SetRedrawHandler([this, &frames] { frames.push_back(scene->zoom); });
-    Run(113);
+    Run(SceneCmdZoomToSelection);
     ASSERT_FALSE(frames.empty());
     EXPECT_FLOAT_EQ(frames.front(), 1.2f);
     for (size_t k = 1; k < frames.size(); ++k)

@@ -322,12 +322,12 @@ TEST_F(ObjectTest, SplittingALineAtARegion)
 TEST_F(ObjectTest, ObjectFlagCommandsAndRollClamping)
 {
     scene->SelectRectObject(&rects(), 0);
-    Run(771);
+    Run(SceneCmdToggleRectObjectFlag);
     EXPECT_EQ(rects().items[0].flag, 1);
     scene->AddCutLine(&rects(), &lines(), Line(true, 150, 0, 200));
     scene->SelectLineObject(&lines(), 0);
     EXPECT_EQ(rects().items[0].selected, 0);
-    Run(777);
+    Run(SceneCmdToggleLineObjectFlag);
     EXPECT_EQ(lines().items[0].flag, 1);
     scene->SetMedia(600, 0, true, true, false, true, 0, 0, 0, 0);
     scene->FitRollLength();

@@ -2,7 +2,7 @@
 
 #include "controls/LocalizedMessageBox.h"
 #include "core/ComGUIManager.h"
-#include "core/ShellHelpers.h"
+#include "core/FileBrowserReveal.h"
 #include "core/clTranslator.h"
 
 #include <wx/filename.h>

@@ -1,9 +1,9 @@
 #include "properties/color/clPropertyColorManagement.h"
 
 #include "controls/BuiltinImages.h"
+#include "core/AlphaBitmap.h"
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
-#include "core/WindowHelpers.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/PageDialogs.h"

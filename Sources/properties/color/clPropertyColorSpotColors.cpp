@@ -1,9 +1,9 @@
 #include "properties/color/clPropertyColorSpotColors.h"
 
+#include "core/CodePageText.h"
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
-#include "core/TextHelpers.h"
 #include "core/clTranslator.h"
 #include "editors/SpotColorLibrary.h"
 #include "editors/wxSpotGrid.h"

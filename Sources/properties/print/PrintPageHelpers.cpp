@@ -1,6 +1,6 @@
 #include "properties/print/PrintPageHelpers.h"
 
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>

@@ -2,7 +2,7 @@
 
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/print/PrintPageHelpers.h"

@@ -1,11 +1,10 @@
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 
 #include "TestSupport.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
-#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -14,7 +13,7 @@
 
 namespace {
 
-class WindowHelpersTest : public ::testing::Test {
+class WindowTreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -27,7 +26,7 @@ protected:
     wxPanel* m_panel = nullptr;
 };
 
-TEST_F(WindowHelpersTest, FontReachesEveryWindowAndBoldStaysBold)
+TEST_F(WindowTreeTest, FontReachesEveryWindowAndBoldStaysBold)
 {
     auto* label = new wxStaticText(m_panel, wxID_ANY, "Bold");
     label->SetFont(label->GetFont().Bold());
@@ -47,7 +46,7 @@ TEST_F(WindowHelpersTest, FontReachesEveryWindowAndBoldStaysBold)
     SetFontRecursive(nullptr, font); // harmless
 }
 
-TEST_F(WindowHelpersTest, OptionGroupsAreFoundAndRemovedByControlId)
+TEST_F(WindowTreeTest, OptionGroupsAreFoundAndRemovedByControlId)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* colourGroup = new wxBoxSizer(wxHORIZONTAL);
@@ -95,7 +94,7 @@ TEST_F(WindowHelpersTest, OptionGroupsAreFoundAndRemovedByControlId)
     EXPECT_TRUE(top->IsEmpty());
 }
 
-TEST_F(WindowHelpersTest, ScrolledPagesScrollVerticallyInTwentyPixelSteps)
+TEST_F(WindowTreeTest, ScrolledPagesScrollVerticallyInTwentyPixelSteps)
 {
     auto* scrolled = new wxScrolledWindow(m_panel, wxID_ANY, wxDefaultPosition, wxSize(200, 100));
     auto* holder = new wxPanel(scrolled);
@@ -113,51 +112,6 @@ TEST_F(WindowHelpersTest, ScrolledPagesScrollVerticallyInTwentyPixelSteps)
 
     auto* loose = new wxPanel(m_panel);
     EXPECT_EQ(RelayoutScrolledPage(loose), 1) << "a page outside any scrolled window is laid out alone";
-}
-
-TEST_F(WindowHelpersTest, AlphaComesFromTheMaskRedChannel)
-{
-    wxImage picture(4, 2);
-    picture.SetRGB(wxRect(0, 0, 4, 2), 10, 20, 30);
-    wxImage mask(4, 2);
-    for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 2; ++y)
-            mask.SetRGB(x, y, static_cast<unsigned char>(x * 80 + y), 255, 7);
-
-    const wxBitmap combined = CreateBitmapWithAlphaMask(wxBitmap(picture), wxBitmap(mask));
-    ASSERT_TRUE(combined.IsOk());
-    const wxImage result = combined.ConvertToImage();
-    ASSERT_TRUE(result.HasAlpha());
-    for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 2; ++y) {
-            EXPECT_EQ(result.GetAlpha(x, y), x * 80 + y);
-            EXPECT_EQ(result.GetGreen(x, y), 20);
-        }
-
-    EXPECT_FALSE(CreateBitmapWithAlphaMask(wxBitmap(picture), wxBitmap(wxImage(3, 2))).IsOk());
-    EXPECT_FALSE(CreateBitmapWithAlphaMask(wxNullBitmap, wxBitmap(mask)).IsOk());
-}
-
-TEST(ColourChooser, CustomColoursGoInAndComeBackWithoutTheUnsetOnes)
-{
-    std::vector<wxColour> custom;
-    for (int i = 0; i < 18; ++i)
-        custom.emplace_back(static_cast<unsigned char>(i * 10), 0, 0);
-    const wxColourData data = MakeColourData(*wxBLUE, custom);
-    EXPECT_EQ(data.GetColour(), *wxBLUE);
-    EXPECT_TRUE(data.GetChooseFull());
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(data.GetCustomColour(i), custom[static_cast<size_t>(i)]);
-    EXPECT_NE(MakeColourData(wxNullColour, {}).GetColour(), *wxBLUE);
-
-    wxColourData chosen;
-    chosen.SetColour(*wxGREEN);
-    chosen.SetCustomColour(3, *wxRED);
-    chosen.SetCustomColour(9, *wxWHITE);
-    wxColour colour = *wxBLUE;
-    TakeChosenColour(chosen, colour, custom);
-    EXPECT_EQ(colour, *wxGREEN);
-    EXPECT_EQ(custom, (std::vector<wxColour> { *wxRED, *wxWHITE }));
 }
 
 } // namespace

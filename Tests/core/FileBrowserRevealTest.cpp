@@ -1,4 +1,4 @@
-#include "core/ShellHelpers.h"
+#include "core/FileBrowserReveal.h"
 
 #include "TestSupport.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-class ShellHelpersTest : public ::testing::Test {
+class FileBrowserRevealTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -17,14 +17,14 @@ protected:
     qeltest::TempDir m_dir;
 };
 
-TEST_F(ShellHelpersTest, NormalizesWindowsStylePaths)
+TEST_F(FileBrowserRevealTest, NormalizesWindowsStylePaths)
 {
     EXPECT_EQ(NormalizeRevealPath("C:\\\\Work\\Print\\a.prn"), "C:/Work/Print/a.prn");
     EXPECT_EQ(NormalizeRevealPath("/srv//palindo///x"), "/srv/palindo/x");
     EXPECT_EQ(NormalizeRevealPath(""), "");
 }
 
-TEST_F(ShellHelpersTest, RevealRequests)
+TEST_F(FileBrowserRevealTest, RevealRequests)
 {
     const wxString root = m_dir.Path();
     wxString backslashed = root + "/Print/job 1.prn";
@@ -51,14 +51,6 @@ TEST_F(ShellHelpersTest, RevealRequests)
         EXPECT_EQ(request.path, c.revealed) << c.path;
     }
     EXPECT_FALSE(RevealInExplorer(root + "/Missing/file.prn")) << "nothing to reveal, nothing started";
-}
-
-TEST_F(ShellHelpersTest, ResolveShortcutRefusesOtherFiles)
-{
-    wxString target = "stale";
-    EXPECT_FALSE(ResolveShortcut(m_dir.File("Print/job 1.prn"), target));
-    EXPECT_TRUE(target.empty());
-    EXPECT_FALSE(ResolveShortcut(m_dir.File("missing.lnk"), target));
 }
 
 } // namespace

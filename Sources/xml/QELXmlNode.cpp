@@ -1,4 +1,4 @@
-#include "core/QELXmlNode.h"
+#include "xml/QELXmlNode.h"
 
 #include <cstddef>
 #include <mutex>

@@ -1,9 +1,5 @@
-#include "core/WindowHelpers.h"
+#include "core/WindowTree.h"
 
-#include "core/clMainFrameInterface.h"
-
-#include <wx/colordlg.h>
-#include <wx/image.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
@@ -134,58 +130,4 @@ int RelayoutScrolledPage(wxWindow* page)
     scroller->SetScrollbars(0, 1, 0, page->GetSize().GetHeight() + 1, 0, 0);
     scroller->SetScrollRate(0, 20);
     return 1;
-}
-
-wxBitmap CreateBitmapWithAlphaMask(const wxBitmap& image, const wxBitmap& mask)
-{
-    if (!image.IsOk() || !mask.IsOk())
-        return wxNullBitmap;
-    wxImage picture = image.ConvertToImage();
-    const wxImage alpha = mask.ConvertToImage();
-    if (!picture.IsOk() || !alpha.IsOk() || picture.GetSize() != alpha.GetSize())
-        return wxNullBitmap;
-    if (!picture.HasAlpha())
-        picture.InitAlpha();
-    const int width = picture.GetWidth();
-    const int height = picture.GetHeight();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetAlpha(x, y, alpha.GetRed(x, y));
-    return wxBitmap(picture);
-}
-
-wxColourData MakeColourData(const wxColour& colour, const std::vector<wxColour>& customColours)
-{
-    wxColourData data;
-    data.SetChooseFull(true);
-    for (size_t i = 0; i < customColours.size() && i < kCustomColourCount; ++i)
-        data.SetCustomColour(static_cast<int>(i), customColours[i]);
-    if (colour.IsOk())
-        data.SetColour(colour);
-    return data;
-}
-
-void TakeChosenColour(const wxColourData& chosen, wxColour& colour, std::vector<wxColour>& customColours)
-{
-    colour = chosen.GetColour();
-    std::vector<wxColour> kept;
-    for (int i = 0; i < static_cast<int>(kCustomColourCount); ++i)
-        if (chosen.GetCustomColour(i).IsOk())
-            kept.push_back(chosen.GetCustomColour(i));
-    customColours = std::move(kept);
-}
-
-int ChooseColour(wxColour& colour, std::vector<wxColour>& customColours)
-{
-    wxColourData data = MakeColourData(colour, customColours);
-    wxWindow* parent = g_pMainFrameInterface ? g_pMainFrameInterface->GetFrameWindow() : nullptr;
-    wxColourDialog dialog(parent, &data);
-    dialog.Centre(wxBOTH);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->BeginBusy();
-    if (dialog.ShowModal() == wxID_OK)
-        TakeChosenColour(dialog.GetColourData(), colour, customColours);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->EndBusy();
-    return 0;
 }

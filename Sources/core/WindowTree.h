@@ -1,13 +1,8 @@
-// Small helpers on windows and sizers that property pages share: fonts over a window tree, dropping a
-// whole option group from a page, re-laying out a scrolled page, alpha-masked bitmaps, the colour chooser.
+// Windows and sizers of a page: fonts over a window tree, finding the sizer that holds a window or
+// control, dropping a whole option group from a page and re-laying out a scrolled page.
 #pragma once
 
-#include <wx/bitmap.h>
-#include <wx/colour.h>
-#include <wx/colourdata.h>
 #include <wx/font.h>
-
-#include <vector>
 
 class wxSizer;
 class wxWindow;
@@ -40,19 +35,3 @@ bool RemoveSizerOfControl(wxWindow* parent, long id);
 // (its parent or grandparent), that window scrolls it vertically in steps of 20 pixels. 0 without a page,
 // else 1.
 int RelayoutScrolledPage(wxWindow* page);
-
-// The image with the mask's red channel as its alpha; the null bitmap unless both are valid and of one size.
-wxBitmap CreateBitmapWithAlphaMask(const wxBitmap& image, const wxBitmap& mask);
-
-// Custom colours the colour dialog keeps.
-constexpr size_t kCustomColourCount = 16;
-
-// The colour dialog's data: the colour (when valid) and the first 16 custom colours.
-wxColourData MakeColourData(const wxColour& colour, const std::vector<wxColour>& customColours);
-
-// What OK in the colour dialog keeps: its colour, and its custom colours that are set, in order.
-void TakeChosenColour(const wxColourData& chosen, wxColour& colour, std::vector<wxColour>& customColours);
-
-// Lets the user choose a colour in the colour dialog, over the main window. On OK the colour is replaced
-// and the custom colours are those of the dialog that are set. Returns 0.
-int ChooseColour(wxColour& colour, std::vector<wxColour>& customColours);

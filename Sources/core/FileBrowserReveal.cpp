@@ -1,7 +1,6 @@
-#include "core/ShellHelpers.h"
+#include "core/FileBrowserReveal.h"
 
-#include "Platform/shell/Shell.h"
-#include "Platform/shortcuts/ShellLink.h"
+#include "Platform/launcher/DesktopLauncher.h"
 
 #include <sys/stat.h>
 
@@ -61,16 +60,4 @@ bool RevealInExplorer(const wxString& path)
         break;
     }
     return false;
-}
-
-bool ResolveShortcut(const wxString& linkPath, wxString& target, size_t targetSize)
-{
-    target.clear();
-    wxString resolved;
-    if (Platform::ResolveShortcutFile(linkPath, resolved) != Platform::ShortcutStatus::Resolved)
-        return false;
-    if (targetSize != 0 && resolved.length() >= targetSize)
-        return false;
-    target = resolved;
-    return true;
 }

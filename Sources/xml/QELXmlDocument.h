@@ -2,7 +2,7 @@
 // ticket files): parsed with expat into a tree of QELXmlNode, written back by its own writer.
 #pragma once
 
-#include "core/QELXmlNode.h"
+#include "xml/QELXmlNode.h"
 
 #include <wx/object.h>
 #include <wx/string.h>
@@ -11,7 +11,6 @@
 #include <map>
 #include <string>
 
-class CLogger;
 class wxInputStream;
 class wxOutputStream;
 
@@ -20,14 +19,17 @@ extern const wxString g_strUTF8;
 
 class QELXmlDocument : public wxObject {
 public:
-    // Logged when the parser rejects the input, and when it rejects input that held no byte at all.
+    // Reported when the parser rejects the input, and when it rejects input that held no byte at all.
     static constexpr const char* kLoadFailedText = "QELXmlDocument::Load() Failed";
     static constexpr const char* kLoadFailedEmptyText = "QELXmlDocument::Load() Failed : len == 0";
 
-    // Version "1.0", encoding "utf-8", no logger, no root.
+    // Told what could not be read (one of the texts above); the document itself logs nothing.
+    using ErrorHandler = std::function<void(const wxString& message)>;
+
+    // Version "1.0", encoding "utf-8", no error handler, no root.
     QELXmlDocument();
     // Loads the file; on failure the document stays without root. A missing or unreadable file reads as empty.
-    QELXmlDocument(const wxString& path, CLogger* logger, const wxString& encoding = g_strUTF8);
+    QELXmlDocument(const wxString& path, ErrorHandler onError, const wxString& encoding = g_strUTF8);
     ~QELXmlDocument() override;
     QELXmlDocument(const QELXmlDocument&) = delete;
     QELXmlDocument& operator=(const QELXmlDocument&) = delete;
@@ -61,19 +63,18 @@ public:
     wxString GetFileEncoding() const { return m_encoding; }
     void SetFileEncoding(const wxString& encoding) { m_encoding = encoding; }
 
-    CLogger* GetLogger() const { return m_logger; }
-    void SetLogger(CLogger* logger) { m_logger = logger; }
+    void SetErrorHandler(ErrorHandler onError) { m_onError = std::move(onError); }
 
 private:
     bool SaveWithMode(const wxString& path, int permissions, bool exactPermissions) const;
     // Writes into buffer; with a sink, hands over full chunks (and the rest at the end). False without a root or
     // when the sink failed.
     bool WriteTo(std::string& buffer, const std::function<bool(std::string&)>& sink) const;
-    void LogError(const char* text) const;
+    void ReportError(const char* text) const;
 
     wxString m_version;
     wxString m_encoding;
-    CLogger* m_logger = nullptr;
+    ErrorHandler m_onError;
     QELXmlNode* m_root = nullptr;
 };
 

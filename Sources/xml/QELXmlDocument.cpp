@@ -1,6 +1,4 @@
-#include "core/QELXmlDocument.h"
-
-#include "core/Logger.h"
+#include "xml/QELXmlDocument.h"
 
 #include <expat.h>
 #include <fcntl.h>
@@ -754,8 +752,8 @@ QELXmlDocument::QELXmlDocument()
 {
 }
 
-QELXmlDocument::QELXmlDocument(const wxString& path, CLogger* logger, const wxString&)
-    : m_logger(logger)
+QELXmlDocument::QELXmlDocument(const wxString& path, ErrorHandler onError, const wxString&)
+    : m_onError(std::move(onError))
 {
     LoadFile(path);
 }
@@ -780,15 +778,15 @@ QELXmlNode* QELXmlDocument::DetachRoot()
     return root;
 }
 
-void QELXmlDocument::LogError(const char* text) const
+void QELXmlDocument::ReportError(const char* text) const
 {
-    if (m_logger != nullptr)
-        m_logger->LogError(text);
+    if (m_onError)
+        m_onError(text);
 }
 
 namespace {
 
-// Moves a parsed tree into the document's fields; false (and a log line) when parsing failed.
+// Moves a parsed tree into the document's fields; false (and an error reported) when parsing failed.
 bool TakeResult(TreeParser& parser, bool parsed, QELXmlNode*& root, wxString& version, wxString& encoding)
 {
     ParseContext& context = parser.Context();
@@ -823,7 +821,7 @@ bool QELXmlDocument::Load(wxInputStream& stream, const wxString&)
     });
     if (TakeResult(parser, parsed, m_root, m_version, m_encoding))
         return true;
-    LogError(parser.TotalBytes() == 0 ? kLoadFailedEmptyText : kLoadFailedText);
+    ReportError(parser.TotalBytes() == 0 ? kLoadFailedEmptyText : kLoadFailedText);
     return false;
 }
 
@@ -842,7 +840,7 @@ bool QELXmlDocument::LoadFromBytes(const char* data, size_t length)
     });
     if (TakeResult(parser, parsed, m_root, m_version, m_encoding))
         return true;
-    LogError(parser.TotalBytes() == 0 ? kLoadFailedEmptyText : kLoadFailedText);
+    ReportError(parser.TotalBytes() == 0 ? kLoadFailedEmptyText : kLoadFailedText);
     return false;
 }
 
@@ -870,7 +868,7 @@ bool QELXmlDocument::LoadFile(const wxString& path)
         ::close(fd);
     if (TakeResult(parser, parsed, m_root, m_version, m_encoding))
         return true;
-    LogError(parser.TotalBytes() == 0 ? kLoadFailedEmptyText : kLoadFailedText);
+    ReportError(parser.TotalBytes() == 0 ? kLoadFailedEmptyText : kLoadFailedText);
     return false;
 }
 

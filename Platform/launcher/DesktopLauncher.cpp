@@ -1,4 +1,4 @@
-#include "Shell.h"
+#include "DesktopLauncher.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "preview/LayoutSceneShellLink.h"
+#include "preview/LayoutSceneFrameQuery.h"
 
 #include "core/clMainFrameInterface.h"
 

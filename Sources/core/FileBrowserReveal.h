@@ -1,14 +1,7 @@
-// Shortcut resolution and the file-browser reveal, the two helpers that hand paths to the desktop.
+// The file-browser reveal: shows a file or folder that a path names in the desktop's file browser.
 #pragma once
 
 #include <wx/string.h>
-
-#include <cstddef>
-
-// Resolves a Windows shortcut (.lnk) to the path it points to. False and an empty target when the file
-// is not a readable shortcut or has no local target. A target longer than targetSize - 1 characters is
-// refused too (targetSize 0: no limit).
-bool ResolveShortcut(const wxString& linkPath, wxString& target, size_t targetSize = 0);
 
 // Opens the file browser: a path ending in a separator that names a folder opens that folder, a path
 // that names a file opens its folder with the file selected. Backslashes are taken as separators.

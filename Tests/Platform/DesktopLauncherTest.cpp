@@ -1,4 +1,4 @@
-#include "Platform/shell/Shell.h"
+#include "Platform/launcher/DesktopLauncher.h"
 
 #include "TestSupport.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Shell, FileUriEncodesEverythingThatCouldBreakOutOfAnArgumentText)
+TEST(DesktopLauncher, FileUriEncodesEverythingThatCouldBreakOutOfAnArgumentText)
 {
     EXPECT_EQ(Platform::FileUri("/srv/jobs/a.pdf"), "file:///srv/jobs/a.pdf");
     EXPECT_EQ(Platform::FileUri("/srv/it's, \"quoted\"/x y.pdf"), "file:///srv/it%27s%2C%20%22quoted%22/x%20y.pdf");
@@ -17,7 +17,7 @@ TEST(Shell, FileUriEncodesEverythingThatCouldBreakOutOfAnArgumentText)
         "file:///M%C3%BCller/%24%28rm%20-rf%29%5C%3B%27");
 }
 
-TEST(Shell, RevealCommandsAreArgumentLists)
+TEST(DesktopLauncher, RevealCommandsAreArgumentLists)
 {
     const wxString path = "/srv/jobs/it's; rm -rf ~.pdf";
     const Platform::CommandLine gdbus = Platform::BuildShowItemsCommandGdbus(path);
@@ -45,7 +45,7 @@ TEST(Shell, RevealCommandsAreArgumentLists)
     EXPECT_EQ(withNeither[0][0], "xdg-open");
 }
 
-TEST(Shell, OpenCommandNeverPassesAnOptionLookingPath)
+TEST(DesktopLauncher, OpenCommandNeverPassesAnOptionLookingPath)
 {
     EXPECT_EQ(Platform::BuildOpenCommand("https://example.invalid/help?a=1&b=2"),
         (Platform::CommandLine { "xdg-open", "https://example.invalid/help?a=1&b=2" }));
@@ -59,7 +59,7 @@ TEST(Shell, OpenCommandNeverPassesAnOptionLookingPath)
     EXPECT_FALSE(Platform::OpenWithDefaultApplication(""));
 }
 
-TEST(Shell, ArgumentsReachTheProgramUnchanged)
+TEST(DesktopLauncher, ArgumentsReachTheProgramUnchanged)
 {
     qeltest::TempDir dir;
     const std::string out = std::string(dir.File("args.txt").fn_str());
@@ -70,7 +70,7 @@ TEST(Shell, ArgumentsReachTheProgramUnchanged)
     EXPECT_FALSE(wxFileName::FileExists(dir.File("x")));
 }
 
-TEST(Shell, StartingWaitingAndFinding)
+TEST(DesktopLauncher, StartingWaitingAndFinding)
 {
     EXPECT_EQ(Platform::RunAndWait({ "/bin/sh", "-c", "exit 3" }, 5000), 3);
     EXPECT_EQ(Platform::RunAndWait({ "no-such-program-qel" }, 5000), -1);

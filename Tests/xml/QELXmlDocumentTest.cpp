@@ -1,6 +1,5 @@
 // The XML document model: parsing rules, the writer's layout and escaping, bad input and failed writes.
-#include "core/QELXmlDocument.h"
-#include "core/Logger.h"
+#include "xml/QELXmlDocument.h"
 
 #include "TestSupport.h"
 
@@ -18,10 +17,12 @@
 
 namespace {
 
-// Keeps the messages instead of writing a file.
-class RecordingLogger : public CLogger {
-public:
-    void Write(long level, const wxString& message) override { lines.push_back(message); }
+// Keeps the errors a document reports.
+struct ErrorRecorder {
+    QELXmlDocument::ErrorHandler Handler()
+    {
+        return [this](const wxString& message) { lines.push_back(message); };
+    }
     std::vector<wxString> lines;
 };
 
@@ -30,10 +31,9 @@ std::string Utf8(const wxString& text)
     return std::string(text.utf8_str());
 }
 
-std::unique_ptr<QELXmlDocument> Parse(const std::string& bytes, CLogger* logger = nullptr)
+std::unique_ptr<QELXmlDocument> Parse(const std::string& bytes)
 {
     auto document = std::make_unique<QELXmlDocument>();
-    document->SetLogger(logger);
     if (!document->LoadFromBytes(bytes.data(), bytes.size()))
         return nullptr;
     return document;
@@ -425,15 +425,15 @@ TEST(QELXmlDocument, BadInputFailsWithTheLogLineAndKeepsTheOldTree)
             QELXmlDocument::kLoadFailedText },
     };
     for (const Case& c : cases) {
-        RecordingLogger logger;
+        ErrorRecorder errors;
         QELXmlDocument document;
-        document.SetLogger(&logger);
+        document.SetErrorHandler(errors.Handler());
         ASSERT_TRUE(document.LoadFromBytes("<old/>", 6));
         QELXmlNode* oldRoot = document.GetRoot();
         EXPECT_FALSE(document.LoadFromBytes(c.bytes.data(), c.bytes.size())) << c.what;
         EXPECT_EQ(document.GetRoot(), oldRoot) << c.what;
-        ASSERT_EQ(logger.lines.size(), 1u) << c.what;
-        EXPECT_EQ(logger.lines[0], c.log) << c.what;
+        ASSERT_EQ(errors.lines.size(), 1u) << c.what;
+        EXPECT_EQ(errors.lines[0], c.log) << c.what;
     }
 }
 
@@ -449,7 +449,7 @@ TEST(QELXmlDocument, ExpandsNoEntitiesOfAnInternalSubset)
     }
 }
 
-TEST(QELXmlDocument, WithoutLoggerNothingIsReported)
+TEST(QELXmlDocument, WithoutErrorHandlerNothingIsReported)
 {
     QELXmlDocument document;
     EXPECT_FALSE(document.LoadFromBytes("<a", 2));
@@ -479,14 +479,14 @@ TEST_F(XmlFileTest, LoadsFilesAtBlockBordersAndThroughStreams)
 
 TEST_F(XmlFileTest, MissingOrUnreadableFileReadsAsEmpty)
 {
-    RecordingLogger logger;
-    QELXmlDocument missing(m_dir.File("absent.xml"), &logger);
+    ErrorRecorder errors;
+    QELXmlDocument missing(m_dir.File("absent.xml"), errors.Handler());
     EXPECT_EQ(missing.GetRoot(), nullptr);
-    QELXmlDocument folder(m_dir.Path(), &logger);
+    QELXmlDocument folder(m_dir.Path(), errors.Handler());
     EXPECT_EQ(folder.GetRoot(), nullptr);
-    ASSERT_EQ(logger.lines.size(), 2u);
-    EXPECT_EQ(logger.lines[0], QELXmlDocument::kLoadFailedEmptyText);
-    EXPECT_EQ(logger.lines[1], QELXmlDocument::kLoadFailedEmptyText);
+    ASSERT_EQ(errors.lines.size(), 2u);
+    EXPECT_EQ(errors.lines[0], QELXmlDocument::kLoadFailedEmptyText);
+    EXPECT_EQ(errors.lines[1], QELXmlDocument::kLoadFailedEmptyText);
     EXPECT_EQ(LoadXmlDocument(m_dir.File("absent.xml")), nullptr);
 }
 
