@@ -81,6 +81,12 @@ bool IsPlainFileName(const wxString& name)
     return true;
 }
 
+clPropertyColorSpotColors::SelectedCollectionQuery& SelectedCollection()
+{
+    static clPropertyColorSpotColors::SelectedCollectionQuery query;
+    return query;
+}
+
 } // namespace
 
 clPropertyColorSpotColors::clPropertyColorSpotColors(unsigned char mode, CLogger* logger)
@@ -321,11 +327,22 @@ int clPropertyColorSpotColors::SaveToTicket()
 
 // ---- states and commands
 
+void clPropertyColorSpotColors::SetSelectedCollectionQuery(SelectedCollectionQuery query)
+{
+    SelectedCollection() = std::move(query);
+}
+
+bool clPropertyColorSpotColors::IsSelectedJobCollection()
+{
+    return SelectedCollection() && SelectedCollection()();
+}
+
 void clPropertyColorSpotColors::UpdateControlStates()
 {
+    const bool selectedCollection = m_nTicketKind == kJobTicketKind && IsSelectedJobCollection();
     if (!m_bControlsEnabled)
         return;
-    if (m_bCollectionJob) {
+    if (m_bCollectionJob || selectedCollection) {
         EnableControlBlock(false);
         m_bControlsEnabled = 0;
         m_bTableHasEntries = 0;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "controls/GridHelper.h"
 #include "core/ServerCommands.h"
 #include "editors/CSplineControl.h"
 #include "editors/CVisualCorrectionControl.h"
@@ -790,4 +791,58 @@ TEST_F(ColorPanelWindowTest, GradationGlobalChangeClampsAndRemembersEachMode)
     notebook->SetSelection(3);
     ShowFrame();
     Screenshot("ColorPanel-Gradation");
+}
+
+TEST_F(ColorPanelWindowTest, GradationGridOpensItsEditorOnALeftClick)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    notebook->SetSelection(3);
+    ShowFrame();
+    auto* grid = B::FindControl<GridHelper>(panel, 10264);
+    ASSERT_NE(nullptr, grid);
+    ASSERT_EQ((std::vector<std::pair<int, int>> { { 0, 0 }, { 100, 100 } }), GridPoints(panel));
+    const auto clickCell = [&](int row, int column) {
+        wxRect cell = grid->CellToRect(row, column);
+        cell.SetPosition(grid->CalcScrolledPosition(cell.GetPosition()));
+        ClickAt(grid->GetGridWindow()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+    };
+    const auto editorShown = [&] { return grid->GetEditControl() && grid->GetEditControl()->IsShown(); };
+
+    struct Refused {
+        const char* name;
+        int row;
+        int column;
+    };
+    const Refused refused[] = { { "In of the first point", 0, 0 }, { "In of the last point", 1, 0 },
+        { "a row after the new-point row", 3, 1 } };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        clickCell(r.row, r.column);
+        EXPECT_FALSE(editorShown());
+    }
+
+    // The Out of the last point: the editor opens over the cell with its text, the caret at the end.
+    clickCell(1, 1);
+    ASSERT_TRUE(qeltest::SpinUntil(editorShown));
+    clGridEdit* editor = grid->GetEditControl();
+    EXPECT_EQ("100", editor->GetValue());
+    EXPECT_EQ(1, grid->GetGridCursorRow());
+    EXPECT_EQ(1, grid->GetGridCursorCol());
+    Screenshot("ColorPanel-GradationGridEditor");
+    editor->ChangeValue("80");
+    Key(WXK_RETURN);
+    EXPECT_TRUE(qeltest::SpinUntil([&] { return !editorShown(); }));
+    EXPECT_EQ((std::vector<std::pair<int, int>> { { 0, 0 }, { 100, 80 } }), GridPoints(panel));
+    EXPECT_TRUE(panel->IsGradationChanged());
+
+    // The row after the last point takes a new point.
+    clickCell(2, 0);
+    ASSERT_TRUE(qeltest::SpinUntil(editorShown));
+    EXPECT_EQ("", grid->GetEditControl()->GetValue());
 }
