@@ -343,11 +343,12 @@ void clPropertyColorSpotColors::UpdateControlStates()
     if (!m_bControlsEnabled)
         return;
     if (m_bCollectionJob || selectedCollection) {
+        // Emptying the grid closes its editors, which enables it again: it goes first.
+        if (wxSpotGrid* grid = Grid())
+            grid->Refill();
         EnableControlBlock(false);
         m_bControlsEnabled = 0;
         m_bTableHasEntries = 0;
-        if (wxSpotGrid* grid = Grid())
-            grid->Refill();
         return;
     }
     for (const int id : std::initializer_list<int> { 10180, 10181, 10182, 10183, kCyanField, kMagentaField,

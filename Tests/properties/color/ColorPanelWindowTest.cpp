@@ -96,6 +96,17 @@ protected:
         m_panel->Layout();
     }
 
+    // The workflow's colour panel against a fresh stand-in whose gradation folder exists.
+    void OpenWorkflowGradation(StandInSession& session)
+    {
+        ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+        ComGUIManager& server = *session.manager;
+        const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        OpenPanel(&server, 0);
+        ASSERT_EQ(0, panel->Load(1));
+    }
+
     wxWindow* SourcePage(int space)
     {
         auto* sources = B::FindControl<wxNotebook>(panel, 10128);
@@ -729,12 +740,8 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
 TEST_F(ColorPanelWindowTest, GradationGlobalChangeClampsAndRemembersEachMode)
 {
     StandInSession session;
-    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
-    ComGUIManager& server = *session.manager;
-    const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
-    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    OpenPanel(&server, 0);
-    ASSERT_EQ(0, panel->Load(1));
+    OpenWorkflowGradation(session);
+    ASSERT_FALSE(HasFatalFailure());
     auto* field = B::FindControl<wxTextCtrl>(panel, 10280);
     auto* slider = B::FindControl<wxSlider>(panel, 10277);
     ASSERT_NE(nullptr, field);
@@ -796,12 +803,8 @@ TEST_F(ColorPanelWindowTest, GradationGlobalChangeClampsAndRemembersEachMode)
 TEST_F(ColorPanelWindowTest, GradationGridOpensItsEditorOnALeftClick)
 {
     StandInSession session;
-    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
-    ComGUIManager& server = *session.manager;
-    const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
-    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    OpenPanel(&server, 0);
-    ASSERT_EQ(0, panel->Load(1));
+    OpenWorkflowGradation(session);
+    ASSERT_FALSE(HasFatalFailure());
     notebook->SetSelection(3);
     ShowFrame();
     auto* grid = B::FindControl<GridHelper>(panel, 10264);
@@ -845,4 +848,30 @@ TEST_F(ColorPanelWindowTest, GradationGridOpensItsEditorOnALeftClick)
     clickCell(2, 0);
     ASSERT_TRUE(qeltest::SpinUntil(editorShown));
     EXPECT_EQ("", grid->GetEditControl()->GetValue());
+}
+
+TEST_F(ColorPanelWindowTest, SpotColourPageIsOffWhileTheSingleSelectedJobIsACollection)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    const int job = session.CreateJob();
+    OpenPanel(session.manager.get(), 1);
+    bool collectionSelected = false;
+    clPropertyColorSpotColors::SetSelectedCollectionQuery([&collectionSelected] { return collectionSelected; });
+
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_TRUE(B::IsEnabled(panel, 10176));
+    EXPECT_TRUE(B::IsEnabled(panel, 10199));
+
+    collectionSelected = true;
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_FALSE(B::IsEnabled(panel, 10176));
+    EXPECT_FALSE(B::IsEnabled(panel, 10199));
+    EXPECT_FALSE(B::IsEnabled(panel, 10192));
+
+    // The next job shown with a plain selection is editable again.
+    collectionSelected = false;
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_TRUE(B::IsEnabled(panel, 10176));
+    clPropertyColorSpotColors::SetSelectedCollectionQuery(nullptr);
 }
