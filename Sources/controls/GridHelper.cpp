@@ -141,24 +141,30 @@ IGridCurveEditor* GridHelper::FindCurveEditor() const
 
 void GridHelper::OpenEditor(int digit)
 {
-    const int row = GetGridCursorRow();
-    const int column = GetGridCursorCol();
-    if (row < 0 || column < 0)
-        return;
+    OpenEditorAt(GetGridCursorRow(), GetGridCursorCol(), wxString(wxUniChar(digit)));
+}
+
+bool GridHelper::OpenEditorAt(int row, int column, const wxString& text)
+{
+    if (row < 0 || column < 0 || row >= GetNumberRows() || column >= GetNumberCols())
+        return false;
     const auto firstColumn = [this](int r) { return r >= 0 && r < GetNumberRows() ? GetCellValue(r, 0) : wxString(); };
     if (!CanOpenGridEditor(row, column, firstColumn))
-        return;
+        return false;
+    if (row != GetGridCursorRow() || column != GetGridCursorCol())
+        SetGridCursor(row, column);
     // The editor lies over the cell in the grid's cell window (below the label row GTK sizes itself).
     wxRect rect = CellToRect(row, column);
     rect.SetPosition(CalcScrolledPosition(rect.GetPosition()));
     rect.Deflate(1);
-    auto* editor = new clGridEdit(this, GetGridWindow(), clGridEdit::kWindowId, wxString(wxUniChar(digit)),
-        rect.GetPosition(), rect.GetSize(), wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NUMERIC));
+    auto* editor = new clGridEdit(this, GetGridWindow(), clGridEdit::kWindowId, text, rect.GetPosition(),
+        rect.GetSize(), wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NUMERIC));
     SetEditControl(editor);
     editor->SetBackgroundColour(*wxWHITE);
     editor->SetInsertionPointEnd();
     editor->Show();
     editor->SetFocus();
+    return true;
 }
 
 void GridHelper::OnKeyDown(wxKeyEvent& event)

@@ -46,6 +46,9 @@ public:
     clGridEdit* GetEditControl() const { return m_editor; }
     void CommitEdit();
     void MoveToNextColumn();
+    // Moves the cursor to the cell and opens the in-place editor over it with the text; false (and no editor)
+    // for the In of an end point and for an empty row that is not the one after the last point.
+    bool OpenEditorAt(int row, int column, const wxString& text);
 
 private:
     IGridCurveEditor* FindCurveEditor() const;

@@ -76,3 +76,14 @@ clPresetNameDialog::clPresetNameDialog(wxWindow* parent, wxWindowID id, wxString
     m_pNameTextCtrl->SelectAll();
     FinishDialogSettings(this, DialogFinish { true, true });
 }
+
+bool AskPresetNameInDialog(
+    wxWindow* parent, const wxString& initial, const wxString& prompt, bool existingNote, wxString& name)
+{
+    clPresetNameDialog dialog(parent, wxID_ANY, initial, Translate("Preset name"), existingNote, prompt);
+    ModalDialogScope modal;
+    if (dialog.ShowModal() != DialogAnswer::Ok)
+        return false;
+    name = dialog.m_pNameTextCtrl->GetValue();
+    return true;
+}

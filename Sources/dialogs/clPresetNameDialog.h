@@ -29,3 +29,8 @@ private:
     wxStaticText* m_pLabel = nullptr;
     wxStaticText* m_pNote = nullptr;
 };
+
+// Asks the name in the dialog under the title "Preset name", counted as one of the program's modal dialogs:
+// true with the entered name after OK, false after Cancel. The shape of the pages' preset name question.
+bool AskPresetNameInDialog(
+    wxWindow* parent, const wxString& initial, const wxString& prompt, bool existingNote, wxString& name);

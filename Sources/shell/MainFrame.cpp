@@ -20,6 +20,7 @@
 #include "core/clTranslator.h"
 #include "dialogs/OnlineUpdate.h"
 #include "dialogs/PreferencesDialog.h"
+#include "dialogs/clPresetNameDialog.h"
 #include "editors/SpotNameLists.h"
 #include "preview/QELPreviewWindow.h"
 #include "properties/PropertiesColor.h"
@@ -27,6 +28,8 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "properties/color/ColorPresets.h"
+#include "properties/color/clPropertyColorSpotColors.h"
 #include "properties/print/CBonjour.h"
 #include "shell/ColorPreviewAdapter.h"
 #include "shell/MenuStates.h"
@@ -88,6 +91,21 @@ wxString ProgramFolderOf(const wxString& argument0)
     return program.GetPath();
 }
 
+// Exactly one job selected, and that one a collection.
+bool IsSingleSelectedCollection(JobList* list)
+{
+    if (!list)
+        return false;
+    wxArrayInt ids;
+    if (list->GetSelectedJobIds(ids) < 0 || ids.GetCount() != 1)
+        return false;
+    JobItemInfo record;
+    if (list->ReadJobIdentity(ids[0], &record) < 0)
+        return false;
+    list->ComputeJobKind(ids[0], &record);
+    return record.collection;
+}
+
 } // namespace
 
 FrameGeometry ReadFrameGeometry(const clSettingsXml* settings)
@@ -135,6 +153,8 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     Show(false);
     InitMembers();
     SetFrameIcon();
+    InstallPresetNameDialog(AskPresetNameInDialog);
+    clPropertyColorSpotColors::SetSelectedCollectionQuery([this] { return IsSingleSelectedCollection(m_pJobList); });
     m_pSettings = settings;
     if (m_pSettings)
         m_pLogger = m_pSettings->GetLogger();
@@ -250,6 +270,7 @@ MainFrame::~MainFrame()
         m_pOpenDialogTimer->Stop();
     m_pOpenDialogTimer.reset();
     m_pPreferencesWatcher.reset();
+    clPropertyColorSpotColors::SetSelectedCollectionQuery(nullptr);
     StopSpoolerWatch();
     // The job list outlives this body (it is a child window): it must not reach the icon any more.
     if (m_pJobList)

@@ -108,6 +108,7 @@ void MainFrame::ShowSetupWizard(wxWindow* parent, bool flag, int value)
         services.logger = m_pLogger;
         services.font = GetFont();
         services.productType = GetProductType();
+        services.printerDiscovery = m_pPrinterDiscovery.get();
         m_pSetupWizard = new SetupWizard(parent ? parent : this, services);
         m_pWizardPrintPanel = m_pSetupWizard->GetPrintPanel();
     }
@@ -124,6 +125,7 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
         services.settings = m_pSettings;
         services.previewMediator = m_pPreviewMediator.get();
         services.programFolder = GetProgramFolder();
+        services.printerDiscovery = m_pPrinterDiscovery.get();
         m_pPreferencesDialog->SetServices(services);
         SetFontRecursive(m_pPreferencesDialog, GetFont());
         SetExpertMode(m_bExpertMode, true);

@@ -6,16 +6,20 @@
 #include "core/FolderHelpers.h"
 #include "core/ServerCommands.h"
 #include "core/clSettingsXml.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesPrint.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -297,6 +301,60 @@ TEST_F(PreferencesStandInTest, BadPreferenceFilesChangeNothing)
         m_settings->GetLong("ColorThemeType", &theme, 0);
         EXPECT_EQ(theme, 1);
     }
+}
+
+// The stand-in server journals every ticket write of the client.
+class PreferencesJournalTest : public PreferencesStandInTest {
+protected:
+    void SetUp() override
+    {
+        setenv("PALINDO_JOURNAL", m_journal.File("journal.txt").utf8_str(), 1);
+        PreferencesStandInTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PreferencesStandInTest::TearDown();
+        unsetenv("PALINDO_JOURNAL");
+    }
+    bool Journaled(const std::string& line) const
+    {
+        std::ifstream journal(m_journal.File("journal.txt").utf8_string());
+        for (std::string read; std::getline(journal, read);) {
+            if (read.compare(0, line.size(), line) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    qeltest::TempDir m_journal;
+};
+
+TEST_F(PreferencesJournalTest, OkSavesAPrinterOptionIntoThePrinterSettings)
+{
+    const char* path = "Output/Prn/Media/Spec/VacuumPower";
+    auto* suction = dynamic_cast<wxChoice*>(m_dialog->FindWindow(10518));
+    ASSERT_NE(suction, nullptr);
+    ASSERT_EQ(suction->GetCount(), 3u);
+    ASSERT_NE(Link().GetTicketInt(kTicketKindPrinter, 1, path, -1), 3);
+    PropertiesPrint* print = m_dialog->GetPrintPanel();
+    ASSERT_NE(print, nullptr);
+
+    const int answer = RunModal(*m_dialog, [&] {
+        suction->SetSelection(2);
+        wxCommandEvent choice(wxEVT_CHOICE, 10518);
+        choice.SetEventObject(suction);
+        choice.SetInt(2);
+        suction->GetEventHandler()->ProcessEvent(choice);
+        // The choice merges bursts of changes and tells the page a moment later.
+        EXPECT_TRUE(SpinUntil([print] { return print->IsModified(); }));
+        ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
+    });
+    ASSERT_EQ(answer, DialogAnswer::Ok);
+    // What the main window does after OK.
+    EXPECT_TRUE(m_dialog->SaveChangedPanels().printChanged);
+    EXPECT_EQ(Link().GetTicketInt(kTicketKindPrinter, 1, path, -1), 3);
+    EXPECT_TRUE(Journaled("write 7 1 Output/Prn/Media/Spec/VacuumPower "));
+    EXPECT_FALSE(Journaled("write 2 1 Output/Prn/Media/Spec/VacuumPower "));
 }
 
 TEST(PreferenceFileNames, ExtensionAndDefaultName)

@@ -6,13 +6,17 @@
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
 #include "core/clSettingsXml.h"
+#include "dialogs/DialogHelpers.h"
+#include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesInfo.h"
+#include "properties/PropertiesPrint.h"
 #include "properties/clPropertyInfo.h"
 #include "properties/print/CBonjour.h"
 #include "properties/print/clPropertyPort.h"
 #include "shell/MainFrame.h"
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -121,6 +125,34 @@ TEST_F(PrinterDiscoveryAtStartTest, SearchRunsFromStartToCloseWhenTheSettingIsOn
     EXPECT_EQ(m_frame->GetPrinterDiscovery(), nullptr);
     m_frame = nullptr;
     qeltest::Pump(50);
+}
+
+TEST_F(PrinterDiscoveryAtStartTest, APrinterFoundOnTheNetworkShowsOnThePreferencesConnectionPage)
+{
+    BuildWithSearch(true);
+    CBonjour* discovery = m_frame->GetPrinterDiscovery();
+    ASSERT_NE(discovery, nullptr);
+    discovery->ResolveReply({ "Office\\032Jet._printer._tcp.local.", "192.168.7.9", 9100,
+        { 12, 'u', 's', 'b', '_', 'M', 'D', 'L', '=', 'J', 'e', 't', '1' } });
+
+    // Read while the dialog is up, then leave it with Cancel.
+    wxArrayString shown;
+    bool inspected = false;
+    m_frame->CallAfter([&] {
+        auto* dialog = dynamic_cast<PreferencesDialog*>(m_frame->GetPreferencesDialog());
+        if (dialog == nullptr)
+            return;
+        inspected = true;
+        if (PropertiesPrint* print = dialog->GetPrintPanel()) {
+            if (auto* found = dynamic_cast<wxChoice*>(print->FindWindow(clPropertyPort::kNetworkChoice)))
+                shown = found->GetStrings();
+        }
+        dialog->EndModal(DialogAnswer::Cancel);
+    });
+    m_frame->ShowPreferencesDialog(nullptr);
+    ASSERT_TRUE(inspected);
+    ASSERT_EQ(shown.GetCount(), 2u);
+    EXPECT_EQ(shown[1], "Office Jet");
 }
 
 TEST_F(PrinterDiscoveryAtStartTest, NoSearchWhenTheSettingIsOff)

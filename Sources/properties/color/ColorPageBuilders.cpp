@@ -295,8 +295,11 @@ wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
 
     AddSection(parent, page, 10196, "Spot color definitions");
     auto* gridRow = new wxBoxSizer(wxHORIZONTAL);
-    gridRow->Add(new wxPanel(parent, 10197, wxDefaultPosition, wxSize(10, 20)), 0);
-    gridRow->Add(new wxPanel(parent, 10198, wxDefaultPosition, wxSize(10, -1)), 0, wxEXPAND);
+    // One rule column left of the grid: beside the label row, then beside the cells.
+    auto* rules = new wxBoxSizer(wxVERTICAL);
+    rules->Add(new wxPanel(parent, 10197, wxDefaultPosition, wxSize(10, 20)), 0);
+    rules->Add(new wxPanel(parent, 10198, wxDefaultPosition, wxSize(10, -1)), 1);
+    gridRow->Add(rules, 0, wxEXPAND);
     auto* grid = new wxSpotGrid(parent, 10199, wxDefaultPosition, wxSize(-1, 200), wxWANTS_CHARS);
     gridRow->Add(grid, 1, wxEXPAND);
     page->Add(gridRow, 1, wxEXPAND | wxALL, 5);

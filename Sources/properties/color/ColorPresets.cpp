@@ -6,8 +6,8 @@
 #include "core/clTranslator.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 
 namespace {
 
@@ -19,6 +19,12 @@ ColorPageDialogs& Table()
 {
     static ColorPageDialogs table;
     return table;
+}
+
+PresetNameQuestion& InstalledNameDialog()
+{
+    static PresetNameQuestion dialog;
+    return dialog;
 }
 
 } // namespace
@@ -33,18 +39,19 @@ void ResetColorPageDialogs()
     Table() = ColorPageDialogs();
 }
 
+void InstallPresetNameDialog(PresetNameQuestion dialog)
+{
+    InstalledNameDialog() = std::move(dialog);
+}
+
 bool AskPresetName(wxWindow* parent, const wxString& initial, const wxString& prompt, bool existingNote, wxString& name)
 {
     if (Table().askName)
         return Table().askName(parent, initial, prompt, existingNote, name);
-    wxString message = prompt;
-    if (existingNote)
-        message += "\n" + Translate("Leaving the name unchanged will cause the existing preset to be overwritten.");
-    wxTextEntryDialog dialog(parent, message, Translate("Preset name"), initial);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    name = dialog.GetValue();
-    return true;
+    if (InstalledNameDialog())
+        return InstalledNameDialog()(parent, initial, prompt, existingNote, name);
+    wxLogDebug("No preset name dialog is installed; the preset is not stored.");
+    return false;
 }
 
 int AskPresetYesNo(wxWindow* parent, const wxString& message, const wxString& title)

@@ -31,12 +31,17 @@ private:
 
 enum PresetAnswer : int { kPresetAnswerYes = 5103, kPresetAnswerNo = 5104 };
 
+// The preset name question: true with the entered name, false when cancelled. existingNote switches on the
+// note that leaving the name unchanged overwrites the preset.
+using PresetNameQuestion = std::function<bool(
+    wxWindow* parent, const wxString& initial, const wxString& prompt, bool existingNote, wxString& name)>;
+
+// The program's preset name dialog lives above the pages; the main window hands it down at start-up.
+void InstallPresetNameDialog(PresetNameQuestion dialog);
+
 struct ColorPageDialogs {
-    // The preset name dialog: true with the entered name, false when cancelled. existingNote switches on the
-    // note that leaving the name unchanged overwrites the preset.
-    std::function<bool(
-        wxWindow* parent, const wxString& initial, const wxString& prompt, bool existingNote, wxString& name)>
-        askName;
+    // Answers the preset name question in place of the installed dialog (window tests script it here).
+    PresetNameQuestion askName;
     // A yes/no question in the program's message box: kPresetAnswerYes or kPresetAnswerNo.
     std::function<int(wxWindow* parent, const wxString& message, const wxString& title)> askYesNo;
     // A message with an OK button; error tells the error icon from the warning icon.

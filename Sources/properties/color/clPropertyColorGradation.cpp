@@ -579,7 +579,17 @@ void clPropertyColorGradation::OnGridEvent(wxGridEvent& event)
     if (!grid->IsEnabled())
         return;
     const wxEventType type = event.GetEventType();
-    if (type == wxEVT_GRID_SELECT_CELL || type == wxEVT_GRID_CELL_LEFT_CLICK || type == wxEVT_GRID_CELL_LEFT_DCLICK) {
+    if (type == wxEVT_GRID_CELL_LEFT_CLICK) {
+        const int row = event.GetRow();
+        const int column = event.GetCol();
+        if (row != grid->GetGridCursorRow() || column != grid->GetGridCursorCol())
+            UpdateCellReadOnly(row);
+        // The grid's own editor stays closed: the click opens the page's editor, which commits into the cell.
+        if (!grid->OpenEditorAt(row, column, grid->GetCellValue(row, column)))
+            event.Skip();
+        return;
+    }
+    if (type == wxEVT_GRID_SELECT_CELL || type == wxEVT_GRID_CELL_LEFT_DCLICK) {
         UpdateCellReadOnly(event.GetRow());
         event.Skip();
         return;

@@ -81,6 +81,12 @@ bool IsPlainFileName(const wxString& name)
     return true;
 }
 
+clPropertyColorSpotColors::SelectedCollectionQuery& SelectedCollection()
+{
+    static clPropertyColorSpotColors::SelectedCollectionQuery query;
+    return query;
+}
+
 } // namespace
 
 clPropertyColorSpotColors::clPropertyColorSpotColors(unsigned char mode, CLogger* logger)
@@ -321,16 +327,28 @@ int clPropertyColorSpotColors::SaveToTicket()
 
 // ---- states and commands
 
+void clPropertyColorSpotColors::SetSelectedCollectionQuery(SelectedCollectionQuery query)
+{
+    SelectedCollection() = std::move(query);
+}
+
+bool clPropertyColorSpotColors::IsSelectedJobCollection()
+{
+    return SelectedCollection() && SelectedCollection()();
+}
+
 void clPropertyColorSpotColors::UpdateControlStates()
 {
+    const bool selectedCollection = m_nTicketKind == kJobTicketKind && IsSelectedJobCollection();
     if (!m_bControlsEnabled)
         return;
-    if (m_bCollectionJob) {
+    if (m_bCollectionJob || selectedCollection) {
+        // Emptying the grid closes its editors, which enables it again: it goes first.
+        if (wxSpotGrid* grid = Grid())
+            grid->Refill();
         EnableControlBlock(false);
         m_bControlsEnabled = 0;
         m_bTableHasEntries = 0;
-        if (wxSpotGrid* grid = Grid())
-            grid->Refill();
         return;
     }
     for (const int id : std::initializer_list<int> { 10180, 10181, 10182, 10183, kCyanField, kMagentaField,

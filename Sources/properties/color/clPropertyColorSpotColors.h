@@ -9,12 +9,18 @@
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
 
+#include <functional>
+
 class wxGridEvent;
 class wxSpotGrid;
 
 class clPropertyColorSpotColors : public clPropertyBase {
 public:
     enum class FileSave { Saved, Cancelled, Failed };
+    // Whether the job list's single selected job is a collection. The list belongs to the main window, which
+    // installs the question while it lives (empty: no list, never a collection).
+    using SelectedCollectionQuery = std::function<bool()>;
+    static void SetSelectedCollectionQuery(SelectedCollectionQuery query);
 
     clPropertyColorSpotColors(unsigned char mode, CLogger* logger);
 
@@ -49,6 +55,7 @@ public:
     wxString GetPresetFile() const { return m_sPresetFile; }
     wxColour GetWarningColour() const;
     static wxColour WarningColour(int c, int m, int y, int k);
+    static bool IsSelectedJobCollection();
 
 private:
     wxSpotGrid* Grid() const;

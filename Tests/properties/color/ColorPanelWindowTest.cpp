@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "controls/GridHelper.h"
 #include "core/ServerCommands.h"
 #include "editors/CSplineControl.h"
 #include "editors/CVisualCorrectionControl.h"
@@ -93,6 +94,17 @@ protected:
         panel->SetTicketAccess(manager);
         panel->SetPreviewLink(&preview);
         m_panel->Layout();
+    }
+
+    // The workflow's colour panel against a fresh stand-in whose gradation folder exists.
+    void OpenWorkflowGradation(StandInSession& session)
+    {
+        ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+        ComGUIManager& server = *session.manager;
+        const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        OpenPanel(&server, 0);
+        ASSERT_EQ(0, panel->Load(1));
     }
 
     wxWindow* SourcePage(int space)
@@ -728,12 +740,8 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
 TEST_F(ColorPanelWindowTest, GradationGlobalChangeClampsAndRemembersEachMode)
 {
     StandInSession session;
-    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
-    ComGUIManager& server = *session.manager;
-    const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
-    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    OpenPanel(&server, 0);
-    ASSERT_EQ(0, panel->Load(1));
+    OpenWorkflowGradation(session);
+    ASSERT_FALSE(HasFatalFailure());
     auto* field = B::FindControl<wxTextCtrl>(panel, 10280);
     auto* slider = B::FindControl<wxSlider>(panel, 10277);
     ASSERT_NE(nullptr, field);
@@ -790,4 +798,80 @@ TEST_F(ColorPanelWindowTest, GradationGlobalChangeClampsAndRemembersEachMode)
     notebook->SetSelection(3);
     ShowFrame();
     Screenshot("ColorPanel-Gradation");
+}
+
+TEST_F(ColorPanelWindowTest, GradationGridOpensItsEditorOnALeftClick)
+{
+    StandInSession session;
+    OpenWorkflowGradation(session);
+    ASSERT_FALSE(HasFatalFailure());
+    notebook->SetSelection(3);
+    ShowFrame();
+    auto* grid = B::FindControl<GridHelper>(panel, 10264);
+    ASSERT_NE(nullptr, grid);
+    ASSERT_EQ((std::vector<std::pair<int, int>> { { 0, 0 }, { 100, 100 } }), GridPoints(panel));
+    const auto clickCell = [&](int row, int column) {
+        wxRect cell = grid->CellToRect(row, column);
+        cell.SetPosition(grid->CalcScrolledPosition(cell.GetPosition()));
+        ClickAt(grid->GetGridWindow()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+    };
+    const auto editorShown = [&] { return grid->GetEditControl() && grid->GetEditControl()->IsShown(); };
+
+    struct Refused {
+        const char* name;
+        int row;
+        int column;
+    };
+    const Refused refused[] = { { "In of the first point", 0, 0 }, { "In of the last point", 1, 0 },
+        { "a row after the new-point row", 3, 1 } };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        clickCell(r.row, r.column);
+        EXPECT_FALSE(editorShown());
+    }
+
+    // The Out of the last point: the editor opens over the cell with its text, the caret at the end.
+    clickCell(1, 1);
+    ASSERT_TRUE(qeltest::SpinUntil(editorShown));
+    clGridEdit* editor = grid->GetEditControl();
+    EXPECT_EQ("100", editor->GetValue());
+    EXPECT_EQ(1, grid->GetGridCursorRow());
+    EXPECT_EQ(1, grid->GetGridCursorCol());
+    Screenshot("ColorPanel-GradationGridEditor");
+    editor->ChangeValue("80");
+    Key(WXK_RETURN);
+    EXPECT_TRUE(qeltest::SpinUntil([&] { return !editorShown(); }));
+    EXPECT_EQ((std::vector<std::pair<int, int>> { { 0, 0 }, { 100, 80 } }), GridPoints(panel));
+    EXPECT_TRUE(panel->IsGradationChanged());
+
+    // The row after the last point takes a new point.
+    clickCell(2, 0);
+    ASSERT_TRUE(qeltest::SpinUntil(editorShown));
+    EXPECT_EQ("", grid->GetEditControl()->GetValue());
+}
+
+TEST_F(ColorPanelWindowTest, SpotColourPageIsOffWhileTheSingleSelectedJobIsACollection)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    const int job = session.CreateJob();
+    OpenPanel(session.manager.get(), 1);
+    bool collectionSelected = false;
+    clPropertyColorSpotColors::SetSelectedCollectionQuery([&collectionSelected] { return collectionSelected; });
+
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_TRUE(B::IsEnabled(panel, 10176));
+    EXPECT_TRUE(B::IsEnabled(panel, 10199));
+
+    collectionSelected = true;
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_FALSE(B::IsEnabled(panel, 10176));
+    EXPECT_FALSE(B::IsEnabled(panel, 10199));
+    EXPECT_FALSE(B::IsEnabled(panel, 10192));
+
+    // The next job shown with a plain selection is editable again.
+    collectionSelected = false;
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_TRUE(B::IsEnabled(panel, 10176));
+    clPropertyColorSpotColors::SetSelectedCollectionQuery(nullptr);
 }

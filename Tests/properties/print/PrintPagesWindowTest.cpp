@@ -138,17 +138,27 @@ protected:
     wxWindow* Page(int index) { return m_notebook->GetPage(index); }
     template <typename T> T* Control(int page, int id) { return dynamic_cast<T*>(Page(page)->FindWindow(id)); }
 
-    // Changes a control the way a user does: the control's own event reaches the panel.
+    // Changes a control the way a user does: the control's own event reaches the panel. The program's
+    // choice merges bursts of changes and tells the page a moment later, so this waits until the page heard it.
     void Choose(int page, int id, int selection)
     {
         auto* choice = Control<wxChoice>(page, id);
         ASSERT_NE(choice, nullptr) << id;
+        bool heard = false;
+        const auto listen = [&heard, id](wxCommandEvent& event) {
+            heard = heard || event.GetId() == id;
+            event.Skip();
+        };
+        Page(page)->Bind(wxEVT_CHOICE, listen);
         choice->SetSelection(selection);
         wxCommandEvent event(wxEVT_CHOICE, id);
         event.SetEventObject(choice);
         event.SetInt(selection);
         event.SetString(choice->GetString(selection));
         choice->GetEventHandler()->ProcessEvent(event);
+        const bool arrived = WaitFor([&heard] { return heard; });
+        EXPECT_TRUE(Page(page)->Unbind(wxEVT_CHOICE, listen));
+        ASSERT_TRUE(arrived) << "no selection event from " << id;
     }
     void Type(int page, int id, const wxString& text)
     {
