@@ -5,6 +5,7 @@
 #include "core/ComGUIManager.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/TicketChangeSet.h"
+#include "core/TicketText.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -18,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +245,137 @@ void BM_ChangeSetCommitWholeTicketReadsAsBefore(benchmark::State& state)
 }
 BENCHMARK(BM_ChangeSetCommitWholeTicketReadsAsBefore)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The client's half as it was before notifications were handed over in batches, kept so that one run
+// shows both: each notification became an event on the library's thread (its texts converted there) and
+// was queued under the lock on its own; the GUI thread took them one at a time, under the lock, looking at
+// the clock for each.
+namespace previous {
+
+std::mutex g_lock;
+wxEvtHandler* g_target = nullptr;
+std::list<ServerNotificationEvent> g_waiting;
+bool g_asked = false;
+constexpr auto kSlice = std::chrono::milliseconds(20);
+
+void Deliver();
+
+void Ask()
+{
+    if (g_asked || !g_target)
+        return;
+    g_asked = true;
+    g_target->CallAfter([] { Deliver(); });
+}
+
+void Queue(const ServerNotificationEvent& event)
+{
+    std::list<ServerNotificationEvent> entry;
+    entry.push_back(event);
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_target)
+        return;
+    g_waiting.splice(g_waiting.end(), entry);
+    Ask();
+}
+
+void Deliver()
+{
+    static bool delivering = false;
+    if (delivering)
+        return;
+    delivering = true;
+    const auto end = Clock::now() + kSlice;
+    for (;;) {
+        wxEvtHandler* target = nullptr;
+        std::list<ServerNotificationEvent> next;
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            if (g_waiting.empty() || !g_target) {
+                g_asked = false;
+                break;
+            }
+            if (Clock::now() >= end) {
+                g_asked = false;
+                Ask();
+                break;
+            }
+            next.splice(next.end(), g_waiting, g_waiting.begin());
+            target = g_target;
+        }
+        target->ProcessEvent(next.front());
+    }
+    delivering = false;
+}
+
+int32_t Callback(
+    int32_t source, int32_t kind, int32_t extra, int32_t ticketId, int32_t ticketKind, const NotificationItem* items)
+{
+    if (kind != kNotifyValuesChanged) {
+        ServerNotificationEvent event(source, kind, extra, ticketId, ticketKind);
+        if (items) {
+            event.m_valueType = static_cast<int32_t>(items->type);
+            if (kind != kNotifyOther7 && items->type == kTicketValueTypeString)
+                event.m_path = TicketTextFromBytes(static_cast<const char*>(items->value));
+            else
+                event.m_path = TicketTextFromBytes(items->path);
+        }
+        Queue(event);
+        return 0;
+    }
+    if (!items || !items->path)
+        return 0;
+    for (const NotificationItem* item = items; item->path;) {
+        const NotificationItem* end = item + 1;
+        while (end->path && end->path == item->path)
+            ++end;
+        ServerNotificationEvent event(source, kind, extra, ticketId, ticketKind);
+        event.m_path = TicketTextFromBytes(item->path);
+        if (end - item == 1) {
+            event.m_valueType = static_cast<int32_t>(item->type);
+            event.m_index = static_cast<int32_t>(item->index);
+            if (item->value && item->type == kTicketValueTypeInt)
+                event.m_intValue = *static_cast<const int32_t*>(item->value);
+            else if (item->value && item->type == kTicketValueTypeDouble)
+                event.m_doubleValue = *static_cast<const double*>(item->value);
+            else if (item->value && item->type == kTicketValueTypeString)
+                event.m_stringValue = TicketTextFromBytes(static_cast<const char*>(item->value));
+        } else {
+            event.m_valueType = kTicketValueTypeCount;
+        }
+        Queue(event);
+        item = end;
+    }
+    return 0;
+}
+
+void SetTarget(wxEvtHandler* target)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_target = target;
+    g_waiting.clear();
+    g_asked = false;
+}
+
+// Hands the library the previous callback in place of the client's (the target is set first).
+bool Register(ComGUIManager& manager, wxEvtHandler* target)
+{
+    manager.ClearNotificationTarget();
+    SetTarget(target);
+    TicketFactory* factory = GetTicketFactory();
+    TicketObject* parameters = factory ? factory->create(factory->user, nullptr) : nullptr;
+    if (!parameters)
+        return false;
+    const ComNotificationCallback callback = &Callback;
+    parameters->setValue(parameters->user, kParamNotificationCallback, kTicketValueTypePointer,
+        reinterpret_cast<const void*>(callback), -1);
+    parameters->setValue(parameters->user, kParamUser, kTicketValueTypePointer, target, -1);
+    const long result = manager.SendCommand(kCmdSetCallback, 0, parameters);
+    factory->release(factory->user, &parameters);
+    return result == 0;
+}
+
+} // namespace previous
+
 // Counts the benchmark's own notifications (the library also reports the benchmark's earlier writes).
 class CountingHandler : public wxEvtHandler {
 public:
@@ -260,10 +394,10 @@ public:
 
 // Raises kNotifications value changes on a thread of their own, the way the library's thread does, and
 // pumps the GUI thread's queue until every one was handled. Returns the seconds taken.
-double DeliverNotifications(CountingHandler& handler)
+double DeliverNotifications(CountingHandler& handler, ComNotificationCallback callback)
 {
     const auto start = Clock::now();
-    std::thread library([] {
+    std::thread library([callback] {
         static const char path[] = "Process/Progress/Percent";
         for (int32_t i = 0; i < kNotifications; ++i) {
             NotificationItem items[2] = {};
@@ -271,8 +405,7 @@ double DeliverNotifications(CountingHandler& handler)
             items[0].type = kTicketValueTypeInt;
             items[0].value = &i;
             items[0].index = -1;
-            ComGUIManager::NotificationCallback(
-                0, kNotifyValuesChanged, 0, CountingHandler::kNotifyTicketId, kTicketKindJob, items);
+            callback(0, kNotifyValuesChanged, 0, CountingHandler::kNotifyTicketId, kTicketKindJob, items);
         }
     });
     wxAppConsole* app = wxAppConsole::GetInstance();
@@ -327,22 +460,100 @@ void TakeNotifications()
     wxAppConsole::GetInstance()->ProcessPendingEvents();
 }
 
-void BM_NotificationDelivery(benchmark::State& state)
+// How one way of handing notifications over fared: the fewest received, whether all came in order, and
+// the best rate.
+struct Delivery {
+    int received = kNotifications;
+    bool inOrder = true;
+    double rate = 0;
+    void Add(int got, bool ordered, double seconds)
+    {
+        received = std::min(received, got);
+        inOrder = inOrder && ordered;
+        rate = std::max(rate, got / seconds);
+    }
+    bool All() const { return received == kNotifications && inOrder; }
+};
+
+// One round of the client's half: a thread calls the client's callback (or the previous one).
+double ClientHalfRound(Delivery& delivery, bool asBefore)
 {
-    double seconds = 0;
-    bool all = true;
-    for (auto _ : state) {
-        CountingHandler handler;
+    CountingHandler handler;
+    if (asBefore)
+        previous::SetTarget(&handler);
+    else
         g_link->manager->RegisterNotificationCallback(&handler);
-        seconds = DeliverNotifications(handler);
-        g_link->manager->ClearNotificationTarget();
-        all = all && handler.received == kNotifications && handler.inOrder;
+    const double seconds = DeliverNotifications(
+        handler, asBefore ? &previous::Callback : ComNotificationCallback(&ComGUIManager::NotificationCallback));
+    previous::SetTarget(nullptr);
+    g_link->manager->ClearNotificationTarget();
+    delivery.Add(handler.received, handler.inOrder, seconds);
+    return seconds;
+}
+
+// One round end to end: writes into the library's store, its queue and delivery thread, the client's
+// callback (or the previous one), the GUI thread.
+double EndToEndRound(Delivery& delivery, bool asBefore)
+{
+    // Let the library's thread finish reporting earlier writes before the clock starts.
+    wxMilliSleep(200);
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    EndToEndHandler handler(g_link->job);
+    if (asBefore)
+        previous::Register(*g_link->manager, &handler);
+    else
+        g_link->manager->RegisterNotificationCallback(&handler);
+    const double seconds = DeliverThroughLibrary(handler);
+    wxMilliSleep(100);
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    previous::SetTarget(nullptr);
+    g_link->manager->ClearNotificationTarget();
+    delivery.Add(handler.received, handler.inOrder, seconds);
+    return seconds;
+}
+
+// The rows below put the benchmark's target back in place when they are done.
+void RestoreTarget()
+{
+    g_link->manager->RegisterNotificationCallback(g_link->target.get());
+}
+
+void RunDeliveryRows(benchmark::State& state, double (*round)(Delivery&, bool), bool asBefore)
+{
+    Delivery delivery;
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds = round(delivery, asBefore);
         state.SetIterationTime(seconds);
     }
+    RestoreTarget();
     state.counters["per_second"] = kNotifications / seconds;
-    state.counters["all_in_order"] = all ? 1 : 0;
+    state.counters["all_in_order"] = delivery.All() ? 1 : 0;
+}
+
+void BM_NotificationDelivery(benchmark::State& state)
+{
+    RunDeliveryRows(state, &ClientHalfRound, false);
 }
 BENCHMARK(BM_NotificationDelivery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_NotificationDeliveryAsBefore(benchmark::State& state)
+{
+    RunDeliveryRows(state, &ClientHalfRound, true);
+}
+BENCHMARK(BM_NotificationDeliveryAsBefore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_NotificationsEndToEnd(benchmark::State& state)
+{
+    RunDeliveryRows(state, &EndToEndRound, false);
+}
+BENCHMARK(BM_NotificationsEndToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_NotificationsEndToEndAsBefore(benchmark::State& state)
+{
+    RunDeliveryRows(state, &EndToEndRound, true);
+}
+BENCHMARK(BM_NotificationsEndToEndAsBefore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 template <typename F> double NanosPerCall(int calls, F f)
 {
@@ -364,12 +575,10 @@ struct Summary {
     double commitAsBeforeMs = 0;
     double commit100AsBeforeMs = 0;
     int sent = 0;
-    int received = 0;
-    bool inOrder = false;
-    double rate = 0;
-    int receivedEndToEnd = 0;
-    bool inOrderEndToEnd = false;
-    double rateEndToEnd = 0;
+    Delivery clientHalf;
+    Delivery clientHalfBefore;
+    Delivery endToEnd;
+    Delivery endToEndBefore;
 };
 
 // The best of several rounds: the figures are meant to show the cost of the path, not the machine's load.
@@ -410,34 +619,18 @@ Summary Measure()
     s.commitAsBeforeMs = BestNanosPerCall(5, [&](int i) { CommitChanges(3000 + i, kChangedValues, true); }) / 1e6;
     s.commit100AsBeforeMs = BestNanosPerCall(2, [&](int i) { CommitChanges(4000 + i, 100, true); }) / 1e6;
 
-    s.received = kNotifications;
-    s.inOrder = true;
+    // The rounds alternate between the present and the previous client half, so both meet the same load.
     for (int round = 0; round < 5; ++round) {
-        // Let the library's thread finish reporting the writes above before the clock starts.
         wxMilliSleep(200);
         wxAppConsole::GetInstance()->ProcessPendingEvents();
-        CountingHandler handler;
-        link.manager->RegisterNotificationCallback(&handler);
-        const double seconds = DeliverNotifications(handler);
-        link.manager->ClearNotificationTarget();
-        s.received = std::min(s.received, handler.received);
-        s.inOrder = s.inOrder && handler.inOrder;
-        s.rate = std::max(s.rate, handler.received / seconds);
+        ClientHalfRound(s.clientHalf, false);
+        wxMilliSleep(200);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        ClientHalfRound(s.clientHalfBefore, true);
     }
-    s.receivedEndToEnd = kNotifications;
-    s.inOrderEndToEnd = true;
     for (int round = 0; round < 3; ++round) {
-        wxMilliSleep(200);
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        EndToEndHandler handler(link.job);
-        link.manager->RegisterNotificationCallback(&handler);
-        const double seconds = DeliverThroughLibrary(handler);
-        wxMilliSleep(100);
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        link.manager->ClearNotificationTarget();
-        s.receivedEndToEnd = std::min(s.receivedEndToEnd, handler.received);
-        s.inOrderEndToEnd = s.inOrderEndToEnd && handler.inOrder;
-        s.rateEndToEnd = std::max(s.rateEndToEnd, handler.received / seconds);
+        EndToEndRound(s.endToEnd, false);
+        EndToEndRound(s.endToEndBefore, true);
     }
     // With a callback registered every write also raises a notification on the library's thread, which the
     // GUI thread takes between two rounds, as the program's event loop does between two handlers.
@@ -487,15 +680,18 @@ void PrintSummary(const Summary& s)
     std::printf("               as before (the whole ticket read per new path and at commit): %d changed %.3f ms, "
                 "100 changed %.3f ms\n",
         kChangedValues, s.commitAsBeforeMs, s.commit100AsBeforeMs);
-    std::printf(
-        "  notify     : the client's half (a thread calls its callback): %d of %d delivered, %s, %.0f per second"
-        "   [all, in order, >= 100000/s] %s\n",
-        s.received, kNotifications, s.inOrder ? "in order" : "OUT OF ORDER", s.rate,
-        s.received == kNotifications && s.inOrder && s.rate >= 100000 ? "met" : "NOT MET");
-    std::printf("               end to end (writes, the library's queue and thread, the GUI thread): %d of %d, %s, "
-                "%.0f per second   [all, in order, >= 500000/s] %s\n",
-        s.receivedEndToEnd, kNotifications, s.inOrderEndToEnd ? "in order" : "OUT OF ORDER", s.rateEndToEnd,
-        s.receivedEndToEnd == kNotifications && s.inOrderEndToEnd && s.rateEndToEnd >= 500000 ? "met" : "NOT MET");
+    const auto printDelivery = [](const char* what, const Delivery& now, const Delivery& before, double target) {
+        std::printf("%s: %d of %d, %s, %.0f per second   [all, in order, >= %.0f/s] %s\n"
+                    "               as before (one event and one lock per notification): %d of %d, %s, %.0f per second"
+                    " (%.2fx now)\n",
+            what, now.received, kNotifications, now.inOrder ? "in order" : "OUT OF ORDER", now.rate, target,
+            now.All() && now.rate >= target ? "met" : "NOT MET", before.received, kNotifications,
+            before.inOrder ? "in order" : "OUT OF ORDER", before.rate, now.rate / before.rate);
+    };
+    printDelivery(
+        "  notify     : the client's half (a thread calls its callback)", s.clientHalf, s.clientHalfBefore, 100000);
+    printDelivery("               end to end (writes, the library's queue and thread, the GUI thread)", s.endToEnd,
+        s.endToEndBefore, 500000);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
-#include "core/ServerNotificationEvent.h"
+#include "core/NotificationHandOver.h"
 #include "core/TicketArrays.h"
 #include "core/TicketText.h"
 
@@ -14,27 +14,13 @@
 #include <wx/utils.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <list>
-#include <mutex>
 
 namespace {
 
 // Process-wide state shared by every manager and by the library's callback thread.
 std::atomic<TicketFactory*> g_ticketFactory { nullptr };
 std::atomic<int32_t> g_initializationCounter { kComInitCounterStart };
-// The notification target is set, cleared and used under this lock, so that no event reaches a
-// target after it was cleared.
-std::mutex g_targetLock;
-wxEvtHandler* g_notificationTarget = nullptr;
-// Notifications wait here, in the order the library gave them, until the GUI thread takes them. One
-// delivery call is asked for at a time (while g_deliveryAsked holds); it hands the waiting notifications
-// over for a bounded time and then asks again, so that a burst never holds the window for long and a
-// yield inside a handler never delivers the next notification ahead of the current one.
-std::list<ServerNotificationEvent> g_waiting;
-bool g_deliveryAsked = false;
-constexpr auto kDeliverySlice = std::chrono::milliseconds(20);
 
 constexpr size_t kMaxLoginTextBytes = 127;
 constexpr size_t kMaxHostBytes = 255;
@@ -77,61 +63,6 @@ int MirrorTicketId(int kind)
     if (kind == kTicketKindWorkflow)
         return 2;
     return -1;
-}
-
-void DeliverWaitingNotifications();
-
-// Asks the target's thread for one delivery call; under g_targetLock.
-void AskForDelivery()
-{
-    if (g_deliveryAsked || !g_notificationTarget)
-        return;
-    g_deliveryAsked = true;
-    g_notificationTarget->CallAfter([] { DeliverWaitingNotifications(); });
-}
-
-void QueueToTarget(const ServerNotificationEvent& event)
-{
-    std::list<ServerNotificationEvent> entry;
-    entry.push_back(event);
-    std::lock_guard<std::mutex> lock(g_targetLock);
-    if (!g_notificationTarget)
-        return;
-    g_waiting.splice(g_waiting.end(), entry);
-    AskForDelivery();
-}
-
-void DeliverWaitingNotifications()
-{
-    // A handler that yields may meet a second delivery call: the running one goes on with the waiting
-    // notifications, in order.
-    static bool delivering = false;
-    if (delivering)
-        return;
-    delivering = true;
-    struct Done {
-        ~Done() { delivering = false; }
-    } done;
-    const auto end = std::chrono::steady_clock::now() + kDeliverySlice;
-    for (;;) {
-        wxEvtHandler* target = nullptr;
-        std::list<ServerNotificationEvent> next;
-        {
-            std::lock_guard<std::mutex> lock(g_targetLock);
-            if (g_waiting.empty() || !g_notificationTarget) {
-                g_deliveryAsked = false;
-                return;
-            }
-            if (std::chrono::steady_clock::now() >= end) {
-                g_deliveryAsked = false;
-                AskForDelivery();
-                return;
-            }
-            next.splice(next.end(), g_waiting, g_waiting.begin());
-            target = g_notificationTarget;
-        }
-        target->ProcessEvent(next.front());
-    }
 }
 
 bool IsTicketIdCallback(void* callbackData, int32_t, int32_t ticketId)
@@ -460,13 +391,7 @@ long ComGUIManager::RegisterNotificationCallback(wxEvtHandler* handler)
             factory->release(factory->user, &parameters);
         return kComErrorNoHandler;
     }
-    {
-        std::lock_guard<std::mutex> lock(g_targetLock);
-        g_notificationTarget = handler;
-        g_deliveryAsked = false;
-        if (!g_waiting.empty())
-            AskForDelivery();
-    }
+    NotificationHandOver::Get().SetTarget(handler);
     if (!parameters || !parameters->setValue)
         return kComErrorNotAlive;
     ComNotificationCallback callback = &ClientNotificationCallback;
@@ -491,16 +416,12 @@ long ComGUIManager::RegisterNotificationCallback(wxEvtHandler* handler)
 
 void ComGUIManager::ClearNotificationTarget()
 {
-    std::lock_guard<std::mutex> lock(g_targetLock);
-    g_notificationTarget = nullptr;
-    g_waiting.clear();
-    g_deliveryAsked = false;
+    NotificationHandOver::Get().ClearTarget();
 }
 
 wxEvtHandler* ComGUIManager::GetNotificationTarget()
 {
-    std::lock_guard<std::mutex> lock(g_targetLock);
-    return g_notificationTarget;
+    return NotificationHandOver::Get().Target();
 }
 
 long ComGUIManager::AddNotificationPaths(const wxArrayString& paths, int kind, int id)
@@ -525,45 +446,7 @@ long ComGUIManager::AddNotificationPaths(const wxArrayString& paths, int kind, i
 int32_t ComGUIManager::NotificationCallback(
     int32_t source, int32_t kind, int32_t extra, int32_t ticketId, int32_t ticketKind, const NotificationItem* items)
 {
-    if (kind != kNotifyValuesChanged) {
-        ServerNotificationEvent event(source, kind, extra, ticketId, ticketKind);
-        if (items) {
-            event.m_valueType = static_cast<int32_t>(items->type);
-            if (kind != 7 && items->type == kTicketValueTypeString)
-                event.m_path = TicketTextFromBytes(static_cast<const char*>(items->value));
-            else
-                event.m_path = TicketTextFromBytes(items->path);
-        }
-        QueueToTarget(event);
-        return 0;
-    }
-    if (!items || !items->path)
-        return 0;
-    const NotificationItem* item = items;
-    while (item->path) {
-        const NotificationItem* end = item + 1;
-        while (end->path && end->path == item->path)
-            ++end;
-        ServerNotificationEvent event(source, kind, extra, ticketId, ticketKind);
-        event.m_path = TicketTextFromBytes(item->path);
-        if (end - item == 1) {
-            event.m_valueType = static_cast<int32_t>(item->type);
-            event.m_index = static_cast<int32_t>(item->index);
-            if (item->value) {
-                if (item->type == kTicketValueTypeInt)
-                    event.m_intValue = *static_cast<const int32_t*>(item->value);
-                else if (item->type == kTicketValueTypeDouble)
-                    event.m_doubleValue = *static_cast<const double*>(item->value);
-                else if (item->type == kTicketValueTypeString)
-                    event.m_stringValue = TicketTextFromBytes(static_cast<const char*>(item->value));
-            }
-        } else {
-            event.m_index = -1;
-            event.m_valueType = kTicketValueTypeCount;
-        }
-        QueueToTarget(event);
-        item = end;
-    }
+    NotificationHandOver::Get().Add(source, kind, extra, ticketId, ticketKind, items);
     return 0;
 }
 

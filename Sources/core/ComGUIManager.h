@@ -81,7 +81,8 @@ public:
 
     static bool IsDottedIPv4Address(const wxString& text);
 
-    // The function handed to the library; runs on the library's thread, only queues events.
+    // The function handed to the library; runs on the library's thread and only queues the notifications
+    // for the GUI thread.
     static int32_t NotificationCallback(int32_t source, int32_t kind, int32_t extra, int32_t ticketId,
         int32_t ticketKind, const NotificationItem* items);
     static wxEvtHandler* GetNotificationTarget();

@@ -1,0 +1,300 @@
+// The hand-over of server notifications from the library's thread to the GUI thread under load: every
+// notification arrives once, in order, with its fields, while the library's thread keeps adding; a delivery
+// that runs out of time mid-batch goes on where it stopped; a cleared target gets nothing more, not even
+// the rest of a batch being delivered, and a handler destroyed after the clearing is never reached.
+#include "FakeComLibrary.h"
+#include "core/ComGUIManager.h"
+#include "core/ServerNotificationEvent.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/event.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr char kPercentPath[] = "Process/Progress/Percent";
+constexpr char kWidthsPath[] = "Input/Nesting/PositionsMM";
+constexpr char kTitlePath[] = "Input/Title";
+
+// What a handler saw of one event.
+struct Seen {
+    int32_t kind;
+    int32_t extra;
+    int32_t ticketId;
+    std::string path;
+    int32_t valueType;
+    int32_t index;
+    int32_t intValue;
+    double doubleValue;
+    std::string text;
+};
+
+class Recorder : public wxEvtHandler {
+public:
+    Recorder() { Bind(clServerNotifyEvent, &Recorder::OnNotify, this); }
+    void OnNotify(ServerNotificationEvent& event)
+    {
+        seen.push_back({ event.m_kind, event.m_extra, event.m_ticketId, event.m_path.utf8_string(), event.m_valueType,
+            event.m_index, event.m_intValue, event.m_doubleValue, event.m_stringValue.utf8_string() });
+        if (onEvent)
+            onEvent(event);
+    }
+    std::vector<Seen> seen;
+    std::function<void(ServerNotificationEvent&)> onEvent;
+};
+
+NotificationItem Item(const char* path, int type, const void* value, int index)
+{
+    NotificationItem item {};
+    item.path = path;
+    item.type = type;
+    item.value = value;
+    item.index = index;
+    return item;
+}
+
+// Raises notification `n` as the library does: a change of three values (a number, a two-element array
+// whose elements share one path pointer, a text); every tenth is a created ticket instead.
+void Raise(ComNotificationCallback callback, int n)
+{
+    if (n % 10 == 9) {
+        callback(0, kNotifyTicketCreated, n, n, kTicketKindJob, nullptr);
+        return;
+    }
+    const int32_t percent = n;
+    const double widths[] = { n + 0.5, n + 1.5 };
+    const std::string title = "T\xC3\xBCtel " + std::to_string(n);
+    const NotificationItem items[] = {
+        Item(kPercentPath, kTicketValueTypeInt, &percent, -1),
+        Item(kWidthsPath, kTicketValueTypeDouble, &widths[0], 0),
+        Item(kWidthsPath, kTicketValueTypeDouble, &widths[1], 1),
+        Item(kTitlePath, kTicketValueTypeString, title.c_str(), -1),
+        Item(nullptr, 0, nullptr, 0),
+    };
+    callback(0, kNotifyValuesChanged, n, n, kTicketKindJob, items);
+}
+
+// The events Raise(n) gives, in order.
+std::vector<Seen> Expected(int n)
+{
+    if (n % 10 == 9)
+        return { { kNotifyTicketCreated, n, n, "", 0, -1, -1, -1.0, "" } };
+    return {
+        { kNotifyValuesChanged, n, n, kPercentPath, kTicketValueTypeInt, -1, n, -1.0, "" },
+        { kNotifyValuesChanged, n, n, kWidthsPath, kTicketValueTypeCount, -1, -1, -1.0, "" },
+        { kNotifyValuesChanged, n, n, kTitlePath, kTicketValueTypeString, -1, -1, -1.0,
+            "T\xC3\xBCtel " + std::to_string(n) },
+    };
+}
+
+// Checks that `seen` holds exactly the events of Raise(first) .. Raise(first + count - 1), in order.
+void ExpectRaised(const std::vector<Seen>& seen, int first, int count)
+{
+    size_t at = 0;
+    for (int n = first; n < first + count; ++n) {
+        for (const Seen& want : Expected(n)) {
+            ASSERT_LT(at, seen.size()) << "missing from notification " << n;
+            const Seen& got = seen[at++];
+            ASSERT_EQ(want.extra, got.extra) << "out of order at event " << at - 1;
+            ASSERT_EQ(want.kind, got.kind) << "notification " << n;
+            ASSERT_EQ(want.ticketId, got.ticketId) << "notification " << n;
+            ASSERT_EQ(want.path, got.path) << "notification " << n;
+            ASSERT_EQ(want.valueType, got.valueType) << "notification " << n;
+            ASSERT_EQ(want.index, got.index) << "notification " << n;
+            ASSERT_EQ(want.intValue, got.intValue) << "notification " << n;
+            ASSERT_DOUBLE_EQ(want.doubleValue, got.doubleValue) << "notification " << n;
+            ASSERT_EQ(want.text, got.text) << "notification " << n;
+        }
+    }
+    EXPECT_EQ(at, seen.size()) << "more events than raised";
+}
+
+size_t EventCount(int first, int count)
+{
+    size_t events = 0;
+    for (int n = first; n < first + count; ++n)
+        events += Expected(n).size();
+    return events;
+}
+
+void Pump()
+{
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+}
+
+void PumpUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        Pump();
+        std::this_thread::yield();
+    }
+}
+
+class NotificationHandOverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, wxAppConsole::GetInstance());
+        ASSERT_EQ(0, manager.IsAlive("localhost", kComPortOwnServer, 0));
+        int productType = 0;
+        ASSERT_EQ(0, manager.Initialize(0, "u", "p", "localhost", productType, 0, 0));
+        ASSERT_EQ(0, manager.Login(0, "", "", "", -1, 0, productType));
+        ASSERT_EQ(0, manager.RegisterNotificationCallback(&recorder));
+        ASSERT_NE(nullptr, library.callback);
+    }
+    void TearDown() override
+    {
+        manager.ClearNotificationTarget();
+        Pump();
+    }
+
+    // Raises `count` notifications from a thread of its own while the GUI thread takes them.
+    void RaiseWhilePumping(int first, int count, Recorder& target)
+    {
+        const ComNotificationCallback callback = library.callback;
+        std::thread sender([=] {
+            for (int n = first; n < first + count; ++n)
+                Raise(callback, n);
+        });
+        const size_t events = target.seen.size() + EventCount(first, count);
+        PumpUntil([&] { return target.seen.size() >= events; });
+        sender.join();
+        Pump();
+    }
+
+    fakecom::Library library;
+    ComGUIManager manager { nullptr, &fakecom::Library::GetInterface };
+    Recorder recorder;
+};
+
+} // namespace
+
+TEST_F(NotificationHandOverTest, ManyNotificationsFromTheLibraryThreadArriveOnceInOrderWithTheirFields)
+{
+    constexpr int kCount = 60000;
+    RaiseWhilePumping(0, kCount, recorder);
+    ExpectRaised(recorder.seen, 0, kCount);
+}
+
+TEST_F(NotificationHandOverTest, ABatchTakenWholeArrivesInOrderAfterTheLibraryAddedToIt)
+{
+    // Everything queued before the GUI thread looks is one batch; more arrive while it is delivered.
+    const ComNotificationCallback callback = library.callback;
+    std::thread first([=] {
+        for (int n = 0; n < 5000; ++n)
+            Raise(callback, n);
+    });
+    first.join();
+    RaiseWhilePumping(5000, 5000, recorder);
+    ExpectRaised(recorder.seen, 0, 10000);
+}
+
+TEST_F(NotificationHandOverTest, ADeliveryOutOfTimeGoesOnWhereItStoppedBeforeNewerOnes)
+{
+    // Slow handlers make a delivery call stop mid-batch; the rest in hand must come before what the
+    // library queued meanwhile, and handlers that run pending events must not overtake it.
+    int calls = 0;
+    recorder.onEvent = [&](ServerNotificationEvent&) {
+        if (++calls % 40 == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Pump();
+        }
+    };
+    const ComNotificationCallback callback = library.callback;
+    std::thread first([=] {
+        for (int n = 0; n < 1000; ++n)
+            Raise(callback, n);
+    });
+    first.join();
+    RaiseWhilePumping(1000, 1000, recorder);
+    ExpectRaised(recorder.seen, 0, 2000);
+}
+
+TEST_F(NotificationHandOverTest, ClearingInsideAHandlerDropsTheRestOfTheBatch)
+{
+    // Notification 19 is a single event (a created ticket): the clearing comes right after it. A handler
+    // that registers again at once (a new login) gets only what the library raises afterwards.
+    const struct {
+        const char* name;
+        bool registerAgain;
+    } cases[] = { { "cleared", false }, { "cleared and registered again", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.seen.clear();
+        ASSERT_EQ(0, manager.RegisterNotificationCallback(&recorder));
+        for (int n = 0; n < 100; ++n)
+            Raise(library.callback, n);
+        recorder.onEvent = [&](ServerNotificationEvent& event) {
+            if (event.m_extra != 19)
+                return;
+            manager.ClearNotificationTarget();
+            if (c.registerAgain)
+                manager.RegisterNotificationCallback(&recorder);
+        };
+        Pump();
+        Pump();
+        recorder.onEvent = nullptr;
+        ExpectRaised(recorder.seen, 0, 20);
+        Raise(library.callback, 100);
+        Pump();
+        if (c.registerAgain) {
+            ExpectRaised({ recorder.seen.begin() + static_cast<long>(EventCount(0, 20)), recorder.seen.end() }, 100, 1);
+            continue;
+        }
+        EXPECT_EQ(EventCount(0, 20), recorder.seen.size()) << "a notification reached a cleared target";
+
+        // A target set again receives only what comes after it.
+        recorder.seen.clear();
+        ASSERT_EQ(0, manager.RegisterNotificationCallback(&recorder));
+        Pump();
+        EXPECT_TRUE(recorder.seen.empty());
+        RaiseWhilePumping(200, 50, recorder);
+        ExpectRaised(recorder.seen, 200, 50);
+    }
+}
+
+TEST_F(NotificationHandOverTest, AWindowClosedWithNotificationsQueuedIsNeverReached)
+{
+    // The window goes the way the frame goes: its target is cleared, then it is destroyed, while the
+    // library's thread is still raising notifications. The sanitizers catch any use of the gone handler.
+    auto window = std::make_unique<Recorder>();
+    ASSERT_EQ(0, manager.RegisterNotificationCallback(window.get()));
+    const ComNotificationCallback callback = library.callback;
+    std::thread sender([=] {
+        for (int n = 0; n < 20000; ++n)
+            Raise(callback, n);
+    });
+    PumpUntil([&] { return window->seen.size() >= 100; });
+    manager.ClearNotificationTarget();
+    const size_t seen = window->seen.size();
+    window.reset();
+    sender.join();
+    Pump();
+    ASSERT_GE(seen, 100u);
+
+    ASSERT_EQ(0, manager.RegisterNotificationCallback(&recorder));
+    RaiseWhilePumping(30000, 100, recorder);
+    ExpectRaised(recorder.seen, 30000, 100);
+}
+
+TEST_F(NotificationHandOverTest, ANewTargetReceivesTheNotificationsStillWaiting)
+{
+    for (int n = 0; n < 30; ++n)
+        Raise(library.callback, n);
+    Recorder next;
+    ASSERT_EQ(0, manager.RegisterNotificationCallback(&next));
+    Pump();
+    EXPECT_TRUE(recorder.seen.empty());
+    ExpectRaised(next.seen, 0, 30);
+    manager.ClearNotificationTarget();
+    Pump();
+}
