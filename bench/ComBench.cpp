@@ -422,8 +422,11 @@ class EndToEndHandler : public wxEvtHandler {
 public:
     explicit EndToEndHandler(int job)
     {
+        // The path is compared with a text made once, as the program's handlers compare with their constants:
+        // a text made from bytes for every event would cost the GUI thread more than the hand-over does.
+        static const wxString path = wxS("Bench/Notify");
         Bind(clServerNotifyEvent, [this, job](ServerNotificationEvent& event) {
-            if (event.m_ticketKind != kTicketKindJob || event.m_ticketId != job || event.m_path != "Bench/Notify")
+            if (event.m_ticketKind != kTicketKindJob || event.m_ticketId != job || event.m_path != path)
                 return;
             inOrder = inOrder && event.m_intValue == received;
             ++received;
