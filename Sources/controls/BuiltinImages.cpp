@@ -630,6 +630,8 @@ enum class Art {
     TrayBar,
     ToneBar, // a bar in the accent colour
     ChannelDisc, // a disc in the accent colour
+    ContrastDisc, // value: 0 a disc halved in two near greys, 1 halved in black and white
+    ToneDisc, // a disc in the accent colour, filling the entry
     MiniLayout, // value: the page's anchor
     PageLayoutSheet, // sheets: value is the option the picture shows
     NestingSheet,
@@ -1013,6 +1015,21 @@ void DrawTitle(Canvas& c, int scale)
     c.Text((c.Width() - width) / 2, (c.Height() - 8 * scale) / 2, title, scale, 16);
 }
 
+// Inks 2 to 5: black, dark grey, light grey, white. The left half of the disc takes the darker ink.
+void DrawContrastDisc(Canvas& c, bool high)
+{
+    const int dark = high ? 2 : 3;
+    const int light = high ? 5 : 4;
+    Pen p(c);
+    p.Disc(0.5, 0.5, 0.48, 1);
+    p.Disc(0.5, 0.5, 0.38, dark);
+    const int middle = c.Width() / 2;
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = middle; x < c.Width(); ++x)
+            if (c.At(x, y) == dark)
+                c.Set(x, y, light);
+}
+
 void PaintMotif(Canvas& c, const Motif& motif)
 {
     switch (motif.art) {
@@ -1061,6 +1078,15 @@ void PaintMotif(Canvas& c, const Motif& motif)
         c.Disc(6.5, 6.5, 6.2, 1);
         c.Disc(6.5, 6.5, 5.2, 2);
         break;
+    case Art::ContrastDisc:
+        DrawContrastDisc(c, motif.value != 0);
+        break;
+    case Art::ToneDisc: {
+        Pen p(c);
+        p.Disc(0.5, 0.5, 0.48, 1);
+        p.Disc(0.5, 0.5, 0.40, 2);
+        break;
+    }
     case Art::MiniLayout:
         DrawMiniLayout(c, motif.value);
         break;
@@ -1315,35 +1341,41 @@ TableSpec PageTable()
     const std::vector<wxColour> channels { wxColour(0, 174, 239), wxColour(236, 0, 140), wxColour(255, 236, 0),
         wxColour(35, 31, 32), wxColour(220, 30, 30), wxColour(30, 170, 60), wxColour(30, 80, 220),
         wxColour(128, 128, 128), wxColour(250, 250, 250) };
-    return { {
-                 { 0, { 13, 15 },
-                     { Pic::Page, Pic::PageLandscape, Pic::ArrowRight, Pic::ArrowDown, Pic::Move, Pic::Transform },
-                     { Clear(5) } },
-                 { 6, { 15, 15 }, { Pic::Rotate, Pic::Refresh }, { Clear(7) } },
-                 { 8, { 23, 11 }, { Pic::ArrowRight }, { Clear(6) } },
-                 { 9, { 11, 23 }, { Pic::ArrowDown }, { Clear(6) } },
-                 { 10, { 16, 16 }, { Pic::Warning, Pic::Info }, { framed } },
-                 { 12, { 13, 15 },
-                     { Pic::Page, Pic::PageLandscape, Pic::Page, Pic::PageLandscape, Pic::Page, Pic::PageLandscape,
-                         Pic::Page, Pic::PageLandscape },
-                     { Clear(5) } },
-                 { 20, { 15, 15 }, { Pic::Chain }, { framed } },
-                 { 21, { 17, 16 }, { Pic::Info }, { framed } },
-                 { 22, { 7, 18 }, { Pic::Bars }, { framed } },
-                 { 23, { 7, 18 }, Repeat(Pic::Bars, 3), { Clear(22) }, { 20, 22, 15 } },
-                 { 26, { 21, 15 }, { Pic::Strip }, { framed } },
-                 { 27, { 14, 14 }, Repeat(Art::ChannelDisc, 9), { Picture({ kNone, kDarkInk }, 3) }, {}, channels },
-                 { 36, { 14, 14 },
-                     { Pic::Colours, Pic::Check, Pic::Swatch, Pic::Colours, Pic::Colours, Pic::Crosshair },
-                     { Clear(11) }, { 5, 4, 8, 8, 11, 4 } },
-                 { 42, { 9, 10 }, { Pic::Info }, { Clear(22) } },
-                 { 43, { 10, 11 }, { Pic::ArrowRight }, { framed } },
-                 { 44, { 12, 13 }, { Pic::ArrowDown }, { framed } },
-                 // 46 and 48 are the same picture.
-                 { 45, { 16, 16 }, { Pic::Swatch, Pic::Layout, Pic::Colours, Pic::Layout },
-                     { Picture(IconPalette(kFace, 8)) } },
-             },
-        { { 10954, 10954, 25 } } };
+    return {
+        {
+            { 0, { 13, 15 },
+                { Pic::Page, Pic::PageLandscape, Pic::ArrowRight, Pic::ArrowDown, Pic::Move, Pic::Transform },
+                { Clear(5) } },
+            { 6, { 15, 15 }, { Pic::Rotate, Pic::Refresh }, { Clear(7) } },
+            { 8, { 23, 11 }, { Pic::ArrowRight }, { Clear(6) } },
+            { 9, { 11, 23 }, { Pic::ArrowDown }, { Clear(6) } },
+            { 10, { 16, 16 }, { Pic::Warning, Pic::Info }, { framed } },
+            { 12, { 13, 15 },
+                { Pic::Page, Pic::PageLandscape, Pic::Page, Pic::PageLandscape, Pic::Page, Pic::PageLandscape,
+                    Pic::Page, Pic::PageLandscape },
+                { Clear(5) } },
+            { 20, { 15, 15 }, { Pic::Chain }, { framed } },
+            { 21, { 17, 16 }, { Pic::Info }, { framed } },
+            { 22, { 7, 18 }, { Pic::Bars }, { framed } },
+            { 23, { 7, 18 }, Repeat(Pic::Bars, 3), { Clear(22) }, { 20, 22, 15 } },
+            { 26, { 21, 15 }, { Pic::Strip }, { framed } },
+            { 27, { 14, 14 }, Repeat(Art::ChannelDisc, 9), { Picture({ kNone, kDarkInk }, 3) }, {}, channels },
+            // Contrast: low, then high.
+            { 36, { 14, 14 }, { { Art::ContrastDisc, 0 }, { Art::ContrastDisc, 1 } },
+                { Picture(
+                    { kNone, kDarkInk, *wxBLACK, wxColour(112, 112, 112), wxColour(176, 176, 176), *wxWHITE }, 6) } },
+            { 38, { 14, 14 }, { Pic::Swatch, Pic::Colours, Pic::Colours, Pic::Crosshair }, { Clear(11) },
+                { 8, 8, 11, 4 } },
+            { 42, { 9, 10 }, { Pic::Info }, { Clear(22) } },
+            { 43, { 10, 11 }, { Pic::ArrowRight }, { framed } },
+            { 44, { 12, 13 }, { Pic::ArrowDown }, { framed } },
+            // The ends of the grayscale tint slider, each followed by its alpha mask: warm gray, cool gray.
+            { 45, { 16, 16 }, Repeat({ Art::ToneDisc }, 2), { Picture({ kFace, kDarkInk }), Silhouette(0) }, {},
+                { wxColour(168, 150, 124), wxColour(168, 150, 124), wxColour(122, 140, 168),
+                    wxColour(122, 140, 168) } },
+        },
+        { { 10954, 10954, 25 } }
+    };
 }
 
 TableSpec InfoPageTable()

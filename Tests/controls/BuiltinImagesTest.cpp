@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -214,6 +216,82 @@ TEST(BuiltinImages, CursorMasksCoverTheirPictures)
         EXPECT_GT(ink, 0);
         EXPECT_EQ(ink, covered);
     }
+}
+
+// The picture as the page shows it on the dialog face: through its alpha mask image when it has one, else through
+// its own transparency.
+wxImage OnDialogFace(const wxImage& picture, const wxImage* alphaMask)
+{
+    constexpr int kFace = 236;
+    wxImage shown(picture.GetWidth(), picture.GetHeight());
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            double alpha = 1.0;
+            if (alphaMask)
+                alpha = alphaMask->GetRed(x, y) / 255.0;
+            else if (picture.HasAlpha())
+                alpha = picture.GetAlpha(x, y) / 255.0;
+            else if (picture.HasMask() && picture.GetRed(x, y) == picture.GetMaskRed()
+                && picture.GetGreen(x, y) == picture.GetMaskGreen() && picture.GetBlue(x, y) == picture.GetMaskBlue())
+                alpha = 0.0;
+            const auto blend
+                = [&](int channel) { return static_cast<unsigned char>(kFace + (channel - kFace) * alpha); };
+            shown.SetRGB(
+                x, y, blend(picture.GetRed(x, y)), blend(picture.GetGreen(x, y)), blend(picture.GetBlue(x, y)));
+        }
+    return shown;
+}
+
+int InkedPixels(const wxImage& shown)
+{
+    int inked = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x) {
+            const int distance = std::max({ std::abs(shown.GetRed(x, y) - 236), std::abs(shown.GetGreen(x, y) - 236),
+                std::abs(shown.GetBlue(x, y) - 236) });
+            inked += distance >= 48 ? 1 : 0;
+        }
+    return inked;
+}
+
+// The pictures at the ends of the colour adjustment sliders and of the grayscale tint slider stand out from the
+// dialog face over an eighth of their area at least; the tint ends go through masks that are clear or opaque.
+TEST(BuiltinImages, SliderEndPicturesStandOutFromTheDialogFace)
+{
+    struct Case {
+        int picture;
+        int alphaMask; // -1: the picture's own transparency
+    };
+    const Case cases[] = { { 34, -1 }, { 35, -1 }, { 36, -1 }, { 37, -1 }, { 38, -1 }, { 39, -1 }, { 40, -1 },
+        { 41, -1 }, { 45, 46 }, { 47, 48 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const wxImage picture = BuiltinImage(BuiltinTable::Page, c.picture);
+        ASSERT_TRUE(picture.IsOk());
+        wxImage mask;
+        if (c.alphaMask >= 0) {
+            mask = BuiltinImage(BuiltinTable::Page, c.alphaMask);
+            ASSERT_EQ(mask.GetSize(), picture.GetSize());
+            for (int y = 0; y < mask.GetHeight(); ++y)
+                for (int x = 0; x < mask.GetWidth(); ++x)
+                    ASSERT_TRUE(mask.GetRed(x, y) == 0 || mask.GetRed(x, y) == 255) << x << "," << y;
+        }
+        const wxImage shown = OnDialogFace(picture, c.alphaMask >= 0 ? &mask : nullptr);
+        EXPECT_GE(InkedPixels(shown) * 8, shown.GetWidth() * shown.GetHeight());
+    }
+
+    // Contrast: the high end's halves lie further apart than the low end's.
+    const auto halves = [](int index) {
+        const wxImage image = BuiltinImage(BuiltinTable::Page, index);
+        const int y = image.GetHeight() / 2;
+        return std::abs(image.GetRed(image.GetWidth() - 4, y) - image.GetRed(3, y));
+    };
+    EXPECT_GT(halves(37), halves(36) + 100);
+    // Tint: a warm gray (more red than blue) on the left, a cool gray (more blue than red) on the right.
+    const wxImage warm = BuiltinImage(BuiltinTable::Page, 45);
+    const wxImage cool = BuiltinImage(BuiltinTable::Page, 47);
+    EXPECT_GT(warm.GetRed(8, 8), warm.GetBlue(8, 8) + 20);
+    EXPECT_GT(cool.GetBlue(8, 8), cool.GetRed(8, 8) + 20);
 }
 
 // The advance that the preview's text drawing gives each character equals the glyph's own width.
