@@ -402,8 +402,9 @@ void PreferencesDialog::HideUnavailableOptions()
                 break;
             }
             if (group) {
+                for (wxSizer* part : panel->GetPublishedParts(id))
+                    RemoveSizer(part);
                 panel->ForgetSizer(id);
-                RemoveSizer(group);
                 break;
             }
             if (RemoveGroupOfControl(panel, id))

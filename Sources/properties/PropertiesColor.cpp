@@ -21,6 +21,35 @@ const std::initializer_list<wxEventType> kScrollEvents
     = { wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
           wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE };
 
+enum ColorPage : unsigned char { kManagementPage, kSpotColorsPage, kAdjustmentPage, kGradationPage };
+
+// The option groups the frame and the preferences remove or switch, each named by its first control id. The group's
+// sizer is the one holding the control given; a group with a part holds the part's control in a further sizer.
+struct PublishedGroup {
+    int id;
+    ColorPage page;
+    int control;
+    int partControl;
+};
+
+constexpr PublishedGroup kPublishedGroups[] = {
+    { 10205, kAdjustmentPage, 10205, 0 }, // reveal button with the changed-preset warning
+    { 10124, kManagementPage, 10125, 10124 }, // "Dynamic rendering intent" with the warning; the reveal button
+    { 10143, kManagementPage, 10143, 0 }, // "Black point compensation"
+    { 10147, kManagementPage, 10148, 10147 }, // "Convert to grayscale" with its tint; the L*a*b* reveal button
+    { 10155, kManagementPage, 10155, 0 }, // "Description"
+    { 10195, kSpotColorsPage, 10195, 0 }, // reveal button of the spot colour presets
+    { 10260, kGradationPage, 10260, 0 }, // reveal button of the gradation presets
+    { 10225, kAdjustmentPage, 10225, 0 }, // "Color correction"
+    { 10130, kManagementPage, 10130, 0 }, // "Simulation profile"
+    { 10136, kManagementPage, 10136, 0 }, // "Media input options"
+    { 10144, kManagementPage, 10144, 0 }, // "Media output options"
+    { 10178, kSpotColorsPage, 10178, 0 }, // "Unknown spot colors"
+    { 10196, kSpotColorsPage, 10196, 0 }, // "Spot color definitions"
+    { 10261, kGradationPage, 10261, 0 }, // "Gradation"
+    { 10274, kGradationPage, 10274, 0 }, // "Global changes"
+};
+
 } // namespace
 
 PropertiesColor::PropertiesColor(wxWindow* parent, int mode, CLogger* logger)
@@ -192,7 +221,24 @@ void PropertiesColor::AttachPages(wxWindow* management, wxWindow* spotColors, wx
         if (page)
             page->Layout();
     }
+    PublishGroups();
     ClearModified();
+}
+
+void PropertiesColor::PublishGroups()
+{
+    const auto holderOf = [this](ColorPage page, int id) -> wxSizer* {
+        wxWindow* control = m_pages[page] ? m_pages[page]->FindWindow(id) : nullptr;
+        return control ? control->GetContainingSizer() : nullptr;
+    };
+    for (const PublishedGroup& group : kPublishedGroups) {
+        wxSizer* sizer = holderOf(group.page, group.control);
+        if (!sizer)
+            continue;
+        PublishSizer(group.id, sizer);
+        if (group.partControl != 0)
+            AddPublishedPart(group.id, holderOf(group.page, group.partControl));
+    }
 }
 
 long PropertiesColor::Load(int ticketId)

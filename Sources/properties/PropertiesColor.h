@@ -69,6 +69,7 @@ public:
 
 private:
     void BindPageEvents();
+    void PublishGroups();
     void OnAdjustmentPageCommand(wxCommandEvent& event);
     void OnManagementPageCommand(wxCommandEvent& event);
     void OnSpotColorsPageCommand(wxCommandEvent& event);

@@ -33,7 +33,24 @@ void PropertiesPanel::PublishSizer(int firstControlId, wxSizer* sizer)
     m_publishedSizers[firstControlId] = sizer;
 }
 
+void PropertiesPanel::AddPublishedPart(int firstControlId, wxSizer* part)
+{
+    if (part)
+        m_publishedParts[firstControlId].push_back(part);
+}
+
+std::vector<wxSizer*> PropertiesPanel::GetPublishedParts(int firstControlId) const
+{
+    std::vector<wxSizer*> parts;
+    if (const auto found = m_publishedParts.find(firstControlId); found != m_publishedParts.end())
+        parts = found->second;
+    if (wxSizer* main = GetPublishedSizer(firstControlId))
+        parts.push_back(main);
+    return parts;
+}
+
 void PropertiesPanel::ForgetSizer(int firstControlId)
 {
     m_publishedSizers.erase(firstControlId);
+    m_publishedParts.erase(firstControlId);
 }

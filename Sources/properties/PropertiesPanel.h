@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 
 #include <map>
+#include <vector>
 
 class CLogger;
 class ComGUIManager;
@@ -39,7 +40,12 @@ public:
     // The sizer of the option group whose first control has this id; null when the builder did not publish it.
     wxSizer* GetPublishedSizer(int firstControlId) const;
     void PublishSizer(int firstControlId, wxSizer* sizer);
-    // Forgets a group that was removed from the window.
+    // A group whose controls sit in two rows of the page (a button at the end of one row, the options of the
+    // next) is published as its main sizer plus further parts; the parts never hold one another.
+    void AddPublishedPart(int firstControlId, wxSizer* part);
+    // The further parts first, then the main sizer; empty when nothing was published under the id.
+    std::vector<wxSizer*> GetPublishedParts(int firstControlId) const;
+    // Forgets a group (every part of it) that was removed from the window.
     void ForgetSizer(int firstControlId);
 
 private:
@@ -51,6 +57,7 @@ private:
     clPreviewMediator* m_pMediator = nullptr;
     int m_loadedId = -1;
     std::map<int, wxSizer*> m_publishedSizers;
+    std::map<int, std::vector<wxSizer*>> m_publishedParts;
 
 protected:
     ServerCommands* GetServerCommands() const { return m_pServerCommands; }

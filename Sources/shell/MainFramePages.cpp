@@ -26,6 +26,8 @@
 #include <wx/sizer.h>
 #include <wx/treebase.h>
 
+#include <vector>
+
 namespace {
 
 constexpr int kListBookId = 10000;
@@ -69,10 +71,11 @@ void RemovePublishedGroups(PropertiesPanel* panel, const int* ids, size_t count)
     if (!panel)
         return;
     for (size_t i = 0; i < count; ++i) {
-        wxSizer* sizer = panel->GetPublishedSizer(ids[i]);
-        if (!sizer)
+        const std::vector<wxSizer*> parts = panel->GetPublishedParts(ids[i]);
+        if (parts.empty())
             continue;
-        RemoveSizer(sizer);
+        for (wxSizer* part : parts)
+            RemoveSizer(part);
         panel->ForgetSizer(ids[i]);
     }
 }
@@ -96,10 +99,34 @@ wxScrolledWindow* AddScrolledPage(clListBook* book)
 void FinishScrolledPage(clListBook* book, wxScrolledWindow* page, wxWindow* panel, const wxString& title)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(panel, 0, wxEXPAND | wxSHAPED);
+    sizer->Add(panel, 0, wxEXPAND);
     page->SetSizer(sizer);
     page->SetScrollRate(0, 20);
     book->AddPage(page, Translate(title));
+}
+
+// Groups shown or hidden on a notebook's pages change what the pages need: each page forgets its best size and
+// places its controls anew, so that the notebook grows or shrinks with it and no control keeps an old place.
+void RefitNotebookPages(wxNotebook* notebook)
+{
+    if (!notebook)
+        return;
+    for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
+        wxWindow* page = notebook->GetPage(i);
+        page->InvalidateBestSize();
+        page->Layout();
+    }
+}
+
+// The scrolled window around a panel takes the panel's whole height as its scrolling range, so that a page grown by
+// the groups just shown scrolls to its end instead of being cut at the old height.
+void FitScrolledHost(wxWindow* panel)
+{
+    auto* host = panel ? dynamic_cast<wxScrolledWindow*>(panel->GetParent()) : nullptr;
+    if (!host)
+        return;
+    host->FitInside();
+    host->Layout();
 }
 
 void RetitleTabs(wxNotebook* notebook, const std::initializer_list<wxString>& titles)
@@ -274,7 +301,12 @@ void MainFrame::SetExpertMode(bool on, bool updateCheckBoxes)
             panel->UpdateExpertControls();
         }
     }
+    RefitNotebookPages(m_pColorNotebook);
     RelayoutJobPropertyPages();
+    for (PropertiesPanel* panel : std::initializer_list<PropertiesPanel*> {
+             m_pInfoPanel, m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel })
+        FitScrolledHost(panel);
+    RefitNotebookPages(m_pColorNotebook);
     RelayoutPropertyPages();
 }
 

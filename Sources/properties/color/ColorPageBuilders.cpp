@@ -42,13 +42,26 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style =
     return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
 }
 
-void AddSection(wxWindow* parent, wxSizer* page, int titleId, const wxString& title)
+// A section of the page in a sizer of its own, so that it can be removed or switched as one option group:
+// its bold title and rule first, its rows below. A section with proportion 1 takes the page's spare height.
+wxBoxSizer* AddSection(wxWindow* parent, wxSizer* page, int titleId, const wxString& title, int proportion = 0)
 {
+    auto* section = new wxBoxSizer(wxVERTICAL);
     wxStaticText* heading = Label(parent, titleId, title);
     heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-    page->Add(heading, 0, wxEXPAND | wxALL, 5);
-    page->Add(new wxStaticLine(parent, kRuleId, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
+    section->Add(heading, 0, wxEXPAND | wxALL, 5);
+    section->Add(new wxStaticLine(parent, kRuleId, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
         wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    page->Add(section, proportion, wxEXPAND);
+    return section;
+}
+
+// A sizer around one window, so that the window forms an option group of its own inside a row.
+wxBoxSizer* Alone(wxWindow* window, int flags = 0, int border = 0)
+{
+    auto* holder = new wxBoxSizer(wxHORIZONTAL);
+    holder->Add(window, 1, flags, border);
+    return holder;
 }
 
 wxButton* SmallButton(wxWindow* parent, int id, const wxString& text, int width = 30)
@@ -69,8 +82,10 @@ void AddRow(wxFlexGridSizer* grid, wxWindow* label, wxWindow* control)
     grid->Add(control, 1, wxEXPAND);
 }
 
-// The preset row shared by the two preset pages: label, choice, the three buttons.
-wxBoxSizer* PresetRow(wxWindow* parent, int labelId, int choiceId, int addId, wxSizer** buttons)
+// The preset row of the preset pages: label, choice, the three buttons. The reveal button ">" sits in a sizer of
+// its own (the job view leaves it out); with a tail, the tail's items follow it in that sizer.
+wxBoxSizer* PresetRow(
+    wxWindow* parent, int labelId, int choiceId, int addId, wxSizer** buttons, wxBoxSizer** revealGroup = nullptr)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(Label(parent, labelId, "Preset:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
@@ -78,9 +93,13 @@ wxBoxSizer* PresetRow(wxWindow* parent, int labelId, int choiceId, int addId, wx
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(SmallButton(parent, addId, "+"), 0, wxLEFT, 5);
     buttonRow->Add(SmallButton(parent, addId + 1, "-"), 0);
-    buttonRow->Add(SmallButton(parent, addId + 2, ">"), 0);
+    auto* reveal = new wxBoxSizer(wxHORIZONTAL);
+    reveal->Add(SmallButton(parent, addId + 2, ">"), 0, wxALIGN_CENTER_VERTICAL);
+    buttonRow->Add(reveal, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(buttonRow, 0, wxALIGN_CENTER_VERTICAL);
     *buttons = buttonRow;
+    if (revealGroup)
+        *revealGroup = reveal;
     return row;
 }
 
@@ -111,17 +130,17 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    AddSection(parent, page, 10119, "Color preset");
+    wxBoxSizer* preset = AddSection(parent, page, 10119, "Color preset");
     wxSizer* buttons = nullptr;
-    page->Add(PresetRow(parent, 10120, 10121, 10122, &buttons), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    preset->Add(PresetRow(parent, 10120, 10121, 10122, &buttons), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     g_presetButtonRow = buttons;
     auto* dynamicRow = new wxBoxSizer(wxHORIZONTAL);
     dynamicRow->Add(new wxCheckBox(parent, 10125, "Dynamic rendering intent"), 0, wxALIGN_CENTER_VERTICAL);
     dynamicRow->Add(77, 22, 0);
     dynamicRow->Add(new wxStaticBitmap(parent, 10126, PageBitmaps(21)), 0, wxALIGN_CENTER_VERTICAL);
-    page->Add(dynamicRow, 0, wxEXPAND | wxALL, 5);
+    preset->Add(dynamicRow, 0, wxEXPAND | wxALL, 5);
 
-    AddSection(parent, page, 10127, "Source profile");
+    wxBoxSizer* source = AddSection(parent, page, 10127, "Source profile");
     auto* notebook = new wxNotebook(parent, kSourceProfileNotebookId, wxDefaultPosition, wxSize(200, 96), wxNB_TOP);
     // Room for both rows of a sub-panel below the tabs.
     notebook->SetMinSize(wxSize(200, 140));
@@ -130,31 +149,33 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
         CreateProfileIntentPanel(sub, true, true);
         notebook->AddPage(sub, title);
     }
-    page->Add(notebook, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    page->Add(new wxCheckBox(parent, 10129, "Use embedded profiles, if available"), 0, wxALL, 5);
+    source->Add(notebook, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    source->Add(new wxCheckBox(parent, 10129, "Use embedded profiles, if available"), 0, wxALL, 5);
 
-    AddSection(parent, page, 10130, "Simulation profile");
+    wxBoxSizer* simulationSection = AddSection(parent, page, 10130, "Simulation profile");
     wxFlexGridSizer* simulation = TwoColumns();
     AddRow(simulation, Label(parent, 10131, "Simulation profile:"), new wxChoice(parent, 10132));
     AddRow(simulation, Label(parent, 10133, "Rendering intent:"), new wxChoice(parent, 10134));
-    page->Add(simulation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    page->Add(new wxCheckBox(parent, 10135, "Use PDF output intent, if available"), 0, wxALL, 5);
+    simulationSection->Add(simulation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    simulationSection->Add(new wxCheckBox(parent, 10135, "Use PDF output intent, if available"), 0, wxALL, 5);
 
-    AddSection(parent, page, 10136, "Media input options");
+    wxBoxSizer* inputSection = AddSection(parent, page, 10136, "Media input options");
     wxFlexGridSizer* input = TwoColumns();
     AddRow(input, Label(parent, 10137, "Use black ink only:"), new wxChoice(parent, 10138));
     AddRow(input, Label(parent, 10139, "Print RGB-objects:"), new wxChoice(parent, 10140));
     AddRow(input, Label(parent, 10141, "Working color space:"), new wxChoice(parent, 10142));
-    page->Add(input, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    page->Add(new wxCheckBox(parent, 10143, "Black point compensation"), 0, wxALL, 5);
+    inputSection->Add(input, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    inputSection->Add(Alone(new wxCheckBox(parent, 10143, "Black point compensation"), wxALL, 5), 0, wxEXPAND);
 
-    AddSection(parent, page, 10144, "Media output options");
+    wxBoxSizer* output = AddSection(parent, page, 10144, "Media output options");
     auto* labRow = new wxBoxSizer(wxHORIZONTAL);
     labRow->Add(Label(parent, 10145, "L*a*b* optimization:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     labRow->Add(new wxChoice(parent, 10146), 1, wxALIGN_CENTER_VERTICAL);
-    labRow->Add(SmallButton(parent, 10147, ">"), 0, wxLEFT, 5);
-    page->Add(labRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    page->Add(new wxCheckBox(parent, 10148, "Convert to grayscale"), 0, wxALL, 5);
+    labRow->Add(Alone(SmallButton(parent, 10147, ">"), wxLEFT, 5), 0, wxALIGN_CENTER_VERTICAL);
+    output->Add(labRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    // The grayscale conversion with its tint slider: one group below the L*a*b* row.
+    auto* gray = new wxBoxSizer(wxVERTICAL);
+    gray->Add(new wxCheckBox(parent, 10148, "Convert to grayscale"), 0, wxALL, 5);
     auto* tint = new wxBoxSizer(wxVERTICAL);
     auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
     sliderRow->Add(new wxStaticBitmap(parent, 10149, PageBitmaps(45)), 0, wxALIGN_CENTER_VERTICAL);
@@ -169,9 +190,10 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
     tintLabels->Add(Label(parent, 10153, "Neutral"), 0, wxALIGN_CENTER_HORIZONTAL);
     tintLabels->Add(Label(parent, 10154, "Cool gray"), 0, wxALIGN_RIGHT);
     tint->Add(tintLabels, 0, wxEXPAND);
-    page->Add(tint, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    gray->Add(tint, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    output->Add(gray, 0, wxEXPAND);
 
-    AddSection(parent, page, 10155, "Description");
+    wxBoxSizer* descriptionSection = AddSection(parent, page, 10155, "Description");
     auto* description = new wxFlexGridSizer(2, 4, 10);
     description->AddGrowableCol(1);
     const char* const captions[] = { "CMYK source profile:", "CMYK render intent:", "RGB source profile:",
@@ -183,7 +205,7 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
         description->Add(Label(parent, id + 1, " "), 0, wxEXPAND);
         id += 2;
     }
-    page->Add(description, 0, wxEXPAND | wxALL, 5);
+    descriptionSection->Add(description, 0, wxEXPAND | wxALL, 5);
     return Finish(parent, page, fit, setSizer);
 }
 
@@ -223,27 +245,29 @@ wxFlexGridSizer* ValueGrid()
 wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
-    AddSection(parent, page, 10200, "Color adjustment preset");
+    wxBoxSizer* preset = AddSection(parent, page, 10200, "Color adjustment preset");
     wxSizer* buttons = nullptr;
-    wxBoxSizer* presetRow = PresetRow(parent, 10201, 10202, 10203, &buttons);
-    presetRow->Add(20, 20, 0);
-    presetRow->Add(new wxStaticBitmap(parent, 10206, PageBitmaps(21)), 0, wxALIGN_CENTER_VERTICAL);
-    presetRow->Add(24, 16, 0);
-    page->Add(presetRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    wxBoxSizer* reveal = nullptr;
+    wxBoxSizer* presetRow = PresetRow(parent, 10201, 10202, 10203, &buttons, &reveal);
+    // The warning icon belongs with the reveal button: the two form one group.
+    reveal->Add(20, 20, 0);
+    reveal->Add(new wxStaticBitmap(parent, 10206, PageBitmaps(21)), 0, wxALIGN_CENTER_VERTICAL);
+    reveal->Add(24, 16, 0);
+    preset->Add(presetRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-    AddSection(parent, page, 10207, "Blur and Sharpen");
+    wxBoxSizer* blur = AddSection(parent, page, 10207, "Blur and Sharpen");
     wxFlexGridSizer* sharpen = ValueGrid();
     AddValueRow(parent, sharpen, 10208, "Sharpness", 40, 41, 10209);
-    page->Add(sharpen, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    blur->Add(sharpen, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-    AddSection(parent, page, 10212, "Brightness/Contrast/Saturation");
+    wxBoxSizer* toneSection = AddSection(parent, page, 10212, "Brightness/Contrast/Saturation");
     wxFlexGridSizer* tone = ValueGrid();
     AddValueRow(parent, tone, 10213, "Brightness", 34, 35, 10214);
     AddValueRow(parent, tone, 10217, "Contrast", 36, 37, 10218);
     AddValueRow(parent, tone, 10221, "Saturation", 38, 39, 10222);
-    page->Add(tone, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    toneSection->Add(tone, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-    AddSection(parent, page, 10225, "Color correction");
+    wxBoxSizer* correctionSection = AddSection(parent, page, 10225, "Color correction");
     wxFlexGridSizer* correction = ValueGrid();
     const struct {
         int label;
@@ -253,7 +277,7 @@ wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer)
         { 10242, "Red", 31 }, { 10246, "Green", 32 }, { 10250, "Blue", 33 } };
     for (const auto& row : rows)
         AddValueRow(parent, correction, row.label, row.text, row.image, -1, row.label + 1);
-    page->Add(correction, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    correctionSection->Add(correction, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     auto* resetRow = new wxBoxSizer(wxHORIZONTAL);
     resetRow->AddStretchSpacer();
@@ -265,14 +289,14 @@ wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer)
 wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
-    AddSection(parent, page, 10174, "Color separation");
+    wxBoxSizer* separationSection = AddSection(parent, page, 10174, "Color separation");
     wxFlexGridSizer* separation = TwoColumns();
     AddRow(separation, Label(parent, 10175, "In-RIP separation:"), new wxChoice(parent, 10176));
-    page->Add(separation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    page->Add(new wxCheckBox(parent, 10177, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
+    separationSection->Add(separation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    separationSection->Add(new wxCheckBox(parent, 10177, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
 
-    AddSection(parent, page, 10178, "Unknown spot colors");
-    page->Add(new wxCheckBox(parent, 10179, "Replace unknown spot colors with warning color"), 0, wxALL, 5);
+    wxBoxSizer* unknown = AddSection(parent, page, 10178, "Unknown spot colors");
+    unknown->Add(new wxCheckBox(parent, 10179, "Replace unknown spot colors with warning color"), 0, wxALL, 5);
     auto* warning = new wxFlexGridSizer(7, 5, 10);
     warning->Add(Label(parent, 10004, wxString()), 0);
     const char* const captions[] = { "C:", "M:", "Y:", "K:" };
@@ -287,13 +311,13 @@ wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
         warning->Add(new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(44, -1)), 0);
     warning->Add(Label(parent, 10004, "%"), 0, wxALIGN_CENTER_VERTICAL);
     warning->Add(new wxButton(parent, 10189, "Default"), 0, wxALIGN_CENTER_VERTICAL);
-    page->Add(warning, 0, wxLEFT | wxRIGHT, 5);
+    unknown->Add(warning, 0, wxLEFT | wxRIGHT, 5);
 
-    AddSection(parent, page, 10190, "Spot color preset");
+    wxBoxSizer* preset = AddSection(parent, page, 10190, "Spot color preset");
     wxSizer* buttons = nullptr;
-    page->Add(PresetRow(parent, 10191, 10192, 10193, &buttons), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    preset->Add(PresetRow(parent, 10191, 10192, 10193, &buttons), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-    AddSection(parent, page, 10196, "Spot color definitions");
+    wxBoxSizer* definitions = AddSection(parent, page, 10196, "Spot color definitions", 1);
     auto* gridRow = new wxBoxSizer(wxHORIZONTAL);
     // One rule column left of the grid: beside the label row, then beside the cells.
     auto* rules = new wxBoxSizer(wxVERTICAL);
@@ -302,18 +326,18 @@ wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
     gridRow->Add(rules, 0, wxEXPAND);
     auto* grid = new wxSpotGrid(parent, 10199, wxDefaultPosition, wxSize(-1, 200), wxWANTS_CHARS);
     gridRow->Add(grid, 1, wxEXPAND);
-    page->Add(gridRow, 1, wxEXPAND | wxALL, 5);
+    definitions->Add(gridRow, 1, wxEXPAND | wxALL, 5);
     return Finish(parent, page, fit, setSizer);
 }
 
 wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
-    AddSection(parent, page, 10255, "Gradation preset");
+    wxBoxSizer* preset = AddSection(parent, page, 10255, "Gradation preset");
     wxSizer* buttons = nullptr;
-    page->Add(PresetRow(parent, 10256, 10257, 10258, &buttons), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    preset->Add(PresetRow(parent, 10256, 10257, 10258, &buttons), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-    AddSection(parent, page, 10261, "Gradation");
+    wxBoxSizer* curves = AddSection(parent, page, 10261, "Gradation");
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* rules = new wxBoxSizer(wxVERTICAL);
     rules->Add(new wxPanel(parent, 10262, wxDefaultPosition, wxSize(10, 25)), 0);
@@ -342,9 +366,9 @@ wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer)
     curveColumn->GetItem(curveColumn->GetItemCount() - 1)->GetWindow()->SetMinSize(wxSize(250, -1));
     curveColumn->Add(new wxButton(parent, 10273, "Reset"), 0, wxTOP, 3);
     columns->Add(curveColumn, 0);
-    page->Add(columns, 0, wxLEFT | wxRIGHT, 5);
+    curves->Add(columns, 0, wxLEFT | wxRIGHT, 5);
 
-    AddSection(parent, page, 10274, "Global changes");
+    wxBoxSizer* global = AddSection(parent, page, 10274, "Global changes");
     auto* change = new wxBoxSizer(wxHORIZONTAL);
     auto* modes = new wxBoxSizer(wxVERTICAL);
     modes->Add(new wxRadioButton(parent, 10275, "Gamma", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0);
@@ -361,7 +385,7 @@ wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer)
     change->Add(
         new wxTextCtrl(parent, 10280, "0", wxDefaultPosition, wxSize(45, -1)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     change->Add(new wxButton(parent, 10281, "Reset"), 0, wxALIGN_CENTER_VERTICAL);
-    page->Add(change, 0, wxLEFT | wxRIGHT, 5);
-    page->Add(Label(parent, 10282, "Note that these changes are merged into the gradation curve"), 0, wxALL, 5);
+    global->Add(change, 0, wxLEFT | wxRIGHT, 5);
+    global->Add(Label(parent, 10282, "Note that these changes are merged into the gradation curve"), 0, wxALL, 5);
     return Finish(parent, page, fit, setSizer);
 }

@@ -1,0 +1,213 @@
+// The Colour tab of the job view: the option groups it leaves out, the groups that "More options" switches, the
+// pages closing up around both, and the preferences' copy of the pages keeping its own groups.
+#include "MainFrameFixture.h"
+#include "ScreenGrab.h"
+#include "controls/clListBook.h"
+#include "dialogs/DialogHelpers.h"
+#include "dialogs/PreferencesDialog.h"
+#include "properties/PropertiesColor.h"
+#include "shell/MainFrame.h"
+
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using qeltest::MainFrameTest;
+using Ids = std::vector<int>;
+
+Ids Range(int first, int last)
+{
+    Ids ids;
+    for (int id = first; id <= last; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+Ids Join(std::initializer_list<Ids> parts)
+{
+    Ids ids;
+    for (const Ids& part : parts)
+        ids.insert(ids.end(), part.begin(), part.end());
+    return ids;
+}
+
+// Reveal buttons, changed-preset warnings, "Dynamic rendering intent", "Black point compensation", "Convert to
+// grayscale" with its tint slider and the description: the job view does not offer them.
+const Ids kLeftOut = Join({ { 10124, 10125, 10126, 10143 }, Range(10147, 10173), { 10195, 10205, 10206, 10260 } });
+
+// The groups shown only with "More options": colour correction, simulation profile, media input and output
+// options, unknown spot colours, spot colour definitions, gradation curves and global changes.
+const Ids kExpertOnly = Join({ Range(10225, 10253), Range(10130, 10135), Range(10136, 10142), Range(10144, 10146),
+    Range(10178, 10183), Range(10185, 10189), Range(10196, 10199), Range(10261, 10273), Range(10274, 10282) });
+
+// Always there: the presets with add and remove, the adjustment sliders and their reset, the source profiles and the
+// colour separation.
+const Ids kAlwaysShown = Join({ Range(10119, 10123), Range(10127, 10129), Range(10174, 10177), Range(10190, 10194),
+    Range(10200, 10204), Range(10207, 10224), { 10254 }, Range(10255, 10259) });
+
+// The colour notebook of the job view, found through a control of its adjustment page.
+wxNotebook* ColorNotebook(wxWindow* frame)
+{
+    wxWindow* slider = frame->FindWindow(10214);
+    return slider && slider->GetParent() ? dynamic_cast<wxNotebook*>(slider->GetParent()->GetParent()) : nullptr;
+}
+
+// The vertical distance from the bottom of one control to the top of the next one shown below it.
+int GapBetween(wxWindow* root, int above, int below)
+{
+    wxWindow* upper = root->FindWindow(above);
+    wxWindow* lower = root->FindWindow(below);
+    if (!upper || !lower)
+        return 10000;
+    return lower->GetScreenRect().GetTop() - upper->GetScreenRect().GetBottom();
+}
+
+class ColorGroupsTest : public MainFrameTest {
+protected:
+    void ClickMoreOptions()
+    {
+        auto* box = dynamic_cast<wxCheckBox*>(m_frame->FindWindow(6002));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->IsShownOnScreen());
+        const wxRect rect = box->GetScreenRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(rect.GetLeft() + 8, rect.GetTop() + rect.GetHeight() / 2);
+        qeltest::Pump(50);
+        sim.MouseClick();
+        qeltest::Pump(300);
+    }
+
+    bool Expert()
+    {
+        bool expert = false;
+        m_frame->GetExpertMode(expert);
+        return expert;
+    }
+
+    void ExpectShown(const Ids& ids, bool shown)
+    {
+        for (int id : ids) {
+            wxWindow* control = m_frame->FindWindow(id);
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_EQ(control->IsShown(), shown) << id;
+        }
+    }
+
+    void ScreenshotColorPages(const std::string& mode)
+    {
+        wxNotebook* notebook = ColorNotebook(m_frame);
+        ASSERT_NE(notebook, nullptr);
+        const char* names[] = { "management", "spotcolors", "adjustment", "gradation" };
+        for (size_t page = 0; page < notebook->GetPageCount() && page < 4; ++page) {
+            notebook->SetSelection(page);
+            // The top of the page, then its end scrolled into view.
+            for (const char* part : { "", "-end" }) {
+                if (auto* host = dynamic_cast<wxScrolledWindow*>(notebook->GetGrandParent()))
+                    host->Scroll(0, *part ? 10000 : 0);
+                qeltest::Pump(200);
+                const wxImage shot = qeltest::GrabScreen(m_frame->GetPropertiesPane()->GetScreenRect());
+                EXPECT_TRUE(
+                    shot.SaveFile(qeltest::ArtifactDir() + "/job-color-" + names[page] + "-" + mode + part + ".png",
+                        wxBITMAP_TYPE_PNG));
+            }
+        }
+    }
+};
+
+TEST_F(ColorGroupsTest, JobViewLeavesOutGroupsAndMoreOptionsSwitchesTheOthers)
+{
+    Build(QEL_COM_LIBRARY);
+    clListBook* book = m_frame->GetPropertiesBook();
+    ASSERT_NE(book, nullptr);
+    book->SetSelection(2);
+    qeltest::Pump(200);
+
+    for (int id : kLeftOut)
+        EXPECT_EQ(m_frame->FindWindow(id), nullptr) << id;
+    ExpectShown(kAlwaysShown, true);
+
+    // Start from the basic view, whatever the settings restored.
+    if (Expert())
+        ClickMoreOptions();
+    ASSERT_FALSE(Expert());
+    ExpectShown(kExpertOnly, false);
+    ExpectShown(kAlwaysShown, true);
+    // The pages close up: no room is kept for a group left out or switched off.
+    EXPECT_LE(GapBetween(m_frame, 10121, 10127), 20) << "preset row to the source profiles";
+    EXPECT_LE(GapBetween(m_frame, 10223, 10254), 20) << "saturation row to the reset button";
+    EXPECT_LE(GapBetween(m_frame, 10177, 10190), 20) << "colour separation to the spot colour presets";
+    ScreenshotColorPages("basic");
+
+    ClickMoreOptions();
+    ASSERT_TRUE(Expert());
+    ExpectShown(kExpertOnly, true);
+    ExpectShown(kAlwaysShown, true);
+    EXPECT_LE(GapBetween(m_frame, 10129, 10130), 20) << "source profiles to the simulation profile";
+    EXPECT_LE(GapBetween(m_frame, 10142, 10144), 20) << "media input to media output, without black point row";
+    EXPECT_LE(GapBetween(m_frame, 10257, 10261), 20) << "gradation preset to the curves";
+    EXPECT_LE(GapBetween(m_frame, 10223, 10225), 20) << "saturation row to the colour correction";
+    // The grown pages are not cut: the notebook takes the height its tallest page needs, and the scrolled window
+    // around the panel scrolls that far.
+    wxNotebook* notebook = ColorNotebook(m_frame);
+    ASSERT_NE(notebook, nullptr);
+    EXPECT_GE(notebook->GetSize().y, notebook->GetBestSize().y);
+    EXPECT_GE(notebook->GetGrandParent()->GetVirtualSize().y, notebook->GetRect().GetBottom() - 5);
+    ScreenshotColorPages("expert");
+
+    ClickMoreOptions();
+    EXPECT_FALSE(Expert());
+    ExpectShown(kExpertOnly, false);
+}
+
+// The preferences build their own colour pages: they keep what the job view leaves out but their own removals, and
+// show every expert group while "More options" is on.
+TEST_F(ColorGroupsTest, PreferencesKeepTheirColourGroups)
+{
+    Build(QEL_COM_LIBRARY);
+    std::vector<std::pair<int, bool>> seen;
+    bool inspected = false;
+    m_frame->CallAfter([&] {
+        auto* dialog = dynamic_cast<PreferencesDialog*>(m_frame->GetPreferencesDialog());
+        if (dialog == nullptr)
+            return;
+        PropertiesColor* panel = dialog->GetColorPanel();
+        if (panel == nullptr) {
+            dialog->EndModal(DialogAnswer::Cancel);
+            return;
+        }
+        inspected = true;
+        dialog->ShowExpertOptions(true);
+        for (int id : Join({ kExpertOnly, kAlwaysShown, { 10147, 10148, 10150, 10195, 10260 } })) {
+            wxWindow* control = panel->FindWindow(id);
+            seen.emplace_back(id, control != nullptr && control->IsShown());
+        }
+        // The preferences' own removals.
+        for (int id : { 10124, 10125, 10126, 10143, 10155, 10205, 10206 })
+            seen.emplace_back(-id, panel->FindWindow(id) != nullptr);
+        dialog->ShowExpertOptions(false);
+        for (int id : { 10225, 10130, 10178, 10196, 10261, 10274 }) {
+            wxWindow* control = panel->FindWindow(id);
+            seen.emplace_back(100000 + id, control != nullptr && control->IsShown());
+        }
+        dialog->EndModal(DialogAnswer::Cancel);
+    });
+    m_frame->ShowPreferencesDialog(nullptr);
+    ASSERT_TRUE(inspected);
+    for (const auto& [id, shown] : seen) {
+        if (id < 0)
+            EXPECT_FALSE(shown) << "removed from the preferences: " << -id;
+        else if (id > 100000)
+            EXPECT_FALSE(shown) << "switched off with the basic view: " << id - 100000;
+        else
+            EXPECT_TRUE(shown) << "shown with more options: " << id;
+    }
+}
+
+} // namespace
