@@ -631,7 +631,7 @@ Summary Measure()
         wxAppConsole::GetInstance()->ProcessPendingEvents();
         ClientHalfRound(s.clientHalfBefore, true);
     }
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         EndToEndRound(s.endToEnd, false);
         EndToEndRound(s.endToEndBefore, true);
     }
