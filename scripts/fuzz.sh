@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang (AddressSanitizer, UndefinedBehaviorSanitizer) into build/fuzz and runs
 # each for a bounded time (FUZZ_SECONDS per target, default 30) on a working copy of its seed corpus.
-# Exits non-zero when a target does not build or finds a crash.
+# Exits non-zero when a target does not build (a compiler warning counts) or finds a crash.
 #
 # A target is fuzz/<Name>.cpp with a manifest fuzz/<Name>.target (bash: the sources it needs besides its own,
 # `sources=(...)`, the toolkit libraries `wx_libs=...` (empty for none) and other libraries `libs=(...)`);
@@ -38,6 +38,7 @@ for name in "${targets[@]}"; do
   fi
   echo "== $name: building"
   if ! clang++ -std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
+      -Wall -Wextra -Wno-unused-parameter -Werror \
       -I. -ISources "${wx_cxxflags[@]}" "fuzz/$name.cpp" "${sources[@]}" "${wx_ldflags[@]}" "${libs[@]}" \
       -o "$out/$name"; then
     echo "fuzz.sh: $name does not build" >&2

@@ -263,6 +263,8 @@ PreferencesDialog::~PreferencesDialog() = default;
 
 wxWindow* PreferencesDialog::AddPage(wxWindow* bookWindow, Page page, const wxString& label)
 {
+    if (static_cast<unsigned>(page) >= std::size(m_notebooks))
+        return nullptr;
     auto* book = static_cast<clListBook*>(bookWindow);
     auto* scrolled = new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     PropertiesPanel* panel = nullptr;
