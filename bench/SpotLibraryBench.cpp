@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -101,6 +102,50 @@ void LoadBinary(benchmark::State& state)
 void FloorReadText(benchmark::State& state)
 {
     ReadBytes(state, Data().text);
+}
+// A fairer floor for the text form than its bytes alone: the bytes read, split into lines, each line's quoted
+// name kept and its four numbers parsed, as any reader of the form must do at least.
+void FloorParseText(benchmark::State& state)
+{
+    struct Line {
+        std::string name;
+        double values[4];
+    };
+    const std::string& path = Data().text;
+    std::vector<Line> lines;
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::fseek(file, 0, SEEK_END);
+        std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+        std::rewind(file);
+        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+        lines.clear();
+        lines.reserve(kNames);
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            std::size_t end = bytes.find('\n', pos);
+            if (end == std::string::npos)
+                end = bytes.size();
+            const std::size_t open = bytes.find('"', pos);
+            const std::size_t close = open < end ? bytes.find('"', open + 1) : std::string::npos;
+            if (close < end) {
+                Line line;
+                line.name.assign(bytes, open + 1, close - open - 1);
+                const char* at = bytes.c_str() + close + 1;
+                for (double& value : line.values) {
+                    char* next = nullptr;
+                    value = std::strtod(at, &next);
+                    at = next;
+                }
+                lines.push_back(std::move(line));
+            }
+            pos = end + 1;
+        }
+        if (lines.size() != kNames)
+            state.SkipWithError("wrong line count");
+        benchmark::DoNotOptimize(lines.data());
+    }
 }
 void LoadText(benchmark::State& state)
 {
@@ -196,6 +241,7 @@ void ChooserKeystroke(benchmark::State& state)
 BENCHMARK(FloorReadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorReadText)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorParseText)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorHashLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LookupExact)->Unit(benchmark::kMicrosecond);

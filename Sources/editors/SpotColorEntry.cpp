@@ -61,6 +61,14 @@ void SpotColorEntryArray::Add(const SpotColorEntry& entry, std::size_t count)
         m_items.push_back(new SpotColorEntry(entry));
 }
 
+void SpotColorEntryArray::Add(std::unique_ptr<SpotColorEntry> entry)
+{
+    if (!entry)
+        return;
+    m_items.push_back(entry.get());
+    entry.release();
+}
+
 void SpotColorEntryArray::Insert(const SpotColorEntry& entry, std::size_t index, std::size_t count)
 {
     if (index > m_items.size())
@@ -77,6 +85,21 @@ void SpotColorEntryArray::RemoveAt(std::size_t index, std::size_t count)
     for (std::size_t i = index; i < end; ++i)
         delete m_items[i];
     m_items.erase(m_items.begin() + index, m_items.begin() + end);
+}
+
+void SpotColorEntryArray::Reorder(const std::vector<std::size_t>& order)
+{
+    if (order.size() != m_items.size())
+        return;
+    std::vector<bool> taken(m_items.size(), false);
+    std::vector<SpotColorEntry*> items(m_items.size(), nullptr);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (order[k] >= m_items.size() || taken[order[k]])
+            return;
+        taken[order[k]] = true;
+        items[k] = m_items[order[k]];
+    }
+    m_items.swap(items);
 }
 
 int SpotColorEntryArray::Index(const wxString& name) const

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,14 @@ public:
     ~SpotColorEntryArray();
 
     void Add(const SpotColorEntry& entry, std::size_t count = 1);
+    // Takes the entry over as it is (no copy); a null entry is not added.
+    void Add(std::unique_ptr<SpotColorEntry> entry);
     void Reserve(std::size_t count) { m_items.reserve(count); }
     void Insert(const SpotColorEntry& entry, std::size_t index, std::size_t count = 1);
     void RemoveAt(std::size_t index, std::size_t count = 1);
+    // Puts the entries in a new order: order[k] is the present index of the entry that goes to place k.
+    // Nothing changes unless order holds every index exactly once.
+    void Reorder(const std::vector<std::size_t>& order);
     // First entry of exactly this name (case-sensitive), or -1.
     int Index(const wxString& name) const;
     void DoEmpty();

@@ -2,10 +2,14 @@
 
 #include "editors/SpotColorFile.h"
 
+#include <wx/hashmap.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -46,18 +50,23 @@ std::uint8_t FromByteScale(std::uint8_t value)
 }
 
 // Names in records are in the local 8-bit code page; bytes that are not valid there still show as ISO-8859-1.
-wxString LocalText(const std::string& bytes)
+wxString LocalText(const char* bytes, std::size_t length)
 {
-    if (bytes.empty())
+    if (length == 0)
         return wxString();
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return wxString::FromAscii(bytes.c_str(), bytes.size());
-    wxString text(bytes.c_str(), *wxConvCurrent);
+    if (std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return wxString::FromAscii(bytes, length);
+    wxString text(bytes, *wxConvCurrent);
     if (text.empty())
-        text = wxString::FromUTF8(bytes.c_str());
+        text = wxString::FromUTF8(bytes);
     if (text.empty())
-        text = wxString(bytes.c_str(), wxConvISO8859_1);
+        text = wxString(bytes, wxConvISO8859_1);
     return text;
+}
+
+wxString LocalText(const char* name)
+{
+    return LocalText(name, std::strlen(name));
 }
 
 void CopyUtf8(char* to, std::size_t size, const wxString& text, std::size_t limit)
@@ -101,34 +110,60 @@ std::unique_ptr<Spot> InkSetFrame(const std::string& name, std::int32_t type, st
     return spot;
 }
 
-// The record of one plain entry from its data parts, or null for a template or an unknown kind.
+// A plain record's data parts, in the order the block holds them: tint curve, L*a*b* ramp, CMYK ramp, then
+// the ramp of six or seven inks. A part the type does not name is null.
+struct RecordParts {
+    const std::uint8_t* tintCurve = nullptr;
+    const std::uint8_t* lab = nullptr;
+    const std::uint8_t* cmyk = nullptr;
+    const std::uint8_t* inks = nullptr;
+
+    // Without any ramp the record is a template or of an unknown kind.
+    bool HasRamp() const { return lab || cmyk || inks; }
+};
+
+RecordParts PartsOf(std::int32_t type, const std::uint8_t* at)
+{
+    RecordParts parts;
+    if (type & kSpotTintCurve) {
+        parts.tintCurve = at;
+        at += 256;
+    }
+    if (type & kSpotLab) {
+        parts.lab = at;
+        at += 768;
+    }
+    if (type & kSpotCmyk) {
+        parts.cmyk = at;
+        at += 1024;
+    }
+    if (type & (kSpotCmykog | kSpotCmykrgb))
+        parts.inks = at;
+    return parts;
+}
+
+// Seven inks (C, M, Y, K, R, G, B) unless the type names the six of CMYKOG.
+bool SevenInks(std::int32_t type)
+{
+    return !(type & kSpotCmykog);
+}
+
+// The record of one plain entry with a ramp.
 std::unique_ptr<SpotColorInfoFrame> MakeFrame(
-    const SpotEntryHeader& entry, std::int32_t type, const std::uint8_t* at, std::uint16_t version)
+    const SpotEntryHeader& entry, std::int32_t type, const RecordParts& parts, std::uint16_t version)
 {
     std::uint8_t tintCurve[256];
-    if (type & kSpotTintCurve) {
-        std::memcpy(tintCurve, at, 256);
-        at += 256;
+    if (parts.tintCurve) {
+        std::memcpy(tintCurve, parts.tintCurve, 256);
     } else {
         for (int i = 0; i < 256; ++i)
             tintCurve[i] = static_cast<std::uint8_t>(i);
     }
-    const std::uint8_t* lab = nullptr;
-    const std::uint8_t* cmyk = nullptr;
-    const std::uint8_t* cmykog = nullptr;
-    if (type & kSpotLab) {
-        lab = at;
-        at += 768;
-    }
-    if (type & kSpotCmyk) {
-        cmyk = at;
-        at += 1024;
-    }
-    if (type & (kSpotCmykog | kSpotCmykrgb))
-        cmykog = at;
+    const std::uint8_t* lab = parts.lab;
+    const std::uint8_t* cmyk = parts.cmyk;
     std::uint8_t measured = 0;
     if (version > 1)
-        measured = cmyk || cmykog || (lab && !StraightLabRamp(lab)) ? 1 : 0;
+        measured = cmyk || parts.inks || (lab && !StraightLabRamp(lab)) ? 1 : 0;
     const std::uint8_t level = static_cast<std::uint8_t>(entry.level & 0xFF);
     const std::string name = entry.name;
     if (cmyk && lab) {
@@ -145,20 +180,59 @@ std::unique_ptr<SpotColorInfoFrame> MakeFrame(
         return InkSetFrame<CMYKSpotColor>(name, type, measured, level, tintCurve, cmyk, 4);
     if (lab)
         return InkSetFrame<LabSpotColor>(name, type, measured, level, tintCurve, lab, 3);
-    if (cmykog) {
-        const bool seven = !(type & kSpotCmykog);
-        auto spot = InkSetFrame<CMYKOGSpotColor>(name, type, measured, level, tintCurve, cmykog, seven ? 7 : 6);
-        spot->sevenInks = seven;
-        return spot;
-    }
-    return nullptr;
+    const bool seven = SevenInks(type);
+    auto spot = InkSetFrame<CMYKOGSpotColor>(name, type, measured, level, tintCurve, parts.inks, seven ? 7 : 6);
+    spot->sevenInks = seven;
+    return spot;
 }
 
-} // namespace
-
-long SpotColorLibrary::LoadFile(const char* path)
+// The entry of a plain record with a ramp: its colour is the ramp's full tone (the last step).
+std::unique_ptr<SpotColorEntry> MakeEntry(const SpotEntryHeader& record, std::int32_t type, const RecordParts& parts)
 {
-    m_records.clear();
+    auto entry = std::make_unique<SpotColorEntry>();
+    entry->name = LocalText(record.name);
+    entry->type = type;
+    if (parts.lab) {
+        const std::uint8_t* full = parts.lab + 3 * 255;
+        entry->L = FromByteScale(full[0]);
+        entry->a = static_cast<std::int8_t>(full[1] - 128);
+        entry->b = static_cast<std::int8_t>(full[2] - 128);
+    } else if (parts.cmyk) {
+        for (int i = 0; i < 4; ++i)
+            entry->cmyk[i] = FromByteScale(parts.cmyk[4 * 255 + i]);
+    } else {
+        // Six inks leave the seventh place of a CMYKRGB colour at 0.
+        const int inks = SevenInks(type) ? 7 : 6;
+        std::uint8_t full[7] = {};
+        std::memcpy(full, parts.inks + inks * 255, static_cast<std::size_t>(inks));
+        if (type & kSpotCmykrgb) {
+            for (int i = 0; i < 7; ++i)
+                entry->cmykrgb[i] = FromByteScale(full[i]);
+        } else {
+            for (int i = 0; i < 6; ++i)
+                entry->cmykog[i] = FromByteScale(full[i]);
+        }
+    }
+    return entry;
+}
+
+// Takes the records of one load as ReadRecords hands them on: the plain ones with their data parts (valid
+// only during the call), then the aliases.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    virtual void Reserve(std::size_t count) = 0;
+    virtual void Plain(const SpotEntryHeader& entry, std::int32_t type, const RecordParts& parts, std::uint16_t version)
+        = 0;
+    virtual void Alias(const SpotEntryHeader& entry) = 0;
+};
+
+// Reads a library file record by record, every size, count and offset checked against the file, and hands
+// the records on: the plain ones, then the aliases. The aliases' names and file places are noted.
+long ReadRecords(const char* path, RecordSink& sink, wxArrayInt& aliasPositions, wxArrayString& aliasNames)
+{
+    aliasPositions.Clear();
+    aliasNames.Clear();
     if (!path)
         return 0;
     SpotColorFileReader reader;
@@ -168,6 +242,7 @@ long SpotColorLibrary::LoadFile(const char* path)
     std::vector<SpotEntryHeader> plain;
     std::vector<SpotEntryHeader> aliases;
     try {
+        // The count is bounded by the file: a binary file holds every entry header, a text file its lines.
         plain.reserve(header.entryCount);
         for (std::uint32_t i = 0; i < header.entryCount; ++i) {
             SpotEntryHeader entry;
@@ -183,102 +258,151 @@ long SpotColorLibrary::LoadFile(const char* path)
                 continue;
             }
             if (static_cast<std::uint16_t>(entry.type) & kSpotAlias) {
-                m_aliasPositions.Add(static_cast<int>(i) - 1);
-                m_aliasNames.Add(LocalText(entry.name));
+                aliasPositions.Add(static_cast<int>(i) - 1);
+                aliasNames.Add(LocalText(entry.name));
                 aliases.push_back(entry);
             } else {
                 plain.push_back(entry);
             }
         }
-        m_records.reserve(plain.size() + aliases.size());
+        sink.Reserve(plain.size() + aliases.size());
         std::vector<std::uint8_t> buffer;
         for (const SpotEntryHeader& entry : plain) {
             const std::int32_t type = static_cast<std::uint16_t>(entry.type);
             const std::uint8_t* data = RecordData(reader, entry, type, buffer);
             if (!data)
                 break;
-            std::unique_ptr<SpotColorInfoFrame> frame = MakeFrame(entry, type, data, header.version);
-            if (!frame) {
+            const RecordParts parts = PartsOf(type, data);
+            if (!parts.HasRamp()) {
                 if (type & kSpotTemplate)
                     continue;
                 // An unknown kind of record ends the load; the aliases go with the rest.
                 aliases.clear();
                 break;
             }
-            m_records.push_back(std::move(frame));
+            sink.Plain(entry, type, parts, header.version);
         }
-        std::uint8_t straight[256];
-        for (int t = 0; t < 256; ++t)
-            straight[t] = static_cast<std::uint8_t>(t);
-        for (const SpotEntryHeader& entry : aliases) {
-            m_records.push_back(std::make_unique<SpotColorInfoFrame>(entry.name, entry.secondName,
-                static_cast<std::uint16_t>(entry.type), 0, static_cast<std::uint8_t>(entry.level & 0xFF), 1, straight));
-        }
+        for (const SpotEntryHeader& entry : aliases)
+            sink.Alias(entry);
     } catch (const std::bad_alloc&) {
         return -1;
     }
     return 0;
 }
 
-long SpotColorLibrary::LoadEntries(const char* path, SpotColorEntryArray& list)
-{
-    LoadFile(path);
-    list.Clear();
-    list.Reserve(m_records.size());
-    for (const auto& frame : m_records) {
-        const SpotColorInfoFrame& record = *frame;
-        SpotColorEntry entry;
-        entry.name = LocalText(record.name);
-        entry.type = record.type;
-        if (record.type & kSpotLab) {
-            const std::uint8_t* full = nullptr;
-            if (auto lab = dynamic_cast<const LabSpotColor*>(&record))
-                full = lab->fullTone;
-            else if (auto both = dynamic_cast<const CMYKLabSpotColor*>(&record))
-                full = both->labFullTone;
-            if (!full)
-                continue;
-            entry.L = static_cast<std::uint8_t>(static_cast<int>(full[0] / 2.55 + 0.5));
-            entry.a = static_cast<std::int8_t>(full[1] - 128);
-            entry.b = static_cast<std::int8_t>(full[2] - 128);
-        } else if (record.type & kSpotCmyk) {
-            auto cmyk = dynamic_cast<const CMYKSpotColor*>(&record);
-            if (!cmyk)
-                continue;
-            for (int i = 0; i < 4; ++i)
-                entry.cmyk[i] = FromByteScale(cmyk->fullTone[i]);
-        } else if (record.type & kSpotCmykrgb) {
-            auto inks = dynamic_cast<const CMYKOGSpotColor*>(&record);
-            if (!inks)
-                continue;
-            for (int i = 0; i < 7; ++i)
-                entry.cmykrgb[i] = FromByteScale(inks->fullTone[i]);
-        } else if (record.type & kSpotCmykog) {
-            auto inks = dynamic_cast<const CMYKOGSpotColor*>(&record);
-            if (!inks)
-                continue;
-            for (int i = 0; i < 6; ++i)
-                entry.cmykog[i] = FromByteScale(inks->fullTone[i]);
-        } else if (record.type & kSpotAlias) {
-            entry.mappedName = LocalText(record.secondName);
-        } else {
-            continue;
-        }
-        list.Add(entry);
+// Keeps every record as a spot colour frame.
+class FrameSink : public RecordSink {
+public:
+    explicit FrameSink(std::vector<std::unique_ptr<SpotColorInfoFrame>>& records)
+        : m_records(records)
+    {
     }
-    // Aliases go back to their places in the file; a place before the first or past the last entry (a text
-    // library that starts with an alias, a foreign file) is taken as the nearest end.
-    for (std::size_t i = 0; i < m_aliasNames.GetCount(); ++i) {
-        const int j = list.Index(m_aliasNames[i]);
-        if (j < 0)
+    void Reserve(std::size_t count) override { m_records.reserve(count); }
+    void Plain(
+        const SpotEntryHeader& entry, std::int32_t type, const RecordParts& parts, std::uint16_t version) override
+    {
+        m_records.push_back(MakeFrame(entry, type, parts, version));
+    }
+    void Alias(const SpotEntryHeader& entry) override
+    {
+        std::uint8_t straight[256];
+        for (int t = 0; t < 256; ++t)
+            straight[t] = static_cast<std::uint8_t>(t);
+        m_records.push_back(std::make_unique<SpotColorInfoFrame>(entry.name, entry.secondName,
+            static_cast<std::uint16_t>(entry.type), 0, static_cast<std::uint8_t>(entry.level & 0xFF), 1, straight));
+    }
+
+private:
+    std::vector<std::unique_ptr<SpotColorInfoFrame>>& m_records;
+};
+
+// Turns every record straight into a list entry: names and full tones, without the ramps a frame keeps.
+class EntrySink : public RecordSink {
+public:
+    explicit EntrySink(SpotColorEntryArray& list)
+        : m_list(list)
+    {
+    }
+    void Reserve(std::size_t count) override { m_list.Reserve(count); }
+    void Plain(const SpotEntryHeader& entry, std::int32_t type, const RecordParts& parts, std::uint16_t) override
+    {
+        m_list.Add(MakeEntry(entry, type, parts));
+    }
+    void Alias(const SpotEntryHeader& record) override
+    {
+        // An alias whose type also names a ramp has no colour to show and is left out.
+        const std::int32_t type = static_cast<std::uint16_t>(record.type);
+        if (type & (kSpotLab | kSpotCmyk | kSpotCmykog | kSpotCmykrgb))
+            return;
+        auto entry = std::make_unique<SpotColorEntry>();
+        entry->name = LocalText(record.name);
+        entry->type = type;
+        entry->mappedName = LocalText(record.secondName);
+        m_list.Add(std::move(entry));
+    }
+
+private:
+    SpotColorEntryArray& m_list;
+};
+
+} // namespace
+
+void PlaceSpotAliases(SpotColorEntryArray& list, const wxArrayString& names, const wxArrayInt& positions)
+{
+    const std::size_t count = std::min(names.GetCount(), positions.GetCount());
+    if (count == 0 || list.IsEmpty())
+        return;
+    // The entries are moved as indices: order[k] is the entry now at place k, where[e] the place of entry e.
+    // Each alias name knows its entries, so finding the first of a name needs no walk over the list.
+    std::unordered_map<wxString, std::vector<std::size_t>, wxStringHash, wxStringEqual> entriesByName;
+    for (std::size_t i = 0; i < count; ++i)
+        entriesByName.emplace(names[i], std::vector<std::size_t>());
+    const std::size_t size = list.GetCount();
+    for (std::size_t e = 0; e < size; ++e) {
+        const auto found = entriesByName.find(list[e].name);
+        if (found != entriesByName.end())
+            found->second.push_back(e);
+    }
+    std::vector<std::size_t> order(size);
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::vector<std::size_t> where = order;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::vector<std::size_t>& entries = entriesByName.find(names[i])->second;
+        if (entries.empty())
             continue;
-        const int p = std::clamp(m_aliasPositions[i], 0, static_cast<int>(list.GetCount()));
+        std::size_t j = size;
+        for (const std::size_t e : entries)
+            j = std::min(j, where[e]);
+        const auto p = static_cast<std::size_t>(std::clamp(positions[i], 0, static_cast<int>(size)));
         if (p == j || p == j + 1)
             continue;
-        const SpotColorEntry copy = list[j];
-        list.Insert(copy, static_cast<std::size_t>(p));
-        list.RemoveAt(static_cast<std::size_t>(p < j ? j + 1 : j));
+        // Before its place the entry moves back to p; after it, it lands just before the entry at p.
+        const std::size_t first = std::min(p, j);
+        const std::size_t last = p < j ? j + 1 : p;
+        if (p < j)
+            std::rotate(order.begin() + first, order.begin() + j, order.begin() + last);
+        else
+            std::rotate(order.begin() + first, order.begin() + j + 1, order.begin() + last);
+        for (std::size_t k = first; k < last; ++k)
+            where[order[k]] = k;
     }
+    list.Reorder(order);
+}
+
+long SpotColorLibrary::LoadFile(const char* path)
+{
+    m_records.clear();
+    FrameSink sink(m_records);
+    return ReadRecords(path, sink, m_aliasPositions, m_aliasNames);
+}
+
+long SpotColorLibrary::LoadEntries(const char* path, SpotColorEntryArray& list)
+{
+    m_records.clear();
+    list.Clear();
+    EntrySink sink(list);
+    ReadRecords(path, sink, m_aliasPositions, m_aliasNames);
+    PlaceSpotAliases(list, m_aliasNames, m_aliasPositions);
     return 0;
 }
 

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+// Puts loaded aliases back to their places in the file, one after the other in file order: the entry of
+// names[i] (the first of that name in the list as it stands then) moves to positions[i]; a place before the
+// first or past the last entry is taken as the nearest end.
+void PlaceSpotAliases(SpotColorEntryArray& list, const wxArrayString& names, const wxArrayInt& positions);
+
 class SpotColorLibrary {
 public:
     SpotColorLibrary() = default;
@@ -21,12 +26,13 @@ public:
     // Fills the records from a library file of either form: 0 (also for a missing or unreadable file, which
     // gives no records), -1 when memory runs out.
     long LoadFile(const char* path);
-    // Loads the file and replaces list's contents with one entry per record, aliases at their file places.
+    // Reads the file as LoadFile does and replaces list's contents with one entry per record, aliases at their
+    // file places. The entries are made straight from the file: no records are kept.
     long LoadEntries(const char* path, SpotColorEntryArray& list);
     // Writes the entries as a binary library: 0, -1 for an empty path, else the writer's code.
     long SaveEntries(const char* path, const SpotColorEntryArray& list);
 
-    // The records in file order: the plain ones, then the aliases.
+    // The records LoadFile read, in file order: the plain ones, then the aliases.
     const std::vector<std::unique_ptr<SpotColorInfoFrame>>& Records() const { return m_records; }
 
 private:

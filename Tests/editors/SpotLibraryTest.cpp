@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -221,6 +225,99 @@ TEST_F(SpotLibraryFiles, AliasGoesBackToItsFilePlace)
     EXPECT_EQ((std::vector<wxString> { "A", "B", "C" }), Names(Load(path)));
 }
 
+// The aliases' places the way they were always found: each alias looks its entry up by name in the list
+// as it stands and moves it with a copy.
+void PlaceAliasesByWalking(SpotColorEntryArray& list, const wxArrayString& names, const wxArrayInt& positions)
+{
+    for (std::size_t i = 0; i < names.GetCount(); ++i) {
+        const int j = list.Index(names[i]);
+        if (j < 0)
+            continue;
+        const int p = std::clamp(positions[i], 0, static_cast<int>(list.GetCount()));
+        if (p == j || p == j + 1)
+            continue;
+        const SpotColorEntry copy = list[j];
+        list.Insert(copy, static_cast<std::size_t>(p));
+        list.RemoveAt(static_cast<std::size_t>(p < j ? j + 1 : j));
+    }
+}
+
+// Each entry tagged so that entries of one name can be told apart.
+std::vector<wxString> TaggedNames(const SpotColorEntryArray& list)
+{
+    std::vector<wxString> names;
+    for (std::size_t i = 0; i < list.GetCount(); ++i)
+        names.push_back(list[i].name + "/" + list[i].mappedName);
+    return names;
+}
+
+// Everything an entry holds, one line per entry.
+std::vector<std::string> Described(const SpotColorEntryArray& list)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < list.GetCount(); ++i) {
+        const SpotColorEntry& e = list[i];
+        std::string line = e.name.utf8_string() + " -> " + e.mappedName.utf8_string() + " type "
+            + std::to_string(e.type) + " Lab " + std::to_string(e.L) + " " + std::to_string(e.a) + " "
+            + std::to_string(e.b) + " inks";
+        for (int c : e.cmyk)
+            line += " " + std::to_string(c);
+        for (int c : e.cmykog)
+            line += " " + std::to_string(c);
+        for (int c : e.cmykrgb)
+            line += " " + std::to_string(c);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(SpotAliasPlaces, IndexedPlacingMovesLikeTheNameWalk)
+{
+    // Repeated names, names no entry has, places before the start and past the end, and runs of aliases.
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        SpotColorEntryArray list;
+        const int size = static_cast<int>(random() % 12);
+        for (int e = 0; e < size; ++e)
+            list.Add(Alias(std::string(1, static_cast<char>('A' + random() % 5)).c_str(), std::to_string(e).c_str()));
+        wxArrayString names;
+        wxArrayInt positions;
+        const int aliases = static_cast<int>(random() % 9);
+        for (int a = 0; a < aliases; ++a) {
+            names.Add(wxString(static_cast<char>('A' + random() % 6)));
+            positions.Add(static_cast<int>(random() % (size + 5)) - 2);
+        }
+        SpotColorEntryArray expected = list;
+        PlaceAliasesByWalking(expected, names, positions);
+        PlaceSpotAliases(list, names, positions);
+        SCOPED_TRACE(round);
+        ASSERT_EQ(TaggedNames(expected), TaggedNames(list));
+    }
+}
+
+TEST(SpotAliasPlaces, ManyAliasesLandAtTheirFilePlaces)
+{
+    // A library whose every other entry is an alias: each goes back between its neighbours.
+    SpotColorEntryArray list;
+    wxArrayString names;
+    wxArrayInt positions;
+    std::vector<wxString> fileOrder;
+    for (int i = 0; i < 4000; ++i) {
+        const wxString name = wxString::Format("N%d", i);
+        fileOrder.push_back(name + "/");
+        if (i % 2) {
+            names.Add(name);
+            positions.Add(i);
+        }
+    }
+    for (int i = 0; i < 4000; i += 2)
+        list.Add(Cmyk(("N" + std::to_string(i)).c_str(), 1, 2, 3, 4));
+    for (std::size_t a = 0; a < names.GetCount(); ++a)
+        list.Add(Alias(names[a].utf8_str().data(), ""));
+    PlaceSpotAliases(list, names, positions);
+    EXPECT_EQ(fileOrder, TaggedNames(list));
+}
+
 TEST_F(SpotLibraryFiles, TextLibraries)
 {
     const struct {
@@ -354,6 +451,140 @@ TEST_F(SpotLibraryFiles, BigEndianFilesAndOldVersions)
     ASSERT_EQ(1u, loaded.GetCount());
     EXPECT_EQ(40, loaded[0].cmyk[0]);
     EXPECT_FALSE(loaded[0].name.empty());
+}
+
+// A name in the local 8-bit code page, else UTF-8, else ISO-8859-1.
+wxString LocalName(const std::string& bytes)
+{
+    wxString text(bytes.c_str(), *wxConvCurrent);
+    if (text.empty() && !bytes.empty())
+        text = wxString::FromUTF8(bytes.c_str());
+    if (text.empty() && !bytes.empty())
+        text = wxString(bytes.c_str(), wxConvISO8859_1);
+    return text;
+}
+
+// The entries of loaded records as they were made from the records' frames: names, types and full tones,
+// aliases back at their file places.
+std::vector<std::string> EntriesOfRecords(const wxString& path)
+{
+    SpotColorLibrary library;
+    library.LoadFile(path.utf8_str());
+    SpotColorEntryArray list;
+    for (const auto& frame : library.Records()) {
+        const SpotColorInfoFrame& record = *frame;
+        SpotColorEntry entry;
+        entry.name = LocalName(record.name);
+        entry.type = record.type;
+        auto scaled = [](std::uint8_t v) { return static_cast<std::uint8_t>(static_cast<int>(v / 2.55 + 0.5)); };
+        if (record.type & kSpotLab) {
+            const std::uint8_t* full = nullptr;
+            if (auto lab = dynamic_cast<const LabSpotColor*>(&record))
+                full = lab->fullTone;
+            else if (auto both = dynamic_cast<const CMYKLabSpotColor*>(&record))
+                full = both->labFullTone;
+            if (!full)
+                continue;
+            entry.L = scaled(full[0]);
+            entry.a = static_cast<std::int8_t>(full[1] - 128);
+            entry.b = static_cast<std::int8_t>(full[2] - 128);
+        } else if (record.type & kSpotCmyk) {
+            auto cmyk = dynamic_cast<const CMYKSpotColor*>(&record);
+            if (!cmyk)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                entry.cmyk[i] = scaled(cmyk->fullTone[i]);
+        } else if (record.type & kSpotCmykrgb) {
+            auto inks = dynamic_cast<const CMYKOGSpotColor*>(&record);
+            if (!inks)
+                continue;
+            for (int i = 0; i < 7; ++i)
+                entry.cmykrgb[i] = scaled(inks->fullTone[i]);
+        } else if (record.type & kSpotCmykog) {
+            auto inks = dynamic_cast<const CMYKOGSpotColor*>(&record);
+            if (!inks)
+                continue;
+            for (int i = 0; i < 6; ++i)
+                entry.cmykog[i] = scaled(inks->fullTone[i]);
+        } else if (record.type & kSpotAlias) {
+            entry.mappedName = LocalName(record.secondName);
+        } else {
+            continue;
+        }
+        list.Add(entry);
+    }
+    wxArrayString names;
+    wxArrayInt positions;
+    SpotColorFileReader reader;
+    SpotLibraryHeader header;
+    if (reader.Open(path.utf8_str(), &header) == kSpotFileOk) {
+        for (std::uint32_t i = 0; i < header.entryCount; ++i) {
+            SpotEntryHeader entry;
+            if (reader.ReadEntryHeader(&entry, &header) != kSpotFileOk || entry.type == kSpotWeight)
+                continue;
+            if (static_cast<std::uint16_t>(entry.type) & kSpotAlias) {
+                names.Add(LocalName(entry.name));
+                positions.Add(static_cast<int>(i) - 1);
+            }
+        }
+    }
+    PlaceAliasesByWalking(list, names, positions);
+    return Described(list);
+}
+
+// Every seed of the library fuzz targets and every variant of a library with all kinds of record (types
+// and sizes overwritten in its entry headers) gives the same entries straight from the file as by way of
+// the records.
+TEST_F(SpotLibraryFiles, EntriesStraightFromTheFileMatchTheRecords)
+{
+    std::vector<wxString> files;
+    for (const char* folder : { "SpotLibraryBinaryFuzz", "SpotLibraryTextFuzz" }) {
+        wxArrayString found;
+        wxDir::GetAllFiles(wxString(QEL_SOURCE_DIR) + "/fuzz/corpus/" + folder, &found);
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    SpotColorEntryArray list;
+    list.Add(Cmyk("Cyan 60", 60, 0, 0, 0));
+    list.Add(Alias("Brand", "Cyan 60"));
+    list.Add(Lab("Grey", 50, 20, -30));
+    list.Add(Alias("Other", "Grey"));
+    SpotColorEntry six;
+    six.name = "Six";
+    six.type = kSpotCmykog;
+    six.cmykog[4] = 70;
+    list.Add(six);
+    SpotColorEntry seven;
+    seven.name = "Seven";
+    seven.type = kSpotCmykrgb;
+    seven.cmykrgb[6] = 90;
+    list.Add(seven);
+    const wxString original = m_dir.File("all.bct");
+    SpotColorLibrary writer;
+    ASSERT_EQ(0, writer.SaveEntries(original.utf8_str(), list));
+    files.push_back(original);
+    const std::string bytes = qeltest::ReadFileBytes(original);
+    const std::uint16_t types[] = { 0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 16, 18, 20, 32, 34, 36, 40, 48, 64, 1024, 1025,
+        1026, 1028, 1032, 1056, 0xFFFF };
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        std::string changed = bytes;
+        for (int change = 0; change < 3; ++change) {
+            const std::size_t header = kSpotFileHeaderSize + kSpotEntryHeaderSize * (1 + random() % list.GetCount());
+            const std::uint16_t type = types[random() % std::size(types)];
+            changed[header + 8] = static_cast<char>(type & 0xFF);
+            changed[header + 9] = static_cast<char>(type >> 8);
+            if (random() % 4 == 0)
+                changed[header + 4 + random() % 2] = static_cast<char>(random() % 256);
+        }
+        files.push_back(Write(("variant" + std::to_string(round) + ".bct").c_str(), changed));
+    }
+    for (const wxString& file : files) {
+        SCOPED_TRACE(file.ToStdString());
+        SpotColorLibrary library;
+        SpotColorEntryArray entries;
+        ASSERT_EQ(0, library.LoadEntries(file.utf8_str(), entries));
+        EXPECT_EQ(EntriesOfRecords(file), Described(entries));
+    }
 }
 
 // Every seed and finding of the library fuzz targets loads without fault (the sanitizers watch), and what
