@@ -236,6 +236,8 @@ bool ClientApp::OnInit()
     m_pMainFrame = new MainFrame(Translate(kProductName), m_pSettings.get(), static_cast<int>(x), static_cast<int>(y));
     m_pMainFrame->SetServicesReceiver(
         [this](std::unique_ptr<ComGUIManager> manager, std::unique_ptr<ServerCommands> sender) {
+            // Called as the window goes: a later signal must not reach it.
+            m_pMainFrame = nullptr;
             SetComGUIManager(std::move(manager));
             SetServerCommands(std::move(sender));
         });
@@ -247,6 +249,9 @@ bool ClientApp::OnInit()
     m_pMainFrame->RestoreFrameGeometry();
     m_pMainFrame->Show(true);
     m_pMainFrame->SetMinSize(minimum);
+    // A signal that came while the window was being built closes it now.
+    if (m_bEndRequested)
+        CallAfter([this] { CloseOnSignal(); });
     CallAfter([this] {
         if (m_pLogger && m_pMainFrame)
             m_pLogger->Write(kLevelMilestone,
@@ -333,10 +338,16 @@ void ClientApp::CloseOnSignal()
         if (dialog && dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
     }
-    if (m_pMainFrame && !m_pMainFrame->IsBeingDeleted())
-        m_pMainFrame->CallAfter([this] { m_pMainFrame->Close(true); });
-    else
-        ExitMainLoop();
+    if (m_pMainFrame && !m_pMainFrame->IsBeingDeleted()) {
+        m_pMainFrame->CallAfter([this] {
+            if (m_pMainFrame)
+                m_pMainFrame->CloseForSystem();
+        });
+        return;
+    }
+    // Before the window exists there is no loop to end yet: the start closes the window once it is built.
+    m_bEndRequested = true;
+    ExitMainLoop();
 }
 
 int ClientApp::OnExit()

@@ -55,6 +55,8 @@ private:
     // Job files of the command line, absolute.
     wxArrayString m_files;
     int m_exitStatus = 0;
+    // A signal asked the program to end before its window was built.
+    bool m_bEndRequested = false;
 };
 
 wxDECLARE_APP(ClientApp);

@@ -3,6 +3,9 @@
 // the stand-in's import made (about 85 values each); the tiny jobs of three values the benchmark used before
 // run beside them, so that the change shows. Runs the program as a user does, so it needs a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/<dir>/bench/StartupBench
+// With QEL_STARTUP_KEEP=1 the prepared work roots are kept (their folder is printed at the end), so that the
+// program can be started on them by hand, for a profile:
+//   PALINDO_DATA_ROOT=<folder>/imported-1000 XDG_RUNTIME_DIR=<folder>/imported-1000/run build/<dir>/bin/QELPalindo
 #include "MachineLoad.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
@@ -350,6 +353,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintSummary();
-    RemoveScratch(programs.scratch);
+    if (std::getenv("QEL_STARTUP_KEEP") != nullptr)
+        std::printf("work roots kept in %s\n", static_cast<const char*>(programs.scratch.utf8_str()));
+    else
+        RemoveScratch(programs.scratch);
     return 0;
 }

@@ -764,7 +764,7 @@ void MainFrame::StartPrinterDiscovery()
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    if (!m_bClosing && m_pJobList && m_pJobList->IsAnyJobBusy()) {
+    if (!m_bClosing && !m_bClosingForSystem && m_pJobList && m_pJobList->IsAnyJobBusy()) {
         LocalizedMessageBox box(nullptr, wxID_ANY,
             Translate("Do you want to stop processing job and close application?"), Translate(kProductName), 1, 350);
         BeginBusy();
@@ -806,5 +806,15 @@ void MainFrame::OnClose(wxCloseEvent& event)
         m_pPreviewMediator->Clear();
     if (m_pComGUIManager)
         m_pComGUIManager->ClearNotificationTarget();
+    DestroyWhenNoHandlerRuns();
+}
+
+void MainFrame::DestroyWhenNoHandlerRuns()
+{
+    if (m_yieldingHandlers > 0) {
+        m_bDestroyPending = true;
+        return;
+    }
+    m_bDestroyPending = false;
     Destroy();
 }

@@ -192,6 +192,9 @@ public:
     bool IsPreviewMaximised() const { return m_bPreviewMaximised; }
     bool IsPreviewToolBarShown() const;
     bool IsClosing() const { return m_bClosing; }
+    // Closes the window for the system (the session ends, SIGTERM): nobody is there to answer a question, so
+    // none is asked; job settings changed on the pages and not yet accepted are left unapplied.
+    void CloseForSystem();
     // Seams for what leaves the program: the file browser and the native file chooser.
     void SetRevealHook(std::function<void(const wxString&)> hook) { m_revealHook = std::move(hook); }
     void SetFileChooserHook(std::function<wxArrayString()> hook) { m_fileChooserHook = std::move(hook); }
@@ -450,6 +453,8 @@ private:
     wxWindow* AddSeparator(wxWindow* parent, const wxSize& size, long role);
     void RecolourList(const std::vector<wxWindow*>& windows, const wxColour& colour);
     void OnClose(wxCloseEvent& event);
+    // Destroys the window now, or once the outermost handler that lets pending events run has returned.
+    void DestroyWhenNoHandlerRuns();
     void OnExpertModeCheckBox(wxCommandEvent& event);
     void OnListBookPageSelected(wxCommandEvent& event);
     void OnVerifyListColumnClick(wxListEvent& event);
@@ -507,6 +512,11 @@ private:
     bool m_bExpertMode = false;
     bool m_bRollMedia = false;
     bool m_bClosing = false;
+    // The notification handler lets pending events run before it acts, and the close may be one of them: the
+    // window must outlive the handler, so its destruction waits until no such handler runs.
+    int m_yieldingHandlers = 0;
+    bool m_bClosingForSystem = false;
+    bool m_bDestroyPending = false;
     bool m_bPendingAnswerSet = false;
     int m_PendingAnswer = 5101;
     bool m_bSyncingSelection = false;

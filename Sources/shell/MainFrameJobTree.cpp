@@ -158,6 +158,20 @@ void MainFrame::OnServerNotifyEvent(ServerNotificationEvent& event)
 {
     if (m_bClosing || !m_pServerCommands)
         return;
+    // The handler yields first; a close that runs in that yield leaves the window to be destroyed here.
+    struct Running {
+        MainFrame& frame;
+        explicit Running(MainFrame& f)
+            : frame(f)
+        {
+            ++frame.m_yieldingHandlers;
+        }
+        ~Running()
+        {
+            if (--frame.m_yieldingHandlers == 0 && frame.m_bDestroyPending)
+                frame.DestroyWhenNoHandlerRuns();
+        }
+    } running(*this);
     m_pServerCommands->OnServerNotification(event);
 }
 

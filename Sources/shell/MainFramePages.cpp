@@ -534,6 +534,17 @@ int MainFrame::ConfirmPendingJobChanges(wxTreeEvent& event, bool ask)
     }
 }
 
+void MainFrame::CloseForSystem()
+{
+    if (m_bClosing)
+        return;
+    m_bClosingForSystem = true;
+    // The answer "No" to the changed settings, given before the close asks.
+    m_bPendingAnswerSet = true;
+    m_PendingAnswer = kAnswerNo;
+    Close(true);
+}
+
 int MainFrame::AskAcceptPendingChanges()
 {
     const bool anyChanged = (m_pLayoutPanel && m_pLayoutPanel->IsModified())

@@ -2,11 +2,19 @@
 // start that hands its files over and ends, and a start with the server link down.
 #include "TestSupport.h"
 
+#include "Platform/Palindo/TicketFile.h"
+#include "Platform/Palindo/TicketStore.h"
+#include "Platform/Palindo/ComInterface.h"
+
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <fstream>
 
 #include <chrono>
 #include <thread>
@@ -147,6 +155,67 @@ TEST_F(ProgramStartTest, RelativeFileNamesAreHandedOverAbsolute)
     EXPECT_EQ(wxExecute(const_cast<wchar_t**>(argv), wxEXEC_SYNC | wxEXEC_NOEVENTS, nullptr, &env), 0);
     ASSERT_TRUE(WaitForLog("Instance hand-over", 1, 20)) << Log();
     EXPECT_TRUE(Log().Contains("Instance hand-over: \"" + m_root.File("rel.pdf") + "\"")) << Log();
+}
+
+// Finished jobs of the first workflow as the stand-in keeps them, with about as many values as an imported job.
+void WriteListedJobs(const wxString& root, int count)
+{
+    using Palindo::TicketElement;
+    const std::string tickets = (root + "/QEL/QEL Palindo/Server/Tickets").ToStdString();
+    ASSERT_TRUE(Palindo::MakePrivateFolders(tickets));
+    for (int id = 1; id <= count; ++id) {
+        Palindo::Ticket ticket;
+        ticket.Set("General/ID", -1, TicketElement::Int(id));
+        ticket.Set("General/ParentID", -1, TicketElement::Int(-1));
+        ticket.Set("Input/Title", -1, TicketElement::String("Job " + std::to_string(id)));
+        ticket.Set("Input/Filename", -1, TicketElement::String("$(JOB)/" + std::to_string(id) + "/proof.jpg"));
+        ticket.Set("Job/Identification/WorkflowID", -1, TicketElement::Int(1));
+        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(193));
+        ticket.Set("Job/Display/Status", -1, TicketElement::Int(193));
+        for (int value = 0; value < 80; ++value)
+            ticket.Set("Process/Setting" + std::to_string(value), -1, TicketElement::Int(value));
+        std::ofstream out(tickets + "/" + Palindo::TicketFileName({ kTicketKindJob, id }), std::ios::binary);
+        out << Palindo::SerializeTicket(ticket);
+        ASSERT_TRUE(out.good());
+    }
+}
+
+// True once the started program has ended; its exit status goes to `status`.
+bool HasEnded(long pid, int& status)
+{
+    const pid_t reaped = waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+    return reaped == static_cast<pid_t>(pid) || (reaped < 0 && errno == ECHILD);
+}
+
+// A session that ends while the window is still taking the notifications of its start (many jobs) ends the
+// program: the window closes, the log tells the shut-down and the process goes, also when asked twice.
+TEST_F(ProgramStartTest, SignalRightAfterStartWithManyJobsEndsTheProgram)
+{
+    WriteListedJobs(m_root.Path(), 1000);
+    wxExecuteEnv env = Environment();
+    env.env["PALINDO_LOG_LEVEL"] = "2";
+    const long pid = StartFirst(env);
+    ASSERT_GT(pid, 0);
+    const auto end = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < end && !(wxFileExists(m_log) && Log().Contains("Main window shown")))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(Log().Contains("Main window shown, logged in, 1000 jobs")) << Log();
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(static_cast<pid_t>(pid), SIGTERM);
+
+    int status = -1;
+    const auto bound = Clock::now() + std::chrono::seconds(60);
+    bool ended = false;
+    while (!ended && Clock::now() < bound) {
+        ended = HasEnded(pid, status);
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(ended) << "the program was still running 60 s after SIGTERM\n" << Log();
+    m_started.clear();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(Log().Contains("Shut down of QEL Palindo")) << Log();
 }
 
 TEST_F(ProgramStartTest, LibraryMissingStillOpensTheWindow)
