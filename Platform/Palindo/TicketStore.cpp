@@ -2,9 +2,13 @@
 
 #include "Platform/Palindo/TicketFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,6 +153,46 @@ void TicketStore::Log(const std::string& line) const
         m_log(line);
 }
 
+namespace {
+
+// One ticket file of the folder as read at start.
+struct FileRead {
+    TicketKey key;
+    std::string path;
+    Ticket ticket;
+    std::string error;
+    bool loaded = false;
+};
+
+// Reads the files on a few threads, each with a reader of its own. Reading has no effect on disk; what comes of
+// each file (kept, set aside, logged) is decided afterwards, in the folder's order, as a reading one after the
+// other would.
+void ReadTicketFiles(std::vector<FileRead>& files)
+{
+    constexpr size_t kFilesPerThread = 256;
+    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>({ cores, 8, (files.size() + kFilesPerThread - 1) / kFilesPerThread });
+    std::atomic<size_t> next { 0 };
+    const auto work = [&files, &next] {
+        TicketFileReader reader;
+        for (size_t i = next++; i < files.size(); i = next++)
+            files[i].loaded = reader.Load(files[i].path, files[i].ticket, files[i].error);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no more threads: the ones there (and this one) read the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+} // namespace
+
 size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const FactoryFunction& factory)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -160,7 +204,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
             while (const dirent* entry = ::readdir(dir))
                 names.emplace_back(entry->d_name);
             ::closedir(dir);
-            TicketFileReader reader;
+            std::vector<FileRead> files;
             for (const std::string& name : names) {
                 if (IsStaleTemporary(name)) {
                     // Left by a save that was cut off; the file it was meant to replace is still there.
@@ -170,20 +214,24 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                 TicketKey key;
                 if (!ParseTicketFileName(name, key))
                     continue;
-                const std::string path = m_folder + "/" + name;
-                Ticket ticket;
-                std::string error;
-                if (reader.Load(path, ticket, error)) {
-                    m_tickets[key] = std::move(ticket);
+                FileRead file;
+                file.key = key;
+                file.path = m_folder + "/" + name;
+                files.push_back(std::move(file));
+            }
+            ReadTicketFiles(files);
+            for (FileRead& file : files) {
+                if (file.loaded) {
+                    m_tickets[file.key] = std::move(file.ticket);
                     continue;
                 }
-                if (error.empty())
+                if (file.error.empty())
                     continue; // gone since the folder was read
-                const std::string aside = SetAside(path);
-                Log("Ticket file " + path + " is damaged (" + error + "); "
+                const std::string aside = SetAside(file.path);
+                Log("Ticket file " + file.path + " is damaged (" + file.error + "); "
                     + (!aside.empty() ? "kept aside as " + aside : std::string("could not be moved aside"))
                     + ", the ticket starts from its factory values");
-                broken.insert(key);
+                broken.insert(file.key);
             }
         }
     }

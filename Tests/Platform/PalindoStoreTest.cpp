@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -297,6 +299,64 @@ TEST_F(PalindoStoreFiles, ADamagedFileIsKeptAsideAndTheTicketStartsFromTheFactor
     ASSERT_TRUE(store->Flush());
     EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(File("PRN_0001.xml").c_str())));
     EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(File("JOB_0009.xml").c_str())));
+}
+
+// Many ticket files are read at once at start: every ticket comes back exactly as its file holds it, every
+// damaged file among them is kept aside and logged in the order of the folder, and a cut-off save goes.
+TEST_F(PalindoStoreFiles, ManyFilesLoadExactlyWithTheDamagedOnesKeptAside)
+{
+    constexpr int kJobs = 1200;
+    const std::set<int> damaged { 1, 257, 600, 1199 };
+    wxFileName::Mkdir(wxString::FromUTF8(Folder().c_str()), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    for (int id = 1; id <= kJobs; ++id) {
+        const std::string name = TicketFileName({ 3, id });
+        if (damaged.count(id) != 0) {
+            qeltest::WriteFileBytes(wxString::FromUTF8(File(name).c_str()), "<ticket><General><ID type=\"int\">");
+            continue;
+        }
+        Ticket ticket = id % 7 == 0 ? AwkwardTicket() : Ticket();
+        ticket.Set("General/ID", -1, TicketElement::Int(id));
+        ticket.Set("Input/Title", -1, TicketElement::String("Job " + std::to_string(id)));
+        for (int value = 0; value < id % 90; ++value)
+            ticket.Set("Process/Values", value, TicketElement::Double(id + value / 8.0));
+        std::string error;
+        ASSERT_TRUE(SaveTicketFile(File(name), ticket, error)) << error;
+    }
+    qeltest::WriteFileBytes(wxString::FromUTF8(File("JOB_0002.xml.tmp").c_str()), "<tick");
+
+    std::vector<std::string> expectedLog;
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(Folder().c_str())) {
+            while (const dirent* entry = readdir(dir))
+                names.emplace_back(entry->d_name);
+            closedir(dir);
+        }
+        for (const std::string& name : names) {
+            TicketKey key;
+            if (ParseTicketFileName(name, key) && damaged.count(key.id) != 0)
+                expectedLog.push_back(File(name));
+        }
+    }
+    std::vector<std::string> log;
+    auto store = LoadStore(&log);
+    for (int id = 1; id <= kJobs; ++id) {
+        if (damaged.count(id) != 0) {
+            EXPECT_FALSE(store->HasTicket(3, id)) << id;
+            EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(File(TicketFileName({ 3, id }) + ".corrupt").c_str())));
+            continue;
+        }
+        Ticket fromFile;
+        std::string error;
+        ASSERT_TRUE(LoadTicketFile(File(TicketFileName({ 3, id })), fromFile, error)) << error;
+        Ticket held;
+        ASSERT_TRUE(store->Snapshot(3, id, held)) << id;
+        EXPECT_TRUE(held == fromFile) << id;
+    }
+    ASSERT_EQ(log.size(), expectedLog.size());
+    for (size_t i = 0; i < log.size(); ++i)
+        EXPECT_EQ(log[i].rfind("Ticket file " + expectedLog[i] + " is damaged", 0), 0u) << log[i];
+    EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(File("JOB_0002.xml.tmp").c_str())));
 }
 
 TEST_F(PalindoStoreFiles, ReportsEveryChangeWithTheWholeValue)
