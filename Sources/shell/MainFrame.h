@@ -232,6 +232,9 @@ public:
     void RemoveUnavailableJobOptions(wxWindow* bookPanel);
     void CollectExpertOptionSizers(wxWindow* bookPanel, bool expertMode);
     long LoadJobIntoPropertyPages(int jobId);
+    // Drops the job's values that belong to another printer (members of its collection too).
+    void ResetJobPrinterSettings(int jobId);
+    void FollowChangedPrinter();
     void ClearPageModifications();
     void RelayoutJobPropertyPages();
     void RelayoutPropertyPages();

@@ -157,6 +157,8 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
         RebuildMediaSizeList(true);
         FillFitToSubmenus(true);
     }
+    if (saved.printChanged)
+        FollowChangedPrinter();
     if (m_pSettings) {
         int unitAfter = unitBefore;
         m_pSettings->GetLocalUnitMeasure(&unitAfter);
@@ -177,6 +179,33 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
             ChooseThumbnailSize(thumbnail);
     }
     FollowVirtualPrinterSettings(printerBefore);
+}
+
+// Another printer chosen in the preferences: the one selected job, when it was set up for another printer than
+// the one now configured, loses its printer values; either way the job pages show the job again.
+void MainFrame::FollowChangedPrinter()
+{
+    if (!m_pJobList || !m_pPrintPanel || !m_pComGUIManager || !m_pPreferencesDialog)
+        return;
+    wxArrayInt ids;
+    m_pJobList->GetSelectedJobIds(ids);
+    if (ids.size() != 1)
+        return;
+    const int jobId = ids[0];
+    ComGUIManager& link = *m_pComGUIManager;
+    const int model = link.GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0);
+    const wxString profile = link.GetTicketString(kTicketKindPrinter, 1, "Output/Prn/Linearization/BPLPath", wxString());
+    const PropertiesPrint* preferencesPrint = m_pPreferencesDialog->GetPrintPanel();
+    const bool otherPrinter
+        = preferencesPrint && m_pPrintPanel->GetPrinterName() != preferencesPrint->GetPrinterName();
+    if (!m_pJobList->IsSelectionBusy() && otherPrinter && model > 0 && !profile.empty()) {
+        ResetJobPrinterSettings(jobId);
+        m_pJobList->RefreshJobItem(jobId);
+    }
+    const bool layoutModified = m_pPreviewWindow && m_pPreviewWindow->IsLayoutModified();
+    LoadJobIntoPropertyPages(jobId);
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->SetLayoutModified(layoutModified);
 }
 
 void MainFrame::ChooseThumbnailSize(long pixels)

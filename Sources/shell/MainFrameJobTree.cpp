@@ -6,6 +6,7 @@
 #include "controls/LocalizedMessageBox.h"
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
+#include "core/JobPrinterSettings.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
@@ -332,6 +333,10 @@ void MainFrame::OnJobSelectionChanged(wxTreeEvent& event)
             if (jobToShow >= 0 && unsupported && m_pInfoPanel)
                 m_pInfoPanel->Load(jobToShow);
         } else {
+            // A job set up for another printer loses the values that only fitted that printer.
+            if (m_pComGUIManager && !m_pJobList->IsSelectionBusy()
+                && IsJobSetUpForAnotherPrinter(*m_pComGUIManager, jobToShow))
+                ResetJobPrinterSettings(jobToShow);
             // Rows are looked up again by job id: the refresh below may yield to other events.
             m_pJobList->RefreshJobItem(item, true);
             m_pJobList->FindJobItem(item, jobToShow, -1, 0);

@@ -5,6 +5,8 @@
 
 #include "controls/LocalizedMessageBox.h"
 #include "controls/clListBook.h"
+#include "core/ComGUIManager.h"
+#include "core/JobPrinterSettings.h"
 #include "core/Logger.h"
 #include "core/WindowTree.h"
 #include "core/clTranslator.h"
@@ -372,6 +374,12 @@ long MainFrame::LoadJobIntoPropertyPages(int jobId)
             result = panel->Load(jobId);
     }
     return result;
+}
+
+void MainFrame::ResetJobPrinterSettings(int jobId)
+{
+    if (m_pComGUIManager)
+        ::ResetJobPrinterSettings(*m_pComGUIManager, jobId);
 }
 
 void MainFrame::ClearPageModifications()

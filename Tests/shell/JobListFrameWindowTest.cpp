@@ -311,3 +311,43 @@ TEST_F(JobListFrameTest, ChoosingAnotherJobAsksAboutPendingChanges)
     EXPECT_EQ(0, clickSecond(5101));
     EXPECT_TRUE(tree->IsSelected(secondItem));
 }
+
+TEST_F(JobListFrameTest, ChoosingAJobSetUpForAnotherPrinterDropsItsPrinterValues)
+{
+    EXPECT_EQ(0, m_frame->OpenFiles(Paths({ Picture("old printer.jpg"), Picture("same printer.jpg") }), "", 1, 0, 0));
+    ASSERT_TRUE(WaitFor([this] { return JobCalled("old printer.jpg") >= 0 && JobCalled("same printer.jpg") >= 0; }));
+    const int oldPrinter = JobCalled("old printer.jpg");
+    const int samePrinter = JobCalled("same printer.jpg");
+    ASSERT_TRUE(WaitFor([&] {
+        return Cell(oldPrinter, kColumnStatus).Contains("@Processed@")
+            && Cell(samePrinter, kColumnStatus).Contains("@Processed@");
+    }));
+    // Model 1 is configured and has media profiles; the first job was set up for model 2.
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 1));
+    for (const auto& [job, model] : { std::pair { oldPrinter, 2 }, std::pair { samePrinter, 1 } }) {
+        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, job, "Output/Prn/Printer/Model", model));
+        ASSERT_TRUE(link->SetTicketDouble(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust", 1.25));
+        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, job, "Output/Prn/Printer/ResolutionX", 1440));
+    }
+    const auto show = [&](int job) {
+        wxTreeItemId item;
+        ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
+        list->GetTreeCtrl()->UnselectAll();
+        list->GetTreeCtrl()->SelectItem(item);
+        ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }, 3000));
+    };
+
+    show(samePrinter);
+    EXPECT_TRUE(link->HasTicketValue(kTicketKindJob, samePrinter, "Output/Prn/Media/Spec/FeedAdjust"));
+    EXPECT_EQ(1440, link->GetTicketInt(kTicketKindJob, samePrinter, "Output/Prn/Printer/ResolutionX", -1));
+
+    // The printer settings take the dropped values' place: the job then belongs to the configured printer.
+    const auto printerValue = [&](const char* path) { return link->GetTicketInt(kTicketKindPrinter, 1, path, -7); };
+    ASSERT_FALSE(link->HasTicketValue(kTicketKindPrinter, 1, "Output/Prn/Media/Spec/FeedAdjust"));
+    ASSERT_NE(1440, printerValue("Output/Prn/Printer/ResolutionX"));
+    show(oldPrinter);
+    EXPECT_FALSE(link->HasTicketValue(kTicketKindJob, oldPrinter, "Output/Prn/Media/Spec/FeedAdjust"));
+    EXPECT_EQ(printerValue("Output/Prn/Printer/ResolutionX"),
+        link->GetTicketInt(kTicketKindJob, oldPrinter, "Output/Prn/Printer/ResolutionX", -7));
+    EXPECT_EQ(1, link->GetTicketInt(kTicketKindJob, oldPrinter, "Output/Prn/Printer/Model", -1));
+}
