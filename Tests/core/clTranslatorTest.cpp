@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/intl.h>
 
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -299,11 +300,19 @@ TEST(ShippedDictionary, EnglishAndGermanFiles)
     std::unique_ptr<QELXmlDocument> german(LoadXmlDocument(ShippedBasePath() + ".de"));
     ASSERT_TRUE(english);
     ASSERT_TRUE(german);
+    // English shows its keys, except where a key is misspelt: the key stays as every language file knows it.
+    const std::map<wxString, wxString> spellingCorrections = {
+        { "Brigtness/Contrast/Saturation", "Brightness/Contrast/Saturation" },
+        { "Brigtness", "Brightness" },
+        { "Sharpeness", "Sharpness" },
+    };
     std::set<wxString> englishKeys;
     for (const QELXmlNode* entry = english->GetRoot()->GetChildren(); entry; entry = entry->GetNext()) {
         if (!entry->IsElement())
             continue;
-        EXPECT_EQ(entry->GetPropVal("Name", "?"), entry->GetPropVal("Value", "!"));
+        const wxString key = entry->GetPropVal("Name", "?");
+        const auto corrected = spellingCorrections.find(key);
+        EXPECT_EQ(corrected == spellingCorrections.end() ? key : corrected->second, entry->GetPropVal("Value", "!"));
         EXPECT_TRUE(englishKeys.insert(entry->GetPropVal("Name", "")).second) << "duplicate key";
     }
     std::set<wxString> germanKeys;
@@ -328,6 +337,13 @@ TEST(ShippedDictionary, EnglishAndGermanFiles)
     };
     for (const auto& [key, text] : expected)
         EXPECT_EQ(std::string(Translate(key).utf8_str()), text) << key;
+    clTranslator::DeleteInstance();
+
+    translator = clTranslator::GetInstance();
+    translator->GetLanguageSettings().SetLanguageForSystem(1033, wxLANGUAGE_ENGLISH_US);
+    ASSERT_TRUE(translator->LoadDictionary(ShippedBasePath()));
+    EXPECT_EQ(Translate("Brigtness"), "Brightness");
+    EXPECT_EQ(Translate("Cancel"), "Cancel");
     clTranslator::DeleteInstance();
 }
 
