@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include <cstdlib>
 
@@ -12,6 +13,9 @@ public:
     bool OnInit() override
     {
         wxInitAllImageHandlers();
+        // The toolkit's own messages go to the test's output: a message box collecting them would wait for a
+        // click at exit that never comes.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         return true;
     }
 };
