@@ -145,6 +145,17 @@ void CaptureRows(World& world)
     }
 }
 
+// The world with every job listed and its rows captured, also when the load benchmark was filtered out.
+World& LoadedWorld()
+{
+    World& world = TheWorld();
+    if (world.jobs.empty()) {
+        world.list->LoadAllJobs();
+        CaptureRows(world);
+    }
+    return world;
+}
+
 // ----- ours --------------------------------------------------------------------------------------
 
 void BM_OursLoadAllJobsFromServer(benchmark::State& state)
@@ -164,7 +175,7 @@ BENCHMARK(BM_OursLoadAllJobsFromServer)->UseManualTime()->Iterations(3)->Unit(be
 
 void BM_OursFillRows(benchmark::State& state)
 {
-    World& world = TheWorld();
+    World& world = LoadedWorld();
     long long perRowBytes = 0;
     for (auto _ : state) {
         auto* tree = new qel::wxTreeListCtrl(world.frame, wxID_ANY);
@@ -191,7 +202,7 @@ BENCHMARK(BM_OursFillRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMil
 
 void BM_OursSortEveryColumn(benchmark::State& state)
 {
-    World& world = TheWorld();
+    World& world = LoadedWorld();
     for (auto _ : state) {
         const auto start = Clock::now();
         for (int position = 0; position < kJobListColumnCount; ++position) {
@@ -206,7 +217,7 @@ BENCHMARK(BM_OursSortEveryColumn)->UseManualTime()->Iterations(3)->Unit(benchmar
 // Status and progress changes of random jobs, as the server reports them, one dispatch at a time.
 void BM_OursNotificationBurst(benchmark::State& state)
 {
-    World& world = TheWorld();
+    World& world = LoadedWorld();
     ServerCommands commands(world.frame, world.link.get(), world.list, nullptr, nullptr);
     commands.SetYieldBeforeDispatch(false);
     std::mt19937 random(11);
@@ -260,7 +271,7 @@ public:
 
 void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
 {
-    World& world = TheWorld();
+    World& world = LoadedWorld();
     ServerCommands commands(world.frame, world.link.get(), world.list, nullptr, nullptr);
     double longestGap = 0;
     double seconds = 0;
@@ -329,7 +340,7 @@ public:
 
 void BM_ToolkitFillRows(benchmark::State& state)
 {
-    World& world = TheWorld();
+    World& world = LoadedWorld();
     long long perRowBytes = 0;
     for (auto _ : state) {
         auto* tree = new wxTreeListCtrl(world.frame, wxID_ANY, wxPoint(0, 0), wxSize(900, 600), wxTL_MULTIPLE);
@@ -355,7 +366,7 @@ BENCHMARK(BM_ToolkitFillRows)->UseManualTime()->Iterations(1)->Unit(benchmark::k
 
 void BM_ToolkitSortEveryColumn(benchmark::State& state)
 {
-    World& world = TheWorld();
+    World& world = LoadedWorld();
     auto* tree = new wxTreeListCtrl(world.frame, wxID_ANY, wxPoint(0, 0), wxSize(900, 600), wxTL_MULTIPLE);
     TextComparator comparator;
     tree->SetItemComparator(&comparator);
@@ -401,7 +412,7 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
-    World& world = TheWorld();
+    World& world = LoadedWorld();
     char pattern[] = "/tmp/qel-joblist-XXXXXX";
     if (!mkdtemp(pattern))
         return 1;
