@@ -84,11 +84,11 @@ void SkipSpaces(const std::string& line, std::size_t& pos)
 // Reads a quoted name (opening quote at pos) of at most 64 characters; pos ends after the closing quote.
 std::string ReadQuoted(const std::string& line, std::size_t& pos)
 {
-    ++pos;
-    std::string name;
-    while (
-        pos < line.size() && line[pos] != '"' && line[pos] != '\r' && line[pos] != '\n' && name.size() < kTextNameLimit)
-        name += line[pos++];
+    const std::size_t start = ++pos;
+    const std::size_t limit = std::min(line.size(), start + kTextNameLimit);
+    while (pos < limit && line[pos] != '"' && line[pos] != '\r' && line[pos] != '\n')
+        ++pos;
+    std::string name(line, start, pos - start);
     if (pos < line.size())
         ++pos;
     return name;
@@ -103,6 +103,15 @@ double ReadReal(const std::string& line, std::size_t& pos)
         return 0.0;
     pos += static_cast<std::size_t>(end - start);
     return std::isfinite(value) ? value : 0.0;
+}
+
+// The steps of each column one after the other: column 0's first step, column 1's first step, ...
+template <int Columns> void Interleave(const std::uint8_t* const* columns, std::uint8_t* ramp)
+{
+    for (int s = 0; s < 256; ++s) {
+        for (int c = 0; c < Columns; ++c)
+            ramp[Columns * s + c] = columns[c][s];
+    }
 }
 
 bool StartsWith(const std::string& line, std::size_t pos, const char* word)
@@ -280,6 +289,8 @@ long SpotColorFileReader::Open(const char* path, SpotLibraryHeader* header)
     if ((!little && !big) || std::memcmp(raw, "QUON", 4) != 0) {
         m_text = true;
         m_section = kNoSection;
+        for (int c = 0; c < 256; ++c)
+            m_upper[static_cast<std::size_t>(c)] = static_cast<char>(std::toupper(c));
         m_pos = 0;
         std::uint32_t count = 0;
         CountTextEntries(count);
@@ -395,7 +406,7 @@ SpotColorFileReader::LineKind SpotColorFileReader::ClassifyTextLine(std::string&
     if (line.empty() || line[0] == '\r' || line[0] == '\n')
         return LineKind::Skip;
     for (char& c : line)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = m_upper[static_cast<unsigned char>(c)];
     if (StartsWith(line, 0, ";PERCENT")) {
         parsed.section = kPercent;
         return LineKind::Section;
@@ -452,7 +463,8 @@ long SpotColorFileReader::CountTextEntries(std::uint32_t& count)
 long SpotColorFileReader::ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* buffer, bool headerMode)
 {
     int restarts = 0;
-    std::string line;
+    // One line buffer for the whole load instead of one per entry.
+    std::string& line = m_line;
     for (;;) {
         TextLine parsed;
         LineKind kind = LineKind::End;
@@ -514,10 +526,10 @@ long SpotColorFileReader::ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* b
         for (int c = 0; c < count; ++c)
             columns[c] = m_columns->Get(values[c], lab && c > 0);
         std::uint8_t ramp[1024] = {};
-        for (int s = 0; s < 256; ++s) {
-            for (int c = 0; c < count; ++c)
-                ramp[count * s + c] = columns[c][s];
-        }
+        if (lab)
+            Interleave<3>(columns, ramp);
+        else
+            Interleave<4>(columns, ramp);
         const std::size_t produced = lab ? 768 : 1024;
         std::memcpy(
             buffer, ramp, std::min<std::size_t>(produced, static_cast<std::size_t>(std::max(entry->dataSize, 0))));

@@ -3,6 +3,7 @@
 // and data of either form; the writer lays out write records and writes a binary file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -140,6 +141,9 @@ private:
     std::string_view m_bytes;
     std::size_t m_pos = 0;
     std::unique_ptr<RampColumns> m_columns;
+    std::string m_line;
+    // Upper case of every byte in the locale of the load, looked up rather than asked per character.
+    std::array<char, 256> m_upper = {};
 };
 
 // Keeps the records that can be written and lays them out: data offsets and sizes, byte-scaled patches and

@@ -333,6 +333,9 @@ TEST_F(SpotLibraryFiles, TextLibraries)
             ";PERBYTE\n  ; note\n\"T\" TEMPLATE\n\"A\" 300 50 0 0\nEND\n\"Z\" 1 1 1 1\n", { "A" } },
         { "value line before any section", "\"A\" 1 2 3 4\n;PERCENT\n\"B\" 1 1 1 1\n", { "B" } },
         { "spaces before a marker make a comment", "   ;PERCENT\n\"A\" 1 2 3 4\n", {} },
+        { "names in upper case, cut at 64 characters",
+            ";percent\n\"" + std::string(70, 'x') + "\" 1 2 3 4\n\"ab\rc\" 1 1 1 1\n",
+            { wxString(std::string(64, 'X')), "AB" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
