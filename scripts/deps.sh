@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev libexpat1-dev liblcms2-dev libsecret-1-dev libavahi-compat-libdnssd-dev libcups2-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libnanoflann-dev
-  xvfb xauth imagemagick libx11-dev locales
+  xvfb xauth imagemagick libx11-dev locales openbox wmctrl
   avahi-daemon xdg-utils libglib2.0-bin
 )
 

@@ -5,8 +5,11 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/time.h>
+#include <wx/weakref.h>
 
 #include <dlfcn.h>
+
+#include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(clChoice, wxChoice);
 wxIMPLEMENT_DYNAMIC_CLASS(clChoicePopup, wxScrolledWindow);
@@ -324,6 +327,11 @@ bool clChoice::SetSeparatorBefore(int index, bool on)
 void clChoice::OnChoiceSelected(wxCommandEvent& event)
 {
     if (event.GetId() == wxID_ANY) {
+        if (m_dropQueuedMerged && event.GetEventObject() == this) {
+            m_dropQueuedMerged = false;
+            return;
+        }
+        m_mergedQueued = false;
         event.SetId(GetId());
         event.Skip();
         return;
@@ -340,11 +348,63 @@ void clChoice::OnChoiceSelected(wxCommandEvent& event)
     m_repeatTimer->StartOnce(kSelectionDelayMs);
 }
 
+wxCommandEvent* clChoice::NewMergedEvent()
+{
+    auto* merged = new wxCommandEvent(wxEVT_CHOICE, wxID_ANY);
+    merged->SetEventObject(this);
+    merged->SetInt(GetSelection());
+    return merged;
+}
+
 void clChoice::OnRepeatTimer(wxTimerEvent&)
 {
-    wxCommandEvent* merged = new wxCommandEvent(wxEVT_CHOICE, wxID_ANY);
-    merged->SetEventObject(this);
-    QueueEvent(merged);
+    m_mergedQueued = true;
+    QueueEvent(NewMergedEvent());
+}
+
+bool clChoice::HasPendingSelection() const
+{
+    return (m_repeatTimer && m_repeatTimer->IsRunning()) || m_mergedQueued;
+}
+
+void clChoice::DeliverPendingSelection()
+{
+    if (!HasPendingSelection())
+        return;
+    m_repeatTimer->Stop();
+    const bool copyInQueue = m_mergedQueued;
+    m_mergedQueued = false;
+    const std::unique_ptr<wxCommandEvent> merged(NewMergedEvent());
+    ProcessWindowEvent(*merged);
+    // The copy already in the queue must not tell the page a second time.
+    m_dropQueuedMerged = copyInQueue;
+}
+
+namespace {
+
+void CollectPendingChoices(wxWindow* window, std::vector<wxWeakRef<clChoice>>& pending)
+{
+    if (auto* choice = dynamic_cast<clChoice*>(window); choice && choice->HasPendingSelection())
+        pending.emplace_back(choice);
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel())
+            CollectPendingChoices(child, pending);
+    }
+}
+
+} // namespace
+
+void clChoice::FlushPendingSelections(wxWindow* root)
+{
+    if (!root)
+        return;
+    std::vector<wxWeakRef<clChoice>> pending;
+    CollectPendingChoices(root, pending);
+    // Telling one page may rebuild another one's choices: a choice destroyed meanwhile is passed over.
+    for (const wxWeakRef<clChoice>& choice : pending) {
+        if (choice)
+            choice->DeliverPendingSelection();
+    }
 }
 
 void clChoice::QueueSelectionEvent()

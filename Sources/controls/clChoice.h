@@ -81,6 +81,13 @@ public:
     // The native drop-down tried to open (GTK keeps mouse presses on the closed choice to itself).
     void OnNativeOpenRequest();
 
+    // A selection still waiting out its delay is told at once (nothing happens when none waits).
+    void DeliverPendingSelection();
+    bool HasPendingSelection() const;
+    // Delivers the waiting selections of every clChoice inside root, so that whoever reads the pages next
+    // (an OK or Save) sees the user's last choice; windows of their own (dialogs, frames) inside root are skipped.
+    static void FlushPendingSelections(wxWindow* root);
+
 protected:
     int DoInsertItems(
         const wxArrayStringsAdapter& items, unsigned int pos, void** clientData, wxClientDataType type) override;
@@ -92,6 +99,7 @@ private:
     int InsertRow(const wxString& text, int pos, bool disabled, bool separator);
     void MoveSelection(bool next);
     void QueueSelectionEvent();
+    wxCommandEvent* NewMergedEvent();
     void OnChoiceSelected(wxCommandEvent& event);
     void OnRepeatTimer(wxTimerEvent& event);
     void OnMouse(wxMouseEvent& event);
@@ -109,6 +117,9 @@ private:
     bool m_closedOverMe = false;
     wxLongLong m_closedAt = 0;
     std::unique_ptr<wxTimer> m_repeatTimer;
+    // The merged notification sits in the event queue; one that was delivered early is dropped when it arrives.
+    bool m_mergedQueued = false;
+    bool m_dropQueuedMerged = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(clChoice);
 };

@@ -1,6 +1,7 @@
 #include "dialogs/PreferencesDialog.h"
 
 #include "controls/BuiltinImages.h"
+#include "controls/clChoice.h"
 #include "controls/clListBook.h"
 #include "core/AlphaBitmap.h"
 #include "core/Logger.h"
@@ -510,6 +511,8 @@ void PreferencesDialog::LoadPanels()
 
 PreferencesDialog::Saved PreferencesDialog::SaveChangedPanels()
 {
+    // A choice made just before OK has not told its page yet.
+    clChoice::FlushPendingSelections(this);
     Saved saved;
     if (m_pGeneralPanel) {
         saved.jobInputPaused = m_pGeneralPanel->IsJobInputPaused();
@@ -531,6 +534,8 @@ PreferencesDialog::Saved PreferencesDialog::SaveChangedPanels()
 
 void PreferencesDialog::DiscardChanges()
 {
+    // Told now, a choice made just before Cancel is taken back below instead of reaching its page afterwards.
+    clChoice::FlushPendingSelections(this);
     // A device chosen on the Printer page was written to the printer settings at once: it is taken back,
     // so that Cancel leaves the stored printer model as it was.
     if (m_pPrintPanel) {

@@ -696,10 +696,15 @@ void MainFrame::RestoreFrameGeometry()
                                   .GetGeometry();
         SetMaxSize(screen.GetSize());
         // GTK keeps a window created maximised as such: the saved state alone decides.
-        if (geometry.maximised)
+        if (geometry.maximised) {
+            m_normalGeometry = wxRect(
+                x >= 0 && y >= 0 && IsPlaceOnAScreen(saved) ? saved.GetPosition() : wxDefaultPosition, GetSize());
+            m_normalRestore = NormalGeometryRestore::armed;
+            Bind(wxEVT_SIZE, &MainFrame::OnSizeForNormalGeometry, this);
             Maximize(true);
-        else
+        } else {
             Iconize(false);
+        }
         if (m_pPropertiesSplitter)
             m_pPropertiesSplitter->Dock(geometry.propertiesDock);
         if (m_pPreviewSplitter) {
@@ -710,6 +715,24 @@ void MainFrame::RestoreFrameGeometry()
         }
     }
     UpdatePaneMenuLabels();
+}
+
+void MainFrame::OnSizeForNormalGeometry(wxSizeEvent& event)
+{
+    event.Skip();
+    if (IsMaximized()) {
+        m_normalRestore = NormalGeometryRestore::maximised;
+        return;
+    }
+    if (m_normalRestore != NormalGeometryRestore::maximised)
+        return;
+    // A window mapped maximised has never had a normal size of its own, so GTK un-maximises it to its minimum.
+    m_normalRestore = NormalGeometryRestore::none;
+    Unbind(wxEVT_SIZE, &MainFrame::OnSizeForNormalGeometry, this);
+    if (m_normalGeometry.GetPosition() == wxDefaultPosition)
+        SetSize(m_normalGeometry.GetSize());
+    else
+        SetSize(m_normalGeometry);
 }
 
 void MainFrame::SaveFrameSettings()

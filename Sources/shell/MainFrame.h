@@ -174,6 +174,7 @@ public:
     void UpdatePreviewToggleButtons();
     void SetFitToSizes(bool pageLayout, const FitToSizeLists& sizes);
     void ApplyChangedPageSettings();
+    void DeliverPendingPageChoices();
     void SaveJobListColumns();
     void LoadFrameSettings();
     wxString GetPreferencesFolder();
@@ -205,6 +206,7 @@ public:
     bool IsSettingsFileLoaded() const;
     bool IsPrinterConfigured();
     void RestoreFrameGeometry();
+    void OnSizeForNormalGeometry(wxSizeEvent& event);
     void SaveFrameSettings();
     void StartUpdateCheckTimer(bool soon);
     // The virtual printer's settings of the workflow, the hot folder resolved to a folder of this machine.
@@ -438,6 +440,7 @@ private:
     void SetupJobListColumns();
     void CreateMainToolBar(wxWindow* parent);
     void AddPresetControls();
+    void GiveToolsOverflowRows();
     // The strip of zoom, tool, page and view controls under the preview canvas; returns its top sizer.
     wxSizer* CreatePreviewToolBar(wxWindow* parent, bool fit, bool setSizer);
     // Its zoom field and layout tools, and its view buttons with the background colour menu.
@@ -520,6 +523,11 @@ private:
     int m_yieldingHandlers = 0;
     bool m_bClosingForSystem = false;
     bool m_bDestroyPending = false;
+    // Started maximised, GTK knows no normal size to go back to: the saved one is put back at the first
+    // un-maximise.
+    enum class NormalGeometryRestore { none, armed, maximised };
+    NormalGeometryRestore m_normalRestore = NormalGeometryRestore::none;
+    wxRect m_normalGeometry;
     bool m_bPendingAnswerSet = false;
     int m_PendingAnswer = 5101;
     bool m_bSyncingSelection = false;

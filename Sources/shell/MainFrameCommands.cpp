@@ -6,6 +6,7 @@
 #include "shell/MenuIds.h"
 
 #include "controls/LocalizedMessageBox.h"
+#include "controls/clChoice.h"
 #include "core/ComGUIManager.h"
 #include "core/FileBrowserReveal.h"
 #include "core/Logger.h"
@@ -522,6 +523,7 @@ void MainFrame::SaveJobChanges()
 
 void MainFrame::ApplyChangedPageSettings()
 {
+    DeliverPendingPageChoices();
     if (m_pLayoutPanel && m_pLayoutPanel->IsModified())
         m_pLayoutPanel->Save();
     if (m_pColorPanel && m_pColorPanel->IsModified()) {
@@ -534,6 +536,12 @@ void MainFrame::ApplyChangedPageSettings()
     }
     if (m_pVerifyPanel && m_pVerifyPanel->IsModified())
         m_pVerifyPanel->Save();
+}
+
+void MainFrame::DeliverPendingPageChoices()
+{
+    // A choice tells its page half a second after the user chose: whoever reads the pages wants it now.
+    clChoice::FlushPendingSelections(this);
 }
 
 int MainFrame::AskYesNo(const wxString& message, const wxString& title)

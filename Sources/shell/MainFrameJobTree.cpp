@@ -256,6 +256,7 @@ void MainFrame::OnJobSelectionChanging(wxTreeEvent& event)
     bool oneCollection = false;
     if (m_pJobList->GetSelectionSummary(&count, &allPlain, &allMembers, &oneCollection) != 0)
         return;
+    DeliverPendingPageChoices();
     const wxTreeItemId item = event.GetItem();
     const int newJob = m_pJobList->GetItemJobId(item);
     const int newParent = m_pJobList->GetItemParentJobId(item);

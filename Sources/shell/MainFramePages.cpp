@@ -483,6 +483,7 @@ int MainFrame::ConfirmPendingJobChanges(wxTreeEvent& event, bool ask)
 {
     if (m_pJobList && m_pJobList->IsSelectionBusy())
         return kAnswerNo;
+    DeliverPendingPageChoices();
     const bool layoutChanged = m_pLayoutPanel && m_pLayoutPanel->IsModified();
     const bool colorChanged = m_pColorPanel && m_pColorPanel->IsModified();
     const bool printChanged = m_pPrintPanel && m_pPrintPanel->IsModified();
@@ -555,6 +556,7 @@ void MainFrame::CloseForSystem()
 
 int MainFrame::AskAcceptPendingChanges()
 {
+    DeliverPendingPageChoices();
     const bool anyChanged = (m_pLayoutPanel && m_pLayoutPanel->IsModified())
         || (m_pColorPanel && m_pColorPanel->IsModified()) || (m_pPrintPanel && m_pPrintPanel->IsModified())
         || (m_pVerifyPanel && m_pVerifyPanel->IsModified())

@@ -165,9 +165,9 @@ QELTextCtrl* CreatePageField(wxWindow* parent)
     QELTextValidator digitsOnly(QEL_FILTER_INCLUDE_CHAR_LIST);
     for (const char* digit = "0123456789"; *digit != '\0'; ++digit)
         digitsOnly.GetIncludes().Add(wxString(*digit));
-    // The height is GTK's own: a text field cannot be as flat as the 17 pixels of a classic edit box.
+    // As flat as the zoom field beside it: GTK's own height for a text field is taller than the bar.
     auto* field
-        = new QELTextCtrl(parent, kPageFieldId, wxEmptyString, wxDefaultPosition, wxSize(65, -1), 0, digitsOnly);
+        = new QELTextCtrl(parent, kPageFieldId, wxEmptyString, wxDefaultPosition, wxSize(65, 20), 0, digitsOnly);
     field->SetFont(FieldFont());
     field->SetToolTip(Translate("Page Number"));
     return field;

@@ -2,6 +2,7 @@
 // The tools fire the same command ids as the menu items; their states are set with the other command states.
 #include "shell/MainFrame.h"
 
+#include "Platform/theme/ToolbarOverflow.h"
 #include "controls/BuiltinImages.h"
 #include "core/AlphaBitmap.h"
 #include "core/clTranslator.h"
@@ -68,7 +69,67 @@ void MainFrame::CreateMainToolBar(wxWindow* parent)
     ApplyThemeToWindow(m_pMainToolBar, kThemeRoleContainer, true);
     m_pMainToolBar->Realize();
     m_pMainToolBar->SetRows(1);
+    GiveToolsOverflowRows();
     m_pMainToolBar->Show();
+}
+
+// The bar is narrower than its tools at the default window size: what does not fit is offered in the toolkit's
+// overflow menu, where tools without labels and the preset controls would show as blank rows.
+void MainFrame::GiveToolsOverflowRows()
+{
+    wxToolBar* bar = m_pMainToolBar;
+    for (size_t position = 0; position < bar->GetToolsCount(); ++position) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(position));
+        if (tool == nullptr || tool->IsSeparator())
+            continue;
+        const int id = tool->GetId();
+        std::function<Platform::OverflowRow()> describe;
+        std::function<void(int)> picked;
+        wxControl* control = tool->IsControl() ? tool->GetControl() : nullptr;
+        if (auto* presets = dynamic_cast<wxComboBox*>(control)) {
+            describe = [presets] {
+                Platform::OverflowRow row;
+                row.label = presets->GetValue().utf8_string();
+                row.enabled = presets->IsEnabled();
+                for (const wxString& name : presets->GetStrings())
+                    row.choices.push_back(name.utf8_string());
+                row.chosen = presets->FindString(presets->GetValue());
+                return row;
+            };
+            picked = [presets](int choice) {
+                if (choice < 0 || choice >= static_cast<int>(presets->GetCount()))
+                    return;
+                presets->SetSelection(choice);
+                wxCommandEvent event(wxEVT_COMBOBOX, presets->GetId());
+                event.SetEventObject(presets);
+                event.SetInt(choice);
+                event.SetString(presets->GetString(static_cast<unsigned>(choice)));
+                presets->GetEventHandler()->ProcessEvent(event);
+            };
+        } else if (control != nullptr) {
+            describe = [control] {
+                Platform::OverflowRow row;
+                row.label = control->GetToolTipText().utf8_string();
+                row.enabled = control->IsEnabled();
+                return row;
+            };
+            picked = [control](int) {
+                wxCommandEvent event(wxEVT_BUTTON, control->GetId());
+                event.SetEventObject(control);
+                control->GetEventHandler()->ProcessEvent(event);
+            };
+        } else {
+            describe = [bar, id] {
+                Platform::OverflowRow row;
+                if (const wxToolBarToolBase* shown = bar->FindById(id))
+                    row.label = shown->GetShortHelp().utf8_string();
+                row.enabled = bar->GetToolEnabled(id);
+                return row;
+            };
+            picked = [bar, id](int) { bar->OnLeftClick(id, false); };
+        }
+        Platform::SetToolbarOverflowRow(bar->GetHandle(), static_cast<int>(position), describe, picked);
+    }
 }
 
 void MainFrame::AddPresetControls()

@@ -3,6 +3,9 @@
 #include "CtlWindowFixture.h"
 #include "controls/clChoice.h"
 
+#include <wx/app.h>
+#include <wx/dialog.h>
+
 using qeltest::Spin;
 using qeltest::SpinUntil;
 
@@ -93,6 +96,64 @@ TEST_F(ChoiceWindowTest, KeysSkipSeparatorsAndNotifyOnceAfterABurst)
     Key(WXK_UP);
     Key(WXK_UP);
     EXPECT_EQ(0, m_choice->GetSelection());
+}
+
+// Whoever reads the pages next (an OK, a Save) has the waiting selections told at once, each exactly once:
+// while the delay runs, after the merged notification was queued but not yet handled, and never for a choice
+// inside a window of its own.
+TEST_F(ChoiceWindowTest, FlushTellsAWaitingSelectionOnceAndAtOnce)
+{
+    FillSample();
+    auto* own = new wxDialog(m_frame, wxID_ANY, "own window");
+    auto* inner = new clChoice(own, 5150);
+    inner->Append("one", false, false);
+    inner->Append("two", false, false);
+    ShowFrame();
+    int seen = -1;
+    m_panel->Bind(wxEVT_CHOICE, [&seen](wxCommandEvent& event) {
+        event.Skip();
+        if (auto* choice = dynamic_cast<wxChoice*>(event.GetEventObject()))
+            seen = choice->GetSelection();
+    });
+    enum class Moment { duringTheDelay, queuedNotHandled };
+    for (const Moment moment : { Moment::duringTheDelay, Moment::queuedNotHandled }) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        m_notifications = 0;
+        Focus(m_choice);
+        Key(m_choice->GetSelection() == 4 ? WXK_UP : WXK_DOWN);
+        const int chosen = m_choice->GetSelection();
+        EXPECT_TRUE(m_choice->HasPendingSelection());
+        EXPECT_EQ(0, m_notifications);
+        if (moment == Moment::queuedNotHandled) {
+            // The delay ends, but the queued notification is not handled before the flush.
+            wxTheApp->SuspendProcessingOfPendingEvents();
+            Spin(700);
+            EXPECT_EQ(0, m_notifications);
+            EXPECT_TRUE(m_choice->HasPendingSelection());
+        }
+        clChoice::FlushPendingSelections(m_frame);
+        EXPECT_EQ(1, m_notifications);
+        EXPECT_EQ(chosen, seen);
+        EXPECT_FALSE(m_choice->HasPendingSelection());
+        wxTheApp->ResumeProcessingOfPendingEvents();
+        Spin(700);
+        EXPECT_EQ(1, m_notifications);
+    }
+    // Nothing waits: nothing is told.
+    clChoice::FlushPendingSelections(m_frame);
+    clChoice::FlushPendingSelections(nullptr);
+    EXPECT_EQ(1, m_notifications);
+    // A dialog of the frame is a window of its own: its choice keeps its delay.
+    inner->SetSelection(1);
+    wxCommandEvent picked(wxEVT_CHOICE, 5150);
+    picked.SetEventObject(inner);
+    inner->ProcessWindowEvent(picked);
+    EXPECT_TRUE(inner->HasPendingSelection());
+    clChoice::FlushPendingSelections(m_frame);
+    EXPECT_TRUE(inner->HasPendingSelection());
+    clChoice::FlushPendingSelections(own);
+    EXPECT_FALSE(inner->HasPendingSelection());
+    own->Destroy();
 }
 
 TEST_F(ChoiceWindowTest, PickInTheDropDownButNotADisabledRow)

@@ -2,6 +2,7 @@
 // Cancel that writes nothing, and a preference file round trip that restores tickets and settings.
 #include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "controls/clChoice.h"
 #include "controls/clListBook.h"
 #include "core/FolderHelpers.h"
 #include "core/ServerCommands.h"
@@ -355,6 +356,49 @@ TEST_F(PreferencesJournalTest, OkSavesAPrinterOptionIntoThePrinterSettings)
     EXPECT_EQ(Link().GetTicketInt(kTicketKindPrinter, 1, path, -1), 3);
     EXPECT_TRUE(Journaled("write 7 1 Output/Prn/Media/Spec/VacuumPower "));
     EXPECT_FALSE(Journaled("write 2 1 Output/Prn/Media/Spec/VacuumPower "));
+}
+
+// OK pressed while the media format choice still waits to tell its page: the format is saved all the same.
+TEST_F(PreferencesJournalTest, OkRightAfterAChoiceSavesIt)
+{
+    const char* path = "Output/Prn/Media/Size/ID";
+    auto* format = dynamic_cast<clChoice*>(m_dialog->FindWindow(10620));
+    ASSERT_NE(format, nullptr);
+    PropertiesPrint* print = m_dialog->GetPrintPanel();
+    ASSERT_NE(print, nullptr);
+    const int before = Link().GetTicketInt(kTicketKindPrinter, 1, path, -1);
+    int row = 0;
+    while (row < static_cast<int>(format->GetCount())
+        && (row == format->GetSelection() || format->IsItemDisabled(row) || format->IsSeparator(row)))
+        ++row;
+    ASSERT_LT(row, static_cast<int>(format->GetCount()));
+    SCOPED_TRACE(format->GetString(static_cast<unsigned>(row)));
+    int told = 0;
+    format->GetParent()->Bind(wxEVT_CHOICE, [&told](wxCommandEvent& event) {
+        event.Skip();
+        told += event.GetId() == 10620 ? 1 : 0;
+    });
+
+    const int answer = RunModal(*m_dialog, [&] {
+        format->SetSelection(row);
+        wxCommandEvent choice(wxEVT_CHOICE, 10620);
+        choice.SetEventObject(format);
+        choice.SetInt(row);
+        format->GetEventHandler()->ProcessEvent(choice);
+        EXPECT_TRUE(format->HasPendingSelection());
+        EXPECT_EQ(told, 0);
+        Press(m_dialog->FindWindow(DialogAnswer::Ok));
+    });
+    ASSERT_EQ(answer, DialogAnswer::Ok);
+    // What the main window does after OK.
+    EXPECT_TRUE(m_dialog->SaveChangedPanels().printChanged);
+    EXPECT_FALSE(format->HasPendingSelection());
+    EXPECT_EQ(told, 1);
+    EXPECT_NE(Link().GetTicketInt(kTicketKindPrinter, 1, path, -1), before);
+    EXPECT_TRUE(Journaled("write 7 1 Output/Prn/Media/Size/ID "));
+    // The delay running out later tells the page nothing again.
+    Spin(700);
+    EXPECT_EQ(told, 1);
 }
 
 TEST(PreferenceFileNames, ExtensionAndDefaultName)

@@ -1,5 +1,6 @@
 // The preview toolbar under the canvas of a real main frame, built against the stand-in server.
 #include "MainFrameFixture.h"
+#include "Platform/theme/ToolbarOverflow.h"
 #include "ScreenGrab.h"
 #include "controls/clStaticBitmapButton.h"
 #include "controls/wxSpinCtrlDbl.h"
@@ -7,9 +8,12 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -315,6 +319,52 @@ TEST_F(PreviewToolBarTest, AtTheDefaultWindowSizeEveryControlFits)
         SCOPED_TRACE(child->GetId());
         EXPECT_LE(child->GetRect().GetRight(), right) << child->GetName();
     }
+}
+
+} // namespace
+
+namespace {
+
+// At the default window size the page field fits inside the bar's height, and the tools that do not fit on the
+// main toolbar show in its overflow menu with their names instead of blank rows.
+TEST_F(PreviewToolBarTest, AtTheDefaultWindowSizeFieldsFitAndOverflowRowsHaveNames)
+{
+    ASSERT_EQ(m_frame->GetSize(), wxSize(900, 720));
+    auto* page = dynamic_cast<wxTextCtrl*>(m_panel->FindWindow(kPageFieldId));
+    ASSERT_NE(page, nullptr);
+    page->ChangeValue("128");
+    Pump(100);
+    const wxImage preview = qeltest::GrabScreen(m_panel->GetScreenRect());
+    EXPECT_TRUE(preview.SaveFile(qeltest::ArtifactDir() + "/PreviewToolBar-900.png", wxBITMAP_TYPE_PNG));
+    EXPECT_LE(page->GetSize().y, m_panel->GetClientSize().y);
+    EXPECT_GE(page->GetPosition().y, 0);
+    EXPECT_LE(page->GetRect().GetBottom() + 1, m_panel->GetClientSize().y);
+    // No taller than the zoom field beside it.
+    EXPECT_LE(page->GetSize().y, m_panel->FindWindow(kZoomFieldId)->GetSize().y);
+
+    wxToolBar* tools = m_frame->GetMainToolBar();
+    ASSERT_NE(tools, nullptr);
+    const std::vector<std::string> rows = Platform::GetToolbarOverflowLabels(tools->GetHandle());
+    ASSERT_EQ(rows.size(), tools->GetToolsCount());
+    const std::pair<int, const char*> named[] = { { 6008, "Import Job" }, { 6021, "Preferences" },
+        { 6175, "Setup Wizard" }, { 6022, "Default Settings" }, { 6024, "Reveal in File Manager" } };
+    for (const auto& [id, label] : named) {
+        SCOPED_TRACE(id);
+        const int position = tools->GetToolPos(id);
+        ASSERT_NE(position, wxNOT_FOUND);
+        EXPECT_EQ(rows[static_cast<size_t>(position)], label);
+    }
+    // The menu as the user opens it from the bar's arrow.
+    const wxRect bar = tools->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(bar.GetRight() - 20, bar.y + bar.height / 2);
+    Pump(100);
+    sim.MouseClick();
+    Pump(600);
+    const wxImage menu = qeltest::GrabScreen(wxRect(bar.x, bar.y, 700, 200));
+    EXPECT_TRUE(menu.SaveFile(qeltest::ArtifactDir() + "/MainToolBar-overflow-900.png", wxBITMAP_TYPE_PNG));
+    sim.Char(WXK_ESCAPE);
+    Pump(300);
 }
 
 } // namespace

@@ -1,0 +1,201 @@
+// The real program under a window manager of its own, on a display of its own: maximising needs a window manager,
+// and the shared test display runs none. Skipped where Xvfb, openbox or wmctrl is missing.
+#include "TestSupport.h"
+#include "core/FolderHelpers.h"
+#include "core/clSettingsXml.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/process.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool WaitFor(const std::function<bool()>& condition, int seconds)
+{
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+class FrameMaximiseTest : public qeltest::DataRootTest {
+protected:
+    void SetUp() override
+    {
+        qeltest::DataRootTest::SetUp();
+        for (const char* tool : { "Xvfb", "openbox", "wmctrl" }) {
+            wxPathList path;
+            path.AddEnvList("PATH");
+            if (path.FindAbsoluteValidPath(tool).empty())
+                GTEST_SKIP() << tool << " is not installed";
+        }
+        m_runtime = m_root.File("run");
+        ASSERT_EQ(mkdir(m_runtime.fn_str(), 0700), 0);
+        m_log = m_root.File("QEL/QEL Palindo/Log/QEL Palindo.log");
+        // A display number that no other server holds.
+        for (int number = 90 + getpid() % 50; number < 200; ++number) {
+            if (!wxFileName::Exists(wxString::Format("/tmp/.X11-unix/X%d", number))
+                && !wxFileName::Exists(wxString::Format("/tmp/.X%d-lock", number))) {
+                m_display = wxString::Format(":%d", number);
+                break;
+            }
+        }
+        ASSERT_FALSE(m_display.empty());
+        const wxString socket = "/tmp/.X11-unix/X" + m_display.Mid(1);
+        ASSERT_GT(Start({ "Xvfb", m_display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp" }), 0);
+        ASSERT_TRUE(WaitFor([&] { return wxFileName::Exists(socket); }, 20)) << "Xvfb did not start";
+        ASSERT_GT(Start({ "openbox" }), 0);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return Run({ "wmctrl", "-m" }).Contains("Openbox");
+            },
+            20))
+            << "openbox did not start";
+    }
+
+    void TearDown() override
+    {
+        // The program first, the window manager and the display server last.
+        // Asked first, so that the display server removes its lock and socket.
+        for (auto pid = m_started.rbegin(); pid != m_started.rend(); ++pid) {
+            const int process = static_cast<int>(*pid);
+            if (!wxProcess::Exists(process))
+                continue;
+            wxProcess::Kill(process, wxSIGTERM);
+            if (!WaitFor([process] { return !wxProcess::Exists(process); }, 5))
+                wxProcess::Kill(process, wxSIGKILL);
+        }
+        qeltest::DataRootTest::TearDown();
+    }
+
+    wxExecuteEnv Environment() const
+    {
+        wxExecuteEnv env;
+        wxGetEnvMap(&env.env);
+        env.env["DISPLAY"] = m_display;
+        env.env["PALINDO_DATA_ROOT"] = m_root.Path();
+        env.env["XDG_RUNTIME_DIR"] = m_runtime;
+        env.env["PALINDO_LOG_LEVEL"] = "3";
+        env.env["PALINDO_CONTROL_SOCKET"] = "none";
+        env.env["NO_AT_BRIDGE"] = "1";
+        env.cwd = m_root.Path();
+        return env;
+    }
+
+    long Start(const std::vector<wxString>& command)
+    {
+        std::vector<const wchar_t*> argv;
+        for (const wxString& part : command)
+            argv.push_back(part.wc_str());
+        argv.push_back(nullptr);
+        wxExecuteEnv env = Environment();
+        const long pid
+            = wxExecute(const_cast<wchar_t**>(argv.data()), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, nullptr, &env);
+        if (pid > 0)
+            m_started.push_back(pid);
+        return pid;
+    }
+
+    wxString Run(const std::vector<wxString>& command) const
+    {
+        wxString line;
+        for (const wxString& part : command)
+            line += (line.empty() ? "" : " ") + part;
+        wxArrayString output;
+        wxArrayString errors;
+        wxExecuteEnv env = Environment();
+        wxExecute(line, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS, &env);
+        wxString text;
+        for (const wxString& out : output)
+            text += out + "\n";
+        return text;
+    }
+
+    // The main window's id and client size as the window manager reports them; false while it is not mapped.
+    bool MainWindow(wxString& id, wxSize& size) const
+    {
+        wxStringTokenizer lines(Run({ "wmctrl", "-l", "-G" }), "\n");
+        while (lines.HasMoreTokens()) {
+            const wxArrayString fields = wxStringTokenize(lines.GetNextToken(), " ", wxTOKEN_STRTOK);
+            // id, desktop, x, y, width, height, host, title...
+            if (fields.size() < 8 || fields[7] != "QEL" || fields.size() != 9 || fields[8] != "Palindo")
+                continue;
+            long width = 0;
+            long height = 0;
+            fields[4].ToLong(&width);
+            fields[5].ToLong(&height);
+            id = fields[0];
+            size = wxSize(static_cast<int>(width), static_cast<int>(height));
+            return true;
+        }
+        return false;
+    }
+
+    wxString Log() const { return wxString::FromUTF8(qeltest::ReadFileBytes(m_log)); }
+
+    wxString m_display;
+    wxString m_runtime;
+    wxString m_log;
+    std::vector<long> m_started;
+};
+
+// Started maximised, the window goes back to the normal size saved before when the user un-maximises it, and
+// closing then saves that size, not the smallest one.
+TEST_F(FrameMaximiseTest, UnmaximisingAfterAMaximisedStartGivesTheSavedSizeBack)
+{
+    {
+        clSettingsXml settings;
+        settings.LoadDefault();
+        settings.SetLong("MainFormWidth", 1100);
+        settings.SetLong("MainFormHeight", 800);
+        settings.SetLong("MainFormPositionX", 40);
+        settings.SetLong("MainFormPositionY", 30);
+        settings.SetBool("MainFormMaximized", true);
+        ASSERT_TRUE(settings.Save());
+    }
+    const long pid = Start({ QEL_PROGRAM });
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return Log().Contains("Main window shown"); }, 60)) << Log();
+    wxString id;
+    wxSize size;
+    ASSERT_TRUE(WaitFor([&] { return MainWindow(id, size) && size.x >= 1500; }, 20))
+        << "not maximised: " << size.x << " x " << size.y;
+
+    Run({ "wmctrl", "-i", "-r", id, "-b", "remove,maximized_vert,maximized_horz" });
+    ASSERT_TRUE(WaitFor([&] { return MainWindow(id, size) && size.x < 1500; }, 20));
+    // The frame puts its saved size back once it sees the window un-maximised.
+    EXPECT_TRUE(WaitFor([&] { return MainWindow(id, size) && size.x >= 1050; }, 10))
+        << "un-maximised to " << size.x << " x " << size.y;
+    EXPECT_NEAR(size.x, 1100, 10);
+    EXPECT_NEAR(size.y, 800, 40);
+
+    ASSERT_EQ(wxProcess::Kill(static_cast<int>(pid), wxSIGTERM), wxKILL_OK);
+    ASSERT_TRUE(WaitFor([&] { return Log().Contains("Shut down of QEL Palindo"); }, 30)) << Log();
+    clSettingsXml saved;
+    saved.LoadDefault();
+    long width = 0;
+    long height = 0;
+    bool maximised = true;
+    saved.GetLong("MainFormWidth", &width, 0);
+    saved.GetLong("MainFormHeight", &height, 0);
+    saved.GetBool("MainFormMaximized", &maximised, true);
+    EXPECT_FALSE(maximised);
+    EXPECT_EQ(width, 1100);
+    EXPECT_EQ(height, 800);
+}
+
+} // namespace
