@@ -8,6 +8,7 @@
 #include "joblist/JobList.h"
 #include "preview/QELPreviewWindow.h"
 
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
@@ -350,4 +351,55 @@ TEST_F(JobListFrameTest, ChoosingAJobSetUpForAnotherPrinterDropsItsPrinterValues
     EXPECT_EQ(printerValue("Output/Prn/Printer/ResolutionX"),
         link->GetTicketInt(kTicketKindJob, oldPrinter, "Output/Prn/Printer/ResolutionX", -7));
     EXPECT_EQ(1, link->GetTicketInt(kTicketKindJob, oldPrinter, "Output/Prn/Printer/Model", -1));
+}
+
+// Another printer chosen in the preferences while one job is selected: a job shown for another printer than the
+// preferences' loses its printer values when the print settings changed; OK without a print change leaves it.
+TEST_F(JobListFrameTest, PreferencesOkWithAnotherPrinterDropsTheSelectedJobsPrinterValues)
+{
+    EXPECT_EQ(0, m_frame->OpenFiles(Paths({ Picture("older job.jpg") }), "", 1, 0, 0));
+    ASSERT_TRUE(WaitFor([this] { return JobCalled("older job.jpg") >= 0; }));
+    const int job = JobCalled("older job.jpg");
+    ASSERT_TRUE(WaitFor([&] { return Cell(job, kColumnStatus).Contains("@Processed@"); }));
+    // Choosing the job resets nothing here (the model's own media profile is gone); the printer settings name one.
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 1));
+    link->RemoveTicketValue(kTicketKindPrinterModel, 1, "Output/Prn/Linearization/BPLPath", -1);
+    ASSERT_TRUE(link->SetTicketString(kTicketKindPrinter, 1, "Output/Prn/Linearization/BPLPath", "$(PAPER)/A.zmp"));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, job, "Output/Prn/Printer/Model", 2));
+    ASSERT_TRUE(link->SetTicketDouble(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust", 1.25));
+    wxTreeItemId item;
+    ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
+    list->GetTreeCtrl()->SelectItem(item);
+    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }, 3000));
+    ASSERT_TRUE(link->HasTicketValue(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust"));
+
+    const auto pressOk = [this](const std::function<void(wxDialog&)>& edit) {
+        wxTimer ok;
+        ok.Bind(wxEVT_TIMER, [this, &ok, &edit](wxTimerEvent&) {
+            auto* dialog = dynamic_cast<wxDialog*>(m_frame->GetPreferencesDialog());
+            if (!dialog || !dialog->IsModal())
+                return;
+            ok.Stop();
+            edit(*dialog);
+            dialog->EndModal(5100);
+        });
+        ok.Start(50);
+        m_frame->ShowPreferencesDialog(m_frame);
+    };
+    pressOk([](wxDialog&) {});
+    EXPECT_TRUE(link->HasTicketValue(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust"))
+        << "no print setting changed";
+
+    pressOk([](wxDialog& dialog) {
+        auto* suction = dynamic_cast<wxChoice*>(dialog.FindWindow(10518));
+        ASSERT_NE(suction, nullptr);
+        const int row = suction->GetSelection() == 0 ? 1 : 0;
+        suction->SetSelection(row);
+        wxCommandEvent choice(wxEVT_CHOICE, 10518);
+        choice.SetEventObject(suction);
+        choice.SetInt(row);
+        suction->GetEventHandler()->ProcessEvent(choice);
+    });
+    EXPECT_FALSE(link->HasTicketValue(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust"));
+    EXPECT_EQ(1, link->GetTicketInt(kTicketKindJob, job, "Output/Prn/Printer/Model", -1));
 }
