@@ -1,6 +1,7 @@
 // Server notifications turned into events: grouping of array items by path pointer, the fields of
 // each kind, registration through "local.set.callback", and the cleared target.
 #include "FakeComLibrary.h"
+#include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerNotificationEvent.h"
 
@@ -37,10 +38,7 @@ class ComNotificationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(0, manager.IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager.Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager.Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(manager));
         ASSERT_EQ(0, manager.RegisterNotificationCallback(&recorder));
     }
     void TearDown() override { manager.ClearNotificationTarget(); }

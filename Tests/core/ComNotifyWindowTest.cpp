@@ -1,6 +1,7 @@
 // A notification raised on a thread of the library arrives as an event on the GUI thread, in order,
 // and none arrives once the target was cleared.
 #include "FakeComLibrary.h"
+#include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerNotificationEvent.h"
 
@@ -60,10 +61,7 @@ TEST(ComNotifyWindowTest, NotificationsFromTheLibraryThreadArriveOnTheGuiThreadI
 {
     fakecom::Library library;
     ComGUIManager manager(nullptr, &fakecom::Library::GetInterface);
-    ASSERT_EQ(0, manager.IsAlive("localhost", kComPortOwnServer, 0));
-    int productType = 0;
-    ASSERT_EQ(0, manager.Initialize(0, "u", "p", "localhost", productType, 0, 0));
-    ASSERT_EQ(0, manager.Login(0, "", "", "", -1, 0, productType));
+    ASSERT_TRUE(fakecom::LogIn(manager));
     Recorder recorder;
     ASSERT_EQ(0, manager.RegisterNotificationCallback(&recorder));
     ASSERT_NE(nullptr, library.callback);

@@ -1,6 +1,7 @@
 // Ticket value access through the communication manager: typed values with mirroring, arrays (holes,
 // shrinking, removal), ticket ids and attributes, and the job helpers' failure reporting.
 #include "FakeComLibrary.h"
+#include "FakeComLogin.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
@@ -27,10 +28,7 @@ class ComTicketValueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(0, manager->IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager->Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager->Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(*manager));
     }
 
     const fakecom::Value* Stored(int kind, int id, const char* path, int index = -1)
@@ -334,10 +332,7 @@ protected:
     void SetUp() override
     {
         qeltest::DataRootTest::SetUp();
-        ASSERT_EQ(0, manager->IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager->Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager->Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(*manager));
         wxFileName::Mkdir(GetTicketsFolder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
 

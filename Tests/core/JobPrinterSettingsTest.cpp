@@ -1,6 +1,7 @@
 // A job set up for another printer: which jobs lose their printer values, and what they get instead.
 #include "core/JobPrinterSettings.h"
 #include "FakeComLibrary.h"
+#include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,7 @@ class JobPrinterSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(0, manager->IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager->Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager->Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(*manager));
     }
 
     // Printer model 7 configured, with a media type the jobs should take over.

@@ -3,6 +3,7 @@
 // that runs out of time mid-batch goes on where it stopped; a cleared target gets nothing more, not even
 // the rest of a batch being delivered, and a handler destroyed after the clearing is never reached.
 #include "FakeComLibrary.h"
+#include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerNotificationEvent.h"
 
@@ -144,10 +145,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(nullptr, wxAppConsole::GetInstance());
-        ASSERT_EQ(0, manager.IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager.Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager.Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(manager));
         ASSERT_EQ(0, manager.RegisterNotificationCallback(&recorder));
         ASSERT_NE(nullptr, library.callback);
     }

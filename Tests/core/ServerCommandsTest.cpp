@@ -2,6 +2,7 @@
 // writes around them, replies (including a foreign byte order), and the guarded local file work.
 #include "core/ServerCommands.h"
 #include "FakeComLibrary.h"
+#include "FakeComLogin.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
@@ -52,10 +53,7 @@ protected:
 
     void LogIn()
     {
-        ASSERT_EQ(0, manager->IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager->Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager->Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(*manager));
     }
 
     void SetJobInt(int id, const char* path, int32_t value)

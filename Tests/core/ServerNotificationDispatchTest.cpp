@@ -2,6 +2,7 @@
 // notification reaches, what the job list is told, which page events are queued, the TIFF-export copy,
 // and the import of files and folders.
 #include "FakeComLibrary.h"
+#include "FakeComLogin.h"
 #include "TestSupport.h"
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
@@ -147,10 +148,7 @@ protected:
     void SetUp() override
     {
         qeltest::DataRootTest::SetUp();
-        ASSERT_EQ(0, manager->IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager->Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager->Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(*manager));
         commands.SetPreviewAccess(&preview);
         commands.SetYieldBeforeDispatch(false);
         commands.SetImportErrorReporter([this](const wxString& message) { reported.push_back(message); });

@@ -2,6 +2,7 @@
 // the difference; plus the value list, the path patterns and the rounding helpers they rely on.
 #include "core/TicketChangeSet.h"
 #include "FakeComLibrary.h"
+#include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
 #include "core/TicketValueList.h"
 
@@ -23,10 +24,7 @@ class TicketChangeSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(0, manager.IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager.Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager.Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(manager));
         container = manager.GetActiveClientContainer();
         fakecom::Ticket& job = library.TicketAt(kTicketKindJob, 17);
         job.values.clear();

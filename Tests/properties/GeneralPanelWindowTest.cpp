@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/core/FakeComLibrary.h"
+#include "Tests/core/FakeComLogin.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
@@ -41,10 +42,7 @@ protected:
         ResetPageDialogs();
         clUnits::GetInstance().SetUnit(kUnitMillimetre);
         clUnits::GetInstance().SetUnit(kUnitMillimetre);
-        ASSERT_EQ(0, manager->IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager->Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager->Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(*manager));
         PutText(0, 0, "System/InstallFolder", "/srv/palindo");
         PutText(0, 0, "System/Folders/Job", "/srv/palindo/JobFolder");
         PutText(0, 0, "System/Folders/Export", "/srv/palindo/Export");

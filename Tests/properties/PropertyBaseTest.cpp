@@ -2,6 +2,7 @@
 // defaults states of a job-mode group, parent and printer information, preset lists, the id-name lists and
 // the helpers that need no control.
 #include "Tests/core/FakeComLibrary.h"
+#include "Tests/core/FakeComLogin.h"
 #include "core/ComGUIManager.h"
 #include "properties/clPropertyBase.h"
 
@@ -59,10 +60,7 @@ class PropertyBaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(0, manager->IsAlive("localhost", kComPortOwnServer, 0));
-        int productType = 0;
-        ASSERT_EQ(0, manager->Initialize(0, "u", "p", "localhost", productType, 0, 0));
-        ASSERT_EQ(0, manager->Login(0, "", "", "", -1, 0, productType));
+        ASSERT_TRUE(fakecom::LogIn(*manager));
     }
 
     void Put(int kind, int id, const char* path, int value)

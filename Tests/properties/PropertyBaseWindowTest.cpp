@@ -3,6 +3,7 @@
 // id block a job-mode group disables while it shows the defaults.
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/core/FakeComLibrary.h"
+#include "Tests/core/FakeComLogin.h"
 #include "controls/QELButton.h"
 #include "controls/clChoice.h"
 #include "controls/clStaticTextOptionalURL.h"
@@ -362,10 +363,7 @@ TEST_F(PropertyBaseWindowTest, JobModeDisablesItsBlockWithoutAJob)
 {
     fakecom::Library library;
     ComGUIManager manager(nullptr, &fakecom::Library::GetInterface);
-    ASSERT_EQ(0, manager.IsAlive("localhost", kComPortOwnServer, 0));
-    int productType = 0;
-    ASSERT_EQ(0, manager.Initialize(0, "u", "p", "localhost", productType, 0, 0));
-    ASSERT_EQ(0, manager.Login(0, "", "", "", -1, 0, productType));
+    ASSERT_TRUE(fakecom::LogIn(manager));
 
     BlockGroup group(1, kCheck, kList);
     group.AttachPage(page);
