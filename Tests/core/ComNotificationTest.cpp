@@ -24,16 +24,6 @@ public:
     std::vector<ServerNotificationEvent> events;
 };
 
-NotificationItem Item(const char* path, int type, const void* value, int index)
-{
-    NotificationItem item {};
-    item.path = path;
-    item.type = type;
-    item.value = value;
-    item.index = index;
-    return item;
-}
-
 class ComNotificationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,10 +65,10 @@ TEST_F(ComNotificationTest, ArrayItemsSharingOnePathPointerBecomeOneEvent)
     const double widths[] = { 1.5, 2.5 };
     const char* arrayPath = "Input/Nesting/PositionsMM";
     const NotificationItem items[] = {
-        Item("Job/Identification/Status", 2, &status, -1),
-        Item(arrayPath, 3, &widths[0], 0),
-        Item(arrayPath, 3, &widths[1], 1),
-        Item(nullptr, 0, nullptr, 0),
+        fakecom::Item("Job/Identification/Status", 2, &status, -1),
+        fakecom::Item(arrayPath, 3, &widths[0], 0),
+        fakecom::Item(arrayPath, 3, &widths[1], 1),
+        fakecom::Item(nullptr, 0, nullptr, 0),
     };
     library.callback(11, kNotifyValuesChanged, 22, 17, kTicketKindJob, items);
     const auto& events = Deliver();
@@ -104,7 +94,7 @@ TEST_F(ComNotificationTest, EqualTextsAtDifferentAddressesAreSeparateValues)
     char second[] = "Process/Progress/Percent";
     const int32_t a = 10;
     const int32_t b = 20;
-    const NotificationItem items[] = { Item(first, 2, &a, -1), Item(second, 2, &b, -1), Item(nullptr, 0, nullptr, 0) };
+    const NotificationItem items[] = { fakecom::Item(first, 2, &a, -1), fakecom::Item(second, 2, &b, -1), fakecom::Item(nullptr, 0, nullptr, 0) };
     library.callback(0, kNotifyValuesChanged, 0, 5, kTicketKindJob, items);
     const auto& events = Deliver();
     ASSERT_EQ(2u, events.size());
@@ -116,11 +106,11 @@ TEST_F(ComNotificationTest, ValueFieldsOfASingleItem)
 {
     const double width = 210.0;
     const NotificationItem items[] = {
-        Item("Input/InputWidthMM", 3, &width, 2),
-        Item("Input/Title", 4, "Gr\xC3\xBCn %s", -1),
-        Item("Input/Broken", 4, "\xFF", -1),
-        Item("Input/NoValue", 2, nullptr, -1),
-        Item(nullptr, 0, nullptr, 0),
+        fakecom::Item("Input/InputWidthMM", 3, &width, 2),
+        fakecom::Item("Input/Title", 4, "Gr\xC3\xBCn %s", -1),
+        fakecom::Item("Input/Broken", 4, "\xFF", -1),
+        fakecom::Item("Input/NoValue", 2, nullptr, -1),
+        fakecom::Item(nullptr, 0, nullptr, 0),
     };
     library.callback(0, kNotifyValuesChanged, 0, 5, kTicketKindJob, items);
     const auto& events = Deliver();
@@ -135,7 +125,7 @@ TEST_F(ComNotificationTest, ValueFieldsOfASingleItem)
 
 TEST_F(ComNotificationTest, OtherKindsCarryTheFirstItemAsPath)
 {
-    const NotificationItem items[] = { Item("Some/Path", 4, "ValueText", -1), Item(nullptr, 0, nullptr, 0) };
+    const NotificationItem items[] = { fakecom::Item("Some/Path", 4, "ValueText", -1), fakecom::Item(nullptr, 0, nullptr, 0) };
     library.callback(0, kNotifyTicketDeleted, 0, 5, kTicketKindJob, items);
     library.callback(0, 7, 0, 5, kTicketKindJob, items);
     library.callback(0, kNotifyTicketCreated, 0, 6, kTicketKindMediaType, nullptr);
@@ -151,14 +141,14 @@ TEST_F(ComNotificationTest, OtherKindsCarryTheFirstItemAsPath)
 
 TEST_F(ComNotificationTest, EmptyListsAndClearedTargetsQueueNothing)
 {
-    const NotificationItem empty[] = { Item(nullptr, 0, nullptr, 0) };
+    const NotificationItem empty[] = { fakecom::Item(nullptr, 0, nullptr, 0) };
     library.callback(0, kNotifyValuesChanged, 0, 5, kTicketKindJob, empty);
     library.callback(0, kNotifyValuesChanged, 0, 5, kTicketKindJob, nullptr);
     EXPECT_TRUE(Deliver().empty());
 
     manager.ClearNotificationTarget();
     const int32_t v = 1;
-    const NotificationItem items[] = { Item("A", 2, &v, -1), Item(nullptr, 0, nullptr, 0) };
+    const NotificationItem items[] = { fakecom::Item("A", 2, &v, -1), fakecom::Item(nullptr, 0, nullptr, 0) };
     library.callback(0, kNotifyValuesChanged, 0, 5, kTicketKindJob, items);
     EXPECT_TRUE(Deliver().empty());
 }
@@ -181,7 +171,7 @@ TEST_F(ComNotificationTest, ABurstArrivesWholeAndInOrderThoughHandlersRunPending
     ASSERT_EQ(0, manager.RegisterNotificationCallback(&yielding));
     constexpr int kCount = 3000;
     const int32_t value = 1;
-    const NotificationItem items[] = { Item("Process/Progress/Percent", 2, &value, -1), Item(nullptr, 0, nullptr, 0) };
+    const NotificationItem items[] = { fakecom::Item("Process/Progress/Percent", 2, &value, -1), fakecom::Item(nullptr, 0, nullptr, 0) };
     std::thread sender([&] {
         for (int n = 0; n < kCount; ++n)
             library.callback(0, kNotifyValuesChanged, n, 5, kTicketKindJob, items);

@@ -45,6 +45,16 @@ inline Value DoubleValue(double v)
     value.d = v;
     return value;
 }
+// One changed value of a notification, as the library hands it to the client's callback.
+inline NotificationItem Item(const char* path, int type, const void* value, int index)
+{
+    NotificationItem item {};
+    item.path = path;
+    item.type = type;
+    item.value = value;
+    item.index = index;
+    return item;
+}
 inline Value TextValue(const std::string& v)
 {
     Value value;

@@ -52,16 +52,6 @@ public:
     std::function<void(ServerNotificationEvent&)> onEvent;
 };
 
-NotificationItem Item(const char* path, int type, const void* value, int index)
-{
-    NotificationItem item {};
-    item.path = path;
-    item.type = type;
-    item.value = value;
-    item.index = index;
-    return item;
-}
-
 // Raises notification `n` as the library does: a change of three values (a number, a two-element array
 // whose elements share one path pointer, a text); every tenth is a created ticket instead.
 void Raise(ComNotificationCallback callback, int n)
@@ -74,11 +64,11 @@ void Raise(ComNotificationCallback callback, int n)
     const double widths[] = { n + 0.5, n + 1.5 };
     const std::string title = "T\xC3\xBCtel " + std::to_string(n);
     const NotificationItem items[] = {
-        Item(kPercentPath, kTicketValueTypeInt, &percent, -1),
-        Item(kWidthsPath, kTicketValueTypeDouble, &widths[0], 0),
-        Item(kWidthsPath, kTicketValueTypeDouble, &widths[1], 1),
-        Item(kTitlePath, kTicketValueTypeString, title.c_str(), -1),
-        Item(nullptr, 0, nullptr, 0),
+        fakecom::Item(kPercentPath, kTicketValueTypeInt, &percent, -1),
+        fakecom::Item(kWidthsPath, kTicketValueTypeDouble, &widths[0], 0),
+        fakecom::Item(kWidthsPath, kTicketValueTypeDouble, &widths[1], 1),
+        fakecom::Item(kTitlePath, kTicketValueTypeString, title.c_str(), -1),
+        fakecom::Item(nullptr, 0, nullptr, 0),
     };
     callback(0, kNotifyValuesChanged, n, n, kTicketKindJob, items);
 }
