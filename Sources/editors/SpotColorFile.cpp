@@ -82,13 +82,14 @@ void SkipSpaces(const std::string& line, std::size_t& pos)
 }
 
 // Reads a quoted name (opening quote at pos) of at most 64 characters; pos ends after the closing quote.
-std::string ReadQuoted(const std::string& line, std::size_t& pos)
+// The name is a view into the line.
+std::string_view ReadQuoted(const std::string& line, std::size_t& pos)
 {
     const std::size_t start = ++pos;
     const std::size_t limit = std::min(line.size(), start + kTextNameLimit);
     while (pos < limit && line[pos] != '"' && line[pos] != '\r' && line[pos] != '\n')
         ++pos;
-    std::string name(line, start, pos - start);
+    const std::string_view name(line.data() + start, pos - start);
     if (pos < line.size())
         ++pos;
     return name;
@@ -103,6 +104,13 @@ double ReadReal(const std::string& line, std::size_t& pos)
         return 0.0;
     pos += static_cast<std::size_t>(end - start);
     return std::isfinite(value) ? value : 0.0;
+}
+
+// Step s of an ink's ramp in a text library with the given full-tone value: percent and L* steps run
+// s * value / 100, a* and b* steps s * (value + 128) / 255.
+std::uint8_t TextRampStep(int s, double value, bool labAxis)
+{
+    return labAxis ? ToByte(std::trunc(s * (value + 128) / 255)) : ToByte(std::trunc(s * value / 100));
 }
 
 // The steps of each column one after the other: column 0's first step, column 1's first step, ...
@@ -178,6 +186,12 @@ void CopyText(char* to, std::size_t size, const char* from)
     std::memcpy(to, from, strnlen(from, size - 1));
 }
 
+void CopyText(char* to, std::size_t size, std::string_view from)
+{
+    std::memset(to, 0, size);
+    std::memcpy(to, from.data(), std::min(from.size(), size - 1));
+}
+
 } // namespace
 
 void InitLibraryHeader(SpotLibraryHeader& header, std::uint32_t entryCount)
@@ -194,7 +208,6 @@ void InitLibraryHeader(SpotLibraryHeader& header, std::uint32_t entryCount)
 struct SpotColorFileReader::RampColumns {
     using Column = std::array<std::uint8_t, 256>;
 
-    // Percent and L* steps run s * value / 100; a* and b* steps s * (value + 128) / 255.
     const std::uint8_t* Get(double value, bool labAxis)
     {
         std::uint64_t key = 0;
@@ -207,7 +220,7 @@ struct SpotColorFileReader::RampColumns {
             columns.clear();
         Column& column = columns[key];
         for (int s = 0; s < 256; ++s)
-            column[s] = labAxis ? ToByte(std::trunc(s * (value + 128) / 255)) : ToByte(std::trunc(s * value / 100));
+            column[s] = TextRampStep(s, value, labAxis);
         return column.data();
     }
 
@@ -217,11 +230,24 @@ private:
 };
 
 struct SpotColorFileReader::TextLine {
-    std::string name;
-    std::string target;
+    std::string_view name;
+    std::string_view target;
     bool targetQuoted = false;
     std::size_t valuesAt = 0;
     std::int32_t section = 0;
+};
+
+// One section marker, entry or alias line of a text library. An entry keeps all four numbers of its line:
+// which of them count depends on the section in force when its data is read.
+struct SpotColorFileReader::TextItem {
+    LineKind kind = LineKind::Values;
+    std::int32_t section = 0;
+    bool targetQuoted = false;
+    std::uint32_t nameAt = 0;
+    std::uint32_t nameLength = 0;
+    std::uint32_t targetAt = 0;
+    std::uint32_t targetLength = 0;
+    double values[4] = {};
 };
 
 SpotColorFileReader::SpotColorFileReader() = default;
@@ -239,6 +265,9 @@ void SpotColorFileReader::Close()
     m_data.reset();
     m_pos = 0;
     m_fileSize = 0;
+    m_items.clear();
+    m_names.clear();
+    m_item = 0;
 }
 
 void SpotColorFileReader::Reset()
@@ -291,9 +320,8 @@ long SpotColorFileReader::Open(const char* path, SpotLibraryHeader* header)
         m_section = kNoSection;
         for (int c = 0; c < 256; ++c)
             m_upper[static_cast<std::size_t>(c)] = static_cast<char>(std::toupper(c));
-        m_pos = 0;
-        std::uint32_t count = 0;
-        CountTextEntries(count);
+        const std::uint32_t count = ReadTextItems();
+        m_item = 0;
         if (count == 0) {
             Close();
             return kSpotFileNoTextEntries;
@@ -407,17 +435,19 @@ SpotColorFileReader::LineKind SpotColorFileReader::ClassifyTextLine(std::string&
         return LineKind::Skip;
     for (char& c : line)
         c = m_upper[static_cast<unsigned char>(c)];
-    if (StartsWith(line, 0, ";PERCENT")) {
-        parsed.section = kPercent;
-        return LineKind::Section;
-    }
-    if (StartsWith(line, 0, ";PERBYTE")) {
-        parsed.section = kPerByte;
-        return LineKind::Section;
-    }
-    if (StartsWith(line, 0, ";LAB")) {
-        parsed.section = kLab;
-        return LineKind::Section;
+    if (line[0] == ';') {
+        if (StartsWith(line, 0, ";PERCENT")) {
+            parsed.section = kPercent;
+            return LineKind::Section;
+        }
+        if (StartsWith(line, 0, ";PERBYTE")) {
+            parsed.section = kPerByte;
+            return LineKind::Section;
+        }
+        if (StartsWith(line, 0, ";LAB")) {
+            parsed.section = kLab;
+            return LineKind::Section;
+        }
     }
     std::size_t pos = 0;
     SkipSpaces(line, pos);
@@ -441,100 +471,135 @@ SpotColorFileReader::LineKind SpotColorFileReader::ClassifyTextLine(std::string&
     return LineKind::Values;
 }
 
-long SpotColorFileReader::CountTextEntries(std::uint32_t& count)
+std::uint32_t SpotColorFileReader::ReadTextItems()
 {
-    count = 0;
+    m_items.clear();
+    m_names.clear();
     m_pos = 0;
+    std::uint32_t count = 0;
+    // Entries read once the count is full: the data of the counted entries can reach at most as many entry
+    // lines beyond them (aliases are passed over there), so nothing further is kept.
+    std::uint32_t beyondCount = 0;
     std::string line;
+    TextLine parsed;
     while (NextTextLine(line)) {
-        TextLine parsed;
         const LineKind kind = ClassifyTextLine(line, parsed);
         if (kind == LineKind::End)
             break;
-        if (kind == LineKind::Alias || kind == LineKind::Values) {
-            if (count < kMaxCount)
-                ++count;
+        if (kind == LineKind::Skip || kind == LineKind::Comment || kind == LineKind::Template)
+            continue;
+        if (kind == LineKind::Section) {
+            // Of markers in a row only the last counts.
+            if (m_items.empty() || m_items.back().kind != LineKind::Section)
+                m_items.emplace_back();
+            m_items.back().kind = LineKind::Section;
+            m_items.back().section = parsed.section;
+            continue;
         }
+        if (count >= kMaxCount) {
+            if (kind == LineKind::Alias)
+                continue;
+            if (++beyondCount > kMaxCount)
+                break;
+        } else {
+            ++count;
+        }
+        TextItem& item = m_items.emplace_back();
+        item.kind = kind;
+        item.nameAt = static_cast<std::uint32_t>(m_names.size());
+        item.nameLength = static_cast<std::uint32_t>(parsed.name.size());
+        m_names += parsed.name;
+        if (kind == LineKind::Alias) {
+            item.targetQuoted = parsed.targetQuoted;
+            if (item.targetQuoted) {
+                item.targetAt = static_cast<std::uint32_t>(m_names.size());
+                item.targetLength = static_cast<std::uint32_t>(parsed.target.size());
+                m_names += parsed.target;
+            }
+            continue;
+        }
+        std::size_t pos = parsed.valuesAt;
+        for (double& value : item.values)
+            value = ReadReal(line, pos);
     }
     m_pos = 0;
-    return kSpotFileOk;
+    return count;
 }
 
 long SpotColorFileReader::ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* buffer, bool headerMode)
 {
     int restarts = 0;
-    // One line buffer for the whole load instead of one per entry.
-    std::string& line = m_line;
     for (;;) {
-        TextLine parsed;
-        LineKind kind = LineKind::End;
-        if (NextTextLine(line))
-            kind = ClassifyTextLine(line, parsed);
-        if (kind == LineKind::End) {
+        if (m_item >= m_items.size()) {
             // The library ends here: start again at the top once, then give up.
             if (++restarts > 1)
                 return kSpotFileNoTextEntries;
-            m_pos = 0;
+            m_item = 0;
             continue;
         }
-        switch (kind) {
-        case LineKind::Section:
-            m_section = parsed.section;
+        const TextItem& item = m_items[m_item++];
+        const std::string_view name(m_names.data() + item.nameAt, item.nameLength);
+        if (item.kind == LineKind::Section) {
+            m_section = item.section;
             continue;
-        case LineKind::Skip:
-        case LineKind::Comment:
-        case LineKind::Template:
-            continue;
-        case LineKind::Alias:
+        }
+        if (item.kind == LineKind::Alias) {
             if (!headerMode)
                 continue;
-            if (!parsed.targetQuoted)
+            if (!item.targetQuoted)
                 return kSpotFileOk;
             *entry = SpotEntryHeader();
             entry->type = kSpotAlias;
             entry->level = 255;
-            CopyText(entry->name, sizeof entry->name, parsed.name.c_str());
-            CopyText(entry->secondName, sizeof entry->secondName, parsed.target.c_str());
+            CopyText(entry->name, sizeof entry->name, name);
+            CopyText(entry->secondName, sizeof entry->secondName,
+                std::string_view(m_names.data() + item.targetAt, item.targetLength));
             return kSpotFileOk;
-        default:
-            break;
         }
         if (m_section == kNoSection)
             return kSpotFileNoTextEntries;
-        const bool lab = m_section == kLab;
         if (headerMode) {
+            const bool lab = m_section == kLab;
             *entry = SpotEntryHeader();
             entry->type = static_cast<std::int16_t>(lab ? kSpotLab : kSpotCmyk);
             entry->dataSize = lab ? 768 : 1024;
             entry->level = 255;
-            CopyText(entry->name, sizeof entry->name, parsed.name.c_str());
+            CopyText(entry->name, sizeof entry->name, name);
             return kSpotFileOk;
         }
-        std::size_t pos = parsed.valuesAt;
-        double values[4] = {};
-        const int count = lab ? 3 : 4;
-        for (int i = 0; i < count; ++i) {
-            values[i] = ReadReal(line, pos);
-            if (m_section == kPerByte)
-                values[i] = ToByte(std::trunc(values[i]));
-        }
-        // The ramp goes into a buffer of the header's size: after a restart the entry read here may be of
-        // another section than the header that sized the buffer.
-        if (!m_columns)
-            m_columns = std::make_unique<RampColumns>();
-        const std::uint8_t* columns[4] = {};
-        for (int c = 0; c < count; ++c)
-            columns[c] = m_columns->Get(values[c], lab && c > 0);
-        std::uint8_t ramp[1024] = {};
-        if (lab)
-            Interleave<3>(columns, ramp);
-        else
-            Interleave<4>(columns, ramp);
-        const std::size_t produced = lab ? 768 : 1024;
-        std::memcpy(
-            buffer, ramp, std::min<std::size_t>(produced, static_cast<std::size_t>(std::max(entry->dataSize, 0))));
+        TextRamp(item, entry->dataSize, buffer);
         return kSpotFileOk;
     }
+}
+
+// The ramp of an entry line in the section in force, into a buffer of the header's size: after a restart
+// the entry read here may be of another section than the header that sized the buffer.
+void SpotColorFileReader::TextRamp(const TextItem& item, std::int32_t dataSize, std::uint8_t* buffer)
+{
+    const bool lab = m_section == kLab;
+    const int count = lab ? 3 : 4;
+    double values[4] = {};
+    for (int i = 0; i < count; ++i)
+        values[i] = m_section == kPerByte ? ToByte(std::trunc(item.values[i])) : item.values[i];
+    const std::size_t produced = lab ? 768 : 1024;
+    const std::size_t size = std::min<std::size_t>(produced, static_cast<std::size_t>(std::max(dataSize, 0)));
+    if (m_fullTonesOnly && size == produced) {
+        std::uint8_t* fullTone = buffer + count * 255;
+        for (int c = 0; c < count; ++c)
+            fullTone[c] = TextRampStep(255, values[c], lab && c > 0);
+        return;
+    }
+    if (!m_columns)
+        m_columns = std::make_unique<RampColumns>();
+    const std::uint8_t* columns[4] = {};
+    for (int c = 0; c < count; ++c)
+        columns[c] = m_columns->Get(values[c], lab && c > 0);
+    std::uint8_t ramp[1024] = {};
+    if (lab)
+        Interleave<3>(columns, ramp);
+    else
+        Interleave<4>(columns, ramp);
+    std::memcpy(buffer, ramp, size);
 }
 
 std::vector<SpotWriteRecord> BuildSpotWriteList(std::vector<SpotWriteRecord>& list)

@@ -117,17 +117,23 @@ public:
     bool IsOpen() const { return m_open; }
     bool IsText() const { return m_text; }
 
+    // For a reader that needs only each colour's full tone: a text entry's data then gets only the last
+    // step of its ramp, the other steps of the buffer stay as they are.
+    void SetFullTonesOnly(bool fullTonesOnly) { m_fullTonesOnly = fullTonesOnly; }
+
 private:
     enum Section : std::int32_t { kNoSection = 65535, kPercent = 1, kPerByte = 2, kLab = 3 };
     enum class LineKind { Skip, Comment, End, Section, Template, Alias, Values };
     struct TextLine;
+    struct TextItem;
     struct RampColumns;
 
     bool ReadWholeFile(const char* path);
-    long CountTextEntries(std::uint32_t& count);
+    std::uint32_t ReadTextItems();
     bool NextTextLine(std::string& line);
     LineKind ClassifyTextLine(std::string& line, TextLine& parsed);
     long ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* buffer, bool headerMode);
+    void TextRamp(const TextItem& item, std::int32_t dataSize, std::uint8_t* buffer);
 
     bool m_open = false;
     bool m_text = false;
@@ -141,7 +147,13 @@ private:
     std::string_view m_bytes;
     std::size_t m_pos = 0;
     std::unique_ptr<RampColumns> m_columns;
-    std::string m_line;
+    // A text library is read line by line once, when it opens: its sections, entries and aliases up to its
+    // end, in file order, with their names one after the other in m_names. Entry headers and data are then
+    // taken from these items, m_item being the next one.
+    std::vector<TextItem> m_items;
+    std::string m_names;
+    std::size_t m_item = 0;
+    bool m_fullTonesOnly = false;
     // Upper case of every byte in the locale of the load, looked up rather than asked per character.
     std::array<char, 256> m_upper = {};
 };

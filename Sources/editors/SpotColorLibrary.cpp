@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <numeric>
 #include <unordered_map>
@@ -54,8 +55,14 @@ wxString LocalText(const char* bytes, std::size_t length)
 {
     if (length == 0)
         return wxString();
-    if (std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return wxString::FromAscii(bytes, length);
+    if (std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // Widened in place: names are short, and the string is then made in one go.
+        wchar_t wide[128];
+        if (length > std::size(wide))
+            return wxString::FromAscii(bytes, length);
+        std::copy(bytes, bytes + length, wide);
+        return wxString(wide, length);
+    }
     wxString text(bytes, *wxConvCurrent);
     if (text.empty())
         text = wxString::FromUTF8(bytes);
@@ -222,6 +229,8 @@ class RecordSink {
 public:
     virtual ~RecordSink() = default;
     virtual void Reserve(std::size_t count) = 0;
+    // False when the sink takes only each colour's full tone from a ramp (the ramp's last step).
+    virtual bool KeepsRamps() const = 0;
     virtual void Plain(const SpotEntryHeader& entry, std::int32_t type, const RecordParts& parts, std::uint16_t version)
         = 0;
     virtual void Alias(const SpotEntryHeader& entry) = 0;
@@ -237,11 +246,12 @@ long ReadRecords(const char* path, RecordSink& sink, wxArrayInt& aliasPositions,
         return 0;
     SpotColorFileReader reader;
     SpotLibraryHeader header;
-    if (reader.Open(path, &header) != kSpotFileOk)
-        return 0;
     std::vector<SpotEntryHeader> plain;
     std::vector<SpotEntryHeader> aliases;
     try {
+        if (reader.Open(path, &header) != kSpotFileOk)
+            return 0;
+        reader.SetFullTonesOnly(!sink.KeepsRamps());
         // The count is bounded by the file: a binary file holds every entry header, a text file its lines.
         plain.reserve(header.entryCount);
         for (std::uint32_t i = 0; i < header.entryCount; ++i) {
@@ -298,6 +308,7 @@ public:
     {
     }
     void Reserve(std::size_t count) override { m_records.reserve(count); }
+    bool KeepsRamps() const override { return true; }
     void Plain(
         const SpotEntryHeader& entry, std::int32_t type, const RecordParts& parts, std::uint16_t version) override
     {
@@ -324,6 +335,7 @@ public:
     {
     }
     void Reserve(std::size_t count) override { m_list.Reserve(count); }
+    bool KeepsRamps() const override { return false; }
     void Plain(const SpotEntryHeader& entry, std::int32_t type, const RecordParts& parts, std::uint16_t) override
     {
         m_list.Add(MakeEntry(entry, type, parts));

@@ -590,6 +590,76 @@ TEST_F(SpotLibraryFiles, EntriesStraightFromTheFileMatchTheRecords)
     }
 }
 
+// Text libraries whose entry lines and data fall out of step: a value line before the first marker, an
+// alias without a quoted target, more entries than a library can count. Each keeps the entries and values
+// it has always loaded, and the entries straight from the file (full tones only) match the records (whole
+// ramps).
+TEST_F(SpotLibraryFiles, TextLibrariesOutOfStep)
+{
+    std::string beyondCount = ";PERCENT\n";
+    for (int i = 0; i < 65537; ++i)
+        beyondCount += "\"N" + std::to_string(i) + "\" " + std::to_string(i % 100) + " 0 0 0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> entries;
+    } cases[] = {
+        // An alias goes one place early, as every text alias does.
+        { "in step", ";PERBYTE\n\"A\" 300 50 0 0\n;LAB\n\"G\" 50 10 -10\n\"H\" ALIAS \"G\"\n",
+            { "A ->  type 4 Lab 0 0 0 inks 44 50 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "H -> G type 32 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "G ->  type 2 Lab 50 10 -10 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+        // The value line before the marker gives no entry, but its numbers go to the entry after it.
+        { "value line before the first marker", "\"A\" 1 2 3 4\n;PERCENT\n\"B\" 10 20 30 40\n\"C\" 50 60 70 80\n",
+            { "B ->  type 4 Lab 0 0 0 inks 1 2 3 4 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "C ->  type 4 Lab 0 0 0 inks 10 20 30 40 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+        // As above, with sections changing: L*a*b* takes a CMYK ramp's bytes, CMYK the shorter L*a*b* ramp.
+        { "ramps of the other section", "\"P\" 1 2 3 4\n;LAB\n\"G\" 50 10 -10\n;PERCENT\n\"C\" 10 20 30 40\n",
+            { "G ->  type 2 Lab 1 -123 -121 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "C ->  type 4 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+        { "alias without a target first", ";PERCENT\n\"X\" ALIAS Y\n\"A\" 1 2 3 4\n\"B\" ALIAS \"A\"\n",
+            { "B -> A type 32 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+        { "alias without a target later", ";PERCENT\n\"A\" 1 2 3 4\n\"X\" ALIAS Y\n\"C\" 5 6 7 8\n\"B\" ALIAS \"A\"\n",
+            { "A ->  type 4 Lab 0 0 0 inks 1 2 3 4 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = Write("text.txt", c.text);
+        EXPECT_EQ(c.entries, Described(Load(path)));
+        EXPECT_EQ(c.entries, EntriesOfRecords(path));
+    }
+    // 65,535 entries are counted; their numbers start with the line after the last of them, then wrap.
+    const wxString path = Write("beyond.txt", beyondCount);
+    const SpotColorEntryArray loaded = Load(path);
+    ASSERT_EQ(65535u, loaded.GetCount());
+    EXPECT_EQ("N0", loaded[0].name);
+    const int firstCyans[] = { 35, 36, 0, 1 };
+    for (std::size_t i = 0; i < std::size(firstCyans); ++i)
+        EXPECT_EQ(firstCyans[i], loaded[i].cmyk[0]) << i;
+    EXPECT_EQ(Described(loaded), EntriesOfRecords(path));
+}
+
+// A text entry's record keeps its whole CMYK ramp: step s of an ink is trunc(s x value / 100) for percent
+// and L*, trunc(s x (value + 128) / 255) for a* and b*.
+TEST_F(SpotLibraryFiles, TextRecordsKeepWholeRamps)
+{
+    SpotColorLibrary library;
+    ASSERT_EQ(
+        0, library.LoadFile(Write("ramps.txt", ";PERCENT\n\"C\" 60 0 100 0\n;LAB\n\"G\" 50 20 -30\n").utf8_str()));
+    ASSERT_EQ(2u, library.Records().size());
+    const auto* cmyk = dynamic_cast<const CMYKSpotColor*>(library.Records()[0].get());
+    ASSERT_NE(nullptr, cmyk);
+    EXPECT_EQ(76, cmyk->ramp[4 * 128]);
+    EXPECT_EQ(128, cmyk->ramp[4 * 128 + 2]);
+    EXPECT_EQ(153, cmyk->fullTone[0]);
+    const auto* lab = dynamic_cast<const LabSpotColor*>(library.Records()[1].get());
+    ASSERT_NE(nullptr, lab);
+    // A straight L*a*b* ramp is not kept, only its full tone.
+    EXPECT_EQ(127, lab->fullTone[0]);
+    EXPECT_EQ(148, lab->fullTone[1]);
+    EXPECT_EQ(98, lab->fullTone[2]);
+}
+
 // Every seed and finding of the library fuzz targets loads without fault (the sanitizers watch), and what
 // loads saves again.
 TEST(SpotLibraryFuzzFixtures, EveryFixtureLoads)
