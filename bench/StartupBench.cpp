@@ -20,6 +20,7 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +62,13 @@ Programs& ThePrograms()
     static Programs programs;
     return programs;
 }
+
+// What an early end (a signal, or exit() from the benchmark library's argument parsing) needs to clean up, kept
+// in plain storage that a signal handler may read: the program being measured and the scratch folder.
+volatile sig_atomic_t g_runningProgram = 0;
+char g_scratchPath[256] = { 0 };
+// Set from QEL_STARTUP_KEEP=1 at the start; any other value (0, empty) removes the work roots as usual.
+volatile sig_atomic_t g_keepWorkRoots = 0;
 
 std::string ReadText(const wxString& path)
 {
@@ -247,6 +255,7 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
             state.SkipWithError("the program did not start");
             return;
         }
+        g_runningProgram = static_cast<sig_atomic_t>(pid);
         bool ready = false;
         const auto deadline = start + std::chrono::seconds(60);
         while (!ready && std::chrono::steady_clock::now() < deadline) {
@@ -258,6 +267,7 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
         const double peakMiB = static_cast<double>(PeakMemoryKiB(pid)) / 1024.0;
         state.counters["peak_MiB"] = peakMiB;
         StopProgram(static_cast<pid_t>(pid));
+        g_runningProgram = 0;
         if (!ready) {
             state.SkipWithError("no logged-in main window within 60 s");
             return;
@@ -317,11 +327,60 @@ void PrintSummary()
     }
 }
 
-// Removes the scratch folder with everything in it: the program leaves hidden files and sockets there.
+// Removes the scratch folder with everything in it: the program leaves hidden files and sockets there. A file
+// that appears while the tree is being removed (a process still ending) makes one pass fail, so it is tried a
+// few times; what still cannot be removed is named on stderr rather than left behind silently.
 void RemoveScratch(const wxString& scratch)
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch.ToStdString(), ignored);
+    const std::filesystem::path folder(scratch.ToStdString());
+    std::error_code error;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        error.clear();
+        std::filesystem::remove_all(folder, error);
+        if (!std::filesystem::exists(folder))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::fprintf(stderr, "could not remove the scratch folder %s: %s\n", folder.c_str(), error.message().c_str());
+}
+
+// Runs at every normal end of the process, also an exit() from inside the benchmark library (a bad or a help
+// argument), so that no run leaves its work roots in /tmp unless they were asked for.
+void CleanUpAtExit()
+{
+    if (g_runningProgram > 0)
+        StopProgram(static_cast<pid_t>(g_runningProgram));
+    g_runningProgram = 0;
+    if (g_scratchPath[0] == 0 || g_keepWorkRoots)
+        return;
+    RemoveScratch(wxString::FromUTF8(g_scratchPath));
+    g_scratchPath[0] = 0;
+}
+
+// An interrupted run (Ctrl+C, a time limit's SIGTERM) stops the program it started and removes the scratch
+// folder before it ends as the signal asks. Only calls that may be made from a signal handler are used: the
+// folder is removed by a child process.
+void OnTerminatingSignal(int signalNumber)
+{
+    const pid_t program = static_cast<pid_t>(g_runningProgram);
+    if (program > 0) {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+    }
+    if (g_scratchPath[0] != 0 && !g_keepWorkRoots) {
+        const pid_t remover = fork();
+        if (remover == 0) {
+            char rm[] = "/bin/rm";
+            char flags[] = "-rf";
+            char* const argv[] = { rm, flags, g_scratchPath, nullptr };
+            execv(rm, argv);
+            _exit(127);
+        }
+        if (remover > 0)
+            waitpid(remover, nullptr, 0);
+    }
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
 }
 
 } // namespace
@@ -339,12 +398,18 @@ int main(int argc, char** argv)
     if (!mkdtemp(pattern))
         return 1;
     programs.scratch = pattern;
+    std::snprintf(g_scratchPath, sizeof g_scratchPath, "%s", pattern);
+    const char* keep = std::getenv("QEL_STARTUP_KEEP");
+    g_keepWorkRoots = keep != nullptr && std::string(keep) == "1";
+    std::atexit(CleanUpAtExit);
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        signal(signalNumber, OnTerminatingSignal);
+
     const wxString bin = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/../bin";
     programs.program = bin + "/QELPalindo";
     programs.library = bin + "/libPalindo.so";
     if (!CaptureImportedJob(programs.scratch)) {
         std::fprintf(stderr, "could not import a job into the stand-in server\n");
-        RemoveScratch(programs.scratch);
         return 1;
     }
     std::printf("imported job ticket: %zu values, %zu bytes as a file; machine load %s\n", programs.imported.Size(),
@@ -353,9 +418,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintSummary();
-    if (std::getenv("QEL_STARTUP_KEEP") != nullptr)
-        std::printf("work roots kept in %s\n", static_cast<const char*>(programs.scratch.utf8_str()));
-    else
-        RemoveScratch(programs.scratch);
+    if (g_keepWorkRoots)
+        std::printf("work roots kept in %s\n", g_scratchPath);
     return 0;
 }

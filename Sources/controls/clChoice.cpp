@@ -407,6 +407,36 @@ void clChoice::FlushPendingSelections(wxWindow* root)
     }
 }
 
+void clChoice::DiscardPendingSelection()
+{
+    if (m_repeatTimer)
+        m_repeatTimer->Stop();
+    if (!m_mergedQueued)
+        return;
+    m_mergedQueued = false;
+    m_dropQueuedMerged = true;
+}
+
+namespace {
+
+void DiscardPendingUnder(wxWindow* window)
+{
+    if (auto* choice = dynamic_cast<clChoice*>(window))
+        choice->DiscardPendingSelection();
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel())
+            DiscardPendingUnder(child);
+    }
+}
+
+} // namespace
+
+void clChoice::DiscardPendingSelections(wxWindow* root)
+{
+    if (root)
+        DiscardPendingUnder(root);
+}
+
 void clChoice::QueueSelectionEvent()
 {
     wxCommandEvent* event = new wxCommandEvent(wxEVT_CHOICE, GetId());

@@ -87,6 +87,11 @@ public:
     // Delivers the waiting selections of every clChoice inside root, so that whoever reads the pages next
     // (an OK or Save) sees the user's last choice; windows of their own (dialogs, frames) inside root are skipped.
     static void FlushPendingSelections(wxWindow* root);
+    // A selection still waiting out its delay is never told (nothing happens when none waits).
+    void DiscardPendingSelection();
+    // Discards the waiting selections of every clChoice inside root (windows of their own skipped): for a page
+    // that has just been filled by the program, whose choices show what was loaded.
+    static void DiscardPendingSelections(wxWindow* root);
 
 protected:
     int DoInsertItems(

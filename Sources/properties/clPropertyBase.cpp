@@ -1,6 +1,7 @@
 #include "properties/clPropertyBase.h"
 
 #include "controls/QELButton.h"
+#include "controls/clChoice.h"
 #include "controls/clStaticTextOptionalURL.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
@@ -116,11 +117,22 @@ void clPropertyBase::EnableControlBlock(bool enable)
         Enable(m_pPage, id, enable);
 }
 
+void clPropertyBase::ForgetChangesOfLoad()
+{
+    // A choice's selection still waiting out its delay was either made by the filling just done or overtaken
+    // by it: told later, it would mark the freshly loaded page as changed by the user.
+    clChoice::DiscardPendingSelections(m_pPage);
+    m_aModifiedIds.clear();
+}
+
 int clPropertyBase::Load(int ticketId)
 {
-    // Already showing the defaults read-only: nothing to read again.
-    if (m_cMode == 1 && ticketId == -1 && m_nTicketKind == kWorkflowTicketKind && !m_bControlsEnabled)
+    // Already showing the defaults read-only: nothing to read again, and nothing the caller set on the page
+    // before asking for the load counts as a change.
+    if (m_cMode == 1 && ticketId == -1 && m_nTicketKind == kWorkflowTicketKind && !m_bControlsEnabled) {
+        ForgetChangesOfLoad();
         return 0;
+    }
     m_nTicketId = ticketId;
     if (m_cMode == 1) {
         int kind = kJobTicketKind;
@@ -143,7 +155,7 @@ int clPropertyBase::Load(int ticketId)
     LoadFromTicket();
     MembersToControls();
     UpdateControlStates();
-    m_aModifiedIds.clear();
+    ForgetChangesOfLoad();
     m_bLoading = 0;
     return 0;
 }

@@ -222,6 +222,8 @@ protected:
     ServerCommands* m_pServerCommands = nullptr;
     clSettingsXml* m_pSettings = nullptr;
 
+    // Ends a load: the marks and the choice notifications the filling raised are not the user's changes.
+    void ForgetChangesOfLoad();
     // Enables or disables every control of the id block (ids without a control are skipped); nothing when
     // the block was never set.
     void EnableControlBlock(bool enable);

@@ -11,6 +11,7 @@
 #include "core/ComGUIManager.h"
 #include "properties/clPropertyBase.h"
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -393,4 +394,57 @@ TEST_F(PropertyBaseWindowTest, JobModeDisablesItsBlockWithoutAJob)
     noBlock.SetTicketAccess(&manager);
     noBlock.Load(-1);
     EXPECT_TRUE(B::IsEnabled(page, kCheck));
+}
+
+// A load leaves the page unchanged: a choice notification still waiting out its delay (raised by the filling, or
+// overtaken by it) is not told afterwards, and a skipped reload of the defaults forgets the marks made before it.
+// A selection the user makes after the load still marks the page.
+TEST_F(PropertyBaseWindowTest, LoadLeavesThePageUnchanged)
+{
+    fakecom::Library library;
+    ComGUIManager manager(nullptr, &fakecom::Library::GetInterface);
+    ASSERT_TRUE(fakecom::LogIn(manager));
+
+    BlockGroup group(1, kCheck, kList);
+    group.AttachPage(page);
+    group.SetTicketAccess(&manager);
+    page->Bind(wxEVT_CHOICE, [&group](wxCommandEvent& event) { group.OnCommand(event); });
+    ownChoice->AppendWithClientData("second", Data(2), false, false);
+    const auto pick = [this](int row) {
+        ownChoice->SetSelection(row);
+        wxCommandEvent event(wxEVT_CHOICE, kOwnChoice);
+        event.SetEventObject(ownChoice);
+        event.SetInt(row);
+        ownChoice->ProcessWindowEvent(event);
+    };
+
+    struct Case {
+        const char* name;
+        int ticket; // -1: the defaults
+        bool queuedBeforeLoad; // the delayed notification already sits in the event queue when the load runs
+    };
+    for (const Case& c : { Case { "job, waiting", 7, false }, Case { "job, queued", 7, true },
+             Case { "defaults, waiting", -1, false }, Case { "defaults, queued", -1, true } }) {
+        EXPECT_EQ(0, group.Load(c.ticket)) << c.name;
+        pick(1);
+        ASSERT_TRUE(ownChoice->HasPendingSelection()) << c.name;
+        if (c.queuedBeforeLoad) {
+            // Past the delay: the notification is queued but not handled yet.
+            wxTheApp->SuspendProcessingOfPendingEvents();
+            qeltest::Spin(700);
+            wxTheApp->ResumeProcessingOfPendingEvents();
+            ASSERT_TRUE(ownChoice->HasPendingSelection()) << c.name;
+        }
+        group.MarkModified(kCheck);
+        EXPECT_EQ(0, group.Load(c.ticket)) << c.name;
+        qeltest::Spin(800);
+        EXPECT_EQ(0, group.GetModifiedCount()) << c.name;
+        EXPECT_FALSE(ownChoice->HasPendingSelection()) << c.name;
+    }
+
+    // The user's own selection after a load is told and marks the page.
+    EXPECT_EQ(0, group.Load(7));
+    pick(0);
+    qeltest::Spin(800);
+    EXPECT_TRUE(group.IsModified(kOwnChoice));
 }

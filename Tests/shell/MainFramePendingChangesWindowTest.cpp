@@ -1,0 +1,247 @@
+// The job's property pages count as changed only after the user changed something: a start that selects the
+// first job, and choosing another job, load the pages without marking them, so that closing the window asks
+// nothing; a real edit still makes the close ask whether to keep it.
+#include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "core/ComGUIManager.h"
+#include "joblist/JobList.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertiesLayout.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertiesVerify.h"
+#include "properties/print/clPropertyMedia.h"
+
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qeltest::Pump;
+
+// The job's panel of class T under the root (the preferences and the set-up wizard have copies of their own).
+template <typename T> T* FindPanel(wxWindow* root)
+{
+    if (auto* found = dynamic_cast<T*>(root); found && found->GetMode() == 1)
+        return found;
+    for (wxWindow* child : root->GetChildren()) {
+        if (T* found = FindPanel<T>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+class PendingChangesTest : public qeltest::MainFrameTest {
+protected:
+    void TearDown() override
+    {
+        m_watch.reset();
+        MainFrameTest::TearDown();
+    }
+
+    void BuildFrame()
+    {
+        Build(QEL_COM_LIBRARY);
+        ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
+        WatchQuestions();
+    }
+
+    // Every question the frame asks is written down and answered "No", so that none can hold the test.
+    void WatchQuestions()
+    {
+        m_watch = std::make_unique<wxTimer>();
+        m_watch->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<wxDialog*>(window);
+                if (dialog && dialog->IsModal()) {
+                    m_questions.push_back(dialog->GetTitle());
+                    dialog->EndModal(wxID_NO);
+                    return;
+                }
+            }
+        });
+        m_watch->Start(50);
+    }
+
+    ComGUIManager& Link() { return *m_frame->GetComGUIManager(); }
+
+    // Sends a small picture to the server as a new job and waits until its ticket exists; the job's id.
+    int ImportJob(const wxString& name)
+    {
+        const wxString path = m_root.File(name);
+        wxImage image(64, 48);
+        image.SetRGB(wxRect(0, 0, 64, 48), 30, 120, 200);
+        EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_JPEG));
+        wxArrayInt before;
+        Link().GetTicketIds(kTicketKindJob, before);
+        SendJobInfo info {};
+        info.size = sizeof info;
+        info.importTarget = 1;
+        EXPECT_EQ(Link().SendJob(info, path, name), 0);
+        for (int i = 0; i < 200; ++i) {
+            wxArrayInt ids;
+            Link().GetTicketIds(kTicketKindJob, ids);
+            for (const int id : ids) {
+                if (before.Index(id) == wxNOT_FOUND)
+                    return id;
+            }
+            Pump(20);
+        }
+        ADD_FAILURE() << "no job for " << name;
+        return -1;
+    }
+
+    // Ends the frame and starts it again on the same server, as the program's next start does.
+    void Restart()
+    {
+        m_watch.reset();
+        m_frame->Destroy();
+        m_frame = nullptr;
+        Pump(200);
+        BuildFrame();
+        Pump(500);
+    }
+
+    // Ends the frame, writes `count` finished copies of the imported job into the server's ticket folder and starts
+    // again on them, as a start on a well-filled server does.
+    void RestartWithCopies(int job, int count)
+    {
+        m_watch.reset();
+        m_frame->Destroy();
+        m_frame = nullptr;
+        Pump(300);
+        const wxString tickets = m_root.File("QEL/QEL Palindo/Server/Tickets");
+        const std::string imported
+            = qeltest::ReadFileBytes(tickets + wxString::Format("/JOB_%04d.xml", job));
+        ASSERT_FALSE(imported.empty());
+        const std::regex id(R"(<ID type="int">\d+</ID>)");
+        const std::regex status(R"(<Status type="int">\d+</Status>)");
+        const std::string finished = std::regex_replace(imported, status, R"(<Status type="int">193</Status>)");
+        for (int copy = 1; copy <= count; ++copy) {
+            const std::string text
+                = std::regex_replace(finished, id, "<ID type=\"int\">" + std::to_string(job + copy) + "</ID>");
+            qeltest::WriteFileBytes(tickets + wxString::Format("/JOB_%04d.xml", job + copy), text);
+        }
+        BuildFrame();
+        Pump(500);
+    }
+
+    // The names of the job's panels that report a change.
+    std::vector<std::string> ChangedPanels()
+    {
+        std::vector<std::string> changed;
+        const auto check = [&](PropertiesPanel* panel, const char* name) {
+            if (panel && panel->IsModified())
+                changed.push_back(name);
+        };
+        check(FindPanel<PropertiesLayout>(m_frame), "layout");
+        check(FindPanel<PropertiesColor>(m_frame), "colour");
+        check(FindPanel<PropertiesPrint>(m_frame), "print");
+        check(FindPanel<PropertiesVerify>(m_frame), "verify");
+        return changed;
+    }
+
+    // Closes the window as the user does; the questions it asked.
+    std::vector<wxString> CloseAndCollectQuestions()
+    {
+        m_questions.clear();
+        m_frame->Close(false);
+        Pump(300);
+        m_frame = nullptr;
+        return m_questions;
+    }
+
+    std::unique_ptr<wxTimer> m_watch;
+    std::vector<wxString> m_questions;
+};
+
+using Names = std::vector<std::string>;
+
+// The start selects the first of many jobs the stand-in's import made and loads its pages.
+TEST_F(PendingChangesTest, AStartWithManyImportedJobsLeavesNothingChanged)
+{
+    BuildFrame();
+    const int job = ImportJob("a.jpg");
+    ASSERT_GT(job, 0);
+    RestartWithCopies(job, 1000);
+    ASSERT_EQ(m_frame->GetJobList()->GetSelectionSummary().count, 1);
+    EXPECT_EQ(ChangedPanels(), Names {});
+    // Past every delayed notification of the controls.
+    Pump(1500);
+    EXPECT_EQ(ChangedPanels(), Names {});
+    EXPECT_TRUE(CloseAndCollectQuestions().empty());
+}
+
+TEST_F(PendingChangesTest, ChoosingJobsLeavesNothingChanged)
+{
+    BuildFrame();
+    const int a = ImportJob("a.jpg");
+    const int b = ImportJob("b.jpg");
+    const int c = ImportJob("c.jpg");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    ASSERT_GT(c, 0);
+    Restart();
+    JobList& list = *m_frame->GetJobList();
+    const auto select = [&list](std::initializer_list<int> ids) {
+        wxArrayInt selection;
+        for (const int id : ids)
+            selection.Add(id);
+        list.SelectJobs(selection, false);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> choose;
+    };
+    const Step steps[] = {
+        { "job b", [&] { list.SelectJob(b, true, false); } },
+        { "job a", [&] { list.SelectJob(a, true, false); } },
+        { "jobs a and b", [&] { select({ a, b }); } },
+        { "jobs a, b and c", [&] { select({ a, b, c }); } },
+        { "no job", [&] { list.UnselectAll(); } },
+        { "no job again", [&] { list.UnselectAll(); } },
+        { "job c", [&] { list.SelectJob(c, true, false); } },
+    };
+    for (const Step& step : steps) {
+        step.choose();
+        Pump(800);
+        EXPECT_EQ(ChangedPanels(), Names {}) << "after choosing " << step.name;
+    }
+    EXPECT_TRUE(CloseAndCollectQuestions().empty());
+}
+
+TEST_F(PendingChangesTest, ARealEditStillAsksAtClose)
+{
+    BuildFrame();
+    ASSERT_GT(ImportJob("a.jpg"), 0);
+    Restart();
+    ASSERT_EQ(ChangedPanels(), Names {});
+
+    PropertiesPrint* print = FindPanel<PropertiesPrint>(m_frame);
+    ASSERT_NE(print, nullptr);
+    auto* format = dynamic_cast<wxChoice*>(print->FindWindow(clPropertyMedia::kFormatChoice));
+    ASSERT_NE(format, nullptr);
+    const int a4 = format->FindString("A4");
+    ASSERT_GE(a4, 0);
+    ASSERT_NE(format->GetSelection(), a4);
+    // As the drop-down reports a picked row; the page hears of it after the choice's delay.
+    format->SetSelection(a4);
+    wxCommandEvent picked(wxEVT_CHOICE, clPropertyMedia::kFormatChoice);
+    picked.SetEventObject(format);
+    picked.SetInt(a4);
+    picked.SetString("A4");
+    format->GetEventHandler()->ProcessEvent(picked);
+    Pump(800);
+    EXPECT_EQ(ChangedPanels(), Names { "print" });
+
+    EXPECT_EQ(CloseAndCollectQuestions().size(), 1u);
+}
+
+} // namespace
