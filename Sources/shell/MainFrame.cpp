@@ -832,6 +832,18 @@ void MainFrame::OnClose(wxCloseEvent& event)
     DestroyWhenNoHandlerRuns();
 }
 
+MainFrame::YieldingHandlerScope::YieldingHandlerScope(MainFrame& frame)
+    : m_frame(frame)
+{
+    ++m_frame.m_yieldingHandlers;
+}
+
+MainFrame::YieldingHandlerScope::~YieldingHandlerScope()
+{
+    if (--m_frame.m_yieldingHandlers == 0 && m_frame.m_bDestroyPending)
+        m_frame.DestroyWhenNoHandlerRuns();
+}
+
 void MainFrame::DestroyWhenNoHandlerRuns()
 {
     if (m_yieldingHandlers > 0) {

@@ -461,6 +461,18 @@ private:
     void OnClose(wxCloseEvent& event);
     // Destroys the window now, or once the outermost handler that lets pending events run has returned.
     void DestroyWhenNoHandlerRuns();
+    // Held by a handler that lets pending events run (a yield): a close among those events closes the window,
+    // and its destruction waits until the outermost such handler has returned.
+    class YieldingHandlerScope {
+    public:
+        explicit YieldingHandlerScope(MainFrame& frame);
+        ~YieldingHandlerScope();
+        YieldingHandlerScope(const YieldingHandlerScope&) = delete;
+        YieldingHandlerScope& operator=(const YieldingHandlerScope&) = delete;
+
+    private:
+        MainFrame& m_frame;
+    };
     void OnExpertModeCheckBox(wxCommandEvent& event);
     void OnListBookPageSelected(wxCommandEvent& event);
     void OnVerifyListColumnClick(wxListEvent& event);
@@ -518,8 +530,9 @@ private:
     bool m_bExpertMode = false;
     bool m_bRollMedia = false;
     bool m_bClosing = false;
-    // The notification handler lets pending events run before it acts, and the close may be one of them: the
-    // window must outlive the handler, so its destruction waits until no such handler runs.
+    // Some handlers let pending events run (the notification handler before it acts, the job commands between
+    // jobs), and the close may be one of them: the window must outlive the handler, so its destruction waits
+    // until no such handler runs.
     int m_yieldingHandlers = 0;
     bool m_bClosingForSystem = false;
     bool m_bDestroyPending = false;

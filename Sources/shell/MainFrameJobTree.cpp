@@ -160,19 +160,7 @@ void MainFrame::OnServerNotifyEvent(ServerNotificationEvent& event)
     if (m_bClosing || !m_pServerCommands)
         return;
     // The handler yields first; a close that runs in that yield leaves the window to be destroyed here.
-    struct Running {
-        MainFrame& frame;
-        explicit Running(MainFrame& f)
-            : frame(f)
-        {
-            ++frame.m_yieldingHandlers;
-        }
-        ~Running()
-        {
-            if (--frame.m_yieldingHandlers == 0 && frame.m_bDestroyPending)
-                frame.DestroyWhenNoHandlerRuns();
-        }
-    } running(*this);
+    const YieldingHandlerScope running(*this);
     m_pServerCommands->OnServerNotification(event);
 }
 
@@ -517,6 +505,7 @@ long MainFrame::ImportChosenFiles(const wxArrayString& paths)
 {
     if (paths.empty())
         return 0;
+    const YieldingHandlerScope running(*this);
     if (wxTheApp)
         wxTheApp->Yield(true);
     m_lastImportFolder = wxFileName(paths[0]).GetPath(wxPATH_GET_VOLUME);

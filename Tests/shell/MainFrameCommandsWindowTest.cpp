@@ -25,6 +25,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <sstream>
 
@@ -699,6 +700,34 @@ TEST_F(CommandsTest, ExitWithoutChangesClosesWithoutAQuestion)
     EXPECT_TRUE(m_frame->IsClosing());
     Pump(200);
     EXPECT_TRUE(m_questions.empty());
+    m_frame = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A close among the events a job command lets run between jobs: the command finishes on a living window, which
+// goes once the command has returned.
+TEST_F(CommandsTest, ACloseWhileACommandRunsWaitsForTheCommandsEnd)
+{
+    BuildFrame();
+    const int a = ImportJob("a.jpg");
+    const int b = ImportJob("b.jpg");
+    const int c = ImportJob("c.jpg");
+    Reload();
+    Select({ a, b, c });
+    ASSERT_EQ(List().GetSelectionSummary().count, 3);
+
+    wxWeakRef<wxWindow> frame(m_frame);
+    // The session ends (the close asks nothing) while the command runs.
+    m_frame->CallAfter([this] { m_frame->CloseForSystem(); });
+    m_frame->OnJobCommand(JobCommand::Cancel);
+    ASSERT_TRUE(frame) << "the window went while its command still ran";
+    EXPECT_TRUE(m_frame->IsClosing());
+    EXPECT_EQ(Commands(kCmdJobAbort).size(), 3u);
+    Pump(200);
+    EXPECT_FALSE(frame) << "the window stays after the command";
     m_frame = nullptr;
 }
 
