@@ -555,6 +555,7 @@ int MainFrame::AskYesNo(const wxString& message, const wxString& title)
 
 void MainFrame::DeleteSelectedJobs()
 {
+    const YieldingHandlerScope running(*this);
     const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
     if (selection.empty() || m_pJobList->IsActiveJobSelected())
         return;
@@ -676,6 +677,7 @@ wxString MainFrame::JobFileFilter() const
 
 void MainFrame::AddFilesToSelectedCollection()
 {
+    const YieldingHandlerScope running(*this);
     const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
     if (summary.count < 1 || !summary.oneCollection)
         return;
@@ -773,6 +775,7 @@ void MainFrame::PrintSetupSelectedJobs()
 
 void MainFrame::PrintSelectedJobs()
 {
+    const YieldingHandlerScope running(*this);
     const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
     if (selection.size() == 1) {
         ReleaseKeptValues();
@@ -802,6 +805,7 @@ void MainFrame::ResetTiffExportCopy(int jobId)
 
 void MainFrame::PreviewSelectedJobs()
 {
+    const YieldingHandlerScope running(*this);
     const std::vector<SelectedJobItem> selection = SelectedItems(*m_pJobList);
     if (selection.size() == 1)
         SavePendingChanges();
@@ -830,6 +834,7 @@ void MainFrame::PreviewSelectedJobs()
 
 void MainFrame::ExportSelectedJobs()
 {
+    const YieldingHandlerScope running(*this);
     wxArrayInt ids;
     m_pJobList->GetSelectedJobIds(ids);
     ids = UniqueIds(ids);
@@ -865,6 +870,7 @@ void MainFrame::ExportSelectedJobs()
 
 void MainFrame::CancelSelectedJobs()
 {
+    const YieldingHandlerScope running(*this);
     const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
     UpdateJobMenuStates(summary.count, summary.allPlainJobs, summary.allCollectionMembers, summary.oneCollection,
         m_pJobList->IsUnsupportedJobSelected());
