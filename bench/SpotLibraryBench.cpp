@@ -67,15 +67,22 @@ Files& Data()
     return files;
 }
 
+// The whole file in one read, as the floors take it.
+std::string ReadWholeFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::fseek(file, 0, SEEK_END);
+    std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return bytes;
+}
+
 void ReadBytes(benchmark::State& state, const std::string& path)
 {
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        std::fseek(file, 0, SEEK_END);
-        std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
-        std::rewind(file);
-        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
-        std::fclose(file);
+        const std::string bytes = ReadWholeFile(path);
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -114,12 +121,7 @@ void FloorParseText(benchmark::State& state)
     const std::string& path = Data().text;
     std::vector<Line> lines;
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        std::fseek(file, 0, SEEK_END);
-        std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
-        std::rewind(file);
-        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
-        std::fclose(file);
+        const std::string bytes = ReadWholeFile(path);
         lines.clear();
         lines.reserve(kNames);
         std::size_t pos = 0;
