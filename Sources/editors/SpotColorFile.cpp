@@ -192,6 +192,15 @@ void CopyText(char* to, std::size_t size, std::string_view from)
     std::memcpy(to, from.data(), std::min(from.size(), size - 1));
 }
 
+// A template, or a record of no known type, is written only with a curve of its own.
+bool Writable(const SpotWriteRecord& record)
+{
+    const std::int32_t t = FindSpotType(record.type, wxString());
+    if (t != kSpotTemplate && t != -1)
+        return true;
+    return record.curve.count > 2 || (record.curve.count == 2 && record.curveFlag == 1);
+}
+
 } // namespace
 
 void InitLibraryHeader(SpotLibraryHeader& header, std::uint32_t entryCount)
@@ -242,7 +251,6 @@ struct SpotColorFileReader::TextLine {
 struct SpotColorFileReader::TextItem {
     LineKind kind = LineKind::Values;
     std::int32_t section = 0;
-    bool targetQuoted = false;
     std::uint32_t nameAt = 0;
     std::uint32_t nameLength = 0;
     std::uint32_t targetAt = 0;
@@ -322,9 +330,10 @@ long SpotColorFileReader::Open(const char* path, SpotLibraryHeader* header)
             m_upper[static_cast<std::size_t>(c)] = static_cast<char>(std::toupper(c));
         const std::uint32_t count = ReadTextItems();
         m_item = 0;
-        if (count == 0) {
+        if (count == 0 || count > kMaxCount) {
             Close();
-            return kSpotFileNoTextEntries;
+            // Too many entries is refused as a binary header with too high a count is.
+            return count == 0 ? kSpotFileNoTextEntries : kSpotFileBadRead;
         }
         header->entryCount = count;
         m_version = header->version;
@@ -477,9 +486,7 @@ std::uint32_t SpotColorFileReader::ReadTextItems()
     m_names.clear();
     m_pos = 0;
     std::uint32_t count = 0;
-    // Entries read once the count is full: the data of the counted entries can reach at most as many entry
-    // lines beyond them (aliases are passed over there), so nothing further is kept.
-    std::uint32_t beyondCount = 0;
+    bool inSection = false;
     std::string line;
     TextLine parsed;
     while (NextTextLine(line)) {
@@ -489,6 +496,7 @@ std::uint32_t SpotColorFileReader::ReadTextItems()
         if (kind == LineKind::Skip || kind == LineKind::Comment || kind == LineKind::Template)
             continue;
         if (kind == LineKind::Section) {
+            inSection = true;
             // Of markers in a row only the last counts.
             if (m_items.empty() || m_items.back().kind != LineKind::Section)
                 m_items.emplace_back();
@@ -496,13 +504,16 @@ std::uint32_t SpotColorFileReader::ReadTextItems()
             m_items.back().section = parsed.section;
             continue;
         }
-        if (count >= kMaxCount) {
-            if (kind == LineKind::Alias)
-                continue;
-            if (++beyondCount > kMaxCount)
-                break;
-        } else {
-            ++count;
+        // A value line before any section has no colour kind, and an alias without a quoted target stands
+        // for nothing: neither is an entry, and the lines after them keep their own numbers.
+        if ((kind == LineKind::Values && !inSection) || (kind == LineKind::Alias && !parsed.targetQuoted))
+            continue;
+        // No more entries than a binary library can hold: a longer text library is refused as a whole
+        // rather than loaded in part.
+        if (++count > kMaxCount) {
+            m_items.clear();
+            m_names.clear();
+            break;
         }
         TextItem& item = m_items.emplace_back();
         item.kind = kind;
@@ -510,12 +521,9 @@ std::uint32_t SpotColorFileReader::ReadTextItems()
         item.nameLength = static_cast<std::uint32_t>(parsed.name.size());
         m_names += parsed.name;
         if (kind == LineKind::Alias) {
-            item.targetQuoted = parsed.targetQuoted;
-            if (item.targetQuoted) {
-                item.targetAt = static_cast<std::uint32_t>(m_names.size());
-                item.targetLength = static_cast<std::uint32_t>(parsed.target.size());
-                m_names += parsed.target;
-            }
+            item.targetAt = static_cast<std::uint32_t>(m_names.size());
+            item.targetLength = static_cast<std::uint32_t>(parsed.target.size());
+            m_names += parsed.target;
             continue;
         }
         std::size_t pos = parsed.valuesAt;
@@ -546,8 +554,6 @@ long SpotColorFileReader::ParseTextEntry(SpotEntryHeader* entry, std::uint8_t* b
         if (item.kind == LineKind::Alias) {
             if (!headerMode)
                 continue;
-            if (!item.targetQuoted)
-                return kSpotFileOk;
             *entry = SpotEntryHeader();
             entry->type = kSpotAlias;
             entry->level = 255;
@@ -606,12 +612,7 @@ std::vector<SpotWriteRecord> BuildSpotWriteList(std::vector<SpotWriteRecord>& li
 {
     std::vector<SpotWriteRecord> kept;
     for (const SpotWriteRecord& record : list) {
-        const std::int32_t t = FindSpotType(record.type, wxString());
-        if (t != kSpotTemplate && t != -1) {
-            kept.push_back(record);
-            continue;
-        }
-        if (record.curve.count > 2 || (record.curve.count == 2 && record.curveFlag == 1))
+        if (Writable(record))
             kept.push_back(record);
     }
     list = kept;
@@ -741,6 +742,11 @@ long WriteSpotLibraryFile(const char* path, std::vector<SpotWriteRecord> list, i
 {
     if (!path || !*path)
         return -5;
+    // With the weight entry, no more headers than a reader takes back: a longer list is not written (and
+    // not laid out first).
+    const auto writable = static_cast<std::size_t>(std::count_if(list.begin(), list.end(), Writable));
+    if (writable + 1 > static_cast<std::size_t>(kMaxCount))
+        return -3;
     const std::vector<SpotWriteRecord> laid = BuildSpotWriteList(list);
     const std::size_t n = laid.size();
     if (n == 0)

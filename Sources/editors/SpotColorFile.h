@@ -129,6 +129,8 @@ private:
     struct RampColumns;
 
     bool ReadWholeFile(const char* path);
+    // Reads the section, entry and alias lines into m_items and returns the number of entries and aliases;
+    // past the most a library may count, it stops with nothing kept and a count one above that limit.
     std::uint32_t ReadTextItems();
     bool NextTextLine(std::string& line);
     LineKind ClassifyTextLine(std::string& line, TextLine& parsed);
@@ -161,7 +163,8 @@ private:
 // Keeps the records that can be written and lays them out: data offsets and sizes, byte-scaled patches and
 // tint curves. Empty when nothing can be written.
 std::vector<SpotWriteRecord> BuildSpotWriteList(std::vector<SpotWriteRecord>& list);
-// Writes a binary library (through a temporary file renamed into place): 0, or -1 .. -6.
+// Writes a binary library (through a temporary file renamed into place): 0, or -1 .. -6; -3 also for more
+// records than a library may count beside its weight entry.
 long WriteSpotLibraryFile(const char* path, std::vector<SpotWriteRecord> list, int strength, int exponent);
 
 struct TintPatch;

@@ -202,6 +202,12 @@ TEST_F(SpotLibraryFiles, WriterErrorsAndNoStrayFiles)
     SpotColorEntryArray one;
     one.Add(Cmyk("A", 1, 1, 1, 1));
     EXPECT_EQ(-5, library.SaveEntries(m_dir.File("missing/dir/x.bct").utf8_str(), one));
+    // Beside the weight entry, one header more than a reader takes back: nothing is written.
+    SpotColorEntryArray tooMany;
+    tooMany.Reserve(65535);
+    for (int i = 0; i < 65535; ++i)
+        tooMany.Add(Alias("B", "A"));
+    EXPECT_EQ(-3, library.SaveEntries(m_dir.File("many.bct").utf8_str(), tooMany));
     wxArrayString left;
     wxDir::GetAllFiles(m_dir.Path(), &left);
     EXPECT_TRUE(left.IsEmpty());
@@ -364,8 +370,11 @@ TEST_F(SpotLibraryFiles, ReaderCodes)
     ASSERT_EQ(kSpotFileOk,
         reader.Open(Write("first.txt", "\"A\" 1 2 3 4 5 6\n;PERCENT\n\"B\" 1 1 1 1\n").utf8_str(), &header));
     EXPECT_EQ(kSpotFileAlreadyOpen, reader.Open(m_dir.File("first.txt").utf8_str(), &header));
+    // The value line before the first marker is no entry: the first header is the next entry's.
+    EXPECT_EQ(1u, header.entryCount);
     SpotEntryHeader entry;
-    EXPECT_EQ(kSpotFileNoTextEntries, reader.ReadEntryHeader(&entry, &header));
+    EXPECT_EQ(kSpotFileOk, reader.ReadEntryHeader(&entry, &header));
+    EXPECT_STREQ("B", entry.name);
     reader.Close();
     EXPECT_EQ(kSpotFileBadRead, reader.ReadEntryHeader(&entry, &header));
 }
@@ -590,15 +599,11 @@ TEST_F(SpotLibraryFiles, EntriesStraightFromTheFileMatchTheRecords)
     }
 }
 
-// Text libraries whose entry lines and data fall out of step: a value line before the first marker, an
-// alias without a quoted target, more entries than a library can count. Each keeps the entries and values
-// it has always loaded, and the entries straight from the file (full tones only) match the records (whole
-// ramps).
-TEST_F(SpotLibraryFiles, TextLibrariesOutOfStep)
+// Text libraries with lines that are no entries: a value line before the first marker and an alias without a
+// quoted target are passed over, and every entry keeps its own line's numbers. The entries straight from the
+// file (full tones only) match the records (whole ramps).
+TEST_F(SpotLibraryFiles, TextLinesThatAreNoEntriesArePassedOver)
 {
-    std::string beyondCount = ";PERCENT\n";
-    for (int i = 0; i < 65537; ++i)
-        beyondCount += "\"N" + std::to_string(i) + "\" " + std::to_string(i % 100) + " 0 0 0\n";
     const struct {
         const char* name;
         std::string text;
@@ -609,18 +614,26 @@ TEST_F(SpotLibraryFiles, TextLibrariesOutOfStep)
             { "A ->  type 4 Lab 0 0 0 inks 44 50 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
                 "H -> G type 32 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
                 "G ->  type 2 Lab 50 10 -10 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
-        // The value line before the marker gives no entry, but its numbers go to the entry after it.
         { "value line before the first marker", "\"A\" 1 2 3 4\n;PERCENT\n\"B\" 10 20 30 40\n\"C\" 50 60 70 80\n",
-            { "B ->  type 4 Lab 0 0 0 inks 1 2 3 4 0 0 0 0 0 0 0 0 0 0 0 0 0",
+            { "B ->  type 4 Lab 0 0 0 inks 10 20 30 40 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "C ->  type 4 Lab 0 0 0 inks 50 60 70 80 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+        // Each section's entry keeps its own kind of numbers.
+        { "sections after a stray line", "\"P\" 1 2 3 4\n;LAB\n\"G\" 50 10 -10\n;PERCENT\n\"C\" 10 20 30 40\n",
+            { "G ->  type 2 Lab 50 10 -10 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
                 "C ->  type 4 Lab 0 0 0 inks 10 20 30 40 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
-        // As above, with sections changing: L*a*b* takes a CMYK ramp's bytes, CMYK the shorter L*a*b* ramp.
-        { "ramps of the other section", "\"P\" 1 2 3 4\n;LAB\n\"G\" 50 10 -10\n;PERCENT\n\"C\" 10 20 30 40\n",
-            { "G ->  type 2 Lab 1 -123 -121 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
-                "C ->  type 4 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+        { "only stray lines before an alias", "\"P\" 1 2 3 4\n\"B\" ALIAS \"A\"\n;PERCENT\n\"A\" 5 6 7 8\n",
+            { "B -> A type 32 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "A ->  type 4 Lab 0 0 0 inks 5 6 7 8 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
         { "alias without a target first", ";PERCENT\n\"X\" ALIAS Y\n\"A\" 1 2 3 4\n\"B\" ALIAS \"A\"\n",
-            { "B -> A type 32 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
-        { "alias without a target later", ";PERCENT\n\"A\" 1 2 3 4\n\"X\" ALIAS Y\n\"C\" 5 6 7 8\n\"B\" ALIAS \"A\"\n",
-            { "A ->  type 4 Lab 0 0 0 inks 1 2 3 4 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+            { "B -> A type 32 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "A ->  type 4 Lab 0 0 0 inks 1 2 3 4 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+        { "alias without a target later",
+            ";PERCENT\n\"A\" 1 2 3 4\n\"X\" ALIAS Y\n\"C\" 5 6 7 8\n\"B\" ALIAS \"A\"\n\"Z\" ALIAS\n\"D\" ALIAS \"C\"\n",
+            { "A ->  type 4 Lab 0 0 0 inks 1 2 3 4 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "B -> A type 32 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "D -> C type 32 Lab 0 0 0 inks 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                "C ->  type 4 Lab 0 0 0 inks 5 6 7 8 0 0 0 0 0 0 0 0 0 0 0 0 0" } },
+        { "nothing but stray lines", "\"P\" 1 2 3 4\n\"X\" ALIAS Y\n;PERCENT\n", {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -628,15 +641,35 @@ TEST_F(SpotLibraryFiles, TextLibrariesOutOfStep)
         EXPECT_EQ(c.entries, Described(Load(path)));
         EXPECT_EQ(c.entries, EntriesOfRecords(path));
     }
-    // 65,535 entries are counted; their numbers start with the line after the last of them, then wrap.
-    const wxString path = Write("beyond.txt", beyondCount);
-    const SpotColorEntryArray loaded = Load(path);
+}
+
+// A text library may count as many entries as a binary one (65,535 headers) and each keeps its own numbers;
+// one entry more and the library is refused as a whole, as a binary header with too high a count is.
+TEST_F(SpotLibraryFiles, TextLibraryEntryLimit)
+{
+    std::string text = ";PERCENT\n";
+    for (int i = 0; i < 65535; ++i)
+        text += "\"N" + std::to_string(i) + "\" " + std::to_string(i % 100) + " 0 0 0\n";
+    // Passed-over lines do not count.
+    text += "\"X\" ALIAS Y\n";
+    const wxString atLimit = Write("limit.txt", text);
+    const SpotColorEntryArray loaded = Load(atLimit);
     ASSERT_EQ(65535u, loaded.GetCount());
-    EXPECT_EQ("N0", loaded[0].name);
-    const int firstCyans[] = { 35, 36, 0, 1 };
-    for (std::size_t i = 0; i < std::size(firstCyans); ++i)
-        EXPECT_EQ(firstCyans[i], loaded[i].cmyk[0]) << i;
-    EXPECT_EQ(Described(loaded), EntriesOfRecords(path));
+    for (const std::size_t i : { 0, 1, 99, 100, 65534 }) {
+        EXPECT_EQ(wxString("N" + std::to_string(i)), loaded[i].name) << i;
+        EXPECT_EQ(static_cast<int>(i % 100), loaded[i].cmyk[0]) << i;
+    }
+    EXPECT_EQ(Described(loaded), EntriesOfRecords(atLimit));
+
+    for (const char* extra : { "\"N65535\" 1 0 0 0\n", "\"B\" ALIAS \"N0\"\n" }) {
+        SCOPED_TRACE(extra);
+        const wxString beyond = Write("beyond.txt", text + extra);
+        EXPECT_TRUE(Load(beyond).IsEmpty());
+        SpotColorFileReader reader;
+        SpotLibraryHeader header;
+        EXPECT_EQ(kSpotFileBadRead, reader.Open(beyond.utf8_str(), &header));
+        EXPECT_FALSE(reader.IsOpen());
+    }
 }
 
 // A text entry's record keeps its whole CMYK ramp: step s of an ink is trunc(s x value / 100) for percent
