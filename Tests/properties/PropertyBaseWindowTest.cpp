@@ -22,6 +22,8 @@
 #include <wx/valtext.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,25 @@ void* Data(intptr_t value)
 {
     return reinterpret_cast<void*>(value);
 }
+
+// A group with an id block, for the enabling rules of the load cycle.
+class BlockGroup : public clPropertyBase {
+public:
+    BlockGroup(unsigned char mode, int first, int last)
+        : clPropertyBase(mode, nullptr)
+    {
+        m_nFirstControlId = first;
+        m_nLastControlId = last;
+    }
+    int reads = 0;
+    bool checkEnabledDuringRead = false;
+    int LoadFromTicket() override
+    {
+        ++reads;
+        checkEnabledDuringRead = IsEnabled(m_pPage, kCheck);
+        return 0;
+    }
+};
 
 class PropertyBaseWindowTest : public qeltest::CtlWindowFixture {
 protected:
@@ -95,23 +116,42 @@ protected:
     wxChoice* emptyChoice = nullptr;
 };
 
-// A group with an id block, for the enabling rules of the load cycle.
-class BlockGroup : public clPropertyBase {
-public:
-    BlockGroup(unsigned char mode, int first, int last)
-        : clPropertyBase(mode, nullptr)
+// A job-mode group over the controls from the check box to the list box, logged in to a stand-in server.
+class BlockGroupWindowTest : public PropertyBaseWindowTest {
+protected:
+    void SetUp() override
     {
-        m_nFirstControlId = first;
-        m_nLastControlId = last;
+        PropertyBaseWindowTest::SetUp();
+        m_library = std::make_unique<fakecom::Library>();
+        m_manager = std::make_unique<ComGUIManager>(nullptr, &fakecom::Library::GetInterface);
+        ASSERT_TRUE(fakecom::LogIn(*m_manager));
+        group = &Attached(1, kCheck, kList);
     }
-    int reads = 0;
-    bool checkEnabledDuringRead = false;
-    int LoadFromTicket() override
+
+    void TearDown() override
     {
-        ++reads;
-        checkEnabledDuringRead = IsEnabled(m_pPage, kCheck);
-        return 0;
+        // The groups, then the server, all before the page.
+        m_groups.clear();
+        m_manager.reset();
+        m_library.reset();
+        PropertyBaseWindowTest::TearDown();
     }
+
+    // A group of the mode and id block on the page, reading from the server; it lives as long as the test.
+    BlockGroup& Attached(unsigned char mode, int first, int last)
+    {
+        auto& made = m_groups.emplace_back(std::make_unique<BlockGroup>(mode, first, last));
+        made->AttachPage(page);
+        made->SetTicketAccess(m_manager.get());
+        return *made;
+    }
+
+    BlockGroup* group = nullptr;
+
+private:
+    std::unique_ptr<fakecom::Library> m_library;
+    std::unique_ptr<ComGUIManager> m_manager;
+    std::vector<std::unique_ptr<BlockGroup>> m_groups;
 };
 
 } // namespace
@@ -360,38 +400,27 @@ TEST_F(PropertyBaseWindowTest, ModifiedListKeepsPresentControlsOnce)
     EXPECT_EQ(0, bare.GetModifiedCount());
 }
 
-TEST_F(PropertyBaseWindowTest, JobModeDisablesItsBlockWithoutAJob)
+TEST_F(BlockGroupWindowTest, JobModeDisablesItsBlockWithoutAJob)
 {
-    fakecom::Library library;
-    ComGUIManager manager(nullptr, &fakecom::Library::GetInterface);
-    ASSERT_TRUE(fakecom::LogIn(manager));
-
-    BlockGroup group(1, kCheck, kList);
-    group.AttachPage(page);
-    group.SetTicketAccess(&manager);
-    EXPECT_EQ(0, group.Load(-1));
+    EXPECT_EQ(0, group->Load(-1));
     for (int id = kCheck; id <= kList; ++id)
         EXPECT_FALSE(B::IsEnabled(page, id)) << id;
     EXPECT_TRUE(B::IsEnabled(page, kSpin)); // outside the block
-    EXPECT_EQ(1, group.reads);
-    EXPECT_EQ(0, group.Load(-1));
-    EXPECT_EQ(1, group.reads);
+    EXPECT_EQ(1, group->reads);
+    EXPECT_EQ(0, group->Load(-1));
+    EXPECT_EQ(1, group->reads);
 
     // A job's values are read with the block already enabled.
-    EXPECT_EQ(0, group.Load(7));
-    EXPECT_TRUE(group.checkEnabledDuringRead);
+    EXPECT_EQ(0, group->Load(7));
+    EXPECT_TRUE(group->checkEnabledDuringRead);
     for (int id = kCheck; id <= kList; ++id)
         EXPECT_TRUE(B::IsEnabled(page, id)) << id;
 
     // The preferences' copy never disables through Load, nor does a group without a block.
-    BlockGroup defaults(0, kCheck, kList);
-    defaults.AttachPage(page);
-    defaults.SetTicketAccess(&manager);
+    BlockGroup& defaults = Attached(0, kCheck, kList);
     EXPECT_EQ(-1, defaults.Load(-1));
     EXPECT_TRUE(B::IsEnabled(page, kCheck));
-    BlockGroup noBlock(1, -1, -1);
-    noBlock.AttachPage(page);
-    noBlock.SetTicketAccess(&manager);
+    BlockGroup& noBlock = Attached(1, -1, -1);
     noBlock.Load(-1);
     EXPECT_TRUE(B::IsEnabled(page, kCheck));
 }
@@ -399,15 +428,9 @@ TEST_F(PropertyBaseWindowTest, JobModeDisablesItsBlockWithoutAJob)
 // A load leaves the page unchanged: a choice notification still waiting out its delay (raised by the filling, or
 // overtaken by it) is not told afterwards, and a skipped reload of the defaults forgets the marks made before it.
 // A selection the user makes after the load still marks the page.
-TEST_F(PropertyBaseWindowTest, LoadLeavesThePageUnchanged)
+TEST_F(BlockGroupWindowTest, LoadLeavesThePageUnchanged)
 {
-    fakecom::Library library;
-    ComGUIManager manager(nullptr, &fakecom::Library::GetInterface);
-    ASSERT_TRUE(fakecom::LogIn(manager));
-
-    BlockGroup group(1, kCheck, kList);
-    group.AttachPage(page);
-    group.SetTicketAccess(&manager);
+    BlockGroup& group = *this->group;
     page->Bind(wxEVT_CHOICE, [&group](wxCommandEvent& event) { group.OnCommand(event); });
     ownChoice->AppendWithClientData("second", Data(2), false, false);
     const auto pick = [this](int row) {

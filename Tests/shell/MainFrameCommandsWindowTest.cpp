@@ -76,36 +76,6 @@ protected:
     ComGUIManager& Link() { return *m_frame->GetComGUIManager(); }
     JobList& List() { return *m_frame->GetJobList(); }
 
-    // Sends a small picture to the server as a new job and waits until its ticket exists; the job's id.
-    int ImportJob(const wxString& name)
-    {
-        const wxString path = m_root.File(name);
-        wxImage image(64, 48);
-        image.SetRGB(wxRect(0, 0, 64, 48), 30, 120, 200);
-        EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_JPEG));
-        wxArrayInt before;
-        Link().GetTicketIds(kTicketKindJob, before);
-        int32_t handle = 0;
-        EXPECT_EQ(m_frame->GetServerCommands()->RequestSendJobHandle(path, handle), 0);
-        SendJobInfo info {};
-        info.size = sizeof info;
-        info.clientId = static_cast<int32_t>(Link().GetClientId());
-        info.importTarget = 1;
-        info.handleValue = ~handle;
-        EXPECT_EQ(Link().SendJob(info, path, name), 0);
-        for (int i = 0; i < 200; ++i) {
-            wxArrayInt ids;
-            Link().GetTicketIds(kTicketKindJob, ids);
-            for (const int id : ids) {
-                if (before.Index(id) == wxNOT_FOUND)
-                    return id;
-            }
-            Pump(20);
-        }
-        ADD_FAILURE() << "no job for " << name;
-        return -1;
-    }
-
     // A small picture beside the test's files; its path.
     wxString Picture(const wxString& name)
     {

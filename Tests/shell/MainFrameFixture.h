@@ -2,13 +2,17 @@
 // the communication library, with its logger and settings in a temporary data root.
 #pragma once
 
+#include "Platform/Palindo/ComInterface.h"
 #include "TestSupport.h"
+#include "core/ComGUIManager.h"
 #include "core/Logger.h"
+#include "core/ServerCommands.h"
 #include "core/clSettingsXml.h"
 #include "shell/MainFrame.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/image.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -81,6 +85,38 @@ protected:
     }
 
     wxString LogText() const { return wxString::FromUTF8(ReadFileBytes(m_logger.GetLogFilePath())); }
+
+    // Sends a small picture to the server as a new job, the way the frame sends a file (with a job handle of its
+    // own), and waits until its ticket exists; the job's id.
+    int ImportJob(const wxString& name)
+    {
+        ComGUIManager& link = *m_frame->GetComGUIManager();
+        const wxString path = m_root.File(name);
+        wxImage image(64, 48);
+        image.SetRGB(wxRect(0, 0, 64, 48), 30, 120, 200);
+        EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_JPEG));
+        wxArrayInt before;
+        link.GetTicketIds(kTicketKindJob, before);
+        int32_t handle = 0;
+        EXPECT_EQ(m_frame->GetServerCommands()->RequestSendJobHandle(path, handle), 0);
+        SendJobInfo info {};
+        info.size = sizeof info;
+        info.clientId = static_cast<int32_t>(link.GetClientId());
+        info.importTarget = 1;
+        info.handleValue = ~handle;
+        EXPECT_EQ(link.SendJob(info, path, name), 0);
+        for (int i = 0; i < 200; ++i) {
+            wxArrayInt ids;
+            link.GetTicketIds(kTicketKindJob, ids);
+            for (const int id : ids) {
+                if (before.Index(id) == wxNOT_FOUND)
+                    return id;
+            }
+            Pump(20);
+        }
+        ADD_FAILURE() << "no job for " << name;
+        return -1;
+    }
 
     ScopedEnv m_controlSocket { "PALINDO_CONTROL_SOCKET", "none" };
     std::unique_ptr<ScopedEnv> m_library;

@@ -72,32 +72,6 @@ protected:
 
     ComGUIManager& Link() { return *m_frame->GetComGUIManager(); }
 
-    // Sends a small picture to the server as a new job and waits until its ticket exists; the job's id.
-    int ImportJob(const wxString& name)
-    {
-        const wxString path = m_root.File(name);
-        wxImage image(64, 48);
-        image.SetRGB(wxRect(0, 0, 64, 48), 30, 120, 200);
-        EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_JPEG));
-        wxArrayInt before;
-        Link().GetTicketIds(kTicketKindJob, before);
-        SendJobInfo info {};
-        info.size = sizeof info;
-        info.importTarget = 1;
-        EXPECT_EQ(Link().SendJob(info, path, name), 0);
-        for (int i = 0; i < 200; ++i) {
-            wxArrayInt ids;
-            Link().GetTicketIds(kTicketKindJob, ids);
-            for (const int id : ids) {
-                if (before.Index(id) == wxNOT_FOUND)
-                    return id;
-            }
-            Pump(20);
-        }
-        ADD_FAILURE() << "no job for " << name;
-        return -1;
-    }
-
     // Ends the frame and starts it again on the same server, as the program's next start does.
     void Restart()
     {
