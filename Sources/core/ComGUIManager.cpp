@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/NotificationHandOver.h"
 #include "core/TicketArrays.h"
+#include "core/TicketReadBatch.h"
 #include "core/TicketText.h"
 
 #include <wx/dynlib.h>
@@ -586,6 +587,30 @@ int ComGUIManager::GetTicketArrayCount(int kind, int id, const char* path)
     return ReadValue(kind, id, path, kTicketValueTypeCount, &count, -1) ? count : 0;
 }
 
+bool ComGUIManager::ReadTicketValues(int kind, int id, TicketReadBatch& batch)
+{
+    TicketValueDescriptor* list = batch.PrepareDescriptors();
+    ClientContainer* container = ReadyContainer();
+    if (!container)
+        return false;
+    if (container->readValues) {
+        container->readValues(container->user, kind, id, list);
+        for (size_t i = 0; i < batch.Size(); ++i)
+            batch.Take(i);
+        return true;
+    }
+    if (!container->getValue)
+        return false;
+    for (size_t i = 0; i < batch.Size(); ++i) {
+        TicketValueDescriptor& d = list[i];
+        d.status = container->getValue(container->user, kind, id, d.path, static_cast<int32_t>(d.type), d.value,
+                       static_cast<int32_t>(d.index))
+            != 0;
+        batch.Take(i);
+    }
+    return true;
+}
+
 bool ComGUIManager::GetTicketBoolAt(int kind, int id, int index, const char* path, bool defaultValue)
 {
     int32_t value = 0;
@@ -902,7 +927,11 @@ bool ComGUIManager::ClearJobRipped(int jobId)
 
 bool ComGUIManager::IsSpecialMediaType(int kind, int id)
 {
-    const int type = GetTicketInt(kind, id, "Output/Prn/Media/Spec/TypeID", 0);
+    return IsSpecialMediaTypeId(GetTicketInt(kind, id, "Output/Prn/Media/Spec/TypeID", 0));
+}
+
+bool ComGUIManager::IsSpecialMediaTypeId(int type)
+{
     for (int special : kSpecialMediaTypes) {
         if (type == special)
             return true;

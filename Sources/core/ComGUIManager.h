@@ -14,6 +14,7 @@
 #include <vector>
 
 class CLogger;
+class TicketReadBatch;
 class wxDynamicLibrary;
 class wxEvtHandler;
 
@@ -97,6 +98,9 @@ public:
     wxString GetTicketStringAnsi(int kind, int id, const char* path, const wxString& defaultValue);
     wxString GetTicketStringChecked(int kind, int id, const char* path, const wxString& defaultValue);
     int GetTicketArrayCount(int kind, int id, const char* path);
+    // Every value of the batch in one call into the library (one call per value when the library has
+    // no multi-value read). False when no connection is logged in: every value then takes its fallback.
+    bool ReadTicketValues(int kind, int id, TicketReadBatch& batch);
 
     bool GetTicketBoolAt(int kind, int id, int index, const char* path, bool defaultValue);
     int GetTicketIntAt(int kind, int id, int index, const char* path, int defaultValue);
@@ -135,6 +139,8 @@ public:
     bool MarkJobForPreview(int jobId);
     bool ClearJobRipped(int jobId);
     bool IsSpecialMediaType(int kind, int id);
+    // Whether a media type id (Output/Prn/Media/Spec/TypeID) is one of the special media.
+    static bool IsSpecialMediaTypeId(int type);
     bool BackupOrRestorePresetTicket(bool restore, int kind, int number, wxString& fileName, const char* const* paths);
     // Writes to the client's log (nothing when the manager has no logger).
     void LogError(const wxString& message) const;

@@ -1,6 +1,7 @@
 #include "joblist/JobList.h"
 
 #include "core/ComGUIManager.h"
+#include "core/TicketReadBatch.h"
 #include "core/Units.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
@@ -267,20 +268,40 @@ long JobList::ReadJobIdentity(int jobId, JobItemInfo* record)
     if (!m_pComGUIManager)
         return -2000;
     ComGUIManager& link = *m_pComGUIManager;
-    record->jobId = link.GetTicketInt(kTicketKindJob, jobId, "General/ID", -1);
+    TicketReadBatch job;
+    const auto id = job.AddInt("General/ID");
+    const auto copy = job.AddInt("Job/Identification/PalindoTiffID");
+    const auto parent = job.AddInt("General/ParentID");
+    const auto user = job.AddInt("Job/Identification/UserID");
+    const auto workflow = job.AddInt("Job/Identification/WorkflowID");
+    const auto printer = job.AddInt("Workflow/ConnectedPrinter/ID");
+    const auto fileType = job.AddInt("Input/FileType");
+    const auto status = job.AddInt("Job/Identification/Status");
+    const auto display = job.AddInt("Job/Display/Status");
+    link.ReadTicketValues(kTicketKindJob, jobId, job);
+    record->jobId = job.Int(id, -1);
     if (record->jobId != jobId) {
         record->identityValid = false;
         return -2008;
     }
-    const int copy = link.GetTicketInt(kTicketKindJob, jobId, "Job/Identification/PalindoTiffID", -1);
-    const int source = copy != -1 ? copy : jobId;
-    record->parentId = link.GetTicketInt(kTicketKindJob, jobId, "General/ParentID", -1);
-    record->userId = link.GetTicketInt(kTicketKindJob, jobId, "Job/Identification/UserID", -1);
-    record->workflowId = link.GetTicketInt(kTicketKindJob, jobId, "Job/Identification/WorkflowID", -1);
-    record->connectedPrinterId = link.GetTicketInt(kTicketKindJob, jobId, "Workflow/ConnectedPrinter/ID", -1);
-    record->fileType = link.GetTicketInt(kTicketKindJob, jobId, "Input/FileType", -1);
-    record->status = link.GetTicketInt(kTicketKindJob, source, "Job/Identification/Status", -1);
-    record->displayStatus = link.GetTicketInt(kTicketKindJob, source, "Job/Display/Status", -1);
+    record->parentId = job.Int(parent, -1);
+    record->userId = job.Int(user, -1);
+    record->workflowId = job.Int(workflow, -1);
+    record->connectedPrinterId = job.Int(printer, -1);
+    record->fileType = job.Int(fileType, -1);
+    // A job exported through a copy shows the copy's status.
+    const int copyId = job.Int(copy, -1);
+    if (copyId != -1 && copyId != jobId) {
+        TicketReadBatch source;
+        const auto sourceStatus = source.AddInt("Job/Identification/Status");
+        const auto sourceDisplay = source.AddInt("Job/Display/Status");
+        link.ReadTicketValues(kTicketKindJob, copyId, source);
+        record->status = source.Int(sourceStatus, -1);
+        record->displayStatus = source.Int(sourceDisplay, -1);
+    } else {
+        record->status = job.Int(status, -1);
+        record->displayStatus = job.Int(display, -1);
+    }
     record->identityValid = true;
     return 0;
 }
@@ -290,21 +311,65 @@ long JobList::ComputeJobKind(int jobId, JobItemInfo* record)
     if (!record || !m_pComGUIManager)
         return 0;
     ComGUIManager& link = *m_pComGUIManager;
-    const bool top = record->parentId == -1;
-    const bool container = record->fileType == kFileTypeContainer;
     const bool stepRepeat = link.GetTicketBool(kTicketKindJob, jobId, "StepRepeat/Active", false);
     const bool nestingChild = link.GetTicketBool(kTicketKindJob, jobId, "Nesting/Child", false);
+    const bool parentStepRepeat = record->parentId != -1
+        && link.GetTicketBool(kTicketKindJob, record->parentId, "StepRepeat/Active", false);
+    ApplyJobKind(record, stepRepeat, nestingChild, parentStepRepeat);
+    return 0;
+}
+
+void JobList::ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChild, bool parentStepRepeat)
+{
+    const bool top = record->parentId == -1;
+    const bool container = record->fileType == kFileTypeContainer;
     const bool inContainer = record->parentFileType == kFileTypeContainer || nestingChild;
-    const bool parentStepRepeat
-        = !top && link.GetTicketBool(kTicketKindJob, record->parentId, "StepRepeat/Active", false);
     record->plainJob = top && !container && !stepRepeat;
     record->collection = top && container && !stepRepeat;
     record->collectionMember = !top && inContainer && !stepRepeat;
     record->stepRepeatJob = top && container && stepRepeat;
     record->stepRepeatMember = !top && inContainer && parentStepRepeat;
     record->multiFileJob = record->plainJob && record->fileCount > 1;
-    return 0;
 }
+
+namespace {
+
+// The values a row takes from the ticket whose status it shows: the job's own, or the copy's it is
+// exported through.
+struct SourceSlots {
+    TicketReadBatch::Slot printProgress;
+    TicketReadBatch::Slot outputProgress;
+    TicketReadBatch::Slot processProgress;
+    TicketReadBatch::Slot analyseTime;
+    TicketReadBatch::Slot processErrors;
+    TicketReadBatch::Slot printErrors;
+};
+
+SourceSlots AddSourceSlots(TicketReadBatch& batch)
+{
+    SourceSlots slots {};
+    slots.printProgress = batch.AddInt("Print/Progress/Percent");
+    slots.outputProgress = batch.AddInt("Output/Progress/Percent");
+    slots.processProgress = batch.AddInt("Process/Progress/Percent");
+    slots.analyseTime = batch.AddInt("Job/AnalyseTime");
+    slots.processErrors = batch.AddCount("Process/ErrorMessage");
+    slots.printErrors = batch.AddCount("Print/ErrorMessage");
+    return slots;
+}
+
+// The last element of a text array; empty when there is none. The count read beforehand saves the
+// array read for the many tickets without the value.
+wxString LastText(ComGUIManager& link, int id, const char* path, int count)
+{
+    if (count <= 0)
+        return wxString();
+    wxArrayString values;
+    if (!link.GetTicketStringArray(kTicketKindJob, id, path, values) || values.empty())
+        return wxString();
+    return values.Last();
+}
+
+} // namespace
 
 long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
 {
@@ -315,30 +380,91 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
         return -2008;
     }
     ComGUIManager& link = *m_pComGUIManager;
-    const int copy = link.GetTicketInt(kTicketKindJob, jobId, "Job/Identification/PalindoTiffID", -1);
-    const int source = copy != -1 ? copy : jobId;
-    const auto jobInt
-        = [&](const char* path, int fallback) { return link.GetTicketInt(kTicketKindJob, jobId, path, fallback); };
-    const auto jobDouble = [&](const char* path) { return link.GetTicketDouble(kTicketKindJob, jobId, path, 0.0); };
-    const auto jobText
-        = [&](const char* path) { return link.GetTicketString(kTicketKindJob, jobId, path, wxString()); };
+    TicketReadBatch job;
+    const auto copy = job.AddInt("Job/Identification/PalindoTiffID");
+    const auto subType = job.AddInt("Input/SubType");
+    const auto separationMode = job.AddInt("Input/SeparationMode");
+    const auto compression = job.AddInt("Input/Compression");
+    const auto fileCount = job.AddInt("Input/FileCount");
+    const auto stepRepeat = job.AddInt("StepRepeat/Active");
+    const auto nestingChild = job.AddInt("Nesting/Child");
+    const auto previewName = job.AddText("Output/Preview/Filename");
+    const auto widthPixel = job.AddInt("Input/InputWidthPixel");
+    const auto heightPixel = job.AddInt("Input/InputHeightPixel");
+    const auto fileName = job.AddAnsiText("Input/Filename");
+    const auto userName = job.AddAnsiText("User/Name");
+    const auto title = job.AddText("Input/Title");
+    const auto workflowName = job.AddText("Workflow/Name");
+    const auto printerModelName = job.AddText("Output/Prn/Printer/ModelName");
+    const auto fileDateTime = job.AddText("Input/FileDateAndTime");
+    const auto creationDate = job.AddText("Input/CreationDate");
+    const auto creationTime = job.AddText("Input/CreationTime");
+    const auto printerModel = job.AddInt("Output/Prn/Printer/Model");
+    const auto qualityName = job.AddText("Output/Quality/Name");
+    const auto ripResolutionX = job.AddDouble("Output/Input/RipResolutionX");
+    const auto ripResolutionY = job.AddDouble("Output/Input/RipResolutionY");
+    const auto mediaSourceName = job.AddText("Output/Prn/Specific/MediaSourceName");
+    const auto halftoneName = job.AddText("Output/Prn/BPL/HalftoneName");
+    const auto warnings = job.AddCount("Process/InfoMessage");
+    const auto colorAdjustment = job.AddInt("ColorAdjustment/Active");
+    const auto formatFileType = job.AddInt("Input/FileType");
+    const auto photometric = job.AddInt("Input/Photometric");
+    const auto previewPages = job.AddInt("Output/Preview/PageCount");
+    const auto inputPages = job.AddInt("Input/PageCount");
+    const auto fileSize = job.AddInt("Input/FileSize");
+    const auto copyCount = job.AddInt("Output/CopyCount");
+    const auto printTime = job.AddInt("Job/PrintTime");
+    const auto processTime = job.AddInt("Job/ProcessTime");
+    const auto previewTime = job.AddInt("Job/PreviewTime");
+    const auto widthMM = job.AddDouble("Input/InputWidthMM");
+    const auto heightMM = job.AddDouble("Input/InputHeightMM");
+    const auto inputResolutionX = job.AddDouble("Input/InputResolutionX");
+    const auto inputResolutionY = job.AddDouble("Input/InputResolutionY");
+    const auto outputResolutionX = job.AddDouble("Output/ResolutionX");
+    const auto outputResolutionY = job.AddDouble("Output/ResolutionY");
+    const auto printerResolutionX = job.AddDouble("Output/Prn/Printer/ResolutionX");
+    const auto printerResolutionY = job.AddDouble("Output/Prn/Printer/ResolutionY");
+    const auto mediaType = job.AddInt("Output/Prn/Media/Spec/TypeID");
+    const auto printQualityName = job.AddText("Output/Prn/Specific/PrintQualityName");
+    const SourceSlots ownSource = AddSourceSlots(job);
+    link.ReadTicketValues(kTicketKindJob, jobId, job);
 
-    record->parentFileType
-        = record->parentId == -1 ? -1 : link.GetTicketInt(kTicketKindJob, record->parentId, "Input/FileType", -1);
-    record->subType = jobInt("Input/SubType", -1);
-    record->separationMode = jobInt("Input/SeparationMode", -1);
-    record->compression = jobInt("Input/Compression", -1);
-    record->fileCount = jobInt("Input/FileCount", 1);
+    // The status columns come from the copy a job is exported through.
+    const int copyId = job.Int(copy, -1);
+    const int source = copyId != -1 ? copyId : jobId;
+    TicketReadBatch copyBatch;
+    const TicketReadBatch* sourceBatch = &job;
+    SourceSlots sourceSlots = ownSource;
+    if (source != jobId) {
+        sourceSlots = AddSourceSlots(copyBatch);
+        link.ReadTicketValues(kTicketKindJob, source, copyBatch);
+        sourceBatch = &copyBatch;
+    }
 
-    int progress = link.GetTicketInt(kTicketKindJob, source, "Print/Progress/Percent", -1);
+    bool parentStepRepeat = false;
+    record->parentFileType = -1;
+    if (record->parentId != -1) {
+        TicketReadBatch parent;
+        const auto parentFileType = parent.AddInt("Input/FileType");
+        const auto parentStep = parent.AddInt("StepRepeat/Active");
+        link.ReadTicketValues(kTicketKindJob, record->parentId, parent);
+        record->parentFileType = parent.Int(parentFileType, -1);
+        parentStepRepeat = parent.Bool(parentStep, false);
+    }
+    record->subType = job.Int(subType, -1);
+    record->separationMode = job.Int(separationMode, -1);
+    record->compression = job.Int(compression, -1);
+    record->fileCount = job.Int(fileCount, 1);
+
+    int progress = sourceBatch->Int(sourceSlots.printProgress, -1);
     if (progress < 0)
-        progress = link.GetTicketInt(kTicketKindJob, source, "Output/Progress/Percent", -1);
+        progress = sourceBatch->Int(sourceSlots.outputProgress, -1);
     if (progress < 0)
-        progress = link.GetTicketInt(kTicketKindJob, source, "Process/Progress/Percent", -1);
+        progress = sourceBatch->Int(sourceSlots.processProgress, -1);
     record->progress = progress;
     record->pageKey = 1;
     record->sheetKey = 0;
-    ComputeJobKind(jobId, record);
+    ApplyJobKind(record, job.Bool(stepRepeat, false), job.Bool(nestingChild, false), parentStepRepeat);
 
     record->workflowPrinterId
         = link.GetTicketInt(kTicketKindWorkflow, record->workflowId, "Workflow/ConnectedPrinter/ID", -1);
@@ -347,10 +473,12 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     record->printerResolution = false;
     record->outputResolution = false;
     if (record->workflowPrinterId >= 0) {
-        record->printerClass
-            = link.GetTicketInt(kTicketKindPrinter, record->workflowPrinterId, "Output/Prn/Printer/Class", -1);
-        record->printerModel
-            = link.GetTicketInt(kTicketKindPrinter, record->workflowPrinterId, "Output/Prn/Printer/Model", -1);
+        TicketReadBatch printer;
+        const auto printerClass = printer.AddInt("Output/Prn/Printer/Class");
+        const auto model = printer.AddInt("Output/Prn/Printer/Model");
+        link.ReadTicketValues(kTicketKindPrinter, record->workflowPrinterId, printer);
+        record->printerClass = printer.Int(printerClass, -1);
+        record->printerModel = printer.Int(model, -1);
         if (record->printerClass >= 0) {
             record->outputResolution = record->printerClass == 5 || record->printerClass == 8;
             record->printerResolution = !record->outputResolution;
@@ -358,14 +486,14 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     }
 
     record->previewFile.clear();
-    const wxString previewName = jobText("Output/Preview/Filename");
-    if (!previewName.empty()) {
+    const wxString preview = job.Text(previewName, wxString());
+    if (!preview.empty()) {
         const wxString folder = link.GetTicketString(kTicketKindSystem, 0, "System/Folders/Preview", wxString());
-        record->previewFile = PreviewPathForPage(folder + wxFileName::GetPathSeparator() + previewName, 1);
+        record->previewFile = PreviewPathForPage(folder + wxFileName::GetPathSeparator() + preview, 1);
     }
 
-    const int w = jobInt("Input/InputWidthPixel", 128);
-    const int h = jobInt("Input/InputHeightPixel", 128);
+    const int w = job.Int(widthPixel, 128);
+    const int h = job.Int(heightPixel, 128);
     if (w > 0 && h > 0 && h < w) {
         record->thumbnailWidth = 128;
         record->thumbnailHeight = h * 128 / w;
@@ -378,22 +506,22 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     record->thumbnailWidth = std::max(1, record->thumbnailWidth);
     record->thumbnailHeight = std::max(1, record->thumbnailHeight);
 
-    record->fileName = link.GetTicketStringAnsi(kTicketKindJob, jobId, "Input/Filename", wxString());
-    record->userName = link.GetTicketStringAnsi(kTicketKindJob, jobId, "User/Name", wxString());
-    record->title = jobText("Input/Title");
-    record->workflowName = jobText("Workflow/Name");
-    record->printerModelName = jobText("Output/Prn/Printer/ModelName");
-    record->fileDateTime = jobText("Input/FileDateAndTime");
-    record->creationDate = jobText("Input/CreationDate");
-    record->creationTime = jobText("Input/CreationTime");
+    record->fileName = job.Text(fileName, wxString());
+    record->userName = job.Text(userName, wxString());
+    record->title = job.Text(title, wxString());
+    record->workflowName = job.Text(workflowName, wxString());
+    record->printerModelName = job.Text(printerModelName, wxString());
+    record->fileDateTime = job.Text(fileDateTime, wxString());
+    record->creationDate = job.Text(creationDate, wxString());
+    record->creationTime = job.Text(creationTime, wxString());
     const wxString collection = Translate("Collection");
     record->title.Replace("Nesting", collection);
     record->fileName.Replace("Nesting", collection);
 
-    const int model = jobInt("Output/Prn/Printer/Model", 0);
+    const int model = job.Int(printerModel, 0);
     wxArrayString qualities;
     link.GetTicketStringArray(kTicketKindPrinterModel, model, "Output/Quality/Name", qualities);
-    const wxString quality = jobText("Output/Quality/Name");
+    const wxString quality = job.Text(qualityName, wxString());
     int qualityIndex = 0;
     for (size_t i = 0; i < qualities.size(); ++i) {
         if (qualities[i] == quality) {
@@ -404,45 +532,39 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     record->paperName
         = link.GetTicketStringUtf8At(kTicketKindPrinterModel, model, qualityIndex, "CMM/PaperName", wxString());
 
-    record->ripResolutionX = jobDouble("Output/Input/RipResolutionX");
-    record->ripResolutionY = jobDouble("Output/Input/RipResolutionY");
-    record->mediaSourceName = jobText("Output/Prn/Specific/MediaSourceName");
-    record->halftoneName = jobText("Output/Prn/BPL/HalftoneName");
-    const auto lastOf = [&](int id, const char* path) {
-        wxArrayString values;
-        if (!link.GetTicketStringArray(kTicketKindJob, id, path, values) || values.empty())
-            return wxString();
-        return values.Last();
-    };
-    record->lastError = lastOf(source, "Process/ErrorMessage");
+    record->ripResolutionX = job.Double(ripResolutionX, 0.0);
+    record->ripResolutionY = job.Double(ripResolutionY, 0.0);
+    record->mediaSourceName = job.Text(mediaSourceName, wxString());
+    record->halftoneName = job.Text(halftoneName, wxString());
+    record->lastError = LastText(link, source, "Process/ErrorMessage", sourceBatch->Count(sourceSlots.processErrors));
     if (record->lastError.empty())
-        record->lastError = lastOf(source, "Print/ErrorMessage");
-    record->lastWarning = lastOf(jobId, "Process/InfoMessage");
-    record->colorAdjustmentActive = link.GetTicketBool(kTicketKindJob, jobId, "ColorAdjustment/Active", false);
-    record->formatFileType = jobInt("Input/FileType", -1);
-    record->photometric = jobInt("Input/Photometric", -1);
-    record->pageCount = jobInt("Output/Preview/PageCount", -1);
+        record->lastError = LastText(link, source, "Print/ErrorMessage", sourceBatch->Count(sourceSlots.printErrors));
+    record->lastWarning = LastText(link, jobId, "Process/InfoMessage", job.Count(warnings));
+    record->colorAdjustmentActive = job.Bool(colorAdjustment, false);
+    record->formatFileType = job.Int(formatFileType, -1);
+    record->photometric = job.Int(photometric, -1);
+    record->pageCount = job.Int(previewPages, -1);
     if (record->pageCount == -1 || record->fileType == kFileTypeContainer)
-        record->pageCount = jobInt("Input/PageCount", -1);
-    record->fileSize = jobInt("Input/FileSize", -1);
-    record->copyCount = jobInt("Output/CopyCount", -1);
-    record->totalTime = link.GetTicketInt(kTicketKindJob, source, "Job/AnalyseTime", 0) + jobInt("Job/PrintTime", 0)
-        + jobInt("Job/ProcessTime", 0) + jobInt("Job/PreviewTime", 0);
+        record->pageCount = job.Int(inputPages, -1);
+    record->fileSize = job.Int(fileSize, -1);
+    record->copyCount = job.Int(copyCount, -1);
+    record->totalTime = sourceBatch->Int(sourceSlots.analyseTime, 0) + job.Int(printTime, 0)
+        + job.Int(processTime, 0) + job.Int(previewTime, 0);
 
     const clUnits& units = clUnits::GetInstance();
-    record->width = ConvertLength(jobDouble("Input/InputWidthMM"), kUnitMillimetre, units.GetUnit());
-    record->height = ConvertLength(jobDouble("Input/InputHeightMM"), kUnitMillimetre, units.GetUnit());
-    record->inputResolutionX = jobDouble("Input/InputResolutionX");
-    record->inputResolutionY = jobDouble("Input/InputResolutionY");
+    record->width = ConvertLength(job.Double(widthMM, 0.0), kUnitMillimetre, units.GetUnit());
+    record->height = ConvertLength(job.Double(heightMM, 0.0), kUnitMillimetre, units.GetUnit());
+    record->inputResolutionX = job.Double(inputResolutionX, 0.0);
+    record->inputResolutionY = job.Double(inputResolutionY, 0.0);
     if (record->outputResolution) {
-        record->outputResolutionX = jobDouble("Output/ResolutionX");
-        record->outputResolutionY = jobDouble("Output/ResolutionY");
+        record->outputResolutionX = job.Double(outputResolutionX, 0.0);
+        record->outputResolutionY = job.Double(outputResolutionY, 0.0);
     } else {
-        record->outputResolutionX = jobDouble("Output/Prn/Printer/ResolutionX");
-        record->outputResolutionY = jobDouble("Output/Prn/Printer/ResolutionY");
+        record->outputResolutionX = job.Double(printerResolutionX, 0.0);
+        record->outputResolutionY = job.Double(printerResolutionY, 0.0);
     }
-    record->specialMedia = link.IsSpecialMediaType(kTicketKindJob, jobId);
-    record->printQualityName = jobText("Output/Prn/Specific/PrintQualityName");
+    record->specialMedia = ComGUIManager::IsSpecialMediaTypeId(job.Int(mediaType, 0));
+    record->printQualityName = job.Text(printQualityName, wxString());
 
     const int slash = record->fileName.Find('/', true);
     if (slash != wxNOT_FOUND)
@@ -515,8 +637,12 @@ long JobList::FillJobList(int workflowFilter)
     if (query != 0)
         return query;
     long lastResult = 0;
+    TicketReadBatch owner;
+    const auto workflow = owner.AddInt("Job/Identification/WorkflowID");
+    const auto user = owner.AddInt("Job/Identification/UserID");
     for (const int id : ids) {
-        if (link.GetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", -1) == 2) {
+        link.ReadTicketValues(kTicketKindJob, id, owner);
+        if (owner.Int(workflow, -1) == 2) {
             // A TIFF-export copy left over from an earlier run. Another client may be exporting through it
             // right now: only a copy whose original job no longer points at it is removed.
             const int original
@@ -529,7 +655,7 @@ long JobList::FillJobList(int workflowFilter)
             link.DeleteTicket(kTicketKindJob, id);
             continue;
         }
-        if (id < 0 || link.GetTicketInt(kTicketKindJob, id, "Job/Identification/UserID", -1) == kHiddenUserId)
+        if (id < 0 || owner.Int(user, -1) == kHiddenUserId)
             continue;
         const long result = AddJobItem(id, workflowFilter);
         if (result != 0)

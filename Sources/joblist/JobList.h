@@ -187,6 +187,8 @@ private:
     void BuildColumnMenu();
     void BuildContextMenu();
     JobItemInfo* NewRecord();
+    // The row kinds from the job's own values and its parent's.
+    static void ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChild, bool parentStepRepeat);
     JobItemInfo* RecordOf(const wxTreeItemId& item) const;
     bool AnySelectedItem(const std::function<bool(const wxTreeItemId&, const JobItemInfo&)>& test) const;
     bool IsItemBusy(const wxTreeItemId& item, const JobItemInfo& record) const;

@@ -212,6 +212,125 @@ TEST_F(JobListFrameTest, CollectionsShowTheirMembersAsChildren)
     EXPECT_EQ(2u, list->GetJobCount());
 }
 
+// Jobs written straight into the server's tickets, as another client or an earlier run leaves them: a
+// job with hardly any values, members whose kind comes from their parent, and a job exported through a
+// copy whose status, progress, errors and analysis time the row shows while its own values stay its own.
+TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
+{
+    const auto makeJob = [this](int parent, int fileType, const wxString& title) {
+        const int id = link->CreateTicket(kTicketKindJob);
+        EXPECT_GE(id, 0);
+        EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ID", id));
+        EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ParentID", parent));
+        EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1));
+        EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", 193));
+        if (fileType >= 0) {
+            EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Input/FileType", fileType));
+        }
+        if (!title.empty()) {
+            EXPECT_TRUE(link->SetTicketString(kTicketKindJob, id, "Input/Title", title));
+        }
+        return id;
+    };
+    const auto setTexts = [this](int id, const char* path, std::initializer_list<const char*> texts) {
+        wxArrayString values;
+        for (const char* text : texts)
+            values.Add(text);
+        EXPECT_TRUE(link->SetTicketStringArray(kTicketKindJob, id, path, values));
+    };
+
+    const int bare = makeJob(-1, -1, "");
+    const int collection = makeJob(-1, 4096, "Box");
+    const int member = makeJob(collection, 1, "Inside");
+    const int stepRepeat = makeJob(-1, 4096, "Sheet");
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, stepRepeat, "StepRepeat/Active", 1));
+    const int repeated = makeJob(stepRepeat, 1, "Repeated");
+    const int hidden = makeJob(-1, 1, "Hidden");
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, hidden, "Job/Identification/UserID", 16777215));
+
+    const int original = makeJob(-1, 1, "Exported");
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, original, "Job/PrintTime", 7));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, original, "Job/AnalyseTime", 1000));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, original, "Print/Progress/Percent", 90));
+    setTexts(original, "Process/ErrorMessage", { "own error" });
+    setTexts(original, "Process/InfoMessage", { "first warning", "own warning" });
+    const int copy = makeJob(-1, 1, "Copy");
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/WorkflowID", 2));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/PalindoOriginalJobTicketID", original));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", 36));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Display/Status", 37));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Output/Progress/Percent", 40));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/AnalyseTime", 5));
+    setTexts(copy, "Print/ErrorMessage", { "old print error", "copy failed" });
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, original, "Job/Identification/PalindoTiffID", copy));
+
+    ASSERT_EQ(0, list->LoadAllJobs());
+    const auto record = [this](int id) -> const JobItemInfo* {
+        wxTreeItemId item;
+        return list->FindJobItem(item, id, -1, 0) ? list->GetItemRecord(item) : nullptr;
+    };
+
+    // Every missing value takes its fallback.
+    const JobItemInfo* plain = record(bare);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_TRUE(plain->plainJob);
+    EXPECT_EQ(-1, plain->fileType);
+    EXPECT_EQ(1, plain->fileCount);
+    EXPECT_EQ(-1, plain->copyCount);
+    EXPECT_EQ(-1, plain->pageCount);
+    EXPECT_EQ(-1, plain->fileSize);
+    EXPECT_EQ(-1, plain->progress);
+    EXPECT_EQ(-1, plain->parentFileType);
+    EXPECT_EQ(0, plain->totalTime);
+    EXPECT_EQ(128, plain->thumbnailWidth);
+    EXPECT_EQ(128, plain->thumbnailHeight);
+    EXPECT_EQ(0.0, plain->ripResolutionX);
+    EXPECT_TRUE(plain->title.empty());
+    EXPECT_TRUE(plain->previewFile.empty());
+    EXPECT_TRUE(plain->lastError.empty());
+    EXPECT_TRUE(plain->lastWarning.empty());
+    EXPECT_FALSE(plain->specialMedia);
+    EXPECT_FALSE(plain->colorAdjustmentActive);
+    EXPECT_EQ("   -1", Cell(bare, kColumnCopies));
+    EXPECT_EQ("", Cell(bare, kColumnPages));
+    EXPECT_EQ("", Cell(bare, kColumnSize));
+
+    // A member's kind is read through its parent.
+    const JobItemInfo* inside = record(member);
+    ASSERT_NE(nullptr, inside);
+    EXPECT_EQ(4096, inside->parentFileType);
+    EXPECT_TRUE(inside->collectionMember);
+    EXPECT_FALSE(inside->stepRepeatMember);
+    wxTreeItemId memberItem;
+    wxTreeItemId parentItem;
+    ASSERT_TRUE(list->FindJobItem(memberItem, member, -1, 0));
+    ASSERT_TRUE(list->FindJobItem(parentItem, collection, -1, 0));
+    EXPECT_EQ(parentItem, list->GetTreeCtrl()->GetItemParent(memberItem));
+    EXPECT_TRUE(record(collection)->collection);
+    const JobItemInfo* sheetMember = record(repeated);
+    ASSERT_NE(nullptr, sheetMember);
+    EXPECT_TRUE(sheetMember->stepRepeatMember);
+    EXPECT_TRUE(record(stepRepeat)->stepRepeatJob);
+
+    // The hidden user's job and the copy are not listed.
+    EXPECT_EQ(nullptr, record(hidden));
+    EXPECT_EQ(nullptr, record(copy));
+    EXPECT_EQ(copy, link->GetTicketInt(kTicketKindJob, copy, "General/ID", -1))
+        << "a copy its original still points at is kept";
+
+    // The exported job shows the copy's status, progress, error and analysis time, with its own warning and
+    // times beside them.
+    const JobItemInfo* exported = record(original);
+    ASSERT_NE(nullptr, exported);
+    EXPECT_EQ(36, exported->status);
+    EXPECT_EQ(37, exported->displayStatus);
+    EXPECT_EQ(40, exported->progress);
+    EXPECT_EQ("copy failed", exported->lastError);
+    EXPECT_EQ("own warning", exported->lastWarning);
+    EXPECT_EQ(12, exported->totalTime);
+    EXPECT_EQ("Exported", exported->title);
+}
+
 // Ends the next modal box with an answer. A click that opens the box is handled inside a yield, where
 // idle calls are held back, so the box is found from a timer (timers run in the box's own loop); it
 // gives up after a few seconds so that a box that never comes cannot hold the test.
