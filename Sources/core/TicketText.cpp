@@ -1,5 +1,6 @@
 #include "core/TicketText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -68,6 +69,9 @@ wxString TicketTextFromBytes(const char* bytes)
     if (!bytes || !*bytes)
         return wxString();
     const size_t length = std::strlen(bytes);
+    // Most ticket texts are plain ASCII: those are taken over byte for byte, without a conversion pass.
+    if (std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return wxString::FromAscii(bytes, length);
     if (IsValidUtf8(bytes, length))
         return wxString::FromUTF8(bytes, length);
     return wxString(bytes, wxConvISO8859_1, length);

@@ -76,7 +76,7 @@ wxString PreviewPathForPage(const wxString& pattern, int page)
     if (at == wxString::npos)
         return pattern;
     wxString result = pattern.substr(0, at);
-    result << page;
+    result += JobList::FormatNumber(page, 0);
     result += pattern.substr(at + 2);
     return result;
 }
@@ -95,7 +95,210 @@ std::vector<int> ValidOrder(const std::vector<int>& saved)
     return sorted == order ? saved : order;
 }
 
+// The values a row takes from the ticket whose status it shows: the job's own, or the copy's it is
+// exported through.
+struct SourceSlots {
+    TicketReadBatch::Slot printProgress;
+    TicketReadBatch::Slot outputProgress;
+    TicketReadBatch::Slot processProgress;
+    TicketReadBatch::Slot analyseTime;
+    TicketReadBatch::Slot processErrors;
+    TicketReadBatch::Slot printErrors;
+};
+
+SourceSlots AddSourceSlots(TicketReadBatch& batch)
+{
+    SourceSlots slots {};
+    slots.printProgress = batch.AddInt("Print/Progress/Percent");
+    slots.outputProgress = batch.AddInt("Output/Progress/Percent");
+    slots.processProgress = batch.AddInt("Process/Progress/Percent");
+    slots.analyseTime = batch.AddInt("Job/AnalyseTime");
+    slots.processErrors = batch.AddCount("Process/ErrorMessage");
+    slots.printErrors = batch.AddCount("Print/ErrorMessage");
+    return slots;
+}
+
+// The values a row reads from the job's own ticket, beside its identity.
+struct ColumnSlots {
+    SourceSlots source;
+    TicketReadBatch::Slot copy;
+    TicketReadBatch::Slot subType;
+    TicketReadBatch::Slot separationMode;
+    TicketReadBatch::Slot compression;
+    TicketReadBatch::Slot fileCount;
+    TicketReadBatch::Slot stepRepeat;
+    TicketReadBatch::Slot nestingChild;
+    TicketReadBatch::Slot previewName;
+    TicketReadBatch::Slot widthPixel;
+    TicketReadBatch::Slot heightPixel;
+    TicketReadBatch::Slot fileName;
+    TicketReadBatch::Slot userName;
+    TicketReadBatch::Slot title;
+    TicketReadBatch::Slot workflowName;
+    TicketReadBatch::Slot printerModelName;
+    TicketReadBatch::Slot fileDateTime;
+    TicketReadBatch::Slot creationDate;
+    TicketReadBatch::Slot creationTime;
+    TicketReadBatch::Slot printerModel;
+    TicketReadBatch::Slot qualityName;
+    TicketReadBatch::Slot ripResolutionX;
+    TicketReadBatch::Slot ripResolutionY;
+    TicketReadBatch::Slot mediaSourceName;
+    TicketReadBatch::Slot halftoneName;
+    TicketReadBatch::Slot warnings;
+    TicketReadBatch::Slot colorAdjustment;
+    TicketReadBatch::Slot formatFileType;
+    TicketReadBatch::Slot photometric;
+    TicketReadBatch::Slot previewPages;
+    TicketReadBatch::Slot inputPages;
+    TicketReadBatch::Slot fileSize;
+    TicketReadBatch::Slot copyCount;
+    TicketReadBatch::Slot printTime;
+    TicketReadBatch::Slot processTime;
+    TicketReadBatch::Slot previewTime;
+    TicketReadBatch::Slot widthMM;
+    TicketReadBatch::Slot heightMM;
+    TicketReadBatch::Slot inputResolutionX;
+    TicketReadBatch::Slot inputResolutionY;
+    TicketReadBatch::Slot outputResolutionX;
+    TicketReadBatch::Slot outputResolutionY;
+    TicketReadBatch::Slot printerResolutionX;
+    TicketReadBatch::Slot printerResolutionY;
+    TicketReadBatch::Slot mediaType;
+    TicketReadBatch::Slot printQualityName;
+};
+
+ColumnSlots AddColumnSlots(TicketReadBatch& batch)
+{
+    ColumnSlots slots {};
+    slots.copy = batch.AddInt("Job/Identification/PalindoTiffID");
+    slots.subType = batch.AddInt("Input/SubType");
+    slots.separationMode = batch.AddInt("Input/SeparationMode");
+    slots.compression = batch.AddInt("Input/Compression");
+    slots.fileCount = batch.AddInt("Input/FileCount");
+    slots.stepRepeat = batch.AddInt("StepRepeat/Active");
+    slots.nestingChild = batch.AddInt("Nesting/Child");
+    slots.previewName = batch.AddText("Output/Preview/Filename");
+    slots.widthPixel = batch.AddInt("Input/InputWidthPixel");
+    slots.heightPixel = batch.AddInt("Input/InputHeightPixel");
+    slots.fileName = batch.AddAnsiText("Input/Filename");
+    slots.userName = batch.AddAnsiText("User/Name");
+    slots.title = batch.AddText("Input/Title");
+    slots.workflowName = batch.AddText("Workflow/Name");
+    slots.printerModelName = batch.AddText("Output/Prn/Printer/ModelName");
+    slots.fileDateTime = batch.AddText("Input/FileDateAndTime");
+    slots.creationDate = batch.AddText("Input/CreationDate");
+    slots.creationTime = batch.AddText("Input/CreationTime");
+    slots.printerModel = batch.AddInt("Output/Prn/Printer/Model");
+    slots.qualityName = batch.AddText("Output/Quality/Name");
+    slots.ripResolutionX = batch.AddDouble("Output/Input/RipResolutionX");
+    slots.ripResolutionY = batch.AddDouble("Output/Input/RipResolutionY");
+    slots.mediaSourceName = batch.AddText("Output/Prn/Specific/MediaSourceName");
+    slots.halftoneName = batch.AddText("Output/Prn/BPL/HalftoneName");
+    slots.warnings = batch.AddCount("Process/InfoMessage");
+    slots.colorAdjustment = batch.AddInt("ColorAdjustment/Active");
+    slots.formatFileType = batch.AddInt("Input/FileType");
+    slots.photometric = batch.AddInt("Input/Photometric");
+    slots.previewPages = batch.AddInt("Output/Preview/PageCount");
+    slots.inputPages = batch.AddInt("Input/PageCount");
+    slots.fileSize = batch.AddInt("Input/FileSize");
+    slots.copyCount = batch.AddInt("Output/CopyCount");
+    slots.printTime = batch.AddInt("Job/PrintTime");
+    slots.processTime = batch.AddInt("Job/ProcessTime");
+    slots.previewTime = batch.AddInt("Job/PreviewTime");
+    slots.widthMM = batch.AddDouble("Input/InputWidthMM");
+    slots.heightMM = batch.AddDouble("Input/InputHeightMM");
+    slots.inputResolutionX = batch.AddDouble("Input/InputResolutionX");
+    slots.inputResolutionY = batch.AddDouble("Input/InputResolutionY");
+    slots.outputResolutionX = batch.AddDouble("Output/ResolutionX");
+    slots.outputResolutionY = batch.AddDouble("Output/ResolutionY");
+    slots.printerResolutionX = batch.AddDouble("Output/Prn/Printer/ResolutionX");
+    slots.printerResolutionY = batch.AddDouble("Output/Prn/Printer/ResolutionY");
+    slots.mediaType = batch.AddInt("Output/Prn/Media/Spec/TypeID");
+    slots.printQualityName = batch.AddText("Output/Prn/Specific/PrintQualityName");
+    slots.source = AddSourceSlots(batch);
+    return slots;
+}
+
+// The last element of a text array; empty when there is none. The count read beforehand saves the
+// array read for the many tickets without the value.
+wxString LastText(ComGUIManager& link, int id, const char* path, int count)
+{
+    if (count <= 0)
+        return wxString();
+    wxArrayString values;
+    if (!link.GetTicketStringArray(kTicketKindJob, id, path, values) || values.empty())
+        return wxString();
+    return values.Last();
+}
+
 } // namespace
+
+// The ticket reads of a row, prepared once and reused for every job: the values that decide whether a job
+// is listed, its identity, its columns, and the copy, parent and printer values they lead to.
+struct JobTicketReads {
+    JobTicketReads();
+
+    TicketReadBatch owner;
+    TicketReadBatch::Slot ownerWorkflow;
+    TicketReadBatch::Slot ownerUser;
+
+    TicketReadBatch identity;
+    TicketReadBatch::Slot id;
+    TicketReadBatch::Slot copy;
+    TicketReadBatch::Slot parentId;
+    TicketReadBatch::Slot userId;
+    TicketReadBatch::Slot workflowId;
+    TicketReadBatch::Slot connectedPrinterId;
+    TicketReadBatch::Slot fileType;
+    TicketReadBatch::Slot status;
+    TicketReadBatch::Slot displayStatus;
+
+    TicketReadBatch copyStatus;
+    TicketReadBatch::Slot copyStatusValue;
+    TicketReadBatch::Slot copyDisplayStatus;
+
+    TicketReadBatch columns;
+    ColumnSlots columnSlots;
+    TicketReadBatch copySource;
+    SourceSlots copySourceSlots;
+
+    TicketReadBatch parent;
+    TicketReadBatch::Slot parentFileType;
+    TicketReadBatch::Slot parentStepRepeat;
+
+    TicketReadBatch printer;
+    TicketReadBatch::Slot printerClass;
+    TicketReadBatch::Slot printerModel;
+};
+
+JobTicketReads::JobTicketReads()
+{
+    ownerWorkflow = owner.AddInt("Job/Identification/WorkflowID");
+    ownerUser = owner.AddInt("Job/Identification/UserID");
+
+    id = identity.AddInt("General/ID");
+    copy = identity.AddInt("Job/Identification/PalindoTiffID");
+    parentId = identity.AddInt("General/ParentID");
+    userId = identity.AddInt("Job/Identification/UserID");
+    workflowId = identity.AddInt("Job/Identification/WorkflowID");
+    connectedPrinterId = identity.AddInt("Workflow/ConnectedPrinter/ID");
+    fileType = identity.AddInt("Input/FileType");
+    status = identity.AddInt("Job/Identification/Status");
+    displayStatus = identity.AddInt("Job/Display/Status");
+
+    copyStatusValue = copyStatus.AddInt("Job/Identification/Status");
+    copyDisplayStatus = copyStatus.AddInt("Job/Display/Status");
+
+    columnSlots = AddColumnSlots(columns);
+    copySourceSlots = AddSourceSlots(copySource);
+
+    parentFileType = parent.AddInt("Input/FileType");
+    parentStepRepeat = parent.AddInt("StepRepeat/Active");
+
+    printerClass = printer.AddInt("Output/Prn/Printer/Class");
+    printerModel = printer.AddInt("Output/Prn/Printer/Model");
+}
 
 JobList::JobList(
     wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const JobListColumnSettings& columns)
@@ -108,6 +311,7 @@ JobList::JobList(
           columns.sortedColumn >= 0 && columns.sortedColumn < kJobListColumnCount ? columns.sortedColumn : 7)
     , m_savedSortAscending(columns.sortType != 0)
     , m_previewSize(columns.thumbnailSize == 64 || columns.thumbnailSize == 128 ? columns.thumbnailSize : 32)
+    , m_reads(std::make_unique<JobTicketReads>())
 {
     for (int c = 0; c < kJobListColumnCount; ++c) {
         const size_t i = static_cast<size_t>(c);
@@ -268,39 +472,28 @@ long JobList::ReadJobIdentity(int jobId, JobItemInfo* record)
     if (!m_pComGUIManager)
         return -2000;
     ComGUIManager& link = *m_pComGUIManager;
-    TicketReadBatch job;
-    const auto id = job.AddInt("General/ID");
-    const auto copy = job.AddInt("Job/Identification/PalindoTiffID");
-    const auto parent = job.AddInt("General/ParentID");
-    const auto user = job.AddInt("Job/Identification/UserID");
-    const auto workflow = job.AddInt("Job/Identification/WorkflowID");
-    const auto printer = job.AddInt("Workflow/ConnectedPrinter/ID");
-    const auto fileType = job.AddInt("Input/FileType");
-    const auto status = job.AddInt("Job/Identification/Status");
-    const auto display = job.AddInt("Job/Display/Status");
+    TicketReadBatch& job = m_reads->identity;
+    const JobTicketReads& r = *m_reads;
     link.ReadTicketValues(kTicketKindJob, jobId, job);
-    record->jobId = job.Int(id, -1);
+    record->jobId = job.Int(r.id, -1);
     if (record->jobId != jobId) {
         record->identityValid = false;
         return -2008;
     }
-    record->parentId = job.Int(parent, -1);
-    record->userId = job.Int(user, -1);
-    record->workflowId = job.Int(workflow, -1);
-    record->connectedPrinterId = job.Int(printer, -1);
-    record->fileType = job.Int(fileType, -1);
+    record->parentId = job.Int(r.parentId, -1);
+    record->userId = job.Int(r.userId, -1);
+    record->workflowId = job.Int(r.workflowId, -1);
+    record->connectedPrinterId = job.Int(r.connectedPrinterId, -1);
+    record->fileType = job.Int(r.fileType, -1);
     // A job exported through a copy shows the copy's status.
-    const int copyId = job.Int(copy, -1);
+    const int copyId = job.Int(r.copy, -1);
     if (copyId != -1 && copyId != jobId) {
-        TicketReadBatch source;
-        const auto sourceStatus = source.AddInt("Job/Identification/Status");
-        const auto sourceDisplay = source.AddInt("Job/Display/Status");
-        link.ReadTicketValues(kTicketKindJob, copyId, source);
-        record->status = source.Int(sourceStatus, -1);
-        record->displayStatus = source.Int(sourceDisplay, -1);
+        link.ReadTicketValues(kTicketKindJob, copyId, m_reads->copyStatus);
+        record->status = r.copyStatus.Int(r.copyStatusValue, -1);
+        record->displayStatus = r.copyStatus.Int(r.copyDisplayStatus, -1);
     } else {
-        record->status = job.Int(status, -1);
-        record->displayStatus = job.Int(display, -1);
+        record->status = job.Int(r.status, -1);
+        record->displayStatus = job.Int(r.displayStatus, -1);
     }
     record->identityValid = true;
     return 0;
@@ -332,45 +525,6 @@ void JobList::ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChi
     record->multiFileJob = record->plainJob && record->fileCount > 1;
 }
 
-namespace {
-
-// The values a row takes from the ticket whose status it shows: the job's own, or the copy's it is
-// exported through.
-struct SourceSlots {
-    TicketReadBatch::Slot printProgress;
-    TicketReadBatch::Slot outputProgress;
-    TicketReadBatch::Slot processProgress;
-    TicketReadBatch::Slot analyseTime;
-    TicketReadBatch::Slot processErrors;
-    TicketReadBatch::Slot printErrors;
-};
-
-SourceSlots AddSourceSlots(TicketReadBatch& batch)
-{
-    SourceSlots slots {};
-    slots.printProgress = batch.AddInt("Print/Progress/Percent");
-    slots.outputProgress = batch.AddInt("Output/Progress/Percent");
-    slots.processProgress = batch.AddInt("Process/Progress/Percent");
-    slots.analyseTime = batch.AddInt("Job/AnalyseTime");
-    slots.processErrors = batch.AddCount("Process/ErrorMessage");
-    slots.printErrors = batch.AddCount("Print/ErrorMessage");
-    return slots;
-}
-
-// The last element of a text array; empty when there is none. The count read beforehand saves the
-// array read for the many tickets without the value.
-wxString LastText(ComGUIManager& link, int id, const char* path, int count)
-{
-    if (count <= 0)
-        return wxString();
-    wxArrayString values;
-    if (!link.GetTicketStringArray(kTicketKindJob, id, path, values) || values.empty())
-        return wxString();
-    return values.Last();
-}
-
-} // namespace
-
 long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
 {
     if (!m_pTreeCtrl || !record || !m_pComGUIManager)
@@ -380,81 +534,33 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
         return -2008;
     }
     ComGUIManager& link = *m_pComGUIManager;
-    TicketReadBatch job;
-    const auto copy = job.AddInt("Job/Identification/PalindoTiffID");
-    const auto subType = job.AddInt("Input/SubType");
-    const auto separationMode = job.AddInt("Input/SeparationMode");
-    const auto compression = job.AddInt("Input/Compression");
-    const auto fileCount = job.AddInt("Input/FileCount");
-    const auto stepRepeat = job.AddInt("StepRepeat/Active");
-    const auto nestingChild = job.AddInt("Nesting/Child");
-    const auto previewName = job.AddText("Output/Preview/Filename");
-    const auto widthPixel = job.AddInt("Input/InputWidthPixel");
-    const auto heightPixel = job.AddInt("Input/InputHeightPixel");
-    const auto fileName = job.AddAnsiText("Input/Filename");
-    const auto userName = job.AddAnsiText("User/Name");
-    const auto title = job.AddText("Input/Title");
-    const auto workflowName = job.AddText("Workflow/Name");
-    const auto printerModelName = job.AddText("Output/Prn/Printer/ModelName");
-    const auto fileDateTime = job.AddText("Input/FileDateAndTime");
-    const auto creationDate = job.AddText("Input/CreationDate");
-    const auto creationTime = job.AddText("Input/CreationTime");
-    const auto printerModel = job.AddInt("Output/Prn/Printer/Model");
-    const auto qualityName = job.AddText("Output/Quality/Name");
-    const auto ripResolutionX = job.AddDouble("Output/Input/RipResolutionX");
-    const auto ripResolutionY = job.AddDouble("Output/Input/RipResolutionY");
-    const auto mediaSourceName = job.AddText("Output/Prn/Specific/MediaSourceName");
-    const auto halftoneName = job.AddText("Output/Prn/BPL/HalftoneName");
-    const auto warnings = job.AddCount("Process/InfoMessage");
-    const auto colorAdjustment = job.AddInt("ColorAdjustment/Active");
-    const auto formatFileType = job.AddInt("Input/FileType");
-    const auto photometric = job.AddInt("Input/Photometric");
-    const auto previewPages = job.AddInt("Output/Preview/PageCount");
-    const auto inputPages = job.AddInt("Input/PageCount");
-    const auto fileSize = job.AddInt("Input/FileSize");
-    const auto copyCount = job.AddInt("Output/CopyCount");
-    const auto printTime = job.AddInt("Job/PrintTime");
-    const auto processTime = job.AddInt("Job/ProcessTime");
-    const auto previewTime = job.AddInt("Job/PreviewTime");
-    const auto widthMM = job.AddDouble("Input/InputWidthMM");
-    const auto heightMM = job.AddDouble("Input/InputHeightMM");
-    const auto inputResolutionX = job.AddDouble("Input/InputResolutionX");
-    const auto inputResolutionY = job.AddDouble("Input/InputResolutionY");
-    const auto outputResolutionX = job.AddDouble("Output/ResolutionX");
-    const auto outputResolutionY = job.AddDouble("Output/ResolutionY");
-    const auto printerResolutionX = job.AddDouble("Output/Prn/Printer/ResolutionX");
-    const auto printerResolutionY = job.AddDouble("Output/Prn/Printer/ResolutionY");
-    const auto mediaType = job.AddInt("Output/Prn/Media/Spec/TypeID");
-    const auto printQualityName = job.AddText("Output/Prn/Specific/PrintQualityName");
-    const SourceSlots ownSource = AddSourceSlots(job);
+    TicketReadBatch& job = m_reads->columns;
+    const ColumnSlots& c = m_reads->columnSlots;
     link.ReadTicketValues(kTicketKindJob, jobId, job);
 
     // The status columns come from the copy a job is exported through.
-    const int copyId = job.Int(copy, -1);
+    const int copyId = job.Int(c.copy, -1);
     const int source = copyId != -1 ? copyId : jobId;
-    TicketReadBatch copyBatch;
     const TicketReadBatch* sourceBatch = &job;
-    SourceSlots sourceSlots = ownSource;
+    SourceSlots sourceSlots = c.source;
     if (source != jobId) {
-        sourceSlots = AddSourceSlots(copyBatch);
-        link.ReadTicketValues(kTicketKindJob, source, copyBatch);
-        sourceBatch = &copyBatch;
+        link.ReadTicketValues(kTicketKindJob, source, m_reads->copySource);
+        sourceBatch = &m_reads->copySource;
+        sourceSlots = m_reads->copySourceSlots;
     }
 
     bool parentStepRepeat = false;
     record->parentFileType = -1;
     if (record->parentId != -1) {
-        TicketReadBatch parent;
-        const auto parentFileType = parent.AddInt("Input/FileType");
-        const auto parentStep = parent.AddInt("StepRepeat/Active");
+        TicketReadBatch& parent = m_reads->parent;
         link.ReadTicketValues(kTicketKindJob, record->parentId, parent);
-        record->parentFileType = parent.Int(parentFileType, -1);
-        parentStepRepeat = parent.Bool(parentStep, false);
+        record->parentFileType = parent.Int(m_reads->parentFileType, -1);
+        parentStepRepeat = parent.Bool(m_reads->parentStepRepeat, false);
     }
-    record->subType = job.Int(subType, -1);
-    record->separationMode = job.Int(separationMode, -1);
-    record->compression = job.Int(compression, -1);
-    record->fileCount = job.Int(fileCount, 1);
+    record->subType = job.Int(c.subType, -1);
+    record->separationMode = job.Int(c.separationMode, -1);
+    record->compression = job.Int(c.compression, -1);
+    record->fileCount = job.Int(c.fileCount, 1);
 
     int progress = sourceBatch->Int(sourceSlots.printProgress, -1);
     if (progress < 0)
@@ -464,7 +570,7 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     record->progress = progress;
     record->pageKey = 1;
     record->sheetKey = 0;
-    ApplyJobKind(record, job.Bool(stepRepeat, false), job.Bool(nestingChild, false), parentStepRepeat);
+    ApplyJobKind(record, job.Bool(c.stepRepeat, false), job.Bool(c.nestingChild, false), parentStepRepeat);
 
     record->workflowPrinterId
         = link.GetTicketInt(kTicketKindWorkflow, record->workflowId, "Workflow/ConnectedPrinter/ID", -1);
@@ -473,12 +579,10 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     record->printerResolution = false;
     record->outputResolution = false;
     if (record->workflowPrinterId >= 0) {
-        TicketReadBatch printer;
-        const auto printerClass = printer.AddInt("Output/Prn/Printer/Class");
-        const auto model = printer.AddInt("Output/Prn/Printer/Model");
+        TicketReadBatch& printer = m_reads->printer;
         link.ReadTicketValues(kTicketKindPrinter, record->workflowPrinterId, printer);
-        record->printerClass = printer.Int(printerClass, -1);
-        record->printerModel = printer.Int(model, -1);
+        record->printerClass = printer.Int(m_reads->printerClass, -1);
+        record->printerModel = printer.Int(m_reads->printerModel, -1);
         if (record->printerClass >= 0) {
             record->outputResolution = record->printerClass == 5 || record->printerClass == 8;
             record->printerResolution = !record->outputResolution;
@@ -486,14 +590,14 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     }
 
     record->previewFile.clear();
-    const wxString preview = job.Text(previewName, wxString());
+    const wxString preview = job.Text(c.previewName, wxString());
     if (!preview.empty()) {
         const wxString folder = link.GetTicketString(kTicketKindSystem, 0, "System/Folders/Preview", wxString());
         record->previewFile = PreviewPathForPage(folder + wxFileName::GetPathSeparator() + preview, 1);
     }
 
-    const int w = job.Int(widthPixel, 128);
-    const int h = job.Int(heightPixel, 128);
+    const int w = job.Int(c.widthPixel, 128);
+    const int h = job.Int(c.heightPixel, 128);
     if (w > 0 && h > 0 && h < w) {
         record->thumbnailWidth = 128;
         record->thumbnailHeight = h * 128 / w;
@@ -506,22 +610,25 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     record->thumbnailWidth = std::max(1, record->thumbnailWidth);
     record->thumbnailHeight = std::max(1, record->thumbnailHeight);
 
-    record->fileName = job.Text(fileName, wxString());
-    record->userName = job.Text(userName, wxString());
-    record->title = job.Text(title, wxString());
-    record->workflowName = job.Text(workflowName, wxString());
-    record->printerModelName = job.Text(printerModelName, wxString());
-    record->fileDateTime = job.Text(fileDateTime, wxString());
-    record->creationDate = job.Text(creationDate, wxString());
-    record->creationTime = job.Text(creationTime, wxString());
-    const wxString collection = Translate("Collection");
-    record->title.Replace("Nesting", collection);
-    record->fileName.Replace("Nesting", collection);
+    record->fileName = job.Text(c.fileName, wxString());
+    record->userName = job.Text(c.userName, wxString());
+    record->title = job.Text(c.title, wxString());
+    record->workflowName = job.Text(c.workflowName, wxString());
+    record->printerModelName = job.Text(c.printerModelName, wxString());
+    record->fileDateTime = job.Text(c.fileDateTime, wxString());
+    record->creationDate = job.Text(c.creationDate, wxString());
+    record->creationTime = job.Text(c.creationTime, wxString());
+    const wxString nesting(L"Nesting");
+    if (record->title.Contains(nesting) || record->fileName.Contains(nesting)) {
+        const wxString collection = Translate("Collection");
+        record->title.Replace(nesting, collection);
+        record->fileName.Replace(nesting, collection);
+    }
 
-    const int model = job.Int(printerModel, 0);
+    const int model = job.Int(c.printerModel, 0);
     wxArrayString qualities;
     link.GetTicketStringArray(kTicketKindPrinterModel, model, "Output/Quality/Name", qualities);
-    const wxString quality = job.Text(qualityName, wxString());
+    const wxString quality = job.Text(c.qualityName, wxString());
     int qualityIndex = 0;
     for (size_t i = 0; i < qualities.size(); ++i) {
         if (qualities[i] == quality) {
@@ -532,39 +639,39 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     record->paperName
         = link.GetTicketStringUtf8At(kTicketKindPrinterModel, model, qualityIndex, "CMM/PaperName", wxString());
 
-    record->ripResolutionX = job.Double(ripResolutionX, 0.0);
-    record->ripResolutionY = job.Double(ripResolutionY, 0.0);
-    record->mediaSourceName = job.Text(mediaSourceName, wxString());
-    record->halftoneName = job.Text(halftoneName, wxString());
+    record->ripResolutionX = job.Double(c.ripResolutionX, 0.0);
+    record->ripResolutionY = job.Double(c.ripResolutionY, 0.0);
+    record->mediaSourceName = job.Text(c.mediaSourceName, wxString());
+    record->halftoneName = job.Text(c.halftoneName, wxString());
     record->lastError = LastText(link, source, "Process/ErrorMessage", sourceBatch->Count(sourceSlots.processErrors));
     if (record->lastError.empty())
         record->lastError = LastText(link, source, "Print/ErrorMessage", sourceBatch->Count(sourceSlots.printErrors));
-    record->lastWarning = LastText(link, jobId, "Process/InfoMessage", job.Count(warnings));
-    record->colorAdjustmentActive = job.Bool(colorAdjustment, false);
-    record->formatFileType = job.Int(formatFileType, -1);
-    record->photometric = job.Int(photometric, -1);
-    record->pageCount = job.Int(previewPages, -1);
+    record->lastWarning = LastText(link, jobId, "Process/InfoMessage", job.Count(c.warnings));
+    record->colorAdjustmentActive = job.Bool(c.colorAdjustment, false);
+    record->formatFileType = job.Int(c.formatFileType, -1);
+    record->photometric = job.Int(c.photometric, -1);
+    record->pageCount = job.Int(c.previewPages, -1);
     if (record->pageCount == -1 || record->fileType == kFileTypeContainer)
-        record->pageCount = job.Int(inputPages, -1);
-    record->fileSize = job.Int(fileSize, -1);
-    record->copyCount = job.Int(copyCount, -1);
-    record->totalTime = sourceBatch->Int(sourceSlots.analyseTime, 0) + job.Int(printTime, 0)
-        + job.Int(processTime, 0) + job.Int(previewTime, 0);
+        record->pageCount = job.Int(c.inputPages, -1);
+    record->fileSize = job.Int(c.fileSize, -1);
+    record->copyCount = job.Int(c.copyCount, -1);
+    record->totalTime = sourceBatch->Int(sourceSlots.analyseTime, 0) + job.Int(c.printTime, 0)
+        + job.Int(c.processTime, 0) + job.Int(c.previewTime, 0);
 
     const clUnits& units = clUnits::GetInstance();
-    record->width = ConvertLength(job.Double(widthMM, 0.0), kUnitMillimetre, units.GetUnit());
-    record->height = ConvertLength(job.Double(heightMM, 0.0), kUnitMillimetre, units.GetUnit());
-    record->inputResolutionX = job.Double(inputResolutionX, 0.0);
-    record->inputResolutionY = job.Double(inputResolutionY, 0.0);
+    record->width = ConvertLength(job.Double(c.widthMM, 0.0), kUnitMillimetre, units.GetUnit());
+    record->height = ConvertLength(job.Double(c.heightMM, 0.0), kUnitMillimetre, units.GetUnit());
+    record->inputResolutionX = job.Double(c.inputResolutionX, 0.0);
+    record->inputResolutionY = job.Double(c.inputResolutionY, 0.0);
     if (record->outputResolution) {
-        record->outputResolutionX = job.Double(outputResolutionX, 0.0);
-        record->outputResolutionY = job.Double(outputResolutionY, 0.0);
+        record->outputResolutionX = job.Double(c.outputResolutionX, 0.0);
+        record->outputResolutionY = job.Double(c.outputResolutionY, 0.0);
     } else {
-        record->outputResolutionX = job.Double(printerResolutionX, 0.0);
-        record->outputResolutionY = job.Double(printerResolutionY, 0.0);
+        record->outputResolutionX = job.Double(c.printerResolutionX, 0.0);
+        record->outputResolutionY = job.Double(c.printerResolutionY, 0.0);
     }
-    record->specialMedia = ComGUIManager::IsSpecialMediaTypeId(job.Int(mediaType, 0));
-    record->printQualityName = job.Text(printQualityName, wxString());
+    record->specialMedia = ComGUIManager::IsSpecialMediaTypeId(job.Int(c.mediaType, 0));
+    record->printQualityName = job.Text(c.printQualityName, wxString());
 
     const int slash = record->fileName.Find('/', true);
     if (slash != wxNOT_FOUND)
@@ -609,11 +716,14 @@ long JobList::LoadAllJobs()
     wxArrayInt workflowIds;
     if (m_pComGUIManager && m_pComGUIManager->GetTicketIds(kTicketKindWorkflow, workflowIds) == 0)
         workflows = workflowIds.size();
-    const long first = FillJobList(0);
+    // The server's jobs are gone through once; each workflow's rows are added in a pass of their own.
+    std::vector<ListedJob> jobs;
+    const long collected = CollectListedJobs(jobs);
+    const long first = AddListedJobs(jobs, collected, 0);
     if (result == 0)
         result = first;
     if (workflows >= 1) {
-        const long second = FillJobList(1);
+        const long second = AddListedJobs(jobs, collected, 1);
         if (result == 0)
             result = second;
     }
@@ -626,23 +736,31 @@ long JobList::LoadAllJobs()
 
 long JobList::FillJobList(int workflowFilter)
 {
+    std::vector<ListedJob> jobs;
+    const long collected = CollectListedJobs(jobs);
+    return AddListedJobs(jobs, collected, workflowFilter);
+}
+
+long JobList::CollectListedJobs(std::vector<ListedJob>& jobs)
+{
+    jobs.clear();
     if (!m_pTreeCtrl || !m_pComGUIManager)
-        return -2000;
+        return kNotReady;
     if (!m_pComGUIManager->IsConnected())
-        return -2015;
-    m_workflowFilter = workflowFilter;
+        return kNotConnected;
     ComGUIManager& link = *m_pComGUIManager;
     wxArrayInt ids;
     const long query = link.GetTicketIds(kTicketKindJob, ids);
     if (query != 0)
         return query;
-    long lastResult = 0;
-    TicketReadBatch owner;
-    const auto workflow = owner.AddInt("Job/Identification/WorkflowID");
-    const auto user = owner.AddInt("Job/Identification/UserID");
+    jobs.reserve(ids.size());
+    TicketReadBatch& owner = m_reads->owner;
+    const TicketReadBatch::Slot workflow = m_reads->ownerWorkflow;
+    const TicketReadBatch::Slot user = m_reads->ownerUser;
     for (const int id : ids) {
         link.ReadTicketValues(kTicketKindJob, id, owner);
-        if (owner.Int(workflow, -1) == 2) {
+        const int workflowId = owner.Int(workflow, -1);
+        if (workflowId == 2) {
             // A TIFF-export copy left over from an earlier run. Another client may be exporting through it
             // right now: only a copy whose original job no longer points at it is removed.
             const int original
@@ -657,7 +775,26 @@ long JobList::FillJobList(int workflowFilter)
         }
         if (id < 0 || owner.Int(user, -1) == kHiddenUserId)
             continue;
-        const long result = AddJobItem(id, workflowFilter);
+        jobs.push_back({ id, workflowId });
+    }
+    return 0;
+}
+
+long JobList::AddListedJobs(const std::vector<ListedJob>& jobs, long collected, int workflowFilter)
+{
+    if (collected == kNotReady)
+        return -2000;
+    if (collected == kNotConnected)
+        return -2015;
+    m_workflowFilter = workflowFilter;
+    if (collected != 0)
+        return collected;
+    long lastResult = 0;
+    for (const ListedJob& job : jobs) {
+        // A job of another workflow is not listed in this pass; its identity is read again when it is.
+        if (workflowFilter >= 0 && job.workflowId != workflowFilter)
+            continue;
+        const long result = AddJobItem(job.id, workflowFilter);
         if (result != 0)
             lastResult = result;
     }
@@ -680,7 +817,7 @@ long JobList::AddJob(int jobId)
 long JobList::AddChildItem(JobItemInfo* record, const wxTreeItemId& parent, bool& added)
 {
     added = false;
-    const wxTreeItemId item = m_pTreeCtrl->AppendItem(parent, wxString::Format("%d", record->jobId));
+    const wxTreeItemId item = m_pTreeCtrl->AppendItem(parent, FormatNumber(record->jobId, 0));
     if (!item.IsOk())
         return -1;
     const long result = FormatJobCells(record, item, false);
@@ -727,7 +864,7 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
             if (result != 0) {
                 discard(parentRecord);
             } else {
-                parentItem = m_pTreeCtrl->AppendItem(m_rootItem, wxString::Format("%d", record->parentId));
+                parentItem = m_pTreeCtrl->AppendItem(m_rootItem, FormatNumber(record->parentId, 0));
                 if (!parentItem.IsOk()) {
                     discard(parentRecord);
                     result = -1;
@@ -747,7 +884,7 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
         return result;
     }
 
-    const wxTreeItemId item = m_pTreeCtrl->AppendItem(m_rootItem, wxString::Format("%d", jobId));
+    const wxTreeItemId item = m_pTreeCtrl->AppendItem(m_rootItem, FormatNumber(jobId, 0));
     const long result = FormatJobCells(record, item, false);
     if (result == 0) {
         m_pTreeCtrl->SetItemData(item, new JobItemData(record));
@@ -819,7 +956,7 @@ long JobList::MoveJobToNewParent(const wxTreeItemId& item)
     ComputeJobKind(record->jobId, record);
     long result = 0;
     if (record->parentId < 0) {
-        const wxTreeItemId row = m_pTreeCtrl->AppendItem(m_rootItem, wxString::Format("%d", record->jobId));
+        const wxTreeItemId row = m_pTreeCtrl->AppendItem(m_rootItem, FormatNumber(record->jobId, 0));
         result = FormatJobCells(record, row, false);
         if (result == 0) {
             m_pTreeCtrl->SetItemData(row, new JobItemData(record));

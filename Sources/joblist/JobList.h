@@ -19,6 +19,7 @@
 #include <vector>
 
 class ComGUIManager;
+struct JobTicketReads;
 class wxDropTarget;
 class wxMenu;
 class wxTaskBarIcon;
@@ -171,6 +172,8 @@ public:
     static wxString GetFileFormatText(int fileType, bool collection, bool specialMedia);
     static wxString GetColorSpaceText(int photometric);
     static wxString FormatDuration(int seconds);
+    // The number as printf's "%*d" writes it: right-aligned in width characters.
+    static wxString FormatNumber(int value, int width);
     static wxString FormatResolution(double x, double y);
     static wxString FormatStatusCell(int icon, const wxString& text, int progress);
     long RefreshDimensionTexts();
@@ -186,6 +189,18 @@ public:
 private:
     void BuildColumnMenu();
     void BuildContextMenu();
+    // A job the list may show and the workflow it was in when the server's jobs were gone through.
+    struct ListedJob {
+        int id;
+        int workflowId;
+    };
+    // Codes of CollectListedJobs before it could ask the server (no panel or link; not connected).
+    static constexpr long kNotReady = 1;
+    static constexpr long kNotConnected = 2;
+    // The server's jobs that may be listed; stale export copies are removed on the way.
+    long CollectListedJobs(std::vector<ListedJob>& jobs);
+    // Adds the rows of one workflow (every workflow for a negative filter) and sorts them.
+    long AddListedJobs(const std::vector<ListedJob>& jobs, long collected, int workflowFilter);
     JobItemInfo* NewRecord();
     // The row kinds from the job's own values and its parent's.
     static void ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChild, bool parentStepRepeat);
@@ -229,4 +244,5 @@ private:
     std::unordered_map<const JobItemInfo*, std::unique_ptr<JobItemInfo>> m_records;
     std::unordered_map<int, wxTreeItemId> m_rowsByJob;
     const JobItemInfo* m_detachedRecord = nullptr;
+    std::unique_ptr<JobTicketReads> m_reads;
 };

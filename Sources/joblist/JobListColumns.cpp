@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <unordered_set>
 
@@ -282,10 +283,26 @@ void JobList::GetStatusTextAndIcon(int code, wxString& text, int& icon, int& pro
     icon = 0;
 }
 
+wxString JobList::FormatNumber(int value, int width)
+{
+    // Thousands of cells are written at start-up: digits straight into the text, without a format pass.
+    char digits[16];
+    const auto converted = std::to_chars(digits, digits + sizeof digits, value);
+    const size_t length = static_cast<size_t>(converted.ptr - digits);
+    const size_t padding = width > 0 && length < static_cast<size_t>(width) ? static_cast<size_t>(width) - length : 0;
+    wchar_t text[32];
+    std::fill(text, text + padding, L' ');
+    std::copy(digits, digits + length, text + padding);
+    return wxString(text, padding + length);
+}
+
 wxString JobList::FormatStatusCell(int icon, const wxString& text, int progress)
 {
-    wxString cell;
-    cell << icon << "@" << text << "@" << progress;
+    wxString cell = FormatNumber(icon, 0);
+    cell += L'@';
+    cell += text;
+    cell += L'@';
+    cell += FormatNumber(progress, 0);
     return cell;
 }
 
@@ -412,7 +429,7 @@ long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool
         return 0;
     AttachRecord(item, record);
     qel::wxTreeListCtrl& tree = *m_pTreeCtrl;
-    tree.SetItemText(item, kColumnJobId, wxString::Format("%5d", record->jobId));
+    tree.SetItemText(item, kColumnJobId, FormatNumber(record->jobId, 5));
     if (record->identityValid && !keepStatusCell) {
         wxString text;
         int icon = 0;
@@ -440,9 +457,9 @@ long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool
                 record->formatFileType, record->collection || record->collectionMember, record->specialMedia));
         tree.SetItemText(item, kColumnColorSpace, GetColorSpaceText(record->photometric));
         tree.SetItemText(
-            item, kColumnPages, record->pageCount > 0 ? wxString::Format("%5d", record->pageCount) : wxString());
+            item, kColumnPages, record->pageCount > 0 ? FormatNumber(record->pageCount, 5) : wxString());
         tree.SetItemText(item, kColumnSize, record->fileSize > 0 ? FormatByteSize(record->fileSize) : wxString());
-        tree.SetItemText(item, kColumnCopies, wxString::Format("%5d", record->copyCount));
+        tree.SetItemText(item, kColumnCopies, FormatNumber(record->copyCount, 5));
         tree.SetItemText(
             item, kColumnProcessingTime, record->totalTime > 0 ? FormatDuration(record->totalTime) : wxString());
         tree.SetItemText(item, kColumnDimensions, FormatDimensions(record->width, record->height));

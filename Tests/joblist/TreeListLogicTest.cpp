@@ -183,6 +183,17 @@ TEST(JobListTexts, StatusCodesGiveTextIconAndProgress)
     EXPECT_EQ("0@@-1", JobList::FormatStatusCell(0, "", -1));
 }
 
+TEST(JobListTexts, NumbersReadAsPrintfWritesThem)
+{
+    const int values[] = { 0, 7, -1, 42, 12345, 123456, -1234, -12345, 2147483647, -2147483647 - 1 };
+    for (const int value : values) {
+        for (const int width : { 0, 5 }) {
+            SCOPED_TRACE(wxString::Format("%d in %d", value, width).ToStdString());
+            EXPECT_EQ(wxString::Format("%*d", width, value), JobList::FormatNumber(value, width));
+        }
+    }
+}
+
 TEST(JobListTexts, FormatsResolutionsDurationsAndFormats)
 {
     EXPECT_EQ("300 x 300 dpi", JobList::FormatResolution(300, 300));
