@@ -13,6 +13,9 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 bool IsCalibratingModel(int model)
@@ -421,11 +424,20 @@ void PropertiesPrint::OnMediaSetPageCommand(wxCommandEvent& event)
     m_pMediaSet->OnCommand(event);
     if (!m_pSpecial)
         return;
+    const std::vector<int> marked = m_pSpecial->GetModifiedIds();
     m_pSpecial->RefreshHeaters();
     m_pSpecial->SetResolutionName(m_pMediaSet->GetResolutionText());
     bool hasSelection = false;
     m_pMediaSet->GetPrintQualityName(hasSelection);
     m_pSpecial->SelectPrintModeByValue(m_pMediaSet->GetSelectedPrintQuality(), hasSelection);
+    // After a load the printer options follow the loaded print quality as they do during the load: no change.
+    if (!clPropertyQuality::IsLoadNotice(event))
+        return;
+    const std::vector<int> now = m_pSpecial->GetModifiedIds();
+    for (const int id : now) {
+        if (std::find(marked.begin(), marked.end(), id) == marked.end())
+            m_pSpecial->UnmarkModified(id);
+    }
 }
 
 void PropertiesPrint::OnMediaSizePageCommand(wxCommandEvent& event)

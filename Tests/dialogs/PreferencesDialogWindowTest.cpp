@@ -11,6 +11,7 @@
 #include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesPrint.h"
+#include "properties/print/clPropertyQuality.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -399,6 +400,62 @@ TEST_F(PreferencesJournalTest, OkRightAfterAChoiceSavesIt)
     // The delay running out later tells the page nothing again.
     Spin(700);
     EXPECT_EQ(told, 1);
+}
+
+// The media set page follows its loaded print quality once the load is done (the notice still reaches the page),
+// yet a load is no change: OK right after it, or after a second load, saves nothing. A print quality the user
+// chooses is still saved.
+TEST_F(PreferencesJournalTest, ALoadOfThePrintQualityIsNoChange)
+{
+    PropertiesPrint* print = m_dialog->GetPrintPanel();
+    ASSERT_NE(print, nullptr);
+    auto* quality = dynamic_cast<wxChoice*>(m_dialog->FindWindow(clPropertyQuality::kQualityChoice));
+    ASSERT_NE(quality, nullptr);
+    ASSERT_GE(quality->GetCount(), 2u);
+    int notices = 0;
+    quality->GetParent()->Bind(wxEVT_CHOICE, [&notices](wxCommandEvent& event) {
+        event.Skip();
+        notices += clPropertyQuality::IsLoadNotice(event) ? 1 : 0;
+    });
+    // The ticket writes journaled so far whose line begins with the prefix.
+    const auto writes = [this](const std::string& prefix) {
+        std::ifstream journal(m_journal.File("journal.txt").utf8_string());
+        int count = 0;
+        for (std::string read; std::getline(journal, read);)
+            count += read.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+        return count;
+    };
+
+    // The dialog was loaded once when it was made; the main window loads it again each time it shows it.
+    for (const bool again : { false, true }) {
+        SCOPED_TRACE(again ? "second load" : "first load");
+        if (again)
+            m_dialog->LoadPanels();
+        const int notice = notices + 1;
+        EXPECT_TRUE(SpinUntil([&] { return notices == notice; }));
+        const int before = writes("write ");
+        const int answer = RunModal(*m_dialog, [&] {
+            Spin(300);
+            EXPECT_FALSE(print->IsModified());
+            ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
+        });
+        ASSERT_EQ(answer, DialogAnswer::Ok);
+        // What the main window does after OK.
+        EXPECT_FALSE(m_dialog->SaveChangedPanels().printChanged);
+        EXPECT_EQ(writes("write "), before);
+    }
+
+    const std::string profile = "write 7 0 Output/Prn/Linearization/BPLPath ";
+    const int profileWrites = writes(profile);
+    const unsigned row = quality->GetSelection() == 0 ? 1 : 0;
+    quality->SetSelection(static_cast<int>(row));
+    wxCommandEvent choice(wxEVT_CHOICE, clPropertyQuality::kQualityChoice);
+    choice.SetEventObject(quality);
+    choice.SetInt(static_cast<int>(row));
+    quality->GetEventHandler()->ProcessEvent(choice);
+    EXPECT_TRUE(print->IsModified());
+    EXPECT_TRUE(m_dialog->SaveChangedPanels().printChanged);
+    EXPECT_EQ(writes(profile), profileWrites + 1);
 }
 
 TEST(PreferenceFileNames, ExtensionAndDefaultName)

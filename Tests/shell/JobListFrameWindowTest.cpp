@@ -508,6 +508,10 @@ TEST_F(JobListFrameTest, PreferencesOkWithAnotherPrinterDropsTheSelectedJobsPrin
     pressOk([](wxDialog&) {});
     EXPECT_TRUE(link->HasTicketValue(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust"))
         << "no print setting changed";
+    // Nor when OK comes once the dialog has settled, as a user's does: what the load itself set off is no change.
+    pressOk([](wxDialog&) { qeltest::Pump(500); });
+    EXPECT_TRUE(link->HasTicketValue(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust"))
+        << "the preferences' load counted as a print change";
 
     pressOk([](wxDialog& dialog) {
         auto* suction = dynamic_cast<wxChoice*>(dialog.FindWindow(10518));

@@ -483,8 +483,11 @@ void clPropertyQuality::MembersToControls()
     FillMediaNameChoice();
     FillPrintQualityChoice();
     if (m_cMode == 0 && m_pPage != nullptr) {
+        // The page and the printer options follow the loaded print quality once the load is done; the
+        // notice says that it comes from the load, so that it does not count as a change.
         auto* event = new wxCommandEvent(wxEVT_CHOICE, kQualityChoice);
         event->SetEventObject(m_pPage->FindWindow(kQualityChoice));
+        event->SetExtraLong(kLoadNotice);
         m_pPage->GetEventHandler()->QueueEvent(event);
     }
     SetCheck(m_pPage, kInkingCheck, m_bManualInkLimit);
@@ -808,7 +811,8 @@ void clPropertyQuality::OnCommand(wxCommandEvent& event)
 {
     if (m_bBusy)
         return;
-    MarkModified(event.GetId());
+    if (!IsLoadNotice(event))
+        MarkModified(event.GetId());
     m_bBusy = 1;
     switch (event.GetId()) {
     case kInkChoice: {

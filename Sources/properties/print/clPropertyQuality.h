@@ -41,6 +41,12 @@ public:
     };
     static constexpr int kSelectMediaData = -2;
     static constexpr int kNoInk = -100;
+    // Marks the print quality notice a load sends (as the event's extra value, which choices leave at 0).
+    static constexpr long kLoadNotice = 0x4C4F4144;
+    static bool IsLoadNotice(const wxCommandEvent& event)
+    {
+        return event.GetId() == kQualityChoice && event.GetExtraLong() == kLoadNotice;
+    }
 
     clPropertyQuality(unsigned char mode, CLogger* logger);
     ~clPropertyQuality() override;
