@@ -48,12 +48,12 @@ uint8_t ObjectGetValue(void* user, const char* path, int32_t type, void* out, in
         *static_cast<int32_t*>(out) = object->Values().Count(path);
         return object->Values().Has(path) ? 1 : 0;
     }
-    const TicketElement* element = object->Values().Get(path, index);
-    if (element == nullptr)
+    TicketElement element;
+    if (!object->Values().Read(path, index, element))
         return 0;
     if (type == kTicketValueTypeNone && out == nullptr)
         return 1;
-    return DeliverValue(*element, type, out, object->textBuffer, object->bytesBuffer) ? 1 : 0;
+    return DeliverValue(element, type, out, object->textBuffer, object->bytesBuffer) ? 1 : 0;
 }
 
 uint8_t ObjectEnumerate(
@@ -65,26 +65,17 @@ uint8_t ObjectEnumerate(
     const std::string start = startPath != nullptr ? startPath : "";
     const size_t longest = limit > 0 ? static_cast<size_t>(limit) : SIZE_MAX;
     std::deque<std::vector<unsigned char>> blocks;
-    const Ticket::ValueMap& values = object->Values().Values();
-    for (auto it = values.lower_bound(start); it != values.end(); ++it) {
-        const std::string& path = it->first;
+    object->Values().EnumerateFrom(start, [&](const std::string& path, const TicketElement& element, int index) {
         if (path.size() > longest)
-            continue;
-        const TicketValue& value = it->second;
-        for (size_t i = 0; i < value.size(); ++i) {
-            if (!value[i])
-                continue;
-            const TicketElement& element = *value[i];
-            const void* payload = element.Payload();
-            if (element.type == kTypeBytes) {
-                blocks.emplace_back();
-                FillByteBlock(element.text, blocks.back());
-                payload = blocks.back().data();
-            }
-            if (!callback(callbackData, path.c_str(), element.type, payload, static_cast<int32_t>(i)))
-                return 1;
+            return true;
+        const void* payload = element.Payload();
+        if (element.type == kTypeBytes) {
+            blocks.emplace_back();
+            FillByteBlock(element.text, blocks.back());
+            payload = blocks.back().data();
         }
-    }
+        return callback(callbackData, path.c_str(), element.type, payload, static_cast<int32_t>(index)) != 0;
+    });
     return 1;
 }
 
@@ -192,6 +183,7 @@ uint8_t ContainerReadValues(void* user, int32_t kind, int32_t id, TicketValueDes
     for (TicketValueDescriptor* d = list; d->path != nullptr; ++d)
         d->status = 0;
     container->server.Store().WithTicket(kind, id, [&](const Ticket& ticket) {
+        TicketElement element;
         for (TicketValueDescriptor* d = list; d->path != nullptr; ++d) {
             const auto type = static_cast<int32_t>(d->type);
             if (type == kTicketValueTypeCount) {
@@ -201,8 +193,7 @@ uint8_t ContainerReadValues(void* user, int32_t kind, int32_t id, TicketValueDes
                 }
                 continue;
             }
-            const TicketElement* element = ticket.Get(d->path, static_cast<int>(d->index));
-            if (element == nullptr)
+            if (!ticket.Read(d->path, static_cast<int>(d->index), element))
                 continue;
             if (type == kTicketValueTypeNone) {
                 d->status = 1;
@@ -210,7 +201,7 @@ uint8_t ContainerReadValues(void* user, int32_t kind, int32_t id, TicketValueDes
             }
             container->readTexts.emplace_back();
             container->readBlocks.emplace_back();
-            if (DeliverValue(*element, type, d->value, container->readTexts.back(), container->readBlocks.back()))
+            if (DeliverValue(element, type, d->value, container->readTexts.back(), container->readBlocks.back()))
                 d->status = 1;
         }
     });

@@ -675,8 +675,8 @@ int32_t StandInServer::SetCallback(Connection& connection, void* data)
     ObjectImpl* object = ObjectImpl::From(parameters);
     if (object == nullptr)
         return kComErrorBadArgument;
-    const TicketElement* callback = object->ticket.Get(kParamNotificationCallback, -1);
-    if (callback == nullptr || callback->type != kTypePointer || callback->pointer == nullptr)
+    const std::optional<TicketElement> callback = object->ticket.Get(kParamNotificationCallback, -1);
+    if (!callback || callback->type != kTypePointer || callback->pointer == nullptr)
         return kComErrorNoHandler;
     std::unique_ptr<NotificationQueue> previous;
     int32_t id = 0;
@@ -1001,14 +1001,14 @@ int StandInServer::CreateJobTicket(const std::string& input, const std::string& 
         int32_t printer = 1;
         m_store.GetInt(kTicketKindWorkflow, workflow, "Workflow/ConnectedPrinter/ID", -1, printer);
         if (m_store.Snapshot(kTicketKindPrinter, printer, source)) {
-            for (const auto& [path, value] : source.Values()) {
+            source.ForEachValue([&ticket](const std::string& path, const TicketValue& value) {
                 if (path.rfind("General/", 0) == 0 || path.rfind("Port/", 0) == 0)
-                    continue;
+                    return;
                 for (size_t i = 0; i < value.size(); ++i) {
                     if (value[i])
                         ticket.Set(path, i == 0 ? -1 : static_cast<int>(i), *value[i]);
                 }
-            }
+            });
         }
         auto setInt = [&](const char* path, int value) { ticket.Set(path, -1, TicketElement::Int(value)); };
         auto setDouble = [&](const char* path, double value) { ticket.Set(path, -1, TicketElement::Double(value)); };
@@ -1273,7 +1273,7 @@ void StandInServer::RemoveFromParent(int job)
     if (!m_store.Snapshot(kTicketKindJob, parent, collection))
         return;
     std::vector<int> children;
-    if (const TicketValue* value = collection.Value("General/ChildIDs")) {
+    if (const std::optional<TicketValue> value = collection.Value("General/ChildIDs")) {
         for (const auto& element : *value) {
             if (element && element->type == kTypeInt && element->i != job)
                 children.push_back(element->i);
@@ -1302,7 +1302,7 @@ std::vector<int> StandInServer::ChildrenOf(int collection) const
 {
     std::vector<int> children;
     m_store.WithTicket(kTicketKindJob, collection, [&](const Ticket& ticket) {
-        if (const TicketValue* value = ticket.Value("General/ChildIDs")) {
+        if (const std::optional<TicketValue> value = ticket.Value("General/ChildIDs")) {
             for (const auto& element : *value) {
                 if (element && element->type == kTypeInt)
                     children.push_back(element->i);
@@ -1487,14 +1487,14 @@ void StandInServer::LayoutCollection(int collection)
     if (!m_store.Snapshot(kTicketKindJob, collection, ticket))
         return;
     double sheetWidth = 297.0, sheetHeight = 420.0, margin = 3.0, gap = 5.0;
-    if (const TicketElement* e = ticket.Get("Output/Prn/Media/Size/Width", -1);
+    if (const std::optional<TicketElement> e = ticket.Get("Output/Prn/Media/Size/Width", -1);
         e && e->type == kTypeDouble && e->d > 10)
         sheetWidth = e->d;
-    if (const TicketElement* e = ticket.Get("Output/Prn/Media/Size/Height", -1);
+    if (const std::optional<TicketElement> e = ticket.Get("Output/Prn/Media/Size/Height", -1);
         e && e->type == kTypeDouble && e->d > 10)
         sheetHeight = e->d;
     std::vector<int> children;
-    if (const TicketValue* value = ticket.Value("General/ChildIDs")) {
+    if (const std::optional<TicketValue> value = ticket.Value("General/ChildIDs")) {
         for (const auto& element : *value) {
             if (element && element->type == kTypeInt)
                 children.push_back(element->i);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,37 +47,94 @@ using TicketValue = std::vector<std::optional<TicketElement>>;
 
 // Called for every stored element: path, element, index. Return false to stop.
 using TicketVisitor = std::function<bool(const std::string&, const TicketElement&, int)>;
+// Called for every value: path, elements (holes empty).
+using TicketValueVisitor = std::function<void(const std::string&, const TicketValue&)>;
+// The elements of one value as the change notifications carry them: (index, element), holes left out.
+using TicketElementList = std::vector<std::pair<int, TicketElement>>;
 
+// The values are kept compactly: one sorted run of 16-byte slots (path number, index, type, payload), the
+// paths kept once for the whole process (TicketPaths.h), texts and byte blocks in one buffer per ticket.
+// Reads find a value by a binary search on the path without allocating; elements are handed out as copies.
 class Ticket {
 public:
-    // Reads one element. Index -1 reads element 0 (a plain value). Returns nullptr when missing.
-    const TicketElement* Get(std::string_view path, int index) const;
+    // Reads one element. Index -1 reads element 0 (a plain value). Empty when missing.
+    std::optional<TicketElement> Get(std::string_view path, int index) const;
+    // The same into `out`, whose text keeps its room from read to read; false (and `out` untouched) when missing.
+    bool Read(std::string_view path, int index, TicketElement& out) const;
     // Number of elements of an array value (holes counted up to the last element), 0 when missing.
     int Count(std::string_view path) const;
-    bool Has(std::string_view path) const { return m_values.find(path) != m_values.end(); }
+    bool Has(std::string_view path) const;
+    // True when the element exists (index -1: element 0).
+    bool HasElement(std::string_view path, int index) const;
 
-    // Writes one element; index -1 replaces the whole value. Returns false for an index below -1 and for a
-    // path that is not valid (IsValidTicketPath).
-    bool Set(const std::string& path, int index, const TicketElement& element);
+    // Writes one element; index -1 replaces the whole value. Returns false for an index below -1, for a
+    // path that is not valid (IsValidTicketPath) and for an element that cannot be kept.
+    bool Set(std::string_view path, int index, const TicketElement& element);
     // Removes the whole value (index -1) or one element; a removed last element shortens the array.
     bool Remove(std::string_view path, int index);
-    void Clear() { m_values.clear(); }
-    bool Empty() const { return m_values.empty(); }
-    size_t Size() const { return m_values.size(); }
+    void Clear();
+    bool Empty() const { return m_slots.empty(); }
+    // Number of values (paths).
+    size_t Size() const;
 
     // Enumerates in bytewise path order, elements by ascending index; holes are skipped.
-    void Enumerate(const TicketVisitor& visitor) const;
+    void Enumerate(const TicketVisitor& visitor) const { EnumerateFrom(std::string_view(), visitor); }
+    // The same from the first path not before `start`.
+    void EnumerateFrom(std::string_view start, const TicketVisitor& visitor) const;
+    // Every value in path order, as a whole.
+    void ForEachValue(const TicketValueVisitor& visitor) const;
     // Copies the values matching `patterns` (all when empty) from `source`; with `replace` this ticket is
     // emptied first. A pattern ending in "*" matches every path that begins with the text before it.
     void CopyFrom(const Ticket& source, const std::vector<std::string>& patterns, bool replace);
 
-    const TicketValue* Value(std::string_view path) const;
-    using ValueMap = std::map<std::string, TicketValue, std::less<>>;
-    const ValueMap& Values() const { return m_values; }
-    bool operator==(const Ticket& other) const { return m_values == other.m_values; }
+    // One value as a whole, empty when missing.
+    std::optional<TicketValue> Value(std::string_view path) const;
+    // The elements of one value into `out` (emptied when missing); the elements already in `out` keep
+    // their room, so that a caller reusing the list does not allocate.
+    void ReadValue(std::string_view path, TicketElementList& out) const;
+    // True when both tickets hold the same elements under `path` (or neither holds it).
+    bool SameValue(std::string_view path, const Ticket& other) const;
+    // Gives back the room kept for growth (after loading).
+    void ShrinkToFit();
+
+    bool operator==(const Ticket& other) const;
+    bool operator!=(const Ticket& other) const { return !(*this == other); }
 
 private:
-    ValueMap m_values; // std::string orders bytewise (char_traits<char> compares as unsigned char)
+    // One stored element: path number, index and type packed, payload (texts by offset and size).
+    struct Slot {
+        uint32_t path = 0;
+        uint32_t indexAndType = 0; // index << 8 | type
+        union {
+            int32_t i;
+            double d;
+            void* pointer;
+            struct {
+                uint32_t offset;
+                uint32_t size;
+            } text;
+        } value {};
+
+        int Index() const { return static_cast<int>(indexAndType >> 8); }
+        int Type() const { return static_cast<int>(indexAndType & 0xFF); }
+    };
+
+    size_t Find(std::string_view path, int index) const; // the element's slot, or the slot count
+    size_t LowerBound(std::string_view path) const; // first slot of `path` or of the paths after it
+    size_t RunEnd(size_t first) const; // one past the last slot of the path of `first`
+    bool IsPath(size_t slot, std::string_view path) const;
+    void StoreElement(size_t slot, const TicketElement& element);
+    void LoadElement(size_t slot, TicketElement& out) const;
+    void ReleaseText(size_t slot);
+    void EraseSlots(size_t first, size_t last);
+    void CopyRun(const Ticket& source, size_t first, size_t last);
+    void CompactText();
+    void CompactTextIfWasteful();
+    std::string_view TextOf(size_t slot) const;
+
+    std::vector<Slot> m_slots; // by bytewise path, then index
+    std::string m_text; // texts and byte blocks, each followed by a NUL
+    size_t m_unusedText = 0; // bytes of m_text no slot points at any more
 };
 
 // True for a path of one or more "/"-separated segments, none of them empty: the ticket files store a path

@@ -111,7 +111,7 @@ std::string FormatDouble(double value)
 // ---- writing -------------------------------------------------------------------------------------------
 
 struct WriteNode {
-    const TicketValue* value = nullptr;
+    TicketValue value; // empty for a segment that has no value of its own
     std::map<std::string, WriteNode> children;
 };
 
@@ -157,11 +157,11 @@ void AddChildren(QELXmlNode* parent, const std::map<std::string, WriteNode>& chi
 
 void AddNodeElements(QELXmlNode* parent, const std::string& name, const WriteNode& node)
 {
-    const size_t count = node.value != nullptr && !node.value->empty() ? node.value->size() : 1;
+    const size_t count = !node.value.empty() ? node.value.size() : 1;
     for (size_t position = 0; position < count; ++position) {
         std::optional<TicketElement> element;
-        if (node.value != nullptr && position < node.value->size())
-            element = (*node.value)[position];
+        if (position < node.value.size())
+            element = node.value[position];
         if (element && element->type == kTypePointer)
             element.reset();
         std::string text;
@@ -611,6 +611,7 @@ bool TicketFileReader::Parse(const char* bytes, size_t size, Ticket& ticket, std
         ticket.Clear();
         return false;
     }
+    ticket.ShrinkToFit();
     return true;
 }
 
@@ -697,7 +698,7 @@ bool IsValidUtf8(const std::string& bytes)
 std::string SerializeTicket(const Ticket& ticket)
 {
     WriteNode root;
-    for (const auto& [path, value] : ticket.Values()) {
+    ticket.ForEachValue([&root](const std::string& path, const TicketValue& value) {
         WriteNode* node = &root;
         size_t start = 0;
         while (true) {
@@ -707,8 +708,8 @@ std::string SerializeTicket(const Ticket& ticket)
                 break;
             start = slash + 1;
         }
-        node->value = &value;
-    }
+        node->value = value;
+    });
     QELXmlDocument document;
     auto* xmlRoot = new QELXmlNode(QELXML_ELEMENT_NODE, std::string("ticket"), std::string());
     document.SetRoot(xmlRoot);

@@ -269,23 +269,29 @@ bool TicketStore::GetValue(int kind, int id, std::string_view path, int type, in
     const Ticket* ticket = Find({ kind, id });
     if (ticket == nullptr)
         return false;
-    const TicketElement* element = ticket->Get(path, index);
-    return element != nullptr && ConvertElement(*element, type, out);
+    TicketElement element;
+    if (!ticket->Read(path, index, element))
+        return false;
+    if (type == element.type || type == kTypeNone) {
+        out = std::move(element);
+        return true;
+    }
+    return ConvertElement(element, type, out);
 }
 
 bool TicketStore::GetInt(int kind, int id, std::string_view path, int index, int32_t& out) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Ticket* ticket = Find({ kind, id });
-    const TicketElement* element = ticket == nullptr ? nullptr : ticket->Get(path, index);
-    if (element == nullptr)
+    TicketElement element;
+    if (ticket == nullptr || !ticket->Read(path, index, element))
         return false;
-    if (element->type == kTypeInt) {
-        out = element->i;
+    if (element.type == kTypeInt) {
+        out = element.i;
         return true;
     }
     TicketElement converted;
-    if (!ConvertElement(*element, kTypeInt, converted))
+    if (!ConvertElement(element, kTypeInt, converted))
         return false;
     out = converted.i;
     return true;
@@ -322,7 +328,7 @@ bool TicketStore::HasValue(int kind, int id, std::string_view path, int index) c
     const Ticket* ticket = Find({ kind, id });
     if (ticket == nullptr)
         return false;
-    return index < 0 ? ticket->Has(path) : ticket->Get(path, index) != nullptr;
+    return index < 0 ? ticket->Has(path) : ticket->HasElement(path, index);
 }
 
 ChangedValue TicketStore::Describe(const Ticket& ticket, std::string_view path)
@@ -335,13 +341,7 @@ ChangedValue TicketStore::Describe(const Ticket& ticket, std::string_view path)
 void TicketStore::DescribeInto(const Ticket& ticket, std::string_view path, ChangedValue& changed)
 {
     changed.path.assign(path.data(), path.size());
-    changed.elements.clear();
-    if (const TicketValue* value = ticket.Value(path)) {
-        for (size_t i = 0; i < value->size(); ++i) {
-            if ((*value)[i])
-                changed.elements.emplace_back(static_cast<int>(i), *(*value)[i]);
-        }
-    }
+    ticket.ReadValue(path, changed.elements);
 }
 
 void TicketStore::NotifyValueChanged(const TicketKey& key, const Ticket& ticket, std::string_view path)
@@ -372,7 +372,7 @@ bool TicketStore::SetValue(int kind, int id, std::string_view path, int index, c
     Ticket* ticket = Find(key);
     if (ticket == nullptr || path.empty() || element.type == kTypePointer)
         return false;
-    if (!ticket->Set(std::string(path), index, element))
+    if (!ticket->Set(path, index, element))
         return false;
     MarkChanged(key);
     if (Wants(key))
@@ -409,7 +409,7 @@ bool TicketStore::WriteValues(int kind, int id, const std::vector<ValueWrite>& w
         if (write.remove)
             ok = ticket->Remove(write.path, write.index) || !ticket->Has(write.path);
         else if (write.element.type != kTypePointer && write.element.type != kTypeNone)
-            ok = ticket->Set(std::string(write.path), write.index, write.element);
+            ok = ticket->Set(write.path, write.index, write.element);
         if (stored != nullptr)
             (*stored)[i] = ok;
         if (ok && (touched.empty() || touched.back() != write.path))
@@ -438,9 +438,9 @@ bool TicketStore::ApplyTicket(int kind, int id, const Ticket& source, const std:
     if (ticket == nullptr)
         return false;
     TicketChange change { kNotifyValuesChanged, key, {} };
-    for (const auto& [path, value] : source.Values()) {
+    source.ForEachValue([&](const std::string& path, const TicketValue& value) {
         if (!patterns.empty() && !MatchesPathPatterns(path, patterns))
-            continue;
+            return;
         bool any = false;
         for (size_t i = 0; i < value.size(); ++i) {
             if (value[i] && value[i]->type != kTypePointer) {
@@ -452,7 +452,7 @@ bool TicketStore::ApplyTicket(int kind, int id, const Ticket& source, const std:
         }
         if (any)
             change.values.push_back(Describe(*ticket, path));
-    }
+    });
     if (change.values.empty())
         return true;
     MarkChanged(key);
@@ -549,16 +549,16 @@ bool TicketStore::ReplaceTicket(int kind, int id, const Ticket& content)
     }
     TicketChange change { kNotifyValuesChanged, key, {} };
     std::set<std::string> paths;
-    for (const auto& entry : ticket->Values())
-        paths.insert(entry.first);
-    for (const auto& entry : content.Values())
-        paths.insert(entry.first);
+    const auto collect = [&paths](const std::string& path, const TicketElement&, int) {
+        paths.insert(path);
+        return true;
+    };
+    ticket->Enumerate(collect);
+    content.Enumerate(collect);
     const Ticket before = *ticket;
     *ticket = content;
     for (const std::string& path : paths) {
-        const TicketValue* a = before.Value(path);
-        const TicketValue* b = ticket->Value(path);
-        if (a == nullptr || b == nullptr || *a != *b)
+        if (!before.Has(path) || !ticket->Has(path) || !before.SameValue(path, *ticket))
             change.values.push_back(Describe(*ticket, path));
     }
     MarkChanged(key);

@@ -105,7 +105,7 @@ protected:
     {
         std::vector<int> ids;
         m_server->Store().WithTicket(kTicketKindJob, collection, [&](const Ticket& ticket) {
-            if (const TicketValue* value = ticket.Value("General/ChildIDs")) {
+            if (const std::optional<TicketValue> value = ticket.Value("General/ChildIDs")) {
                 for (const auto& element : *value) {
                     if (element)
                         ids.push_back(element->i);

@@ -85,8 +85,8 @@ TEST(PalindoTicketFile, EveryValueSurvivesSerialisation)
     std::string error;
     ASSERT_TRUE(ParseTicket(bytes, parsed, error)) << error << "\n" << bytes;
     EXPECT_TRUE(parsed == original) << bytes;
-    ASSERT_NE(parsed.Get("Holes/List", 1), nullptr);
-    EXPECT_EQ(parsed.Get("Holes/List", 0), nullptr);
+    ASSERT_TRUE(parsed.Get("Holes/List", 1));
+    EXPECT_FALSE(parsed.Get("Holes/List", 0));
     EXPECT_EQ(parsed.Count("Holes/List"), 4);
 }
 
@@ -197,7 +197,7 @@ TEST(PalindoTicket, WholeValueWritesReplaceAndElementRemovalsShorten)
     EXPECT_EQ(t.Count("L"), 3);
     t.Remove("L", 1); // a hole in the middle keeps the length
     EXPECT_EQ(t.Count("L"), 3);
-    EXPECT_EQ(t.Get("L", 1), nullptr);
+    EXPECT_FALSE(t.Get("L", 1));
     t.Set("L", -1, TicketElement::Int(9));
     EXPECT_EQ(t.Count("L"), 1);
     EXPECT_FALSE(t.Set("L", -2, TicketElement::Int(1)));
@@ -243,8 +243,8 @@ TEST_F(PalindoStoreFiles, FactoryValuesExistExactlyAtTheListedAddresses)
     for (const TicketKey& key : listed) {
         Ticket ticket;
         ASSERT_TRUE(MakeFactoryTicket(key, folders, ticket));
-        const TicketElement* id = ticket.Get("General/ID", -1);
-        ASSERT_NE(id, nullptr) << key.kind << " " << key.id;
+        const std::optional<TicketElement> id = ticket.Get("General/ID", -1);
+        ASSERT_TRUE(id) << key.kind << " " << key.id;
         EXPECT_EQ(id->i, key.id) << key.kind << " " << key.id;
     }
 }

@@ -142,12 +142,12 @@ TEST(PalindoTicketReader, ReadsTheValuesTheFileHolds)
     Ticket ticket;
     std::string error;
     ASSERT_TRUE(reader.Parse(bytes.data(), bytes.size(), ticket, error)) << error;
-    ASSERT_NE(ticket.Get("A", -1), nullptr);
+    ASSERT_TRUE(ticket.Get("A", -1));
     EXPECT_EQ(ticket.Get("A", -1)->text, "");
     EXPECT_EQ(ticket.Get("A/B", -1)->i, 1);
     EXPECT_EQ(ticket.Get("C", -1)->text, " ");
     EXPECT_EQ(ticket.Count("D"), 3);
-    EXPECT_EQ(ticket.Get("D", 1), nullptr);
+    EXPECT_FALSE(ticket.Get("D", 1));
     EXPECT_EQ(ticket.Get("D", 2)->i, 3);
     EXPECT_EQ(ticket.Count("P/B"), 1);
     EXPECT_EQ(ticket.Get("P/B", -1)->i, 7);
