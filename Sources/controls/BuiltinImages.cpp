@@ -1,5 +1,7 @@
 #include "controls/BuiltinImages.h"
 
+#include <wx/palette.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -1635,6 +1637,11 @@ struct Stored {
     std::vector<std::string> xpmLines;
     std::vector<const char*> xpmPointers;
     std::vector<unsigned char> rgb;
+    // An XPM entry decoded once: its pixels and the mask colour the decoder chose for the transparent ink.
+    std::vector<unsigned char> xpmRgb;
+    bool xpmMask = false;
+    unsigned char xpmMaskRgb[3] = { 0, 0, 0 };
+    std::vector<unsigned char> xpmPaletteRed, xpmPaletteGreen, xpmPaletteBlue;
 };
 
 const char kXpmCodes[] = " .+@#$%&*=-;>,')!~{]^/(_:<[}|1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -1644,6 +1651,32 @@ std::string XpmColour(const wxColour& colour)
     if (colour == kNone)
         return "None";
     return wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue()).ToStdString();
+}
+
+// Decoding the XPM text is the costly part of making a bitmap of it; it is done once and the pixels are kept.
+// An image the decoder gives an alpha channel keeps being decoded on each use.
+void DecodeXpm(Stored& stored)
+{
+    const wxImage image(stored.xpmPointers.data());
+    if (!image.IsOk() || image.HasAlpha() || image.GetWidth() != stored.info.width
+        || image.GetHeight() != stored.info.height)
+        return;
+    const unsigned char* data = image.GetData();
+    stored.xpmRgb.assign(data, data + static_cast<size_t>(image.GetWidth() * image.GetHeight() * 3));
+    stored.xpmMask = image.HasMask();
+    if (stored.xpmMask) {
+        stored.xpmMaskRgb[0] = image.GetMaskRed();
+        stored.xpmMaskRgb[1] = image.GetMaskGreen();
+        stored.xpmMaskRgb[2] = image.GetMaskBlue();
+    }
+    const wxPalette& palette = image.GetPalette();
+    for (int i = 0; palette.IsOk() && i < palette.GetColoursCount(); ++i) {
+        unsigned char red = 0, green = 0, blue = 0;
+        palette.GetRGB(i, &red, &green, &blue);
+        stored.xpmPaletteRed.push_back(red);
+        stored.xpmPaletteGreen.push_back(green);
+        stored.xpmPaletteBlue.push_back(blue);
+    }
 }
 
 void StoreXpm(Stored& stored, const Entry& entry, const Canvas& canvas)
@@ -1661,6 +1694,7 @@ void StoreXpm(Stored& stored, const Entry& entry, const Canvas& canvas)
     }
     for (const std::string& line : stored.xpmLines)
         stored.xpmPointers.push_back(line.c_str());
+    DecodeXpm(stored);
 }
 
 void StoreRgb(Stored& stored, const Entry& entry, const Canvas& canvas)
@@ -1710,11 +1744,24 @@ std::shared_ptr<const Stored> GetStored(BuiltinTable table, int indexOrId)
     return stored;
 }
 
-// The image over the stored bytes (RGB: without copying them); callers must not change it.
+wxImage XpmImageOverStored(const Stored& stored)
+{
+    if (stored.xpmRgb.empty())
+        return wxImage(stored.xpmPointers.data());
+    wxImage image(stored.info.width, stored.info.height, const_cast<unsigned char*>(stored.xpmRgb.data()), true);
+    if (stored.xpmMask)
+        image.SetMaskColour(stored.xpmMaskRgb[0], stored.xpmMaskRgb[1], stored.xpmMaskRgb[2]);
+    if (!stored.xpmPaletteRed.empty())
+        image.SetPalette(wxPalette(static_cast<int>(stored.xpmPaletteRed.size()), stored.xpmPaletteRed.data(),
+            stored.xpmPaletteGreen.data(), stored.xpmPaletteBlue.data()));
+    return image;
+}
+
+// The image over the stored bytes (without copying them); callers must not change it.
 wxImage ImageOverStored(const Stored& stored)
 {
     if (stored.info.xpm)
-        return wxImage(stored.xpmPointers.data());
+        return XpmImageOverStored(stored);
     wxImage image(stored.info.width, stored.info.height, const_cast<unsigned char*>(stored.rgb.data()), true);
     if (stored.info.hasMask)
         image.SetMaskColour(

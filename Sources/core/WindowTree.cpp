@@ -1,8 +1,14 @@
 #include "core/WindowTree.h"
 
+#include <wx/bookctrl.h>
+#include <wx/control.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/window.h>
+
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -31,18 +37,78 @@ wxWindow* ScrolledHostOf(wxWindow* page)
     return nullptr;
 }
 
+// Reads the font a window was given (by SetFont or by inheritance) without asking the toolkit: the
+// window's GetFont() falls back to the toolkit's default attributes, a costly round trip, where none was
+// given. Invalid when the window shows the toolkit's default font.
+struct GivenFont : wxWindow {
+    static const wxFont& Of(const wxWindow& window) { return window.*(&GivenFont::m_font); }
+};
+
+// The toolkit's default font of a kind of window, asked for once per kind: its class and style (a
+// multi-line text control is another widget than a single-line one) and its parent's class (the toolkit's
+// style rules may depend on where a widget sits).
+class ToolkitFontCache {
+public:
+    const wxFont& DefaultFontOf(const wxWindow& window)
+    {
+        const wxWindow* parent = window.GetParent();
+        const Key key { window.GetClassInfo(), window.GetWindowStyleFlag(),
+            parent ? parent->GetClassInfo() : nullptr };
+        auto found = m_fonts.find(key);
+        if (found == m_fonts.end())
+            found = m_fonts.emplace(key, window.GetFont()).first;
+        return found->second;
+    }
+
+private:
+    using Key = std::tuple<const wxClassInfo*, long, const wxClassInfo*>;
+    std::map<Key, wxFont> m_fonts;
+};
+
+// The font a window shows now: the one it was given, else the toolkit's default for its kind.
+const wxFont& ShownFont(const wxWindow& window, ToolkitFontCache& toolkitFonts)
+{
+    const wxFont& given = GivenFont::Of(window);
+    return given.IsOk() ? given : toolkitFonts.DefaultFontOf(window);
+}
+
+// Windows are made later in panels, books, boxes and windows that already hold others; they take the font
+// over from such a parent only when it was set there.
+bool MayHoldWindowsLater(const wxWindow& window)
+{
+    if (!window.GetChildren().IsEmpty() || !window.IsKindOf(wxCLASSINFO(wxControl)))
+        return true;
+    return window.IsKindOf(wxCLASSINFO(wxBookCtrlBase)) || window.IsKindOf(wxCLASSINFO(wxStaticBox));
+}
+
+// A control that shows the toolkit's default font keeps showing it unchanged when that already is the font
+// asked for; setting it again would only make the toolkit measure it again.
+bool ShowsFontAlready(const wxWindow& window, const wxFont& wanted, const wxFont& shown)
+{
+    if (shown != wanted)
+        return false;
+    return GivenFont::Of(window).IsOk() || !MayHoldWindowsLater(window);
+}
+
+void SetFontOverTree(wxWindow* window, const wxFont& font, ToolkitFontCache& toolkitFonts)
+{
+    for (wxWindow* child : window->GetChildren())
+        SetFontOverTree(child, font, toolkitFonts);
+    const wxFont& shown = ShownFont(*window, toolkitFonts);
+    const wxFont wanted = shown.GetWeight() == wxFONTWEIGHT_BOLD ? font.Bold() : font;
+    if (ShowsFontAlready(*window, wanted, shown))
+        return;
+    window->SetFont(wanted);
+}
+
 } // namespace
 
 void SetFontRecursive(wxWindow* window, const wxFont& font)
 {
     if (!window || !font.IsOk())
         return;
-    for (wxWindow* child : window->GetChildren())
-        SetFontRecursive(child, font);
-    if (window->GetFont().GetWeight() == wxFONTWEIGHT_BOLD)
-        window->SetFont(font.Bold());
-    else
-        window->SetFont(font);
+    ToolkitFontCache toolkitFonts;
+    SetFontOverTree(window, font, toolkitFonts);
 }
 
 wxSizer* FindParentSizer(wxSizer* sizer, wxSizer* child)

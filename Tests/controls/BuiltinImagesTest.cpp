@@ -3,11 +3,13 @@
 #include "controls/clSplitterWindow.h"
 
 #include <gtest/gtest.h>
+#include <wx/palette.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,6 +189,50 @@ TEST(BuiltinImages, EntriesHaveTheirSizesFormsAndMasks)
         EXPECT_GT(transparent, 0);
         EXPECT_LT(transparent, image.GetWidth() * image.GetHeight());
     }
+}
+
+// A picture kept as XPM text is the text decoded: the same pixels, mask colour and palette on every use.
+TEST(BuiltinImages, XpmEntriesGiveTheirTextDecoded)
+{
+    int checked = 0;
+    for (int t = 0; t <= static_cast<int>(BuiltinTable::ListBook); ++t) {
+        const auto table = static_cast<BuiltinTable>(t);
+        for (int index = 0; GetBuiltinImageInfo(table, index).valid; ++index) {
+            if (!GetBuiltinImageInfo(table, index).xpm)
+                continue;
+            SCOPED_TRACE(testing::Message() << t << ": " << index);
+            const std::vector<std::string> text = BuiltinXpmText(table, index);
+            std::vector<const char*> lines;
+            for (const std::string& line : text)
+                lines.push_back(line.c_str());
+            const wxImage decoded(lines.data());
+            for (int use = 0; use < 2; ++use) {
+                const wxImage image = BuiltinImage(table, index);
+                ASSERT_TRUE(SamePixels(image, decoded));
+                ASSERT_EQ(image.HasMask(), decoded.HasMask());
+                EXPECT_EQ(image.HasAlpha(), decoded.HasAlpha());
+                if (decoded.HasMask()) {
+                    EXPECT_EQ(image.GetMaskRed(), decoded.GetMaskRed());
+                    EXPECT_EQ(image.GetMaskGreen(), decoded.GetMaskGreen());
+                    EXPECT_EQ(image.GetMaskBlue(), decoded.GetMaskBlue());
+                }
+                const wxPalette& palette = image.GetPalette();
+                const wxPalette& expected = decoded.GetPalette();
+                ASSERT_EQ(palette.IsOk(), expected.IsOk());
+                if (!expected.IsOk())
+                    continue;
+                ASSERT_EQ(palette.GetColoursCount(), expected.GetColoursCount());
+                for (int i = 0; i < expected.GetColoursCount(); ++i) {
+                    unsigned char r1 = 0, g1 = 0, b1 = 0, r2 = 0, g2 = 0, b2 = 0;
+                    palette.GetRGB(i, &r1, &g1, &b1);
+                    expected.GetRGB(i, &r2, &g2, &b2);
+                    EXPECT_EQ(wxColour(r1, g1, b1), wxColour(r2, g2, b2)) << "palette entry " << i;
+                }
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(BuiltinImages, ChangingAReturnedImageLeavesTheTableAlone)

@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -12,6 +13,18 @@
 #include <wx/textctrl.h>
 
 namespace {
+
+// A control whose own default font is smaller than the frame's.
+class SmallTextControl : public wxControl {
+public:
+    explicit SmallTextControl(wxWindow* parent) : wxControl(parent, wxID_ANY) {}
+    wxVisualAttributes GetDefaultAttributes() const override
+    {
+        wxVisualAttributes attributes = wxControl::GetDefaultAttributes();
+        attributes.font = attributes.font.Smaller();
+        return attributes;
+    }
+};
 
 class WindowTreeTest : public ::testing::Test {
 protected:
@@ -44,6 +57,39 @@ TEST_F(WindowTreeTest, FontReachesEveryWindowAndBoldStaysBold)
     EXPECT_EQ(label->GetFont().GetPointSize(), 13);
     EXPECT_EQ(label->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
     SetFontRecursive(nullptr, font); // harmless
+}
+
+// The frame hands its own (the toolkit's) font down: windows that show it already keep it, a window given
+// another font gets it (a bold one in bold), and windows made later in the tree take it over.
+TEST_F(WindowTreeTest, TheFramesOwnFontReachesWindowsShowingOthers)
+{
+    const wxFont font = m_frame->GetFont();
+    auto* plain = new wxStaticText(m_panel, wxID_ANY, "Plain");
+    auto* multiLine = new wxTextCtrl(m_panel, wxID_ANY, "two\nlines", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    auto* larger = new wxTextCtrl(m_panel, wxID_ANY, "larger");
+    larger->SetFont(wxFontInfo(font.GetPointSize() + 4).Family(wxFONTFAMILY_ROMAN));
+    auto* heading = new wxStaticText(m_panel, wxID_ANY, "Heading");
+    heading->SetFont(wxFontInfo(font.GetPointSize() + 2).Family(wxFONTFAMILY_ROMAN).Bold());
+    auto* alreadyBold = new wxStaticText(m_panel, wxID_ANY, "Bold");
+    alreadyBold->SetFont(font.Bold());
+    auto* inner = new wxPanel(m_panel);
+    auto* button = new wxButton(inner, wxID_ANY, "Button");
+    auto* emptyPanel = new wxPanel(m_panel);
+    auto* emptyBook = new wxNotebook(m_panel, wxID_ANY);
+
+    SetFontRecursive(m_frame, font);
+
+    const std::vector<wxWindow*> plainWindows = { m_frame, m_panel, plain, multiLine, larger, inner, button };
+    for (wxWindow* window : plainWindows)
+        EXPECT_EQ(window->GetFont(), font) << window->GetClassInfo()->GetClassName();
+    EXPECT_EQ(heading->GetFont(), font.Bold());
+    EXPECT_EQ(alreadyBold->GetFont(), font.Bold());
+    // A plain control's own default font need not be the frame's; made later, it takes the frame's over.
+    for (wxWindow* parent : std::vector<wxWindow*> { inner, emptyPanel, emptyBook }) {
+        EXPECT_EQ(parent->GetFont(), font);
+        EXPECT_EQ((new wxStaticText(parent, wxID_ANY, "Later"))->GetFont(), font);
+        EXPECT_EQ((new SmallTextControl(parent))->GetFont(), font) << parent->GetClassInfo()->GetClassName();
+    }
 }
 
 TEST_F(WindowTreeTest, OptionGroupsAreFoundAndRemovedByControlId)
