@@ -287,6 +287,8 @@ void clListBook::SetSelection(int index)
             m_logger->LogInfo("clListBook::SetSelection : Invalid page index");
         return;
     }
+    if (m_pageBuilder)
+        m_pageBuilder(index);
     if (m_currentPage >= 0 && m_currentPage < m_pageCount)
         m_sizer->Show(static_cast<size_t>(m_pageOrder[m_currentPage] + 1), false);
     m_sizer->Layout();

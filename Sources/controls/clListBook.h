@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <functional>
 
 class CLogger;
 class wxDC;
@@ -89,9 +90,12 @@ public:
 
     void SetLogger(CLogger* logger) { m_logger = logger; }
     CLogger* GetLogger() const { return m_logger; }
+    // Called with a page's index before the page is shown, so that its owner can fill a page built on first show.
+    void SetPageBuilder(std::function<void(int)> builder) { m_pageBuilder = std::move(builder); }
 
 private:
     CLogger* m_logger = nullptr;
+    std::function<void(int)> m_pageBuilder;
     wxBoxSizer* m_sizer = nullptr;
     clListView* m_listView = nullptr;
     int m_currentPage = 0;

@@ -563,14 +563,8 @@ void MainFrame::SetupComGUICommunication()
         m_pLayoutPanel->SetServerCommands(m_pServerCommands.get());
         m_pLayoutPanel->SetSettingsFile(m_pSettings);
     }
-    if (m_pColorPanel) {
-        m_pColorPanel->SetTicketAccess(link);
-        m_pColorPanel->SetServerCommands(m_pServerCommands.get());
-    }
-    if (m_pPrintPanel) {
-        m_pPrintPanel->SetTicketAccess(link);
-        m_pPrintPanel->SetSettingsFile(m_pSettings);
-    }
+    LinkColorPanel();
+    LinkPrintPanel();
     if (m_pVerifyPanel) {
         m_pVerifyPanel->SetTicketAccess(link);
         m_pVerifyPanel->SetSettingsFile(m_pSettings);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/ColorThemeHandler.h"
+#include "controls/clListBook.h"
 #include "core/clMainFrameInterface.h"
 #include "joblist/JobList.h"
 
@@ -12,6 +13,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -29,6 +31,7 @@ struct PreferenceFileContext;
 class clOnlineUpdater;
 struct UpdateItem;
 class PropertiesColor;
+class PropertiesPanel;
 class ColorPreviewAdapter;
 class PropertiesInfo;
 class PropertiesLayout;
@@ -53,6 +56,7 @@ class wxCheckBox;
 class wxImageList;
 class wxMenu;
 class wxNotebook;
+class wxScrolledWindow;
 class wxPanel;
 class wxSizer;
 class wxStatusBar;
@@ -277,7 +281,14 @@ public:
     clListBook* GetPropertiesBook() const { return m_pPropertiesBook; }
     wxNotebook* GetLayoutNotebook() const { return m_pLayoutNotebook; }
     wxNotebook* GetVerifyNotebook() const { return m_pVerifyNotebook; }
-    const std::vector<wxSizer*>& GetExpertSizers() const { return m_ExpertSizers; }
+    // The expert option groups of every job page (the pages not built yet are built first).
+    const std::vector<wxSizer*>& GetExpertSizers();
+    // The colour and print pages of the job view are built the first time they are shown or needed; these
+    // build them when they do not exist yet. IsJobPageBuilt tells without building (book index).
+    PropertiesColor* GetJobColorPanel();
+    PropertiesPrint* GetJobPrintPanel();
+    void BuildAllJobPages();
+    bool IsJobPageBuilt(int bookIndex) const;
 
     // ---- the call interface
     void UpdatePaneMenuLabels() override;
@@ -475,6 +486,17 @@ private:
     };
     void OnExpertModeCheckBox(wxCommandEvent& event);
     void OnListBookPageSelected(wxCommandEvent& event);
+    // Late built job pages: the page built into its host the way the constructor built the others, then given the
+    // loaded job's values.
+    void BuildJobPageAt(int bookIndex);
+    void BuildColorPage(wxScrolledWindow* host);
+    void BuildPrintPage(wxScrolledWindow* host);
+    void FinishLateJobPage(PropertiesPanel* panel, wxScrolledWindow* host);
+    void LinkColorPanel();
+    void LinkPrintPanel();
+    // The roll media state of the loaded job, read from the print page (built for it when it does not exist).
+    void TakeRollMediaOfLoadedJob();
+    bool IsLoadedJobRollMedia();
     void OnVerifyListColumnClick(wxListEvent& event);
     void SetupJobTree();
     void OnServerNotifyEvent(ServerNotificationEvent& event);
@@ -618,6 +640,13 @@ private:
     wxNotebook* m_pVerifyNotebook = nullptr;
     wxCheckBox* m_pExpertCheckBox = nullptr;
     std::vector<wxSizer*> m_ExpertSizers;
+    // The hosts of the job pages not built yet, by book index (null once built).
+    std::array<wxScrolledWindow*, clListView::kMaxPages> m_unbuiltPages {};
+    // The job last loaded into the pages (valid once m_bJobLoaded), for the pages built later.
+    int m_loadedJobId = -1;
+    bool m_bJobLoaded = false;
+    // The loaded job's roll media state waits for the print page.
+    bool m_bRollMediaPending = false;
 
     // preferences copies (built by the preferences dialog)
     PreferencesDialog* m_pPreferencesDialog = nullptr;

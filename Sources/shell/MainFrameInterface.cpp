@@ -185,19 +185,19 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
 // the one now configured, loses its printer values; either way the job pages show the job again.
 void MainFrame::FollowChangedPrinter()
 {
-    if (!m_pJobList || !m_pPrintPanel || !m_pComGUIManager || !m_pPreferencesDialog)
+    if (!m_pJobList || !m_pComGUIManager || !m_pPreferencesDialog)
         return;
     wxArrayInt ids;
     m_pJobList->GetSelectedJobIds(ids);
-    if (ids.size() != 1)
+    if (ids.size() != 1 || !GetJobPrintPanel())
         return;
     const int jobId = ids[0];
     ComGUIManager& link = *m_pComGUIManager;
     const int model = link.GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0);
-    const wxString profile = link.GetTicketString(kTicketKindPrinter, 1, "Output/Prn/Linearization/BPLPath", wxString());
+    const wxString profile
+        = link.GetTicketString(kTicketKindPrinter, 1, "Output/Prn/Linearization/BPLPath", wxString());
     const PropertiesPrint* preferencesPrint = m_pPreferencesDialog->GetPrintPanel();
-    const bool otherPrinter
-        = preferencesPrint && m_pPrintPanel->GetPrinterName() != preferencesPrint->GetPrinterName();
+    const bool otherPrinter = preferencesPrint && m_pPrintPanel->GetPrinterName() != preferencesPrint->GetPrinterName();
     if (!m_pJobList->IsSelectionBusy() && otherPrinter && model > 0 && !profile.empty()) {
         ResetJobPrinterSettings(jobId);
         m_pJobList->RefreshJobItem(jobId);
@@ -296,8 +296,8 @@ void MainFrame::LoadPreferencesFile()
         m_lastPreferencesFolder = wxGetHomeDir() + wxFileName::GetPathSeparator() + "Desktop";
     const wxString filter = Translate("Preferences backup files:") + "(*zpf)|*.zpf";
     wxWindow* parent = m_pPreferencesDialog ? static_cast<wxWindow*>(m_pPreferencesDialog) : this;
-    wxFileDialog chooser(parent, Translate("Choose a preferences file"), m_lastPreferencesFolder, wxEmptyString,
-        filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog chooser(parent, Translate("Choose a preferences file"), m_lastPreferencesFolder, wxEmptyString, filter,
+        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     ModalDialogScope modal;
     if (chooser.ShowModal() != wxID_OK)
         return;
@@ -436,6 +436,7 @@ void MainFrame::SetLayoutPageValue(bool toJob, bool rollMedia, bool force)
         if (m_pLayoutPanel)
             m_pLayoutPanel->SetRollMedia(rollMedia, force);
         m_bRollMedia = rollMedia;
+        m_bRollMediaPending = false;
         UpdateLayoutMenuStates();
         return;
     }
@@ -458,7 +459,7 @@ void MainFrame::SetWizardPrintValue(bool value)
 bool MainFrame::GetPrintPageState(bool ofJob)
 {
     PropertiesPrint* panel
-        = ofJob ? m_pPrintPanel : (m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr);
+        = ofJob ? GetJobPrintPanel() : (m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr);
     return panel && panel->IsSheetMedia();
 }
 
@@ -514,7 +515,7 @@ void MainFrame::SetPrefsLayoutMedia(double width, double height, double leftMarg
 void MainFrame::SetPrintMediaInfo(bool toJob, const wxString& name, int id, double width, double height)
 {
     PropertiesPrint* panel
-        = toJob ? m_pPrintPanel : (m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr);
+        = toJob ? GetJobPrintPanel() : (m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr);
     if (panel)
         panel->AddPredefinedMediaSize(name, id, width, height);
 }
@@ -555,7 +556,6 @@ int MainFrame::GetLanguage()
         m_pSettings->GetLong("LanguageSelected", &language, 0);
     return language == 0 ? static_cast<int>(GetSystemLanguageId()) : static_cast<int>(language);
 }
-
 
 int MainFrame::GetProductType()
 {

@@ -353,8 +353,7 @@ void MainFrame::OnJobSelectionChanged(wxTreeEvent& event)
                 LoadJobIntoPropertyPages(count == 1 ? jobToShow : (oneCollection ? -2 : -1));
             m_pPreviewWindow->SetLayoutModified(layoutModified);
         }
-        if (m_pPrintPanel)
-            m_bRollMedia = m_pPrintPanel->IsRollMedia();
+        TakeRollMediaOfLoadedJob();
     } else if (jobToShow >= 0) {
         SelectPreviewPagesOfSelectedJobs();
         mirrored = true;

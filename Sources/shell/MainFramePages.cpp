@@ -39,6 +39,10 @@ constexpr int kAnswerCancel = 5101;
 constexpr int kAnswerYes = 5103;
 constexpr int kAnswerNo = 5104;
 
+// Book places of the job pages built on first show.
+constexpr size_t kColorPage = 2;
+constexpr size_t kPrintPage = 3;
+
 // Option groups the job view never shows, by page, as the first control id of each group.
 constexpr int kInfoRemoved[] = { 10088 };
 constexpr int kLayoutRemoved[]
@@ -98,11 +102,25 @@ wxScrolledWindow* AddScrolledPage(clListBook* book)
     return new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
 }
 
-void FinishScrolledPage(clListBook* book, wxScrolledWindow* page, wxWindow* panel, const wxString& title)
+void PlaceInHost(wxScrolledWindow* page, wxWindow* panel)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(panel, 0, wxEXPAND);
     page->SetSizer(sizer);
+}
+
+// A page whose panel is built when the page is first shown; its host waits in the book with its title.
+wxScrolledWindow* AddLatePage(clListBook* book, const wxString& title)
+{
+    wxScrolledWindow* page = AddScrolledPage(book);
+    page->SetScrollRate(0, 20);
+    book->AddPage(page, Translate(title));
+    return page;
+}
+
+void FinishScrolledPage(clListBook* book, wxScrolledWindow* page, wxWindow* panel, const wxString& title)
+{
+    PlaceInHost(page, panel);
     page->SetScrollRate(0, 20);
     book->AddPage(page, Translate(title));
 }
@@ -155,6 +173,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     // With the five page icons this move is refused and every page keeps its own icon; the book has no logger,
     // so the refusal leaves no line in the log.
     book->SetImagePosition(0, 5);
+    book->SetPageBuilder([this](int index) { BuildJobPageAt(index); });
 
     wxScrolledWindow* page = AddScrolledPage(book);
     m_pInfoPanel = new PropertiesInfo(page, m_pLogger);
@@ -184,32 +203,9 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     FillFitToSubmenus(true);
     FinishScrolledPage(book, page, m_pLayoutPanel, "Layout");
 
-    page = AddScrolledPage(book);
-    m_pColorPanel = new PropertiesColor(page, 1, m_pLogger);
-    m_pColorNotebook = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true));
-    if (m_pColorNotebook) {
-        RegisterThemedWindow(m_pColorNotebook, kThemeRoleMainWindow, true);
-        RetitleTabs(m_pColorNotebook,
-            { Translate("Management"), Translate("Spot colors"), Translate("Adjustment"), Translate("Gradation") });
-        m_pColorPanel->AttachPages(m_pColorNotebook->GetPage(0), m_pColorNotebook->GetPage(1),
-            m_pColorNotebook->GetPage(2), m_pColorNotebook->GetPage(3));
-    }
-    FinishScrolledPage(book, page, m_pColorPanel, "Color");
-
-    page = AddScrolledPage(book);
-    m_pPrintPanel = new PropertiesPrint(page, 1, m_pLogger);
-    m_pPrintNotebook = NotebookOf(CreatePrintNotebook(m_pPrintPanel, false, true));
-    if (m_pPrintNotebook) {
-        RegisterThemedWindow(m_pPrintNotebook, kThemeRoleMainWindow, true);
-        RetitleTabs(m_pPrintNotebook,
-            { Translate("Device"), Translate("Connection"), Translate("Media set"), Translate("Media size"),
-                Translate("Special") });
-        std::vector<wxWindow*> pages;
-        for (size_t i = 0; i < m_pPrintNotebook->GetPageCount(); ++i)
-            pages.push_back(m_pPrintNotebook->GetPage(i));
-        m_pPrintPanel->AttachPages(pages);
-    }
-    FinishScrolledPage(book, page, m_pPrintPanel, "Print");
+    // The colour and print pages are built when first shown (or needed): their hosts wait in the book.
+    m_unbuiltPages[kColorPage] = AddLatePage(book, "Color");
+    m_unbuiltPages[kPrintPage] = AddLatePage(book, "Print");
 
     if (m_productType != 100) {
         page = AddScrolledPage(book);
@@ -259,6 +255,160 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     return topSizer;
 }
 
+void MainFrame::BuildColorPage(wxScrolledWindow* host)
+{
+    m_pColorPanel = new PropertiesColor(host, 1, m_pLogger);
+    m_pColorNotebook = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true));
+    if (m_pColorNotebook) {
+        RegisterThemedWindow(m_pColorNotebook, kThemeRoleMainWindow, true);
+        RetitleTabs(m_pColorNotebook,
+            { Translate("Management"), Translate("Spot colors"), Translate("Adjustment"), Translate("Gradation") });
+        m_pColorPanel->AttachPages(m_pColorNotebook->GetPage(0), m_pColorNotebook->GetPage(1),
+            m_pColorNotebook->GetPage(2), m_pColorNotebook->GetPage(3));
+    }
+    PlaceInHost(host, m_pColorPanel);
+    RemovePublishedGroups(m_pColorPanel, kColorRemoved, std::size(kColorRemoved));
+    LinkColorPanel();
+    FinishLateJobPage(m_pColorPanel, host);
+}
+
+void MainFrame::BuildPrintPage(wxScrolledWindow* host)
+{
+    m_pPrintPanel = new PropertiesPrint(host, 1, m_pLogger);
+    m_pPrintNotebook = NotebookOf(CreatePrintNotebook(m_pPrintPanel, false, true));
+    if (m_pPrintNotebook) {
+        RegisterThemedWindow(m_pPrintNotebook, kThemeRoleMainWindow, true);
+        RetitleTabs(m_pPrintNotebook,
+            { Translate("Device"), Translate("Connection"), Translate("Media set"), Translate("Media size"),
+                Translate("Special") });
+        std::vector<wxWindow*> pages;
+        for (size_t i = 0; i < m_pPrintNotebook->GetPageCount(); ++i)
+            pages.push_back(m_pPrintNotebook->GetPage(i));
+        m_pPrintPanel->AttachPages(pages);
+    }
+    PlaceInHost(host, m_pPrintPanel);
+    RemovePublishedGroups(m_pPrintPanel, kPrintRemoved, std::size(kPrintRemoved));
+    LinkPrintPanel();
+    FinishLateJobPage(m_pPrintPanel, host);
+    if (m_bRollMediaPending) {
+        m_bRollMedia = m_pPrintPanel->IsRollMedia();
+        m_bRollMediaPending = false;
+    }
+}
+
+void MainFrame::BuildJobPageAt(int bookIndex)
+{
+    if (bookIndex < 0 || static_cast<size_t>(bookIndex) >= m_unbuiltPages.size())
+        return;
+    wxScrolledWindow* host = m_unbuiltPages[static_cast<size_t>(bookIndex)];
+    if (!host)
+        return;
+    // Forgotten first: whatever the building reaches must not build the page a second time.
+    m_unbuiltPages[static_cast<size_t>(bookIndex)] = nullptr;
+    if (static_cast<size_t>(bookIndex) == kColorPage)
+        BuildColorPage(host);
+    else if (static_cast<size_t>(bookIndex) == kPrintPage)
+        BuildPrintPage(host);
+    LogTrace(wxString::Format("MainFrame::BuildJobPageAt : job page %d built", bookIndex));
+}
+
+bool MainFrame::IsJobPageBuilt(int bookIndex) const
+{
+    if (bookIndex < 0 || static_cast<size_t>(bookIndex) >= m_unbuiltPages.size())
+        return false;
+    return m_pPropertiesBook && bookIndex < m_pPropertiesBook->GetPageCount()
+        && m_unbuiltPages[static_cast<size_t>(bookIndex)] == nullptr;
+}
+
+void MainFrame::BuildAllJobPages()
+{
+    for (size_t index = 0; index < m_unbuiltPages.size(); ++index)
+        BuildJobPageAt(static_cast<int>(index));
+}
+
+PropertiesColor* MainFrame::GetJobColorPanel()
+{
+    BuildJobPageAt(static_cast<int>(kColorPage));
+    return m_pColorPanel;
+}
+
+PropertiesPrint* MainFrame::GetJobPrintPanel()
+{
+    BuildJobPageAt(static_cast<int>(kPrintPage));
+    return m_pPrintPanel;
+}
+
+const std::vector<wxSizer*>& MainFrame::GetExpertSizers()
+{
+    BuildAllJobPages();
+    return m_ExpertSizers;
+}
+
+// What the start-up did for the pages built with the frame, done for one built later: the expert groups taken
+// in, the theme and font of the frame, the expert mode, no changes, and the loaded job's values.
+void MainFrame::FinishLateJobPage(PropertiesPanel* panel, wxScrolledWindow* host)
+{
+    CollectExpertOptionSizers(m_pPropertiesBookPanel, m_bExpertMode);
+    ApplyThemeToWindow(host, kThemeRoleMainWindow, false);
+    SetFontRecursive(host, GetFont());
+    SetExpertMode(m_bExpertMode, false);
+    panel->ClearModified();
+    if (!m_bJobLoaded)
+        return;
+    const bool layoutModified = m_pPreviewWindow && m_pPreviewWindow->IsLayoutModified();
+    panel->Load(m_loadedJobId);
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->SetLayoutModified(layoutModified);
+}
+
+void MainFrame::LinkColorPanel()
+{
+    if (!m_pColorPanel)
+        return;
+    if (m_pComGUIManager)
+        m_pColorPanel->SetTicketAccess(m_pComGUIManager.get());
+    if (m_pServerCommands)
+        m_pColorPanel->SetServerCommands(m_pServerCommands.get());
+    if (!m_pPreviewMediator)
+        return;
+    m_pColorPreviewAdapter = std::make_unique<ColorPreviewAdapter>(m_pColorPanel, m_pPreviewMediator.get());
+    m_pPreviewMediator->SetColorSource(m_pColorPreviewAdapter.get());
+    m_pColorPanel->SetPreviewMediator(m_pPreviewMediator.get());
+    m_pColorPanel->SetPreviewLink(m_pColorPreviewAdapter.get());
+}
+
+void MainFrame::LinkPrintPanel()
+{
+    if (!m_pPrintPanel)
+        return;
+    if (m_pComGUIManager)
+        m_pPrintPanel->SetTicketAccess(m_pComGUIManager.get());
+    m_pPrintPanel->SetSettingsFile(m_pSettings);
+    if (!m_pPreviewMediator)
+        return;
+    m_pPreviewMediator->SetPrintPanel(m_pPrintPanel);
+    m_pPrintPanel->SetPreviewMediator(m_pPreviewMediator.get());
+    m_pPrintPanel->SetMediaSizeListener(m_pPreviewMediator.get());
+}
+
+void MainFrame::TakeRollMediaOfLoadedJob()
+{
+    if (!m_pPrintPanel) {
+        m_bRollMediaPending = true;
+        return;
+    }
+    m_bRollMedia = m_pPrintPanel->IsRollMedia();
+    m_bRollMediaPending = false;
+}
+
+bool MainFrame::IsLoadedJobRollMedia()
+{
+    // A closing window builds no page for a menu nobody opens any more.
+    if (m_bRollMediaPending && !m_bClosing)
+        BuildJobPageAt(static_cast<int>(kPrintPage));
+    return m_bRollMedia;
+}
+
 void MainFrame::RemoveUnavailableJobOptions(wxWindow* bookPanel)
 {
     RemovePublishedGroups(m_pInfoPanel, kInfoRemoved, std::size(kInfoRemoved));
@@ -268,8 +418,6 @@ void MainFrame::RemoveUnavailableJobOptions(wxWindow* bookPanel)
         TakeOutTab(m_pLayoutNotebook, 1);
     }
     RemovePublishedGroups(m_pLayoutPanel, kLayoutRemoved, std::size(kLayoutRemoved));
-    RemovePublishedGroups(m_pColorPanel, kColorRemoved, std::size(kColorRemoved));
-    RemovePublishedGroups(m_pPrintPanel, kPrintRemoved, std::size(kPrintRemoved));
 }
 
 void MainFrame::CollectExpertOptionSizers(wxWindow* bookPanel, bool expertMode)
@@ -367,6 +515,9 @@ long MainFrame::LoadJobIntoPropertyPages(int jobId)
 {
     if (jobId == -1)
         EnableClipboardItems(false, nullptr);
+    // The pages built later load this job when they are built.
+    m_loadedJobId = jobId;
+    m_bJobLoaded = true;
     long result = 0;
     for (PropertiesPanel* panel : std::initializer_list<PropertiesPanel*> {
              m_pInfoPanel, m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel }) {
@@ -414,23 +565,14 @@ void MainFrame::CreatePreviewMediator()
 {
     m_pPreviewMediator = std::make_unique<clPreviewMediator>(this, nullptr, m_pPreviewToolBarPanel, m_pPreviewWindow,
         m_pPreviewLayoutTarget, nullptr, m_pPrintPanel, m_pVerifyPanel, m_pLogger);
-    if (m_pColorPanel) {
-        m_pColorPreviewAdapter = std::make_unique<ColorPreviewAdapter>(m_pColorPanel, m_pPreviewMediator.get());
-        m_pPreviewMediator->SetColorSource(m_pColorPreviewAdapter.get());
-        m_pColorPanel->SetPreviewMediator(m_pPreviewMediator.get());
-        m_pColorPanel->SetPreviewLink(m_pColorPreviewAdapter.get());
-    }
+    LinkColorPanel();
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(m_pPreviewMediator.get());
-    for (PropertiesPanel* panel :
-        std::initializer_list<PropertiesPanel*> { m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel }) {
+    for (PropertiesPanel* panel : std::initializer_list<PropertiesPanel*> { m_pLayoutPanel, m_pVerifyPanel }) {
         if (panel)
             panel->SetPreviewMediator(m_pPreviewMediator.get());
     }
-    if (m_pPrintPanel) {
-        m_pPrintPanel->SetPreviewMediator(m_pPreviewMediator.get());
-        m_pPrintPanel->SetMediaSizeListener(m_pPreviewMediator.get());
-    }
+    LinkPrintPanel();
 }
 
 void MainFrame::SetPreviewLayoutTarget(clPreviewLayoutTarget* target)

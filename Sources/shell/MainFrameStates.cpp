@@ -415,7 +415,9 @@ void MainFrame::UpdateLayoutMenuStates()
         selection = { s.count, s.allPlainJobs, s.allCollectionMembers, s.oneCollection, false, true };
         summary = &selection;
     }
-    ApplyToMenu(m_pEditMenu, ComputeLayoutMenuStates(preview, m_bRollMedia, summary));
+    // Roll media counts only with pages selected; only then is the print page asked (and built if need be).
+    const bool rollMedia = preview.selectedPages > 0 ? IsLoadedJobRollMedia() : m_bRollMedia;
+    ApplyToMenu(m_pEditMenu, ComputeLayoutMenuStates(preview, rollMedia, summary));
 }
 
 void MainFrame::UpdateScaleMenuChecks()

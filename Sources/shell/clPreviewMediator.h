@@ -28,8 +28,8 @@ public:
     virtual void SetPageLayoutValue(int kind, int index, double value) = 0;
     virtual void SwitchCollectionToManualLayout() = 0;
     virtual void RearrangeCollection() = 0;
-    virtual void SetMediaSize(double width, double height, double left, double top, double right, double bottom,
-        bool force)
+    virtual void SetMediaSize(
+        double width, double height, double left, double top, double right, double bottom, bool force)
         = 0;
 };
 
@@ -53,6 +53,7 @@ public:
     void SetPreferencesColorPage(PropertiesColor* panel) { m_prefsColor = panel; }
     void SetLayoutTarget(clPreviewLayoutTarget* layout) { m_layout = layout; }
     void SetColorSource(clPreviewColorSource* color) { m_color = color; }
+    void SetPrintPanel(PropertiesPrint* print) { m_print = print; }
 
     void OnPreviewCommand(int code) override;
     void OnPageControlChanged(

@@ -87,6 +87,8 @@ TEST_F(JobMediaSizeTest, ChoosingAFormatInTheJobBookMarksThePageTellsThePreviewA
     ASSERT_GT(job, 0);
     ASSERT_EQ(m_frame->LoadJobIntoPropertyPages(job), 0);
     qeltest::Pump(100);
+    // The print page is built when it is first needed.
+    ASSERT_NE(m_frame->GetJobPrintPanel(), nullptr);
 
     auto* format = dynamic_cast<wxChoice*>(m_frame->FindWindow(clPropertyMedia::kFormatChoice));
     ASSERT_NE(format, nullptr);

@@ -92,8 +92,7 @@ protected:
         m_frame = nullptr;
         Pump(300);
         const wxString tickets = m_root.File("QEL/QEL Palindo/Server/Tickets");
-        const std::string imported
-            = qeltest::ReadFileBytes(tickets + wxString::Format("/JOB_%04d.xml", job));
+        const std::string imported = qeltest::ReadFileBytes(tickets + wxString::Format("/JOB_%04d.xml", job));
         ASSERT_FALSE(imported.empty());
         const std::regex id(R"(<ID type="int">\d+</ID>)");
         const std::regex status(R"(<Status type="int">\d+</Status>)");
@@ -177,8 +176,14 @@ TEST_F(PendingChangesTest, ChoosingJobsLeavesNothingChanged)
     const Step steps[] = {
         { "job b", [&] { list.SelectJob(b, true, false); } },
         { "job a", [&] { list.SelectJob(a, true, false); } },
-        { "jobs a and b", [&] { select({ a, b }); } },
-        { "jobs a, b and c", [&] { select({ a, b, c }); } },
+        { "jobs a and b",
+            [&] {
+                select({ a, b });
+            } },
+        { "jobs a, b and c",
+            [&] {
+                select({ a, b, c });
+            } },
         { "no job", [&] { list.UnselectAll(); } },
         { "no job again", [&] { list.UnselectAll(); } },
         { "job c", [&] { list.SelectJob(c, true, false); } },
@@ -198,7 +203,8 @@ TEST_F(PendingChangesTest, ARealEditStillAsksAtClose)
     Restart();
     ASSERT_EQ(ChangedPanels(), Names {});
 
-    PropertiesPrint* print = FindPanel<PropertiesPrint>(m_frame);
+    // The print page, built as the user first shows it.
+    PropertiesPrint* print = m_frame->GetJobPrintPanel();
     ASSERT_NE(print, nullptr);
     auto* format = dynamic_cast<wxChoice*>(print->FindWindow(clPropertyMedia::kFormatChoice));
     ASSERT_NE(format, nullptr);

@@ -65,6 +65,8 @@ TEST_F(MainFrameTest, ConnectionTestAnswerReachesTheConnectionPage)
 {
     Build(QEL_COM_LIBRARY);
     ASSERT_TRUE(m_frame->IsServerLinkReady());
+    // The print page, built as the user first shows it.
+    ASSERT_NE(m_frame->GetJobPrintPanel(), nullptr);
     auto* button = dynamic_cast<wxButton*>(m_frame->FindWindow(clPropertyPort::kTestButton));
     ASSERT_NE(button, nullptr);
     wxWindow* page = button->GetParent();

@@ -1,0 +1,317 @@
+// The colour and print pages of the job view are built when the user first shows them: such a page shows the job
+// selected then (also after other jobs were chosen meanwhile), its edits are kept and asked about like those of any
+// page, and it holds the expert mode and the groups the job view leaves out as if it had been built at start.
+#include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "ScreenGrab.h"
+#include "controls/clListBook.h"
+#include "core/ComGUIManager.h"
+#include "joblist/JobList.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/print/clPropertyMedia.h"
+
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/notebook.h>
+#include <wx/slider.h>
+#include <wx/timer.h>
+#include <wx/treebase.h>
+#include <wx/uiaction.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qeltest::Pump;
+
+constexpr int kColorPage = 2;
+constexpr int kPrintPage = 3;
+constexpr int kBrightnessSlider = 10214;
+
+class LatePagesTest : public qeltest::MainFrameTest {
+protected:
+    void TearDown() override
+    {
+        m_watch.reset();
+        MainFrameTest::TearDown();
+    }
+
+    void BuildFrame()
+    {
+        Build(QEL_COM_LIBRARY);
+        ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
+        // Every question the frame asks is written down and answered "No", so that none can hold the test.
+        m_watch = std::make_unique<wxTimer>();
+        m_watch->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<wxDialog*>(window);
+                if (dialog && dialog->IsModal()) {
+                    m_questions.push_back(dialog->GetTitle());
+                    dialog->EndModal(wxID_NO);
+                    return;
+                }
+            }
+        });
+        m_watch->Start(50);
+    }
+
+    ComGUIManager& Link() { return *m_frame->GetComGUIManager(); }
+
+    // Two jobs told apart by their brightness and media size; the frame started again on them, as the program's
+    // next start does, so that no page of the job view was shown yet.
+    void StartWithTwoJobs()
+    {
+        BuildFrame();
+        m_jobA = ImportJob("a.jpg");
+        m_jobB = ImportJob("b.jpg");
+        ASSERT_GT(m_jobA, 0);
+        ASSERT_GT(m_jobB, 0);
+        SetJobValues(m_jobA, 17, 1, "A4", 210, 297);
+        SetJobValues(m_jobB, -23, 4, "A3", 297, 420);
+        m_watch.reset();
+        m_frame->Destroy();
+        m_frame = nullptr;
+        Pump(200);
+        BuildFrame();
+        Pump(300);
+    }
+
+    void SetJobValues(int job, int brightness, int sizeId, const char* sizeName, double width, double height)
+    {
+        ASSERT_TRUE(Link().SetTicketInt(kTicketKindJob, job, "ColorAdjustment/Brightness", brightness));
+        ASSERT_TRUE(Link().SetTicketInt(kTicketKindJob, job, "Output/Prn/Media/Size/ID", sizeId));
+        ASSERT_TRUE(Link().SetTicketString(kTicketKindJob, job, "Output/Prn/Media/Size/Name", sizeName));
+        ASSERT_TRUE(Link().SetTicketDouble(kTicketKindJob, job, "Output/Prn/Media/Size/Width", width));
+        ASSERT_TRUE(Link().SetTicketDouble(kTicketKindJob, job, "Output/Prn/Media/Size/Height", height));
+    }
+
+    void ChooseJob(int job)
+    {
+        m_frame->GetJobList()->SelectJob(job, true, false);
+        Pump(500);
+    }
+
+    // Clicks the page's icon on the strip of the job view, as the user does.
+    void ClickPageIcon(int index)
+    {
+        clListBook* book = m_frame->GetPropertiesBook();
+        ASSERT_NE(book, nullptr);
+        clListView* strip = book->GetListView();
+        const wxRect area = strip->GetPageArea(index);
+        ASSERT_FALSE(area.IsEmpty()) << index;
+        const wxPoint centre = strip->ClientToScreen(area.GetPosition() + area.GetSize() / 2);
+        wxUIActionSimulator sim;
+        sim.MouseMove(centre);
+        Pump(50);
+        sim.MouseClick();
+        Pump(500);
+        ASSERT_EQ(book->GetSelection(), index);
+    }
+
+    int ShownBrightness()
+    {
+        auto* slider = dynamic_cast<wxSlider*>(m_frame->FindWindow(kBrightnessSlider));
+        return slider ? slider->GetValue() : -1000;
+    }
+
+    wxString ShownMediaSize()
+    {
+        auto* format = dynamic_cast<wxChoice*>(m_frame->FindWindow(clPropertyMedia::kFormatChoice));
+        return format ? format->GetStringSelection() : wxString("(no page)");
+    }
+
+    bool AnyPageChanged()
+    {
+        PropertiesColor* color = m_frame->IsJobPageBuilt(kColorPage) ? m_frame->GetJobColorPanel() : nullptr;
+        PropertiesPrint* print = m_frame->IsJobPageBuilt(kPrintPage) ? m_frame->GetJobPrintPanel() : nullptr;
+        return (color && color->IsModified()) || (print && print->IsModified());
+    }
+
+    // Picks a format on the print page as its drop-down reports a picked row; the page hears of it after a delay.
+    void PickFormat(const wxString& name)
+    {
+        auto* format = dynamic_cast<wxChoice*>(m_frame->FindWindow(clPropertyMedia::kFormatChoice));
+        ASSERT_NE(format, nullptr);
+        const int row = format->FindString(name);
+        ASSERT_GE(row, 0);
+        format->SetSelection(row);
+        wxCommandEvent picked(wxEVT_CHOICE, clPropertyMedia::kFormatChoice);
+        picked.SetEventObject(format);
+        picked.SetInt(row);
+        picked.SetString(name);
+        format->GetEventHandler()->ProcessEvent(picked);
+        Pump(800);
+    }
+
+    void Screenshot(const std::string& name)
+    {
+        Pump(200);
+        const wxImage shot = qeltest::GrabScreen(m_frame->GetPropertiesPane()->GetScreenRect());
+        EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+    }
+
+    std::unique_ptr<wxTimer> m_watch;
+    std::vector<wxString> m_questions;
+    int m_jobA = -1;
+    int m_jobB = -1;
+};
+
+TEST_F(LatePagesTest, APageFirstShownCarriesTheSelectedJobsValuesAndItsTitles)
+{
+    StartWithTwoJobs();
+    // The start builds neither page, though it selects a job.
+    EXPECT_EQ(m_frame->GetJobList()->GetSelectionSummary().count, 1);
+    EXPECT_FALSE(m_frame->IsJobPageBuilt(kColorPage));
+    EXPECT_FALSE(m_frame->IsJobPageBuilt(kPrintPage));
+    EXPECT_EQ(m_frame->FindWindow(kBrightnessSlider), nullptr);
+    EXPECT_EQ(m_frame->FindWindow(clPropertyMedia::kFormatChoice), nullptr);
+    ChooseJob(m_jobA);
+    // Choosing a job builds no colour page (the print page is asked for its roll media once the preview has
+    // pages selected).
+    EXPECT_FALSE(m_frame->IsJobPageBuilt(kColorPage));
+    EXPECT_EQ(m_frame->FindWindow(kBrightnessSlider), nullptr);
+    // The strip shows every page from the start, in its order.
+    clListBook* book = m_frame->GetPropertiesBook();
+    ASSERT_NE(book, nullptr);
+    const wxString titles[] = { "Info", "Layout", "Color", "Print" };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(book->GetListView()->GetLabel(i), titles[i]) << i;
+
+    ClickPageIcon(kColorPage);
+    EXPECT_TRUE(m_frame->IsJobPageBuilt(kColorPage));
+    EXPECT_EQ(ShownBrightness(), 17);
+    Screenshot("late-color-page");
+    ClickPageIcon(kPrintPage);
+    EXPECT_TRUE(m_frame->IsJobPageBuilt(kPrintPage));
+    EXPECT_EQ(ShownMediaSize(), "A4");
+    Screenshot("late-print-page");
+
+    // The notebooks carry their tab titles.
+    auto* colorTabs = dynamic_cast<wxNotebook*>(m_frame->FindWindow(kBrightnessSlider)->GetParent()->GetParent());
+    ASSERT_NE(colorTabs, nullptr);
+    const std::vector<wxString> colorTitles { "Management", "Spot colors", "Adjustment", "Gradation" };
+    ASSERT_EQ(colorTabs->GetPageCount(), colorTitles.size());
+    for (size_t i = 0; i < colorTitles.size(); ++i)
+        EXPECT_EQ(colorTabs->GetPageText(i), colorTitles[i]);
+    auto* printTabs
+        = dynamic_cast<wxNotebook*>(m_frame->FindWindow(clPropertyMedia::kFormatChoice)->GetParent()->GetParent());
+    ASSERT_NE(printTabs, nullptr);
+    const std::vector<wxString> printTitles { "Device", "Connection", "Media set", "Media size", "Special" };
+    ASSERT_EQ(printTabs->GetPageCount(), printTitles.size());
+    for (size_t i = 0; i < printTitles.size(); ++i)
+        EXPECT_EQ(printTabs->GetPageText(i), printTitles[i]);
+
+    // Loading a page late is no change of the user's.
+    EXPECT_FALSE(AnyPageChanged());
+    Pump(1500);
+    EXPECT_FALSE(AnyPageChanged());
+    m_questions.clear();
+    m_frame->Close(false);
+    Pump(300);
+    m_frame = nullptr;
+    EXPECT_TRUE(m_questions.empty());
+}
+
+// Jobs chosen before a page is first shown: the page shows the job chosen last, and once built it follows the next.
+TEST_F(LatePagesTest, APageFirstShownAfterOtherJobsWereChosenShowsTheCurrentJob)
+{
+    StartWithTwoJobs();
+    ChooseJob(m_jobA);
+    ChooseJob(m_jobB);
+    ChooseJob(m_jobA);
+    ChooseJob(m_jobB);
+    m_frame->GetPropertiesBook()->SetSelection(kColorPage);
+    Pump(200);
+    EXPECT_EQ(ShownBrightness(), -23);
+    ChooseJob(m_jobA);
+    EXPECT_EQ(ShownBrightness(), 17);
+    // The print page shows job a too.
+    m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
+    Pump(200);
+    EXPECT_EQ(ShownMediaSize(), "A4");
+    ChooseJob(m_jobB);
+    EXPECT_EQ(ShownMediaSize(), "A3");
+    EXPECT_FALSE(AnyPageChanged());
+}
+
+TEST_F(LatePagesTest, AnEditOnAPageBuiltLateIsAskedAboutAndSaved)
+{
+    StartWithTwoJobs();
+    ChooseJob(m_jobB);
+    ClickPageIcon(kPrintPage);
+    ASSERT_EQ(ShownMediaSize(), "A3");
+    PickFormat("A4");
+    EXPECT_TRUE(m_frame->GetJobPrintPanel()->IsModified());
+
+    // The question of a close, answered "No" here: the job keeps its size.
+    wxTreeEvent changing(wxEVT_TREE_SEL_CHANGING);
+    changing.SetInt(m_jobA);
+    m_questions.clear();
+    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, true), 5104);
+    EXPECT_EQ(m_questions.size(), 1u);
+    EXPECT_EQ(Link().GetTicketString(kTicketKindJob, m_jobB, "Output/Prn/Media/Size/Name", ""), "A3");
+
+    // Accepted without a question (saving the job's settings): written into the job.
+    PickFormat("A4");
+    m_questions.clear();
+    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, false), 5103);
+    EXPECT_TRUE(m_questions.empty());
+    EXPECT_EQ(Link().GetTicketString(kTicketKindJob, m_jobB, "Output/Prn/Media/Size/Name", ""), "A4");
+    EXPECT_DOUBLE_EQ(Link().GetTicketDouble(kTicketKindJob, m_jobB, "Output/Prn/Media/Size/Width", 0), 210);
+
+    // A new edit still makes the close ask.
+    PickFormat("A3");
+    m_questions.clear();
+    m_frame->Close(false);
+    Pump(300);
+    m_frame = nullptr;
+    EXPECT_EQ(m_questions.size(), 1u);
+}
+
+// The expert mode chosen before a page is first shown holds on it, and the groups the job view leaves out stay
+// out, in either mode.
+TEST_F(LatePagesTest, ExpertModeAndLeftOutGroupsHoldOnPagesBuiltLate)
+{
+    // Colour correction, simulation profile, media options, unknown spot colours, spot colour definitions,
+    // gradation curves and global changes: shown only in expert mode.
+    const int expertOnly[] = { 10225, 10130, 10136, 10144, 10178, 10196, 10261, 10274 };
+    // Reveal buttons, changed-preset warnings, rendering intent, black point, grayscale.
+    const int colorLeftOut[] = { 10124, 10143, 10147, 10195, 10205, 10260 };
+    const int printLeftOut[] = { 10483, 10449, 10098, 10101, 10097, 10109, 10112 };
+    for (const bool expert : { true, false }) {
+        SCOPED_TRACE(expert ? "expert" : "basic");
+        BuildFrame();
+        m_frame->SetExpertMode(expert, true);
+        ASSERT_FALSE(m_frame->IsJobPageBuilt(kColorPage));
+        m_frame->GetPropertiesBook()->SetSelection(kColorPage);
+        Pump(300);
+        for (const int id : expertOnly) {
+            wxWindow* control = m_frame->FindWindow(id);
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_EQ(control->IsShown(), expert) << id;
+        }
+        for (const int id : colorLeftOut)
+            EXPECT_EQ(m_frame->FindWindow(id), nullptr) << id;
+        ASSERT_NE(m_frame->FindWindow(kBrightnessSlider), nullptr);
+        EXPECT_TRUE(m_frame->FindWindow(kBrightnessSlider)->IsShown());
+        Screenshot(expert ? "late-color-expert" : "late-color-basic");
+
+        m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
+        Pump(300);
+        for (const int id : printLeftOut)
+            EXPECT_EQ(m_frame->FindWindow(id), nullptr) << id;
+        // Switching the mode afterwards reaches the late pages as any other.
+        m_frame->SetExpertMode(!expert, true);
+        for (const int id : expertOnly)
+            EXPECT_EQ(m_frame->FindWindow(id)->IsShown(), !expert) << id;
+        m_frame->Destroy();
+        m_frame = nullptr;
+        m_watch.reset();
+        Pump(200);
+    }
+}
+
+} // namespace
