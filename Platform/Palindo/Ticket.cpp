@@ -2,6 +2,7 @@
 
 #include "Platform/Palindo/TicketPaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -109,33 +110,51 @@ std::string_view Ticket::TextOf(size_t slot) const
     return std::string_view(m_text.data() + s.value.text.offset, s.value.text.size);
 }
 
-bool Ticket::IsPath(size_t slot, std::string_view path) const
+Ticket::Run Ticket::RunOf(uint32_t path) const
 {
-    return slot < m_slots.size() && TicketPathName(m_slots[slot].path) == path;
+    // Most values are plain, most arrays short: find the first slot, then walk to the end of the run.
+    const auto begin = m_slots.begin();
+    const auto first = std::lower_bound(
+        begin, m_slots.end(), path, [](const Slot& slot, uint32_t wanted) { return slot.path < wanted; });
+    auto end = first;
+    while (end != m_slots.end() && end->path == path)
+        ++end;
+    return Run { static_cast<size_t>(first - begin), static_cast<size_t>(end - begin) };
 }
 
-size_t Ticket::LowerBound(std::string_view path) const
+Ticket::Run Ticket::RunOf(std::string_view path) const
 {
-    size_t first = 0, count = m_slots.size();
-    while (count > 0) {
-        const size_t half = count / 2;
-        const size_t middle = first + half;
-        if (std::string_view(TicketPathName(m_slots[middle].path)) < path) {
-            first = middle + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
+    const uint32_t id = m_slots.empty() ? kNoTicketPath : FindTicketPath(path);
+    if (id == kNoTicketPath)
+        return Run { m_slots.size(), m_slots.size() };
+    return RunOf(id);
+}
+
+size_t Ticket::OrderLowerBound(std::string_view path) const
+{
+    return static_cast<size_t>(std::lower_bound(m_order.begin(), m_order.end(), path,
+                                   [](uint32_t id, std::string_view wanted) {
+                                       return std::string_view(TicketPathName(id)) < wanted;
+                                   })
+        - m_order.begin());
+}
+
+void Ticket::AddToOrder(uint32_t path)
+{
+    // Files list their values nearly in path order: a path after the last one needs no search.
+    const std::string& name = TicketPathName(path);
+    if (m_order.empty() || std::string_view(TicketPathName(m_order.back())) < name) {
+        m_order.push_back(path);
+        return;
     }
-    return first;
+    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(OrderLowerBound(name)), path);
 }
 
-size_t Ticket::RunEnd(size_t first) const
+void Ticket::RemoveFromOrder(uint32_t path)
 {
-    size_t last = first;
-    while (last < m_slots.size() && m_slots[last].path == m_slots[first].path)
-        ++last;
-    return last;
+    const size_t at = OrderLowerBound(TicketPathName(path));
+    if (at < m_order.size() && m_order[at] == path)
+        m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void Ticket::LoadElement(size_t slot, TicketElement& out) const
@@ -248,7 +267,8 @@ size_t Ticket::Find(std::string_view path, int index) const
     if (index < -1)
         return m_slots.size();
     const int wanted = index < 0 ? 0 : index;
-    for (size_t slot = LowerBound(path); IsPath(slot, path); ++slot) {
+    const Run run = RunOf(path);
+    for (size_t slot = run.first; slot < run.end; ++slot) {
         const int at = m_slots[slot].Index();
         if (at == wanted)
             return slot;
@@ -274,28 +294,24 @@ bool Ticket::HasElement(std::string_view path, int index) const
 
 int Ticket::Count(std::string_view path) const
 {
-    const size_t first = LowerBound(path);
-    if (!IsPath(first, path))
-        return 0;
-    return m_slots[RunEnd(first) - 1].Index() + 1;
+    const Run run = RunOf(path);
+    return run.Empty() ? 0 : m_slots[run.end - 1].Index() + 1;
 }
 
 bool Ticket::Has(std::string_view path) const
 {
-    return IsPath(LowerBound(path), path);
+    return !RunOf(path).Empty();
 }
 
 size_t Ticket::Size() const
 {
-    size_t values = 0;
-    for (size_t slot = 0; slot < m_slots.size(); slot = RunEnd(slot))
-        ++values;
-    return values;
+    return m_order.size();
 }
 
 void Ticket::Clear()
 {
     m_slots.clear();
+    m_order.clear();
     m_text.clear();
     m_unusedText = 0;
 }
@@ -306,28 +322,28 @@ bool Ticket::Set(std::string_view path, int index, const TicketElement& element)
         return false;
     if (IsTextType(element.type) && m_text.size() + element.text.size() + 1 > kMaxTextBytes)
         return false;
-    // Files list their values nearly in path order: a value after the last one needs no search.
-    size_t first = m_slots.size();
-    if (!m_slots.empty() && std::string_view(TicketPathName(m_slots.back().path)) >= path)
-        first = LowerBound(path);
-    uint32_t id = kNoTicketPath;
-    size_t end = first;
-    if (IsPath(first, path)) {
-        id = m_slots[first].path;
-        end = RunEnd(first);
-    } else {
-        id = InternTicketPath(path);
-        if (id == kNoTicketPath)
-            return false;
-    }
+    const uint32_t id = InternTicketPath(path);
+    if (id == kNoTicketPath)
+        return false;
     const int wanted = index < 0 ? 0 : index;
-    size_t at = first;
-    if (index < 0) {
-        EraseSlots(first, end);
+    Run run;
+    // Files list their values in the same order from ticket to ticket, so the paths come mostly in the order
+    // of their numbers: a value after the last slot needs no search.
+    if (m_slots.empty() || m_slots.back().path < id
+        || (m_slots.back().path == id && m_slots.back().Index() < wanted && index >= 0)) {
+        run = m_slots.empty() || m_slots.back().path != id ? Run { m_slots.size(), m_slots.size() } : RunOf(id);
     } else {
-        while (at < end && m_slots[at].Index() < wanted)
+        run = RunOf(id);
+    }
+    if (run.Empty())
+        AddToOrder(id);
+    size_t at = run.first;
+    if (index < 0) {
+        EraseSlots(run.first, run.end);
+    } else {
+        while (at < run.end && m_slots[at].Index() < wanted)
             ++at;
-        if (at < end && m_slots[at].Index() == wanted) {
+        if (at < run.end && m_slots[at].Index() == wanted) {
             ReleaseText(at);
             StoreElement(at, element);
             CompactTextIfWasteful();
@@ -344,19 +360,22 @@ bool Ticket::Set(std::string_view path, int index, const TicketElement& element)
 
 bool Ticket::Remove(std::string_view path, int index)
 {
-    const size_t first = LowerBound(path);
-    if (!IsPath(first, path))
+    const Run run = RunOf(path);
+    if (run.Empty())
         return false;
-    const size_t end = RunEnd(first);
+    const uint32_t id = m_slots[run.first].path;
     if (index < 0) {
-        EraseSlots(first, end);
+        EraseSlots(run.first, run.end);
+        RemoveFromOrder(id);
         return true;
     }
-    if (index >= m_slots[end - 1].Index() + 1)
+    if (index >= m_slots[run.end - 1].Index() + 1)
         return false;
-    for (size_t slot = first; slot < end; ++slot) {
+    for (size_t slot = run.first; slot < run.end; ++slot) {
         if (m_slots[slot].Index() == index) {
             EraseSlots(slot, slot + 1);
+            if (run.Size() == 1)
+                RemoveFromOrder(id);
             break;
         }
     }
@@ -366,37 +385,42 @@ bool Ticket::Remove(std::string_view path, int index)
 void Ticket::EnumerateFrom(std::string_view start, const TicketVisitor& visitor) const
 {
     TicketElement element;
-    for (size_t slot = start.empty() ? 0 : LowerBound(start); slot < m_slots.size(); ++slot) {
-        LoadElement(slot, element);
-        if (!visitor(TicketPathName(m_slots[slot].path), element, m_slots[slot].Index()))
-            return;
+    for (size_t position = start.empty() ? 0 : OrderLowerBound(start); position < m_order.size(); ++position) {
+        const uint32_t id = m_order[position];
+        const Run run = RunOf(id);
+        // A visitor that writes to the ticket cannot lead the walk past its end.
+        for (size_t slot = run.first; slot < run.end && slot < m_slots.size(); ++slot) {
+            LoadElement(slot, element);
+            if (!visitor(TicketPathName(id), element, m_slots[slot].Index()))
+                return;
+        }
     }
 }
 
 void Ticket::ForEachValue(const TicketValueVisitor& visitor) const
 {
     TicketValue value;
-    for (size_t first = 0; first < m_slots.size();) {
-        const size_t end = RunEnd(first);
-        value.assign(static_cast<size_t>(m_slots[end - 1].Index()) + 1, std::nullopt);
-        for (size_t slot = first; slot < end; ++slot) {
+    for (const uint32_t id : m_order) {
+        const Run run = RunOf(id);
+        if (run.Empty())
+            continue;
+        value.assign(static_cast<size_t>(m_slots[run.end - 1].Index()) + 1, std::nullopt);
+        for (size_t slot = run.first; slot < run.end; ++slot) {
             TicketElement element;
             LoadElement(slot, element);
             value[static_cast<size_t>(m_slots[slot].Index())] = std::move(element);
         }
-        visitor(TicketPathName(m_slots[first].path), value);
-        first = end;
+        visitor(TicketPathName(id), value);
     }
 }
 
 std::optional<TicketValue> Ticket::Value(std::string_view path) const
 {
-    const size_t first = LowerBound(path);
-    if (!IsPath(first, path))
+    const Run run = RunOf(path);
+    if (run.Empty())
         return std::nullopt;
-    const size_t end = RunEnd(first);
-    TicketValue value(static_cast<size_t>(m_slots[end - 1].Index()) + 1);
-    for (size_t slot = first; slot < end; ++slot) {
+    TicketValue value(static_cast<size_t>(m_slots[run.end - 1].Index()) + 1);
+    for (size_t slot = run.first; slot < run.end; ++slot) {
         TicketElement element;
         LoadElement(slot, element);
         value[static_cast<size_t>(m_slots[slot].Index())] = std::move(element);
@@ -406,29 +430,26 @@ std::optional<TicketValue> Ticket::Value(std::string_view path) const
 
 void Ticket::ReadValue(std::string_view path, TicketElementList& out) const
 {
-    const size_t first = LowerBound(path);
-    const size_t end = IsPath(first, path) ? RunEnd(first) : first;
-    out.resize(end - first);
-    for (size_t slot = first; slot < end; ++slot) {
-        out[slot - first].first = m_slots[slot].Index();
-        LoadElement(slot, out[slot - first].second);
+    const Run run = RunOf(path);
+    out.resize(run.Size());
+    for (size_t slot = run.first; slot < run.end; ++slot) {
+        out[slot - run.first].first = m_slots[slot].Index();
+        LoadElement(slot, out[slot - run.first].second);
     }
 }
 
 bool Ticket::SameValue(std::string_view path, const Ticket& other) const
 {
-    const size_t mine = LowerBound(path);
-    const size_t theirs = other.LowerBound(path);
-    const size_t mineEnd = IsPath(mine, path) ? RunEnd(mine) : mine;
-    const size_t theirsEnd = other.IsPath(theirs, path) ? other.RunEnd(theirs) : theirs;
-    if (mineEnd - mine != theirsEnd - theirs)
+    const Run mine = RunOf(path);
+    const Run theirs = other.RunOf(path);
+    if (mine.Size() != theirs.Size())
         return false;
     TicketElement a, b;
-    for (size_t k = 0; k < mineEnd - mine; ++k) {
-        if (m_slots[mine + k].Index() != other.m_slots[theirs + k].Index())
+    for (size_t k = 0; k < mine.Size(); ++k) {
+        if (m_slots[mine.first + k].Index() != other.m_slots[theirs.first + k].Index())
             return false;
-        LoadElement(mine + k, a);
-        other.LoadElement(theirs + k, b);
+        LoadElement(mine.first + k, a);
+        other.LoadElement(theirs.first + k, b);
         if (a != b)
             return false;
     }
@@ -440,6 +461,7 @@ void Ticket::ShrinkToFit()
     if (m_unusedText > 0)
         CompactText();
     m_slots.shrink_to_fit();
+    m_order.shrink_to_fit();
     m_text.shrink_to_fit();
 }
 
@@ -477,29 +499,27 @@ bool Ticket::operator==(const Ticket& other) const
     return true;
 }
 
-void Ticket::CopyRun(const Ticket& source, size_t first, size_t last)
+void Ticket::CopyRun(const Ticket& source, uint32_t path)
 {
     // The whole value is replaced, holes included, in one move of the slots after it: a copy of many
     // values into a large ticket costs the values copied, not a shift of the ticket per element.
-    const std::string& path = TicketPathName(source.m_slots[first].path);
-    const size_t at = LowerBound(path);
-    const size_t end = IsPath(at, path) ? RunEnd(at) : at;
-    for (size_t slot = at; slot < end; ++slot)
+    const Run from = source.RunOf(path);
+    const Run to = RunOf(path);
+    if (to.Empty())
+        AddToOrder(path);
+    for (size_t slot = to.first; slot < to.end; ++slot)
         ReleaseText(slot);
-    const size_t count = last - first;
-    const size_t old = end - at;
-    const auto position = m_slots.begin() + static_cast<std::ptrdiff_t>(at);
-    if (count > old)
-        m_slots.insert(position + static_cast<std::ptrdiff_t>(old), count - old, Slot());
-    else if (count < old)
-        m_slots.erase(position + static_cast<std::ptrdiff_t>(count), position + static_cast<std::ptrdiff_t>(old));
-    for (size_t k = 0; k < count; ++k) {
-        const Slot& from = source.m_slots[first + k];
-        Slot& to = m_slots[at + k];
-        to = from; // path numbers are the same in every ticket
-        if (IsTextType(from.Type())) {
-            const std::string_view text = source.TextOf(first + k);
-            to.value.text.offset = static_cast<uint32_t>(m_text.size());
+    const auto position = m_slots.begin() + static_cast<std::ptrdiff_t>(to.first);
+    if (from.Size() > to.Size())
+        m_slots.insert(position + static_cast<std::ptrdiff_t>(to.Size()), from.Size() - to.Size(), Slot());
+    else if (from.Size() < to.Size())
+        m_slots.erase(position + static_cast<std::ptrdiff_t>(from.Size()), position + static_cast<std::ptrdiff_t>(to.Size()));
+    for (size_t k = 0; k < from.Size(); ++k) {
+        Slot& slot = m_slots[to.first + k];
+        slot = source.m_slots[from.first + k]; // path numbers are the same in every ticket
+        if (IsTextType(slot.Type())) {
+            const std::string_view text = source.TextOf(from.first + k);
+            slot.value.text.offset = static_cast<uint32_t>(m_text.size());
             m_text.append(text.data(), text.size()).push_back('\0');
         }
     }
@@ -520,6 +540,12 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
                 ReleaseText(slot);
         }
         m_slots = std::move(kept);
+        std::vector<uint32_t> order;
+        for (const uint32_t id : m_order) {
+            if (MatchesPathPatterns(TicketPathName(id), patterns))
+                order.push_back(id);
+        }
+        m_order = std::move(order);
         if (m_slots.empty())
             Clear();
         else
@@ -533,28 +559,23 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
             *this = source;
             return;
         }
-        for (size_t first = 0; first < source.m_slots.size();) {
-            const size_t end = source.RunEnd(first);
-            CopyRun(source, first, end);
-            first = end;
-        }
+        for (const uint32_t id : source.m_order)
+            CopyRun(source, id);
         return;
     }
     // Each pattern looks up its own paths: the cost follows the paths copied, not the source's size.
     for (const std::string& pattern : patterns) {
         if (pattern.empty() || pattern.back() != '*') {
-            const size_t first = source.LowerBound(pattern);
-            if (source.IsPath(first, pattern))
-                CopyRun(source, first, source.RunEnd(first));
+            const Run run = source.RunOf(pattern);
+            if (!run.Empty())
+                CopyRun(source, source.m_slots[run.first].path);
             continue;
         }
         const std::string_view prefix(pattern.data(), pattern.size() - 1);
-        for (size_t first = source.LowerBound(prefix);
-             first < source.m_slots.size() && StartsWith(TicketPathName(source.m_slots[first].path), prefix);) {
-            const size_t end = source.RunEnd(first);
-            CopyRun(source, first, end);
-            first = end;
-        }
+        for (size_t position = source.OrderLowerBound(prefix);
+             position < source.m_order.size() && StartsWith(TicketPathName(source.m_order[position]), prefix);
+             ++position)
+            CopyRun(source, source.m_order[position]);
     }
 }
 

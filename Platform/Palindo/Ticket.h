@@ -52,9 +52,11 @@ using TicketValueVisitor = std::function<void(const std::string&, const TicketVa
 // The elements of one value as the change notifications carry them: (index, element), holes left out.
 using TicketElementList = std::vector<std::pair<int, TicketElement>>;
 
-// The values are kept compactly: one sorted run of 16-byte slots (path number, index, type, payload), the
-// paths kept once for the whole process (TicketPaths.h), texts and byte blocks in one buffer per ticket.
-// Reads find a value by a binary search on the path without allocating; elements are handed out as copies.
+// The values are kept compactly: one run of 16-byte slots (path number, index, type, payload) ordered by path
+// number and index, the path numbers once more in bytewise path order for enumeration, the paths kept once for
+// the whole process (TicketPaths.h), texts and byte blocks in one buffer per ticket. A read looks the path's
+// number up without a lock and finds the element by a binary search on numbers, without allocating; elements
+// are handed out as copies.
 class Ticket {
 public:
     // Reads one element. Index -1 reads element 0 (a plain value). Empty when missing.
@@ -119,20 +121,29 @@ private:
         int Type() const { return static_cast<int>(indexAndType & 0xFF); }
     };
 
+    struct Run {
+        size_t first = 0;
+        size_t end = 0;
+        bool Empty() const { return first == end; }
+        size_t Size() const { return end - first; }
+    };
+    Run RunOf(uint32_t path) const; // the slots of one path (empty at the place it would go)
+    Run RunOf(std::string_view path) const;
     size_t Find(std::string_view path, int index) const; // the element's slot, or the slot count
-    size_t LowerBound(std::string_view path) const; // first slot of `path` or of the paths after it
-    size_t RunEnd(size_t first) const; // one past the last slot of the path of `first`
-    bool IsPath(size_t slot, std::string_view path) const;
+    size_t OrderLowerBound(std::string_view path) const; // in m_order: first path not before `path`
+    void AddToOrder(uint32_t path);
+    void RemoveFromOrder(uint32_t path);
     void StoreElement(size_t slot, const TicketElement& element);
     void LoadElement(size_t slot, TicketElement& out) const;
     void ReleaseText(size_t slot);
     void EraseSlots(size_t first, size_t last);
-    void CopyRun(const Ticket& source, size_t first, size_t last);
+    void CopyRun(const Ticket& source, uint32_t path);
     void CompactText();
     void CompactTextIfWasteful();
     std::string_view TextOf(size_t slot) const;
 
-    std::vector<Slot> m_slots; // by bytewise path, then index
+    std::vector<Slot> m_slots; // by path number, then index
+    std::vector<uint32_t> m_order; // the path numbers of the values, in bytewise path order
     std::string m_text; // texts and byte blocks, each followed by a NUL
     size_t m_unusedText = 0; // bytes of m_text no slot points at any more
 };

@@ -1,10 +1,9 @@
 #include "Platform/Palindo/TicketPaths.h"
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace Palindo {
 
@@ -14,40 +13,102 @@ std::atomic<const std::string*> g_chunks[kMaxChunks] {};
 
 namespace {
 
-// Numbers are handed out under a lock; names are read through TicketPathName without one.
+// An open-addressed table from a path's hash to its number, read without a lock. Each entry holds the upper
+// half of the hash (never zero) and the number; zero marks a free entry. New names are added under the
+// table's mutex; a full table is copied into one twice its size, which then replaces it for new readers.
+// Replaced tables are kept: a reader may still be probing one.
+struct HashTable {
+    explicit HashTable(size_t size)
+        : mask(size - 1)
+        , entries(new std::atomic<uint64_t>[size])
+    {
+        for (size_t i = 0; i < size; ++i)
+            entries[i].store(0, std::memory_order_relaxed);
+    }
+
+    const size_t mask;
+    std::unique_ptr<std::atomic<uint64_t>[]> entries;
+};
+
+uint64_t Entry(size_t hash, uint32_t id)
+{
+    const uint64_t tag = (static_cast<uint64_t>(hash) >> 32) | 1u;
+    return tag << 32 | id;
+}
+
 class PathTable {
 public:
+    PathTable() { m_current.store(NewTable(1024), std::memory_order_release); }
+
+    uint32_t Find(std::string_view path) const
+    {
+        const size_t hash = std::hash<std::string_view>()(path);
+        const HashTable* table = m_current.load(std::memory_order_acquire);
+        const uint64_t tag = Entry(hash, 0) >> 32;
+        for (size_t i = hash & table->mask;; i = (i + 1) & table->mask) {
+            const uint64_t entry = table->entries[i].load(std::memory_order_acquire);
+            if (entry == 0)
+                return kNoTicketPath;
+            const auto id = static_cast<uint32_t>(entry);
+            if ((entry >> 32) == tag && TicketPathName(id) == path)
+                return id;
+        }
+    }
+
     uint32_t Intern(std::string_view path)
     {
         using namespace TicketPathTable;
-        {
-            std::shared_lock<std::shared_mutex> lock(m_mutex);
-            const auto found = m_ids.find(path);
-            if (found != m_ids.end())
-                return found->second;
-        }
-        std::unique_lock<std::shared_mutex> lock(m_mutex);
-        const auto found = m_ids.find(path);
-        if (found != m_ids.end())
-            return found->second;
+        const uint32_t known = Find(path);
+        if (known != kNoTicketPath)
+            return known;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const uint32_t raced = Find(path);
+        if (raced != kNoTicketPath)
+            return raced;
         const uint32_t id = m_count;
         const uint32_t chunk = id >> kChunkBits;
         if (chunk >= kMaxChunks)
             return kNoTicketPath;
-        if (m_chunk == nullptr || (id & (kChunkSize - 1)) == 0) {
+        if ((id & (kChunkSize - 1)) == 0) {
             m_chunk = new std::string[kChunkSize];
             g_chunks[chunk].store(m_chunk, std::memory_order_release);
         }
-        std::string& name = m_chunk[id & (kChunkSize - 1)];
-        name.assign(path.data(), path.size());
-        m_ids.emplace(std::string_view(name), id);
+        m_chunk[id & (kChunkSize - 1)].assign(path.data(), path.size());
         ++m_count;
+        HashTable* table = m_tables.back().get();
+        if (static_cast<size_t>(m_count) * 2 > table->mask + 1)
+            table = Grow(*table);
+        Insert(*table, std::hash<std::string_view>()(path), id);
         return id;
     }
 
 private:
-    std::shared_mutex m_mutex;
-    std::unordered_map<std::string_view, uint32_t> m_ids; // views of the names in the chunks
+    static void Insert(HashTable& table, size_t hash, uint32_t id)
+    {
+        size_t i = hash & table.mask;
+        while (table.entries[i].load(std::memory_order_relaxed) != 0)
+            i = (i + 1) & table.mask;
+        table.entries[i].store(Entry(hash, id), std::memory_order_release);
+    }
+
+    HashTable* NewTable(size_t size)
+    {
+        m_tables.push_back(std::make_unique<HashTable>(size));
+        return m_tables.back().get();
+    }
+
+    HashTable* Grow(const HashTable& old)
+    {
+        HashTable* table = NewTable((old.mask + 1) * 2);
+        for (uint32_t id = 0; id + 1 < m_count; ++id)
+            Insert(*table, std::hash<std::string_view>()(TicketPathName(id)), id);
+        m_current.store(table, std::memory_order_release);
+        return table;
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<HashTable>> m_tables; // the last one is current
+    std::atomic<const HashTable*> m_current { nullptr };
     uint32_t m_count = 0;
     std::string* m_chunk = nullptr; // the chunk new names go to
 };
@@ -64,6 +125,11 @@ PathTable& Table()
 uint32_t InternTicketPath(std::string_view path)
 {
     return Table().Intern(path);
+}
+
+uint32_t FindTicketPath(std::string_view path)
+{
+    return Table().Find(path);
 }
 
 } // namespace Palindo

@@ -14,6 +14,8 @@ constexpr uint32_t kNoTicketPath = UINT32_MAX;
 // The number of `path`, given to it the first time it is seen; kNoTicketPath when the table is full.
 // Safe to call from any thread.
 uint32_t InternTicketPath(std::string_view path);
+// The number of `path` when it was ever interned, else kNoTicketPath. Takes no lock.
+uint32_t FindTicketPath(std::string_view path);
 
 namespace TicketPathTable {
 constexpr uint32_t kChunkBits = 10;

@@ -261,13 +261,15 @@ TEST(PalindoTicketValues, CopiesReplaceWholeValuesAndKeepHoles)
 TEST(PalindoTicketValues, ManyTicketsSharingTheirPathsStayApart)
 {
     // Tickets filled on several threads at once, every one with the same paths and values of its own.
-    constexpr int kTickets = 400;
+    constexpr int kTickets = 1200;
     constexpr int kPaths = 85;
     std::vector<Ticket> tickets(kTickets);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&tickets, t] {
             for (int n = t; n < kTickets; n += 4) {
+                // A path of its own as well, so that new paths are added while the other threads look theirs up.
+                tickets[n].Set("Own/Ticket" + std::to_string(n) + "/Mark", -1, TicketElement::Int(n));
                 for (int p = kPaths - 1; p >= 0; --p) {
                     const std::string path = "Shared/Path" + std::to_string(p) + (p % 2 ? "/Text" : "");
                     if (p % 2)
@@ -282,7 +284,9 @@ TEST(PalindoTicketValues, ManyTicketsSharingTheirPathsStayApart)
         thread.join();
     for (int n = 0; n < kTickets; ++n) {
         SCOPED_TRACE(n);
-        ASSERT_EQ(tickets[n].Size(), static_cast<size_t>(kPaths));
+        ASSERT_EQ(tickets[n].Size(), static_cast<size_t>(kPaths) + 1);
+        EXPECT_EQ(tickets[n].Get("Own/Ticket" + std::to_string(n) + "/Mark", -1)->i, n);
+        EXPECT_FALSE(tickets[n].Has("Own/Ticket" + std::to_string(n + 1) + "/Mark"));
         for (int p = 0; p < kPaths; ++p) {
             const std::string path = "Shared/Path" + std::to_string(p) + (p % 2 ? "/Text" : "");
             if (p % 2) {
