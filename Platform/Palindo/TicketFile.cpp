@@ -418,6 +418,9 @@ struct TicketFileReader::State {
     bool tooDeep = false;
     size_t ordinals = 0;
     Ticket* ticket = nullptr;
+    // The values are read into this ticket, which keeps its room from file to file, and then copied into the
+    // caller's at their exact size: a thread reading many files leaves no grown-and-shrunk blocks behind.
+    Ticket scratch;
     // The first fault in document order, as a reading of the whole tree would meet it.
     std::string fault;
     size_t faultOrdinal = 0;
@@ -603,14 +606,16 @@ bool TicketFileReader::Parse(const char* bytes, size_t size, Ticket& ticket, std
         error = kNotWellFormedText;
         return false;
     }
-    state.Begin(ticket);
+    state.scratch.Clear();
+    state.Begin(state.scratch);
     const bool parsed = XML_Parse(state.parser, bytes, static_cast<int>(size), XML_TRUE) == XML_STATUS_OK;
     state.ticket = nullptr;
     if (!parsed || state.tooDeep || state.hasFault) {
         error = !parsed || state.tooDeep ? std::string(kNotWellFormedText) : state.fault;
-        ticket.Clear();
+        state.scratch.Clear();
         return false;
     }
+    ticket = state.scratch;
     ticket.ShrinkToFit();
     return true;
 }
