@@ -1653,23 +1653,42 @@ std::string XpmColour(const wxColour& colour)
     return wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue()).ToStdString();
 }
 
-// Decoding the XPM text is the costly part of making a bitmap of it; it is done once and the pixels are kept.
-// An image the decoder gives an alpha channel keeps being decoded on each use.
-void DecodeXpm(Stored& stored)
+// Decoding the XPM text pixel by pixel is the costly part of making a bitmap of it. Only the colour table is
+// decoded, as a picture of one row holding each colour once: the decoder then gives each colour's pixel value,
+// the mask colour it chooses for the transparent ink and the palette as it would for the whole picture, and
+// the pixels are filled in from the canvas once and kept. Without that, the text is decoded on each use.
+void DecodeXpm(Stored& stored, const Canvas& canvas)
 {
-    const wxImage image(stored.xpmPointers.data());
-    if (!image.IsOk() || image.HasAlpha() || image.GetWidth() != stored.info.width
-        || image.GetHeight() != stored.info.height)
+    const int colours = stored.info.colours;
+    if (colours < 1 || static_cast<size_t>(colours) + 1 > stored.xpmLines.size())
         return;
-    const unsigned char* data = image.GetData();
-    stored.xpmRgb.assign(data, data + static_cast<size_t>(image.GetWidth() * image.GetHeight() * 3));
-    stored.xpmMask = image.HasMask();
+    std::vector<std::string> lines;
+    lines.push_back(wxString::Format("%d 1 %d 1", colours, colours).ToStdString());
+    lines.insert(lines.end(), stored.xpmLines.begin() + 1, stored.xpmLines.begin() + 1 + colours);
+    lines.push_back(std::string(kXpmCodes, static_cast<size_t>(colours)));
+    std::vector<const char*> pointers;
+    for (const std::string& line : lines)
+        pointers.push_back(line.c_str());
+    const wxImage table(pointers.data());
+    if (!table.IsOk() || table.HasAlpha() || table.GetWidth() != colours)
+        return;
+    const int w = canvas.Width(), h = canvas.Height();
+    if (w != stored.info.width || h != stored.info.height)
+        return;
+    const unsigned char* inks = table.GetData();
+    stored.xpmRgb.resize(static_cast<size_t>(w * h * 3));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* ink = inks + std::min<int>(canvas.At(x, y), colours - 1) * 3;
+            std::copy(ink, ink + 3, &stored.xpmRgb[static_cast<size_t>((y * w + x) * 3)]);
+        }
+    stored.xpmMask = table.HasMask();
     if (stored.xpmMask) {
-        stored.xpmMaskRgb[0] = image.GetMaskRed();
-        stored.xpmMaskRgb[1] = image.GetMaskGreen();
-        stored.xpmMaskRgb[2] = image.GetMaskBlue();
+        stored.xpmMaskRgb[0] = table.GetMaskRed();
+        stored.xpmMaskRgb[1] = table.GetMaskGreen();
+        stored.xpmMaskRgb[2] = table.GetMaskBlue();
     }
-    const wxPalette& palette = image.GetPalette();
+    const wxPalette& palette = table.GetPalette();
     for (int i = 0; palette.IsOk() && i < palette.GetColoursCount(); ++i) {
         unsigned char red = 0, green = 0, blue = 0;
         palette.GetRGB(i, &red, &green, &blue);
@@ -1694,7 +1713,7 @@ void StoreXpm(Stored& stored, const Entry& entry, const Canvas& canvas)
     }
     for (const std::string& line : stored.xpmLines)
         stored.xpmPointers.push_back(line.c_str());
-    DecodeXpm(stored);
+    DecodeXpm(stored, canvas);
 }
 
 void StoreRgb(Stored& stored, const Entry& entry, const Canvas& canvas)

@@ -72,6 +72,18 @@ const wxFont& ShownFont(const wxWindow& window, ToolkitFontCache& toolkitFonts)
     return given.IsOk() ? given : toolkitFonts.DefaultFontOf(window);
 }
 
+// Whether two fonts draw alike. wxFont's operator== also compares the fonts' pixel sizes, which it measures
+// on a screen device context each time.
+bool SameFont(const wxFont& a, const wxFont& b)
+{
+    if (a.IsSameAs(b))
+        return true;
+    if (!a.IsOk() || !b.IsOk())
+        return a.IsOk() == b.IsOk();
+    return a.GetUnderlined() == b.GetUnderlined() && a.GetStrikethrough() == b.GetStrikethrough()
+        && a.GetNativeFontInfoDesc() == b.GetNativeFontInfoDesc();
+}
+
 // Windows are made later in panels, books, boxes and windows that already hold others; they take the font
 // over from such a parent only when it was set there.
 bool MayHoldWindowsLater(const wxWindow& window)
@@ -85,7 +97,7 @@ bool MayHoldWindowsLater(const wxWindow& window)
 // asked for; setting it again would only make the toolkit measure it again.
 bool ShowsFontAlready(const wxWindow& window, const wxFont& wanted, const wxFont& shown)
 {
-    if (shown != wanted)
+    if (!SameFont(shown, wanted))
         return false;
     return GivenFont::Of(window).IsOk() || !MayHoldWindowsLater(window);
 }
