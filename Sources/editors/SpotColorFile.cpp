@@ -247,8 +247,9 @@ struct SpotColorFileReader::TextLine {
 };
 
 // One section marker, entry or alias line of a text library. An entry keeps all four numbers of its line:
-// which of them count depends on the section in force when its data is read.
-struct SpotColorFileReader::TextItem {
+// which of them count depends on the section in force when its data is read. An item fills a cache line, which
+// also keeps the step through the list a power of two.
+struct alignas(64) SpotColorFileReader::TextItem {
     LineKind kind = LineKind::Values;
     std::int32_t section = 0;
     std::uint32_t nameAt = 0;
@@ -504,9 +505,10 @@ std::uint32_t SpotColorFileReader::ReadTextItems()
             m_items.back().section = parsed.section;
             continue;
         }
-        // A value line before any section has no colour kind, and an alias without a quoted target stands
-        // for nothing: neither is an entry, and the lines after them keep their own numbers.
-        if ((kind == LineKind::Values && !inSection) || (kind == LineKind::Alias && !parsed.targetQuoted))
+        // What is left is a value line or an alias. A value line before any section has no colour kind, and
+        // an alias without a quoted target stands for nothing: neither is an entry, and the lines after them
+        // keep their own numbers.
+        if (kind == LineKind::Values ? !inSection : !parsed.targetQuoted)
             continue;
         // No more entries than a binary library can hold: a longer text library is refused as a whole
         // rather than loaded in part.
