@@ -10,9 +10,12 @@
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/print/clPropertyMedia.h"
+#include "shell/MenuHelpers.h"
+#include "shell/MenuIds.h"
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/timer.h>
@@ -312,6 +315,36 @@ TEST_F(LatePagesTest, ExpertModeAndLeftOutGroupsHoldOnPagesBuiltLate)
         m_watch.reset();
         Pump(200);
     }
+}
+
+// The Edit menu's fitting to the media height needs the job's roll media state, which the print page knows: the
+// page is asked (and built) for it when the menu needs it, also when the user never showed it.
+TEST_F(LatePagesTest, TheEditMenuFollowsTheRollMediaOfAJobWhosePrintPageWasNeverShown)
+{
+    StartWithTwoJobs();
+    // Job a on the printer's roll.
+    ASSERT_TRUE(Link().SetTicketInt(kTicketKindJob, m_jobA, "Output/Prn/Specific/MediaSource", 9));
+    ASSERT_TRUE(Link().SetTicketString(kTicketKindJob, m_jobA, "Output/Prn/Specific/MediaSourceName", "Roll Paper"));
+    SetJobValues(m_jobA, 17, 9, "Roll 610 mm", 610, 10000);
+    wxMenu* edit = m_frame->GetEditMenu();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_FALSE(m_frame->IsJobPageBuilt(kPrintPage));
+    struct Case {
+        const char* name;
+        int job;
+        bool fitsHeight;
+    };
+    const Case cases[]
+        = { { "roll job a", m_jobA, false }, { "sheet job b", m_jobB, true }, { "roll job a again", m_jobA, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooseJob(c.job);
+        // The job's pages are selected on the canvas, so that the fitting items count.
+        ASSERT_TRUE(IsMenuItemEnabled(edit, LayoutItem::FitToMediaWidth));
+        EXPECT_EQ(IsMenuItemEnabled(edit, LayoutItem::FitToMediaHeight), c.fitsHeight);
+        EXPECT_EQ(IsMenuItemEnabled(edit, LayoutItem::FitToMediaSize), c.fitsHeight);
+    }
+    EXPECT_FALSE(AnyPageChanged());
 }
 
 } // namespace
