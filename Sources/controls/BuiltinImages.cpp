@@ -1720,13 +1720,19 @@ void StoreRgb(Stored& stored, const Entry& entry, const Canvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
     stored.rgb.resize(static_cast<size_t>(w * h * 3));
+    if (entry.palette.empty())
+        return;
+    // The palette's bytes once, rather than three calls into the colour class for each pixel.
+    std::vector<unsigned char> inks;
+    for (const wxColour& colour : entry.palette) {
+        inks.push_back(colour.Red());
+        inks.push_back(colour.Green());
+        inks.push_back(colour.Blue());
+    }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const wxColour& colour = entry.palette[std::min<size_t>(canvas.At(x, y), entry.palette.size() - 1)];
-            unsigned char* p = &stored.rgb[static_cast<size_t>((y * w + x) * 3)];
-            p[0] = colour.Red();
-            p[1] = colour.Green();
-            p[2] = colour.Blue();
+            const unsigned char* ink = &inks[std::min<size_t>(canvas.At(x, y), entry.palette.size() - 1) * 3];
+            std::copy(ink, ink + 3, &stored.rgb[static_cast<size_t>((y * w + x) * 3)]);
         }
 }
 
