@@ -412,7 +412,7 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
-    World& world = LoadedWorld();
+    World& world = TheWorld();
     char pattern[] = "/tmp/qel-joblist-XXXXXX";
     if (!mkdtemp(pattern))
         return 1;

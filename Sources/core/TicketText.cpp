@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -70,8 +71,16 @@ wxString TicketTextFromBytes(const char* bytes)
         return wxString();
     const size_t length = std::strlen(bytes);
     // Most ticket texts are plain ASCII: those are taken over byte for byte, without a conversion pass.
-    if (std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return wxString::FromAscii(bytes, length);
+    if (std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        constexpr size_t kShort = 256;
+        if (length <= kShort) {
+            wchar_t wide[kShort];
+            std::copy(bytes, bytes + length, wide);
+            return wxString(wide, length);
+        }
+        const std::wstring wide(bytes, bytes + length);
+        return wxString(wide.data(), wide.size());
+    }
     if (IsValidUtf8(bytes, length))
         return wxString::FromUTF8(bytes, length);
     return wxString(bytes, wxConvISO8859_1, length);

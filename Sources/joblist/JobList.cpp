@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -270,6 +271,11 @@ struct JobTicketReads {
     TicketReadBatch printer;
     TicketReadBatch::Slot printerClass;
     TicketReadBatch::Slot printerModel;
+
+    // While the whole list is filled, the media set name of each printer model and print quality is read
+    // once rather than once per job.
+    bool keepPaperNames = false;
+    std::map<std::pair<int, wxString>, wxString> paperNames;
 };
 
 JobTicketReads::JobTicketReads()
@@ -506,8 +512,8 @@ long JobList::ComputeJobKind(int jobId, JobItemInfo* record)
     ComGUIManager& link = *m_pComGUIManager;
     const bool stepRepeat = link.GetTicketBool(kTicketKindJob, jobId, "StepRepeat/Active", false);
     const bool nestingChild = link.GetTicketBool(kTicketKindJob, jobId, "Nesting/Child", false);
-    const bool parentStepRepeat = record->parentId != -1
-        && link.GetTicketBool(kTicketKindJob, record->parentId, "StepRepeat/Active", false);
+    const bool parentStepRepeat
+        = record->parentId != -1 && link.GetTicketBool(kTicketKindJob, record->parentId, "StepRepeat/Active", false);
     ApplyJobKind(record, stepRepeat, nestingChild, parentStepRepeat);
     return 0;
 }
@@ -625,19 +631,7 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
         record->fileName.Replace(nesting, collection);
     }
 
-    const int model = job.Int(c.printerModel, 0);
-    wxArrayString qualities;
-    link.GetTicketStringArray(kTicketKindPrinterModel, model, "Output/Quality/Name", qualities);
-    const wxString quality = job.Text(c.qualityName, wxString());
-    int qualityIndex = 0;
-    for (size_t i = 0; i < qualities.size(); ++i) {
-        if (qualities[i] == quality) {
-            qualityIndex = static_cast<int>(i);
-            break;
-        }
-    }
-    record->paperName
-        = link.GetTicketStringUtf8At(kTicketKindPrinterModel, model, qualityIndex, "CMM/PaperName", wxString());
+    record->paperName = PaperName(job.Int(c.printerModel, 0), job.Text(c.qualityName, wxString()));
 
     record->ripResolutionX = job.Double(c.ripResolutionX, 0.0);
     record->ripResolutionY = job.Double(c.ripResolutionY, 0.0);
@@ -682,6 +676,31 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     return 0;
 }
 
+wxString JobList::PaperName(int model, const wxString& quality)
+{
+    std::map<std::pair<int, wxString>, wxString>& known = m_reads->paperNames;
+    if (m_reads->keepPaperNames) {
+        const auto found = known.find({ model, quality });
+        if (found != known.end())
+            return found->second;
+    }
+    ComGUIManager& link = *m_pComGUIManager;
+    wxArrayString qualities;
+    link.GetTicketStringArray(kTicketKindPrinterModel, model, "Output/Quality/Name", qualities);
+    int qualityIndex = 0;
+    for (size_t i = 0; i < qualities.size(); ++i) {
+        if (qualities[i] == quality) {
+            qualityIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    const wxString name
+        = link.GetTicketStringUtf8At(kTicketKindPrinterModel, model, qualityIndex, "CMM/PaperName", wxString());
+    if (m_reads->keepPaperNames)
+        known[{ model, quality }] = name;
+    return name;
+}
+
 bool JobList::IsListableStatus(const JobItemInfo* record)
 {
     return record && record->identityValid && record->status != 0 && record->status != 1;
@@ -712,6 +731,8 @@ long JobList::LoadAllJobs()
     const bool suspended = m_countsSuspended;
     m_countsSuspended = true;
     long result = Clear();
+    m_reads->paperNames.clear();
+    m_reads->keepPaperNames = true;
     size_t workflows = 1;
     wxArrayInt workflowIds;
     if (m_pComGUIManager && m_pComGUIManager->GetTicketIds(kTicketKindWorkflow, workflowIds) == 0)
@@ -729,6 +750,8 @@ long JobList::LoadAllJobs()
     }
     if (result == -2008)
         result = 0;
+    m_reads->keepPaperNames = false;
+    m_reads->paperNames.clear();
     m_countsSuspended = suspended;
     UpdateJobCounts();
     return result;

@@ -201,6 +201,8 @@ private:
     long CollectListedJobs(std::vector<ListedJob>& jobs);
     // Adds the rows of one workflow (every workflow for a negative filter) and sorts them.
     long AddListedJobs(const std::vector<ListedJob>& jobs, long collected, int workflowFilter);
+    // The media set name of a printer model's print quality.
+    wxString PaperName(int model, const wxString& quality);
     JobItemInfo* NewRecord();
     // The row kinds from the job's own values and its parent's.
     static void ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChild, bool parentStepRepeat);

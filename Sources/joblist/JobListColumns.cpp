@@ -456,8 +456,7 @@ long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool
             GetFileFormatText(
                 record->formatFileType, record->collection || record->collectionMember, record->specialMedia));
         tree.SetItemText(item, kColumnColorSpace, GetColorSpaceText(record->photometric));
-        tree.SetItemText(
-            item, kColumnPages, record->pageCount > 0 ? FormatNumber(record->pageCount, 5) : wxString());
+        tree.SetItemText(item, kColumnPages, record->pageCount > 0 ? FormatNumber(record->pageCount, 5) : wxString());
         tree.SetItemText(item, kColumnSize, record->fileSize > 0 ? FormatByteSize(record->fileSize) : wxString());
         tree.SetItemText(item, kColumnCopies, FormatNumber(record->copyCount, 5));
         tree.SetItemText(

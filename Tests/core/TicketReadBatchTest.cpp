@@ -1,10 +1,10 @@
 // Values read together in one call into the library come back exactly as the single reads give them: the
 // same value, the same fallback where a value is missing or of another type, texts converted the same way,
 // array counts, a missing ticket, no login, and a library without the multi-value read.
+#include "core/TicketReadBatch.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
-#include "core/TicketReadBatch.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +39,11 @@ protected:
     std::unique_ptr<ComGUIManager> manager = std::make_unique<ComGUIManager>(nullptr, &fakecom::Library::GetInterface);
 };
 
-const char* const kIntPaths[] = { "General/ID", "Output/CopyCount", "Input/Missing", "Input/InputWidthMM",
-    "Input/Title" };
+const char* const kIntPaths[]
+    = { "General/ID", "Output/CopyCount", "Input/Missing", "Input/InputWidthMM", "Input/Title" };
 const char* const kDoublePaths[] = { "Input/InputWidthMM", "Input/Missing", "Output/CopyCount" };
-const char* const kTextPaths[] = { "Input/Title", "Input/Filename", "Input/Empty", "Input/Missing",
-    "Output/CopyCount" };
+const char* const kTextPaths[]
+    = { "Input/Title", "Input/Filename", "Input/Empty", "Input/Missing", "Output/CopyCount" };
 const char* const kCountPaths[] = { "Process/ErrorMessage", "Input/Title", "Input/Missing" };
 
 // Reads every path of the tables in one batch from a ticket and compares each with its single read.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(TicketText, BytesReadBackAsTexts)
@@ -25,6 +27,14 @@ TEST(TicketText, BytesReadBackAsTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(wxString(c.text), TicketTextFromBytes(c.bytes));
+    }
+    // Long texts take another way through the conversion than short ones.
+    for (const size_t length : { 255, 256, 257, 5000 }) {
+        SCOPED_TRACE(length);
+        const std::string ascii(length, 'a');
+        EXPECT_EQ(wxString(length, 'a'), TicketTextFromBytes(ascii.c_str()));
+        const std::string utf8 = ascii + "\xC3\xA9";
+        EXPECT_EQ(wxString(length, 'a') + wxString(L"\u00E9"), TicketTextFromBytes(utf8.c_str()));
     }
 }
 

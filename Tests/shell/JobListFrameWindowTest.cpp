@@ -264,7 +264,33 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
     setTexts(copy, "Print/ErrorMessage", { "old print error", "copy failed" });
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, original, "Job/Identification/PalindoTiffID", copy));
 
+    // Jobs of one printer model with different print qualities show each quality's media set.
+    const int model = link->CreateTicket(kTicketKindPrinterModel);
+    ASSERT_GE(model, 0);
+    ASSERT_TRUE(
+        link->SetTicketStringArray(kTicketKindPrinterModel, model, "Output/Quality/Name", Paths({ "Draft", "Fine" })));
+    ASSERT_TRUE(
+        link->SetTicketStringArray(kTicketKindPrinterModel, model, "CMM/PaperName", Paths({ "Plain", "Glossy" })));
+    const std::pair<const char*, const char*> qualities[]
+        = { { "Fine", "Glossy" }, { "Draft", "Plain" }, { "Unknown", "Plain" }, { "Fine", "Glossy" } };
+    std::vector<int> qualityJobs;
+    for (const auto& [quality, paper] : qualities) {
+        const int id = makeJob(-1, 1, quality);
+        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Output/Prn/Printer/Model", model));
+        ASSERT_TRUE(link->SetTicketString(kTicketKindJob, id, "Output/Quality/Name", quality));
+        qualityJobs.push_back(id);
+    }
+
     ASSERT_EQ(0, list->LoadAllJobs());
+    for (size_t i = 0; i < qualityJobs.size(); ++i) {
+        SCOPED_TRACE(qualities[i].first);
+        EXPECT_EQ(qualities[i].second, Cell(qualityJobs[i], kColumnMediaSet));
+    }
+    // A quality changed after the fill is read again when its row is.
+    ASSERT_TRUE(
+        link->SetTicketStringArray(kTicketKindPrinterModel, model, "CMM/PaperName", Paths({ "Plain", "Matte" })));
+    ASSERT_EQ(0, list->RefreshJobItem(qualityJobs[0]));
+    EXPECT_EQ("Matte", Cell(qualityJobs[0], kColumnMediaSet));
     const auto record = [this](int id) -> const JobItemInfo* {
         wxTreeItemId item;
         return list->FindJobItem(item, id, -1, 0) ? list->GetItemRecord(item) : nullptr;
