@@ -130,31 +130,55 @@ Ticket::Run Ticket::RunOf(std::string_view path) const
     return RunOf(id);
 }
 
+const std::vector<uint32_t>& Ticket::Order() const
+{
+    static const std::vector<uint32_t> none;
+    return m_order ? *m_order : none;
+}
+
+std::vector<uint32_t>& Ticket::OrderToChange()
+{
+    if (!m_order)
+        m_order = std::make_shared<std::vector<uint32_t>>();
+    else if (m_order.use_count() > 1)
+        m_order = std::make_shared<std::vector<uint32_t>>(*m_order);
+    return *m_order;
+}
+
+void Ticket::UsePathOrder(const PathOrder& order)
+{
+    if (order && order != m_order && Order() == *order)
+        m_order = order;
+}
+
 size_t Ticket::OrderLowerBound(std::string_view path) const
 {
-    return static_cast<size_t>(std::lower_bound(m_order.begin(), m_order.end(), path,
+    const std::vector<uint32_t>& order = Order();
+    return static_cast<size_t>(std::lower_bound(order.begin(), order.end(), path,
                                    [](uint32_t id, std::string_view wanted) {
                                        return std::string_view(TicketPathName(id)) < wanted;
                                    })
-        - m_order.begin());
+        - order.begin());
 }
 
 void Ticket::AddToOrder(uint32_t path)
 {
     // Files list their values nearly in path order: a path after the last one needs no search.
     const std::string& name = TicketPathName(path);
-    if (m_order.empty() || std::string_view(TicketPathName(m_order.back())) < name) {
-        m_order.push_back(path);
-        return;
-    }
-    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(OrderLowerBound(name)), path);
+    const size_t at = Order().empty() || std::string_view(TicketPathName(Order().back())) < name
+        ? Order().size()
+        : OrderLowerBound(name);
+    std::vector<uint32_t>& order = OrderToChange();
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), path);
 }
 
 void Ticket::RemoveFromOrder(uint32_t path)
 {
     const size_t at = OrderLowerBound(TicketPathName(path));
-    if (at < m_order.size() && m_order[at] == path)
-        m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at >= Order().size() || Order()[at] != path)
+        return;
+    std::vector<uint32_t>& order = OrderToChange();
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void Ticket::LoadElement(size_t slot, TicketElement& out) const
@@ -305,13 +329,13 @@ bool Ticket::Has(std::string_view path) const
 
 size_t Ticket::Size() const
 {
-    return m_order.size();
+    return Order().size();
 }
 
 void Ticket::Clear()
 {
     m_slots.clear();
-    m_order.clear();
+    m_order.reset();
     m_text.clear();
     m_unusedText = 0;
 }
@@ -385,8 +409,8 @@ bool Ticket::Remove(std::string_view path, int index)
 void Ticket::EnumerateFrom(std::string_view start, const TicketVisitor& visitor) const
 {
     TicketElement element;
-    for (size_t position = start.empty() ? 0 : OrderLowerBound(start); position < m_order.size(); ++position) {
-        const uint32_t id = m_order[position];
+    for (size_t position = start.empty() ? 0 : OrderLowerBound(start); position < Order().size(); ++position) {
+        const uint32_t id = Order()[position];
         const Run run = RunOf(id);
         // A visitor that writes to the ticket cannot lead the walk past its end.
         for (size_t slot = run.first; slot < run.end && slot < m_slots.size(); ++slot) {
@@ -400,7 +424,7 @@ void Ticket::EnumerateFrom(std::string_view start, const TicketVisitor& visitor)
 void Ticket::ForEachValue(const TicketValueVisitor& visitor) const
 {
     TicketValue value;
-    for (const uint32_t id : m_order) {
+    for (const uint32_t id : Order()) {
         const Run run = RunOf(id);
         if (run.Empty())
             continue;
@@ -461,7 +485,8 @@ void Ticket::ShrinkToFit()
     if (m_unusedText > 0)
         CompactText();
     m_slots.shrink_to_fit();
-    m_order.shrink_to_fit();
+    if (m_order && m_order->capacity() > m_order->size())
+        m_order = std::make_shared<std::vector<uint32_t>>(*m_order);
     m_text.shrink_to_fit();
 }
 
@@ -541,11 +566,11 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
         }
         m_slots = std::move(kept);
         std::vector<uint32_t> order;
-        for (const uint32_t id : m_order) {
+        for (const uint32_t id : Order()) {
             if (MatchesPathPatterns(TicketPathName(id), patterns))
                 order.push_back(id);
         }
-        m_order = std::move(order);
+        m_order = order.empty() ? nullptr : std::make_shared<std::vector<uint32_t>>(std::move(order));
         if (m_slots.empty())
             Clear();
         else
@@ -559,7 +584,7 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
             *this = source;
             return;
         }
-        for (const uint32_t id : source.m_order)
+        for (const uint32_t id : source.Order())
             CopyRun(source, id);
         return;
     }
@@ -573,9 +598,9 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
         }
         const std::string_view prefix(pattern.data(), pattern.size() - 1);
         for (size_t position = source.OrderLowerBound(prefix);
-             position < source.m_order.size() && StartsWith(TicketPathName(source.m_order[position]), prefix);
+             position < source.Order().size() && StartsWith(TicketPathName(source.Order()[position]), prefix);
              ++position)
-            CopyRun(source, source.m_order[position]);
+            CopyRun(source, source.Order()[position]);
     }
 }
 

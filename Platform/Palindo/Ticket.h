@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,6 +99,11 @@ public:
     bool SameValue(std::string_view path, const Ticket& other) const;
     // Gives back the room kept for growth (after loading).
     void ShrinkToFit();
+    // The paths in path order, shared between tickets that hold the same paths (tickets read from one folder
+    // mostly do): UsePathOrder takes `order` over when it lists exactly this ticket's paths.
+    using PathOrder = std::shared_ptr<std::vector<uint32_t>>;
+    const PathOrder& SharedPathOrder() const { return m_order; }
+    void UsePathOrder(const PathOrder& order);
 
     bool operator==(const Ticket& other) const;
     bool operator!=(const Ticket& other) const { return !(*this == other); }
@@ -131,6 +137,8 @@ private:
     Run RunOf(std::string_view path) const;
     size_t Find(std::string_view path, int index) const; // the element's slot, or the slot count
     size_t OrderLowerBound(std::string_view path) const; // in m_order: first path not before `path`
+    const std::vector<uint32_t>& Order() const;
+    std::vector<uint32_t>& OrderToChange();
     void AddToOrder(uint32_t path);
     void RemoveFromOrder(uint32_t path);
     void StoreElement(size_t slot, const TicketElement& element);
@@ -143,7 +151,9 @@ private:
     std::string_view TextOf(size_t slot) const;
 
     std::vector<Slot> m_slots; // by path number, then index
-    std::vector<uint32_t> m_order; // the path numbers of the values, in bytewise path order
+    // The path numbers of the values in bytewise path order; null when there are none. Changed only while this
+    // ticket is its one owner, else copied first.
+    PathOrder m_order;
     std::string m_text; // texts and byte blocks, each followed by a NUL
     size_t m_unusedText = 0; // bytes of m_text no slot points at any more
 };

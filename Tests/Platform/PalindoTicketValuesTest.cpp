@@ -351,3 +351,46 @@ TEST(PalindoTicketValues, AStoreWrittenOutAndReadAgainHoldsTheSameTickets)
     EXPECT_EQ(again.GetCount(3, 9, "Z/Last"), 3);
     EXPECT_FALSE(again.HasTicket(3, 10));
 }
+
+TEST(PalindoTicketValues, TicketsReadFromAlikeFilesChangeApart)
+{
+    // Tickets read one after the other hold the same paths and share what they can; a change to one of
+    // them, its copy, or a write of a new path, a removal or a copy into it, leaves the others as they were.
+    Ticket model;
+    for (const char* path : { "A/B", "A-B", "C", "D/E/F" })
+        model.Set(path, -1, TicketElement::String(path));
+    model.Set("L", 2, TicketElement::Int(2));
+    const std::string bytes = SerializeTicket(model);
+    TicketFileReader reader;
+    std::vector<Ticket> tickets(4);
+    std::string error;
+    for (Ticket& ticket : tickets)
+        ASSERT_TRUE(reader.Parse(bytes.data(), bytes.size(), ticket, error)) << error;
+    const std::vector<std::string> before = Listing(model);
+    Ticket copy = tickets[3];
+    tickets[0].Set("B", -1, TicketElement::Int(1));
+    tickets[1].Remove("C", -1);
+    tickets[2].CopyFrom(tickets[2], { "A*" }, true);
+    copy.Remove("L", 2);
+    const struct {
+        const Ticket* ticket;
+        size_t values;
+        bool hasB, hasC, hasL;
+    } cases[] = {
+        { &tickets[0], 6, true, true, true },
+        { &tickets[1], 4, false, false, true },
+        { &tickets[2], 2, false, false, false },
+        { &tickets[3], 5, false, true, true },
+        { &copy, 4, false, true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EXPECT_EQ(c.ticket->Size(), c.values);
+        EXPECT_EQ(c.ticket->Has("B"), c.hasB);
+        EXPECT_EQ(c.ticket->Has("C"), c.hasC);
+        EXPECT_EQ(c.ticket->Has("L"), c.hasL);
+        EXPECT_EQ(Listing(*c.ticket).size(), c.values); // one element per value
+    }
+    EXPECT_EQ(Listing(tickets[3]), before);
+    EXPECT_TRUE(tickets[3] == model);
+}
