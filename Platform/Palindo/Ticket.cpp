@@ -311,6 +311,18 @@ bool Ticket::Read(std::string_view path, int index, TicketElement& out) const
     return true;
 }
 
+bool Ticket::ReadNumber(std::string_view path, int index, int& type, int32_t& integer, double& number) const
+{
+    const size_t slot = Find(path, index);
+    if (slot == m_slots.size())
+        return false;
+    const Slot& s = m_slots[slot];
+    type = s.Type();
+    integer = type == kTypeInt ? s.value.i : 0;
+    number = type == kTypeDouble ? s.value.d : 0.0;
+    return true;
+}
+
 bool Ticket::HasElement(std::string_view path, int index) const
 {
     return Find(path, index) != m_slots.size();

@@ -67,6 +67,8 @@ public:
     // Number of elements of an array value (holes counted up to the last element), 0 when missing.
     int Count(std::string_view path) const;
     bool Has(std::string_view path) const;
+    // The element's type and, for a number, its value, without copying a text; false when missing.
+    bool ReadNumber(std::string_view path, int index, int& type, int32_t& integer, double& number) const;
     // True when the element exists (index -1: element 0).
     bool HasElement(std::string_view path, int index) const;
 

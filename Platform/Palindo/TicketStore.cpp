@@ -283,15 +283,17 @@ bool TicketStore::GetInt(int kind, int id, std::string_view path, int index, int
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Ticket* ticket = Find({ kind, id });
-    TicketElement element;
-    if (ticket == nullptr || !ticket->Read(path, index, element))
+    int type = kTypeNone;
+    int32_t integer = 0;
+    double number = 0.0;
+    if (ticket == nullptr || !ticket->ReadNumber(path, index, type, integer, number))
         return false;
-    if (element.type == kTypeInt) {
-        out = element.i;
+    if (type == kTypeInt) {
+        out = integer;
         return true;
     }
     TicketElement converted;
-    if (!ConvertElement(element, kTypeInt, converted))
+    if (type != kTypeDouble || !ConvertElement(TicketElement::Double(number), kTypeInt, converted))
         return false;
     out = converted.i;
     return true;

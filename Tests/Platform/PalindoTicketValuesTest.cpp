@@ -80,8 +80,16 @@ void ExpectSameAsModel(const Ticket& ticket, const Model& model, const std::vect
             const bool present = found != model.end() && found->second.count(index < 0 ? 0 : index) != 0;
             ASSERT_EQ(got.has_value(), present) << index;
             EXPECT_EQ(ticket.HasElement(path, index), present) << index;
+            int type = -1;
+            int32_t integer = 0;
+            double number = 0.0;
+            EXPECT_EQ(ticket.ReadNumber(path, index, type, integer, number), present) << index;
             if (present) {
-                EXPECT_TRUE(*got == found->second.at(index < 0 ? 0 : index)) << index;
+                const TicketElement& expected = found->second.at(index < 0 ? 0 : index);
+                EXPECT_TRUE(*got == expected) << index;
+                EXPECT_EQ(type, expected.type) << index;
+                EXPECT_EQ(integer, expected.type == kTypeInt ? expected.i : 0) << index;
+                EXPECT_EQ(number, expected.type == kTypeDouble ? expected.d : 0.0) << index;
             }
         }
         const std::optional<TicketValue> value = ticket.Value(path);
