@@ -73,12 +73,12 @@ wxTreeListNode::wxTreeListNode(wxTreeListMainWindow* ownerWindow, wxTreeListNode
 
 wxTreeListNode::~wxTreeListNode() = default;
 
-const wxString& wxTreeListNode::GetText(int column) const
+wxString wxTreeListNode::GetText(int column) const
 {
-    static const wxString empty;
     if (column < 0 || static_cast<size_t>(column) >= texts.size())
-        return empty;
-    return texts[static_cast<size_t>(column)];
+        return wxString();
+    const std::string& text = texts[static_cast<size_t>(column)];
+    return wxString::FromUTF8(text.data(), text.size());
 }
 
 int wxTreeListNode::Level() const

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <string>
 #include <vector>
 
 namespace qel {
@@ -101,7 +102,8 @@ struct wxTreeListNode {
     wxTreeListNode(const wxTreeListNode&) = delete;
     wxTreeListNode& operator=(const wxTreeListNode&) = delete;
 
-    const wxString& GetText(int column) const;
+    // The cell's text; empty outside the columns.
+    wxString GetText(int column) const;
     // Scales the image to the thumbnail target size and keeps it; an invalid image clears the thumbnail.
     void SetThumbnail(const wxImage& image);
     // The thumbnail at size (1 to 128; 128 the full one), made from the full one when first asked.
@@ -111,7 +113,9 @@ struct wxTreeListNode {
     int Level() const;
 
     wxTreeListMainWindow* owner;
-    std::vector<wxString> texts;
+    // Cell texts in UTF-8: a list of 10,000 jobs holds about 230,000 of them, and most are short numbers, sizes
+    // and dates that a narrow string keeps inline where a wide one needs a block of its own.
+    std::vector<std::string> texts;
     // The sort column's text read for sorting; made again once that cell changes or another column sorts.
     TreeListSortKey sortKey;
     std::unique_ptr<wxTreeItemData> data;

@@ -9,6 +9,8 @@
 #include <wx/wfstream.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace qel {
 
@@ -274,10 +276,12 @@ void wxTreeListMainWindow::SetItemText(wxTreeListNode* node, int column, const w
         return;
     if (static_cast<size_t>(column) >= node->texts.size())
         node->texts.resize(static_cast<size_t>(count));
-    wxString& cell = node->texts[static_cast<size_t>(column)];
-    if (cell == text)
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const std::string_view wanted(utf8.data(), utf8.length());
+    std::string& cell = node->texts[static_cast<size_t>(column)];
+    if (cell == wanted)
         return;
-    cell = text;
+    cell.assign(wanted);
     if (node->sortKey.column == column)
         node->sortKey.column = -1;
     RefreshLine(node);

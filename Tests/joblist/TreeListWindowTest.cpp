@@ -118,6 +118,14 @@ TEST_F(TreeListWindowTest, ItemsAndColumnsKeepTheirRules)
     tree->SetItemText(items[0], 3, "1.2 MB");
     EXPECT_EQ("1.2 MB", tree->GetItemText(items[0], 3));
     EXPECT_EQ("", tree->GetItemText(items[0], 4));
+    // Texts come back as they were given, outside ASCII, long ones and an embedded NUL included; an empty
+    // text clears the cell.
+    const wxString accented = wxString::FromUTF8("Müller – Plakat 日本 ✓");
+    const wxString withNul = wxString("before") + wxUniChar(0) + "after";
+    for (const wxString& text : { accented, wxString(300, wxUniChar(0x00E9)), withNul, wxString() }) {
+        tree->SetItemText(items[1], 3, text);
+        EXPECT_EQ(text, tree->GetItemText(items[1], 3));
+    }
 
     // The main column stays shown; the preview column's widths follow the preview size.
     tree->SetColumnShown(1, false);
