@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace qeltest {
 
@@ -78,10 +81,28 @@ protected:
 
     void TearDown() override
     {
+        m_watch.reset();
         if (m_frame)
             m_frame->Destroy();
         Pump(100);
         DataRootTest::TearDown();
+    }
+
+    // Every question the frame asks is written down and answered "No", so that none can hold the test.
+    void WatchQuestions()
+    {
+        m_watch = std::make_unique<wxTimer>();
+        m_watch->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<wxDialog*>(window);
+                if (dialog && dialog->IsModal()) {
+                    m_questions.push_back(dialog->GetTitle());
+                    dialog->EndModal(wxID_NO);
+                    return;
+                }
+            }
+        });
+        m_watch->Start(50);
     }
 
     wxString LogText() const { return wxString::FromUTF8(ReadFileBytes(m_logger.GetLogFilePath())); }
@@ -125,6 +146,8 @@ protected:
     MainFrame* m_frame = nullptr;
     bool m_germanSettings = false;
     unsigned long m_logThreshold = 1;
+    std::unique_ptr<wxTimer> m_watch;
+    std::vector<wxString> m_questions;
 };
 
 } // namespace qeltest

@@ -46,19 +46,7 @@ protected:
     {
         Build(QEL_COM_LIBRARY);
         ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
-        // Every question the frame asks is written down and answered "No", so that none can hold the test.
-        m_watch = std::make_unique<wxTimer>();
-        m_watch->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<wxDialog*>(window);
-                if (dialog && dialog->IsModal()) {
-                    m_questions.push_back(dialog->GetTitle());
-                    dialog->EndModal(wxID_NO);
-                    return;
-                }
-            }
-        });
-        m_watch->Start(50);
+        WatchQuestions();
     }
 
     ComGUIManager& Link() { return *m_frame->GetComGUIManager(); }
@@ -156,8 +144,6 @@ protected:
         EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG));
     }
 
-    std::unique_ptr<wxTimer> m_watch;
-    std::vector<wxString> m_questions;
     int m_jobA = -1;
     int m_jobB = -1;
 };

@@ -53,23 +53,6 @@ protected:
         WatchQuestions();
     }
 
-    // Every question the frame asks is written down and answered "No", so that none can hold the test.
-    void WatchQuestions()
-    {
-        m_watch = std::make_unique<wxTimer>();
-        m_watch->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<wxDialog*>(window);
-                if (dialog && dialog->IsModal()) {
-                    m_questions.push_back(dialog->GetTitle());
-                    dialog->EndModal(wxID_NO);
-                    return;
-                }
-            }
-        });
-        m_watch->Start(50);
-    }
-
     ComGUIManager& Link() { return *m_frame->GetComGUIManager(); }
 
     // Ends the frame and starts it again on the same server, as the program's next start does.
@@ -130,9 +113,6 @@ protected:
         m_frame = nullptr;
         return m_questions;
     }
-
-    std::unique_ptr<wxTimer> m_watch;
-    std::vector<wxString> m_questions;
 };
 
 using Names = std::vector<std::string>;
