@@ -36,12 +36,6 @@ constexpr int kBrightnessSlider = 10214;
 
 class LatePagesTest : public qeltest::MainFrameTest {
 protected:
-    void TearDown() override
-    {
-        m_watch.reset();
-        MainFrameTest::TearDown();
-    }
-
     void BuildFrame()
     {
         Build(QEL_COM_LIBRARY);

@@ -40,12 +40,6 @@ template <typename T> T* FindPanel(wxWindow* root)
 
 class PendingChangesTest : public qeltest::MainFrameTest {
 protected:
-    void TearDown() override
-    {
-        m_watch.reset();
-        MainFrameTest::TearDown();
-    }
-
     void BuildFrame()
     {
         Build(QEL_COM_LIBRARY);
