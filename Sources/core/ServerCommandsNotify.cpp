@@ -4,6 +4,7 @@
 
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
+#include "core/Logger.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/clJobListInterface.h"
 #include "core/clMainFrameInterface.h"
@@ -11,6 +12,8 @@
 #include <wx/app.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -52,29 +55,15 @@ const char* const kTiffCopyPaths[] = { "Edit/Mirror", "CMM/PresetID", "CMM/Activ
     "Edit/CropMark/BleedRightMM", "Edit/CropMark/BleedTopMM", "Edit/CropMark/BleedBottomMM" };
 static_assert(sizeof(kTiffCopyPaths) / sizeof(kTiffCopyPaths[0]) == 60);
 
-// Copies one value of any kind from one job ticket to another; a value the source lacks is left alone.
-void CopyJobValue(ComGUIManager& link, int from, int to, const char* path)
+// The list as the container's apply takes it: ended by a null entry.
+const char* const* TiffCopyPathList()
 {
-    if (!link.HasTicketValue(kTicketKindJob, from, path))
-        return;
-    const int count = link.GetTicketArrayCount(kTicketKindJob, from, path);
-    if (count > 1) {
-        wxArrayString values;
-        if (link.GetTicketStringArray(kTicketKindJob, from, path, values))
-            link.SetTicketStringArray(kTicketKindJob, to, path, values);
-        return;
-    }
-    // The value's type is not known here: an integer read wins unless the value has a fraction.
-    const int integer = link.GetTicketInt(kTicketKindJob, from, path, INT32_MIN);
-    const double number = link.GetTicketDouble(kTicketKindJob, from, path, std::nan(""));
-    const bool hasInt = integer != INT32_MIN;
-    const bool hasDouble = !std::isnan(number);
-    if (hasInt && (!hasDouble || number == static_cast<double>(integer)))
-        link.SetTicketInt(kTicketKindJob, to, path, integer, -1, 1);
-    else if (hasDouble)
-        link.SetTicketDouble(kTicketKindJob, to, path, number, -1, 1);
-    else
-        link.SetTicketString(kTicketKindJob, to, path, link.GetTicketString(kTicketKindJob, from, path, wxString()), -1, 1);
+    static const std::vector<const char*> list = [] {
+        std::vector<const char*> paths(std::begin(kTiffCopyPaths), std::end(kTiffCopyPaths));
+        paths.push_back(nullptr);
+        return paths;
+    }();
+    return list.data();
 }
 
 } // namespace
@@ -228,8 +217,17 @@ long ServerCommands::OnTiffCopyNotification(ServerNotificationEvent& event, int 
         const int source = pair->first;
         link.SetTicketInt(kTicketKindJob, copy, "Job/Identification/PalindoOriginalJobTicketID", source, -1, 1);
         link.SetTicketInt(kTicketKindJob, source, "Job/Identification/PalindoTiffID", copy, -1, 1);
-        for (const char* path : kTiffCopyPaths)
-            CopyJobValue(link, source, copy, path);
+        // One apply of the source ticket for exactly these paths: every value keeps its type and arrays stay
+        // whole, which a value-by-value copy through typed reads cannot promise.
+        ClientContainer* container = link.GetActiveClientContainer();
+        const int32_t applied = container != nullptr
+            ? container->CopyTicketValues(kTicketKindJob, copy, kTicketKindJob, source, TiffCopyPathList())
+            : kComErrorNotLoggedIn;
+        if (applied != 0 && m_logger != nullptr)
+            m_logger->LogError(wxString::Format(
+                "ServerCommands::OnTiffCopyNotification(): the values of job %d were not copied to its TIFF export "
+                "copy %d (error %d)\n",
+                source, copy, static_cast<int>(applied)));
         if (link.GetTicketInt(kTicketKindJob, copy, "General/ParentID", -1) != -1)
             link.SetTicketInt(kTicketKindJob, copy, "General/ParentID", -1, -1, 1);
         if (link.GetTicketInt(kTicketKindJob, copy, "Nesting/Child", 0) != 0)

@@ -425,7 +425,14 @@ void PropertiesPrint::OnMediaSetPageCommand(wxCommandEvent& event)
     if (!m_pSpecial)
         return;
     const std::vector<int> marked = m_pSpecial->GetModifiedIds();
-    m_pSpecial->RefreshHeaters();
+    // Only the user's choice of ink, media or print quality takes over the media type's heater temperatures:
+    // a load shows what the job holds.
+    std::vector<double> celsius;
+    const bool userChoice = !clPropertyQuality::IsLoadNotice(event)
+        && (id == clPropertyQuality::kInkChoice || id == clPropertyQuality::kMediaChoice
+            || id == clPropertyQuality::kQualityChoice);
+    if (userChoice && m_pMediaSet->GetSelectedMediaHeaterTemperatures(celsius))
+        m_pSpecial->TakeMediaHeaterTemperatures(celsius);
     m_pSpecial->SetResolutionName(m_pMediaSet->GetResolutionText());
     bool hasSelection = false;
     m_pMediaSet->GetPrintQualityName(hasSelection);

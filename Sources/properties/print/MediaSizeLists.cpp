@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 bool IsRollSource(int sourceValue)
 {
@@ -38,12 +39,25 @@ SourceMediaPositions FindSourceMedia(
 
 int NextCustomSizeId(const std::vector<int>& storedIds)
 {
+    const auto isCustom = [](int id) { return id >= kMediaSizeFirstCustom && id < kMediaSizeFirstPredefined; };
     int next = kMediaSizeFirstCustom;
     for (int id : storedIds) {
-        if (id >= next)
+        if (isCustom(id) && id >= next)
             next = id + 1;
     }
-    return next;
+    if (next < kMediaSizeFirstPredefined)
+        return next;
+    std::vector<int> taken;
+    std::copy_if(storedIds.begin(), storedIds.end(), std::back_inserter(taken), isCustom);
+    std::sort(taken.begin(), taken.end());
+    int free = kMediaSizeFirstCustom;
+    for (int id : taken) {
+        if (id > free)
+            break;
+        if (id == free)
+            ++free;
+    }
+    return free < kMediaSizeFirstPredefined ? free : -1;
 }
 
 wxString CustomSizeName(double width, double height, const wxString& unitName)
@@ -60,6 +74,8 @@ bool ExpandCustomSizesPerSource(const std::vector<CustomMediaSize>& stored, size
     if (stored.empty() || storedSourceCount == stored.size() || shownSources.empty())
         return false;
     const size_t n = stored.size();
+    if (shownSources.size() * n > static_cast<size_t>(kMediaSizeFirstPredefined - kMediaSizeFirstCustom))
+        return false;
     for (size_t s = 0; s < shownSources.size(); ++s) {
         for (size_t k = 0; k < n; ++k) {
             CustomMediaSize size = stored[k];

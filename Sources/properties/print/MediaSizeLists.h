@@ -29,7 +29,9 @@ struct SourceMediaPositions {
 SourceMediaPositions FindSourceMedia(
     const std::vector<int>& useTray, const std::vector<int>& borderless, int mediaCount, int sourceValue);
 
-// The id of a new custom size: one above the highest stored id, 10000 for the first.
+// The id of a new custom size: one above the highest stored custom id, 10000 for the first; once 19999 is
+// taken, the lowest free id of the custom range. -1 when the whole range is taken: a custom id must never
+// reach the predefined sizes' range. Stored ids outside the custom range are not looked at.
 int NextCustomSizeId(const std::vector<int>& storedIds);
 // "210.0 x 297.0 mm": width and height with one decimal (locale-free) and the unit's name.
 wxString CustomSizeName(double width, double height, const wxString& unitName);
@@ -43,8 +45,9 @@ struct CustomMediaSize {
 };
 
 // Custom sizes stored without a source get one copy per shown source, ids 10000 + source position x n +
-// k. Returns false (nothing to rewrite) when the sources are already there, the lists disagree, or the
-// printer shows no source at all: then the stored sizes must stay as they are.
+// k. Returns false (nothing to rewrite) when the sources are already there, the lists disagree, the
+// printer shows no source at all, or the copies would not fit in the custom range: then the stored sizes
+// must stay as they are.
 bool ExpandCustomSizesPerSource(const std::vector<CustomMediaSize>& stored, size_t storedSourceCount,
     const std::vector<int>& shownSources, std::vector<CustomMediaSize>& expanded);
 

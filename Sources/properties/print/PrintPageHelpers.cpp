@@ -2,11 +2,14 @@
 
 #include "core/WindowTree.h"
 
+#include <wx/arrstr.h>
 #include <wx/choice.h>
+#include <wx/filefn.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cmath>
 
 int CompareIdNamePairsByName(const IdNamePair* a, const IdNamePair* b)
 {
@@ -122,4 +125,28 @@ void ShowControlRow(wxWindow* page, int id, bool show)
     if (page->GetSizer() != nullptr)
         page->GetSizer()->Layout();
     RelayoutScrolledPage(page);
+}
+
+double StoredLengthMm(double shown, double storedMm, LengthUnit unit, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double storedShown = ConvertLength(storedMm, kUnitMillimetre, unit);
+    if (std::isfinite(storedMm) && std::round(storedShown * scale) == std::round(shown * scale))
+        return storedMm;
+    return ConvertLength(shown, unit, kUnitMillimetre);
+}
+
+wxString IccProfileWildcard()
+{
+    return "(*.icc;*.icm)|*.icc;*.icm;*.ICC;*.ICM;*.Icc;*.Icm";
+}
+
+bool MatchesWildcard(const wxString& wildcard, const wxString& fileName)
+{
+    const wxString patterns = wildcard.AfterFirst('|');
+    for (const wxString& pattern : wxSplit(patterns.empty() ? wildcard : patterns, ';', '\0')) {
+        if (!pattern.empty() && wxMatchWild(pattern, fileName, false))
+            return true;
+    }
+    return false;
 }

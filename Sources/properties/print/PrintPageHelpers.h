@@ -1,6 +1,7 @@
 // Small helpers the print pages share: sorting id-name lists by name, and client data as integers.
 #pragma once
 
+#include "core/Units.h"
 #include "properties/IdNamePair.h"
 
 #include <wx/string.h>
@@ -42,3 +43,14 @@ bool HasItemText(wxWindow* page, int id, const wxString& text);
 // Shows or hides the sizer that directly holds the control (every item of it) and lays the page out again;
 // nothing without page, control or sizer, and nothing when the control already has the requested state.
 void ShowControlRow(wxWindow* page, int id, bool show);
+
+// The millimetres to store for a length shown in the unit with the decimals the control shows: the stored
+// value itself while the shown value is the stored one as the control shows it (a unit round trip would move
+// it: 420 mm through centimetres comes back as 420.00000000000006), else the shown value converted.
+double StoredLengthMm(double shown, double storedMm, LengthUnit unit, int decimals);
+
+// The file dialog's wildcard for ICC profiles. The file chooser matches patterns case-sensitively, and
+// profiles copied from other systems are often named in capitals (".ICC"), so each case form is listed.
+wxString IccProfileWildcard();
+// True when the file name matches one of the wildcard's patterns as the file chooser matches them (exact case).
+bool MatchesWildcard(const wxString& wildcard, const wxString& fileName);

@@ -103,6 +103,9 @@ void clPropertyDevice::AttachPage(wxWindow* page)
         });
     SetLabel(
         page, kHint, Translate("Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12"));
+    // A new label takes the width of its text on one line, which pushes the Copies column off a narrow page:
+    // the hint keeps the width the page gives it and grows downwards instead.
+    Wrap(page, kHint, kHintWidth);
     SetForegroundColour(page, kHint, wxColour(96, 96, 96));
     SetLabel(page, kSortCopies, Translate("Sort copies"));
     Enable(page, kDeviceChoice, m_cMode == 0);

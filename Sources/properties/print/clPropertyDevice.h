@@ -22,6 +22,8 @@ public:
         kLastId = 10491,
     };
     static constexpr int kSelectDeviceData = -9999;
+    // The width of the page range hint, as the page's layout gives it.
+    static constexpr int kHintWidth = 150;
 
     clPropertyDevice(unsigned char mode, CLogger* logger);
 

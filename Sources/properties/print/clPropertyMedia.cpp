@@ -66,6 +66,19 @@ double clPropertyMedia::ToMm(double shown) const
     return ConvertLength(shown, ShownUnit(), kUnitMillimetre);
 }
 
+void clPropertyMedia::SetSizeMm(double widthMm, double heightMm)
+{
+    m_dWidthMm = widthMm;
+    m_dHeightMm = heightMm;
+    m_dWidth = ToShown(widthMm);
+    m_dHeight = ToShown(heightMm);
+}
+
+double clPropertyMedia::StoredMm(double shown, double storedMm) const
+{
+    return StoredLengthMm(shown, storedMm, ShownUnit(), clUnits::GetDecimals(ShownUnit()));
+}
+
 int clPropertyMedia::Load(int ticketId)
 {
     if (!m_bKeepValues)
@@ -184,6 +197,8 @@ int clPropertyMedia::LoadFromTicket()
         m_nTicketKind = kPrinterSettingsKind;
     ComGUIManager& t = *m_pTicketAccess;
     const int id = ValueId();
+    // What an earlier load repaired belongs to that ticket, not to this one.
+    m_bMediaChangePending = false;
     ReadSizeArrays();
     m_bBorderlessSupported = SupportsBorderless();
     m_bBorderless = t.GetTicketInt(m_nTicketKind, id, "Output/Prn/Specific/NoMargin", 0) != 0 && m_bBorderlessSupported;
@@ -433,15 +448,15 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
     ComGUIManager& t = *m_pTicketAccess;
     if (m_cMode == 1 && m_bLoading && m_nMediaSizeId == kMediaSizeCustomEntry) {
         // The job holds millimetres; the page shows the user's unit.
-        m_dWidth = ToShown(t.GetTicketDouble(m_nTicketKind, ValueId(), "Output/Prn/Media/Size/Width", 0));
-        m_dHeight = ToShown(t.GetTicketDouble(m_nTicketKind, ValueId(), "Output/Prn/Media/Size/Height", 0));
+        SetSizeMm(t.GetTicketDouble(m_nTicketKind, ValueId(), "Output/Prn/Media/Size/Width", 0),
+            t.GetTicketDouble(m_nTicketKind, ValueId(), "Output/Prn/Media/Size/Height", 0));
         return;
     }
     if (sizeId >= kMediaSizeFirstPredefined) {
-        m_dWidth = ToShown(GetValueOfId(
-            kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Width", sizeId));
-        m_dHeight = ToShown(GetValueOfId(
-            kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Height", sizeId));
+        SetSizeMm(GetValueOfId(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID",
+                      "Output/Prn/Media/Predefined/Width", sizeId),
+            GetValueOfId(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID",
+                "Output/Prn/Media/Predefined/Height", sizeId));
         if (m_bBorderlessLists && !m_borderlessMediaPositions.empty())
             ReadPrinterMargins(m_borderlessMediaPositions.front());
         else if (!m_bBorderlessLists && !m_defaultMediaIds.empty())
@@ -452,9 +467,7 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
     }
     if (sizeId >= kMediaSizeFirstCustom) {
         const char* idPath = "Output/Prn/Media/Custom/ID";
-        m_dWidth = ToShown(
-            GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, "Output/Prn/Media/Custom/Width", sizeId));
-        m_dHeight = ToShown(
+        SetSizeMm(GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, "Output/Prn/Media/Custom/Width", sizeId),
             GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, "Output/Prn/Media/Custom/Height", sizeId));
         double* margins[] = { &m_dMarginLeft, &m_dMarginTop, &m_dMarginRight, &m_dMarginBottom };
         for (int i = 0; i < 4; ++i)
@@ -468,16 +481,13 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
     const int at = list.IndexOfId(sizeId);
     if (m_bBorderlessLists && at >= 0) {
         const int position = positions[at];
-        m_dWidth = ToShown(
-            t.GetTicketDoubleAt(kPrinterInfoKind, m_nPrinterModel, position, "Output/Prn/Info/Media/Size/Width", 0));
-        m_dHeight = ToShown(
+        SetSizeMm(
+            t.GetTicketDoubleAt(kPrinterInfoKind, m_nPrinterModel, position, "Output/Prn/Info/Media/Size/Width", 0),
             t.GetTicketDoubleAt(kPrinterInfoKind, m_nPrinterModel, position, "Output/Prn/Info/Media/Size/Height", 0));
         ReadPrinterMargins(position);
     } else {
         const char* idPath = "Output/Prn/Info/Media/ID";
-        m_dWidth = ToShown(
-            GetValueOfId(kPrinterInfoKind, m_nPrinterModel, idPath, "Output/Prn/Info/Media/Size/Width", sizeId));
-        m_dHeight = ToShown(
+        SetSizeMm(GetValueOfId(kPrinterInfoKind, m_nPrinterModel, idPath, "Output/Prn/Info/Media/Size/Width", sizeId),
             GetValueOfId(kPrinterInfoKind, m_nPrinterModel, idPath, "Output/Prn/Info/Media/Size/Height", sizeId));
         if (at < 0)
             ReadPrinterMarginsById(sizeId);
@@ -550,8 +560,10 @@ int clPropertyMedia::SaveToTicket()
     if (IsModified(kFormatChoice) || IsModified(kWidth) || IsModified(kHeight) || m_bMediaChangePending
         || IsModified(kBorderless)) {
         const bool known = m_nMediaSizeId >= 0;
-        t.SetTicketDouble(kind, id, "Output/Prn/Media/Size/Width", known ? ToMm(m_dWidth) : 297.0, -1, 1);
-        t.SetTicketDouble(kind, id, "Output/Prn/Media/Size/Height", known ? ToMm(m_dHeight) : 420.0, -1, 1);
+        t.SetTicketDouble(
+            kind, id, "Output/Prn/Media/Size/Width", known ? StoredMm(m_dWidth, m_dWidthMm) : 297.0, -1, 1);
+        t.SetTicketDouble(
+            kind, id, "Output/Prn/Media/Size/Height", known ? StoredMm(m_dHeight, m_dHeightMm) : 420.0, -1, 1);
         t.SetTicketDouble(kind, id, "Output/Prn/Media/Margin/Left", known ? m_dMarginLeft : 0.0, -1, 1);
         t.SetTicketDouble(kind, id, "Output/Prn/Media/Margin/Top", known ? m_dMarginTop : 0.0, -1, 1);
         t.SetTicketDouble(kind, id, "Output/Prn/Media/Margin/Right", known ? m_dMarginRight : 0.0, -1, 1);
@@ -833,6 +845,11 @@ void clPropertyMedia::AddCustomMediaSize()
         stored.push_back(id);
     }
     const int newId = NextCustomSizeId(stored);
+    if (newId < 0) {
+        if (m_pLogger != nullptr)
+            m_pLogger->LogInfo("clPropertyMedia::AddCustomMediaSize(): every custom size id is taken; not added\n");
+        return;
+    }
     const int n = static_cast<int>(stored.size());
     const wxString name = CustomSizeName(m_dWidth, m_dHeight, clUnits::GetInstance().GetUnitName());
     t.SetTicketInt(kModelSettingsKind, m_nPrinterModel, kCustomPaths[0], newId, n, 1);
@@ -878,8 +895,7 @@ void clPropertyMedia::AddPredefinedMediaSize(const wxString& name, int id, doubl
     if (m_pTicketAccess == nullptr)
         return;
     ComGUIManager& t = *m_pTicketAccess;
-    m_dWidth = ToShown(widthMm);
-    m_dHeight = ToShown(heightMm);
+    SetSizeMm(widthMm, heightMm);
     int n = 0;
     bool found = false;
     for (;; ++n) {

@@ -83,6 +83,8 @@ private:
     void ReportMedia(int controlId);
     double ToShown(double mm) const;
     double ToMm(double shown) const;
+    void SetSizeMm(double widthMm, double heightMm);
+    double StoredMm(double shown, double storedMm) const;
     void SetUpSpin(int id, double minimum, double maximum, double value);
 
     int m_nMediaSource = 0;
@@ -92,6 +94,8 @@ private:
     bool m_bMediaChangePending = false;
     double m_dWidth = 297, m_dMinWidth = 85, m_dMaxWidth = 5181.6, m_dDefaultWidth = 297;
     double m_dHeight = 420, m_dMinHeight = 100, m_dMaxHeight = 100000, m_dDefaultHeight = 420;
+    // The size as read in millimetres: written back unchanged while the shown size was not edited.
+    double m_dWidthMm = 297, m_dHeightMm = 420;
     double m_dMarginLeft = 0, m_dMarginTop = 0, m_dMarginRight = 0, m_dMarginBottom = 0;
     bool m_bBorderless = false;
     bool m_bBorderlessSupported = true;

@@ -245,7 +245,8 @@ int clPropertyPort::LoadFromTicket()
             m_PortName = "127.0.0.1";
             nameValid = false;
         }
-        if (writable)
+        // The model's protocol is taken over; a load that finds it stored already writes nothing.
+        if (writable && t.GetTicketInt(kind, id, "Port/Ip/Protocol", -1) != m_IpProtocol)
             t.SetTicketInt(kind, id, "Port/Ip/Protocol", m_IpProtocol, -1, 1);
     } else if (m_PortType == kPortSystem && m_PortName.empty()) {
         nameValid = false;

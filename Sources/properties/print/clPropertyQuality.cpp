@@ -10,6 +10,7 @@
 #include "core/WindowTree.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
+#include "properties/PageDialogs.h"
 #include "properties/print/MediaProfileRecords.h"
 #include "properties/print/MediaSizeLists.h"
 #include "properties/print/PrintPageHelpers.h"
@@ -415,7 +416,6 @@ void clPropertyQuality::FillPrintQualityChoice()
     if (!m_aQualities.empty())
         SetSelection(m_pPage, kQualityChoice, selection);
     ShowMediaProfilePath();
-    ApplySelectedHeaterTemperatures();
 }
 
 void clPropertyQuality::ShowMediaProfilePath()
@@ -459,19 +459,17 @@ void clPropertyQuality::ShowMediaProfilePath()
     label->SetToolTip(m_sMediaProfilePath);
 }
 
-void clPropertyQuality::ApplySelectedHeaterTemperatures()
+bool clPropertyQuality::GetSelectedMediaHeaterTemperatures(std::vector<double>& celsius) const
 {
+    celsius.clear();
     const int selection = GetSelection(m_pPage, kQualityChoice, -1);
     if (selection < 0 || static_cast<size_t>(selection) >= m_aQualityProfiles.size() || m_pTicketAccess == nullptr)
-        return;
-    if (!IsTicketWritable())
-        return;
+        return false;
     if (m_pTicketAccess->GetTicketArrayCount(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/Type") < 1)
-        return;
-    std::vector<double> celsius;
+        return false;
     m_pTicketAccess->GetTicketDoubleVector(
         kMediaTypeKind, m_aQualityProfiles[selection].id, "Output/Prn/Specific/Heaters/Celsius", celsius);
-    m_pTicketAccess->SetTicketDoubleVector(m_nTicketKind, m_nTicketId, "Output/Prn/Specific/Heaters/Celsius", celsius);
+    return !celsius.empty();
 }
 
 void clPropertyQuality::MembersToControls()
@@ -854,7 +852,6 @@ void clPropertyQuality::OnCommand(wxCommandEvent& event)
         break;
     case kQualityChoice:
         ShowMediaProfilePath();
-        ApplySelectedHeaterTemperatures();
         UpdateControlStates();
         break;
     case kRevealButton: {
@@ -1109,15 +1106,17 @@ bool clPropertyQuality::AcceptIccProfile(const wxString& path)
 {
     uint32_t space = 0, deviceClass = 0;
     if (GetIccProfileInfo(ToMultiByte(path).c_str(), &space, &deviceClass) != 0) {
-        ShowMessage(Translate("The file you have selected is not an ICC profile.") + "\n"
+        ShowPageMessage(m_pPage,
+            Translate("The file you have selected is not an ICC profile.") + "\n"
                 + Translate("Please select an ICC RGB profile."),
-            wxICON_WARNING);
+            Translate("Wrong file type"));
         return false;
     }
     if (deviceClass == Signature("link") || space == Signature("GRAY") || space == Signature("Lab ")) {
-        ShowMessage(Translate("The ICC profile you have selected does not contain a CMYK colorspace.") + "\n"
+        ShowPageMessage(m_pPage,
+            Translate("The ICC profile you have selected does not contain a CMYK colorspace.") + "\n"
                 + Translate("Please select an ICC CMYK profile."),
-            wxICON_WARNING);
+            Translate("Wrong kind of ICC file"));
         return false;
     }
     m_sIccProfilePath = path;
@@ -1135,10 +1134,9 @@ void clPropertyQuality::ChooseIccProfile()
     const wxString shown = GetTextValue(m_pPage, kIccPath, "");
     if (wxFileExists(shown))
         folder = wxPathOnly(shown);
-    wxFileDialog dialog(m_pPage, Translate("Select icc profile"), folder, "", "(*.icc;*.icm)|*.icc;*.icm",
-        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK)
-        AcceptIccProfile(dialog.GetPath());
+    wxString chosen;
+    if (ChooseFile(m_pPage, Translate("Select icc profile"), folder, IccProfileWildcard(), chosen))
+        AcceptIccProfile(chosen);
 }
 
 void clPropertyQuality::ConnectProfile()

@@ -102,6 +102,10 @@ public:
     const IdNamePairArray& GetInkTypes() const { return m_aInkTypes; }
     const IdNamePairArray& GetQualities() const { return m_aQualities; }
     const wxString& GetMediaProfilePath() const { return m_sMediaProfilePath; }
+    // The heater temperatures of the chosen print quality's media type, for a printer with heaters; false
+    // when there is no such choice. Read only: the printer options page takes them over when the user
+    // changes the ink, the media or the print quality, so that looking at a job never changes it.
+    bool GetSelectedMediaHeaterTemperatures(std::vector<double>& celsius) const;
 
 private:
     int ValueId() const;
@@ -116,7 +120,6 @@ private:
     wxString GetMediaBplPath(int mediaId);
     int FindMediaByBplPath(const wxString& path);
     void FillInkChoice();
-    void ApplySelectedHeaterTemperatures();
     void ShowRow(int id, bool show);
     bool ChosenMediaId(int& mediaId);
     void ShowCalibrationText(const wxString& text, const wxColour& colour);

@@ -296,6 +296,10 @@ int clPropertySpecial::BuildResolutionList()
     }
     if (r + 1 > static_cast<int>(m_resolutionX.size()))
         r = m_nDefaultResolution;
+    // A damaged value below -1 counts as none stored: the quality list then takes the media set's resolution
+    // or the default one, instead of looking up qualities at a negative row and offering none.
+    if (r < -1)
+        r = -1;
     m_nResolution = r;
     return r;
 }
@@ -490,6 +494,12 @@ void clPropertySpecial::MembersToControls()
     FillOptionChoice(kQuality, m_qualityNames, m_qualityValues, m_nPrintMode);
     ShowQualityWarning(true, GetSelection(m_pPage, kResolution, -1) == m_nDefaultResolution);
     ShowQualityWarning(false, GetStringSelection(m_pPage, kQuality, "") == m_strQualityName);
+    ShowHeaterRows();
+    m_bBusy = 0;
+}
+
+void clPropertySpecial::ShowHeaterRows()
+{
     if (m_bHeatersOffered) {
         SetRadioValue(m_pPage, m_nHeaterControl != 0 ? kHeaterByRip : kHeaterByPanel, true);
         m_heaterRowPresent.fill(false);
@@ -507,7 +517,6 @@ void clPropertySpecial::MembersToControls()
             m_heaterRowPresent[row] = true;
         }
     }
-    m_bBusy = 0;
 }
 
 bool clPropertySpecial::OffersAnyOption() const
@@ -935,12 +944,19 @@ void clPropertySpecial::SetRollMedia(bool roll)
     UpdateControlStates();
 }
 
-void clPropertySpecial::RefreshHeaters()
+void clPropertySpecial::TakeMediaHeaterTemperatures(const std::vector<double>& celsius)
 {
-    if (!m_bHeatersOffered || m_pTicketAccess == nullptr)
+    if (!m_bHeatersOffered || celsius.empty())
         return;
-    LoadHeaterInfo();
-    MembersToControls();
+    m_heaterCelsius = celsius;
+    m_bBusy = 1;
+    ShowHeaterRows();
+    m_bBusy = 0;
+    for (int row = 0; row < 5; ++row) {
+        if (m_heaterRowPresent[row])
+            MarkModified(kFirstHeaterBox + 3 * row + 1);
+    }
+    UpdateControlStates();
 }
 
 void clPropertySpecial::RemoveOptionValues()

@@ -60,7 +60,9 @@ public:
     void SelectPrintModeByValue(int value, bool enable);
     void ResetResolution();
     void RestoreDefaults();
-    void RefreshHeaters();
+    // The user chose another ink, media or print quality: its media type's heater temperatures are shown and
+    // written with the next save (nothing is written before).
+    void TakeMediaHeaterTemperatures(const std::vector<double>& celsius);
     void RemoveOptionValues();
     void MarkOfferedOptionsModified();
     void CheckPrintQualityChanged();
@@ -131,6 +133,7 @@ private:
     void BuildQualityList(int resolution);
     void LoadHeaterInfo();
     void SetHeaterRow(int type, int box, int spin, double minimum, double maximum, double step, double value);
+    void ShowHeaterRows();
     void SelectPrintModeOfQuality();
     void ShowQualityWarning(bool resolution, bool hide);
     void EnablePrintModeControls(bool enable);

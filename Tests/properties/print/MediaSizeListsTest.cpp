@@ -27,6 +27,50 @@ TEST(MediaSizeLists, CustomIdsAndNames)
     EXPECT_EQ(CustomSizeName(210.5, 300, "mm"), "210.5 x 300.0 mm");
 }
 
+TEST(MediaSizeLists, CustomIdsStayInTheCustomRange)
+{
+    std::vector<int> full;
+    for (int id = 10000; id <= 19999; ++id)
+        full.push_back(id);
+    std::vector<int> fullButOne = full;
+    fullButOne.erase(fullButOne.begin() + 1234);
+    struct Case {
+        const char* name;
+        std::vector<int> stored;
+        int expected;
+    };
+    const Case cases[] = {
+        { "one below the last", { 10000, 19998 }, 19999 },
+        { "the last taken reuses the first free", { 10001, 19999 }, 10000 },
+        { "the last taken, a gap in the middle", { 10000, 10001, 10003, 19999 }, 10002 },
+        { "predefined and printer ids are not custom ids", { 20000, 25000, 4, 10000 }, 10001 },
+        { "only predefined ids", { 20000 }, 10000 },
+        { "negative ids", { -1, -2 }, 10000 },
+        { "every id taken", full, -1 },
+        { "every id but one taken", fullButOne, 10000 + 1234 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = NextCustomSizeId(c.stored);
+        EXPECT_EQ(id, c.expected);
+        if (id >= 0) {
+            EXPECT_GE(id, kMediaSizeFirstCustom);
+            EXPECT_LT(id, kMediaSizeFirstPredefined);
+        }
+    }
+}
+
+TEST(MediaSizeLists, ExpandedCustomSizesThatWouldLeaveTheRangeAreNotRewritten)
+{
+    std::vector<CustomMediaSize> stored(5000);
+    std::vector<CustomMediaSize> expanded;
+    EXPECT_TRUE(ExpandCustomSizesPerSource(stored, 0, { 1, 2 }, expanded));
+    ASSERT_EQ(expanded.size(), 10000u);
+    EXPECT_EQ(expanded.back().id, 19999);
+    EXPECT_FALSE(ExpandCustomSizesPerSource(stored, 0, { 1, 2, 9 }, expanded));
+    EXPECT_TRUE(expanded.empty());
+}
+
 TEST(MediaSizeLists, CustomSizesAreExpandedPerSourceButNeverDropped)
 {
     std::vector<CustomMediaSize> stored(2);

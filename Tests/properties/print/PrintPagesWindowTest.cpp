@@ -12,8 +12,10 @@
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
+#include "properties/PageDialogs.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/print/CBonjour.h"
+#include "properties/print/PrintPageHelpers.h"
 #include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
 #include "properties/print/clPropertyPort.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -92,11 +95,16 @@ protected:
         clUnits::GetInstance().SetUnit(kUnitMillimetre);
         clUnits::GetInstance().SetUnit(kUnitMillimetre);
         clPropertyQuality::SetMessageSink([this](const wxString& text) { m_messages.push_back(text); });
+        // The program's message boxes are written down with their titles instead of waiting for a click.
+        GetPageDialogs().showMessage = [this](wxWindow*, const wxString& message, const wxString& title) {
+            m_boxes.push_back({ title, message });
+        };
     }
 
     void TearDown() override
     {
         clPropertyQuality::SetMessageSink(nullptr);
+        ResetPageDialogs();
         PrinterRemote::SetLibrary(nullptr);
         // The pages go before the server link they read through.
         delete m_frame;
@@ -227,6 +235,11 @@ protected:
     PropertiesPrint* m_panel = nullptr;
     wxNotebook* m_notebook = nullptr;
     std::vector<wxString> m_messages;
+    struct Box {
+        wxString title;
+        wxString message;
+    };
+    std::vector<Box> m_boxes;
 };
 
 enum Tab { kDevice, kPort, kMediaSet, kMediaSize, kSpecial };
@@ -645,4 +658,204 @@ TEST_F(PrintPagesTest, DuplexAdjustmentsAreShownInTheUsersUnitAndStoredInMillime
     m_panel->Load(1);
     EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), 10527, -1), 2.0, 1e-3);
     clUnits::GetInstance().SetUnit(kUnitMillimetre);
+}
+
+namespace {
+
+// The journaled writes of the ticket whose path starts with the prefix.
+std::vector<std::string> WritesUnder(const std::vector<std::string>& writes, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& path : writes) {
+        if (path.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(path);
+    }
+    return found;
+}
+
+using Paths = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(PrintPagesTest, AStoredPrintResolutionOutsideTheListStillOffersAPrintQuality)
+{
+    struct Case {
+        const char* name;
+        int stored;
+    };
+    const Case cases[] = {
+        { "nothing stored", -1 },
+        { "minus two", -2 },
+        { "far below", -100000 },
+        { "the first", 0 },
+        { "beyond the list", 7 },
+    };
+    Open(0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Specific/PrintResolution", c.stored);
+        m_panel->Load(1);
+        Flush();
+        auto* resolution = Control<wxChoice>(kSpecial, clPropertySpecial::kResolution);
+        auto* quality = Control<wxChoice>(kSpecial, clPropertySpecial::kQuality);
+        ASSERT_TRUE(resolution && quality);
+        EXPECT_GE(resolution->GetSelection(), 0);
+        EXPECT_GT(quality->GetCount(), 0u);
+        EXPECT_GE(quality->GetSelection(), 0);
+    }
+}
+
+TEST_F(PrintPagesTest, LoadingThePrinterSettingsWritesNothing)
+{
+    m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
+    // A first look may take the model's connection protocol over once; from then on a look writes nothing.
+    Open(0, 1);
+    m_panel->Load(0);
+    Flush();
+    std::remove((m_root + "/journal.txt").c_str());
+    m_panel->Load(1);
+    Flush();
+    m_panel->Load(0);
+    Flush();
+    m_panel->Load(1);
+    Flush();
+    // Past the load notice of the media set page.
+    WaitFor([] { return false; });
+    for (const int printer : { 0, 1 }) {
+        SCOPED_TRACE(printer);
+        EXPECT_EQ(JournaledWrites(kPrinterSettings, printer), Paths {});
+    }
+    EXPECT_FALSE(m_panel->IsModified());
+    std::vector<double> celsius;
+    m_manager->GetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", celsius);
+    EXPECT_EQ(celsius, std::vector<double> { 60 });
+}
+
+TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSaveWritesThem)
+{
+    m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
+    Open(0, 1);
+    std::remove((m_root + "/journal.txt").c_str());
+    // The stand-in's heater is of type 0x32: the third row of the page.
+    const int spin = clPropertySpecial::kFirstHeaterBox + 3 * 2 + 1;
+    EXPECT_DOUBLE_EQ(clPropertyBase::GetDoubleValue(Page(kSpecial), spin, -1), 60);
+
+    struct Case {
+        const char* name;
+        int quality;
+    };
+    for (const Case& c : { Case { "the other quality", 1 }, Case { "the first quality", 0 } }) {
+        SCOPED_TRACE(c.name);
+        auto* quality = Control<wxChoice>(kMediaSet, clPropertyQuality::kQualityChoice);
+        ASSERT_NE(quality, nullptr);
+        ASSERT_GT(quality->GetCount(), static_cast<unsigned>(c.quality));
+        const int media = ClientDataToInt(quality->GetClientData(c.quality));
+        std::vector<double> mediaCelsius;
+        m_manager->GetTicketDoubleVector(10, media, "Output/Prn/Specific/Heaters/Celsius", mediaCelsius);
+        ASSERT_FALSE(mediaCelsius.empty());
+
+        Choose(kMediaSet, clPropertyQuality::kQualityChoice, c.quality);
+        EXPECT_DOUBLE_EQ(clPropertyBase::GetDoubleValue(Page(kSpecial), spin, -1), mediaCelsius.front());
+        EXPECT_EQ(WritesUnder(JournaledWrites(kPrinterSettings, 1), "Output/Prn/Specific/Heaters/Celsius"), Paths {})
+            << "written before the save";
+        m_panel->Save();
+        std::vector<double> stored;
+        m_manager->GetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", stored);
+        EXPECT_EQ(stored, mediaCelsius);
+        m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
+        std::remove((m_root + "/journal.txt").c_str());
+        m_panel->Load(1);
+        Flush();
+    }
+}
+
+TEST_F(PrintPagesTest, SavingOneChangedValueLeavesTheStoredMediaSizeAsItWas)
+{
+    m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Media/Size/Height", 420.0);
+    struct Case {
+        const char* name;
+        LengthUnit unit;
+    };
+    const Case cases[] = {
+        { "millimetres", kUnitMillimetre },
+        { "centimetres", kUnitCentimetre },
+        { "inches", kUnitInch },
+        { "points", kUnitPoint },
+    };
+    Open(0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clUnits::GetInstance().SetUnit(c.unit);
+        m_panel->OnUnitChanged();
+        m_panel->Load(1);
+        Flush();
+        std::remove((m_root + "/journal.txt").c_str());
+
+        // Another page's value: the media size is not written at all.
+        auto* suction = Control<wxChoice>(kSpecial, 10518);
+        ASSERT_NE(suction, nullptr);
+        Choose(kSpecial, 10518, suction->GetSelection() == 2 ? 1 : 2);
+        m_panel->Save();
+        EXPECT_EQ(WritesUnder(JournaledWrites(kPrinterSettings, 1), "Output/Prn/Media/"), Paths {});
+
+        // The size written again without an edit keeps its stored value exactly.
+        m_panel->GetMediaSizePage()->MarkSizeControlsModified();
+        m_panel->Save();
+        EXPECT_EQ(m_manager->GetTicketDouble(kPrinterSettings, 1, "Output/Prn/Media/Size/Height", 0), 420.0);
+        EXPECT_EQ(m_manager->GetTicketDouble(kPrinterSettings, 1, "Output/Prn/Media/Size/Width", 0), 297.0);
+    }
+    clUnits::GetInstance().SetUnit(kUnitMillimetre);
+    m_panel->OnUnitChanged();
+}
+
+TEST_F(PrintPagesTest, RefusedIccProfilesAreToldInBoxesWithTheirOwnTitles)
+{
+    Open(0, 1);
+    clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
+    const auto profile = [&](const char* name, const char* deviceClass, const char* space) {
+        std::string header(200, '\0');
+        header.replace(12, 4, deviceClass);
+        header.replace(16, 4, space);
+        header.replace(36, 4, "acsp");
+        const std::string path = m_root + "/" + name;
+        std::ofstream(path, std::ios::binary) << header;
+        return wxString::FromUTF8(path);
+    };
+    const wxString text = wxString::FromUTF8(m_root + "/NOTES.ICC");
+    std::ofstream(text.utf8_string()) << "not a profile";
+    struct Case {
+        const char* name;
+        wxString path;
+        bool accepted;
+        const char* title;
+    };
+    const Case cases[] = {
+        { "a text file named as a profile", text, false, "Wrong file type" },
+        { "a device link", profile("Link.icc", "link", "CMYK"), false, "Wrong kind of ICC file" },
+        { "a grey profile", profile("Grey.ICM", "prtr", "GRAY"), false, "Wrong kind of ICC file" },
+        { "a Lab profile", profile("Lab.icc", "abst", "Lab "), false, "Wrong kind of ICC file" },
+        { "a CMYK output profile in capitals", profile("PRESS.ICC", "prtr", "CMYK"), true, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        wxString wildcard;
+        GetPageDialogs().chooseFile
+            = [&](wxWindow*, const wxString&, const wxString&, const wxString& offered, wxString& chosen) {
+                  wildcard = offered;
+                  chosen = c.path;
+                  return true;
+              };
+        Click(kMediaSet, clPropertyQuality::kChooseButton);
+        // The chooser offers the file whatever the case of its extension.
+        EXPECT_TRUE(MatchesWildcard(wildcard, wxFileName(c.path).GetFullName())) << wildcard;
+        EXPECT_EQ(mediaSet->GetTextValue(Page(kMediaSet), clPropertyQuality::kIccPath, "") == c.path, c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(m_boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].title, c.title);
+        EXPECT_NE(m_boxes[0].title, "QEL Palindo");
+    }
 }

@@ -1,0 +1,109 @@
+// The job's print device page in the program's default window: the copies and their sorting can be reached,
+// in English and in German, with the page range hint beside them.
+#include "MainFrameFixture.h"
+#include "ScreenGrab.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/print/clPropertyDevice.h"
+#include "shell/MainFrame.h"
+
+#include <wx/filename.h>
+#include <wx/notebook.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using qeltest::Pump;
+
+constexpr int kPrintPage = 3;
+
+// The part of the window that its parents leave visible on the screen.
+wxRect VisibleScreenRect(wxWindow* window)
+{
+    wxRect visible = window->GetScreenRect();
+    for (wxWindow* parent = window->GetParent(); parent != nullptr; parent = parent->GetParent()) {
+        visible.Intersect(parent->GetScreenRect());
+        if (parent->IsTopLevel())
+            break;
+    }
+    return visible;
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        Pump(20);
+    }
+    return condition();
+}
+
+class PrintDevicePageTest : public qeltest::MainFrameTest {
+protected:
+    void ShowDevicePage()
+    {
+        Build(QEL_COM_LIBRARY);
+        ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
+        WatchQuestions();
+        ASSERT_GT(ImportJob("a.jpg"), 0);
+        m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
+        Pump(300);
+        PropertiesPrint* print = m_frame->GetJobPrintPanel();
+        ASSERT_NE(print, nullptr);
+        wxWindow* heading = print->FindWindow(clPropertyDevice::kHeading);
+        ASSERT_NE(heading, nullptr);
+        m_page = heading->GetParent();
+        wxWindow* tab = m_page;
+        while (tab->GetParent() != nullptr && dynamic_cast<wxNotebook*>(tab->GetParent()) == nullptr)
+            tab = tab->GetParent();
+        auto* notebook = dynamic_cast<wxNotebook*>(tab->GetParent());
+        ASSERT_NE(notebook, nullptr);
+        notebook->SetSelection(static_cast<size_t>(notebook->FindPage(tab)));
+        m_frame->Raise();
+        ASSERT_TRUE(PumpUntil([&] { return m_page->IsShownOnScreen(); }, 3000));
+        Pump(300);
+    }
+
+    wxWindow* m_page = nullptr;
+};
+
+TEST_F(PrintDevicePageTest, CopiesAndTheirSortingAreInsideTheVisiblePageAtTheDefaultSize)
+{
+    struct Case {
+        const char* name;
+        bool german;
+    };
+    for (const Case& c : { Case { "english", false }, Case { "german", true } }) {
+        SCOPED_TRACE(c.name);
+        m_germanSettings = c.german;
+        ShowDevicePage();
+        ASSERT_NE(m_page, nullptr);
+        EXPECT_EQ(m_frame->GetSize().x, MainFrame::kFrameWidth);
+        const wxRect page = VisibleScreenRect(m_page);
+        for (const int id : { clPropertyDevice::kCopies, clPropertyDevice::kSortCopies, clPropertyDevice::kHint }) {
+            SCOPED_TRACE(id);
+            wxWindow* control = m_page->FindWindow(id);
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(control->IsShownOnScreen());
+            const wxRect rect = control->GetScreenRect();
+            EXPECT_TRUE(page.Contains(rect))
+                << "control " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " page "
+                << page.x << "," << page.y << " " << page.width << "x" << page.height;
+        }
+        // The copies sit beside the hint, not under it.
+        EXPECT_LT(m_page->FindWindow(clPropertyDevice::kHint)->GetScreenRect().GetRight(),
+            m_page->FindWindow(clPropertyDevice::kSortCopies)->GetScreenRect().GetLeft());
+        wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        qeltest::GrabScreen(m_frame->GetScreenRect())
+            .SaveFile(qeltest::ArtifactDir() + "/print-device-default-" + c.name + ".png", wxBITMAP_TYPE_PNG);
+        m_watch.reset();
+        m_frame->Destroy();
+        m_frame = nullptr;
+        Pump(200);
+    }
+}
+
+} // namespace
