@@ -1,7 +1,7 @@
 // Speed of the GPS place lookup on the real place data (scripts/gps-data.sh): conversion of the full source
 // list, index build and load, and nearest-place lookups (p50, p99) for land positions, positions within one
-// degree of latitude 0 or longitude 0 (where the index key clusters) and open ocean. In the same run every
-// lookup is compared with a scan of all places (the floor for correctness, the ceiling for time) and timed
+// degree of latitude 0 or longitude 0 (where the index key clusters), open ocean and the polar caps. In the same run
+// every lookup is compared with a scan of all places (the floor for correctness, the ceiling for time) and timed
 // against a k-d tree over the same places (nanoflann), the structure a reverse geocoder would use.
 #include "core/GeoHashIndex.h"
 #include "core/GeoPlaceFiles.h"
@@ -66,7 +66,7 @@ struct Fixture {
     std::unique_ptr<clGeoDatabase> database;
     SpherePoints sphere;
     std::unique_ptr<KdTree> tree;
-    std::vector<Position> land, zeroBands, ocean;
+    std::vector<Position> land, zeroBands, ocean, poles;
     double convertMs = 0, buildMs = 0, loadMs = 0, kdBuildMs = 0;
     long convertCode = 0;
     GeoHashIndex::BuildStats buildStats;
@@ -102,6 +102,9 @@ std::vector<Position> MakePositions(const GeoHashIndex& index, int count, unsign
         } else if (kind == 1) { // within one degree of latitude 0 or of longitude 0
             p = random() % 2 ? Position { -1 + 2 * unit(random), -180 + 360 * unit(random) }
                              : Position { -90 + 180 * unit(random), -1 + 2 * unit(random) };
+        } else if (kind == 3) { // the polar caps, where a degree of longitude is short
+            const double latitude = 80 + 10 * unit(random);
+            p = { random() % 2 ? latitude : -latitude, -180 + 360 * unit(random) };
         } else { // open ocean: no place within 200 km
             p = { -60 + 120 * unit(random), -180 + 360 * unit(random) };
             const int nearest = clGeoDatabase::BruteForceNearestCell(index, p.latitude, p.longitude);
@@ -157,6 +160,7 @@ bool Prepare(Fixture& f)
     f.land = MakePositions(built, 2000, 1, 0);
     f.zeroBands = MakePositions(built, 2000, 2, 1);
     f.ocean = MakePositions(built, 500, 3, 2);
+    f.poles = MakePositions(built, 2000, 4, 3);
     return true;
 }
 
@@ -174,7 +178,7 @@ Percentiles Summarise(std::vector<double> values)
     return p;
 }
 
-template <class Lookup> Percentiles TimeLookups(const std::vector<Position>& positions, Lookup lookup)
+template <class Lookup> Percentiles TimeOnce(const std::vector<Position>& positions, Lookup lookup)
 {
     std::vector<double> times;
     times.reserve(positions.size());
@@ -184,6 +188,25 @@ template <class Lookup> Percentiles TimeLookups(const std::vector<Position>& pos
         times.push_back(Milliseconds(Clock::now() - start) * 1000.0);
     }
     return Summarise(times);
+}
+
+// The median of five runs over the positions, figure by figure, so that a burst of load on the shared machine
+// does not decide a percentile.
+template <class Lookup> Percentiles TimeLookups(const std::vector<Position>& positions, Lookup lookup)
+{
+    constexpr int kRepetitions = 5;
+    std::vector<double> p50, p99, max;
+    for (int run = 0; run < kRepetitions; ++run) {
+        const Percentiles once = TimeOnce(positions, lookup);
+        p50.push_back(once.p50);
+        p99.push_back(once.p99);
+        max.push_back(once.max);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    return { median(p50), median(p99), median(max) };
 }
 
 void ReportSet(Fixture& f, const char* name, const std::vector<Position>& positions)
@@ -275,6 +298,8 @@ void PrintSummary(Fixture& f)
     ReportSet(f, "land", f.land);
     ReportSet(f, "lat/lon 0", f.zeroBands);
     ReportSet(f, "open ocean", f.ocean);
+    ReportSet(f, "polar caps", f.poles);
+    std::printf("  (every figure is the median of 5 runs over the positions)\n");
 }
 
 } // namespace

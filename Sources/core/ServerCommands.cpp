@@ -1,15 +1,16 @@
 #include "core/ServerCommands.h"
 
 #include "core/ComGUIManager.h"
-#include "core/clGeoDatabase.h"
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/TicketText.h"
+#include "core/clGeoDatabase.h"
 
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <climits>
 #include <cstdlib>
@@ -60,6 +61,24 @@ std::string ResolvedPath(std::string path)
     if (parent.empty())
         return std::string();
     return (parent == "/" ? std::string() : parent) + "/" + last;
+}
+
+// Copies through a temporary file beside the target, renamed into place: a copy that fails half-way (a full
+// disk, a folder that does not exist) leaves no partial file under the target's name, and says so.
+bool CopyFileReplacing(const wxString& source, const wxString& target)
+{
+    const wxString temp = target + ".part";
+    wxLogNull quiet; // the caller reports the failure in its own words
+    if (!wxCopyFile(source, temp, true)) {
+        if (wxFileExists(temp))
+            wxRemoveFile(temp);
+        return false;
+    }
+    if (!wxRenameFile(temp, target, true)) {
+        wxRemoveFile(temp);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -343,14 +362,21 @@ bool ServerCommands::BackupSystem(const wxString& targetFile)
     if (path.StartsWith(prefix))
         path = backupFolder + wxFileName::GetPathSeparator() + path.Mid(prefix.length() + 1);
     // The reply path comes from the server: only a file inside its Backup folder is ever read.
-    if (!wxFileExists(path))
-        return true; // the server keeps the file where the client cannot see it
+    // A file the client cannot see cannot be copied to the user's target: that is no saved backup.
+    if (!wxFileExists(path)) {
+        LogError("ServerCommands::BackupSystem(): the server's backup file was not found: " + path);
+        return false;
+    }
     if (!IsPathInsideFolder(path, backupFolder)) {
         LogError("ServerCommands::BackupSystem(): backup file outside the backup folder, not copied: " + path);
         return false;
     }
-    if (!wxFileName(targetFile).SameAs(wxFileName(path)))
-        wxCopyFile(path, targetFile, true);
+    if (wxFileName(targetFile).SameAs(wxFileName(path)))
+        return true;
+    if (!CopyFileReplacing(path, targetFile)) {
+        LogError("ServerCommands::BackupSystem(): the backup file could not be copied to " + targetFile);
+        return false;
+    }
     return true;
 }
 
@@ -372,7 +398,13 @@ bool ServerCommands::RestoreSystem(const wxString& backupFile)
                 + backupFolder);
             return false;
         }
-        wxCopyFile(backupFile, destination, true);
+        // Without the copy the server would restore an older file of that name, or none: nothing is sent, and
+        // the system stays as it is.
+        if (!CopyFileReplacing(backupFile, destination)) {
+            LogError("ServerCommands::RestoreSystem(): the backup file could not be copied into the backup folder: "
+                + destination);
+            return false;
+        }
     }
     buffer.SetPath(TicketTextToBytes(wxString(kBackupPrefix) + wxFileName::GetPathSeparator() + name));
     return SendBlock(kCmdSystemRestore, buffer) == 0 && buffer.Block()->value == 0;

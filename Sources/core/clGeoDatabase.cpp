@@ -16,9 +16,7 @@ namespace {
 constexpr double kKmPerDegree = 111.22631;
 constexpr double kDegreesPerRadian = 57.295779513;
 constexpr double kBadNumber = -1000.0;
-constexpr int kFirstRowOrColumn = -540; // valid positions lie in rows -270..270 and columns -540..540
 constexpr int kMaxRow = 270;
-constexpr int kMaxColumn = 540;
 constexpr int kEnglish = 1033;
 // Slack for positions rounded to float in the index.
 constexpr double kMarginDegrees = 1e-5;
@@ -60,33 +58,75 @@ bool Contains(const std::string& text, const std::string& what)
     return text.find(what) != std::string::npos;
 }
 
-// Region words in a place name ("Springfield, Illinois" in the region Illinois).
-void StripRegion(std::string& name, const std::string& region, const std::string& regionCode)
+// A comma-separated name's components: text goes only where it stands as a whole one. A text inside a component
+// ("New York" in "New York City") is part of the place's own name and stays.
+
+// The first ", text" that ends the name or its component.
+bool RemoveSeparatedComponent(std::string& name, const std::string& text)
 {
-    for (const std::string& decorated : { ", " + region, " (" + region + ")", " (" + regionCode + ")",
-             " (city in " + region + ")", " (Ort in " + region + ")" }) {
+    const std::string separated = ", " + text;
+    for (size_t at = name.find(separated); at != std::string::npos; at = name.find(separated, at + 1)) {
+        const size_t after = at + separated.size();
+        if (after == name.size() || name[after] == ',') {
+            name.erase(at, separated.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The whole name, or its leading "text, ".
+bool RemoveLeadingOrWholeComponent(std::string& name, const std::string& text)
+{
+    if (name == text) {
+        name.clear();
+        return true;
+    }
+    if (name.compare(0, text.size() + 2, text + ", ") == 0) {
+        name.erase(0, text.size() + 2);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void clGeoDatabase::StripRegionWords(std::string& name, const std::string& region, const std::string& regionCode)
+{
+    if (region.empty())
+        return;
+    if (RemoveSeparatedComponent(name, region))
+        return;
+    // Bracketed forms are whole by their brackets, wherever they stand.
+    for (const std::string& decorated :
+        { " (" + region + ")", " (" + regionCode + ")", " (city in " + region + ")", " (Ort in " + region + ")" }) {
         const size_t at = name.find(decorated);
         if (at != std::string::npos) {
             name.erase(at, decorated.size());
             return;
         }
     }
-    if (Contains(name, region) && !Contains(name, region + "-"))
-        GeoFiles::RemoveAll(name, region);
+    RemoveLeadingOrWholeComponent(name, region);
 }
 
-void StripCountry(std::string& name, const std::string& country, const std::string& region)
+void clGeoDatabase::StripCountryWords(std::string& name, const std::string& country, const std::string& region)
 {
-    if (GeoFiles::RemoveAll(name, ", " + country) || GeoFiles::RemoveAll(name, " (" + country + ")"))
+    if (country.empty())
         return;
-    if (!Contains(name, country))
+    bool removed = false;
+    while (RemoveSeparatedComponent(name, country))
+        removed = true;
+    if (removed || GeoFiles::RemoveAll(name, " (" + country + ")"))
         return;
+    // A name that speaks of a side of its region ("North ...") keeps the country's word.
     const std::string lowered = LowerUtf8(name);
     for (const char* side : { "north", "west", "south", "east" })
         if (Contains(lowered, region + side))
             return;
-    GeoFiles::RemoveAll(name, country);
+    RemoveLeadingOrWholeComponent(name, country);
 }
+
+namespace {
 
 bool IsDirectory(const std::string& path)
 {
@@ -220,80 +260,115 @@ long clGeoDatabase::EnsureIndex(const std::string& folder)
     if (!index)
         code = GeoHashIndex::Build(folder, index);
     m_pIndex = std::move(index);
-    m_visitMarks.clear();
     return code;
 }
 
-void clGeoDatabase::ScanCellRun(double latitude, double longitude, int row, int column, int& nearest, double& distance)
+void clGeoDatabase::BuildBands()
+{
+    m_bandsOf = m_pIndex.get();
+    m_bandPlaces.clear();
+    m_bandStarts.assign(2 * kMaxRow + 2, 0);
+    if (!m_pIndex)
+        return;
+    const GeoHashCell* cells = m_pIndex->Cells();
+    std::vector<int> bands;
+    for (int at = 0; at < GeoHashIndex::kCellCount; ++at) {
+        const GeoHashCell& cell = cells[at];
+        if (cell.offset == 0)
+            continue;
+        // Positions outside the earth never make it into the index; one that did is never the nearest.
+        if (!(std::fabs(cell.latitude) <= 90.0f) || !(std::fabs(cell.longitude) <= 180.0f))
+            continue;
+        const int band = std::clamp(GeoHashIndex::Row(cell.latitude), -kMaxRow, kMaxRow) + kMaxRow;
+        m_bandPlaces.push_back({ cell.longitude, cell.latitude, at });
+        bands.push_back(band);
+    }
+    std::vector<int> order(m_bandPlaces.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        if (bands[a] != bands[b])
+            return bands[a] < bands[b];
+        return m_bandPlaces[a].longitude < m_bandPlaces[b].longitude;
+    });
+    std::vector<BandPlace> sorted;
+    sorted.reserve(order.size());
+    for (int i : order) {
+        sorted.push_back(m_bandPlaces[i]);
+        ++m_bandStarts[bands[i] + 1];
+    }
+    for (size_t b = 1; b < m_bandStarts.size(); ++b)
+        m_bandStarts[b] += m_bandStarts[b - 1];
+    m_bandPlaces.swap(sorted);
+}
+
+void clGeoDatabase::ScanBand(int band, double latitude, double longitude, int& nearest, double& distance)
 {
     const GeoHashCell* cells = m_pIndex->Cells();
-    int at = GeoHashIndex::Bucket(row, column);
-    for (int steps = 0; steps < GeoHashIndex::kCellCount; ++steps) {
-        const GeoHashCell& cell = cells[at];
-        if (cell.offset == 0 || m_visitMarks[at] == m_visitEpoch)
-            return;
-        m_visitMarks[at] = m_visitEpoch;
+    const BandPlace* first = m_bandPlaces.data() + m_bandStarts[band];
+    const BandPlace* last = m_bandPlaces.data() + m_bandStarts[band + 1];
+    if (first == last)
+        return;
+    // The east-west part of a distance is at least the longitude difference times the smallest cosine of the
+    // mean latitudes this band can give; beyond that bound no place of the band can be nearer.
+    const double south = (band - kMaxRow) / GeoHashIndex::kScale - kMarginDegrees;
+    const double north = (band - kMaxRow + 1) / GeoHashIndex::kScale + kMarginDegrees;
+    const double widest
+        = std::min(90.0, std::max(std::fabs((latitude + south) / 2), std::fabs((latitude + north) / 2)));
+    const double perDegree = std::max(0.0, std::cos(widest / kDegreesPerRadian)) * kKmPerDegree;
+    const auto measure = [&](const BandPlace& place) {
         ++m_cellsVisited;
-        at = at + 1 == GeoHashIndex::kCellCount ? 0 : at + 1;
-        // The north-south distance alone rules most cells of a long run out, without the cosine.
-        if (std::fabs(latitude - cell.latitude) * kKmPerDegree > distance)
-            continue;
-        const double d = DistanceKm(latitude, longitude, cell.latitude, cell.longitude);
-        if (d < distance || (d == distance && nearest >= 0 && cell.offset < cells[nearest].offset)) {
+        const double d = DistanceKm(latitude, longitude, place.latitude, place.longitude);
+        if (d < distance || (d == distance && nearest >= 0 && cells[place.cell].offset < cells[nearest].offset)) {
             distance = d;
-            nearest = static_cast<int>(&cell - cells);
+            nearest = place.cell;
         }
+    };
+    const BandPlace* middle = std::lower_bound(
+        first, last, longitude, [](const BandPlace& place, double value) { return place.longitude < value; });
+    for (const BandPlace* place = middle; place != last; ++place) {
+        if ((place->longitude - longitude - kMarginDegrees) * perDegree > distance)
+            break;
+        measure(*place);
+    }
+    for (const BandPlace* place = middle; place != first;) {
+        --place;
+        if ((longitude - place->longitude - kMarginDegrees) * perDegree > distance)
+            break;
+        measure(*place);
     }
 }
 
 int clGeoDatabase::FindNearestCell(double latitude, double longitude)
 {
-    if (!m_pIndex)
+    if (!m_pIndex || !(std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0))
         return -1;
-    if (m_visitMarks.empty())
-        m_visitMarks.assign(GeoHashIndex::kCellCount, 0);
-    if (++m_visitEpoch == 0) {
-        std::fill(m_visitMarks.begin(), m_visitMarks.end(), 0);
-        m_visitEpoch = 1;
-    }
+    if (m_bandsOf != m_pIndex.get())
+        BuildBands();
     m_cellsVisited = 0;
-
-    const int row = GeoHashIndex::Row(latitude);
-    const int column = GeoHashIndex::Column(longitude);
     int nearest = -1;
-    double distance = std::numeric_limits<double>::infinity();
-    // First the rings around the square, as far as needed to find a candidate...
-    ScanCellRun(latitude, longitude, row, column, nearest, distance);
-    for (int r = 1; r < 10 && !(nearest >= 0 && r >= 3); ++r) {
-        for (int i = row - r; i <= row + r - 1; ++i)
-            ScanCellRun(latitude, longitude, i, column + r, nearest, distance);
-        for (int j = column + r; j >= column - r + 1; --j)
-            ScanCellRun(latitude, longitude, row + r, j, nearest, distance);
-        for (int i = row + r; i >= row - r + 1; --i)
-            ScanCellRun(latitude, longitude, i, column - r, nearest, distance);
-        for (int j = column - r; j <= column + r - 1; ++j)
-            ScanCellRun(latitude, longitude, row - r, j, nearest, distance);
+    // Only places nearer than the widest reach count, so the search starts with that distance to beat.
+    double distance = kMaxReachKm;
+    const int home = std::clamp(GeoHashIndex::Row(latitude), -kMaxRow, kMaxRow) + kMaxRow;
+    const int bandCount = 2 * kMaxRow + 1;
+    ScanBand(home, latitude, longitude, nearest, distance);
+    // Bands outwards from the position's own, north and south, until the latitude difference alone is farther
+    // than the nearest place found.
+    bool northOpen = true, southOpen = true;
+    for (int step = 1; northOpen || southOpen; ++step) {
+        const int northBand = home + step;
+        northOpen = northOpen && northBand < bandCount
+            && ((northBand - kMaxRow) / GeoHashIndex::kScale - latitude - kMarginDegrees) * kKmPerDegree <= distance;
+        if (northOpen)
+            ScanBand(northBand, latitude, longitude, nearest, distance);
+        const int southBand = home - step;
+        southOpen = southOpen && southBand >= 0
+            && (latitude - (southBand - kMaxRow + 1) / GeoHashIndex::kScale - kMarginDegrees) * kKmPerDegree
+                <= distance;
+        if (southOpen)
+            ScanBand(southBand, latitude, longitude, nearest, distance);
     }
-
-    // ...then every square that can still hold a nearer place: squares narrow towards the poles, so a
-    // nearer place can lie beyond the rings in longitude.
-    const double reach = std::min(distance, kMaxReachKm);
-    const double latitudeReach = reach / kKmPerDegree + kMarginDegrees;
-    const double widest = std::min(90.0, std::fabs(latitude) + latitudeReach / 2.0 + kMarginDegrees);
-    const double cosine = std::cos(widest / kDegreesPerRadian);
-    const double longitudeReach = cosine > 1e-9 ? reach / (kKmPerDegree * cosine) + kMarginDegrees : 1e9;
-    const int firstRow = std::max(-kMaxRow, GeoHashIndex::Row(latitude - latitudeReach));
-    const int lastRow = std::min(kMaxRow, GeoHashIndex::Row(latitude + latitudeReach));
-    const int firstColumn = longitudeReach >= 360.0
-        ? kFirstRowOrColumn
-        : std::max(kFirstRowOrColumn, GeoHashIndex::Column(longitude - longitudeReach));
-    const int lastColumn
-        = longitudeReach >= 360.0 ? kMaxColumn : std::min(kMaxColumn, GeoHashIndex::Column(longitude + longitudeReach));
-    for (int i = firstRow; i <= lastRow; ++i)
-        for (int j = firstColumn; j <= lastColumn; ++j)
-            ScanCellRun(latitude, longitude, i, j, nearest, distance);
-
-    return nearest >= 0 && distance < kMaxReachKm ? nearest : -1;
+    return nearest;
 }
 
 int clGeoDatabase::BruteForceNearestCell(const GeoHashIndex& index, double latitude, double longitude)
@@ -388,12 +463,12 @@ long clGeoDatabase::FindNearestPlace(double latitude, double longitude, const st
     if (region)
         regionName = LookupRegionName(folder + "/" + GeoFiles::kRegionFileName, countryCode, regionCode);
     if (name && !regionName.empty())
-        StripRegion(placeName, regionName, regionCode);
+        StripRegionWords(placeName, regionName, regionCode);
     std::string countryName;
     if (country)
         countryName = LookupCountryName(folder + "/" + GeoFiles::kCountryFileName, countryCode, language);
     if (name && !countryName.empty())
-        StripCountry(placeName, countryName, regionName);
+        StripCountryWords(placeName, countryName, regionName);
 
     if (name)
         *name = placeName;
@@ -436,7 +511,6 @@ void clGeoDatabase::OnPrepared(std::shared_ptr<Prepared> prepared)
     if (m_worker.joinable())
         m_worker.join();
     m_pIndex = std::move(prepared->index);
-    m_visitMarks.clear();
     std::vector<PendingJob> pending;
     pending.swap(m_pending);
     if (!m_pIndex)

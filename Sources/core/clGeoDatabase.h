@@ -51,6 +51,12 @@ public:
     static std::string LookupRegionName(
         const std::string& path, const std::string& countryCode, const std::string& regionCode);
     static std::string LookupCountryName(const std::string& path, const std::string& countryCode, int language);
+    // Takes the region's words out of a place name ("Springfield, Illinois" in the region Illinois): only a
+    // whole comma-separated component or a bracketed region goes, never words inside the place's own name
+    // ("New York City" in the region New York stays).
+    static void StripRegionWords(std::string& name, const std::string& region, const std::string& regionCode);
+    // The same for the country's words.
+    static void StripCountryWords(std::string& name, const std::string& country, const std::string& region);
     static double DistanceKm(double latitude1, double longitude1, double latitude2, double longitude2);
     static std::string DirectionText(double latitude1, double longitude1, double latitude2, double longitude2);
 
@@ -64,11 +70,12 @@ public:
     long EnsureIndex(const std::string& folder);
     const GeoHashIndex* Index() const { return m_pIndex.get(); }
 
-    // The cell of the nearest place within kMaxReachKm, or -1. Needs an index.
+    // The cell of the nearest place within kMaxReachKm, or -1 (the place found first in the place list on equal
+    // distances). Needs an index.
     int FindNearestCell(double latitude, double longitude);
     // The same answer by looking at every place (the reference for tests and the benchmark).
     static int BruteForceNearestCell(const GeoHashIndex& index, double latitude, double longitude);
-    // Cells looked at by the last FindNearestCell.
+    // Places whose distance the last FindNearestCell measured.
     int LastCellsVisited() const { return m_cellsVisited; }
 
     const std::string& Folder() const { return m_strFolder; }
@@ -84,7 +91,16 @@ private:
         std::unique_ptr<GeoHashIndex> index;
     };
 
-    void ScanCellRun(double latitude, double longitude, int row, int column, int& nearest, double& distance);
+    // The places of the index by latitude band of the grid (a third of a degree), each band sorted by longitude:
+    // a lookup measures only the places of the bands and the longitudes that can still hold a nearer place,
+    // so positions near the poles, where a degree of longitude is short, cost no more than others.
+    struct BandPlace {
+        float longitude;
+        float latitude;
+        int32_t cell;
+    };
+    void BuildBands();
+    void ScanBand(int band, double latitude, double longitude, int& nearest, double& distance);
     void StartPreparation();
     void OnPrepared(std::shared_ptr<Prepared> prepared);
     bool ReadPlaceLine(int offset, const std::string& folder, std::string& line, long& code);
@@ -101,9 +117,9 @@ private:
     std::string m_strDirection;
     double m_dDistance = 0.0;
 
-    // Cells already walked by the running lookup: a run shared by several squares is walked once.
-    std::vector<uint32_t> m_visitMarks;
-    uint32_t m_visitEpoch = 0;
+    std::vector<BandPlace> m_bandPlaces;
+    std::vector<int> m_bandStarts; // first place of each band, and one past the last band's
+    const GeoHashIndex* m_bandsOf = nullptr;
     int m_cellsVisited = 0;
 
     Poster m_poster;

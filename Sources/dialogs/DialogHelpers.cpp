@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
 
 void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish)
 {
@@ -21,6 +23,37 @@ void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish)
         g_pMainFrameInterface->ApplyThemeToWindow(dialog, kThemeRoleDialog, false);
     }
     dialog->Refresh();
+}
+
+void CancelOnEscape(wxDialog* dialog)
+{
+    if (!dialog)
+        return;
+    dialog->SetEscapeId(DialogAnswer::Cancel);
+    dialog->Bind(wxEVT_SHOW, [dialog](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        dialog->CallAfter([dialog] {
+            if (!dialog->IsShown())
+                return;
+            dialog->Raise();
+            wxWindow* focus = wxWindow::FindFocus();
+            if (!focus || wxGetTopLevelParent(focus) != dialog) {
+                if (wxWindow* item = dialog->GetDefaultItem())
+                    item->SetFocus();
+                else
+                    dialog->SetFocus();
+            }
+        });
+    });
+    dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && dialog->IsModal()) {
+            dialog->EndModal(DialogAnswer::Cancel);
+            return;
+        }
+        event.Skip();
+    });
 }
 
 void RelabelControl(wxWindow* parent, int id, const char* text)

@@ -26,6 +26,11 @@ struct DialogFinish {
 // themes it through the main window (skipped while there is no main window).
 void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish = DialogFinish());
 
+// Makes Escape end the dialog with Cancel, whichever of its controls has the keyboard: when the dialog is shown
+// it takes the keyboard (a dialog that opens behind no window manager's focus would leave its keys with the
+// window below), and Escape pressed in any of its controls cancels it.
+void CancelOnEscape(wxDialog* dialog);
+
 // Gives the control with the id (when the window holds one) the translation of the builder's English text.
 void RelabelControl(wxWindow* parent, int id, const char* text);
 

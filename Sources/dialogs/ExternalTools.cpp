@@ -94,3 +94,23 @@ wxString OpenDocumentWith(const wxString& extension, const wxString& pathOrAddre
         return Translate("File could not be opened or executed:") + " ..." + pathOrAddress;
     return wxString();
 }
+
+std::vector<std::string> ProfileToolCommandLine(const wxString& programFolder)
+{
+    wxFileName program(programFolder + "/../Tools/QEL RGB Quillmate/QEL_RGB_Quillmate.exe");
+    program.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return { std::string(program.GetFullPath().utf8_str()) };
+}
+
+wxString StartProfileTool(const std::vector<std::string>& command, const ToolStarter& start)
+{
+    if (command.empty() || command.front().empty())
+        return wxString();
+    const wxString program = wxString::FromUTF8(command.front());
+    if (!wxFileName::FileExists(program))
+        return Translate("File was not found:") + "\n" + program;
+    const bool started = start ? start(command) : Platform::SpawnDetached(command);
+    if (!started)
+        return Translate("File could not be opened or executed:") + "\n" + program;
+    return wxString();
+}

@@ -5,6 +5,8 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class clSettingsXml;
 
@@ -38,3 +40,12 @@ wxString SupportWebAddress(clSettingsXml* settings);
 using DocumentLauncher = std::function<bool(const wxString& pathOrAddress)>;
 wxString OpenDocumentWith(
     const wxString& extension, const wxString& pathOrAddress, const DocumentLauncher& launch = {});
+
+// The RGB profile tool's command line: its program in the tools folder beside the program folder
+// (<program folder>/../Tools/QEL RGB Quillmate/QEL_RGB_Quillmate.exe), as an argument list.
+std::vector<std::string> ProfileToolCommandLine(const wxString& programFolder);
+// Starts the tool without waiting. Empty on success; else the message to show: "File was not found:" and the
+// program when it is not installed, "File could not be opened or executed:" when it did not start. start
+// replaces the start in tests.
+using ToolStarter = std::function<bool(const std::vector<std::string>& argv)>;
+wxString StartProfileTool(const std::vector<std::string>& command, const ToolStarter& start = {});

@@ -38,8 +38,10 @@ constexpr int kProductTypePhoto = 100;
 constexpr int kDialogWidth = 500;
 
 // Option groups the preferences do not offer, each named by a control it holds.
-const int kRemovedGroups[] = { 10037, 10048, 10059, 10293, 10288, 10299, 10324, 10329, 10334, 10335, 10810, 10817,
-    10784, 10782, 10205, 10124, 10143, 10155, 10483, 10095, 10097, 10098 };
+const int kRemovedGroups[] = { 10037, 10038, 10048, 10059, 10293, 10288, 10299, 10324, 10329, 10334, 10335, 10810,
+    10817, 10784, 10782, 10205, 10124, 10143, 10155, 10483, 10095, 10097, 10098 };
+// Grid rows taken out of the preferences, by their label.
+const int kRemovedGridRows[] = { 10095 };
 
 // Option groups shown only with "More options", each named by its first control.
 const int kExpertGroups[]
@@ -168,6 +170,32 @@ bool HideControlOnPage(wxWindow* control)
     return true;
 }
 
+// A control in a grid of label and field columns: its whole row goes, the label with its field and whatever the
+// field's row holds, and the grid closes up.
+bool HideGridRowOfControl(wxWindow* control)
+{
+    auto* grid = control ? dynamic_cast<wxFlexGridSizer*>(control->GetContainingSizer()) : nullptr;
+    const int columns = grid ? grid->GetEffectiveColsCount() : 0;
+    if (columns <= 0)
+        return false;
+    int index = 0;
+    for (const wxSizerItem* item : grid->GetChildren()) {
+        if (item->GetWindow() == control)
+            break;
+        ++index;
+    }
+    const int first = index / columns * columns;
+    for (int k = first; k < first + columns && k < static_cast<int>(grid->GetItemCount()); ++k) {
+        wxSizerItem* item = grid->GetItem(static_cast<size_t>(k));
+        if (item->IsWindow())
+            item->GetWindow()->Hide();
+        else if (item->IsSizer())
+            item->GetSizer()->ShowItems(false);
+        item->Show(false);
+    }
+    return true;
+}
+
 // Takes out the option group holding the control with that id.
 bool RemoveGroupOfControl(PropertiesPanel* panel, int id)
 {
@@ -251,7 +279,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
     if (GetPosition().y < 0)
         Move(GetPosition().x, before.y);
     CorrectHeightToScreen();
-    SetEscapeId(DialogAnswer::Cancel);
+    CancelOnEscape(this);
     SetAffirmativeId(DialogAnswer::Ok);
 
     Bind(wxEVT_CHECKBOX, &PreferencesDialog::OnMoreOptions, this, kMoreOptionsId);
@@ -414,6 +442,11 @@ void PreferencesDialog::HideUnavailableOptions()
                 break;
         }
     }
+    // Rows of a label-and-field grid that the preferences do not offer: the media's paper name.
+    for (int id : kRemovedGridRows) {
+        if (wxWindow* control = FindWindowInPanels(panels, id))
+            HideGridRowOfControl(control);
+    }
     // The first Marks page (index 3), then Nesting (index 1): Page Layout, Collection, Marks, Footer remain.
     wxNotebook* layout = m_notebooks[kPageLayout];
     if (layout && layout->GetPageCount() == 6) {
@@ -552,9 +585,12 @@ void PreferencesDialog::RestoreFactoryDefaults()
         m_pGeneralPanel->RestoreDefaults();
         m_pGeneralPanel->Save();
     }
-    for (PropertiesPanel* panel : std::initializer_list<PropertiesPanel*> { m_pLayoutPanel, m_pColorPanel }) {
-        if (panel)
-            panel->Save();
+    // The layout panel keeps no factory values of its own: its save writes what it shows.
+    if (m_pLayoutPanel)
+        m_pLayoutPanel->Save();
+    if (m_pColorPanel) {
+        m_pColorPanel->RestoreDefaults();
+        m_pColorPanel->Save();
     }
     if (m_pPrintPanel) {
         m_pPrintPanel->RestoreDefaults();

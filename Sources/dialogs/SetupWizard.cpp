@@ -92,11 +92,10 @@ bool ComputeWorkflowInputState(ComGUIManager* access, bool jobInputPaused)
     const int model = access->GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0);
     if (model <= 0)
         return false;
-    wxString profile
+    // The model's own media profile (its settings' first entry) is what the printer prints with; a path left in
+    // the printer settings alone names no profile of this model.
+    const wxString profile
         = access->GetTicketStringUtf8At(kTicketKindPrinterModel, model, 0, "Output/Prn/Linearization/BPLPath", "");
-    // The server may keep the chosen media profile with the printer settings instead of the model settings.
-    if (profile.empty())
-        profile = access->GetTicketStringAt(kTicketKindPrinter, 1, 0, "Output/Prn/Linearization/BPLPath", "");
     return !profile.empty();
 }
 

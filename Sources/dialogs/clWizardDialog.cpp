@@ -27,15 +27,8 @@ wxEND_EVENT_TABLE()
     : wxDialog(
         parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
 {
-    SetEscapeId(DialogAnswer::Cancel);
     // The frame has no Cancel button of its own: Escape ends it as the close box does.
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_ESCAPE && IsModal()) {
-            EndModal(DialogAnswer::Cancel);
-            return;
-        }
-        event.Skip();
-    });
+    CancelOnEscape(this);
 }
 
 clWizardDialog::~clWizardDialog() = default;

@@ -24,7 +24,8 @@ std::string FixedFraction(double value)
     return buffer;
 }
 
-double ReadNumber(const std::string& text)
+// An unreadable part counts as 0. notFinite (when given) is set for "nan", "inf" and numbers beyond a double.
+double ReadNumber(const std::string& text, bool* notFinite = nullptr)
 {
     std::size_t start = text.find_first_not_of(" \t");
     if (start == std::string::npos)
@@ -38,6 +39,8 @@ double ReadNumber(const std::string& text)
         copy.erase(0, 1);
     double value = 0.0;
     const auto result = std::from_chars(copy.data(), copy.data() + copy.size(), value);
+    if (notFinite && (result.ec == std::errc::result_out_of_range || !std::isfinite(value)))
+        *notFinite = true;
     if (result.ec != std::errc() || !std::isfinite(value))
         return 0.0;
     return value;
@@ -95,6 +98,22 @@ std::pair<int, int> ParseCorrectionPointLine(const std::string& line)
     const std::string first = space == std::string::npos ? line : line.substr(0, space);
     const std::string second = space == std::string::npos ? std::string() : line.substr(space + 1);
     return { ToValue(ReadNumber(second)), ToValue(ReadNumber(first)) };
+}
+
+bool ParseCorrectionPointLineInRange(const std::string& line, std::pair<int, int>& point)
+{
+    const std::size_t space = line.find(' ');
+    const std::string first = space == std::string::npos ? line : line.substr(0, space);
+    const std::string second = space == std::string::npos ? std::string() : line.substr(space + 1);
+    bool notFinite = false;
+    const double output = ReadNumber(first, &notFinite);
+    const double input = ReadNumber(second, &notFinite);
+    // An unreadable part counts as 0 (a short line stays readable); a number beyond 0..1 does not.
+    const auto inRange = [](double value) { return value >= 0.0 && value <= 1.0; };
+    if (notFinite || !inRange(output) || !inRange(input))
+        return false;
+    point = { ToValue(input), ToValue(output) };
+    return true;
 }
 
 std::string FormatCorrectionCurveFile(
@@ -157,10 +176,15 @@ CorrectionFileStatus ParseCorrectionCurveFile(
         for (long k = 0; k < count; ++k) {
             if (!reader.Next(line))
                 return fail(CorrectionFileStatus::Truncated);
-            curve.points.push_back(ParseCorrectionPointLine(line));
+            std::pair<int, int> point;
+            if (!ParseCorrectionPointLineInRange(line, point))
+                return fail(CorrectionFileStatus::OutOfRange);
+            curve.points.push_back(point);
         }
         for (int i = 0; i < kTableLines; ++i) {
             if (!reader.Next(line))
+                return fail(CorrectionFileStatus::Truncated);
+            if (i == 0 && line.empty() && !reader.Next(line))
                 return fail(CorrectionFileStatus::Truncated);
             const std::size_t space = line.find(' ');
             if (space != std::string::npos)

@@ -167,7 +167,7 @@ PhotoInfo BuildPhotoInfo(const PhotoValues& v, const wxString& mapService, int l
     bool hasPosition = false;
     for (int i = 0; i < 3; ++i)
         hasPosition = hasPosition || v.latitude[i] != 0 || v.longitude[i] != 0;
-    if (hasPosition) {
+    if (hasPosition && IsUsablePosition(v.latitude, v.longitude)) {
         info.latitudeRef = v.latitudeRef == "N" || v.latitudeRef == "S" ? v.latitudeRef : wxString("N");
         info.longitudeRef = v.longitudeRef == "E" || v.longitudeRef == "W" ? v.longitudeRef : wxString("E");
         for (int i = 0; i < 3; ++i) {
@@ -240,6 +240,28 @@ PhotoInfo BuildPhotoInfo(const PhotoValues& v, const wxString& mapService, int l
         info.text += (i ? ", " : "") + items[i];
     info.text = CollapseWhiteSpace(info.text);
     return info;
+}
+
+bool IsUsablePosition(const double (&latitude)[3], const double (&longitude)[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(latitude[i]) || !std::isfinite(longitude[i]))
+            return false;
+    }
+    const double lat = Degrees(latitude);
+    const double lon = Degrees(longitude);
+    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0;
+}
+
+wxPoint PlaceLabelPosition(const wxPoint& cross, const wxSize& label, bool wrapped, const wxSize& map)
+{
+    wxPoint at(cross.x + 6 - label.GetWidth() / 2, cross.y + 15);
+    if (at.y > 120)
+        at.y = wrapped ? cross.y - 27 : cross.y - 15;
+    // The whole label lies on the map: a place near an edge is named inside it, never cut off.
+    at.x = std::max(0, std::min(map.GetWidth() - label.GetWidth(), at.x));
+    at.y = std::max(0, std::min(map.GetHeight() - label.GetHeight(), at.y));
+    return at;
 }
 
 wxPoint MapPosition(const PhotoInfo& info)

@@ -47,6 +47,14 @@ struct PhotoInfo {
 // mapService is the address in front of the link's query.
 PhotoInfo BuildPhotoInfo(const PhotoValues& values, const wxString& mapService, int language);
 
+// Whether degrees, minutes and seconds give a position on the earth: finite, at most 90 degrees of latitude and
+// 180 of longitude. Anything else (a damaged ticket) counts as no position: no text, no map.
+bool IsUsablePosition(const double (&latitude)[3], const double (&longitude)[3]);
+
+// Where the place label goes on the map: under the cross (above it when the cross is low), then moved so that
+// the whole label lies on the map. label is the label's size as shown, wrapped or not.
+wxPoint PlaceLabelPosition(const wxPoint& cross, const wxSize& label, bool wrapped, const wxSize& map);
+
 // The marker's reference point on the 360 x 147 world map (seconds are not used).
 wxPoint MapPosition(const PhotoInfo& info);
 

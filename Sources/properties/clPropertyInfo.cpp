@@ -23,6 +23,7 @@ constexpr int kJobKind = 3;
 constexpr int kSystemKind = 0;
 constexpr int kCollectionFileType = 4096;
 constexpr int kMapWidth = 360;
+constexpr int kMapHeight = 147;
 constexpr int kWrappedLabelWidth = 230;
 
 int FileTypeImage(int fileType)
@@ -454,24 +455,22 @@ void clPropertyInfo::PlaceMapMarker()
 
     if (!m_pPlaceLabel)
         return;
-    wxPoint labelAt(0, 0);
     bool wrapped = false;
+    wxString label;
     if (!m_sPlaceText.empty()) {
         wxClientDC dc(m_pPage);
         dc.SetFont(m_pPage->GetFont());
-        int width = dc.GetTextExtent(m_sPlaceText).GetWidth();
-        if (width > kMapWidth) {
-            width = kWrappedLabelWidth;
-            wrapped = true;
-        }
-        labelAt.x = std::max(0, std::min(kMapWidth - width, cross.x + 6 - width / 2));
-        labelAt.y = cross.y + 15;
-        if (labelAt.y > 120)
-            labelAt.y = wrapped ? cross.y - 27 : cross.y - 15;
+        wrapped = dc.GetTextExtent(m_sPlaceText).GetWidth() > kMapWidth;
+        label = wrapped ? WrapText(m_pPage, m_sPlaceText, kWrappedLabelWidth) : m_sPlaceText;
     }
     m_pPlaceLabel->SetLabel(wxString());
+    m_pPlaceLabel->SetLabel(label);
+    // Placed by the size the label really takes (its own font and margins), so that it ends on the map.
+    const wxSize labelSize = label.empty() ? wxSize(0, 0) : m_pPlaceLabel->GetBestSize();
+    const wxPoint labelAt = label.empty()
+        ? wxPoint(0, 0)
+        : JobInfoText::PlaceLabelPosition(cross, labelSize, wrapped, wxSize(kMapWidth, kMapHeight));
     m_pPlaceLabel->Move(labelAt);
-    m_pPlaceLabel->SetLabel(wrapped ? WrapText(m_pPage, m_sPlaceText, kWrappedLabelWidth) : m_sPlaceText);
     m_pPlaceLabel->SetVisited(false);
     m_pPlaceLabel->SetURL(m_sMapLink);
     m_pPlaceLabel->SetToolTip(m_sMapLink);

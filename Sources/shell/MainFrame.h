@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CBonjour;
@@ -241,6 +242,7 @@ public:
     // Drops the job's values that belong to another printer (members of its collection too).
     void ResetJobPrinterSettings(int jobId);
     void FollowChangedPrinter();
+    void FollowLengthUnit(int unit);
     void ClearPageModifications();
     void RelayoutJobPropertyPages();
     void RelayoutPropertyPages();
@@ -629,6 +631,8 @@ private:
     // property pages
     clListBook* m_pPropertiesBook = nullptr;
     std::unique_ptr<wxImageList> m_pListBookImages;
+    // The RGB profile tool's argument list, made on its first start.
+    std::vector<std::string> m_profileToolCommand;
     PropertiesInfo* m_pInfoPanel = nullptr;
     PropertiesLayout* m_pLayoutPanel = nullptr;
     PropertiesColor* m_pColorPanel = nullptr;

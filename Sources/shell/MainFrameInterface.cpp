@@ -19,9 +19,11 @@
 #include "dialogs/PreferencesDialog.h"
 #include "dialogs/SetupWizard.h"
 #include "dialogs/UpdatesAvailableDialog.h"
+#include "joblist/JobList.h"
 #include "preview/QELPreviewWindow.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesGeneral.h"
+#include "properties/PropertiesInfo.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
@@ -164,21 +166,37 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
         m_pSettings->GetLocalUnitMeasure(&unitAfter);
         if (m_pSettings->IsModified())
             m_pSettings->Save();
-        if (unitAfter != unitBefore) {
-            clUnits::GetInstance().SetUnit(static_cast<LengthUnit>(unitAfter));
-            if (PropertiesGeneral* general = m_pPreferencesDialog->GetGeneralPanel())
-                general->OnUnitChanged();
-            for (PropertiesPrint* print : { m_pPrintPanel, m_pPreferencesDialog->GetPrintPanel() }) {
-                if (print)
-                    print->OnUnitChanged();
-            }
-        }
+        if (unitAfter != unitBefore)
+            FollowLengthUnit(unitAfter);
         long thumbnail = thumbnailBefore;
         m_pSettings->GetLong("JobListColumn/PreviewSize", &thumbnail, 32);
         if (thumbnail != thumbnailBefore)
             ChooseThumbnailSize(thumbnail);
     }
     FollowVirtualPrinterSettings(printerBefore);
+}
+
+// A new length unit reaches everything that shows a length: the job information, the print pages of the job and
+// of the preferences, the general preferences, the job list's size texts and the preview's rulers. The layout
+// pages show no lengths of the unit, and the colour and verification pages none at all.
+void MainFrame::FollowLengthUnit(int unit)
+{
+    clUnits::GetInstance().SetUnit(static_cast<LengthUnit>(unit));
+    if (m_pInfoPanel)
+        m_pInfoPanel->OnUnitChanged();
+    if (m_pPreferencesDialog) {
+        if (PropertiesGeneral* general = m_pPreferencesDialog->GetGeneralPanel())
+            general->OnUnitChanged();
+    }
+    for (PropertiesPrint* print :
+        { m_pPrintPanel, m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr }) {
+        if (print)
+            print->OnUnitChanged();
+    }
+    if (m_pJobList)
+        m_pJobList->RefreshDimensionTexts();
+    if (m_pPreviewWindow)
+        m_pPreviewWindow->UpdateUnits();
 }
 
 // Another printer chosen in the preferences: the one selected job, when it was set up for another printer than
@@ -697,6 +715,18 @@ bool MainFrame::IsBusy()
 
 void MainFrame::LaunchProfileTool()
 {
+    if (m_profileToolCommand.empty())
+        m_profileToolCommand = ProfileToolCommandLine(GetProgramFolder());
+    const wxString problem = StartProfileTool(m_profileToolCommand);
+    if (problem.empty())
+        return;
+    if (m_pLogger) {
+        wxString logged = problem;
+        logged.Replace("\n", " ");
+        m_pLogger->LogError(logged);
+    }
+    LocalizedMessageBox box(nullptr, wxID_ANY, problem, Translate("QEL Palindo"), 3, 350);
+    box.ShowCentred();
 }
 
 bool MainFrame::GetJobsByComparisonMethod(int presetId, wxArrayInt& jobIds)

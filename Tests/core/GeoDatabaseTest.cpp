@@ -115,6 +115,44 @@ TEST_F(GeoLookupTest, RegionAndCountryWordsLeaveThePlaceName)
     EXPECT_EQ("The Netherlands", Find(52.37, 4.89).country);
 }
 
+// Region and country words go only where they stand as a whole part of the name; words inside the place's own
+// name stay ("New York City" in the region New York, "Mexico City" in Mexico).
+TEST(GeoPlaceNameTest, OnlyWholeRegionAndCountryComponentsGo)
+{
+    struct Case {
+        const char* name;
+        const char* place;
+        const char* region;
+        const char* regionCode;
+        const char* country;
+        const char* expected;
+    } cases[] = {
+        { "trailing region", "Springfield, Illinois", "Illinois", "IL", "", "Springfield" },
+        { "the region alone", "Illinois", "Illinois", "IL", "", "" },
+        { "region inside the name", "New York City", "New York", "NY", "", "New York City" },
+        { "region leading a longer component", "Brooklyn, New York City", "New York", "NY", "",
+            "Brooklyn, New York City" },
+        { "leading region component", "New York, Manhattan", "New York", "NY", "", "Manhattan" },
+        { "bracketed region", "Springfield (Illinois)", "Illinois", "IL", "", "Springfield" },
+        { "bracketed code", "Springfield (IL)", "Illinois", "IL", "", "Springfield" },
+        { "city in region", "Paris (city in Île-de-France)", "Île-de-France", "A8", "", "Paris" },
+        { "hyphenated region stays", "Baden-Baden", "Baden", "01", "", "Baden-Baden" },
+        { "middle region component", "Aurora, Illinois, United States", "Illinois", "IL", "United States", "Aurora" },
+        { "trailing country", "Vienna, Austria", "", "", "Austria", "Vienna" },
+        { "country inside the name", "Mexico City", "Distrito Federal", "09", "Mexico", "Mexico City" },
+        { "bracketed country", "Georgetown (Guyana)", "", "", "Guyana", "Georgetown" },
+        { "the country alone", "Luxembourg", "", "", "Luxembourg", "" },
+        { "a side of the region keeps the country", "North Korea", "", "", "Korea", "North Korea" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.place;
+        clGeoDatabase::StripRegionWords(name, c.region, c.regionCode);
+        clGeoDatabase::StripCountryWords(name, c.country, c.region);
+        EXPECT_EQ(c.expected, name);
+    }
+}
+
 TEST_F(GeoLookupTest, OutOfRangeNoOutputAndNothingWithinReach)
 {
     EXPECT_EQ(clGeoDatabase::kBadPosition, Find(90.5, 0).code);

@@ -241,4 +241,24 @@ TEST_F(GeoIndexTest, RingSearchAgreesWithLookingAtEveryPlace)
         found += actual >= 0;
     }
     EXPECT_GT(found, 400) << "the positions must mostly have places within reach";
+
+    // At and near the poles, where the bands are short in longitude, on the date line and in the dense town.
+    struct Case {
+        const char* name;
+        double latitude, longitude;
+    } cases[] = {
+        { "north pole", 90.0, 0.0 },
+        { "near the north pole", 89.97, 123.4 },
+        { "arctic on the date line", 84.5, 179.99 },
+        { "arctic, other side", 84.5, -179.99 },
+        { "south pole", -90.0, 45.0 },
+        { "near the south pole", -89.6, -10.0 },
+        { "in the town", 40.005, 10.005 },
+        { "open sea", -55.5, -140.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int expected = clGeoDatabase::BruteForceNearestCell(*database.Index(), c.latitude, c.longitude);
+        EXPECT_EQ(expected, database.FindNearestCell(c.latitude, c.longitude));
+    }
 }

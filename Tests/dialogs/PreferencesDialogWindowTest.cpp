@@ -17,6 +17,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/slider.h>
 #include <wx/timer.h>
 
 #include <fstream>
@@ -66,6 +67,29 @@ TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
         });
         EXPECT_EQ(answer, 5101);
     }
+}
+
+// As the program opens it: shown modally over the main window with nothing raising it, Escape cancels.
+TEST_F(PreferencesDialogWindowTest, EscapeCancelsWithoutHelp)
+{
+    ShowFrame();
+    PreferencesDialog dialog(m_frame, nullptr, 101);
+    m_frame->Raise();
+    Spin(100);
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
+        Spin(200);
+        Key(WXK_ESCAPE);
+    });
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+        if (dialog.IsModal())
+            dialog.EndModal(-99);
+    });
+    escape.StartOnce(100);
+    giveUp.StartOnce(8000);
+    EXPECT_EQ(dialog.ShowModal(), 5101);
 }
 
 // Nobody lays the dialog out for it: opened straight after it was built, in the basic mode the program starts in,
@@ -236,6 +260,47 @@ TEST_F(PreferencesStandInTest, CancelTakesBackTheChosenPrinterModel)
     m_dialog->FindWindow(10481)->GetEventHandler()->ProcessEvent(choice);
     m_dialog->DiscardChanges();
     EXPECT_EQ(Link().GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0), model);
+}
+
+// Rows the preferences do not offer stay out, also after the pages loaded (and reloaded) their values: the hue
+// warden and the media's paper name.
+TEST_F(PreferencesStandInTest, RemovedRowsStayOutAfterLoading)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        m_dialog->LoadPanels();
+        qeltest::Spin(50);
+        for (int id : { 10037, 10038, 10095, 10096 }) {
+            wxWindow* row = m_dialog->FindWindow(id);
+            EXPECT_TRUE(!row || !row->IsShown()) << id << " " << (row ? row->GetLabel() : wxString());
+        }
+    }
+}
+
+// The factory reset writes the colour pages' factory values too, not only the general and printer pages'.
+TEST_F(PreferencesStandInTest, FactoryResetResetsTheColourPreferences)
+{
+    struct Case {
+        const char* path;
+        int changed;
+    };
+    const Case cases[] = { { "ColorAdjustment/Brightness", 25 }, { "ColorAdjustment/Correction/Cyan", -12 },
+        { "ColorAdjustment/Saturation", 40 } };
+    for (const Case& c : cases)
+        Link().SetTicketInt(kTicketKindWorkflow, 1, c.path, c.changed, -1, 1);
+    Link().SetTicketBool(kTicketKindWorkflow, 1, "ColorAdjustment/Active", true, -1, 1);
+    m_dialog->LoadPanels();
+    m_dialog->RestoreFactoryDefaults();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(Link().GetTicketInt(kTicketKindWorkflow, 1, c.path, -99), 0);
+    }
+    EXPECT_FALSE(Link().GetTicketBool(kTicketKindWorkflow, 1, "ColorAdjustment/Active", false));
+    // What the reset wrote is what the next opening shows.
+    m_dialog->LoadPanels();
+    auto* brightness = dynamic_cast<wxSlider*>(m_dialog->FindWindow(10214));
+    ASSERT_NE(brightness, nullptr);
+    EXPECT_EQ(brightness->GetValue(), 0);
 }
 
 TEST_F(PreferencesStandInTest, PreferenceFileRoundTripRestoresTicketsAndSettings)

@@ -340,4 +340,98 @@ TEST_F(WizardWindowTest, CollectionStepChoosesThePresetOfNewCollections)
     EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Nesting/PresetID", 0), preset);
 }
 
+// As the program opens it: shown modally with nothing raising it or giving it the keyboard, Escape on the
+// introduction and on a later step cancels, as its introduction says.
+TEST_F(WizardWindowTest, EscapeCancelsTheWizardOnEveryStep)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
+    ShowFrame();
+    SetupWizardServices services;
+    services.ticketAccess = session.manager.get();
+    services.productType = 101;
+    SetupWizard wizard(m_frame, services);
+    for (int step : { 0, static_cast<int>(SetupWizard::kPrinterDevice), static_cast<int>(SetupWizard::kMediaSet) }) {
+        SCOPED_TRACE(step);
+        m_frame->Raise();
+        Spin(100);
+        wxTimer escape;
+        escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            SpinUntil([&wizard] { return wizard.IsShownOnScreen(); });
+            Spin(200);
+            Key(WXK_ESCAPE);
+        });
+        wxTimer giveUp;
+        giveUp.Bind(wxEVT_TIMER, [&wizard](wxTimerEvent&) {
+            if (wizard.IsModal())
+                wizard.EndModal(-99);
+        });
+        escape.StartOnce(100);
+        giveUp.StartOnce(8000);
+        EXPECT_EQ(wizard.Run(step, false), 5101);
+    }
+}
+
+// A configured printer is what the device step shows, not the request to choose one.
+TEST_F(WizardWindowTest, DeviceStepShowsTheConfiguredPrinter)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
+    ComGUIManager& link = *session.manager;
+    const int model = link.GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0);
+    ASSERT_GT(model, 0);
+    const wxString name
+        = link.GetTicketString(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Manufacturer/PrnName", "");
+    ASSERT_FALSE(name.empty());
+
+    ShowFrame();
+    SetupWizardServices services;
+    services.ticketAccess = &link;
+    services.productType = 101;
+    SetupWizard wizard(m_frame, services);
+    wxString shown;
+    const int answer = RunScripted(
+        wizard,
+        [&] {
+            auto* device = dynamic_cast<wxChoice*>(wizard.FindWindow(10481));
+            ASSERT_NE(device, nullptr);
+            shown = device->GetStringSelection();
+            Screenshot("wizard-device-configured", &wizard);
+            wizard.Close();
+        },
+        [&wizard] { return wizard.Run(SetupWizard::kPrinterDevice, false); });
+    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(shown, name);
+}
+
+// The workflow takes jobs only when the configured model's own settings name a media profile; a path left in the
+// printer settings alone is no profile of that model.
+TEST_F(WizardWindowTest, InputStateFollowsTheModelsOwnMediaProfile)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
+    ComGUIManager& link = *session.manager;
+    const int model = link.GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0);
+    ASSERT_GT(model, 0);
+    struct Case {
+        const char* name;
+        const char* modelPath;
+        const char* printerPath;
+        bool paused;
+        bool input;
+    };
+    const Case cases[] = {
+        { "model's profile", "$(PAPER)/A.zmp", "", false, true },
+        { "model's profile, input paused", "$(PAPER)/A.zmp", "", true, false },
+        { "printer settings only", "", "$(PAPER)/A.zmp", false, false },
+        { "none", "", "", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.SetTicketString(kTicketKindPrinterModel, model, "Output/Prn/Linearization/BPLPath", c.modelPath, 0, 1);
+        link.SetTicketString(kTicketKindPrinter, 1, "Output/Prn/Linearization/BPLPath", c.printerPath, -1, 1);
+        EXPECT_EQ(ComputeWorkflowInputState(&link, c.paused), c.input);
+    }
+}
+
 } // namespace

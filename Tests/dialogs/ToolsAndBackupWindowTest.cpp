@@ -6,11 +6,13 @@
 #include "core/clSettingsXml.h"
 #include "dialogs/ExternalTools.h"
 #include "dialogs/SystemBackup.h"
+#include "xml/QELXmlDocument.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -88,6 +90,82 @@ TEST(HelpDocuments, OpeningHandsOverOneArgumentAndReportsFailures)
     EXPECT_EQ(opened[1], "/opt/doc/a b; rm -rf ~.pdf") << "a path is one argument, never shell text";
 }
 
+// The documents the Help menu opens are shipped beside the program, in English and German: the guide is
+// well-formed (X)HTML, the what's-new document a complete PDF.
+TEST(HelpDocuments, ShippedDocumentsAreFoundBesideTheProgram)
+{
+    const wxString program = qeltest::RuntimeDir();
+    struct Case {
+        const char* name;
+        long language;
+        int command;
+    };
+    const Case cases[] = {
+        { "English guide", 1033, kHelpIndex },
+        { "German guide", 1031, kHelpIndex },
+        { "English what's new", 1033, kHelpWhatsNew },
+        { "German what's new", 1031, kHelpWhatsNew },
+        { "French falls back to the English guide", 1036, kHelpIndex },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DocumentChoice choice = FindHelpDocument(program, c.language, c.command);
+        ASSERT_FALSE(choice.chosen.empty()) << "missing: " << choice.primary;
+        if (c.language != 1036) {
+            EXPECT_EQ(choice.chosen, choice.primary) << "the document in the user's language";
+        }
+        const std::string bytes = ReadFileBytes(choice.chosen);
+        if (c.command == kHelpIndex) {
+            QELXmlDocument document;
+            EXPECT_TRUE(document.LoadFromBytes(bytes.data(), bytes.size())) << "not well-formed: " << choice.chosen;
+            EXPECT_NE(bytes.find("<title>"), std::string::npos);
+            for (const char* section : { "id=\"connecting\"", "id=\"joblist\"", "id=\"importing\"", "id=\"properties\"",
+                     "id=\"preview\"", "id=\"printing\"", "id=\"preferences\"" })
+                EXPECT_NE(bytes.find(section), std::string::npos) << section;
+        } else {
+            ASSERT_GT(bytes.size(), 100u);
+            EXPECT_EQ(bytes.compare(0, 5, "%PDF-"), 0);
+            EXPECT_NE(bytes.find("%%EOF", bytes.size() - 8), std::string::npos);
+            // The cross-reference table is where the trailer says it is.
+            const std::size_t start = bytes.rfind("startxref\n");
+            ASSERT_NE(start, std::string::npos);
+            const long offset = std::strtol(bytes.c_str() + start + 10, nullptr, 10);
+            EXPECT_EQ(bytes.compare(static_cast<std::size_t>(offset), 4, "xref"), 0);
+        }
+    }
+}
+
+// The RGB profile tool starts from its argument list when it is installed; when it is not, the user is told so,
+// as for the other tools.
+TEST(ProfileTool, StartsWhenInstalledAndSaysWhenItIsNot)
+{
+    qeltest::TempDir root;
+    const wxString program = root.File("bin");
+    wxFileName::Mkdir(program);
+    const std::vector<std::string> command = ProfileToolCommandLine(program);
+    ASSERT_EQ(command.size(), 1u);
+    const wxString tool = wxString::FromUTF8(command[0]);
+    EXPECT_EQ(tool, root.File("Tools/QEL RGB Quillmate/QEL_RGB_Quillmate.exe"));
+
+    std::vector<std::vector<std::string>> started;
+    bool startWorks = true;
+    auto start = [&](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return startWorks;
+    };
+    EXPECT_EQ(StartProfileTool(command, start), "File was not found:\n" + tool);
+    EXPECT_TRUE(started.empty());
+
+    wxFileName::Mkdir(wxFileName(tool).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    WriteFileBytes(tool, "#!/bin/sh\nexit 0\n");
+    EXPECT_EQ(StartProfileTool(command, start), "");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], command) << "one argument: the program, never shell text";
+    startWorks = false;
+    EXPECT_EQ(StartProfileTool(command, start), "File could not be opened or executed:\n" + tool);
+    EXPECT_EQ(StartProfileTool({}, start), "") << "no command line: nothing to start";
+}
+
 TEST(SystemBackupNames, DefaultsAndExtensions)
 {
     EXPECT_EQ(DefaultBackupFileName(wxDateTime(3, wxDateTime::Feb, 2027)), "QEL_Palindo_Backup_270203.ZBK");
@@ -106,6 +184,7 @@ protected:
         setenv("PALINDO_DATA_ROOT", m_root.Path().utf8_str(), 1);
         unsetenv("PALINDO_SERVER_ROOT");
         setenv("PALINDO_CONTROL_SOCKET", "none", 1);
+        setenv("PALINDO_JOURNAL", m_journal.File("journal.txt").utf8_str(), 1);
         setenv(kComLibraryEnvironmentVariable, (qeltest::RuntimeDir() + "/" + kComLibraryFileName).utf8_str(), 1);
         m_link = std::make_unique<ComGUIManager>(nullptr);
         ASSERT_TRUE(m_link->IsLibraryLoaded());
@@ -122,11 +201,23 @@ protected:
             m_link->Logout(0);
         m_link.reset();
         setenv("PALINDO_DATA_ROOT", m_previousRoot.c_str(), 1);
+        unsetenv("PALINDO_JOURNAL");
         CtlWindowFixture::TearDown();
+    }
+    // How many commands of that name the stand-in server received.
+    int CommandsSent(const std::string& name) const
+    {
+        std::ifstream journal(m_journal.File("journal.txt").utf8_string());
+        const std::string prefix = "command " + name + " ";
+        int count = 0;
+        for (std::string line; std::getline(journal, line);)
+            count += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+        return count;
     }
     wxString BackupFolder() const { return m_link->GetTicketString(kTicketKindSystem, 0, "System/Folders/Backup", ""); }
 
     qeltest::TempDir m_root;
+    qeltest::TempDir m_journal;
     std::string m_previousRoot;
     std::unique_ptr<ComGUIManager> m_link;
     std::unique_ptr<ServerCommands> m_commands;
@@ -160,6 +251,34 @@ TEST_F(BackupStandInTest, BackupAndRestoreGoThroughTheServer)
     // Without the server link nothing is sent.
     EXPECT_EQ(WriteSystemBackup(nullptr, chosen, GetTicketsFolder(), folders), BackupOutcome::NoServer);
     EXPECT_EQ(RestoreSystemBackup(nullptr, chosen, folders), BackupOutcome::NoServer);
+}
+
+// A backup whose copy cannot be written is a failure, with no file left behind; a restore whose copy into the
+// server's backup folder fails sends nothing, so the server keeps its system as it is.
+TEST_F(BackupStandInTest, FailedCopiesAreReportedAndStopTheRestore)
+{
+    qeltest::TempDir target;
+    BackupFolders folders;
+    const wxString missingFolder = target.File("no/such/folder/mybackup");
+    EXPECT_EQ(WriteSystemBackup(m_commands.get(), missingFolder, GetTicketsFolder(), folders), BackupOutcome::Failed);
+    EXPECT_FALSE(wxFileName::FileExists(missingFolder + ".ZBK"));
+    EXPECT_FALSE(wxFileName::FileExists(missingFolder + ".ZBK.part"));
+    EXPECT_EQ(CommandsSent("remote.system.backup"), 1);
+
+    // A good backup to restore from elsewhere; the place it would be copied to cannot take a file.
+    const wxString good = target.File("restore-me");
+    ASSERT_EQ(WriteSystemBackup(m_commands.get(), good, GetTicketsFolder(), folders), BackupOutcome::Done);
+    const wxString blocked = BackupFolder() + "/restore-me.ZBK";
+    ASSERT_TRUE(wxFileName::Mkdir(blocked, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) << "a folder under the file's name";
+    const wxString systemName = m_link->GetTicketString(kTicketKindSystem, 0, "System/Name", "");
+    EXPECT_EQ(RestoreSystemBackup(m_commands.get(), good + ".ZBK", folders), BackupOutcome::Failed);
+    EXPECT_EQ(CommandsSent("remote.system.restore"), 0);
+    EXPECT_EQ(m_link->GetTicketString(kTicketKindSystem, 0, "System/Name", ""), systemName);
+
+    // With the way clear the same file is restored.
+    ASSERT_TRUE(wxFileName::Rmdir(blocked));
+    EXPECT_EQ(RestoreSystemBackup(m_commands.get(), good + ".ZBK", folders), BackupOutcome::Done);
+    EXPECT_EQ(CommandsSent("remote.system.restore"), 1);
 }
 
 } // namespace

@@ -88,6 +88,61 @@ TEST(CorrectionCurveFile, ParsesWhatItWrites)
     EXPECT_EQ(curves[3].points, read[3].points);
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// Each point line lies on the curve: a value beyond 0..1 is refused, never dropped (a curve left without its
+// points would be written back as a file that no reader takes).
+TEST(CorrectionCurveFile, PointValuesOutsideZeroToOneAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "corners", "0.00000 1.00000", true },
+        { "middle", "0.50196 0.25098", true },
+        { "unreadable counts as zero", "x 1.00000", true },
+        { "one input only", "0.50000", true },
+        { "just above one", "1.00001 0.50000", false },
+        { "negative input", "0.50000 -0.00400", false },
+        { "large", "255 255", false },
+        { "infinite", "inf 0.5", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::pair<int, int> point { -1, -1 };
+        EXPECT_EQ(c.accepted, ParseCorrectionPointLineInRange(c.line, point));
+        if (c.accepted) {
+            EXPECT_EQ(ParseCorrectionPointLine(c.line), point);
+        }
+    }
+}
+
+// The writer puts the table right after the points; a file with an empty line between them reads the same.
+TEST(CorrectionCurveFile, AnEmptyLineAfterThePointsIsReadToo)
+{
+    auto curves = StraightCurves();
+    curves[2].points = { { 0, 0 }, { 100, 60 }, { 255, 255 } };
+    const std::string written = FormatCorrectionCurveFile(curves, "01-02-03");
+    EXPECT_EQ(std::string::npos, written.find("\r\n\r\n0 0\r\n")) << "no gap after the points";
+    std::string gapped = written;
+    for (std::size_t at = 0; (at = gapped.find("\r\n0 0\r\n", at)) != std::string::npos; at += 4)
+        gapped.insert(at, "\r\n");
+    ASSERT_NE(gapped, written);
+    for (const std::string* text : { &written, static_cast<const std::string*>(&gapped) }) {
+        std::array<CorrectionCurveData, kCorrectionCurveCount> read;
+        ASSERT_EQ(CorrectionFileStatus::Ok, ParseCorrectionCurveFile(*text, read));
+        for (int c = 0; c < kCorrectionCurveCount; ++c)
+            EXPECT_EQ(curves[c].points, read[c].points) << c;
+        EXPECT_EQ(255, read[2].table[255]);
+    }
+}
+
 TEST(CorrectionCurveFile, BrokenFilesFailAndGiveNoCurves)
 {
     const std::string good = FormatCorrectionCurveFile(StraightCurves(), "01-02-03");
@@ -109,6 +164,11 @@ TEST(CorrectionCurveFile, BrokenFilesFailAndGiveNoCurves)
         { "huge count", "CC06\r\nBEGIN\r\n99999999\r\n", CorrectionFileStatus::BadBlock },
         { "negative count", "CC06\r\nBEGIN\r\n-3\r\n", CorrectionFileStatus::BadBlock },
         { "more point lines than counted", extraPoint, CorrectionFileStatus::BadBlock },
+        { "output above one", Replaced(good, "1.00000 1.00000", "1.50000 1.00000"), CorrectionFileStatus::OutOfRange },
+        { "input above one", Replaced(good, "1.00000 1.00000", "1.00000 2.00000"), CorrectionFileStatus::OutOfRange },
+        { "negative value", Replaced(good, "0.00000 0.00000", "-0.25000 0.00000"), CorrectionFileStatus::OutOfRange },
+        { "not a number", Replaced(good, "0.00000 0.00000", "nan 0.00000"), CorrectionFileStatus::OutOfRange },
+        { "beyond a double", Replaced(good, "1.00000 1.00000", "1.00000 1e999"), CorrectionFileStatus::OutOfRange },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

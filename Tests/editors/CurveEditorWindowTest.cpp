@@ -161,6 +161,12 @@ TEST_F(CurveEditorWindow, JoinedChannelsAndFiles)
     EXPECT_FALSE(m_editor->LoadFile(dir.File("short.vcc")));
     EXPECT_EQ(loaded, Points(2));
     EXPECT_EQ(3, m_editor->GetChannelCurve(0)->GetPointCount());
+    // A point beyond the value range is refused, not dropped from its curve.
+    std::string outside = saved;
+    outside.replace(outside.find("1.00000 1.00000"), 15, "1.50000 1.00000");
+    qeltest::WriteFileBytes(dir.File("outside.vcc"), outside);
+    EXPECT_FALSE(m_editor->LoadFile(dir.File("outside.vcc")));
+    EXPECT_EQ(loaded, Points(2));
     qeltest::WriteFileBytes(dir.File("other.vcc"), "CC05\r\n");
     EXPECT_FALSE(m_editor->LoadFile(dir.File("other.vcc")));
     EXPECT_FALSE(m_editor->LoadFile(dir.File("missing.vcc")));

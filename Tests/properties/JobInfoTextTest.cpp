@@ -127,6 +127,73 @@ TEST(JobInfoPhotoTest, GpsTextLinkAndPlace)
     }
 }
 
+// A damaged ticket's position (a 300-digit latitude, not a number, beyond the poles or the date line) is no
+// position: no GPS text, no link, so no map and no marker thrown far off the page.
+TEST(JobInfoPhotoTest, PositionsOffTheEarthCountAsNone)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        double latitude[3];
+        double longitude[3];
+        bool shown;
+    } cases[] = {
+        { "Munich", { 48, 9, 0 }, { 11, 40, 0 }, true },
+        { "the north pole", { 90, 0, 0 }, { 0, 0, 0 }, true },
+        { "the date line", { 0, 0, 0 }, { 180, 0, 0 }, true },
+        { "minutes adding up to 90", { 89, 60, 0 }, { 1, 0, 0 }, true },
+        { "300-digit latitude", { 1e300, 0, 0 }, { 11, 0, 0 }, false },
+        { "latitude beyond the pole", { 90, 0, 1 }, { 11, 0, 0 }, false },
+        { "longitude beyond the date line", { 48, 0, 0 }, { 181, 0, 0 }, false },
+        { "minutes beyond the date line", { 48, 0, 0 }, { 179, 61, 0 }, false },
+        { "not a number", { nan, 0, 0 }, { 11, 0, 0 }, false },
+        { "not a number in the seconds", { 48, 0, 0 }, { 11, 0, nan }, false },
+        { "infinite", { 48, 0, 0 }, { -HUGE_VAL, 0, 0 }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhotoValues v = Photo();
+        std::copy(c.latitude, c.latitude + 3, v.latitude);
+        std::copy(c.longitude, c.longitude + 3, v.longitude);
+        v.latitudeRef = "N";
+        v.longitudeRef = "E";
+        v.placeName = "Somewhere";
+        EXPECT_EQ(c.shown, IsUsablePosition(c.latitude, c.longitude));
+        const PhotoInfo info = BuildPhotoInfo(v, "https://map", 1033);
+        EXPECT_EQ(c.shown, !info.mapLink.empty());
+        EXPECT_EQ(c.shown, info.text.Contains("GPS")) << info.text;
+        EXPECT_TRUE(info.text.StartsWith("K-100")) << "the rest of the photo line stays";
+        EXPECT_FALSE(info.text.Contains("nan")) << info.text;
+    }
+}
+
+// The place label lies wholly on the 360 x 147 map, under the cross or above it when the cross is low.
+TEST(JobInfoPhotoTest, PlaceLabelStaysOnTheMap)
+{
+    const wxSize map(360, 147);
+    struct Case {
+        const char* name;
+        wxPoint cross;
+        wxSize label;
+        bool wrapped;
+        wxPoint expected;
+    } cases[] = {
+        { "centred under the cross", wxPoint(182, 37), wxSize(100, 17), false, wxPoint(138, 52) },
+        { "at the right edge", wxPoint(354, 37), wxSize(150, 17), false, wxPoint(210, 52) },
+        { "at the left edge", wxPoint(-9, 86), wxSize(80, 17), false, wxPoint(0, 101) },
+        { "low cross: above it", wxPoint(171, 110), wxSize(80, 17), false, wxPoint(137, 95) },
+        { "low cross, wrapped: higher", wxPoint(171, 110), wxSize(230, 34), true, wxPoint(62, 83) },
+        { "below the map (south pole)", wxPoint(171, 177), wxSize(80, 17), false, wxPoint(137, 130) },
+        { "top edge", wxPoint(100, -20), wxSize(80, 17), false, wxPoint(66, 0) },
+        { "wider than the map", wxPoint(100, 37), wxSize(400, 17), false, wxPoint(0, 52) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxPoint at = PlaceLabelPosition(c.cross, c.label, c.wrapped, map);
+        EXPECT_EQ(c.expected, at);
+    }
+}
+
 TEST(JobInfoPhotoTest, ExposureTimeLanguageCodeAndMapPosition)
 {
     EXPECT_EQ("1/2sec", FormatExposureTime(0.5));

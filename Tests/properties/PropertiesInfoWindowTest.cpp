@@ -15,6 +15,9 @@
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 wxString LabelOf(wxWindow* page, int id)
@@ -178,4 +181,62 @@ TEST_F(PropertiesInfoWindowTest, JobWithoutPositionHidesTheMapAndUnsafeFilePathG
     // No job: the workflow defaults, the id shown as 1.
     EXPECT_EQ(0, m_info->Load(-5));
     EXPECT_EQ(1, m_info->GetJobId());
+}
+
+// A place near the map's right edge is named inside the map, its whole label readable; a position that a
+// damaged ticket puts off the earth shows no map and no marker.
+TEST_F(PropertiesInfoWindowTest, PlaceLabelStaysOnTheMapAndDamagedPositionsShowNone)
+{
+    ComGUIManager& m = Manager();
+    const int job = m_session.CreateJob();
+    m.SetTicketString(kTicketKindJob, job, "Input/Exif/CameraModel", "K-100");
+    m.SetTicketString(kTicketKindJob, job, "Input/Exif/GPS/LatitudeRef", "S");
+    m.SetTicketString(kTicketKindJob, job, "Input/Exif/GPS/LongitudeRef", "E");
+    m_session.SetDoubles(job, "Input/Exif/GPS/Latitude", { 18, 8, 0 });
+    m_session.SetDoubles(job, "Input/Exif/GPS/Longitude", { 178, 26, 0 });
+    m.SetTicketString(kTicketKindJob, job, "Input/Exif/GPS/Location/Name", "Suva Point Lighthouse");
+    m.SetTicketString(kTicketKindJob, job, "Input/Exif/GPS/Location/Region", "Central");
+    m.SetTicketString(kTicketKindJob, job, "Input/Exif/GPS/Location/Country", "Fiji");
+    ASSERT_EQ(0, m_info->Load(job));
+    qeltest::Spin(100);
+    clPropertyInfo* group = m_info->GetGroup();
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(group->GetWorldMap()->IsShown());
+    wxHyperlinkCtrl* label = group->GetPlaceLabel();
+    ASSERT_TRUE(label->IsShown());
+    EXPECT_EQ("Suva Point Lighthouse, Central, Fiji", label->GetLabel());
+    const wxRect map(group->GetWorldMap()->GetPosition(), group->GetWorldMap()->GetSize());
+    const wxRect shown(label->GetPosition(), label->GetSize());
+    EXPECT_TRUE(map.Contains(shown)) << "label " << shown.x << "," << shown.y << " " << shown.width << "x"
+                                     << shown.height << " on a map of " << map.width << "x" << map.height;
+    EXPECT_GE(label->GetSize().GetWidth(), label->GetBestSize().GetWidth()) << "nothing of the name cut off";
+    m_frame->Raise();
+    qeltest::Spin(200);
+    const wxImage shot = qeltest::GrabScreen(group->GetWorldMap()->GetParent()->GetScreenRect());
+    wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/PropertiesInfo_label_right_edge.png", wxBITMAP_TYPE_PNG));
+
+    struct Case {
+        const char* name;
+        std::vector<double> latitude;
+        std::vector<double> longitude;
+    };
+    const Case damaged[] = {
+        { "300-digit latitude", { 1e300, 0, 0 }, { 11, 0, 0 } },
+        { "not a number", { std::nan(""), 0, 0 }, { 11, 0, 0 } },
+        { "beyond the pole", { 91, 0, 0 }, { 11, 0, 0 } },
+        { "beyond the date line", { 48, 0, 0 }, { 190, 0, 0 } },
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.name);
+        m_session.SetDoubles(job, "Input/Exif/GPS/Latitude", c.latitude);
+        m_session.SetDoubles(job, "Input/Exif/GPS/Longitude", c.longitude);
+        ASSERT_EQ(0, m_info->Load(job));
+        qeltest::Spin(50);
+        EXPECT_TRUE(group->GetMapLink().empty());
+        EXPECT_FALSE(group->GetWorldMap()->IsShown());
+        EXPECT_FALSE(group->GetMarkerHorizontal()->IsShown());
+        EXPECT_FALSE(m_info->FindWindow(kInfoGpsCaption)->IsShown());
+        EXPECT_FALSE(group->GetPhotoInfo().Contains("GPS")) << group->GetPhotoInfo();
+    }
 }

@@ -5,6 +5,7 @@
 #include "ScreenGrab.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
+#include "core/Units.h"
 #include "joblist/JobList.h"
 #include "preview/QELPreviewWindow.h"
 
@@ -551,4 +552,52 @@ TEST_F(JobListFrameTest, PreferencesOkWithAnotherPrinterDropsTheSelectedJobsPrin
     });
     EXPECT_FALSE(link->HasTicketValue(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust"));
     EXPECT_EQ(1, link->GetTicketInt(kTicketKindJob, job, "Output/Prn/Printer/Model", -1));
+}
+
+// A new length unit chosen in the preferences and taken with OK reaches the job list's size texts, the preview's
+// rulers and the job information's size, without a restart.
+TEST_F(JobListFrameTest, PreferencesUnitChangeReachesTheListThePreviewAndTheJobInformation)
+{
+    EXPECT_EQ(0, m_frame->OpenFiles(Paths({ Picture("sized job.jpg", 300, 200) }), "", 1, 0, 0));
+    ASSERT_TRUE(WaitFor([this] { return JobCalled("sized job.jpg") >= 0; }));
+    const int job = JobCalled("sized job.jpg");
+    ASSERT_TRUE(WaitFor([&] { return Cell(job, kColumnStatus).Contains("@Processed@"); }));
+    ASSERT_TRUE(WaitFor([&] { return !Cell(job, kColumnDimensions).empty(); }));
+    wxTreeItemId item;
+    ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
+    list->GetTreeCtrl()->SelectItem(item);
+    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }, 3000));
+    wxWindow* size = m_frame->FindWindow(10081);
+    ASSERT_NE(size, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !size->GetLabel().empty(); }, 3000));
+    const wxString listBefore = Cell(job, kColumnDimensions);
+    const wxString infoBefore = size->GetLabel();
+    const int unitBefore = m_frame->GetPreviewWindow()->GetUnit();
+
+    wxTimer ok;
+    ok.Bind(wxEVT_TIMER, [this, &ok](wxTimerEvent&) {
+        auto* dialog = dynamic_cast<wxDialog*>(m_frame->GetPreferencesDialog());
+        if (!dialog || !dialog->IsModal())
+            return;
+        ok.Stop();
+        auto* units = dynamic_cast<wxChoice*>(dialog->FindWindow(10012));
+        if (units) {
+            const int row = units->GetSelection() == 3 ? 0 : 3; // inch, or mm when inch was chosen
+            units->SetSelection(row);
+            wxCommandEvent choice(wxEVT_CHOICE, 10012);
+            choice.SetEventObject(units);
+            choice.SetInt(row);
+            units->GetEventHandler()->ProcessEvent(choice);
+        }
+        dialog->EndModal(5100);
+    });
+    ok.Start(50);
+    m_frame->ShowPreferencesDialog(m_frame);
+    qeltest::Pump(200);
+
+    const int unitAfter = static_cast<int>(clUnits::GetInstance().GetUnit());
+    ASSERT_NE(unitBefore, unitAfter) << "the unit choice was taken";
+    EXPECT_EQ(unitAfter, m_frame->GetPreviewWindow()->GetUnit()) << "the preview's rulers";
+    EXPECT_NE(listBefore, Cell(job, kColumnDimensions)) << "the job list's size text";
+    EXPECT_NE(infoBefore, size->GetLabel()) << "the job information's size";
 }
