@@ -1,10 +1,14 @@
 #include "properties/PropertiesLayout.h"
 
+#include "properties/layout/clPropertyCollection.h"
+#include "properties/layout/clPropertyFooter.h"
+
 #include <algorithm>
 
 PropertiesLayout::PropertiesLayout(wxWindow* parent, int mode, CLogger* logger)
     : PropertiesPanel(parent, mode, logger)
 {
+    CreateCollectionAndFooterGroups();
 }
 
 void PropertiesLayout::SetMediaSize(

@@ -1,5 +1,7 @@
 #include "properties/PropertyNotebooks.h"
 
+#include "properties/layout/CollectionPage.h"
+#include "properties/layout/FooterPage.h"
 #include "properties/print/PrintPageBuilders.h"
 
 #include "controls/clListBook.h"
@@ -48,11 +50,6 @@ wxWindow* PageWithInnerNotebook(wxWindow* parent, int innerId)
     return page;
 }
 
-wxSizer* SinglePage(wxWindow* parent, bool fit, bool setSizer)
-{
-    return Finish(parent, new wxBoxSizer(wxVERTICAL), fit, setSizer);
-}
-
 } // namespace
 
 wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer)
@@ -61,19 +58,20 @@ wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer)
     wxNotebook* notebook = AddNotebook(parent, sizer);
     notebook->AddPage(PlainPage(notebook), "Page Layout");
     notebook->AddPage(PlainPage(notebook), "Nesting");
-    notebook->AddPage(PlainPage(notebook), "Collection");
+    wxPanel* collection = PlainPage(notebook);
+    CreateCollectionPage(collection, false, true);
+    notebook->AddPage(collection, "Collection");
     notebook->AddPage(PlainPage(notebook), "Marks");
     notebook->AddPage(PageWithInnerNotebook(notebook, kMarksNotebookId), "Marks");
-    wxWindow* footer = PageWithInnerNotebook(notebook, kFooterNotebookId);
-    auto* exif = new wxScrolledWindow(footer, kExifOptionsPanelId, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
-    footer->GetSizer()->Add(exif, 0, wxEXPAND);
+    wxPanel* footer = PlainPage(notebook);
+    CreateFooterNotebook(footer, false, true);
     notebook->AddPage(footer, "Footer");
     return Finish(parent, sizer, fit, setSizer);
 }
 
 void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer)
 {
-    SinglePage(panel, fit, setSizer);
+    CreateFooterExifOptions(panel, fit, setSizer);
 }
 
 wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer, bool withManagement,

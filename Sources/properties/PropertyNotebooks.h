@@ -3,15 +3,17 @@
 // own controls are added by their groups.
 #pragma once
 
+#include "properties/layout/FooterPage.h"
+
 class wxSizer;
 class wxWindow;
 
 constexpr int kPropertyNotebookId = 10000;
 // The scrolled panel of the layout notebook's sixth page that holds the Exif options.
-constexpr int kExifOptionsPanelId = 10789;
+constexpr int kExifOptionsPanelId = FooterId::ExifPanel;
 // Inner notebooks of the layout notebook's fifth and sixth pages.
 constexpr int kMarksNotebookId = 10761;
-constexpr int kFooterNotebookId = 10780;
+constexpr int kFooterNotebookId = FooterId::Notebook;
 
 wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer);
 // Tabs Page Layout, Nesting, Collection, Marks, Marks, Footer.

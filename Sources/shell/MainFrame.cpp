@@ -32,6 +32,7 @@
 #include "properties/color/clPropertyColorSpotColors.h"
 #include "properties/print/CBonjour.h"
 #include "shell/ColorPreviewAdapter.h"
+#include "shell/LayoutPreviewAdapter.h"
 #include "shell/MenuStates.h"
 #include "shell/clPreviewMediator.h"
 #include "shell/clSplashScreenThread.h"
@@ -249,6 +250,12 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     Bind(clColorListsChangedEvent, [this](wxCommandEvent&) {
         if (m_pColorPanel)
             m_pColorPanel->ReloadPresetLists();
+    });
+    Bind(clLogoTicketChangedEvent, [this](wxCommandEvent&) {
+        if (m_pLayoutPanel)
+            m_pLayoutPanel->RefreshLogoList();
+        if (m_pPreferencesDialog && m_pPreferencesDialog->GetLayoutPanel())
+            m_pPreferencesDialog->GetLayoutPanel()->RefreshLogoList();
     });
     Bind(clReferenceProfilesChangedEvent, [this](wxCommandEvent& event) {
         if (!m_pColorPanel)

@@ -42,6 +42,7 @@ class QELPreviewWindow;
 class ServerCommands;
 class clListBook;
 class clPreviewLayoutTarget;
+class LayoutPreviewAdapter;
 class clPreviewMediator;
 class clSettingsXml;
 class clSplashScreen;
@@ -259,6 +260,7 @@ public:
     CBonjour* GetPrinterDiscovery() const { return m_pPrinterDiscovery.get(); }
     // The page layout page as the mediator writes into it; null until that page exists.
     void SetPreviewLayoutTarget(clPreviewLayoutTarget* target);
+    void LinkLayoutPanel();
     void SuspendJobCountUpdates(bool suspend);
     wxString GetSeparationName(int page);
     int GetBarsHeight() const;
@@ -682,5 +684,6 @@ private:
     // the virtual printer's watcher while it runs
     std::unique_ptr<clSpoolerWatch> m_pSpoolerWatch;
     clPreviewLayoutTarget* m_pPreviewLayoutTarget = nullptr;
+    std::unique_ptr<LayoutPreviewAdapter> m_pLayoutPreviewAdapter;
     std::unique_ptr<ColorPreviewAdapter> m_pColorPreviewAdapter;
 };

@@ -19,6 +19,7 @@
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
 #include "shell/ColorPreviewAdapter.h"
+#include "shell/LayoutPreviewAdapter.h"
 #include "shell/clPreviewMediator.h"
 
 #include <wx/checkbox.h>
@@ -572,7 +573,20 @@ void MainFrame::CreatePreviewMediator()
         if (panel)
             panel->SetPreviewMediator(m_pPreviewMediator.get());
     }
+    LinkLayoutPanel();
     LinkPrintPanel();
+}
+
+// The collection and footer pages and the preview talk through the mediator both ways.
+void MainFrame::LinkLayoutPanel()
+{
+    if (!m_pLayoutPanel || !m_pPreviewMediator)
+        return;
+    m_pLayoutPanel->SetLayoutPreviewLink(m_pPreviewMediator.get());
+    if (!m_pPreviewLayoutTarget) {
+        m_pLayoutPreviewAdapter = std::make_unique<LayoutPreviewAdapter>(m_pLayoutPanel);
+        SetPreviewLayoutTarget(m_pLayoutPreviewAdapter.get());
+    }
 }
 
 void MainFrame::SetPreviewLayoutTarget(clPreviewLayoutTarget* target)

@@ -28,6 +28,43 @@ double ControlMillimetres(wxWindow* page, int id, double fallback)
     return fallback;
 }
 
+// The placement record of the canvas and the one the collection page stores in a preset: the same twelve values.
+CollectionPagePlacement ToPlacement(const PageSelectionProperties& record)
+{
+    CollectionPagePlacement placement;
+    placement.sheetIndex = record.sheet;
+    placement.pageIndex = record.pageIndex;
+    placement.scaleX = record.width;
+    placement.scaleY = record.height;
+    placement.cropTop = record.cropTop;
+    placement.cropBottom = record.cropBottom;
+    placement.cropLeft = record.cropLeft;
+    placement.cropRight = record.cropRight;
+    placement.x = record.x;
+    placement.y = record.y;
+    placement.rotation = record.rotation;
+    placement.mirror = record.mirror;
+    return placement;
+}
+
+PageSelectionProperties FromPlacement(const CollectionPagePlacement& placement)
+{
+    PageSelectionProperties record;
+    record.sheet = placement.sheetIndex;
+    record.pageIndex = placement.pageIndex;
+    record.width = placement.scaleX;
+    record.height = placement.scaleY;
+    record.cropTop = placement.cropTop;
+    record.cropBottom = placement.cropBottom;
+    record.cropLeft = placement.cropLeft;
+    record.cropRight = placement.cropRight;
+    record.x = placement.x;
+    record.y = placement.y;
+    record.rotation = placement.rotation;
+    record.mirror = placement.mirror;
+    return record;
+}
+
 } // namespace
 
 clPreviewMediator::clPreviewMediator(MainFrame* frame, wxMenu* editMenu, wxWindow* previewToolBar,
@@ -584,14 +621,24 @@ void clPreviewMediator::GetSelectionProperties(int& scaleMode, double& width, do
     keepProportion = keep > 0;
 }
 
-bool clPreviewMediator::FindPagePlacement(PageSelectionProperties* record, int jobId, int page, int sheet)
+void clPreviewMediator::OnLayoutPageControlChanged(
+    int controlId, wxWindow* page, int intValue, double realValue, const wxString& text, int sheetLevel)
 {
-    return m_canvas && record && m_canvas->FindPagePlacement(jobId, *record, page, 0, sheet);
+    OnPageControlChanged(controlId, page, intValue, realValue, text, sheetLevel);
 }
 
-bool clPreviewMediator::ApplyPagePlacement(int jobId, const PageSelectionProperties& record, int sheet)
+bool clPreviewMediator::FindPagePlacement(int jobId, int page, int copy, int sheet, CollectionPagePlacement& placement)
 {
-    return m_canvas && m_canvas->ApplyPagePlacement(jobId, record, sheet);
+    PageSelectionProperties record;
+    if (!m_canvas || !m_canvas->FindPagePlacement(jobId, record, page, copy, sheet))
+        return false;
+    placement = ToPlacement(record);
+    return true;
+}
+
+bool clPreviewMediator::ApplyPagePlacement(int storedPage, const CollectionPagePlacement& placement, int copy)
+{
+    return m_canvas && m_canvas->ApplyPagePlacement(storedPage, FromPlacement(placement), copy);
 }
 
 int clPreviewMediator::CountPageClones(int jobId, int page, int sheet)

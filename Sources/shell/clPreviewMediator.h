@@ -2,6 +2,7 @@
 // commands, and canvas changes are written back into the page layout page and the zoom field.
 #pragma once
 
+#include "core/clLayoutPreviewLink.h"
 #include "core/clMediaSizeListener.h"
 #include "preview/PageSelectionProperties.h"
 #include "preview/PreviewMediatorLink.h"
@@ -40,7 +41,7 @@ public:
     virtual bool GetAdjustmentValues(ColorAdjustmentSettings& settings) = 0;
 };
 
-class clPreviewMediator : public PreviewMediatorLink, public clMediaSizeListener {
+class clPreviewMediator : public PreviewMediatorLink, public clMediaSizeListener, public clLayoutPreviewLink {
 public:
     static constexpr double kNoValue = -1000000.0;
     static constexpr int kUnchanged = -200;
@@ -66,18 +67,21 @@ public:
         float& cropTop, float& cropBottom, float& cropLeft, float& cropRight, int& alignment, float& x, float& y,
         bool& invert, bool& roll, bool& keepProportion);
 
-    bool FindPagePlacement(PageSelectionProperties* record, int jobId, int page, int sheet);
-    bool ApplyPagePlacement(int jobId, const PageSelectionProperties& record, int sheet);
-    int CountPageClones(int jobId, int page, int sheet);
-    void AddPageClones(int count, int page);
-    void RemoveAllClones();
-    void MergeSheetsOnRoll();
-    void SetPagesPerSheet(int count);
-    int GetSheetCloneState(int sheet, int mode);
+    // The layout pages' side: a changed page control, and the manual collection layout's placements.
+    void OnLayoutPageControlChanged(
+        int controlId, wxWindow* page, int intValue, double realValue, const wxString& text, int sheetLevel) override;
+    bool FindPagePlacement(int jobId, int page, int copy, int sheet, CollectionPagePlacement& placement) override;
+    bool ApplyPagePlacement(int storedPage, const CollectionPagePlacement& placement, int copy) override;
+    int CountPageClones(int jobId, int page, int sheet) override;
+    void AddPageClones(int count, int storedPage) override;
+    void RemoveAllClones() override;
+    void MergeSheetsOnRoll() override;
+    void SetPagesPerSheet(int count) override;
+    int GetSheetCloneState(int sheet, int mode) override;
     void GetCommonSelectionProperties(PageSelectionProperties& record, int flag);
     void GetSelectionScaleFactors(float& x, float& y, bool strict);
     void GetSelectionRotation(int& rotation, int& minimalMedia);
-    void ClearLayoutModified();
+    void ClearLayoutModified() override;
     void SetKeepProportion(int value, bool unlockedOnly);
 
 private:

@@ -1,0 +1,192 @@
+#include "properties/layout/CollectionPage.h"
+
+#include "controls/BuiltinImages.h"
+#include "controls/clChoice.h"
+#include "controls/wxSpinCtrlDbl.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+namespace {
+
+constexpr int kEmptyLabelId = 10004;
+constexpr int kHeadingLineId = 10015;
+
+wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
+{
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    auto* label = new wxStaticText(parent, id, text);
+    wxFont font = label->GetFont();
+    font.SetPointSize(12);
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    label->SetFont(font);
+    box->Add(label, 0, wxTOP, 5);
+    box->Add(new wxStaticLine(parent, kHeadingLineId, wxDefaultPosition, wxSize(20, -1)), 0, wxEXPAND | wxBOTTOM, 3);
+    return box;
+}
+
+wxSpinCtrlDbl* Spin(wxWindow* parent, int id, int minimum, int maximum, int value, int width)
+{
+    return new wxSpinCtrlDbl(
+        parent, id, wxString::Format("%d", value), wxDefaultPosition, wxSize(width, -1), 0, minimum, maximum, value);
+}
+
+wxButton* SmallButton(wxWindow* parent, int id, const wxString& text)
+{
+    return new wxButton(parent, id, text, wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT);
+}
+
+wxSizer* ExtraColumn(wxWindow* parent, bool withSpacer, int labelHeight)
+{
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    if (withSpacer)
+        column->Add(3, 20);
+    column->Add(new wxStaticText(parent, kEmptyLabelId, wxString(), wxDefaultPosition, wxSize(-1, labelHeight)));
+    return column;
+}
+
+// image, spin, image, spin
+void AddGapPair(wxWindow* parent, wxSizer* row, int firstImage, int imageIndex, int secondImage, int secondIndex)
+{
+    row->Add(new wxStaticBitmap(parent, firstImage, PageBitmaps(imageIndex)), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(Spin(parent, firstImage + 1, 0, 1000, 0, 70), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
+    row->Add(new wxStaticBitmap(parent, secondImage, PageBitmaps(secondIndex)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    row->Add(Spin(parent, secondImage + 1, 0, 1000, 0, 70), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
+}
+
+} // namespace
+
+wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    using namespace CollectionId;
+    auto* main = new wxBoxSizer(wxVERTICAL);
+
+    // "Collection preset"
+    main->Add(Heading(parent, PresetTitle, "Collection preset"), 0, wxEXPAND);
+    auto* presetRow = new wxFlexGridSizer(1, 0, 0, 3);
+    presetRow->AddGrowableCol(1);
+    presetRow->Add(new wxStaticText(parent, PresetLabel, "Preset:"), 0, wxALIGN_CENTER_VERTICAL);
+    const wxString none[] = { "None" };
+    presetRow->Add(new wxChoice(parent, PresetChoice, wxDefaultPosition, wxSize(100, -1), 1, none), 1, wxEXPAND);
+    auto* presetButtons = new wxBoxSizer(wxHORIZONTAL);
+    presetButtons->Add(SmallButton(parent, AddPreset, "+"));
+    presetButtons->Add(SmallButton(parent, RemovePreset, "-"), 0, wxLEFT, 3);
+    auto* revealBox = new wxBoxSizer(wxHORIZONTAL);
+    revealBox->Add(SmallButton(parent, RevealPreset, ">"), 0, wxLEFT, 3);
+    presetButtons->Add(revealBox);
+    presetRow->Add(presetButtons, 0, wxALIGN_CENTER_VERTICAL);
+    main->Add(presetRow, 0, wxEXPAND);
+    auto* noticeRow = new wxFlexGridSizer(1, 0, 0, 0);
+    noticeRow->Add(20, 20);
+    noticeRow->Add(new wxStaticBitmap(parent, PresetNotice, PageBitmaps(21)), 0, wxALIGN_CENTER_VERTICAL);
+    noticeRow->Add(24, 16);
+    main->Add(noticeRow, 0);
+
+    // "Collection layout"
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    layout->Add(Heading(parent, LayoutTitle, "Collection layout"), 0, wxEXPAND);
+    auto* goals = new wxFlexGridSizer(2, 3, 0);
+    goals->AddGrowableCol(1);
+    goals->Add(139, 2);
+    goals->Add(20, 2);
+    const wxString optimisations[] = { "Media consumption", "Cut edges horizontally", "Cut edges vertically" };
+    goals->Add(new wxStaticText(parent, OptimizationLabel, "Optimization:"), 0, wxALIGN_CENTER_VERTICAL);
+    goals->Add(new wxChoice(parent, Optimization, wxDefaultPosition, wxSize(100, -1), 3, optimisations), 1, wxEXPAND);
+    const wxString orientations[] = { "Automatic", "Portrait", "Landscape", "Maintain original orientation" };
+    goals->Add(new wxStaticText(parent, OrientationLabel, "Orientation:"), 0, wxALIGN_CENTER_VERTICAL);
+    goals->Add(new wxChoice(parent, Orientation, wxDefaultPosition, wxSize(100, -1), 4, orientations), 1, wxEXPAND);
+    layout->Add(goals, 0, wxEXPAND);
+    auto* rotationBox = new wxBoxSizer(wxVERTICAL);
+    rotationBox->Add(new wxCheckBox(parent, AllowRotation, "Allow rotation to change"), 0, wxTOP, 3);
+    layout->Add(rotationBox, 0, wxEXPAND);
+    // "Automatic layout" and "Manual layout" exclude each other: the toolkit cannot clear a radio button that is
+    // alone in its group, so both are made one after the other into one group, whatever their places on the page.
+    auto* automatic
+        = new wxRadioButton(parent, AutomaticLayout, "Automatic layout", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    auto* manual = new wxRadioButton(parent, ManualLayout, "Manual layout");
+    layout->Add(automatic, 0, wxTOP, 5);
+    layout->Add(new wxCheckBox(parent, Transform, "Transform collection elements"), 0, wxLEFT | wxTOP, 20);
+
+    auto* transform = new wxFlexGridSizer(2, 1, 0);
+    transform->AddGrowableCol(1);
+    transform->Add(134, 3);
+    transform->Add(20, 3);
+    auto* scaleRadioBox = new wxBoxSizer(wxHORIZONTAL);
+    scaleRadioBox->Add(new wxRadioButton(parent, ScaleProportionally, "Scale proportionally:", wxDefaultPosition,
+                           wxDefaultSize, wxRB_GROUP),
+        0, wxLEFT, 15);
+    transform->Add(scaleRadioBox, 0, wxALIGN_CENTER_VERTICAL);
+    auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
+    const wxString placeholders[] = { "102.0 x 152.0", "127.0 x 178.0", "203.0 x 254.0", "203.0 x 305.0" };
+    sizeRow->Add(new clChoice(parent, SizeChoice, wxDefaultPosition, wxSize(30, -1), 4, placeholders, 0,
+                     wxDefaultValidator, "wxQELChoice"),
+        1, wxALIGN_CENTER_VERTICAL);
+    sizeRow->Add(SmallButton(parent, AddSize, "+"), 0, wxLEFT, 3);
+    sizeRow->Add(SmallButton(parent, RemoveSize, "-"), 0, wxLEFT, 3);
+    transform->Add(sizeRow, 1, wxEXPAND);
+    auto* sizeLabelBox = new wxBoxSizer(wxHORIZONTAL);
+    sizeLabelBox->Add(new wxStaticText(parent, SizeLabel, "Width x Height:"), 0, wxLEFT, 35);
+    transform->Add(sizeLabelBox, 0, wxALIGN_CENTER_VERTICAL);
+    auto* sizeFields = new wxBoxSizer(wxHORIZONTAL);
+    sizeFields->Add(Spin(parent, Width, 1, 10000, 100, 56), 0, wxALIGN_CENTER_VERTICAL);
+    sizeFields->Add(5, 10);
+    sizeFields->Add(Spin(parent, Height, 1, 10000, 100, 56), 0, wxALIGN_CENTER_VERTICAL);
+    sizeFields->Add(new wxStaticText(parent, SizeUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
+    transform->Add(sizeFields, 0);
+    auto* pagesRadioBox = new wxBoxSizer(wxHORIZONTAL);
+    pagesRadioBox->Add(new wxRadioButton(parent, PagesPerSheetRadio, "Pages per sheet:"), 0, wxLEFT, 15);
+    transform->Add(pagesRadioBox, 0, wxALIGN_CENTER_VERTICAL);
+    auto* pagesSpinBox = new wxBoxSizer(wxHORIZONTAL);
+    wxSpinCtrlDbl* pagesSpin = Spin(parent, PagesPerSheet, 1, 1000, 36, 56);
+    pagesSpinBox->Add(pagesSpin);
+    manual->MoveAfterInTabOrder(pagesSpin);
+    transform->Add(pagesSpinBox, 0);
+    layout->Add(transform, 0, wxEXPAND | wxTOP, 3);
+
+    layout->Add(manual, 0, wxTOP, 5);
+    layout->Add(new wxStaticText(
+                    parent, ManualHint, "In the preview...", wxDefaultPosition, wxSize(330, 50), wxST_NO_AUTORESIZE),
+        0, wxLEFT, 25);
+    main->Add(layout, 0, wxEXPAND);
+    automatic->SetValue(true);
+
+    // "Spacing"
+    auto* spacing = new wxBoxSizer(wxVERTICAL);
+    spacing->Add(Heading(parent, SpacingTitle, "Spacing"), 0, wxEXPAND);
+    spacing->Add(new wxStaticText(parent, BetweenLabel, "Between collection elements:"));
+    auto* between = new wxBoxSizer(wxHORIZONTAL);
+    AddGapPair(parent, between, HorizontalGapImage, 8, VerticalGapImage, 9);
+    between->Add(new wxStaticText(parent, BetweenUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL);
+    spacing->Add(between, 0, wxTOP | wxBOTTOM, 3);
+    main->Add(spacing, 0, wxEXPAND);
+    auto* margin = new wxBoxSizer(wxVERTICAL);
+    margin->Add(new wxStaticText(parent, AroundLabel, "Around collection (printer margin is minimum):"));
+    auto* leftRight = new wxBoxSizer(wxHORIZONTAL);
+    AddGapPair(parent, leftRight, LeftGapImage, 12, RightGapImage, 13);
+    leftRight->Add(new wxStaticText(parent, LeftRightUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL);
+    margin->Add(leftRight, 0, wxTOP, 3);
+    auto* topBottom = new wxBoxSizer(wxHORIZONTAL);
+    AddGapPair(parent, topBottom, TopGapImage, 14, BottomGapImage, 15);
+    topBottom->Add(new wxStaticText(parent, TopBottomUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL);
+    margin->Add(topBottom, 0, wxTOP, 3);
+    main->Add(margin, 0, wxEXPAND);
+
+    auto* root = new wxFlexGridSizer(1, 0, 0, 0);
+    root->AddGrowableCol(0);
+    root->Add(main, 1, wxEXPAND | wxALL, 5);
+    root->Add(ExtraColumn(parent, true, -1));
+    root->Add(ExtraColumn(parent, false, 10));
+    root->Add(ExtraColumn(parent, true, -1));
+    if (setSizer) {
+        parent->SetSizer(root);
+        if (fit)
+            root->SetSizeHints(parent);
+    }
+    return root;
+}

@@ -1,0 +1,66 @@
+// The collection tab of the layout notebook: how the jobs or pages of a collection are placed on one sheet
+// (presets, automatic or manual layout, scale-to size or pages per sheet, spacing).
+#pragma once
+
+class wxSizer;
+class wxWindow;
+
+namespace CollectionId {
+enum : int {
+    PresetTitle = 10805,
+    PresetLabel,
+    PresetChoice,
+    AddPreset,
+    RemovePreset,
+    RevealPreset,
+    PresetNotice,
+    LayoutTitle,
+    OptimizationLabel,
+    Optimization,
+    OrientationLabel,
+    Orientation,
+    AllowRotation,
+    AutomaticLayout,
+    Transform,
+    ScaleProportionally,
+    SizeChoice,
+    AddSize,
+    RemoveSize,
+    SizeLabel,
+    Width,
+    Height,
+    SizeUnit,
+    PagesPerSheetRadio,
+    PagesPerSheet,
+    ManualLayout,
+    ManualHint,
+    SpacingTitle,
+    BetweenLabel,
+    HorizontalGapImage,
+    HorizontalGap,
+    VerticalGapImage,
+    VerticalGap,
+    BetweenUnit,
+    AroundLabel,
+    LeftGapImage,
+    LeftGap,
+    RightGapImage,
+    RightGap,
+    LeftRightUnit,
+    TopGapImage,
+    TopGap,
+    BottomGapImage,
+    BottomGap,
+    TopBottomUnit,
+    First = PresetTitle,
+    Last = TopBottomUnit,
+    // The panel routes the events of these controls to the page.
+    CommandFirst = PresetChoice,
+    CommandLast = BottomGap,
+};
+} // namespace CollectionId
+
+// The controls of the collection page inside the parent; the main column and three extra columns to its right,
+// each extra column holding an empty label with the id 10004 (the preferences show the layout illustration in
+// the second).
+wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer);

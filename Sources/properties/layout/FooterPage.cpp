@@ -1,0 +1,158 @@
+#include "properties/layout/FooterPage.h"
+
+#include "controls/wxSpinCtrlDbl.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr int kEmptyLabelId = 10004;
+constexpr int kHeadingLineId = 10015;
+
+wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
+{
+    if (setSizer) {
+        parent->SetSizer(sizer);
+        if (fit)
+            sizer->SetSizeHints(parent);
+    }
+    return sizer;
+}
+
+// A 12-point bold heading with a line under it, in a box of its own so that the owner can take it out.
+wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
+{
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    auto* label = new wxStaticText(parent, id, text);
+    wxFont font = label->GetFont();
+    font.SetPointSize(12);
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    label->SetFont(font);
+    box->Add(label, 0, wxTOP, 5);
+    box->Add(new wxStaticLine(parent, kHeadingLineId, wxDefaultPosition, wxSize(20, -1)), 0, wxEXPAND | wxBOTTOM, 3);
+    return box;
+}
+
+wxSizer* ExtraRow(wxWindow* parent, bool withSpacer, int labelHeight)
+{
+    auto* row = new wxBoxSizer(wxVERTICAL);
+    if (withSpacer)
+        row->Add(3, 20);
+    row->Add(new wxStaticText(parent, kEmptyLabelId, wxString(), wxDefaultPosition, wxSize(-1, labelHeight)), 0,
+        wxALIGN_CENTER_HORIZONTAL);
+    return row;
+}
+
+} // namespace
+
+wxSizer* CreateFooterPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    using namespace FooterId;
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(parent, Spacer, wxString(), wxDefaultPosition, wxSize(20, 10)));
+
+    column->Add(Heading(parent, StripTitle, "Control strip"), 0, wxEXPAND);
+    auto* stripRow = new wxBoxSizer(wxHORIZONTAL);
+    const wxString none[] = { "None" };
+    stripRow->Add(
+        new wxChoice(parent, StripChoice, wxDefaultPosition, wxSize(100, -1), 1, none), 1, wxALIGN_CENTER_VERTICAL);
+    stripRow->Add(
+        new wxButton(parent, StripReveal, ">", wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT), 0, wxLEFT, 3);
+    column->Add(stripRow, 0, wxEXPAND | wxBOTTOM, 3);
+
+    column->Add(Heading(parent, TicketTitle, "Job ticket"), 0, wxEXPAND);
+    const wxString types[] = { "None", "ISO compliant (12647-7/8)", "Exif", "Custom" };
+    column->Add(new wxChoice(parent, TypeChoice, wxDefaultPosition, wxSize(100, -1), 4, types), 0, wxEXPAND);
+    auto* fileNameBox = new wxBoxSizer(wxVERTICAL);
+    auto* fileName = new wxCheckBox(parent, FileName, "File name");
+    fileName->SetValue(true);
+    fileNameBox->Add(fileName, 0, wxTOP, 3);
+    column->Add(fileNameBox, 0, wxEXPAND);
+    auto* dateTime = new wxCheckBox(parent, DateTime, "Date and time of print");
+    dateTime->SetValue(true);
+    column->Add(dateTime, 0, wxTOP, 3);
+    auto* exifBox = new wxBoxSizer(wxVERTICAL);
+    exifBox->Add(
+        new wxScrolledWindow(parent, ExifPanel, wxDefaultPosition, wxSize(175, 75), wxVSCROLL | wxBORDER_SUNKEN), 0,
+        wxEXPAND | wxTOP, 3);
+    column->Add(exifBox, 0, wxEXPAND);
+
+    auto* options = new wxBoxSizer(wxVERTICAL);
+    options->Add(Heading(parent, OptionsTitle, "Job ticket options"), 0, wxEXPAND);
+    auto* textRow = new wxBoxSizer(wxHORIZONTAL);
+    textRow->Add(new wxCheckBox(parent, CustomTextCheck, "Custom text:"), 0, wxALIGN_CENTER_VERTICAL);
+    textRow->Add(new wxTextCtrl(parent, CustomText, wxString(), wxDefaultPosition, wxSize(80, -1)), 1,
+        wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    options->Add(textRow, 0, wxEXPAND | wxBOTTOM, 3);
+    auto* imageRow = new wxBoxSizer(wxHORIZONTAL);
+    imageRow->Add(new wxCheckBox(parent, ImageCheck, "Image:"), 0, wxALIGN_CENTER_VERTICAL);
+    imageRow->Add(
+        new wxChoice(parent, ImageChoice, wxDefaultPosition, wxSize(100, -1)), 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    options->Add(imageRow, 0, wxEXPAND);
+    options->Add(new wxStaticText(parent, ImageHint, "TIFF or JPG, max. 5x5cm"), 0, wxTOP, 2);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(parent, ChooseImage, "Choose..."), 0);
+    buttons->Add(
+        new wxButton(parent, RemoveImage, "-", wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT), 0, wxLEFT, 3);
+    auto* revealBox = new wxBoxSizer(wxHORIZONTAL);
+    revealBox->Add(
+        new wxButton(parent, RevealImage, ">", wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT), 0, wxLEFT, 3);
+    buttons->Add(revealBox, 0);
+    options->Add(buttons, 0, wxTOP | wxBOTTOM, 3);
+    column->Add(options, 0, wxEXPAND);
+
+    auto* grid = new wxFlexGridSizer(3, 3, 3);
+    grid->Add(new wxStaticText(parent, FontSizeLabel, "Font size:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxSpinCtrlDbl(parent, FontSize, "6", wxDefaultPosition, wxSize(70, -1), 0, 2, 40, 6), 0);
+    grid->Add(new wxStaticText(parent, FontSizeUnit, "pt"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(parent, DistanceLabel, "Distance to job:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxSpinCtrlDbl(parent, Distance, "5", wxDefaultPosition, wxSize(70, -1), 0, 0, 100, 5), 0);
+    grid->Add(new wxStaticText(parent, DistanceUnit, "mm"), 0, wxALIGN_CENTER_VERTICAL);
+    column->Add(grid, 0, wxTOP, 3);
+
+    auto* root = new wxBoxSizer(wxVERTICAL);
+    root->Add(column, 0, wxEXPAND | wxALL, 5);
+    return Finish(parent, root, fit, setSizer);
+}
+
+wxSizer* CreateFooterNotebook(wxWindow* parent, bool fit, bool setSizer)
+{
+    auto* grid = new wxFlexGridSizer(1, 0, 0);
+    grid->AddGrowableCol(0);
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    auto* notebook = new wxNotebook(parent, FooterId::Notebook, wxDefaultPosition, wxDefaultSize, 0);
+    for (const char* title : { "Page Footer", "Collection Footer" }) {
+        auto* tab = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+        CreateFooterPage(tab, false, true);
+        notebook->AddPage(tab, title, false);
+    }
+    box->Add(notebook, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
+    grid->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    grid->Add(ExtraRow(parent, true, -1), 0, wxALIGN_CENTER_HORIZONTAL);
+    grid->Add(ExtraRow(parent, false, 10), 0, wxEXPAND);
+    grid->Add(ExtraRow(parent, true, -1), 0, wxALIGN_CENTER_HORIZONTAL);
+    return Finish(parent, grid, fit, setSizer);
+}
+
+wxSizer* CreateFooterExifOptions(wxWindow* panel, bool fit, bool setSizer)
+{
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* labelGrid = new wxFlexGridSizer(1, 0, 0);
+    labelGrid->Add(new wxStaticText(panel, FooterId::ExifLabel, "Exif:"), 0, wxALIGN_CENTER_VERTICAL);
+    labelGrid->Add(20, 0);
+    column->Add(labelGrid, 0, wxLEFT | wxTOP, 3);
+    for (int id = FooterId::ExifFirst; id <= FooterId::ExifLast; ++id) {
+        column->Add(
+            new wxCheckBox(panel, id, wxString::Format("Exif option %d", id - FooterId::ExifFirst + 1)), 0, wxLEFT, 3);
+    }
+    return Finish(panel, column, fit, setSizer);
+}

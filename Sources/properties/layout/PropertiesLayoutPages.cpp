@@ -1,0 +1,282 @@
+// The layout panel's collection and footer pages: creating and attaching their groups, forwarding the panel's
+// calls to them and routing their controls' events.
+#include "properties/PropertiesLayout.h"
+
+#include "properties/layout/CollectionPage.h"
+#include "properties/layout/FooterPage.h"
+#include "properties/layout/clPropertyCollection.h"
+#include "properties/layout/clPropertyFooter.h"
+
+#include <wx/bookctrl.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+
+#include <initializer_list>
+
+namespace {
+
+constexpr size_t kCollectionTab = 2;
+constexpr size_t kFooterTab = 5;
+constexpr int kEmptyLabelId = 10004;
+
+} // namespace
+
+PropertiesLayout::~PropertiesLayout()
+{
+    // The groups go first, while the page windows they know still exist.
+    m_pCollection.reset();
+    m_pFooter.reset();
+}
+
+void PropertiesLayout::CreateCollectionAndFooterGroups()
+{
+    const auto mode = static_cast<unsigned char>(GetMode());
+    m_pCollection = std::make_unique<clPropertyCollection>(mode, GetLogger());
+    m_pFooter = std::make_unique<clPropertyFooter>(mode, GetLogger());
+    BindCollectionAndFooterEvents();
+}
+
+void PropertiesLayout::AttachPages(const std::vector<wxWindow*>& pages)
+{
+    m_pages = pages;
+    AttachCollectionAndFooterPages();
+}
+
+void PropertiesLayout::AttachCollectionAndFooterPages()
+{
+    wxWindow* collection = m_pages.size() > kCollectionTab ? m_pages[kCollectionTab] : nullptr;
+    wxWindow* footer = m_pages.size() > kFooterTab ? m_pages[kFooterTab] : nullptr;
+    if (m_pCollection && collection)
+        m_pCollection->AttachPage(collection);
+    if (m_pFooter && footer)
+        m_pFooter->AttachPage(footer);
+    PublishCollectionAndFooterGroups();
+    if (m_pCollection)
+        m_pCollection->ClearModified();
+    if (m_pFooter)
+        m_pFooter->ClearModified();
+}
+
+// The option groups the frame and the preferences remove or switch, named by a control they hold. The footer's
+// two tabs carry the same ids: the page footer's group is the main part, the collection footer's a further one.
+void PropertiesLayout::PublishCollectionAndFooterGroups()
+{
+    const auto publishGroupOf = [this](wxWindow* page, int id, bool part) {
+        wxWindow* control = page ? page->FindWindow(id) : nullptr;
+        wxSizer* sizer = control ? control->GetContainingSizer() : nullptr;
+        if (!sizer)
+            return;
+        if (part)
+            AddPublishedPart(id, sizer);
+        else
+            PublishSizer(id, sizer);
+    };
+    if (m_pCollection && m_pCollection->GetPage()) {
+        wxWindow* page = m_pCollection->GetPage();
+        for (int id : { CollectionId::RevealPreset, CollectionId::AllowRotation, CollectionId::PagesPerSheetRadio,
+                 CollectionId::PagesPerSheet })
+            publishGroupOf(page, id, false);
+        // Whole sections: each is the sizer that holds one of its controls directly.
+        const auto publishSection = [this, page](int name, int member) {
+            wxWindow* control = page->FindWindow(member);
+            if (wxSizer* sizer = control ? control->GetContainingSizer() : nullptr)
+                PublishSizer(name, sizer);
+        };
+        publishSection(CollectionId::SpacingTitle, CollectionId::BetweenLabel);
+        publishSection(CollectionId::AroundLabel, CollectionId::AroundLabel);
+        publishSection(CollectionId::AddPreset, CollectionId::AddPreset);
+        publishSection(CollectionId::LayoutTitle, CollectionId::Transform);
+        for (wxWindow* child : page->GetChildren()) {
+            if (child->GetId() == kEmptyLabelId)
+                AddPublishedPart(kEmptyLabelId, child->GetContainingSizer());
+        }
+    }
+    if (m_pFooter && m_pFooter->GetPage()) {
+        for (int tab : { clPropertyFooter::kPageTab, clPropertyFooter::kCollectionTab }) {
+            wxWindow* window = m_pFooter->GetTab(tab);
+            const bool part = tab == clPropertyFooter::kCollectionTab;
+            for (int id : { FooterId::StripTitle, FooterId::StripReveal, FooterId::RevealImage, FooterId::ExifPanel,
+                     FooterId::OptionsTitle })
+                publishGroupOf(window, id, part);
+        }
+        for (wxWindow* child : m_pFooter->GetPage()->GetChildren()) {
+            if (child->GetId() == kEmptyLabelId)
+                AddPublishedPart(kEmptyLabelId, child->GetContainingSizer());
+        }
+    }
+}
+
+void PropertiesLayout::BindCollectionAndFooterEvents()
+{
+    for (wxEventType type : std::initializer_list<wxEventType> {
+             wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL }) {
+        Bind(wxEventTypeTag<wxCommandEvent>(type), &PropertiesLayout::OnCollectionCommand, this,
+            CollectionId::CommandFirst, CollectionId::CommandLast);
+    }
+    for (wxEventType type :
+        std::initializer_list<wxEventType> { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_SPINCTRL }) {
+        Bind(wxEventTypeTag<wxCommandEvent>(type), &PropertiesLayout::OnFooterCommand, this, FooterId::StripChoice,
+            FooterId::Distance);
+    }
+    Bind(wxEVT_CHECKBOX, &PropertiesLayout::OnFooterCommand, this, FooterId::ExifFirst, FooterId::ExifLast);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertiesLayout::OnFooterNotebookPageChanged, this, FooterId::Notebook);
+}
+
+void PropertiesLayout::OnCollectionCommand(wxCommandEvent& event)
+{
+    if (m_pCollection)
+        m_pCollection->OnCommand(event);
+}
+
+void PropertiesLayout::OnFooterCommand(wxCommandEvent& event)
+{
+    if (m_pFooter)
+        m_pFooter->OnCommand(event);
+}
+
+void PropertiesLayout::OnFooterNotebookPageChanged(wxBookCtrlEvent& event)
+{
+    if (m_pFooter)
+        m_pFooter->OnNotebookPageChanged(event);
+    else
+        event.Skip();
+}
+
+void PropertiesLayout::SetTicketAccess(ComGUIManager* access)
+{
+    PropertiesPanel::SetTicketAccess(access);
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
+        if (group)
+            group->SetTicketAccess(access);
+    }
+}
+
+void PropertiesLayout::SetServerCommands(ServerCommands* commands)
+{
+    PropertiesPanel::SetServerCommands(commands);
+    if (m_pFooter)
+        m_pFooter->SetPageService(commands);
+    if (m_pCollection)
+        m_pCollection->SetPageService(commands);
+}
+
+void PropertiesLayout::SetLayoutPreviewLink(clLayoutPreviewLink* link)
+{
+    if (m_pCollection)
+        m_pCollection->SetLayoutPreviewLink(link);
+    if (m_pFooter)
+        m_pFooter->SetLayoutPreviewLink(link);
+}
+
+long PropertiesLayout::Load(int ticketId)
+{
+    PropertiesPanel::Load(ticketId);
+    long result = 0;
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
+        if (group)
+            result = group->Load(ticketId);
+    }
+    return result;
+}
+
+long PropertiesLayout::Save()
+{
+    long result = 0;
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
+        if (group)
+            result = group->Save();
+    }
+    return result;
+}
+
+bool PropertiesLayout::IsModified() const
+{
+    int count = 0;
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
+        if (group)
+            count += group->GetModifiedCount();
+    }
+    return count > 0;
+}
+
+void PropertiesLayout::ClearModified()
+{
+    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
+        if (group)
+            group->ClearModified();
+    }
+}
+
+void PropertiesLayout::SetKeepValuesOnLoad(bool keep)
+{
+    if (m_pCollection)
+        m_pCollection->SetKeepValuesOnLoad(keep);
+    if (m_pFooter)
+        m_pFooter->SetKeepValuesOnLoad(keep);
+}
+
+void PropertiesLayout::OnUnitChanged()
+{
+    if (m_pCollection)
+        m_pCollection->OnUnitChanged();
+    if (m_pFooter)
+        m_pFooter->OnUnitChanged();
+}
+
+void PropertiesLayout::RestoreDefaults()
+{
+    if (m_pCollection)
+        m_pCollection->RestoreDefaults();
+    if (m_pFooter)
+        m_pFooter->RestoreDefaults();
+}
+
+void PropertiesLayout::SetRollMedia(bool roll, bool force)
+{
+    m_rollMedia = roll;
+    if (m_pCollection)
+        m_pCollection->SetRollMedia(roll, force);
+}
+
+void PropertiesLayout::SetResetCollectionPreset(bool reset)
+{
+    if (m_pCollection)
+        m_pCollection->SetResetPreset(reset);
+}
+
+void PropertiesLayout::SwitchCollectionToManualLayout()
+{
+    if (m_pCollection)
+        m_pCollection->SwitchToManualLayout();
+}
+
+void PropertiesLayout::RearrangeCollection()
+{
+    if (m_pCollection)
+        m_pCollection->RearrangeCollection();
+}
+
+void PropertiesLayout::ClearCollectionLayoutData()
+{
+    if (m_pCollection)
+        m_pCollection->ClearLayoutData();
+}
+
+void PropertiesLayout::ApplyCollectionPresetLayout(int presetId)
+{
+    if (m_pCollection)
+        m_pCollection->ApplyPresetLayout(presetId);
+}
+
+void PropertiesLayout::RefreshLogoList()
+{
+    if (m_pFooter)
+        m_pFooter->RefreshLogoLists();
+}
+
+void PropertiesLayout::ReloadCustomSizes()
+{
+    if (m_pCollection)
+        m_pCollection->ReloadCustomSizes();
+}

@@ -1,0 +1,101 @@
+// The footer page group: the page footer and the collection footer of a job (or of the workflow defaults), each
+// in its own tab of the footer notebook with the same control ids. It loads and saves both footers, switches the
+// footer type, keeps the custom check box selection while a fixed type is shown, fills the control strip and
+// image choices from the server, copies a chosen image into the server's logo folder and deletes one that no
+// job uses.
+#pragma once
+
+#include "core/clLayoutPreviewLink.h"
+#include "properties/clPropertyBase.h"
+#include "properties/layout/FooterValues.h"
+
+#include <wx/imaglist.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class wxBookCtrlEvent;
+class wxSizer;
+class wxStaticBitmap;
+
+class clPropertyFooter : public clPropertyBase {
+public:
+    static constexpr int kPageTab = 0;
+    static constexpr int kCollectionTab = 1;
+    static constexpr int kNewImageData = -1;
+
+    // Asks for an image file to copy into the logo folder; false when the user cancelled.
+    using ImageChooser = std::function<bool(wxWindow* parent, wxString& path)>;
+    // Window tests answer the file dialog here; an empty chooser restores the program's dialog.
+    static void SetImageChooser(ImageChooser chooser);
+
+    clPropertyFooter(unsigned char mode, CLogger* logger);
+    ~clPropertyFooter() override;
+
+    // The preview that shows the footers (none in the preferences).
+    void SetLayoutPreviewLink(clLayoutPreviewLink* link) { m_pLink = link; }
+
+    int Load(int ticketId) override;
+    void SetKeepValuesOnLoad(bool keep) { m_bKeepValues = keep; }
+    void AttachPage(wxWindow* page) override;
+    void UpdateControlStates() override;
+    void OnUnitChanged() override;
+    void ControlsToMembers() override;
+    void MembersToControls() override;
+    int LoadFromTicket() override;
+    int SaveToTicket() override;
+    void OnCommand(wxCommandEvent& event) override;
+    void OnNotebookPageChanged(wxBookCtrlEvent& event);
+    void UpdateFooterIllustration();
+    void RestoreDefaults();
+
+    void FillControlStripChoice(wxWindow* window, int id);
+    void FillLogoChoice(wxWindow* window, int id);
+    void RefreshLogoLists();
+
+    // For the panel and the tests.
+    wxWindow* GetTab(int tab) const { return tab == kPageTab || tab == kCollectionTab ? m_tabs[tab] : nullptr; }
+    const FooterValues& GetValues(int tab) const { return m_values[tab == kCollectionTab ? 1 : 0]; }
+    int GetIllustrationIndex() const { return m_nIllustrationIndex; }
+    // The ticket both footers are read from and written to: the collection's for a member, else the loaded one.
+    int GetFooterTicketId() const;
+
+private:
+    int TabOfEvent(const wxCommandEvent& event) const;
+    bool IsTabAllowed(int tab) const;
+    void SetTabTexts(int tab);
+    void ApplyDistanceFormat(int tab);
+    void SwitchFooterType();
+    void HoldChecks(int tab, bool exifMissingChecked);
+    void TellPreview(int id, int tab, int intValue, double realValue, const wxString& text);
+    void ChooseImage(int tab);
+    void DeleteImage(int tab);
+    void RevealImage(int tab);
+    void RevealControlStrip(int tab);
+    void UntickImageWhenEmpty(int tab);
+    bool FindJobsUsingImage(const wxString& name, std::vector<int>& jobs, bool& more);
+    void LoadSet(int set, int kind, int id);
+    void SaveSet(int set, int kind, int id);
+    wxString LogoFolder();
+
+    struct HeldChecks {
+        bool held = false;
+        bool fileName = true;
+        bool dateTime = true;
+    };
+
+    std::array<wxWindow*, 2> m_tabs = { nullptr, nullptr };
+    std::array<FooterValues, 2> m_values;
+    std::array<HeldChecks, 2> m_held;
+    ExifFlags m_heldExif = FactoryExifFlags();
+    std::array<bool, 2> m_stripListFilled = { false, false };
+    std::array<bool, 2> m_logoListFilled = { false, false };
+    int m_nLanguage = 1033;
+    bool m_bKeepValues = false;
+    int m_nIllustrationIndex = 0;
+    wxStaticBitmap* m_pIllustration = nullptr;
+    std::unique_ptr<wxImageList> m_pIllustrationImages;
+    wxSizer* m_pIllustrationRow = nullptr;
+    clLayoutPreviewLink* m_pLink = nullptr;
+};
