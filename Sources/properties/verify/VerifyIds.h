@@ -87,6 +87,8 @@ enum : int {
     ChartChoice = StripControlId(ControlStripId::ChartChoice, 2),
     PagesRadio = StripControlId(ControlStripId::PagesRadio, 2),
     SheetsRadio = StripControlId(ControlStripId::SheetsRadio, 2),
+    VerifyCheck = StripControlId(ControlStripId::VerifyCheck, 2),
+    DeltaEChoice = StripControlId(ControlStripId::DeltaEChoice, 2),
     CharacterizationChoice = StripControlId(ControlStripId::CharacterizationChoice, 2),
     PresetChoice = StripControlId(ControlStripId::PresetChoice, 2),
     AddPresetButton = StripControlId(ControlStripId::AddPresetButton, 2),
