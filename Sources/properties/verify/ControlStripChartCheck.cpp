@@ -32,7 +32,8 @@ ChartCheckOutcome CheckControlStripCharts(ComGUIManager& access, const Platform:
         const char* key;
         int keepMask;
         ChartCheckResult* result;
-    } strips[] = { { "Footer/ControlstripFile", 2, &outcome.strip1 }, { "Footer/ControlstripFile2", 1, &outcome.strip2 } };
+    } strips[]
+        = { { "Footer/ControlstripFile", 2, &outcome.strip1 }, { "Footer/ControlstripFile2", 1, &outcome.strip2 } };
     for (const auto& strip : strips) {
         const std::string chart = Platform::ReplaceAll(
             access.GetTicketString(kJobKind, job, strip.key, wxString()).utf8_string(), "$(CONTROLSTRIP)/", "");

@@ -1,5 +1,6 @@
 #include "properties/verify/VerificationCriteria.h"
 
+#include "controls/EzGrid.h"
 #include "controls/QELGridCells.h"
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
@@ -201,7 +202,8 @@ bool CVerificationCriteria::CopyPresetToJob(int presetId, int strip)
         if (usage == UsageNormative || usage == UsageInformative)
             copied[i] = values[i];
     }
-    return m_pAccess->SetTicketDoubleVector(m_nKind, m_nId, Key("Remote/Measurement/Values/Preset", strip).utf8_str(), copied);
+    return m_pAccess->SetTicketDoubleVector(
+        m_nKind, m_nId, Key("Remote/Measurement/Values/Preset", strip).utf8_str(), copied);
 }
 
 bool CVerificationCriteria::WriteGridToJob(int strip)
@@ -312,6 +314,9 @@ void CVerificationCriteria::BuildToleranceGrid(wxGrid* grid)
         m_tolerances[static_cast<size_t>(row)].clear();
     }
     LockNonCriterionCells(grid);
+    // The label row as high as the label font needs: 18 pixels cut the labels under GTK.
+    if (auto* ez = dynamic_cast<EzGrid*>(grid))
+        ez->ApplyLabelSizes();
 }
 
 void CVerificationCriteria::LockNonCriterionCells(wxGrid* grid)
@@ -357,8 +362,8 @@ bool CVerificationCriteria::FillToleranceGrid(wxGrid* grid, int presetId, int st
     if (values.size() != static_cast<size_t>(kCriterionCount)) {
         if (!values.empty() && m_pLogger)
             m_pLogger->LogInfo(wxString::Format("Verifier values of preset %d hold %zu entries, not %d; the grid "
-                                                 "keeps what it showed",
-                                    presetId, values.size(), kCriterionCount));
+                                                "keeps what it showed",
+                presetId, values.size(), kCriterionCount));
         return false;
     }
     for (const int row : CriterionRows()) {
@@ -487,7 +492,10 @@ void CVerificationCriteria::BuildResultsList(wxListCtrl* list)
             list->SetItemFont(row, font);
         }
     }
-    list->SetColumnWidth(0, 230);
+    // The criteria texts are longer than the 90 pixels of the first column would show.
+    list->SetColumnWidth(0, 150);
+    for (const int column : { 1, 2, 3 })
+        list->SetColumnWidth(column, 68);
 }
 
 int CVerificationCriteria::GetWorkflowId() const
@@ -612,9 +620,8 @@ bool CVerificationCriteria::MarkJobOptimized(int strip)
 {
     if (!m_pAccess)
         return false;
-    bool ok = m_pAccess->SetTicketInt(m_nKind, m_nId, strip == 2 ? "Footer/OptimizeControlstrip2"
-                                                                  : "Footer/OptimizeControlstrip",
-        1, -1, kPropagate);
+    bool ok = m_pAccess->SetTicketInt(
+        m_nKind, m_nId, strip == 2 ? "Footer/OptimizeControlstrip2" : "Footer/OptimizeControlstrip", 1, -1, kPropagate);
     for (const char* path : { "Remote/Measurement/Values/Measured", "Remote/Measurement/Values/Approval" }) {
         const wxString key = Key(path, strip);
         if (m_pAccess->HasTicketValue(m_nKind, m_nId, key.utf8_str()))
@@ -632,7 +639,8 @@ bool CVerificationCriteria::MarkJobOptimized(int strip)
     } else {
         if (m_pLogger)
             m_pLogger->LogError(wxString::Format("Optimising strip %d of job %d: a ticket write failed", strip, m_nId));
-        ShowPresetMessage(nullptr, Translate("The job colors could not be optimized: the job could not be changed on the server."),
+        ShowPresetMessage(nullptr,
+            Translate("The job colors could not be optimized: the job could not be changed on the server."),
             Translate("Information"), true);
     }
     return ok;

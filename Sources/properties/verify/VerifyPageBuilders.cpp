@@ -98,9 +98,9 @@ wxSizer* CreateStripPage(wxWindow* parent, bool fit, bool setSizer, int strip)
     auto* blockC = new wxBoxSizer(wxHORIZONTAL);
     blockC->Add(new wxChoice(parent, id(PresetChoice), wxDefaultPosition, wxSize(265, -1)), 0,
         wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    blockC->Add(new wxButton(parent, id(AddPresetButton), "+", wxDefaultPosition, wxSize(30, -1)), 0,
+    blockC->Add(new wxButton(parent, id(AddPresetButton), "+", wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT), 0,
         wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    blockC->Add(new wxButton(parent, id(RemovePresetButton), "-", wxDefaultPosition, wxSize(30, -1)), 0,
+    blockC->Add(new wxButton(parent, id(RemovePresetButton), "-", wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT), 0,
         wxALIGN_CENTER_VERTICAL | wxALL, 2);
     top->Add(blockC, 0, wxALL, 0);
 
@@ -112,9 +112,9 @@ wxSizer* CreateStripPage(wxWindow* parent, bool fit, bool setSizer, int strip)
 
     // Block E: the results of the job's verification.
     auto* blockE = new wxBoxSizer(wxVERTICAL);
-    blockE->Add(new wxListCtrl(parent, id(ResultsList), wxDefaultPosition, wxSize(360, 350),
-                    wxLC_REPORT | wxBORDER_SUNKEN),
-        0, wxALL, 5);
+    blockE->Add(
+        new wxListCtrl(parent, id(ResultsList), wxDefaultPosition, wxSize(360, 350), wxLC_REPORT | wxBORDER_SUNKEN), 0,
+        wxALL, 5);
     top->Add(blockE, 0, wxALL, 0);
 
     auto* commands = new wxBoxSizer(wxHORIZONTAL);
@@ -124,8 +124,8 @@ wxSizer* CreateStripPage(wxWindow* parent, bool fit, bool setSizer, int strip)
 
     auto* note = new wxBoxSizer(wxHORIZONTAL);
     note->Add(new wxStaticBitmap(parent, id(OptimizeImage), wxNullBitmap), 0, wxALL, 5);
-    note->Add(new wxStaticText(parent, id(OptimizeNote), wxString(), wxDefaultPosition, wxSize(300, 40),
-                  wxST_NO_AUTORESIZE),
+    note->Add(
+        new wxStaticText(parent, id(OptimizeNote), wxString(), wxDefaultPosition, wxSize(300, 40), wxST_NO_AUTORESIZE),
         0, wxALL, 5);
     top->Add(note, 0, wxALL, 0);
 

@@ -84,9 +84,9 @@ struct clPropertyControlStrip::Keys {
 const clPropertyControlStrip::Keys& clPropertyControlStrip::K() const
 {
     static const Keys first { "Footer/ControlstripFile", "Footer/Nesting/ControlstripFile", "Footer/ControlstripCMM",
-        "Footer/Nesting/ControlstripCMM", "Workflow/Verify/CharacterizationData",
-        "Workflow/Verify/MeasurementWorkflow", "Workflow/Verify/DeltaEMode", "Remote/Measurement/Format",
-        "Workflow/Verify/ComparisonMethod", "Workflow/Verify/PrintLabel", "Workflow/Verify/PrintLabelPassed", 1 };
+        "Footer/Nesting/ControlstripCMM", "Workflow/Verify/CharacterizationData", "Workflow/Verify/MeasurementWorkflow",
+        "Workflow/Verify/DeltaEMode", "Remote/Measurement/Format", "Workflow/Verify/ComparisonMethod",
+        "Workflow/Verify/PrintLabel", "Workflow/Verify/PrintLabelPassed", 1 };
     static const Keys second { "Footer/ControlstripFile2", "Footer/Nesting/ControlstripFile2",
         "Footer/ControlstripCMM2", "Footer/Nesting/ControlstripCMM2", "Workflow/Verify/CharacterizationData2",
         "Workflow/Verify/MeasurementWorkflow2", "Workflow/Verify/DeltaEMode2", "Remote/Measurement2/Format",
@@ -284,8 +284,8 @@ void clPropertyControlStrip::FillChartChoice()
             if (reader.ReadChartFile(path) == 0)
                 kind = verify::ChartKindOfDevice(reader.GetDeviceKind());
             else if (m_pLogger)
-                m_pLogger->LogTrace(wxString::Format("Chart of control strip %s: %s", name,
-                    Platform::DescribeChartStatus(reader.GetLastStatus())));
+                m_pLogger->LogTrace(wxString::Format(
+                    "Chart of control strip %s: %s", name, Platform::DescribeChartStatus(reader.GetLastStatus())));
             if (kind == wanted)
                 names.Add(name);
         }
@@ -416,8 +416,7 @@ void clPropertyControlStrip::ApplyJobCommandRule(bool enable, bool verify)
     const bool onPagesOrMember = IsCollectionMember() || m_nPlacement == 0;
     Enable(m_pPage, Id(VerifyButton),
         enable && verify && !IsCollectionJob() && onPagesOrMember && InStatus(status, 208, 212));
-    const bool optimisable
-        = enable && verify && !IsCollectionJob() && InStatus(status, 209, 212) && photometric == 5;
+    const bool optimisable = enable && verify && !IsCollectionJob() && InStatus(status, 209, 212) && photometric == 5;
     Enable(m_pPage, Id(OptimizeButton), optimisable && applicable);
     if (optimisable && !applicable) {
         Show(m_pPage, Id(OptimizeImage), true);
@@ -584,8 +583,8 @@ void clPropertyControlStrip::WriteChartToTicket()
         WriteInt("Job/Display/Status", 193);
     }
     const bool ofJob = IsJobMode();
-    WriteInt("Footer/ControlstripMode",
-        g_pMainFrameInterface && g_pMainFrameInterface->GetVerifyPageState1(ofJob) ? 1 : 0);
+    WriteInt(
+        "Footer/ControlstripMode", g_pMainFrameInterface && g_pMainFrameInterface->GetVerifyPageState1(ofJob) ? 1 : 0);
     WriteInt("Footer/Nesting/ControlstripMode",
         g_pMainFrameInterface && g_pMainFrameInterface->GetVerifyPageState2(ofJob) ? 1 : 0);
 }
@@ -741,12 +740,14 @@ bool clPropertyControlStrip::AddOrOverwritePreset()
             return false;
         name.Trim(false);
         if (name.empty() || name.length() > static_cast<size_t>(kPresetNameLimit)) {
-            ShowPresetMessage(nullptr, Translate("Please enter valid preset name!"), Translate("Invalid Preset Name"), true);
+            ShowPresetMessage(
+                nullptr, Translate("Please enter valid preset name!"), Translate("Invalid Preset Name"), true);
             continue;
         }
         const int existing = presets->FindString(name, false);
         if (existing != wxNOT_FOUND) {
-            if (AskPresetYesNo(nullptr, Translate("Preset already exists, want to overwrite ?"), Translate("Verify Preset"))
+            if (AskPresetYesNo(
+                    nullptr, Translate("Preset already exists, want to overwrite ?"), Translate("Verify Preset"))
                 != kPresetAnswerYes)
                 continue;
             const int id = static_cast<int>(FromData(presets->GetClientData(static_cast<unsigned>(existing))));
@@ -761,8 +762,8 @@ bool clPropertyControlStrip::AddOrOverwritePreset()
         }
         const int id = m_pCriteria->CreatePreset(name);
         if (id < 0) {
-            ShowPresetMessage(nullptr, Translate("The preset could not be stored on the server."),
-                Translate("Verify Preset"), true);
+            ShowPresetMessage(
+                nullptr, Translate("The preset could not be stored on the server."), Translate("Verify Preset"), true);
             return false;
         }
         const unsigned last = presets->GetCount() - 1;
@@ -777,8 +778,8 @@ bool clPropertyControlStrip::AddOrOverwritePreset()
 
 void clPropertyControlStrip::RemoveSelectedPreset()
 {
-    if (AskPresetYesNo(nullptr, Translate("Are You sure you want to delete the selected preset?"),
-            Translate("Preset Deletion"))
+    if (AskPresetYesNo(
+            nullptr, Translate("Are You sure you want to delete the selected preset?"), Translate("Preset Deletion"))
         == kPresetAnswerNo)
         return;
     if (!g_pMainFrameInterface)

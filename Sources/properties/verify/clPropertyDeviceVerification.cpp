@@ -98,9 +98,10 @@ int clPropertyDeviceVerification::GetDeviceListFilter(int printerModel) const
         return 0;
     bool option65 = false;
     for (int index = 0;; ++index) {
-        const int option
-            = m_pTicketAccess->GetTicketIntAt(kPrinterModelInfoKind, printerModel, index, "Output/Prn/Info/Option/ID", -1);
-        if (option == -1 && !m_pTicketAccess->HasTicketValue(
+        const int option = m_pTicketAccess->GetTicketIntAt(
+            kPrinterModelInfoKind, printerModel, index, "Output/Prn/Info/Option/ID", -1);
+        if (option == -1
+            && !m_pTicketAccess->HasTicketValue(
                 kPrinterModelInfoKind, printerModel, "Output/Prn/Info/Option/ID", index))
             break;
         option65 = option65 || option == 65;

@@ -13,8 +13,9 @@ namespace {
 
 std::string Chart(const std::string& header, int sets = 2)
 {
-    std::string text = "CGATS.17\n" + header + "NUMBER_OF_FIELDS\t2\nBEGIN_DATA_FORMAT\nSAMPLE_ID\tLAB_L\n"
-                                              "END_DATA_FORMAT\nNUMBER_OF_SETS\t"
+    std::string text = "CGATS.17\n" + header
+        + "NUMBER_OF_FIELDS\t2\nBEGIN_DATA_FORMAT\nSAMPLE_ID\tLAB_L\n"
+          "END_DATA_FORMAT\nNUMBER_OF_SETS\t"
         + std::to_string(sets) + "\nBEGIN_DATA\n";
     for (int i = 0; i < sets; ++i)
         text += std::to_string(i + 1) + "\t50.0\n";
@@ -71,8 +72,8 @@ TEST(ChartFile, PathRules)
         { "eps", "/srv/ControlStrip", "x.eps", "/srv/ControlCharts/x.it8", "/srv/ControlCharts/x.it8" },
         { "both endings: the list only replaces .tif", "/srv/ControlStrip", "a.eps.tif", "/srv/ControlCharts/a.eps.it8",
             "/srv/ControlCharts/a.it8.it8" },
-        { "every ControlStrip replaced", "/ControlStrip/x/ControlStrip", "y.tif", "/ControlCharts/x/ControlCharts/y.it8",
-            "/ControlCharts/x/ControlCharts/y.it8" },
+        { "every ControlStrip replaced", "/ControlStrip/x/ControlStrip", "y.tif",
+            "/ControlCharts/x/ControlCharts/y.it8", "/ControlCharts/x/ControlCharts/y.it8" },
         { "no folder", "", "y.tif", "/y.it8", "/y.it8" },
     };
     for (const Case& c : cases) {

@@ -44,17 +44,17 @@ TEST(VerifierWizard, GetsTheFoldersAndTheLoginButNeverThePasswordOnItsCommandLin
     input.userName = "Operator";
     input.password = "s3cr3t; rm -rf ~";
     input.serverAddress = "127.0.0.1";
-    input.folders = { { 1, "/data/QEL Palindo" }, { 2, "/data/QEL Palindo/Work/Temp" },
-        { 3, "/data/QEL Palindo/Work/Preview" } };
+    input.folders
+        = { { 1, "/data/QEL Palindo" }, { 2, "/data/QEL Palindo/Work/Temp" }, { 3, "/data/QEL Palindo/Work/Preview" } };
     std::string problem;
     ASSERT_TRUE(Platform::LaunchVerifierWizard(input, problem)) << problem;
     const std::string text = ReadWhenThere(record);
     ASSERT_FALSE(text.empty());
-    for (const char* expected : { "argv=--ticket-id\nargv=42\n", "argv=--user\nargv=Operator\n",
-             "argv=--server\nargv=127.0.0.1\n", "argv=--base-folder\nargv=/data/QEL Palindo\n",
-             "argv=--temp-folder\nargv=/data/QEL Palindo/Work/Temp\n",
-             "argv=--preview-folder\nargv=/data/QEL Palindo/Work/Preview\n", "password=set\n",
-             "password-length=16\n" }) {
+    for (const char* expected :
+        { "argv=--ticket-id\nargv=42\n", "argv=--user\nargv=Operator\n", "argv=--server\nargv=127.0.0.1\n",
+            "argv=--base-folder\nargv=/data/QEL Palindo\n", "argv=--temp-folder\nargv=/data/QEL Palindo/Work/Temp\n",
+            "argv=--preview-folder\nargv=/data/QEL Palindo/Work/Preview\n", "password=set\n",
+            "password-length=16\n" }) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
     }
     EXPECT_EQ(text.find("s3cr3t"), std::string::npos) << "the password is on the wizard's command line";

@@ -106,9 +106,8 @@ protected:
                 m_answers.erase(m_answers.begin());
             return answer;
         };
-        dialogs.showMessage = [this](wxWindow*, const wxString& message, const wxString&, bool) {
-            m_messages.push_back(message);
-        };
+        dialogs.showMessage
+            = [this](wxWindow*, const wxString& message, const wxString&, bool) { m_messages.push_back(message); };
     }
 
     void TearDown() override
@@ -269,13 +268,13 @@ const wxString kWedge2HpZ = "Ugra Fogra-MediaWedge V2.2 HP Z.eps";
 TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
 {
     Open(0, 1);
-    EXPECT_EQ(m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceName", ""),
-        "QEL DM-4200");
+    EXPECT_EQ(
+        m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceName", ""), "QEL DM-4200");
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceId", -1), 15);
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/UseSystemBeep", -1), 0);
     EXPECT_FALSE(m_panel->IsModified()) << "the default written at load is no change of the user";
-    EXPECT_EQ(Items(DeviceVerifierId::DeviceChoice), wxArrayString(2, std::array<wxString, 2> { "QEL DM-4200",
-                                                                      "QEL Scan Table ST-50" }.data()));
+    EXPECT_EQ(Items(DeviceVerifierId::DeviceChoice),
+        wxArrayString(2, std::array<wxString, 2> { "QEL DM-4200", "QEL Scan Table ST-50" }.data()));
     EXPECT_EQ(m_panel->GetMeasuringDeviceId(), 15);
     EXPECT_FALSE(m_panel->FindWindow(DeviceVerifierId::ReflectionRadio)->IsShown()) << "option pairs stay hidden";
 
@@ -394,8 +393,8 @@ TEST_F(VerifyPagesTest, PresetsAreChosenAddedOverwrittenRefusedAndRemoved)
     m_answers = { kPresetAnswerYes, kPresetAnswerYes };
     m_messages.clear();
     Click(S1::AddPresetButton);
-    EXPECT_EQ(m_messages, (std::vector<wxString> { "Factory preset cannot be changed.",
-                              "Factory preset cannot be changed." }));
+    EXPECT_EQ(m_messages,
+        (std::vector<wxString> { "Factory preset cannot be changed.", "Factory preset cannot be changed." }));
 
     // An empty name is refused and asked again; Cancel ends.
     m_messages.clear();
@@ -459,8 +458,8 @@ TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
     const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", 2 }, { "Workflow/Verify/Active", 1 },
         { "Job/Display/Status", 210 }, { "Input/Photometric", 5 }, { "CMM/RenderIntentCMYK", 1 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
-    m_manager->SetTicketDoubleVector(kJob, job, "Remote/Measurement/Values/Preset",
-        { 5, 5, 5, 5, 3, 3, 6, 4, 1.5, 2.5, 5, -1, -1, -1, 2.5 });
+    m_manager->SetTicketDoubleVector(
+        kJob, job, "Remote/Measurement/Values/Preset", { 5, 5, 5, 5, 3, 3, 6, 4, 1.5, 2.5, 5, -1, -1, -1, 2.5 });
     // index 5 passes, 6 fails by rounding, 0 was not measured, 10 is off in the preset.
     SetMeasurement(job, { -999, 1, 1, 1, 0.5, 1.25, 7, 2, 1, 1, 3, -1, -1, -1, 1 },
         { 1, 1, 1, 1, 1, 0.01, 0.004, 1, 1, 1, 1, -1, -1, -1, 1 });
@@ -591,8 +590,8 @@ TEST_F(VerifyPagesTest, TheChartCheckDropsOnlyChartsMadeForNoListedDevice)
         { "listed kind stays", "QEL Hue Warden Chart.tif", "", 3, "QEL Hue Warden Chart.tif", "", 3 },
         { "eps checked through its it8", "Ugra Fogra-MediaWedge V2.2 HP Z.eps", "", 1,
             "Ugra Fogra-MediaWedge V2.2 HP Z.eps", "", 1 },
-        { "strip 2 only dropped", "QEL Hue Warden Chart.tif", "Scan Table Wedge.tif", 3, "QEL Hue Warden Chart.tif",
-            "", 1 },
+        { "strip 2 only dropped", "QEL Hue Warden Chart.tif", "Scan Table Wedge.tif", 3, "QEL Hue Warden Chart.tif", "",
+            1 },
         { "both dropped", "Scan Table Wedge.tif", "Scan Table Wedge.tif", 3, "", "", 0 },
         { "unreadable chart kept", "Damaged Chart.tif", "", 1, "Damaged Chart.tif", "", 1 },
         { "missing chart file kept", "Gone.tif", "", 1, "Gone.tif", "", 1 },
@@ -653,13 +652,15 @@ TEST_F(VerifyPagesTest, ZGermanPagesShowGermanTextsAndCommas)
 
     const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", 2 }, { "Workflow/Verify/Active", 1 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
-    m_manager->SetTicketDoubleVector(kJob, job, "Remote/Measurement/Values/Preset",
-        { 5, 5, 5, 5, 3, 3, 6, 4, 1.5, 2.5, 5, -1, -1, -1, 2.5 });
+    m_manager->SetTicketDoubleVector(
+        kJob, job, "Remote/Measurement/Values/Preset", { 5, 5, 5, 5, 3, 3, 6, 4, 1.5, 2.5, 5, -1, -1, -1, 2.5 });
     SetMeasurement(job, { 1, 1, 1, 1, 0.5, 1.25, 7, 2, 1, 1, 3, -1, -1, -1, 1 },
         { 1, 1, 1, 1, 1, 0.01, 0.004, 1, 1, 1, 1, -1, -1, -1, 1 });
     Open(1, job);
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "1,25");
-    EXPECT_EQ(Control<wxButton>(S1::VerifyButton)->GetLabel(), wxString::FromUTF8("Pr\xC3\xBC" "fen..."));
+    EXPECT_EQ(Control<wxButton>(S1::VerifyButton)->GetLabel(),
+        wxString::FromUTF8("Pr\xC3\xBC"
+                           "fen..."));
     Screenshot(1, "verify-job-strip1-de.png");
     delete m_frame;
     m_frame = nullptr;

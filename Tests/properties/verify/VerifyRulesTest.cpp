@@ -1,7 +1,7 @@
 // The verification pages' rules without windows: the rows, the verdict, number texts, the reference lists, the
 // printer-specific charts, the device filter, the optimisation and label tests, and the wizard's folders.
-#include "properties/verify/VerificationCriteria.h"
 #include "properties/verify/VerifyRules.h"
+#include "properties/verify/VerificationCriteria.h"
 
 #include "GermanLocale.h"
 #include "core/clLanguageSettings.h"
@@ -79,8 +79,8 @@ TEST(VerifyRules, NumbersFollowTheLocaleAndParseEitherWay)
         bool ok;
         double value;
     };
-    const Case cases[] = { { "2,50", true, 2.5 }, { "2.5", true, 2.5 }, { "--", false, 0 }, { "", false, 0 },
-        { "abc", false, 0 } };
+    const Case cases[]
+        = { { "2,50", true, 2.5 }, { "2.5", true, 2.5 }, { "--", false, 0 }, { "", false, 0 }, { "abc", false, 0 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         double value = 0;
@@ -157,8 +157,9 @@ TEST(VerifyRules, DeviceFilterOptimisationAndLabels)
         int intent, adjustment, gamut;
         bool applicable;
     };
-    const Case cases[] = { { "relative", 1, 0, 0, true }, { "absolute", 3, 0, 0, true }, { "perceptual", 0, 0, 0, false },
-        { "saturation", 2, 0, 0, false }, { "colour adjustment", 1, 1, 0, false }, { "full gamut", 1, 0, 1, false } };
+    const Case cases[] = { { "relative", 1, 0, 0, true }, { "absolute", 3, 0, 0, true },
+        { "perceptual", 0, 0, 0, false }, { "saturation", 2, 0, 0, false }, { "colour adjustment", 1, 1, 0, false },
+        { "full gamut", 1, 0, 1, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsOptimizationApplicableFor(c.intent, c.adjustment, c.gamut), c.applicable);
