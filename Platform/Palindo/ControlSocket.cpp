@@ -2,6 +2,7 @@
 
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/HotFolder.h"
+#include "Platform/Palindo/VerifyFactoryTickets.h"
 
 #include <cctype>
 #include <cerrno>
@@ -362,6 +363,8 @@ std::string ControlSocket::Handle(const std::string& line)
             + std::to_string(simulator.IsStepMode() ? 1 : 0) + " paused=" + std::to_string(simulator.IsPaused() ? 1 : 0)
             + " pending=" + std::to_string(simulator.Pending());
     }
+    if (std::string answer = HandleVerifyCommand(f, store); !answer.empty())
+        return answer;
     return "error unknown command";
 }
 

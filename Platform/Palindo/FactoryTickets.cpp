@@ -1,6 +1,7 @@
 #include "Platform/Palindo/FactoryTickets.h"
 
 #include "Platform/Palindo/PrinterFactoryTickets.h"
+#include "Platform/Palindo/VerifyFactoryTickets.h"
 
 #include <cstdio>
 
@@ -261,7 +262,7 @@ WorkFolders MakeWorkFolders(const std::string& root)
     f.spotColors = root + "/SpotColors";
     f.visual = root + "/Profiles/Visual";
     f.lab = root + "/Profiles/LAB";
-    f.controlStrips = root + "/ControlStrips";
+    f.controlStrips = root + "/ControlStrip";
     f.logos = root + "/Logos";
     return f;
 }
@@ -272,6 +273,8 @@ std::vector<TicketKey> FactoryTicketKeys()
     for (const FactoryEntry& entry : FactoryEntries())
         keys.push_back(entry.key);
     for (const TicketKey& key : PrinterFactoryTicketKeys())
+        keys.push_back(key);
+    for (const TicketKey& key : VerifyFactoryTicketKeys())
         keys.push_back(key);
     return keys;
 }
@@ -286,6 +289,7 @@ bool MakeFactoryTicket(const TicketKey& key, const WorkFolders& folders, Ticket&
         }
     }
     AddPrinterFactoryValues(key, folders, ticket);
+    AddVerifyFactoryValues(key, folders, ticket);
     return !ticket.Empty();
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/Palindo/PrinterFactoryTickets.h"
+#include "Platform/Palindo/VerifyFactoryTickets.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/system/SystemInfo.h"
 
@@ -233,6 +234,7 @@ StandInServer::StandInServer(ServerOptions options)
         [folders](const TicketKey& key, Ticket& ticket) { return MakeFactoryTicket(key, folders, ticket); });
     m_store.SetInt(0, 0, "System/ServerUp", 1);
     RefreshPrinterResources(m_store, m_folders);
+    RefreshVerifyResources(m_folders);
     CutNestedCollections();
     m_store.Flush();
     Log("Stand-in server started in " + m_options.root);

@@ -16,6 +16,7 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "properties/verify/VerifyIds.h"
 #include "properties/PropertyNotebooks.h"
 
 #include <wx/button.h>
@@ -354,7 +355,8 @@ wxWindow* PreferencesDialog::AddPage(wxWindow* bookWindow, Page page, const wxSt
         RetitleTabs(notebook, { Translate("Measurement Device"), strip + " 1", strip + " 2" });
         m_pVerifyPanel->AttachPages(PageAt(notebook, 0), PageAt(notebook, 1), PageAt(notebook, 2));
         // The verify and optimise buttons of the strips act on a job, not on the defaults.
-        for (int id : { 10895, 10896, 10929, 10930 }) {
+        for (const int id : { int(ControlStripId::VerifyButton), int(ControlStripId::OptimizeButton),
+                 int(ControlStrip2Id::VerifyButton), int(ControlStrip2Id::OptimizeButton) }) {
             if (wxSizer* group = FindSizerOfControl(m_pVerifyPanel, id))
                 group->ShowItems(false);
         }
@@ -596,8 +598,10 @@ void PreferencesDialog::RestoreFactoryDefaults()
         m_pPrintPanel->RestoreDefaults();
         m_pPrintPanel->Save();
     }
-    if (m_pVerifyPanel)
+    if (m_pVerifyPanel) {
+        m_pVerifyPanel->RestoreDefaults();
         m_pVerifyPanel->Save();
+    }
 }
 
 void PreferencesDialog::OnMoreOptions(wxCommandEvent&)

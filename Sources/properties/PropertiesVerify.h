@@ -1,20 +1,65 @@
-// The verification panel: measuring device and the two control-strip pages.
+// The verification panel behind the "Verify" tab: the measuring device page and the two control-strip pages. It
+// forwards its owner's calls to the three groups (device, strip 1, strip 2), routes the pages' control events by
+// id block and keeps the groups consistent: a new device or printer refills and resets the strips, a chart made
+// for one printer may sit on one strip only, and a preset added or removed on one strip refreshes the other.
 #pragma once
 
 #include "properties/PropertiesPanel.h"
 
+#include <memory>
+
+class clPropertyControlStrip;
+class clPropertyDeviceVerification;
+class wxCommandEvent;
+class wxGridEvent;
+class wxSizeEvent;
+
 class PropertiesVerify : public PropertiesPanel {
 public:
     PropertiesVerify(wxWindow* parent, int mode, CLogger* logger);
+    ~PropertiesVerify() override;
 
+    void SetTicketAccess(ComGUIManager* manager);
+    void SetSettingsFile(clSettingsXml* settings);
+    void SetPreviewMediator(clPreviewMediator* mediator);
+    // Any page may be null (the job view has no device page).
     void AttachPages(wxWindow* device, wxWindow* strip1, wxWindow* strip2);
     wxWindow* GetPage(int index) const { return index >= 0 && index < 3 ? m_pages[index] : nullptr; }
 
-    void OnPrinterChanged(int printerId) { }
-    void EnableAutoPrintLabel(bool allowed) { }
-    bool IsControlStripOnPages() const { return false; }
-    bool IsControlStripOnSheets() const { return false; }
+    long Load(int ticketId) override;
+    long Save() override;
+    bool IsModified() const override;
+    void ClearModified() override;
+    void RestoreDefaults();
+
+    void OnPrinterChanged(int printerModel);
+    void EnableAutoPrintLabel(bool allowed);
+    int UpdateJobState(int jobId);
+    void ReloadControlStripLists();
+    bool IsControlStripOnPages() const;
+    bool IsControlStripOnSheets() const;
+    int GetMeasuringDeviceId() const;
+    static bool IsPrinterSpecificChart(const wxString& chartName);
+    void EnforceExclusivePrinterCharts();
+    int GetCurrentJobId() const { return m_currentJobId; }
+
+    clPropertyDeviceVerification* GetDeviceGroup() const { return m_pDevice.get(); }
+    clPropertyControlStrip* GetStrip(int strip) const;
 
 private:
+    void OnCommand(wxCommandEvent& event);
+    void OnControlStrip1Command(wxCommandEvent& event);
+    void OnControlStrip2Command(wxCommandEvent& event);
+    void OnControlStripCommand(int strip, wxCommandEvent& event);
+    void OnCriteriaGridEvent(wxGridEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void RouteCommand(wxCommandEvent& event);
+    void ApplyDeviceToStrips();
+    bool IsStripOn(int chartId, int radioId) const;
+
+    int m_currentJobId = -1;
+    std::unique_ptr<clPropertyDeviceVerification> m_pDevice;
+    std::unique_ptr<clPropertyControlStrip> m_pStrip1;
+    std::unique_ptr<clPropertyControlStrip> m_pStrip2;
     wxWindow* m_pages[3] = { nullptr, nullptr, nullptr };
 };

@@ -3,6 +3,7 @@
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/FooterPage.h"
 #include "properties/print/PrintPageBuilders.h"
+#include "properties/verify/VerifyPageBuilders.h"
 
 #include "controls/clListBook.h"
 #include "core/clTranslator.h"
@@ -124,8 +125,17 @@ wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer)
 wxSizer* CreateVerifyNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxNotebook* notebook = AddNotebook(parent, sizer);
-    for (const char* title : { "Measurement Device", "Control strip 1", "Control strip 2" })
-        notebook->AddPage(PlainPage(notebook), title);
+    auto* notebook = new wxNotebook(parent, kPropertyNotebookId, wxDefaultPosition, wxSize(220, -1), 0);
+    sizer->Add(notebook, 0, wxEXPAND | wxALL, 5);
+    const struct {
+        const char* title;
+        wxSizer* (*build)(wxWindow*, bool, bool);
+    } pages[] = { { "Device Verifier", &CreateDeviceVerifierPage }, { "Control strip 1", &CreateControlStripPage1 },
+        { "Control strip 2", &CreateControlStripPage2 } };
+    for (const auto& page : pages) {
+        wxPanel* window = PlainPage(notebook);
+        page.build(window, false, true);
+        notebook->AddPage(window, page.title);
+    }
     return Finish(parent, sizer, fit, setSizer);
 }

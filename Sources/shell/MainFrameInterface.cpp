@@ -27,6 +27,9 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "properties/verify/ControlStripChartCheck.h"
+#include "Platform/charts/ChartFile.h"
+#include "Platform/gauge/GaugeBroker.h"
 #include "shell/MenuIds.h"
 
 #include <wx/app.h>
@@ -731,11 +734,15 @@ void MainFrame::LaunchProfileTool()
 
 bool MainFrame::GetJobsByComparisonMethod(int presetId, wxArrayInt& jobIds)
 {
-    return false;
+    return m_pJobList && m_pJobList->GetJobsByComparisonMethod(presetId, jobIds);
 }
 
 void MainFrame::CheckControlStripCharts(long jobId)
 {
+    if (!GetFrameWindow() || !m_pComGUIManager)
+        return;
+    const Platform::GaugeBrokerPtr broker = Platform::GetGaugeBroker();
+    ::CheckControlStripCharts(*m_pComGUIManager, *broker, Platform::GetChartReader(), jobId, m_pLogger);
 }
 
 JobList* MainFrame::GetJobList()

@@ -17,6 +17,8 @@
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesPrint.h"
+#include "properties/PropertiesVerify.h"
+#include "dialogs/PreferencesDialog.h"
 
 #include <wx/app.h>
 #include <wx/dnd.h>
@@ -136,6 +138,15 @@ void MainFrame::SetupJobTree()
     Bind(clJobDisplayStatusEvent, [this](wxCommandEvent& event) {
         if (m_pInfoPanel)
             m_pInfoPanel->RefreshMessages(event.GetId());
+        if (m_pVerifyPanel && m_pVerifyPanel->GetCurrentJobId() == event.GetId() && event.GetId() >= 0)
+            m_pVerifyPanel->UpdateJobState(event.GetId());
+    });
+    // The server's list of control strips changed: both verification panels list the charts again.
+    Bind(clControlStripTicketChangedEvent, [this](wxCommandEvent&) {
+        if (m_pVerifyPanel)
+            m_pVerifyPanel->ReloadControlStripLists();
+        if (m_pPreferencesDialog && m_pPreferencesDialog->GetVerifyPanel())
+            m_pPreferencesDialog->GetVerifyPanel()->ReloadControlStripLists();
     });
     Bind(clPortStatusResultEvent, [this](wxCommandEvent& event) {
         if (m_pPrintPanel)

@@ -17,6 +17,7 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "properties/verify/VerifyIds.h"
 #include "properties/PropertyNotebooks.h"
 #include "shell/ColorPreviewAdapter.h"
 #include "shell/LayoutPreviewAdapter.h"
@@ -54,7 +55,8 @@ constexpr int kPrintRemoved[] = { 10483, 10449, 10095, 10098, 10101, 10097, 1010
 // Option groups shown only in expert mode, in the order they are switched.
 constexpr int kExpertGroups[] = { 10088, 10299, 10312, 10308, 10310, 10323, 10334, 10335, 10828, 10829, 10832, 10839,
     10766, 10789, 10790, 10225, 10130, 10136, 10144, 10178, 10196, 10261, 10274, 10442, 10449, 10452, 10453, 10455,
-    10104, 10109, 10112, 10629, 10630, 10893, 10894, 10927, 10928 };
+    10104, 10109, 10112, 10629, 10630, ControlStripId::ToleranceGrid, ControlStripId::ResultsList,
+    ControlStrip2Id::ToleranceGrid, ControlStrip2Id::ResultsList };
 
 wxNotebook* NotebookOf(wxSizer* sizer)
 {
@@ -220,7 +222,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
                 m_pVerifyNotebook->GetPage(0), m_pVerifyNotebook->GetPage(1), m_pVerifyNotebook->GetPage(2));
             // The device page belongs to the panel's device group; the job view shows only the strips.
             TakeOutTab(m_pVerifyNotebook, 0);
-            for (const int listId : { 10894, 10928 }) {
+            for (const int listId : { int(ControlStripId::ResultsList), int(ControlStrip2Id::ResultsList) }) {
                 if (wxWindow* list = m_pVerifyPanel->FindWindow(listId))
                     list->Bind(wxEVT_LIST_COL_CLICK, &MainFrame::OnVerifyListColumnClick, this);
             }

@@ -1,0 +1,112 @@
+// The group of a control-strip page: which chart the strip prints (on pages or on sheets, colour managed or
+// not), whether and how it is verified (characterization data, delta E formula, verifier preset and tolerance
+// grid), the results of the job's verification, the Verify... and Optimize commands and the label options. One
+// implementation serves both strips; the strip number picks the page's ids and the ticket keys.
+#pragma once
+
+#include "Platform/gauge/GaugeBroker.h"
+#include "properties/clPropertyBase.h"
+#include "properties/verify/VerificationCriteria.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class clSettingsXml;
+class wxGrid;
+
+class clPropertyControlStrip : public clPropertyBase {
+public:
+    clPropertyControlStrip(unsigned char mode, CLogger* logger, int strip);
+    ~clPropertyControlStrip() override;
+
+    void OnCommand(wxCommandEvent& event) override;
+    void AttachPage(wxWindow* page) override;
+    void UpdateControlStates() override;
+    void ControlsToMembers() override;
+    void MembersToControls() override;
+    int LoadFromTicket() override;
+    int SaveToTicket() override;
+
+    // ---- what the panel calls
+    void SetSettings(clSettingsXml* settings) { m_pSettingsFile = settings; }
+    void SetDeviceId(int deviceId) { m_nDeviceId = deviceId; }
+    int GetDeviceId() const { return m_nDeviceId; }
+    void FillChartChoice();
+    void SetChartChoiceEnabled(bool enable);
+    void FillPresetChoice();
+    void WriteChartToTicket();
+    int UpdateJobState(int jobId);
+    void EnableAutoPrintLabel(bool allowed);
+    void ResetToDefaults();
+    void WriteToleranceGridToJob();
+    // A click on or a change of a tolerance grid cell.
+    void OnToleranceGridEvent(int row, int column, bool cellChanged);
+
+    // ---- state, for the panel and the tests
+    int GetStrip() const { return m_nStrip; }
+    int Id(int strip1Id) const;
+    const wxString& GetChartName() const { return m_strChartName; }
+    bool IsStripActive() const { return m_bStripActive; }
+    bool IsVerifyActive() const { return m_bVerifyActive; }
+    int GetPlacement() const { return m_nPlacement; }
+    CVerificationCriteria& GetCriteria() { return *m_pCriteria; }
+
+private:
+    struct Keys;
+    const Keys& K() const;
+    bool IsJobMode() const { return m_cMode == 1; }
+    bool ShowsJob() const { return m_cMode == 1 && m_nTicketKind == 3; }
+    wxGrid* Grid() const;
+    int ReadInt(const char* path, int defaultValue) const;
+    int ReadJobInt(int jobId, const char* path, int defaultValue) const;
+    void WriteInt(const char* path, int value, bool propagate = true);
+    void WriteString(const char* path, const wxString& value);
+
+    void FillDeltaEChoice();
+    void ApplyChartState(const wxString& chartName);
+    void ApplyChartDependentStates(bool chosen);
+    void UpdateVerifyControls(bool enable);
+    void ApplyJobCommandRule(bool enable, bool verify);
+    void ApplyPresetChoice(int eventId);
+    bool AddOrOverwritePreset();
+    void RemoveSelectedPreset();
+    void OnChartChosen();
+    void OnPlacementChosen(int id);
+    void OnDeltaEChosen(bool fromChoice);
+    void OnAutoLabel(bool checked);
+    void LaunchVerificationWizard();
+    void Optimize();
+    void DisableCollectionSheets();
+
+    const int m_nStrip;
+    int m_nDeviceId = -1;
+    clSettingsXml* m_pSettingsFile = nullptr;
+    wxString m_strChartName;
+    wxString m_strLoadedChartName;
+    bool m_bStripActive = false;
+    bool m_bColorManaged = false;
+    int m_nPlacement = 0;
+    bool m_bVerifyActive = false;
+    wxString m_strCharacterizationData;
+    wxString m_strDeltaEFormat;
+    std::vector<std::string> m_arrDeviceNames;
+    std::vector<long> m_arrDeviceIds;
+    std::unique_ptr<CVerificationCriteria> m_pCriteria;
+};
+
+class clPropertyControlStrip1 : public clPropertyControlStrip {
+public:
+    clPropertyControlStrip1(unsigned char mode, CLogger* logger)
+        : clPropertyControlStrip(mode, logger, 1)
+    {
+    }
+};
+
+class clPropertyControlStrip2 : public clPropertyControlStrip {
+public:
+    clPropertyControlStrip2(unsigned char mode, CLogger* logger)
+        : clPropertyControlStrip(mode, logger, 2)
+    {
+    }
+};

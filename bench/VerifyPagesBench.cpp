@@ -1,0 +1,198 @@
+// The Verify tab of the job view against the stand-in server, under xvfb-run:
+//  - LoadVerifyTab: loading a job into the verification panel (device group, both strips with their chart lists
+//    over the control strips, the preset list, the tolerance grid and the results), beside LoadColorTab, the
+//    colour pages' load of the same job in the same run, which is the floor it is compared with;
+//  - CheckControlStripCharts: the chart check the job list runs on the GUI thread for every job it adds, with its
+//    chart files read once (the reader keeps them).
+// Targets: LoadVerifyTab under 10 ms with 100 and more control strips and 50 presets; the check under 1 ms a job.
+#include "MachineLoad.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/charts/ChartFile.h"
+#include "Platform/gauge/GaugeBroker.h"
+#include "core/ComGUIManager.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertiesVerify.h"
+#include "properties/PropertyNotebooks.h"
+#include "properties/verify/ControlStripChartCheck.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/notebook.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kStrips = 120;
+constexpr int kPresets = 50;
+constexpr int kJob = 3;
+
+struct Session {
+    std::string root;
+    std::unique_ptr<ComGUIManager> manager;
+    int job = -1;
+    wxFrame* frame = nullptr;
+    PropertiesVerify* verify = nullptr;
+    PropertiesColor* color = nullptr;
+
+    bool Open()
+    {
+        char pattern[] = "/tmp/qel-verify-bench-XXXXXX";
+        if (!mkdtemp(pattern))
+            return false;
+        root = pattern;
+        std::error_code error;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+        setenv(kComLibraryEnvironmentVariable,
+            (self.parent_path().parent_path() / "bin" / kComLibraryFileName).string().c_str(), 1);
+        setenv("PALINDO_SERVER_ROOT", (root + "/Server").c_str(), 1);
+        setenv("PALINDO_CONTROL_SOCKET", "none", 1);
+        setenv("PALINDO_SIM_MODE", "step", 1);
+        manager = std::make_unique<ComGUIManager>(nullptr);
+        int productType = 0;
+        if (!manager->IsLibraryLoaded() || manager->IsAlive("localhost", kComPortOwnServer, 0) != 0
+            || manager->Initialize(0, "Operator", "", "localhost", productType, kComPortOwnServer, 0) != 0
+            || manager->Login(0, "", "", "", -1, 0, productType) != 0)
+            return false;
+        Populate();
+        frame = new wxFrame(nullptr, wxID_ANY, "Verify", wxDefaultPosition, wxSize(620, 1100));
+        verify = new PropertiesVerify(frame, 1, nullptr);
+        CreateVerifyNotebook(verify, false, true);
+        auto* notebook = dynamic_cast<wxNotebook*>(verify->FindWindow(kPropertyNotebookId));
+        verify->AttachPages(nullptr, notebook->GetPage(1), notebook->GetPage(2));
+        verify->SetTicketAccess(manager.get());
+        color = new PropertiesColor(frame, 1, nullptr);
+        CreateColorPropertiesNotebook(color, false, true, true, true, true, true);
+        auto* colorBook = dynamic_cast<wxNotebook*>(color->FindWindow(kPropertyNotebookId));
+        color->AttachPages(colorBook->GetPage(0), colorBook->GetPage(1), colorBook->GetPage(2), colorBook->GetPage(3));
+        color->SetTicketAccess(manager.get());
+        frame->Show();
+        return true;
+    }
+
+    // Control strips with chart files, presets and a job with both strips, as a busy server holds them.
+    void Populate()
+    {
+        const std::string folder = manager->GetTicketString(0, 0, "System/Folders/ControlStrip", "").utf8_string();
+        const std::string charts = Platform::ChartFolderOf(folder);
+        std::filesystem::create_directories(charts);
+        wxArrayInt ids;
+        manager->GetTicketIntArray(0, 1, "System/Controlstrip/TicketID", ids);
+        for (int i = 0; i < kStrips; ++i) {
+            const int id = manager->CreateTicket(kJob);
+            const std::string name = "Bench Strip " + std::to_string(i) + ".tif";
+            manager->SetTicketString(kJob, id, "Input/Filename", wxString::FromUTF8("$(CONTROLSTRIP)/" + name));
+            manager->SetTicketInt(kJob, id, "Job/Identification/UserID", 16777215);
+            ids.Add(id);
+            std::ofstream(Platform::ChartPathForStripList(folder, name))
+                << "CGATS.17\nINSTRUMENTATION\t\"QEL DM-4200\"\nNUMBER_OF_FIELDS\t2\nBEGIN_DATA_FORMAT\nSAMPLE_ID\t"
+                   "LAB_L\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t1\nBEGIN_DATA\n1\t50\nEND_DATA\n";
+        }
+        manager->SetTicketIntArray(0, 1, "System/Controlstrip/TicketID", ids);
+        wxArrayInt presets;
+        manager->GetTicketIds(27, presets);
+        for (int i = static_cast<int>(presets.size()); i < kPresets; ++i) {
+            const int id = manager->CreateTicket(27);
+            manager->SetTicketString(27, id, "Name", wxString::Format("Bench preset %d", i));
+            manager->SetTicketInt(27, id, "PresetID", id);
+            manager->SetTicketInt(27, id, "Editable", 1);
+            manager->SetTicketInt(27, id, "ShowInClient", 1);
+            manager->SetTicketDoubleVector(27, id, "Values/Preset", std::vector<double>(15, 3.0));
+            wxArrayInt usages;
+            for (int u = 0; u < 15; ++u)
+                usages.Add(u == 11 || u == 12 ? 0 : 1);
+            manager->SetTicketIntArray(27, id, "Values/UsedForResult", usages);
+        }
+        job = manager->CreateTicket(kJob);
+        manager->SetTicketInt(kJob, job, "Job/Identification/WorkflowID", 1);
+        manager->SetTicketInt(kJob, job, "Workflow/Verify/MeasurementData/DeviceId", 15);
+        manager->SetTicketInt(kJob, job, "Workflow/Verify/ComparisonMethod", 2);
+        manager->SetTicketInt(kJob, job, "Workflow/Verify/Active", 3);
+        manager->SetTicketInt(kJob, job, "Job/Display/Status", 210);
+        manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/Bench Strip 7.tif");
+        manager->SetTicketString(kJob, job, "Footer/ControlstripFile2", "$(CONTROLSTRIP)/Bench Strip 9.tif");
+        manager->SetTicketDoubleVector(kJob, job, "Remote/Measurement/Values/Measured", std::vector<double>(15, 1.5));
+        manager->SetTicketDoubleVector(kJob, job, "Remote/Measurement/Values/Approval", std::vector<double>(15, 1.0));
+    }
+
+    void Close()
+    {
+        delete frame;
+        frame = nullptr;
+        if (manager)
+            manager->Logout(0);
+        manager.reset();
+        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
+    }
+};
+
+Session* g_session = nullptr;
+
+void LoadVerifyTab(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_session->verify->Load(g_session->job));
+    state.counters["strips"] = kStrips;
+    state.counters["presets"] = kPresets;
+}
+
+void LoadColorTab(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_session->color->Load(g_session->job));
+}
+
+void CheckControlStripChartsOfAJob(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Platform::GaugeBrokerPtr broker = Platform::GetGaugeBroker();
+        const ChartCheckOutcome outcome = CheckControlStripCharts(
+            *g_session->manager, *broker, Platform::GetChartReader(), g_session->job, nullptr);
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+
+BENCHMARK(LoadVerifyTab)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LoadColorTab)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CheckControlStripChartsOfAJob)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "run under xvfb-run: the pages are real windows\n");
+        return 1;
+    }
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "the display could not be opened\n");
+        return 1;
+    }
+    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoadAverage().c_str());
+    std::printf("Targets: LoadVerifyTab under 10 ms (%d control strips, %d presets), beside LoadColorTab; "
+                "CheckControlStripChartsOfAJob under 1000 us\n",
+        kStrips, kPresets);
+    Session session;
+    if (!session.Open()) {
+        std::fprintf(stderr, "the stand-in server could not be reached (bin/libPalindo.so)\n");
+        session.Close();
+        return 1;
+    }
+    g_session = &session;
+    benchmark::RunSpecifiedBenchmarks();
+    g_session = nullptr;
+    session.Close();
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
+}
