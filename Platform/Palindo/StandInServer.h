@@ -24,6 +24,7 @@
 namespace Palindo {
 
 class CommandBlockView;
+class RenderSource;
 class ContainerImpl;
 class ControlSocket;
 class HotFolder;
@@ -152,6 +153,12 @@ private:
     // New previews, then status 193 (nothing when the job has gone in the meantime).
     void PreviewAndReady(int job, bool clearForcedPreview);
     void WritePreviews(int job);
+    void WritePreviews(int job, const RenderSource& source, int pages);
+    // First step of a new job: examines its file and writes what was learnt, its previews, then 193; a
+    // file of no use ends the job in its failure status with the reason, and a log line.
+    void ExamineAndReady(int job);
+    // False once the job has gone or failed: the steps after a failed examining do nothing.
+    bool IsWorkable(int job);
     void LayoutCollection(int collection);
     void FinishPrint(int job);
     void DeleteJobNow(int job); // the job, and a collection's members with it
