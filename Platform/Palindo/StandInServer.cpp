@@ -48,6 +48,8 @@ constexpr const char* kProcessProgressPath = "Process/Progress/Percent";
 constexpr const char* kPrintProgressPath = "Print/Progress/Percent";
 constexpr const char* kBackupMacro = "$(BACKUP)";
 constexpr const char* kJobMacro = "$(JOB)";
+constexpr const char* kHotFolderPath = "Workflow/HotFolder";
+constexpr const char* kInputStatePath = "Workflow/InputState";
 constexpr const char* kBackupHeader = "PALINDO-BACKUP 1\n";
 constexpr int kMaxPreviewPages = 50;
 constexpr int kCollectionFileType = 4096;
@@ -241,19 +243,60 @@ StandInServer::StandInServer(ServerOptions options)
     m_simulator = std::make_unique<JobSimulator>(m_options.stepMode, m_options.delayMs);
     m_store.SetListener([this](const TicketChange& change) { OnChange(change); },
         [this](const TicketKey& key) {
-            // Job changes are always looked at: the simulator reacts to the client's writes.
-            return key.kind == kTicketKindJob || m_notifierCount.load(std::memory_order_relaxed) > 0;
+            // Job changes are always looked at: the simulator reacts to the client's writes; so is the
+            // workflow whose hot folder settings the watcher follows.
+            return key.kind == kTicketKindJob || (key.kind == kTicketKindWorkflow && key.id == kDefaultWorkflowId)
+                || m_notifierCount.load(std::memory_order_relaxed) > 0;
         });
     ResumeUnfinishedJobs();
     if (!m_options.controlSocket.empty())
         m_control = std::make_unique<ControlSocket>(*this, m_options.controlSocket);
     m_flusher = std::thread([this] { FlushLoop(); });
-    m_hotFolder = std::make_unique<HotFolder>(m_options.root + "/HotFolder", m_options.hotFolderPollMs,
+    const std::string hotFolder = AdoptHotFolder();
+    int32_t detection = 1;
+    m_store.GetInt(kTicketKindWorkflow, kDefaultWorkflowId, kInputStatePath, -1, detection);
+    m_hotFolder = std::make_unique<HotFolder>(hotFolder, m_options.hotFolderPollMs,
         [this](const std::string& path, const std::string& name) { return ImportFile(path, name, "Hotfolder") >= 0; });
+    m_hotFolder->SetActive(detection != 0);
+    m_hotFolderView = m_hotFolder.get();
+}
+
+std::string StandInServer::AdoptHotFolder()
+{
+    // Older work roots named the job folder ("$(JOB)"), which nobody watches: what the virtual printer
+    // copied there was never taken. An absolute folder the user chose stays.
+    std::string folder;
+    m_store.GetString(kTicketKindWorkflow, kDefaultWorkflowId, kHotFolderPath, -1, folder);
+    if (folder.empty() || folder.front() != '/') {
+        folder = m_options.root + "/HotFolder";
+        m_store.SetString(kTicketKindWorkflow, kDefaultWorkflowId, kHotFolderPath, folder);
+    }
+    int32_t detection = 0;
+    if (!m_store.GetInt(kTicketKindWorkflow, kDefaultWorkflowId, kInputStatePath, -1, detection))
+        m_store.SetInt(kTicketKindWorkflow, kDefaultWorkflowId, kInputStatePath, 1);
+    return folder;
+}
+
+void StandInServer::FollowHotFolderSetting(const TicketChange& change)
+{
+    HotFolder* watcher = m_hotFolderView.load();
+    if (watcher == nullptr)
+        return;
+    for (const ChangedValue& value : change.values) {
+        if (value.elements.empty())
+            continue;
+        const TicketElement& element = value.elements.front().second;
+        if (value.path == kHotFolderPath && element.type == kTypeString && !element.text.empty()
+            && element.text.front() == '/')
+            watcher->SetFolder(element.text);
+        else if (value.path == kInputStatePath && element.type == kTypeInt)
+            watcher->SetActive(element.i != 0);
+    }
 }
 
 StandInServer::~StandInServer()
 {
+    m_hotFolderView = nullptr;
     m_hotFolder.reset();
     m_control.reset();
     std::vector<std::unique_ptr<NotificationQueue>> queues;
@@ -588,6 +631,9 @@ void StandInServer::OnChange(const TicketChange& change)
                 connection->notifier->Push(change);
         }
     }
+    if (change.key.kind == kTicketKindWorkflow && change.key.id == kDefaultWorkflowId
+        && change.notificationKind == kNotifyValuesChanged)
+        FollowHotFolderSetting(change);
     if (!JobSimulator::InSimulatorStep() && change.key.kind == kTicketKindJob
         && change.notificationKind == kNotifyValuesChanged)
         ReactToClientWrite(change);

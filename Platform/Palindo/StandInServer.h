@@ -173,6 +173,10 @@ private:
     void SetParent(int job, int parent);
     std::string JobInputPath(int job);
     std::string ThumbnailFolder() const;
+    // The workflow's hot folder made the folder the stand-in watches; returns it.
+    std::string AdoptHotFolder();
+    // Follows the General page: another hot folder path, job detection on or off.
+    void FollowHotFolderSetting(const TicketChange& change);
 
     ServerOptions m_options;
     WorkFolders m_folders;
@@ -190,6 +194,8 @@ private:
     std::string m_thumbnailFolder; // guarded by m_connectionsMutex
     std::unique_ptr<ControlSocket> m_control;
     std::unique_ptr<HotFolder> m_hotFolder;
+    // The watcher as the change listener sees it: set once it exists, cleared before it goes.
+    std::atomic<HotFolder*> m_hotFolderView { nullptr };
     std::mutex m_flushMutex;
     std::condition_variable m_flushWake;
     bool m_stopFlusher = false;
