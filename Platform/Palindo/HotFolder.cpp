@@ -20,6 +20,21 @@ HotFolder::HotFolder(std::string folder, int pollMs, Importer import)
         m_thread = std::thread([this] { Run(); });
 }
 
+std::string HotFolder::Folder() const
+{
+    std::lock_guard<std::mutex> lock(m_folderMutex);
+    return m_folder;
+}
+
+void HotFolder::SetFolder(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    ::mkdir(folder.c_str(), 0755);
+    std::lock_guard<std::mutex> lock(m_folderMutex);
+    m_folder = folder;
+}
+
 HotFolder::~HotFolder()
 {
     {
@@ -39,7 +54,8 @@ void HotFolder::Run()
         if (m_stop)
             break;
         lock.unlock();
-        Scan(true);
+        if (m_active)
+            Scan(true);
         lock.lock();
     }
 }
@@ -47,7 +63,8 @@ void HotFolder::Run()
 int HotFolder::Scan(bool requireStable)
 {
     std::lock_guard<std::mutex> lock(m_scanMutex);
-    DIR* dir = ::opendir(m_folder.c_str());
+    const std::string folder = Folder();
+    DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return 0;
     std::vector<std::string> names;
@@ -64,7 +81,7 @@ int HotFolder::Scan(bool requireStable)
     std::map<std::string, std::pair<long long, long long>> seen;
     int taken = 0;
     for (const std::string& name : names) {
-        const std::string path = m_folder + "/" + name;
+        const std::string path = folder + "/" + name;
         struct stat info { };
         if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;

@@ -4,6 +4,7 @@
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlSocket.h"
 #include "Platform/Palindo/HotFolder.h"
+#include "Platform/Palindo/InputTicket.h"
 #include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/Palindo/PrinterFactoryTickets.h"
 #include "Platform/Palindo/VerifyFactoryTickets.h"
@@ -48,6 +49,8 @@ constexpr const char* kProcessProgressPath = "Process/Progress/Percent";
 constexpr const char* kPrintProgressPath = "Print/Progress/Percent";
 constexpr const char* kBackupMacro = "$(BACKUP)";
 constexpr const char* kJobMacro = "$(JOB)";
+constexpr const char* kHotFolderPath = "Workflow/HotFolder";
+constexpr const char* kInputStatePath = "Workflow/InputState";
 constexpr const char* kBackupHeader = "PALINDO-BACKUP 1\n";
 constexpr int kMaxPreviewPages = 50;
 constexpr int kCollectionFileType = 4096;
@@ -242,19 +245,60 @@ StandInServer::StandInServer(ServerOptions options)
     m_simulator = std::make_unique<JobSimulator>(m_options.stepMode, m_options.delayMs);
     m_store.SetListener([this](const TicketChange& change) { OnChange(change); },
         [this](const TicketKey& key) {
-            // Job changes are always looked at: the simulator reacts to the client's writes.
-            return key.kind == kTicketKindJob || m_notifierCount.load(std::memory_order_relaxed) > 0;
+            // Job changes are always looked at: the simulator reacts to the client's writes; so is the
+            // workflow whose hot folder settings the watcher follows.
+            return key.kind == kTicketKindJob || (key.kind == kTicketKindWorkflow && key.id == kDefaultWorkflowId)
+                || m_notifierCount.load(std::memory_order_relaxed) > 0;
         });
     ResumeUnfinishedJobs();
     if (!m_options.controlSocket.empty())
         m_control = std::make_unique<ControlSocket>(*this, m_options.controlSocket);
     m_flusher = std::thread([this] { FlushLoop(); });
-    m_hotFolder = std::make_unique<HotFolder>(m_options.root + "/HotFolder", m_options.hotFolderPollMs,
+    const std::string hotFolder = AdoptHotFolder();
+    int32_t detection = 1;
+    m_store.GetInt(kTicketKindWorkflow, kDefaultWorkflowId, kInputStatePath, -1, detection);
+    m_hotFolder = std::make_unique<HotFolder>(hotFolder, m_options.hotFolderPollMs,
         [this](const std::string& path, const std::string& name) { return ImportFile(path, name, "Hotfolder") >= 0; });
+    m_hotFolder->SetActive(detection != 0);
+    m_hotFolderView = m_hotFolder.get();
+}
+
+std::string StandInServer::AdoptHotFolder()
+{
+    // Older work roots named the job folder ("$(JOB)"), which nobody watches: what the virtual printer
+    // copied there was never taken. An absolute folder the user chose stays.
+    std::string folder;
+    m_store.GetString(kTicketKindWorkflow, kDefaultWorkflowId, kHotFolderPath, -1, folder);
+    if (folder.empty() || folder.front() != '/') {
+        folder = m_options.root + "/HotFolder";
+        m_store.SetString(kTicketKindWorkflow, kDefaultWorkflowId, kHotFolderPath, folder);
+    }
+    int32_t detection = 0;
+    if (!m_store.GetInt(kTicketKindWorkflow, kDefaultWorkflowId, kInputStatePath, -1, detection))
+        m_store.SetInt(kTicketKindWorkflow, kDefaultWorkflowId, kInputStatePath, 1);
+    return folder;
+}
+
+void StandInServer::FollowHotFolderSetting(const TicketChange& change)
+{
+    HotFolder* watcher = m_hotFolderView.load();
+    if (watcher == nullptr)
+        return;
+    for (const ChangedValue& value : change.values) {
+        if (value.elements.empty())
+            continue;
+        const TicketElement& element = value.elements.front().second;
+        if (value.path == kHotFolderPath && element.type == kTypeString && !element.text.empty()
+            && element.text.front() == '/')
+            watcher->SetFolder(element.text);
+        else if (value.path == kInputStatePath && element.type == kTypeInt)
+            watcher->SetActive(element.i != 0);
+    }
 }
 
 StandInServer::~StandInServer()
 {
+    m_hotFolderView = nullptr;
     m_hotFolder.reset();
     m_control.reset();
     std::vector<std::unique_ptr<NotificationQueue>> queues;
@@ -589,6 +633,9 @@ void StandInServer::OnChange(const TicketChange& change)
                 connection->notifier->Push(change);
         }
     }
+    if (change.key.kind == kTicketKindWorkflow && change.key.id == kDefaultWorkflowId
+        && change.notificationKind == kNotifyValuesChanged)
+        FollowHotFolderSetting(change);
     if (!JobSimulator::InSimulatorStep() && change.key.kind == kTicketKindJob
         && change.notificationKind == kNotifyValuesChanged)
         ReactToClientWrite(change);
@@ -985,9 +1032,9 @@ int32_t StandInServer::ImportFile(const std::string& path, const std::string& na
 int StandInServer::CreateJobTicket(const std::string& input, const std::string& name, int workflow, int parent,
     int clientId, long long fileSize, const std::string& user)
 {
-    time_t modified = std::time(nullptr);
-    IsRegularFile(input, nullptr, &modified);
-    const InputInfo info = ExamineInput(input, name);
+    // Only the kind of file is told here, from its first bytes: the examining (pages, sizes, colour space,
+    // photo metadata) runs on the simulator's thread, so that a sender is never held up by a large file.
+    const int fileType = SniffFile(input);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int job = m_store.NewTicketId(kTicketKindJob);
         std::string inputName;
@@ -1013,8 +1060,7 @@ int StandInServer::CreateJobTicket(const std::string& input, const std::string& 
             });
         }
         auto setInt = [&](const char* path, int value) { ticket.Set(path, -1, TicketElement::Int(value)); };
-        auto setDouble = [&](const char* path, double value) { ticket.Set(path, -1, TicketElement::Double(value)); };
-        auto setText
+            auto setText
             = [&](const char* path, const std::string& value) { ticket.Set(path, -1, TicketElement::String(value)); };
         setInt("General/ID", job);
         setInt("General/ParentID", parent);
@@ -1028,21 +1074,15 @@ int StandInServer::CreateJobTicket(const std::string& input, const std::string& 
         setInt("Workflow/ConnectedPrinter/ID", printer);
         setInt("Nesting/Child", parent >= 0 ? 1 : 0);
         setInt("StepRepeat/Active", 0);
-        setInt("Input/FileType", info.fileType);
+        setInt("Input/FileType", fileType);
         setText("Input/Filename", inputName);
         setText("Input/Title", name);
         setInt("Input/FileSize", static_cast<int>(std::min<long long>(fileSize, INT32_MAX)));
         setInt("Input/FileCount", 1);
-        setDouble("Input/InputWidthMM", info.widthMM);
-        setDouble("Input/InputHeightMM", info.heightMM);
-        setInt("Input/InputWidthPixel", info.widthPixel);
-        setInt("Input/InputHeightPixel", info.heightPixel);
-        setDouble("Input/InputResolutionX", info.resolutionX);
-        setDouble("Input/InputResolutionY", info.resolutionY);
-        setInt("Input/PageCount", info.pageCount);
-        setInt("Input/Photometric", info.photometric);
-        setText("Input/FileDateAndTime", FormatTime(modified, "%Y-%m-%d %H:%M:%S"));
+        setInt("Input/PageCount", 1);
+        // When the job came in, in the server's stamp form the job list and information page read.
         const time_t now = std::time(nullptr);
+        setText("Input/FileDateAndTime", FormatServerTime(now));
         setText("Input/CreationDate", FormatTime(now, "%Y-%m-%d"));
         setText("Input/CreationTime", FormatTime(now, "%H:%M:%S"));
         setText("User/Name", user);
@@ -1096,7 +1136,7 @@ void StandInServer::AddProgressSteps(std::deque<JobSimulator::Action>& steps, in
 {
     for (const int percent : { 25, 50, 75, 100 })
         steps.push_back([this, job, progressPath, percent] {
-            if (m_store.HasTicket(kTicketKindJob, job))
+            if (IsWorkable(job))
                 m_store.SetInt(kTicketKindJob, job, progressPath, percent);
         });
 }
@@ -1141,11 +1181,14 @@ void StandInServer::ResumeUnfinishedJobs()
 void StandInServer::ScheduleNewJob(int job)
 {
     std::deque<JobSimulator::Action> steps;
-    steps.push_back([this, job] { PreviewAndReady(job, false); });
-    steps.push_back([this, job] { SetStatus(job, 32, kProcessProgressPath); });
+    steps.push_back([this, job] { ExamineAndReady(job); });
+    steps.push_back([this, job] {
+        if (IsWorkable(job))
+            SetStatus(job, 32, kProcessProgressPath);
+    });
     AddProgressSteps(steps, job, kProcessProgressPath);
     steps.push_back([this, job] {
-        if (!m_store.HasTicket(kTicketKindJob, job))
+        if (!IsWorkable(job))
             return;
         m_store.SetInt(kTicketKindJob, job, "Job/Identification/Ripped", 1);
         m_store.SetInt(kTicketKindJob, job, "Job/ProcessTime", 1);
@@ -1205,26 +1248,56 @@ void StandInServer::ScheduleDelete(int job)
     m_simulator->Enqueue(job, std::move(steps));
 }
 
+bool StandInServer::IsWorkable(int job)
+{
+    int32_t status = -1;
+    if (!m_store.GetInt(kTicketKindJob, job, kStatusPath, -1, status))
+        return false;
+    return status != kStatusError && status != kStatusNotSupported;
+}
+
+void StandInServer::ExamineAndReady(int job)
+{
+    if (!m_store.HasTicket(kTicketKindJob, job))
+        return;
+    if (IsCollection(job)) {
+        SetStatus(job, 193);
+        return;
+    }
+    const RenderSource source(JobInputPath(job), m_folders.temp);
+    const ExamineResult result = ExamineSource(source);
+    if (!result.ok()) {
+        Log("Job " + std::to_string(job) + ": its file cannot be used: " + EscapeForLine(result.error));
+        m_store.WriteValues(kTicketKindJob, job, FailureTicketWrites(result.status, result.error), nullptr);
+        return;
+    }
+    m_store.WriteValues(kTicketKindJob, job, InputTicketWrites(result.info), nullptr);
+    WritePreviews(job, source, result.info.pageCount);
+    SetStatus(job, 193);
+}
+
 void StandInServer::WritePreviews(int job)
 {
-    InputInfo info;
-    int32_t type = 0, pages = 1, widthPixel = 0, heightPixel = 0;
-    m_store.GetInt(kTicketKindJob, job, "Input/FileType", -1, type);
+    int32_t pages = 1;
     m_store.GetInt(kTicketKindJob, job, "Input/PageCount", -1, pages);
-    m_store.GetInt(kTicketKindJob, job, "Input/InputWidthPixel", -1, widthPixel);
-    m_store.GetInt(kTicketKindJob, job, "Input/InputHeightPixel", -1, heightPixel);
-    m_store.GetDouble(kTicketKindJob, job, "Input/InputWidthMM", -1, info.widthMM);
-    m_store.GetDouble(kTicketKindJob, job, "Input/InputHeightMM", -1, info.heightMM);
-    info.fileType = type;
-    info.isImage = type == 4 || type == 5 || type == 6;
-    info.pageCount = info.isImage ? 1 : std::clamp<int>(pages, 1, kMaxPreviewPages);
-    const std::string input = JobInputPath(job);
+    const RenderSource source(JobInputPath(job), m_folders.temp);
+    WritePreviews(job, source, pages);
+}
+
+void StandInServer::WritePreviews(int job, const RenderSource& source, int pages)
+{
+    const int rendered = std::clamp<int>(pages, 1, kMaxPreviewPages);
     int written = 0;
-    for (int page = 1; page <= info.pageCount; ++page) {
-        if (WritePreviewPage(input, info, page, m_folders.preview + "/" + PreviewFileName(job, page)))
+    std::string error;
+    for (int page = 1; page <= rendered; ++page) {
+        if (WritePreviewPage(source, page, m_folders.preview + "/" + PreviewFileName(job, page), kPreviewEdge, &error))
             ++written;
+        else
+            Log("Job " + std::to_string(job) + ": preview page " + std::to_string(page)
+                + " not written: " + EscapeForLine(error));
     }
-    WriteThumbnail(input, info, ThumbnailFolder() + "/" + ThumbnailFileName(job));
+    if (!WriteThumbnail(source, ThumbnailFolder() + "/" + ThumbnailFileName(job), &error))
+        Log("Job " + std::to_string(job) + ": thumbnail not written: " + EscapeForLine(error));
     m_store.WriteValues(kTicketKindJob, job,
         { WriteOf("Output/Preview/Filename", TicketElement::String(PreviewFilePattern(job))),
             WriteOf("Output/Preview/PageCount", TicketElement::Int(std::max(1, pages))),

@@ -24,6 +24,7 @@
 namespace Palindo {
 
 class CommandBlockView;
+class RenderSource;
 class ContainerImpl;
 class ControlSocket;
 class HotFolder;
@@ -152,6 +153,12 @@ private:
     // New previews, then status 193 (nothing when the job has gone in the meantime).
     void PreviewAndReady(int job, bool clearForcedPreview);
     void WritePreviews(int job);
+    void WritePreviews(int job, const RenderSource& source, int pages);
+    // First step of a new job: examines its file and writes what was learnt, its previews, then 193; a
+    // file of no use ends the job in its failure status with the reason, and a log line.
+    void ExamineAndReady(int job);
+    // False once the job has gone or failed: the steps after a failed examining do nothing.
+    bool IsWorkable(int job);
     void LayoutCollection(int collection);
     void FinishPrint(int job);
     void DeleteJobNow(int job); // the job, and a collection's members with it
@@ -166,6 +173,10 @@ private:
     void SetParent(int job, int parent);
     std::string JobInputPath(int job);
     std::string ThumbnailFolder() const;
+    // The workflow's hot folder made the folder the stand-in watches; returns it.
+    std::string AdoptHotFolder();
+    // Follows the General page: another hot folder path, job detection on or off.
+    void FollowHotFolderSetting(const TicketChange& change);
 
     ServerOptions m_options;
     WorkFolders m_folders;
@@ -183,6 +194,8 @@ private:
     std::string m_thumbnailFolder; // guarded by m_connectionsMutex
     std::unique_ptr<ControlSocket> m_control;
     std::unique_ptr<HotFolder> m_hotFolder;
+    // The watcher as the change listener sees it: set once it exists, cleared before it goes.
+    std::atomic<HotFolder*> m_hotFolderView { nullptr };
     std::mutex m_flushMutex;
     std::condition_variable m_flushWake;
     bool m_stopFlusher = false;

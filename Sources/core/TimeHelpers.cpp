@@ -37,12 +37,13 @@ wxDateTime ParseTimeASN(const wxString& text)
     const int minute = NumberAt(text, 10, 2);
     const int second = NumberAt(text, 12, 2);
     // Characters 14-18 hold a zone offset that the stamps never honoured.
+    // An unreadable stamp is no time at all: showing the current time would claim a date nobody gave.
     if (month < 1 || month > 12)
-        return wxDateTime::Now();
+        return wxDateTime();
     const wxDateTime::Month monthValue = static_cast<wxDateTime::Month>(month - 1);
     // A damaged stamp must not reach the toolkit's date arithmetic, which refuses such values outright.
     if (day < 1 || day > wxDateTime::GetNumberOfDays(monthValue, year) || hour > 23 || minute > 59 || second > 59)
-        return wxDateTime::Now();
+        return wxDateTime();
     return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), monthValue, year,
         static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
         static_cast<wxDateTime::wxDateTime_t>(second), 0);

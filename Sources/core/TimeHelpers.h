@@ -12,5 +12,6 @@ wxString FormatTimeASN(const wxDateTime& time);
 wxString GetCurrentTimeASN();
 
 // The local date and time of a stamp (14 digits, more characters after them ignored). A stamp whose
-// month is 0, or whose fields do not form a real date and time, gives the current time.
+// month is 0, or whose fields do not form a real date and time, gives an invalid date (IsValid() false):
+// callers show nothing for it.
 wxDateTime ParseTimeASN(const wxString& text);

@@ -154,7 +154,8 @@ long long ComputeUpdateWait(clSettingsXml* settings, const wxDateTime& now)
         baseText = ReadString(settings, "OnlineUpdateLastCheckASN", "19700101010101z");
     wxDateTime base = ParseTimeASN(baseText);
     const wxDateTime current = ParseTimeASN(nowText);
-    if (base.IsLaterThan(current)) {
+    // A damaged stored stamp counts from now, as a stamp in the future does.
+    if (!base.IsValid() || base.IsLaterThan(current)) {
         settings->SetString("AutoUpdateSettingChangedASN", nowText);
         base = current;
     }
@@ -256,7 +257,9 @@ void clOnlineUpdater::OnUpdateCheckTimer()
     if (ReadLong(m_settings, "OnlineUpdateCheckIntervalMode", kWeekly) == kMonthly) {
         const wxString changed = ReadString(m_settings, "AutoUpdateSettingChangedASN", wxString());
         if (!changed.empty()) {
-            const wxDateTime base = ParseTimeASN(changed);
+            wxDateTime base = ParseTimeASN(changed);
+            if (!base.IsValid())
+                base = Now();
             const wxDateTime due = base + wxTimeSpan::Days(DaysOfMonth(base, Now().GetYear()));
             if (due.IsLaterThan(Now())) {
                 ScheduleUpdateCheck();
@@ -342,6 +345,8 @@ void clOnlineUpdater::OnTimer(wxTimerEvent& event)
 wxString clOnlineUpdater::LastCheckText() const
 {
     wxDateTime time = m_lastCheckTime.empty() ? Now() : ParseTimeASN(m_lastCheckTime);
+    if (!time.IsValid())
+        time = Now();
     const wxString when = time.Format();
     switch (m_lastResult) {
     case UpdateResult::NoUpdate:

@@ -172,6 +172,10 @@ public:
     static wxString GetFileFormatText(int fileType, bool collection, bool specialMedia);
     static wxString GetColorSpaceText(int photometric);
     static wxString FormatDuration(int seconds);
+    // The "Date, Time" cell: the server's stamp in the default date-time format, empty when the stamp cannot
+    // be read; the creation date and time when there is no stamp.
+    static wxString FormatDateTime(
+        const wxString& fileDateTime, const wxString& creationDate, const wxString& creationTime);
     // The number as printf's "%*d" writes it: right-aligned in width characters.
     static wxString FormatNumber(int value, int width);
     static wxString FormatResolution(double x, double y);

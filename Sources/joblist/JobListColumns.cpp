@@ -402,13 +402,6 @@ wxString FormatDimensions(double width, double height)
     return LocaleNumber(wxString::Format("%0.2f x %0.2f ", width, height)) + clUnits::GetInstance().GetUnitName();
 }
 
-wxString FormatDateTime(const JobItemInfo& record)
-{
-    if (record.fileDateTime.empty())
-        return record.creationDate + " " + record.creationTime;
-    return ParseTimeASN(record.fileDateTime).Format(wxDefaultDateTimeFormat);
-}
-
 wxString PrintResolutionText(const JobItemInfo& record)
 {
     wxString quality = record.printQualityName;
@@ -420,6 +413,16 @@ wxString PrintResolutionText(const JobItemInfo& record)
 }
 
 } // namespace
+
+wxString JobList::FormatDateTime(
+    const wxString& fileDateTime, const wxString& creationDate, const wxString& creationTime)
+{
+    if (fileDateTime.empty())
+        return creationDate + " " + creationTime;
+    // A stamp the list cannot read shows as empty, never as the moment the row was drawn.
+    const wxDateTime time = ParseTimeASN(fileDateTime);
+    return time.IsValid() ? time.Format(wxDefaultDateTimeFormat) : wxString();
+}
 
 long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool keepStatusCell)
 {
@@ -443,7 +446,8 @@ long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool
         tree.SetItemThumbnailSize(item, record->thumbnailWidth, record->thumbnailHeight);
         tree.SetItemText(item, kColumnFilename, record->fileName);
         tree.SetItemText(item, kColumnPrinter, record->printerModelName);
-        tree.SetItemText(item, kColumnDateTime, FormatDateTime(*record));
+        tree.SetItemText(item, kColumnDateTime,
+            JobList::FormatDateTime(record->fileDateTime, record->creationDate, record->creationTime));
         tree.SetItemText(item, kColumnMediaSet, record->paperName);
         tree.SetItemText(item, kColumnMediaSource, record->mediaSourceName);
         tree.SetItemText(item, kColumnHalftoning, record->halftoneName);

@@ -3,6 +3,7 @@
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlClient.h"
 #include "Platform/Palindo/ControlSocket.h"
+#include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/StandInServer.h"
 
 #include "TestSupport.h"
@@ -375,5 +376,59 @@ TEST_F(PalindoControl, FilesInTheHotFolderBecomeJobs)
     int titled = 0;
     for (int job = 1; job < 20; ++job)
         titled += TitleOf(*m_server, job) == "later.pdf" ? 1 : 0;
+    EXPECT_EQ(1, titled);
+}
+
+TEST_F(PalindoControl, TheWorkflowNamesTheWatchedHotFolderWithDetectionOn)
+{
+    const std::string root = std::string(m_dir.Path().utf8_str()) + "/root";
+    std::string folder;
+    ASSERT_TRUE(m_server->Store().GetString(2, 1, "Workflow/HotFolder", -1, folder));
+    EXPECT_EQ(root + "/HotFolder", folder);
+    EXPECT_EQ(root + "/HotFolder", m_server->GetHotFolder()->Folder());
+    int32_t detection = 0;
+    ASSERT_TRUE(m_server->Store().GetInt(2, 1, "Workflow/InputState", -1, detection));
+    EXPECT_EQ(1, detection);
+
+    // The General page chooses another folder, then switches detection off: the watcher follows.
+    const std::string other = std::string(m_dir.Path().utf8_str()) + "/Elsewhere";
+    ASSERT_TRUE(m_server->Store().SetString(2, 1, "Workflow/HotFolder", other));
+    EXPECT_EQ(other, m_server->GetHotFolder()->Folder());
+    EXPECT_TRUE(wxDirExists(wxString::FromUTF8(other)));
+    ASSERT_TRUE(m_server->Store().SetInt(2, 1, "Workflow/InputState", 0));
+    EXPECT_FALSE(m_server->GetHotFolder()->IsActive());
+    ASSERT_TRUE(m_server->Store().SetString(2, 1, "Workflow/HotFolder", "relative/folder"));
+    EXPECT_EQ(other, m_server->GetHotFolder()->Folder()) << "only an absolute folder is followed";
+}
+
+TEST_F(PalindoControl, AnOldJobFolderSettingIsMendedAndFilesLeftWhileDownAreTakenAtTheStart)
+{
+    const std::string root = std::string(m_dir.Path().utf8_str()) + "/root";
+    ASSERT_TRUE(m_server->Store().SetString(2, 1, "Workflow/HotFolder", "$(JOB)"));
+    ASSERT_TRUE(m_server->Store().RemoveValue(2, 1, "Workflow/InputState", -1));
+    m_server.reset();
+
+    // What the virtual printer copied while the stand-in was not running.
+    WriteFile(root + "/HotFolder/Printed_00001234.PS", "%PDF-1.4\n%%EOF\n");
+    ServerOptions options;
+    options.root = root;
+    options.controlSocket = std::string(m_dir.Path().utf8_str()) + "/private/palindo.sock";
+    options.stepMode = true;
+    m_server = std::make_unique<StandInServer>(options);
+    std::string folder;
+    ASSERT_TRUE(m_server->Store().GetString(2, 1, "Workflow/HotFolder", -1, folder));
+    EXPECT_EQ(root + "/HotFolder", folder);
+    int32_t detection = 0;
+    EXPECT_TRUE(m_server->Store().GetInt(2, 1, "Workflow/InputState", -1, detection));
+    EXPECT_EQ(1, detection);
+    bool taken = false;
+    for (int wait = 0; wait < 300 && !taken; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        taken = !wxFileExists(wxString::FromUTF8(root + "/HotFolder/Printed_00001234.PS"));
+    }
+    EXPECT_TRUE(taken);
+    int titled = 0;
+    for (int job = 1; job < 20; ++job)
+        titled += TitleOf(*m_server, job) == "Printed_00001234.PS" ? 1 : 0;
     EXPECT_EQ(1, titled);
 }

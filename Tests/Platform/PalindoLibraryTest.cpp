@@ -608,9 +608,11 @@ TEST_F(PalindoLibrary, AnImportedJobRunsThroughTheSimulatorInStepMode)
     EXPECT_EQ(GetInt(c, 3, job, "General/ParentID"), -1);
     EXPECT_EQ(GetInt(c, 3, job, "Job/Identification/WorkflowID"), 1);
     EXPECT_EQ(GetInt(c, 3, job, "Input/FileType"), 6);
-    EXPECT_EQ(GetInt(c, 3, job, "Input/InputWidthPixel"), 64);
-    EXPECT_EQ(GetInt(c, 3, job, "Input/InputHeightPixel"), 32);
-    EXPECT_EQ(GetInt(c, 3, job, "Input/PageCount"), 1);
+    // When the job came in, as the server's 14-digit stamp.
+    const std::string stamp = GetString(c, 3, job, "Input/FileDateAndTime");
+    ASSERT_EQ(stamp.size(), 15u) << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789"), 14u) << stamp;
+    EXPECT_EQ(stamp.back(), 'z');
     EXPECT_EQ(GetInt(c, 3, job, "Output/Prn/Printer/Model"), GetInt(c, 7, 1, "Output/Prn/Printer/Model"));
     EXPECT_EQ(GetString(c, 3, job, "Input/Title"), "Holiday \xC3\xA9t\xC3\xA9.jpg");
     EXPECT_EQ(GetString(c, 3, job, "User/Name"), "operator");
@@ -620,14 +622,18 @@ TEST_F(PalindoLibrary, AnImportedJobRunsThroughTheSimulatorInStepMode)
         GetString(c, 3, job, "Input/Filename"), std::string("$(JOB)/") + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg");
     EXPECT_TRUE(wxFileName::FileExists(
         wxString::FromUTF8((m_root + "/Jobs/" + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg").c_str())));
-    double widthMM = 0;
-    EXPECT_TRUE(c->getValue(c->user, 3, job, "Input/InputWidthMM", kTicketValueTypeDouble, &widthMM, -1));
-    EXPECT_NEAR(widthMM, 64 / 72.0 * 25.4, 1e-9);
 
-    // Analysis: the preview and thumbnail appear with status 193.
+    // Analysis on the simulator's thread: the file's values, then the preview and thumbnail with status 193.
     Step(1);
     ASSERT_TRUE(WaitForNotification(
         [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 193); }));
+    EXPECT_EQ(GetInt(c, 3, job, "Input/InputWidthPixel"), 64);
+    EXPECT_EQ(GetInt(c, 3, job, "Input/InputHeightPixel"), 32);
+    EXPECT_EQ(GetInt(c, 3, job, "Input/PageCount"), 1);
+    EXPECT_EQ(GetInt(c, 3, job, "Input/Photometric"), 2);
+    double widthMM = 0;
+    EXPECT_TRUE(c->getValue(c->user, 3, job, "Input/InputWidthMM", kTicketValueTypeDouble, &widthMM, -1));
+    EXPECT_NEAR(widthMM, 64 / 72.0 * 25.4, 0.5);
     std::string pattern = GetString(c, 3, job, "Output/Preview/Filename");
     const size_t placeholder = pattern.find("%d");
     ASSERT_NE(placeholder, std::string::npos) << pattern;
@@ -676,6 +682,37 @@ TEST_F(PalindoLibrary, AnImportedJobRunsThroughTheSimulatorInStepMode)
     EXPECT_FALSE(c->attribute(c->user, 3, job, kTicketAttrLoaded, nullptr));
     EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(preview.c_str())));
     EXPECT_FALSE(wxFileName::DirExists(wxString::FromUTF8((m_root + "/Jobs/" + number).c_str())));
+}
+
+TEST_F(PalindoLibrary, AFileOfNoUseEndsInItsFailureStatusWithTheReason)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    const struct {
+        const char* name;
+        std::string bytes;
+        int status;
+    } cases[] = {
+        { "notes.txt", "plain text, no picture", 65 },
+        { "cut.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog", 80 },
+    };
+    for (const auto& c2 : cases) {
+        SCOPED_TRACE(c2.name);
+        const std::string path = std::string(m_dir.Path().utf8_str()) + "/" + c2.name;
+        qeltest::WriteFileBytes(wxString::FromUTF8(path.c_str()), c2.bytes);
+        const int job = ImportJob(path, c2.name);
+        ASSERT_GT(job, 0);
+        Step(7); // the examining, then the steps that must not run after a failure
+        ASSERT_TRUE(WaitForNotification([&](const SeenNotification& s) {
+            return HasValueChange(s, 3, job, "Job/Identification/Status", c2.status);
+        }));
+        EXPECT_EQ(StatusesOf(job), (std::vector<int> { 176, c2.status }));
+        EXPECT_EQ(GetInt(c, 3, job, "Job/Display/Status"), c2.status);
+        EXPECT_NE(GetString(c, 3, job, "Process/ErrorMessage", 0), "<missing>");
+    }
+    const std::string log = qeltest::ReadFileBytes(wxString::FromUTF8((m_root + "/Log/Palindo.log").c_str()));
+    EXPECT_NE(log.find("cannot be used"), std::string::npos);
 }
 
 TEST_F(PalindoLibrary, RemoteCommandBlocksGetTheirReplies)

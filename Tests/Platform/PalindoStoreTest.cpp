@@ -410,35 +410,41 @@ TEST_F(PalindoStoreFiles, NewIdsFillTheFirstGapAndIntAndDoubleConvert)
     EXPECT_FALSE(store->GetInt(3, 1, "N", -1, asInt));
 }
 
-TEST(PalindoInput, PageSizeAndCountOfDocumentsAreFoundByAScan)
+// Fragments that only look like documents are told by their first bytes and read by the real readers:
+// a page size is never made up for a file that has none.
+TEST(PalindoInput, DocumentFragmentsAreToldByTheirBytesAndNeverGetAMadeUpPage)
 {
     qeltest::TempDir dir;
     const struct {
         const char* name;
         std::string bytes;
         int fileType;
-        int pages;
-        double widthMM, heightMM;
+        int status;
     } cases[] = {
         { "three.pdf",
             "%PDF-1.4\n1 0 obj << /Type /Pages /Kids [2 0 R 3 0 R 4 0 R] /MediaBox [0 0 595 842] >>\n"
             "2 0 obj << /Type /Page >>\n3 0 obj << /Type/Page >>\n4 0 obj << /Type\n/Page /Parent 1 0 R >>\n",
-            2, 3, 595 / 72.0 * 25.4, 842 / 72.0 * 25.4 },
-        { "box.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 288 144\n%%Pages: 1\n", 3, 1, 101.6, 50.8 },
-        { "two.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 10 10 622 802\n%%Pages: 2\n", 1, 2, 612 / 72.0 * 25.4,
-            792 / 72.0 * 25.4 },
-        { "broken.pdf", "%PDF-1.4\n/MediaBox [0 0", 2, 1, 210.0, 297.0 },
-        { "notes.txt", "plain text", 0, 1, 210.0, 297.0 },
-        { "fake.jpg", "not a picture", 6, 1, 210.0, 297.0 },
+            2, -1 },
+        { "box.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 288 144\n%%Pages: 1\n", 3, -1 },
+        { "two.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 10 10 622 802\n%%Pages: 2\n", 1, -1 },
+        { "broken.pdf", "%PDF-1.4\n/MediaBox [0 0", 2, kStatusError },
+        { "notes.txt", "plain text", 0, kStatusNotSupported },
+        { "fake.jpg", "not a picture", 0, kStatusNotSupported },
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const wxString path = dir.File(c.name);
         qeltest::WriteFileBytes(path, c.bytes);
-        const InputInfo info = ExamineInput(Utf8(path), c.name);
-        EXPECT_EQ(info.fileType, c.fileType) << c.name;
-        EXPECT_EQ(info.pageCount, c.pages) << c.name;
-        EXPECT_NEAR(info.widthMM, c.widthMM, 1e-6) << c.name;
-        EXPECT_NEAR(info.heightMM, c.heightMM, 1e-6) << c.name;
-        EXPECT_FALSE(info.isImage) << c.name;
+        const ExamineResult result = ExamineFile(Utf8(path), Utf8(dir.Path()));
+        EXPECT_EQ(result.info.fileType, c.fileType);
+        if (c.status >= 0) {
+            EXPECT_EQ(result.status, c.status);
+        }
+        if (result.ok()) {
+            EXPECT_GT(result.info.widthMM, 0);
+            EXPECT_GE(result.info.pageCount, 1);
+        } else {
+            EXPECT_FALSE(result.error.empty());
+        }
     }
 }

@@ -4,11 +4,6 @@
 
 namespace {
 
-bool IsAboutNow(const wxDateTime& time)
-{
-    return time.IsValid() && (wxDateTime::Now() - time).Abs().GetSeconds() < 5;
-}
-
 TEST(TimeStamps, FormatAndParse)
 {
     const wxDateTime time(5, wxDateTime::Mar, 2012, 14, 7, 9, 0);
@@ -23,7 +18,7 @@ TEST(TimeStamps, FormatAndParse)
     EXPECT_EQ(ParseTimeASN(GetCurrentTimeASN()).Format("%Y%m%d%H%M"), wxDateTime::Now().Format("%Y%m%d%H%M"));
 }
 
-TEST(TimeStamps, UnusableStampsGiveTheCurrentTime)
+TEST(TimeStamps, UnusableStampsGiveNoTime)
 {
     const char* const stamps[] = {
         "",
@@ -34,9 +29,10 @@ TEST(TimeStamps, UnusableStampsGiveTheCurrentTime)
         "20120305250709z", // hour 25
         "20120305146009z", // minute 60
         "garbage",
+        "2026-12-15 04:05:06", // the form the stand-in once wrote
     };
     for (const char* stamp : stamps)
-        EXPECT_TRUE(IsAboutNow(ParseTimeASN(stamp))) << stamp;
+        EXPECT_FALSE(ParseTimeASN(stamp).IsValid()) << stamp;
     EXPECT_EQ(ParseTimeASN("20120229000000z"), wxDateTime(29, wxDateTime::Feb, 2012, 0, 0, 0, 0))
         << "a leap day is real";
 }

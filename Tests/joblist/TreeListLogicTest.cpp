@@ -214,3 +214,26 @@ TEST(JobListTexts, FormatsResolutionsDurationsAndFormats)
     EXPECT_EQ("CMYK+RGB", JobList::GetColorSpaceText(10));
     EXPECT_EQ("Unknown", JobList::GetColorSpaceText(3));
 }
+
+TEST(DateTimeCell, ShowsTheServerStampAndNothingForAnUnreadableOne)
+{
+    const wxDateTime came(15, wxDateTime::Dec, 2026, 4, 5, 6);
+    const struct {
+        const char* name;
+        const char* stamp;
+        const char* date;
+        const char* time;
+        wxString expected;
+    } cases[] = {
+        { "the server's stamp", "20261215040506z", "", "", came.Format(wxDefaultDateTimeFormat) },
+        { "the stamp wins over the creation texts", "20261215040506z", "2020-01-01", "00:00:00",
+            came.Format(wxDefaultDateTimeFormat) },
+        { "an unreadable stamp is empty", "2026-12-15 04:05:06", "", "", wxString() },
+        { "a damaged stamp is empty", "20261345040506z", "", "", wxString() },
+        { "no stamp: the creation texts", "", "2026-12-15", "04:05:06", "2026-12-15 04:05:06" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JobList::FormatDateTime(c.stamp, c.date, c.time), c.expected);
+    }
+}

@@ -1,0 +1,592 @@
+#include "Platform/Palindo/Examine.h"
+
+#include "Platform/launcher/DesktopLauncher.h"
+
+#include <libexif/exif-data.h>
+#include <vips/vips.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Palindo {
+
+namespace {
+
+// Ghostscript converts one document at most this long; a file that keeps it busy longer is refused.
+constexpr int kGhostscriptTimeoutMs = 120000;
+// Pages of a document the stand-in counts at most (a hostile file may claim millions).
+constexpr int kMaxPages = 9999;
+// A dots-per-inch value below this is no real resolution (a file that names none).
+constexpr double kMinDpi = 10.0;
+constexpr double kDefaultDpi = 72.0;
+
+bool StartsWith(const unsigned char* bytes, size_t size, const char* magic, size_t length)
+{
+    return size >= length && std::memcmp(bytes, magic, length) == 0;
+}
+
+// Whether "EPSF" follows the PostScript header on its first line.
+bool IsEpsHeader(const unsigned char* bytes, size_t size)
+{
+    const size_t end = std::min<size_t>(size, 80);
+    const std::string line(reinterpret_cast<const char*>(bytes), end);
+    const size_t newline = line.find_first_of("\r\n");
+    return line.substr(0, newline).find("EPSF") != std::string::npos;
+}
+
+// A PDF may have a little junk before its header: readers look in the first KiB.
+bool HasPdfHeader(const unsigned char* bytes, size_t size)
+{
+    const size_t end = std::min<size_t>(size, 1024);
+    for (size_t at = 0; at + 5 <= end; ++at) {
+        if (std::memcmp(bytes + at, "%PDF-", 5) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Owns a libvips image reference.
+struct ImageUnref {
+    void operator()(VipsImage* image) const
+    {
+        if (image != nullptr)
+            g_object_unref(image);
+    }
+};
+using ImagePtr = std::unique_ptr<VipsImage, ImageUnref>;
+
+struct ExifFree {
+    void operator()(ExifData* data) const
+    {
+        if (data != nullptr)
+            exif_data_unref(data);
+    }
+};
+
+// libvips keeps its error text per process; take it and clear it, so that one job's text never shows on
+// another's.
+std::string TakeVipsError(const std::string& fallback)
+{
+    std::string text = vips_error_buffer();
+    vips_error_clear();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    const size_t newline = text.find('\n');
+    if (newline != std::string::npos)
+        text = text.substr(0, newline);
+    return text.empty() ? fallback : text;
+}
+
+// Loads the header (and, lazily, the pixels) of page `page` (0-based) with the loader of the file's
+// type, never with one libvips picks by itself: what the first bytes said is what is read. `shrink` (JPEG)
+// and `scale` (PDF) let the loader render small at once.
+ImagePtr LoadPage(int loaderType, const std::string& path, int page, int shrink = 1, double scale = 1.0)
+{
+    VipsImage* image = nullptr;
+    int result = -1;
+    switch (loaderType) {
+    case kFileTypeJpeg:
+        result = vips_jpegload(path.c_str(), &image, "shrink", shrink, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+        break;
+    case kFileTypeTiff:
+        result = vips_tiffload(path.c_str(), &image, "page", page, nullptr);
+        break;
+    case kFileTypePdf:
+        result = vips_pdfload(path.c_str(), &image, "page", page, "scale", scale, nullptr);
+        break;
+    case kFileTypeBitmap:
+    case kFileTypePhotoshop:
+        // PNG has a loader of its own; BMP and Photoshop files go through libvips' ImageMagick fallback.
+        if (vips_foreign_is_a("pngload", path.c_str()))
+            result = vips_pngload(path.c_str(), &image, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+        else
+            result = vips_magickload(path.c_str(), &image, nullptr);
+        break;
+    default:
+        break;
+    }
+    if (result != 0) {
+        if (image != nullptr)
+            g_object_unref(image);
+        return nullptr;
+    }
+    return ImagePtr(image);
+}
+
+int PhotometricOf(const VipsImage* image)
+{
+    switch (image->Type) {
+    case VIPS_INTERPRETATION_CMYK:
+        return kPhotometricCmyk;
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+        return kPhotometricGray;
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_LABS:
+        return kPhotometricLab;
+    default:
+        break;
+    }
+    return image->Bands <= 2 ? kPhotometricGray : kPhotometricRgb;
+}
+
+double DpiOf(double pixelsPerMM)
+{
+    const double dpi = pixelsPerMM * 25.4;
+    return std::isfinite(dpi) && dpi >= kMinDpi ? dpi : kDefaultDpi;
+}
+
+std::string AsciiOf(const ExifEntry* entry)
+{
+    if (entry == nullptr || entry->data == nullptr || entry->size == 0)
+        return "";
+    const char* text = reinterpret_cast<const char*>(entry->data);
+    std::string value(text, strnlen(text, entry->size));
+    // The ticket stores texts; trailing blanks pad fixed-width camera fields.
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\0'))
+        value.pop_back();
+    return value;
+}
+
+ExifEntry* EntryOf(ExifData* data, ExifIfd ifd, ExifTag tag)
+{
+    return data->ifd[ifd] != nullptr ? exif_content_get_entry(data->ifd[ifd], tag) : nullptr;
+}
+
+// The n-th rational of an entry as a double; false when the entry is shorter or the denominator is 0.
+bool RationalAt(ExifData* data, const ExifEntry* entry, unsigned n, double& value)
+{
+    if (entry == nullptr || entry->data == nullptr || n >= entry->components || entry->size < 8 * (n + 1))
+        return false;
+    const ExifByteOrder order = exif_data_get_byte_order(data);
+    if (entry->format == EXIF_FORMAT_RATIONAL) {
+        const ExifRational r = exif_get_rational(entry->data + 8 * n, order);
+        if (r.denominator == 0)
+            return false;
+        value = static_cast<double>(r.numerator) / r.denominator;
+        return true;
+    }
+    if (entry->format == EXIF_FORMAT_SRATIONAL) {
+        const ExifSRational r = exif_get_srational(entry->data + 8 * n, order);
+        if (r.denominator == 0)
+            return false;
+        value = static_cast<double>(r.numerator) / r.denominator;
+        return true;
+    }
+    return false;
+}
+
+bool IntegerOf(ExifData* data, const ExifEntry* entry, int& value)
+{
+    if (entry == nullptr || entry->data == nullptr || entry->components < 1)
+        return false;
+    const ExifByteOrder order = exif_data_get_byte_order(data);
+    switch (entry->format) {
+    case EXIF_FORMAT_SHORT:
+        if (entry->size < 2)
+            return false;
+        value = exif_get_short(entry->data, order);
+        return true;
+    case EXIF_FORMAT_LONG:
+        if (entry->size < 4)
+            return false;
+        value = static_cast<int>(std::min<ExifLong>(exif_get_long(entry->data, order), INT32_MAX));
+        return true;
+    case EXIF_FORMAT_BYTE:
+        value = entry->data[0];
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A user comment starts with eight bytes naming its character set; only ASCII ones are taken.
+std::string CommentOf(const ExifEntry* entry)
+{
+    if (entry == nullptr || entry->data == nullptr || entry->size <= 8)
+        return "";
+    if (std::memcmp(entry->data, "ASCII\0\0\0", 8) != 0)
+        return "";
+    const char* text = reinterpret_cast<const char*>(entry->data + 8);
+    std::string value(text, strnlen(text, entry->size - 8));
+    while (!value.empty() && value.back() == ' ')
+        value.pop_back();
+    return value;
+}
+
+bool ReadPosition(ExifData* data, ExifTag tag, double out[3])
+{
+    const ExifEntry* entry = EntryOf(data, EXIF_IFD_GPS, tag);
+    double values[3] = { 0, 0, 0 };
+    for (unsigned i = 0; i < 3; ++i) {
+        if (!RationalAt(data, entry, i, values[i]) || !std::isfinite(values[i]))
+            return false;
+    }
+    std::copy(values, values + 3, out);
+    return true;
+}
+
+void ReadGps(ExifData* data, PhotoMetadata& photo)
+{
+    photo.latitudeRef = AsciiOf(EntryOf(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF)));
+    photo.longitudeRef = AsciiOf(EntryOf(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE_REF)));
+    photo.hasPosition = ReadPosition(data, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), photo.latitude)
+        && ReadPosition(data, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE), photo.longitude);
+    if (!photo.hasPosition) {
+        std::fill(photo.latitude, photo.latitude + 3, 0.0);
+        std::fill(photo.longitude, photo.longitude + 3, 0.0);
+    }
+    photo.gpsDate = AsciiOf(EntryOf(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_DATE_STAMP)));
+    double altitude = 0;
+    if (RationalAt(data, EntryOf(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_ALTITUDE)), 0, altitude)
+        && std::isfinite(altitude)) {
+        int below = 0;
+        IntegerOf(data, EntryOf(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_ALTITUDE_REF)), below);
+        photo.hasAltitude = true;
+        photo.altitude = below == 1 ? -altitude : altitude;
+    }
+}
+
+// The rational of a tag looked up in the EXIF and then the first IFD; `value` unchanged when none.
+void TakeRational(ExifData* data, ExifTag tag, double& value)
+{
+    double read = 0;
+    for (const ExifIfd ifd : { EXIF_IFD_EXIF, EXIF_IFD_0 }) {
+        if (RationalAt(data, EntryOf(data, ifd, tag), 0, read) && std::isfinite(read)) {
+            value = read;
+            return;
+        }
+    }
+}
+
+void TakeInteger(ExifData* data, ExifTag tag, int& value)
+{
+    for (const ExifIfd ifd : { EXIF_IFD_EXIF, EXIF_IFD_0 }) {
+        if (IntegerOf(data, EntryOf(data, ifd, tag), value))
+            return;
+    }
+}
+
+// Shell-free Ghostscript call that turns PostScript or EPS into a PDF. -dSAFER keeps the document from
+// reading or writing any file but its own output; "%" in the output name would be a page-number pattern.
+bool ConvertWithGhostscript(const std::string& input, bool eps, const std::string& output, std::string& error)
+{
+    std::string escaped;
+    for (const char c : output)
+        escaped += c == '%' ? std::string("%%") : std::string(1, c);
+    Platform::CommandLine argv { "gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite" };
+    if (eps)
+        argv.push_back("-dEPSCrop");
+    argv.push_back("-sOutputFile=" + escaped);
+    argv.push_back("-f");
+    argv.push_back(input);
+    const int code = Platform::RunAndWait(argv, kGhostscriptTimeoutMs);
+    struct stat info { };
+    if (code == 0 && ::stat(output.c_str(), &info) == 0 && info.st_size > 0)
+        return true;
+    std::remove(output.c_str());
+    error = code == -1 ? "Ghostscript could not be run or took too long" : "Ghostscript could not read the file";
+    return false;
+}
+
+std::string TemporaryName(const std::string& folder, const char* suffix)
+{
+    static std::atomic<unsigned> counter { 0 };
+    return folder + "/.examine_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + suffix;
+}
+
+// The rendered page as 8-bit sRGB (or grey) without alpha, the form every JPEG reader takes.
+ImagePtr ToDisplayable(ImagePtr image)
+{
+    VipsImage* out = nullptr;
+    if (image->Type != VIPS_INTERPRETATION_sRGB && image->Type != VIPS_INTERPRETATION_B_W) {
+        if (vips_colourspace(image.get(), &out, VIPS_INTERPRETATION_sRGB, nullptr) != 0)
+            return nullptr;
+        image.reset(out);
+    }
+    if (vips_image_hasalpha(image.get())) {
+        VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
+        const int result = vips_flatten(image.get(), &out, "background", white, nullptr);
+        vips_area_unref(VIPS_AREA(white));
+        if (result != 0)
+            return nullptr;
+        image.reset(out);
+    }
+    if (image->BandFmt != VIPS_FORMAT_UCHAR) {
+        if (vips_cast_uchar(image.get(), &out, nullptr) != 0)
+            return nullptr;
+        image.reset(out);
+    }
+    return image;
+}
+
+bool SaveJpeg(VipsImage* image, const std::string& target)
+{
+    const std::string temporary = target + ".tmp";
+    if (vips_jpegsave(image, temporary.c_str(), "Q", 85, "strip", TRUE, nullptr) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int SniffFileType(const unsigned char* bytes, size_t size)
+{
+    if (bytes == nullptr || size == 0)
+        return kFileTypeUnknown;
+    if (StartsWith(bytes, size, "\xFF\xD8\xFF", 3))
+        return kFileTypeJpeg;
+    if (StartsWith(bytes, size, "\x89PNG\r\n\x1A\n", 8))
+        return kFileTypeBitmap;
+    if (StartsWith(bytes, size, "II*\0", 4) || StartsWith(bytes, size, "MM\0*", 4)
+        || StartsWith(bytes, size, "II+\0", 4) || StartsWith(bytes, size, "MM\0+", 4))
+        return kFileTypeTiff;
+    if (StartsWith(bytes, size, "8BPS", 4))
+        return kFileTypePhotoshop;
+    if (StartsWith(bytes, size, "BM", 2) && size >= 14)
+        return kFileTypeBitmap;
+    // A DOS EPS binary header, with the PostScript part inside.
+    if (StartsWith(bytes, size, "\xC5\xD0\xD3\xC6", 4))
+        return kFileTypeEps;
+    if (StartsWith(bytes, size, "%!", 2))
+        return IsEpsHeader(bytes, size) ? kFileTypeEps : kFileTypePostScript;
+    // A PostScript file from a Windows driver often starts with a job-control escape.
+    if (StartsWith(bytes, size, "\x1B%-12345X", 9)) {
+        const std::string head(reinterpret_cast<const char*>(bytes), std::min<size_t>(size, 4096));
+        if (head.find("%!PS") != std::string::npos)
+            return kFileTypePostScript;
+        if (head.find("%PDF-") != std::string::npos)
+            return kFileTypePdf;
+        return kFileTypeUnknown;
+    }
+    if (HasPdfHeader(bytes, size))
+        return kFileTypePdf;
+    return kFileTypeUnknown;
+}
+
+int SniffFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return kFileTypeUnknown;
+    std::vector<unsigned char> head(4096);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    return SniffFileType(head.data(), static_cast<size_t>(in.gcount()));
+}
+
+PhotoMetadata ReadExifBlock(const unsigned char* bytes, size_t size)
+{
+    PhotoMetadata photo;
+    if (bytes == nullptr || size < 8 || size > (64u << 20))
+        return photo;
+    std::unique_ptr<ExifData, ExifFree> owner(exif_data_new());
+    ExifData* data = owner.get();
+    if (data == nullptr)
+        return photo;
+    // Keep the block as the camera wrote it: no tags are added or "fixed".
+    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(data, bytes, static_cast<unsigned int>(size));
+    bool any = false;
+    for (const ExifIfd ifd : { EXIF_IFD_0, EXIF_IFD_EXIF, EXIF_IFD_GPS })
+        any = any || (data->ifd[ifd] != nullptr && data->ifd[ifd]->count > 0);
+    if (!any)
+        return photo;
+    photo.present = true;
+    photo.make = AsciiOf(EntryOf(data, EXIF_IFD_0, EXIF_TAG_MAKE));
+    photo.model = AsciiOf(EntryOf(data, EXIF_IFD_0, EXIF_TAG_MODEL));
+    photo.software = AsciiOf(EntryOf(data, EXIF_IFD_0, EXIF_TAG_SOFTWARE));
+    photo.copyright = AsciiOf(EntryOf(data, EXIF_IFD_0, EXIF_TAG_COPYRIGHT));
+    photo.dateTime = AsciiOf(EntryOf(data, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL));
+    if (photo.dateTime.empty())
+        photo.dateTime = AsciiOf(EntryOf(data, EXIF_IFD_0, EXIF_TAG_DATE_TIME));
+    photo.lens = AsciiOf(EntryOf(data, EXIF_IFD_EXIF, EXIF_TAG_LENS_MODEL));
+    photo.comments = CommentOf(EntryOf(data, EXIF_IFD_EXIF, EXIF_TAG_USER_COMMENT));
+    TakeRational(data, EXIF_TAG_EXPOSURE_TIME, photo.exposureTime);
+    TakeRational(data, EXIF_TAG_FNUMBER, photo.aperture);
+    TakeRational(data, EXIF_TAG_FOCAL_LENGTH, photo.focalLength);
+    TakeRational(data, EXIF_TAG_EXPOSURE_BIAS_VALUE, photo.exposureBias);
+    TakeRational(data, EXIF_TAG_SHUTTER_SPEED_VALUE, photo.shutterSpeed);
+    TakeInteger(data, EXIF_TAG_ISO_SPEED_RATINGS, photo.iso);
+    TakeInteger(data, EXIF_TAG_FLASH, photo.flash);
+    TakeInteger(data, EXIF_TAG_WHITE_BALANCE, photo.whiteBalance);
+    TakeInteger(data, EXIF_TAG_EXPOSURE_PROGRAM, photo.exposureProgram);
+    TakeInteger(data, EXIF_TAG_PIXEL_X_DIMENSION, photo.width);
+    TakeInteger(data, EXIF_TAG_PIXEL_Y_DIMENSION, photo.height);
+    ReadGps(data, photo);
+    return photo;
+}
+
+bool StartImageLibrary()
+{
+    static std::once_flag once;
+    static bool started = false;
+    std::call_once(once, [] {
+        started = VIPS_INIT("palindo") == 0;
+        if (!started)
+            return;
+        // No operation cache: a job's file may be replaced under the same name, and cached operations
+        // would keep deleted files open.
+        vips_cache_set_max(0);
+    });
+    return started;
+}
+
+RenderSource::RenderSource(const std::string& path, const std::string& tempFolder)
+    : m_path(path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(path.c_str(), R_OK) != 0) {
+        m_error = "the file cannot be read";
+        return;
+    }
+    m_readable = true;
+    m_fileType = m_loaderType = SniffFile(path);
+    if (m_fileType == kFileTypeUnknown) {
+        m_error = "the file is of no supported type";
+        return;
+    }
+    if (m_fileType != kFileTypePostScript && m_fileType != kFileTypeEps)
+        return;
+    m_converted = TemporaryName(tempFolder, ".pdf");
+    if (!ConvertWithGhostscript(path, m_fileType == kFileTypeEps, m_converted, m_error)) {
+        m_converted.clear();
+        return;
+    }
+    m_path = m_converted;
+    m_loaderType = kFileTypePdf;
+}
+
+RenderSource::~RenderSource()
+{
+    if (!m_converted.empty())
+        std::remove(m_converted.c_str());
+}
+
+ExamineResult ExamineSource(const RenderSource& source)
+{
+    ExamineResult result;
+    result.info.fileType = source.fileType();
+    if (!source.ok()) {
+        result.status = source.readable() && source.fileType() == kFileTypeUnknown ? kStatusNotSupported : kStatusError;
+        result.error = source.error();
+        return result;
+    }
+    if (!StartImageLibrary()) {
+        result.status = kStatusError;
+        result.error = "the image library could not be started";
+        return result;
+    }
+    const ImagePtr image = LoadPage(source.loaderType(), source.path(), 0);
+    if (!image) {
+        result.status = kStatusError;
+        result.error = TakeVipsError("the file could not be read");
+        return result;
+    }
+    InputInfo& info = result.info;
+    info.isImage = source.loaderType() != kFileTypePdf;
+    info.widthPixel = vips_image_get_width(image.get());
+    info.heightPixel = vips_image_get_height(image.get());
+    // Documents and multi-page TIFF files have pages; the further "pages" of a Photoshop file are its
+    // layers, which print as the one composite picture.
+    const bool paged = source.loaderType() == kFileTypePdf || source.loaderType() == kFileTypeTiff;
+    info.pageCount = paged ? std::clamp(vips_image_get_n_pages(image.get()), 1, kMaxPages) : 1;
+    info.photometric = PhotometricOf(image.get());
+    if (source.loaderType() == kFileTypePdf) {
+        // Rendered at 72 dpi: one pixel is one point. The colour space of a page description is that of
+        // its rendering.
+        info.resolutionX = info.resolutionY = kDefaultDpi;
+        info.photometric = kPhotometricRgb;
+    } else {
+        info.resolutionX = DpiOf(image->Xres);
+        info.resolutionY = DpiOf(image->Yres);
+    }
+    info.widthMM = info.widthPixel / info.resolutionX * 25.4;
+    info.heightMM = info.heightPixel / info.resolutionY * 25.4;
+    if (vips_image_get_typeof(image.get(), VIPS_META_EXIF_NAME) != 0) {
+        const void* blob = nullptr;
+        size_t length = 0;
+        if (vips_image_get_blob(image.get(), VIPS_META_EXIF_NAME, &blob, &length) == 0)
+            info.photo = ReadExifBlock(static_cast<const unsigned char*>(blob), length);
+    }
+    if (info.photo.present && info.photo.width <= 0) {
+        info.photo.width = info.widthPixel;
+        info.photo.height = info.heightPixel;
+    }
+    vips_error_clear();
+    return result;
+}
+
+ExamineResult ExamineFile(const std::string& path, const std::string& tempFolder)
+{
+    const RenderSource source(path, tempFolder);
+    return ExamineSource(source);
+}
+
+bool RenderPage(const RenderSource& source, int page, int maxEdge, const std::string& target, std::string* error)
+{
+    auto fail = [error](const std::string& why) {
+        if (error != nullptr)
+            *error = why;
+        return false;
+    };
+    if (!source.ok())
+        return fail(source.error());
+    if (maxEdge < 1 || page < 1)
+        return fail("bad page or size");
+    if (!StartImageLibrary())
+        return fail("the image library could not be started");
+    ImagePtr image;
+    if (source.loaderType() == kFileTypePdf) {
+        // The page's own size first, then rendered straight at the scale that fits: no full-size raster.
+        const ImagePtr header = LoadPage(kFileTypePdf, source.path(), page - 1);
+        if (!header)
+            return fail(TakeVipsError("the page could not be read"));
+        const int longest = std::max(vips_image_get_width(header.get()), vips_image_get_height(header.get()));
+        const double scale = longest > 0 ? static_cast<double>(maxEdge) / longest : 1.0;
+        image = LoadPage(kFileTypePdf, source.path(), page - 1, 1, scale);
+    } else if (source.loaderType() == kFileTypeJpeg) {
+        // JPEG decodes at 1/2, 1/4 or 1/8 of its size for the price of that size.
+        const ImagePtr header = LoadPage(kFileTypeJpeg, source.path(), 0);
+        if (!header)
+            return fail(TakeVipsError("the picture could not be read"));
+        const int longest = std::max(vips_image_get_width(header.get()), vips_image_get_height(header.get()));
+        int shrink = 1;
+        while (shrink < 8 && longest / (shrink * 2) >= maxEdge)
+            shrink *= 2;
+        image = LoadPage(kFileTypeJpeg, source.path(), 0, shrink);
+    } else {
+        image = LoadPage(source.loaderType(), source.path(), page - 1);
+    }
+    if (!image)
+        return fail(TakeVipsError("the page could not be read"));
+    VipsImage* scaled = nullptr;
+    // Only ever made smaller; the thumbnail step also brings CMYK and tagged pictures into sRGB.
+    if (vips_thumbnail_image(image.get(), &scaled, maxEdge, "height", maxEdge, "size", VIPS_SIZE_DOWN, nullptr) != 0)
+        return fail(TakeVipsError("the page could not be scaled"));
+    ImagePtr displayable = ToDisplayable(ImagePtr(scaled));
+    if (!displayable)
+        return fail(TakeVipsError("the page could not be converted"));
+    if (!SaveJpeg(displayable.get(), target))
+        return fail(TakeVipsError("the preview could not be written"));
+    vips_error_clear();
+    return true;
+}
+
+} // namespace Palindo

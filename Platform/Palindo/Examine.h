@@ -1,0 +1,115 @@
+// What the stand-in learns of an input file and how it renders its pages: the file's kind is told by its
+// first bytes (never by its name), images and PDF files are read with libvips (PDF through poppler, colour
+// conversion through lcms2), PostScript and EPS are first turned into a PDF by Ghostscript, started with an
+// argument list and -dSAFER. Photo metadata comes from the file's EXIF block through libexif.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace Palindo {
+
+// "Input/FileType" codes of the job ticket.
+enum InputFileType : int {
+    kFileTypeUnknown = 0,
+    kFileTypePostScript = 1,
+    kFileTypePdf = 2,
+    kFileTypeEps = 3,
+    kFileTypeTiff = 4,
+    kFileTypeBitmap = 5, // PNG, BMP
+    kFileTypeJpeg = 6,
+    kFileTypePhotoshop = 14,
+};
+
+// "Input/Photometric": the TIFF photometric interpretation of the input's pixels.
+enum Photometric : int {
+    kPhotometricGray = 1,
+    kPhotometricRgb = 2,
+    kPhotometricCmyk = 5,
+    kPhotometricLab = 8,
+};
+
+// Job status codes the examining step ends in when the file is of no use.
+constexpr int kStatusNotSupported = 65;
+constexpr int kStatusError = 80;
+
+// The file type told by the first bytes of a file; kFileTypeUnknown when none of ours. `bytes` may be
+// any length (the first 4 KiB are enough).
+int SniffFileType(const unsigned char* bytes, size_t size);
+// The same for a file on disk (reads its head); kFileTypeUnknown when it cannot be read.
+int SniffFile(const std::string& path);
+
+// Camera, exposure and GPS values of a photo, as the job ticket's "Input/Exif/..." values carry them.
+struct PhotoMetadata {
+    bool present = false; // an EXIF block was read
+    std::string make, model, software, copyright, dateTime, lens, comments;
+    double exposureTime = -1, aperture = -1, focalLength = -1, exposureBias = -100, shutterSpeed = -1;
+    int iso = -1, flash = -1, whiteBalance = -1, exposureProgram = -1;
+    int width = 0, height = 0;
+    bool hasPosition = false;
+    double latitude[3] = { 0, 0, 0 }, longitude[3] = { 0, 0, 0 }; // degrees, minutes, seconds
+    std::string latitudeRef, longitudeRef, gpsDate;
+    bool hasAltitude = false;
+    double altitude = 0; // metres, negative below sea level
+};
+
+// Reads an EXIF block (with or without its "Exif\0\0" header); `present` false when it is none.
+PhotoMetadata ReadExifBlock(const unsigned char* data, size_t size);
+
+// Input file facts as the job ticket carries them.
+struct InputInfo {
+    int fileType = kFileTypeUnknown;
+    bool isImage = false;
+    int widthPixel = 0, heightPixel = 0;
+    double widthMM = 0, heightMM = 0; // of the first page
+    double resolutionX = 72.0, resolutionY = 72.0;
+    int pageCount = 1;
+    int photometric = kPhotometricRgb;
+    PhotoMetadata photo;
+};
+
+struct ExamineResult {
+    int status = 0; // 0, kStatusNotSupported or kStatusError
+    std::string error; // why, for the log and the job's error message
+    InputInfo info;
+    bool ok() const { return status == 0; }
+};
+
+// A file ready for libvips: PostScript and EPS are converted into a PDF in `tempFolder` (removed again
+// when this goes), other files are read where they are.
+class RenderSource {
+public:
+    RenderSource(const std::string& path, const std::string& tempFolder);
+    ~RenderSource();
+    RenderSource(const RenderSource&) = delete;
+    RenderSource& operator=(const RenderSource&) = delete;
+
+    bool ok() const { return m_error.empty(); }
+    bool readable() const { return m_readable; } // a regular file we may read
+    const std::string& error() const { return m_error; }
+    int fileType() const { return m_fileType; } // of the original file
+    const std::string& path() const { return m_path; } // what libvips reads
+    int loaderType() const { return m_loaderType; } // the type libvips reads it as (PDF for PostScript)
+
+private:
+    bool m_readable = false;
+    int m_fileType = kFileTypeUnknown;
+    int m_loaderType = kFileTypeUnknown;
+    std::string m_path;
+    std::string m_converted;
+    std::string m_error;
+};
+
+// Starts libvips once per process (thread-safe; later calls do nothing). False when it cannot start.
+bool StartImageLibrary();
+
+// Page count, first page size, resolution, colour space and photo metadata.
+ExamineResult ExamineSource(const RenderSource& source);
+// The same for a path (PostScript converted in `tempFolder`).
+ExamineResult ExamineFile(const std::string& path, const std::string& tempFolder);
+
+// Renders page `page` (1-based) scaled to a longest side of `maxEdge` pixels, in sRGB, as a JPEG file at
+// `target` (written to a temporary file and renamed). False (with `error` set when given) on failure.
+bool RenderPage(const RenderSource& source, int page, int maxEdge, const std::string& target, std::string* error);
+
+} // namespace Palindo

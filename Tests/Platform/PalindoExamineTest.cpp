@@ -1,0 +1,358 @@
+// The stand-in's examining and rendering of real files: documents and pictures made by the tools a user
+// has (Ghostscript, ImageMagick, exiftool) and files shipped by installed packages.
+#include "Platform/Palindo/Examine.h"
+#include "Platform/Palindo/InputTicket.h"
+#include "Platform/launcher/DesktopLauncher.h"
+#include "TestSupport.h"
+
+#include <vips/vips.h>
+#include <wx/dir.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+using namespace Palindo;
+
+constexpr int kToolTimeoutMs = 60000;
+
+std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+bool RunTool(const Platform::CommandLine& argv)
+{
+    return Platform::RunAndWait(argv, kToolTimeoutMs) == 0;
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// A PostScript document of `pages` US Letter pages, each with its number in large type.
+std::string PostScriptPages(int pages)
+{
+    std::string ps = "%!PS-Adobe-3.0\n%%Pages: " + std::to_string(pages) + "\n<< /PageSize [612 792] >> setpagedevice\n"
+        + "/Helvetica findfont 72 scalefont setfont\n";
+    for (int page = 1; page <= pages; ++page)
+        ps += "0.2 0.3 0.8 setrgbcolor 72 600 moveto (Page " + std::to_string(page) + ") show showpage\n";
+    return ps;
+}
+
+class ExamineRealFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(StartImageLibrary());
+        s_dir = new qeltest::TempDir;
+        const std::string dir = Utf8(s_dir->Path());
+        WriteText(dir + "/pages.ps", PostScriptPages(36));
+        s_tools = Platform::FindProgram("gs") && Platform::FindProgram("convert");
+        if (!s_tools)
+            return;
+        RunTool({ "gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite",
+            "-sOutputFile=" + dir + "/36.pdf", dir + "/pages.ps" });
+        RunTool({ "convert", "-size", "600x400", "gradient:red-blue", "-colorspace", "CMYK", dir + "/cmyk.jpg" });
+        RunTool({ "convert", "-size", "640x480", "plasma:fractal", "-quality", "90", dir + "/photo.jpg" });
+        RunTool({ "convert", "-size", "300x150", "gradient:white-black", "-colorspace", "Gray", dir + "/gray.png" });
+        RunTool({ "convert", "-size", "600x300", "xc:orange", "-units", "PixelsPerInch", "-density", "300",
+            dir + "/dense.tif" });
+        RunTool({ "convert", "-size", "200x100", "xc:purple", dir + "/layers.psd" });
+        RunTool({ "convert", "-size", "50x40", "xc:teal", dir + "/tiny.bmp" });
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_tools)
+            GTEST_SKIP() << "Ghostscript or ImageMagick is missing (run scripts/deps.sh)";
+    }
+    static std::string File(const char* name) { return Utf8(s_dir->File(name)); }
+    static std::string Temp() { return Utf8(s_dir->Path()); }
+
+    static qeltest::TempDir* s_dir;
+    static bool s_tools;
+};
+
+qeltest::TempDir* ExamineRealFiles::s_dir = nullptr;
+bool ExamineRealFiles::s_tools = false;
+
+TEST(ExamineSniff, TheFirstBytesTellTheType)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        int type;
+    } cases[] = {
+        { "JPEG", std::string("\xFF\xD8\xFF\xE0", 4), kFileTypeJpeg },
+        { "PNG", std::string("\x89PNG\r\n\x1A\n", 8), kFileTypeBitmap },
+        { "TIFF little-endian", std::string("II*\0", 4), kFileTypeTiff },
+        { "TIFF big-endian", std::string("MM\0*", 4), kFileTypeTiff },
+        { "BigTIFF", std::string("II+\0", 4), kFileTypeTiff },
+        { "Photoshop", "8BPS\x00\x01", kFileTypePhotoshop },
+        { "BMP", "BM" + std::string(20, '\0'), kFileTypeBitmap },
+        { "BM too short to be a bitmap", "BM", kFileTypeUnknown },
+        { "PDF", "%PDF-1.5\n", kFileTypePdf },
+        { "PDF after junk", std::string(100, ' ') + "%PDF-1.4", kFileTypePdf },
+        { "PostScript", "%!PS-Adobe-3.0\n", kFileTypePostScript },
+        { "EPS", "%!PS-Adobe-3.0 EPSF-3.0\n", kFileTypeEps },
+        { "EPSF on a later line is PostScript", "%!PS-Adobe-3.0\n%EPSF\n", kFileTypePostScript },
+        { "DOS EPS", std::string("\xC5\xD0\xD3\xC6", 4), kFileTypeEps },
+        { "job-control PostScript", "\x1B%-12345X@PJL\n%!PS-Adobe-3.0\n", kFileTypePostScript },
+        { "job-control PDF", "\x1B%-12345X@PJL\n%PDF-1.7\n", kFileTypePdf },
+        { "job-control nothing", "\x1B%-12345X@PJL\n", kFileTypeUnknown },
+        { "text", "hello", kFileTypeUnknown },
+        { "empty", "", kFileTypeUnknown },
+        { "one byte", "%", kFileTypeUnknown },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SniffFileType(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()), c.type);
+    }
+    EXPECT_EQ(SniffFileType(nullptr, 10), kFileTypeUnknown);
+}
+
+TEST_F(ExamineRealFiles, DocumentsAndPicturesReportTheirTrueValues)
+{
+    const struct {
+        const char* name;
+        int type;
+        int pages;
+        double widthMM, heightMM;
+        double dpi;
+        int photometric;
+    } cases[] = {
+        { "36.pdf", kFileTypePdf, 36, 215.9, 279.4, 72, kPhotometricRgb },
+        { "pages.ps", kFileTypePostScript, 36, 215.9, 279.4, 72, kPhotometricRgb },
+        { "cmyk.jpg", kFileTypeJpeg, 1, 600 / 72.0 * 25.4, 400 / 72.0 * 25.4, 72, kPhotometricCmyk },
+        { "photo.jpg", kFileTypeJpeg, 1, 640 / 72.0 * 25.4, 480 / 72.0 * 25.4, 72, kPhotometricRgb },
+        { "gray.png", kFileTypeBitmap, 1, 300 / 72.0 * 25.4, 150 / 72.0 * 25.4, 72, kPhotometricGray },
+        { "dense.tif", kFileTypeTiff, 1, 50.8, 25.4, 300, kPhotometricRgb },
+        { "layers.psd", kFileTypePhotoshop, 1, 200 / 72.0 * 25.4, 100 / 72.0 * 25.4, 72, kPhotometricRgb },
+        { "tiny.bmp", kFileTypeBitmap, 1, 50 / 72.0 * 25.4, 40 / 72.0 * 25.4, 72, kPhotometricRgb },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExamineResult result = ExamineFile(File(c.name), Temp());
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.info.fileType, c.type);
+        EXPECT_EQ(result.info.pageCount, c.pages);
+        EXPECT_NEAR(result.info.widthMM, c.widthMM, 0.5);
+        EXPECT_NEAR(result.info.heightMM, c.heightMM, 0.5);
+        EXPECT_NEAR(result.info.resolutionX, c.dpi, 0.5);
+        EXPECT_EQ(result.info.photometric, c.photometric);
+    }
+}
+
+TEST_F(ExamineRealFiles, PdfFilesOfInstalledPackagesShowTheirPages)
+{
+    // Files nobody here wrote; each is looked at only when its package is installed.
+    const struct {
+        const char* path;
+        int pages;
+        double widthMM;
+    } cases[] = {
+        { "/usr/share/cups/data/default-testpage.pdf", 1, 210.0 },
+        { "/usr/share/doc/libtasn1-doc/libtasn1.pdf", 36, 215.9 },
+        { "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf", 17, 215.1 },
+    };
+    int seen = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (::access(c.path, R_OK) != 0)
+            continue;
+        ++seen;
+        const ExamineResult result = ExamineFile(c.path, Temp());
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.info.pageCount, c.pages);
+        EXPECT_NEAR(result.info.widthMM, c.widthMM, 0.5);
+    }
+    if (seen == 0)
+        GTEST_SKIP() << "none of the packaged PDF files is installed";
+}
+
+TEST_F(ExamineRealFiles, PagesRenderAsSrgbJpegFilesOfTheAskedSize)
+{
+    const struct {
+        const char* name;
+        int page;
+        int edge;
+        int width, height;
+    } cases[] = {
+        { "36.pdf", 1, 1024, 791, 1024 },
+        { "36.pdf", 36, 128, 99, 128 },
+        { "pages.ps", 2, 128, 99, 128 },
+        { "cmyk.jpg", 1, 128, 128, 85 },
+        { "photo.jpg", 1, 1024, 640, 480 }, // never enlarged
+        { "gray.png", 1, 128, 128, 64 },
+        { "dense.tif", 1, 128, 128, 64 },
+        { "layers.psd", 1, 128, 128, 64 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " page " + std::to_string(c.page));
+        const RenderSource source(File(c.name), Temp());
+        ASSERT_TRUE(source.ok()) << source.error();
+        const std::string target = Temp() + "/render.jpg";
+        std::string error;
+        ASSERT_TRUE(RenderPage(source, c.page, c.edge, target, &error)) << error;
+        EXPECT_EQ(::access((target + ".tmp").c_str(), F_OK), -1) << "the temporary file is gone";
+        VipsImage* image = vips_image_new_from_file(target.c_str(), nullptr);
+        ASSERT_NE(image, nullptr);
+        EXPECT_NEAR(image->Xsize, c.width, 1);
+        EXPECT_NEAR(image->Ysize, c.height, 1);
+        EXPECT_TRUE(image->Bands == 3 || image->Bands == 1) << "no CMYK or alpha reaches the client";
+        g_object_unref(image);
+    }
+    std::string error;
+    const RenderSource pdf(File("36.pdf"), Temp());
+    EXPECT_FALSE(RenderPage(pdf, 37, 128, Temp() + "/none.jpg", &error)) << "a page after the last";
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(::access((Temp() + "/none.jpg").c_str(), F_OK), -1);
+}
+
+TEST_F(ExamineRealFiles, PostScriptIsConvertedInTheTempFolderAndTheCopyRemoved)
+{
+    qeltest::TempDir temp;
+    {
+        const RenderSource source(File("pages.ps"), Utf8(temp.Path()));
+        ASSERT_TRUE(source.ok()) << source.error();
+        EXPECT_EQ(source.fileType(), kFileTypePostScript);
+        EXPECT_EQ(source.loaderType(), kFileTypePdf);
+        EXPECT_EQ(source.path().rfind(Utf8(temp.Path()), 0), 0u);
+    }
+    EXPECT_TRUE(wxDir(temp.Path()).IsOpened());
+    EXPECT_FALSE(wxDir(temp.Path()).HasFiles()) << "the converted copy is removed";
+}
+
+TEST_F(ExamineRealFiles, FilesOfNoUseGetAFailureStatusAndAReason)
+{
+    const std::string dir = Temp();
+    const std::string pdf = qeltest::ReadFileBytes(s_dir->File("36.pdf"));
+    const std::string jpeg = qeltest::ReadFileBytes(s_dir->File("photo.jpg"));
+    WriteText(dir + "/truncated.pdf", pdf.substr(0, 300));
+    WriteText(dir + "/notes.txt", "plain text");
+    WriteText(dir + "/fake.jpg", "not a picture");
+    WriteText(dir + "/empty.pdf", "");
+    WriteText(dir + "/header-only.jpg", jpeg.substr(0, 4));
+    // -dSAFER: a document that reads another file is stopped.
+    WriteText(dir + "/spy.ps", "%!PS\n(/etc/passwd) (r) file 100 string readstring pop == showpage\n");
+    WriteText(dir + "/broken.ps", "%!PS\n/undefinedthing load exec\n");
+    const struct {
+        const char* name;
+        int status;
+    } cases[] = {
+        { "truncated.pdf", kStatusError },
+        { "notes.txt", kStatusNotSupported },
+        { "fake.jpg", kStatusNotSupported },
+        { "empty.pdf", kStatusNotSupported },
+        { "header-only.jpg", kStatusError },
+        { "spy.ps", kStatusError },
+        { "broken.ps", kStatusError },
+        { "missing.pdf", kStatusError },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExamineResult result = ExamineFile(dir + "/" + c.name, dir);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_FALSE(result.error.empty());
+    }
+    const std::string folder = Utf8(s_dir->Path());
+    wxArrayString leftovers;
+    wxDir::GetAllFiles(s_dir->Path(), &leftovers, ".examine_*");
+    EXPECT_TRUE(leftovers.empty()) << "no converted copy stays behind";
+}
+
+TEST_F(ExamineRealFiles, PhotoMetadataComesFromTheExifBlock)
+{
+    if (!Platform::FindProgram("exiftool"))
+        GTEST_SKIP() << "exiftool is missing (run scripts/deps.sh)";
+    const std::string photo = Temp() + "/gps.jpg";
+    WriteText(photo, qeltest::ReadFileBytes(s_dir->File("photo.jpg")));
+    ASSERT_TRUE(RunTool({ "exiftool", "-q", "-overwrite_original", "-Make=Vandel", "-Model=VX 100",
+        "-LensModel=Zoom 24-70", "-ExposureTime=1/250", "-FNumber=8", "-ISO=200", "-FocalLength=35",
+        "-DateTimeOriginal=2024:05:17 10:11:12", "-GPSLatitude=48.8584", "-GPSLatitudeRef=N", "-GPSLongitude=2.2945",
+        "-GPSLongitudeRef=E", "-GPSAltitude=35.5", "-GPSAltitudeRef=0", "-GPSDateStamp=2024:05:17", photo }));
+    const ExamineResult result = ExamineFile(photo, Temp());
+    ASSERT_TRUE(result.ok()) << result.error;
+    const PhotoMetadata& p = result.info.photo;
+    ASSERT_TRUE(p.present);
+    EXPECT_EQ(p.make, "Vandel");
+    EXPECT_EQ(p.model, "VX 100");
+    EXPECT_EQ(p.lens, "Zoom 24-70");
+    EXPECT_NEAR(p.exposureTime, 1 / 250.0, 1e-9);
+    EXPECT_NEAR(p.aperture, 8, 1e-9);
+    EXPECT_EQ(p.iso, 200);
+    EXPECT_NEAR(p.focalLength, 35, 1e-9);
+    EXPECT_EQ(p.dateTime, "2024:05:17 10:11:12");
+    ASSERT_TRUE(p.hasPosition);
+    EXPECT_NEAR(p.latitude[0] + p.latitude[1] / 60 + p.latitude[2] / 3600, 48.8584, 1e-4);
+    EXPECT_NEAR(p.longitude[0] + p.longitude[1] / 60 + p.longitude[2] / 3600, 2.2945, 1e-4);
+    EXPECT_EQ(p.latitudeRef, "N");
+    EXPECT_EQ(p.longitudeRef, "E");
+    EXPECT_TRUE(p.hasAltitude);
+    EXPECT_NEAR(p.altitude, 35.5, 1e-9);
+    EXPECT_EQ(p.gpsDate, "2024:05:17");
+    EXPECT_EQ(p.width, 640);
+
+    // The ticket values: the position before the date stamp that makes the client look up the place.
+    const std::vector<ValueWrite> writes = InputTicketWrites(result.info);
+    int latitude = -1, dateStamp = -1;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        if (writes[i].path == "Input/Exif/GPS/Latitude" && writes[i].index == 2)
+            latitude = static_cast<int>(i);
+        if (writes[i].path == "Input/Exif/GPS/DateStamp")
+            dateStamp = static_cast<int>(i);
+    }
+    ASSERT_GE(latitude, 0);
+    ASSERT_GE(dateStamp, 0);
+    EXPECT_LT(latitude, dateStamp);
+    EXPECT_EQ(writes.back().path, "Input/Exif/GPS/DateStamp");
+}
+
+TEST(ExamineExif, DamagedBlocksGiveNoValues)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "empty", "" },
+        { "header only", std::string("Exif\0\0", 6) },
+        { "bad byte order", std::string("Exif\0\0XX*\0\x08\0\0\0", 14) },
+        { "entry count past the end", std::string("Exif\0\0II*\0\x08\0\0\0\xFF\xFF", 16) },
+        { "text", "just some text, not an EXIF block at all" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PhotoMetadata photo
+            = ReadExifBlock(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
+        EXPECT_FALSE(photo.hasPosition);
+        EXPECT_TRUE(photo.make.empty());
+    }
+}
+
+TEST(ServerTime, StampsAreFourteenDigitsAndAZ)
+{
+    struct tm local { };
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 15;
+    local.tm_hour = 4;
+    local.tm_min = 5;
+    local.tm_sec = 6;
+    local.tm_isdst = -1;
+    EXPECT_EQ(FormatServerTime(std::mktime(&local)), "20261215040506z");
+}
+
+} // namespace
