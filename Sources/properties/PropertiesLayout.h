@@ -1,25 +1,99 @@
-// The layout panel: page layout, collection, crop mark and footer pages of a job or of the preferences.
+// The layout panel: page layout, collection, crop mark and footer pages of a job or of the preferences. It owns
+// the page groups, forwards the owner's calls to them in tab order, routes the notebook's control events to the
+// group that owns them, keeps the custom page sizes of the page layout and collection groups in step and answers
+// the main window's questions about page sizes for its size menus.
 #pragma once
 
 #include "properties/PropertiesPanel.h"
+#include "properties/layout/LayoutTypes.h"
 
+#include <memory>
 #include <vector>
+
+class LayoutPreviewLink;
+class clPropertyMarksExt;
+class clPropertyPageLayout;
+class wxBookCtrlEvent;
+class wxCommandEvent;
+class wxSizeEvent;
+
+// What the panel needs of the collection group, so that the group can be added without touching the panel's
+// page layout code.
+class LayoutCollectionSizes {
+public:
+    virtual ~LayoutCollectionSizes() = default;
+    virtual void SetCustomSizes(const std::vector<CustomPageSize>& sizes) = 0;
+    virtual std::vector<CustomPageSize> GetCustomSizeList() const = 0;
+};
 
 class PropertiesLayout : public PropertiesPanel {
 public:
+    // Tab places of the layout notebook (before the owners take tabs out).
+    enum Tab : size_t { kPageLayoutTab = 0, kNestingTab, kCollectionTab, kFirstMarksTab, kMarksTab, kFooterTab };
+
     PropertiesLayout(wxWindow* parent, int mode, CLogger* logger);
+    ~PropertiesLayout() override;
+
+    void SetTicketAccess(ComGUIManager* access);
+    void SetPreviewLink(LayoutPreviewLink* link);
 
     // Page Layout, Nesting, Collection, Marks, Marks, Footer.
-    void AttachPages(const std::vector<wxWindow*>& pages) { m_pages = pages; }
+    void AttachPages(const std::vector<wxWindow*>& pages);
     const std::vector<wxWindow*>& GetPages() const { return m_pages; }
 
-    void SetRollMedia(bool roll, bool force) { m_rollMedia = roll; }
+    long Load(int ticketId) override;
+    long Save() override;
+    bool IsModified() const override;
+    void ClearModified() override;
+
+    void OnUnitChanged();
+    void RestoreDefaults();
+    void SetRollMedia(bool roll, bool force);
     bool IsRollMedia() const { return m_rollMedia; }
+    int ReloadCustomSizes();
+    int SetPageLayoutValue(int kind, int index, double value);
     void SetMediaSize(double width, double height, double left, double top, double right, double bottom, bool force);
+    void SetKeepValuesOnLoad(bool keep) { m_keepValuesOnLoad = keep; }
+
+    // Size menus of the main window: widths and heights in the current unit, appended.
+    void GetPredefinedScaleSizes(std::vector<double>& widths, std::vector<double>& heights) const;
+    void GetCustomSizes(
+        std::vector<double>& widths, std::vector<double>& heights, std::vector<int>& kinds, bool fromPageLayout) const;
+    int GetSelectedScaleSize(int& id) const;
+
+    // Collection calls of the frame; the collection group answers them once it is in the panel.
+    void SetResetCollectionPreset(bool reset) { }
+    void SwitchCollectionToManualLayout() { }
     void ClearCollectionLayoutData() { }
+    void RearrangeCollection() { }
+    void RefreshLogoList() { }
+    // The collection group's custom size exchange (null until a collection group is attached).
+    void SetCollectionSizes(LayoutCollectionSizes* sizes) { m_collectionSizes = sizes; }
+
+    // The job view shows no pictures below the marks notebook: its extra rows go.
+    void RemoveMarksNotebookRows();
+
+    clPropertyPageLayout* GetPageLayoutGroup() const { return m_pPageLayout.get(); }
+    clPropertyMarksExt* GetMarksGroup() const { return m_pMarks.get(); }
 
 private:
+    void BindPageLayoutEvents();
+    void AttachPageLayoutPage(wxWindow* page);
+    void PublishPageLayoutGroups(wxWindow* page);
+    void OnPageLayoutCommand(wxCommandEvent& event);
+    void BindMarksEvents();
+    void AttachMarksPage(wxWindow* page);
+    void OnMarksCommand(wxCommandEvent& event);
+    void OnMarksNotebookPageChanged(wxBookCtrlEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void HandSizesToCollection();
+
+    std::unique_ptr<clPropertyPageLayout> m_pPageLayout;
+    std::unique_ptr<clPropertyMarksExt> m_pMarks;
+    wxSizer* m_marksRows[3] = { nullptr, nullptr, nullptr };
+    LayoutCollectionSizes* m_collectionSizes = nullptr;
     std::vector<wxWindow*> m_pages;
     bool m_rollMedia = false;
-    double m_media[6] = { 0, 0, 0, 0, 0, 0 };
+    bool m_keepValuesOnLoad = false;
+    bool m_inSize = false;
 };

@@ -1,5 +1,7 @@
 #include "properties/PropertyNotebooks.h"
 
+#include "properties/layout/CropMarksPageBuilder.h"
+#include "properties/layout/PageLayoutPageBuilder.h"
 #include "properties/print/PrintPageBuilders.h"
 
 #include "controls/clListBook.h"
@@ -48,6 +50,20 @@ wxWindow* PageWithInnerNotebook(wxWindow* parent, int innerId)
     return page;
 }
 
+wxWindow* PageLayoutTab(wxWindow* notebook)
+{
+    wxPanel* page = PlainPage(notebook);
+    CreatePageLayoutPage(page, false, true);
+    return page;
+}
+
+wxWindow* MarksTab(wxWindow* notebook)
+{
+    wxPanel* page = PlainPage(notebook);
+    CreateMarksNotebook(page, false, true);
+    return page;
+}
+
 wxSizer* SinglePage(wxWindow* parent, bool fit, bool setSizer)
 {
     return Finish(parent, new wxBoxSizer(wxVERTICAL), fit, setSizer);
@@ -59,11 +75,11 @@ wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     wxNotebook* notebook = AddNotebook(parent, sizer);
-    notebook->AddPage(PlainPage(notebook), "Page Layout");
+    notebook->AddPage(PageLayoutTab(notebook), "Page Layout");
     notebook->AddPage(PlainPage(notebook), "Nesting");
     notebook->AddPage(PlainPage(notebook), "Collection");
     notebook->AddPage(PlainPage(notebook), "Marks");
-    notebook->AddPage(PageWithInnerNotebook(notebook, kMarksNotebookId), "Marks");
+    notebook->AddPage(MarksTab(notebook), "Marks");
     wxWindow* footer = PageWithInnerNotebook(notebook, kFooterNotebookId);
     auto* exif = new wxScrolledWindow(footer, kExifOptionsPanelId, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     footer->GetSizer()->Add(exif, 0, wxEXPAND);

@@ -32,6 +32,7 @@
 #include "properties/color/clPropertyColorSpotColors.h"
 #include "properties/print/CBonjour.h"
 #include "shell/ColorPreviewAdapter.h"
+#include "shell/LayoutPreviewAdapter.h"
 #include "shell/MenuStates.h"
 #include "shell/clPreviewMediator.h"
 #include "shell/clSplashScreenThread.h"

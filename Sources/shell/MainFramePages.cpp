@@ -19,6 +19,7 @@
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
 #include "shell/ColorPreviewAdapter.h"
+#include "shell/LayoutPreviewAdapter.h"
 #include "shell/clPreviewMediator.h"
 
 #include <wx/checkbox.h>
@@ -418,6 +419,8 @@ void MainFrame::RemoveUnavailableJobOptions(wxWindow* bookPanel)
         TakeOutTab(m_pLayoutNotebook, 1);
     }
     RemovePublishedGroups(m_pLayoutPanel, kLayoutRemoved, std::size(kLayoutRemoved));
+    if (m_pLayoutPanel)
+        m_pLayoutPanel->RemoveMarksNotebookRows();
 }
 
 void MainFrame::CollectExpertOptionSizers(wxWindow* bookPanel, bool expertMode)
@@ -565,6 +568,7 @@ void MainFrame::CreatePreviewMediator()
 {
     m_pPreviewMediator = std::make_unique<clPreviewMediator>(this, nullptr, m_pPreviewToolBarPanel, m_pPreviewWindow,
         m_pPreviewLayoutTarget, nullptr, m_pPrintPanel, m_pVerifyPanel, m_pLogger);
+    LinkLayoutPanel();
     LinkColorPanel();
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(m_pPreviewMediator.get());
@@ -573,6 +577,17 @@ void MainFrame::CreatePreviewMediator()
             panel->SetPreviewMediator(m_pPreviewMediator.get());
     }
     LinkPrintPanel();
+}
+
+void MainFrame::LinkLayoutPanel()
+{
+    if (!m_pLayoutPanel || !m_pPreviewMediator || m_pPreviewLayoutTarget)
+        return;
+    // The page layout page and the preview talk through one adapter: edits go to the mediator, canvas changes
+    // come back to the page.
+    m_pLayoutPreviewAdapter = std::make_unique<LayoutPreviewAdapter>(m_pLayoutPanel, m_pPreviewMediator.get());
+    m_pLayoutPanel->SetPreviewLink(m_pLayoutPreviewAdapter.get());
+    SetPreviewLayoutTarget(m_pLayoutPreviewAdapter.get());
 }
 
 void MainFrame::SetPreviewLayoutTarget(clPreviewLayoutTarget* target)
