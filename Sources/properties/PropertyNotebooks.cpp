@@ -1,7 +1,9 @@
 #include "properties/PropertyNotebooks.h"
 
 #include "properties/layout/CollectionPage.h"
+#include "properties/layout/CropMarksPageBuilder.h"
 #include "properties/layout/FooterPage.h"
+#include "properties/layout/PageLayoutPageBuilder.h"
 #include "properties/print/PrintPageBuilders.h"
 #include "properties/verify/VerifyPageBuilders.h"
 
@@ -39,15 +41,17 @@ wxNotebook* AddNotebook(wxWindow* parent, wxSizer* sizer)
     return notebook;
 }
 
-// A page with an inner notebook of one empty page (the marks and footer pages).
-wxWindow* PageWithInnerNotebook(wxWindow* parent, int innerId)
+wxWindow* PageLayoutTab(wxWindow* notebook)
 {
-    wxPanel* page = PlainPage(parent);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* inner = new wxNotebook(page, innerId, wxDefaultPosition, wxDefaultSize, 0);
-    inner->AddPage(PlainPage(inner), wxString());
-    sizer->Add(inner, 0, wxEXPAND);
-    page->SetSizer(sizer);
+    wxPanel* page = PlainPage(notebook);
+    CreatePageLayoutPage(page, false, true);
+    return page;
+}
+
+wxWindow* MarksTab(wxWindow* notebook)
+{
+    wxPanel* page = PlainPage(notebook);
+    CreateMarksNotebook(page, false, true);
     return page;
 }
 
@@ -57,13 +61,13 @@ wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     wxNotebook* notebook = AddNotebook(parent, sizer);
-    notebook->AddPage(PlainPage(notebook), "Page Layout");
+    notebook->AddPage(PageLayoutTab(notebook), "Page Layout");
     notebook->AddPage(PlainPage(notebook), "Nesting");
     wxPanel* collection = PlainPage(notebook);
     CreateCollectionPage(collection, false, true);
     notebook->AddPage(collection, "Collection");
     notebook->AddPage(PlainPage(notebook), "Marks");
-    notebook->AddPage(PageWithInnerNotebook(notebook, kMarksNotebookId), "Marks");
+    notebook->AddPage(MarksTab(notebook), "Marks");
     wxPanel* footer = PlainPage(notebook);
     CreateFooterNotebook(footer, false, true);
     notebook->AddPage(footer, "Footer");

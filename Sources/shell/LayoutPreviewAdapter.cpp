@@ -2,12 +2,16 @@
 
 #include "properties/PropertiesLayout.h"
 
+LayoutPreviewAdapter::LayoutPreviewAdapter(PropertiesLayout* panel, clPreviewMediator* mediator)
+    : m_panel(panel)
+    , m_mediator(mediator)
+{
+}
+
 void LayoutPreviewAdapter::SetPageLayoutValue(int kind, int index, double value)
 {
-    // The page layout page takes these values; the collection page has none of them.
-    (void)kind;
-    (void)index;
-    (void)value;
+    if (m_panel)
+        m_panel->SetPageLayoutValue(kind, index, value);
 }
 
 void LayoutPreviewAdapter::SwitchCollectionToManualLayout()
@@ -27,4 +31,38 @@ void LayoutPreviewAdapter::SetMediaSize(
 {
     if (m_panel)
         m_panel->SetMediaSize(width, height, left, top, right, bottom, force);
+}
+
+void LayoutPreviewAdapter::OnPageControlChanged(
+    int controlId, wxWindow* page, int intValue, double realValue, int sheetLevel)
+{
+    if (m_mediator)
+        m_mediator->OnPageControlChanged(controlId, page, intValue, realValue, wxString(), sheetLevel);
+}
+
+void LayoutPreviewAdapter::SetKeepProportion(int value, bool unlockedOnly)
+{
+    if (m_mediator)
+        m_mediator->SetKeepProportion(value, unlockedOnly);
+}
+
+bool LayoutPreviewAdapter::GetSelectionScaleFactors(float& x, float& y)
+{
+    if (!m_mediator)
+        return false;
+    m_mediator->GetSelectionScaleFactors(x, y, true);
+    return true;
+}
+
+bool LayoutPreviewAdapter::GetSelectionRotation(int& degrees)
+{
+    if (!m_mediator)
+        return false;
+    int minimal = 0;
+    int rotation = -1;
+    m_mediator->GetSelectionRotation(rotation, minimal);
+    if (rotation < 0)
+        return false;
+    degrees = rotation;
+    return true;
 }

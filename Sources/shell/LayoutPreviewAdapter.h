@@ -1,23 +1,32 @@
-// Hands the preview mediator's calls for the layout pages to the job's layout panel.
+// Joins the layout panel and the preview mediator: the page layout page's edits reach the mediator, and the
+// mediator's canvas changes (drags, menu commands, media sizes) reach the page through it.
 #pragma once
 
+#include "properties/layout/LayoutPreviewLink.h"
 #include "shell/clPreviewMediator.h"
 
 class PropertiesLayout;
 
-class LayoutPreviewAdapter : public clPreviewLayoutTarget {
+class LayoutPreviewAdapter : public clPreviewLayoutTarget, public LayoutPreviewLink {
 public:
-    explicit LayoutPreviewAdapter(PropertiesLayout* panel)
-        : m_panel(panel)
-    {
-    }
+    LayoutPreviewAdapter(PropertiesLayout* panel, clPreviewMediator* mediator);
 
+    void SetMediator(clPreviewMediator* mediator) { m_mediator = mediator; }
+
+    // clPreviewLayoutTarget
     void SetPageLayoutValue(int kind, int index, double value) override;
     void SwitchCollectionToManualLayout() override;
     void RearrangeCollection() override;
     void SetMediaSize(
         double width, double height, double left, double top, double right, double bottom, bool force) override;
 
+    // LayoutPreviewLink
+    void OnPageControlChanged(int controlId, wxWindow* page, int intValue, double realValue, int sheetLevel) override;
+    void SetKeepProportion(int value, bool unlockedOnly) override;
+    bool GetSelectionScaleFactors(float& x, float& y) override;
+    bool GetSelectionRotation(int& degrees) override;
+
 private:
     PropertiesLayout* m_panel;
+    clPreviewMediator* m_mediator;
 };

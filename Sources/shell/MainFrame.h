@@ -36,6 +36,7 @@ class PropertiesPanel;
 class ColorPreviewAdapter;
 class PropertiesInfo;
 class PropertiesLayout;
+class LayoutPreviewAdapter;
 class PropertiesPrint;
 class PropertiesVerify;
 class QELPreviewWindow;
@@ -252,6 +253,7 @@ public:
     void SelectPreviewPagesOfSelectedJobs();
     // The go-between of the canvas and the job's pages; made once near the end of the construction.
     void CreatePreviewMediator();
+    void LinkLayoutPanel();
     // Starts the network printer search unless the settings turned it off.
     void StartPrinterDiscovery();
     clPreviewMediator* GetPreviewMediator() const { return m_pPreviewMediator.get(); }
@@ -686,4 +688,5 @@ private:
     clPreviewLayoutTarget* m_pPreviewLayoutTarget = nullptr;
     std::unique_ptr<LayoutPreviewAdapter> m_pLayoutPreviewAdapter;
     std::unique_ptr<ColorPreviewAdapter> m_pColorPreviewAdapter;
+    std::unique_ptr<LayoutPreviewAdapter> m_pLayoutPreviewAdapter;
 };

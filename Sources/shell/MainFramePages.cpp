@@ -421,6 +421,8 @@ void MainFrame::RemoveUnavailableJobOptions(wxWindow* bookPanel)
         TakeOutTab(m_pLayoutNotebook, 1);
     }
     RemovePublishedGroups(m_pLayoutPanel, kLayoutRemoved, std::size(kLayoutRemoved));
+    if (m_pLayoutPanel)
+        m_pLayoutPanel->RemoveMarksNotebookRows();
 }
 
 void MainFrame::CollectExpertOptionSizers(wxWindow* bookPanel, bool expertMode)
@@ -568,6 +570,7 @@ void MainFrame::CreatePreviewMediator()
 {
     m_pPreviewMediator = std::make_unique<clPreviewMediator>(this, nullptr, m_pPreviewToolBarPanel, m_pPreviewWindow,
         m_pPreviewLayoutTarget, nullptr, m_pPrintPanel, m_pVerifyPanel, m_pLogger);
+    LinkLayoutPanel();
     LinkColorPanel();
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(m_pPreviewMediator.get());
@@ -579,16 +582,19 @@ void MainFrame::CreatePreviewMediator()
     LinkPrintPanel();
 }
 
-// The collection and footer pages and the preview talk through the mediator both ways.
+// The layout pages and the preview talk both ways: the page layout and marks pages through one adapter (edits
+// go to the mediator, canvas changes come back to the page), the collection and footer pages through the
+// mediator itself.
 void MainFrame::LinkLayoutPanel()
 {
     if (!m_pLayoutPanel || !m_pPreviewMediator)
         return;
     m_pLayoutPanel->SetLayoutPreviewLink(m_pPreviewMediator.get());
-    if (!m_pPreviewLayoutTarget) {
-        m_pLayoutPreviewAdapter = std::make_unique<LayoutPreviewAdapter>(m_pLayoutPanel);
-        SetPreviewLayoutTarget(m_pLayoutPreviewAdapter.get());
-    }
+    if (m_pPreviewLayoutTarget)
+        return;
+    m_pLayoutPreviewAdapter = std::make_unique<LayoutPreviewAdapter>(m_pLayoutPanel, m_pPreviewMediator.get());
+    m_pLayoutPanel->SetPreviewLink(m_pLayoutPreviewAdapter.get());
+    SetPreviewLayoutTarget(m_pLayoutPreviewAdapter.get());
 }
 
 void MainFrame::SetPreviewLayoutTarget(clPreviewLayoutTarget* target)

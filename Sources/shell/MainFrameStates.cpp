@@ -427,7 +427,12 @@ void MainFrame::UpdateScaleMenuChecks()
     const PreviewScaleState scale = ReadPreviewScaleState();
     CheckInMenu(m_pEditMenu, ComputeScaleMenuChecks(scale));
     // The chosen size of the Fit to list: only a page scaled to a chosen size has one.
-    const int chosen = scale.scaleMode == 5 ? m_chosenScaleSizeId : 0;
+    int chosen = 0;
+    if (scale.scaleMode == 5) {
+        chosen = m_chosenScaleSizeId;
+        if (m_pLayoutPanel)
+            m_pLayoutPanel->GetSelectedScaleSize(chosen);
+    }
     for (int id = FitToSizeIds::PredefinedFirst; id <= FitToSizeIds::PredefinedLast && m_pEditMenu->FindItem(id); ++id)
         SetMenuItemChecked(m_pEditMenu, id, id == chosen);
     for (int id = FitToSizeIds::CustomFirst; id <= FitToSizeIds::CustomLast && m_pEditMenu->FindItem(id); ++id)
@@ -615,6 +620,11 @@ void MainFrame::FillFitToSubmenus(bool pageLayout)
     wxMenuItem* item = m_pEditMenu ? m_pEditMenu->FindItem(LayoutItem::FitToSubmenu) : nullptr;
     if (item)
         FillFitToSubmenu(item->GetSubMenu(), pageLayout);
+    // The preview's page menu offers the same sizes; its choices reach the frame's Fit to handler.
+    wxMenu* pageMenu = m_pPreviewWindow ? m_pPreviewWindow->GetPageContextMenu() : nullptr;
+    wxMenuItem* pageItem = pageMenu ? pageMenu->FindItem(LayoutItem::FitToSubmenu) : nullptr;
+    if (pageLayout && pageItem)
+        FillFitToSubmenu(pageItem->GetSubMenu(), pageLayout);
 }
 
 void MainFrame::RebuildMediaSizeList(bool pageLayout)
@@ -626,8 +636,13 @@ void MainFrame::RebuildMediaSizeList(bool pageLayout)
 
 FitToSizeLists MainFrame::GetFitToSizes(bool pageLayout) const
 {
-    // The layout page publishes its size lists to the frame; until it has, the submenu stays empty.
-    return pageLayout ? m_fitToSizes : m_collectionFitToSizes;
+    // The layout panel holds the sizes (in the current unit); without it the lists published to the frame serve.
+    if (!m_pLayoutPanel)
+        return pageLayout ? m_fitToSizes : m_collectionFitToSizes;
+    FitToSizeLists sizes;
+    m_pLayoutPanel->GetPredefinedScaleSizes(sizes.widths, sizes.heights);
+    m_pLayoutPanel->GetCustomSizes(sizes.customWidths, sizes.customHeights, sizes.customTypes, pageLayout);
+    return sizes;
 }
 
 void MainFrame::SetFitToSizes(bool pageLayout, const FitToSizeLists& sizes)

@@ -16,18 +16,9 @@
 
 namespace {
 
-constexpr size_t kCollectionTab = 2;
-constexpr size_t kFooterTab = 5;
 constexpr int kEmptyLabelId = 10004;
 
 } // namespace
-
-PropertiesLayout::~PropertiesLayout()
-{
-    // The groups go first, while the page windows they know still exist.
-    m_pCollection.reset();
-    m_pFooter.reset();
-}
 
 void PropertiesLayout::CreateCollectionAndFooterGroups()
 {
@@ -35,12 +26,6 @@ void PropertiesLayout::CreateCollectionAndFooterGroups()
     m_pCollection = std::make_unique<clPropertyCollection>(mode, GetLogger());
     m_pFooter = std::make_unique<clPropertyFooter>(mode, GetLogger());
     BindCollectionAndFooterEvents();
-}
-
-void PropertiesLayout::AttachPages(const std::vector<wxWindow*>& pages)
-{
-    m_pages = pages;
-    AttachCollectionAndFooterPages();
 }
 
 void PropertiesLayout::AttachCollectionAndFooterPages()
@@ -125,8 +110,12 @@ void PropertiesLayout::BindCollectionAndFooterEvents()
 
 void PropertiesLayout::OnCollectionCommand(wxCommandEvent& event)
 {
-    if (m_pCollection)
-        m_pCollection->OnCommand(event);
+    if (!m_pCollection)
+        return;
+    m_pCollection->OnCommand(event);
+    // A size the collection added or removed is offered on the page layout tab too.
+    if (event.GetId() == CollectionId::AddSize || event.GetId() == CollectionId::RemoveSize)
+        HandSizesToPageLayout();
 }
 
 void PropertiesLayout::OnFooterCommand(wxCommandEvent& event)
@@ -141,15 +130,6 @@ void PropertiesLayout::OnFooterNotebookPageChanged(wxBookCtrlEvent& event)
         m_pFooter->OnNotebookPageChanged(event);
     else
         event.Skip();
-}
-
-void PropertiesLayout::SetTicketAccess(ComGUIManager* access)
-{
-    PropertiesPanel::SetTicketAccess(access);
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
-        if (group)
-            group->SetTicketAccess(access);
-    }
 }
 
 void PropertiesLayout::SetServerCommands(ServerCommands* commands)
@@ -167,76 +147,6 @@ void PropertiesLayout::SetLayoutPreviewLink(clLayoutPreviewLink* link)
         m_pCollection->SetLayoutPreviewLink(link);
     if (m_pFooter)
         m_pFooter->SetLayoutPreviewLink(link);
-}
-
-long PropertiesLayout::Load(int ticketId)
-{
-    PropertiesPanel::Load(ticketId);
-    long result = 0;
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
-        if (group)
-            result = group->Load(ticketId);
-    }
-    return result;
-}
-
-long PropertiesLayout::Save()
-{
-    long result = 0;
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
-        if (group)
-            result = group->Save();
-    }
-    return result;
-}
-
-bool PropertiesLayout::IsModified() const
-{
-    int count = 0;
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
-        if (group)
-            count += group->GetModifiedCount();
-    }
-    return count > 0;
-}
-
-void PropertiesLayout::ClearModified()
-{
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> { m_pCollection.get(), m_pFooter.get() }) {
-        if (group)
-            group->ClearModified();
-    }
-}
-
-void PropertiesLayout::SetKeepValuesOnLoad(bool keep)
-{
-    if (m_pCollection)
-        m_pCollection->SetKeepValuesOnLoad(keep);
-    if (m_pFooter)
-        m_pFooter->SetKeepValuesOnLoad(keep);
-}
-
-void PropertiesLayout::OnUnitChanged()
-{
-    if (m_pCollection)
-        m_pCollection->OnUnitChanged();
-    if (m_pFooter)
-        m_pFooter->OnUnitChanged();
-}
-
-void PropertiesLayout::RestoreDefaults()
-{
-    if (m_pCollection)
-        m_pCollection->RestoreDefaults();
-    if (m_pFooter)
-        m_pFooter->RestoreDefaults();
-}
-
-void PropertiesLayout::SetRollMedia(bool roll, bool force)
-{
-    m_rollMedia = roll;
-    if (m_pCollection)
-        m_pCollection->SetRollMedia(roll, force);
 }
 
 void PropertiesLayout::SetResetCollectionPreset(bool reset)
@@ -275,8 +185,3 @@ void PropertiesLayout::RefreshLogoList()
         m_pFooter->RefreshLogoLists();
 }
 
-void PropertiesLayout::ReloadCustomSizes()
-{
-    if (m_pCollection)
-        m_pCollection->ReloadCustomSizes();
-}

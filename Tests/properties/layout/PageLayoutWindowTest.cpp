@@ -1,0 +1,575 @@
+// The layout panel's page layout and crop marks tabs against the stand-in server, in the preferences (workflow
+// defaults) and in the job book: scaling in every mode, rotation, mirroring, cropping and alignment reach the
+// preview and the ticket, a preview drag reaches the page, custom sizes are added and removed without touching
+// the others, page layout presets are created, overwritten, refused, removed and revealed, and crop marks are
+// kept per page and per sheet.
+#include "FakeMainFrame.h"
+#include "GermanLocale.h"
+#include "TestSupport.h"
+#include "Tests/controls/CtlWindowFixture.h"
+#include "Tests/preview/StandInSession.h"
+#include "controls/QELButton.h"
+#include "controls/clChoice.h"
+#include "controls/wxSpinCtrlDbl.h"
+#include "core/ComGUIManager.h"
+#include "core/Units.h"
+#include "core/clTranslator.h"
+#include "properties/PropertiesLayout.h"
+#include "properties/PropertyNotebooks.h"
+#include "properties/clPropertyBase.h"
+#include "properties/color/ColorPresets.h"
+#include "properties/layout/LayoutPreviewLink.h"
+#include "properties/layout/clPropertyMarksExt.h"
+#include "properties/layout/clPropertyPageLayout.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using B = clPropertyBase;
+namespace Id = PageLayoutId;
+using qeltest::SpinUntil;
+
+struct Change {
+    int id;
+    int intValue;
+    double realValue;
+    int sheet;
+};
+
+class RecordingLayoutLink : public LayoutPreviewLink {
+public:
+    void OnPageControlChanged(int controlId, wxWindow*, int intValue, double realValue, int sheetLevel) override
+    {
+        changes.push_back({ controlId, intValue, realValue, sheetLevel });
+    }
+    void SetKeepProportion(int value, bool) override { proportion.push_back(value); }
+    bool GetSelectionScaleFactors(float&, float&) override { return false; }
+    bool GetSelectionRotation(int&) override { return false; }
+    const Change* Last(int id) const
+    {
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+            if (it->id == id)
+                return &*it;
+        return nullptr;
+    }
+    std::vector<Change> changes;
+    std::vector<int> proportion;
+};
+
+class PageLayoutWindowTest : public qeltest::CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CtlWindowFixture::SetUp();
+        ResetColorPageDialogs();
+        m_previousUnit = clUnits::GetInstance().GetUnit();
+        clUnits::GetInstance().SetUnit(kUnitMillimetre);
+        m_frame->SetSize(620, 1150);
+        m_journal = std::string(m_journalFolder.Path().utf8_str()) + "/journal.txt";
+        setenv("PALINDO_JOURNAL", m_journal.c_str(), 1);
+        ColorPageDialogs& dialogs = GetColorPageDialogs();
+        dialogs.askName = [this](wxWindow*, const wxString& initial, const wxString&, bool note, wxString& name) {
+            suggested.push_back(initial);
+            notes.push_back(note);
+            if (names.empty())
+                return false;
+            name = names.front();
+            names.erase(names.begin());
+            return true;
+        };
+        dialogs.askYesNo = [this](wxWindow*, const wxString& message, const wxString&) {
+            questions.push_back(message);
+            return answer;
+        };
+        dialogs.showMessage
+            = [this](wxWindow*, const wxString& message, const wxString&, bool) { messages.push_back(message); };
+        dialogs.reveal = [this](const wxString& path) {
+            revealed.push_back(path);
+            return true;
+        };
+        ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    }
+    void TearDown() override
+    {
+        ResetColorPageDialogs();
+        unsetenv("PALINDO_JOURNAL");
+        clUnits::GetInstance().SetUnit(m_previousUnit);
+        clUnits::GetInstance().SetUnit(m_previousUnit);
+        CtlWindowFixture::TearDown();
+    }
+
+    void OpenPanel(int mode)
+    {
+        if (panel) {
+            m_sizer->Detach(panel);
+            panel->Destroy();
+        }
+        panel = new PropertiesLayout(m_panel, mode, nullptr);
+        m_sizer->Add(panel, 1, wxEXPAND);
+        CreateLayoutNotebook(panel, false, true);
+        notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
+        ASSERT_NE(nullptr, notebook);
+        std::vector<wxWindow*> pages;
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+            pages.push_back(notebook->GetPage(i));
+        panel->AttachPages(pages);
+        panel->SetTicketAccess(session.manager.get());
+        panel->SetPreviewLink(&preview);
+        page = pages[PropertiesLayout::kPageLayoutTab];
+        group = panel->GetPageLayoutGroup();
+        m_panel->Layout();
+    }
+
+    template <typename Event = wxCommandEvent> void Fire(wxWindow* control, wxEventType type)
+    {
+        Event event(type, control->GetId());
+        event.SetEventObject(control);
+        control->ProcessWindowEvent(event);
+    }
+    void ChooseData(wxWindow* window, int id, intptr_t data)
+    {
+        auto* choice = B::FindControl<wxChoice>(window, id);
+        ASSERT_NE(nullptr, choice) << id;
+        const int index = B::FindClientData(window, id, reinterpret_cast<void*>(data), -1);
+        ASSERT_GE(index, 0) << id << " has no item " << data;
+        choice->SetSelection(index);
+        Fire(choice, wxEVT_CHOICE);
+        // The program's own choice tells its page after a short delay (key repeat): tell it now.
+        if (auto* delayed = dynamic_cast<clChoice*>(choice))
+            delayed->DeliverPendingSelection();
+    }
+    void Click(wxWindow* window, int id)
+    {
+        auto* button = B::FindControl<wxButton>(window, id);
+        ASSERT_NE(nullptr, button) << id;
+        Fire(button, wxEVT_BUTTON);
+    }
+    void Tick(wxWindow* window, int id, bool on)
+    {
+        auto* box = B::FindControl<wxCheckBox>(window, id);
+        ASSERT_NE(nullptr, box) << id;
+        box->SetValue(on);
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetEventObject(box);
+        event.SetInt(on ? 1 : 0);
+        box->ProcessWindowEvent(event);
+    }
+    void Type(wxWindow* window, int id, double value)
+    {
+        auto* spin = B::FindControl<wxSpinCtrlDbl>(window, id);
+        ASSERT_NE(nullptr, spin) << id;
+        spin->SetValue(value);
+        spin->SendSpinEvent();
+    }
+    int Data(wxWindow* window, int id) const
+    {
+        return static_cast<int>(reinterpret_cast<intptr_t>(B::GetSelectedClientData(window, id, nullptr)));
+    }
+    double Value(wxWindow* window, int id) const { return B::GetDoubleValue(window, id, -1); }
+
+    ComGUIManager& Server() { return *session.manager; }
+    std::vector<double> CustomScale()
+    {
+        std::vector<double> values;
+        Server().GetTicketDoubleVector(2, 1, "Edit/CustomScale", values);
+        return values;
+    }
+    // The ticket writes to (kind, id) in journal order.
+    std::vector<std::string> Writes(int kind, int id)
+    {
+        std::vector<std::string> paths;
+        std::ifstream in(m_journal);
+        const std::string prefix = "write " + std::to_string(kind) + " " + std::to_string(id) + " ";
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find(prefix);
+            if (at == std::string::npos)
+                continue;
+            const std::string rest = line.substr(at + prefix.size());
+            paths.push_back(rest.substr(0, rest.find(' ')));
+        }
+        return paths;
+    }
+
+    StandInSession session;
+    qeltest::TempDir m_journalFolder;
+    std::string m_journal;
+    qeltest::FakeMainFrame frame;
+    RecordingLayoutLink preview;
+    PropertiesLayout* panel = nullptr;
+    wxNotebook* notebook = nullptr;
+    wxWindow* page = nullptr;
+    clPropertyPageLayout* group = nullptr;
+    LengthUnit m_previousUnit = kUnitInch;
+    std::vector<wxString> names, suggested, questions, messages, revealed;
+    std::vector<bool> notes;
+    int answer = kPresetAnswerYes;
+};
+
+} // namespace
+
+TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
+{
+    const int job = session.CreateJob(320, 450);
+    const size_t writesBefore = Writes(3, job).size();
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_FALSE(panel->IsModified());
+    EXPECT_EQ(writesBefore, Writes(3, job).size()) << "showing a job writes nothing to it";
+
+    const struct {
+        const char* name;
+        int mode;
+        const char* unitLabel;
+        bool sizeChoiceEnabled;
+        bool widthEnabled, heightEnabled;
+        double width, height; // shown; -1 = not checked
+    } cases[] = {
+        { "fit to media size", ScaleMode::FitToMediaSize, "mm", false, false, false, 314, 444 },
+        { "fit to media width", ScaleMode::FitToMediaWidth, "mm", false, false, false, 314, -1 },
+        { "fit to media height", ScaleMode::FitToMediaHeight, "mm", false, false, false, -1, 444 },
+        { "percent", ScaleMode::Percent, "%", true, true, true, -1, -1 },
+        { "numeric", ScaleMode::Numeric, "mm", true, true, true, -1, -1 },
+        { "no scaling", ScaleMode::NoScaling, "%", false, false, false, -1, -1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooseData(page, Id::ScaleModeChoice, c.mode);
+        EXPECT_EQ(c.mode, group->GetScaleMode());
+        EXPECT_EQ(c.unitLabel, B::GetLabel(page, Id::ScaleUnit, ""));
+        EXPECT_EQ(c.sizeChoiceEnabled, B::IsEnabled(page, Id::SizeChoice));
+        EXPECT_EQ(c.widthEnabled, B::IsEnabled(page, Id::Width));
+        EXPECT_EQ(c.heightEnabled, B::IsEnabled(page, Id::Height));
+        if (c.width >= 0) {
+            EXPECT_NEAR(c.width, Value(page, Id::Width), 1e-6);
+        }
+        if (c.height >= 0) {
+            EXPECT_NEAR(c.height, Value(page, Id::Height), 1e-6);
+        }
+        const Change* told = preview.Last(Id::ScaleModeChoice);
+        if (c.mode != ScaleMode::Percent && c.mode != ScaleMode::Numeric) {
+            ASSERT_NE(nullptr, told);
+            EXPECT_EQ(c.mode, told->intValue);
+        }
+    }
+    // Percent with the 50 % preset: both fields and the preview follow, the ticket keeps percentages.
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
+    auto* sizes = B::FindControl<clChoice>(page, Id::SizeChoice);
+    ASSERT_NE(nullptr, sizes);
+    EXPECT_EQ(10u, sizes->GetCount()) << "nine presets and Custom";
+    EXPECT_EQ("50.0 x 50.0%", sizes->GetString(2));
+    ChooseData(page, Id::SizeChoice, SizeEntry::PercentFirst + 2);
+    EXPECT_EQ(50, Value(page, Id::Width));
+    EXPECT_EQ(50, Value(page, Id::Height));
+    ASSERT_NE(nullptr, preview.Last(Id::Width));
+    EXPECT_EQ(50, preview.Last(Id::Width)->realValue);
+    EXPECT_TRUE(panel->IsModified());
+    panel->Save();
+    EXPECT_EQ(4, Server().GetTicketInt(3, job, "Edit/ScaleMode", -1));
+    EXPECT_EQ(50, Server().GetTicketDouble(3, job, "Edit/ScaleFactorX", -1));
+    EXPECT_EQ(50, Server().GetTicketDouble(3, job, "Edit/ScaleHeight", -1));
+
+    // Numeric with a predefined size: 10 x 15 cm shows as 100 x 150 mm and is written in mm.
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
+    ChooseData(page, Id::SizeChoice, SizeEntry::PredefinedFirst + 6);
+    EXPECT_NEAR(100, Value(page, Id::Width), 1e-6);
+    EXPECT_NEAR(150, Value(page, Id::Height), 1e-6);
+    EXPECT_EQ("mm", B::GetLabel(page, Id::ScaleUnit, ""));
+    panel->Save();
+    EXPECT_EQ(5, Server().GetTicketInt(3, job, "Edit/ScaleMode", -1));
+    EXPECT_NEAR(100, Server().GetTicketDouble(3, job, "Edit/ScaleWidth", -1), 1e-6);
+
+    // A fresh panel (a restart) shows what was saved.
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_EQ(ScaleMode::Numeric, Data(page, Id::ScaleModeChoice));
+    EXPECT_NEAR(100, Value(page, Id::Width), 1e-6);
+    EXPECT_EQ(SizeEntry::PredefinedFirst + 6, Data(page, Id::SizeChoice));
+}
+
+TEST_F(PageLayoutWindowTest, RotationMirrorCropAndAlignmentReachThePreviewAndTheTicket)
+{
+    const int job = session.CreateJob(320, 450);
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    clUnits::GetInstance().SetUnit(kUnitCentimetre);
+    panel->OnUnitChanged();
+
+    ChooseData(page, Id::RotationChoice, RotationMode::Quarter);
+    ASSERT_NE(nullptr, preview.Last(Id::RotationChoice));
+    EXPECT_EQ(1, preview.Last(Id::RotationChoice)->intValue);
+    Tick(page, Id::MirrorVertical, true);
+    ASSERT_NE(nullptr, preview.Last(Id::MirrorVertical));
+    EXPECT_EQ(1, preview.Last(Id::MirrorVertical)->intValue);
+    Type(page, Id::CropLeft, 2.5);
+    ASSERT_NE(nullptr, preview.Last(Id::CropLeft));
+    EXPECT_NEAR(25.0, preview.Last(Id::CropLeft)->realValue, 1e-9) << "2.5 cm reach the preview as 25 mm";
+    ChooseData(page, Id::AlignHorizontal, Alignment::Center);
+    ASSERT_NE(nullptr, preview.Last(Id::AlignHorizontal));
+    EXPECT_EQ(Alignment::Center, preview.Last(Id::AlignHorizontal)->intValue);
+    EXPECT_FALSE(B::IsEnabled(page, Id::OffsetHorizontal)) << "a centred page has no offset";
+    Tick(page, Id::Invert, true);
+    panel->Save();
+    EXPECT_EQ(1, Server().GetTicketInt(3, job, "Edit/RotationMode", -1));
+    EXPECT_EQ(2, Server().GetTicketInt(3, job, "Edit/Mirror", -1));
+    EXPECT_EQ(AlignmentCode(Alignment::Center, Alignment::Start), Server().GetTicketInt(3, job, "Edit/Alignment", -1));
+    EXPECT_TRUE(Server().GetTicketBool(3, job, "Edit/Invert", false));
+
+    // Loaded again, the page shows what it saved: the crop goes back to the left edge as shown.
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_NEAR(2.5, Value(page, Id::CropLeft), 1e-6);
+    EXPECT_EQ(RotationMode::Quarter, Data(page, Id::RotationChoice));
+    EXPECT_TRUE(B::GetCheck(page, Id::MirrorVertical, false));
+}
+
+TEST_F(PageLayoutWindowTest, APreviewDragShowsOnThePage)
+{
+    const int job = session.CreateJob(320, 450);
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
+    const size_t told = preview.changes.size();
+    // The preview reports the dragged size and a new crop and offset; the page shows them and tells nobody.
+    panel->SetPageLayoutValue(Id::Width, 0, 120.0);
+    panel->SetPageLayoutValue(Id::Height, 0, 80.0);
+    panel->SetPageLayoutValue(Id::CropTop, 0, 4.0);
+    panel->SetPageLayoutValue(Id::OffsetVertical, 0, 12.0);
+    panel->SetPageLayoutValue(Id::RotationChoice, RotationMode::Half, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutValue(Id::RotationChoice, 17, LayoutPreviewLink::kNoValue);
+    EXPECT_EQ(120, Value(page, Id::Width));
+    EXPECT_EQ(80, Value(page, Id::Height));
+    EXPECT_EQ(4, Value(page, Id::CropTop));
+    EXPECT_EQ(12, Value(page, Id::OffsetVertical));
+    EXPECT_EQ(RotationMode::Half, Data(page, Id::RotationChoice)) << "17 is no rotation and changes nothing";
+    EXPECT_EQ(told, preview.changes.size());
+    // Fit to height: a width from the preview changes the member, not the empty field.
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::FitToMediaHeight);
+    panel->SetPageLayoutValue(PageLayoutValue::PreviewWidth, 0, 120.0);
+    EXPECT_EQ(120, group->GetWidthValue());
+    EXPECT_EQ("", B::FindControl<wxSpinCtrlDbl>(page, Id::Width)->GetTextCtrl()->GetValue());
+    // A size menu entry beyond the list and a custom entry that does not exist change nothing.
+    panel->SetPageLayoutValue(Id::ScaleModeChoice, SizeEntry::PredefinedFirst + 30, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutValue(Id::SizeChoice, SizeEntry::CustomFirst + 40, LayoutPreviewLink::kNoValue);
+    EXPECT_EQ(ScaleMode::FitToMediaHeight, Data(page, Id::ScaleModeChoice));
+}
+
+TEST_F(PageLayoutWindowTest, CustomSizesAreAddedAndRemovedWithoutTouchingTheOthers)
+{
+    const int job = session.CreateJob(320, 450);
+    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50, 4, 150, 100, 5 });
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    ASSERT_EQ(3u, group->GetCustomSizeList().size());
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
+    auto* sizes = B::FindControl<clChoice>(page, Id::SizeChoice);
+    EXPECT_EQ(12u, sizes->GetCount()) << "presets, Custom, a separator and the one percent size";
+    EXPECT_TRUE(sizes->IsSeparator(10));
+    EXPECT_EQ("100.0 x 50.0%", sizes->GetString(11));
+
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
+    Type(page, Id::Width, 123);
+    Type(page, Id::Height, 45);
+    EXPECT_TRUE(B::IsEnabled(page, Id::AddSizeButton)) << "a size of its own selects Custom";
+    Click(page, Id::AddSizeButton);
+    std::vector<double> stored = CustomScale();
+    ASSERT_EQ(12u, stored.size());
+    EXPECT_NEAR(123, stored[9], 1e-6);
+    EXPECT_EQ(5, stored[11]);
+
+    // The first length size (150 x 100, sorted after the percent size) goes; the others keep their values and kinds.
+    ChooseData(page, Id::SizeChoice, SizeEntry::CustomFirst + 1);
+    EXPECT_TRUE(B::IsEnabled(page, Id::RemoveSizeButton));
+    Click(page, Id::RemoveSizeButton);
+    stored = CustomScale();
+    const std::vector<double> expected = { 100, 50, 4, 210, 297, 5, 123, 45, 5 };
+    ASSERT_EQ(expected.size(), stored.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(expected[i], stored[i], 1e-6) << i;
+
+    // A size that a collection preset uses stays, and the user is told which presets use it.
+    const int preset = Server().CreateTicket(23);
+    ASSERT_GE(preset, 0);
+    Server().SetTicketString(23, preset, "Nesting/PresetName", "Passport");
+    Server().SetTicketDouble(23, preset, "Nesting/Transform/Scale1/width", 210);
+    Server().SetTicketDouble(23, preset, "Nesting/Transform/Scale1/height", 297);
+    ChooseData(page, Id::SizeChoice, SizeEntry::CustomFirst + 1);
+    Click(page, Id::RemoveSizeButton);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_TRUE(messages[0].Contains("Passport")) << messages[0];
+    EXPECT_EQ(9u, CustomScale().size());
+}
+
+TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
+{
+    const int job = session.CreateJob(320, 450);
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    const size_t shown = group->GetCustomSizeList().size();
+    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50 });
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_EQ(shown, group->GetCustomSizeList().size());
+    EXPECT_EQ(5u, CustomScale().size()) << "the ticket is left as it was";
+}
+
+TEST_F(PageLayoutWindowTest, PercentSizesStayAcrossUnitChanges)
+{
+    OpenPanel(0);
+    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 254, 508, 5, 50, 75, 4 });
+    ASSERT_EQ(0, panel->Load(1));
+    clUnits::GetInstance().SetUnit(kUnitInch);
+    panel->OnUnitChanged();
+    const std::vector<CustomPageSize>& sizes = group->GetCustomSizeList();
+    ASSERT_EQ(2u, sizes.size());
+    EXPECT_EQ(50, sizes[0].width);
+    EXPECT_NEAR(10, sizes[1].width, 1e-9);
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
+    Type(page, Id::Width, 10);
+    Type(page, Id::Height, 20);
+    EXPECT_EQ(SizeEntry::CustomFirst + 1, Data(page, Id::SizeChoice)) << "the converted custom size matches";
+    panel->Save();
+    const std::vector<double> stored = CustomScale();
+    ASSERT_EQ(6u, stored.size());
+    EXPECT_EQ(50, stored[0]) << "a percentage is never converted as a length";
+    EXPECT_NEAR(254, stored[3], 1e-6);
+}
+
+TEST_F(PageLayoutWindowTest, PresetsAreCreatedOverwrittenRemovedAndRevealed)
+{
+    OpenPanel(0);
+    ASSERT_EQ(0, panel->Load(1));
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
+    ChooseData(page, Id::SizeChoice, SizeEntry::PercentFirst + 2);
+    names = { "Half" };
+    Click(page, Id::AddPresetButton);
+    ASSERT_EQ(1u, suggested.size());
+    EXPECT_TRUE(suggested[0].StartsWith("Page Layout ")) << suggested[0];
+    const int half = Data(page, Id::PresetChoice);
+    ASSERT_GE(half, 0);
+    EXPECT_EQ("Half", Server().GetTicketString(22, half, "Edit/PresetName", ""));
+    EXPECT_EQ(4, Server().GetTicketInt(22, half, "Edit/ScaleMode", -1));
+    EXPECT_EQ(50, Server().GetTicketDouble(22, half, "Edit/ScaleFactorX", -1)) << "percentages stay percentages";
+
+    // The same name again, answered No: a copy whose name no preset has, in any letter case.
+    auto* presets = B::FindControl<wxChoice>(page, Id::PresetChoice);
+    presets->Append("HALF Copy 1", reinterpret_cast<void*>(intptr_t(9999)));
+    names = { "half" };
+    answer = kPresetAnswerNo;
+    Click(page, Id::AddPresetButton);
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_EQ("half Copy 2", presets->GetStringSelection());
+    presets->Delete(static_cast<unsigned int>(presets->FindString("HALF Copy 1")));
+
+    // A refused creation writes nothing and stores no id -1.
+    // "None" cannot be overwritten.
+    names = { Translate("None") };
+    answer = kPresetAnswerYes;
+    const size_t messagesBefore = messages.size();
+    Click(page, Id::AddPresetButton);
+    EXPECT_EQ(messagesBefore + 1, messages.size());
+
+    // Applying the preset on a fresh page shows its values.
+    ChooseData(page, Id::PresetChoice, -2);
+    EXPECT_EQ(ScaleMode::NoScaling, Data(page, Id::ScaleModeChoice)) << "None restores the factory values";
+    ChooseData(page, Id::PresetChoice, half);
+    EXPECT_EQ(ScaleMode::Percent, Data(page, Id::ScaleModeChoice));
+    EXPECT_EQ(50, Value(page, Id::Width));
+
+    Click(page, Id::RevealPresetButton);
+    ASSERT_EQ(1u, revealed.size());
+    EXPECT_TRUE(revealed[0].EndsWith(wxString::Format("LPP_%04d.xml", half))) << revealed[0];
+
+    answer = kPresetAnswerYes;
+    Click(page, Id::RemovePresetButton);
+    EXPECT_EQ(-2, Data(page, Id::PresetChoice));
+    EXPECT_FALSE(Server().HasTicketValue(22, half, "Edit/PresetName"));
+}
+
+TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
+{
+    const int job = session.CreateJob(320, 450);
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    clPropertyMarksExt* marks = panel->GetMarksGroup();
+    ASSERT_NE(nullptr, marks);
+    wxWindow* pageTab = marks->GetTab(clPropertyMarksExt::kPageSet);
+    wxWindow* sheetTab = marks->GetTab(clPropertyMarksExt::kCollectionSet);
+    ASSERT_NE(pageTab, sheetTab);
+    EXPECT_EQ(CropMarkType::None, Data(pageTab, CropMarksId::TypeChoice));
+    EXPECT_FALSE(B::IsEnabled(sheetTab, CropMarksId::TypeChoice)) << "a plain job has no sheet marks";
+
+    const struct {
+        const char* name;
+        int type;
+        bool length, gap;
+    } types[] = { { "standard", CropMarkType::Standard, true, true }, { "corner", CropMarkType::Corner, true, false },
+        { "frame", CropMarkType::Frame, false, false }, { "tombo", CropMarkType::Tombo, true, true } };
+    for (const auto& t : types) {
+        SCOPED_TRACE(t.name);
+        ChooseData(pageTab, CropMarksId::TypeChoice, t.type);
+        EXPECT_EQ(t.length, B::IsEnabled(pageTab, CropMarksId::Length));
+        EXPECT_EQ(t.gap, B::IsEnabled(pageTab, CropMarksId::Gap));
+    }
+    ASSERT_FALSE(preview.changes.empty());
+    EXPECT_EQ(CropMarksId::TypeChoice, preview.changes.back().id);
+    EXPECT_EQ(0, preview.changes.back().sheet);
+    Type(pageTab, CropMarksId::Bleed, -2);
+    panel->Save();
+    EXPECT_EQ(CropMarkType::Tombo, Server().GetTicketInt(3, job, "Edit/CropMark/Type", -1));
+    EXPECT_EQ(1, Server().GetTicketInt(3, job, "Edit/CropMark/BleedingType", -1));
+    EXPECT_EQ(2, Server().GetTicketDouble(3, job, "Edit/CropMark/Bleed", -1));
+    EXPECT_EQ(-2, Server().GetTicketDouble(3, job, "Edit/CropMark/BleedLeftMM", 0));
+    EXPECT_EQ(-1, Server().GetTicketInt(3, job, "Nesting/CropMark/Type", -1)) << "no sheet marks for a plain job";
+
+    // The preferences keep both sets.
+    OpenPanel(0);
+    ASSERT_EQ(0, panel->Load(1));
+    marks = panel->GetMarksGroup();
+    sheetTab = marks->GetTab(clPropertyMarksExt::kCollectionSet);
+    ChooseData(sheetTab, CropMarksId::TypeChoice, CropMarkType::Standard);
+    EXPECT_EQ(1, preview.changes.back().sheet);
+    panel->Save();
+    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
+}
+
+TEST_F(PageLayoutWindowTest, ScreenshotsInEnglishAndGerman)
+{
+    OpenPanel(0);
+    ASSERT_EQ(0, panel->Load(1));
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
+    ShowFrame();
+    notebook->SetSelection(PropertiesLayout::kPageLayoutTab);
+    SpinUntil([this] { return page->IsShownOnScreen(); });
+    Screenshot("LayoutPageLayoutTab_en");
+    notebook->SetSelection(PropertiesLayout::kMarksTab);
+    SpinUntil([this] { return notebook->GetPage(PropertiesLayout::kMarksTab)->IsShownOnScreen(); });
+    Screenshot("LayoutMarksTab_en");
+
+    const wxString failure = qeltest::UseGeneratedGermanLocale();
+    if (!failure.empty())
+        GTEST_SKIP() << failure;
+    LoadLocalizationForSystem(
+        nullptr, nullptr, wxString(QEL_SOURCE_DIR) + "/Dictionary/" + kStringsFileBaseName, wxLANGUAGE_GERMAN);
+    OpenPanel(0);
+    ASSERT_EQ(0, panel->Load(1));
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
+    m_panel->Layout();
+    notebook->SetSelection(PropertiesLayout::kPageLayoutTab);
+    SpinUntil([this] { return page->IsShownOnScreen(); });
+    EXPECT_EQ("Skalieren", B::GetLabel(page, Id::ScaleHeading, "")) << "the page shows the German texts";
+    Screenshot("LayoutPageLayoutTab_de");
+    notebook->SetSelection(PropertiesLayout::kMarksTab);
+    SpinUntil([this] { return notebook->GetPage(PropertiesLayout::kMarksTab)->IsShownOnScreen(); });
+    Screenshot("LayoutMarksTab_de");
+    clTranslator::GetInstance()->Clear();
+}
