@@ -30,6 +30,7 @@ namespace {
 using qeltest::Pump;
 
 constexpr int kPrinterInfoKind = 5;
+constexpr int kPrintPage = 3;
 constexpr int kMediaTypeKind = 10;
 const char kHeaterPath[] = "Output/Prn/Specific/Heaters/Celsius";
 
@@ -117,7 +118,12 @@ protected:
     {
         m_frame->GetJobList()->SelectJob(job, true, false);
         PropertiesPrint* print = m_frame->GetJobPrintPanel();
-        EXPECT_TRUE(PumpUntil([&] { return print != nullptr && print->GetLoadedId() == job; }, 5000))
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return print != nullptr && print->GetSpecialPage() != nullptr
+                    && print->GetSpecialPage()->GetTicketId() == job;
+            },
+            5000))
             << "job " << job << " not shown";
         Pump(400);
     }
@@ -126,6 +132,8 @@ protected:
     void OpenPreferences(int answer)
     {
         bool shown = false;
+        // The question watcher would answer the preferences themselves: it waits until they are closed.
+        m_watch->Stop();
         m_frame->CallAfter([&] {
             auto* dialog = dynamic_cast<PreferencesDialog*>(m_frame->GetPreferencesDialog());
             if (dialog == nullptr)
@@ -136,6 +144,7 @@ protected:
             dialog->EndModal(answer);
         });
         m_frame->ShowPreferencesDialog(nullptr);
+        m_watch->Start(50);
         Pump(300);
         EXPECT_TRUE(shown);
     }
@@ -163,6 +172,9 @@ TEST_F(LookingLeavesTicketsTest, ChoosingJobsTabsAndPreferencesWritesNoTicket)
     ASSERT_TRUE(Link().SetTicketDoubleVector(kTicketKindJob, a, kHeaterPath, { 60 }));
     Link().RemoveTicketValue(kTicketKindJob, b, kHeaterPath, -1);
     Restart();
+    // The print page is built when first shown; its first load repairs the factory's custom media sizes, which
+    // are stored without their media source, once and for all. Looking starts after that.
+    m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
     PumpUntil([] { return false; }, 1500); // past the start's delayed work
     const std::map<std::string, std::string> before = FlushedTickets();
     ASSERT_FALSE(before.empty());
@@ -226,6 +238,8 @@ TEST_F(LookingLeavesTicketsTest, ChoosingAPrintQualityTakesTheMediaTypesTemperat
     ASSERT_GT(b, 0);
     ASSERT_TRUE(Link().SetTicketDoubleVector(kTicketKindJob, a, kHeaterPath, { 60 }));
     Restart();
+    m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
+    Pump(300);
     Choose(b);
     Choose(a);
     PropertiesPrint* print = m_frame->GetJobPrintPanel();

@@ -92,7 +92,9 @@ wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer)
 
     auto* print = new wxBoxSizer(wxVERTICAL);
     AddHeading(parent, print, 10484, "Print");
-    auto* grid = new wxFlexGridSizer(2, 6, 20);
+    // A narrow gap between the page range and the copies: in the default window the German "Sort copies" needs
+    // every pixel of the page's width.
+    auto* grid = new wxFlexGridSizer(2, 6, 10);
     grid->AddGrowableCol(0);
     grid->Add(new wxRadioButton(parent, 10485, "All", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxALL, 5);
     grid->Add(new wxStaticText(parent, 10486, "Copies:"), 0, wxALL, 5);
