@@ -260,17 +260,19 @@ long clGeoDatabase::EnsureIndex(const std::string& folder)
     if (!index)
         code = GeoHashIndex::Build(folder, index);
     m_pIndex = std::move(index);
+    m_bands = MakeBands(m_pIndex.get());
+    m_bandsOf = m_pIndex.get();
     return code;
 }
 
-void clGeoDatabase::BuildBands()
+clGeoDatabase::Bands clGeoDatabase::MakeBands(const GeoHashIndex* index)
 {
-    m_bandsOf = m_pIndex.get();
-    m_bandPlaces.clear();
-    m_bandStarts.assign(2 * kMaxRow + 2, 0);
-    if (!m_pIndex)
-        return;
-    const GeoHashCell* cells = m_pIndex->Cells();
+    Bands made;
+    made.starts.assign(2 * kMaxRow + 2, 0);
+    if (!index)
+        return made;
+    const GeoHashCell* cells = index->Cells();
+    std::vector<BandPlace> places;
     std::vector<int> bands;
     for (int at = 0; at < GeoHashIndex::kCellCount; ++at) {
         const GeoHashCell& cell = cells[at];
@@ -279,34 +281,32 @@ void clGeoDatabase::BuildBands()
         // Positions outside the earth never make it into the index; one that did is never the nearest.
         if (!(std::fabs(cell.latitude) <= 90.0f) || !(std::fabs(cell.longitude) <= 180.0f))
             continue;
-        const int band = std::clamp(GeoHashIndex::Row(cell.latitude), -kMaxRow, kMaxRow) + kMaxRow;
-        m_bandPlaces.push_back({ cell.longitude, cell.latitude, at });
-        bands.push_back(band);
+        places.push_back({ cell.longitude, cell.latitude, at });
+        bands.push_back(std::clamp(GeoHashIndex::Row(cell.latitude), -kMaxRow, kMaxRow) + kMaxRow);
     }
-    std::vector<int> order(m_bandPlaces.size());
+    std::vector<int> order(places.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         if (bands[a] != bands[b])
             return bands[a] < bands[b];
-        return m_bandPlaces[a].longitude < m_bandPlaces[b].longitude;
+        return places[a].longitude < places[b].longitude;
     });
-    std::vector<BandPlace> sorted;
-    sorted.reserve(order.size());
+    made.places.reserve(order.size());
     for (int i : order) {
-        sorted.push_back(m_bandPlaces[i]);
-        ++m_bandStarts[bands[i] + 1];
+        made.places.push_back(places[i]);
+        ++made.starts[bands[i] + 1];
     }
-    for (size_t b = 1; b < m_bandStarts.size(); ++b)
-        m_bandStarts[b] += m_bandStarts[b - 1];
-    m_bandPlaces.swap(sorted);
+    for (size_t b = 1; b < made.starts.size(); ++b)
+        made.starts[b] += made.starts[b - 1];
+    return made;
 }
 
 void clGeoDatabase::ScanBand(int band, double latitude, double longitude, int& nearest, double& distance)
 {
     const GeoHashCell* cells = m_pIndex->Cells();
-    const BandPlace* first = m_bandPlaces.data() + m_bandStarts[band];
-    const BandPlace* last = m_bandPlaces.data() + m_bandStarts[band + 1];
+    const BandPlace* first = m_bands.places.data() + m_bands.starts[band];
+    const BandPlace* last = m_bands.places.data() + m_bands.starts[band + 1];
     if (first == last)
         return;
     // The east-west part of a distance is at least the longitude difference times the smallest cosine of the
@@ -343,8 +343,10 @@ int clGeoDatabase::FindNearestCell(double latitude, double longitude)
 {
     if (!m_pIndex || !(std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0))
         return -1;
-    if (m_bandsOf != m_pIndex.get())
-        BuildBands();
+    if (m_bandsOf != m_pIndex.get()) {
+        m_bands = MakeBands(m_pIndex.get());
+        m_bandsOf = m_pIndex.get();
+    }
     m_cellsVisited = 0;
     int nearest = -1;
     // Only places nearer than the widest reach count, so the search starts with that distance to beat.
@@ -496,6 +498,7 @@ void clGeoDatabase::StartPreparation()
             PrepareFiles(folder);
             if (GeoHashIndex::Load(folder, prepared->index) != GeoHashIndex::kOk)
                 GeoHashIndex::Build(folder, prepared->index);
+            prepared->bands = MakeBands(prepared->index.get());
         } catch (...) {
             prepared->index.reset();
         }
@@ -511,6 +514,8 @@ void clGeoDatabase::OnPrepared(std::shared_ptr<Prepared> prepared)
     if (m_worker.joinable())
         m_worker.join();
     m_pIndex = std::move(prepared->index);
+    m_bands = std::move(prepared->bands);
+    m_bandsOf = m_pIndex.get();
     std::vector<PendingJob> pending;
     pending.swap(m_pending);
     if (!m_pIndex)

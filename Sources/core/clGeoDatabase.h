@@ -87,9 +87,6 @@ private:
         int ticketKind;
         int jobId;
     };
-    struct Prepared {
-        std::unique_ptr<GeoHashIndex> index;
-    };
 
     // The places of the index by latitude band of the grid (a third of a degree), each band sorted by longitude:
     // a lookup measures only the places of the bands and the longitudes that can still hold a nearer place,
@@ -99,7 +96,16 @@ private:
         float latitude;
         int32_t cell;
     };
-    void BuildBands();
+    struct Bands {
+        std::vector<BandPlace> places;
+        std::vector<int> starts; // first place of each band, and one past the last band's
+    };
+    // Made with the index (on the preparing worker when there is one), so that no lookup waits for them.
+    static Bands MakeBands(const GeoHashIndex* index);
+    struct Prepared {
+        std::unique_ptr<GeoHashIndex> index;
+        Bands bands;
+    };
     void ScanBand(int band, double latitude, double longitude, int& nearest, double& distance);
     void StartPreparation();
     void OnPrepared(std::shared_ptr<Prepared> prepared);
@@ -117,8 +123,7 @@ private:
     std::string m_strDirection;
     double m_dDistance = 0.0;
 
-    std::vector<BandPlace> m_bandPlaces;
-    std::vector<int> m_bandStarts; // first place of each band, and one past the last band's
+    Bands m_bands;
     const GeoHashIndex* m_bandsOf = nullptr;
     int m_cellsVisited = 0;
 

@@ -12,6 +12,8 @@
 
 #include <wx/dcclient.h>
 #include <wx/hyperlink.h>
+// after the toolkit's link, which it completes
+#include <wx/generic/hyperlink.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -145,8 +147,10 @@ void clPropertyInfo::BuildWorldMap()
     m_pMarkerHorizontal = new wxStaticBitmap(panel, wxID_ANY, InfoPageBitmaps(14), wxPoint(10, 15));
     m_pMarkerVertical = new wxStaticBitmap(panel, wxID_ANY, InfoPageBitmaps(15), wxPoint(15, 10));
     // The label lies above the map as its sibling: a static bitmap draws no child windows under GTK. The map
-    // sits at the panel's origin, so map and panel coordinates are the same.
-    m_pPlaceLabel = new wxHyperlinkCtrl(
+    // sits at the panel's origin, so map and panel coordinates are the same. The toolkit's own drawn link is used
+    // (not GTK's link button, whose theme draws its text in another font than it reports): the size it reports
+    // is the size it draws, so a label placed by it ends on the map.
+    m_pPlaceLabel = new wxGenericHyperlinkCtrl(
         panel, kInfoPlaceLabel, " ", " ", wxDefaultPosition, wxDefaultSize, wxHL_ALIGN_LEFT, "staticText");
     m_pPlaceLabel->SetLabel(wxString());
     m_pWorldMap->m_pPlaceLabel = m_pPlaceLabel;
@@ -465,8 +469,17 @@ void clPropertyInfo::PlaceMapMarker()
     }
     m_pPlaceLabel->SetLabel(wxString());
     m_pPlaceLabel->SetLabel(label);
-    // Placed by the size the label really takes (its own font and margins), so that it ends on the map.
-    const wxSize labelSize = label.empty() ? wxSize(0, 0) : m_pPlaceLabel->GetBestSize();
+    // Placed by the size the label really takes, so that it ends on the map: never less than its text in its
+    // own font.
+    wxSize labelSize(0, 0);
+    if (!label.empty()) {
+        wxClientDC labelDc(m_pPlaceLabel);
+        labelDc.SetFont(m_pPlaceLabel->GetFont());
+        const wxSize text = labelDc.GetMultiLineTextExtent(label);
+        labelSize = m_pPlaceLabel->GetBestSize();
+        labelSize.x = std::max(labelSize.x, text.x);
+        labelSize.y = std::max(labelSize.y, text.y);
+    }
     const wxPoint labelAt = label.empty()
         ? wxPoint(0, 0)
         : JobInfoText::PlaceLabelPosition(cross, labelSize, wrapped, wxSize(kMapWidth, kMapHeight));
@@ -474,7 +487,7 @@ void clPropertyInfo::PlaceMapMarker()
     m_pPlaceLabel->SetVisited(false);
     m_pPlaceLabel->SetURL(m_sMapLink);
     m_pPlaceLabel->SetToolTip(m_sMapLink);
-    m_pPlaceLabel->SetSize(m_pPlaceLabel->GetBestSize());
+    m_pPlaceLabel->SetSize(labelSize.x > 0 ? labelSize : m_pPlaceLabel->GetBestSize());
     m_pPlaceLabel->Raise();
     m_pPlaceLabel->Refresh();
 }

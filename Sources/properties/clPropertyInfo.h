@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class wxHyperlinkCtrl;
+class wxGenericHyperlinkCtrl;
 
 // Ids of the page that CreateFileInfoPage builds.
 enum FileInfoControlId : int {
@@ -44,7 +44,7 @@ public:
         const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
         const wxString& name = wxStaticBitmapNameStr);
 
-    wxHyperlinkCtrl* m_pPlaceLabel = nullptr;
+    wxGenericHyperlinkCtrl* m_pPlaceLabel = nullptr;
 };
 
 class clPropertyInfo : public clPropertyBase {
@@ -73,7 +73,7 @@ public:
     wxWindow* GetWorldMap() const { return m_pWorldMap; }
     wxWindow* GetMarkerHorizontal() const { return m_pMarkerHorizontal; }
     wxWindow* GetMarkerVertical() const { return m_pMarkerVertical; }
-    wxHyperlinkCtrl* GetPlaceLabel() const { return m_pPlaceLabel; }
+    wxGenericHyperlinkCtrl* GetPlaceLabel() const { return m_pPlaceLabel; }
 
     // Cuts the text to n lines of the page's width ("..." marks a cut); empty while the page has no width.
     wxString FitTextToLines(const wxString& text, int lines, bool* cut = nullptr) const;
@@ -111,7 +111,7 @@ private:
     clStaticBitmapWorldMap* m_pWorldMap = nullptr;
     wxStaticBitmap* m_pMarkerHorizontal = nullptr;
     wxStaticBitmap* m_pMarkerVertical = nullptr;
-    wxHyperlinkCtrl* m_pPlaceLabel = nullptr;
+    wxGenericHyperlinkCtrl* m_pPlaceLabel = nullptr;
     wxWindow* m_pMapPanel = nullptr;
     wxString m_sPlaceText, m_sLatitudeRef, m_sLongitudeRef;
     double m_dLatitude[3] = { 0, 0, 0 };

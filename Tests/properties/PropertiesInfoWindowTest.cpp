@@ -10,7 +10,10 @@
 #include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyInfo.h"
 
+#include <wx/dcclient.h>
 #include <wx/hyperlink.h>
+// after the toolkit's link, which it completes
+#include <wx/generic/hyperlink.h>
 #include <wx/listbox.h>
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
@@ -129,7 +132,7 @@ TEST_F(PropertiesInfoWindowTest, PhotoJobShowsItsPlaceOnTheWorldMap)
     // 48 deg 9' N, 11 deg 40' E: y = 86 - 48.15 * 61 / 60 = 37, x = 171 + 11.667 * 184 / 180 = 182.
     EXPECT_EQ(wxPoint(182, 42), group->GetMarkerHorizontal()->GetPosition());
     EXPECT_EQ(wxPoint(187, 37), group->GetMarkerVertical()->GetPosition());
-    wxHyperlinkCtrl* label = group->GetPlaceLabel();
+    wxGenericHyperlinkCtrl* label = group->GetPlaceLabel();
     EXPECT_EQ("Munich, Bavaria, Germany", label->GetLabel());
     EXPECT_EQ(group->GetMapLink(), label->GetURL());
     EXPECT_EQ(52, label->GetPosition().y) << "below the cross";
@@ -202,7 +205,7 @@ TEST_F(PropertiesInfoWindowTest, PlaceLabelStaysOnTheMapAndDamagedPositionsShowN
     clPropertyInfo* group = m_info->GetGroup();
     ASSERT_TRUE(group);
     ASSERT_TRUE(group->GetWorldMap()->IsShown());
-    wxHyperlinkCtrl* label = group->GetPlaceLabel();
+    wxGenericHyperlinkCtrl* label = group->GetPlaceLabel();
     ASSERT_TRUE(label->IsShown());
     EXPECT_EQ("Suva Point Lighthouse, Central, Fiji", label->GetLabel());
     const wxRect map(group->GetWorldMap()->GetPosition(), group->GetWorldMap()->GetSize());
@@ -210,6 +213,11 @@ TEST_F(PropertiesInfoWindowTest, PlaceLabelStaysOnTheMapAndDamagedPositionsShowN
     EXPECT_TRUE(map.Contains(shown)) << "label " << shown.x << "," << shown.y << " " << shown.width << "x"
                                      << shown.height << " on a map of " << map.width << "x" << map.height;
     EXPECT_GE(label->GetSize().GetWidth(), label->GetBestSize().GetWidth()) << "nothing of the name cut off";
+    // The text as the label draws it, in its own font, fits the label's width.
+    wxClientDC dc(label);
+    dc.SetFont(label->GetFont());
+    EXPECT_GE(label->GetSize().GetWidth(), dc.GetTextExtent(label->GetLabel()).GetWidth())
+        << "best " << label->GetBestSize().GetWidth() << ", text " << dc.GetTextExtent(label->GetLabel()).GetWidth();
     m_frame->Raise();
     qeltest::Spin(200);
     const wxImage shot = qeltest::GrabScreen(group->GetWorldMap()->GetParent()->GetScreenRect());
