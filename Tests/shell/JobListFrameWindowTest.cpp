@@ -613,8 +613,8 @@ TEST_F(JobListFrameTest, RealFilesShowTheirTruePagesColourSpaceDateAndPlace)
         [&] { return !link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/Location/Name", "").empty(); },
         30000);
     if (placed) {
-        EXPECT_EQ("FR", link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/Location/Country", "").Left(2))
-            << link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/Location/Country", "");
+        const wxString country = link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/Location/Country", "");
+        EXPECT_TRUE(country.StartsWith("Fr")) << country; // Paris: France in the user's language
     }
 
     // The preview pages are the PDF's own: page 1 is mostly the drawn red, not a plain white sheet.
