@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libnanoflann-dev
   xvfb xauth imagemagick libx11-dev locales openbox wmctrl
   avahi-daemon xdg-utils libglib2.0-bin
+  cups cups-filters libnss-mdns
+  libvips-dev libexif-dev ghostscript poppler-utils libvips-tools libimage-exiftool-perl
 )
 
 missing=()

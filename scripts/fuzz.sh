@@ -5,7 +5,8 @@
 #
 # A target is fuzz/<Name>.cpp with a manifest fuzz/<Name>.target (bash: the sources it needs besides its own,
 # `sources=(...)`, the toolkit libraries `wx_libs=...` (empty for none) and other libraries `libs=(...)`);
-# its seeds are in fuzz/corpus/<Name>/ and an optional dictionary in fuzz/<Name>.dict.
+# its seeds are in fuzz/corpus/<Name>/ and an optional dictionary in fuzz/<Name>.dict. A manifest may name
+# pkg-config packages `pkgs=(...)` whose compile and link flags the target needs.
 # FUZZ_TARGETS="A B" runs only the named ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,7 +29,7 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 status=0
 for name in "${targets[@]}"; do
-  sources=() libs=() wx_libs=""
+  sources=() libs=() wx_libs="" pkgs=()
   # shellcheck disable=SC1090
   source "fuzz/$name.target"
   wx_cxxflags=() wx_ldflags=()
@@ -36,10 +37,16 @@ for name in "${targets[@]}"; do
     read -r -a wx_cxxflags <<<"$(wx-config --cxxflags $wx_libs)"
     read -r -a wx_ldflags <<<"$(wx-config --libs $wx_libs)"
   fi
+  pkg_cflags=() pkg_libs=()
+  if [ ${#pkgs[@]} -gt 0 ]; then
+    read -r -a pkg_cflags <<<"$(pkg-config --cflags "${pkgs[@]}")"
+    read -r -a pkg_libs <<<"$(pkg-config --libs "${pkgs[@]}")"
+  fi
   echo "== $name: building"
   if ! clang++ -std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
       -Wall -Wextra -Wno-unused-parameter -Werror \
-      -I. -ISources "${wx_cxxflags[@]}" "fuzz/$name.cpp" "${sources[@]}" "${wx_ldflags[@]}" "${libs[@]}" \
+      -I. -ISources "${wx_cxxflags[@]}" "${pkg_cflags[@]}" "fuzz/$name.cpp" "${sources[@]}" "${wx_ldflags[@]}" \
+      "${pkg_libs[@]}" "${libs[@]}" \
       -o "$out/$name"; then
     echo "fuzz.sh: $name does not build" >&2
     status=1

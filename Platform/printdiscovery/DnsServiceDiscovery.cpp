@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,12 +105,27 @@ public:
             resolve.ref = nullptr;
             return false;
         }
-        pollfd fds[2] = { { DNSServiceRefSockFD(resolve.ref), POLLIN, 0 }, { m_wakeFd, POLLIN, 0 } };
-        if (::poll(fds, 2, timeoutMs) <= 0 || (fds[1].revents & POLLIN) != 0)
-            return false;
-        if ((fds[0].revents & POLLIN) == 0 || DNSServiceProcessResult(resolve.ref) != kDNSServiceErr_NoError)
-            return false;
-        return context.answered;
+        // Avahi answers a resolve over several rounds (the first ones carry its own bookkeeping), so the
+        // socket is processed until the answer came, the time is up, or a wake-up asks to stop.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!context.answered) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0)
+                return false;
+            pollfd fds[2] = { { DNSServiceRefSockFD(resolve.ref), POLLIN, 0 }, { m_wakeFd, POLLIN, 0 } };
+            const int ready = ::poll(fds, 2, static_cast<int>(left));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0 || (fds[1].revents & POLLIN) != 0)
+                return false;
+            if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+                return false;
+            if ((fds[0].revents & POLLIN) != 0 && DNSServiceProcessResult(resolve.ref) != kDNSServiceErr_NoError)
+                return false;
+        }
+        return true;
     }
 
     std::string LookupIPv4(const std::string& host) override

@@ -1,6 +1,8 @@
 #include "Platform/printerremote/PrinterRemote.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -8,13 +10,19 @@ namespace PrinterRemote {
 
 namespace {
 
-// A printer that measures its media: each status request moves the calibration one step on.
+constexpr int kNoConnection = 1;
+
+// A printer that measures its media: each status request moves the calibration one step on. It answers
+// only in the stand-in's simulation mode; otherwise there is no printer, and the page says it cannot be
+// reached rather than reporting a calibration that never happened.
 class SimulatedPrinter final : public Library {
 public:
     int StartCalibration(const char* address, int, const char* mediaTypeId, int, int* handle) override
     {
+        if (!SimulationModeOn(std::getenv(kSimulationVariable)))
+            return kNoConnection;
         if (address == nullptr || *address == '\0' || handle == nullptr)
-            return 1; // no connection to printer
+            return kNoConnection;
         if (mediaTypeId == nullptr || *mediaTypeId == '\0')
             return 5; // undefined medium
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -25,6 +33,8 @@ public:
 
     int GetCalibrationInfo(const char*, int, int handle, int* state) override
     {
+        if (!SimulationModeOn(std::getenv(kSimulationVariable)))
+            return kNoConnection;
         static const int kStates[] = { 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 18 };
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto it = m_steps.find(handle);
@@ -57,6 +67,11 @@ Library& Current()
 }
 
 } // namespace
+
+bool SimulationModeOn(const char* value)
+{
+    return value != nullptr && *value != '\0' && std::strcmp(value, "off") != 0 && std::strcmp(value, "0") != 0;
+}
 
 void SetLibrary(Library* library)
 {

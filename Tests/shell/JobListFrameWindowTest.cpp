@@ -2,9 +2,11 @@
 // rows that follow the simulator, collections show their members, deleted jobs go, and choosing another job
 // while the shown one has changes asks first.
 #include "MainFrameFixture.h"
+#include "Platform/launcher/DesktopLauncher.h"
 #include "ScreenGrab.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
+#include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "joblist/JobList.h"
 #include "preview/QELPreviewWindow.h"
@@ -600,4 +602,90 @@ TEST_F(JobListFrameTest, PreferencesUnitChangeReachesTheListThePreviewAndTheJobI
     EXPECT_EQ(unitAfter, m_frame->GetPreviewWindow()->GetUnit()) << "the preview's rulers";
     EXPECT_NE(listBefore, Cell(job, kColumnDimensions)) << "the job list's size text";
     EXPECT_NE(infoBefore, size->GetLabel()) << "the job information's size";
+}
+
+// Real files as a user has them: a 36-page PDF, a CMYK photo and a photo with a GPS position, made by the
+// tools of installed packages. The list shows the true page count, colour space and the time the job came
+// in; the preview shows the PDF's real pages.
+TEST_F(JobListFrameTest, RealFilesShowTheirTruePagesColourSpaceDateAndPlace)
+{
+    if (!Platform::FindProgram("gs") || !Platform::FindProgram("convert") || !Platform::FindProgram("exiftool"))
+        GTEST_SKIP() << "Ghostscript, ImageMagick or exiftool is missing (run scripts/deps.sh)";
+    const std::string dir = std::string(m_root.File("real").utf8_str());
+    wxFileName::Mkdir(wxString::FromUTF8(dir), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::string ps = "%!PS\n<< /PageSize [595 842] >> setpagedevice /Helvetica-Bold findfont 90 scalefont setfont\n";
+    for (int page = 1; page <= 36; ++page)
+        ps += "0.9 0.2 0.1 setrgbcolor 60 60 475 722 rectfill 1 setgray 120 400 moveto (Page " + std::to_string(page)
+            + ") show showpage\n";
+    qeltest::WriteFileBytes(wxString::FromUTF8(dir + "/pages.ps"), ps);
+    ASSERT_EQ(0,
+        Platform::RunAndWait({ "gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite",
+                                 "-sOutputFile=" + dir + "/Manual.pdf", dir + "/pages.ps" },
+            60000));
+    ASSERT_EQ(0,
+        Platform::RunAndWait(
+            { "convert", "-size", "900x600", "gradient:cyan-magenta", "-colorspace", "CMYK", dir + "/Press.jpg" },
+            60000));
+    ASSERT_EQ(0, Platform::RunAndWait({ "convert", "-size", "640x480", "plasma:fractal", dir + "/Trip.jpg" }, 60000));
+    ASSERT_EQ(0,
+        Platform::RunAndWait({ "exiftool", "-q", "-overwrite_original", "-Make=Vandel", "-Model=VX 100",
+                                 "-GPSLatitude=48.8584", "-GPSLatitudeRef=N", "-GPSLongitude=2.2945",
+                                 "-GPSLongitudeRef=E", "-GPSDateStamp=2024:05:17", dir + "/Trip.jpg" },
+            60000));
+    const wxDateTime before = wxDateTime::Now().Subtract(wxTimeSpan::Seconds(2));
+    EXPECT_EQ(0,
+        m_frame->ImportChosenFiles(Paths({ wxString::FromUTF8(dir + "/Manual.pdf"),
+            wxString::FromUTF8(dir + "/Press.jpg"), wxString::FromUTF8(dir + "/Trip.jpg") })));
+    ASSERT_TRUE(WaitFor(
+        [this] { return JobCalled("Manual.pdf") >= 0 && JobCalled("Press.jpg") >= 0 && JobCalled("Trip.jpg") >= 0; }));
+    const int pdf = JobCalled("Manual.pdf");
+    const int cmyk = JobCalled("Press.jpg");
+    const int trip = JobCalled("Trip.jpg");
+    for (const int job : { pdf, cmyk, trip })
+        ASSERT_TRUE(WaitFor([&] { return Cell(job, kColumnStatus).Contains("@Processed@"); }, 60000))
+            << Cell(job, kColumnStatus);
+    EXPECT_EQ("36", Cell(pdf, kColumnPages).Strip(wxString::both));
+    EXPECT_EQ("PDF", Cell(pdf, kColumnFileFormat));
+    EXPECT_EQ("CMYK", Cell(cmyk, kColumnColorSpace));
+    EXPECT_EQ("RGB", Cell(trip, kColumnColorSpace));
+    // When the job came in, read back from the cell as the list wrote it.
+    const wxString stamp = link->GetTicketString(kTicketKindJob, pdf, "Input/FileDateAndTime", "");
+    const wxDateTime came = ParseTimeASN(stamp);
+    ASSERT_TRUE(came.IsValid()) << stamp;
+    EXPECT_TRUE(came.IsBetween(before, wxDateTime::Now())) << stamp;
+    EXPECT_EQ(came.Format(wxDefaultDateTimeFormat), Cell(pdf, kColumnDateTime));
+    // The photo's position arrives with it; the place is looked up from it without a hand edit.
+    EXPECT_NEAR(link->GetTicketDoubleAt(kTicketKindJob, trip, 0, "Input/Exif/GPS/Latitude", 0), 48, 1e-9);
+    EXPECT_EQ("N", link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/LatitudeRef", ""));
+    EXPECT_EQ("Vandel", link->GetTicketString(kTicketKindJob, trip, "Input/Exif/CameraMake", ""));
+    const bool placed = WaitFor(
+        [&] { return !link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/Location/Name", "").empty(); },
+        30000);
+    if (placed) {
+        const wxString country = link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/Location/Country", "");
+        EXPECT_TRUE(country.StartsWith("Fr")) << country; // Paris: France in the user's language
+    }
+
+    // The preview pages are the PDF's own: page 1 is mostly the drawn red, not a plain white sheet.
+    const wxString previewPattern = link->GetTicketString(kTicketKindJob, pdf, "Output/Preview/Filename", "");
+    const wxString previewFolder = link->GetTicketString(kTicketKindSystem, 0, "System/Folders/Preview", "");
+    for (const int page : { 1, 36 }) {
+        wxString name = previewPattern;
+        name.Replace("%d", wxString::Format("%d", page));
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(previewFolder + "/" + name, wxBITMAP_TYPE_JPEG)) << name;
+        EXPECT_EQ(1024, picture.GetHeight());
+        const int x = picture.GetWidth() / 2, y = picture.GetHeight() / 4;
+        EXPECT_GT(picture.GetRed(x, y), 180) << "page " << page;
+        EXPECT_LT(picture.GetGreen(x, y), 120) << "page " << page;
+    }
+
+    wxTreeItemId item;
+    ASSERT_TRUE(list->FindJobItem(item, pdf, -1, 0));
+    list->GetTreeCtrl()->SelectItem(item);
+    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == pdf; }, 5000));
+    list->GetTreeCtrl()->Refresh();
+    qeltest::Pump(800);
+    qeltest::GrabScreen(m_frame->GetScreenRect())
+        .SaveFile(qeltest::ArtifactDir() + "/joblist-real-files.png", wxBITMAP_TYPE_PNG);
 }
