@@ -237,7 +237,7 @@ StandInServer::StandInServer(ServerOptions options)
         [folders](const TicketKey& key, Ticket& ticket) { return MakeFactoryTicket(key, folders, ticket); });
     m_store.SetInt(0, 0, "System/ServerUp", 1);
     RefreshPrinterResources(m_store, m_folders);
-    RefreshVerifyResources(m_folders);
+    RefreshVerifyResources(m_store, m_folders);
     CutNestedCollections();
     m_store.Flush();
     Log("Stand-in server started in " + m_options.root);

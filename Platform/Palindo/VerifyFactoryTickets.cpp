@@ -78,6 +78,7 @@ void SetInt(Ticket& t, const char* path, int value, int index = -1)
 
 void PresetTicket(const FactoryPreset& preset, Ticket& t)
 {
+    SetInt(t, "General/ID", preset.id);
     t.Set("Name", -1, TicketElement::String(preset.name));
     SetInt(t, "PresetID", preset.id);
     SetInt(t, "Editable", 0);
@@ -166,8 +167,6 @@ std::vector<TicketKey> VerifyFactoryTicketKeys()
     std::vector<TicketKey> keys;
     for (const FactoryPreset& preset : kPresets)
         keys.push_back({ kVerifierPresetKind, preset.id });
-    for (int i = 0; i < kStripCount; ++i)
-        keys.push_back({ 3, kFirstControlStripTicket + i });
     return keys;
 }
 
@@ -185,8 +184,6 @@ void AddVerifyFactoryValues(const TicketKey& key, const WorkFolders&, Ticket& ti
         }
         return;
     }
-    if (key.kind == 3 && key.id >= kFirstControlStripTicket && key.id < kFirstControlStripTicket + kStripCount)
-        ControlStripTicket(key.id, kStrips[key.id - kFirstControlStripTicket], ticket);
 }
 
 std::string MeasuringDeviceFilePath(const WorkFolders& folders)
@@ -194,8 +191,17 @@ std::string MeasuringDeviceFilePath(const WorkFolders& folders)
     return folders.root + "/Devices/MeasuringDevices.txt";
 }
 
-void RefreshVerifyResources(const WorkFolders& folders)
+void RefreshVerifyResources(TicketStore& store, const WorkFolders& folders)
 {
+    // Job tickets have no factory values: the control strips are made here, on the first start of a root.
+    for (int i = 0; i < kStripCount; ++i) {
+        const int id = kFirstControlStripTicket + i;
+        if (store.HasTicket(3, id))
+            continue;
+        Ticket ticket;
+        ControlStripTicket(id, kStrips[i], ticket);
+        store.CreateTicket(3, id, ticket);
+    }
     MakeFolder(folders.root + "/Devices");
     WriteFileOnce(MeasuringDeviceFilePath(folders), kDeviceFile);
     const std::string charts = Platform::ChartFolderOf(folders.controlStrips);

@@ -21,8 +21,9 @@ constexpr int kCriterionCount = 15;
 std::vector<TicketKey> VerifyFactoryTicketKeys();
 void AddVerifyFactoryValues(const TicketKey& key, const WorkFolders& folders, Ticket& ticket);
 
-// At every start: the measuring device file and the control strips' chart files that are missing are written.
-void RefreshVerifyResources(const WorkFolders& folders);
+// At every start: the control-strip tickets, the measuring device file and the chart files that are missing are
+// made.
+void RefreshVerifyResources(TicketStore& store, const WorkFolders& folders);
 
 // <root>/Devices/MeasuringDevices.txt
 std::string MeasuringDeviceFilePath(const WorkFolders& folders);

@@ -154,6 +154,7 @@ TEST_F(PalindoSafety, ACollectionNeverBecomesAMemberOfACollection)
     const int32_t second = NewCollection();
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
+    const size_t jobTickets = m_server->Store().TicketIds(kTicketKindJob).size();
 
     std::vector<unsigned char> add = Block(first, 2, { job, second });
     EXPECT_EQ(Send(kCmdNestingJobAdd, add), kComErrorBadArgument);
@@ -162,7 +163,7 @@ TEST_F(PalindoSafety, ACollectionNeverBecomesAMemberOfACollection)
     EXPECT_EQ(Send(kCmdNestingJobAdd, back), kComErrorBadArgument);
     std::vector<unsigned char> nested = Block(-4, 1, { first });
     EXPECT_EQ(Send(kCmdNestingCreate, nested), kComErrorBadArgument);
-    EXPECT_EQ(m_server->Store().TicketIds(kTicketKindJob).size(), 3u) << "no collection was created";
+    EXPECT_EQ(m_server->Store().TicketIds(kTicketKindJob).size(), jobTickets) << "no collection was created";
 
     std::vector<unsigned char> plain = Block(first, 2, { job, first }); // its own id is passed over
     EXPECT_EQ(Send(kCmdNestingJobAdd, plain), kComOk);
