@@ -1,6 +1,7 @@
 #include "dialogs/OnlineUpdate.h"
 
 #include "Platform/launcher/DesktopLauncher.h"
+#include "controls/DialogPlacement.h"
 #include "core/TimeHelpers.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
@@ -426,7 +427,7 @@ void clOnlineUpdater::BuildDialog(wxWindow* parent)
     m_dialog->SetTitle(Translate("Online Update"));
     m_dialog->SetSizeHints(wxSize(450, 315), wxSize(455, 320));
     m_dialog->Fit();
-    m_dialog->CentreOnScreen(wxBOTH);
+    CentreOnOwner(m_dialog);
     if (g_pMainFrameInterface) {
         g_pMainFrameInterface->RegisterThemedWindow(root, kThemeRoleDialog, true);
         g_pMainFrameInterface->ApplyThemeToWindow(m_dialog, kThemeRoleDialog, false);
