@@ -378,6 +378,10 @@ wxString clOnlineUpdater::RunUpdater(const wxString& program)
     return wxString();
 }
 
+namespace {
+constexpr int kExplanationWidth = 400;
+}
+
 void clOnlineUpdater::BuildDialog(wxWindow* parent)
 {
     m_dialog = new clWizardDialog(parent);
@@ -387,11 +391,12 @@ void clOnlineUpdater::BuildDialog(wxWindow* parent)
 
     auto* panel = new wxPanel(root, wxID_ANY);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(panel, kUpdateExplanationId,
-                    Translate("Online Update checks for new and updated versions of this Software and for new or "
-                              "changed Color Profiles."),
-                    wxDefaultPosition, wxSize(340, 42)),
-        0, wxALL, 15);
+    // Wrapped to the dialog's width, the explanation takes as many lines as its translation needs.
+    auto* explanation = new wxStaticText(panel, kUpdateExplanationId,
+        Translate("Online Update checks for new and updated versions of this Software and for new or "
+                  "changed Color Profiles."));
+    explanation->Wrap(kExplanationWidth);
+    column->Add(explanation, 0, wxALL, 15);
     auto* checkRow = new wxBoxSizer(wxHORIZONTAL);
     checkRow->Add(new wxCheckBox(panel, kUpdateCheckBoxId, Translate("Check for updates:")), 0,
         wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -425,7 +430,8 @@ void clOnlineUpdater::BuildDialog(wxWindow* parent)
     m_dialog->SetAffirmativeId(DialogAnswer::Ok);
     m_dialog->SetSizer(outer);
     m_dialog->SetTitle(Translate("Online Update"));
-    m_dialog->SetSizeHints(wxSize(450, 315), wxSize(455, 320));
+    // At least the usual size; wider or taller where the translated texts need it.
+    m_dialog->SetSizeHints(wxSize(450, 315));
     m_dialog->Fit();
     CentreOnOwner(m_dialog);
     if (g_pMainFrameInterface) {

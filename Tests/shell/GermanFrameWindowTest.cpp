@@ -1,6 +1,7 @@
 // The main frame in German under a German locale: no translated label is cut, every button text is translated,
 // and numbers take the locale's decimal comma. The locale cannot be taken back, so these tests run in a program
 // of their own.
+#include "CutLabels.h"
 #include "GermanLocale.h"
 #include "MainFrameFixture.h"
 #include "ScreenGrab.h"
@@ -33,36 +34,6 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
         wxMilliSleep(10);
     }
     return true;
-}
-
-// Every label on screen under root that is shown narrower than its text needs: "id 'label' shown/needed".
-std::vector<std::string> CutLabels(wxWindow* root)
-{
-    std::vector<std::string> cut;
-    std::function<void(wxWindow*)> visit = [&](wxWindow* window) {
-        for (wxWindow* child : window->GetChildren()) {
-            if (!child->IsShownOnScreen())
-                continue;
-            const bool labelled = dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child)
-                || dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxRadioButton*>(child);
-            if (labelled && !child->GetLabel().empty() && child->GetSize().x < child->GetBestSize().x) {
-                cut.push_back(std::to_string(child->GetId()) + " '" + std::string(child->GetLabel().utf8_str()) + "' "
-                    + std::to_string(child->GetSize().x) + "/" + std::to_string(child->GetBestSize().x));
-            }
-            if (!child->IsTopLevel())
-                visit(child);
-        }
-    };
-    visit(root);
-    return cut;
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
 }
 
 void SaveShot(wxWindow* window, const wxString& name)
@@ -112,7 +83,7 @@ TEST_F(GermanFrameTest, PreferencesShowWholeLabels)
                 continue;
             seen = true;
             qeltest::Pump(300);
-            cut = CutLabels(dialog);
+            cut = qeltest::CutLabels(dialog);
             if (wxWindow* button = dialog->FindWindow(5101))
                 cancel = button->GetLabel();
             SaveShot(dialog, "Preferences-de");
@@ -129,7 +100,7 @@ TEST_F(GermanFrameTest, PreferencesShowWholeLabels)
     timer.Stop();
     ASSERT_TRUE(seen);
     EXPECT_EQ(cancel, "Abbrechen");
-    EXPECT_TRUE(cut.empty()) << Joined(cut);
+    EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
 }
 
 // The colour adjustment page's reset button speaks German and shows its whole label.
@@ -167,4 +138,36 @@ TEST_F(GermanFrameTest, ResolutionTakesTheDecimalComma)
     const wxString text = resolution->GetLabel();
     EXPECT_TRUE(text.Contains(",")) << text;
     EXPECT_FALSE(text.Contains(".")) << text;
+}
+
+// The Online Update dialog shows its German texts whole.
+TEST_F(GermanFrameTest, OnlineUpdateShowsWholeLabels)
+{
+    std::vector<std::string> cut;
+    bool seen = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen() || seen)
+                continue;
+            seen = true;
+            qeltest::Pump(300);
+            cut = qeltest::CutLabels(dialog);
+            SaveShot(dialog, "Online-update-de");
+            dialog->EndModal(5101);
+        }
+    });
+    timer.Start(100);
+    bool closed = false;
+    m_frame->CallAfter([&] {
+        wxCommandEvent open(wxEVT_MENU, 6219);
+        open.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(open);
+        closed = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return closed; }, 30000));
+    timer.Stop();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
 }

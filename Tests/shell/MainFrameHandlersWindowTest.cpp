@@ -2,6 +2,7 @@
 // thumbnail size survives a restart, a printer connection test answers on every port page, the preferences'
 // product type picks its colour preset, the job commands stay off without a selection, dialogs open over the
 // main window, and the job selected at start is the one the preview shows.
+#include "CutLabels.h"
 #include "MainFrameFixture.h"
 #include "ScreenGrab.h"
 #include "controls/LocalizedMessageBox.h"
@@ -57,10 +58,7 @@ void SaveShot(const wxRect& rect, const wxString& name)
 
 class FrameHandlersTest : public MainFrameTest {
 protected:
-    void SetUp() override
-    {
-        MainFrameTest::SetUp();
-    }
+    void SetUp() override { MainFrameTest::SetUp(); }
 
     void BuildFrame()
     {
@@ -322,4 +320,24 @@ TEST_F(FrameHandlersTest, SelectionAtStartIsShownInThePreview)
     EXPECT_EQ(selected[0], job);
     EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }, 10000))
         << "the preview shows job " << m_frame->GetPreviewWindow()->GetJobId();
+}
+
+// The Online Update dialog shows its texts whole.
+TEST_F(FrameHandlersTest, OnlineUpdateShowsWholeLabels)
+{
+    BuildFrame();
+    std::vector<std::string> cut;
+    ASSERT_TRUE(WithModalDialog(
+        [this] {
+            wxCommandEvent open(wxEVT_MENU, HelpMenu::OnlineUpdate);
+            open.SetEventObject(m_frame);
+            m_frame->ProcessWindowEvent(open);
+        },
+        [&](wxDialog* dialog) {
+            qeltest::Pump(300);
+            cut = qeltest::CutLabels(dialog);
+            SaveShot(dialog->GetScreenRect(), "Online-update-en");
+            return false;
+        }));
+    EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
 }
