@@ -11,6 +11,7 @@
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "shell/MainFrame.h"
+#include "shell/ProgramVersion.h"
 
 #include <wx/cmdline.h>
 #include <wx/dialog.h>
@@ -153,7 +154,7 @@ int RunPrintOnlyCommand(int argc, wxChar** argv)
     if (parsed != 0)
         return kExitUsage;
     if (parser.Found("version")) {
-        std::printf("%s %s\n", kProductName, QEL_VERSION);
+        std::printf("%s %s\n", kProductName, QEL_PROGRAM_VERSION);
         return 0;
     }
     return PrintPaths();
@@ -221,7 +222,7 @@ bool ClientApp::OnInit()
 
     CreateLogger();
     m_pLogger->Write(kLevelMilestone,
-        wxString::Format("Start of %s %s; data root %s; log level %lu", kProductName, QEL_VERSION,
+        wxString::Format("Start of %s %s; data root %s; log level %lu", kProductName, QEL_PROGRAM_VERSION,
             Platform::GetCommonAppDataFolder(), LogThreshold()));
     // A session that ends (or `kill`) closes the window as the user would: settings saved, logged out.
     SetSignalHandler(SIGTERM, [](int) { wxGetApp().CloseOnSignal(); });

@@ -1,6 +1,7 @@
 #include "controls/LocalizedMessageBox.h"
 
 #include "controls/BuiltinImages.h"
+#include "controls/DialogPlacement.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 
@@ -145,13 +146,13 @@ LocalizedMessageBox::LocalizedMessageBox(wxWindow* parent, wxWindowID id, const 
         g_pMainFrameInterface->RegisterThemedWindow(this, 0x400, false);
         g_pMainFrameInterface->ApplyThemeToWindow(this, 0x400, false);
     }
-    CentreOnScreen(wxBOTH);
+    CentreOnOwner(this);
     Refresh();
 }
 
 int LocalizedMessageBox::ShowCentred()
 {
-    CentreOnScreen(wxBOTH);
+    CentreOnOwner(this);
     return ShowModal();
 }
 

@@ -7,6 +7,7 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include <climits>
 #include <map>
 #include <tuple>
 
@@ -273,25 +274,25 @@ void clSplitterWindow::Dock(int state)
         case 2:
             if (!m_resizable)
                 ResizeCursorWE() = SplitterCursor(9046, 9047, 7, 7);
-            SetSashPosition(client.x - sashSize, true);
+            PlaceSash(client.x - sashSize);
             SetSashGravity(1.0);
             break;
         case 4:
             if (!m_resizable)
                 ResizeCursorNS() = SplitterCursor(9050, 9051, 7, 7);
-            SetSashPosition(client.y - sashSize, true);
+            PlaceSash(client.y - sashSize);
             SetSashGravity(1.0);
             break;
         case 1:
             if (!m_resizable)
                 ResizeCursorWE() = SplitterCursor(9048, 9049, 7, 7);
-            SetSashPosition(1, true);
+            PlaceSash(1);
             SetSashGravity(0.0);
             break;
         case 3:
             if (!m_resizable)
                 ResizeCursorNS() = SplitterCursor(9052, 9053, 7, 7);
-            SetSashPosition(1, true);
+            PlaceSash(1);
             SetSashGravity(0.0);
             break;
         default:
@@ -310,7 +311,7 @@ void clSplitterWindow::Dock(int state)
         position = client.x - m_rememberedDistance;
     else if (old == 4)
         position = client.y - m_rememberedDistance;
-    SetSashPosition(position, true);
+    PlaceSash(position);
     SetSashGravity(1.0);
     GetWindow1()->SetMinSize(wxSize(m_firstPaneMin, m_firstPaneMin));
     GetWindow2()->SetMinSize(wxSize(m_secondPaneMin, m_secondPaneMin));
@@ -354,6 +355,12 @@ void clSplitterWindow::SetSecondPaneMinSize(int pixels)
         const wxSize min = window->GetMinSize();
         window->SetMinSize(wxSize(std::max(min.x, pixels), std::max(min.y, pixels)));
     }
+}
+
+void clSplitterWindow::PlaceSash(int position)
+{
+    SetSashPosition(position, true);
+    m_requestedSashPosition = INT_MAX;
 }
 
 bool clSplitterWindow::OnSashPositionChange(int newSashPosition)

@@ -65,6 +65,10 @@ public:
     int GetRememberedDistance() const { return m_rememberedDistance; }
     void SetFirstPaneMinSize(int pixels);
     void SetSecondPaneMinSize(int pixels);
+    // Moves the sash now, as far as the panes' minimum sizes let it go. The toolkit's splitter keeps a position
+    // it could not take yet and jumps there once the window has grown enough, so that a pane meant to keep its
+    // width would widen by itself later: that wish is dropped here, and the sash gravity alone moves the sash.
+    void PlaceSash(int position);
 
     bool OnSashPositionChange(int newSashPosition) override;
     void OnDoubleClickSash(int x, int y) override;

@@ -1,5 +1,6 @@
 #include "dialogs/DialogHelpers.h"
 
+#include "controls/DialogPlacement.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 
@@ -17,7 +18,7 @@ void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish)
         dialog->Fit();
     }
     dialog->SetEscapeId(DialogAnswer::Cancel);
-    dialog->CentreOnScreen(wxBOTH);
+    CentreOnOwner(dialog);
     if (finish.themed && g_pMainFrameInterface) {
         g_pMainFrameInterface->RegisterThemedWindow(dialog, kThemeRoleDialog, false);
         g_pMainFrameInterface->ApplyThemeToWindow(dialog, kThemeRoleDialog, false);

@@ -22,8 +22,8 @@ struct DialogFinish {
     bool fit = true; // take the size hints from the sizer and fit
 };
 
-// Fits the dialog to its sizer, centres it on the screen, makes Cancel the escape answer and, when asked,
-// themes it through the main window (skipped while there is no main window).
+// Fits the dialog to its sizer, centres it over the window it belongs to, makes Cancel the escape answer and, when
+// asked, themes it through the main window (skipped while there is no main window).
 void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish = DialogFinish());
 
 // Makes Escape end the dialog with Cancel, whichever of its controls has the keyboard: when the dialog is shown

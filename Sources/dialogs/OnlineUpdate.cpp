@@ -1,6 +1,7 @@
 #include "dialogs/OnlineUpdate.h"
 
 #include "Platform/launcher/DesktopLauncher.h"
+#include "controls/DialogPlacement.h"
 #include "core/TimeHelpers.h"
 #include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
@@ -382,6 +383,10 @@ wxString clOnlineUpdater::RunUpdater(const wxString& program)
     return wxString();
 }
 
+namespace {
+constexpr int kExplanationWidth = 400;
+}
+
 void clOnlineUpdater::BuildDialog(wxWindow* parent)
 {
     m_dialog = new clWizardDialog(parent);
@@ -391,11 +396,12 @@ void clOnlineUpdater::BuildDialog(wxWindow* parent)
 
     auto* panel = new wxPanel(root, wxID_ANY);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(panel, kUpdateExplanationId,
-                    Translate("Online Update checks for new and updated versions of this Software and for new or "
-                              "changed Color Profiles."),
-                    wxDefaultPosition, wxSize(340, 42)),
-        0, wxALL, 15);
+    // Wrapped to the dialog's width, the explanation takes as many lines as its translation needs.
+    auto* explanation = new wxStaticText(panel, kUpdateExplanationId,
+        Translate("Online Update checks for new and updated versions of this Software and for new or "
+                  "changed Color Profiles."));
+    explanation->Wrap(kExplanationWidth);
+    column->Add(explanation, 0, wxALL, 15);
     auto* checkRow = new wxBoxSizer(wxHORIZONTAL);
     checkRow->Add(new wxCheckBox(panel, kUpdateCheckBoxId, Translate("Check for updates:")), 0,
         wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -429,9 +435,10 @@ void clOnlineUpdater::BuildDialog(wxWindow* parent)
     m_dialog->SetAffirmativeId(DialogAnswer::Ok);
     m_dialog->SetSizer(outer);
     m_dialog->SetTitle(Translate("Online Update"));
-    m_dialog->SetSizeHints(wxSize(450, 315), wxSize(455, 320));
+    // At least the usual size; wider or taller where the translated texts need it.
+    m_dialog->SetSizeHints(wxSize(450, 315));
     m_dialog->Fit();
-    m_dialog->CentreOnScreen(wxBOTH);
+    CentreOnOwner(m_dialog);
     if (g_pMainFrameInterface) {
         g_pMainFrameInterface->RegisterThemedWindow(root, kThemeRoleDialog, true);
         g_pMainFrameInterface->ApplyThemeToWindow(m_dialog, kThemeRoleDialog, false);

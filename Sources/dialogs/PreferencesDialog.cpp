@@ -1,6 +1,7 @@
 #include "dialogs/PreferencesDialog.h"
 
 #include "controls/BuiltinImages.h"
+#include "controls/DialogPlacement.h"
 #include "controls/clChoice.h"
 #include "controls/clListBook.h"
 #include "core/AlphaBitmap.h"
@@ -271,12 +272,16 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
         g_pMainFrameInterface->ApplyThemeToWindow(this, kThemeRolePropertyPanel, false);
     }
 
-    SetSizeHints(wxSize(kDialogWidth, 200), wxSize(kDialogWidth, 780));
+    // The button row decides the width where its translated labels need more than the usual width.
+    int width = kDialogWidth;
+    if (wxWindow* bar = FindWindow(kBottomPanelId))
+        width = std::max(width, bar->GetBestSize().GetWidth());
+    SetSizeHints(wxSize(width, 200), wxSize(width, 780));
     // The pages scroll, so the book's own best height says little: the dialog keeps its full height.
     const wxSize best = m_pListBook->GetBestSize();
-    SetSize(wxSize(kDialogWidth, std::max(740, best.GetHeight() + 90)));
+    SetSize(wxSize(width, std::max(740, best.GetHeight() + 90)));
     const wxPoint before = GetPosition();
-    CentreOnScreen(wxBOTH);
+    CentreOnOwner(this);
     if (GetPosition().y < 0)
         Move(GetPosition().x, before.y);
     CorrectHeightToScreen();

@@ -1,5 +1,6 @@
 #include "dialogs/SetupWizard.h"
 
+#include "controls/DialogPlacement.h"
 #include "core/ComGUIManager.h"
 #include "core/WindowTree.h"
 #include "core/clMainFrameInterface.h"
@@ -221,7 +222,7 @@ void SetupWizard::BuildPages()
     SetMinSize(wxSize(kWizardWidth, kWizardHeight));
     SetMaxSize(wxSize(kWizardWidth, kWizardHeight));
     SetSize(wxSize(kWizardWidth, kWizardHeight));
-    CentreOnScreen(wxBOTH);
+    CentreOnOwner(this);
 
     std::vector<wxWindow*> layoutPages(6, nullptr);
     layoutPages[2] = m_pCollectionPage;

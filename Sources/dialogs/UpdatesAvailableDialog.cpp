@@ -1,5 +1,6 @@
 #include "dialogs/UpdatesAvailableDialog.h"
 
+#include "controls/DialogPlacement.h"
 #include "controls/GeneratedDialogs.h"
 #include "core/ByteSizeText.h"
 #include "core/WindowTree.h"
@@ -51,7 +52,7 @@ UpdatesAvailableDialog::UpdatesAvailableDialog(wxWindow* parent, const std::vect
     FillList(items);
     Layout();
     GetSizer()->SetSizeHints(this);
-    CentreOnScreen(wxBOTH);
+    CentreOnOwner(this);
 }
 
 void UpdatesAvailableDialog::FillList(const std::vector<UpdateItem>& items)

@@ -1437,20 +1437,24 @@ void JobList::UpdateSelectionMenuStates()
         return;
     const bool busy = IsSelectionBusy();
     const bool unsupported = IsUnsupportedJobSelected();
+    int count = 0;
     bool allPlain = false;
     bool oneCollection = false;
-    GetSelectionSummary(nullptr, &allPlain, nullptr, &oneCollection);
+    GetSelectionSummary(&count, &allPlain, nullptr, &oneCollection);
+    // Every one of these commands works on the selected jobs: with none selected there is nothing to run them on.
+    const bool any = count > 0;
+    const bool usable = any && !busy && !unsupported;
     clMainFrameInterface& frame = *g_pMainFrameInterface;
-    frame.EnableCancelJob(busy);
-    frame.EnablePrintJob(!busy && !unsupported);
-    frame.EnablePreviewJob(!busy && !unsupported);
-    frame.EnableExportJob(!busy && !unsupported);
-    frame.EnableSaveChanges(!busy && !unsupported);
-    frame.EnableRefreshCollection(oneCollection && !unsupported && !busy);
-    frame.EnableNewCollection(allPlain && !unsupported && !busy);
-    frame.EnableRemoveFromCollection(oneCollection && !unsupported && !busy);
-    frame.EnableAddToCollection(oneCollection && !busy);
-    frame.EnableDeleteJob(!IsActiveJobSelected() && !busy);
+    frame.EnableCancelJob(any && busy);
+    frame.EnablePrintJob(usable);
+    frame.EnablePreviewJob(usable);
+    frame.EnableExportJob(usable);
+    frame.EnableSaveChanges(usable);
+    frame.EnableRefreshCollection(usable && oneCollection);
+    frame.EnableNewCollection(usable && allPlain);
+    frame.EnableRemoveFromCollection(usable && oneCollection);
+    frame.EnableAddToCollection(any && oneCollection && !busy);
+    frame.EnableDeleteJob(any && !IsActiveJobSelected() && !busy);
 }
 
 // ----- renaming and activation -------------------------------------------------------------------

@@ -72,16 +72,6 @@ const StatusEntry kStatusTable[] = {
     { { 4096 }, "Canceled", 8, true },
 };
 
-wxString LocaleNumber(const wxString& text)
-{
-    // Numbers on screen take the user's decimal separator.
-    wxString result = text;
-    const wxUniChar separator = GetDecimalSeparator();
-    if (separator != '.')
-        result.Replace(".", wxString(separator));
-    return result;
-}
-
 // The part of a title after its last "\" and then after its last "/".
 wxString BaseName(const wxString& title)
 {
@@ -389,7 +379,7 @@ wxString JobList::FormatResolution(double x, double y)
         return wxString();
     const bool fractional = std::floor(x) != x || std::floor(y) != y;
     if (fractional)
-        return LocaleNumber(wxString::Format("%0.2f x %0.2f dpi", x, y));
+        return WithDecimalSeparator(wxString::Format("%0.2f x %0.2f dpi", x, y));
     return wxString::Format("%d x %d dpi", static_cast<int>(x), static_cast<int>(y));
 }
 
@@ -399,7 +389,8 @@ wxString FormatDimensions(double width, double height)
 {
     if (width <= 0 || height <= 0)
         return wxString();
-    return LocaleNumber(wxString::Format("%0.2f x %0.2f ", width, height)) + clUnits::GetInstance().GetUnitName();
+    return WithDecimalSeparator(wxString::Format("%0.2f x %0.2f ", width, height))
+        + clUnits::GetInstance().GetUnitName();
 }
 
 wxString PrintResolutionText(const JobItemInfo& record)

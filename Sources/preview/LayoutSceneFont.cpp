@@ -382,13 +382,19 @@ std::string CLayoutScene::RulerLabel(double units, bool top) const
                 int numerator = static_cast<int>(std::lround(n));
                 int d = denominator;
                 ReduceFraction(numerator, d);
-                return Format(top ? "%li/%li" : "%li_%li", numerator, d);
+                // Both rulers write the slash: the left ruler stacks the characters, and a stacked "1", "/", "2"
+                // still reads as a half where a stacked "1", "2" read as twelve.
+                return Format("%li/%li", numerator, d);
             }
         }
     }
-    const double digits = displayUnit == 3 ? 1000.0 : 10.0;
-    return Format(top ? ".%li" : "%li_%li", top ? std::lround(fraction * digits) : static_cast<long>(whole),
-        std::lround(fraction * digits));
+    // The top ruler has room only for the decimal part; the left ruler stacks the whole number, a point and the
+    // decimal part. Metres show three decimals, zero-padded (1.05 m is ".050", not ".50").
+    const bool metres = displayUnit == 3;
+    const long decimals = std::lround(fraction * (metres ? 1000.0 : 10.0));
+    if (top)
+        return Format(metres ? ".%03li" : ".%li", decimals);
+    return Format(metres ? "%li.%03li" : "%li.%li", static_cast<long>(whole), decimals);
 }
 
 void CLayoutScene::DrawRulers()

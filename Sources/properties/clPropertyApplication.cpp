@@ -7,6 +7,7 @@
 #include "core/Logger.h"
 #include "core/clLanguageSettings.h"
 #include "core/clMainFrameInterface.h"
+#include "core/clPageControlListener.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
@@ -381,6 +382,9 @@ void clPropertyApplication::OnCommand(wxCommandEvent& event)
         break;
     case kProductTypeChoice:
         UpdateProductTypeNote();
+        if (m_pPageControlListener)
+            m_pPageControlListener->OnPageControlChanged(
+                kProductTypeChoice, m_pPage, SelectedData(kProductTypeChoice), -1000000.0, wxString(), 0);
         break;
     case kThemeChoice:
         if (Frame())

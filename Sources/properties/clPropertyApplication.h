@@ -5,6 +5,7 @@
 
 #include "properties/clPropertyBase.h"
 
+class clPageControlListener;
 class clSettingsXml;
 
 class clPropertyApplication : public clPropertyBase {
@@ -26,6 +27,9 @@ public:
     // The dialog was cancelled: forget an unsaved work folder and take back a previewed theme.
     void RevertUnsavedChanges();
     bool IsPantonePlusLibraryChecked() const;
+    // Told when the user chooses another product type (the preview's go-between, which picks the colour
+    // page's preset of that product); none by default.
+    void SetPageControlListener(clPageControlListener* listener) { m_pPageControlListener = listener; }
 
     // Restart notes.
     void UpdateLanguageNote();
@@ -82,4 +86,5 @@ private:
     wxString m_sMonitorProfileCustomPath;
     unsigned char m_bVerifyActive = 0;
     unsigned char m_bUsePantonePlus = 0;
+    clPageControlListener* m_pPageControlListener = nullptr;
 };

@@ -239,7 +239,7 @@ wxString clPropertyInfo::GetResolutionText()
     const double y = m_pTicketAccess->GetTicketDouble(m_nTicketKind, m_nTicketId, "Input/InputResolutionY", 0);
     if (x <= 0 || y <= 0)
         return wxString();
-    return wxString::Format("%0.1f x %0.1f ", x, y) + Translate("dpi");
+    return WithDecimalSeparator(wxString::Format("%0.1f x %0.1f ", x, y)) + Translate("dpi");
 }
 
 wxString clPropertyInfo::GetSeparationText()

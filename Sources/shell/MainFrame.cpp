@@ -20,6 +20,7 @@
 #include "core/clTranslator.h"
 #include "dialogs/OnlineUpdate.h"
 #include "dialogs/PreferencesDialog.h"
+#include "dialogs/SetupWizard.h"
 #include "dialogs/clPresetNameDialog.h"
 #include "editors/SpotNameLists.h"
 #include "preview/QELPreviewWindow.h"
@@ -247,9 +248,34 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     Bind(clListViewPageEvent, &MainFrame::OnListBookPageSelected, this);
     BindStateHandlers();
     BindCommandHandlers();
+    BindListChangeNotices();
+    GetOnlineUpdater()->ScheduleUpdateCheck();
+    // The job selected while the jobs were loaded was selected before the canvas could show anything.
+    CallAfter([this] { ShowSelectionAtStart(); });
+}
+
+void MainFrame::ShowSelectionAtStart()
+{
+    if (!m_pJobList || !m_pPreviewWindow || m_pPreviewWindow->GetJobId() >= 0)
+        return;
+    wxArrayTreeItemIds selected;
+    m_pJobList->GetSelections(selected);
+    if (selected.empty())
+        return;
+    wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED);
+    changed.SetItem(selected[0]);
+    OnJobSelectionChanged(changed);
+}
+
+// The server's notices that a list changed reach every copy of the pages that shows that list: the job's pages,
+// the preferences' and the set-up wizard's, in the order each list's pages depend on one another.
+void MainFrame::BindListChangeNotices()
+{
     Bind(clColorListsChangedEvent, [this](wxCommandEvent&) {
-        if (m_pColorPanel)
-            m_pColorPanel->ReloadPresetLists();
+        for (PropertiesColor* color : { m_pColorPanel, PreferencesColorPanel(), WizardColorPanel() }) {
+            if (color)
+                color->ReloadPresetLists();
+        }
     });
     Bind(clLogoTicketChangedEvent, [this](wxCommandEvent&) {
         if (m_pLayoutPanel)
@@ -258,12 +284,41 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
             m_pPreferencesDialog->GetLayoutPanel()->RefreshLogoList();
     });
     Bind(clReferenceProfilesChangedEvent, [this](wxCommandEvent& event) {
-        if (!m_pColorPanel)
-            return;
-        m_pColorPanel->ReloadSourceProfiles(static_cast<int>(event.GetExtraLong()));
-        m_pColorPanel->ReloadSimulationProfiles();
+        for (PropertiesColor* color : { PreferencesColorPanel(), m_pColorPanel, WizardColorPanel() }) {
+            if (!color)
+                continue;
+            color->ReloadSourceProfiles(static_cast<int>(event.GetExtraLong()));
+            color->ReloadSimulationProfiles();
+        }
     });
-    GetOnlineUpdater()->ScheduleUpdateCheck();
+    Bind(clMediaProfilesChangedEvent, [this](wxCommandEvent&) {
+        for (PropertiesPrint* print : { PreferencesPrintPanel(), m_pPrintPanel, m_pWizardPrintPanel }) {
+            if (print)
+                print->ReloadMediaProfiles();
+        }
+    });
+    // A printer connection test answers on the page it was started from; every port page shows the answer.
+    Bind(clPortStatusResultEvent, [this](wxCommandEvent& event) {
+        for (PropertiesPrint* print : { PreferencesPrintPanel(), m_pWizardPrintPanel, m_pPrintPanel }) {
+            if (print)
+                print->OnPortTestResult(event.GetId());
+        }
+    });
+}
+
+PropertiesColor* MainFrame::PreferencesColorPanel() const
+{
+    return m_pPreferencesDialog ? m_pPreferencesDialog->GetColorPanel() : nullptr;
+}
+
+PropertiesPrint* MainFrame::PreferencesPrintPanel() const
+{
+    return m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr;
+}
+
+PropertiesColor* MainFrame::WizardColorPanel() const
+{
+    return m_pSetupWizard ? m_pSetupWizard->GetColorPanel() : nullptr;
 }
 
 MainFrame::~MainFrame()

@@ -429,7 +429,6 @@ private:
     void DeleteSelectedJobs();
     void CreateCollectionFromSelection();
     void RefreshSelectedCollection();
-    wxString JobFileFilter() const;
     void AddFilesToSelectedCollection();
     void RemoveSelectedFromCollection();
     void PrintSelectedJobs();
@@ -465,6 +464,13 @@ private:
     wxSizer* CreatePreviewViewGroup(wxWindow* parent);
     void SetupComGUICommunication();
     void UpgradePreviewSize();
+    void OnPreviewSizeMenu(int pixels);
+    void BindListChangeNotices();
+    void LinkPreferencesToPreview();
+    void ShowSelectionAtStart();
+    PropertiesColor* PreferencesColorPanel() const;
+    PropertiesPrint* PreferencesPrintPanel() const;
+    PropertiesColor* WizardColorPanel() const;
     void SetDefaultSearchPriority();
     void InitJobInputState();
     void CreateWorkFolders();

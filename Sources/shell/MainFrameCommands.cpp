@@ -1,6 +1,7 @@
 // The commands of the menus, the main toolbar and the job list: job and collection commands sent through the
 // server link, the layout commands of the Edit menu, the Actions menu's maintenance commands, Exit, the reveal
 // items, the deferred dialogs, the preset list and its folder watcher, and files dropped on the job list.
+#include "shell/JobFileFilter.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuHelpers.h"
 #include "shell/MenuIds.h"
@@ -652,29 +653,6 @@ void MainFrame::RefreshSelectedCollection()
         m_pComGUIManager->SetTicketBool(kTicketKindJob, collection, "Workflow/OutputState", false);
 }
 
-wxString MainFrame::JobFileFilter() const
-{
-    const wxString documents = "*.ps;*.eps;*.pdf;*.psd";
-    const wxString images = "*.tif;*.tiff;*.jpg;*.jpeg;*.jp2;*.jpx;*.jpe;*.jp2;*.bmp;*.crw;*.cam;*.fpx;*.x3f;*.raf;"
-                            "*.mrw;*.dcr;*.nef;*.orf;*.pmp";
-    const wxString containers = "*.zip";
-    wxString filter = Translate("All Formats") + "|" + documents + ";" + images + ";" + containers;
-    const std::pair<const char*, const char*> entries[] = {
-        { "Photoshop", "*.psd" },
-        { "PostScript", "*.ps" },
-        { "PDF", "*.pdf" },
-        { "EPS", "*.eps" },
-        { "TIFF", "*.tif;*.tiff" },
-        { "JPEG", "*.jpg;*.jpeg;*.jp2;*.jpx;*.jpe;*.j2k" },
-        { "BMP", "*.bmp" },
-        { "RAW", "*.crw;*.cam;*.fpx;*.x3f;*.raf;*.mrw;*.dcr;*.nef;*.orf;*.pmp" },
-        { "ZIP", "*.zip" },
-    };
-    for (const auto& [name, patterns] : entries)
-        filter += wxString("|") + name + "|" + patterns;
-    return filter + "|" + Translate("All Files") + "|*.*";
-}
-
 void MainFrame::AddFilesToSelectedCollection()
 {
     const YieldingHandlerScope running(*this);
@@ -692,7 +670,7 @@ void MainFrame::AddFilesToSelectedCollection()
         paths = m_fileChooserHook();
     } else {
         wxFileDialog dialog(this, Translate("Select one or more files"), m_addToCollectionFolder, wxString(),
-            JobFileFilter(), wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+            BuildJobFileFilter(JobFileDialogKind::AddToCollection), wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
         BeginBusy();
         const int answer = dialog.ShowModal();
         EndBusy();

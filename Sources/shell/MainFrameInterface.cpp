@@ -30,7 +30,10 @@
 #include "properties/verify/ControlStripChartCheck.h"
 #include "Platform/charts/ChartFile.h"
 #include "Platform/gauge/GaugeBroker.h"
+#include "properties/clPropertyApplication.h"
 #include "shell/MenuIds.h"
+#include "shell/clAboutDialog.h"
+#include "shell/clPreviewMediator.h"
 
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -72,6 +75,14 @@ void MainFrame::ResetPreferencesToFactory()
 }
 void MainFrame::ShowAboutDialog(wxCommandEvent& event)
 {
+    // Without a parent, as the splash screen that shares the picture; the box centres itself on the screen.
+    clAboutDialog about(nullptr, wxID_ANY, true, "QEL Palindo", wxDefaultPosition, wxDefaultSize, 0, "aboutDialog");
+    BeginBusy();
+    {
+        ModalDialogScope modal;
+        about.ShowModal();
+    }
+    EndBusy();
 }
 void MainFrame::OnHelpMenu(wxCommandEvent& event)
 {
@@ -120,6 +131,18 @@ void MainFrame::ShowSetupWizard(wxWindow* parent, bool flag, int value)
     m_pSetupWizard->Run(value, m_bJobInputPaused);
 }
 
+// The preferences' product type choice picks the preferences' colour preset of that product, through the preview's
+// go-between as every page control that another page follows.
+void MainFrame::LinkPreferencesToPreview()
+{
+    if (!m_pPreviewMediator || !m_pPreferencesDialog)
+        return;
+    m_pPreviewMediator->SetPreferencesColorPage(m_pPreferencesDialog->GetColorPanel());
+    PropertiesGeneral* general = m_pPreferencesDialog->GetGeneralPanel();
+    if (clPropertyApplication* application = general ? general->GetApplicationGroup() : nullptr)
+        application->SetPageControlListener(m_pPreviewMediator.get());
+}
+
 void MainFrame::ShowPreferencesDialog(wxWindow* parent)
 {
     if (!m_pPreferencesDialog) {
@@ -132,6 +155,7 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
         services.programFolder = GetProgramFolder();
         services.printerDiscovery = m_pPrinterDiscovery.get();
         m_pPreferencesDialog->SetServices(services);
+        LinkPreferencesToPreview();
         SetFontRecursive(m_pPreferencesDialog, GetFont());
         SetExpertMode(m_bExpertMode, true);
     }

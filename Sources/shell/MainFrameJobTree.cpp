@@ -12,6 +12,7 @@
 #include "core/ServerNotificationEvent.h"
 #include "core/ShortcutFiles.h"
 #include "core/clJobListInterface.h"
+#include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "preview/QELPreviewWindow.h"
 #include "properties/PropertiesColor.h"
@@ -19,6 +20,7 @@
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
 #include "dialogs/PreferencesDialog.h"
+#include "shell/JobFileFilter.h"
 
 #include <wx/app.h>
 #include <wx/dnd.h>
@@ -89,44 +91,7 @@ private:
     MainFrame* m_frame;
 };
 
-wxString BuildJobFileFilter()
-{
-    const wxString documents = "*.psd;*.pdd;*.ps;*.epsf;*.pdf;*.eps";
-    const wxString images = "*.tif;*.tiff;*.jpg;*.jpeg;*.jp2;*.jpx;*.jpe;*.bmp;*.crw;*.cam;*.fpx;*.x3f;*.raf;*.mrw;"
-                            "*.dcr;*.nef;*.orf;*.pmp";
-    const wxString containers = "*.qtp;*.tqf";
-    wxString all;
-    for (const wxString& group : { documents, images, containers }) {
-        if (!all.empty())
-            all += ";";
-        all += group;
-    }
-    wxString filter = Translate("All Formats") + "|" + all;
-    const std::pair<const char*, const char*> formats[] = {
-        { "Photoshop", "*.psd;*.pdd" },
-        { "PostScript", "*.ps;*.epsf" },
-        { "PDF", "*.pdf" },
-        { "EPS", "*.eps" },
-        { "TIFF", "*.tif;*.tiff" },
-        { "JPEG", "*.jpg;*.jpeg;*.jp2;*.jpx;*.jpe" },
-        { "JPEG2000", "*.j2k" },
-        { "BMP", "*.bmp" },
-        { "RAW", "*.crw;*.cam;*.fpx;*.x3f;*.raf;*.mrw;*.dcr;*.nef;*.orf;*.pmp" },
-    };
-    for (const auto& [name, patterns] : formats)
-        filter << "|" << name << "|" << patterns;
-    filter << "|" << Translate("QEL Telequerant Container") << "|" << containers;
-    filter << "|" << Translate("All Files") << "|"
-           << "*.*";
-    return filter;
-}
-
 } // namespace
-
-wxString GetJobFileFilter()
-{
-    return BuildJobFileFilter();
-}
 
 void MainFrame::SetupJobTree()
 {
@@ -134,7 +99,7 @@ void MainFrame::SetupJobTree()
     if (m_pServerCommands)
         m_pServerCommands->SetPreviewAccess(m_pPreviewAccess.get());
     Bind(clServerNotifyEvent, &MainFrame::OnServerNotifyEvent, this);
-    // Raised by the server command sender: a job's messages changed, or a printer connection test answered.
+    // Raised by the server command sender: a job's messages changed.
     Bind(clJobDisplayStatusEvent, [this](wxCommandEvent& event) {
         if (m_pInfoPanel)
             m_pInfoPanel->RefreshMessages(event.GetId());
@@ -147,10 +112,6 @@ void MainFrame::SetupJobTree()
             m_pVerifyPanel->ReloadControlStripLists();
         if (m_pPreferencesDialog && m_pPreferencesDialog->GetVerifyPanel())
             m_pPreferencesDialog->GetVerifyPanel()->ReloadControlStripLists();
-    });
-    Bind(clPortStatusResultEvent, [this](wxCommandEvent& event) {
-        if (m_pPrintPanel)
-            m_pPrintPanel->OnPortTestResult(event.GetId());
     });
     for (const auto& type :
         { wxEVT_TREE_SEL_CHANGING, wxEVT_TREE_SEL_CHANGED, wxEVT_TREE_ITEM_RIGHT_CLICK, wxEVT_TREE_KEY_DOWN,
@@ -206,13 +167,13 @@ void MainFrame::OnJobListMenu(wxCommandEvent& event)
         return;
     switch (event.GetId()) {
     case kJobMenuPreviewSmall:
-        m_pJobList->SetPreviewSize(32);
+        OnPreviewSizeMenu(32);
         break;
     case kJobMenuPreviewMedium:
-        m_pJobList->SetPreviewSize(64);
+        OnPreviewSizeMenu(64);
         break;
     case kJobMenuPreviewLarge:
-        m_pJobList->SetPreviewSize(128);
+        OnPreviewSizeMenu(128);
         break;
     case kJobMenuRename:
         m_pJobList->RenameSelectedJob();
@@ -220,6 +181,16 @@ void MainFrame::OnJobListMenu(wxCommandEvent& event)
     default:
         event.Skip();
     }
+}
+
+// The chosen thumbnail size is kept with the column settings, so that the next start shows it again.
+void MainFrame::OnPreviewSizeMenu(int pixels)
+{
+    m_pJobList->SetPreviewSize(pixels);
+    m_jobListColumns.thumbnailSize = pixels;
+    SaveJobListColumns();
+    if (m_pSettings && m_pSettings->IsModified())
+        m_pSettings->Save();
 }
 
 // ----- tree events -------------------------------------------------------------------------------
@@ -500,7 +471,7 @@ void MainFrame::OnJobItemsDropped(wxTreeEvent& event)
 void MainFrame::ShowImportDialog()
 {
     wxFileDialog dialog(this, Translate("Select one or more files"), m_lastImportFolder, wxString(),
-        BuildJobFileFilter(), wxFD_MULTIPLE);
+        BuildJobFileFilter(JobFileDialogKind::Import), wxFD_MULTIPLE);
     BeginBusy();
     const int answer = dialog.ShowModal();
     EndBusy();

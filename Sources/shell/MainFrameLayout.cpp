@@ -150,6 +150,6 @@ void MainFrame::FinishFrameLayout()
     Layout();
     m_pLeftPane->Layout();
     m_pPreviewSplitter->SetFirstPaneMinSize(GetBarsHeight());
-    m_pPreviewSplitter->SetSashPosition(m_pPreviewSplitter->GetClientSize().y - 30, true);
-    m_pPropertiesSplitter->SetSashPosition(m_pPropertiesSplitter->GetClientSize().x - kPropertiesWidth, true);
+    m_pPreviewSplitter->PlaceSash(m_pPreviewSplitter->GetClientSize().y - 30);
+    m_pPropertiesSplitter->PlaceSash(m_pPropertiesSplitter->GetClientSize().x - kPropertiesWidth);
 }

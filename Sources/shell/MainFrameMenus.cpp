@@ -3,6 +3,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MenuHelpers.h"
 #include "shell/MenuIds.h"
+#include "shell/ProgramVersion.h"
 
 #include "core/clTranslator.h"
 
@@ -264,7 +265,7 @@ const MenuEntry kViewMenu[] = {
 };
 
 // The version shown behind "&New in QEL Palindo"; appended after translation.
-constexpr const char* kVersionSuffix = " 4.5";
+constexpr const char* kVersionSuffix = " " QEL_PROGRAM_VERSION;
 
 template <size_t N> wxMenu* BuildMenu(const MenuEntry (&entries)[N], wxMenu* const* submenus)
 {

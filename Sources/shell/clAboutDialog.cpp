@@ -2,6 +2,7 @@
 
 #include "controls/BuiltinImages.h"
 #include "core/clTranslator.h"
+#include "shell/ProgramVersion.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -12,8 +13,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-constexpr const char* kProgramVersion = "0.1";
 
 const char* const kLegalLines[] = {
     "Copyright (c) 2026 QEL Vandelheim. All rights reserved.",
@@ -192,7 +191,7 @@ void clAboutDialog::OnPaint(wxPaintEvent&)
     // Drawn onto a copy of the picture, which then goes to the window in one piece.
     wxBitmap picture = m_background.GetSubBitmap(wxRect(0, 0, m_background.GetWidth(), m_background.GetHeight()));
     wxMemoryDC dc(picture);
-    dc.DrawText(Translate("Version") + " " + kProgramVersion, 110, 315);
+    dc.DrawText(Translate("Version") + " " + QEL_PROGRAM_VERSION, 110, 315);
     for (size_t i = 0; i < WXSIZEOF(kLegalLines); ++i)
         dc.DrawText(Translate(kLegalLines[i]), 110, kLegalLineY[i]);
     if (!m_strStatusText.empty()) {

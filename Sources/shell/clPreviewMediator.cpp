@@ -5,6 +5,7 @@
 #include "core/clMainFrameInterface.h"
 #include "preview/LayoutRecords.h"
 #include "preview/QELPreviewWindow.h"
+#include "properties/PropertiesColor.h"
 
 #include <wx/window.h>
 
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kZoomFieldId = 6058;
+// The product type choice of the preferences' application page.
+constexpr int kProductTypeControl = 10017;
 
 bool IsZoomCode(int code)
 {
@@ -405,6 +408,10 @@ void clPreviewMediator::OnPageControlChanged(
             m_canvas->SetPageValue(code, value, true);
     };
     switch (controlId) {
+    case kProductTypeControl:
+        if (m_prefsColor)
+            m_prefsColor->SelectProductTypePreset(intValue);
+        return;
     case 10202:
     case 10254:
     case 10228:

@@ -4,6 +4,7 @@
 
 #include "core/clLayoutPreviewLink.h"
 #include "core/clMediaSizeListener.h"
+#include "core/clPageControlListener.h"
 #include "preview/PageSelectionProperties.h"
 #include "preview/PreviewMediatorLink.h"
 
@@ -41,7 +42,10 @@ public:
     virtual bool GetAdjustmentValues(ColorAdjustmentSettings& settings) = 0;
 };
 
-class clPreviewMediator : public PreviewMediatorLink, public clMediaSizeListener, public clLayoutPreviewLink {
+class clPreviewMediator : public PreviewMediatorLink,
+                          public clMediaSizeListener,
+                          public clLayoutPreviewLink,
+                          public clPageControlListener {
 public:
     static constexpr double kNoValue = -1000000.0;
     static constexpr int kUnchanged = -200;
@@ -57,8 +61,8 @@ public:
     void SetPrintPanel(PropertiesPrint* print) { m_print = print; }
 
     void OnPreviewCommand(int code) override;
-    void OnPageControlChanged(
-        int controlId, wxWindow* pageWindow, int intValue, double realValue, const wxString& text, int sheetLevel);
+    void OnPageControlChanged(int controlId, wxWindow* pageWindow, int intValue, double realValue, const wxString& text,
+        int sheetLevel) override;
     void OnMediaSizeChanged(
         int controlId, wxWindow* pageWindow, int roll, double left, double top, double right, double bottom) override;
     // Scale mode, width or x factor, height or y factor, rotation choice, mirror code, crops (top, bottom,

@@ -154,6 +154,36 @@ TEST_F(SceneTest, GridAndRulerStepsFollowTheZoom)
     EXPECT_EQ("3", scene->RulerLabel(3, true));
 }
 
+// The left ruler stacks its label's characters: a fraction keeps its slash and a decimal its point there, so that
+// a stacked half does not read as twelve, nor 2.5 cm as twenty-five.
+TEST_F(SceneTest, RulerLabelsReadTheSameOnBothRulers)
+{
+    struct Case {
+        const char* name;
+        int unit;
+        double value;
+        const char* top;
+        const char* left;
+    };
+    const Case cases[] = {
+        { "whole inch", 2, 3, "3", "3" },
+        { "half inch", 2, 0.5, "1/2", "1/2" },
+        { "quarter past two inches", 2, 2.25, "1/4", "1/4" },
+        { "three eighths", 2, 0.375, "3/8", "3/8" },
+        { "half foot", 4, 0.5, "1/2", "1/2" },
+        { "whole centimetre", 1, 4, "4", "4" },
+        { "two and a half centimetres", 1, 2.5, ".5", "2.5" },
+        { "metres keep their leading zero", 3, 1.05, ".050", "1.050" },
+        { "a quarter metre", 3, 0.25, ".250", "0.250" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->displayUnit = c.unit;
+        EXPECT_EQ(c.top, scene->RulerLabel(c.value, true));
+        EXPECT_EQ(c.left, scene->RulerLabel(c.value, false));
+    }
+}
+
 class SceneMouseTest : public SceneTest {
 protected:
     SceneMouseTest()

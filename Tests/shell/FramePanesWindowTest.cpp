@@ -165,7 +165,9 @@ TEST_F(FramePanesTest, ResizeKeepsPropertiesWidth)
 {
     BuildAt(wxPoint(40, 30));
     ASSERT_EQ(PropertiesPane()->GetSize().x, 390);
-    for (const wxSize& size : { wxSize(1200, 720), wxSize(1000, 800), wxSize(900, 720) }) {
+    // Growing past the widths where the pane used to widen, then shrinking back below them.
+    for (const wxSize& size : { wxSize(1200, 720), wxSize(1400, 720), wxSize(1450, 800), wxSize(1560, 900),
+             wxSize(1400, 800), wxSize(1200, 720), wxSize(1000, 800), wxSize(900, 720) }) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         m_frame->SetSize(size);
         qeltest::Pump(200);

@@ -1,6 +1,7 @@
 // The commands of the program that only print (`--print-paths`, `--help`, `--version`) and a start without a
 // display: none of them opens a window or makes a file.
 #include "TestSupport.h"
+#include "shell/ProgramVersion.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -144,4 +145,17 @@ TEST(ProgramCommandLine, ControlScriptUsesTheWorkRootOfTheRunScript)
     EXPECT_EQ(noServer.find("status=0"), std::string::npos) << noServer;
     EXPECT_NE(noServer.find(std::string(data.Path().utf8_str())), std::string::npos)
         << "the tool looked for the socket under the given root: " << noServer;
+}
+
+// The program has one version: the command line prints the one the Help menu and the about box show.
+TEST(ProgramCommandLine, VersionIsTheProgramsOneVersion)
+{
+    qeltest::TempDir data;
+    const std::string environment
+        = "env -u DISPLAY -u WAYLAND_DISPLAY PALINDO_DATA_ROOT='" + std::string(data.Path().utf8_str()) + "'";
+    const CommandResult result = RunProgram(environment, "--version");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, std::string("QEL Palindo ") + QEL_PROGRAM_VERSION + "\n");
+    // The Help menu's "New in" item has always named release 4.5; the program's version is that release.
+    EXPECT_STREQ(QEL_PROGRAM_VERSION, "4.5");
 }

@@ -2,22 +2,26 @@
 // start that hands its files over and ends, and a start with the server link down.
 #include "TestSupport.h"
 
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
-#include "Platform/Palindo/ComInterface.h"
 
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -230,3 +234,58 @@ TEST_F(ProgramStartTest, LibraryMissingStillOpensTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Starts the program with its standard error stream written to a file; the process id, or -1.
+pid_t StartWithErrorFile(const wxString& program, const wxExecuteEnv& env, const wxString& errorFile)
+{
+    std::vector<std::string> variables;
+    for (const auto& [name, value] : env.env)
+        variables.push_back(std::string(name.utf8_str()) + "=" + std::string(value.utf8_str()));
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const std::string path(program.utf8_str());
+    const std::string errors(errorFile.utf8_str());
+    const std::string folder(env.cwd.utf8_str());
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    // Only async-signal-safe calls between fork and exec.
+    setpgid(0, 0);
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0)
+        dup2(fd, 2);
+    if (chdir(folder.c_str()) != 0)
+        _exit(126);
+    char* const argv[] = { const_cast<char*>(path.c_str()), nullptr };
+    execve(path.c_str(), argv, envp.data());
+    _exit(127);
+}
+
+} // namespace
+
+// A start gives every control the room it needs: the toolkit has nothing to complain about on the error stream.
+TEST_F(ProgramStartTest, StartLeavesNoToolkitWarnings)
+{
+    const wxString errors = m_root.File("stderr.txt");
+    wxExecuteEnv env = Environment();
+    env.env["NO_AT_BRIDGE"] = "1"; // the accessibility bus is not part of this machine's desktop
+    const pid_t pid = StartWithErrorFile(QEL_PROGRAM, env, errors);
+    ASSERT_GT(pid, 0);
+    m_started.push_back(pid);
+    ASSERT_TRUE(WaitForLog("Main window shown")) << Log();
+    // The first layouts run right after the window is shown; a warning of theirs shows up within a few seconds.
+    const auto end = Clock::now() + std::chrono::seconds(4);
+    while (Clock::now() < end && qeltest::ReadFileBytes(errors).find("Gtk-") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(WaitForLog("Shut down of QEL Palindo", 1, 30)) << Log();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string text = qeltest::ReadFileBytes(errors);
+    EXPECT_EQ(text.find("Gtk-WARNING"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Gtk-CRITICAL"), std::string::npos) << text;
+}

@@ -110,7 +110,8 @@ void clPropertyColorAdjustment::AttachPage(wxWindow* page)
     } labels[] = { { 10200, "Color adjustment preset" }, { 10201, "Preset:" }, { 10225, "Color correction" },
         { 10226, "Cyan" }, { 10230, "Magenta" }, { 10234, "Yellow" }, { 10238, "Black" }, { 10242, "Red" },
         { 10246, "Green" }, { 10250, "Blue" }, { 10212, "Brigtness/Contrast/Saturation" }, { 10213, "Brigtness" },
-        { 10217, "Contrast" }, { 10221, "Saturation" }, { 10207, "Blur and Sharpen" }, { 10208, "Sharpeness" } };
+        { 10217, "Contrast" }, { 10221, "Saturation" }, { 10207, "Blur and Sharpen" }, { 10208, "Sharpeness" },
+        { 10254, "Reset" } };
     for (const auto& label : labels)
         SetLabel(page, label.id, Translate(label.text));
     for (int id : { 10229, 10233, 10237, 10241, 10245, 10249, 10253, 10216, 10220, 10224, 10211 })
