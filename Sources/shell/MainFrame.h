@@ -43,7 +43,6 @@ class QELPreviewWindow;
 class ServerCommands;
 class clListBook;
 class clPreviewLayoutTarget;
-class LayoutPreviewAdapter;
 class clPreviewMediator;
 class clSettingsXml;
 class clSplashScreen;
@@ -262,7 +261,6 @@ public:
     CBonjour* GetPrinterDiscovery() const { return m_pPrinterDiscovery.get(); }
     // The page layout page as the mediator writes into it; null until that page exists.
     void SetPreviewLayoutTarget(clPreviewLayoutTarget* target);
-    void LinkLayoutPanel();
     void SuspendJobCountUpdates(bool suspend);
     wxString GetSeparationName(int page);
     int GetBarsHeight() const;
@@ -694,5 +692,4 @@ private:
     clPreviewLayoutTarget* m_pPreviewLayoutTarget = nullptr;
     std::unique_ptr<LayoutPreviewAdapter> m_pLayoutPreviewAdapter;
     std::unique_ptr<ColorPreviewAdapter> m_pColorPreviewAdapter;
-    std::unique_ptr<LayoutPreviewAdapter> m_pLayoutPreviewAdapter;
 };
