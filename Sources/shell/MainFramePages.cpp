@@ -570,7 +570,6 @@ void MainFrame::CreatePreviewMediator()
 {
     m_pPreviewMediator = std::make_unique<clPreviewMediator>(this, nullptr, m_pPreviewToolBarPanel, m_pPreviewWindow,
         m_pPreviewLayoutTarget, nullptr, m_pPrintPanel, m_pVerifyPanel, m_pLogger);
-    LinkLayoutPanel();
     LinkColorPanel();
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(m_pPreviewMediator.get());
