@@ -12,6 +12,7 @@
 
 class LayoutPreviewLink;
 class clLayoutPreviewLink;
+class clPropertyBase;
 class clPropertyCollection;
 class clPropertyFooter;
 class clPropertyMarksExt;
