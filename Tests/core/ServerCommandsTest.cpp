@@ -272,7 +272,8 @@ TEST_F(ServerCommandsTest, BackupCopiesOnlyFromTheBackupFolder)
         { "$(BACKUP)/../secret.txt", 0, false, "" },
         { std::string(m_root.File("secret.txt").utf8_str().data()), 0, false, "" },
         { "$(BACKUP)/sys.bak", 3, false, "" },
-        { "$(BACKUP)/not-there.bak", 0, true, "" },
+        // A file the client cannot see leaves the user's target unwritten: no saved backup.
+        { "$(BACKUP)/not-there.bak", 0, false, "" },
     };
     for (const Case& c : cases) {
         library.onCommand = [&](const std::string&, void* data, int32_t) {
