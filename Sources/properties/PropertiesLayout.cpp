@@ -37,8 +37,9 @@ constexpr PublishedGroup kPageLayoutGroups[] = {
     { PageLayoutId::AlignHeading, PageLayoutId::AlignHeading },
     { PageLayoutId::AlignHorizontalLabel, PageLayoutId::AlignHorizontalLabel },
     { PageLayoutId::AlignVerticalLabel, PageLayoutId::AlignVerticalLabel },
+    // The invert row is not published of its own: it lies inside the "Other" group, which both owners remove
+    // (in either order), and a published row inside a removed group would be left dangling.
     { PageLayoutId::OtherHeading, PageLayoutId::OtherHeading },
-    { PageLayoutId::InvertIcon, PageLayoutId::InvertIcon },
 };
 
 constexpr int kNarrowColumnsId = 10004;

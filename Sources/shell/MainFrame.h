@@ -622,6 +622,8 @@ private:
     std::optional<PreviewViewOptions> m_pendingViewOptions;
     FitToSizeLists m_fitToSizes;
     FitToSizeLists m_collectionFitToSizes;
+    // Set once lists were handed to SetFitToSizes: they then stand in for the layout panel's own sizes.
+    bool m_fitToSizesGiven[2] = { false, false };
     int m_chosenScaleSizeId = 0;
     bool m_bFontDownload = false;
     bool m_bWatcherDeferred = false;

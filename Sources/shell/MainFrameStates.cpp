@@ -636,8 +636,8 @@ void MainFrame::RebuildMediaSizeList(bool pageLayout)
 
 FitToSizeLists MainFrame::GetFitToSizes(bool pageLayout) const
 {
-    // The layout panel holds the sizes (in the current unit); without it the lists published to the frame serve.
-    if (!m_pLayoutPanel)
+    // The layout panel holds the sizes (in the current unit); lists handed to the frame stand in for them.
+    if (!m_pLayoutPanel || m_fitToSizesGiven[pageLayout ? 0 : 1])
         return pageLayout ? m_fitToSizes : m_collectionFitToSizes;
     FitToSizeLists sizes;
     m_pLayoutPanel->GetPredefinedScaleSizes(sizes.widths, sizes.heights);
@@ -648,6 +648,7 @@ FitToSizeLists MainFrame::GetFitToSizes(bool pageLayout) const
 void MainFrame::SetFitToSizes(bool pageLayout, const FitToSizeLists& sizes)
 {
     (pageLayout ? m_fitToSizes : m_collectionFitToSizes) = sizes;
+    m_fitToSizesGiven[pageLayout ? 0 : 1] = true;
     FillFitToSubmenus(pageLayout);
 }
 

@@ -245,6 +245,14 @@ void CompareMenu(wxMenu* menu, const std::string& path, std::vector<GoldenEntry>
             std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
             EXPECT_NE(accel, nullptr) << "the toolkit does not take the accelerator";
         }
+        if (item->IsSubMenu() && item->GetId() == 6105) {
+            // The sizes of the page layout tab, in whatever unit is current: ten predefined sizes from 9999 on.
+            const wxMenuItemList& sizes = item->GetSubMenu()->GetMenuItems();
+            ASSERT_GE(sizes.size(), 10u);
+            for (size_t i = 0; i < 10; ++i)
+                EXPECT_EQ(9999 + static_cast<int>(i), sizes[i]->GetId());
+            continue;
+        }
         if (item->IsSubMenu())
             CompareMenu(item->GetSubMenu(), path + "/" + expected.key, next, end);
     }
