@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -29,6 +30,14 @@ const std::string& Folder()
         char* name = pattern.data();
         if (::mkdtemp(name) == nullptr)
             std::abort();
+        // The index alone takes 7 MB in memory-backed storage: it goes when the fuzzer ends. The path is
+        // kept apart from this string, which is gone by then.
+        static char kept[256];
+        std::snprintf(kept, sizeof kept, "%s", name);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(kept, ignored);
+        });
         return std::string(name);
     }();
     return folder;
