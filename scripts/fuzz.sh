@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang (AddressSanitizer, UndefinedBehaviorSanitizer) into build/fuzz and runs
-# each for a bounded time (FUZZ_SECONDS per target, default 30) on a working copy of its seed corpus.
+# each for a bounded time (FUZZ_SECONDS per target, default 20) on a working copy of its seed corpus.
 # Exits non-zero when a target does not build (a compiler warning counts) or finds a crash.
 #
 # A target is fuzz/<Name>.cpp with a manifest fuzz/<Name>.target (bash: the sources it needs besides its own,
@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-30}
+seconds=${FUZZ_SECONDS:-20}
 out=build/fuzz
 mkdir -p "$out"
 

@@ -3,6 +3,7 @@
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/VerifyFactoryTickets.h"
+#include "Platform/Palindo/TicketFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -15,7 +16,9 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -165,8 +168,9 @@ bool ControlSocket::Open()
     if (!folder.empty()) {
         // A folder made here is the user's alone. A folder that was there is left as it is (it may be any
         // folder, the home folder included), but it must be the user's and nobody else may write in it:
-        // whoever can write there could put a socket of their own in its place.
-        ::mkdir(folder.c_str(), 0700);
+        // whoever can write there could put a socket of their own in its place. Missing folders above it
+        // are made as well, each the user's alone.
+        MakePrivateFolders(folder);
         struct stat info { };
         if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
             m_server.Log(
@@ -192,7 +196,7 @@ bool ControlSocket::Open()
     if (m_listen < 0)
         return false;
     if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::chmod(m_path.c_str(), 0600) != 0 || ::listen(m_listen, 4) != 0) {
+        || ::chmod(m_path.c_str(), 0600) != 0 || ::listen(m_listen, SOMAXCONN) != 0) {
         m_server.Log("Control socket " + m_path + " cannot be opened: " + std::strerror(errno));
         ::close(m_listen);
         m_listen = -1;
@@ -205,20 +209,55 @@ void ControlSocket::Run()
 {
     while (true) {
         pollfd fds[2] = { { m_listen, POLLIN, 0 }, { m_stop[0], POLLIN, 0 } };
-        if (::poll(fds, 2, -1) < 0) {
+        // Wakes now and then to join the threads of peers that are done.
+        const int ready = ::poll(fds, 2, 1000);
+        ReapPeers(false);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            break;
         }
         if (fds[1].revents != 0)
-            return;
+            break;
         if ((fds[0].revents & POLLIN) == 0)
             continue;
         const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
-        Serve(client);
-        ::close(client);
+        if (m_peers.size() >= kMaxPeers) {
+            const char busy[] = "error too many connections\n";
+            (void)!::send(client, busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            ::close(client);
+            continue;
+        }
+        auto peer = std::make_unique<Peer>();
+        Peer* raw = peer.get();
+        try {
+            raw->thread = std::thread([this, client, raw] {
+                Serve(client);
+                ::close(client);
+                raw->done = true;
+            });
+        } catch (const std::system_error&) {
+            ::close(client);
+            continue;
+        }
+        m_peers.push_back(std::move(peer));
+    }
+    // The stop pipe stays readable, so every peer still being read ends within a moment.
+    ReapPeers(true);
+}
+
+void ControlSocket::ReapPeers(bool all)
+{
+    for (auto it = m_peers.begin(); it != m_peers.end();) {
+        if (!all && !(*it)->done) {
+            ++it;
+            continue;
+        }
+        if ((*it)->thread.joinable())
+            (*it)->thread.join();
+        it = m_peers.erase(it);
     }
 }
 
@@ -229,28 +268,60 @@ void ControlSocket::Serve(int client)
     if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
         || !IsPeerAllowed(credentials.uid, ::geteuid())) {
         m_server.Log("Control socket refused a process of user " + std::to_string(credentials.uid));
-        const char refusal[] = "error permission denied\n";
-        (void)!::send(client, refusal, sizeof refusal - 1, MSG_NOSIGNAL);
+        Reply(client, "error permission denied");
         return;
     }
     std::string line;
     const ReadResult result = ReadRequest(client, line);
+    if (result == ReadResult::Stopped)
+        return;
     std::string reply;
-    if (result == ReadResult::TooLong)
+    if (result == ReadResult::TooLong) {
         reply = "error request too long";
-    else if (result == ReadResult::TimedOut)
+    } else if (result == ReadResult::TimedOut) {
         reply = "error request not complete in time";
-    else
+    } else {
+        std::lock_guard<std::mutex> lock(m_commandMutex);
         reply = Handle(line);
+    }
     if (result != ReadResult::Complete)
         m_server.Log("Control socket: " + reply);
-    reply += "\n";
-    (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+    Reply(client, reply);
 }
 
-ControlSocket::ReadResult ControlSocket::ReadRequest(int client, std::string& line)
+void ControlSocket::Reply(int client, const std::string& reply) const
 {
-    // The whole request must come within one deadline, so that a slow peer holds the others up only briefly.
+    // A peer that does not take its reply is not waited for longer than it had to send its request.
+    timeval timeout {};
+    timeout.tv_sec = kRequestTimeoutMs / 1000;
+    timeout.tv_usec = (kRequestTimeoutMs % 1000) * 1000;
+    ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const std::string line = reply + "\n";
+    (void)!::send(client, line.data(), line.size(), MSG_NOSIGNAL);
+    // Whatever of the request is still unread (the rest of an over-long line) is read and dropped until the
+    // peer closes, within the deadline: closing with unread bytes would reset the connection, and the peer
+    // would lose the reply that says why.
+    ::shutdown(client, SHUT_WR);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestTimeoutMs);
+    char buffer[16384];
+    while (true) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                  .count();
+        pollfd fds[2] = { { client, POLLIN, 0 }, { m_stop[0], POLLIN, 0 } };
+        if (left <= 0 || ::poll(fds, 2, static_cast<int>(left)) <= 0 || fds[1].revents != 0)
+            return;
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return;
+    }
+}
+
+ControlSocket::ReadResult ControlSocket::ReadRequest(int client, std::string& line) const
+{
+    // The whole request must come within one deadline; a peer that sends slowly only waits for itself.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestTimeoutMs);
     char buffer[4096];
     while (true) {
@@ -264,8 +335,15 @@ ControlSocket::ReadResult ControlSocket::ReadRequest(int client, std::string& li
         const auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
                   .count();
-        pollfd p { client, POLLIN, 0 };
-        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+        pollfd fds[2] = { { client, POLLIN, 0 }, { m_stop[0], POLLIN, 0 } };
+        if (left <= 0)
+            return ReadResult::TimedOut;
+        const int ready = ::poll(fds, 2, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (fds[1].revents != 0)
+            return ReadResult::Stopped;
+        if (ready <= 0)
             return ReadResult::TimedOut;
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR)

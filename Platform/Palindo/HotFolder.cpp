@@ -15,7 +15,7 @@ HotFolder::HotFolder(std::string folder, int pollMs, Importer import)
     , m_pollMs(pollMs)
     , m_import(std::move(import))
 {
-    ::mkdir(m_folder.c_str(), 0755);
+    ::mkdir(m_folder.c_str(), 0700);
     if (m_pollMs > 0)
         m_thread = std::thread([this] { Run(); });
 }

@@ -53,7 +53,7 @@ bool SaveImageQuietly(wxImage& image, const std::string& target, wxBitmapType ty
         wxFFileOutputStream stream(wxString::FromUTF8(temporary.c_str()));
         saved = stream.IsOk() && handler->SaveFile(&image, stream, false) && stream.Close();
     }
-    if (!saved) {
+    if (!saved || ::chmod(temporary.c_str(), 0600) != 0) {
         std::remove(temporary.c_str());
         return false;
     }

@@ -113,6 +113,7 @@ bool CopyFile(const std::string& from, const std::string& to)
             return false;
         }
     }
+    ::chmod(temporary.c_str(), 0600); // copies under the work root are private whatever their source's mode
     return std::rename(temporary.c_str(), to.c_str()) == 0;
 }
 
@@ -329,7 +330,7 @@ void StandInServer::FlushLoop()
 {
     std::unique_lock<std::mutex> lock(m_flushMutex);
     while (!m_stopFlusher) {
-        m_flushWake.wait_for(lock, std::chrono::milliseconds(250));
+        m_flushWake.wait_for(lock, std::chrono::milliseconds(kFlushIntervalMs));
         if (m_stopFlusher)
             break;
         lock.unlock();
@@ -347,6 +348,8 @@ void StandInServer::Log(const std::string& line)
     std::ofstream out(path, std::ios::app);
     if (!out && MakePrivateFolders(m_folders.log))
         out.open(path, std::ios::app);
+    if (out)
+        ::chmod(path.c_str(), 0600); // a log made by this open: every file under the work root is private
     if (out << text << std::flush)
         return;
     // No log file (the work root may have been removed): the line must not be lost without a trace.
@@ -926,6 +929,7 @@ int32_t StandInServer::Backup(CommandBlockView& block)
             return FileFailure(block, "Backup could not be written to " + path);
         }
     }
+    ::chmod(temporary.c_str(), 0600);
     std::rename(temporary.c_str(), path.c_str());
     return block.Reply(0, std::string(kBackupMacro) + "/" + name);
 }
@@ -1333,6 +1337,7 @@ void StandInServer::FinishPrint(int job)
         output = name;
         std::ofstream out(m_folders.print + "/" + output, std::ios::binary | std::ios::trunc);
         out << "print data of job " << job << "\n";
+        ::chmod((m_folders.print + "/" + output).c_str(), 0600);
     }
     m_store.SetString(kTicketKindJob, job, "Output/Prn/Filename", output);
     m_store.SetInt(kTicketKindJob, job, "Job/PrintTime", 1);

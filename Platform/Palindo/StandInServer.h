@@ -53,6 +53,12 @@ ServerOptions OptionsFromEnvironment();
 
 class StandInServer {
 public:
+    // Changed tickets are written in the background this often, all changes of a ticket in between written
+    // once; a change acknowledged to a peer is in its file (synced to disk) at most kMaxUnsavedMs later, so a
+    // kill at any moment loses no change older than that. Logout and shut-down then find little left to write.
+    static constexpr int kFlushIntervalMs = 250;
+    static constexpr int kMaxUnsavedMs = 1000;
+
     explicit StandInServer(ServerOptions options);
     ~StandInServer();
     StandInServer(const StandInServer&) = delete;

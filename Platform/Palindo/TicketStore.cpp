@@ -1,5 +1,7 @@
 #include "Platform/Palindo/TicketStore.h"
 
+#include "Platform/Palindo/TicketGroupWriter.h"
+
 #include "Platform/Palindo/TicketFile.h"
 
 #include <algorithm>
@@ -592,7 +594,7 @@ bool TicketStore::Flush()
             false, "the tickets folder " + m_folder + " is missing and cannot be made: " + std::strerror(errno));
         return false;
     }
-    std::vector<std::pair<TicketKey, Ticket>> toWrite;
+    std::vector<TicketKey> toWrite;
     std::vector<TicketKey> toRemove;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -600,23 +602,30 @@ bool TicketStore::Flush()
             for (const auto& entry : m_tickets)
                 m_dirty.insert(entry.first);
         }
-        for (const TicketKey& key : m_dirty) {
-            if (const Ticket* ticket = Find(key))
-                toWrite.emplace_back(key, *ticket);
-        }
+        toWrite.assign(m_dirty.begin(), m_dirty.end());
         toRemove.assign(m_deleted.begin(), m_deleted.end());
         m_dirty.clear();
         m_deleted.clear();
     }
     std::vector<TicketKey> failed, notRemoved;
     std::string firstError;
-    for (const auto& [key, ticket] : toWrite) {
-        std::string error;
-        if (!SaveTicketFile(m_folder + "/" + TicketFileName(key), ticket, error)) {
-            if (firstError.empty())
-                firstError = error;
-            failed.push_back(key);
+    // In groups: each group is copied under the lock (its newest content), written and synced at once, so
+    // that many changed tickets cost a few syncs and a change waits for one group rather than for all.
+    std::vector<std::pair<TicketKey, Ticket>> group;
+    for (size_t first = 0; first < toWrite.size(); first += kFlushGroupSize) {
+        const size_t last = std::min(toWrite.size(), first + kFlushGroupSize);
+        group.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t i = first; i < last; ++i) {
+                if (const Ticket* ticket = Find(toWrite[i]))
+                    group.emplace_back(toWrite[i], *ticket);
+            }
         }
+        TicketGroupResult result = WriteTicketGroup(m_folder, group);
+        if (firstError.empty())
+            firstError = result.firstError;
+        failed.insert(failed.end(), result.failed.begin(), result.failed.end());
     }
     for (const TicketKey& key : toRemove) {
         const std::string path = m_folder + "/" + TicketFileName(key);

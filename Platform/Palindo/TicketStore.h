@@ -126,7 +126,9 @@ public:
     // Replaces a ticket's content wholesale (restore of a backup); one notification per changed path.
     bool ReplaceTicket(int kind, int id, const Ticket& content);
 
-    // Writes every changed ticket to its file and removes the files of deleted tickets.
+    // Tickets written and synced to disk together by a flush.
+    static constexpr size_t kFlushGroupSize = 512;
+    // Writes every changed ticket to its file and removes the files of deleted tickets, in groups.
     // Returns false when a file could not be written (it stays marked and is tried again).
     // A tickets folder that has gone is made again (with the folders above it) and every ticket written.
     bool Flush();

@@ -69,6 +69,7 @@ bool WriteFileAtomically(const std::string& path, const unsigned char* bytes, si
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
         return false;
+    fchmod(fileno(file), 0600); // the files under the data root are the user's alone
     const bool written = std::fwrite(bytes, 1, size, file) == size;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {

@@ -38,7 +38,7 @@ bool CClientPipeInstance::Append(const std::string& bytes) const
 {
     if (bytes.empty() || m_path.empty())
         return false;
-    const int fd = ::open(m_path.fn_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(m_path.fn_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const bool written = WriteAll(fd, bytes.data(), bytes.size());

@@ -31,7 +31,7 @@ bool MakeFolder(const wxString& path)
 {
     if (IsFolder(path))
         return true;
-    return ::mkdir(path.fn_str(), 0777) == 0 || IsFolder(path);
+    return ::mkdir(path.fn_str(), 0700) == 0 || IsFolder(path);
 }
 
 wxString WithSeparator(const wxString& folder)

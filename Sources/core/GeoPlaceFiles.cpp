@@ -349,6 +349,7 @@ bool WriteFileReplacing(const std::string& path, const std::string& data)
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file)
         return false;
+    ::fchmod(::fileno(file), 0600); // the files under the work root are the user's alone
     const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
     const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;

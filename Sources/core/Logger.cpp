@@ -163,7 +163,7 @@ void CLogger::AppendWithRetries(const std::string& line)
         ++m_failedAppends;
         --m_attemptsLeft;
         // Someone may have cleaned up the log folder while we run.
-        wxFileName::Mkdir(wxFileName(m_logFile).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(wxFileName(m_logFile).GetPath(), 0700, wxPATH_MKDIR_FULL);
         WriteDebugNote();
         std::this_thread::sleep_for(kPauseAfterFailure);
     }

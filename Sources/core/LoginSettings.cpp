@@ -43,6 +43,12 @@ LoginSettings ReadLoginSettings(clSettingsXml* settings)
         login.password = clearPassword;
         const bool kept = StoreLoginPassword(login.userName, login.serverAddress, clearPassword);
         settings->Remove(kLoginPasswordKey);
+        // The file is rewritten now: until then the disk would keep the password, and a crash before the
+        // next save would leave it there.
+        const bool rewritten = settings->Save();
+        if (!rewritten && settings->GetLogger() != nullptr)
+            settings->GetLogger()->LogError("ReadLoginSettings(): the settings file still holds the password of "
+                + login.userName + " in the clear, as it could not be rewritten");
         if (!kept && settings->GetLogger() != nullptr)
             settings->GetLogger()->LogError("ReadLoginSettings(): the password of " + login.userName
                 + " found in the clear in the settings file was removed from it and not kept, as no secret store "

@@ -5,6 +5,7 @@
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 
+#include <sys/stat.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -50,9 +51,11 @@ wxLongLong FreeSpace(const WorkFolderContext& context, const wxString& folder)
 
 bool CopyOneFile(const WorkFolderContext& context, const wxString& from, const wxString& to)
 {
-    if (context.copyFile)
-        return context.copyFile(from, to);
-    return wxCopyFile(from, to, true);
+    const bool copied = context.copyFile ? context.copyFile(from, to) : wxCopyFile(from, to, true);
+    // A copy takes its source's mode; in the work folder every file is the user's alone.
+    if (copied)
+        ::chmod(to.fn_str(), 0600);
+    return copied;
 }
 
 void SetStartupText(const WorkFolderContext& context, const wxString& text)
@@ -217,7 +220,7 @@ bool CopyFolderTree(const WorkFolderContext& context, const wxString& sourceFold
     if (!wxFileName::DirExists(source))
         return false;
     if (!wxFileName::DirExists(target)) {
-        if (!wxFileName::Mkdir(target, 0777))
+        if (!wxFileName::Mkdir(target, 0700))
             return false;
         if (created)
             created->push_back(target);
@@ -233,7 +236,7 @@ bool CopyFolderTree(const WorkFolderContext& context, const wxString& sourceFold
         const wxString to = target + name;
         if (wxFileName::DirExists(from)) {
             if (!wxFileName::DirExists(to)) {
-                if (wxFileName::Mkdir(to, 0777)) {
+                if (wxFileName::Mkdir(to, 0700)) {
                     if (created)
                         created->push_back(WithSeparator(to));
                 } else {

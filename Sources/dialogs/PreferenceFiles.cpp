@@ -7,6 +7,7 @@
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
+#include "dialogs/PreferenceMembers.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesPanel.h"
@@ -21,14 +22,6 @@
 const char* const kPreferenceFileExtension = "zpf";
 
 namespace {
-
-struct TicketRef {
-    int kind;
-    int number;
-};
-// The tickets a preference file holds, in the order they are packed and restored.
-const TicketRef kPackedTickets[] = { { kTicketKindSystem, 0 }, { kTicketKindWorkflow, 1 }, { kTicketKindWorkflow, 2 },
-    { kTicketKindWorkflow, 0 }, { kTicketKindPrinter, 1 }, { kTicketKindPrinter, 2 }, { kTicketKindPrinterModel, 0 } };
 
 const char* const kSystemRestorePaths[] = { "System/UsePANTONE_PLUSSpotColorTable", "System/SpotColorTable", nullptr };
 
@@ -91,6 +84,12 @@ wxString MessageFor(Platform::PackResult result, const wxString& file)
     case PackResult::BadName:
         text = Translate("The preferences file holds names that are not allowed:");
         break;
+    case PackResult::NotAMember:
+        text = Translate("The preferences file holds files that do not belong in a preferences file:");
+        break;
+    case PackResult::WrongKind:
+        text = Translate("A file in the preferences file is not what its name says:");
+        break;
     case PackResult::OtherProduct:
         text = Translate("The preferences file was saved for another product type:");
         break;
@@ -136,6 +135,14 @@ void CopySettingsFromFile(const PreferenceFileContext& context, const wxString& 
 }
 
 } // namespace
+
+void RemovePreferenceFileLeftovers(const wxString& ticketsFolder, const wxString& preferencesFolder)
+{
+    if (!ticketsFolder.empty())
+        Platform::RemovePackLeftovers(ticketsFolder);
+    if (preferencesFolder.length() > 1)
+        Platform::RemovePackLeftovers(preferencesFolder);
+}
 
 wxString WithPreferenceExtension(const wxString& path)
 {
@@ -188,7 +195,7 @@ wxString WritePreferencesFile(const PreferenceFileContext& context, const wxStri
 
     std::vector<wxString> names;
     if (context.ticketAccess) {
-        for (const TicketRef& ticket : kPackedTickets) {
+        for (const PreferenceTicket& ticket : kPreferenceTickets) {
             wxString name;
             context.ticketAccess->BackupOrRestorePresetTicket(false, ticket.kind, ticket.number, name, nullptr);
             if (!name.empty())
@@ -214,14 +221,15 @@ wxString ReadPreferencesFile(const PreferenceFileContext& context, const wxStrin
     result = PreferenceFileRead();
     const wxString folder = WithSeparator(context.ticketsFolder);
     if (!wxFileName::DirExists(folder))
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     std::vector<wxString> unpacked;
-    const Platform::PackResult unpack = Platform::ReadPalindoPreferences(file, folder, context.productType, &unpacked);
+    const Platform::PackResult unpack
+        = Platform::ReadPalindoPreferences(file, folder, context.productType, PreferenceFileMembers(), &unpacked);
     if (unpack != Platform::PackResult::Ok)
         return MessageFor(unpack, file);
 
     if (context.ticketAccess) {
-        for (const TicketRef& ticket : kPackedTickets) {
+        for (const PreferenceTicket& ticket : kPreferenceTickets) {
             wxString name;
             const char* const* paths = ticket.kind == kTicketKindSystem ? kSystemRestorePaths : nullptr;
             if (context.ticketAccess->BackupOrRestorePresetTicket(true, ticket.kind, ticket.number, name, paths))

@@ -33,6 +33,9 @@ wxString GetPreferencesFolder(ComGUIManager* access, clSettingsXml* settings);
 // The names (without folder and extension) of the presets in the folder, sorted.
 std::vector<wxString> ListPreferencePresets(const wxString& folder);
 
+// Removes what an interrupted save or load left in the Tickets and Preferences folders. Run at start.
+void RemovePreferenceFileLeftovers(const wxString& ticketsFolder, const wxString& preferencesFolder);
+
 // Writes the current preferences into target (its extension becomes "zpf"). Empty on success, else the
 // message to show; written receives the file written.
 wxString WritePreferencesFile(const PreferenceFileContext& context, const wxString& target, wxString* written);

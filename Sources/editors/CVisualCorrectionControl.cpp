@@ -5,6 +5,7 @@
 #include "editors/CorrectionCurveFile.h"
 #include "editors/CurveMath.h"
 
+#include <sys/stat.h>
 #include <wx/datetime.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -480,6 +481,7 @@ bool CVisualCorrectionControl::SaveFile(const wxString& path)
             return false;
         }
     }
+    ::chmod(temp.fn_str(), 0600); // correction files are kept under the work root, the user's alone
     if (!wxRenameFile(temp, path, true)) {
         wxRemoveFile(temp);
         return false;

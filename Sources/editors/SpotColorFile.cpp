@@ -831,6 +831,7 @@ long WriteSpotLibraryFile(const char* path, std::vector<SpotWriteRecord> list, i
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file)
         return -5;
+    ::fchmod(::fileno(file), 0600); // the files under the work root are the user's alone
     const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed || std::rename(temp.c_str(), path) != 0) {

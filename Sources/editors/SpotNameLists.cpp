@@ -3,6 +3,7 @@
 #include "Platform/ColorCtrl/ColorCtrl.h"
 #include "core/ComGUIManager.h"
 
+#include <sys/stat.h>
 #include <wx/dynlib.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -23,7 +24,7 @@ const char* const kSampleNames[kSpotListCount] = { "PANTONE PROCESS MAGENTA M", 
 
 void WritePantoneNames(const wxArrayString& names, const wxString& dataFolder)
 {
-    if (dataFolder.empty() || !wxFileName::Mkdir(dataFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    if (dataFolder.empty() || !wxFileName::Mkdir(dataFolder, 0700, wxPATH_MKDIR_FULL))
         return;
     const wxString path = dataFolder + wxFILE_SEP_PATH + "PantoneColors.txt";
     const wxString temp = path + ".tmp";
@@ -42,6 +43,7 @@ void WritePantoneNames(const wxArrayString& names, const wxString& dataFolder)
         if (!file.Close())
             return;
     }
+    ::chmod(temp.fn_str(), 0600); // the list lives under the work root, whose files are the user's alone
     wxRenameFile(temp, path, true);
 }
 

@@ -42,7 +42,7 @@ wxString EnsureSubfolder(const wxString& previewFolder, const char* name)
 {
     const wxString folder = previewFolder + name;
     if (!wxDirExists(folder))
-        wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     return folder;
 }
 

@@ -19,6 +19,7 @@
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/OnlineUpdate.h"
+#include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
 #include "dialogs/SetupWizard.h"
 #include "dialogs/clPresetNameDialog.h"
@@ -180,6 +181,8 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     CreateAndInitializeComGUICommunication();
     ApplyProductTypeAndTheme();
     LoginAtStart();
+    // A save or load of preferences that the last run did not finish left its pieces behind.
+    RemovePreferenceFileLeftovers(GetTicketsFolder(), GetPreferencesFolder());
     PumpSplash();
     // The built-in spot colour name lists, once, after the log-in; the name file goes under the work root.
     LoadSpotColorNameLists(m_pComGUIManager.get(), m_programFolder, GetWorkRootFolder(),

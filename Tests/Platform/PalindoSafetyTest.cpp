@@ -11,17 +11,22 @@
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Palindo;
 
@@ -445,4 +450,173 @@ TEST_F(PalindoSafetySocket, ASlowPeerHoldsTheOthersUpOnlyBriefly)
     ::close(slow);
     EXPECT_EQ(reply.rfind("ok up=1", 0), 0u) << reply;
     EXPECT_LT(waited, std::chrono::milliseconds(ControlSocket::kRequestTimeoutMs + 2000));
+}
+
+TEST_F(PalindoSafetySocket, SlowPeersHoldNobodyElseUp)
+{
+    StartWithSocket();
+    constexpr int kSlowPeers = 5;
+    std::vector<int> slow;
+    for (int i = 0; i < kSlowPeers; ++i) {
+        slow.push_back(Connect());
+        ASSERT_GE(slow.back(), 0);
+        ASSERT_EQ(::send(slow.back(), "sta", 3, MSG_NOSIGNAL), 3) << "a request begun and never ended";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto start = std::chrono::steady_clock::now();
+        std::string reply, error;
+        EXPECT_TRUE(SendControlCommand(SocketPath(), { "status" }, reply, error)) << error;
+        EXPECT_EQ(reply.rfind("ok up=1", 0), 0u) << reply;
+        // Served at once, not after the slow peers' deadlines.
+        EXPECT_LT(
+            std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ControlSocket::kRequestTimeoutMs / 2));
+    }
+    // Each slow peer gets its own answer when its time is up.
+    for (const int fd : slow) {
+        timeval timeout { 5, 0 };
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char buffer[128] = {};
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer - 1, 0);
+        EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), "error request not complete in time\n");
+        ::close(fd);
+    }
+}
+
+TEST_F(PalindoSafetySocket, AnOverlongLineGetsTheErrorTextNotAReset)
+{
+    StartWithSocket();
+    for (const size_t length : { ControlSocket::kMaxRequestBytes + 1, size_t(1024 * 1024), size_t(4 * 1024 * 1024) }) {
+        SCOPED_TRACE(length);
+        const int fd = Connect();
+        ASSERT_GE(fd, 0);
+        const std::string line = "set\t0\t0\tSystem/Probe\tstring\t" + std::string(length, 'a') + "\n";
+        // The whole line is sent, as a peer that does not read before it has written would do.
+        std::thread writer([fd, &line] {
+            size_t sent = 0;
+            while (sent < line.size()) {
+                const ssize_t n = ::send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += static_cast<size_t>(n);
+            }
+        });
+        std::string reply;
+        char buffer[256];
+        timeval timeout { 10, 0 };
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ssize_t n = 0;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            reply.append(buffer, static_cast<size_t>(n));
+        const int error = n < 0 ? errno : 0;
+        writer.join();
+        ::close(fd);
+        EXPECT_EQ(error, 0) << std::strerror(error);
+        EXPECT_EQ(reply, "error request too long\n");
+        EXPECT_FALSE(m_server->Store().HasValue(0, 0, "System/Probe", -1));
+    }
+}
+
+TEST_F(PalindoSafetySocket, MissingFoldersAboveTheSocketAreMadePrivate)
+{
+    ServerOptions options;
+    options.root = Root();
+    options.stepMode = true;
+    const std::string deep = Folder() + "/one/two";
+    options.controlSocket = deep + "/palindo.sock";
+    m_server = std::make_unique<StandInServer>(options);
+    std::string reply, error;
+    EXPECT_TRUE(SendControlCommand(options.controlSocket, { "status" }, reply, error)) << error << LogText();
+    EXPECT_EQ(reply.rfind("ok up=1", 0), 0u) << reply;
+    for (const std::string& folder : { Folder(), Folder() + "/one", deep }) {
+        SCOPED_TRACE(folder);
+        struct stat info { };
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+}
+
+// ---- everything under the work root is the user's alone --------------------------------------------------
+
+// Every folder and file below root whose mode lets anyone but the owner in (links are left out: their mode
+// means nothing).
+std::vector<std::string> OpenEntriesBelow(const std::string& root)
+{
+    std::vector<std::string> open;
+    std::vector<std::string> folders { root };
+    while (!folders.empty()) {
+        const std::string folder = folders.back();
+        folders.pop_back();
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            continue;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "/" + name;
+            struct stat info { };
+            if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
+                continue;
+            if ((info.st_mode & 077) != 0) {
+                char mode[8];
+                std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+                open.push_back(path + " " + mode);
+            }
+            if (S_ISDIR(info.st_mode))
+                folders.push_back(path);
+        }
+        ::closedir(dir);
+    }
+    return open;
+}
+
+TEST_F(PalindoSafetySocket, EverythingTheStandInWritesIsTheUsersAloneUnderAnOpenUmaskAndRoot)
+{
+    const mode_t previous = ::umask(022);
+    // The data root was there before, open to everyone: what is made inside it is private all the same.
+    ASSERT_EQ(::chmod(m_dir.Path().utf8_str(), 0755), 0);
+    StartWithSocket();
+    ComGUILoginRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.size = sizeof record;
+    std::strcpy(record.userName, "operator");
+    std::strcpy(record.serverName, "localhost");
+    record.clientId = kComLoginMarker;
+    ASSERT_EQ(m_server->Login(&record), kComOk);
+    m_handle = record.connectionHandle;
+    TicketStore& store = m_server->Store();
+    // A job from a real picture: its copy, preview pages and thumbnail; then printing; a backup; the hot
+    // folder; the control socket; the log.
+    wxImage picture(64, 48);
+    picture.SetRGB(wxRect(0, 0, 64, 48), 200, 30, 30);
+    const std::string photo = std::string(m_dir.Path().utf8_str()) + "/photo.jpg";
+    wxInitAllImageHandlers();
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(photo.c_str()), wxBITMAP_TYPE_JPEG));
+    const int32_t job = m_server->ImportFile(photo, "photo.jpg", "operator");
+    ASSERT_GE(job, 0);
+    m_server->Simulator().Step(20);
+    ASSERT_TRUE(store.SetInt(kTicketKindJob, job, "Job/Identification/Status", 50));
+    m_server->Simulator().Step(20);
+    std::vector<unsigned char> backup(kRemoteCommandBlockSize, 0);
+    std::memcpy(backup.data() + 24, kBackupCategories, sizeof kBackupCategories);
+    ASSERT_EQ(Send(kCmdSystemBackup, backup), kComOk);
+    {
+        std::ofstream(Root() + "/HotFolder/dropped.jpg", std::ios::binary) << ReadAll(photo);
+    }
+    std::string reply, error;
+    ASSERT_TRUE(SendControlCommand(SocketPath(), { "scan" }, reply, error)) << error;
+    ASSERT_TRUE(SendControlCommand(SocketPath(), { "flush" }, reply, error)) << error;
+    m_server->Simulator().Step(20);
+    ASSERT_TRUE(store.Flush());
+    ::umask(previous);
+
+    EXPECT_EQ(OpenEntriesBelow(Root()), std::vector<std::string>());
+    EXPECT_EQ(OpenEntriesBelow(Folder()), std::vector<std::string>());
+    for (const char* made : { "/Backup", "/Print", "/Preview", "/HotFolder", "/Jobs", "/Log/Palindo.log" }) {
+        SCOPED_TRACE(made);
+        struct stat info { };
+        EXPECT_EQ(::stat((Root() + made).c_str(), &info), 0) << "the run reached this part of the tree";
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <lcms2.h>
 
+#include <chrono>
+
 namespace {
 
 std::string Big32(std::uint32_t value)
@@ -129,6 +131,48 @@ TEST_F(IccProfileTest, RealDisplayProfileMadeByLittleCms)
     EXPECT_EQ(deviceClass, 0x6D6E7472u); // 'mntr'
     EXPECT_FALSE(GetIccProfileDescription(m_dir.File("sRGB.icc")).empty());
     EXPECT_TRUE(GetIccProfileDescription(m_dir.File("missing.icc")).empty());
+}
+
+TEST_F(IccProfileTest, ADescriptionClaimingMoreRecordsThanItHoldsIsNoDescription)
+{
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    ASSERT_NE(profile, nullptr);
+    cmsUInt32Number size = 0;
+    ASSERT_TRUE(cmsSaveProfileToMem(profile, nullptr, &size));
+    std::string bytes(size, '\0');
+    ASSERT_TRUE(cmsSaveProfileToMem(profile, bytes.data(), &size));
+    cmsCloseProfile(profile);
+    // The description tag's record count, as the tag table places it.
+    size_t descOffset = 0;
+    const auto big32 = [&bytes](size_t at) {
+        return (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16)
+            | (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
+    };
+    for (std::uint32_t i = 0; i < big32(128); ++i) {
+        if (bytes.compare(132 + 12 * i, 4, "desc") == 0)
+            descOffset = big32(132 + 12 * i + 4);
+    }
+    ASSERT_NE(descOffset, 0u);
+    ASSERT_EQ(bytes.compare(descOffset, 4, "mluc"), 0);
+    struct Case {
+        const char* name;
+        std::uint32_t records;
+        bool described;
+    };
+    const Case cases[] = {
+        { "as written", big32(descOffset + 8), true },
+        { "millions of records in a few bytes", 0x00FFFFFF, false },
+        { "one record more than the tag holds", big32(descOffset + 8) + 1000, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = bytes;
+        changed.replace(descOffset + 8, 4, Big32(c.records));
+        Write("desc.icc", changed);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(!GetIccProfileDescription(m_dir.File("desc.icc")).empty(), c.described);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
 }
 
 } // namespace

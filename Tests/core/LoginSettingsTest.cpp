@@ -93,6 +93,29 @@ TEST_F(LoginSettingsTest, ClearPasswordIsUsedOnceAndRemovedFromTheFile)
     EXPECT_FALSE(StoreLoginPassword("anna", "localhost", "hunter2"));
 }
 
+TEST_F(LoginSettingsTest, TheFileLosesTheClearPasswordAtOnceWithoutAnotherSave)
+{
+    wxString path;
+    {
+        clSettingsXml older(m_dir.Path());
+        older.LoadDefault();
+        older.SetString(kLoginUserNameKey, "anna");
+        older.SetString(kLoginPasswordKey, "hunter2");
+        older.SetString(kLoginServerAddressKey, "localhost");
+        ASSERT_TRUE(older.Save());
+        path = older.GetFilePath();
+    }
+    ASSERT_NE(std::string::npos, qeltest::ReadFileBytes(path).find("hunter2"));
+    clSettingsXml settings(m_dir.Path());
+    ASSERT_TRUE(settings.Load(path));
+    const LoginSettings login = ReadLoginSettings(&settings);
+    EXPECT_EQ("hunter2", login.password);
+    // What a crash at this moment leaves on disk: the file as the read left it.
+    const std::string onDisk = qeltest::ReadFileBytes(path);
+    EXPECT_EQ(std::string::npos, onDisk.find("hunter2"));
+    EXPECT_NE(std::string::npos, onDisk.find("anna")) << "the rest of the file stays";
+}
+
 TEST_F(LoginSettingsTest, SecretStoreIsNotAskedWithoutASessionBus)
 {
     EXPECT_FALSE(Platform::IsSecretServiceAvailable());

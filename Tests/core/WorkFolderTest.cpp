@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using qeltest::ReadFileBytes;
@@ -102,6 +104,33 @@ TEST_F(WorkFolderTest, MovesEverySubFolderAndPointsTheTicketAtTheNewPlace)
     EXPECT_EQ(Ticket("System/Folders/Thumbnail"), m_new + "Preview/Thumbnail");
     EXPECT_EQ(StartupText(), "Moving workfolder");
     EXPECT_FALSE(MoveRequested());
+}
+
+TEST_F(WorkFolderTest, EverythingTheMoveMakesIsTheUsersAloneWhateverTheSourcesModes)
+{
+    const mode_t previous = umask(022);
+    FillOldWorkFolder();
+    // An older work folder, written before its files were kept private.
+    for (const wxString& name : WorkFolderSubFolders()) {
+        chmod((m_old + name).fn_str(), 0755);
+        chmod((m_old + name + "/" + name + ".dat").fn_str(), 0644);
+    }
+    const bool moved = MoveWorkFolder(m_context);
+    umask(previous);
+    ASSERT_TRUE(moved);
+    std::vector<wxString> paths;
+    for (const wxString& name : WorkFolderSubFolders()) {
+        paths.push_back(m_new + name);
+        paths.push_back(m_new + name + "/" + name + ".dat");
+    }
+    paths.push_back(m_new + "Preview/Thumbnail/Deep");
+    paths.push_back(m_new + "Preview/Thumbnail/Deep/.hidden");
+    for (const wxString& path : paths) {
+        SCOPED_TRACE(std::string(path.utf8_str()));
+        struct stat info { };
+        ASSERT_EQ(stat(path.fn_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << (info.st_mode & 0777);
+    }
 }
 
 TEST_F(WorkFolderTest, FailedCopyRemovesOnlyWhatTheMoveMade)

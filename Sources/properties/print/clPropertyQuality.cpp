@@ -15,6 +15,7 @@
 #include "properties/print/MediaSizeLists.h"
 #include "properties/print/PrintPageHelpers.h"
 
+#include <sys/stat.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
@@ -1177,9 +1178,9 @@ void clPropertyQuality::ConnectProfile()
     const wxString mine = folder + wxFILE_SEP_PATH + "My Profiles";
     const wxString target = mine + wxFILE_SEP_PATH + m_sNewMediaName;
     if (!wxDirExists(mine))
-        wxMkdir(mine, 0777);
+        wxMkdir(mine, 0700);
     if (!wxFileName::Exists(target))
-        wxMkdir(target, 0777);
+        wxMkdir(target, 0700);
     const wxString targetProfile = target + wxFILE_SEP_PATH + wxFileName(source).GetFullName();
     const wxString targetIcc = target + wxFILE_SEP_PATH + wxFileName(m_sIccProfilePath).GetFullName();
     if (wxFileExists(source) && !wxFileExists(targetProfile) && !wxCopyFile(source, targetProfile, true)) {
@@ -1190,6 +1191,11 @@ void clPropertyQuality::ConnectProfile()
         && !wxCopyFile(m_sIccProfilePath, targetIcc, true)) {
         ShowMessage(Translate("Copy profile file failed"), wxICON_WARNING);
         return;
+    }
+    // The copies take their sources' modes; under the work root every file is the user's alone.
+    for (const wxString& copy : { targetProfile, targetIcc }) {
+        if (wxFileExists(copy))
+            ::chmod(copy.fn_str(), 0600);
     }
     wxString library = m_programFolder;
     if (library.empty() && g_pMainFrameInterface != nullptr)

@@ -11,6 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using Platform::PackResult;
@@ -45,6 +58,15 @@ void WriteZip(const wxString& path, const std::vector<std::pair<wxString, std::s
     zip.Close();
 }
 
+// Any safe name is a member and any content of its kind: the packer's own checks alone.
+Platform::ArchiveMembers AnyMember()
+{
+    Platform::ArchiveMembers members;
+    members.isMember = [](const wxString&) { return true; };
+    members.isOfItsKind = [](const wxString&, const wxString&) { return true; };
+    return members;
+}
+
 class PreferencePackTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,7 +96,7 @@ TEST_F(PreferencePackTest, RoundTripRestoresEveryPackedFileAndLeavesMissingOnesO
     EXPECT_FALSE(wxFileName::FileExists(target + ".part"));
 
     std::vector<wxString> unpacked;
-    ASSERT_EQ(Platform::ReadPalindoPreferences(target, Restore(), 101, &unpacked), PackResult::Ok);
+    ASSERT_EQ(Platform::ReadPalindoPreferences(target, Restore(), 101, AnyMember(), &unpacked), PackResult::Ok);
     EXPECT_EQ(unpacked, (std::vector<wxString> { "_SYS_0000.xml", "QEL Palindo.xml" }));
     EXPECT_EQ(ReadFileBytes(Restore("_SYS_0000.xml")), system);
     EXPECT_EQ(ReadFileBytes(Restore("QEL Palindo.xml")), binary);
@@ -141,6 +163,11 @@ TEST_F(PreferencePackTest, RefusesBadArchivesAndWritesNothing)
                 WriteZip(p, { { "/tmp/evil.xml", "x" } });
             },
             101, { PackResult::BadName } },
+        { "name twice",
+            [](const wxString& p) {
+                WriteZip(p, { { "_SYS_0000.xml", "a" }, { "_SYS_0000.xml", "b" } });
+            },
+            101, { PackResult::BadName } },
         { "other product type", [&](const wxString& p) { WriteFileBytes(p, goodBytes); }, 100,
             { PackResult::OtherProduct } },
     };
@@ -149,7 +176,8 @@ TEST_F(PreferencePackTest, RefusesBadArchivesAndWritesNothing)
         const wxString file = m_dir.File(wxString("case-") + c.name + ".zpf");
         c.make(file);
         std::vector<wxString> unpacked;
-        const PackResult result = Platform::ReadPalindoPreferences(file, Restore(), c.expectedProductType, &unpacked);
+        const PackResult result
+            = Platform::ReadPalindoPreferences(file, Restore(), c.expectedProductType, AnyMember(), &unpacked);
         EXPECT_NE(std::find(c.accepted.begin(), c.accepted.end(), result), c.accepted.end())
             << "result " << static_cast<int>(result);
         EXPECT_TRUE(unpacked.empty());
@@ -165,8 +193,243 @@ TEST_F(PreferencePackTest, ArchivesWithoutProductAreAccepted)
     const wxString file = m_dir.File("plain.zpf");
     WriteZip(file, { { "_WRK_0001.xml", "w" } });
     std::vector<wxString> unpacked;
-    EXPECT_EQ(Platform::ReadPalindoPreferences(file, Restore(), 100, &unpacked), PackResult::Ok);
+    EXPECT_EQ(Platform::ReadPalindoPreferences(file, Restore(), 100, AnyMember(), &unpacked), PackResult::Ok);
     EXPECT_EQ(ReadFileBytes(Restore("_WRK_0001.xml")), "w");
+}
+
+// An archive of count entries of size zero bytes each, compressed as well as zip can (a few KB per 64 MiB).
+void WriteZeroEntries(const wxString& path, int count, size_t size)
+{
+    wxFFileOutputStream out(path);
+    wxZipOutputStream zip(out, 9);
+    const std::string chunk(1024 * 1024, '\0');
+    for (int i = 0; i < count; ++i) {
+        zip.PutNextEntry(wxString::Format("entry%d.xml", i));
+        for (size_t written = 0; written < size; written += chunk.size())
+            zip.Write(chunk.data(), std::min(chunk.size(), size - written));
+    }
+    zip.Close();
+}
+
+long PeakResidentKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(PreferencePackTest, ArchivesBeyondTheBoundsAreRefusedWhileInflating)
+{
+    Platform::ArchiveMembers small = AnyMember();
+    small.maxEntries = 3;
+    small.maxEntryBytes = 1024 * 1024;
+    small.maxTotalBytes = 2 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        int entries;
+        size_t size;
+        PackResult expected;
+    };
+    const Case cases[] = {
+        { "within every bound", 2, 1000 * 1000, PackResult::Ok },
+        { "one entry too big", 1, 1024 * 1024 + 1, PackResult::TooLarge },
+        { "too much in total", 3, 800 * 1000, PackResult::TooLarge },
+        { "too many entries", 4, 10, PackResult::TooLarge },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString file = m_dir.File(wxString("bounds-") + c.name + ".zpf");
+        WriteZeroEntries(file, c.entries, c.size);
+        const wxString folder = m_dir.File(wxString("into-") + c.name);
+        wxFileName::Mkdir(folder);
+        std::vector<wxString> unpacked;
+        EXPECT_EQ(Platform::ReadPalindoPreferences(file, folder, 0, small, &unpacked), c.expected);
+        if (c.expected == PackResult::Ok) {
+            EXPECT_EQ(unpacked.size(), static_cast<size_t>(c.entries));
+            continue;
+        }
+        EXPECT_TRUE(unpacked.empty());
+        wxDir dir(folder);
+        EXPECT_FALSE(dir.HasFiles() || dir.HasSubDirs()) << "the folder keeps nothing, not even the private one";
+    }
+}
+
+TEST_F(PreferencePackTest, BombIsRefusedFastWithoutTakingMemoryOrDisk)
+{
+    // Two entries of 256 MiB of zeros in well under a megabyte: the kind of archive that used to be inflated
+    // into memory whole and then written out.
+    const wxString file = m_dir.File("bomb.zpf");
+    WriteZeroEntries(file, 2, 256u * 1024 * 1024);
+    ASSERT_LT(ReadFileBytes(file).size(), 1024u * 1024);
+
+    const long peakBefore = PeakResidentKilobytes();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<wxString> unpacked;
+    EXPECT_EQ(Platform::ReadPalindoPreferences(file, Restore(), 0, AnyMember(), &unpacked), PackResult::TooLarge);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(PeakResidentKilobytes() - peakBefore, 64 * 1024) << "peak memory grew by more than 64 MB";
+    EXPECT_TRUE(FilesIn(Restore()).empty());
+}
+
+TEST_F(PreferencePackTest, AHeaderThatUnderstatesItsSizeDoesNotLetMoreThrough)
+{
+    const wxString file = m_dir.File("liar.zpf");
+    WriteZeroEntries(file, 1, 8u * 1024 * 1024);
+    std::string bytes = ReadFileBytes(file);
+    // The local header's and the central directory's uncompressed size say 10 bytes.
+    const std::string local("PK\x03\x04", 4);
+    const std::string central("PK\x01\x02", 4);
+    ASSERT_EQ(bytes.compare(0, 4, local), 0);
+    const char ten[4] = { 10, 0, 0, 0 };
+    bytes.replace(22, 4, ten, 4);
+    const size_t directory = bytes.find(central);
+    ASSERT_NE(directory, std::string::npos);
+    bytes.replace(directory + 24, 4, ten, 4);
+    WriteFileBytes(file, bytes);
+
+    Platform::ArchiveMembers members = AnyMember();
+    members.maxEntryBytes = 1024 * 1024;
+    std::vector<wxString> unpacked;
+    const PackResult result = Platform::ReadPalindoPreferences(file, Restore(), 0, members, &unpacked);
+    EXPECT_TRUE(result == PackResult::TooLarge || result == PackResult::Damaged) << static_cast<int>(result);
+    EXPECT_TRUE(FilesIn(Restore()).empty());
+}
+
+TEST_F(PreferencePackTest, OnlyMembersOfTheirKindAreUnpackedAndNothingElseChanges)
+{
+    WriteFileBytes(Restore("JOB_0001.xml"), "live");
+    Platform::ArchiveMembers members;
+    members.isMember = [](const wxString& name) { return name.StartsWith("_"); };
+    members.isOfItsKind = [](const wxString&, const wxString& path) { return ReadFileBytes(path) == "good"; };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<wxString, std::string>> entries;
+        PackResult expected;
+    };
+    const Case cases[] = {
+        { "a live file among members", { { "_A.xml", "good" }, { "JOB_0001.xml", "planted" } },
+            PackResult::NotAMember },
+        { "a hidden file", { { ".hidden", "good" } }, PackResult::NotAMember },
+        { "a member of another kind", { { "_A.xml", "good" }, { "_B.xml", "bad" } }, PackResult::WrongKind },
+        { "members only", { { "_A.xml", "good" }, { "_B.xml", "good" } }, PackResult::Ok },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString file = m_dir.File(wxString("members-") + c.name + ".zpf");
+        WriteZip(file, c.entries);
+        std::vector<wxString> unpacked;
+        EXPECT_EQ(Platform::ReadPalindoPreferences(file, Restore(), 0, members, &unpacked), c.expected);
+        EXPECT_EQ(ReadFileBytes(Restore("JOB_0001.xml")), "live");
+        wxDir dir(Restore());
+        EXPECT_FALSE(dir.HasSubDirs()) << "the private unpack folder is gone";
+        if (c.expected != PackResult::Ok) {
+            EXPECT_EQ(FilesIn(Restore()), (std::vector<wxString> { "JOB_0001.xml" }));
+            continue;
+        }
+        EXPECT_EQ(FilesIn(Restore()), (std::vector<wxString> { "JOB_0001.xml", "_A.xml", "_B.xml" }));
+    }
+}
+
+TEST_F(PreferencePackTest, ArchivesAndUnpackedFilesAreReadableByTheOwnerOnly)
+{
+    const mode_t previous = umask(022);
+    WriteFileBytes(Tickets("_SYS_0000.xml"), "s");
+    const wxString target = m_dir.File("private.zpf");
+    ASSERT_EQ(Platform::WritePalindoPreferences(target, { "_SYS_0000.xml" }, Tickets(), 101), PackResult::Ok);
+    std::vector<wxString> unpacked;
+    ASSERT_EQ(Platform::ReadPalindoPreferences(target, Restore(), 101, AnyMember(), &unpacked), PackResult::Ok);
+    umask(previous);
+    for (const wxString& path : { target, Restore("_SYS_0000.xml") }) {
+        SCOPED_TRACE(path.ToStdString());
+        struct stat info { };
+        ASSERT_EQ(stat(path.fn_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(PreferencePackTest, ALinkEntryIsUnpackedAsAPlainFileNeverAsALink)
+{
+    const wxString file = m_dir.File("link.zpf");
+    {
+        wxFFileOutputStream out(file);
+        wxZipOutputStream zip(out);
+        auto* entry = new wxZipEntry("_SYS_0000.xml");
+        entry->SetSystemMadeBy(wxZIP_SYSTEM_UNIX);
+        entry->SetExternalAttributes(0120777u << 16);
+        zip.PutNextEntry(entry);
+        zip.Write("/etc/passwd", 11);
+        zip.Close();
+    }
+    std::vector<wxString> unpacked;
+    ASSERT_EQ(Platform::ReadPalindoPreferences(file, Restore(), 0, AnyMember(), &unpacked), PackResult::Ok);
+    struct stat info { };
+    ASSERT_EQ(lstat(Restore("_SYS_0000.xml").fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(ReadFileBytes(Restore("_SYS_0000.xml")), "/etc/passwd");
+}
+
+TEST_F(PreferencePackTest, LeftoversOfAnInterruptedPackOrUnpackAreRemoved)
+{
+    WriteFileBytes(Tickets("_SYS_0000.xml.part"), "half");
+    WriteFileBytes(Tickets("prefs.zpf.part"), "half");
+    wxFileName::Mkdir(Tickets(".unpack-Ab12Cd"));
+    WriteFileBytes(Tickets(".unpack-Ab12Cd/_WRK_0001.xml"), "half");
+    WriteFileBytes(Tickets("SYS_0000.xml"), "live");
+    wxFileName::Mkdir(Tickets("folder.part"));
+    EXPECT_EQ(Platform::RemovePackLeftovers(Tickets()), 3);
+    EXPECT_EQ(FilesIn(Tickets()), (std::vector<wxString> { "SYS_0000.xml" }));
+    EXPECT_FALSE(wxFileName::DirExists(Tickets(".unpack-Ab12Cd")));
+    EXPECT_TRUE(wxFileName::DirExists(Tickets("folder.part"))) << "only files end in .part";
+    EXPECT_EQ(Platform::RemovePackLeftovers(m_dir.File("missing")), 0);
+}
+
+TEST_F(PreferencePackTest, AnUnpackKilledAtAnyMomentLeavesWholeFilesOrNoneAndNoLeftoversAfterTheNextStart)
+{
+    const char* roundsText = std::getenv("QEL_KILL_ROUNDS");
+    const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::min(std::atoi(roundsText), 1000) : 3;
+    std::string member(2 * 1024 * 1024, 'x');
+    for (size_t i = 0; i < member.size(); i += 7)
+        member[i] = static_cast<char>('a' + i % 26);
+    WriteFileBytes(Tickets("_SYS_0000.xml"), member);
+    WriteFileBytes(Tickets("_WRK_0001.xml"), member.substr(1000));
+    const wxString archive = m_dir.File("large.zpf");
+    ASSERT_EQ(Platform::WritePalindoPreferences(archive, { "_SYS_0000.xml", "_WRK_0001.xml" }, Tickets(), 101),
+        PackResult::Ok);
+    WriteFileBytes(Restore("SYS_0000.xml"), "live");
+    std::mt19937 random(777);
+    int interrupted = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                Platform::ReadPalindoPreferences(archive, Restore(), 101, AnyMember(), nullptr);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        wxDir before(Restore());
+        if (before.HasSubDirs())
+            ++interrupted;
+        // The next start.
+        Platform::RemovePackLeftovers(Restore());
+        wxDir after(Restore());
+        EXPECT_FALSE(after.HasSubDirs());
+        for (const wxString& name : FilesIn(Restore())) {
+            SCOPED_TRACE(name.ToStdString());
+            EXPECT_FALSE(name.EndsWith(".part"));
+            if (name == "_SYS_0000.xml")
+                EXPECT_EQ(ReadFileBytes(Restore(name)), member);
+            else if (name == "_WRK_0001.xml")
+                EXPECT_EQ(ReadFileBytes(Restore(name)), member.substr(1000));
+            else
+                EXPECT_EQ(name, "SYS_0000.xml");
+        }
+        EXPECT_EQ(ReadFileBytes(Restore("SYS_0000.xml")), "live");
+    }
+    std::printf("unpack killed: %d rounds, %d of them in the middle of an unpack\n", rounds, interrupted);
 }
 
 TEST(PreferencePackNames, SafeEntryNames)

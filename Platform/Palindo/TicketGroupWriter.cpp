@@ -1,0 +1,114 @@
+#include "Platform/Palindo/TicketGroupWriter.h"
+
+#include "Platform/Palindo/TicketFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Palindo {
+
+namespace {
+
+constexpr const char* kTemporarySuffix = ".tmp";
+
+// An open descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool WriteTemporary(const std::string& temporary, const std::string& bytes, std::string& error)
+{
+    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.Get() < 0) {
+        error = "cannot create " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd.Get(), bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = "cannot write " + temporary + ": " + std::strerror(errno);
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (!fd.Close()) {
+        error = "cannot close " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TicketGroupResult WriteTicketGroup(const std::string& folder, const std::vector<std::pair<TicketKey, Ticket>>& group)
+{
+    TicketGroupResult result;
+    auto fail = [&result](const TicketKey& key, const std::string& error) {
+        if (result.firstError.empty())
+            result.firstError = error;
+        result.failed.push_back(key);
+    };
+    std::vector<std::pair<TicketKey, std::string>> written; // key, final path
+    written.reserve(group.size());
+    for (const auto& [key, ticket] : group) {
+        const std::string path = folder + "/" + TicketFileName(key);
+        const std::string temporary = path + kTemporarySuffix;
+        std::string error;
+        if (!WriteTemporary(temporary, SerializeTicket(ticket), error)) {
+            ::unlink(temporary.c_str());
+            fail(key, error);
+            continue;
+        }
+        written.emplace_back(key, path);
+    }
+    if (written.empty())
+        return result;
+    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // One sync of the file system puts every temporary file of the group on disk before any replaces its file.
+    if (directory.Get() < 0 || ::syncfs(directory.Get()) != 0) {
+        const std::string error = "cannot sync " + folder + ": " + std::strerror(errno);
+        for (const auto& [key, path] : written) {
+            ::unlink((path + kTemporarySuffix).c_str());
+            fail(key, error);
+        }
+        return result;
+    }
+    for (const auto& [key, path] : written) {
+        const std::string temporary = path + kTemporarySuffix;
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            fail(key, "cannot rename " + temporary + ": " + std::strerror(errno));
+            ::unlink(temporary.c_str());
+        }
+    }
+    // The renames themselves are on disk once the folder is.
+    ::fsync(directory.Get());
+    return result;
+}
+
+} // namespace Palindo

@@ -1,0 +1,111 @@
+// Shut-down of the stand-in after many changes: 10,000 jobs (each a copy of a job ticket the stand-in made
+// from a real file, so of the size the server writes) and 20,000 title changes, made at once; then the
+// server is destroyed (the flush of everything changed is the whole of its work). Compared with the former
+// way of writing the same changed tickets: one file after the other, each synced to disk on its own.
+#include "MachineLoad.h"
+#include "Platform/Palindo/StandInServer.h"
+#include "Platform/Palindo/TicketFile.h"
+#include "Platform/Palindo/TicketStore.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace Palindo;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kJobs = 10000;
+constexpr int kTitleChanges = 20000;
+
+std::string NewRoot()
+{
+    char name[] = "/tmp/palindo-shutdown-XXXXXX";
+    if (::mkdtemp(name) == nullptr)
+        std::abort();
+    return name;
+}
+
+void RemoveTree(const std::string& root)
+{
+    const std::string command = "rm -rf -- '" + root + "'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", root.c_str());
+}
+
+// A server with kJobs jobs on disk and kTitleChanges title changes made just now.
+std::unique_ptr<StandInServer> LoadedServer(const std::string& root)
+{
+    ServerOptions options;
+    options.root = root + "/root";
+    options.stepMode = true;
+    options.hotFolderPollMs = 0;
+    auto server = std::make_unique<StandInServer>(options);
+    const std::string input = root + "/photo.pdf";
+    std::ofstream(input) << "%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n";
+    const int first = server->ImportFile(input, "photo.pdf", "bench");
+    Ticket job;
+    if (first < 0 || !server->Store().Snapshot(kTicketKindJob, first, job))
+        std::abort();
+    for (int id = first + 1; id <= kJobs; ++id)
+        server->Store().CreateTicket(kTicketKindJob, id, job);
+    server->Store().Flush();
+    for (int change = 0; change < kTitleChanges; ++change)
+        server->Store().SetString(kTicketKindJob, 1 + change % kJobs, "Input/Title", "Title " + std::to_string(change));
+    return server;
+}
+
+void BM_ShutdownAfterChanges(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string root = NewRoot();
+        auto server = LoadedServer(root);
+        const Clock::time_point start = Clock::now();
+        server.reset();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        RemoveTree(root);
+    }
+    state.SetLabel("load " + MachineLoadAverage());
+}
+
+// The former flush: every changed ticket written and synced on its own.
+void BM_FormerOneSyncPerFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string root = NewRoot();
+        auto server = LoadedServer(root);
+        const std::string folder = server->Store().TicketsFolder();
+        const Clock::time_point start = Clock::now();
+        for (int id = 1; id <= kJobs; ++id) {
+            Ticket ticket;
+            std::string error;
+            if (server->Store().Snapshot(kTicketKindJob, id, ticket))
+                SaveTicketFile(folder + "/" + TicketFileName({ kTicketKindJob, id }), ticket, error);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        server.reset();
+        RemoveTree(root);
+    }
+    state.SetLabel("load " + MachineLoadAverage());
+}
+
+BENCHMARK(BM_ShutdownAfterChanges)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormerOneSyncPerFile)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer initializer;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
