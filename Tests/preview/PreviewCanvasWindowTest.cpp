@@ -179,6 +179,15 @@ TEST_F(PreviewCanvasWindowTest, ACollectionIsDrawnAsItsLayoutSays)
     EXPECT_EQ(1, S().currentSheet);
     const wxImage second = qeltest::GrabScreen(wxRect(m_canvas->GetScreenPosition(), m_canvas->GetClientSize()));
     second.SaveFile(qeltest::ArtifactDir() + "/preview-collection-sheet2.png", wxBITMAP_TYPE_PNG);
+
+    // Zoomed in under inches, the left ruler labels the half and quarter inches: kept for a look at how the
+    // stacked fractions read.
+    S().displayUnit = 2;
+    m_canvas->SetZoomPercent("800");
+    Draw();
+    const wxImage inches
+        = qeltest::GrabScreen(wxRect(m_canvas->GetScreenPosition(), wxSize(40, m_canvas->GetClientSize().y)));
+    inches.SaveFile(qeltest::ArtifactDir() + "/preview-left-ruler-inches.png", wxBITMAP_TYPE_PNG);
 }
 
 TEST_F(PreviewCanvasWindowTest, AMissingPictureDrawsThePlaceholder)
