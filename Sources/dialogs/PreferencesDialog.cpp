@@ -592,9 +592,10 @@ void PreferencesDialog::RestoreFactoryDefaults()
         m_pGeneralPanel->RestoreDefaults();
         m_pGeneralPanel->Save();
     }
-    // The layout panel keeps no factory values of its own: its save writes what it shows.
-    if (m_pLayoutPanel)
+    if (m_pLayoutPanel) {
+        m_pLayoutPanel->RestoreDefaults();
         m_pLayoutPanel->Save();
+    }
     if (m_pColorPanel) {
         m_pColorPanel->RestoreDefaults();
         m_pColorPanel->Save();

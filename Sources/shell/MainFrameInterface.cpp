@@ -204,8 +204,8 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
 }
 
 // A new length unit reaches everything that shows a length: the job information, the print pages of the job and
-// of the preferences, the general preferences, the job list's size texts and the preview's rulers. The layout
-// pages show no lengths of the unit, and the colour and verification pages none at all.
+// of the preferences, the general preferences, the layout pages of both, the job list's size texts and the
+// preview's rulers. The colour and verification pages show no lengths at all.
 void MainFrame::FollowLengthUnit(int unit)
 {
     clUnits::GetInstance().SetUnit(static_cast<LengthUnit>(unit));
@@ -219,6 +219,11 @@ void MainFrame::FollowLengthUnit(int unit)
         { m_pPrintPanel, m_pPreferencesDialog ? m_pPreferencesDialog->GetPrintPanel() : nullptr }) {
         if (print)
             print->OnUnitChanged();
+    }
+    for (PropertiesLayout* layout :
+        { m_pLayoutPanel, m_pPreferencesDialog ? m_pPreferencesDialog->GetLayoutPanel() : nullptr }) {
+        if (layout)
+            layout->OnUnitChanged();
     }
     if (m_pJobList)
         m_pJobList->RefreshDimensionTexts();
