@@ -338,7 +338,8 @@ bool SaveJpeg(VipsImage* image, const std::string& target)
         std::remove(temporary.c_str());
         return false;
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    // Previews show the user's documents: they are the user's alone, whatever the umask.
+    if (::chmod(temporary.c_str(), 0600) != 0 || std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;
     }

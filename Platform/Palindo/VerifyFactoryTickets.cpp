@@ -124,7 +124,9 @@ void WriteFileOnce(const std::string& path, const std::string& text)
         if (!out)
             return;
     }
-    std::rename(temporary.c_str(), path.c_str());
+    // Like every file of the stand-in, the user's alone whatever the umask.
+    if (::chmod(temporary.c_str(), 0600) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0)
+        std::remove(temporary.c_str());
 }
 
 std::string ChartText(const char* instrument)

@@ -259,6 +259,13 @@ protected:
         return bytes;
     }
 
+    int32_t JobTicketCount()
+    {
+        int32_t jobs = 0, size = 4;
+        EXPECT_EQ(m_com.ComQueryTicketIds(m_handle, kTicketKindJob, 0, nullptr, &size, &jobs), kComOk);
+        return jobs;
+    }
+
     int32_t Send(const char* name, std::vector<unsigned char>& bytes)
     {
         return m_com.ComSendCommand(m_handle, name, static_cast<int32_t>(bytes.size()), bytes.data());
@@ -898,6 +905,8 @@ TEST_F(PalindoLibrary, AMalformedBlockIsRefusedBeforeAnyCommandRuns)
 {
     ClientContainer* c = Connect();
     ASSERT_NE(c, nullptr);
+    // The stand-in's control strips are job tickets too: only jobs beyond them count.
+    const int32_t strips = JobTicketCount();
     constexpr int32_t kUntouched = 0x5A5A;
     // Every command that reads the block's words, and a name nobody knows: a damaged block is refused the
     // same way before the name matters.
@@ -940,9 +949,7 @@ TEST_F(PalindoLibrary, AMalformedBlockIsRefusedBeforeAnyCommandRuns)
     EXPECT_TRUE(wxDir::FindFirst(wxString::FromUTF8((m_root + "/Backup").c_str()), "Backup_*").empty());
 
     // Refused blocks leave no trace but their journal line: the bytes that came, and none when none did.
-    int32_t jobs = 0, size = 4;
-    ASSERT_EQ(m_com.ComQueryTicketIds(m_handle, kTicketKindJob, 0, nullptr, &size, &jobs), kComOk);
-    EXPECT_EQ(jobs, 0);
+    EXPECT_EQ(JobTicketCount(), strips);
     const std::string journal = ReadText(m_journal);
     EXPECT_NE(journal.find("command remote.job.delete size=539 bytes=4949494"), std::string::npos);
     EXPECT_NE(journal.find("command remote.job.delete size=0 bytes=\n"), std::string::npos);
@@ -955,6 +962,7 @@ TEST_F(PalindoLibrary, IdCountsMustFillTheBlockExactly)
     ClientContainer* c = Connect();
     ASSERT_NE(c, nullptr);
     RegisterCallback();
+    const int32_t strips = JobTicketCount();
     const int job = ImportJob(MakeJpeg("one.jpg", 8, 8), "one.jpg");
     ASSERT_GT(job, 0);
     const char* commands[] = { kCmdNestingCreate, kCmdNestingJobAdd, kCmdNestingJobDelete, kCmdNestingJobMoveBack };
@@ -987,9 +995,7 @@ TEST_F(PalindoLibrary, IdCountsMustFillTheBlockExactly)
         }
     }
     EXPECT_EQ(GetInt(c, 3, job, "General/ParentID"), -1);
-    int32_t jobs = 0, size = 4;
-    ASSERT_EQ(m_com.ComQueryTicketIds(m_handle, kTicketKindJob, 0, nullptr, &size, &jobs), kComOk);
-    EXPECT_EQ(jobs, 1);
+    EXPECT_EQ(JobTicketCount(), strips + 1);
 }
 
 TEST_F(PalindoLibrary, CommandsOnAMissingJobAnswerNoTicketAndLeaveTheReplyAlone)
