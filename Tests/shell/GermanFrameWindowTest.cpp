@@ -122,6 +122,9 @@ TEST_F(GermanFrameTest, ResolutionTakesTheDecimalComma)
 {
     const int job = ImportJob("photo.jpg");
     ASSERT_GT(job, 0);
+    // The server reads the picture's resolution when it examines the file, the job's first step.
+    ComGUIManager& link = *m_frame->GetComGUIManager();
+    ASSERT_TRUE(WaitFor([&] { return link.GetTicketDouble(kTicketKindJob, job, "Input/InputResolutionX", 0) > 0; }));
     JobList* list = m_frame->GetJobList();
     ASSERT_TRUE(WaitFor([&] {
         wxTreeItemId item;
