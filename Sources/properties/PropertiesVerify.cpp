@@ -255,9 +255,12 @@ void PropertiesVerify::OnCriteriaGridEvent(wxGridEvent& event)
 
 void PropertiesVerify::OnSize(wxSizeEvent& event)
 {
-    const wxSize size = event.GetSize();
-    if (size.GetWidth() <= 0 || size.GetHeight() <= 0)
-        return;
-    RelayoutScrolledPage(this);
     event.Skip();
+    const wxSize size = event.GetSize();
+    // The relayout resizes this panel again: the size event it raises is not answered a second time.
+    if (m_inSize || size.GetWidth() <= 0 || size.GetHeight() <= 0)
+        return;
+    m_inSize = true;
+    RelayoutScrolledPage(this);
+    m_inSize = false;
 }

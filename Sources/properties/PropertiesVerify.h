@@ -62,4 +62,5 @@ private:
     std::unique_ptr<clPropertyControlStrip> m_pStrip1;
     std::unique_ptr<clPropertyControlStrip> m_pStrip2;
     wxWindow* m_pages[3] = { nullptr, nullptr, nullptr };
+    bool m_inSize = false;
 };

@@ -267,7 +267,11 @@ void MainFrame::ShowSelectionAtStart()
         return;
     wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED);
     changed.SetItem(selected[0]);
+    // Showing the restored selection is no reason to build the print page: the Edit menu asks for the job's
+    // roll media again when the user works with the pages.
+    m_bShowingStartSelection = true;
     OnJobSelectionChanged(changed);
+    m_bShowingStartSelection = false;
 }
 
 // The server's notices that a list changed reach every copy of the pages that shows that list: the job's pages,

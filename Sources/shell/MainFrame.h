@@ -562,6 +562,7 @@ private:
     bool m_bExpertMode = false;
     bool m_bRollMedia = false;
     bool m_bClosing = false;
+    bool m_bShowingStartSelection = false;
     // Some handlers let pending events run (the notification handler before it acts, the job commands between
     // jobs), and the close may be one of them: the window must outlive the handler, so its destruction waits
     // until no such handler runs.

@@ -416,7 +416,8 @@ void MainFrame::UpdateLayoutMenuStates()
         summary = &selection;
     }
     // Roll media counts only with pages selected; only then is the print page asked (and built if need be).
-    const bool rollMedia = preview.selectedPages > 0 ? IsLoadedJobRollMedia() : m_bRollMedia;
+    const bool rollMedia
+        = preview.selectedPages > 0 && !m_bShowingStartSelection ? IsLoadedJobRollMedia() : m_bRollMedia;
     ApplyToMenu(m_pEditMenu, ComputeLayoutMenuStates(preview, rollMedia, summary));
 }
 

@@ -193,7 +193,9 @@ TEST_F(PendingChangesTest, ARealEditStillAsksAtClose)
     picked.SetString("A4");
     format->GetEventHandler()->ProcessEvent(picked);
     Pump(800);
-    EXPECT_EQ(ChangedPanels(), Names { "print" });
+    // The page layout page follows the new media size (its width and height now fit another sheet), so the
+    // layout panel has changes to save beside the print panel.
+    EXPECT_EQ(ChangedPanels(), (Names { "layout", "print" }));
 
     EXPECT_EQ(CloseAndCollectQuestions().size(), 1u);
 }

@@ -465,11 +465,14 @@ void clPropertyControlStrip::UpdateVerifyControls(bool enable)
     const bool printLabel = ReadInt(K().printLabel, 0) != 0;
     const bool passed = ReadInt(K().printLabelPassed, 0) != 0;
     const bool labelAllowed = verify::IsLabelPrintingAllowed(m_pCriteria->GetPrinterOptions(), m_nDeviceId);
+    // The job's media kind is asked only when it decides: asking builds the job's print page when it was
+    // never shown.
+    const bool labelPossible = enable && m_bVerifyActive && labelAllowed;
     bool sheetMedia = false;
-    if (m_nStrip == 2 && g_pMainFrameInterface)
+    if (labelPossible && m_nStrip == 2 && g_pMainFrameInterface)
         sheetMedia = g_pMainFrameInterface->GetPrintPageState(IsJobMode());
     SetCheck(m_pPage, Id(AutoLabelCheck), printLabel && labelAllowed);
-    Enable(m_pPage, Id(AutoLabelCheck), enable && m_bVerifyActive && labelAllowed && !sheetMedia);
+    Enable(m_pPage, Id(AutoLabelCheck), labelPossible && !sheetMedia);
     SetCheck(m_pPage, Id(LabelPassedCheck), passed && labelAllowed);
     Enable(m_pPage, Id(LabelPassedCheck), enable && m_bVerifyActive && printLabel && labelAllowed);
 }
