@@ -1,4 +1,5 @@
 #include "Platform/Palindo/TicketGroupWriter.h"
+#include "Platform/system/Descriptor.h"
 
 #include "Platform/Palindo/TicketFile.h"
 
@@ -13,31 +14,7 @@ namespace {
 
 constexpr const char* kTemporarySuffix = ".tmp";
 
-// An open descriptor, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
+using Platform::Descriptor;
 
 bool WriteTemporary(const std::string& temporary, const std::string& bytes, std::string& error)
 {

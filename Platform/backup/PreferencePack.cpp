@@ -1,4 +1,5 @@
 #include "PreferencePack.h"
+#include "Platform/system/Descriptor.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -59,31 +60,7 @@ bool ReadWholeFile(const wxString& path, wxMemoryBuffer& data)
     return read == static_cast<size_t>(length);
 }
 
-// An open file descriptor, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
+using Platform::Descriptor;
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
