@@ -15,7 +15,7 @@ namespace {
 
 std::string FixtureFolder()
 {
-    return std::string(QEL_SOURCE_DIR) + "/Tests/core/gps";
+    return std::string(qeltest::SourceDir()) + "/Tests/core/gps";
 }
 
 void CopyFixture(const std::string& folder)

@@ -43,7 +43,7 @@ std::vector<std::string> Lines(const std::string& text)
 
 std::string FixtureSource()
 {
-    return std::string(QEL_SOURCE_DIR) + "/Tests/core/gps/geo_id_utf8.txt";
+    return std::string(qeltest::SourceDir()) + "/Tests/core/gps/geo_id_utf8.txt";
 }
 
 class GeoConversionTest : public ::testing::Test {

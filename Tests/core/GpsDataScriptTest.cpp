@@ -49,7 +49,7 @@ TEST(GpsDataScriptTest, EveryRegionOfACountryHasItsOwnCode)
     qeltest::WriteFileBytes(root + "/countries/countries.min.json",
         R"({"AI":{"name":"Anguilla","native":"Anguilla","languages":["en"]},)"
         R"("CK":{"name":"Cook Islands","native":"Cook Islands","languages":["en"]}})");
-    const std::string command = "node '" + std::string(QEL_SOURCE_DIR) + "/scripts/gps-data.js' '" + root + "/cities' '"
+    const std::string command = "node '" + std::string(qeltest::SourceDir()) + "/scripts/gps-data.js' '" + root + "/cities' '"
         + root + "/countries' '" + root + "/out' >/dev/null";
     ASSERT_EQ(0, std::system(command.c_str()));
 

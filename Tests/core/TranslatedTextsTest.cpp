@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ std::string ReadText(const wxString& path)
 
 wxString SourceRoot()
 {
-    return wxString(QEL_SOURCE_DIR);
+    return wxString(qeltest::SourceDir());
 }
 
 // Text -> the first source file (relative to the checkout) that hands it to Translate.

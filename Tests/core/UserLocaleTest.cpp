@@ -96,7 +96,7 @@ TEST(SystemLanguage, AMissingSystemLocaleStillGivesItsLanguageAndUnit)
     clTranslator::DeleteInstance();
     clSettingsXml settings(noLocales.Path());
     const LocalizationResult result
-        = LoadLocalization(&settings, nullptr, wxString(QEL_SOURCE_DIR) + "/Dictionary/" + kStringsFileBaseName);
+        = LoadLocalization(&settings, nullptr, wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName);
     EXPECT_EQ(result.language, kLanguageGerman);
     EXPECT_EQ(result.unit, 0) << "millimetres";
     EXPECT_EQ(Translate("Cancel"), "Abbrechen");

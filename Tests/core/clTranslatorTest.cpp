@@ -27,7 +27,7 @@ public:
 
 wxString ShippedBasePath()
 {
-    return wxString(QEL_SOURCE_DIR) + "/Dictionary/" + kStringsFileBaseName;
+    return wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName;
 }
 
 // Every test starts with an empty dictionary and leaves none behind.

@@ -552,7 +552,7 @@ TEST_F(SpotLibraryFiles, EntriesStraightFromTheFileMatchTheRecords)
     std::vector<wxString> files;
     for (const char* folder : { "SpotLibraryBinaryFuzz", "SpotLibraryTextFuzz" }) {
         wxArrayString found;
-        wxDir::GetAllFiles(wxString(QEL_SOURCE_DIR) + "/fuzz/corpus/" + folder, &found);
+        wxDir::GetAllFiles(wxString(qeltest::SourceDir()) + "/fuzz/corpus/" + folder, &found);
         files.insert(files.end(), found.begin(), found.end());
     }
     SpotColorEntryArray list;
@@ -699,7 +699,7 @@ TEST(SpotLibraryFuzzFixtures, EveryFixtureLoads)
 {
     for (const char* folder : { "SpotLibraryBinaryFuzz", "SpotLibraryTextFuzz" }) {
         wxArrayString files;
-        wxDir::GetAllFiles(wxString(QEL_SOURCE_DIR) + "/fuzz/corpus/" + folder, &files);
+        wxDir::GetAllFiles(wxString(qeltest::SourceDir()) + "/fuzz/corpus/" + folder, &files);
         EXPECT_FALSE(files.IsEmpty()) << folder;
         for (const wxString& file : files) {
             SCOPED_TRACE(file.ToStdString());

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         qeltest::CtlWindowFixture::SetUp();
-        setenv("PALINDO_GPS_DATA", (std::string(QEL_SOURCE_DIR) + "/Tests/core/gps").c_str(), 1);
+        setenv("PALINDO_GPS_DATA", (std::string(qeltest::SourceDir()) + "/Tests/core/gps").c_str(), 1);
         if (!m_session.Start(std::string((qeltest::RuntimeDir() + "/" + kComLibraryFileName).utf8_str())))
             GTEST_SKIP() << "stand-in server not available";
         m_frame->SetSize(480, 1000);

@@ -167,7 +167,7 @@ TEST_F(FrameMaximiseTest, UnmaximisingAfterAMaximisedStartGivesTheSavedSizeBack)
         settings.SetBool("MainFormMaximized", true);
         ASSERT_TRUE(settings.Save());
     }
-    const long pid = Start({ QEL_PROGRAM });
+    const long pid = Start({ qeltest::ProgramFile() });
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitFor([&] { return Log().Contains("Main window shown"); }, 60)) << Log();
     wxString id;

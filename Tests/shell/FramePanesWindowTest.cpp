@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 
 #include <functional>
+#include "TestSupport.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
         ASSERT_TRUE(settings.Save());
     }
 
-    void BuildFrame() { Build(QEL_COM_LIBRARY); }
+    void BuildFrame() { Build(qeltest::ComLibraryFile()); }
 
     void BuildAt(const wxPoint& saved)
     {

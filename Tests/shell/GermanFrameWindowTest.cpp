@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
         if (!s_localeFailure.empty())
             GTEST_SKIP() << "de_DE.UTF-8 is not available: " << s_localeFailure;
         m_germanSettings = true;
-        Build(QEL_COM_LIBRARY);
+        Build(qeltest::ComLibraryFile());
         ASSERT_TRUE(m_frame->IsServerLinkReady());
     }
 

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include "TestSupport.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
     {
         MainFrameTest::SetUp();
         wxInitAllImageHandlers();
-        Build(QEL_COM_LIBRARY);
+        Build(qeltest::ComLibraryFile());
         ASSERT_TRUE(m_frame->IsServerLinkReady());
         list = m_frame->GetJobList();
         ASSERT_NE(nullptr, list);

@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ protected:
 
 TEST_F(ColorGroupsTest, JobViewLeavesOutGroupsAndMoreOptionsSwitchesTheOthers)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     clListBook* book = m_frame->GetPropertiesBook();
     ASSERT_NE(book, nullptr);
     book->SetSelection(2);
@@ -170,7 +171,7 @@ TEST_F(ColorGroupsTest, JobViewLeavesOutGroupsAndMoreOptionsSwitchesTheOthers)
 // show every expert group while "More options" is on.
 TEST_F(ColorGroupsTest, PreferencesKeepTheirColourGroups)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     std::vector<std::pair<int, bool>> seen;
     bool inspected = false;
     m_frame->CallAfter([&] {

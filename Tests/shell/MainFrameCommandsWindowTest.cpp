@@ -28,6 +28,7 @@
 #include <wx/weakref.h>
 
 #include <sstream>
+#include "TestSupport.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ protected:
 
     void BuildFrame()
     {
-        Build(QEL_COM_LIBRARY);
+        Build(qeltest::ComLibraryFile());
         ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
         m_frame->SetRevealHook([this](const wxString& path) { m_revealed.push_back(path); });
     }

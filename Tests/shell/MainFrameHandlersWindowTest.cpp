@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
 
     void BuildFrame()
     {
-        Build(QEL_COM_LIBRARY);
+        Build(qeltest::ComLibraryFile());
         ASSERT_TRUE(m_frame->IsServerLinkReady());
     }
 

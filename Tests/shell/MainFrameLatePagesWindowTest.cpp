@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class LatePagesTest : public qeltest::MainFrameTest {
 protected:
     void BuildFrame()
     {
-        Build(QEL_COM_LIBRARY);
+        Build(qeltest::ComLibraryFile());
         ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
         WatchQuestions();
     }

@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ class LookingLeavesTicketsTest : public qeltest::MainFrameTest {
 protected:
     void BuildFrame()
     {
-        Build(QEL_COM_LIBRARY);
+        Build(qeltest::ComLibraryFile());
         ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
         WatchQuestions();
     }

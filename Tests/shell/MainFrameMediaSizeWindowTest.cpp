@@ -18,6 +18,7 @@
 #include <wx/notebook.h>
 
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ protected:
 
 TEST_F(JobMediaSizeTest, ChoosingAFormatInTheJobBookMarksThePageTellsThePreviewAndSavesIntoTheJob)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     ASSERT_TRUE(m_frame->IsServerLinkReady());
     ComGUIManager* link = m_frame->GetComGUIManager();
     const int job = SendJob();

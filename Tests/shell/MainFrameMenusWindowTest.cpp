@@ -16,6 +16,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include "TestSupport.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ void CompareMenuBar(wxMenuBar* bar)
 
 TEST_F(MainFrameTest, EveryMenuMatchesTheGoldenTable)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     ASSERT_NE(m_frame->GetFrameMenuBar(), nullptr);
     EXPECT_EQ(m_frame->GetMenuBar(), m_frame->GetFrameMenuBar());
     CompareMenuBar(m_frame->GetFrameMenuBar());
@@ -291,7 +292,7 @@ TEST_F(MainFrameTest, EveryMenuMatchesTheGoldenTable)
 TEST_F(MainFrameTest, GermanLabelsKeepTheirAcceleratorsAndIds)
 {
     m_germanSettings = true;
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     ASSERT_EQ(Translate("&File"), "&Datei") << "the German dictionary is loaded";
     CompareMenuBar(m_frame->GetFrameMenuBar());
     const wxMenuItem* open = m_frame->GetFileMenu()->FindItem(JobCommand::ImportJob);
@@ -317,7 +318,7 @@ TEST(MenuDictionary, EveryMenuTextHasAnEntryInEachLanguageFile)
              "Confirm", "of", "Do you want to stop processing job and close application?" })
         keys.insert(extra);
     for (const char* language : { ".en", ".de" }) {
-        std::ifstream file(std::string(QEL_SOURCE_DIR) + "/Dictionary/QEL_Vandelheim_Palindo.strings" + language);
+        std::ifstream file(std::string(qeltest::SourceDir()) + "/Dictionary/QEL_Vandelheim_Palindo.strings" + language);
         std::stringstream text;
         text << file.rdbuf();
         std::string all = text.str();
@@ -330,7 +331,7 @@ TEST(MenuDictionary, EveryMenuTextHasAnEntryInEachLanguageFile)
 
 TEST_F(MainFrameTest, AppendMenuItemRefusesIncompleteItems)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     wxMenu menu;
     AppendMenuItem(nullptr, 100, "A", nullptr, false, "");
     AppendMenuItem(&menu, 0, "A", nullptr, false, "");
@@ -350,7 +351,7 @@ TEST_F(MainFrameTest, AppendMenuItemRefusesIncompleteItems)
 
 TEST_F(MainFrameTest, FitToSizeRangesAreCappedAndCustomSizesFollowASeparator)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     FitToSizeLists sizes;
     for (int i = 0; i < 60; ++i) {
         sizes.widths.push_back(10 + i);
@@ -391,7 +392,7 @@ TEST_F(MainFrameTest, FitToSizeRangesAreCappedAndCustomSizesFollowASeparator)
 // Selection kinds as the job list reports them, applied to the real toolbar and File menu.
 TEST_F(MainFrameTest, JobToolsAndFileItemsFollowTheSelectionKinds)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     wxToolBar* tools = m_frame->GetMainToolBar();
     wxMenu* file = m_frame->GetFileMenu();
     ASSERT_NE(tools, nullptr);
@@ -439,7 +440,7 @@ TEST_F(MainFrameTest, JobToolsAndFileItemsFollowTheSelectionKinds)
 
 TEST_F(MainFrameTest, StartStatesLeaveJobAndLayoutItemsOff)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     wxMenu* edit = m_frame->GetEditMenu();
     EXPECT_FALSE(IsMenuItemEnabled(m_frame->GetFileMenu(), JobCommand::Cancel));
     EXPECT_FALSE(IsMenuItemEnabled(edit, LayoutItem::Cut));
@@ -456,7 +457,7 @@ TEST_F(MainFrameTest, StartStatesLeaveJobAndLayoutItemsOff)
 
 TEST_F(MainFrameTest, ClipboardOwnerIsForgottenWhenTheFieldGoes)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     wxMenu* edit = m_frame->GetEditMenu();
     auto* first = new wxTextCtrl(m_frame, wxID_ANY);
     auto* second = new wxTextCtrl(m_frame, wxID_ANY);
@@ -474,7 +475,7 @@ TEST_F(MainFrameTest, ClipboardOwnerIsForgottenWhenTheFieldGoes)
 
 TEST_F(MainFrameTest, StatusBarShowsTheCountsAndTheProductTitle)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     wxStatusBar* bar = m_frame->GetFrameStatusBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetFieldsCount(), 6);
@@ -520,7 +521,7 @@ size_t CountStatusBars(wxWindow* frame)
 
 TEST_F(MainFrameTest, StatusBarToggleRebuildsTheBarWithoutLeavingOneBehind)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     for (int i = 0; i < 6; ++i) {
         m_frame->ExecuteViewCommand(ViewMenu::HideStatusBar);
         Pump(20);
@@ -536,7 +537,7 @@ TEST_F(MainFrameTest, StatusBarToggleRebuildsTheBarWithoutLeavingOneBehind)
 
 TEST_F(MainFrameTest, PaneCommandsDockAndRelabel)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     wxMenu* view = m_frame->GetViewMenu();
     clSplitterWindow* preview = m_frame->GetPreviewSplitter();
     clSplitterWindow* properties = m_frame->GetPropertiesSplitter();
@@ -582,7 +583,7 @@ TEST_F(MainFrameTest, PaneCommandsDockAndRelabel)
 // Settings changed anywhere reach the disk at the next idle moment: a kill -9 after it loses nothing.
 TEST_F(MainFrameTest, ChangedSettingsAreOnDiskAfterTheNextIdle)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     m_settings->SetLong("TestMarker", 4711);
     ASSERT_TRUE(m_settings->IsModified());
     m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -601,7 +602,7 @@ TEST_F(MainFrameTest, ChangedSettingsAreOnDiskAfterTheNextIdle)
 // Every menu of the bar opened in turn by a click on its title, one screenshot each.
 TEST_F(MainFrameTest, ScreenshotOfEveryMenuOpened)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     m_frame->SetSize(0, 0, 1200, 800);
     m_frame->Raise();
     Pump(300);

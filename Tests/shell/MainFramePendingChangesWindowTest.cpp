@@ -21,6 +21,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class PendingChangesTest : public qeltest::MainFrameTest {
 protected:
     void BuildFrame()
     {
-        Build(QEL_COM_LIBRARY);
+        Build(qeltest::ComLibraryFile());
         ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
         WatchQuestions();
     }

@@ -6,12 +6,13 @@
 #include "preview/QELPreviewWindow.h"
 
 #include <wx/treebase.h>
+#include "TestSupport.h"
 
 using qeltest::MainFrameTest;
 
 TEST_F(MainFrameTest, YesSavesTheEditedCollectionLayout)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     ComGUIManager* t = m_frame->GetComGUIManager();
     QELPreviewWindow* canvas = m_frame->GetPreviewWindow();
     ASSERT_TRUE(t && canvas);

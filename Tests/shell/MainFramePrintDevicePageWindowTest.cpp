@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include "TestSupport.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class PrintDevicePageTest : public qeltest::MainFrameTest {
 protected:
     void ShowDevicePage()
     {
-        Build(QEL_COM_LIBRARY);
+        Build(qeltest::ComLibraryFile());
         ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
         WatchQuestions();
         ASSERT_GT(ImportJob("a.jpg"), 0);

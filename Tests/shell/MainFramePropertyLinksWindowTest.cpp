@@ -20,6 +20,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include "TestSupport.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ wxString LabelOf(wxWindow* root, int id)
 
 TEST_F(MainFrameTest, JobMessagesChangedRefreshTheShownJobsInformation)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     ASSERT_TRUE(m_frame->IsServerLinkReady());
     ComGUIManager* link = m_frame->GetComGUIManager();
     wxWindow* messages = m_frame->FindWindow(kInfoMessages);
@@ -63,7 +64,7 @@ TEST_F(MainFrameTest, JobMessagesChangedRefreshTheShownJobsInformation)
 
 TEST_F(MainFrameTest, ConnectionTestAnswerReachesTheConnectionPage)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     ASSERT_TRUE(m_frame->IsServerLinkReady());
     // The print page, built as the user first shows it.
     ASSERT_NE(m_frame->GetJobPrintPanel(), nullptr);
@@ -106,7 +107,7 @@ protected:
     // As the application builds the frame, with the search setting given.
     void BuildWithSearch(bool search)
     {
-        m_library = std::make_unique<qeltest::ScopedEnv>("PALINDO_COM_LIBRARY", QEL_COM_LIBRARY);
+        m_library = std::make_unique<qeltest::ScopedEnv>("PALINDO_COM_LIBRARY", qeltest::ComLibraryFile());
         m_logger.Create(1, "QEL Palindo", "QEL Palindo", ".");
         m_settings = std::make_unique<clSettingsXml>();
         m_settings->SetLogger(&m_logger);

@@ -13,6 +13,7 @@
 #include <wx/toolbar.h>
 
 #include <cstdlib>
+#include "TestSupport.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(MainFrameThemeTest, ToolbarHoldsTheCommandToolsAndPresetControls)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     wxToolBar* bar = m_frame->GetMainToolBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsShown());
@@ -91,7 +92,7 @@ TEST_F(MainFrameThemeTest, ToolbarHoldsTheCommandToolsAndPresetControls)
 
 TEST_F(MainFrameThemeTest, ToolbarNotebookAndStatusBarFollowEveryThemeChange)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     wxToolBar* bar = m_frame->GetMainToolBar();
     ASSERT_NE(bar, nullptr);
     m_frame->GetPropertiesBook()->SetSelection(1);
@@ -144,7 +145,7 @@ TEST_F(MainFrameThemeTest, ToolbarNotebookAndStatusBarFollowEveryThemeChange)
 
 TEST_F(MainFrameThemeTest, EveryPageShowsItsOwnIcon)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     clListBook* book = m_frame->GetPropertiesBook();
     ASSERT_NE(book, nullptr);
     clListView* strip = book->GetListView();

@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
+#include "TestSupport.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using qeltest::MainFrameTest;
 
 TEST_F(MainFrameTest, FirstStartOpensLoggedInWithPanesAndPages)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     ASSERT_TRUE(m_frame->IsServerLinkReady());
     EXPECT_EQ(g_pMainFrameInterface, static_cast<clMainFrameInterface*>(m_frame));
     EXPECT_EQ(m_frame->GetSize(), wxSize(900, 720));
@@ -69,7 +70,7 @@ TEST_F(MainFrameTest, FirstStartOpensLoggedInWithPanesAndPages)
 
 TEST_F(MainFrameTest, InterfaceAccessorsAndBusyCounter)
 {
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     clMainFrameInterface& frame = *g_pMainFrameInterface;
     EXPECT_FALSE(frame.IsBusy());
     frame.EndBusy();
@@ -120,7 +121,7 @@ TEST_F(MainFrameTest, ServerThatDoesNotAnswerIsLogged)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ticket><ServerAddressOrName type=\"string\">"
         "no-such-host.invalid</ServerAddressOrName><MainFormWidth type=\"int\">20000</MainFormWidth>"
         "</ticket>\n");
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     EXPECT_FALSE(m_frame->IsServerLinkReady());
     const wxString log = LogText();
     EXPECT_TRUE(log.Contains("m_pComGUIManager->IsAlive() returned error")) << log;

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         qeltest::MainFrameTest::SetUp();
-        Build(QEL_COM_LIBRARY);
+        Build(qeltest::ComLibraryFile());
         m_frame->Raise();
         m_panel = m_frame->FindWindow(kToolBarPanelId);
         ASSERT_NE(m_panel, nullptr);

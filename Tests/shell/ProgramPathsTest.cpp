@@ -43,7 +43,7 @@ TEST(ProgramPaths, PrintingThePathsMakesNothing)
     qeltest::TempDir runtime;
     const std::string output
         = RunCommand("PALINDO_DATA_ROOT='" + std::string(data.Path().utf8_str()) + "' XDG_RUNTIME_DIR='"
-            + std::string(runtime.Path().utf8_str()) + "' '" + QEL_PROGRAM + "' --print-paths 2>&1");
+            + std::string(runtime.Path().utf8_str()) + "' '" + qeltest::ProgramFile() + "' --print-paths 2>&1");
     EXPECT_NE(output.find("settings file:"), std::string::npos) << output;
     EXPECT_NE(
         output.find(std::string(data.Path().utf8_str()) + "/QEL/QEL Palindo/Log/QEL Palindo.log"), std::string::npos)
@@ -64,7 +64,7 @@ struct CommandResult {
 CommandResult RunProgram(const std::string& environment, const std::string& arguments)
 {
     CommandResult result;
-    const std::string command = environment + " '" + QEL_PROGRAM + "' " + arguments + " 2>&1";
+    const std::string command = environment + " '" + qeltest::ProgramFile() + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return result;
@@ -129,8 +129,8 @@ TEST(ProgramCommandLine, NoDisplayEndsWithAClearMessageAndAFailure)
 // folder, so that the commands the README shows reach the running client's stand-in.
 TEST(ProgramCommandLine, ControlScriptUsesTheWorkRootOfTheRunScript)
 {
-    const std::string checkout = QEL_SOURCE_DIR;
-    const std::string bin = std::string(wxFileName(QEL_PROGRAM).GetPath().utf8_str());
+    const std::string checkout = qeltest::SourceDir();
+    const std::string bin = std::string(wxFileName(qeltest::ProgramFile()).GetPath().utf8_str());
     const std::string script = "cd / && env -u PALINDO_DATA_ROOT -u PALINDO_CONTROL_SOCKET -u PALINDO_SERVER_ROOT "
                                "QEL_BIN_DIR='"
         + bin + "' '" + checkout + "/scripts/ctl.sh'";

@@ -58,7 +58,7 @@ protected:
 
     long StartFirst(wxExecuteEnv env)
     {
-        const wxString program = QEL_PROGRAM;
+        const wxString program = qeltest::ProgramFile();
         const wchar_t* argv[] = { program.wc_str(), nullptr };
         const long pid = wxExecute(const_cast<wchar_t**>(argv), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, nullptr, &env);
         if (pid > 0)
@@ -100,7 +100,7 @@ TEST_F(ProgramStartTest, SecondStartHandsBothFilesOverAndEnds)
     EXPECT_TRUE(log.Contains("Login succesfull"));
     EXPECT_TRUE(log.Contains("Main window shown, logged in"));
 
-    const wxString program = QEL_PROGRAM;
+    const wxString program = qeltest::ProgramFile();
     const wxString first = m_root.File("one.pdf");
     const wxString second = m_root.File("two files.tif");
     qeltest::WriteFileBytes(first, "%PDF-1.4\n%%EOF\n");
@@ -151,7 +151,7 @@ TEST_F(ProgramStartTest, RelativeFileNamesAreHandedOverAbsolute)
     ASSERT_GT(StartFirst(Environment()), 0);
     ASSERT_TRUE(WaitForLog("Main window shown")) << Log();
     qeltest::WriteFileBytes(m_root.File("rel.pdf"), "%PDF-1.4\n%%EOF\n");
-    const wxString program = QEL_PROGRAM;
+    const wxString program = qeltest::ProgramFile();
     const wxString relative = "rel.pdf";
     const wchar_t* argv[] = { program.wc_str(), relative.wc_str(), nullptr };
     wxExecuteEnv env = Environment();
@@ -273,7 +273,7 @@ TEST_F(ProgramStartTest, StartLeavesNoToolkitWarnings)
     const wxString errors = m_root.File("stderr.txt");
     wxExecuteEnv env = Environment();
     env.env["NO_AT_BRIDGE"] = "1"; // the accessibility bus is not part of this machine's desktop
-    const pid_t pid = StartWithErrorFile(QEL_PROGRAM, env, errors);
+    const pid_t pid = StartWithErrorFile(qeltest::ProgramFile(), env, errors);
     ASSERT_GT(pid, 0);
     m_started.push_back(pid);
     ASSERT_TRUE(WaitForLog("Main window shown")) << Log();

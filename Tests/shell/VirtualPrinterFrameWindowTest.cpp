@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
+#include "TestSupport.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(MainFrameTest, VirtualPrinterSettingsAndWatcherThroughTheCallInterface)
 {
     // No CUPS scheduler for the test: the watcher says so in the log and stays idle.
     qeltest::ScopedEnv cups("CUPS_SERVER", "/nonexistent/qel-test/cups.sock");
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     ASSERT_TRUE(m_frame->IsServerLinkReady());
 
     // The splash ended with the construction; the tray icon stands.
@@ -90,7 +91,7 @@ TEST_F(MainFrameTest, PreferencesOkFollowsTheThumbnailSizeAndTheVirtualPrinter)
     qeltest::ScopedEnv cups("CUPS_SERVER", "/nonexistent/qel-test/cups.sock");
     const wxString journal = m_root.File("journal.txt");
     qeltest::ScopedEnv journalEnv("PALINDO_JOURNAL", journal);
-    Build(QEL_COM_LIBRARY);
+    Build(qeltest::ComLibraryFile());
     ASSERT_TRUE(m_frame->IsServerLinkReady());
     ComGUIManager* link = m_frame->GetComGUIManager();
     const auto createCount = [&journal] {

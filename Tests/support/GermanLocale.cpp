@@ -1,4 +1,5 @@
 #include "GermanLocale.h"
+#include "TestSupport.h"
 
 #include <wx/filename.h>
 
@@ -49,7 +50,7 @@ wxString Generate(const std::string& folder)
 
 wxString UseGeneratedGermanLocale()
 {
-    const std::string folder = std::string(QEL_BINARY_DIR) + "/test-locales";
+    const std::string folder = std::string(qeltest::BinaryDir()) + "/test-locales";
     if (!IsUsable(folder)) {
         const wxString failure = Generate(folder);
         if (!failure.empty())

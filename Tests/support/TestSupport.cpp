@@ -64,14 +64,34 @@ void WriteFileBytes(const wxString& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string SourceDir()
+{
+    return QEL_SOURCE_DIR;
+}
+
+std::string BinaryDir()
+{
+    return QEL_BINARY_DIR;
+}
+
 wxString RuntimeDir()
 {
     return QEL_RUNTIME_DIR;
 }
 
+std::string ProgramFile()
+{
+    return std::string(QEL_RUNTIME_DIR) + "/QELPalindo";
+}
+
+std::string ComLibraryFile()
+{
+    return std::string(QEL_RUNTIME_DIR) + "/libPalindo.so";
+}
+
 wxString ArtifactDir()
 {
-    const wxString dir = wxString(QEL_BINARY_DIR) + "/test-artifacts";
+    const wxString dir = wxString(BinaryDir()) + "/test-artifacts";
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     return dir;
 }

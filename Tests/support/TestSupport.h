@@ -43,8 +43,15 @@ private:
 std::string ReadFileBytes(const wxString& path);
 void WriteFileBytes(const wxString& path, const std::string& bytes);
 
+// The checkout's root folder and the build folder. Kept behind functions rather than macros so that test
+// programs compile the same in every checkout and their objects can be shared through the compiler cache.
+std::string SourceDir();
+std::string BinaryDir();
 // Folder of the built program (executable, communication library, Dictionary).
 wxString RuntimeDir();
+// The built program and its communication library in that folder.
+std::string ProgramFile();
+std::string ComLibraryFile();
 // Folder for artefacts a test leaves to be looked at (screenshots): <build>/test-artifacts.
 wxString ArtifactDir();
 

@@ -459,7 +459,7 @@ TEST_F(FooterPageWindowTest, GermanScreenshot)
     clTranslator::DeleteInstance();
     clTranslator* translator = clTranslator::GetInstance();
     translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
-    ASSERT_TRUE(translator->LoadDictionary(wxString(QEL_SOURCE_DIR) + "/Dictionary/" + kStringsFileBaseName));
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
     Open(0);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);

@@ -559,7 +559,7 @@ TEST_F(PageLayoutWindowTest, ScreenshotsInEnglishAndGerman)
     if (!failure.empty())
         GTEST_SKIP() << failure;
     LoadLocalizationForSystem(
-        nullptr, nullptr, wxString(QEL_SOURCE_DIR) + "/Dictionary/" + kStringsFileBaseName, wxLANGUAGE_GERMAN);
+        nullptr, nullptr, wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName, wxLANGUAGE_GERMAN);
     OpenPanel(0);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);

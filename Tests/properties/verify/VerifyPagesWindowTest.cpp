@@ -648,7 +648,7 @@ TEST_F(VerifyPagesTest, ZGermanPagesShowGermanTextsAndCommas)
     clTranslator::DeleteInstance();
     clTranslator* translator = clTranslator::GetInstance();
     translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
-    ASSERT_TRUE(translator->LoadDictionary(wxString(QEL_SOURCE_DIR) + "/Dictionary/" + kStringsFileBaseName));
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
 
     const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", 2 }, { "Workflow/Verify/Active", 1 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
