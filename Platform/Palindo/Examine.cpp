@@ -559,17 +559,28 @@ bool RenderPage(const RenderSource& source, int page, int maxEdge, const std::st
         const ImagePtr header = LoadPage(kFileTypePdf, source.path(), page - 1);
         if (!header)
             return fail(TakeVipsError("the page could not be read"));
-        const int longest = std::max(vips_image_get_width(header.get()), vips_image_get_height(header.get()));
-        const double scale = longest > 0 ? static_cast<double>(maxEdge) / longest : 1.0;
+        const int width = vips_image_get_width(header.get());
+        const int height = vips_image_get_height(header.get());
+        const int longest = std::max(width, height);
+        const int shortest = std::min(width, height);
+        double scale = longest > 0 ? static_cast<double>(maxEdge) / longest : 1.0;
+        // A sliver of a page still renders at least one pixel across; the thumbnail step makes it small.
+        if (shortest > 0)
+            scale = std::max(scale, 1.0 / shortest);
         image = LoadPage(kFileTypePdf, source.path(), page - 1, 1, scale);
     } else if (source.loaderType() == kFileTypeJpeg) {
         // JPEG decodes at 1/2, 1/4 or 1/8 of its size for the price of that size.
         const ImagePtr header = LoadPage(kFileTypeJpeg, source.path(), 0);
         if (!header)
             return fail(TakeVipsError("the picture could not be read"));
-        const int longest = std::max(vips_image_get_width(header.get()), vips_image_get_height(header.get()));
+        const int width = vips_image_get_width(header.get());
+        const int height = vips_image_get_height(header.get());
+        const int longest = std::max(width, height);
+        const int shortest = std::min(width, height);
+        // The short side must keep at least one row: libvips aborts the whole process on an image it
+        // shrank to nothing (a banner a few pixels high).
         int shrink = 1;
-        while (shrink < 8 && longest / (shrink * 2) >= maxEdge)
+        while (shrink < 8 && longest / (shrink * 2) >= maxEdge && shortest / (shrink * 2) >= 1)
             shrink *= 2;
         image = LoadPage(kFileTypeJpeg, source.path(), 0, shrink);
     } else {

@@ -68,6 +68,11 @@ protected:
             dir + "/dense.tif" });
         RunTool({ "convert", "-size", "200x100", "xc:purple", dir + "/layers.psd" });
         RunTool({ "convert", "-size", "50x40", "xc:teal", dir + "/tiny.bmp" });
+        // A banner: shrinking it on load as far as its long side allows would leave no rows at all.
+        RunTool({ "convert", "-size", "2000x6", "gradient:red-blue", dir + "/banner.jpg" });
+        WriteText(dir + "/sliver.ps", "%!PS\n<< /PageSize [2000 2] >> setpagedevice\n0 0 2000 2 rectfill showpage\n");
+        RunTool({ "gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite",
+            "-sOutputFile=" + dir + "/sliver.pdf", dir + "/sliver.ps" });
     }
     static void TearDownTestSuite()
     {
@@ -196,6 +201,9 @@ TEST_F(ExamineRealFiles, PagesRenderAsSrgbJpegFilesOfTheAskedSize)
         { "pages.ps", 2, 128, 99, 128 },
         { "cmyk.jpg", 1, 128, 128, 85 },
         { "photo.jpg", 1, 1024, 640, 480 }, // never enlarged
+        { "banner.jpg", 1, 16, 16, 1 },
+        { "banner.jpg", 1, 128, 128, 1 },
+        { "sliver.pdf", 1, 16, 16, 1 },
         { "gray.png", 1, 128, 128, 64 },
         { "dense.tif", 1, 128, 128, 64 },
         { "layers.psd", 1, 128, 128, 64 },
