@@ -70,6 +70,18 @@ wxWindow* MakePage(wxWindow* parent, wxSizer* (*build)(wxWindow*, bool, bool), c
     return page;
 }
 
+// A page of fixed size grows to what its shown rows need, so that its last row is never squeezed: translated
+// labels and the theme's font can need more than the size the page was laid out for.
+void GrowToContent(wxWindow* page)
+{
+    if (!page || !page->GetSizer() || page->GetMinSize().y < 0)
+        return;
+    wxSize size = page->GetMinSize();
+    size.IncTo(page->GetSizer()->CalcMin());
+    page->SetMinSize(size);
+    page->SetMaxSize(size);
+}
+
 void AddHidden(wxSizer* column, wxWindow* page)
 {
     column->Add(page, 0, wxEXPAND);
@@ -146,7 +158,8 @@ void SetupWizard::BuildPages()
 
     m_pColorPanel = new PropertiesColor(this, 0, m_services.logger);
     auto* colorSizer = new wxBoxSizer(wxVERTICAL);
-    m_pManagementPage = MakePage(m_pColorPanel, &CreateColorManagementPage, wxSize(388, 355));
+    // As tall as its description needs: long rendering intents and profile names take a second line.
+    m_pManagementPage = MakePage(m_pColorPanel, &CreateColorManagementPage, wxSize(388, -1));
     const std::pair<int, int> managementGroups[]
         = { { 10122, 10124 }, { 10127, 10129 }, { 10130, 10135 }, { 10136, 10143 }, { 10144, 10154 } };
     for (const auto& [first, last] : managementGroups) {
@@ -213,6 +226,8 @@ void SetupWizard::BuildPages()
 
     if (m_services.font.IsOk())
         SetFontRecursive(this, m_services.font);
+    for (wxWindow* page : { m_pCollectionPage, m_pManagementPage, m_pDevicePage, m_pConnectionPage, m_pMediaSetPage })
+        GrowToContent(page);
     wxFont titleFont = m_pTitleText->GetFont();
     titleFont.SetPointSize(12);
     titleFont.SetWeight(wxFONTWEIGHT_BOLD);

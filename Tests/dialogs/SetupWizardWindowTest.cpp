@@ -1,5 +1,6 @@
 // The paged dialog frame and the set-up wizard on screen: page order, buttons, titles, and a first start that
 // ends with a configured printer against the stand-in server.
+#include "CutLabels.h"
 #include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/clChoice.h"
@@ -174,11 +175,17 @@ TEST_F(WizardWindowTest, WizardWalksItsStepsInOrder)
         EXPECT_EQ(wizard.GetSize(), wxSize(450, 515));
         std::vector<wxString> titles;
         std::vector<bool> goBackShown;
+        std::vector<std::string> cut;
+        auto noteCutLabels = [&] {
+            for (const std::string& line : qeltest::CutLabels(&wizard))
+                cut.push_back(std::string(wizard.m_pTitleText->GetLabel().utf8_str()) + ": " + line);
+        };
         bool rgbShown = false;
         const int answer = RunScripted(
             wizard,
             [&] {
                 titles.push_back(wizard.m_pTitleText->GetLabel());
+                noteCutLabels();
                 rgbShown = Shown(wizard.FindWindow(10483));
                 Screenshot(wxString::Format("wizard-%d-start-step-2", c.productType), &wizard);
                 Press(wizard.m_pGoBackButton);
@@ -191,6 +198,7 @@ TEST_F(WizardWindowTest, WizardWalksItsStepsInOrder)
                 for (int step = 1; step < wizard.m_pageCount; ++step) {
                     Press(wizard.m_pContinueButton);
                     titles.push_back(wizard.m_pTitleText->GetLabel());
+                    noteCutLabels();
                     if (c.productType == 101)
                         Screenshot(wxString::Format("wizard-step-%d", step), &wizard);
                 }
@@ -206,6 +214,7 @@ TEST_F(WizardWindowTest, WizardWalksItsStepsInOrder)
                   "Step 4 of 6: Media Set", "Step 5 of 6: Media Size", "Step 6 of 6: Collection" };
         EXPECT_EQ(titles, expected);
         EXPECT_EQ(goBackShown, (std::vector<bool> { false, true }));
+        EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
         // The print section of the device page is never part of the wizard.
         EXPECT_FALSE(Shown(wizard.FindWindow(10485)));
     }
@@ -435,3 +444,32 @@ TEST_F(WizardWindowTest, InputStateFollowsTheModelsOwnMediaProfile)
 }
 
 } // namespace
+
+// Against the server every step is filled (colour presets and their profiles, printers, media): no text is cut.
+TEST_F(WizardWindowTest, EveryStepShowsItsTextsWholeWithTheServersValues)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
+    ShowFrame();
+    SetupWizardServices services;
+    services.ticketAccess = session.manager.get();
+    services.productType = 101;
+    SetupWizard wizard(m_frame, services);
+    std::vector<std::string> cut;
+    const int answer = RunScripted(
+        wizard,
+        [&] {
+            for (int step = 0; step < wizard.m_pageCount; ++step) {
+                if (step > 0)
+                    Press(wizard.m_pContinueButton);
+                for (const std::string& line : qeltest::CutLabels(&wizard))
+                    cut.push_back(std::string(wizard.m_pTitleText->GetLabel().utf8_str()) + ": " + line);
+                if (step == 1)
+                    Screenshot("wizard-color-step-with-server", &wizard);
+            }
+            wizard.Close();
+        },
+        [&wizard] { return wizard.Run(0, false); });
+    EXPECT_EQ(answer, 5101);
+    EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
+}

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,7 +26,11 @@ inline std::vector<std::string> CutLabels(wxWindow* root)
             const bool labelled = dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child)
                 || dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxRadioButton*>(child);
             const wxSize shown = child->GetSize();
-            const wxSize best = child->GetBestSize();
+            wxSize best = child->GetBestSize();
+            // A button's best width includes the toolkit's default minimum (85 px in GTK); what must fit is its
+            // text and a little padding ("+" in a 40 px button is whole).
+            if (dynamic_cast<wxButton*>(child))
+                best.x = std::min(best.x, child->GetTextExtent(child->GetLabel()).x + 12);
             if (labelled && !child->GetLabel().empty() && (shown.x < best.x || shown.y < best.y)) {
                 cut.push_back(std::to_string(child->GetId()) + " '" + std::string(child->GetLabel().utf8_str())
                     + "' shown " + std::to_string(shown.x) + "x" + std::to_string(shown.y) + ", needs "

@@ -1,5 +1,7 @@
 #include "properties/color/clPropertyColorManagement.h"
 
+#include <wx/stattext.h>
+
 #include "controls/BuiltinImages.h"
 #include "core/AlphaBitmap.h"
 #include "core/ComGUIManager.h"
@@ -205,6 +207,10 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
     m_pPage = page;
     if (!page)
         return;
+    page->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        WrapDescription();
+        event.Skip();
+    });
     ScopedBusy busy(m_bBusy);
     m_nFirstControlId = kPresetTitle;
     m_nLastControlId = kCoolLabel;
@@ -562,15 +568,43 @@ void clPropertyColorManagement::ShowDescription()
 {
     const wxString yes = Translate("Yes");
     const wxString no = Translate("No");
-    SetLabel(m_pPage, 10157, FileName(m_sProfile[kSpaceCMYK]));
-    SetLabel(m_pPage, 10161, FileName(m_sProfile[kSpaceRGB]));
-    SetLabel(m_pPage, 10165, FileName(m_sProfile[kSpaceGray]));
-    SetLabel(m_pPage, 10159, IntentName(m_nIntent[kSpaceCMYK]));
-    SetLabel(m_pPage, 10163, IntentName(m_nIntent[kSpaceRGB]));
-    SetLabel(m_pPage, 10167, IntentName(m_nIntent[kSpaceGray]));
-    SetLabel(m_pPage, 10169, m_bUseEmbeddedSource ? yes : no);
-    SetLabel(m_pPage, 10171, m_nWorkingSpace == 0 ? Translate("RGB") : Translate("CMYK"));
-    SetLabel(m_pPage, kLastDescriptionId, m_bUseGrayVariation ? yes : no);
+    m_descriptionTexts = { { 10157, FileName(m_sProfile[kSpaceCMYK]) }, { 10161, FileName(m_sProfile[kSpaceRGB]) },
+        { 10165, FileName(m_sProfile[kSpaceGray]) }, { 10159, IntentName(m_nIntent[kSpaceCMYK]) },
+        { 10163, IntentName(m_nIntent[kSpaceRGB]) }, { 10167, IntentName(m_nIntent[kSpaceGray]) },
+        { 10169, m_bUseEmbeddedSource ? yes : no },
+        { 10171, m_nWorkingSpace == 0 ? Translate("RGB") : Translate("CMYK") },
+        { kLastDescriptionId, m_bUseGrayVariation ? yes : no } };
+    WrapDescription();
+    if (m_pPage)
+        m_pPage->Layout();
+}
+
+// Long values ("Absolute colorimetric with black point compensation", long profile names) break onto a second
+// line rather than run past the page's edge, in the job view's pane as in the wizard's narrower page.
+void clPropertyColorManagement::WrapDescription()
+{
+    if (!m_pPage)
+        return;
+    const int pageWidth = m_pPage->GetClientSize().x;
+    bool changed = false;
+    for (const auto& [id, text] : m_descriptionTexts) {
+        auto* label = FindControl<wxStaticText>(m_pPage, id);
+        if (!label)
+            continue;
+        const wxString before = label->GetLabel();
+        label->SetLabel(text);
+        const int available = pageWidth - label->GetPosition().x - 10;
+        if (pageWidth > 0 && available > 40 && label->GetBestSize().x > available)
+            label->Wrap(available);
+        changed = changed || label->GetLabel() != before;
+    }
+    // A value that now takes two lines makes the page taller: its parent lays it out again (once; the same width
+    // wraps the same way).
+    wxWindow* parent = m_pPage->GetParent();
+    if (changed && parent) {
+        m_pPage->InvalidateBestSize();
+        parent->CallAfter([parent] { parent->Layout(); });
+    }
 }
 
 void clPropertyColorManagement::ControlsToMembers()

@@ -4,6 +4,9 @@
 // of which the factory ones are locked.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "properties/IdNamePair.h"
 #include "properties/clPropertyBase.h"
 
@@ -65,6 +68,7 @@ private:
     wxString LabFileReference(int choice) const;
     void WriteDestinationIntent(int kind, int id, int& flags);
     void ShowDescription();
+    void WrapDescription();
     wxArrayString PresetChoiceTexts() const;
 
     void OnPresetChosen();
@@ -96,4 +100,6 @@ private:
     wxArrayString m_aLabProfiles;
     unsigned char m_bUseGrayVariation = 0;
     int m_nGrayTint = 0;
+    // The description's values as set, before wrapping to the page's width.
+    std::vector<std::pair<int, wxString>> m_descriptionTexts;
 };
