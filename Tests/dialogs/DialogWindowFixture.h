@@ -25,20 +25,22 @@ protected:
     // nothing ended is ended with -99.
     int RunScripted(wxDialog& dialog, const std::function<void()>& script, const std::function<int()>& run)
     {
+        // The give-up clock starts once the script is done: on a loaded machine the script itself (pages built,
+        // screenshots taken) can take longer than the dialog is given to close afterwards.
+        wxTimer giveUp;
+        giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+            if (dialog.IsModal())
+                dialog.EndModal(-99);
+        });
         wxTimer start;
         start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
             dialog.Raise();
             Spin(150);
             script();
-        });
-        wxTimer giveUp;
-        giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
-            if (dialog.IsModal())
-                dialog.EndModal(-99);
+            giveUp.StartOnce(15000);
         });
         start.StartOnce(100);
-        giveUp.StartOnce(15000);
         return run();
     }
 

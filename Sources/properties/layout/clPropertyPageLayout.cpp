@@ -250,6 +250,12 @@ void clPropertyPageLayout::AttachPage(wxWindow* page)
     m_dHeightDefault = m_dWidthDefault;
     SetupSpin(Id::Width, m_dWidthMin, m_dWidthMax, m_dWidthDefault, false);
     SetupSpin(Id::Height, m_dHeightMin, m_dHeightMax, m_dHeightDefault, false);
+    // Until a job or the preferences are loaded the page shows "No Scaling": 100 %, not a length.
+    for (int id : { Id::Width, Id::Height }) {
+        SetDigits(page, id, 1, 0);
+        SetIncrement(page, id, 0.1);
+        SetSpin(id, 100.0);
+    }
 
     const wxString unitName = clUnits::GetInstance().GetUnitName();
     for (int id : { Id::CropUnit1, Id::CropUnit2, Id::OffsetHorizontalUnit, Id::OffsetVerticalUnit })
@@ -526,10 +532,11 @@ void clPropertyPageLayout::MembersToControls()
         if ((w < h && h < freeWidth) || (w > freeWidth && h < freeWidth))
             std::swap(m_dWidth, m_dHeight);
     }
+    const bool unscaled = m_nScaleMode == ScaleMode::NoScaling;
     if (m_nScaleMode != ScaleMode::FitToMediaHeight)
-        SetSpin(Id::Width, m_dWidth);
+        SetSpin(Id::Width, unscaled ? 100.0 : m_dWidth);
     if (m_nScaleMode != ScaleMode::FitToMediaWidth)
-        SetSpin(Id::Height, m_dHeight);
+        SetSpin(Id::Height, unscaled ? 100.0 : m_dHeight);
     ShowProportion(m_bKeepProportion);
     SetSpin(Id::CropLeft, m_crop.left);
     SetSpin(Id::CropRight, m_crop.right);
@@ -1019,6 +1026,11 @@ void clPropertyPageLayout::ApplyScaleMode(int scaleMode)
     double minimum = oneMm, maxW = 1000000.0, maxH = 1000000.0, w = 100.0, h = 100.0;
     bool unitLabel = true;
     switch (scaleMode) {
+    case ScaleMode::NoScaling:
+        // The page keeps its own size: the fields show 100 %, never a length in the unit's numbers.
+        minimum = 1;
+        unitLabel = false;
+        break;
     case ScaleMode::FitToMediaSize:
         maxW = printableWidth;
         maxH = printableHeight;
@@ -1088,7 +1100,7 @@ void clPropertyPageLayout::ApplyScaleMode(int scaleMode)
         Enable(m_pPage, Id::RemoveSizeButton, false);
     }
     SetLabel(m_pPage, Id::ScaleUnit, unitLabel ? clUnits::GetInstance().GetUnitName() : wxString("%"));
-    const bool percent = IsPercentCode(scaleMode);
+    const bool percent = IsPercentCode(scaleMode) || scaleMode == ScaleMode::NoScaling;
     for (int spin : { Id::Width, Id::Height }) {
         SetDigits(m_pPage, spin, percent ? 1 : clUnits::GetDecimals(CurrentUnit()), 0);
         SetIncrement(m_pPage, spin, percent ? 0.1 : clUnits::GetIncrement(CurrentUnit()));

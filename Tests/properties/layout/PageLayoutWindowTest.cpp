@@ -422,6 +422,22 @@ TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
     EXPECT_EQ(5u, CustomScale().size()) << "the ticket is left as it was";
 }
 
+// Without scaling the page keeps its size: the fields say 100 %, in every unit (not 100 mm shown in inches).
+TEST_F(PageLayoutWindowTest, NoScalingShowsAHundredPercentInEveryUnit)
+{
+    for (const LengthUnit unit : { kUnitInch, kUnitMillimetre, kUnitCentimetre }) {
+        SCOPED_TRACE(static_cast<int>(unit));
+        clUnits::GetInstance().SetUnit(unit);
+        OpenPanel(0);
+        Server().SetTicketInt(2, 1, "Edit/ScaleMode", ScaleMode::NoScaling, -1, 1);
+        ASSERT_EQ(0, panel->Load(1));
+        EXPECT_EQ(ScaleMode::NoScaling, Data(page, Id::ScaleModeChoice));
+        EXPECT_EQ("%", B::GetLabel(page, Id::ScaleUnit, ""));
+        EXPECT_NEAR(100, Value(page, Id::Width), 1e-9);
+        EXPECT_NEAR(100, Value(page, Id::Height), 1e-9);
+    }
+}
+
 TEST_F(PageLayoutWindowTest, PercentSizesStayAcrossUnitChanges)
 {
     OpenPanel(0);
