@@ -8,7 +8,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libnanoflann-dev
   xvfb xauth imagemagick libx11-dev locales openbox wmctrl
-  avahi-daemon xdg-utils libglib2.0-bin
+  avahi-daemon avahi-utils dbus xdg-utils libglib2.0-bin
   cups cups-filters libnss-mdns
   libvips-dev libexif-dev ghostscript poppler-utils libvips-tools libimage-exiftool-perl
 )

@@ -7,3 +7,4 @@ wxDEFINE_EVENT(clReferenceProfilesChangedEvent, wxCommandEvent);
 wxDEFINE_EVENT(clMediaProfilesChangedEvent, wxCommandEvent);
 wxDEFINE_EVENT(clLogoTicketChangedEvent, wxCommandEvent);
 wxDEFINE_EVENT(clControlStripTicketChangedEvent, wxCommandEvent);
+wxDEFINE_EVENT(clJobInputChangedEvent, wxCommandEvent);

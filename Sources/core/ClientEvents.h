@@ -11,3 +11,5 @@ wxDECLARE_EVENT(clReferenceProfilesChangedEvent, wxCommandEvent);
 wxDECLARE_EVENT(clMediaProfilesChangedEvent, wxCommandEvent);
 wxDECLARE_EVENT(clLogoTicketChangedEvent, wxCommandEvent);
 wxDECLARE_EVENT(clControlStripTicketChangedEvent, wxCommandEvent);
+// A job's input values (what the server found when it examined the file) changed; the id is the job's.
+wxDECLARE_EVENT(clJobInputChangedEvent, wxCommandEvent);

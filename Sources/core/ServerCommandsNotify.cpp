@@ -323,6 +323,10 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     }
     if (path == "Input/Exif/GPS/DateStamp")
         OnJobGpsChanged(jobId);
+    // The examined values arrive after the job was listed (and perhaps already selected): the information
+    // page reads them again when it shows this job.
+    if (path.StartsWith("Input/"))
+        QueueEvent(clJobInputChangedEvent, jobId);
 
     if (!m_previewAccess || m_previewAccess->GetJobId() != shownCandidate)
         return result;

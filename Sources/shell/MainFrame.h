@@ -577,6 +577,8 @@ private:
     bool m_bPendingAnswerSet = false;
     int m_PendingAnswer = 5101;
     bool m_bSyncingSelection = false;
+    // A reload of the information page for newly examined values is queued.
+    bool m_bInfoReloadQueued = false;
     bool m_bSuppressSelectionEvents = false;
     wxArrayString m_spotNameLists[5];
     int m_spotNameValues[5] = { 0, 0, 0, 0, 0 };

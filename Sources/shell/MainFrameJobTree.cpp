@@ -14,12 +14,12 @@
 #include "core/clJobListInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
+#include "dialogs/PreferencesDialog.h"
 #include "preview/QELPreviewWindow.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
-#include "dialogs/PreferencesDialog.h"
 #include "shell/JobFileFilter.h"
 
 #include <wx/app.h>
@@ -105,6 +105,18 @@ void MainFrame::SetupJobTree()
             m_pInfoPanel->RefreshMessages(event.GetId());
         if (m_pVerifyPanel && m_pVerifyPanel->GetCurrentJobId() == event.GetId() && event.GetId() >= 0)
             m_pVerifyPanel->UpdateJobState(event.GetId());
+    });
+    // The shown job's examined values changed: the information page reads them again, once for the values
+    // the server wrote together (the later events of one batch find the reload already queued).
+    Bind(clJobInputChangedEvent, [this](wxCommandEvent& event) {
+        if (!m_pInfoPanel || m_pInfoPanel->GetJobId() != event.GetId() || event.GetId() < 0 || m_bInfoReloadQueued)
+            return;
+        m_bInfoReloadQueued = true;
+        CallAfter([this]() {
+            m_bInfoReloadQueued = false;
+            if (!m_bClosing && m_pInfoPanel && m_pInfoPanel->GetJobId() >= 0)
+                m_pInfoPanel->Load(m_pInfoPanel->GetJobId());
+        });
     });
     // The server's list of control strips changed: both verification panels list the charts again.
     Bind(clControlStripTicketChangedEvent, [this](wxCommandEvent&) {

@@ -132,8 +132,8 @@ public:
     bool TryBefore(wxEvent& event) override
     {
         if (auto* command = dynamic_cast<wxCommandEvent*>(&event)) {
-            const long value
-                = event.GetEventType() == clJobDisplayStatusEvent || event.GetEventType() == clPortStatusResultEvent
+            const long value = event.GetEventType() == clJobDisplayStatusEvent
+                    || event.GetEventType() == clPortStatusResultEvent || event.GetEventType() == clJobInputChangedEvent
                 ? event.GetId()
                 : command->GetExtraLong();
             received.emplace_back(event.GetEventType(), value);
@@ -283,6 +283,31 @@ TEST_F(DispatchTest, VerificationStatesQueueTheDisplayEventForAnyJob)
         Notify(1, kTicketKindJob, 7, "Job/Display/Status");
         const auto events = sink.Take();
         EXPECT_EQ(queued ? 1u : 0u, events.size());
+    }
+}
+
+// The examined values of any job (shown or not: the information page decides) queue one event each; other
+// values queue none.
+TEST_F(DispatchTest, InputValuesQueueTheInputChangedEventForTheirJob)
+{
+    AddJob(7, 193);
+    jobList.parents[7] = -1;
+    preview.shown = 3;
+    struct Case {
+        const char* path;
+        std::vector<std::pair<wxEventType, long>> events;
+    };
+    const Case cases[] = {
+        { "Input/InputResolutionX", { { clJobInputChangedEvent, 7 } } },
+        { "Input/Exif/Lens", { { clJobInputChangedEvent, 7 } } },
+        { "Output/Preview/PageCount", {} },
+        { "Job/Identification/Status", {} },
+        { "InputX/Other", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Notify(1, kTicketKindJob, 7, c.path);
+        EXPECT_EQ(c.events, sink.Take());
     }
 }
 
