@@ -287,6 +287,11 @@ TEST(PrinterDiscoveryIntegration, TwoPublishedPrintersAreFoundAndResolvedWithHos
             }
         }
     }
+    const std::string published = ReadText(g_avahi->Folder() + "/publish-_printer._tcp.log")
+        + ReadText(g_avahi->Folder() + "/publish-_pdl-datastream._tcp.log");
+    if (found.size() < printers.size() && published.find("Established") == std::string::npos)
+        GTEST_SKIP() << "the daemon announced nothing on this machine (no multicast interface?); avahi-publish said: "
+                     << published;
     ASSERT_EQ(found.size(), printers.size()) << "not both services were browsed within 20 s; avahi-publish said: "
                                              << ReadText(g_avahi->Folder() + "/publish-_printer._tcp.log")
                                              << ReadText(g_avahi->Folder() + "/publish-_pdl-datastream._tcp.log");
