@@ -2,9 +2,7 @@
 #include "Platform/system/Descriptor.h"
 
 #include "Platform/Palindo/TicketFile.h"
-#include "Platform/Palindo/WorkerThreads.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,10 +13,6 @@ namespace Palindo {
 namespace {
 
 constexpr const char* kTemporarySuffix = ".tmp";
-// Writing a file is mostly waiting for the disk to sync it and, before that, turning the ticket into its text;
-// a few threads share a large group so that the waits overlap.
-constexpr size_t kTicketsPerThread = 32;
-constexpr size_t kMaxWriterThreads = 8;
 
 using Platform::Descriptor;
 
@@ -40,27 +34,11 @@ bool WriteTemporary(const std::string& temporary, const std::string& bytes, std:
         }
         written += static_cast<size_t>(n);
     }
-    if (::fdatasync(fd.Get()) != 0) {
-        error = "cannot sync " + temporary + ": " + std::strerror(errno);
-        return false;
-    }
     if (!fd.Close()) {
         error = "cannot close " + temporary + ": " + std::strerror(errno);
         return false;
     }
     return true;
-}
-
-// Runs step(i) for every ticket of the group on a few threads; returns the errors by ticket (empty: done).
-template <typename Step> std::vector<std::string> ForEachTicket(size_t count, const Step& step)
-{
-    std::vector<std::string> errors(count);
-    std::atomic<size_t> next { 0 };
-    RunOnThreads(ThreadsFor(count, kTicketsPerThread, kMaxWriterThreads), [&] {
-        for (size_t i = next++; i < count; i = next++)
-            step(i, errors[i]);
-    });
-    return errors;
 }
 
 } // namespace
@@ -73,40 +51,40 @@ TicketGroupResult WriteTicketGroup(const std::string& folder, const std::vector<
             result.firstError = error;
         result.failed.push_back(key);
     };
-    std::vector<std::string> paths;
-    paths.reserve(group.size());
-    for (const auto& entry : group)
-        paths.push_back(folder + "/" + TicketFileName(entry.first));
-    const std::vector<std::string> writeErrors = ForEachTicket(group.size(), [&](size_t i, std::string& error) {
-        const std::string temporary = paths[i] + kTemporarySuffix;
-        if (!WriteTemporary(temporary, SerializeTicket(group[i].second), error))
+    std::vector<std::pair<TicketKey, std::string>> written; // key, final path
+    written.reserve(group.size());
+    for (const auto& [key, ticket] : group) {
+        const std::string path = folder + "/" + TicketFileName(key);
+        const std::string temporary = path + kTemporarySuffix;
+        std::string error;
+        if (!WriteTemporary(temporary, SerializeTicket(ticket), error)) {
             ::unlink(temporary.c_str());
-    });
-    // Only a file wholly on disk replaces its file.
-    const std::vector<std::string> renameErrors = ForEachTicket(group.size(), [&](size_t i, std::string& error) {
-        if (!writeErrors[i].empty())
-            return;
-        const std::string temporary = paths[i] + kTemporarySuffix;
-        if (::rename(temporary.c_str(), paths[i].c_str()) != 0) {
-            error = "cannot rename " + temporary + ": " + std::strerror(errno);
+            fail(key, error);
+            continue;
+        }
+        written.emplace_back(key, path);
+    }
+    if (written.empty())
+        return result;
+    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // One sync of the file system puts every temporary file of the group on disk before any replaces its file.
+    if (directory.Get() < 0 || ::syncfs(directory.Get()) != 0) {
+        const std::string error = "cannot sync " + folder + ": " + std::strerror(errno);
+        for (const auto& [key, path] : written) {
+            ::unlink((path + kTemporarySuffix).c_str());
+            fail(key, error);
+        }
+        return result;
+    }
+    for (const auto& [key, path] : written) {
+        const std::string temporary = path + kTemporarySuffix;
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            fail(key, "cannot rename " + temporary + ": " + std::strerror(errno));
             ::unlink(temporary.c_str());
         }
-    });
-    bool anyRenamed = false;
-    for (size_t i = 0; i < group.size(); ++i) {
-        if (!writeErrors[i].empty())
-            fail(group[i].first, writeErrors[i]);
-        else if (!renameErrors[i].empty())
-            fail(group[i].first, renameErrors[i]);
-        else
-            anyRenamed = true;
     }
-    if (!anyRenamed)
-        return result;
     // The renames themselves are on disk once the folder is.
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0)
-        ::fsync(directory.Get());
+    ::fsync(directory.Get());
     return result;
 }
 

@@ -1,7 +1,6 @@
-// Writes ticket files in groups: every file of a group goes to its temporary file and is synced to disk, several
-// files at a time, then each is renamed into place and the folder is synced once. A file is never replaced by
-// one that is not wholly on disk; each file waits for its own data only (a sync of the whole file system would
-// wait for everything else being written on the machine), and the waits of many files overlap.
+// Writes ticket files in groups: every file of a group goes to its temporary file, the group is synced to disk
+// once, then each file is renamed into place and the folder is synced once. A file is never replaced by one
+// that is not wholly on disk, yet a group of many tickets costs two syncs rather than one per file.
 #pragma once
 
 #include "Platform/Palindo/Ticket.h"

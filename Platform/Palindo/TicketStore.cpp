@@ -3,13 +3,14 @@
 #include "Platform/Palindo/TicketGroupWriter.h"
 
 #include "Platform/Palindo/TicketFile.h"
-#include "Platform/Palindo/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,12 +172,25 @@ struct FileRead {
 void ReadTicketFiles(std::vector<FileRead>& files)
 {
     constexpr size_t kFilesPerThread = 256;
+    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>({ cores, 8, (files.size() + kFilesPerThread - 1) / kFilesPerThread });
     std::atomic<size_t> next { 0 };
-    RunOnThreads(ThreadsFor(files.size(), kFilesPerThread, 8), [&files, &next] {
+    const auto work = [&files, &next] {
         TicketFileReader reader;
         for (size_t i = next++; i < files.size(); i = next++)
             files[i].loaded = reader.Load(files[i].path, files[i].ticket, files[i].error);
-    });
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no more threads: the ones there (and this one) read the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 } // namespace
@@ -595,8 +609,8 @@ bool TicketStore::Flush()
     }
     std::vector<TicketKey> failed, notRemoved;
     std::string firstError;
-    // In groups: each group is copied under the lock (its newest content) and written, each file synced on
-    // its own, several at a time, then put in place, so that a change waits for one group rather than for all.
+    // In groups: each group is copied under the lock (its newest content), written and synced at once, so
+    // that many changed tickets cost a few syncs and a change waits for one group rather than for all.
     std::vector<std::pair<TicketKey, Ticket>> group;
     for (size_t first = 0; first < toWrite.size(); first += kFlushGroupSize) {
         const size_t last = std::min(toWrite.size(), first + kFlushGroupSize);

@@ -126,7 +126,7 @@ public:
     // Replaces a ticket's content wholesale (restore of a backup); one notification per changed path.
     bool ReplaceTicket(int kind, int id, const Ticket& content);
 
-    // Tickets written, synced and put in place together by a flush.
+    // Tickets written and synced to disk together by a flush.
     static constexpr size_t kFlushGroupSize = 512;
     // Writes every changed ticket to its file and removes the files of deleted tickets, in groups.
     // Returns false when a file could not be written (it stays marked and is tried again).

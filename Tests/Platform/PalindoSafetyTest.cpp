@@ -623,9 +623,9 @@ TEST_F(PalindoSafetySocket, EverythingTheStandInWritesIsTheUsersAloneUnderAnOpen
     }
 }
 
-// A large group is written by several threads at once: a ticket whose temporary file cannot be made, or whose
-// file cannot be replaced, is reported as failed and keeps its file as it was, whichever thread met it, and
-// every other ticket of the group reaches its file; no temporary file is left behind.
+// In a large group, a ticket whose temporary file cannot be made, or whose file cannot be replaced, is reported
+// as failed (itself, not a neighbour) and keeps its file as it was, and every other ticket of the group reaches
+// its file; no temporary file is left behind.
 TEST(TicketGroupWriter, EachFailureOfALargeGroupIsTheTicketsOwnAndTheRestIsWritten)
 {
     qeltest::TempDir dir;
