@@ -6,6 +6,7 @@
 #include "Platform/Palindo/ControlSocket.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/TicketFile.h"
+#include "Platform/Palindo/TicketGroupWriter.h"
 
 #include "TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -619,4 +621,72 @@ TEST_F(PalindoSafetySocket, EverythingTheStandInWritesIsTheUsersAloneUnderAnOpen
         struct stat info { };
         EXPECT_EQ(::stat((Root() + made).c_str(), &info), 0) << "the run reached this part of the tree";
     }
+}
+
+// In a large group, a ticket whose temporary file cannot be made, or whose file cannot be replaced, is reported
+// as failed (itself, not a neighbour) and keeps its file as it was, and every other ticket of the group reaches
+// its file; no temporary file is left behind.
+TEST(TicketGroupWriter, EachFailureOfALargeGroupIsTheTicketsOwnAndTheRestIsWritten)
+{
+    qeltest::TempDir dir;
+    const std::string folder = std::string(dir.Path().utf8_str());
+    constexpr int kTickets = 300;
+    std::vector<std::pair<TicketKey, Ticket>> group;
+    for (int id = 1; id <= kTickets; ++id) {
+        Ticket ticket;
+        ticket.Set("Input/Title", -1, TicketElement::String("new " + std::to_string(id)));
+        group.emplace_back(TicketKey { kTicketKindJob, id }, ticket);
+    }
+    const auto path = [&folder](int id) { return folder + "/" + TicketFileName({ kTicketKindJob, id }); };
+    struct Blocked {
+        const char* name;
+        int id;
+        bool atTemporary; // a folder in the temporary file's place, else a non-empty folder in the file's place
+    };
+    const Blocked blocked[] = {
+        { "first ticket, temporary blocked", 1, true },
+        { "middle ticket, temporary blocked", 157, true },
+        { "last ticket, file blocked", kTickets, false },
+        { "another ticket, file blocked", 64, false },
+    };
+    for (const Blocked& b : blocked) {
+        const std::string where = b.atTemporary ? path(b.id) + ".tmp" : path(b.id);
+        ASSERT_EQ(::mkdir(where.c_str(), 0700), 0) << b.name;
+        std::ofstream(where + "/keep") << "kept";
+    }
+    qeltest::WriteFileBytes(wxString::FromUTF8(path(157).c_str()), "old 157");
+
+    const TicketGroupResult result = WriteTicketGroup(folder, group);
+
+    std::vector<int> failed;
+    for (const TicketKey& key : result.failed)
+        failed.push_back(key.id);
+    std::sort(failed.begin(), failed.end());
+    EXPECT_EQ(failed, (std::vector<int> { 1, 64, 157, kTickets }));
+    EXPECT_FALSE(result.firstError.empty());
+    for (const Blocked& b : blocked) {
+        SCOPED_TRACE(b.name);
+        struct stat info { };
+        EXPECT_EQ(::stat((b.atTemporary ? path(b.id) + ".tmp" : path(b.id)).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+    }
+    EXPECT_EQ(ReadAll(path(157)), "old 157");
+    for (int id = 2; id < kTickets; ++id) {
+        if (id == 64 || id == 157)
+            continue;
+        Ticket read;
+        std::string error;
+        ASSERT_TRUE(LoadTicketFile(path(id), read, error)) << id << ": " << error;
+        ASSERT_TRUE(read.Get("Input/Title", -1).has_value()) << id;
+        EXPECT_EQ(read.Get("Input/Title", -1)->text, "new " + std::to_string(id));
+    }
+    DIR* listing = ::opendir(folder.c_str());
+    ASSERT_NE(listing, nullptr);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        const bool blockedTemporary = name == TicketFileName({ kTicketKindJob, 1 }) + ".tmp"
+            || name == TicketFileName({ kTicketKindJob, 157 }) + ".tmp";
+        EXPECT_TRUE(blockedTemporary || name.find(".tmp") == std::string::npos) << name;
+    }
+    ::closedir(listing);
 }
