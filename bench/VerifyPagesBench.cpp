@@ -81,7 +81,12 @@ struct Session {
         verify = new PropertiesVerify(frame, 1, nullptr);
         CreateVerifyNotebook(verify, false, true);
         auto* notebook = dynamic_cast<wxNotebook*>(verify->FindWindow(kPropertyNotebookId));
-        verify->AttachPages(nullptr, notebook->GetPage(1), notebook->GetPage(2));
+        // As the main window: the device page belongs to the panel's device group, but the job view shows only the
+        // strips (the page leaves the notebook and stays hidden).
+        verify->AttachPages(notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2));
+        wxWindow* devicePage = notebook->GetPage(0);
+        notebook->RemovePage(0);
+        devicePage->Hide();
         verify->SetTicketAccess(manager.get());
         mainFrame.panel = verify;
         color = new PropertiesColor(frame, 1, nullptr);
