@@ -5,6 +5,7 @@
 //  - CheckControlStripCharts: the chart check the job list runs on the GUI thread for every job it adds, with its
 //    chart files read once (the reader keeps them).
 // Targets: LoadVerifyTab under 10 ms with 100 and more control strips and 50 presets; the check under 1 ms a job.
+#include "FakeMainFrame.h"
 #include "MachineLoad.h"
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/charts/ChartFile.h"
@@ -14,9 +15,11 @@
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/verify/ControlStripChartCheck.h"
+#include "properties/verify/VerifyIds.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -35,7 +38,18 @@ constexpr int kStrips = 120;
 constexpr int kPresets = 50;
 constexpr int kJob = 3;
 
+// The main window's answers the pages ask for while they load: the strips' states come from the panel itself, as
+// the real window answers them. Without a main window the chart lists offer "None" alone and the load would skip
+// the control strips it is measured with.
+class BenchFrame : public qeltest::FakeMainFrame {
+public:
+    PropertiesVerify* panel = nullptr;
+    bool GetVerifyPageState1(bool) override { return panel && panel->IsControlStripOnPages(); }
+    bool GetVerifyPageState2(bool) override { return panel && panel->IsControlStripOnSheets(); }
+};
+
 struct Session {
+    BenchFrame mainFrame;
     std::string root;
     std::unique_ptr<ComGUIManager> manager;
     int job = -1;
@@ -67,14 +81,36 @@ struct Session {
         verify = new PropertiesVerify(frame, 1, nullptr);
         CreateVerifyNotebook(verify, false, true);
         auto* notebook = dynamic_cast<wxNotebook*>(verify->FindWindow(kPropertyNotebookId));
-        verify->AttachPages(nullptr, notebook->GetPage(1), notebook->GetPage(2));
+        // As the main window: the device page belongs to the panel's device group, but the job view shows only the
+        // strips (the page leaves the notebook and stays hidden).
+        verify->AttachPages(notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2));
+        wxWindow* devicePage = notebook->GetPage(0);
+        notebook->RemovePage(0);
+        devicePage->Hide();
         verify->SetTicketAccess(manager.get());
+        mainFrame.panel = verify;
         color = new PropertiesColor(frame, 1, nullptr);
         CreateColorPropertiesNotebook(color, false, true, true, true, true, true);
         auto* colorBook = dynamic_cast<wxNotebook*>(color->FindWindow(kPropertyNotebookId));
         color->AttachPages(colorBook->GetPage(0), colorBook->GetPage(1), colorBook->GetPage(2), colorBook->GetPage(3));
         color->SetTicketAccess(manager.get());
         frame->Show();
+        return LoadsWhatIsMeasured();
+    }
+
+    // The job's load lists every control strip in both chart choices and shows the job's charts.
+    bool LoadsWhatIsMeasured()
+    {
+        verify->Load(job);
+        const auto* strip1 = dynamic_cast<wxChoice*>(verify->FindWindow(ControlStripId::ChartChoice));
+        const auto* strip2 = dynamic_cast<wxChoice*>(verify->FindWindow(ControlStrip2Id::ChartChoice));
+        if (!strip1 || !strip2 || strip1->GetCount() < kStrips + 1 || strip2->GetCount() < kStrips + 1
+            || strip1->GetStringSelection() != "Bench Strip 7.tif"
+            || strip2->GetStringSelection() != "Bench Strip 9.tif") {
+            std::fprintf(stderr, "the Verify tab does not list the control strips (%u, %u entries)\n",
+                strip1 ? strip1->GetCount() : 0u, strip2 ? strip2->GetCount() : 0u);
+            return false;
+        }
         return true;
     }
 
@@ -184,7 +220,8 @@ int main(int argc, char** argv)
         kStrips, kPresets);
     Session session;
     if (!session.Open()) {
-        std::fprintf(stderr, "the stand-in server could not be reached (bin/libPalindo.so)\n");
+        std::fprintf(stderr,
+            "the stand-in server could not be reached (bin/libPalindo.so), or the load is not the one measured\n");
         session.Close();
         return 1;
     }

@@ -213,6 +213,11 @@ ServerOptions OptionsFromEnvironment()
         options.delayMs = std::clamp(std::atoi(delay), 0, 10000);
     if (const char* poll = std::getenv(kHotFolderPollVariable))
         options.hotFolderPollMs = std::clamp(std::atoi(poll), 0, 60000);
+    if (const char* product = std::getenv(kProductTypeVariable)) {
+        const int type = std::atoi(product);
+        if (type >= 100 && type <= 102)
+            options.productType = type;
+    }
     return options;
 }
 
@@ -491,12 +496,12 @@ StandInServer::Connection& StandInServer::ConnectionOf(const ComGUILoginRecord& 
     return connection;
 }
 
-void StandInServer::FillLoginReply(ComGUILoginRecord& record, const Connection& connection)
+void StandInServer::FillLoginReply(ComGUILoginRecord& record, const Connection& connection) const
 {
     record.connectionHandle = connection.handle;
     record.clientId = connection.clientId;
     if (record.productType <= 0)
-        record.productType = 100;
+        record.productType = m_options.productType;
 }
 
 int32_t StandInServer::Initialize(ComGUILoginRecord* record)

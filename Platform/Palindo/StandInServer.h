@@ -37,6 +37,7 @@ constexpr const char* kHotFolderPollVariable = "PALINDO_HOTFOLDER_POLL_MS";
 constexpr const char* kSimulatorModeVariable = "PALINDO_SIM_MODE"; // "step" or "realtime"
 constexpr const char* kSimulatorDelayVariable = "PALINDO_SIM_DELAY_MS"; // real-time step delay
 constexpr const char* kGpsDataVariable = "PALINDO_GPS_DATA"; // folder of the GPS source files, or "none"
+constexpr const char* kProductTypeVariable = "PALINDO_PRODUCT_TYPE"; // 100, 101 or 102 (default 100)
 
 struct ServerOptions {
     std::string root; // work root; its Tickets folder holds the ticket files
@@ -45,6 +46,7 @@ struct ServerOptions {
     bool stepMode = false;
     int delayMs = 60;
     int hotFolderPollMs = 500; // 0: the hot folder is only looked at on request
+    int productType = 100; // answered to a client that gives none: the licensed product of a real server
 };
 
 // The options from the environment: the work root is $PALINDO_SERVER_ROOT, else
@@ -113,7 +115,7 @@ private:
     // Initialisation and login share the record's checks, the connection and the reply.
     int32_t AcceptLoginRecord(const ComGUILoginRecord* record) const;
     Connection& ConnectionOf(const ComGUILoginRecord& record); // under m_connectionsMutex; creates one when new
-    static void FillLoginReply(ComGUILoginRecord& record, const Connection& connection);
+    void FillLoginReply(ComGUILoginRecord& record, const Connection& connection) const;
 
     // Commands. A remote command's block is checked once, by the shape its handler asks for, before the
     // handler runs.

@@ -58,6 +58,12 @@ void PropertiesVerify::SetPreviewMediator(clPreviewMediator* mediator)
     m_pStrip2->SetPreviewMediator(mediator);
 }
 
+void PropertiesVerify::SetPageControlListener(clPageControlListener* listener)
+{
+    m_pStrip1->SetPageControlListener(listener);
+    m_pStrip2->SetPageControlListener(listener);
+}
+
 void PropertiesVerify::AttachPages(wxWindow* device, wxWindow* strip1, wxWindow* strip2)
 {
     m_pages[0] = device;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class clPageControlListener;
 class clPropertyControlStrip;
 class clPropertyDeviceVerification;
 class wxCommandEvent;
@@ -22,6 +23,8 @@ public:
     void SetTicketAccess(ComGUIManager* manager);
     void SetSettingsFile(clSettingsXml* settings);
     void SetPreviewMediator(clPreviewMediator* mediator);
+    // Told when a strip's chart or placement changes: the job view's preview shows the strip in its footer.
+    void SetPageControlListener(clPageControlListener* listener);
     // Any page may be null (the job view has no device page).
     void AttachPages(wxWindow* device, wxWindow* strip1, wxWindow* strip2);
     wxWindow* GetPage(int index) const { return index >= 0 && index < 3 ? m_pages[index] : nullptr; }

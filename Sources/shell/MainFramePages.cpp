@@ -577,6 +577,8 @@ void MainFrame::CreatePreviewMediator()
         if (panel)
             panel->SetPreviewMediator(m_pPreviewMediator.get());
     }
+    if (m_pVerifyPanel)
+        m_pVerifyPanel->SetPageControlListener(m_pPreviewMediator.get());
     LinkLayoutPanel();
     LinkPrintPanel();
 }

@@ -6,6 +6,7 @@
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
 #include "core/clMainFrameInterface.h"
+#include "core/clPageControlListener.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "properties/color/ColorPresets.h"
@@ -52,11 +53,27 @@ int FindData(wxChoice* choice, long data)
 {
     if (!choice || !choice->HasClientUntypedData())
         return wxNOT_FOUND;
-    for (unsigned i = 0; i < choice->GetCount(); ++i) {
+    // The toolkit counts a choice's entries anew at each call.
+    const unsigned count = choice->GetCount();
+    for (unsigned i = 0; i < count; ++i) {
         if (FromData(choice->GetClientData(i)) == data)
             return static_cast<int>(i);
     }
     return wxNOT_FOUND;
+}
+
+// Puts the entries (text, client data) into the choice unless it holds them already. Each job's load asks for the
+// lists again, and they seldom change: refilling a long list costs the toolkit more than all the rest of the load,
+// and makes the page measure every entry again at its next layout.
+void FillChoiceUnlessSame(wxChoice* choice, const clPropertyControlStrip::ChoiceEntries& entries,
+    clPropertyControlStrip::ChoiceEntries& filled)
+{
+    if (entries == filled && choice->GetCount() == entries.size())
+        return;
+    choice->Clear();
+    for (const auto& [text, data] : entries)
+        choice->Append(text, AsData(data));
+    filled = entries;
 }
 
 bool InStatus(int status, int from, int to)
@@ -295,21 +312,23 @@ void clPropertyControlStrip::FillChartChoice()
     if (!choice)
         return;
     const wxString none = Translate("None");
-    choice->Clear();
+    ChoiceEntries entries;
     const bool dynamicStrip = m_nStrip == 1 && ShowsJob() && m_pTicketAccess
         && m_pTicketAccess->GetTicketBool(kJobKind, m_nTicketId, "Footer/Dynstrip/UseDynstrip", false);
     if (dynamicStrip) {
         if (!m_strChartName.empty() && m_bStripActive) {
-            choice->Append(m_strChartName, AsData(kNoChartData));
+            entries.emplace_back(m_strChartName, kNoChartData);
         } else {
             m_strChartName = none;
-            choice->Append(none, AsData(kNoChartData));
+            entries.emplace_back(none, kNoChartData);
         }
     } else {
-        choice->Append(none, AsData(kNoChartData));
+        entries.reserve(names.size() + 1);
+        entries.emplace_back(none, kNoChartData);
         for (size_t i = 0; i < names.size(); ++i)
-            choice->Append(names[i], AsData(static_cast<long>(i)));
+            entries.emplace_back(names[i], static_cast<long>(i));
     }
+    FillChoiceUnlessSame(choice, entries, m_chartEntries);
     if (choice->FindString(m_strChartName, false) == wxNOT_FOUND)
         m_strChartName = choice->GetString(0);
     int index = choice->FindString(m_bStripActive ? m_strChartName : none, false);
@@ -324,10 +343,11 @@ void clPropertyControlStrip::FillDeltaEChoice()
     auto* choice = FindControl<wxChoice>(m_pPage, Id(DeltaEChoice));
     if (!choice)
         return;
-    choice->Clear();
     const char* labels[] = { "dE CIE76", "dE CMC", "dE 94", "dE 2000" };
+    ChoiceEntries entries;
     for (long i = 0; i < 4; ++i)
-        choice->Append(Translate(labels[i]), AsData(i + 1));
+        entries.emplace_back(Translate(labels[i]), i + 1);
+    FillChoiceUnlessSame(choice, entries, m_deltaEEntries);
     if (m_strDeltaEFormat.empty())
         m_strDeltaEFormat = choice->GetString(0);
     const int index = choice->FindString(m_strDeltaEFormat, false);
@@ -341,13 +361,15 @@ void clPropertyControlStrip::FillPresetChoice()
         return;
     IdNamePairArray presets;
     GetPresetList(kVerifierPresetKind, "PresetID", "Name", presets, -1, -1);
-    choice->Clear();
+    ChoiceEntries entries;
+    entries.reserve(presets.size() + 1);
     for (size_t i = 0; i < presets.size(); ++i) {
         if (i > 0 && presets[i].id == 8)
             continue;
-        choice->Append(i == 0 ? Translate("Custom") : presets[i].name, AsData(presets[i].id));
+        entries.emplace_back(i == 0 ? Translate("Custom") : presets[i].name, presets[i].id);
     }
-    choice->Append(Translate("No preset selected"), AsData(-1));
+    entries.emplace_back(Translate("No preset selected"), -1);
+    FillChoiceUnlessSame(choice, entries, m_presetEntries);
     const int current = ReadInt(K().comparisonMethod, 0);
     const int index = FindData(choice, current);
     choice->SetSelection(index == wxNOT_FOUND ? static_cast<int>(choice->GetCount()) - 1 : index);
@@ -606,6 +628,7 @@ void clPropertyControlStrip::SetChartChoiceEnabled(bool enable)
     if (none != wxNOT_FOUND)
         choice->SetSelection(none);
     choice->Enable(false);
+    TellPreview(SelectedData(choice, 0), choice->GetStringSelection(), m_nPlacement);
 }
 
 // ---- commands -------------------------------------------------------------------------------------------------
@@ -671,6 +694,8 @@ void clPropertyControlStrip::OnCommand(wxCommandEvent& event)
 void clPropertyControlStrip::OnChartChosen()
 {
     Enable(m_pPage, Id(ChartChoice), true);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id(ChartChoice));
+    TellPreview(SelectedData(choice, 0), choice ? choice->GetStringSelection() : wxString(), m_nPlacement);
     m_strChartName = GetStringSelection(m_pPage, Id(ChartChoice), wxString());
     m_bStripActive = m_strChartName.CmpNoCase(Translate("None")) != 0;
     MarkModified(Id(CharacterizationChoice));
@@ -683,12 +708,25 @@ void clPropertyControlStrip::OnPlacementChosen(int strip1Id)
     if (placement != m_nPlacement) {
         MarkModified(Id(ChartChoice));
         SetRadioValue(m_pPage, Id(strip1Id), true);
+        // The preview takes the strip off the old footer before it shows it on the new one.
+        TellPreview(kNoChartData, Translate("None"), m_nPlacement);
         m_nPlacement = placement;
+        auto* choice = FindControl<wxChoice>(m_pPage, Id(ChartChoice));
+        TellPreview(SelectedData(choice, 0), choice ? choice->GetStringSelection() : wxString(), m_nPlacement);
     }
     if (IsJobMode() && !IsCollectionJob()) {
         Enable(m_pPage, Id(SheetsRadio), false);
         Enable(m_pPage, Id(VerifyCheck), m_nPlacement == 0);
     }
+}
+
+// chartData -2 takes the strip off the footer of the pages (placement 0) or sheets (1); 0 or more shows chartText.
+void clPropertyControlStrip::TellPreview(long chartData, const wxString& chartText, int placement) const
+{
+    if (!m_pPageControlListener || !m_pPage)
+        return;
+    m_pPageControlListener->OnPageControlChanged(
+        Id(ChartChoice), m_pPage, static_cast<int>(chartData), 0.0, chartText, placement);
 }
 
 void clPropertyControlStrip::OnDeltaEChosen(bool fromChoice)
@@ -773,6 +811,7 @@ bool clPropertyControlStrip::AddOrOverwritePreset()
         presets->Delete(last);
         presets->Append(name, AsData(id));
         presets->Append(Translate("No preset selected"), AsData(-1));
+        m_presetEntries.clear(); // the list is no longer the one filled last
         m_pCriteria->SetComparisonMethod(id, m_nStrip);
         presets->SetSelection(static_cast<int>(last));
         return true;
@@ -805,6 +844,7 @@ void clPropertyControlStrip::RemoveSelectedPreset()
         return;
     }
     presets->Delete(static_cast<unsigned>(presets->GetSelection()));
+    m_presetEntries.clear(); // the list is no longer the one filled last
     presets->SetSelection(static_cast<int>(presets->GetCount()) - 1);
     ApplyPresetChoice(Id(RemovePresetButton));
 }

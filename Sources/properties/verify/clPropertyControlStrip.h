@@ -10,13 +10,18 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+class clPageControlListener;
 class clSettingsXml;
 class wxGrid;
 
 class clPropertyControlStrip : public clPropertyBase {
 public:
+    // The entries of a choice as the group filled it: text and client data.
+    using ChoiceEntries = std::vector<std::pair<wxString, long>>;
+
     clPropertyControlStrip(unsigned char mode, CLogger* logger, int strip);
     ~clPropertyControlStrip() override;
 
@@ -30,6 +35,9 @@ public:
 
     // ---- what the panel calls
     void SetSettings(clSettingsXml* settings) { m_pSettingsFile = settings; }
+    // The preview's go-between: told when the strip's chart or placement changes, so that the footer it shows
+    // follows the page.
+    void SetPageControlListener(clPageControlListener* listener) { m_pPageControlListener = listener; }
     void SetDeviceId(int deviceId) { m_nDeviceId = deviceId; }
     int GetDeviceId() const { return m_nDeviceId; }
     void FillChartChoice();
@@ -78,10 +86,12 @@ private:
     void LaunchVerificationWizard();
     void Optimize();
     void DisableCollectionSheets();
+    void TellPreview(long chartData, const wxString& chartText, int placement) const;
 
     const int m_nStrip;
     int m_nDeviceId = -1;
     clSettingsXml* m_pSettingsFile = nullptr;
+    clPageControlListener* m_pPageControlListener = nullptr;
     wxString m_strChartName;
     wxString m_strLoadedChartName;
     bool m_bStripActive = false;
@@ -92,6 +102,9 @@ private:
     wxString m_strDeltaEFormat;
     std::vector<std::string> m_arrDeviceNames;
     std::vector<long> m_arrDeviceIds;
+    ChoiceEntries m_chartEntries;
+    ChoiceEntries m_presetEntries;
+    ChoiceEntries m_deltaEEntries;
     std::unique_ptr<CVerificationCriteria> m_pCriteria;
 };
 

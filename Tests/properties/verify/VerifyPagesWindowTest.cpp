@@ -39,6 +39,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -298,6 +299,69 @@ TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/Postioning", -2), 0)
         << "the scan table offers positioning; its default leaves Automatic checked";
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/MeasurePatchMode", -1), 1);
+}
+
+// A job's load keeps the chart and preset lists the pages filled before when the server's lists are the same, and
+// shows the server's current lists when they changed: a new control strip, a new or removed preset, another device.
+TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
+{
+    const int job = MakeJob();
+    const int scanJob = MakeJob({ { "Workflow/Verify/MeasurementData/DeviceId", 20 } });
+    Open(1, job);
+    const auto offers = [this](int id, const wxString& text) { return Items(id).Index(text) != wxNOT_FOUND; };
+    ASSERT_TRUE(offers(S1::ChartChoice, kWedge3));
+    const wxArrayString presetsBefore = Items(S1::PresetChoice);
+
+    // A control strip and a preset the server got since.
+    const std::string folder = m_manager->GetTicketString(0, 0, "System/Folders/ControlStrip", "").utf8_string();
+    std::filesystem::create_directories(Platform::ChartFolderOf(folder));
+    std::ofstream(Platform::ChartPathForStripList(folder, "Fresh Strip.tif"))
+        << "CGATS.17\nINSTRUMENTATION\t\"QEL DM-4200\"\nNUMBER_OF_FIELDS\t2\nBEGIN_DATA_FORMAT\nSAMPLE_ID\tLAB_L\n"
+           "END_DATA_FORMAT\nNUMBER_OF_SETS\t1\nBEGIN_DATA\n1\t50\nEND_DATA\n";
+    const int strip = m_manager->CreateTicket(kJob);
+    m_manager->SetTicketString(kJob, strip, "Input/Filename", "$(CONTROLSTRIP)/Fresh Strip.tif");
+    m_manager->SetTicketInt(kJob, strip, "Job/Identification/UserID", 16777215);
+    wxArrayInt strips;
+    m_manager->GetTicketIntArray(0, 1, "System/Controlstrip/TicketID", strips);
+    strips.Add(strip);
+    ASSERT_TRUE(m_manager->SetTicketIntArray(0, 1, "System/Controlstrip/TicketID", strips));
+    const int preset = m_manager->CreateTicket(kPreset);
+    m_manager->SetTicketString(kPreset, preset, "Name", "Fresh preset");
+    m_manager->SetTicketInt(kPreset, preset, "PresetID", preset);
+    m_manager->SetTicketInt(kPreset, preset, "Editable", 1);
+    m_manager->SetTicketInt(kPreset, preset, "ShowInClient", 1);
+    m_manager->SetTicketDoubleVector(kPreset, preset, "Values/Preset", std::vector<double>(15, 2.0));
+
+    struct Step {
+        const char* name;
+        int job;
+        std::function<void()> before;
+        bool freshStrip;
+        bool freshPreset;
+        bool wedge;
+    };
+    const Step steps[] = {
+        { "new strip and preset", job, [] {}, true, true, true },
+        { "same lists again", job, [] {}, true, true, true },
+        { "another device", scanJob, [] {}, false, true, false },
+        { "the first device again", job, [] {}, true, true, true },
+        { "preset removed", job, [&] { ASSERT_TRUE(m_manager->DeleteTicket(kPreset, preset)); }, true, false, true },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.before();
+        m_panel->Load(step.job);
+        Flush();
+        for (const int chartChoice : { int(S1::ChartChoice), int(S2::ChartChoice) }) {
+            EXPECT_EQ(offers(chartChoice, "Fresh Strip.tif"), step.freshStrip) << chartChoice;
+            EXPECT_EQ(offers(chartChoice, kWedge3), step.wedge) << chartChoice;
+        }
+        for (const int presetChoice : { int(S1::PresetChoice), int(S2::PresetChoice) })
+            EXPECT_EQ(offers(presetChoice, "Fresh preset"), step.freshPreset) << presetChoice;
+        EXPECT_EQ(Control<wxChoice>(S1::ChartChoice)->GetStringSelection(), "None");
+        EXPECT_FALSE(m_panel->IsModified());
+    }
+    EXPECT_EQ(Items(S1::PresetChoice), presetsBefore);
 }
 
 TEST_F(VerifyPagesTest, StripsSaveChartPlacementAndVerificationAndKeepPrinterChartsExclusive)
