@@ -243,19 +243,18 @@ INSTANTIATE_TEST_SUITE_P(Products, ProductTypeTest,
 
 // ---- a setting changed on the tab, saved and read back -----------------------------------------------------------
 
-// Not yet passing: the job view's Verify panel still shows no job (-1) after the selection and the click on its
-// tab; left disabled until the reason is found.
-TEST_F(VerifyTabTest, DISABLED_AChartChosenOnTheTabIsSavedIntoTheJob)
+// The chart is chosen on the job's own tab, saved with the menu, and is there again after choosing another job.
+TEST_F(VerifyTabTest, AChartChosenOnTheTabIsSavedIntoTheJob)
 {
     BuildFrame("101");
-    const int job = SelectNewJob("a.jpg");
-    ASSERT_GT(job, 0);
     const int other = ImportJob("b.jpg");
     ASSERT_GT(other, 0);
+    const int job = SelectNewJob("a.jpg");
+    ASSERT_GT(job, 0);
     ClickPageIcon(kVerifyTab);
     PropertiesVerify* verify = Verify();
     ASSERT_NE(verify, nullptr);
-    ASSERT_EQ(verify->GetCurrentJobId(), job);
+    ASSERT_TRUE(WaitFor([&] { return verify->GetCurrentJobId() == job; })) << verify->GetCurrentJobId();
     ASSERT_TRUE(Offers(Control<wxChoice>(S1::ChartChoice), kChart))
         << ::testing::PrintToString(Items(Control<wxChoice>(S1::ChartChoice)));
     EXPECT_FALSE(verify->IsModified());
@@ -283,13 +282,14 @@ TEST_F(VerifyTabTest, DISABLED_AChartChosenOnTheTabIsSavedIntoTheJob)
 
 // ---- the server's notices of changed lists ------------------------------------------------------------------------
 
-// Disabled for the same reason as the test above (the panel shows no job).
-TEST_F(VerifyTabTest, DISABLED_AChangedControlStripListRefillsBothStripsAndKeepsTheChoice)
+TEST_F(VerifyTabTest, AChangedControlStripListRefillsBothStripsAndKeepsTheChoice)
 {
     BuildFrame("101");
     const int job = SelectNewJob("a.jpg");
     ASSERT_GT(job, 0);
     ClickPageIcon(kVerifyTab);
+    ASSERT_NE(Verify(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Verify()->GetCurrentJobId() == job; })) << Verify()->GetCurrentJobId();
     Choose(S1::ChartChoice, kChart);
     SaveWithTheMenu();
     ASSERT_FALSE(Offers(Control<wxChoice>(S1::ChartChoice), "Fresh Strip.tif"));
