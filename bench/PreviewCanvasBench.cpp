@@ -174,23 +174,30 @@ void RedrawsPerEvent(benchmark::State& state)
     state.counters["frames_per_motion"] = steps ? static_cast<double>(dragFrames) / steps : 0;
 }
 
-// One collection per page count, built once for every repetition and every benchmark that reads it.
-std::map<int, std::unique_ptr<StandInCollection>> g_collections;
+// The collections of every page count live in one stand-in session, since the canvas reads the server's
+// preview folder once; each is built once for every repetition and every benchmark that reads it.
+struct BenchCollection {
+    int container = -1;
+    std::vector<std::string> files;
+};
+std::unique_ptr<StandInCollection> g_session;
+std::map<int, BenchCollection> g_collections;
 
-StandInCollection* CollectionOf(int pages)
+const BenchCollection* CollectionOf(int pages)
 {
-    // One stand-in session at a time: a collection of another size goes first.
-    for (auto it = g_collections.begin(); it != g_collections.end();)
-        it = it->first == pages ? std::next(it) : g_collections.erase(it);
-    auto& entry = g_collections[pages];
-    if (!entry) {
-        entry = std::make_unique<StandInCollection>();
-        if (!entry->Build(pages / kPagesPerChild, kPagesPerChild)) {
-            entry.reset();
+    if (!g_session)
+        g_session = std::make_unique<StandInCollection>();
+    if (!g_session->Start())
+        return nullptr;
+    auto found = g_collections.find(pages);
+    if (found == g_collections.end()) {
+        BenchCollection made;
+        made.container = g_session->Add(pages / kPagesPerChild, kPagesPerChild, &made.files);
+        if (made.container < 0)
             return nullptr;
-        }
+        found = g_collections.emplace(pages, std::move(made)).first;
     }
-    return entry.get();
+    return &found->second;
 }
 
 void CountMemory(benchmark::State& state, double rssBefore)
@@ -207,13 +214,13 @@ void CountMemory(benchmark::State& state, double rssBefore)
 // inside the process included), the growth that peak over the resident size before it.
 void ShowCollectionToFirstFrame(benchmark::State& state)
 {
-    StandInCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
+    const BenchCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
     if (!g_canvas->scene || !collection) {
         state.SkipWithError("no OpenGL context or no stand-in server");
         return;
     }
     QELPreviewWindow* canvas = g_canvas->canvas;
-    canvas->SetTicketAccess(collection->session.manager.get());
+    canvas->SetTicketAccess(g_session->session.manager.get());
     canvas->ShowJob(-1, false, false);
     double loadMs = 0, frameMs = 0, drawnPictures = 0, pages = 0, rssBefore = 0;
     bool reset = true;
@@ -263,13 +270,19 @@ void ShowCollectionToFirstFrame(benchmark::State& state)
 
 // The floors: the same files read and decoded by libjpeg's shortest path at 1/8 (128 x 96 px, at least the
 // 25 px a page is drawn at here), no scene and no OpenGL.
-bool DecodeEighth(const std::string& path, std::vector<unsigned char>& bytes, std::vector<unsigned char>& pixels,
-    bool headerOnly)
+bool DecodeEighth(
+    const std::string& path, std::vector<unsigned char>& bytes, std::vector<unsigned char>& pixels, bool headerOnly)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (headerOnly) {
+        bytes.resize(16384);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     jpeg_decompress_struct info {};
     jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors);
@@ -296,7 +309,7 @@ bool DecodeEighth(const std::string& path, std::vector<unsigned char>& bytes, st
 // drawn, visible or not.
 void FloorReadDecodeEveryPage(benchmark::State& state)
 {
-    StandInCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
+    const BenchCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
     if (!collection) {
         state.SkipWithError("no stand-in server");
         return;
@@ -309,11 +322,11 @@ void FloorReadDecodeEveryPage(benchmark::State& state)
     state.counters["files"] = static_cast<double>(collection->files.size());
 }
 
-// Every page's file read for its header, and the pages of the first sheet (the ones the first frame draws)
-// decoded at 1/8: the least the first frame needs.
+// Every page's file read for its header (its first 16 KiB), and the pages of the first sheet (the ones the first frame
+// draws) decoded at 1/8: the least the first frame needs.
 void FloorReadHeadersDecodeFirstSheet(benchmark::State& state)
 {
-    StandInCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
+    const BenchCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
     if (!collection) {
         state.SkipWithError("no stand-in server");
         return;
@@ -331,8 +344,13 @@ BENCHMARK(QuadsOnlyFloor500)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawsPerEvent)->Unit(benchmark::kMillisecond)->Iterations(40);
 // Medians of repetitions, one load each; the collections of one size are measured together, since only one
 // collection lives at a time.
-#define QEL_COLLECTION_BENCHMARK(name, pages)                                                                     \
-    BENCHMARK(name)->Arg(pages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+#define QEL_COLLECTION_BENCHMARK(name, pages)                                                                          \
+    BENCHMARK(name)                                                                                                    \
+        ->Arg(pages)                                                                                                   \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(1)                                                                                                \
+        ->Repetitions(5)                                                                                               \
+        ->ReportAggregatesOnly(true)
 QEL_COLLECTION_BENCHMARK(ShowCollectionToFirstFrame, 1000);
 QEL_COLLECTION_BENCHMARK(FloorReadDecodeEveryPage, 1000);
 QEL_COLLECTION_BENCHMARK(FloorReadHeadersDecodeFirstSheet, 1000);
@@ -356,10 +374,11 @@ int main(int argc, char** argv)
         return 0;
     }
     std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoadAverage().c_str());
-    std::printf("Targets: CanvasFrame500 within 2x of QuadsOnlyFloor500; at most 1 frame per zoom step and per "
-                "drag motion; ShowCollectionToFirstFrame of photo-like 1,024 px previews: 1,000 pages under 500 ms and 400 MB, "
-                "10,000 pages under 3 s and 1 GB (load_ms + first_frame_ms; peak_rss_MiB); floors: the same files "
-                "read and decoded at 1/8 (every page; headers of every page and the first sheet's pictures)\n");
+    std::printf(
+        "Targets: CanvasFrame500 within 2x of QuadsOnlyFloor500; at most 1 frame per zoom step and per "
+        "drag motion; ShowCollectionToFirstFrame of photo-like 1,024 px previews: 1,000 pages under 500 ms and 400 MB, "
+        "10,000 pages under 3 s and 1 GB (load_ms + first_frame_ms; peak_rss_MiB); floors: the same files "
+        "read and decoded at 1/8 (every page; headers of every page and the first sheet's pictures)\n");
     {
         Canvas canvas;
         g_canvas = &canvas;
@@ -368,6 +387,7 @@ int main(int argc, char** argv)
         g_canvas = nullptr;
     }
     g_collections.clear();
+    g_session.reset();
     wxEntryCleanup();
     return 0;
 }

@@ -86,16 +86,34 @@ struct StandInCollection {
     // page's file on its own, as with copies, without writing gigabytes for 10,000 pages.
     static constexpr int kDistinctPictures = 16;
 
-    // Photo-like previews of the stand-in's size (the default), or flat single-colour ones of the given size.
+    // One collection in a session of its own: photo-like previews of the stand-in's size (the default), or
+    // flat single-colour ones of the given size.
     bool Build(int childCount, int pagesPerChild, int previewWidth = kPreviewWidth, int previewHeight = kPreviewHeight,
         bool photoLike = true)
     {
-        if (!session.Start(StandInSession::LibraryBesideBuild()) || !session.UseServerPreviewFolder())
+        if (!Start())
             return false;
-        if (photoLike && !WriteDistinctPictures(previewWidth, previewHeight))
-            return false;
+        container = Add(childCount, pagesPerChild, &files, previewWidth, previewHeight, photoLike);
+        return container >= 0;
+    }
+
+    // Logs in to the stand-in and writes the distinct pictures (once).
+    bool Start(int previewWidth = kPreviewWidth, int previewHeight = kPreviewHeight)
+    {
+        if (started)
+            return true;
+        started = session.Start(StandInSession::LibraryBesideBuild()) && session.UseServerPreviewFolder()
+            && WriteDistinctPictures(previewWidth, previewHeight);
+        return started;
+    }
+
+    // Another collection in the same session (the preview canvas reads the server's preview folder once):
+    // its container job, or -1. `pageFiles` receives every page's preview file in entry order.
+    int Add(int childCount, int pagesPerChild, std::vector<std::string>* pageFiles = nullptr,
+        int previewWidth = kPreviewWidth, int previewHeight = kPreviewHeight, bool photoLike = true)
+    {
         ComGUIManager& t = *session.manager;
-        container = session.CreateJob(1000, 1400);
+        const int made = session.CreateJob(1000, 1400);
         std::vector<int> children;
         for (int c = 0; c < childCount; ++c) {
             const int child = session.CreateJob(1000, 1400);
@@ -103,19 +121,23 @@ struct StandInCollection {
             t.SetTicketDouble(kTicketKindJob, child, "Input/InputWidthMM", 40.0);
             t.SetTicketDouble(kTicketKindJob, child, "Input/InputHeightMM", 30.0);
             t.SetTicketInt(kTicketKindJob, child, "Output/Preview/PageCount", pagesPerChild);
-            const wxString pattern = wxString::Format("Bench%04d_", child) + "%d.jpg";
+            const wxString pattern = wxString::Format("Bench%06d_", child) + "%d.jpg";
             t.SetTicketString(kTicketKindJob, child, "Output/Preview/Filename", pattern);
             std::vector<int> pages, numbers, copies, zorder;
             std::vector<double> positions, scaling;
             for (int p = 0; p < pagesPerChild; ++p) {
                 const wxString name = FormatPreviewFileName(pattern, p + 1);
+                const std::string file = session.PreviewFolder() + name.ToStdString();
                 if (photoLike) {
-                    const std::string& original = pictures[static_cast<size_t>(c * pagesPerChild + p) % pictures.size()];
-                    if (::link(original.c_str(), (session.PreviewFolder() + name.ToStdString()).c_str()) != 0)
-                        return false;
+                    const std::string& original
+                        = pictures[static_cast<size_t>(c * pagesPerChild + p) % pictures.size()];
+                    if (::link(original.c_str(), file.c_str()) != 0)
+                        return -1;
                 } else {
                     session.WritePreview(name, previewWidth, previewHeight);
                 }
+                if (pageFiles)
+                    pageFiles->push_back(file);
                 pages.push_back(c + 1);
                 numbers.push_back(p + 1);
                 copies.push_back(0);
@@ -131,11 +153,9 @@ struct StandInCollection {
             session.SetInts(child, "Input/Nesting/ZOrder", zorder);
             session.SetDoubles(child, "Input/Nesting/PositionsMM", positions);
             session.SetDoubles(child, "Input/Nesting/Scaling", scaling);
-            for (int p = 0; p < pagesPerChild; ++p)
-                files.push_back(session.PreviewFolder() + FormatPreviewFileName(pattern, p + 1).ToStdString());
         }
-        session.SetInts(container, "General/ChildIDs", children);
-        return true;
+        session.SetInts(made, "General/ChildIDs", children);
+        return made;
     }
 
     StandInSession session;
@@ -143,6 +163,8 @@ struct StandInCollection {
     std::vector<std::string> files; // every page's preview file, in the order of the collection's entries
 
 private:
+    bool started = false;
+
     bool WriteDistinctPictures(int width, int height)
     {
         for (int k = 0; k < kDistinctPictures; ++k) {
