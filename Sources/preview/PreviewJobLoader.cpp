@@ -573,6 +573,9 @@ int PreviewJobLoader::AddPageFromFile(const wxString& path, int sheet, int& inde
     if (!ReadPreviewPictureSize(path, pixelWidth, pixelHeight))
         return m_scene.AddImagePage(
             sheet, index, x, y, alignment, 0, 0, nullptr, 10, 10, 3, jobId, pageNumber, jobPageCount, copyNumber, 0);
+    // A picture too small for a texture adds no page, as its texture's failure did when it was decoded here.
+    if (pixelWidth < 4 || pixelHeight < 5)
+        return -2;
     const float width = static_cast<float>(pixelWidth) / 72.0f * 25.4f;
     const float height = static_cast<float>(pixelHeight) / 72.0f * 25.4f;
     const int result = m_scene.AddImagePage(sheet, index, x, y, alignment, width, height, nullptr, pixelWidth,
