@@ -1,5 +1,5 @@
 // Loading a collection (children of 20 pages, one child per sheet) from the stand-in server into the layout
-// scene: ticket reads, preview decoding (small JPEG pictures) and textures.
+// scene: ticket reads, the preview pictures (photo-like JPEG files of the stand-in's size, 1,024 px) and textures.
 //  - LoadCollectionRecording: the recording stand-in for OpenGL (no context; the earlier figure);
 //  - LoadCollectionGL: the program's configuration, the real OpenGL layer on the preview canvas's context
 //    (run under xvfb-run; Mesa), for 1,000 and 10,000 pages. "first_ms" is the first load into the fresh
@@ -26,8 +26,6 @@
 namespace {
 
 constexpr int kPagesPerChild = 20;
-constexpr int kPreviewWidth = 128;
-constexpr int kPreviewHeight = 96;
 
 // One collection per page count, built once for every benchmark that loads it.
 std::map<int, std::unique_ptr<StandInCollection>> g_collections;
@@ -37,7 +35,7 @@ StandInCollection* CollectionOf(int pages)
     auto& entry = g_collections[pages];
     if (!entry) {
         entry = std::make_unique<StandInCollection>();
-        if (!entry->Build(pages / kPagesPerChild, kPagesPerChild, kPreviewWidth, kPreviewHeight)) {
+        if (!entry->Build(pages / kPagesPerChild, kPagesPerChild)) {
             entry.reset();
             return nullptr;
         }
@@ -69,6 +67,7 @@ void RunLoads(benchmark::State& state, CLayoutScene& scene, StandInCollection& c
     state.counters["pages"] = PagesOf(scene);
     state.counters["sheets"] = scene.sheetCount;
     state.counters["first_ms"] = firstMs;
+    state.counters["rss_MiB"] = ProcessMemoryMiB("VmRSS");
     scene.Reset();
 }
 
@@ -113,9 +112,24 @@ void LoadCollectionGL(benchmark::State& state)
     RunLoads(state, *scene, *collection);
 }
 
-BENCHMARK(LoadCollectionRecording)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(LoadCollectionGL)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(LoadCollectionGL)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LoadCollectionRecording)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(LoadCollectionGL)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(LoadCollectionGL)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -135,10 +149,10 @@ int main(int argc, char** argv)
         console = std::make_unique<wxInitializer>();
         std::fprintf(stderr, "no display: the OpenGL rows are skipped (run under xvfb-run)\n");
     }
-    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoad().c_str());
+    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoadAverage().c_str());
     std::printf("Targets: LoadCollectionGL/1000 under 250 ms warm, LoadCollectionGL/10000 under 2000 ms "
-                "(previews %dx%d px); LoadCollectionRecording is the figure without OpenGL\n",
-        kPreviewWidth, kPreviewHeight);
+                "(photo-like previews %dx%d px); LoadCollectionRecording is the figure without OpenGL\n",
+        StandInCollection::kPreviewWidth, StandInCollection::kPreviewHeight);
     {
         std::unique_ptr<GLCanvas> canvas;
         if (display)

@@ -2,8 +2,9 @@
 //  - one frame of 500 textured pages on screen, beside the floor: a minimal loop that only draws the same 500
 //    textured quads and swaps (target: our frame within 2x of the floor);
 //  - how many frames one zoom step and one drag step draw (target: at most one per event);
-//  - showing a 1,000-page collection from the stand-in until its first frame is drawn (target: under 1 s),
-//    split into the load and the first frame.
+//  - showing a collection of 1,000 and of 10,000 pages with photo-like previews of the stand-in's size from
+//    the stand-in until its first frame is drawn, split into the load and the first frame, with the peak
+//    memory; beside it the floors that read and decode the same files with libjpeg alone.
 #include "StandInCollection.h"
 #include "preview/LayoutScene.h"
 #include "preview/LayoutSceneBuilder.h"
@@ -18,13 +19,20 @@
 
 #include <GL/gl.h>
 
+extern "C" {
+#include <jpeglib.h>
+}
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -166,51 +174,189 @@ void RedrawsPerEvent(benchmark::State& state)
     state.counters["frames_per_motion"] = steps ? static_cast<double>(dragFrames) / steps : 0;
 }
 
+// The collections of every page count live in one stand-in session, since the canvas reads the server's
+// preview folder once; each is built once for every repetition and every benchmark that reads it.
+struct BenchCollection {
+    int container = -1;
+    std::vector<std::string> files;
+};
+std::unique_ptr<StandInCollection> g_session;
+std::map<int, BenchCollection> g_collections;
+
+const BenchCollection* CollectionOf(int pages)
+{
+    if (!g_session)
+        g_session = std::make_unique<StandInCollection>();
+    if (!g_session->Start())
+        return nullptr;
+    auto found = g_collections.find(pages);
+    if (found == g_collections.end()) {
+        BenchCollection made;
+        made.container = g_session->Add(pages / kPagesPerChild, kPagesPerChild, &made.files);
+        if (made.container < 0)
+            return nullptr;
+        found = g_collections.emplace(pages, std::move(made)).first;
+    }
+    return &found->second;
+}
+
+void CountMemory(benchmark::State& state, double rssBefore)
+{
+    const double peak = ProcessMemoryMiB("VmHWM");
+    state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+    state.counters["peak_growth_MiB"] = benchmark::Counter(peak - rssBefore, benchmark::Counter::kAvgIterations);
+}
+
 // What selecting a collection in the job list asks of the canvas: the job shown, then a repaint request;
-// the frame counts once the toolkit's paint event has drawn it. Every page has its own picture in the
-// server's preview folder, so the load decodes and uploads 1,000 previews.
+// the frame counts once the toolkit's paint event has drawn it. Every page has its own photo-like preview
+// of the stand-in's size (1,024 px) in the server's preview folder. Each iteration starts from an empty
+// canvas; the peak memory is the process's highest resident size during the iteration (the stand-in server
+// inside the process included), the growth that peak over the resident size before it.
 void ShowCollectionToFirstFrame(benchmark::State& state)
 {
-    StandInCollection collection;
-    if (!g_canvas->scene || !collection.Build(kCollectionChildren, kPagesPerChild, 128, 96)) {
+    const BenchCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
+    if (!g_canvas->scene || !collection) {
         state.SkipWithError("no OpenGL context or no stand-in server");
         return;
     }
     QELPreviewWindow* canvas = g_canvas->canvas;
-    canvas->SetTicketAccess(collection.session.manager.get());
-    double loadMs = 0, frameMs = 0;
-    int pictures = 0;
+    canvas->SetTicketAccess(g_session->session.manager.get());
+    canvas->ShowJob(-1, false, false);
+    double loadMs = 0, frameMs = 0, drawnPictures = 0, pages = 0, rssBefore = 0;
+    bool reset = true;
     for (auto _ : state) {
+        rssBefore = ProcessMemoryMiB("VmRSS");
+        reset = ResetPeakMemory() && reset;
         const auto start = std::chrono::steady_clock::now();
-        canvas->ShowJob(collection.container, true, false);
+        canvas->ShowJob(collection->container, true, false);
         const auto loaded = std::chrono::steady_clock::now();
         const long before = canvas->GetFrameCount();
         canvas->Refresh(false);
-        const auto deadline = loaded + std::chrono::seconds(10);
+        const auto deadline = loaded + std::chrono::seconds(60);
         while (canvas->GetFrameCount() == before && std::chrono::steady_clock::now() < deadline)
             wxTheApp->Yield(true);
         glFinish();
         const auto drawn = std::chrono::steady_clock::now();
+        state.PauseTiming();
         loadMs += std::chrono::duration<double, std::milli>(loaded - start).count();
         frameMs += std::chrono::duration<double, std::milli>(drawn - loaded).count();
-        pictures = 0;
         const CLayoutScene& scene = *g_canvas->scene;
+        int withTexture = 0, all = 0;
         for (int s = 0; s < scene.sheetCount; ++s)
-            for (int i = 0; i < scene.sheets[static_cast<size_t>(s)].pageCount; ++i)
-                pictures += scene.sheets[static_cast<size_t>(s)].pages[static_cast<size_t>(i)].image.HasPixels();
+            for (int i = 0; i < scene.sheets[static_cast<size_t>(s)].pageCount; ++i) {
+                const LayoutPage& page = scene.sheets[static_cast<size_t>(s)].pages[static_cast<size_t>(i)];
+                withTexture += page.image.TextureName() != 0;
+                all += page.image.store != nullptr;
+            }
+        if (canvas->GetFrameCount() == before || withTexture == 0 || all == 0) {
+            state.SkipWithError("a repetition drew no page with a picture: it measured nothing");
+            break;
+        }
+        drawnPictures += withTexture;
+        pages += all;
+        CountMemory(state, rssBefore);
         canvas->ShowJob(-1, false, false);
+        state.ResumeTiming();
     }
-    const double n = static_cast<double>(state.iterations());
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["load_ms"] = loadMs / n;
     state.counters["first_frame_ms"] = frameMs / n;
-    state.counters["pages_with_picture"] = pictures;
+    state.counters["drawn_pictures"] = drawnPictures / n;
+    state.counters["pages_with_picture"] = pages / n;
+    if (!reset)
+        state.SetLabel("peak memory not resettable: the peak is the process's since its start");
     canvas->SetTicketAccess(nullptr);
+}
+
+// The floors: the same files read and decoded by libjpeg's shortest path at 1/8 (128 x 96 px, at least the
+// 25 px a page is drawn at here), no scene and no OpenGL.
+bool DecodeEighth(
+    const std::string& path, std::vector<unsigned char>& bytes, std::vector<unsigned char>& pixels, bool headerOnly)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    if (headerOnly) {
+        bytes.resize(16384);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    jpeg_decompress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (!headerOnly) {
+        info.scale_num = 1;
+        info.scale_denom = 8;
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        pixels.resize(static_cast<size_t>(info.output_width) * info.output_height * 3);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = pixels.data() + static_cast<size_t>(info.output_scanline) * info.output_width * 3;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+// Every page's file read and decoded at 1/8: what loading decodes when it decodes every page at the size
+// drawn, visible or not.
+void FloorReadDecodeEveryPage(benchmark::State& state)
+{
+    const BenchCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
+    if (!collection) {
+        state.SkipWithError("no stand-in server");
+        return;
+    }
+    std::vector<unsigned char> bytes, pixels;
+    for (auto _ : state)
+        for (const std::string& file : collection->files)
+            if (!DecodeEighth(file, bytes, pixels, false))
+                state.SkipWithError(("unreadable " + file).c_str());
+    state.counters["files"] = static_cast<double>(collection->files.size());
+}
+
+// Every page's file read for its header (its first 16 KiB), and the pages of the first sheet (the ones the first frame
+// draws) decoded at 1/8: the least the first frame needs.
+void FloorReadHeadersDecodeFirstSheet(benchmark::State& state)
+{
+    const BenchCollection* collection = CollectionOf(static_cast<int>(state.range(0)));
+    if (!collection) {
+        state.SkipWithError("no stand-in server");
+        return;
+    }
+    std::vector<unsigned char> bytes, pixels;
+    for (auto _ : state)
+        for (size_t k = 0; k < collection->files.size(); ++k)
+            if (!DecodeEighth(collection->files[k], bytes, pixels, k >= static_cast<size_t>(kPagesPerChild)))
+                state.SkipWithError(("unreadable " + collection->files[k]).c_str());
+    state.counters["files"] = static_cast<double>(collection->files.size());
 }
 
 BENCHMARK(CanvasFrame500)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuadsOnlyFloor500)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawsPerEvent)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(ShowCollectionToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Medians of repetitions, one load each; the collections of one size are measured together, since only one
+// collection lives at a time.
+#define QEL_COLLECTION_BENCHMARK(name, pages)                                                                          \
+    BENCHMARK(name)                                                                                                    \
+        ->Arg(pages)                                                                                                   \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(1)                                                                                                \
+        ->Repetitions(5)                                                                                               \
+        ->ReportAggregatesOnly(true)
+QEL_COLLECTION_BENCHMARK(ShowCollectionToFirstFrame, 1000);
+QEL_COLLECTION_BENCHMARK(FloorReadDecodeEveryPage, 1000);
+QEL_COLLECTION_BENCHMARK(FloorReadHeadersDecodeFirstSheet, 1000);
+QEL_COLLECTION_BENCHMARK(ShowCollectionToFirstFrame, 10000);
+QEL_COLLECTION_BENCHMARK(FloorReadDecodeEveryPage, 10000);
+QEL_COLLECTION_BENCHMARK(FloorReadHeadersDecodeFirstSheet, 10000);
 
 } // namespace
 
@@ -227,9 +373,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 0;
     }
-    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoad().c_str());
-    std::printf("Targets: CanvasFrame500 within 2x of QuadsOnlyFloor500; at most 1 frame per zoom step and per "
-                "drag motion; ShowCollectionToFirstFrame (1,000 pages) under 1000 ms\n");
+    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoadAverage().c_str());
+    std::printf(
+        "Targets: CanvasFrame500 within 2x of QuadsOnlyFloor500; at most 1 frame per zoom step and per "
+        "drag motion; ShowCollectionToFirstFrame of photo-like 1,024 px previews: 1,000 pages under 500 ms and 400 MB, "
+        "10,000 pages under 3 s and 1 GB (load_ms + first_frame_ms; peak_rss_MiB); floors: the same files "
+        "read and decoded at 1/8 (every page; headers of every page and the first sheet's pictures)\n");
     {
         Canvas canvas;
         g_canvas = &canvas;
@@ -237,6 +386,8 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
         g_canvas = nullptr;
     }
+    g_collections.clear();
+    g_session.reset();
     wxEntryCleanup();
     return 0;
 }

@@ -63,6 +63,11 @@ enum PageScaleMode : int {
 // Pixels of one picture at texture size and the texture made from them. Page records copied slot to slot
 // share one store; the last holder frees the pixels and deletes the texture, so removing one record never
 // frees what another still draws.
+//
+// A page picture read from a preview file keeps no pixels: the scene decodes the file when the page is
+// first drawn, at the smallest of libjpeg's scaled sizes that is not below the size drawn, makes the texture
+// and drops the pixels; a zoom past that size decodes the file again, larger; a colour change decodes it
+// again at the size the texture has.
 class ImageStore {
 public:
     explicit ImageStore(std::shared_ptr<SceneGL> gl)
@@ -80,8 +85,16 @@ public:
     unsigned texture = 0;
     // The texture shows the pixels changed (colour adjustment or invert), not as they are kept.
     bool adjusted = false;
-    // The pixels are kept; the texture is made when the page is first drawn.
+    // The pixels are kept (or, for a picture file, decoded) and the texture made when the page is next drawn.
     bool uploadPending = false;
+
+    // The preview file the picture is decoded from (file-system encoding); empty for pictures given as pixels.
+    std::string sourcePath;
+    int sourceWidth = 0, sourceHeight = 0; // the picture's own size, px, from the file's header
+    int decodedScale = 0; // the texture shows the file decoded at 1/decodedScale; 0: not decoded yet
+    bool decodeFailed = false; // the file no longer decodes: the page is drawn without its picture
+    int texWidth = 0, texHeight = 0; // size of the texture, px
+    bool IsFromFile() const { return !sourcePath.empty(); }
 
 private:
     std::shared_ptr<SceneGL> m_gl;
@@ -99,6 +112,14 @@ struct SceneImage {
 
     unsigned TextureName() const { return store ? store->texture : 0u; }
     bool HasPixels() const { return store && !store->pixels.empty(); }
+    // A picture to draw: pixels, a texture, or a preview file still to decode.
+    bool HasPicture() const
+    {
+        return store
+            && (!store->pixels.empty() || store->texture != 0 || (store->IsFromFile() && !store->decodeFailed));
+    }
+    // Decoded from its file at most once so far, at 1/DecodedScale() of its size; 0 before the first decode.
+    int DecodedScale() const { return store ? store->decodedScale : 0; }
     std::uint8_t* Pixels() { return HasPixels() ? store->pixels.data() : nullptr; }
     const std::uint8_t* Pixels() const { return HasPixels() ? store->pixels.data() : nullptr; }
 };

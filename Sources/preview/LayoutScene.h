@@ -245,14 +245,24 @@ public:
     // the picture is not larger than the power-of-two rule allows.
     int CreateTexture(const std::uint8_t* source, int width, int height, int channels, bool smooth, bool grey,
         SceneImage& image, bool keepSize = false);
+    // A file picture's copy gets the file, decoded when the copy is drawn; other pictures copy their pixels.
     int CopyTexture(const SceneImage* from, SceneImage* to, bool upload);
+    // The image shows the JPEG preview file `path` (file-system encoding) of `pixelWidth` x `pixelHeight` px:
+    // decoded when its page is drawn in the window, at the size drawn (see ImageStore).
+    void SetPictureFile(SceneImage& image, const std::string& path, int pixelWidth, int pixelHeight);
+    // Whether any of the page's frame lies in the window.
+    bool IsPageInWindow(const LayoutPage& page) const;
+    // The page's whole picture (cropped parts included) on screen, px.
+    void PictureSizeOnScreen(const LayoutPage& page, float& width, float& height) const;
     void FreeTexture(SceneImage& image);
     int ReplaceImage(SceneImage& image, const std::uint8_t* source, int width, int height, int channels);
     int ReplacePageImage(int sheet, int page, const std::uint8_t* source, int width, int height, int channels);
     int AddGlyphImage(const std::uint8_t* source, int width, int height, int channels);
     void BuildCurves(LayoutPage& page);
     int BuildAdjustedTexture(SceneImage& image, const LayoutPage& settings, bool invert);
-    // Makes the textures of the sheet's pages whose upload was put off (with their adjustment and invert).
+    // Makes the textures of the sheet's pages whose upload was put off (with their adjustment and invert), and
+    // decodes the picture files of its pages in the window that have none yet or are drawn larger than
+    // decoded.
     void MakeSheetTextures(int sheet);
     // The adjusted pixels without the upload (what BuildAdjustedTexture shows).
     std::vector<std::uint8_t> AdjustedPixels(const SceneImage& image, const LayoutPage& settings, bool invert) const;
@@ -266,8 +276,8 @@ public:
     void Render();
     void DrawSheet(int sheet);
     void DrawPage(const LayoutPage& page, bool warn, bool outside, bool showInfo);
-    void DrawFooter(const FooterSettings& footer, const CropMarkSettings& marks, float x, float y, float width,
-        float height);
+    void DrawFooter(
+        const FooterSettings& footer, const CropMarkSettings& marks, float x, float y, float width, float height);
     void DrawControlStrips(const FooterSettings& footer, const ControlStrip& strip1, const ControlStrip& strip2,
         const CropMarkSettings& marks, float left, float top, float height, float available, bool pageStrips);
     void DrawCropMarks(const CropMarkSettings& marks, float x, float y, float w, float h);
@@ -282,14 +292,14 @@ public:
     static int GlyphSlotFor(unsigned char c);
     // Draws (or only measures) one glyph; returns its advance.
     float DrawGlyph(float x, float y, float scale, int slot, bool draw);
-    void DrawText(float x, float y, float scale, bool draw, float maxWidth, float& width, float& height,
-        const std::string& text);
+    void DrawText(
+        float x, float y, float scale, bool draw, float maxWidth, float& width, float& height, const std::string& text);
     void DrawVerticalText(float x, float y, float scale, float maxWidth, const std::string& text);
     // hAlign 0 left, 1 right, 2 centre; vAlign 0 below, 1 above, 2 centre.
     void DrawLabel(float x, float y, float scale, float maxWidth, const std::string& text, int hAlign, int vAlign,
         bool highlight, bool framed);
-    void DrawOutlinedText(float x, float y, float scale, float maxWidth, const std::string& text, int hAlign,
-        int vAlign);
+    void DrawOutlinedText(
+        float x, float y, float scale, float maxWidth, const std::string& text, int hAlign, int vAlign);
     // Minor and major grid spacing in pixels.
     void GridSpacing(float& minor, float& major) const;
     void DrawGrid(float x0, float y0, float x1, float y1);
@@ -551,6 +561,14 @@ private:
     };
 
     LayoutPage NewPage() const;
+
+    // Texture pixels of a picture (scaled to the power-of-two size unless `keepSize` allows its own); 0 or
+    // the error of CreateTexture.
+    int PrepareTexturePixels(const std::uint8_t* source, int width, int height, int channels, bool keepSize,
+        std::vector<std::uint8_t>& pixels, int& texWidth, int& texHeight);
+    // Decodes a file picture of the page for the frame to come when the page is in the window and the texture
+    // is missing, smaller than drawn, or to be made again (uploadPending); failures mark the store.
+    void DecodePagePicture(LayoutPage& page);
 
     // Frame steps (LayoutSceneRender.cpp).
     void DrawEmptyHint();

@@ -443,7 +443,7 @@ void CLayoutScene::CutOrCopy(int sheet, bool cut)
             kept = page;
             // The clipboard keeps its own pixels but no texture.
             kept.image.store.reset();
-            if (page.image.HasPixels())
+            if (page.image.HasPicture())
                 CopyTexture(&page.image, &kept.image, false);
             ++clipboardCount;
             if (cut && !page.locked)

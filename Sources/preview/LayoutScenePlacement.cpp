@@ -706,7 +706,7 @@ void CLayoutScene::CopyPageRecord(int srcSheet, int srcPage, int dstSheet, int d
     if (shareImage)
         return;
     target.image.store.reset();
-    if (source.image.HasPixels())
+    if (source.image.HasPicture())
         CopyTexture(&source.image, &target.image, true);
 }
 
@@ -749,7 +749,7 @@ void CLayoutScene::PlaceCopyOf(int sheet, int index, const LayoutPage& record)
     // The copy gets pixels and a texture of its own.
     page.image.store.reset();
     PlacePastedPage(sheet, index);
-    if (record.image.HasPixels()) {
+    if (record.image.HasPicture()) {
         CopyTexture(&record.image, &page.image, true);
         BuildAdjustedTexture(page.image, page, page.invert != 0);
     }

@@ -1,6 +1,7 @@
 // Page textures: the power-of-two pixel copy of each picture, its texture, and the colour adjustment and
 // invert preview computed from the untouched pixels on every change.
 #include "preview/LayoutScene.h"
+#include "preview/PreviewImageDecode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,42 +116,54 @@ void CLayoutScene::TextureSizeFor(int sourceWidth, int sourceHeight, int maxText
     texHeight = TextureDimension(sourceHeight, maxTextureSize);
 }
 
-int CLayoutScene::CreateTexture(const std::uint8_t* source, int width, int height, int channels, bool smooth, bool grey,
-    SceneImage& image, bool keepSize)
+int CLayoutScene::PrepareTexturePixels(const std::uint8_t* source, int width, int height, int channels, bool keepSize,
+    std::vector<std::uint8_t>& pixels, int& texWidth, int& texHeight)
 {
-    image.store.reset();
     if (!source)
         return -1;
     if (width < 4 || height < 5 || channels < 1 || channels > 4)
         return -2;
-    int texWidth = 0, texHeight = 0;
     TextureSizeFor(width, height, glCaps.maxTextureSize, texWidth, texHeight);
     if (keepSize && glCaps.anySizeTextures && KeepsOwnSize(width, glCaps.maxTextureSize)
         && KeepsOwnSize(height, glCaps.maxTextureSize)) {
         texWidth = width;
         texHeight = height;
     }
-    auto store = std::make_shared<ImageStore>(m_gl);
     const size_t bytes = static_cast<size_t>(texWidth) * static_cast<size_t>(texHeight) * static_cast<size_t>(channels);
     try {
         if (width == texWidth && height == texHeight)
-            store->pixels.assign(source, source + bytes);
+            pixels.assign(source, source + bytes);
         else
-            store->pixels.resize(bytes);
+            pixels.resize(bytes);
     } catch (const std::bad_alloc&) {
         return -3;
     }
     if ((width != texWidth || height != texHeight)
-        && m_gl->ScaleImage(channels, width, height, source, texWidth, texHeight, store->pixels.data(),
-               UnpackAlignment(width), width)
+        && m_gl->ScaleImage(
+               channels, width, height, source, texWidth, texHeight, pixels.data(), UnpackAlignment(width), width)
             != 0) {
         return -4;
     }
+    return 0;
+}
+
+int CLayoutScene::CreateTexture(const std::uint8_t* source, int width, int height, int channels, bool smooth, bool grey,
+    SceneImage& image, bool keepSize)
+{
+    image.store.reset();
+    auto store = std::make_shared<ImageStore>(m_gl);
+    int texWidth = 0, texHeight = 0;
+    const int prepared
+        = PrepareTexturePixels(source, width, height, channels, keepSize, store->pixels, texWidth, texHeight);
+    if (prepared != 0)
+        return prepared;
     int error = 0;
     if (keepSize && deferPageTextures)
         store->uploadPending = true;
     else
         error = m_gl->CreateTexture(store->pixels.data(), texWidth, texHeight, channels, smooth, grey, store->texture);
+    store->texWidth = texWidth;
+    store->texHeight = texHeight;
     image.store = std::move(store);
     image.texWidth = texWidth;
     image.texHeight = texHeight;
@@ -158,10 +171,83 @@ int CLayoutScene::CreateTexture(const std::uint8_t* source, int width, int heigh
     return error;
 }
 
+void CLayoutScene::SetPictureFile(SceneImage& image, const std::string& path, int pixelWidth, int pixelHeight)
+{
+    FreeTexture(image);
+    if (path.empty() || pixelWidth <= 0 || pixelHeight <= 0)
+        return;
+    auto store = std::make_shared<ImageStore>(m_gl);
+    store->sourcePath = path;
+    store->sourceWidth = pixelWidth;
+    store->sourceHeight = pixelHeight;
+    image.store = std::move(store);
+    // The decoder gives RGB.
+    image.channels = 3;
+}
+
+bool CLayoutScene::IsPageInWindow(const LayoutPage& page) const
+{
+    const auto overlaps = [this](float x, float y, float w, float h) {
+        const float left = (scrollX + x) * pixelsPerMm + originX, top = (scrollY + y) * pixelsPerMm + originY;
+        return left < windowWidth && left + w * pixelsPerMm > 0 && top < windowHeight && top + h * pixelsPerMm > 0;
+    };
+    if (overlaps(page.x, page.y, page.width, page.height))
+        return true;
+    return page.animKind != -1 && overlaps(page.animRect[0], page.animRect[1], page.animRect[2], page.animRect[3]);
+}
+
+void CLayoutScene::PictureSizeOnScreen(const LayoutPage& page, float& width, float& height) const
+{
+    // The whole picture, the parts its crop hides included: the texture holds all of it.
+    width = std::max(page.cropLeft + page.image.width + page.cropRight, 0.0f) * pixelsPerMm;
+    height = std::max(page.cropTop + page.image.height + page.cropBottom, 0.0f) * pixelsPerMm;
+}
+
+void CLayoutScene::DecodePagePicture(LayoutPage& page)
+{
+    SceneImage& image = page.image;
+    ImageStore& store = *image.store;
+    if (store.decodeFailed || (store.decodedScale == 1 && !store.uploadPending) || !IsPageInWindow(page))
+        return;
+    float drawnWidth = 0, drawnHeight = 0;
+    PictureSizeOnScreen(page, drawnWidth, drawnHeight);
+    const int wanted = PreviewDecodeScale(store.sourceWidth, store.sourceHeight, drawnWidth, drawnHeight);
+    // Only a larger decode replaces the texture; a pending upload (a colour change) decodes the size it has.
+    const bool larger = store.decodedScale == 0 || wanted < store.decodedScale;
+    if (!larger && !store.uploadPending)
+        return;
+    const int scale = larger ? wanted : store.decodedScale;
+    PreviewPicture picture;
+    std::vector<std::uint8_t> pixels;
+    int texWidth = 0, texHeight = 0;
+    if (!DecodePreviewPicture(store.sourcePath.c_str(), picture, scale)
+        || PrepareTexturePixels(picture.pixels.data(), picture.width, picture.height, picture.channels, true, pixels,
+               texWidth, texHeight)
+            != 0) {
+        store.decodeFailed = true;
+        store.uploadPending = false;
+        return;
+    }
+    store.pixels = std::move(pixels);
+    store.texWidth = texWidth;
+    store.texHeight = texHeight;
+    store.decodedScale = scale;
+    store.uploadPending = true;
+    image.channels = picture.channels;
+}
+
 int CLayoutScene::CopyTexture(const SceneImage* from, SceneImage* to, bool upload)
 {
     if (!from || !to)
         return -1;
+    // A picture file is decoded for the copy when the copy is drawn, at the size it is drawn.
+    if (from->store && from->store->IsFromFile()) {
+        const ImageStore& source = *from->store;
+        SetPictureFile(*to, source.sourcePath, source.sourceWidth, source.sourceHeight);
+        if (to->store)
+            to->store->decodeFailed = source.decodeFailed;
+        return 0;
+    }
     if (!from->HasPixels())
         return -2;
     if (from->texWidth != to->texWidth || from->texHeight != to->texHeight || from->channels != to->channels)
@@ -172,6 +258,8 @@ int CLayoutScene::CopyTexture(const SceneImage* from, SceneImage* to, bool uploa
     } catch (const std::bad_alloc&) {
         return -4;
     }
+    store->texWidth = to->texWidth;
+    store->texHeight = to->texHeight;
     int error = 0;
     if (upload)
         error = m_gl->CreateTexture(store->pixels.data(), to->texWidth, to->texHeight, to->channels,
@@ -321,6 +409,14 @@ std::vector<std::uint8_t> CLayoutScene::AdjustedPixels(
 
 int CLayoutScene::BuildAdjustedTexture(SceneImage& image, const LayoutPage& settings, bool invert)
 {
+    if (image.store && image.store->IsFromFile()) {
+        ImageStore& store = *image.store;
+        // No pixels are kept: a texture that changes is made again from the file, at its size, when the page
+        // is next drawn; an upload still to come applies the page's settings as they are then.
+        if (store.texture != 0 && (invert || settings.colorAdjust.enabled || store.adjusted))
+            store.uploadPending = true;
+        return 0;
+    }
     if (!image.HasPixels() || image.texWidth <= 0 || image.texHeight <= 0)
         return -2;
     ImageStore& store = *image.store;
@@ -348,10 +444,19 @@ void CLayoutScene::MakeSheetTextures(int sheet)
     for (int i = 0; i < target.pageCount; ++i) {
         LayoutPage& page = target.pages[static_cast<size_t>(i)];
         SceneImage& image = page.image;
-        if (!image.HasPixels() || !image.store->uploadPending)
+        if (!image.store)
             continue;
         ImageStore& store = *image.store;
+        if (store.IsFromFile()) {
+            DecodePagePicture(page);
+            // Records sharing the store take the size of what it holds now.
+            image.texWidth = store.texWidth;
+            image.texHeight = store.texHeight;
+        }
+        if (store.pixels.empty() || !store.uploadPending)
+            continue;
         store.uploadPending = false;
+        store.DeleteTexture();
         const bool adjusted = page.invert != 0 || page.colorAdjust.enabled;
         if (adjusted) {
             const std::vector<std::uint8_t> pixels = AdjustedPixels(image, page, page.invert != 0);
@@ -362,6 +467,9 @@ void CLayoutScene::MakeSheetTextures(int sheet)
                 smoothTextures != 0, false, store.texture);
         }
         store.adjusted = adjusted;
+        // The file is decoded again when the texture has to change: no pixels stay beside it.
+        if (store.IsFromFile())
+            std::vector<std::uint8_t>().swap(store.pixels);
     }
 }
 

@@ -6,9 +6,11 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,17 +22,19 @@ extern "C" {
 
 namespace {
 
-// The whole file in one read; false for anything but a regular file of at least the usable size.
-bool ReadWholeFile(const wxString& path, ByteBuffer& bytes)
+// Reads up to `limit` bytes of the file (all of it for 0); false for anything but a regular file of at least
+// the usable size.
+bool ReadFileStart(const char* path, ByteBuffer& bytes, size_t limit)
 {
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat info { };
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
         && info.st_size >= static_cast<off_t>(kUsableFileMinimumSize);
     if (ok) {
-        bytes.resize(static_cast<size_t>(info.st_size));
+        const size_t size = static_cast<size_t>(info.st_size);
+        bytes.resize(limit > 0 ? std::min(size, limit) : size);
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -46,6 +50,11 @@ bool ReadWholeFile(const wxString& path, ByteBuffer& bytes)
     }
     ::close(fd);
     return ok;
+}
+
+bool ReadWholeFile(const char* path, ByteBuffer& bytes)
+{
+    return ReadFileStart(path, bytes, 0);
 }
 
 struct JpegErrorManager {
@@ -81,8 +90,31 @@ bool DecodeThroughToolkit(const std::uint8_t* data, std::size_t size, PreviewPic
     return true;
 }
 
+// The header's picture size; 1 read, 0 no JPEG header in the bytes (or one cut short).
+int ReadJpegSize(const std::uint8_t* data, std::size_t size, int& width, int& height)
+{
+    jpeg_decompress_struct info {};
+    JpegErrorManager error;
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = LeaveDecoding;
+    error.base.output_message = IgnoreMessage;
+    if (setjmp(error.escape)) {
+        jpeg_destroy_decompress(&info);
+        return 0;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    const bool found = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK && info.image_width > 0 && info.image_height > 0;
+    if (found) {
+        width = static_cast<int>(info.image_width);
+        height = static_cast<int>(info.image_height);
+    }
+    jpeg_destroy_decompress(&info);
+    return found ? 1 : 0;
+}
+
 // 1 decoded, 0 not a picture this path decodes, -1 needs the toolkit's colour conversion.
-int DecodeRgbJpeg(const std::uint8_t* data, std::size_t size, PreviewPicture& picture)
+int DecodeRgbJpeg(const std::uint8_t* data, std::size_t size, PreviewPicture& picture, int scale)
 {
     jpeg_decompress_struct info {};
     JpegErrorManager error;
@@ -101,6 +133,8 @@ int DecodeRgbJpeg(const std::uint8_t* data, std::size_t size, PreviewPicture& pi
         return -1;
     }
     info.out_color_space = JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(scale);
     jpeg_start_decompress(&info);
     const size_t width = info.output_width, height = info.output_height;
     if (info.output_components != 3 || width == 0 || height == 0) {
@@ -122,12 +156,25 @@ int DecodeRgbJpeg(const std::uint8_t* data, std::size_t size, PreviewPicture& pi
 
 } // namespace
 
-bool DecodePreviewJpeg(const std::uint8_t* data, std::size_t size, PreviewPicture& picture)
+int PreviewDecodeScale(int width, int height, float drawnWidth, float drawnHeight)
+{
+    int chosen = 1;
+    for (const int scale : kPreviewDecodeScales)
+        if (ScaledPreviewSide(width, scale) >= drawnWidth && ScaledPreviewSide(height, scale) >= drawnHeight)
+            chosen = scale;
+    return chosen;
+}
+
+bool DecodePreviewJpeg(const std::uint8_t* data, std::size_t size, PreviewPicture& picture, int scale)
 {
     picture.width = picture.height = picture.channels = 0;
     if (!data || size < kUsableFileMinimumSize)
         return false;
-    const int result = DecodeRgbJpeg(data, size, picture);
+    if (std::find(std::begin(kPreviewDecodeScales), std::end(kPreviewDecodeScales), scale)
+        == std::end(kPreviewDecodeScales))
+        scale = 1;
+    // Pictures in CMYK take the toolkit's decoder at their own size: larger than asked, never smaller.
+    const int result = DecodeRgbJpeg(data, size, picture, scale);
     const bool ok = result > 0 || (result < 0 && DecodeThroughToolkit(data, size, picture));
     if (!ok || !picture.IsOk()) {
         picture.width = picture.height = picture.channels = 0;
@@ -136,10 +183,36 @@ bool DecodePreviewJpeg(const std::uint8_t* data, std::size_t size, PreviewPictur
     return true;
 }
 
-bool DecodePreviewPicture(const wxString& path, PreviewPicture& picture)
+bool DecodePreviewPicture(const char* path, PreviewPicture& picture, int scale)
 {
     picture.width = picture.height = picture.channels = 0;
-    if (path.empty() || !ReadWholeFile(path, picture.fileBytes))
+    if (!path || !*path || !ReadWholeFile(path, picture.fileBytes))
         return false;
-    return DecodePreviewJpeg(picture.fileBytes.data(), picture.fileBytes.size(), picture);
+    return DecodePreviewJpeg(picture.fileBytes.data(), picture.fileBytes.size(), picture, scale);
+}
+
+bool DecodePreviewPicture(const wxString& path, PreviewPicture& picture, int scale)
+{
+    if (path.empty())
+        return false;
+    return DecodePreviewPicture(static_cast<const char*>(path.fn_str()), picture, scale);
+}
+
+bool ReadPreviewPictureSize(const wxString& path, int& width, int& height)
+{
+    width = height = 0;
+    if (path.empty())
+        return false;
+    // The header sits at the start; a picture with large embedded data before its frame header needs more.
+    ByteBuffer bytes;
+    for (const size_t limit : { size_t { 16384 }, size_t { 0 } }) {
+        if (!ReadFileStart(path.fn_str(), bytes, limit))
+            return false;
+        if (ReadJpegSize(bytes.data(), bytes.size(), width, height) == 1)
+            return true;
+        if (limit != 0 && bytes.size() < limit)
+            return false;
+    }
+    width = height = 0;
+    return false;
 }

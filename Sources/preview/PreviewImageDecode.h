@@ -40,10 +40,30 @@ struct PreviewPicture {
     bool IsOk() const { return width > 0 && height > 0 && channels > 0; }
 };
 
+// The scaled decodes libjpeg makes directly: 1/1, 1/2, 1/4 and 1/8 of the picture's size (each side rounded up).
+constexpr int kPreviewDecodeScales[] = { 1, 2, 4, 8 };
+
+// The side of a picture of `size` px decoded at 1/`scale`.
+inline int ScaledPreviewSide(int size, int scale)
+{
+    return scale > 0 ? (size + scale - 1) / scale : size;
+}
+
+// The denominator of the smallest scaled decode of a `width` x `height` px picture whose sides are not below
+// `drawnWidth` x `drawnHeight` px (what the picture covers on screen): 8 for a page drawn at 60 px, 1 when
+// it is drawn at its own size or larger.
+int PreviewDecodeScale(int width, int height, float drawnWidth, float drawnHeight);
+
 // False for a missing, short (under 11 bytes), unreadable or undecodable file; no log lines, since a missing
 // picture is normal while the server is still rendering. The file is read once into memory and decoded
-// from there.
-bool DecodePreviewPicture(const wxString& path, PreviewPicture& picture);
+// from there, at 1/`scale` of its size (one of kPreviewDecodeScales).
+bool DecodePreviewPicture(const wxString& path, PreviewPicture& picture, int scale = 1);
+bool DecodePreviewPicture(const char* path, PreviewPicture& picture, int scale = 1);
 
-// Decodes a JPEG held in memory into RGB pixels; false (and an empty picture) when it is not one.
-bool DecodePreviewJpeg(const std::uint8_t* data, std::size_t size, PreviewPicture& picture);
+// The picture's own size in pixels from the file's JPEG header, without decoding its pixels; false as for
+// DecodePreviewPicture when the file is not a usable JPEG picture.
+bool ReadPreviewPictureSize(const wxString& path, int& width, int& height);
+
+// Decodes a JPEG held in memory into RGB pixels at 1/`scale` of its size; false (and an empty picture) when
+// it is not one.
+bool DecodePreviewJpeg(const std::uint8_t* data, std::size_t size, PreviewPicture& picture, int scale = 1);

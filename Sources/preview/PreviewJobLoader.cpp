@@ -98,7 +98,6 @@ PreviewJobLoader::PreviewJobLoader(CLayoutScene& scene, ComGUIManager& tickets, 
     : m_scene(scene)
     , m_tickets(tickets)
     , m_previewFolder(previewFolder)
-    , m_picture(std::make_unique<PreviewPicture>())
 {
 }
 
@@ -568,35 +567,32 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
 int PreviewJobLoader::AddPageFromFile(const wxString& path, int sheet, int& index, int jobId, int pageNumber,
     int jobPageCount, int copyNumber, float x, float y, int alignment)
 {
-    PreviewPicture& picture = *m_picture;
-    if (DecodePreviewPicture(path, picture))
-        return AddPageFromPicture(picture, sheet, index, jobId, pageNumber, jobPageCount, copyNumber, x, y, alignment);
-    return m_scene.AddImagePage(
-        sheet, index, x, y, alignment, 0, 0, nullptr, 10, 10, 3, jobId, pageNumber, jobPageCount, copyNumber, 0);
-}
-
-int PreviewJobLoader::AddPageFromPicture(const PreviewPicture& picture, int sheet, int& index, int jobId,
-    int pageNumber, int jobPageCount, int copyNumber, float x, float y, int alignment)
-{
-    if (!picture.IsOk())
-        return -1;
-    const float width = static_cast<float>(picture.width) / 72.0f * 25.4f;
-    const float height = static_cast<float>(picture.height) / 72.0f * 25.4f;
-    return m_scene.AddImagePage(sheet, index, x, y, alignment, width, height, picture.pixels.data(), picture.width,
-        picture.height, picture.channels, jobId, pageNumber, jobPageCount, copyNumber, 0);
+    // Only the header is read here: the page's size comes from it, and its pixels are decoded when the page
+    // is drawn, at the size it is drawn.
+    int pixelWidth = 0, pixelHeight = 0;
+    if (!ReadPreviewPictureSize(path, pixelWidth, pixelHeight))
+        return m_scene.AddImagePage(
+            sheet, index, x, y, alignment, 0, 0, nullptr, 10, 10, 3, jobId, pageNumber, jobPageCount, copyNumber, 0);
+    // A picture too small for a texture adds no page, as its texture's failure did when it was decoded here.
+    if (pixelWidth < 4 || pixelHeight < 5)
+        return -2;
+    const float width = static_cast<float>(pixelWidth) / 72.0f * 25.4f;
+    const float height = static_cast<float>(pixelHeight) / 72.0f * 25.4f;
+    const int result = m_scene.AddImagePage(sheet, index, x, y, alignment, width, height, nullptr, pixelWidth,
+        pixelHeight, 3, jobId, pageNumber, jobPageCount, copyNumber, 0);
+    if (result == 0)
+        m_scene.SetPictureFile(m_scene.Page(sheet, index).image, std::string(path.fn_str()), pixelWidth, pixelHeight);
+    return result;
 }
 
 int PreviewJobLoader::LoadPageImage(int sheet, int index, const wxString& path)
 {
-    PreviewPicture& picture = *m_picture;
-    if (!m_scene.IsValidPage(sheet, index) || !DecodePreviewPicture(path, picture))
+    int pixelWidth = 0, pixelHeight = 0;
+    if (!m_scene.IsValidPage(sheet, index) || !ReadPreviewPictureSize(path, pixelWidth, pixelHeight))
         return 0;
-    const int result = m_scene.ReplacePageImage(
-        sheet, index, picture.pixels.data(), picture.width, picture.height, picture.channels);
-    LayoutPage& page = m_scene.Page(sheet, index);
-    if (page.colorAdjust.enabled || page.invert)
-        m_scene.BuildAdjustedTexture(page.image, page, page.invert != 0);
-    return result;
+    // The texture (with the page's colour adjustment and invert) is made from the file when the page is drawn.
+    m_scene.SetPictureFile(m_scene.Page(sheet, index).image, std::string(path.fn_str()), pixelWidth, pixelHeight);
+    return 0;
 }
 
 int PreviewJobLoader::LoadSheetPreview(int sheet)
@@ -605,7 +601,7 @@ int PreviewJobLoader::LoadSheetPreview(int sheet)
         || m_scene.sheets[static_cast<size_t>(sheet)].pageCount < 1)
         return -1;
     const LayoutPage& page = m_scene.Page(sheet, 0);
-    if (page.image.HasPixels())
+    if (page.image.HasPicture())
         return 0;
     const wxString pattern = m_tickets.GetTicketString(kJob, page.jobId, "Output/Preview/Filename", wxString());
     const wxString path = PreviewImagePath(m_previewFolder, pattern, page.pageNumber);

@@ -11,7 +11,6 @@
 
 class CLayoutScene;
 class ComGUIManager;
-struct PreviewPicture;
 
 // The media of a job as the scene's SetMedia takes it, in that order.
 struct PreviewMediaSettings {
@@ -70,10 +69,10 @@ public:
     int LoadSingleJob(int jobId, int firstPageNumber);
     int LoadNestedJob(int containerId);
 
+    // A page showing the preview file: its size from the file's header, its pixels decoded when drawn. A file
+    // that is missing or not a picture gives a page without one.
     int AddPageFromFile(const wxString& path, int sheet, int& index, int jobId, int pageNumber, int jobPageCount,
         int copyNumber, float x, float y, int alignment);
-    int AddPageFromPicture(const PreviewPicture& picture, int sheet, int& index, int jobId, int pageNumber,
-        int jobPageCount, int copyNumber, float x, float y, int alignment);
     int LoadPageImage(int sheet, int index, const wxString& path);
     int LoadSheetPreview(int sheet);
     // Reloads the pictures of the job's pages after the server renewed its preview; the last load's result.
@@ -85,5 +84,4 @@ private:
     wxString m_previewFolder;
     std::function<void(int)> m_notify;
     FooterImageReader m_footerImages;
-    std::unique_ptr<PreviewPicture> m_picture; // decoding buffers, reused picture after picture
 };

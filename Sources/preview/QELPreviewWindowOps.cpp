@@ -249,7 +249,8 @@ void QELPreviewWindow::GetSelectionKeepProportion(int& state, bool unlockedOnly)
         m_scene->GetSelectionKeepProportion(state, unlockedOnly);
 }
 
-void QELPreviewWindow::GetSelectionCrop(float& left, float& right, float& top, float& bottom, bool ignoreOrientation) const
+void QELPreviewWindow::GetSelectionCrop(
+    float& left, float& right, float& top, float& bottom, bool ignoreOrientation) const
 {
     if (m_scene)
         m_scene->GetSelectionCrop(top, bottom, left, right, ignoreOrientation);
@@ -555,25 +556,28 @@ void QELPreviewWindow::UsePage(int menuId)
     if (a.copyNumber != 0 || b.copyNumber != 0 || (&a == &b))
         return;
     struct Identity {
-        std::vector<std::uint8_t> pixels;
-        int w, h, channels;
-        float sourceWidth, sourceHeight;
+        SceneImage image; // a copy of the picture of its own (a picture file stays a file)
         int jobId, pageNumber, identityTag, jobPageCount;
     };
-    const auto identityOf = [](const LayoutPage& p) {
-        Identity id { {}, p.image.texWidth, p.image.texHeight, p.image.channels, p.image.sourceWidth,
-            p.image.sourceHeight, p.jobId, p.pageNumber, p.identityTag, p.jobPageCount };
-        if (p.image.HasPixels())
-            id.pixels = p.image.store->pixels;
+    const auto identityOf = [&s](const LayoutPage& p) {
+        Identity id { p.image, p.jobId, p.pageNumber, p.identityTag, p.jobPageCount };
+        id.image.store.reset();
+        if (p.image.HasPicture())
+            s.CopyTexture(&p.image, &id.image, false);
         return id;
     };
     const Identity ia = identityOf(a), ib = identityOf(b);
     const auto take = [&s](int sheet, int index, const Identity& id) {
         LayoutPage& p = s.Page(sheet, index);
-        if (!id.pixels.empty())
-            s.ReplacePageImage(sheet, index, id.pixels.data(), id.w, id.h, id.channels);
-        p.image.sourceWidth = id.sourceWidth;
-        p.image.sourceHeight = id.sourceHeight;
+        if (id.image.HasPicture()) {
+            s.FreeTexture(p.image);
+            p.image.texWidth = id.image.texWidth;
+            p.image.texHeight = id.image.texHeight;
+            p.image.channels = id.image.channels;
+            s.CopyTexture(&id.image, &p.image, true);
+        }
+        p.image.sourceWidth = id.image.sourceWidth;
+        p.image.sourceHeight = id.image.sourceHeight;
         p.jobId = id.jobId;
         p.pageNumber = id.pageNumber;
         p.identityTag = id.identityTag;

@@ -105,13 +105,14 @@ TEST_F(JobLoaderTest, SingleJobSetsMediaAndOneSheetPerPage)
         EXPECT_EQ(s + 1, p.pageNumber);
         EXPECT_EQ(4, p.jobPageCount);
         EXPECT_FLOAT_EQ(150.0f, p.image.sourceWidth) << s;
-        EXPECT_EQ(s == 0, p.image.HasPixels()) << "only the first sheet is decoded while loading, sheet " << s;
+        EXPECT_EQ(s == 0, p.image.HasPicture()) << "only the first sheet's picture is read while loading, sheet " << s;
+        EXPECT_EQ(0, p.image.DecodedScale()) << "nothing is decoded before it is drawn, sheet " << s;
     }
     // A sheet's picture is read when it is shown; a missing file leaves it without one.
     EXPECT_EQ(0, loader->LoadSheetPreview(1));
-    EXPECT_FALSE(scene->Page(1, 0).image.HasPixels());
+    EXPECT_FALSE(scene->Page(1, 0).image.HasPicture());
     EXPECT_EQ(0, loader->LoadSheetPreview(2));
-    EXPECT_TRUE(scene->Page(2, 0).image.HasPixels());
+    EXPECT_TRUE(scene->Page(2, 0).image.HasPicture());
     EXPECT_EQ(-1, loader->LoadSheetPreview(4));
 }
 
@@ -126,7 +127,7 @@ TEST_F(JobLoaderTest, MissingOrBrokenPreviewsGivePagesWithoutPictures)
     ASSERT_EQ(3, scene->sheetCount);
     for (int s = 0; s < 3; ++s) {
         EXPECT_EQ(0, loader->LoadSheetPreview(s));
-        EXPECT_FALSE(scene->Page(s, 0).image.HasPixels());
+        EXPECT_FALSE(scene->Page(s, 0).image.HasPicture());
     }
     EXPECT_EQ(0, loader->ReloadJobPreview(job));
 }

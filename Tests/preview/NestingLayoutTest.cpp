@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "preview/LayoutScene.h"
 #include "preview/NestingLayoutWriter.h"
+#include "preview/PreviewImageDecode.h"
 #include "preview/PreviewJobLoader.h"
 
 #include <gtest/gtest.h>
@@ -169,8 +170,8 @@ TEST_F(NestingLayoutTest, LoadPlacesEntriesOnTheirSheetsInStackingOrder)
     // crop-mark room (2 + 4) before it.
     EXPECT_FLOAT_EQ(3.0f + 10.0f + 1.5f - 6.0f, scene->Page(0, 0).x);
     EXPECT_FLOAT_EQ(3.0f + 20.0f + 1.5f - 6.0f, scene->Page(0, 0).y);
-    EXPECT_TRUE(scene->Page(0, 0).image.HasPixels());
-    EXPECT_FALSE(scene->Page(1, 0).image.HasPixels()) << "A_2.jpg does not exist";
+    EXPECT_TRUE(scene->Page(0, 0).image.HasPicture());
+    EXPECT_FALSE(scene->Page(1, 0).image.HasPicture()) << "A_2.jpg does not exist";
     const LayoutPage& clone = scene->Page(0, 2);
     EXPECT_FLOAT_EQ(0.5f, scene->ScaleX(clone));
     EXPECT_FLOAT_EQ(2.5f, clone.cropLeft);
@@ -376,21 +377,29 @@ TEST_F(NestingLayoutTest, PageTexturesAreMadeWhenTheirSheetIsFirstDrawn)
     ASSERT_EQ(0, loader->ShowJob(container, true, false));
     const LayoutPage& first = scene->Page(0, 0);
     const LayoutPage& inverted = scene->Page(1, 0);
-    ASSERT_TRUE(first.image.HasPixels());
-    ASSERT_TRUE(inverted.image.HasPixels());
+    ASSERT_TRUE(first.image.HasPicture());
+    ASSERT_TRUE(inverted.image.HasPicture());
     ASSERT_EQ(1, inverted.invert);
     EXPECT_EQ(0u, first.image.TextureName()) << "no texture before the sheet is drawn";
 
     scene->SetCurrentSheet(0);
     scene->Render();
     ASSERT_NE(0u, first.image.TextureName());
-    EXPECT_EQ(first.image.store->pixels, gl->textures.at(first.image.TextureName()).pixels);
+    // The texture shows the file as decoded at its scale; no pixels stay beside it.
+    const auto decoded = [&](const char* name, int scale) {
+        PreviewPicture picture;
+        EXPECT_TRUE(DecodePreviewPicture(wxString(session.PreviewFolder()) + name, picture, scale));
+        return std::vector<std::uint8_t>(picture.pixels.begin(), picture.pixels.end());
+    };
+    EXPECT_EQ(decoded("A_1.jpg", first.image.DecodedScale()), gl->textures.at(first.image.TextureName()).pixels);
+    EXPECT_TRUE(first.image.store->pixels.empty());
     EXPECT_EQ(0u, inverted.image.TextureName()) << "the second sheet is not drawn yet";
+    EXPECT_EQ(0, inverted.image.DecodedScale()) << "nor is its picture file decoded";
 
     scene->SetCurrentSheet(1);
     scene->Render();
     ASSERT_NE(0u, inverted.image.TextureName());
-    const std::vector<std::uint8_t>& kept = inverted.image.store->pixels;
+    const std::vector<std::uint8_t> kept = decoded("A_2.jpg", inverted.image.DecodedScale());
     const std::vector<std::uint8_t>& shown = gl->textures.at(inverted.image.TextureName()).pixels;
     ASSERT_EQ(kept.size(), shown.size());
     for (size_t k = 0; k < kept.size(); ++k)

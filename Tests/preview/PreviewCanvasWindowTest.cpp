@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -199,8 +200,8 @@ TEST_F(PreviewCanvasWindowTest, AMissingPictureDrawsThePlaceholder)
     ASSERT_EQ(1, S().sheetCount);
     Draw();
     const LayoutPage& page = S().Page(0, 0);
-    const wxColour c = AtSheet(page.x + page.image.offsetX + page.image.width / 2,
-        page.y + page.image.offsetY + page.image.height / 2);
+    const wxColour c = AtSheet(
+        page.x + page.image.offsetX + page.image.width / 2, page.y + page.image.offsetY + page.image.height / 2);
     EXPECT_NEAR(217, c.Red(), 3);
     EXPECT_NEAR(217, c.Blue(), 3);
 }
@@ -297,4 +298,66 @@ TEST_F(PreviewCanvasWindowTest, TheAnimationTimerRunsOnlyWhileAnAnimationRuns)
     EXPECT_FALSE(m_canvas->IsAnimationTimerRunning());
     EXPECT_EQ(-1, page.animKind);
     EXPECT_GT(m_canvas->GetFrameCount(), framesBefore); // the timer drew frames of its own
+}
+
+// Previews of the stand-in's size (1,024 x 768 px) with a patch of fine vertical stripes (2 px dark, 2 px
+// light) in the middle: drawn small on the fitted sheet, then zoomed in until a picture pixel covers several
+// screen pixels, where the stripes must still show as stripes (a picture kept at the size of its first frame
+// would show them as a grey blur).
+TEST_F(PreviewCanvasWindowTest, PhotoPreviewsStaySharpWhenZoomedIn)
+{
+    BuildCollection();
+    constexpr int kWidth = 1024, kHeight = 768;
+    for (const char* name : { "CA_1.jpg", "CA_2.jpg", "CB_1.jpg" }) {
+        wxImage picture(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool stripes = x >= 384 && x < 640 && y >= 256 && y < 512;
+                const unsigned char stripe = (x / 2) % 2 ? 235 : 20;
+                if (stripes)
+                    picture.SetRGB(x, y, stripe, stripe, stripe);
+                else
+                    picture.SetRGB(x, y, static_cast<unsigned char>(60 + x / 6), static_cast<unsigned char>(40 + y / 4),
+                        static_cast<unsigned char>(200 - y / 5));
+            }
+        picture.SetOption(wxIMAGE_OPTION_QUALITY, 90);
+        ASSERT_TRUE(picture.SaveFile(wxString(session.PreviewFolder()) + name, wxBITMAP_TYPE_JPEG));
+    }
+    ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
+    Draw();
+    const wxImage fitted = qeltest::GrabScreen(wxRect(m_canvas->GetScreenPosition(), m_canvas->GetClientSize()));
+    fitted.SaveFile(qeltest::ArtifactDir() + "/preview-photo-collection.png", wxBITMAP_TYPE_PNG);
+
+    int sheet = -1, index = -1;
+    S().FindPage(childA, 1, 0, sheet, index);
+    ASSERT_EQ(0, sheet);
+    ASSERT_GE(index, 0);
+    const LayoutPage& page = S().Page(sheet, index);
+    // The middle of the stripes, and a zoom at which a picture pixel is 4 screen pixels wide.
+    const float centreX = page.x + page.image.offsetX + page.image.width / 2;
+    const float centreY = page.y + page.image.offsetY + page.image.height / 2;
+    const float wanted = 4.0f * kWidth / page.image.width;
+    S().ZoomInAt(S().SheetToWindow(ScenePoint { centreX, centreY }), wanted / S().pixelsPerMm);
+    Draw();
+    ASSERT_NEAR(wanted, S().pixelsPerMm, wanted * 0.05f);
+    const wxImage zoomed = qeltest::GrabScreen(wxRect(m_canvas->GetScreenPosition(), m_canvas->GetClientSize()));
+    zoomed.SaveFile(qeltest::ArtifactDir() + "/preview-photo-zoomed.png", wxBITMAP_TYPE_PNG);
+
+    // Across 64 screen pixels (16 picture pixels, four stripe pairs) the row turns from dark to light and back.
+    const float rowY = S().SheetToWindowY(centreY);
+    const float startX = S().SheetToWindowX(centreX) - 32;
+    int turns = 0, lowest = 255, highest = 0;
+    bool light = At(startX, rowY).Red() > 128;
+    for (int dx = 0; dx < 64; ++dx) {
+        const int red = At(startX + static_cast<float>(dx), rowY).Red();
+        lowest = std::min(lowest, red);
+        highest = std::max(highest, red);
+        if ((red > 160 && !light) || (red < 90 && light)) {
+            light = !light;
+            ++turns;
+        }
+    }
+    EXPECT_LT(lowest, 70);
+    EXPECT_GT(highest, 190);
+    EXPECT_GE(turns, 6) << "the stripes are drawn as stripes, not blurred";
 }
