@@ -24,6 +24,14 @@ double IntervalGap(double value, double low, double high)
     return 0.0;
 }
 
+// The smallest cosine of the mean latitude of a position and any latitude from south to north: the cosine falls
+// as the mean moves away from the equator.
+double CosineBound(double latitude, double south, double north)
+{
+    const double widest = std::max(std::fabs((latitude + south) * 0.5), std::fabs((latitude + north) * 0.5));
+    return widest < 90.0 ? std::cos(widest / kDegreesPerRadian) : 0.0;
+}
+
 } // namespace
 
 double GeoPlaceTree::LowerBoundKm(
@@ -31,10 +39,10 @@ double GeoPlaceTree::LowerBoundKm(
 {
     const double dy = IntervalGap(latitude, south, north);
     const double dx = IntervalGap(longitude, west, east);
-    // The cosine of the mean latitude is smallest where the mean is farthest from the equator.
-    const double widest = std::max(std::fabs((latitude + south) * 0.5), std::fabs((latitude + north) * 0.5));
-    const double cosine = widest < 90.0 ? std::cos(widest / kDegreesPerRadian) : 0.0;
-    return std::sqrt(dy * dy + cosine * dx * cosine * dx) * kKmPerDegree;
+    if (dx == 0.0)
+        return dy * kKmPerDegree;
+    const double scaled = CosineBound(latitude, south, north) * dx;
+    return std::sqrt(dy * dy + scaled * scaled) * kKmPerDegree;
 }
 
 GeoPlaceTree::GeoPlaceTree(const GeoHashIndex* index, DistanceFunction distance)
@@ -114,8 +122,15 @@ struct GeoPlaceTree::Search {
     }
     void Measure(const Node& node)
     {
+        // The leaf's cosine bound rules out most of its places without the trigonometry of a full distance.
+        const double cosine = CosineBound(latitude, node.south, node.north);
+        const double scale = kKmPerDegree * kKmPerDegree * (1.0 - kBoundSlack) * (1.0 - kBoundSlack);
         for (int32_t i = node.first; i < node.end; ++i) {
             const Place& place = tree.m_places[static_cast<size_t>(i)];
+            const double dy = latitude - place.latitude;
+            const double dx = (longitude - place.longitude) * cosine;
+            if ((dy * dy + dx * dx) * scale > distance * distance)
+                continue;
             ++measured;
             const double d = tree.m_distance(latitude, longitude, place.latitude, place.longitude);
             if (d < distance

@@ -9,8 +9,6 @@
 #include "core/clJobListInterface.h"
 #include "core/clMainFrameInterface.h"
 
-#include <wx/app.h>
-
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -79,9 +77,9 @@ void ServerCommands::QueueEvent(const wxEventType& type, int id, long extra) con
 
 long ServerCommands::OnServerNotification(ServerNotificationEvent& event)
 {
-    // Pending GUI events run first; a handler never relies on the job list staying as it was queued.
-    if (m_yieldBeforeDispatch)
-        YieldToPendingEvents();
+    // No yield here: the hand-over delivers notifications in slices of a few milliseconds and lets the event
+    // loop run between two slices, so the window stays responsive without a yield per notification. A handler
+    // still never relies on the job list staying as it was when the notification was queued.
     const int kind = event.m_kind;
     const int ticketKind = event.m_ticketKind;
     switch (kind) {
