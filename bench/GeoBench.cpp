@@ -13,6 +13,7 @@
 #include <nanoflann.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -298,35 +299,27 @@ Percentiles Summarise(std::vector<double> values)
     return p;
 }
 
-template <class Lookup> Percentiles TimeOnce(const std::vector<Position>& positions, Lookup lookup)
-{
-    std::vector<double> times;
-    times.reserve(positions.size());
-    for (const Position& p : positions) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(lookup(p));
-        times.push_back(Milliseconds(Clock::now() - start) * 1000.0);
-    }
-    return Summarise(times);
-}
-
-// The median of five runs over the positions, figure by figure, so that a burst of load on the shared machine
-// does not decide a percentile.
+// Each position is looked up five times (the rounds go over all positions in turn) and its time is the median
+// of its five: a lookup that an interrupt or a busy machine delayed once does not make the percentile, one
+// that is slow every time does.
 template <class Lookup> Percentiles TimeLookups(const std::vector<Position>& positions, Lookup lookup)
 {
     constexpr int kRepetitions = 5;
-    std::vector<double> p50, p99, max;
+    std::vector<std::array<double, kRepetitions>> times(positions.size());
     for (int run = 0; run < kRepetitions; ++run) {
-        const Percentiles once = TimeOnce(positions, lookup);
-        p50.push_back(once.p50);
-        p99.push_back(once.p99);
-        max.push_back(once.max);
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(lookup(positions[i]));
+            times[i][static_cast<size_t>(run)] = Milliseconds(Clock::now() - start) * 1000.0;
+        }
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
-    return { median(p50), median(p99), median(max) };
+    std::vector<double> medians;
+    medians.reserve(positions.size());
+    for (auto& position : times) {
+        std::sort(position.begin(), position.end());
+        medians.push_back(position[kRepetitions / 2]);
+    }
+    return Summarise(medians);
 }
 
 bool ReportSet(Fixture& f, const char* name, const std::vector<Position>& positions)
@@ -427,7 +420,7 @@ void PrintSummary(Fixture& f)
     met = ReportSet(f, "open ocean", f.ocean) && met;
     met = ReportSet(f, "polar caps", f.poles) && met;
     met = ReportSet(f, "date line", f.dateLine) && met;
-    std::printf("  (every figure is the median of 5 runs over the positions, times in microseconds)\n");
+    std::printf("  (times in microseconds; each position's time is the median of its 5 lookups)\n");
     std::printf("  every kind of position: %s\n", met ? "met" : "NOT MET");
 }
 

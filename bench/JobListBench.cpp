@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -276,9 +277,19 @@ public:
     int outOfOrder = 0;
 };
 
+// CPU time the calling thread has used: a gap between two ticks that took far more wall time than the GUI
+// thread's own CPU time was the machine's load (the thread waited for a core), not the program's work.
+double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct BurstRun {
     double perSecond = 0;
     double longestGapMs = 0;
+    double longestGapCpuMs = 0; // the GUI thread's own CPU time in its longest gap counted that way
     int lost = 0;
     int outOfOrder = 0;
 };
@@ -298,10 +309,13 @@ BurstRun RunBurstOnEventLoop(World& world, ServerCommands& commands, bool asBefo
     wxGUIEventLoop loop;
     wxTimer ticker;
     auto lastTick = Clock::now();
+    double lastTickCpu = ThreadCpuMs();
     const auto start = Clock::now();
     ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         run.longestGapMs = std::max(run.longestGapMs, Ms(lastTick));
+        run.longestGapCpuMs = std::max(run.longestGapCpuMs, ThreadCpuMs() - lastTickCpu);
         lastTick = Clock::now();
+        lastTickCpu = ThreadCpuMs();
         if (receiver.received >= kPathBurst || Ms(start) > 120000)
             loop.Exit();
     });
@@ -319,6 +333,7 @@ BurstRun RunBurstOnEventLoop(World& world, ServerCommands& commands, bool asBefo
         }
     });
     lastTick = Clock::now();
+    lastTickCpu = ThreadCpuMs();
     ticker.Start(5);
     loop.Run();
     ticker.Stop();
@@ -345,6 +360,7 @@ void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
     ServerCommands commands(world.frame, world.link.get(), world.list, nullptr, nullptr);
     std::vector<double> rates;
     std::vector<double> gaps;
+    std::vector<double> cpuGaps;
     int lost = 0;
     int outOfOrder = 0;
     for (auto _ : state) {
@@ -357,6 +373,7 @@ void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
         }
         rates.push_back(run.perSecond);
         gaps.push_back(run.longestGapMs);
+        cpuGaps.push_back(run.longestGapCpuMs);
         lost += run.lost;
         outOfOrder += run.outOfOrder;
     }
@@ -365,13 +382,17 @@ void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
     state.counters["per_second_median"] = rate;
     state.counters["longest_gui_gap_ms_median"] = gap;
     state.counters["longest_gui_gap_ms_max"] = *std::max_element(gaps.begin(), gaps.end());
+    state.counters["longest_gui_cpu_between_ticks_ms_median"] = Median(cpuGaps);
     state.counters["lost"] = lost;
     state.counters["out_of_order"] = outOfOrder;
-    std::printf("notification path %s: %d notifications x %zu runs on the event loop, median %.0f per second, "
-                "longest GUI gap median %.1f ms (max %.1f ms), lost %d, out of order %d   [>= %.0f/s, gap < %.0f ms, "
-                "none lost, in order] %s; machine load %s\n",
+    std::printf(
+        "notification path %s: %d notifications x %zu runs on the event loop, median %.0f per second, "
+        "longest GUI gap median %.1f ms (max %.1f ms; the GUI thread's own CPU time between two ticks at most %.1f ms, "
+        "median of runs), lost %d, out of order %d   [>= %.0f/s, gap < %.0f ms, "
+        "none lost, in order] %s; machine load %s\n",
         asBefore ? "as before (a yield before every dispatch)" : "now", kPathBurst, rates.size(), rate, gap,
-        *std::max_element(gaps.begin(), gaps.end()), lost, outOfOrder, kPathTargetPerSecond, kPathTargetGapMs,
+        *std::max_element(gaps.begin(), gaps.end()), Median(cpuGaps), lost, outOfOrder, kPathTargetPerSecond,
+        kPathTargetGapMs,
         rate >= kPathTargetPerSecond && gap < kPathTargetGapMs && lost == 0 && outOfOrder == 0 ? "met" : "NOT MET",
         LoadAverage().c_str());
 }
