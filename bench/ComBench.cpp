@@ -636,6 +636,7 @@ struct Summary {
     double allocatingListenedWrite = 0; // queueing a shared copy of the change, the floor used before
     double directWriteNotifying = 0; // the plain store write, measured beside the two above
     double recordAllocations = 0; // per write with the callback registered, on the writing thread
+    double recordAllocationsUnregistered = 0; // per write before a callback is registered
     double listenedAllocations = 0;
     double commitMs = 0;
     double commit100Ms = 0;
@@ -667,10 +668,12 @@ template <typename F> double MedianNanosPerCall(int calls, F f)
     return MedianNanosPerCall(calls, f, [] {});
 }
 
-// Allocations per call on the calling thread, counted over one round after a warm-up round.
+// Allocations per call on the calling thread, counted over one round after three warm-up rounds (the queues'
+// records grow to the size of the changes that pass, on both sides of their hand-over).
 template <typename F> double AllocationsPerCall(int calls, F f)
 {
-    NanosPerCall(calls, f);
+    for (int round = 0; round < 3; ++round)
+        NanosPerCall(calls, f);
     const long long before = t_allocations;
     NanosPerCall(calls, f);
     return static_cast<double>(t_allocations - before) / calls;
@@ -692,6 +695,8 @@ Summary Measure()
         = MedianNanosPerCall(20000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); });
     s.directWrite
         = MedianNanosPerCall(20000, [&](int i) { link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
+    s.recordAllocationsUnregistered
+        = AllocationsPerCall(2000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); });
     s.commitMs = MedianNanosPerCall(20, [&](int i) { s.sent = CommitChanges(1000 + i); }) / 1e6;
     s.commit100Ms = MedianNanosPerCall(5, [&](int i) { CommitChanges(2000 + i, 100); }) / 1e6;
     s.commitAsBeforeMs = MedianNanosPerCall(5, [&](int i) { CommitChanges(3000 + i, kChangedValues, true); }) / 1e6;
@@ -766,8 +771,8 @@ void PrintSummary(const Summary& s)
         s.directWriteNotifying, s.recordWriteNotifying / s.directWriteNotifying, s.allocatingListenedWrite,
         s.recordWriteNotifying / s.allocatingListenedWrite);
     std::printf("  value write, before any callback is registered (the figure measured so far): record %.0f ns, "
-                "direct store %.0f ns, ratio %.2fx   [< 2x] %s\n",
-        s.recordWrite, s.directWrite, s.recordWrite / s.directWrite,
+                "direct store %.0f ns, ratio %.2fx (%.2f allocations per write)   [< 2x] %s\n",
+        s.recordWrite, s.directWrite, s.recordWrite / s.directWrite, s.recordAllocationsUnregistered,
         s.recordWrite / s.directWrite < 2.0 ? "met" : "NOT MET");
     std::printf("  change set : %d-value job ticket, %d changed: %.3f ms per snapshot+diff+commit, %d values sent"
                 "   [< 0.3 ms, only the %d sent] %s\n",
