@@ -22,9 +22,32 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Allocations made by the calling thread, so that a write can be shown to allocate nothing while the library's
+// own threads go on with theirs.
+thread_local long long t_allocations = 0;
+
+void* operator new(std::size_t size)
+{
+    ++t_allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 namespace {
 
@@ -40,12 +63,38 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// Copies each change into a record kept from earlier changes: once the records have grown to the changes'
+// size, queueing allocates nothing. A consumer would take them; here a full queue simply starts again.
+class ReusedChangeQueue {
+public:
+    void Push(const Palindo::TicketChange& change)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_count == m_records.size())
+            m_records.push_back(change);
+        else
+            m_records[m_count] = change;
+        if (++m_count == kRecords)
+            m_count = 0;
+    }
+
+private:
+    static constexpr size_t kRecords = 1024;
+    std::mutex m_mutex;
+    std::vector<Palindo::TicketChange> m_records;
+    size_t m_count = 0;
+};
+
 struct Link {
     std::unique_ptr<ComGUIManager> manager;
     Palindo::TicketStore directStore;
-    // The same store with a change listener that queues each change, as the stand-in server's does.
+    // The same store with a change listener that queues each change into records it reuses, as the stand-in
+    // server's notification queue does: the floor of a write with a notification callback registered.
     Palindo::TicketStore listenedStore;
-    std::vector<std::shared_ptr<const Palindo::TicketChange>> changes;
+    ReusedChangeQueue changes;
+    // The floor measured before: a listener that queues a shared copy of each change (an allocation per write).
+    Palindo::TicketStore allocatingStore;
+    std::vector<std::shared_ptr<const Palindo::TicketChange>> sharedChanges;
     std::unique_ptr<wxEvtHandler> target; // receives the notifications while the benchmark's rows run
     int job = -1;
     std::string root;
@@ -118,10 +167,12 @@ bool OpenLink(Link& link)
     CopyServerTickets(m, link.directStore);
     link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", 1);
     CopyServerTickets(m, link.listenedStore);
-    link.listenedStore.SetListener([&link](const Palindo::TicketChange& change) {
-        link.changes.push_back(std::make_shared<const Palindo::TicketChange>(change));
-        if (link.changes.size() > 1024)
-            link.changes.clear();
+    link.listenedStore.SetListener([&link](const Palindo::TicketChange& change) { link.changes.Push(change); });
+    CopyServerTickets(m, link.allocatingStore);
+    link.allocatingStore.SetListener([&link](const Palindo::TicketChange& change) {
+        link.sharedChanges.push_back(std::make_shared<const Palindo::TicketChange>(change));
+        if (link.sharedChanges.size() > 1024)
+            link.sharedChanges.clear();
     });
 
     link.job = m.CreateTicket(kTicketKindJob);
@@ -463,18 +514,27 @@ void TakeNotifications()
     wxAppConsole::GetInstance()->ProcessPendingEvents();
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // How one way of handing notifications over fared: the fewest received, whether all came in order, and
-// the best rate.
+// the median rate of the rounds.
 struct Delivery {
     int received = kNotifications;
     bool inOrder = true;
-    double rate = 0;
+    std::vector<double> rates;
     void Add(int got, bool ordered, double seconds)
     {
         received = std::min(received, got);
         inOrder = inOrder && ordered;
-        rate = std::max(rate, got / seconds);
+        rates.push_back(got / seconds);
     }
+    double Rate() const { return Median(rates); }
     bool All() const { return received == kNotifications && inOrder; }
 };
 
@@ -572,7 +632,12 @@ struct Summary {
     double recordWrite = 0; // before a notification callback is registered
     double recordWriteNotifying = 0; // with one registered
     double directWrite = 0;
-    double listenedWrite = 0;
+    double listenedWrite = 0; // queueing the change into reused records
+    double allocatingListenedWrite = 0; // queueing a shared copy of the change, the floor used before
+    double directWriteNotifying = 0; // the plain store write, measured beside the two above
+    double recordAllocations = 0; // per write with the callback registered, on the writing thread
+    double recordAllocationsUnregistered = 0; // per write before a callback is registered
+    double listenedAllocations = 0;
     double commitMs = 0;
     double commit100Ms = 0;
     double commitAsBeforeMs = 0;
@@ -584,21 +649,34 @@ struct Summary {
     Delivery endToEndBefore;
 };
 
-// The best of several rounds: the figures are meant to show the cost of the path, not the machine's load.
+constexpr int kRounds = 9;
+
+// The median of several rounds, so that neither a quiet moment nor a burst of load decides the figure.
 // `between` runs between two rounds, outside the time.
-template <typename F, typename G> double BestNanosPerCall(int calls, F f, G between)
+template <typename F, typename G> double MedianNanosPerCall(int calls, F f, G between)
 {
-    double best = 1e300;
-    for (int round = 0; round < 9; ++round) {
-        best = std::min(best, NanosPerCall(calls, f));
+    std::vector<double> rounds;
+    for (int round = 0; round < kRounds; ++round) {
+        rounds.push_back(NanosPerCall(calls, f));
         between();
     }
-    return best;
+    return Median(rounds);
 }
 
-template <typename F> double BestNanosPerCall(int calls, F f)
+template <typename F> double MedianNanosPerCall(int calls, F f)
 {
-    return BestNanosPerCall(calls, f, [] {});
+    return MedianNanosPerCall(calls, f, [] {});
+}
+
+// Allocations per call on the calling thread, counted over one round after three warm-up rounds (the queues'
+// records grow to the size of the changes that pass, on both sides of their hand-over).
+template <typename F> double AllocationsPerCall(int calls, F f)
+{
+    for (int round = 0; round < 3; ++round)
+        NanosPerCall(calls, f);
+    const long long before = t_allocations;
+    NanosPerCall(calls, f);
+    return static_cast<double>(t_allocations - before) / calls;
 }
 
 Summary Measure()
@@ -606,21 +684,23 @@ Summary Measure()
     Link& link = *g_link;
     Summary s;
     int64_t sink = 0;
-    s.recordRead = BestNanosPerCall(
+    s.recordRead = MedianNanosPerCall(
         100000, [&](int) { sink += link.manager->GetTicketInt(kTicketKindSystem, 0, "Bench/Value", 0); });
-    s.directRead = BestNanosPerCall(100000, [&](int) {
+    s.directRead = MedianNanosPerCall(100000, [&](int) {
         int32_t v = 0;
         link.directStore.GetInt(kTicketKindSystem, 0, "Bench/Value", -1, v);
         sink += v;
     });
     s.recordWrite
-        = BestNanosPerCall(20000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); });
+        = MedianNanosPerCall(20000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); });
     s.directWrite
-        = BestNanosPerCall(20000, [&](int i) { link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
-    s.commitMs = BestNanosPerCall(20, [&](int i) { s.sent = CommitChanges(1000 + i); }) / 1e6;
-    s.commit100Ms = BestNanosPerCall(5, [&](int i) { CommitChanges(2000 + i, 100); }) / 1e6;
-    s.commitAsBeforeMs = BestNanosPerCall(5, [&](int i) { CommitChanges(3000 + i, kChangedValues, true); }) / 1e6;
-    s.commit100AsBeforeMs = BestNanosPerCall(2, [&](int i) { CommitChanges(4000 + i, 100, true); }) / 1e6;
+        = MedianNanosPerCall(20000, [&](int i) { link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
+    s.recordAllocationsUnregistered
+        = AllocationsPerCall(2000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); });
+    s.commitMs = MedianNanosPerCall(20, [&](int i) { s.sent = CommitChanges(1000 + i); }) / 1e6;
+    s.commit100Ms = MedianNanosPerCall(5, [&](int i) { CommitChanges(2000 + i, 100); }) / 1e6;
+    s.commitAsBeforeMs = MedianNanosPerCall(5, [&](int i) { CommitChanges(3000 + i, kChangedValues, true); }) / 1e6;
+    s.commit100AsBeforeMs = MedianNanosPerCall(2, [&](int i) { CommitChanges(4000 + i, 100, true); }) / 1e6;
 
     // The rounds alternate between the present and the previous client half, so both meet the same load.
     for (int round = 0; round < 5; ++round) {
@@ -640,10 +720,26 @@ Summary Measure()
     // The target stays registered for the benchmark's rows.
     link.target = std::make_unique<CountingHandler>();
     link.manager->RegisterNotificationCallback(link.target.get());
-    s.recordWriteNotifying = BestNanosPerCall(
-        20000, [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); }, &TakeNotifications);
-    s.listenedWrite
-        = BestNanosPerCall(20000, [&](int i) { link.listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); });
+    const auto recordWrite = [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); };
+    const auto listenedWrite = [&](int i) { link.listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); };
+    const auto allocatingWrite = [&](int i) { link.allocatingStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); };
+    const auto directWrite = [&](int i) { link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); };
+    s.recordAllocations = AllocationsPerCall(2000, recordWrite);
+    s.listenedAllocations = AllocationsPerCall(2000, listenedWrite);
+    TakeNotifications();
+    // The rounds of the four writes take turns, so that all of them meet the same load.
+    std::vector<double> record, listened, allocating, direct;
+    for (int round = 0; round < kRounds; ++round) {
+        record.push_back(NanosPerCall(20000, recordWrite));
+        TakeNotifications();
+        listened.push_back(NanosPerCall(20000, listenedWrite));
+        allocating.push_back(NanosPerCall(20000, allocatingWrite));
+        direct.push_back(NanosPerCall(20000, directWrite));
+    }
+    s.recordWriteNotifying = Median(record);
+    s.listenedWrite = Median(listened);
+    s.allocatingListenedWrite = Median(allocating);
+    s.directWriteNotifying = Median(direct);
     benchmark::DoNotOptimize(sink);
     return s;
 }
@@ -658,21 +754,25 @@ std::string MachineLoad()
 
 void PrintSummary(const Summary& s)
 {
-    std::printf("\nServer link figures, best of several rounds (targets in brackets); machine load: %s\n",
+    std::printf("\nServer link figures, medians of %d rounds (targets in brackets); machine load: %s\n", kRounds,
         MachineLoad().c_str());
     std::printf("  value read : record %.0f ns, direct store %.0f ns, ratio %.2fx   [< 2x] %s\n", s.recordRead,
         s.directRead, s.recordRead / s.directRead, s.recordRead / s.directRead < 2.0 ? "met" : "NOT MET");
     const double notifyingRatio = s.recordWriteNotifying / s.listenedWrite;
-    std::printf("  value write, a notification callback registered (the program's state after login):\n"
-                "               record %.0f ns, direct store write queueing the same change %.0f ns, ratio %.2fx"
-                "   [< 3x, moonshot 1.5x] %s\n",
-        s.recordWriteNotifying, s.listenedWrite, notifyingRatio,
-        notifyingRatio < 1.5 ? "met, moonshot too" : notifyingRatio < 3.0 ? "met" : "NOT MET");
-    std::printf("               (against the direct store write that queues nothing: %.2fx)\n",
-        s.recordWriteNotifying / s.directWrite);
+    std::printf("  value write, a notification callback registered (the program's state after login; rounds taken in "
+                "turns):\n"
+                "               record %.0f ns (%.2f allocations per write), direct store write queueing the same "
+                "change into reused records %.0f ns (%.2f allocations per write), ratio %.2fx   [< 1.5x, no "
+                "allocation] %s\n",
+        s.recordWriteNotifying, s.recordAllocations, s.listenedWrite, s.listenedAllocations, notifyingRatio,
+        notifyingRatio < 1.5 && s.recordAllocations < 0.01 && s.listenedAllocations < 0.01 ? "met" : "NOT MET");
+    std::printf("               the plain store write (queues nothing) %.0f ns: record %.2fx of it; the floor used "
+                "before (a shared copy of each change) %.0f ns: record %.2fx of it\n",
+        s.directWriteNotifying, s.recordWriteNotifying / s.directWriteNotifying, s.allocatingListenedWrite,
+        s.recordWriteNotifying / s.allocatingListenedWrite);
     std::printf("  value write, before any callback is registered (the figure measured so far): record %.0f ns, "
-                "direct store %.0f ns, ratio %.2fx   [< 2x] %s\n",
-        s.recordWrite, s.directWrite, s.recordWrite / s.directWrite,
+                "direct store %.0f ns, ratio %.2fx (%.2f allocations per write)   [< 2x] %s\n",
+        s.recordWrite, s.directWrite, s.recordWrite / s.directWrite, s.recordAllocationsUnregistered,
         s.recordWrite / s.directWrite < 2.0 ? "met" : "NOT MET");
     std::printf("  change set : %d-value job ticket, %d changed: %.3f ms per snapshot+diff+commit, %d values sent"
                 "   [< 0.3 ms, only the %d sent] %s\n",
@@ -687,9 +787,9 @@ void PrintSummary(const Summary& s)
         std::printf("%s: %d of %d, %s, %.0f per second   [all, in order, >= %.0f/s] %s\n"
                     "               as before (one event and one lock per notification): %d of %d, %s, %.0f per second"
                     " (%.2fx now)\n",
-            what, now.received, kNotifications, now.inOrder ? "in order" : "OUT OF ORDER", now.rate, target,
-            now.All() && now.rate >= target ? "met" : "NOT MET", before.received, kNotifications,
-            before.inOrder ? "in order" : "OUT OF ORDER", before.rate, now.rate / before.rate);
+            what, now.received, kNotifications, now.inOrder ? "in order" : "OUT OF ORDER", now.Rate(), target,
+            now.All() && now.Rate() >= target ? "met" : "NOT MET", before.received, kNotifications,
+            before.inOrder ? "in order" : "OUT OF ORDER", before.Rate(), now.Rate() / before.Rate());
     };
     printDelivery(
         "  notify     : the client's half (a thread calls its callback)", s.clientHalf, s.clientHalfBefore, 100000);

@@ -1,8 +1,10 @@
 // Speed of the GPS place lookup on the real place data (scripts/gps-data.sh): conversion of the full source
 // list, index build and load, and nearest-place lookups (p50, p99) for land positions, positions within one
-// degree of latitude 0 or longitude 0 (where the index key clusters), open ocean and the polar caps. In the same run
-// every lookup is compared with a scan of all places (the floor for correctness, the ceiling for time) and timed
-// against a k-d tree over the same places (nanoflann), the structure a reverse geocoder would use.
+// degree of latitude 0 or longitude 0 (where the index key clusters), open ocean, the polar caps and both sides
+// of the date line. In the same run every lookup is compared with a scan of all places (the floor for
+// correctness, the ceiling for time) and timed against a k-d tree over the same places (nanoflann), the
+// structure a reverse geocoder would use, and against the program's previous lookup (latitude bands sorted by
+// longitude).
 #include "core/GeoHashIndex.h"
 #include "core/GeoPlaceFiles.h"
 #include "core/clGeoDatabase.h"
@@ -11,6 +13,7 @@
 #include <nanoflann.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -61,12 +64,126 @@ struct Position {
     double longitude;
 };
 
+// The lookup as it was before the program's own k-d tree: the places by latitude band of the grid, each band
+// sorted by longitude, walked outwards from the position's band.
+namespace previous {
+
+constexpr double kKmPerDegree = 111.22631;
+constexpr int kMaxRow = 270;
+constexpr double kMarginDegrees = 1e-5;
+
+struct BandPlace {
+    float longitude;
+    float latitude;
+    int32_t cell;
+};
+
+class Bands {
+public:
+    explicit Bands(const GeoHashIndex& index)
+        : m_index(index)
+    {
+        m_starts.assign(2 * kMaxRow + 2, 0);
+        const GeoHashCell* cells = index.Cells();
+        std::vector<BandPlace> places;
+        std::vector<int> bands;
+        for (int at = 0; at < GeoHashIndex::kCellCount; ++at) {
+            const GeoHashCell& cell = cells[at];
+            if (cell.offset == 0 || !(std::fabs(cell.latitude) <= 90.0f) || !(std::fabs(cell.longitude) <= 180.0f))
+                continue;
+            places.push_back({ cell.longitude, cell.latitude, at });
+            bands.push_back(std::clamp(GeoHashIndex::Row(cell.latitude), -kMaxRow, kMaxRow) + kMaxRow);
+        }
+        std::vector<int> order(places.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            if (bands[a] != bands[b])
+                return bands[a] < bands[b];
+            return places[a].longitude < places[b].longitude;
+        });
+        for (int i : order) {
+            m_places.push_back(places[i]);
+            ++m_starts[bands[i] + 1];
+        }
+        for (size_t b = 1; b < m_starts.size(); ++b)
+            m_starts[b] += m_starts[b - 1];
+    }
+
+    int Nearest(double latitude, double longitude) const
+    {
+        int nearest = -1;
+        double distance = clGeoDatabase::kMaxReachKm;
+        const int home = std::clamp(GeoHashIndex::Row(latitude), -kMaxRow, kMaxRow) + kMaxRow;
+        const int bandCount = 2 * kMaxRow + 1;
+        ScanBand(home, latitude, longitude, nearest, distance);
+        bool northOpen = true, southOpen = true;
+        for (int step = 1; northOpen || southOpen; ++step) {
+            const int northBand = home + step;
+            northOpen = northOpen && northBand < bandCount
+                && ((northBand - kMaxRow) / GeoHashIndex::kScale - latitude - kMarginDegrees) * kKmPerDegree
+                    <= distance;
+            if (northOpen)
+                ScanBand(northBand, latitude, longitude, nearest, distance);
+            const int southBand = home - step;
+            southOpen = southOpen && southBand >= 0
+                && (latitude - (southBand - kMaxRow + 1) / GeoHashIndex::kScale - kMarginDegrees) * kKmPerDegree
+                    <= distance;
+            if (southOpen)
+                ScanBand(southBand, latitude, longitude, nearest, distance);
+        }
+        return nearest;
+    }
+
+private:
+    void ScanBand(int band, double latitude, double longitude, int& nearest, double& distance) const
+    {
+        const GeoHashCell* cells = m_index.Cells();
+        const BandPlace* first = m_places.data() + m_starts[band];
+        const BandPlace* last = m_places.data() + m_starts[band + 1];
+        if (first == last)
+            return;
+        const double south = (band - kMaxRow) / GeoHashIndex::kScale - kMarginDegrees;
+        const double north = (band - kMaxRow + 1) / GeoHashIndex::kScale + kMarginDegrees;
+        const double widest
+            = std::min(90.0, std::max(std::fabs((latitude + south) / 2), std::fabs((latitude + north) / 2)));
+        const double perDegree = std::max(0.0, std::cos(widest / 57.295779513)) * kKmPerDegree;
+        const auto measure = [&](const BandPlace& place) {
+            const double d = clGeoDatabase::DistanceKm(latitude, longitude, place.latitude, place.longitude);
+            if (d < distance || (d == distance && nearest >= 0 && cells[place.cell].offset < cells[nearest].offset)) {
+                distance = d;
+                nearest = place.cell;
+            }
+        };
+        const BandPlace* middle = std::lower_bound(
+            first, last, longitude, [](const BandPlace& place, double value) { return place.longitude < value; });
+        for (const BandPlace* place = middle; place != last; ++place) {
+            if ((place->longitude - longitude - kMarginDegrees) * perDegree > distance)
+                break;
+            measure(*place);
+        }
+        for (const BandPlace* place = middle; place != first;) {
+            --place;
+            if ((longitude - place->longitude - kMarginDegrees) * perDegree > distance)
+                break;
+            measure(*place);
+        }
+    }
+
+    const GeoHashIndex& m_index;
+    std::vector<BandPlace> m_places;
+    std::vector<int> m_starts;
+};
+
+} // namespace previous
+
 struct Fixture {
     std::string work;
     std::unique_ptr<clGeoDatabase> database;
     SpherePoints sphere;
     std::unique_ptr<KdTree> tree;
-    std::vector<Position> land, zeroBands, ocean, poles;
+    std::unique_ptr<previous::Bands> bands;
+    std::vector<Position> land, zeroBands, ocean, poles, dateLine;
     double convertMs = 0, buildMs = 0, loadMs = 0, kdBuildMs = 0;
     long convertCode = 0;
     GeoHashIndex::BuildStats buildStats;
@@ -105,6 +222,8 @@ std::vector<Position> MakePositions(const GeoHashIndex& index, int count, unsign
         } else if (kind == 3) { // the polar caps, where a degree of longitude is short
             const double latitude = 80 + 10 * unit(random);
             p = { random() % 2 ? latitude : -latitude, -180 + 360 * unit(random) };
+        } else if (kind == 4) { // within one degree of the date line, on either side
+            p = { -70 + 140 * unit(random), random() % 2 ? 180 - unit(random) : -180 + unit(random) };
         } else { // open ocean: no place within 200 km
             p = { -60 + 120 * unit(random), -180 + 360 * unit(random) };
             const int nearest = clGeoDatabase::BruteForceNearestCell(index, p.latitude, p.longitude);
@@ -161,6 +280,8 @@ bool Prepare(Fixture& f)
     f.zeroBands = MakePositions(built, 2000, 2, 1);
     f.ocean = MakePositions(built, 500, 3, 2);
     f.poles = MakePositions(built, 2000, 4, 3);
+    f.dateLine = MakePositions(built, 2000, 5, 4);
+    f.bands = std::make_unique<previous::Bands>(built);
     return true;
 }
 
@@ -178,63 +299,62 @@ Percentiles Summarise(std::vector<double> values)
     return p;
 }
 
-template <class Lookup> Percentiles TimeOnce(const std::vector<Position>& positions, Lookup lookup)
-{
-    std::vector<double> times;
-    times.reserve(positions.size());
-    for (const Position& p : positions) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(lookup(p));
-        times.push_back(Milliseconds(Clock::now() - start) * 1000.0);
-    }
-    return Summarise(times);
-}
-
-// The median of five runs over the positions, figure by figure, so that a burst of load on the shared machine
-// does not decide a percentile.
+// Each position is looked up five times (the rounds go over all positions in turn) and its time is the median
+// of its five: a lookup that an interrupt or a busy machine delayed once does not make the percentile, one
+// that is slow every time does.
 template <class Lookup> Percentiles TimeLookups(const std::vector<Position>& positions, Lookup lookup)
 {
     constexpr int kRepetitions = 5;
-    std::vector<double> p50, p99, max;
+    std::vector<std::array<double, kRepetitions>> times(positions.size());
     for (int run = 0; run < kRepetitions; ++run) {
-        const Percentiles once = TimeOnce(positions, lookup);
-        p50.push_back(once.p50);
-        p99.push_back(once.p99);
-        max.push_back(once.max);
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(lookup(positions[i]));
+            times[i][static_cast<size_t>(run)] = Milliseconds(Clock::now() - start) * 1000.0;
+        }
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
-    return { median(p50), median(p99), median(max) };
+    std::vector<double> medians;
+    medians.reserve(positions.size());
+    for (auto& position : times) {
+        std::sort(position.begin(), position.end());
+        medians.push_back(position[kRepetitions / 2]);
+    }
+    return Summarise(medians);
 }
 
-void ReportSet(Fixture& f, const char* name, const std::vector<Position>& positions)
+bool ReportSet(Fixture& f, const char* name, const std::vector<Position>& positions)
 {
     clGeoDatabase& db = *f.database;
     const GeoHashIndex& index = *db.Index();
     int mismatches = 0;
+    int beforeMismatches = 0;
     int kdDiffers = 0;
     int mostCells = 0;
     for (const Position& p : positions) {
         const int expected = clGeoDatabase::BruteForceNearestCell(index, p.latitude, p.longitude);
         mismatches += db.FindNearestCell(p.latitude, p.longitude) != expected;
         mostCells = std::max(mostCells, db.LastCellsVisited());
+        beforeMismatches += f.bands->Nearest(p.latitude, p.longitude) != expected;
         const int kd = KdNearest(f, p);
         kdDiffers += expected >= 0 && kd != expected;
     }
-    const Percentiles ring
+    const Percentiles ours
         = TimeLookups(positions, [&](const Position& p) { return db.FindNearestCell(p.latitude, p.longitude); });
+    const Percentiles before
+        = TimeLookups(positions, [&](const Position& p) { return f.bands->Nearest(p.latitude, p.longitude); });
     const Percentiles brute = TimeLookups(positions,
         [&](const Position& p) { return clGeoDatabase::BruteForceNearestCell(index, p.latitude, p.longitude); });
     const Percentiles kd = TimeLookups(positions, [&](const Position& p) { return KdNearest(f, p); });
-    const bool met = mismatches == 0 && ring.p99 < 5000.0 && ring.p99 <= brute.p99 && ring.max <= brute.max;
-    std::printf("  %-11s %5zu lookups: index p50 %7.1f us p99 %7.1f us max %7.1f us | brute force p50 %7.1f p99 "
-                "%7.1f max %7.1f | k-d tree p50 %5.1f p99 %5.1f (index/k-d p50 %.1fx, p99 %.1fx) | most cells "
-                "walked %d | differs from brute force %d, k-d tree's other place %d   [same place, p99 < 5 ms, "
-                "never slower than brute force] %s\n",
-        name, positions.size(), ring.p50, ring.p99, ring.max, brute.p50, brute.p99, brute.max, kd.p50, kd.p99,
-        ring.p50 / kd.p50, ring.p99 / kd.p99, mostCells, mismatches, kdDiffers, met ? "met" : "NOT MET");
+    const bool met = mismatches == 0 && ours.p99 <= 3.0 * kd.p99;
+    std::printf("  %-11s %5zu lookups: program p50 %6.1f us p99 %6.1f us max %6.1f | k-d tree p50 %5.1f p99 %5.1f | "
+                "program/k-d p50 %.1fx p99 %.1fx   [p99 within 3x of the k-d tree, same place as brute force] %s\n"
+                "              brute force p50 %7.1f p99 %7.1f | before (latitude bands) p50 %6.1f p99 %6.1f max "
+                "%7.1f, before/k-d p99 %.1fx | most places measured %d | differs from brute force: program %d, "
+                "before %d, k-d tree's other place %d\n",
+        name, positions.size(), ours.p50, ours.p99, ours.max, kd.p50, kd.p99, ours.p50 / kd.p50, ours.p99 / kd.p99,
+        met ? "met" : "NOT MET", brute.p50, brute.p99, before.p50, before.p99, before.max, before.p99 / kd.p99,
+        mostCells, mismatches, beforeMismatches, kdDiffers);
+    return met;
 }
 
 void BM_LandLookupIndex(benchmark::State& state)
@@ -295,11 +415,13 @@ void PrintSummary(Fixture& f)
         "  index build: %.0f ms, index load: %.1f ms, k-d tree build: %.0f ms\n", f.buildMs, f.loadMs, f.kdBuildMs);
     std::printf("  index: %d collisions, longest probe %d cells, longest run %d cells, %d rejected lines\n",
         f.buildStats.collisions, f.buildStats.longestProbe, index.LongestRun(), f.buildStats.rejected);
-    ReportSet(f, "land", f.land);
-    ReportSet(f, "lat/lon 0", f.zeroBands);
-    ReportSet(f, "open ocean", f.ocean);
-    ReportSet(f, "polar caps", f.poles);
-    std::printf("  (every figure is the median of 5 runs over the positions)\n");
+    bool met = ReportSet(f, "land", f.land);
+    met = ReportSet(f, "lat/lon 0", f.zeroBands) && met;
+    met = ReportSet(f, "open ocean", f.ocean) && met;
+    met = ReportSet(f, "polar caps", f.poles) && met;
+    met = ReportSet(f, "date line", f.dateLine) && met;
+    std::printf("  (times in microseconds; each position's time is the median of its 5 lookups)\n");
+    std::printf("  every kind of position: %s\n", met ? "met" : "NOT MET");
 }
 
 } // namespace

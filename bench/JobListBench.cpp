@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -219,7 +220,6 @@ void BM_OursNotificationBurst(benchmark::State& state)
 {
     World& world = LoadedWorld();
     ServerCommands commands(world.frame, world.link.get(), world.list, nullptr, nullptr);
-    commands.SetYieldBeforeDispatch(false);
     std::mt19937 random(11);
     double longest = 0;
     double total = 0;
@@ -248,19 +248,27 @@ void BM_OursNotificationBurst(benchmark::State& state)
 }
 BENCHMARK(BM_OursNotificationBurst)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same kind of burst as the program meets it: a library thread hands 20,000 notifications to the
-// client's callback while the GUI thread runs its event loop and takes them from the queue, with the
-// yield before each dispatch the program makes. A timer ticks every 5 ms on the GUI thread; the longest
-// gap between its ticks is the longest time the window could not react.
+// The same kind of burst as the program meets it: a library thread hands kPathBurst notifications to the
+// client's callback while the GUI thread runs its event loop and the program's dispatch takes them from the
+// hand-over. A timer ticks every 5 ms on the GUI thread; the longest gap between its ticks is the longest time
+// the window could not react. "As before" yields to pending events before every dispatch, as the program did
+// until the hand-over's time slices took over keeping the window responsive.
+constexpr int kPathBurst = 100000;
+constexpr int kPathRepetitions = 5;
+constexpr double kPathTargetPerSecond = 500000;
+constexpr double kPathTargetGapMs = 16;
+
 class BurstReceiver : public wxEvtHandler {
 public:
-    explicit BurstReceiver(ServerCommands& commands)
+    BurstReceiver(ServerCommands& commands, wxWindow* frame, bool yieldFirst)
     {
-        Bind(clServerNotifyEvent, [this, &commands](ServerNotificationEvent& event) {
+        Bind(clServerNotifyEvent, [this, &commands, frame, yieldFirst](ServerNotificationEvent& event) {
             if (event.m_extra != next)
                 ++outOfOrder;
             next = event.m_extra + 1;
             ++received;
+            if (yieldFirst)
+                wxTheApp->SafeYield(frame, true);
             commands.OnServerNotification(event);
         });
     }
@@ -269,64 +277,132 @@ public:
     int outOfOrder = 0;
 };
 
+// CPU time the calling thread has used: a gap between two ticks that took far more wall time than the GUI
+// thread's own CPU time was the machine's load (the thread waited for a core), not the program's work.
+double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct BurstRun {
+    double perSecond = 0;
+    double longestGapMs = 0;
+    double longestGapCpuMs = 0; // the GUI thread's own CPU time in its longest gap counted that way
+    int lost = 0;
+    int outOfOrder = 0;
+};
+
+BurstRun RunBurstOnEventLoop(World& world, ServerCommands& commands, bool asBefore)
+{
+    BurstRun run;
+    BurstReceiver receiver(commands, world.frame, asBefore);
+    if (world.link->RegisterNotificationCallback(&receiver) != 0) {
+        run.lost = kPathBurst;
+        return run;
+    }
+    std::vector<int> jobs(kPathBurst);
+    std::mt19937 random(11);
+    for (int& job : jobs)
+        job = world.jobs[random() % world.jobs.size()];
+    wxGUIEventLoop loop;
+    wxTimer ticker;
+    auto lastTick = Clock::now();
+    double lastTickCpu = ThreadCpuMs();
+    const auto start = Clock::now();
+    ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        run.longestGapMs = std::max(run.longestGapMs, Ms(lastTick));
+        run.longestGapCpuMs = std::max(run.longestGapCpuMs, ThreadCpuMs() - lastTickCpu);
+        lastTick = Clock::now();
+        lastTickCpu = ThreadCpuMs();
+        if (receiver.received >= kPathBurst || Ms(start) > 120000)
+            loop.Exit();
+    });
+    std::thread sender([&jobs] {
+        for (int n = 0; n < kPathBurst; ++n) {
+            const bool progress = n % 2 == 0;
+            const int32_t value = progress ? n % 100 : ((n / 2) % 2 ? 32 : 33);
+            const NotificationItem items[] = {
+                { progress ? "Process/Progress/Percent" : "Job/Identification/Status", kTicketValueTypeInt, &value, -1,
+                    0 },
+                { nullptr, 0, nullptr, 0, 0 },
+            };
+            ComGUIManager::NotificationCallback(
+                0, kNotifyValuesChanged, n, jobs[static_cast<size_t>(n)], kTicketKindJob, items);
+        }
+    });
+    lastTick = Clock::now();
+    lastTickCpu = ThreadCpuMs();
+    ticker.Start(5);
+    loop.Run();
+    ticker.Stop();
+    sender.join();
+    // The rate counts up to the last notification handled, not the timer tick that noticed it.
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    world.link->ClearNotificationTarget();
+    run.perSecond = receiver.received / seconds;
+    run.lost = kPathBurst - receiver.received;
+    run.outOfOrder = receiver.outOfOrder;
+    return run;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
 {
+    const bool asBefore = state.range(0) != 0;
     World& world = LoadedWorld();
     ServerCommands commands(world.frame, world.link.get(), world.list, nullptr, nullptr);
-    double longestGap = 0;
-    double seconds = 0;
+    std::vector<double> rates;
+    std::vector<double> gaps;
+    std::vector<double> cpuGaps;
     int lost = 0;
     int outOfOrder = 0;
     for (auto _ : state) {
-        BurstReceiver receiver(commands);
-        if (world.link->RegisterNotificationCallback(&receiver) != 0) {
-            state.SkipWithError("no notification callback");
+        const auto start = Clock::now();
+        const BurstRun run = RunBurstOnEventLoop(world, commands, asBefore);
+        state.SetIterationTime(Ms(start) / 1000.0);
+        if (run.lost == kPathBurst) {
+            state.SkipWithError("no notification reached the program's dispatch");
             return;
         }
-        std::vector<int> jobs(kBurst);
-        std::mt19937 random(11);
-        for (int& job : jobs)
-            job = world.jobs[random() % world.jobs.size()];
-        wxGUIEventLoop loop;
-        wxTimer ticker;
-        auto lastTick = Clock::now();
-        const auto start = Clock::now();
-        ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            longestGap = std::max(longestGap, Ms(lastTick));
-            lastTick = Clock::now();
-            if (receiver.received >= kBurst || Ms(start) > 120000)
-                loop.Exit();
-        });
-        std::thread sender([&jobs] {
-            for (int n = 0; n < kBurst; ++n) {
-                const bool progress = n % 2 == 0;
-                const int32_t value = progress ? n % 100 : ((n / 2) % 2 ? 32 : 33);
-                const NotificationItem items[] = {
-                    { progress ? "Process/Progress/Percent" : "Job/Identification/Status", kTicketValueTypeInt, &value,
-                        -1, 0 },
-                    { nullptr, 0, nullptr, 0, 0 },
-                };
-                ComGUIManager::NotificationCallback(
-                    0, kNotifyValuesChanged, n, jobs[static_cast<size_t>(n)], kTicketKindJob, items);
-            }
-        });
-        lastTick = Clock::now();
-        ticker.Start(5);
-        loop.Run();
-        ticker.Stop();
-        sender.join();
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        world.link->ClearNotificationTarget();
-        lost = kBurst - receiver.received;
-        outOfOrder = receiver.outOfOrder;
+        rates.push_back(run.perSecond);
+        gaps.push_back(run.longestGapMs);
+        cpuGaps.push_back(run.longestGapCpuMs);
+        lost += run.lost;
+        outOfOrder += run.outOfOrder;
     }
-    state.counters["longest_gui_gap_ms"] = longestGap;
-    state.counters["per_second"] = kBurst / seconds;
+    const double rate = Median(rates);
+    const double gap = Median(gaps);
+    state.counters["per_second_median"] = rate;
+    state.counters["longest_gui_gap_ms_median"] = gap;
+    state.counters["longest_gui_gap_ms_max"] = *std::max_element(gaps.begin(), gaps.end());
+    state.counters["longest_gui_cpu_between_ticks_ms_median"] = Median(cpuGaps);
     state.counters["lost"] = lost;
     state.counters["out_of_order"] = outOfOrder;
+    std::printf(
+        "notification path %s: %d notifications x %zu runs on the event loop, median %.0f per second, "
+        "longest GUI gap median %.1f ms (max %.1f ms; the GUI thread's own CPU time between two ticks at most %.1f ms, "
+        "median of runs), lost %d, out of order %d   [>= %.0f/s, gap < %.0f ms, "
+        "none lost, in order] %s; machine load %s\n",
+        asBefore ? "as before (a yield before every dispatch)" : "now", kPathBurst, rates.size(), rate, gap,
+        *std::max_element(gaps.begin(), gaps.end()), Median(cpuGaps), lost, outOfOrder, kPathTargetPerSecond,
+        kPathTargetGapMs,
+        rate >= kPathTargetPerSecond && gap < kPathTargetGapMs && lost == 0 && outOfOrder == 0 ? "met" : "NOT MET",
+        LoadAverage().c_str());
 }
-BENCHMARK(BM_OursNotificationBurstThroughQueue)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursNotificationBurstThroughQueue)
+    ->ArgName("as_before")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(kPathRepetitions)
+    ->Unit(benchmark::kMillisecond);
 
 // ----- the toolkit's control (the floor) ---------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "core/ServerNotificationEvent.h"
 #include "core/TicketText.h"
 
+#include <wx/app.h>
 #include <wx/event.h>
 
 #include <cstring>
@@ -10,8 +11,9 @@
 
 namespace {
 
-// How many notifications are handed over between two looks at the clock.
-constexpr size_t kNotificationsPerClockLook = 64;
+// How many notifications are handed over between two looks at the clock: few, so that slow handlers (a job
+// added to the list) do not stretch a slice much.
+constexpr size_t kNotificationsPerClockLook = 8;
 
 } // namespace
 
@@ -143,20 +145,33 @@ void NotificationHandOver::DeliverWaiting()
         bool& delivering;
         ~Done() { delivering = false; }
     } done { m_delivering };
-    const auto end = std::chrono::steady_clock::now() + kDeliverySlice;
+    auto end = std::chrono::steady_clock::now() + kDeliverySlice;
     for (;;) {
         if (m_next == m_inHand.records.size() && !TakeWaiting())
             return;
         DeliverInHand(end);
         if (m_next == m_inHand.records.size())
             continue;
-        // The slice is over: the rest in hand goes first in the next call.
+        // The slice is over: the window gets its turn (input, timers, painting), then the next slice follows.
+        // Asking for another call would not do: the toolkit runs a call asked while it runs pending calls in
+        // the same round, before any input or painting.
+        if (YieldBetweenSlices()) {
+            end = std::chrono::steady_clock::now() + kDeliverySlice;
+            continue;
+        }
+        // Inside someone else's yield: the rest in hand goes first in the next call.
         std::lock_guard<std::mutex> lock(m_lock);
         m_handLeft = true;
         m_deliveryAsked = false;
         AskForDelivery();
         return;
     }
+}
+
+bool NotificationHandOver::YieldBetweenSlices()
+{
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    return app != nullptr && app->Yield(true);
 }
 
 bool NotificationHandOver::TakeWaiting()

@@ -44,13 +44,14 @@ public:
     void ClearTarget();
     wxEvtHandler* Target() const;
 
-    // GUI thread: hands the waiting notifications to the target, for a bounded time, then asks for
-    // another call if some are left. A call made while one runs (a handler that yields) returns at once:
+    // GUI thread: hands the waiting notifications to the target in slices of a bounded time, and lets the
+    // toolkit handle its events (a yield) between two slices, until none is left; inside another yield it
+    // asks for another call instead. A call made while one runs (a handler that yields) returns at once:
     // the running one goes on, in order.
     void DeliverWaiting();
 
-    // The time one delivery call may take before it lets other events run.
-    static constexpr auto kDeliverySlice = std::chrono::milliseconds(20);
+    // The time one slice may take before the window gets its turn: well under a frame of 16 ms.
+    static constexpr auto kDeliverySlice = std::chrono::milliseconds(8);
     // Notifications whose storage is kept for reuse once a burst is over.
     static constexpr size_t kKeptRecords = 4096;
 
@@ -91,6 +92,7 @@ private:
 
     // GUI thread.
     bool TakeWaiting();
+    static bool YieldBetweenSlices();
     void DeliverInHand(std::chrono::steady_clock::time_point end);
     void MakeEvent(const Record& record, ServerNotificationEvent& event);
     const wxString& PathText(size_t offset);

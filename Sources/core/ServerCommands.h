@@ -100,8 +100,7 @@ public:
     // Sends files and the files below folders as jobs (one send handle for the whole import): 0 when all
     // went, else the code of the last failure. Shortcuts found in folders are followed; a folder is
     // expanded once per import, so shortcuts that point at each other cannot loop.
-    long AddMultipleJobs(
-        std::vector<wxString> files, const wxString& folder, int32_t mode, bool optionA, bool optionB);
+    long AddMultipleJobs(std::vector<wxString> files, const wxString& folder, int32_t mode, bool optionA, bool optionB);
     // How a failed import is shown (a modal message box unless replaced, e.g. by tests).
     using ImportErrorReporter = std::function<void(const wxString& message)>;
     void SetImportErrorReporter(ImportErrorReporter reporter) { m_importErrorReporter = std::move(reporter); }
@@ -117,8 +116,6 @@ public:
     long OnJobRemoved(ServerNotificationEvent& event);
     long IgnoreNotification(ServerNotificationEvent& event);
     long OnNestingPluginJob(const wxTreeItemId& item, int jobId);
-    // Whether the dispatch yields to pending events first (tests that drive it directly turn it off).
-    void SetYieldBeforeDispatch(bool yield) { m_yieldBeforeDispatch = yield; }
     // A job's "Input/Exif/GPS/DateStamp" changed: writes the place nearest to its GPS position into the job.
     long OnJobGpsChanged(int jobId);
     clGeoDatabase* GetGeoDatabase() const { return m_pGeoDatabase.get(); }
@@ -155,5 +152,4 @@ private:
     int m_pendingStatusRefreshCount = 0;
     clPreviewAccess* m_previewAccess = nullptr;
     ImportErrorReporter m_importErrorReporter;
-    bool m_yieldBeforeDispatch = true;
 };

@@ -9,8 +9,6 @@
 #include "core/clJobListInterface.h"
 #include "core/clMainFrameInterface.h"
 
-#include <wx/app.h>
-
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -20,15 +18,19 @@ namespace {
 constexpr int kTiffExportWorkflow = 2;
 constexpr int kFileTypeContainer = 4096;
 
+// The paths are compared as wide texts: a comparison with a narrow text would convert it for every
+// notification.
 bool IsProgressPath(const wxString& path)
 {
-    return path == "Process/Progress/Percent" || path == "Output/Progress/Percent" || path == "Print/Progress/Percent"
-        || path == "Process/Progress/Message" || path == "Output/Progress/Message" || path == "Print/Progress/Message";
+    return path == wxS("Process/Progress/Percent") || path == wxS("Output/Progress/Percent")
+        || path == wxS("Print/Progress/Percent") || path == wxS("Process/Progress/Message")
+        || path == wxS("Output/Progress/Message") || path == wxS("Print/Progress/Message");
 }
 
 bool IsMessagePath(const wxString& path)
 {
-    return path == "Process/InfoMessage" || path == "Process/ErrorMessage" || path == "Print/ErrorMessage";
+    return path == wxS("Process/InfoMessage") || path == wxS("Process/ErrorMessage")
+        || path == wxS("Print/ErrorMessage");
 }
 
 bool IsFinishedCopyStatus(int status)
@@ -79,9 +81,9 @@ void ServerCommands::QueueEvent(const wxEventType& type, int id, long extra) con
 
 long ServerCommands::OnServerNotification(ServerNotificationEvent& event)
 {
-    // Pending GUI events run first; a handler never relies on the job list staying as it was queued.
-    if (m_yieldBeforeDispatch)
-        YieldToPendingEvents();
+    // No yield here: the hand-over delivers notifications in slices of a few milliseconds and lets the event
+    // loop run between two slices, so the window stays responsive without a yield per notification. A handler
+    // still never relies on the job list staying as it was when the notification was queued.
     const int kind = event.m_kind;
     const int ticketKind = event.m_ticketKind;
     switch (kind) {
@@ -129,7 +131,7 @@ long ServerCommands::IgnoreNotification(ServerNotificationEvent&)
 long ServerCommands::OnSystemTicketNotification(ServerNotificationEvent& event)
 {
     const wxString& path = event.m_path;
-    if (path == "System/ServerUp") {
+    if (path == wxS("System/ServerUp")) {
         if (m_pComGUIManager
             && m_pComGUIManager->GetTicketInt(kTicketKindSystem, event.m_ticketId, "System/ServerUp", 0) == 0)
             m_pComGUIManager->Logout(0);
@@ -137,7 +139,7 @@ long ServerCommands::OnSystemTicketNotification(ServerNotificationEvent& event)
     }
     if (!m_eventHandler)
         return 0;
-    if (path == "System/Linearisation/Visual" || path == "System/SpotcolorTable") {
+    if (path == wxS("System/Linearisation/Visual") || path == wxS("System/SpotcolorTable")) {
         QueueEvent(clColorListsChangedEvent, 0);
     } else if (path.StartsWith("System/ReferenceProfile/")) {
         static const char* const kinds[] = { "CMYK", "RGB", "GRAY", "CLR6" };
@@ -145,9 +147,9 @@ long ServerCommands::OnSystemTicketNotification(ServerNotificationEvent& event)
             if (path == wxString("System/ReferenceProfile/") + kinds[i])
                 QueueEvent(clReferenceProfilesChangedEvent, 0, i);
         }
-    } else if (path == "System/Logo/TicketID") {
+    } else if (path == wxS("System/Logo/TicketID")) {
         QueueEvent(clLogoTicketChangedEvent, 0);
-    } else if (path == "System/Controlstrip/TicketID") {
+    } else if (path == wxS("System/Controlstrip/TicketID")) {
         QueueEvent(clControlStripTicketChangedEvent, 0);
     }
     return 0;
@@ -157,7 +159,7 @@ long ServerCommands::OnPresetNotification(ServerNotificationEvent& event)
 {
     if (!m_eventHandler)
         return 0;
-    if (event.m_path == "ColorAdjustment/PresetName" || event.m_path == "CMM/PresetName"
+    if (event.m_path == wxS("ColorAdjustment/PresetName") || event.m_path == wxS("CMM/PresetName")
         || event.m_kind == kNotifyTicketDeleted)
         QueueEvent(clColorListsChangedEvent, 0);
     return 0;
@@ -169,7 +171,7 @@ long ServerCommands::OnPortStatusNotification(ServerNotificationEvent& event)
         return -2000;
     const int portId
         = m_pComGUIManager->GetTicketInt(kTicketKindPrinter, 1, "Port/StatusTicketID", event.m_ticketId + 100);
-    if (event.m_path != "Port/Status/RequestResult" || event.m_ticketId != portId)
+    if (event.m_path != wxS("Port/Status/RequestResult") || event.m_ticketId != portId)
         return -1;
     const int result = m_pComGUIManager->GetTicketInt(kTicketKindPort, portId, "Port/Status/RequestResult", 2);
     QueueEvent(clPortStatusResultEvent, result);
@@ -256,7 +258,7 @@ long ServerCommands::OnTiffCopyNotification(ServerNotificationEvent& event, int 
     if (listed) {
         if (IsProgressPath(path))
             m_jobList->UpdateJobProgress(item);
-        else if (path == "Job/Identification/Status")
+        else if (path == wxS("Job/Identification/Status"))
             m_jobList->UpdateJobStatus(item);
         else
             m_jobList->RefreshJobItem(item, false);
@@ -309,19 +311,19 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     long result = 0;
     if (IsProgressPath(path)) {
         result = m_jobList->UpdateJobProgress(item);
-    } else if (path == "Job/Identification/Status") {
+    } else if (path == wxS("Job/Identification/Status")) {
         result = m_jobList->UpdateJobStatus(item);
-    } else if (path == "General/ParentID") {
+    } else if (path == wxS("General/ParentID")) {
         result = m_jobList->MoveJobToNewParent(item);
-    } else if (path == "Nesting/Process/PosiAlgSuccess") {
+    } else if (path == wxS("Nesting/Process/PosiAlgSuccess")) {
         result = OnNestingPluginJob(item, jobId);
-    } else if (path == "Job/Display/Status") {
+    } else if (path == wxS("Job/Display/Status")) {
         result = m_jobList->RefreshJobItem(item, false);
         const int display = link.GetTicketInt(kTicketKindJob, jobId, "Job/Display/Status", -1);
         if (display >= 208 && display <= 212)
             QueueEvent(clJobDisplayStatusEvent, jobId);
     }
-    if (path == "Input/Exif/GPS/DateStamp")
+    if (path == wxS("Input/Exif/GPS/DateStamp"))
         OnJobGpsChanged(jobId);
     // The examined values arrive after the job was listed (and perhaps already selected): the information
     // page reads them again when it shows this job.
@@ -333,29 +335,29 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     const int shown = shownCandidate;
     if (IsMessagePath(path))
         QueueEvent(clJobDisplayStatusEvent, jobId);
-    if (path == "Process/ErrorMessage" || path == "Print/ErrorMessage") {
+    if (path == wxS("Process/ErrorMessage") || path == wxS("Print/ErrorMessage")) {
         if (g_pMainFrameInterface)
             g_pMainFrameInterface->SetColorPageValue(jobId);
         return result;
     }
-    if (path == "Job/Display/Status") {
+    if (path == wxS("Job/Display/Status")) {
         m_previewAccess->ReloadJobPreview(jobId, shown);
         if (m_pendingStatusRefreshCount != 0 && (status == 193 || status == 177)) {
             if (g_pMainFrameInterface)
                 g_pMainFrameInterface->SetColorPageValue(jobId);
             --m_pendingStatusRefreshCount;
         }
-    } else if (path == "Job/Identification/Status") {
+    } else if (path == wxS("Job/Identification/Status")) {
         if (g_pMainFrameInterface)
             g_pMainFrameInterface->SetColorPageValue(jobId);
-    } else if (path == "Input/InputWidthMM") {
+    } else if (path == wxS("Input/InputWidthMM")) {
         float width = 0;
         float height = 0;
         m_previewAccess->GetSheetPageSourceSize(width, height);
         if (event.m_doubleValue > 0 && m_previewAccess->IsSingleJobLayout()
             && width != static_cast<float>(event.m_doubleValue))
             m_previewAccess->ShowJob(shown, false, false);
-    } else if (path == "Output/Preview/PageCount") {
+    } else if (path == wxS("Output/Preview/PageCount")) {
         int current = 0;
         int count = 0;
         m_previewAccess->GetSheetPosition(current, count);
@@ -364,10 +366,10 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
             if (g_pMainFrameInterface)
                 g_pMainFrameInterface->UpdatePageNavigation();
         }
-    } else if (path == "Input/Photometric") {
+    } else if (path == wxS("Input/Photometric")) {
         if (g_pMainFrameInterface)
             g_pMainFrameInterface->RefreshColorPageControls();
-    } else if (path == "CMM/LabCorrectionProfile") {
+    } else if (path == wxS("CMM/LabCorrectionProfile")) {
         if (g_pMainFrameInterface)
             g_pMainFrameInterface->RefreshLabCorrectionList();
     }

@@ -16,10 +16,7 @@ namespace {
 constexpr double kKmPerDegree = 111.22631;
 constexpr double kDegreesPerRadian = 57.295779513;
 constexpr double kBadNumber = -1000.0;
-constexpr int kMaxRow = 270;
 constexpr int kEnglish = 1033;
-// Slack for positions rounded to float in the index.
-constexpr double kMarginDegrees = 1e-5;
 
 // Title columns of the place and country lines, in the order of both file headers.
 enum TitleIndex { kEn, kDe, kEs, kFr, kIt, kJa, kZh, kNl, kPt, kCs, kPl, kTr, kRu, kTitleCount };
@@ -260,117 +257,19 @@ long clGeoDatabase::EnsureIndex(const std::string& folder)
     if (!index)
         code = GeoHashIndex::Build(folder, index);
     m_pIndex = std::move(index);
-    m_bands = MakeBands(m_pIndex.get());
-    m_bandsOf = m_pIndex.get();
+    m_tree = GeoPlaceTree(m_pIndex.get(), &DistanceKm);
     return code;
-}
-
-clGeoDatabase::Bands clGeoDatabase::MakeBands(const GeoHashIndex* index)
-{
-    Bands made;
-    made.starts.assign(2 * kMaxRow + 2, 0);
-    if (!index)
-        return made;
-    const GeoHashCell* cells = index->Cells();
-    std::vector<BandPlace> places;
-    std::vector<int> bands;
-    for (int at = 0; at < GeoHashIndex::kCellCount; ++at) {
-        const GeoHashCell& cell = cells[at];
-        if (cell.offset == 0)
-            continue;
-        // Positions outside the earth never make it into the index; one that did is never the nearest.
-        if (!(std::fabs(cell.latitude) <= 90.0f) || !(std::fabs(cell.longitude) <= 180.0f))
-            continue;
-        places.push_back({ cell.longitude, cell.latitude, at });
-        bands.push_back(std::clamp(GeoHashIndex::Row(cell.latitude), -kMaxRow, kMaxRow) + kMaxRow);
-    }
-    std::vector<int> order(places.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int>(i);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        if (bands[a] != bands[b])
-            return bands[a] < bands[b];
-        return places[a].longitude < places[b].longitude;
-    });
-    made.places.reserve(order.size());
-    for (int i : order) {
-        made.places.push_back(places[i]);
-        ++made.starts[bands[i] + 1];
-    }
-    for (size_t b = 1; b < made.starts.size(); ++b)
-        made.starts[b] += made.starts[b - 1];
-    return made;
-}
-
-void clGeoDatabase::ScanBand(int band, double latitude, double longitude, int& nearest, double& distance)
-{
-    const GeoHashCell* cells = m_pIndex->Cells();
-    const BandPlace* first = m_bands.places.data() + m_bands.starts[band];
-    const BandPlace* last = m_bands.places.data() + m_bands.starts[band + 1];
-    if (first == last)
-        return;
-    // The east-west part of a distance is at least the longitude difference times the smallest cosine of the
-    // mean latitudes this band can give; beyond that bound no place of the band can be nearer.
-    const double south = (band - kMaxRow) / GeoHashIndex::kScale - kMarginDegrees;
-    const double north = (band - kMaxRow + 1) / GeoHashIndex::kScale + kMarginDegrees;
-    const double widest
-        = std::min(90.0, std::max(std::fabs((latitude + south) / 2), std::fabs((latitude + north) / 2)));
-    const double perDegree = std::max(0.0, std::cos(widest / kDegreesPerRadian)) * kKmPerDegree;
-    const auto measure = [&](const BandPlace& place) {
-        ++m_cellsVisited;
-        const double d = DistanceKm(latitude, longitude, place.latitude, place.longitude);
-        if (d < distance || (d == distance && nearest >= 0 && cells[place.cell].offset < cells[nearest].offset)) {
-            distance = d;
-            nearest = place.cell;
-        }
-    };
-    const BandPlace* middle = std::lower_bound(
-        first, last, longitude, [](const BandPlace& place, double value) { return place.longitude < value; });
-    for (const BandPlace* place = middle; place != last; ++place) {
-        if ((place->longitude - longitude - kMarginDegrees) * perDegree > distance)
-            break;
-        measure(*place);
-    }
-    for (const BandPlace* place = middle; place != first;) {
-        --place;
-        if ((longitude - place->longitude - kMarginDegrees) * perDegree > distance)
-            break;
-        measure(*place);
-    }
 }
 
 int clGeoDatabase::FindNearestCell(double latitude, double longitude)
 {
+    m_cellsVisited = 0;
     if (!m_pIndex || !(std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0))
         return -1;
-    if (m_bandsOf != m_pIndex.get()) {
-        m_bands = MakeBands(m_pIndex.get());
-        m_bandsOf = m_pIndex.get();
-    }
-    m_cellsVisited = 0;
-    int nearest = -1;
-    // Only places nearer than the widest reach count, so the search starts with that distance to beat.
-    double distance = kMaxReachKm;
-    const int home = std::clamp(GeoHashIndex::Row(latitude), -kMaxRow, kMaxRow) + kMaxRow;
-    const int bandCount = 2 * kMaxRow + 1;
-    ScanBand(home, latitude, longitude, nearest, distance);
-    // Bands outwards from the position's own, north and south, until the latitude difference alone is farther
-    // than the nearest place found.
-    bool northOpen = true, southOpen = true;
-    for (int step = 1; northOpen || southOpen; ++step) {
-        const int northBand = home + step;
-        northOpen = northOpen && northBand < bandCount
-            && ((northBand - kMaxRow) / GeoHashIndex::kScale - latitude - kMarginDegrees) * kKmPerDegree <= distance;
-        if (northOpen)
-            ScanBand(northBand, latitude, longitude, nearest, distance);
-        const int southBand = home - step;
-        southOpen = southOpen && southBand >= 0
-            && (latitude - (southBand - kMaxRow + 1) / GeoHashIndex::kScale - kMarginDegrees) * kKmPerDegree
-                <= distance;
-        if (southOpen)
-            ScanBand(southBand, latitude, longitude, nearest, distance);
-    }
-    return nearest;
+    if (!m_tree.IsFor(m_pIndex.get()))
+        m_tree = GeoPlaceTree(m_pIndex.get(), &DistanceKm);
+    // Only places nearer than the widest reach count.
+    return m_tree.Nearest(latitude, longitude, kMaxReachKm, &m_cellsVisited);
 }
 
 int clGeoDatabase::BruteForceNearestCell(const GeoHashIndex& index, double latitude, double longitude)
@@ -379,7 +278,9 @@ int clGeoDatabase::BruteForceNearestCell(const GeoHashIndex& index, double latit
     int nearest = -1;
     double distance = std::numeric_limits<double>::infinity();
     for (int at = 0; at < GeoHashIndex::kCellCount; ++at) {
-        if (cells[at].offset == 0)
+        // As in the lookup: a position outside the earth (a damaged index) is never the nearest.
+        if (cells[at].offset == 0 || !(std::fabs(cells[at].latitude) <= 90.0f)
+            || !(std::fabs(cells[at].longitude) <= 180.0f))
             continue;
         const double d = DistanceKm(latitude, longitude, cells[at].latitude, cells[at].longitude);
         if (d < distance || (d == distance && cells[at].offset < cells[nearest].offset)) {
@@ -498,7 +399,7 @@ void clGeoDatabase::StartPreparation()
             PrepareFiles(folder);
             if (GeoHashIndex::Load(folder, prepared->index) != GeoHashIndex::kOk)
                 GeoHashIndex::Build(folder, prepared->index);
-            prepared->bands = MakeBands(prepared->index.get());
+            prepared->tree = GeoPlaceTree(prepared->index.get(), &DistanceKm);
         } catch (...) {
             prepared->index.reset();
         }
@@ -514,8 +415,7 @@ void clGeoDatabase::OnPrepared(std::shared_ptr<Prepared> prepared)
     if (m_worker.joinable())
         m_worker.join();
     m_pIndex = std::move(prepared->index);
-    m_bands = std::move(prepared->bands);
-    m_bandsOf = m_pIndex.get();
+    m_tree = std::move(prepared->tree);
     std::vector<PendingJob> pending;
     pending.swap(m_pending);
     if (!m_pIndex)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/GeoHashIndex.h"
+#include "core/GeoPlaceTree.h"
 
 #include <functional>
 #include <memory>
@@ -88,25 +89,10 @@ private:
         int jobId;
     };
 
-    // The places of the index by latitude band of the grid (a third of a degree), each band sorted by longitude:
-    // a lookup measures only the places of the bands and the longitudes that can still hold a nearer place,
-    // so positions near the poles, where a degree of longitude is short, cost no more than others.
-    struct BandPlace {
-        float longitude;
-        float latitude;
-        int32_t cell;
-    };
-    struct Bands {
-        std::vector<BandPlace> places;
-        std::vector<int> starts; // first place of each band, and one past the last band's
-    };
-    // Made with the index (on the preparing worker when there is one), so that no lookup waits for them.
-    static Bands MakeBands(const GeoHashIndex* index);
     struct Prepared {
         std::unique_ptr<GeoHashIndex> index;
-        Bands bands;
+        GeoPlaceTree tree; // made with the index (on the preparing worker when there is one)
     };
-    void ScanBand(int band, double latitude, double longitude, int& nearest, double& distance);
     void StartPreparation();
     void OnPrepared(std::shared_ptr<Prepared> prepared);
     bool ReadPlaceLine(int offset, const std::string& folder, std::string& line, long& code);
@@ -123,8 +109,7 @@ private:
     std::string m_strDirection;
     double m_dDistance = 0.0;
 
-    Bands m_bands;
-    const GeoHashIndex* m_bandsOf = nullptr;
+    GeoPlaceTree m_tree;
     int m_cellsVisited = 0;
 
     Poster m_poster;

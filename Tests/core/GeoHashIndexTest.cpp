@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <utime.h>
@@ -260,5 +263,124 @@ TEST_F(GeoIndexTest, RingSearchAgreesWithLookingAtEveryPlace)
         SCOPED_TRACE(c.name);
         const int expected = clGeoDatabase::BruteForceNearestCell(*database.Index(), c.latitude, c.longitude);
         EXPECT_EQ(expected, database.FindNearestCell(c.latitude, c.longitude));
+    }
+}
+
+TEST_F(GeoIndexTest, EquallyNearPlacesGiveTheFirstOfThePlaceListAsLookingAtEveryPlaceDoes)
+{
+    // Forty places on one spot (more than one box of the search holds), pairs mirrored around the positions
+    // asked below (the same distance to the bit) and a grid of places a whole number of steps apart, listed
+    // in an order that differs from the order of their cells.
+    std::vector<std::string> lines;
+    char line[64];
+    auto add = [&](double latitude, double longitude) {
+        std::snprintf(line, sizeof line, "%.5f\t%.5f\tXX", latitude, longitude);
+        lines.push_back(line);
+    };
+    for (int i = 0; i < 40; ++i)
+        add(45.0, 7.0);
+    for (int i = 0; i < 6; ++i) {
+        add(-20.0, 30.0 + 0.5 * i);
+        add(-20.0, 29.0 - 0.5 * i);
+        add(-20.5 - 0.25 * i, 29.5);
+        add(-19.5 + 0.25 * i, 29.5);
+    }
+    for (int row = 9; row >= 0; --row)
+        for (int column = 0; column < 10; ++column)
+            add(60.0 + row * 0.125, -150.0 + column * 0.125);
+    WritePlaces(lines);
+    clGeoDatabase database;
+    ASSERT_EQ(GeoHashIndex::kOk, database.EnsureIndex(m_folder));
+    const GeoHashIndex& index = *database.Index();
+    const auto offsetOf = [&](int cell) { return cell >= 0 ? index.Cells()[cell].offset : -1; };
+
+    struct Case {
+        const char* name;
+        double latitude, longitude;
+    } cases[] = {
+        { "on the spot of forty places", 45.0, 7.0 },
+        { "beside the spot", 45.3, 7.2 },
+        { "between a mirrored pair", -20.0, 29.5 },
+        { "between mirrored pairs, off their line", -20.1, 29.5 },
+        { "in the middle of four grid places", 60.0625, -149.9375 },
+        { "on a grid place", 60.5, -149.5 },
+        { "outside the grid's corner", 59.0, -151.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int expected = clGeoDatabase::BruteForceNearestCell(index, c.latitude, c.longitude);
+        ASSERT_GE(expected, 0);
+        EXPECT_EQ(offsetOf(expected), offsetOf(database.FindNearestCell(c.latitude, c.longitude)));
+    }
+    EXPECT_EQ(kHeaderBytes, offsetOf(database.FindNearestCell(45.0, 7.0))) << "the first of the forty";
+    EXPECT_LT(database.LastCellsVisited(), 60) << "boxes of equally near but later places are passed over";
+}
+
+TEST_F(GeoIndexTest, LookupAgreesWithLookingAtEveryPlaceAtEveryKindOfPosition)
+{
+    // Towns with their surroundings, the open sea between continents, the polar caps and both sides of the date
+    // line; the positions asked lie on places, near them, far from all and outside every reach.
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::string> lines;
+    std::vector<std::pair<double, double>> places;
+    char line[64];
+    auto add = [&](double latitude, double longitude) {
+        std::snprintf(line, sizeof line, "%.4f\t%.4f\tXX", latitude, longitude);
+        lines.push_back(line);
+        places.emplace_back(std::atof(line), std::atof(std::strchr(line, '\t') + 1));
+    };
+    for (int town = 0; town < 60; ++town) {
+        const double latitude = -50 + 110 * unit(random);
+        const double longitude = -30 + 170 * unit(random);
+        for (int i = 0; i < 40; ++i)
+            add(latitude + (unit(random) - 0.5) * 0.3, longitude + (unit(random) - 0.5) * 0.3);
+    }
+    for (int i = 0; i < 300; ++i) {
+        add(70 + 20 * unit(random), -180 + 360 * unit(random));
+        add(-90 + 25 * unit(random), -180 + 360 * unit(random));
+        add(-70 + 140 * unit(random), 178 + 2 * unit(random));
+        add(-70 + 140 * unit(random), -180 + 2 * unit(random));
+    }
+    WritePlaces(lines);
+    clGeoDatabase database;
+    ASSERT_EQ(GeoHashIndex::kOk, database.EnsureIndex(m_folder));
+    const GeoHashIndex& index = *database.Index();
+
+    struct Kind {
+        const char* name;
+        std::function<std::pair<double, double>()> position;
+    } kinds[] = {
+        { "on a place", [&] { return places[random() % places.size()]; } },
+        { "near a place",
+            [&] {
+                const auto& place = places[random() % places.size()];
+                return std::make_pair(std::clamp(place.first + (unit(random) - 0.5), -90.0, 90.0),
+                    std::clamp(place.second + (unit(random) - 0.5), -180.0, 180.0));
+            } },
+        { "anywhere (mostly open sea)",
+            [&] { return std::make_pair(-90 + 180 * unit(random), -180 + 360 * unit(random)); } },
+        { "polar caps",
+            [&] {
+                const double latitude = 80 + 10 * unit(random);
+                return std::make_pair(random() % 2 ? latitude : -latitude, -180 + 360 * unit(random));
+            } },
+        { "date line",
+            [&] {
+                return std::make_pair(
+                    -80 + 160 * unit(random), random() % 2 ? 180 - unit(random) : -180 + unit(random));
+            } },
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        int found = 0;
+        for (int i = 0; i < 400; ++i) {
+            const auto [latitude, longitude] = kind.position();
+            const int expected = clGeoDatabase::BruteForceNearestCell(index, latitude, longitude);
+            ASSERT_EQ(expected, database.FindNearestCell(latitude, longitude))
+                << "at " << latitude << ", " << longitude;
+            found += expected >= 0;
+        }
+        EXPECT_GT(found, 0) << "some positions of each kind have a place within reach";
     }
 }

@@ -150,7 +150,6 @@ protected:
         qeltest::DataRootTest::SetUp();
         ASSERT_TRUE(fakecom::LogIn(*manager));
         commands.SetPreviewAccess(&preview);
-        commands.SetYieldBeforeDispatch(false);
         commands.SetImportErrorReporter([this](const wxString& message) { reported.push_back(message); });
     }
 

@@ -1,0 +1,53 @@
+// A k-d tree over the places of the place index, for the nearest-place lookup: it answers what a look at
+// every place answers (the lookup's own distance, equal distances to the place found first in the place
+// list) while measuring only the places of the boxes that can still hold a nearer one, so that a position
+// far out at sea or near a pole costs about as little as one in a town.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class GeoHashIndex;
+
+class GeoPlaceTree {
+public:
+    using DistanceFunction = double (*)(double latitude1, double longitude1, double latitude2, double longitude2);
+
+    GeoPlaceTree() = default;
+    // The places of the index that lie on the earth; `distance` is the lookup's distance in km, for which
+    // LowerBoundKm must hold.
+    GeoPlaceTree(const GeoHashIndex* index, DistanceFunction distance);
+
+    // The cell of the nearest place nearer than reachKm, the one with the smallest place-list offset among
+    // equally near ones; -1 when none is. `measured` (may be null) receives the number of places measured.
+    int Nearest(double latitude, double longitude, double reachKm, int* measured = nullptr) const;
+
+    size_t PlaceCount() const { return m_places.size(); }
+    bool IsFor(const GeoHashIndex* index) const { return m_index == index; }
+
+    // A distance in km that no place inside the box can be nearer than (the lookup's distance: latitude and
+    // longitude differences, the latter scaled by the cosine of the mean latitude).
+    static double LowerBoundKm(double latitude, double longitude, double south, double north, double west, double east);
+
+private:
+    struct Place {
+        float latitude;
+        float longitude;
+        int32_t offset;
+        int32_t cell;
+    };
+    struct Node {
+        float south, north, west, east;
+        int32_t smallestOffset;
+        int32_t first, end; // places of the node
+        int32_t lower = -1, upper = -1; // children; -1 for a leaf
+    };
+    struct Search;
+
+    int32_t Build(int32_t first, int32_t end);
+
+    const GeoHashIndex* m_index = nullptr;
+    DistanceFunction m_distance = nullptr;
+    std::vector<Place> m_places;
+    std::vector<Node> m_nodes;
+};
