@@ -161,8 +161,12 @@ TEST(TrayIconTest, BalloonInTheCornerWithTitleAndLinesThenHides)
     const wxRect rect = balloon->GetScreenRect();
     EXPECT_NEAR(rect.GetRight() + 1, screen.GetRight() + 1 - 15, 1);
     EXPECT_NEAR(rect.GetBottom() + 1, screen.GetBottom() + 1 - 25, 1);
+    // A popup just mapped is painted when the server's expose comes back: waited for on the screen itself.
+    const auto shownInside = [&] { return qeltest::ShownColourAt(balloon, wxPoint(rect.width - 4, rect.height - 4)); };
+    WaitFor([&] { return shownInside() == wxColour(255, 255, 231); }, qeltest::kDefaultWaitDeadline,
+        std::chrono::milliseconds(50));
     SaveShot(rect, "TrayBalloon");
-    const wxColour inside = qeltest::ShownColourAt(balloon, wxPoint(rect.width - 4, rect.height - 4));
+    const wxColour inside = shownInside();
     EXPECT_EQ(inside, wxColour(255, 255, 231));
 
     // The balloon hides itself when its time is up.
