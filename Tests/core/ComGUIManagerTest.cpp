@@ -1,6 +1,7 @@
 // The communication manager's connection slots against a scripted library: loading, alive check,
 // initialisation (the login record byte by byte), login, logout, commands and job transfer.
 #include "core/ComGUIManager.h"
+#include "EventLoopWait.h"
 #include "FakeComLibrary.h"
 #include "core/Logger.h"
 
@@ -21,34 +22,7 @@ public:
     std::vector<wxString> lines;
 };
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value)
-        : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_had = false;
-};
+using qeltest::ScopedEnv;
 
 class ComGUIManagerTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The communication manager against the real communication library built beside the program
 // (libPalindo.so with its stand-in server in a temporary work root).
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
@@ -33,15 +34,7 @@ public:
     bool onMainThread = true;
 };
 
-void PumpUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        if (wxAppConsole* app = wxAppConsole::GetInstance())
-            app->ProcessPendingEvents();
-        wxMilliSleep(2);
-    }
-}
+using qeltest::WaitFor;
 
 class ComLibraryTest : public ::testing::Test {
 protected:
@@ -242,16 +235,16 @@ TEST_F(ComLibraryTest, NotificationRaisedOnTheLibraryThreadArrivesOnTheGuiThread
         }
         return false;
     };
-    PumpUntil(arrived);
+    WaitFor(arrived);
     EXPECT_TRUE(arrived());
     EXPECT_TRUE(recorder.onMainThread);
 
     manager->ClearNotificationTarget();
     const size_t before = recorder.events.size();
     ASSERT_TRUE(manager->SetTicketInt(kTicketKindSystem, 0, "Test/Notify", 43));
-    wxMilliSleep(100);
-    if (wxAppConsole* app = wxAppConsole::GetInstance())
-        app->ProcessPendingEvents();
+    // Proves that a cleared target hears nothing: a notification would come from the library's thread, so a
+    // bounded wait.
+    qeltest::PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(before, recorder.events.size());
 }
 
@@ -268,7 +261,7 @@ TEST_F(ComLibraryTest, ServerGoingAwayGivesCodesAndNothingHangs)
         }
         return false;
     };
-    PumpUntil(serverDown);
+    WaitFor(serverDown);
     EXPECT_TRUE(serverDown());
     EXPECT_NE(0, manager->SendCommand(kCmdFlushTickets, 0, nullptr));
     EXPECT_EQ(kComErrorNotAlive, manager->IsAlive("localhost", kComPortOwnServer, 0));

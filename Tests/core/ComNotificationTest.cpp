@@ -1,5 +1,6 @@
 // Server notifications turned into events: grouping of array items by path pointer, the fields of
 // each kind, registration through "local.set.callback", and the cleared target.
+#include "EventLoopWait.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
@@ -176,11 +177,7 @@ TEST_F(ComNotificationTest, ABurstArrivesWholeAndInOrderThoughHandlersRunPending
         for (int n = 0; n < kCount; ++n)
             library.callback(0, kNotifyValuesChanged, n, 5, kTicketKindJob, items);
     });
-    wxStopWatch watch;
-    while (seen.size() < static_cast<size_t>(kCount) && watch.Time() < 20000) {
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        wxMilliSleep(1);
-    }
+    qeltest::WaitFor([&seen] { return seen.size() >= static_cast<size_t>(kCount); });
     sender.join();
     wxAppConsole::GetInstance()->ProcessPendingEvents();
     ASSERT_EQ(static_cast<size_t>(kCount), seen.size());

@@ -1,5 +1,6 @@
 // A notification raised on a thread of the library arrives as an event on the GUI thread, in order,
 // and none arrives once the target was cleared; a long burst leaves the window its turns.
+#include "EventLoopWait.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
@@ -48,14 +49,7 @@ void RaiseFromThread(ComNotificationCallback callback, int first, int count)
     worker.join();
 }
 
-void PumpUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(1);
-    }
-}
+using qeltest::WaitFor;
 
 } // namespace
 
@@ -69,7 +63,7 @@ TEST(ComNotifyWindowTest, NotificationsFromTheLibraryThreadArriveOnTheGuiThreadI
     ASSERT_NE(nullptr, library.callback);
 
     RaiseFromThread(library.callback, 0, 500);
-    PumpUntil([&] { return recorder.values.size() >= 500; });
+    WaitFor([&] { return recorder.values.size() >= 500; });
     ASSERT_EQ(500u, recorder.values.size());
     for (int i = 0; i < 500; ++i)
         ASSERT_EQ(i, recorder.values[static_cast<size_t>(i)]);

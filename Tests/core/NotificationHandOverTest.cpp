@@ -2,6 +2,7 @@
 // notification arrives once, in order, with its fields, while the library's thread keeps adding; a delivery
 // that runs out of time mid-batch goes on where it stopped; a cleared target gets nothing more, not even
 // the rest of a batch being delivered, and a handler destroyed after the clearing is never reached.
+#include "EventLoopWait.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
@@ -116,19 +117,12 @@ size_t EventCount(int first, int count)
     return events;
 }
 
-void Pump()
-{
-    wxAppConsole::GetInstance()->ProcessPendingEvents();
-}
+using qeltest::PumpPending;
 
-void PumpUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        Pump();
-        std::this_thread::yield();
-    }
-}
+using qeltest::WaitFor;
+
+// Tens of thousands of notifications on a loaded machine: a deadline above the default.
+constexpr std::chrono::seconds kManyNotifications { 30 };
 
 class NotificationHandOverTest : public ::testing::Test {
 protected:
@@ -142,7 +136,7 @@ protected:
     void TearDown() override
     {
         manager.ClearNotificationTarget();
-        Pump();
+        PumpPending();
     }
 
     // Raises `count` notifications from a thread of its own while the GUI thread takes them.
@@ -154,9 +148,9 @@ protected:
                 Raise(callback, n);
         });
         const size_t events = target.seen.size() + EventCount(first, count);
-        PumpUntil([&] { return target.seen.size() >= events; });
+        WaitFor([&] { return target.seen.size() >= events; }, kManyNotifications);
         sender.join();
-        Pump();
+        PumpPending();
     }
 
     fakecom::Library library;
@@ -194,7 +188,7 @@ TEST_F(NotificationHandOverTest, ADeliveryOutOfTimeGoesOnWhereItStoppedBeforeNew
     recorder.onEvent = [&](ServerNotificationEvent&) {
         if (++calls % 40 == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            Pump();
+            PumpPending();
         }
     };
     const ComNotificationCallback callback = library.callback;
@@ -228,12 +222,12 @@ TEST_F(NotificationHandOverTest, ClearingInsideAHandlerDropsTheRestOfTheBatch)
             if (c.registerAgain)
                 manager.RegisterNotificationCallback(&recorder);
         };
-        Pump();
-        Pump();
+        PumpPending();
+        PumpPending();
         recorder.onEvent = nullptr;
         ExpectRaised(recorder.seen, 0, 20);
         Raise(library.callback, 100);
-        Pump();
+        PumpPending();
         if (c.registerAgain) {
             ExpectRaised({ recorder.seen.begin() + static_cast<long>(EventCount(0, 20)), recorder.seen.end() }, 100, 1);
             continue;
@@ -243,7 +237,7 @@ TEST_F(NotificationHandOverTest, ClearingInsideAHandlerDropsTheRestOfTheBatch)
         // A target set again receives only what comes after it.
         recorder.seen.clear();
         ASSERT_EQ(0, manager.RegisterNotificationCallback(&recorder));
-        Pump();
+        PumpPending();
         EXPECT_TRUE(recorder.seen.empty());
         RaiseWhilePumping(200, 50, recorder);
         ExpectRaised(recorder.seen, 200, 50);
@@ -261,12 +255,12 @@ TEST_F(NotificationHandOverTest, AWindowClosedWithNotificationsQueuedIsNeverReac
         for (int n = 0; n < 20000; ++n)
             Raise(callback, n);
     });
-    PumpUntil([&] { return window->seen.size() >= 100; });
+    WaitFor([&] { return window->seen.size() >= 100; }, kManyNotifications);
     manager.ClearNotificationTarget();
     const size_t seen = window->seen.size();
     window.reset();
     sender.join();
-    Pump();
+    PumpPending();
     ASSERT_GE(seen, 100u);
 
     ASSERT_EQ(0, manager.RegisterNotificationCallback(&recorder));
@@ -280,9 +274,9 @@ TEST_F(NotificationHandOverTest, ANewTargetReceivesTheNotificationsStillWaiting)
         Raise(library.callback, n);
     Recorder next;
     ASSERT_EQ(0, manager.RegisterNotificationCallback(&next));
-    Pump();
+    PumpPending();
     EXPECT_TRUE(recorder.seen.empty());
     ExpectRaised(next.seen, 0, 30);
     manager.ClearNotificationTarget();
-    Pump();
+    PumpPending();
 }

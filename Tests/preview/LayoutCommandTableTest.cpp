@@ -5,6 +5,9 @@
 
 #include "preview/LayoutGeometry.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 constexpr int kMarker = 0x10000; // a bit no operation uses
@@ -18,6 +21,27 @@ struct Row {
     bool cropMode = false; // interactive cropping under way before the code runs
     float number = 1.0f; // the value of a value command
 };
+
+// The flag word by its names, for a readable failure.
+std::string FlagNames(int word)
+{
+    const std::pair<int, const char*> names[]
+        = { { SceneChangeSelection, "Selection" }, { SceneChangePosition, "Position" }, { SceneChangeSize, "Size" },
+              { SceneChangeScale, "Scale" }, { SceneChangeScaleMode, "ScaleMode" }, { SceneChangeRotation, "Rotation" },
+              { SceneChangeExtent, "Extent" }, { SceneChangePageSettings, "PageSettings" },
+              { SceneChangeObjects, "Objects" }, { SceneChangeView, "View" }, { SceneChangeClipboard, "Clipboard" },
+              { SceneChangeNotify, "Notify" }, { SceneChangeCrop, "Crop" }, { kMarker, "marker" } };
+    std::string text;
+    for (const auto& [bit, name] : names) {
+        if ((word & bit) == 0)
+            continue;
+        text += (text.empty() ? "" : "|") + std::string(name);
+        word &= ~bit;
+    }
+    if (word != 0)
+        text += (text.empty() ? "" : "|") + std::to_string(word);
+    return text.empty() ? "none" : text;
+}
 
 Row Set(int code, int flags, bool modified)
 {
@@ -48,98 +72,143 @@ std::vector<Row> CommandRows()
 {
     std::vector<Row> rows;
     for (int code = SceneCmdSheetSlideBack1; code <= SceneCmdSheetSlideForward2; ++code)
-        rows.push_back(Set(code, 0x0001, false));
+        rows.push_back(Set(code, SceneChangeSelection, false));
     for (int code : { SceneCmdZoomIn, SceneCmdZoomOut, SceneCmdZoomInStep, SceneCmdZoomOutStep })
-        rows.push_back(Add(code, 0x2000, false)); // the zoom about the selection tells the page controls
-    rows.push_back(Add(SceneCmdFitToWindow, 0x2800, false));
-    rows.push_back(Set(SceneCmdZoomToSelection, 0x2800, false));
-    rows.push_back(Set(SceneCmdActualSize, 0x2800, false));
+        rows.push_back(Add(code, SceneChangeNotify, false)); // the zoom about the selection tells the page controls
+    rows.push_back(Add(SceneCmdFitToWindow, SceneChangeView | SceneChangeNotify, false));
+    rows.push_back(Set(SceneCmdZoomToSelection, SceneChangeView | SceneChangeNotify, false));
+    rows.push_back(Set(SceneCmdActualSize, SceneChangeView | SceneChangeNotify, false));
     rows.push_back(Keep(SceneCmdToggleAnimation, false));
     rows.push_back(Keep(SceneCmdToggleSmoothTextures, false));
     for (int code = SceneCmdSelectionNotice1; code <= SceneCmdSelectionNotice3; ++code)
-        rows.push_back(Set(code, 0x0001, false));
+        rows.push_back(Set(code, SceneChangeSelection, false));
     for (int code : { SceneCmdNewSheet, SceneCmdDeleteSheet, SceneCmdDeleteAllSheets })
-        rows.push_back(Set(code, 0x0001, true));
+        rows.push_back(Set(code, SceneChangeSelection, true));
     for (int code = SceneCmdToggleRulers; code <= SceneCmdClearGuides; ++code)
         rows.push_back(Keep(code, false));
     for (int code : { SceneCmdSnapToGuides, SceneCmdSnapToGrid, SceneCmdSnapToObjects, SceneCmdLockGuides })
         rows.push_back(Keep(code, false));
     for (int code = SceneCmdGridSpacingFirst; code <= SceneCmdGridSpacingLast; ++code)
         rows.push_back(Keep(code, false));
-    rows.push_back(Set(SceneCmdMarkModified1, 0x0181, true));
-    rows.push_back(Set(SceneCmdMarkModified2, 0x0181, true));
-    rows.push_back(Set(SceneCmdSelectAll, 0x0101, false));
-    rows.push_back(Add(SceneCmdSelectNone, 0x0101, false));
+    rows.push_back(
+        Set(SceneCmdMarkModified1, SceneChangeSelection | SceneChangeExtent | SceneChangePageSettings, true));
+    rows.push_back(
+        Set(SceneCmdMarkModified2, SceneChangeSelection | SceneChangeExtent | SceneChangePageSettings, true));
+    rows.push_back(Set(SceneCmdSelectAll, SceneChangeSelection | SceneChangePageSettings, false));
+    rows.push_back(Add(SceneCmdSelectNone, SceneChangeSelection | SceneChangePageSettings, false));
     for (int code = SceneCmdInvertSelection; code <= SceneCmdSelectPageAbove; ++code)
-        rows.push_back(Set(code, 0x0001, false));
-    rows.push_back(Set(SceneCmdCut, 0x1081, true));
-    rows.push_back(Set(SceneCmdCopy, 0x1000, false));
-    rows.push_back(Set(SceneCmdPaste, 0x0081, true));
-    rows.push_back(Set(SceneCmdDelete, 0x0081, true));
+        rows.push_back(Set(code, SceneChangeSelection, false));
+    rows.push_back(Set(SceneCmdCut, SceneChangeSelection | SceneChangeExtent | SceneChangeClipboard, true));
+    rows.push_back(Set(SceneCmdCopy, SceneChangeClipboard, false));
+    rows.push_back(Set(SceneCmdPaste, SceneChangeSelection | SceneChangeExtent, true));
+    rows.push_back(Set(SceneCmdDelete, SceneChangeSelection | SceneChangeExtent, true));
     for (int code = SceneCmdLockSelected; code <= SceneCmdUnlockAll; ++code)
         rows.push_back(Keep(code, true));
     for (int code : { SceneCmdCloneInPlace, SceneCmdCloneInPlaceReset, SceneCmdDeleteWorking, SceneCmdDeleteWithCopies,
              SceneCmdDeleteClones })
-        rows.push_back(Set(code, 0x0001, true));
+        rows.push_back(Set(code, SceneChangeSelection, true));
     for (int code = SceneCmdBringToFront; code <= SceneCmdSendToBack; ++code)
         rows.push_back(Keep(code, true));
-    rows.push_back(Set(SceneCmdNudgeLeft, 0x2102, true));
-    rows.push_back(Set(SceneCmdNudgeRight, 0x2102, true));
-    rows.push_back(Set(SceneCmdNudgeUp, 0x2182, true));
-    rows.push_back(Set(SceneCmdNudgeDown, 0x2182, true));
+    rows.push_back(Set(SceneCmdNudgeLeft, SceneChangePosition | SceneChangePageSettings | SceneChangeNotify, true));
+    rows.push_back(Set(SceneCmdNudgeRight, SceneChangePosition | SceneChangePageSettings | SceneChangeNotify, true));
+    rows.push_back(Set(
+        SceneCmdNudgeUp, SceneChangePosition | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify, true));
+    rows.push_back(Set(SceneCmdNudgeDown,
+        SceneChangePosition | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify, true));
     for (int code = SceneCmdScrollUp; code <= SceneCmdScrollEnd; ++code)
-        rows.push_back(Set(code, 0x0800, false));
+        rows.push_back(Set(code, SceneChangeView, false));
     for (int code : { SceneCmdAlignLeft, SceneCmdAlignRight, SceneCmdAlignCentresAcross })
-        rows.push_back(Set(code, 0x2006, true));
+        rows.push_back(Set(code, SceneChangePosition | SceneChangeSize | SceneChangeNotify, true));
     for (int code : { SceneCmdAlignTop, SceneCmdAlignBottom, SceneCmdAlignCentresDown })
-        rows.push_back(Set(code, 0x2086, true));
+        rows.push_back(Set(code, SceneChangePosition | SceneChangeSize | SceneChangeExtent | SceneChangeNotify, true));
     for (int code : { SceneCmdDistributeLeft, SceneCmdDistributeCentresAcross, SceneCmdDistributeRight })
-        rows.push_back(Set(code, 0x2006, true));
-    rows.push_back(Set(SceneCmdDistributeTop, 0x2086, true));
-    rows.push_back(Set(SceneCmdDistributeCentresDown, 0x2086, true));
-    rows.push_back(Set(SceneCmdDistributeBottom, 0x0086, true));
+        rows.push_back(Set(code, SceneChangePosition | SceneChangeSize | SceneChangeNotify, true));
+    rows.push_back(Set(
+        SceneCmdDistributeTop, SceneChangePosition | SceneChangeSize | SceneChangeExtent | SceneChangeNotify, true));
+    rows.push_back(Set(SceneCmdDistributeCentresDown,
+        SceneChangePosition | SceneChangeSize | SceneChangeExtent | SceneChangeNotify, true));
+    rows.push_back(Set(SceneCmdDistributeBottom, SceneChangePosition | SceneChangeSize | SceneChangeExtent, true));
     for (int code : { SceneCmdFitToMedia, SceneCmdFitToWidth, SceneCmdFitToHeight })
-        rows.push_back(Set(code, 0x218e, true));
-    rows.push_back(Set(SceneCmdToggleKeepProportion, 0x0100, true));
+        rows.push_back(Set(code,
+            SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings
+                | SceneChangeNotify,
+            true));
+    rows.push_back(Set(SceneCmdToggleKeepProportion, SceneChangePageSettings, true));
     for (int code = SceneCmdRotate0; code <= SceneCmdRotate270; ++code)
-        rows.push_back(Set(code, 0x219c, true));
-    rows.push_back(Set(SceneCmdMinimalMedia, 0x21bc, true));
-    rows.push_back(Set(SceneCmdMirrorHorizontally, 0x0100, true));
-    rows.push_back(Set(SceneCmdMirrorVertically, 0x0100, true));
-    rows.push_back(Set(SceneCmdSourceSize, 0x218c, true));
-    rows.push_back(Set(SceneCmdRemoveCrop, 0x61b7, true));
-    rows.push_back(Set(SceneCmdRotate0WithoutAnimation, 0x21ac, true));
-    rows.push_back(Set(SceneCmdResetKeepingCrop, 0x21bf, true));
-    rows.push_back(Set(SceneCmdResetPage, 0x219e, true));
+        rows.push_back(Set(code,
+            SceneChangeSize | SceneChangeScale | SceneChangeScaleMode | SceneChangeExtent | SceneChangePageSettings
+                | SceneChangeNotify,
+            true));
+    rows.push_back(Set(SceneCmdMinimalMedia,
+        SceneChangeSize | SceneChangeScale | SceneChangeScaleMode | SceneChangeRotation | SceneChangeExtent
+            | SceneChangePageSettings | SceneChangeNotify,
+        true));
+    rows.push_back(Set(SceneCmdMirrorHorizontally, SceneChangePageSettings, true));
+    rows.push_back(Set(SceneCmdMirrorVertically, SceneChangePageSettings, true));
+    rows.push_back(Set(SceneCmdSourceSize,
+        SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify, true));
+    rows.push_back(Set(SceneCmdRemoveCrop,
+        SceneChangeSelection | SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeRotation
+            | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify | SceneChangeCrop,
+        true));
+    rows.push_back(Set(SceneCmdRotate0WithoutAnimation,
+        SceneChangeSize | SceneChangeScale | SceneChangeRotation | SceneChangeExtent | SceneChangePageSettings
+            | SceneChangeNotify,
+        true));
+    rows.push_back(Set(SceneCmdResetKeepingCrop,
+        SceneChangeSelection | SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode
+            | SceneChangeRotation | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify,
+        true));
+    rows.push_back(Set(SceneCmdResetPage,
+        SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode | SceneChangeExtent
+            | SceneChangePageSettings | SceneChangeNotify,
+        true));
     for (int code : { SceneCmdSheetAlignTop, SceneCmdSheetAlignMiddle, SceneCmdSheetAlignBottom, SceneCmdSheetAlignLeft,
              SceneCmdSheetAlignCentre, SceneCmdSheetAlignRight })
-        rows.push_back(Add(code, 0x2100, true));
-    rows.push_back(Set(SceneCmdToggleInvert, 0x0100, true));
+        rows.push_back(Add(code, SceneChangePageSettings | SceneChangeNotify, true));
+    rows.push_back(Set(SceneCmdToggleInvert, SceneChangePageSettings, true));
     for (int code : { SceneCmdHideStripOnPages, SceneCmdShowStripOnPages })
-        rows.push_back(Set(code, 0x0084, false));
+        rows.push_back(Set(code, SceneChangeSize | SceneChangeExtent, false));
     for (int code : { SceneCmdHideSheetStrip, SceneCmdShowSheetStrip })
-        rows.push_back(Set(code, 0x0080, false));
+        rows.push_back(Set(code, SceneChangeExtent, false));
     for (int code = SceneCmdCropMarkTypeFirst; code <= SceneCmdCropMarkTypeLast; ++code)
-        rows.push_back(Set(code, 0x0084, false));
+        rows.push_back(Set(code, SceneChangeSize | SceneChangeExtent, false));
     for (int code = SceneCmdMoveToSheetEdgeFirst; code <= SceneCmdMoveToSheetEdgeLast; ++code)
         if (code % 5 != 4)
-            rows.push_back(Set(code, 0x0001, true));
-    rows.push_back(Set(SceneCmdNoScaling, 0x218e, true));
+            rows.push_back(Set(code, SceneChangeSelection, true));
+    rows.push_back(Set(SceneCmdNoScaling,
+        SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings
+            | SceneChangeNotify,
+        true));
     for (int code = SceneCmdScale10; code <= SceneCmdScale500; ++code)
-        rows.push_back(Set(code, 0x218c, true));
-    rows.push_back(Set(SceneCmdReapplyScaleFactors, 0x218e, true));
-    rows.push_back(Set(SceneCmdReapplyAbsoluteSize, 0x218e, true));
-    rows.push_back(Set(SceneCmdRemoveSelectedClones, 0x0081, true));
+        rows.push_back(Set(code,
+            SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify,
+            true));
+    rows.push_back(Set(SceneCmdReapplyScaleFactors,
+        SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings
+            | SceneChangeNotify,
+        true));
+    rows.push_back(Set(SceneCmdReapplyAbsoluteSize,
+        SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings
+            | SceneChangeNotify,
+        true));
+    rows.push_back(Set(SceneCmdRemoveSelectedClones, SceneChangeSelection | SceneChangeExtent, true));
     rows.push_back(Keep(SceneCmdToggleRectObjectFlag, true));
     rows.push_back(Keep(SceneCmdAddParallelCutLine, true)); // the parallel cut line is added: an object edit
     rows.push_back(Keep(SceneCmdDeleteCutLine, false)); // too few lines to delete one
     rows.push_back(Keep(SceneCmdMoveCutLine, true));
     rows.push_back(Keep(SceneCmdMarkObjectsModified, true));
     rows.push_back(Keep(SceneCmdToggleLineObjectFlag, true));
-    Row apply = Add(SceneCmdApplyCropping, 0x6196, true);
+    Row apply = Add(SceneCmdApplyCropping,
+        SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeExtent | SceneChangePageSettings
+            | SceneChangeNotify | SceneChangeCrop,
+        true);
     apply.cropMode = true;
     rows.push_back(apply);
-    Row cancel = Add(SceneCmdCancelCropping, 0x6000 | 0x2096, false);
+    Row cancel = Add(SceneCmdCancelCropping,
+        SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeExtent | SceneChangeNotify
+            | SceneChangeCrop,
+        false);
     cancel.cropMode = true;
     rows.push_back(cancel);
     for (int code : { 0, 99, 518, 521, 999, 6100 })
@@ -151,36 +220,45 @@ std::vector<Row> ValueRows()
 {
     std::vector<Row> rows;
     rows.push_back(KeepV(SceneValZoom, false, 2.0f));
-    rows.push_back(SetV(SceneValKeepProportion, 0x100, true));
-    rows.push_back(SetV(SceneValMirrorHorizontally, 0x2100, true));
-    rows.push_back(SetV(SceneValMirrorVertically, 0x2100, true));
+    rows.push_back(SetV(SceneValKeepProportion, SceneChangePageSettings, true));
+    rows.push_back(SetV(SceneValMirrorHorizontally, SceneChangePageSettings | SceneChangeNotify, true));
+    rows.push_back(SetV(SceneValMirrorVertically, SceneChangePageSettings | SceneChangeNotify, true));
     rows.push_back(KeepV(SceneValMirrorHorizontallyAll, true));
     rows.push_back(KeepV(SceneValMirrorVerticallyAll, true));
-    rows.push_back(SetV(SceneValInvert, 0x2100, true));
+    rows.push_back(SetV(SceneValInvert, SceneChangePageSettings | SceneChangeNotify, true));
     rows.push_back(KeepV(SceneValInvertAll, true));
-    rows.push_back(SetV(SceneValFooterType, 0x84, false));
+    rows.push_back(SetV(SceneValFooterType, SceneChangeSize | SceneChangeExtent, false));
     for (int code : { SceneValFooterExtraValue, SceneValFooterShowFileName, SceneValFooterShowDateTime,
              SceneValFooterFontSize, SceneValFooterGap })
-        rows.push_back(SetV(code, 0x184, false));
-    rows.push_back(SetV(SceneValCropMarkType, 0x84, false, 7));
-    rows.push_back(SetV(SceneValWidth, 0x2184, true, 80));
-    rows.push_back(SetV(SceneValHeight, 0x218c, true, 80));
-    rows.push_back(SetV(SceneValScaleAcross, 0x218c, true, 1.5f));
-    rows.push_back(SetV(SceneValScaleDown, 0x218c, true, 1.5f));
-    rows.push_back(SetV(SceneValFitWidth, 0x18c, true, 120));
-    rows.push_back(SetV(SceneValFitHeight, 0x18c, true, 120));
-    rows.push_back(SetV(SceneValPositionX, 0x2100, true, 12));
-    rows.push_back(SetV(SceneValPositionY, 0x2180, true, 12));
+        rows.push_back(SetV(code, SceneChangeSize | SceneChangeExtent | SceneChangePageSettings, false));
+    rows.push_back(SetV(SceneValCropMarkType, SceneChangeSize | SceneChangeExtent, false, 7));
+    rows.push_back(SetV(
+        SceneValWidth, SceneChangeSize | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify, true, 80));
+    rows.push_back(SetV(SceneValHeight,
+        SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify, true,
+        80));
+    rows.push_back(SetV(SceneValScaleAcross,
+        SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify, true,
+        1.5f));
+    rows.push_back(SetV(SceneValScaleDown,
+        SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify, true,
+        1.5f));
+    rows.push_back(SetV(
+        SceneValFitWidth, SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings, true, 120));
+    rows.push_back(SetV(SceneValFitHeight,
+        SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings, true, 120));
+    rows.push_back(SetV(SceneValPositionX, SceneChangePageSettings | SceneChangeNotify, true, 12));
+    rows.push_back(SetV(SceneValPositionY, SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify, true, 12));
     for (int code = SceneValCropMarkGap; code <= SceneValCropMarkBleed; ++code)
-        rows.push_back(SetV(code, 0x184, true, 2));
+        rows.push_back(SetV(code, SceneChangeSize | SceneChangeExtent | SceneChangePageSettings, true, 2));
     for (int code = SceneValSheetCropMarkType; code <= SceneValSheetCropMarkBleed; ++code)
-        rows.push_back(SetV(code, 0x180, true, 2));
+        rows.push_back(SetV(code, SceneChangeExtent | SceneChangePageSettings, true, 2));
     for (int code = SceneValCropLeft; code <= SceneValCropBottom; ++code)
-        rows.push_back(AddV(code, 0x2180, true, 4));
-    rows.push_back(SetV(SceneValSheetFooterType, 0x80, false));
+        rows.push_back(AddV(code, SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify, true, 4));
+    rows.push_back(SetV(SceneValSheetFooterType, SceneChangeExtent, false));
     for (int code : { SceneValSheetFooterExtraValue, SceneValSheetFooterShowFileName, SceneValSheetFooterShowDateTime,
              SceneValSheetFooterFontSize, SceneValSheetFooterGap })
-        rows.push_back(SetV(code, 0x84, false));
+        rows.push_back(SetV(code, SceneChangeSize | SceneChangeExtent, false));
     for (int code : { 654, 658, 735, 999 })
         rows.push_back(KeepV(code, false));
     return rows;
@@ -236,8 +314,8 @@ protected:
         else
             Run(row.code, 0);
         const int expected = row.flags == kUnchanged ? kMarker : row.flags;
-        EXPECT_EQ(scene->changeFlags, expected) << (row.value ? "value " : "command ") << row.code << std::hex
-                                                << " flags 0x" << scene->changeFlags << " expected 0x" << expected;
+        EXPECT_EQ(scene->changeFlags, expected) << (row.value ? "value " : "command ") << row.code << " flags "
+                                                << FlagNames(scene->changeFlags) << " expected " << FlagNames(expected);
         EXPECT_EQ(scene->layoutModified, row.modified ? 1 : 0) << row.code;
         EXPECT_EQ(scene->lastCommand, row.code);
         EXPECT_EQ(scene->viewDirty, 1) << row.code;

@@ -1,5 +1,6 @@
 // The preview canvas on screen under Mesa: a collection from the stand-in drawn and read back at probe
 // points, the key and wheel bindings, the animation timer and a screenshot of a two-sheet collection.
+#include "EventLoopWait.h"
 #include "ScreenGrab.h"
 #include "StandInSession.h"
 #include "TestSupport.h"
@@ -20,14 +21,8 @@
 
 namespace {
 
-void Pump(int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
 
 class PreviewCanvasWindowTest : public ::testing::Test {
 protected:
@@ -40,7 +35,8 @@ protected:
         m_frame->SetSizer(sizer);
         m_frame->Show();
         m_frame->Layout();
-        Pump(100);
+        WaitFor([this] { return m_canvas->IsShownOnScreen(); });
+        WaitForIdle();
         if (!session.Start((qeltest::RuntimeDir() + "/" + kComLibraryFileName).utf8_string()))
             GTEST_SKIP() << "communication library not built";
         // The canvas reads its pictures from the preview folder the system ticket names.
@@ -89,9 +85,9 @@ protected:
     {
         m_canvas->Refresh(false);
         m_canvas->Update();
-        Pump(60);
+        WaitForIdle();
         m_canvas->DrawNow();
-        Pump(20);
+        WaitForIdle();
     }
 
     wxColour At(float x, float y)
@@ -293,8 +289,7 @@ TEST_F(PreviewCanvasWindowTest, TheAnimationTimerRunsOnlyWhileAnAnimationRuns)
     m_canvas->DrawNow();
     EXPECT_TRUE(m_canvas->IsAnimationTimerRunning());
     const long framesBefore = m_canvas->GetFrameCount();
-    for (int i = 0; i < 1000 && m_canvas->IsAnimationTimerRunning(); ++i)
-        Pump(10);
+    WaitFor([this] { return !m_canvas->IsAnimationTimerRunning(); });
     EXPECT_FALSE(m_canvas->IsAnimationTimerRunning());
     EXPECT_EQ(-1, page.animKind);
     EXPECT_GT(m_canvas->GetFrameCount(), framesBefore); // the timer drew frames of its own

@@ -1,4 +1,5 @@
 // The preview canvas on screen: showing a job through its ticket access, and the canvas's own refusals.
+#include "EventLoopWait.h"
 #include "StandInSession.h"
 #include "TestSupport.h"
 #include "preview/LayoutScene.h"
@@ -18,7 +19,7 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, "preview", wxDefaultPosition, wxSize(640, 480));
         m_canvas = new QELPreviewWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(600, 440), 0);
         m_frame->Show();
-        wxYield();
+        qeltest::WaitFor([this] { return m_frame->IsShownOnScreen(); });
     }
     void TearDown() override { m_frame->Destroy(); }
 

@@ -1,5 +1,6 @@
 // The real program under a window manager of its own, on a display of its own: maximising needs a window manager,
 // and the shared test display runs none. Skipped where Xvfb, openbox or wmctrl is missing.
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 #include "core/FolderHelpers.h"
 #include "core/clSettingsXml.h"
@@ -19,18 +20,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qeltest::PollFor;
+using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& condition, int seconds)
-{
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
+// The conditions here run programs (wmctrl) or read the program's log: checked at a slower pace, without the
+// test's own event loop (the program and the servers run apart).
+constexpr std::chrono::milliseconds kSlowCheck { 100 };
 
 class FrameMaximiseTest : public qeltest::DataRootTest {
 protected:
@@ -57,13 +52,13 @@ protected:
         ASSERT_FALSE(m_display.empty());
         const wxString socket = "/tmp/.X11-unix/X" + m_display.Mid(1);
         ASSERT_GT(Start({ "Xvfb", m_display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp" }), 0);
-        ASSERT_TRUE(WaitFor([&] { return wxFileName::Exists(socket); }, 20)) << "Xvfb did not start";
+        ASSERT_TRUE(PollFor([&] { return wxFileName::Exists(socket); }, 20s, kSlowCheck)) << "Xvfb did not start";
         ASSERT_GT(Start({ "openbox" }), 0);
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(PollFor(
             [&] {
                 return Run({ "wmctrl", "-m" }).Contains("Openbox");
             },
-            20))
+            20s, kSlowCheck))
             << "openbox did not start";
     }
 
@@ -76,7 +71,7 @@ protected:
             if (!wxProcess::Exists(process))
                 continue;
             wxProcess::Kill(process, wxSIGTERM);
-            if (!WaitFor([process] { return !wxProcess::Exists(process); }, 5))
+            if (!PollFor([process] { return !wxProcess::Exists(process); }, 5s, kSlowCheck))
                 wxProcess::Kill(process, wxSIGKILL);
         }
         qeltest::DataRootTest::TearDown();
@@ -169,22 +164,22 @@ TEST_F(FrameMaximiseTest, UnmaximisingAfterAMaximisedStartGivesTheSavedSizeBack)
     }
     const long pid = Start({ qeltest::ProgramFile() });
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitFor([&] { return Log().Contains("Main window shown"); }, 60)) << Log();
+    ASSERT_TRUE(PollFor([&] { return Log().Contains("Main window shown"); }, 60s, kSlowCheck)) << Log();
     wxString id;
     wxSize size;
-    ASSERT_TRUE(WaitFor([&] { return MainWindow(id, size) && size.x >= 1500; }, 20))
+    ASSERT_TRUE(PollFor([&] { return MainWindow(id, size) && size.x >= 1500; }, 20s, kSlowCheck))
         << "not maximised: " << size.x << " x " << size.y;
 
     Run({ "wmctrl", "-i", "-r", id, "-b", "remove,maximized_vert,maximized_horz" });
-    ASSERT_TRUE(WaitFor([&] { return MainWindow(id, size) && size.x < 1500; }, 20));
+    ASSERT_TRUE(PollFor([&] { return MainWindow(id, size) && size.x < 1500; }, 20s, kSlowCheck));
     // The frame puts its saved size back once it sees the window un-maximised.
-    EXPECT_TRUE(WaitFor([&] { return MainWindow(id, size) && size.x >= 1050; }, 10))
+    EXPECT_TRUE(PollFor([&] { return MainWindow(id, size) && size.x >= 1050; }, 10s, kSlowCheck))
         << "un-maximised to " << size.x << " x " << size.y;
     EXPECT_NEAR(size.x, 1100, 10);
     EXPECT_NEAR(size.y, 800, 40);
 
     ASSERT_EQ(wxProcess::Kill(static_cast<int>(pid), wxSIGTERM), wxKILL_OK);
-    ASSERT_TRUE(WaitFor([&] { return Log().Contains("Shut down of QEL Palindo"); }, 30)) << Log();
+    ASSERT_TRUE(PollFor([&] { return Log().Contains("Shut down of QEL Palindo"); }, 30s, kSlowCheck)) << Log();
     clSettingsXml saved;
     saved.LoadDefault();
     long width = 0;

@@ -42,7 +42,7 @@ protected:
 
     wxImage Shot(const wxString& name)
     {
-        qeltest::Pump(200);
+        qeltest::WaitForIdle();
         wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
         shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
@@ -125,7 +125,8 @@ TEST_F(FramePanesTest, CollapseAndExpandLayOutAtOnce)
     const int rowLeft = jobList.x - frameOrigin.x + 4, rowRight = jobList.GetRight() - frameOrigin.x - 4;
 
     preview->Dock(4);
-    qeltest::Pump(200);
+    qeltest::WaitFor([&] { return canvas->GetSize().y > canvasBefore.y + 50; });
+    qeltest::WaitForIdle();
     const wxImage collapsed = Shot("FramePanes-joblist-collapsed");
     ExpectPreviewToolBarShown();
     ExpectCanvasFillsPane();
@@ -144,7 +145,8 @@ TEST_F(FramePanesTest, CollapseAndExpandLayOutAtOnce)
     EXPECT_GE(bar.GetBottom(), previewPane->GetScreenRect().GetBottom() - 10);
 
     properties->Dock(2);
-    qeltest::Pump(200);
+    qeltest::WaitFor([&] { return canvas->GetSize().x > canvasBefore.x + 300; });
+    qeltest::WaitForIdle();
     Shot("FramePanes-properties-collapsed");
     EXPECT_GT(canvas->GetSize().x, canvasBefore.x + 300);
     ExpectPreviewToolBarShown();
@@ -152,7 +154,8 @@ TEST_F(FramePanesTest, CollapseAndExpandLayOutAtOnce)
 
     properties->Dock(0);
     preview->Dock(0);
-    qeltest::Pump(200);
+    qeltest::WaitFor([&] { return canvas->GetSize() == canvasBefore && PropertiesPane()->GetSize().x == 390; });
+    qeltest::WaitForIdle();
     EXPECT_EQ(PropertiesPane()->GetSize().x, 390);
     EXPECT_EQ(canvas->GetSize(), canvasBefore);
     EXPECT_TRUE(preview->GetWindow2()->IsShownOnScreen());
@@ -171,7 +174,8 @@ TEST_F(FramePanesTest, ResizeKeepsPropertiesWidth)
              wxSize(1400, 800), wxSize(1200, 720), wxSize(1000, 800), wxSize(900, 720) }) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         m_frame->SetSize(size);
-        qeltest::Pump(200);
+        qeltest::WaitFor([&] { return m_frame->GetSize() == size; });
+        qeltest::WaitForIdle();
         EXPECT_EQ(PropertiesPane()->GetSize().x, 390);
     }
     Shot("FramePanes-resized");

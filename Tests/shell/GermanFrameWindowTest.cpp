@@ -25,17 +25,8 @@ namespace {
 
 using qeltest::MainFrameTest;
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    wxStopWatch watch;
-    while (!condition()) {
-        if (watch.Time() > timeoutMs)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return true;
-}
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
 
 void SaveShot(wxWindow* window, const wxString& name)
 {
@@ -83,7 +74,7 @@ TEST_F(GermanFrameTest, PreferencesShowWholeLabels)
             if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen() || seen)
                 continue;
             seen = true;
-            qeltest::Pump(300);
+            WaitForIdle();
             cut = qeltest::CutLabels(dialog);
             if (wxWindow* button = dialog->FindWindow(5101))
                 cancel = button->GetLabel();
@@ -97,7 +88,7 @@ TEST_F(GermanFrameTest, PreferencesShowWholeLabels)
         m_frame->ShowPreferencesDialog(nullptr);
         closed = true;
     });
-    ASSERT_TRUE(WaitFor([&] { return closed; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return closed; }, std::chrono::seconds(30)));
     timer.Stop();
     ASSERT_TRUE(seen);
     EXPECT_EQ(cancel, "Abbrechen");
@@ -111,8 +102,9 @@ TEST_F(GermanFrameTest, AdjustmentResetIsTranslated)
     ASSERT_NE(book, nullptr);
     book->SetSelection(2); // the colour pages are built when first shown
     wxWindow* reset = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (reset = wxWindow::FindWindowById(10254, m_frame)) != nullptr; }, 5000));
-    qeltest::Pump(200);
+    ASSERT_TRUE(WaitFor([&] { return (reset = wxWindow::FindWindowById(10254, m_frame)) != nullptr; }));
+    WaitFor([&] { return reset->IsShownOnScreen(); });
+    WaitForIdle();
     SaveShot(m_frame, "Colour-adjustment-de");
     EXPECT_EQ(reset->GetLabel(), wxString::FromUTF8("Zurücksetzen"));
     EXPECT_GE(reset->GetSize().x, reset->GetBestSize().x);
@@ -156,7 +148,7 @@ TEST_F(GermanFrameTest, OnlineUpdateShowsWholeLabels)
             if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen() || seen)
                 continue;
             seen = true;
-            qeltest::Pump(300);
+            WaitForIdle();
             cut = qeltest::CutLabels(dialog);
             SaveShot(dialog, "Online-update-de");
             dialog->EndModal(5101);
@@ -170,7 +162,7 @@ TEST_F(GermanFrameTest, OnlineUpdateShowsWholeLabels)
         m_frame->ProcessWindowEvent(open);
         closed = true;
     });
-    ASSERT_TRUE(WaitFor([&] { return closed; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return closed; }, std::chrono::seconds(30)));
     timer.Stop();
     ASSERT_TRUE(seen);
     EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);

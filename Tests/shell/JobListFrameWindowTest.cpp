@@ -36,17 +36,9 @@ wxArrayString Paths(std::initializer_list<wxString> paths)
     return array;
 }
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    wxStopWatch watch;
-    while (!condition()) {
-        if (watch.Time() > timeoutMs)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return true;
-}
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
+using namespace std::chrono_literals;
 
 class JobListFrameTest : public MainFrameTest {
 protected:
@@ -143,7 +135,11 @@ TEST_F(JobListFrameTest, ImportedJobsFollowTheSimulatorAndDeletedOnesGo)
     ASSERT_TRUE(WaitFor([&] { return Cell(job, kColumnStatus).Contains("@Printed@"); })) << Cell(job, kColumnStatus);
 
     list->GetTreeCtrl()->Refresh();
-    qeltest::Pump(300);
+    WaitFor([&] {
+        return list->FindJobItem(item, job, -1, 0)
+            && static_cast<qel::wxTreeListNode*>(item.GetID())->fullThumbnail.IsOk();
+    });
+    WaitForIdle();
     ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
     const auto* node = static_cast<qel::wxTreeListNode*>(item.GetID());
     EXPECT_TRUE(node->fullThumbnail.IsOk());
@@ -181,7 +177,8 @@ TEST_F(JobListFrameTest, AChoiceWithAMissingFileImportsNothing)
     EXPECT_EQ(-1, m_frame->ImportChosenFiles(Paths({ present, missing })));
     ASSERT_EQ(1u, messages.size());
     EXPECT_TRUE(messages[0].EndsWith(missing));
-    qeltest::Pump(500);
+    // Proves that no job comes of a refused import: a job would arrive by a notification, so a bounded wait.
+    qeltest::PumpFor(500ms);
     EXPECT_TRUE(TopLevelJobs().empty());
 }
 
@@ -363,7 +360,7 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
 
 // Ends the next modal box with an answer. A click that opens the box is handled inside a yield, where
 // idle calls are held back, so the box is found from a timer (timers run in the box's own loop); it
-// gives up after a few seconds so that a box that never comes cannot hold the test.
+// gives up after the wait deadline so that a box that never comes cannot hold the test.
 class ModalAnswerer {
 public:
     explicit ModalAnswerer(int answer)
@@ -386,7 +383,7 @@ private:
                 return;
             }
         }
-        if (m_watch.Time() > 4000)
+        if (m_watch.Time() > qeltest::kDefaultWaitDeadline.count())
             m_timer.Stop();
     }
 
@@ -412,9 +409,9 @@ TEST_F(JobListFrameTest, ChoosingAnotherJobAsksAboutPendingChanges)
     const auto showFirst = [&] {
         ASSERT_TRUE(list->FindJobItem(firstItem, first, -1, 0));
         tree->SelectItem(firstItem);
-        ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == first; }, 3000));
+        ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == first; }));
         tree->EnsureVisible(firstItem);
-        qeltest::Pump(100);
+        WaitForIdle();
     };
     showFirst();
 
@@ -426,10 +423,12 @@ TEST_F(JobListFrameTest, ChoosingAnotherJobAsksAboutPendingChanges)
             return -1;
         }
         wxUIActionSimulator sim;
-        sim.MouseMove(tree->GetMainWindow()->ClientToScreen(wxPoint(rect.x + 200, rect.y + rect.height / 2)));
-        qeltest::Pump(50);
+        const wxPoint target = tree->GetMainWindow()->ClientToScreen(wxPoint(rect.x + 200, rect.y + rect.height / 2));
+        sim.MouseMove(target);
+        WaitFor([target] { return wxGetMousePosition() == target; });
         sim.MouseClick();
-        qeltest::Pump(300);
+        WaitFor([&] { return answerer.Asked() > 0 || tree->IsSelected(secondItem); });
+        WaitForIdle();
         return answerer.Asked();
     };
 
@@ -445,7 +444,7 @@ TEST_F(JobListFrameTest, ChoosingAnotherJobAsksAboutPendingChanges)
     EXPECT_EQ(1, clickSecond(5104));
     EXPECT_TRUE(tree->IsSelected(secondItem));
     EXPECT_FALSE(tree->IsSelected(firstItem));
-    EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == second; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == second; }));
     EXPECT_FALSE(m_frame->GetPreviewWindow()->IsLayoutModified());
 
     // Yes accepts them and the other job is shown.
@@ -453,7 +452,7 @@ TEST_F(JobListFrameTest, ChoosingAnotherJobAsksAboutPendingChanges)
     m_frame->GetPreviewWindow()->SetLayoutModified(true);
     EXPECT_EQ(1, clickSecond(5103));
     EXPECT_TRUE(tree->IsSelected(secondItem));
-    EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == second; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == second; }));
     EXPECT_FALSE(m_frame->GetPreviewWindow()->IsLayoutModified());
 
     // Without changes nothing is asked.
@@ -484,7 +483,7 @@ TEST_F(JobListFrameTest, ChoosingAJobSetUpForAnotherPrinterDropsItsPrinterValues
         ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
         list->GetTreeCtrl()->UnselectAll();
         list->GetTreeCtrl()->SelectItem(item);
-        ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }, 3000));
+        ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }));
     };
 
     show(samePrinter);
@@ -519,7 +518,7 @@ TEST_F(JobListFrameTest, PreferencesOkWithAnotherPrinterDropsTheSelectedJobsPrin
     wxTreeItemId item;
     ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
     list->GetTreeCtrl()->SelectItem(item);
-    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }));
     ASSERT_TRUE(link->HasTicketValue(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust"));
 
     const auto pressOk = [this](const std::function<void(wxDialog&)>& edit) {
@@ -539,7 +538,7 @@ TEST_F(JobListFrameTest, PreferencesOkWithAnotherPrinterDropsTheSelectedJobsPrin
     EXPECT_TRUE(link->HasTicketValue(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust"))
         << "no print setting changed";
     // Nor when OK comes once the dialog has settled, as a user's does: what the load itself set off is no change.
-    pressOk([](wxDialog&) { qeltest::Pump(500); });
+    pressOk([](wxDialog& dialog) { qeltest::WaitForChoicesDelivered(&dialog); });
     EXPECT_TRUE(link->HasTicketValue(kTicketKindJob, job, "Output/Prn/Media/Spec/FeedAdjust"))
         << "the preferences' load counted as a print change";
 
@@ -569,10 +568,10 @@ TEST_F(JobListFrameTest, PreferencesUnitChangeReachesTheListThePreviewAndTheJobI
     wxTreeItemId item;
     ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
     list->GetTreeCtrl()->SelectItem(item);
-    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }));
     wxWindow* size = m_frame->FindWindow(10081);
     ASSERT_NE(size, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !size->GetLabel().empty(); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return !size->GetLabel().empty(); }));
     const wxString listBefore = Cell(job, kColumnDimensions);
     const wxString infoBefore = size->GetLabel();
     const int unitBefore = m_frame->GetPreviewWindow()->GetUnit();
@@ -596,7 +595,10 @@ TEST_F(JobListFrameTest, PreferencesUnitChangeReachesTheListThePreviewAndTheJobI
     });
     ok.Start(50);
     m_frame->ShowPreferencesDialog(m_frame);
-    qeltest::Pump(200);
+    WaitFor([&] {
+        return static_cast<int>(clUnits::GetInstance().GetUnit()) == m_frame->GetPreviewWindow()->GetUnit()
+            && listBefore != Cell(job, kColumnDimensions) && infoBefore != size->GetLabel();
+    });
 
     const int unitAfter = static_cast<int>(clUnits::GetInstance().GetUnit());
     ASSERT_NE(unitBefore, unitAfter) << "the unit choice was taken";
@@ -643,7 +645,7 @@ TEST_F(JobListFrameTest, RealFilesShowTheirTruePagesColourSpaceDateAndPlace)
     const int cmyk = JobCalled("Press.jpg");
     const int trip = JobCalled("Trip.jpg");
     for (const int job : { pdf, cmyk, trip })
-        ASSERT_TRUE(WaitFor([&] { return Cell(job, kColumnStatus).Contains("@Processed@"); }, 60000))
+        ASSERT_TRUE(WaitFor([&] { return Cell(job, kColumnStatus).Contains("@Processed@"); }, 60s))
             << Cell(job, kColumnStatus);
     EXPECT_EQ("36", Cell(pdf, kColumnPages).Strip(wxString::both));
     EXPECT_EQ("PDF", Cell(pdf, kColumnFileFormat));
@@ -660,8 +662,7 @@ TEST_F(JobListFrameTest, RealFilesShowTheirTruePagesColourSpaceDateAndPlace)
     EXPECT_EQ("N", link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/LatitudeRef", ""));
     EXPECT_EQ("Vandel", link->GetTicketString(kTicketKindJob, trip, "Input/Exif/CameraMake", ""));
     const bool placed = WaitFor(
-        [&] { return !link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/Location/Name", "").empty(); },
-        30000);
+        [&] { return !link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/Location/Name", "").empty(); }, 30s);
     if (placed) {
         const wxString country = link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/Location/Country", "");
         EXPECT_TRUE(country.StartsWith("Fr")) << country; // Paris: France in the user's language
@@ -684,9 +685,9 @@ TEST_F(JobListFrameTest, RealFilesShowTheirTruePagesColourSpaceDateAndPlace)
     wxTreeItemId item;
     ASSERT_TRUE(list->FindJobItem(item, pdf, -1, 0));
     list->GetTreeCtrl()->SelectItem(item);
-    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == pdf; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == pdf; }));
     list->GetTreeCtrl()->Refresh();
-    qeltest::Pump(800);
+    WaitForIdle();
     qeltest::GrabScreen(m_frame->GetScreenRect())
         .SaveFile(qeltest::ArtifactDir() + "/joblist-real-files.png", wxBITMAP_TYPE_PNG);
 }

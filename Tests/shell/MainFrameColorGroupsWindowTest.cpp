@@ -78,11 +78,14 @@ protected:
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->IsShownOnScreen());
         const wxRect rect = box->GetScreenRect();
+        const bool before = box->GetValue();
+        const wxPoint target(rect.GetLeft() + 8, rect.GetTop() + rect.GetHeight() / 2);
         wxUIActionSimulator sim;
-        sim.MouseMove(rect.GetLeft() + 8, rect.GetTop() + rect.GetHeight() / 2);
-        qeltest::Pump(50);
+        sim.MouseMove(target);
+        qeltest::WaitFor([target] { return wxGetMousePosition() == target; });
         sim.MouseClick();
-        qeltest::Pump(300);
+        qeltest::WaitFor([box, before] { return box->GetValue() != before; });
+        qeltest::WaitForIdle();
     }
 
     bool Expert()
@@ -112,7 +115,7 @@ protected:
             for (const char* part : { "", "-end" }) {
                 if (auto* host = dynamic_cast<wxScrolledWindow*>(notebook->GetGrandParent()))
                     host->Scroll(0, *part ? 10000 : 0);
-                qeltest::Pump(200);
+                qeltest::WaitForIdle();
                 const wxImage shot = qeltest::GrabScreen(m_frame->GetPropertiesPane()->GetScreenRect());
                 EXPECT_TRUE(
                     shot.SaveFile(qeltest::ArtifactDir() + "/job-color-" + names[page] + "-" + mode + part + ".png",
@@ -128,7 +131,8 @@ TEST_F(ColorGroupsTest, JobViewLeavesOutGroupsAndMoreOptionsSwitchesTheOthers)
     clListBook* book = m_frame->GetPropertiesBook();
     ASSERT_NE(book, nullptr);
     book->SetSelection(2);
-    qeltest::Pump(200);
+    qeltest::WaitFor([this] { return m_frame->IsJobPageBuilt(2); });
+    qeltest::WaitForIdle();
 
     for (int id : kLeftOut)
         EXPECT_EQ(m_frame->FindWindow(id), nullptr) << id;

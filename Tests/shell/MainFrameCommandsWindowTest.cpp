@@ -32,8 +32,10 @@
 
 namespace {
 
-using qeltest::Pump;
 using qeltest::ScopedEnv;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
+using qeltest::WaitForWindowGone;
 
 constexpr int kProcessedStatus = 33;
 
@@ -97,15 +99,14 @@ protected:
     // Waits until the server holds the given number of job tickets.
     bool WaitForJobTickets(size_t count)
     {
-        for (int i = 0; i < 200 && JobTicketCount() < count; ++i)
-            Pump(20);
+        WaitFor([this, count] { return JobTicketCount() >= count; });
         return JobTicketCount() == count;
     }
 
     void Reload()
     {
         ASSERT_EQ(List().LoadAllJobs(), 0);
-        Pump(50);
+        WaitForIdle();
     }
 
     void Select(std::initializer_list<int> ids)
@@ -235,7 +236,8 @@ TEST_F(CommandsTest, PrintSetupAsksForTheRangeAndThenPrints)
         dialog->m_pPrintPageRadioBtn->SetValue(true);
         dialog->m_pPrintPagesTextCtrl->Enable();
         dialog->m_pPrintPagesTextCtrl->ChangeValue("1,3-4");
-        Pump(150);
+        WaitFor([dialog] { return dialog->IsShownOnScreen(); });
+        WaitForIdle();
         qeltest::GrabScreen(dialog->GetScreenRect())
             .SaveFile(qeltest::ArtifactDir() + "/PrintSetup.png", wxBITMAP_TYPE_PNG);
         dialog->EndModal(wxID_OK);
@@ -316,7 +318,14 @@ TEST_F(CommandsTest, DeleteAsksFirstAndTheListFollows)
         Link().SetTicketInt(kTicketKindJob, job, "Job/Identification/Status", kProcessedStatus);
         Link().SetTicketInt(kTicketKindJob, job, "Job/Display/Status", kProcessedStatus);
     }
-    Pump(300); // the notifications of these writes are through before the list is read again
+    // The notifications of these writes are through before the list is read again.
+    const auto listed = [this](int job) {
+        wxTreeItemId item;
+        const JobItemInfo* record = List().FindJobItem(item, job, -1, 0) ? List().GetItemRecord(item) : nullptr;
+        return record != nullptr && record->status == kProcessedStatus;
+    };
+    EXPECT_TRUE(WaitFor([&] { return listed(a) && listed(b); }));
+    WaitForIdle();
     Reload();
     const size_t before = List().GetJobCount();
 
@@ -338,7 +347,7 @@ TEST_F(CommandsTest, DeleteAsksFirstAndTheListFollows)
     EXPECT_EQ(deletes[1].Word(2), b);
     // A row goes with the command; a notification of the job may show it again only while the server still
     // holds the job (the simulator removes it at its next step).
-    Pump(100);
+    WaitForIdle();
     size_t deleting = 0;
     for (const int job : { a, b }) {
         wxTreeItemId item;
@@ -471,11 +480,12 @@ TEST_F(CommandsTest, OnlyTheLastDeferredDialogOfABurstOpens)
     AnswerNextQuestion(wxID_CANCEL);
     m_frame->RequestDialog(MainFrame::kDialogSetupWizard);
     m_frame->RequestDialog(MainFrame::kDialogPreferences);
-    Pump(200);
+    WaitFor([&opened] { return !opened.empty(); });
+    WaitForIdle();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], MainFrame::kDialogPreferences);
     m_frame->RequestDialog(42);
-    Pump(200);
+    WaitFor([this] { return LogText().Contains("Invalid function choice"); });
     EXPECT_TRUE(LogText().Contains("Invalid function choice in void MainFrame::OnOpenDialogTimer()"));
 }
 
@@ -578,7 +588,8 @@ TEST_F(CommandsTest, ClosingAndRestartingRestoresGeometryDocksViewOptionsAndColu
 {
     BuildFrame();
     m_frame->SetSize(1000, 650);
-    Pump(100);
+    WaitFor([this] { return m_frame->GetSize() == wxSize(1000, 650); });
+    WaitForIdle();
     m_frame->ExecuteViewCommand(ViewMenu::HideProperties);
     CLayoutScene* scene = m_frame->GetPreviewWindow()->GetScene();
     ASSERT_NE(scene, nullptr);
@@ -587,7 +598,7 @@ TEST_F(CommandsTest, ClosingAndRestartingRestoresGeometryDocksViewOptionsAndColu
     scene->snapToObjects = 0;
     m_frame->ExecuteViewCommand(ViewMenu::HideStatusBar);
     m_frame->Close(true);
-    Pump(200);
+    EXPECT_TRUE(WaitForWindowGone(m_frame));
     m_frame = nullptr;
 
     clSettingsXml saved;
@@ -650,7 +661,7 @@ TEST_F(CommandsTest, ABusyJobAtCloseAsksAndNoKeepsTheWindowOpen)
     Reload();
     AnswerNextQuestion(wxID_NO);
     m_frame->Close(false);
-    Pump(100);
+    WaitFor([this] { return !m_questions.empty(); });
     ASSERT_EQ(m_questions.size(), 1u);
     EXPECT_TRUE(m_frame->IsShown());
     EXPECT_FALSE(m_frame->IsClosing());
@@ -658,7 +669,7 @@ TEST_F(CommandsTest, ABusyJobAtCloseAsksAndNoKeepsTheWindowOpen)
 
     AnswerNextQuestion(wxID_YES);
     m_frame->Close(false);
-    Pump(200);
+    EXPECT_TRUE(WaitForWindowGone(m_frame));
     EXPECT_EQ(m_questions.size(), 2u);
     m_frame = nullptr;
 }
@@ -669,7 +680,7 @@ TEST_F(CommandsTest, ExitWithoutChangesClosesWithoutAQuestion)
     wxCommandEvent exit(wxEVT_MENU, FileMenu::Exit);
     m_frame->ProcessWindowEvent(exit);
     EXPECT_TRUE(m_frame->IsClosing());
-    Pump(200);
+    EXPECT_TRUE(WaitForWindowGone(m_frame));
     EXPECT_TRUE(m_questions.empty());
     m_frame = nullptr;
 }
@@ -697,7 +708,7 @@ TEST_F(CommandsTest, ACloseWhileACommandRunsWaitsForTheCommandsEnd)
     ASSERT_TRUE(frame) << "the window went while its command still ran";
     EXPECT_TRUE(m_frame->IsClosing());
     EXPECT_EQ(Commands(kCmdJobAbort).size(), 3u);
-    Pump(200);
+    WaitFor([&frame] { return !frame; });
     EXPECT_FALSE(frame) << "the window stays after the command";
     m_frame = nullptr;
 }

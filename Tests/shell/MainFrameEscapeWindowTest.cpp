@@ -54,11 +54,9 @@ protected:
         watch.Start(100);
         wxCommandEvent event(wxEVT_MENU, menuItem);
         m_frame->GetEventHandler()->ProcessEvent(event);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         bool opened = false;
         m_frame->SetOpenedDialogHook([&](int) { opened = true; });
-        while (!opened && std::chrono::steady_clock::now() < deadline)
-            qeltest::Pump(20);
+        qeltest::WaitFor([&] { return opened; }, std::chrono::seconds(30));
         watch.Stop();
         m_frame->SetOpenedDialogHook(nullptr);
         EXPECT_TRUE(opened) << "the dialog was never opened";

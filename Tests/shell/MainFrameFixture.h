@@ -2,6 +2,8 @@
 // the communication library, with its logger and settings in a temporary data root.
 #pragma once
 
+#include "ChoiceWait.h"
+#include "EventLoopWait.h"
 #include "Platform/Palindo/ComInterface.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
@@ -24,39 +26,11 @@
 
 namespace qeltest {
 
-inline void Pump(int milliseconds)
+// Whether the top-level window is gone (a destroyed window goes at the next idle time).
+inline bool WaitForWindowGone(wxWindow* window)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    return WaitFor([window] { return wxTopLevelWindows.Find(window) == nullptr; });
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const wxString& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-            m_had = true;
-        }
-        setenv(name, value.utf8_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 // Builds the frame the way the application object does, with a logger and settings in the temporary root.
 class MainFrameTest : public DataRootTest {
@@ -76,15 +50,18 @@ protected:
         m_frame->RestoreFrameGeometry();
         m_frame->Show(true);
         m_frame->SetMinSize(wxSize(MainFrame::kMinWidth, MainFrame::kMinHeight));
-        Pump(300);
+        EXPECT_TRUE(WaitFor([this] { return m_frame->IsShownOnScreen(); }));
+        WaitForIdle();
     }
 
     void TearDown() override
     {
         m_watch.reset();
-        if (m_frame)
+        if (m_frame) {
             m_frame->Destroy();
-        Pump(100);
+            // The frame goes at the next idle time; the data root it writes into must outlive it.
+            EXPECT_TRUE(WaitForWindowGone(m_frame));
+        }
         DataRootTest::TearDown();
     }
 
@@ -126,17 +103,19 @@ protected:
         info.importTarget = 1;
         info.handleValue = ~handle;
         EXPECT_EQ(link.SendJob(info, path, name), 0);
-        for (int i = 0; i < 200; ++i) {
+        int job = -1;
+        const bool arrived = WaitFor([&] {
             wxArrayInt ids;
             link.GetTicketIds(kTicketKindJob, ids);
             for (const int id : ids) {
-                if (before.Index(id) == wxNOT_FOUND)
-                    return id;
+                if (job == -1 && before.Index(id) == wxNOT_FOUND)
+                    job = id;
             }
-            Pump(20);
-        }
-        ADD_FAILURE() << "no job for " << name;
-        return -1;
+            return job != -1;
+        });
+        if (!arrived)
+            ADD_FAILURE() << "no job for " << name;
+        return job;
     }
 
     ScopedEnv m_controlSocket { "PALINDO_CONTROL_SOCKET", "none" };

@@ -29,17 +29,9 @@ namespace {
 
 using qeltest::MainFrameTest;
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    wxStopWatch watch;
-    while (!condition()) {
-        if (watch.Time() > timeoutMs)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return true;
-}
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
+using namespace std::chrono_literals;
 
 wxDialog* OpenModalDialog()
 {
@@ -80,7 +72,7 @@ protected:
             wxDialog* dialog = OpenModalDialog();
             if (dialog && !seen) {
                 seen = true;
-                wxTheApp->Yield(true);
+                qeltest::PumpPending();
                 if (!inside(dialog) && dialog->IsModal())
                     dialog->EndModal(5101);
                 return;
@@ -93,7 +85,7 @@ protected:
             open();
             finished = true;
         });
-        const bool done = WaitFor([&] { return finished; }, 30000);
+        const bool done = WaitFor([&] { return finished; }, 30s);
         timer.Stop();
         return seen && done;
     }
@@ -119,12 +111,12 @@ TEST_F(FrameHandlersTest, HelpAboutOpensTheAboutBox)
         [&](wxDialog* dialog) {
             name = dialog->GetName();
             title = dialog->GetTitle();
-            qeltest::Pump(300);
+            WaitForIdle();
             SaveShot(dialog->GetScreenRect(), "About-box");
             wxUIActionSimulator click;
             click.MouseMove(dialog->GetScreenRect().GetPosition() + wxPoint(40, 40));
             click.MouseClick();
-            closedByClick = WaitFor([dialog] { return !dialog->IsModal(); }, 3000);
+            closedByClick = WaitFor([dialog] { return !dialog->IsModal(); });
             return closedByClick;
         });
     EXPECT_TRUE(shown) << "no about box";
@@ -160,8 +152,8 @@ TEST_F(FrameHandlersTest, ThumbnailSizeIsSavedAndRestored)
         EXPECT_EQ(stored, step.pixels) << "the settings file";
     }
     m_frame->Destroy();
+    EXPECT_TRUE(qeltest::WaitForWindowGone(m_frame));
     m_frame = nullptr;
-    qeltest::Pump(100);
     BuildFrame();
     EXPECT_EQ(m_frame->GetJobList()->GetPreviewSize(), 128);
 }
@@ -176,7 +168,14 @@ TEST_F(FrameHandlersTest, PortTestAnswerReachesEveryPortPage)
     ASSERT_NE(preferences, nullptr);
     wxCommandEvent answer(clPortStatusResultEvent, 0);
     m_frame->GetEventHandler()->AddPendingEvent(answer);
-    qeltest::Pump(200);
+    WaitFor([&] {
+        for (wxWindow* owner : { static_cast<wxWindow*>(m_frame), preferences }) {
+            wxWindow* text = wxWindow::FindWindowById(10451, owner);
+            if (text == nullptr || text->GetLabel() != "The connection to the printer is OK.")
+                return false;
+        }
+        return true;
+    });
     const std::pair<const char*, wxWindow*> owners[] = { { "job", m_frame }, { "preferences", preferences } };
     for (const auto& [name, owner] : owners) {
         SCOPED_TRACE(name);
@@ -257,11 +256,18 @@ TEST_F(FrameHandlersTest, JobCommandsFollowTheSelectionWhenAMenuCloses)
         } else {
             list->UnselectAll();
         }
-        qeltest::Pump(100);
+        WaitForIdle();
         wxMenuEvent closed(wxEVT_MENU_CLOSE, 0, m_frame->GetFileMenu());
         m_frame->ProcessWindowEvent(closed);
-        qeltest::Pump(700); // the toolbar's update interval is 500 ms
         wxToolBar* bar = m_frame->GetMainToolBar();
+        // The toolbar follows at its next update (every 500 ms).
+        WaitFor([&] {
+            for (const int id : tools) {
+                if (!(id == JobCommand::SaveChanges && c.select) && IsToolEnabled(bar, id) != c.select)
+                    return false;
+            }
+            return true;
+        });
         for (const int id : tools) {
             SCOPED_TRACE(id);
             if (id == JobCommand::SaveChanges && c.select)
@@ -285,7 +291,8 @@ TEST_F(FrameHandlersTest, DialogsOpenOverTheMainWindow)
 {
     BuildFrame();
     m_frame->SetSize(60, 40, 900, 700);
-    qeltest::Pump(300);
+    WaitFor([this] { return m_frame->GetSize() == wxSize(900, 700); });
+    WaitForIdle();
     const wxRect frame = m_frame->GetScreenRect();
     wxRect box;
     ASSERT_TRUE(WithModalDialog(
@@ -294,7 +301,7 @@ TEST_F(FrameHandlersTest, DialogsOpenOverTheMainWindow)
             question.ShowCentred();
         },
         [&](wxDialog* dialog) {
-            qeltest::Pump(300);
+            WaitForIdle();
             box = dialog->GetScreenRect();
             SaveShot(wxRect(0, 0, 1600, 1200).Intersect(frame.Union(box)), "Dialog-over-main-window");
             return false;
@@ -312,14 +319,14 @@ TEST_F(FrameHandlersTest, SelectionAtStartIsShownInThePreview)
     const int job = ImportJob("shown.jpg");
     ASSERT_GT(job, 0);
     m_frame->Destroy();
+    EXPECT_TRUE(qeltest::WaitForWindowGone(m_frame));
     m_frame = nullptr;
-    qeltest::Pump(100);
     BuildFrame();
     wxArrayInt selected;
     m_frame->GetJobList()->GetSelectedJobIds(selected);
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0], job);
-    EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }))
         << "the preview shows job " << m_frame->GetPreviewWindow()->GetJobId();
 }
 
@@ -335,7 +342,7 @@ TEST_F(FrameHandlersTest, OnlineUpdateShowsWholeLabels)
             m_frame->ProcessWindowEvent(open);
         },
         [&](wxDialog* dialog) {
-            qeltest::Pump(300);
+            WaitForIdle();
             cut = qeltest::CutLabels(dialog);
             SaveShot(dialog->GetScreenRect(), "Online-update-en");
             return false;

@@ -35,14 +35,7 @@ const char* const kInstalledPdfs[] = { "/usr/share/cups/data/default-testpage.pd
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    wxStopWatch watch;
-    while (!condition()) {
-        if (watch.Time() > timeoutMs)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(2);
-    }
-    return true;
+    return qeltest::WaitFor(condition, std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(2));
 }
 
 // The longest time between two ticks of a GUI-thread timer, and how many gaps passed 50 ms.

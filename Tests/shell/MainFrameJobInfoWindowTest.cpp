@@ -19,14 +19,7 @@ using qeltest::ScopedEnv;
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
 {
-    wxStopWatch watch;
-    while (!condition()) {
-        if (watch.Time() > timeoutMs)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return true;
+    return qeltest::WaitFor(condition, std::chrono::milliseconds(timeoutMs));
 }
 
 class JobInfoRefreshTest : public MainFrameTest {
@@ -79,7 +72,7 @@ TEST_F(JobInfoRefreshTest, AJobChosenBeforeItWasExaminedShowsItsResolutionOnceTh
     wxArrayInt chosen;
     chosen.Add(job);
     list.SelectJobs(chosen, false);
-    qeltest::Pump(300);
+    qeltest::WaitForIdle();
     // Not examined yet: the page shows the job without the values the server has not found yet.
     EXPECT_EQ(Label(kInfoResolution), "");
     EXPECT_EQ(Label(kInfoSize), "");
@@ -89,7 +82,7 @@ TEST_F(JobInfoRefreshTest, AJobChosenBeforeItWasExaminedShowsItsResolutionOnceTh
         << "the information page kept the values it read before the job was examined";
     EXPECT_TRUE(Label(kInfoResolution).Contains(" x ")) << Label(kInfoResolution);
     EXPECT_FALSE(Label(kInfoSize).empty());
-    qeltest::Pump(200);
+    qeltest::WaitForIdle();
     qeltest::GrabScreen(m_frame->GetScreenRect())
         .SaveFile(qeltest::ArtifactDir() + "/jobinfo-examined-after-choosing.png", wxBITMAP_TYPE_PNG);
 }

@@ -29,7 +29,11 @@
 
 namespace {
 
-using qeltest::Pump;
+using qeltest::PumpFor;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
+using qeltest::WaitForWindowGone;
+using namespace std::chrono_literals;
 
 constexpr int kColorPage = 2;
 constexpr int kPrintPage = 3;
@@ -59,10 +63,11 @@ protected:
         SetJobValues(m_jobB, -23, 4, "A3", 297, 420);
         m_watch.reset();
         m_frame->Destroy();
+        ASSERT_TRUE(WaitForWindowGone(m_frame));
         m_frame = nullptr;
-        Pump(200);
         BuildFrame();
-        Pump(300);
+        ASSERT_TRUE(WaitFor([this] { return m_frame->GetJobList()->GetSelectionSummary().count == 1; }));
+        WaitForIdle();
     }
 
     void SetJobValues(int job, int brightness, int sizeId, const char* sizeName, double width, double height)
@@ -77,7 +82,8 @@ protected:
     void ChooseJob(int job)
     {
         m_frame->GetJobList()->SelectJob(job, true, false);
-        Pump(500);
+        EXPECT_TRUE(WaitFor([this, job] { return m_frame->GetCurrentJobId() == job; })) << job;
+        WaitForIdle();
     }
 
     // Clicks the page's icon on the strip of the job view, as the user does.
@@ -91,10 +97,11 @@ protected:
         const wxPoint centre = strip->ClientToScreen(area.GetPosition() + area.GetSize() / 2);
         wxUIActionSimulator sim;
         sim.MouseMove(centre);
-        Pump(50);
+        WaitFor([centre] { return wxGetMousePosition() == centre; });
         sim.MouseClick();
-        Pump(500);
+        WaitFor([book, index] { return book->GetSelection() == index; });
         ASSERT_EQ(book->GetSelection(), index);
+        WaitForIdle();
     }
 
     int ShownBrightness()
@@ -129,12 +136,13 @@ protected:
         picked.SetInt(row);
         picked.SetString(name);
         format->GetEventHandler()->ProcessEvent(picked);
-        Pump(800);
+        EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_frame));
     }
 
     void Screenshot(const std::string& name)
     {
-        Pump(200);
+        WaitFor([this] { return m_frame->GetPropertiesPane()->IsShownOnScreen(); });
+        WaitForIdle();
         const wxImage shot = qeltest::GrabScreen(m_frame->GetPropertiesPane()->GetScreenRect());
         EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG));
     }
@@ -190,11 +198,13 @@ TEST_F(LatePagesTest, APageFirstShownCarriesTheSelectedJobsValuesAndItsTitles)
 
     // Loading a page late is no change of the user's.
     EXPECT_FALSE(AnyPageChanged());
-    Pump(1500);
+    // Proves that nothing changes later: past every delayed notification of the controls (the longest, the spin
+    // control's commit, is 1 s), so a bounded wait.
+    PumpFor(1500ms);
     EXPECT_FALSE(AnyPageChanged());
     m_questions.clear();
     m_frame->Close(false);
-    Pump(300);
+    EXPECT_TRUE(WaitForWindowGone(m_frame));
     m_frame = nullptr;
     EXPECT_TRUE(m_questions.empty());
 }
@@ -208,13 +218,15 @@ TEST_F(LatePagesTest, APageFirstShownAfterOtherJobsWereChosenShowsTheCurrentJob)
     ChooseJob(m_jobA);
     ChooseJob(m_jobB);
     m_frame->GetPropertiesBook()->SetSelection(kColorPage);
-    Pump(200);
+    WaitFor([this] { return m_frame->IsJobPageBuilt(kColorPage); });
+    WaitForIdle();
     EXPECT_EQ(ShownBrightness(), -23);
     ChooseJob(m_jobA);
     EXPECT_EQ(ShownBrightness(), 17);
     // The print page shows job a too.
     m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
-    Pump(200);
+    WaitFor([this] { return m_frame->IsJobPageBuilt(kPrintPage); });
+    WaitForIdle();
     EXPECT_EQ(ShownMediaSize(), "A4");
     ChooseJob(m_jobB);
     EXPECT_EQ(ShownMediaSize(), "A3");
@@ -250,7 +262,7 @@ TEST_F(LatePagesTest, AnEditOnAPageBuiltLateIsAskedAboutAndSaved)
     PickFormat("A3");
     m_questions.clear();
     m_frame->Close(false);
-    Pump(300);
+    EXPECT_TRUE(WaitForWindowGone(m_frame));
     m_frame = nullptr;
     EXPECT_EQ(m_questions.size(), 1u);
 }
@@ -271,7 +283,8 @@ TEST_F(LatePagesTest, ExpertModeAndLeftOutGroupsHoldOnPagesBuiltLate)
         m_frame->SetExpertMode(expert, true);
         ASSERT_FALSE(m_frame->IsJobPageBuilt(kColorPage));
         m_frame->GetPropertiesBook()->SetSelection(kColorPage);
-        Pump(300);
+        WaitFor([this] { return m_frame->IsJobPageBuilt(kColorPage); });
+        WaitForIdle();
         for (const int id : expertOnly) {
             wxWindow* control = m_frame->FindWindow(id);
             ASSERT_NE(control, nullptr) << id;
@@ -284,7 +297,8 @@ TEST_F(LatePagesTest, ExpertModeAndLeftOutGroupsHoldOnPagesBuiltLate)
         Screenshot(expert ? "late-color-expert" : "late-color-basic");
 
         m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
-        Pump(300);
+        WaitFor([this] { return m_frame->IsJobPageBuilt(kPrintPage); });
+        WaitForIdle();
         for (const int id : printLeftOut)
             EXPECT_EQ(m_frame->FindWindow(id), nullptr) << id;
         // Switching the mode afterwards reaches the late pages as any other.
@@ -292,9 +306,9 @@ TEST_F(LatePagesTest, ExpertModeAndLeftOutGroupsHoldOnPagesBuiltLate)
         for (const int id : expertOnly)
             EXPECT_EQ(m_frame->FindWindow(id)->IsShown(), !expert) << id;
         m_frame->Destroy();
+        EXPECT_TRUE(WaitForWindowGone(m_frame));
         m_frame = nullptr;
         m_watch.reset();
-        Pump(200);
     }
 }
 

@@ -28,24 +28,17 @@
 
 namespace {
 
-using qeltest::Pump;
+using qeltest::PumpFor;
+using qeltest::WaitFor;
+using qeltest::WaitForChoicesDelivered;
+using qeltest::WaitForIdle;
+using qeltest::WaitForWindowGone;
+using namespace std::chrono_literals;
 
 constexpr int kPrinterInfoKind = 5;
 constexpr int kPrintPage = 3;
 constexpr int kMediaTypeKind = 10;
 const char kHeaterPath[] = "Output/Prn/Specific/Heaters/Celsius";
-
-// Spins the event loop until the condition holds or the deadline passes; whether it held.
-bool PumpUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        Pump(20);
-    }
-    return condition();
-}
 
 // Every file under the folder, by its path relative to it, with its bytes.
 std::map<std::string, std::string> ReadTree(const wxString& folder)
@@ -77,7 +70,7 @@ void ShowEveryTab(wxWindow* window)
     if (auto* notebook = dynamic_cast<wxNotebook*>(window)) {
         for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
             notebook->SetSelection(page);
-            Pump(60);
+            WaitForIdle();
         }
         notebook->SetSelection(0);
     }
@@ -100,16 +93,20 @@ protected:
     {
         m_watch.reset();
         m_frame->Destroy();
+        ASSERT_TRUE(WaitForWindowGone(m_frame));
         m_frame = nullptr;
-        Pump(200);
         BuildFrame();
-        Pump(500);
+        ASSERT_TRUE(WaitFor([this] { return m_frame->GetJobList()->GetSelectionSummary().count == 1; }));
+        WaitForIdle();
     }
 
     // The server's ticket files once everything it holds is written.
     std::map<std::string, std::string> FlushedTickets()
     {
-        Pump(300);
+        WaitForChoicesDelivered(m_frame);
+        // A write caused by looking would come late, from a control's delayed notification: what is flushed must
+        // include it, so a bounded wait past the step.
+        PumpFor(300ms);
         EXPECT_EQ(m_frame->GetServerCommands()->FlushTickets(), 0);
         return ReadTree(m_root.File("QEL/QEL Palindo/Server/Tickets"));
     }
@@ -119,14 +116,12 @@ protected:
     {
         m_frame->GetJobList()->SelectJob(job, true, false);
         PropertiesPrint* print = m_frame->GetJobPrintPanel();
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                return print != nullptr && print->GetSpecialPage() != nullptr
-                    && print->GetSpecialPage()->GetTicketId() == job;
-            },
-            5000))
-            << "job " << job << " not shown";
-        Pump(400);
+        EXPECT_TRUE(WaitFor([&] {
+            return print != nullptr && print->GetSpecialPage() != nullptr
+                && print->GetSpecialPage()->GetTicketId() == job;
+        })) << "job "
+            << job << " not shown";
+        WaitForChoicesDelivered(m_frame);
     }
 
     // Opens the preferences and leaves them with the answer, changing nothing.
@@ -141,12 +136,12 @@ protected:
                 return;
             shown = true;
             ShowEveryTab(dialog);
-            Pump(300);
+            WaitForChoicesDelivered(dialog);
             dialog->EndModal(answer);
         });
         m_frame->ShowPreferencesDialog(nullptr);
         m_watch->Start(50);
-        Pump(300);
+        WaitForChoicesDelivered(m_frame);
         EXPECT_TRUE(shown);
     }
 
@@ -176,7 +171,8 @@ TEST_F(LookingLeavesTicketsTest, ChoosingJobsTabsAndPreferencesWritesNoTicket)
     // The print page is built when first shown; its first load repairs the factory's custom media sizes, which
     // are stored without their media source, once and for all. Looking starts after that.
     m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
-    PumpUntil([] { return false; }, 1500); // past the start's delayed work
+    WaitFor([this] { return m_frame->IsJobPageBuilt(kPrintPage); });
+    WaitForChoicesDelivered(m_frame);
     const std::map<std::string, std::string> before = FlushedTickets();
     ASSERT_FALSE(before.empty());
 
@@ -193,7 +189,7 @@ TEST_F(LookingLeavesTicketsTest, ChoosingJobsTabsAndPreferencesWritesNoTicket)
                 clListBook* book = m_frame->GetPropertiesBook();
                 for (int page = 0; page < book->GetPageCount(); ++page) {
                     book->SetSelection(page);
-                    Pump(200);
+                    WaitForIdle();
                     ShowEveryTab(book);
                 }
                 qeltest::GrabScreen(m_frame->GetScreenRect())
@@ -225,7 +221,7 @@ TEST_F(LookingLeavesTicketsTest, ChoosingJobsTabsAndPreferencesWritesNoTicket)
     // Nothing was changed, so closing asks nothing.
     m_questions.clear();
     m_frame->Close(false);
-    Pump(300);
+    EXPECT_TRUE(WaitForWindowGone(m_frame));
     m_frame = nullptr;
     EXPECT_TRUE(m_questions.empty());
 }
@@ -240,7 +236,8 @@ TEST_F(LookingLeavesTicketsTest, ChoosingAPrintQualityTakesTheMediaTypesTemperat
     ASSERT_TRUE(Link().SetTicketDoubleVector(kTicketKindJob, a, kHeaterPath, { 60 }));
     Restart();
     m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
-    Pump(300);
+    WaitFor([this] { return m_frame->IsJobPageBuilt(kPrintPage); });
+    WaitForIdle();
     Choose(b);
     Choose(a);
     PropertiesPrint* print = m_frame->GetJobPrintPanel();
@@ -266,11 +263,11 @@ TEST_F(LookingLeavesTicketsTest, ChoosingAPrintQualityTakesTheMediaTypesTemperat
     picked.SetEventObject(quality);
     picked.SetInt(quality->GetSelection());
     quality->GetEventHandler()->ProcessEvent(picked);
-    EXPECT_TRUE(PumpUntil([&] { return shown() == mediaCelsius.front(); }, 3000)) << shown();
+    EXPECT_TRUE(WaitFor([&] { return shown() == mediaCelsius.front(); })) << shown();
     EXPECT_EQ(HeaterOf(a), std::vector<double> { 60 }) << "written before the save";
     EXPECT_TRUE(print->IsModified());
     print->Save();
-    Pump(300);
+    WaitFor([&] { return HeaterOf(a) == mediaCelsius; });
     EXPECT_EQ(HeaterOf(a), mediaCelsius);
 }
 

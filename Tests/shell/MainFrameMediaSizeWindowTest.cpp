@@ -66,16 +66,17 @@ protected:
         info.size = sizeof info;
         info.importTarget = 1;
         EXPECT_EQ(link->SendJob(info, path, "proof.jpg"), 0);
-        for (int i = 0; i < 200; ++i) {
+        int job = -1;
+        qeltest::WaitFor([&] {
             wxArrayInt ids;
             link->GetTicketIds(kJobKind, ids);
             for (int id : ids) {
-                if (before.Index(id) == wxNOT_FOUND)
-                    return id;
+                if (job == -1 && before.Index(id) == wxNOT_FOUND)
+                    job = id;
             }
-            qeltest::Pump(20);
-        }
-        return -1;
+            return job != -1;
+        });
+        return job;
     }
 };
 
@@ -87,7 +88,7 @@ TEST_F(JobMediaSizeTest, ChoosingAFormatInTheJobBookMarksThePageTellsThePreviewA
     const int job = SendJob();
     ASSERT_GT(job, 0);
     ASSERT_EQ(m_frame->LoadJobIntoPropertyPages(job), 0);
-    qeltest::Pump(100);
+    qeltest::WaitForIdle();
     // The print page is built when it is first needed.
     ASSERT_NE(m_frame->GetJobPrintPanel(), nullptr);
 
@@ -114,8 +115,7 @@ TEST_F(JobMediaSizeTest, ChoosingAFormatInTheJobBookMarksThePageTellsThePreviewA
     picked.SetInt(a4);
     picked.SetString("A4");
     format->GetEventHandler()->ProcessEvent(picked);
-    for (int i = 0; i < 100 && listener.calls.empty(); ++i)
-        qeltest::Pump(20);
+    qeltest::WaitFor([&listener] { return !listener.calls.empty(); });
 
     EXPECT_TRUE(panel->IsModified());
     ASSERT_EQ(listener.calls.size(), 1u);

@@ -21,7 +21,8 @@
 namespace {
 
 using qeltest::MainFrameTest;
-using qeltest::Pump;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
 
 // One line per entry, in menu order: "<menu path>|<id>|<key>|<accelerator>|<kind>", where key is the English text
 // the label is translated from, "-" a separator. Written from the product's menu tables, not from the code.
@@ -524,8 +525,8 @@ TEST_F(MainFrameTest, StatusBarToggleRebuildsTheBarWithoutLeavingOneBehind)
     Build(qeltest::ComLibraryFile());
     for (int i = 0; i < 6; ++i) {
         m_frame->ExecuteViewCommand(ViewMenu::HideStatusBar);
-        Pump(20);
         const bool shown = i % 2 == 1;
+        WaitFor([this, shown] { return CountStatusBars(m_frame) == (shown ? 1u : 0u); });
         EXPECT_EQ(m_frame->GetFrameStatusBar() != nullptr, shown) << i;
         EXPECT_EQ(CountStatusBars(m_frame), shown ? 1u : 0u) << i;
         EXPECT_EQ(m_frame->GetViewMenu()->FindItem(ViewMenu::HideStatusBar)->GetItemLabel(),
@@ -605,7 +606,8 @@ TEST_F(MainFrameTest, ScreenshotOfEveryMenuOpened)
     Build(qeltest::ComLibraryFile());
     m_frame->SetSize(0, 0, 1200, 800);
     m_frame->Raise();
-    Pump(300);
+    WaitFor([this] { return m_frame->GetSize() == wxSize(1200, 800); });
+    WaitForIdle();
     wxMenuBar* bar = m_frame->GetFrameMenuBar();
     ASSERT_NE(bar, nullptr);
     const char* names[] = { "File", "Edit", "Collection", "Actions", "View", "Help" };
@@ -615,6 +617,11 @@ TEST_F(MainFrameTest, ScreenshotOfEveryMenuOpened)
         opened.push_back(event.GetMenu());
         event.Skip();
     });
+    size_t closed = 0;
+    m_frame->Bind(wxEVT_MENU_CLOSE, [&closed](wxMenuEvent& event) {
+        ++closed;
+        event.Skip();
+    });
     // The titles sit side by side, each its text wide plus the toolkit's padding on either side.
     const wxPoint origin = bar->GetScreenPosition();
     const int padding = 8;
@@ -622,11 +629,13 @@ TEST_F(MainFrameTest, ScreenshotOfEveryMenuOpened)
     wxUIActionSimulator sim;
     for (size_t i = 0; i < 6; ++i) {
         const int width = bar->GetTextExtent(bar->GetMenuLabelText(i)).x + 2 * padding;
-        sim.MouseMove(origin + wxPoint(left + width / 2, bar->GetSize().y / 2));
+        const wxPoint title = origin + wxPoint(left + width / 2, bar->GetSize().y / 2);
+        sim.MouseMove(title);
         left += width;
-        Pump(50);
+        WaitFor([title] { return wxGetMousePosition() == title; });
         sim.MouseClick();
-        Pump(400);
+        WaitFor([&] { return opened.size() == i + 1; });
+        WaitForIdle();
         wxRect area = m_frame->GetScreenRect();
         area.SetHeight(area.GetHeight() + 200);
         // The server reads nothing of a rectangle that leaves the screen.
@@ -636,7 +645,8 @@ TEST_F(MainFrameTest, ScreenshotOfEveryMenuOpened)
         ASSERT_EQ(opened.size(), i + 1) << names[i];
         EXPECT_EQ(opened.back(), bar->GetMenu(i)) << names[i];
         sim.Char(WXK_ESCAPE);
-        Pump(200);
+        WaitFor([&] { return closed == i + 1; });
+        WaitForIdle();
     }
 }
 

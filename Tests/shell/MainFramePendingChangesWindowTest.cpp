@@ -25,7 +25,11 @@
 
 namespace {
 
-using qeltest::Pump;
+using qeltest::PumpFor;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
+using qeltest::WaitForWindowGone;
+using namespace std::chrono_literals;
 
 // The job's panel of class T under the root (the preferences and the set-up wizard have copies of their own).
 template <typename T> T* FindPanel(wxWindow* root)
@@ -55,10 +59,10 @@ protected:
     {
         m_watch.reset();
         m_frame->Destroy();
+        ASSERT_TRUE(WaitForWindowGone(m_frame));
         m_frame = nullptr;
-        Pump(200);
         BuildFrame();
-        Pump(500);
+        WaitForStartSelection();
     }
 
     // Ends the frame, writes `count` finished copies of the imported job into the server's ticket folder and starts
@@ -67,8 +71,8 @@ protected:
     {
         m_watch.reset();
         m_frame->Destroy();
+        ASSERT_TRUE(WaitForWindowGone(m_frame));
         m_frame = nullptr;
-        Pump(300);
         const wxString tickets = m_root.File("QEL/QEL Palindo/Server/Tickets");
         const std::string imported = qeltest::ReadFileBytes(tickets + wxString::Format("/JOB_%04d.xml", job));
         ASSERT_FALSE(imported.empty());
@@ -81,7 +85,14 @@ protected:
             qeltest::WriteFileBytes(tickets + wxString::Format("/JOB_%04d.xml", job + copy), text);
         }
         BuildFrame();
-        Pump(500);
+        WaitForStartSelection();
+    }
+
+    // The start selects the first job and loads its pages.
+    void WaitForStartSelection()
+    {
+        EXPECT_TRUE(WaitFor([this] { return m_frame->GetJobList()->GetSelectionSummary().count == 1; }));
+        WaitForIdle();
     }
 
     // The names of the job's panels that report a change.
@@ -104,7 +115,7 @@ protected:
     {
         m_questions.clear();
         m_frame->Close(false);
-        Pump(300);
+        EXPECT_TRUE(WaitForWindowGone(m_frame));
         m_frame = nullptr;
         return m_questions;
     }
@@ -121,8 +132,9 @@ TEST_F(PendingChangesTest, AStartWithManyImportedJobsLeavesNothingChanged)
     RestartWithCopies(job, 1000);
     ASSERT_EQ(m_frame->GetJobList()->GetSelectionSummary().count, 1);
     EXPECT_EQ(ChangedPanels(), Names {});
-    // Past every delayed notification of the controls.
-    Pump(1500);
+    // Proves that nothing changes later: past every delayed notification of the controls (the longest, the spin
+    // control's commit, is 1 s), so a bounded wait.
+    PumpFor(1500ms);
     EXPECT_EQ(ChangedPanels(), Names {});
     EXPECT_TRUE(CloseAndCollectQuestions().empty());
 }
@@ -165,7 +177,9 @@ TEST_F(PendingChangesTest, ChoosingJobsLeavesNothingChanged)
     };
     for (const Step& step : steps) {
         step.choose();
-        Pump(800);
+        // Proves that choosing marks nothing: past the delayed notifications of the controls the pages load into
+        // (the choice's 500 ms), so a bounded wait.
+        PumpFor(800ms);
         EXPECT_EQ(ChangedPanels(), Names {}) << "after choosing " << step.name;
     }
     EXPECT_TRUE(CloseAndCollectQuestions().empty());
@@ -193,7 +207,7 @@ TEST_F(PendingChangesTest, ARealEditStillAsksAtClose)
     picked.SetInt(a4);
     picked.SetString("A4");
     format->GetEventHandler()->ProcessEvent(picked);
-    Pump(800);
+    WaitFor([this] { return ChangedPanels() == Names { "layout", "print" }; });
     // The page layout page follows the new media size (its width and height now fit another sheet), so the
     // layout panel has changes to save beside the print panel.
     EXPECT_EQ(ChangedPanels(), (Names { "layout", "print" }));

@@ -15,7 +15,9 @@
 
 namespace {
 
-using qeltest::Pump;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
+using qeltest::WaitForWindowGone;
 
 constexpr int kPrintPage = 3;
 
@@ -31,17 +33,6 @@ wxRect VisibleScreenRect(wxWindow* window)
     return visible;
 }
 
-bool PumpUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        Pump(20);
-    }
-    return condition();
-}
-
 class PrintDevicePageTest : public qeltest::MainFrameTest {
 protected:
     void ShowDevicePage()
@@ -51,7 +42,8 @@ protected:
         WatchQuestions();
         ASSERT_GT(ImportJob("a.jpg"), 0);
         m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
-        Pump(300);
+        WaitFor([this] { return m_frame->IsJobPageBuilt(kPrintPage); });
+        WaitForIdle();
         PropertiesPrint* print = m_frame->GetJobPrintPanel();
         ASSERT_NE(print, nullptr);
         wxWindow* heading = print->FindWindow(clPropertyDevice::kHeading);
@@ -64,8 +56,8 @@ protected:
         ASSERT_NE(notebook, nullptr);
         notebook->SetSelection(static_cast<size_t>(notebook->FindPage(tab)));
         m_frame->Raise();
-        ASSERT_TRUE(PumpUntil([&] { return m_page->IsShownOnScreen(); }, 3000));
-        Pump(300);
+        ASSERT_TRUE(WaitFor([&] { return m_page->IsShownOnScreen(); }));
+        WaitForIdle();
     }
 
     wxWindow* m_page = nullptr;
@@ -102,8 +94,8 @@ TEST_F(PrintDevicePageTest, CopiesAndTheirSortingAreInsideTheVisiblePageAtTheDef
             .SaveFile(qeltest::ArtifactDir() + "/print-device-default-" + c.name + ".png", wxBITMAP_TYPE_PNG);
         m_watch.reset();
         m_frame->Destroy();
+        EXPECT_TRUE(WaitForWindowGone(m_frame));
         m_frame = nullptr;
-        Pump(200);
     }
 }
 

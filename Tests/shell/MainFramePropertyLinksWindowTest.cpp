@@ -52,12 +52,12 @@ TEST_F(MainFrameTest, JobMessagesChangedRefreshTheShownJobsInformation)
     link->SetTicketStringArray(kTicketKindJob, job, "Process/ErrorMessage", wxArrayString(1, "Paper jam"));
     // Another job's event changes nothing.
     m_frame->GetEventHandler()->AddPendingEvent(wxCommandEvent(clJobDisplayStatusEvent, job + 1000));
-    qeltest::Pump(100);
+    qeltest::WaitForIdle();
     EXPECT_EQ(LabelOf(info, kInfoMessages), "Spooled");
     EXPECT_EQ(LabelOf(info, kInfoErrors), "");
 
     m_frame->GetEventHandler()->AddPendingEvent(wxCommandEvent(clJobDisplayStatusEvent, job));
-    qeltest::Pump(100);
+    qeltest::WaitForIdle();
     EXPECT_EQ(LabelOf(info, kInfoMessages), "Printed. Spooled");
     EXPECT_EQ(LabelOf(info, kInfoErrors), "Paper jam.");
 }
@@ -83,8 +83,7 @@ TEST_F(MainFrameTest, ConnectionTestAnswerReachesTheConnectionPage)
         const wxString shown = LabelOf(page, clPropertyPort::kTestResult);
         return std::find(std::begin(answers), std::end(answers), shown) != std::end(answers);
     };
-    for (int i = 0; i < 100 && !answered(); ++i)
-        qeltest::Pump(50);
+    qeltest::WaitFor(answered);
     EXPECT_TRUE(answered()) << LabelOf(page, clPropertyPort::kTestResult);
 
     // Each answer code shows its own text.
@@ -97,7 +96,7 @@ TEST_F(MainFrameTest, ConnectionTestAnswerReachesTheConnectionPage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
         m_frame->GetEventHandler()->AddPendingEvent(wxCommandEvent(clPortStatusResultEvent, c.result));
-        qeltest::Pump(60);
+        qeltest::WaitForIdle();
         EXPECT_EQ(LabelOf(page, clPropertyPort::kTestResult), c.text);
     }
 }
@@ -115,7 +114,8 @@ protected:
         m_settings->SetBool("ShowBonjourDevices", search);
         m_frame = new MainFrame("QEL Palindo", m_settings.get(), -1, -1);
         m_frame->Show(true);
-        qeltest::Pump(100);
+        qeltest::WaitFor([this] { return m_frame->IsShownOnScreen(); });
+        qeltest::WaitForIdle();
     }
 };
 
@@ -126,8 +126,8 @@ TEST_F(PrinterDiscoveryAtStartTest, SearchRunsFromStartToCloseWhenTheSettingIsOn
     // Closing ends the search (its worker is joined) before the window goes.
     m_frame->Close(true);
     EXPECT_EQ(m_frame->GetPrinterDiscovery(), nullptr);
+    EXPECT_TRUE(qeltest::WaitForWindowGone(m_frame));
     m_frame = nullptr;
-    qeltest::Pump(50);
 }
 
 TEST_F(PrinterDiscoveryAtStartTest, APrinterFoundOnTheNetworkShowsOnThePreferencesConnectionPage)

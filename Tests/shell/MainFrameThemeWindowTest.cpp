@@ -18,7 +18,6 @@
 namespace {
 
 using qeltest::MainFrameTest;
-using qeltest::Pump;
 
 int GreyAt(const wxImage& shot, int x, int y)
 {
@@ -42,7 +41,7 @@ protected:
     void ShowTheme(int type)
     {
         m_frame->ApplyColorTheme(type, true);
-        Pump(400);
+        qeltest::WaitForIdle();
         const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
         shot.SaveFile(qeltest::ArtifactDir() + wxString::Format("/MainWindow-theme-%d.png", type), wxBITMAP_TYPE_PNG);
     }

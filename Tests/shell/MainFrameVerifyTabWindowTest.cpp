@@ -38,7 +38,6 @@
 
 namespace {
 
-using qeltest::Pump;
 
 namespace S1 = ControlStripId;
 namespace S2 = ControlStrip2Id;
@@ -62,13 +61,7 @@ template <typename T> T* FindJobPanel(wxWindow* root)
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Pump(20);
-    }
-    return true;
+    return qeltest::WaitFor(condition, std::chrono::milliseconds(milliseconds));
 }
 
 std::vector<wxString> Items(wxChoice* choice)
@@ -119,7 +112,7 @@ protected:
         EXPECT_GT(job, 0);
         EXPECT_TRUE(Link().SetTicketInt(kTicketKindJob, job, "Workflow/Verify/MeasurementData/DeviceId", 15));
         m_frame->GetJobList()->SelectJob(job, true, false);
-        Pump(300);
+        qeltest::WaitForIdle();
         return job;
     }
 
@@ -134,10 +127,10 @@ protected:
         const wxPoint centre = strip->ClientToScreen(area.GetPosition() + area.GetSize() / 2);
         wxUIActionSimulator sim;
         sim.MouseMove(centre);
-        Pump(50);
+        qeltest::WaitForIdle();
         sim.MouseClick();
         ASSERT_TRUE(WaitFor([&] { return book->GetSelection() == index; }, 5000));
-        Pump(200);
+        qeltest::WaitForIdle();
     }
 
     // Picks an entry of a choice as its drop-down reports a picked row.
@@ -153,7 +146,7 @@ protected:
         event.SetInt(index);
         event.SetString(text);
         choice->GetEventHandler()->ProcessEvent(event);
-        Pump(100);
+        qeltest::WaitForIdle();
     }
 
     void SaveWithTheMenu()
@@ -161,7 +154,7 @@ protected:
         wxCommandEvent save(wxEVT_MENU, JobCommand::SaveChanges);
         save.SetEventObject(m_frame);
         m_frame->ProcessWindowEvent(save);
-        Pump(200);
+        qeltest::WaitForIdle();
     }
 
     // A control strip the server lists from now on, with a chart file for the device 15.
@@ -197,7 +190,7 @@ protected:
 
     void Screenshot(const char* name)
     {
-        Pump(200);
+        qeltest::WaitForIdle();
         wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         qeltest::GrabScreen(m_frame->GetScreenRect()).SaveFile(qeltest::ArtifactDir() + "/" + name, wxBITMAP_TYPE_PNG);
     }

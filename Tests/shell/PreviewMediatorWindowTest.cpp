@@ -2,6 +2,7 @@
 // and the change reaches the page layout group; Save Changes writes the layout back so that a reload shows
 // it again; page controls reach the canvas.
 #include "../preview/StandInSession.h"
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 #include "core/Units.h"
 #include "preview/LayoutScene.h"
@@ -21,13 +22,15 @@
 
 namespace {
 
-void Pump(int milliseconds)
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
+
+// Moves the pointer and waits until the canvas has answered the move.
+void MovePointer(wxUIActionSimulator& sim, const wxPoint& to)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    sim.MouseMove(to);
+    WaitFor([to] { return wxGetMousePosition() == to; });
+    WaitForIdle();
 }
 
 // The page layout group as the mediator sees it: the last value written per control kind.
@@ -68,7 +71,8 @@ protected:
         m_frame->SetSizer(sizer);
         m_frame->Show();
         m_frame->Layout();
-        Pump(100);
+        WaitFor([this] { return m_canvas->IsShownOnScreen(); });
+        WaitForIdle();
         if (!session.Start((qeltest::RuntimeDir() + "/" + kComLibraryFileName).utf8_string()))
             GTEST_SKIP() << "communication library not built";
         // The canvas reads its pictures from the preview folder the system ticket names.
@@ -84,13 +88,13 @@ protected:
         S().snapToGuides = 0;
         m_canvas->Refresh();
         m_canvas->Update();
-        Pump(50);
+        WaitForIdle();
     }
     void TearDown() override
     {
         m_canvas->SetPreviewMediator(nullptr);
         m_frame->Destroy();
-        Pump(20);
+        WaitFor([this] { return wxTopLevelWindows.Find(m_frame) == nullptr; });
     }
 
     ComGUIManager& T() { return *session.manager; }
@@ -127,16 +131,13 @@ protected:
     void Drag(wxPoint from, wxPoint to)
     {
         wxUIActionSimulator sim;
-        sim.MouseMove(from);
-        Pump(40);
+        MovePointer(sim, from);
         sim.MouseDown();
-        Pump(40);
-        sim.MouseMove((from + to) / 2);
-        Pump(40);
-        sim.MouseMove(to);
-        Pump(40);
+        WaitForIdle();
+        MovePointer(sim, (from + to) / 2);
+        MovePointer(sim, to);
         sim.MouseUp();
-        Pump(80);
+        WaitForIdle();
     }
 
     wxFrame* m_frame = nullptr;

@@ -11,15 +11,17 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include "TestSupport.h"
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-#include "TestSupport.h"
 
 namespace {
 
-using qeltest::Pump;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
 
 constexpr int kToolBarPanelId = 6057;
 constexpr int kZoomFieldId = 6058;
@@ -72,7 +74,8 @@ protected:
     {
         m_frame->SetSize(wxSize(width, 720));
         m_frame->Layout();
-        Pump(200);
+        WaitFor([this, width] { return m_frame->GetSize() == wxSize(width, 720); });
+        WaitForIdle();
     }
 
     wxWindow* m_panel = nullptr;
@@ -157,10 +160,13 @@ TEST_F(PreviewToolBarTest, PageFieldTakesOnlyDigits)
     auto* page = Control<wxTextCtrl>(kPageFieldId);
     ASSERT_NE(page, nullptr);
     page->SetFocus();
-    Pump(100);
+    WaitFor([page] { return wxWindow::FindFocus() == page; });
+    WaitForIdle();
     wxUIActionSimulator sim;
     sim.Text("1a2-3 .4x");
-    Pump(200);
+    // The last key ("x") comes after the last digit: once the digits are in, its turn is waited for too.
+    WaitFor([page] { return page->GetValue().length() >= 4; });
+    WaitForIdle();
     EXPECT_EQ(page->GetValue(), "1234");
 }
 
@@ -184,10 +190,12 @@ TEST_F(PreviewToolBarTest, ClickOnAButtonReachesTheFrameAsMenuCommandWithItsId)
         const bool before = button->GetValue();
         received.clear();
         wxUIActionSimulator sim;
-        sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(12, 12));
-        Pump(50);
+        const wxPoint target = button->GetScreenRect().GetPosition() + wxPoint(12, 12);
+        sim.MouseMove(target);
+        WaitFor([target] { return wxGetMousePosition() == target; });
         sim.MouseClick();
-        Pump(150);
+        WaitFor([&received] { return !received.empty(); });
+        WaitForIdle();
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(received[0], expected.id);
         // Toggles flip with the click; push buttons stay off.
@@ -270,7 +278,7 @@ TEST_F(PreviewToolBarTest, EveryColourThemeShowsTheWholeBarWithThemedSeparators)
     for (const int theme : { 1, 2, 3 }) {
         SCOPED_TRACE(theme);
         m_frame->ApplyColorTheme(theme, true);
-        Pump(300);
+        WaitForIdle();
         wxColour lineColour;
         m_frame->GetListRoleColour(lineColour);
         int separators = 0;
@@ -334,7 +342,7 @@ TEST_F(PreviewToolBarTest, AtTheDefaultWindowSizeFieldsFitAndOverflowRowsHaveNam
     auto* page = dynamic_cast<wxTextCtrl*>(m_panel->FindWindow(kPageFieldId));
     ASSERT_NE(page, nullptr);
     page->ChangeValue("128");
-    Pump(100);
+    WaitForIdle();
     const wxImage preview = qeltest::GrabScreen(m_panel->GetScreenRect());
     EXPECT_TRUE(preview.SaveFile(qeltest::ArtifactDir() + "/PreviewToolBar-900.png", wxBITMAP_TYPE_PNG));
     EXPECT_LE(page->GetSize().y, m_panel->GetClientSize().y);
@@ -357,15 +365,25 @@ TEST_F(PreviewToolBarTest, AtTheDefaultWindowSizeFieldsFitAndOverflowRowsHaveNam
     }
     // The menu as the user opens it from the bar's arrow.
     const wxRect bar = tools->GetScreenRect();
+    // The menu drops below the bar: it is drawn once that area no longer shows what it showed before the click.
+    const wxRect below(bar.x, bar.GetBottom() + 1, 700, 200 - bar.height);
+    const wxImage closed = qeltest::GrabScreen(below);
+    const auto menuDrawn = [&] {
+        const wxImage now = qeltest::GrabScreen(below);
+        return now.GetSize() == closed.GetSize()
+            && !std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3, closed.GetData());
+    };
+    const wxPoint arrow(bar.GetRight() - 20, bar.y + bar.height / 2);
     wxUIActionSimulator sim;
-    sim.MouseMove(bar.GetRight() - 20, bar.y + bar.height / 2);
-    Pump(100);
+    sim.MouseMove(arrow);
+    WaitFor([arrow] { return wxGetMousePosition() == arrow; });
     sim.MouseClick();
-    Pump(600);
+    WaitFor(menuDrawn, qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(50)); // a grab per check
+    WaitForIdle();
     const wxImage menu = qeltest::GrabScreen(wxRect(bar.x, bar.y, 700, 200));
     EXPECT_TRUE(menu.SaveFile(qeltest::ArtifactDir() + "/MainToolBar-overflow-900.png", wxBITMAP_TYPE_PNG));
     sim.Char(WXK_ESCAPE);
-    Pump(300);
+    WaitForIdle();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The real program started the way a user starts it: a first start that opens the window, a second
 // start that hands its files over and ends, and a start with the server link down.
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 
 #include "Platform/Palindo/ComInterface.h"
@@ -26,6 +27,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The program runs apart: its log and its end are polled without the test's event loop, which would reap it.
+constexpr std::chrono::milliseconds kLogCheck { 20 };
 
 class ProgramStartTest : public ::testing::Test {
 protected:
@@ -71,19 +75,17 @@ protected:
     // Waits until the log holds the text count times; false after the time-out.
     bool WaitForLog(const wxString& text, size_t count = 1, int seconds = 60) const
     {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end) {
-            if (wxFileExists(m_log) && Log().Freq(text[0]) >= 0) {
+        return qeltest::PollFor(
+            [&] {
+                if (!wxFileExists(m_log))
+                    return false;
                 size_t found = 0;
                 const wxString log = Log();
                 for (size_t at = log.find(text); at != wxString::npos; at = log.find(text, at + 1))
                     ++found;
-                if (found >= count)
-                    return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+                return found >= count;
+            },
+            std::chrono::seconds(seconds), kLogCheck);
     }
 
     qeltest::TempDir m_root;
@@ -200,22 +202,17 @@ TEST_F(ProgramStartTest, SignalRightAfterStartWithManyJobsEndsTheProgram)
     env.env["PALINDO_LOG_LEVEL"] = "2";
     const long pid = StartFirst(env);
     ASSERT_GT(pid, 0);
-    const auto end = Clock::now() + std::chrono::seconds(120);
-    while (Clock::now() < end && !(wxFileExists(m_log) && Log().Contains("Main window shown")))
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Checked often: the signal is to come right after the window is shown.
+    qeltest::PollFor([this] { return wxFileExists(m_log) && Log().Contains("Main window shown"); },
+        std::chrono::seconds(120), std::chrono::milliseconds(2));
     ASSERT_TRUE(Log().Contains("Main window shown, logged in, 1000 jobs")) << Log();
     ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    // Not a wait for anything: the second signal is to come while the first one's shut-down is under way.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(static_cast<pid_t>(pid), SIGTERM);
 
     int status = -1;
-    const auto bound = Clock::now() + std::chrono::seconds(60);
-    bool ended = false;
-    while (!ended && Clock::now() < bound) {
-        ended = HasEnded(pid, status);
-        if (!ended)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const bool ended = qeltest::PollFor([&] { return HasEnded(pid, status); }, std::chrono::seconds(60), kLogCheck);
     ASSERT_TRUE(ended) << "the program was still running 60 s after SIGTERM\n" << Log();
     m_started.clear();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
@@ -278,9 +275,9 @@ TEST_F(ProgramStartTest, StartLeavesNoToolkitWarnings)
     m_started.push_back(pid);
     ASSERT_TRUE(WaitForLog("Main window shown")) << Log();
     // The first layouts run right after the window is shown; a warning of theirs shows up within a few seconds.
-    const auto end = Clock::now() + std::chrono::seconds(4);
-    while (Clock::now() < end && qeltest::ReadFileBytes(errors).find("Gtk-") == std::string::npos)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Proves that no warning comes: a bounded wait.
+    qeltest::PollFor([&errors] { return qeltest::ReadFileBytes(errors).find("Gtk-") != std::string::npos; },
+        std::chrono::seconds(4), kLogCheck);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_TRUE(WaitForLog("Shut down of QEL Palindo", 1, 30)) << Log();
     int status = 0;

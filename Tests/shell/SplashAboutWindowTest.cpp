@@ -1,4 +1,5 @@
 // The splash screen fed from a system ticket file that the test writes, and the about box.
+#include "EventLoopWait.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "shell/clAboutDialog.h"
@@ -18,26 +19,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool SpinUntil(const std::function<bool()>& condition, long timeoutMs = 5000)
-{
-    wxStopWatch watch;
-    while (!condition()) {
-        if (watch.Time() > timeoutMs)
-            return false;
-        wxYield();
-        wxMilliSleep(2);
-    }
-    return true;
-}
-
-void Spin(long ms)
-{
-    SpinUntil([] { return false; }, ms);
-}
+using qeltest::PumpFor;
+using qeltest::WaitFor;
 
 void SaveShot(wxWindow* window, const wxString& name)
 {
-    Spin(150);
+    WaitFor([window] { return window->IsShownOnScreen(); });
+    qeltest::WaitForIdle();
     const wxImage shot = qeltest::GrabScreen(window->GetScreenRect());
     wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG));
@@ -72,7 +60,7 @@ TEST_F(SplashScreenTest, ShowsStartupTextsThenEndsByItselfOnTheBaseline)
     ASSERT_TRUE(splash.HasThread());
     clAboutDialog* window = splash.GetWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(SpinUntil([&] {
+    ASSERT_TRUE(WaitFor([&] {
         splash.Pump();
         return window->GetStatusText() == "Loading printers";
     }));
@@ -81,12 +69,12 @@ TEST_F(SplashScreenTest, ShowsStartupTextsThenEndsByItselfOnTheBaseline)
     SaveShot(window, "SplashScreen");
 
     WriteStartupText("Starting print queues");
-    ASSERT_TRUE(SpinUntil([&] { return window->GetStatusText() == "Starting print queues"; }));
+    ASSERT_TRUE(WaitFor([&] { return window->GetStatusText() == "Starting print queues"; }));
     WriteStartupText(clSplashScreenThread::kBaselineText);
-    ASSERT_TRUE(SpinUntil([&] { return window->GetStatusText() == "Initializig User Interface..."; }));
+    ASSERT_TRUE(WaitFor([&] { return window->GetStatusText() == "Initializig User Interface..."; }));
     // Fifty more polls of the baseline, then the worker ends and hides the screen by itself.
-    ASSERT_TRUE(SpinUntil([&] { return splash.HasEnded(); }));
-    ASSERT_TRUE(SpinUntil([&] { return !window->IsShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return splash.HasEnded(); }));
+    ASSERT_TRUE(WaitFor([&] { return !window->IsShown(); }));
     EXPECT_FALSE(wxFileName::FileExists(m_tickets.File(clSplashScreenThread::kSystemTicketCopy)));
     EXPECT_TRUE(splash.Finish());
     EXPECT_EQ(splash.GetWindow(), nullptr);
@@ -98,8 +86,9 @@ TEST_F(SplashScreenTest, BaselineFromTheStartShowsNothingUntilStopped)
     clSplashScreen splash(Folder(), { 2ms, 3 });
     splash.Start();
     clAboutDialog* window = splash.GetWindow();
-    ASSERT_TRUE(SpinUntil([&] { return window->IsShown(); }));
-    Spin(100); // many times the countdown: it only runs once another text has been seen
+    ASSERT_TRUE(WaitFor([&] { return window->IsShown(); }));
+    // Proves that nothing is shown: many times the countdown (it only runs once another text has been seen).
+    PumpFor(100ms);
     EXPECT_TRUE(window->GetStatusText().empty());
     EXPECT_FALSE(splash.HasEnded());
 
@@ -116,21 +105,22 @@ TEST_F(SplashScreenTest, BackslashOnlyAfterAnotherTextAndUnreadableTicketsChange
     clSplashScreen splash(Folder(), { 2ms, 50 });
     splash.Start();
     clAboutDialog* window = splash.GetWindow();
-    Spin(60);
+    PumpFor(60ms); // proves that a backslash first shows nothing: many polls of the worker
     EXPECT_TRUE(window->GetStatusText().empty());
 
     WriteStartupText("Reading media profiles");
-    ASSERT_TRUE(SpinUntil([&] { return window->GetStatusText() == "Reading media profiles"; }));
+    ASSERT_TRUE(WaitFor([&] { return window->GetStatusText() == "Reading media profiles"; }));
     // A damaged ticket copy, and one too short to be finished: the message stays.
+    // Each proves that the message stays: many polls of the worker, so bounded waits.
     qeltest::WriteFileBytes(SystemTicket(), "<ticket><System><Startup><Text1 type=\"string\">cut off");
-    Spin(60);
+    PumpFor(60ms);
     qeltest::WriteFileBytes(SystemTicket(), "<ticket>");
-    Spin(60);
+    PumpFor(60ms);
     EXPECT_EQ(window->GetStatusText(), "Reading media profiles");
     EXPECT_FALSE(splash.HasEnded());
 
     WriteStartupText("\\");
-    ASSERT_TRUE(SpinUntil([&] { return window->GetStatusText() == "\\"; }));
+    ASSERT_TRUE(WaitFor([&] { return window->GetStatusText() == "\\"; }));
     EXPECT_TRUE(splash.Finish());
 }
 
@@ -138,7 +128,7 @@ TEST_F(SplashScreenTest, MissingTicketFileIsNotMade)
 {
     clSplashScreen splash(Folder(), { 2ms, 50 });
     splash.Start();
-    Spin(50);
+    PumpFor(50ms); // proves that no file is made: many polls of the worker
     EXPECT_TRUE(splash.Finish());
     EXPECT_FALSE(wxFileName::FileExists(SystemTicket()));
 }
@@ -229,7 +219,7 @@ TEST(AboutBoxTest, ScrollWrapsAfterTheTextAndItsGap)
 {
     clAboutDialog about(nullptr, wxID_ANY, false);
     about.Show();
-    ASSERT_TRUE(SpinUntil([&] { return about.GetTextHeight() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return about.GetTextHeight() > 0; }));
     const int cycle = about.GetTextHeight() + clAboutDialog::kScrollGap;
     for (int i = 1; i < cycle; ++i)
         about.AdvanceScroll(false);

@@ -1,4 +1,5 @@
 // The tray icon's texts and pictures for the job counts, its balloon, its menu and its events.
+#include "EventLoopWait.h"
 #include "FakeMainFrame.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
@@ -22,21 +23,11 @@
 
 namespace {
 
-bool SpinUntil(const std::function<bool()>& condition, long timeoutMs = 5000)
-{
-    wxStopWatch watch;
-    while (!condition()) {
-        if (watch.Time() > timeoutMs)
-            return false;
-        wxYield();
-        wxMilliSleep(2);
-    }
-    return true;
-}
+using qeltest::WaitFor;
 
 wxString SaveShot(const wxRect& rect, const wxString& name)
 {
-    SpinUntil([] { return false; }, 150);
+    qeltest::WaitForIdle();
     const wxImage shot = qeltest::GrabScreen(rect);
     wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const wxString path = qeltest::ArtifactDir() + "/" + name + ".png";
@@ -151,7 +142,7 @@ TEST(TrayIconTest, BalloonInTheCornerWithTitleAndLinesThenHides)
 
     // With no jobs the balloon shows the title alone.
     tray.ShowBalloon();
-    ASSERT_TRUE(SpinUntil([&] { return balloon->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitFor([&] { return balloon->IsShownOnScreen(); }));
     EXPECT_FALSE(balloon->IsMessageShown());
 
     // GTK gives no mouse moves over the icon: a click on it shows the balloon.
@@ -161,7 +152,7 @@ TEST(TrayIconTest, BalloonInTheCornerWithTitleAndLinesThenHides)
     balloon->Hide();
     wxTaskBarIconEvent click(wxEVT_TASKBAR_LEFT_UP, &tray);
     tray.ProcessEvent(click);
-    ASSERT_TRUE(SpinUntil([&] { return balloon->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitFor([&] { return balloon->IsShownOnScreen(); }));
     EXPECT_TRUE(balloon->IsMessageShown());
     EXPECT_EQ(balloon->GetMessageLabel()->GetLabel(), "Processing: 2\nTotal jobs: 5\nProgress: 40%");
     EXPECT_TRUE(balloon->IsHideTimerRunning());
@@ -170,13 +161,17 @@ TEST(TrayIconTest, BalloonInTheCornerWithTitleAndLinesThenHides)
     const wxRect rect = balloon->GetScreenRect();
     EXPECT_NEAR(rect.GetRight() + 1, screen.GetRight() + 1 - 15, 1);
     EXPECT_NEAR(rect.GetBottom() + 1, screen.GetBottom() + 1 - 25, 1);
+    // A popup just mapped is painted when the server's expose comes back: waited for on the screen itself.
+    const auto shownInside = [&] { return qeltest::ShownColourAt(balloon, wxPoint(rect.width - 4, rect.height - 4)); };
+    WaitFor([&] { return shownInside() == wxColour(255, 255, 231); }, qeltest::kDefaultWaitDeadline,
+        std::chrono::milliseconds(50));
     SaveShot(rect, "TrayBalloon");
-    const wxColour inside = qeltest::ShownColourAt(balloon, wxPoint(rect.width - 4, rect.height - 4));
+    const wxColour inside = shownInside();
     EXPECT_EQ(inside, wxColour(255, 255, 231));
 
     // The balloon hides itself when its time is up.
     balloon->ShowFor(50, tray.GetStatusText());
-    ASSERT_TRUE(SpinUntil([&] { return !balloon->IsShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return !balloon->IsShown(); }));
 }
 
 TEST(TrayIconTest, MenuExitClosesTheMainWindowAndShutdownStopsEverything)
@@ -190,7 +185,7 @@ TEST(TrayIconTest, MenuExitClosesTheMainWindowAndShutdownStopsEverything)
         frame->Destroy();
     });
     frame->Show();
-    ASSERT_TRUE(SpinUntil([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
 
     clTrayIcon tray;
     std::unique_ptr<wxMenu> menu(tray.CreatePopupMenu());

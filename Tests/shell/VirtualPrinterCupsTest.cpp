@@ -7,6 +7,7 @@
 #include "Platform/spooler/PrintSpooler.h"
 #include "shell/clSpoolerWatch.h"
 
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +36,8 @@ std::string Utf8(const wxString& text)
     return std::string(text.utf8_str());
 }
 
-template <typename Condition> bool WaitFor(Condition condition, std::chrono::seconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-}
+// The scheduler runs apart: its socket and its jobs are polled without the event loop, at a calm pace.
+constexpr std::chrono::milliseconds kSchedulerCheck { 50 };
 
 // A scheduler of the test's own: its configuration, spool and socket in a temporary folder.
 class PrivateCupsd {
@@ -86,7 +79,8 @@ public:
         if (m_pid <= 0)
             return false;
         struct stat info { };
-        return WaitFor([&] { return ::stat(m_socket.c_str(), &info) == 0; }, std::chrono::seconds(10));
+        return qeltest::PollFor(
+            [&] { return ::stat(m_socket.c_str(), &info) == 0; }, std::chrono::seconds(10), kSchedulerCheck);
     }
     const std::string& Socket() const { return m_socket; }
     std::string ErrorLog() const { return qeltest::ReadFileBytes(wxString::FromUTF8(m_dir + "/log/error_log")); }
@@ -141,20 +135,21 @@ TEST(VirtualPrinterThroughCups, APlainLpOfAPdfBecomesAnExaminedJob)
         clSpoolerWatch::Timing { std::chrono::milliseconds(100), std::chrono::milliseconds(100) });
     watch.Start(kQueue, wxString::FromUTF8(hotFolder));
     int job = -1;
-    ASSERT_TRUE(WaitFor([&] { return (job = JobTitled(server, "Test")) >= 0; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(qeltest::PollFor(
+        [&] { return (job = JobTitled(server, "Test")) >= 0; }, std::chrono::seconds(60), kSchedulerCheck))
         << "no job from the printed document";
     int32_t status = 0;
-    ASSERT_TRUE(
-        WaitFor([&] { return server.Store().GetInt(3, job, "Job/Identification/Status", -1, status) && status == 33; },
-            std::chrono::seconds(60)))
+    ASSERT_TRUE(qeltest::PollFor(
+        [&] { return server.Store().GetInt(3, job, "Job/Identification/Status", -1, status) && status == 33; },
+        std::chrono::seconds(60), kSchedulerCheck))
         << "status " << status;
     int32_t type = 0, pages = 0;
     server.Store().GetInt(3, job, "Input/FileType", -1, type);
     server.Store().GetInt(3, job, "Input/PageCount", -1, pages);
     EXPECT_EQ(type, 2) << "the copy is named .PS but is told a PDF by its bytes";
     EXPECT_EQ(pages, 1);
-    EXPECT_TRUE(WaitFor(
-        [&] { return PrintSpooler::CreateCupsSpooler()->ListJobs(kQueue).jobs.empty(); }, std::chrono::seconds(20)))
+    EXPECT_TRUE(qeltest::PollFor([&] { return PrintSpooler::CreateCupsSpooler()->ListJobs(kQueue).jobs.empty(); },
+        std::chrono::seconds(20), kSchedulerCheck))
         << "the job is cancelled in CUPS once copied";
     watch.Stop();
     ::unsetenv("CUPS_SERVER");

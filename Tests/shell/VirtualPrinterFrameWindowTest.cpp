@@ -16,17 +16,7 @@ namespace {
 
 using qeltest::MainFrameTest;
 
-bool SpinUntil(const std::function<bool()>& condition, long timeoutMs = 5000)
-{
-    wxStopWatch watch;
-    while (!condition()) {
-        if (watch.Time() > timeoutMs)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
+using qeltest::WaitFor;
 
 TEST_F(MainFrameTest, VirtualPrinterSettingsAndWatcherThroughTheCallInterface)
 {
@@ -71,7 +61,7 @@ TEST_F(MainFrameTest, VirtualPrinterSettingsAndWatcherThroughTheCallInterface)
     frame.StartSpoolerWatch("QEL_Palindo", jobFolder);
     ASSERT_NE(m_frame->GetSpoolerWatch(), nullptr);
     EXPECT_TRUE(m_frame->GetSpoolerWatch()->IsRunning());
-    ASSERT_TRUE(SpinUntil([&] { return LogText().Contains("no print spooler (CUPS) is running"); }));
+    ASSERT_TRUE(WaitFor([&] { return LogText().Contains("no print spooler (CUPS) is running"); }));
     frame.StopSpoolerWatch();
     EXPECT_EQ(m_frame->GetSpoolerWatch(), nullptr);
     frame.StopSpoolerWatch();
@@ -125,7 +115,7 @@ TEST_F(MainFrameTest, PreferencesOkFollowsTheThumbnailSizeAndTheVirtualPrinter)
     EXPECT_EQ(m_frame->GetJobList()->GetPreviewSize(), 64);
     ASSERT_NE(m_frame->GetSpoolerWatch(), nullptr);
     EXPECT_TRUE(m_frame->GetSpoolerWatch()->IsRunning());
-    EXPECT_TRUE(SpinUntil([&] { return createCount() == 1; })) << createCount();
+    EXPECT_TRUE(WaitFor([&] { return createCount() == 1; })) << createCount();
 
     const clSpoolerWatch* watch = m_frame->GetSpoolerWatch();
     pressOk([] {});

@@ -1,5 +1,6 @@
 // Printer discovery against a scripted DNS-SD stand-in: browse and resolve answers, TXT records, the
 // rules of the printer list, and that shutting the search down never waits for an answer.
+#include "EventLoopWait.h"
 #include "properties/print/CBonjour.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ public:
     std::map<std::string, ResolveAnswer> answers; // by service name
     std::map<std::string, std::string> hosts; // host target -> IPv4
     bool stallResolves = false;
+    std::atomic<bool> resolving { false }; // a stalled resolve is under way
     std::vector<std::string> browsed;
 
     bool Browse(const std::string& type, const std::string&) override
@@ -58,6 +60,7 @@ public:
     bool Resolve(const BrowseEvent& service, int timeoutMs, ResolveAnswer& answer) override
     {
         if (stallResolves) {
+            resolving = true;
             std::unique_lock<std::mutex> lock(m_mutex);
             m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_woken; });
             return false;
@@ -104,16 +107,9 @@ ResolveAnswer Answer(
     return { fullName, host, port, std::move(txt) };
 }
 
-template <typename Pred> bool WaitFor(Pred pred)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+// The search runs on a worker of its own: its results are polled, the event loop plays no part.
+using qeltest::PollFor;
+using qeltest::kDefaultWaitDeadline;
 
 // A discovery object whose worker has nothing to do: answers are fed straight in.
 struct IdleBonjour {
@@ -236,7 +232,7 @@ TEST(BonjourSearch, BrowsesBothTypesResolvesAndNotifiesByQueuedEvent)
     CBonjour bonjour(std::move(scripted));
     bonjour.SetNotifyTarget(&target);
     network->Feed({ Added("Jet"), Added("Vanished") });
-    ASSERT_TRUE(WaitFor([&] { return bonjour.GetPrinters().size() == 1; }));
+    ASSERT_TRUE(PollFor([&] { return bonjour.GetPrinters().size() == 1; }, kDefaultWaitDeadline));
     EXPECT_EQ(network->browsed, (std::vector<std::string> { "_printer._tcp.", "_pdl-datastream._tcp." }));
     const BonjourPrinterRecord record = bonjour.GetPrinters()[0];
     EXPECT_EQ(record.manufacturer, "Acme");
@@ -252,7 +248,7 @@ TEST(BonjourSearch, FailedFirstBrowseEndsTheSearchAtOnce)
     scripted->browseWorks = false;
     ScriptedDiscovery* network = scripted.get();
     CBonjour bonjour(std::move(scripted));
-    ASSERT_TRUE(WaitFor([&] { return bonjour.IsDone(); }));
+    ASSERT_TRUE(PollFor([&] { return bonjour.IsDone(); }, kDefaultWaitDeadline));
     EXPECT_EQ(network->browsed.size(), 1u);
     EXPECT_TRUE(bonjour.GetPrinters().empty());
 }
@@ -262,8 +258,9 @@ TEST(BonjourSearch, ShutdownDuringAStalledResolveReturnsPromptly)
     auto scripted = std::make_unique<ScriptedDiscovery>();
     scripted->stallResolves = true;
     scripted->batches.push_back({ Added("Slow") });
+    const ScriptedDiscovery* network = scripted.get();
     auto bonjour = std::make_unique<CBonjour>(std::move(scripted));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(PollFor([network] { return network->resolving.load(); }, kDefaultWaitDeadline));
     const auto start = std::chrono::steady_clock::now();
     bonjour.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));

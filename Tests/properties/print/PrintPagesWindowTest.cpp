@@ -9,6 +9,7 @@
 #include "Platform/mediaprofile/ZMPFile.h"
 #include "Platform/printerremote/PrinterRemote.h"
 #include "ScreenGrab.h"
+#include "ChoiceWait.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
@@ -132,16 +133,9 @@ protected:
         m_panel->SetTicketAccess(m_manager.get());
         m_frame->Show();
         m_panel->Load(ticketId);
-        Flush();
+        qeltest::WaitForIdle();
     }
 
-    void Flush()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-    }
 
     wxWindow* Page(int index) { return m_notebook->GetPage(index); }
     template <typename T> T* Control(int page, int id) { return dynamic_cast<T*>(Page(page)->FindWindow(id)); }
@@ -164,7 +158,7 @@ protected:
         event.SetInt(selection);
         event.SetString(choice->GetString(selection));
         choice->GetEventHandler()->ProcessEvent(event);
-        const bool arrived = WaitFor([&heard] { return heard; });
+        const bool arrived = qeltest::WaitFor([&heard] { return heard; });
         EXPECT_TRUE(Page(page)->Unbind(wxEVT_CHOICE, listen));
         ASSERT_TRUE(arrived) << "no selection event from " << id;
     }
@@ -196,25 +190,13 @@ protected:
     {
         m_notebook->SetSelection(page);
         m_frame->Raise();
-        Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        Flush();
+        qeltest::WaitFor([this, page] { return Page(page)->IsShownOnScreen(); });
+        qeltest::WaitForIdle();
         const wxImage image = qeltest::GrabScreen(m_frame->GetScreenRect());
         wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         EXPECT_TRUE(image.SaveFile(qeltest::ArtifactDir() + "/" + name, wxBITMAP_TYPE_PNG));
     }
 
-    template <typename Pred> bool WaitFor(Pred pred)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            Flush();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
 
     // The ticket paths the client wrote into the ticket since the journal began, in order.
     std::vector<std::string> JournaledWrites(int kind, int id)
@@ -270,7 +252,7 @@ TEST_F(PrintPagesTest, AnUnsavedModelChoiceIsRevertedWhenThePreferencesAreCancel
     const int z44 = device->FindString("Palindo Z 44");
     ASSERT_GE(z44, 0);
     Choose(kDevice, clPropertyDevice::kDeviceChoice, z44);
-    Flush();
+    qeltest::WaitForIdle();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Printer/Model", -1), 214);
     m_panel->RevertDeviceSelection();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Printer/Model", -1), 1);
@@ -308,7 +290,7 @@ TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
     m_manager->SetTicketInt(6, 1, "Port/Status/RequestResult", 99);
     Click(kPort, clPropertyPort::kTestButton);
     EXPECT_EQ(Label(kPort, clPropertyPort::kTestResult), "Testing...");
-    ASSERT_TRUE(WaitFor([&] { return m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99) != 99; }));
+    ASSERT_TRUE(qeltest::WaitFor([&] { return m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99) != 99; }));
     const int answer = m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99);
     EXPECT_EQ(answer, 2);
     m_panel->OnPortTestResult(answer);
@@ -440,11 +422,11 @@ TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
     ASSERT_TRUE(Page(kMediaSet)->FindWindow(clPropertyQuality::kCalibrateButton)->IsEnabled());
     Click(kMediaSet, clPropertyQuality::kCalibrateButton);
     EXPECT_TRUE(m_manager->GetTicketBool(0, 0, "System/ZOZPortBusy", false));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(qeltest::WaitFor([&] {
         return mediaSet->IsCalibrationStopped()
             && Label(kMediaSet, clPropertyQuality::kCalibrationText) == "Media calibrated";
     }));
-    Flush();
+    qeltest::WaitForIdle();
     EXPECT_FALSE(m_manager->HasTicketValue(0, 0, "System/ZOZPortBusy", -1));
     EXPECT_TRUE(Page(kMediaSet)->FindWindow(clPropertyQuality::kCalibrateButton)->IsEnabled());
     Screenshot(kMediaSet, "print-media-set-calibrated.png");
@@ -515,7 +497,7 @@ TEST_F(PrintPagesTest, APrinterFoundOnTheNetworkFillsAddressAndProtocol)
     m_panel->SetTicketAccess(m_manager.get());
     m_frame->Show();
     m_panel->Load(1);
-    Flush();
+    qeltest::WaitForIdle();
     auto* found = Control<wxChoice>(kPort, clPropertyPort::kNetworkChoice);
     ASSERT_NE(found, nullptr);
     ASSERT_EQ(found->GetCount(), 2u);
@@ -695,7 +677,7 @@ TEST_F(PrintPagesTest, AStoredPrintResolutionOutsideTheListStillOffersAPrintQual
         SCOPED_TRACE(c.name);
         m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Specific/PrintResolution", c.stored);
         m_panel->Load(1);
-        Flush();
+        qeltest::WaitForIdle();
         auto* resolution = Control<wxChoice>(kSpecial, clPropertySpecial::kResolution);
         auto* quality = Control<wxChoice>(kSpecial, clPropertySpecial::kQuality);
         ASSERT_TRUE(resolution && quality);
@@ -711,16 +693,16 @@ TEST_F(PrintPagesTest, LoadingThePrinterSettingsWritesNothing)
     // A first look may take the model's connection protocol over once; from then on a look writes nothing.
     Open(0, 1);
     m_panel->Load(0);
-    Flush();
+    qeltest::WaitForIdle();
     std::remove((m_root + "/journal.txt").c_str());
     m_panel->Load(1);
-    Flush();
+    qeltest::WaitForIdle();
     m_panel->Load(0);
-    Flush();
+    qeltest::WaitForIdle();
     m_panel->Load(1);
-    Flush();
-    // Past the load notice of the media set page.
-    WaitFor([] { return false; });
+    qeltest::WaitForIdle();
+    // Past the load notice of the media set page (queued) and the drop-downs' delayed notices.
+    qeltest::WaitForChoicesDelivered(m_panel);
     for (const int printer : { 0, 1 }) {
         SCOPED_TRACE(printer);
         EXPECT_EQ(JournaledWrites(kPrinterSettings, printer), Paths {});
@@ -765,7 +747,7 @@ TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSave
         m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
         std::remove((m_root + "/journal.txt").c_str());
         m_panel->Load(1);
-        Flush();
+        qeltest::WaitForIdle();
     }
 }
 
@@ -788,7 +770,7 @@ TEST_F(PrintPagesTest, SavingOneChangedValueLeavesTheStoredMediaSizeAsItWas)
         clUnits::GetInstance().SetUnit(c.unit);
         m_panel->OnUnitChanged();
         m_panel->Load(1);
-        Flush();
+        qeltest::WaitForIdle();
         std::remove((m_root + "/journal.txt").c_str());
 
         // Another page's value: the media size is not written at all.

@@ -10,6 +10,7 @@
 #include "Platform/gauge/GaugeBroker.h"
 #include "Platform/verifywizard/VerifierWizard.h"
 #include "ScreenGrab.h"
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/clLanguageSettings.h"
@@ -148,16 +149,9 @@ protected:
         m_panel->SetTicketAccess(m_manager.get());
         m_frame->Show();
         m_panel->Load(ticketId);
-        Flush();
+        qeltest::WaitForIdle();
     }
 
-    void Flush()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-    }
 
     template <typename T> T* Control(int id) { return dynamic_cast<T*>(m_panel->FindWindow(id)); }
 
@@ -226,9 +220,8 @@ protected:
             return;
         m_notebook->SetSelection(static_cast<size_t>(page));
         m_frame->Raise();
-        Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        Flush();
+        qeltest::WaitFor([this, page] { return m_notebook->GetPage(static_cast<size_t>(page))->IsShownOnScreen(); });
+        qeltest::WaitForIdle();
         const wxImage image = qeltest::GrabScreen(m_frame->GetScreenRect());
         wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         EXPECT_TRUE(image.SaveFile(qeltest::ArtifactDir() + "/" + name, wxBITMAP_TYPE_PNG));
@@ -617,15 +610,16 @@ TEST_F(VerifyPagesTest, TheWizardGetsTheJobAndTheFoldersButNoPasswordOnItsComman
     ASSERT_TRUE(Enabled(S1::VerifyButton));
     Click(S1::VerifyButton);
     std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (text.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(record);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        text = bytes.str();
-        if (text.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The wizard runs apart: its record is polled without the event loop.
+    qeltest::PollFor(
+        [&] {
+            std::ifstream in(record);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            text = bytes.str();
+            return !text.empty();
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(20));
     ASSERT_FALSE(text.empty()) << "the wizard did not start";
     const std::string base = m_root + "/Data/QEL Palindo";
     for (const std::string& expected : { "argv=--ticket-id\nargv=" + std::to_string(job) + "\n",
