@@ -38,7 +38,10 @@ double GeoPlaceTree::LowerBoundKm(
     double latitude, double longitude, double south, double north, double west, double east)
 {
     const double dy = IntervalGap(latitude, south, north);
-    const double dx = IntervalGap(longitude, west, east);
+    // Outside the box's longitudes the gap is measured to its nearer edge, the short way round the earth.
+    const double dx = IntervalGap(longitude, west, east) == 0.0
+        ? 0.0
+        : std::min(std::fabs(LongitudeDifference(longitude, west)), std::fabs(LongitudeDifference(longitude, east)));
     if (dx == 0.0)
         return dy * kKmPerDegree;
     const double scaled = CosineBound(latitude, south, north) * dx;
@@ -128,7 +131,7 @@ struct GeoPlaceTree::Search {
         for (int32_t i = node.first; i < node.end; ++i) {
             const Place& place = tree.m_places[static_cast<size_t>(i)];
             const double dy = latitude - place.latitude;
-            const double dx = (longitude - place.longitude) * cosine;
+            const double dx = LongitudeDifference(longitude, place.longitude) * cosine;
             if ((dy * dy + dx * dx) * scale > distance * distance)
                 continue;
             ++measured;

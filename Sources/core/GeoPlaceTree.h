@@ -9,6 +9,18 @@
 
 class GeoHashIndex;
 
+// The difference `from - to` of two longitudes the short way round, in -180..180: positions either side of the
+// date line are a few kilometres apart, not the width of the earth.
+inline double LongitudeDifference(double from, double to)
+{
+    double difference = from - to;
+    if (difference > 180.0)
+        difference -= 360.0;
+    else if (difference < -180.0)
+        difference += 360.0;
+    return difference;
+}
+
 class GeoPlaceTree {
 public:
     using DistanceFunction = double (*)(double latitude1, double longitude1, double latitude2, double longitude2);

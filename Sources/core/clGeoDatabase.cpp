@@ -152,8 +152,8 @@ double clGeoDatabase::DistanceKm(double latitude1, double longitude1, double lat
     if (latitude1 <= kBadNumber || longitude1 <= kBadNumber || latitude2 <= kBadNumber || longitude2 <= kBadNumber)
         return 0.0;
     const double dy = (latitude1 - latitude2) * kKmPerDegree;
-    const double dx
-        = std::cos(((latitude1 + latitude2) * 0.5) / kDegreesPerRadian) * (longitude1 - longitude2) * kKmPerDegree;
+    const double dx = std::cos(((latitude1 + latitude2) * 0.5) / kDegreesPerRadian)
+        * LongitudeDifference(longitude1, longitude2) * kKmPerDegree;
     return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -162,7 +162,8 @@ std::string clGeoDatabase::DirectionText(double latitude1, double longitude1, do
     if (latitude1 <= kBadNumber || longitude1 <= kBadNumber || latitude2 <= kBadNumber || longitude2 <= kBadNumber)
         return std::string();
     double y = (latitude1 - latitude2) * kKmPerDegree;
-    double x = std::cos(((latitude1 + latitude2) * 0.5) / kDegreesPerRadian) * (longitude1 - longitude2) * kKmPerDegree;
+    double x = std::cos(((latitude1 + latitude2) * 0.5) / kDegreesPerRadian)
+        * LongitudeDifference(longitude1, longitude2) * kKmPerDegree;
     const double length = std::sqrt(x * x + y * y);
     if (length > 0) {
         x /= length;

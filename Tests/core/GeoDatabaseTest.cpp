@@ -78,6 +78,10 @@ TEST(GeoGeometryTest, DistanceAndDirection)
         EXPECT_EQ(c.direction, clGeoDatabase::DirectionText(c.placeLatitude, c.placeLongitude, 48.0, 11.0));
     }
     EXPECT_NEAR(10.0, clGeoDatabase::DistanceKm(48.0, 11.0 + east, 48.0, 11.0), 0.01);
+    // Either side of the date line: the short way round, and the direction across it.
+    EXPECT_NEAR(0.2 * kKmPerDegree, clGeoDatabase::DistanceKm(0.0, 179.9, 0.0, -179.9), 0.01);
+    EXPECT_EQ("W", clGeoDatabase::DirectionText(0.0, 179.9, 0.0, -179.9));
+    EXPECT_EQ("E", clGeoDatabase::DirectionText(0.0, -179.9, 0.0, 179.9));
     EXPECT_EQ(0.0, clGeoDatabase::DistanceKm(-1000, 11.0, 48.0, 11.0)) << "an unreadable position";
     EXPECT_EQ("", clGeoDatabase::DirectionText(48.0, -1000, 48.0, 11.0));
 }

@@ -254,6 +254,8 @@ TEST_F(GeoIndexTest, RingSearchAgreesWithLookingAtEveryPlace)
         { "near the north pole", 89.97, 123.4 },
         { "arctic on the date line", 84.5, 179.99 },
         { "arctic, other side", 84.5, -179.99 },
+        { "equator, west of the date line", 0.3, 179.95 },
+        { "equator, east of the date line", -0.3, -179.95 },
         { "south pole", -90.0, 45.0 },
         { "near the south pole", -89.6, -10.0 },
         { "in the town", 40.005, 10.005 },

@@ -38,7 +38,6 @@
 
 namespace {
 
-
 namespace S1 = ControlStripId;
 namespace S2 = ControlStrip2Id;
 

@@ -344,7 +344,7 @@ TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
         SCOPED_TRACE(step.name);
         step.before();
         m_panel->Load(step.job);
-        Flush();
+        qeltest::WaitForIdle();
         for (const int chartChoice : { int(S1::ChartChoice), int(S2::ChartChoice) }) {
             EXPECT_EQ(offers(chartChoice, "Fresh Strip.tif"), step.freshStrip) << chartChoice;
             EXPECT_EQ(offers(chartChoice, kWedge3), step.wedge) << chartChoice;
