@@ -5,8 +5,8 @@
 //  - EditScaleWidth: one edit on the page layout page as the user makes it (a new width typed into the spin
 //    field) up to the page's hand-over to the preview; the preview's side is measured by LayoutBench.
 // Target: LoadLayoutTab under 5 ms.
-#include "MachineLoad.h"
 #include "Platform/Palindo/ComInterface.h"
+#include "StandInPanels.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
 #include "properties/PropertiesColor.h"
@@ -74,22 +74,8 @@ struct Session {
 
     bool Open()
     {
-        char pattern[] = "/tmp/qel-layout-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            return false;
-        root = pattern;
-        std::error_code error;
-        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-        setenv(kComLibraryEnvironmentVariable,
-            (self.parent_path().parent_path() / "bin" / kComLibraryFileName).string().c_str(), 1);
-        setenv("PALINDO_SERVER_ROOT", (root + "/Server").c_str(), 1);
-        setenv("PALINDO_CONTROL_SOCKET", "none", 1);
-        setenv("PALINDO_SIM_MODE", "step", 1);
-        manager = std::make_unique<ComGUIManager>(nullptr);
-        int productType = 0;
-        if (!manager->IsLibraryLoaded() || manager->IsAlive("localhost", kComPortOwnServer, 0) != 0
-            || manager->Initialize(0, "Operator", "", "localhost", productType, kComPortOwnServer, 0) != 0
-            || manager->Login(0, "", "", "", -1, 0, productType) != 0)
+        manager = benchpanels::StartStandIn("qel-layout-bench", root);
+        if (!manager)
             return false;
         Populate();
         frame = new wxFrame(nullptr, wxID_ANY, "Layout", wxDefaultPosition, wxSize(620, 1100));
@@ -129,10 +115,7 @@ struct Session {
     {
         delete frame;
         frame = nullptr;
-        if (manager)
-            manager->Logout(0);
-        manager.reset();
-        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
+        benchpanels::StopStandIn(manager, root);
     }
 };
 
@@ -185,29 +168,19 @@ BENCHMARK(EditScaleWidth)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Report
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "run under xvfb-run: the pages are real windows\n");
-        return 1;
-    }
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "the display could not be opened\n");
-        return 1;
-    }
-    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoadAverage().c_str());
-    std::printf("Target: LoadLayoutTab under 5 ms, beside LoadColorTab and LoadPrintTab\n");
-    Session session;
-    if (!session.Open()) {
-        std::fprintf(stderr, "the stand-in server could not be reached (bin/libPalindo.so)\n");
-        session.Close();
-        return 1;
-    }
-    g_session = &session;
-    benchmark::RunSpecifiedBenchmarks();
-    g_session = nullptr;
-    session.Close();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    // Made once the toolkit runs: the session's windows need it.
+    std::unique_ptr<Session> session;
+    return benchpanels::RunPanelBenchmarks(
+        argc, argv, "Target: LoadLayoutTab under 5 ms, beside LoadColorTab and LoadPrintTab",
+        [&session] {
+            session = std::make_unique<Session>();
+            g_session = session.get();
+            return session->Open();
+        },
+        [&session] {
+            g_session = nullptr;
+            if (session)
+                session->Close();
+            session.reset();
+        });
 }
