@@ -226,8 +226,6 @@ void SetupWizard::BuildPages()
 
     if (m_services.font.IsOk())
         SetFontRecursive(this, m_services.font);
-    for (wxWindow* page : { m_pCollectionPage, m_pManagementPage, m_pDevicePage, m_pConnectionPage, m_pMediaSetPage })
-        GrowToContent(page);
     wxFont titleFont = m_pTitleText->GetFont();
     titleFont.SetPointSize(12);
     titleFont.SetWeight(wxFONTWEIGHT_BOLD);
@@ -249,6 +247,9 @@ void SetupWizard::BuildPages()
         HidePublishedGroup(m_pPrintPanel, id);
     if (m_services.productType != kProductTypePhoto)
         HidePublishedGroup(m_pPrintPanel, 10483);
+    // Once the pages carry their translated texts and the groups they show.
+    for (wxWindow* page : { m_pCollectionPage, m_pManagementPage, m_pDevicePage, m_pConnectionPage, m_pMediaSetPage })
+        GrowToContent(page);
     m_pLayoutPanel->SetTicketAccess(m_services.ticketAccess);
     m_pColorPanel->SetTicketAccess(m_services.ticketAccess);
     m_pPrintPanel->SetTicketAccess(m_services.ticketAccess);

@@ -4,6 +4,7 @@
 #include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/clChoice.h"
+#include "core/clTranslator.h"
 #include "dialogs/CollectionPresetStep.h"
 #include "dialogs/SetupWizard.h"
 #include "dialogs/clWizardDialog.h"
@@ -25,6 +26,15 @@ using qeltest::Spin;
 using qeltest::SpinUntil;
 
 class WizardWindowTest : public qeltest::DialogWindowFixture {
+public:
+    // For the helpers outside the tests' bodies.
+    int RunScriptedFor(wxDialog& dialog, const std::function<void()>& script, const std::function<int()>& run)
+    {
+        return RunScripted(dialog, script, run);
+    }
+    void ScreenshotFor(const wxString& name, wxWindow* window) { Screenshot(name, window); }
+    using qeltest::DialogWindowFixture::Press;
+
 protected:
     static bool Shown(wxWindow* window) { return window && window->IsShown(); }
 };
@@ -443,33 +453,57 @@ TEST_F(WizardWindowTest, InputStateFollowsTheModelsOwnMediaProfile)
     }
 }
 
-} // namespace
-
-// Against the server every step is filled (colour presets and their profiles, printers, media): no text is cut.
-TEST_F(WizardWindowTest, EveryStepShowsItsTextsWholeWithTheServersValues)
+// Against the server every step is filled (colour presets and their profiles, printers, media): no text is cut, in
+// English and in German.
+void WalkEveryStepAgainstTheServer(
+    WizardWindowTest& test, wxWindow* owner, const wxString& shot, std::vector<std::string>& cut, int& answer)
 {
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
-    ShowFrame();
     SetupWizardServices services;
     services.ticketAccess = session.manager.get();
     services.productType = 101;
-    SetupWizard wizard(m_frame, services);
-    std::vector<std::string> cut;
-    const int answer = RunScripted(
+    SetupWizard wizard(owner, services);
+    answer = test.RunScriptedFor(
         wizard,
         [&] {
             for (int step = 0; step < wizard.m_pageCount; ++step) {
                 if (step > 0)
-                    Press(wizard.m_pContinueButton);
+                    WizardWindowTest::Press(wizard.m_pContinueButton);
                 for (const std::string& line : qeltest::CutLabels(&wizard))
                     cut.push_back(std::string(wizard.m_pTitleText->GetLabel().utf8_str()) + ": " + line);
-                if (step == 1)
-                    Screenshot("wizard-color-step-with-server", &wizard);
+                if (step == 1 || step == 3)
+                    test.ScreenshotFor(wxString::Format("%s-step-%d", shot, step), &wizard);
             }
             wizard.Close();
         },
         [&wizard] { return wizard.Run(0, false); });
+}
+
+TEST_F(WizardWindowTest, EveryStepShowsItsTextsWholeWithTheServersValues)
+{
+    ShowFrame();
+    std::vector<std::string> cut;
+    int answer = 0;
+    WalkEveryStepAgainstTheServer(*this, m_frame, "wizard-with-server", cut, answer);
     EXPECT_EQ(answer, 5101);
     EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
 }
+
+// Last in this program: the German dictionary is taken back at its end, but nothing after it relies on that.
+TEST_F(WizardWindowTest, EveryStepShowsItsTextsWholeInGerman)
+{
+    clTranslator::DeleteInstance();
+    clTranslator* translator = clTranslator::GetInstance();
+    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
+    ShowFrame();
+    std::vector<std::string> cut;
+    int answer = 0;
+    WalkEveryStepAgainstTheServer(*this, m_frame, "wizard-with-server-de", cut, answer);
+    clTranslator::DeleteInstance();
+    EXPECT_EQ(answer, 5101);
+    EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "controls/BuiltinImages.h"
 #include "core/AlphaBitmap.h"
 #include "core/ComGUIManager.h"
@@ -233,6 +235,11 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
         { 10168, "Use embedded profiles:" }, { 10170, "Working color space:" }, { 10172, "Convert to grayscale:" } };
     for (const auto& label : labels)
         SetLabel(page, label.id, Translate(label.text));
+    m_captionTexts.clear();
+    for (int id = 10156; id <= 10172; id += 2)
+        m_captionTexts.emplace_back(id,
+            Translate(
+                std::find_if(std::begin(labels), std::end(labels), [id](const auto& l) { return l.id == id; })->text));
     SetToolTip(page, kAddPresetButton, Translate("Add or overwrite preset"), 0);
     SetToolTip(page, kRemovePresetButton, Translate("Remove preset"), 0);
     SetToolTip(page, kRevealPresetButton, Translate("Reveal in Explorer"), 0);
@@ -579,23 +586,66 @@ void clPropertyColorManagement::ShowDescription()
         m_pPage->Layout();
 }
 
-// Long values ("Absolute colorimetric with black point compensation", long profile names) break onto a second
-// line rather than run past the page's edge, in the job view's pane as in the wizard's narrower page.
+namespace {
+
+// Breaks a text into lines no wider than `width` after spaces and hyphens, so that German compounds
+// ("Graustufen-Umrechnungsmethode:") break too; a single part wider than the line keeps a line of its own.
+wxString WrapAtBreaks(const wxString& text, int width, const wxWindow& measurer)
+{
+    wxString wrapped, line, part;
+    const auto flush = [&] {
+        if (line.empty() || measurer.GetTextExtent(line + part).x <= width) {
+            line += part;
+        } else {
+            line.Trim();
+            wrapped << line << '\n';
+            line = part;
+        }
+        part.clear();
+    };
+    for (const wxUniChar c : text) {
+        part += c;
+        if (c == ' ' || c == '-')
+            flush();
+    }
+    flush();
+    return wrapped + line;
+}
+
+} // namespace
+
+// Long captions and values (German compounds, "Absolute colorimetric with black point compensation", long profile
+// names) break onto further lines rather than run past the page's edge, in the job view's pane as in the wizard's
+// narrower page: the captions take at most about half the width, the values the rest.
 void clPropertyColorManagement::WrapDescription()
 {
     if (!m_pPage)
         return;
     const int pageWidth = m_pPage->GetClientSize().x;
+    if (pageWidth <= 0)
+        return;
     bool changed = false;
+    int captionLeft = -1;
+    int captionWidth = 0;
+    for (const auto& [id, text] : m_captionTexts) {
+        auto* label = FindControl<wxStaticText>(m_pPage, id);
+        if (!label)
+            continue;
+        const wxString before = label->GetLabel();
+        label->SetLabel(WrapAtBreaks(text, pageWidth * 45 / 100, *label));
+        changed = changed || label->GetLabel() != before;
+        captionWidth = std::max(captionWidth, label->GetBestSize().x);
+        if (captionLeft < 0)
+            captionLeft = label->GetPosition().x;
+    }
+    // The values start after the caption column and the grid's gap; a margin stays free at the right.
+    const int available = pageWidth - std::max(captionLeft, 0) - captionWidth - 10 - 10;
     for (const auto& [id, text] : m_descriptionTexts) {
         auto* label = FindControl<wxStaticText>(m_pPage, id);
         if (!label)
             continue;
         const wxString before = label->GetLabel();
-        label->SetLabel(text);
-        const int available = pageWidth - label->GetPosition().x - 10;
-        if (pageWidth > 0 && available > 40 && label->GetBestSize().x > available)
-            label->Wrap(available);
+        label->SetLabel(available > 40 ? WrapAtBreaks(text, available, *label) : text);
         changed = changed || label->GetLabel() != before;
     }
     // A value that now takes two lines makes the page taller: its parent lays it out again (once; the same width

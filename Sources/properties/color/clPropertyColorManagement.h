@@ -100,6 +100,7 @@ private:
     wxArrayString m_aLabProfiles;
     unsigned char m_bUseGrayVariation = 0;
     int m_nGrayTint = 0;
-    // The description's values as set, before wrapping to the page's width.
+    // The description's captions and values as set, before wrapping to the page's width.
+    std::vector<std::pair<int, wxString>> m_captionTexts;
     std::vector<std::pair<int, wxString>> m_descriptionTexts;
 };

@@ -61,6 +61,11 @@ void clPropertyPort::LoadPrinterModel()
     m_ModelChanged = m_nPrinterModel != before;
 }
 
+namespace {
+// Narrower than the wizard's connection step (388 px) less its margins.
+constexpr int kIpLabelWidth = 360;
+} // namespace
+
 void clPropertyPort::AttachPage(wxWindow* page)
 {
     m_pPage = page;
@@ -77,6 +82,9 @@ void clPropertyPort::AttachPage(wxWindow* page)
             { kShowBonjour, Translate("Show Bonjour devices") },
         });
     SetLabel(page, kRestartHint, "");
+    // The German hint is wider than the wizard's step and the job view's pane: it takes a second line.
+    if (auto* hint = FindControl<wxStaticText>(page, kIpLabel))
+        hint->Wrap(kIpLabelWidth);
     SetLabels(page,
         {
             { kTestButton, Translate("Test") },
