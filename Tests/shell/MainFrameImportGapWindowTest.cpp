@@ -33,10 +33,7 @@ const char* const kInstalledPdfs[] = { "/usr/share/cups/data/default-testpage.pd
     "/usr/share/cups/data/form_english.pdf", "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
     "/usr/share/doc/libtasn1-doc/libtasn1.pdf", "/usr/share/doc/libimage-exiftool-perl/html/MIE1.1-20070121.pdf" };
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    return qeltest::WaitFor(condition, std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(2));
-}
+using qeltest::WaitFor;
 
 // The longest time between two ticks of a GUI-thread timer, and how many gaps passed 50 ms.
 class GapMeter {
@@ -148,7 +145,8 @@ TEST_F(ImportGapTest, HundredRealFilesImportWhileTheWindowKeepsTicking)
     meter.Stop();
     GapMeter processing;
     processing.Start();
-    const bool done = WaitFor([&] { return ExaminedAndListed(before) >= kFiles; }, 600000);
+    const bool done = WaitFor(
+        [&] { return ExaminedAndListed(before) >= kFiles; }, std::chrono::minutes(10), std::chrono::milliseconds(2));
     processing.Stop();
     const long total = watch.Time();
     std::printf("[ gap      ] %d real files imported and examined in %ld ms; the import call held the GUI thread %ld "

@@ -17,10 +17,7 @@ namespace {
 using qeltest::MainFrameTest;
 using qeltest::ScopedEnv;
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    return qeltest::WaitFor(condition, std::chrono::milliseconds(timeoutMs));
-}
+using qeltest::WaitFor;
 
 class JobInfoRefreshTest : public MainFrameTest {
 protected:

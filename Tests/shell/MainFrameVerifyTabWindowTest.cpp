@@ -58,10 +58,7 @@ template <typename T> T* FindJobPanel(wxWindow* root)
     return nullptr;
 }
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
-{
-    return qeltest::WaitFor(condition, std::chrono::milliseconds(milliseconds));
-}
+using qeltest::WaitFor;
 
 std::vector<wxString> Items(wxChoice* choice)
 {
@@ -128,7 +125,7 @@ protected:
         sim.MouseMove(centre);
         qeltest::WaitForIdle();
         sim.MouseClick();
-        ASSERT_TRUE(WaitFor([&] { return book->GetSelection() == index; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return book->GetSelection() == index; }, std::chrono::seconds(5)));
         qeltest::WaitForIdle();
     }
 

@@ -204,6 +204,12 @@ wxWindow* clPropertyColorManagement::SourcePage(int space) const
 
 // ---- page
 
+namespace {
+// The description's captions are the even ids of its rows; the odd ones beside them hold the values.
+constexpr int kFirstDescriptionCaption = 10156;
+constexpr int kLastDescriptionCaption = 10172;
+} // namespace
+
 void clPropertyColorManagement::AttachPage(wxWindow* page)
 {
     m_pPage = page;
@@ -233,13 +239,12 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
         { 10158, "CMYK render intent:" }, { 10160, "RGB source profile:" }, { 10162, "RGB render intent:" },
         { 10164, "Grayscale source profile:" }, { 10166, "Grayscale render intent:" },
         { 10168, "Use embedded profiles:" }, { 10170, "Working color space:" }, { 10172, "Convert to grayscale:" } };
-    for (const auto& label : labels)
-        SetLabel(page, label.id, Translate(label.text));
     m_captionTexts.clear();
-    for (int id = 10156; id <= 10172; id += 2)
-        m_captionTexts.emplace_back(id,
-            Translate(
-                std::find_if(std::begin(labels), std::end(labels), [id](const auto& l) { return l.id == id; })->text));
+    for (const auto& label : labels) {
+        SetLabel(page, label.id, Translate(label.text));
+        if (label.id >= kFirstDescriptionCaption && label.id <= kLastDescriptionCaption && label.id % 2 == 0)
+            m_captionTexts.emplace_back(label.id, Translate(label.text));
+    }
     SetToolTip(page, kAddPresetButton, Translate("Add or overwrite preset"), 0);
     SetToolTip(page, kRemovePresetButton, Translate("Remove preset"), 0);
     SetToolTip(page, kRevealPresetButton, Translate("Reveal in Explorer"), 0);
