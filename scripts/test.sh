@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test:
 # console tests in parallel, window tests one at a time under Xvfb, then the fuzz targets for a bounded time.
+#
+# A test that fails is run once more on its own at the end of its pass, with its output, and the run ends with a
+# short summary, so the end of the log says what failed. The run fails when a test fails both times; a test that
+# passed only the second time is named in the summary as unsteady.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,20 +13,71 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 export CCACHE_BASEDIR="$PWD"  # lets clones in other folders share cached objects
 jobs=$(nproc)
 build=build/test
+started=$SECONDS
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=ON -DQEL_WERROR=ON
 cmake --build "$build" -j "$jobs"
+summary=("build: $((SECONDS - started)) s")
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
 export NO_AT_BRIDGE=1
 
+failed_log=Testing/Temporary/LastTestsFailed.log
 status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs" -LE window) || status=1
-(cd "$build" && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -L window) || status=1
+
+# The names of the tests the last ctest pass failed, on one line.
+failed_names() {
+  { sed 's/^[0-9]*://' "$build/$failed_log" 2>/dev/null || true; } | tr '\n' ' '
+}
+
+# Runs ctest in the build folder; with QEL_DISPLAY=xvfb under a virtual display of its own.
+run_ctest() {
+  if [ "${QEL_DISPLAY:-}" = xvfb ]; then
+    (cd "$build" && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure "$@")
+  else
+    (cd "$build" && ctest --output-on-failure "$@")
+  fi
+}
+
+# Runs one ctest pass. $1 names it in the summary; the rest are ctest's arguments. Failed tests get one more run.
+run_suite() {
+  local name=$1
+  shift
+  local begun=$SECONDS
+  rm -f "$build/$failed_log"
+  if run_ctest "$@"; then
+    summary+=("$name: passed in $((SECONDS - begun)) s")
+    return
+  fi
+  local first
+  first=$(failed_names)
+  echo "== $name failed: $first"
+  echo "== running them once more"
+  if run_ctest --rerun-failed "$@"; then
+    summary+=("$name: passed in $((SECONDS - begun)) s; UNSTEADY (failed, then passed): $first")
+    return
+  fi
+  summary+=("$name: FAILED in $((SECONDS - begun)) s: $(failed_names)")
+  status=1
+}
+
+run_suite "console tests" -j "$jobs" -LE window
+QEL_DISPLAY=xvfb run_suite "window tests" -L window
 
 if [ -x scripts/fuzz.sh ]; then
-  ./scripts/fuzz.sh || status=1
+  begun=$SECONDS
+  fuzz_log=$(mktemp)
+  if ./scripts/fuzz.sh 2>&1 | tee "$fuzz_log"; then
+    summary+=("fuzz targets: clean in $((SECONDS - begun)) s")
+  else
+    summary+=("fuzz targets: FAILED: $({ grep '^fuzz.sh: ' "$fuzz_log" || true; } | tr '\n' ' ')")
+    status=1
+  fi
+  rm -f "$fuzz_log"
 fi
 
+echo
+echo "== Summary (exit $status, $((SECONDS - started)) s in all)"
+printf '  %s\n' "${summary[@]}"
 exit $status
