@@ -1,7 +1,8 @@
 // Shut-down of the stand-in after many changes: 10,000 jobs (each a copy of a job ticket the stand-in made
 // from a real file, so of the size the server writes) and 20,000 title changes, made at once; then the
-// server is destroyed (the flush of everything changed is the whole of its work). Compared with the former
-// way of writing the same changed tickets: one file after the other, each synced to disk on its own.
+// server is destroyed (making everything changed safe on disk is the whole of its work). The next start, which
+// takes the change log the shut-down left, is measured beside it. Compared with the former way of writing the
+// same changed tickets: one file after the other, each synced to disk on its own.
 #include "MachineLoad.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/TicketFile.h"
@@ -76,6 +77,30 @@ void BM_ShutdownAfterChanges(benchmark::State& state)
     state.SetLabel("load " + MachineLoadAverage());
 }
 
+// The start after such a shut-down: the ticket files read, the change log applied, the first bounded step of
+// writing the files done (the flusher writes the rest in the background).
+void BM_StartAfterShutdown(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string root = NewRoot();
+        LoadedServer(root).reset();
+        ServerOptions options;
+        options.root = root + "/root";
+        options.stepMode = true;
+        options.hotFolderPollMs = 0;
+        const Clock::time_point start = Clock::now();
+        auto server = std::make_unique<StandInServer>(options);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        std::string title;
+        if (!server->Store().GetString(kTicketKindJob, kJobs, "Input/Title", -1, title)
+            || title != "Title " + std::to_string(kTitleChanges - 1))
+            state.SkipWithError("the last change did not survive the shut-down");
+        server.reset();
+        RemoveTree(root);
+    }
+    state.SetLabel("load " + MachineLoadAverage());
+}
+
 // The former flush: every changed ticket written and synced on its own.
 void BM_FormerOneSyncPerFile(benchmark::State& state)
 {
@@ -98,6 +123,7 @@ void BM_FormerOneSyncPerFile(benchmark::State& state)
 }
 
 BENCHMARK(BM_ShutdownAfterChanges)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAfterShutdown)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormerOneSyncPerFile)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -245,7 +245,12 @@ StandInServer::StandInServer(ServerOptions options)
     RefreshPrinterResources(m_store, m_folders);
     RefreshVerifyResources(m_store, m_folders);
     CutNestedCollections();
-    m_store.Flush();
+    // After a quick shut-down the changed tickets wait in change logs: the flusher writes their files in the
+    // background rather than the start waiting for them.
+    if (m_store.HasChangeLogs())
+        m_store.FlushQuickly();
+    else
+        m_store.Flush();
     Log("Stand-in server started in " + m_options.root);
 
     m_simulator = std::make_unique<JobSimulator>(m_options.stepMode, m_options.delayMs);
@@ -328,7 +333,7 @@ StandInServer::~StandInServer()
     if (m_flusher.joinable())
         m_flusher.join();
     m_store.SetListener(nullptr);
-    m_store.Flush();
+    m_store.FlushQuickly(); // the files follow at the next start
 }
 
 void StandInServer::FlushLoop()
@@ -339,8 +344,8 @@ void StandInServer::FlushLoop()
         if (m_stopFlusher)
             break;
         lock.unlock();
-        if (m_store.HasUnsavedChanges())
-            m_store.Flush();
+        if (m_store.HasUnwrittenFiles())
+            m_store.FlushStep();
         lock.lock();
     }
 }
@@ -560,7 +565,7 @@ int32_t StandInServer::Logout(int32_t handle)
     }
     notifier.reset(); // joins the notification thread before the client hears that it logged out
     m_journal.Line("logout handle=" + std::to_string(handle));
-    m_store.Flush();
+    m_store.FlushQuickly();
     return wasLoggedIn ? kComOk : kComErrorNotLoggedIn;
 }
 

@@ -56,8 +56,9 @@ ServerOptions OptionsFromEnvironment();
 class StandInServer {
 public:
     // Changed tickets are written in the background this often, all changes of a ticket in between written
-    // once; a change acknowledged to a peer is in its file (synced to disk) at most kMaxUnsavedMs later, so a
-    // kill at any moment loses no change older than that. Logout and shut-down then find little left to write.
+    // once; a change acknowledged to a peer is on disk (in its file, or in a change log when many tickets
+    // changed) at most kMaxUnsavedMs later, so a kill at any moment loses no change older than that. Logout and
+    // shut-down only make the rest safe in a change log; the files follow at the next start.
     static constexpr int kFlushIntervalMs = 250;
     static constexpr int kMaxUnsavedMs = 1000;
 

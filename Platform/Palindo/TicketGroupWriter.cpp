@@ -45,6 +45,16 @@ bool WriteTemporary(const std::string& temporary, const std::string& bytes, std:
 
 TicketGroupResult WriteTicketGroup(const std::string& folder, const std::vector<std::pair<TicketKey, Ticket>>& group)
 {
+    std::vector<std::pair<TicketKey, std::string>> files;
+    files.reserve(group.size());
+    for (const auto& [key, ticket] : group)
+        files.emplace_back(key, SerializeTicket(ticket));
+    return WriteTicketFileGroup(folder, files);
+}
+
+TicketGroupResult WriteTicketFileGroup(
+    const std::string& folder, const std::vector<std::pair<TicketKey, std::string>>& files)
+{
     TicketGroupResult result;
     auto fail = [&result](const TicketKey& key, const std::string& error) {
         if (result.firstError.empty())
@@ -52,12 +62,12 @@ TicketGroupResult WriteTicketGroup(const std::string& folder, const std::vector<
         result.failed.push_back(key);
     };
     std::vector<std::pair<TicketKey, std::string>> written; // key, final path
-    written.reserve(group.size());
-    for (const auto& [key, ticket] : group) {
+    written.reserve(files.size());
+    for (const auto& [key, bytes] : files) {
         const std::string path = folder + "/" + TicketFileName(key);
         const std::string temporary = path + kTemporarySuffix;
         std::string error;
-        if (!WriteTemporary(temporary, SerializeTicket(ticket), error)) {
+        if (!WriteTemporary(temporary, bytes, error)) {
             ::unlink(temporary.c_str());
             fail(key, error);
             continue;

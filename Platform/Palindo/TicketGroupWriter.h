@@ -19,5 +19,8 @@ struct TicketGroupResult {
 
 // Writes the tickets into folder as <folder>/<TicketFileName>.
 TicketGroupResult WriteTicketGroup(const std::string& folder, const std::vector<std::pair<TicketKey, Ticket>>& group);
+// The same with each ticket's file bytes made already.
+TicketGroupResult WriteTicketFileGroup(
+    const std::string& folder, const std::vector<std::pair<TicketKey, std::string>>& files);
 
 } // namespace Palindo

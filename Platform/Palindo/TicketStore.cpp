@@ -1,6 +1,8 @@
 #include "Platform/Palindo/TicketStore.h"
 
+#include "Platform/Palindo/TicketChangeLog.h"
 #include "Platform/Palindo/TicketGroupWriter.h"
+#include "Platform/system/Descriptor.h"
 
 #include "Platform/Palindo/TicketFile.h"
 
@@ -166,19 +168,19 @@ struct FileRead {
     bool loaded = false;
 };
 
-// Reads the files on a few threads, each with a reader of its own. Reading has no effect on disk; what comes of
-// each file (kept, set aside, logged) is decided afterwards, in the folder's order, as a reading one after the
+// Runs `work` for items 0..count-1 on a few threads, each with a reader of its own. Reading has no effect on disk;
+// what comes of each item (kept, set aside, logged) is decided afterwards, in order, as a reading one after the
 // other would.
-void ReadTicketFiles(std::vector<FileRead>& files)
+void ReadOnThreads(size_t count, const std::function<void(TicketFileReader&, size_t)>& read)
 {
-    constexpr size_t kFilesPerThread = 256;
+    constexpr size_t kItemsPerThread = 256;
     const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({ cores, 8, (files.size() + kFilesPerThread - 1) / kFilesPerThread });
+    const size_t threads = std::min<size_t>({ cores, 8, (count + kItemsPerThread - 1) / kItemsPerThread });
     std::atomic<size_t> next { 0 };
-    const auto work = [&files, &next] {
+    const auto work = [count, &read, &next] {
         TicketFileReader reader;
-        for (size_t i = next++; i < files.size(); i = next++)
-            files[i].loaded = reader.Load(files[i].path, files[i].ticket, files[i].error);
+        for (size_t i = next++; i < count; i = next++)
+            read(reader, i);
     };
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < threads; ++i) {
@@ -193,12 +195,22 @@ void ReadTicketFiles(std::vector<FileRead>& files)
         helper.join();
 }
 
+void ReadTicketFiles(std::vector<FileRead>& files)
+{
+    ReadOnThreads(files.size(), [&files](TicketFileReader& reader, size_t i) {
+        files[i].loaded = reader.Load(files[i].path, files[i].ticket, files[i].error);
+    });
+}
+
 } // namespace
 
 size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const FactoryFunction& factory)
 {
+    std::lock_guard<std::mutex> flushLock(m_flushMutex);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tickets.clear();
+    m_logged.clear();
+    m_pendingLogs.clear();
     std::set<TicketKey> broken;
     if (!m_folder.empty()) {
         if (DIR* dir = ::opendir(m_folder.c_str())) {
@@ -208,7 +220,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
             ::closedir(dir);
             std::vector<FileRead> files;
             for (const std::string& name : names) {
-                if (IsStaleTemporary(name)) {
+                if (IsStaleTemporary(name) || IsChangeLogTemporary(name)) {
                     // Left by a save that was cut off; the file it was meant to replace is still there.
                     ::unlink((m_folder + "/" + name).c_str());
                     continue;
@@ -235,6 +247,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                     + ", the ticket starts from its factory values");
                 broken.insert(file.key);
             }
+            ApplyChangeLogs(names);
         }
     }
     for (const TicketKey& key : factoryKeys) {
@@ -251,6 +264,79 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
             m_deleted.insert(key); // no factory values: the ticket is gone, its bad file stays aside
     }
     return m_tickets.size();
+}
+
+// One change log as read at start, its tickets parsed.
+struct ChangeLogRead {
+    std::string path;
+    ChangeLogContent content;
+    bool whole = false;
+    std::string error;
+    std::vector<Ticket> tickets; // parsed content.changed, in its order
+    std::vector<std::string> errors; // why a ticket did not parse (empty when it did)
+};
+
+void TicketStore::ApplyChangeLogs(const std::vector<std::string>& names)
+{
+    std::vector<unsigned> numbers;
+    for (const std::string& name : names) {
+        unsigned number = 0;
+        if (ParseChangeLogName(name, number))
+            numbers.push_back(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<ChangeLogRead> logs(numbers.size());
+    std::vector<std::pair<size_t, size_t>> records; // (log, ticket) of every changed ticket, to parse at once
+    for (size_t l = 0; l < numbers.size(); ++l) {
+        m_nextLogNumber = std::max(m_nextLogNumber, numbers[l] + 1);
+        ChangeLogRead& log = logs[l];
+        log.path = m_folder + "/" + ChangeLogName(numbers[l]);
+        log.whole = ReadChangeLog(log.path, log.content, log.error);
+        log.tickets.resize(log.content.changed.size());
+        log.errors.resize(log.content.changed.size());
+        for (size_t t = 0; t < log.content.changed.size(); ++t)
+            records.emplace_back(l, t);
+    }
+    ReadOnThreads(records.size(), [&logs, &records](TicketFileReader& reader, size_t i) {
+        ChangeLogRead& log = logs[records[i].first];
+        const std::string& bytes = log.content.changed[records[i].second].second;
+        reader.Parse(bytes.data(), bytes.size(), log.tickets[records[i].second], log.errors[records[i].second]);
+    });
+    for (size_t l = 0; l < logs.size(); ++l)
+        ApplyChangeLog(numbers[l], logs[l]);
+}
+
+void TicketStore::ApplyChangeLog(unsigned number, ChangeLogRead& log)
+{
+    for (const TicketKey& key : log.content.removed) {
+        m_tickets.erase(key);
+        m_dirty.erase(key);
+        m_deleted.insert(key);
+        if (log.whole)
+            m_logged.insert(key);
+    }
+    for (size_t t = 0; t < log.content.changed.size(); ++t) {
+        const TicketKey key = log.content.changed[t].first;
+        if (!log.errors[t].empty()) {
+            Log("A ticket in the change log " + log.path + " is damaged (" + log.errors[t] + "); it is passed over");
+            continue;
+        }
+        m_tickets[key] = std::move(log.tickets[t]);
+        m_deleted.erase(key);
+        m_dirty.insert(key);
+        if (log.whole)
+            m_logged.insert(key);
+        else
+            m_logged.erase(key);
+    }
+    if (log.whole) {
+        m_pendingLogs.push_back(number);
+        return;
+    }
+    // What it held whole is taken (it is newer than the files) and written again; the rest is kept aside.
+    const std::string aside = SetAside(log.path);
+    Log("The change log " + log.path + " is damaged (" + log.error + "); "
+        + (!aside.empty() ? "kept aside as " + aside : std::string("could not be moved aside")));
 }
 
 Ticket* TicketStore::Find(const TicketKey& key)
@@ -361,6 +447,7 @@ void TicketStore::MarkChanged(const TicketKey& key)
 {
     m_dirty.insert(key);
     m_deleted.erase(key);
+    m_logged.erase(key);
 }
 
 void TicketStore::Notify(const TicketChange& change)
@@ -502,6 +589,7 @@ bool TicketStore::DeleteTicket(int kind, int id)
         return false;
     m_dirty.erase(key);
     m_deleted.insert(key);
+    m_logged.erase(key);
     TicketChange change { kNotifyTicketRemoved, key, {} };
     ChangedValue item;
     item.path = "General/ID";
@@ -574,16 +662,58 @@ bool TicketStore::ReplaceTicket(int kind, int id, const Ticket& content)
 bool TicketStore::HasUnsavedChanges() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    const auto unlogged = [this](const TicketKey& key) { return m_logged.count(key) == 0; };
+    return std::any_of(m_dirty.begin(), m_dirty.end(), unlogged)
+        || std::any_of(m_deleted.begin(), m_deleted.end(), unlogged);
+}
+
+bool TicketStore::HasUnwrittenFiles() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
     return !m_dirty.empty() || !m_deleted.empty();
 }
 
+bool TicketStore::HasChangeLogs()
+{
+    std::lock_guard<std::mutex> flushLock(m_flushMutex);
+    return !m_pendingLogs.empty();
+}
+
 bool TicketStore::Flush()
+{
+    return FlushPass(FlushWrites::All);
+}
+
+bool TicketStore::FlushStep()
+{
+    return FlushPass(FlushWrites::Some);
+}
+
+bool TicketStore::FlushQuickly()
+{
+    return FlushPass(FlushWrites::None);
+}
+
+namespace {
+
+// A changed ticket as a flush takes it: its file's bytes, made when they are needed (for the log or the file).
+struct ChangedFile {
+    TicketKey key;
+    std::string bytes;
+    bool logged = false; // its present content is in a pending log already
+    bool made = false;
+};
+
+} // namespace
+
+bool TicketStore::FlushPass(FlushWrites writes)
 {
     std::lock_guard<std::mutex> flushLock(m_flushMutex);
     if (m_folder.empty()) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_dirty.clear();
         m_deleted.clear();
+        m_logged.clear();
         return true;
     }
     // A tickets folder that has gone (the work root removed under the running server) is made again with
@@ -594,40 +724,114 @@ bool TicketStore::Flush()
             false, "the tickets folder " + m_folder + " is missing and cannot be made: " + std::strerror(errno));
         return false;
     }
-    std::vector<TicketKey> toWrite;
+    if (folderLost)
+        m_pendingLogs.clear(); // they went with the folder
+    std::vector<ChangedFile> changed;
     std::vector<TicketKey> toRemove;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (folderLost) {
+            m_logged.clear();
             for (const auto& entry : m_tickets)
                 m_dirty.insert(entry.first);
         }
-        toWrite.assign(m_dirty.begin(), m_dirty.end());
+        changed.reserve(m_dirty.size());
+        for (const TicketKey& key : m_dirty)
+            changed.push_back({ key, {}, m_logged.count(key) != 0, false });
         toRemove.assign(m_deleted.begin(), m_deleted.end());
         m_dirty.clear();
         m_deleted.clear();
     }
-    std::vector<TicketKey> failed, notRemoved;
-    std::string firstError;
-    // In groups: each group is copied under the lock (its newest content), written and synced at once, so
-    // that many changed tickets cost a few syncs and a change waits for one group rather than for all.
-    std::vector<std::pair<TicketKey, Ticket>> group;
-    for (size_t first = 0; first < toWrite.size(); first += kFlushGroupSize) {
-        const size_t last = std::min(toWrite.size(), first + kFlushGroupSize);
-        group.clear();
+    if (changed.empty() && toRemove.empty())
+        return true;
+
+    // Many changed tickets (or logs that wait for their files) go into a change log first: one file and one sync
+    // make them safe, however long their own files then take.
+    const bool useLog = writes == FlushWrites::None || !m_pendingLogs.empty()
+        || changed.size() + toRemove.size() > kFlushGroupSize;
+    const size_t filesNow = writes == FlushWrites::None ? 0
+        : writes == FlushWrites::Some && useLog             ? std::min(changed.size(), kFlushStepFiles)
+                                                            : changed.size();
+
+    // The bytes of what this pass logs or writes, copied under the lock a group at a time and serialised outside.
+    for (size_t first = 0; first < changed.size(); first += kFlushGroupSize) {
+        const size_t last = std::min(changed.size(), first + kFlushGroupSize);
+        std::vector<std::pair<size_t, Ticket>> copies;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             for (size_t i = first; i < last; ++i) {
-                if (const Ticket* ticket = Find(toWrite[i]))
-                    group.emplace_back(toWrite[i], *ticket);
+                ChangedFile& file = changed[i];
+                file.logged = m_logged.count(file.key) != 0;
+                const bool needed = i < filesNow || (useLog && !file.logged);
+                if (const Ticket* ticket = needed ? Find(file.key) : nullptr)
+                    copies.emplace_back(i, *ticket);
             }
         }
-        TicketGroupResult result = WriteTicketGroup(m_folder, group);
+        for (auto& [i, ticket] : copies) {
+            changed[i].bytes = SerializeTicket(ticket);
+            changed[i].made = true;
+        }
+    }
+
+    std::string firstError;
+    bool logged = false;
+    if (useLog) {
+        ChangeLogContent content;
+        content.removed = toRemove;
+        for (const ChangedFile& file : changed) {
+            if (file.made && !file.logged)
+                content.changed.emplace_back(file.key, file.bytes);
+        }
+        const unsigned number = m_nextLogNumber++;
+        std::string error;
+        logged = WriteChangeLog(m_folder + "/" + ChangeLogName(number), content, error);
+        if (logged) {
+            m_pendingLogs.push_back(number);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // Only what did not change since its copy was taken: a newer change must be logged again.
+            for (const auto& [key, bytes] : content.changed) {
+                if (m_dirty.count(key) == 0)
+                    m_logged.insert(key);
+            }
+            for (const TicketKey& key : toRemove) {
+                if (Find(key) == nullptr)
+                    m_logged.insert(key);
+            }
+        } else {
+            firstError = error;
+        }
+    }
+
+    // Without a log (or when it could not be written) every changed ticket's file is written now.
+    const size_t filesToWrite = logged ? filesNow : changed.size();
+    for (size_t i = filesNow; i < filesToWrite; ++i) {
+        Ticket copy;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const Ticket* ticket = Find(changed[i].key);
+            if (ticket == nullptr)
+                continue;
+            copy = *ticket;
+        }
+        changed[i].bytes = SerializeTicket(copy);
+        changed[i].made = true;
+    }
+    std::vector<TicketKey> failed, notRemoved;
+    std::vector<std::pair<TicketKey, std::string>> group;
+    for (size_t first = 0; first < filesToWrite; first += kFlushGroupSize) {
+        const size_t last = std::min(filesToWrite, first + kFlushGroupSize);
+        group.clear();
+        for (size_t i = first; i < last; ++i) {
+            if (changed[i].made)
+                group.emplace_back(changed[i].key, std::move(changed[i].bytes));
+        }
+        TicketGroupResult result = WriteTicketFileGroup(m_folder, group);
         if (firstError.empty())
             firstError = result.firstError;
         failed.insert(failed.end(), result.failed.begin(), result.failed.end());
     }
-    for (const TicketKey& key : toRemove) {
+    const bool removeNow = writes != FlushWrites::None || !logged;
+    for (const TicketKey& key : removeNow ? toRemove : std::vector<TicketKey>()) {
         const std::string path = m_folder + "/" + TicketFileName(key);
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             if (firstError.empty())
@@ -635,25 +839,47 @@ bool TicketStore::Flush()
             notRemoved.push_back(key);
         }
     }
-    if (!failed.empty() || !notRemoved.empty()) {
-        // Kept marked until a flush succeeds: nothing that is not on disk is ever forgotten.
+    const bool ok = failed.empty() && notRemoved.empty();
+    {
+        // Kept marked until their files are written: nothing that is not on disk is ever forgotten, and what is
+        // only in a log still gets its file.
         std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = filesToWrite; i < changed.size(); ++i) {
+            if (Find(changed[i].key) != nullptr)
+                m_dirty.insert(changed[i].key);
+        }
         for (const TicketKey& key : failed) {
             if (Find(key) != nullptr)
                 m_dirty.insert(key);
         }
-        for (const TicketKey& key : notRemoved) {
+        for (const TicketKey& key : removeNow ? notRemoved : toRemove) {
             if (Find(key) == nullptr)
                 m_deleted.insert(key);
         }
     }
-    const bool ok = failed.empty() && notRemoved.empty();
+    // Every file is up to date once nothing waits: the logs have done their part.
+    if (ok && !m_pendingLogs.empty() && !HasUnwrittenFiles())
+        RemoveChangeLogs();
     const std::string failure = std::to_string(failed.size() + notRemoved.size())
         + " ticket files could not be written or removed (" + firstError + "); they are kept and tried again";
     ReportFlush(ok, ok ? std::string() : failure);
     if (ok && folderLost)
         Log("The tickets folder " + m_folder + " was missing; it was made again and every ticket written");
     return ok;
+}
+
+void TicketStore::RemoveChangeLogs()
+{
+    for (const unsigned number : m_pendingLogs)
+        ::unlink((m_folder + "/" + ChangeLogName(number)).c_str());
+    // The removals must be on disk before any file is written without a log: an old log that came back after a
+    // crash would otherwise undo newer files.
+    Platform::Descriptor directory(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() >= 0)
+        ::fsync(directory.Get());
+    m_pendingLogs.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_logged.clear();
 }
 
 void TicketStore::ReportFlush(bool ok, const std::string& failure)

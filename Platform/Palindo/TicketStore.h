@@ -57,6 +57,8 @@ std::string TicketFileName(const TicketKey& key);
 // Parses a ticket file name back into its address; false for any other file.
 bool ParseTicketFileName(const std::string& name, TicketKey& key);
 
+struct ChangeLogRead;
+
 class TicketStore {
 public:
     using Listener = std::function<void(const TicketChange&)>;
@@ -80,8 +82,9 @@ public:
 
     // Reads every ticket file of the folder. A truncated or corrupt file, or anything not a regular file, is
     // logged, renamed aside under a free name (".corrupt", ".corrupt1", ...) and its ticket starts from its
-    // factory values. Temporary files of interrupted saves are removed. Factory tickets that have no
-    // file are created. Returns the number of tickets held afterwards.
+    // factory values. Temporary files of interrupted saves are removed. Change logs left by a quick flush are
+    // then applied in their order (their tickets are newer than their files, which the next flush writes).
+    // Factory tickets that have no file are created. Returns the number of tickets held afterwards.
     size_t Load(const std::vector<TicketKey>& factoryKeys, const FactoryFunction& factory);
 
     // Reads. The ticket and element must exist; int and double convert into each other.
@@ -128,13 +131,28 @@ public:
 
     // Tickets written and synced to disk together by a flush.
     static constexpr size_t kFlushGroupSize = 512;
-    // Writes every changed ticket to its file and removes the files of deleted tickets, in groups.
+    // Ticket files one step of the background flush writes at most, so that a step stays short.
+    static constexpr size_t kFlushStepFiles = 4 * kFlushGroupSize;
+
+    // Writes every changed ticket to its file and removes the files of deleted tickets, in groups. More changed
+    // tickets than one group are first put into a change log, so that they are on disk long before their files.
     // Returns false when a file could not be written (it stays marked and is tried again).
     // A tickets folder that has gone is made again (with the folders above it) and every ticket written.
     bool Flush();
+    // One step of the background flush: every change made durable (through a change log when many tickets
+    // changed), then at most kFlushStepFiles ticket files written; the rest wait for the next step.
+    bool FlushStep();
+    // Makes every change durable the quickest way, through a change log, without writing ticket files: for
+    // log-out, shut-down and start, where somebody waits. The files follow at the next flush or the next start.
+    bool FlushQuickly();
     // True from a flush that failed until one succeeds.
     bool IsFlushFailing() const;
+    // True while a change is in neither its file nor a change log.
     bool HasUnsavedChanges() const;
+    // True while changed tickets wait for their files (their changes may be safe in a change log).
+    bool HasUnwrittenFiles() const;
+    // True while change logs wait for the ticket files to be brought up to date.
+    bool HasChangeLogs();
     const std::string& TicketsFolder() const { return m_folder; }
 
 private:
@@ -148,6 +166,12 @@ private:
     void NotifyValueChanged(const TicketKey& key, const Ticket& ticket, std::string_view path);
     void Log(const std::string& line) const;
     void ReportFlush(bool ok, const std::string& failure);
+    enum class FlushWrites { None, Some, All };
+    bool FlushPass(FlushWrites writes);
+    // Takes the change logs among the folder's `names` in their order (under both locks, at load).
+    void ApplyChangeLogs(const std::vector<std::string>& names);
+    void ApplyChangeLog(unsigned number, ChangeLogRead& log);
+    void RemoveChangeLogs();
 
     std::string m_folder;
     mutable std::mutex m_mutex;
@@ -155,6 +179,11 @@ private:
     std::map<TicketKey, Ticket> m_tickets;
     std::set<TicketKey> m_dirty;
     std::set<TicketKey> m_deleted;
+    // Tickets whose present content is in a pending change log (under m_mutex). They stay in m_dirty until their
+    // files are written, but a flush need not log them again.
+    std::set<TicketKey> m_logged;
+    std::vector<unsigned> m_pendingLogs; // numbers of the change logs on disk, under m_flushMutex
+    unsigned m_nextLogNumber = 1; // under m_flushMutex
     std::atomic<bool> m_flushFailing { false };
     bool Wants(const TicketKey& key) const { return m_listener && (!m_interest || m_interest(key)); }
 

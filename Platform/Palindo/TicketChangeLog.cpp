@@ -1,0 +1,262 @@
+#include "Platform/Palindo/TicketChangeLog.h"
+#include "Platform/system/Descriptor.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Palindo {
+
+namespace {
+
+using Platform::Descriptor;
+
+// The file is a header line, then one record each: "removed <kind> <id>\n" or "ticket <kind> <id> <size>\n" with
+// <size> bytes of the ticket file and a newline; "end\n" closes it. A log without its end was never wholly
+// written and is not trusted beyond its whole records.
+constexpr std::string_view kHeader = "QEL ticket changes 1\n";
+constexpr std::string_view kEnd = "end\n";
+constexpr std::string_view kPrefix = "changes-";
+constexpr std::string_view kSuffix = ".log";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr size_t kWriteChunk = 1 << 20;
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Gathers small pieces into large writes.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(int fd)
+        : m_fd(fd)
+    {
+        m_buffer.reserve(kWriteChunk);
+    }
+    bool Add(std::string_view bytes)
+    {
+        if (m_buffer.size() + bytes.size() > kWriteChunk && !Drain())
+            return false;
+        if (bytes.size() >= kWriteChunk)
+            return WriteAll(m_fd, bytes);
+        m_buffer.append(bytes);
+        return true;
+    }
+    bool Drain()
+    {
+        const bool ok = WriteAll(m_fd, m_buffer);
+        m_buffer.clear();
+        return ok;
+    }
+
+private:
+    int m_fd;
+    std::string m_buffer;
+};
+
+bool WriteRecords(int fd, const ChangeLogContent& content)
+{
+    ChunkWriter out(fd);
+    bool ok = out.Add(kHeader);
+    for (const TicketKey& key : content.removed)
+        ok = ok && out.Add("removed " + std::to_string(key.kind) + " " + std::to_string(key.id) + "\n");
+    for (const auto& [key, bytes] : content.changed) {
+        ok = ok
+            && out.Add("ticket " + std::to_string(key.kind) + " " + std::to_string(key.id) + " "
+                + std::to_string(bytes.size()) + "\n")
+            && out.Add(bytes) && out.Add("\n");
+    }
+    return ok && out.Add(kEnd) && out.Drain();
+}
+
+bool SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return directory.Get() >= 0 && ::fsync(directory.Get()) == 0;
+}
+
+bool ReadWhole(const std::string& path, std::string& bytes, std::string& error)
+{
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info { };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + " is not a regular file";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// Reads one line (without its newline) at `at`; false when there is no complete line.
+bool NextLine(std::string_view bytes, size_t& at, std::string_view& line)
+{
+    const size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos)
+        return false;
+    line = bytes.substr(at, end - at);
+    at = end + 1;
+    return true;
+}
+
+// Splits "word n n [n]" into its word and numbers; false unless every number is a plain non-negative decimal.
+bool ParseRecordLine(std::string_view line, std::string_view& word, std::vector<long long>& numbers)
+{
+    numbers.clear();
+    size_t space = line.find(' ');
+    word = line.substr(0, space);
+    while (space != std::string_view::npos) {
+        line.remove_prefix(space + 1);
+        space = line.find(' ');
+        const std::string_view field = line.substr(0, space);
+        long long value = 0;
+        const auto [end, problem] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (field.empty() || problem != std::errc() || end != field.data() + field.size() || value < 0)
+            return false;
+        numbers.push_back(value);
+    }
+    return true;
+}
+
+bool FitsInt(long long value)
+{
+    return value <= 0x7fffffffLL;
+}
+
+} // namespace
+
+std::string ChangeLogName(unsigned number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08u", number);
+    return std::string(kPrefix) + digits + std::string(kSuffix);
+}
+
+bool ParseChangeLogName(const std::string& name, unsigned& number)
+{
+    const std::string_view text(name);
+    if (text.size() != kPrefix.size() + 8 + kSuffix.size() || text.substr(0, kPrefix.size()) != kPrefix
+        || !EndsWith(text, kSuffix))
+        return false;
+    const std::string_view digits = text.substr(kPrefix.size(), 8);
+    const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return problem == std::errc() && end == digits.data() + digits.size();
+}
+
+bool IsChangeLogTemporary(const std::string& name)
+{
+    unsigned number = 0;
+    return EndsWith(name, kTemporarySuffix)
+        && ParseChangeLogName(name.substr(0, name.size() - kTemporarySuffix.size()), number);
+}
+
+bool WriteChangeLog(const std::string& path, const ChangeLogContent& content, std::string& error)
+{
+    const std::string temporary = path + std::string(kTemporarySuffix);
+    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.Get() < 0) {
+        error = "cannot create " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    const auto fail = [&](const char* what) {
+        error = std::string("cannot ") + what + " " + temporary + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    if (!WriteRecords(fd.Get(), content))
+        return fail("write");
+    if (::fdatasync(fd.Get()) != 0)
+        return fail("sync");
+    if (!fd.Close())
+        return fail("close");
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return fail("rename");
+    if (!SyncFolderOf(path)) {
+        // The log is whole on disk; only its name may not be yet. Keep it: it is still the newest content.
+        error = "cannot sync the folder of " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ReadChangeLog(const std::string& path, ChangeLogContent& content, std::string& error)
+{
+    content = {};
+    std::string bytes;
+    if (!ReadWhole(path, bytes, error))
+        return false;
+    const std::string_view text(bytes);
+    if (text.substr(0, kHeader.size()) != kHeader) {
+        error = path + " is no change log";
+        return false;
+    }
+    size_t at = kHeader.size();
+    std::string_view line, word;
+    std::vector<long long> numbers;
+    while (NextLine(text, at, line)) {
+        if (line == kEnd.substr(0, kEnd.size() - 1)) {
+            if (at == text.size())
+                return true;
+            error = path + " has bytes after its end";
+            return false;
+        }
+        if (!ParseRecordLine(line, word, numbers))
+            break;
+        if (word == "removed" && numbers.size() == 2 && FitsInt(numbers[0]) && FitsInt(numbers[1])) {
+            content.removed.push_back({ static_cast<int>(numbers[0]), static_cast<int>(numbers[1]) });
+            continue;
+        }
+        if (word != "ticket" || numbers.size() != 3 || !FitsInt(numbers[0]) || !FitsInt(numbers[1]))
+            break;
+        const auto size = static_cast<unsigned long long>(numbers[2]);
+        if (size >= text.size() - at || text[at + size] != '\n')
+            break;
+        content.changed.emplace_back(
+            TicketKey { static_cast<int>(numbers[0]), static_cast<int>(numbers[1]) }, std::string(text.substr(at, size)));
+        at += size + 1;
+    }
+    error = path + " is damaged after " + std::to_string(content.removed.size() + content.changed.size())
+        + " whole records";
+    return false;
+}
+
+} // namespace Palindo

@@ -1,0 +1,362 @@
+// The ticket store's change logs: what a quick flush (log-out, shut-down) puts on disk instead of the ticket
+// files, how the next start takes it, and what a damaged log still gives.
+#include "Platform/Palindo/TicketChangeLog.h"
+#include "Platform/Palindo/TicketFile.h"
+#include "Platform/Palindo/TicketStore.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Palindo;
+
+namespace {
+
+std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+// The bytes of a ticket file whose text holds what the log's own lines look like.
+std::string TrickyTicketBytes(int value)
+{
+    Ticket ticket;
+    ticket.Set("Input/Title", -1, TicketElement::String("ticket 3 1 99\nend\nremoved 3 1\n"));
+    ticket.Set("Input/Value", -1, TicketElement::Int(value));
+    return SerializeTicket(ticket);
+}
+
+ChangeLogContent SampleContent()
+{
+    ChangeLogContent content;
+    content.removed = { { 3, 7 }, { 16, 2 } };
+    content.changed = { { { 3, 1 }, TrickyTicketBytes(1) }, { { 3, 2 }, std::string() }, { { 0, 0 }, "x\n\n" } };
+    return content;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+size_t CountNamesStartingWith(const std::string& folder, const std::string& start)
+{
+    size_t count = 0;
+    for (const std::string& name : FolderNames(folder))
+        count += name.compare(0, start.size(), start) == 0 ? 1 : 0;
+    return count;
+}
+
+class ChangeLogFile : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name = ChangeLogName(1)) const { return Utf8(m_dir.Path()) + "/" + name; }
+    qeltest::TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ChangeLogFile, RecordsReadBackWholeWhateverTheirBytesHold)
+{
+    const ChangeLogContent written = SampleContent();
+    std::string error;
+    ASSERT_TRUE(WriteChangeLog(Path(), written, error)) << error;
+    ChangeLogContent read;
+    ASSERT_TRUE(ReadChangeLog(Path(), read, error)) << error;
+    EXPECT_EQ(read.removed, written.removed);
+    EXPECT_EQ(read.changed, written.changed);
+    struct stat info { };
+    ASSERT_EQ(::stat(Path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(CountNamesStartingWith(Utf8(m_dir.Path()), ChangeLogName(1) + ".tmp"), 0u);
+}
+
+TEST_F(ChangeLogFile, ADamagedLogGivesOnlyTheWholeRecordsBeforeTheDamage)
+{
+    const ChangeLogContent written = SampleContent();
+    std::string error;
+    ASSERT_TRUE(WriteChangeLog(Path(), written, error)) << error;
+    const std::string whole = qeltest::ReadFileBytes(Path());
+    // Cut at every byte: never a record that is not whole, never more than was written, always a reason.
+    for (size_t size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
+        qeltest::WriteFileBytes(Path(), whole.substr(0, size));
+        ChangeLogContent read;
+        error.clear();
+        EXPECT_FALSE(ReadChangeLog(Path(), read, error));
+        EXPECT_FALSE(error.empty());
+        ASSERT_LE(read.removed.size(), written.removed.size());
+        ASSERT_LE(read.changed.size(), written.changed.size());
+        for (size_t i = 0; i < read.changed.size(); ++i)
+            EXPECT_EQ(read.changed[i], written.changed[i]);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "bytes after the end", whole + "removed 3 9\n" },
+        { "another file's header", "<?xml version=\"1.0\"?>\n" + whole },
+        { "a size beyond the file", "QEL ticket changes 1\nticket 3 1 999999\nabc\nend\n" },
+        { "a negative id", "QEL ticket changes 1\nremoved 3 -1\nend\n" },
+        { "an id beyond an int", "QEL ticket changes 1\nremoved 3 4294967296\nend\n" },
+        { "an unknown record", "QEL ticket changes 1\nrenamed 3 1\nend\n" },
+        { "no newline after the bytes", "QEL ticket changes 1\nticket 3 1 3\nabcXend\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qeltest::WriteFileBytes(Path(), c.bytes);
+        ChangeLogContent read;
+        error.clear();
+        EXPECT_FALSE(ReadChangeLog(Path(), read, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(ChangeLogFile, AMissingLogOrOneThatIsNoFileIsAnErrorNotAWait)
+{
+    ChangeLogContent read;
+    std::string error;
+    EXPECT_FALSE(ReadChangeLog(Path(), read, error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_EQ(::mkfifo(Path().c_str(), 0600), 0);
+    error.clear();
+    EXPECT_FALSE(ReadChangeLog(Path(), read, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+TEST(ChangeLogNames, OnlyTheLogsOwnNamesAreTaken)
+{
+    struct Case {
+        const char* name;
+        bool log;
+        unsigned number;
+        bool temporary;
+    };
+    const Case cases[] = {
+        { "changes-00000001.log", true, 1, false },
+        { "changes-12345678.log", true, 12345678, false },
+        { "changes-00000001.log.tmp", false, 0, true },
+        { "changes-1.log", false, 0, false },
+        { "changes-0000000x.log", false, 0, false },
+        { "changes-00000001.log.corrupt", false, 0, false },
+        { "JOB_0001.xml", false, 0, false },
+        { "JOB_0001.xml.tmp", false, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned number = 0;
+        EXPECT_EQ(ParseChangeLogName(c.name, number), c.log);
+        if (c.log) {
+            EXPECT_EQ(number, c.number);
+        }
+        EXPECT_EQ(IsChangeLogTemporary(c.name), c.temporary);
+    }
+    EXPECT_EQ(ChangeLogName(42), "changes-00000042.log");
+}
+
+namespace {
+
+constexpr int kKind = 3;
+
+class ChangeLogStore : public ::testing::Test {
+protected:
+    std::string Folder() const { return Utf8(m_dir.Path()) + "/Tickets"; }
+
+    std::unique_ptr<TicketStore> Open(std::vector<std::string>* log = nullptr)
+    {
+        ::mkdir(Folder().c_str(), 0700);
+        auto store = std::make_unique<TicketStore>(Folder());
+        if (log != nullptr)
+            store->SetLogSink([log](const std::string& line) { log->push_back(line); });
+        store->Load({}, nullptr);
+        return store;
+    }
+
+    // `count` tickets with Input/Value = 0, all in their files.
+    std::unique_ptr<TicketStore> OpenWithTickets(int count)
+    {
+        auto store = Open();
+        for (int id = 1; id <= count; ++id) {
+            Ticket ticket;
+            ticket.Set("Input/Value", -1, TicketElement::Int(0));
+            store->CreateTicket(kKind, id, ticket);
+        }
+        EXPECT_TRUE(store->Flush());
+        return store;
+    }
+
+    // The value in the ticket's own file (-1 when there is no such file or value).
+    int ValueInFile(int id) const
+    {
+        Ticket ticket;
+        std::string error;
+        if (!LoadTicketFile(Folder() + "/" + TicketFileName({ kKind, id }), ticket, error))
+            return -1;
+        const std::optional<TicketElement> element = ticket.Get("Input/Value", -1);
+        return element ? element->i : -1;
+    }
+
+    static int Value(const TicketStore& store, int id)
+    {
+        int32_t value = -1;
+        return store.GetInt(kKind, id, "Input/Value", -1, value) ? value : -1;
+    }
+
+    size_t Logs() const { return CountNamesStartingWith(Folder(), "changes-"); }
+
+    qeltest::TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ChangeLogStore, AQuickFlushPutsTheChangesInALogAndTheNextStartTakesThem)
+{
+    {
+        auto store = OpenWithTickets(3);
+        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 11));
+        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 22));
+        ASSERT_TRUE(store->DeleteTicket(kKind, 3));
+        ASSERT_TRUE(store->FlushQuickly());
+        EXPECT_FALSE(store->HasUnsavedChanges());
+        EXPECT_TRUE(store->HasUnwrittenFiles());
+        // The files are as they were; the changes are in one log.
+        EXPECT_EQ(ValueInFile(1), 0);
+        EXPECT_EQ(ValueInFile(3), 0);
+        EXPECT_EQ(Logs(), 1u);
+    }
+    auto store = Open();
+    EXPECT_EQ(Value(*store, 1), 11);
+    EXPECT_EQ(Value(*store, 2), 22);
+    EXPECT_FALSE(store->HasTicket(kKind, 3));
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_TRUE(store->HasUnwrittenFiles());
+    // The next flush brings the files up to date and the log goes.
+    ASSERT_TRUE(store->Flush());
+    EXPECT_FALSE(store->HasUnwrittenFiles());
+    EXPECT_EQ(ValueInFile(1), 11);
+    EXPECT_EQ(ValueInFile(2), 22);
+    EXPECT_EQ(ValueInFile(3), -1);
+    EXPECT_EQ(Logs(), 0u);
+}
+
+TEST_F(ChangeLogStore, TheNewestLogWinsAndAChangeAfterALogIsLoggedAgain)
+{
+    {
+        auto store = OpenWithTickets(2);
+        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 1));
+        ASSERT_TRUE(store->DeleteTicket(kKind, 2));
+        ASSERT_TRUE(store->FlushQuickly());
+        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 2));
+        Ticket again;
+        again.Set("Input/Value", -1, TicketElement::Int(7));
+        ASSERT_TRUE(store->CreateTicket(kKind, 2, again));
+        EXPECT_TRUE(store->HasUnsavedChanges());
+        ASSERT_TRUE(store->FlushQuickly());
+        EXPECT_EQ(Logs(), 2u);
+    }
+    {
+        auto store = Open();
+        EXPECT_EQ(Value(*store, 1), 2);
+        EXPECT_EQ(Value(*store, 2), 7);
+        // A start that ends quickly again keeps every log; nothing is logged twice, nothing is lost.
+        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 3));
+        ASSERT_TRUE(store->FlushQuickly());
+        EXPECT_EQ(Logs(), 3u);
+    }
+    auto store = Open();
+    EXPECT_EQ(Value(*store, 1), 3);
+    EXPECT_EQ(Value(*store, 2), 7);
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(Logs(), 0u);
+    auto reread = Open();
+    EXPECT_EQ(Value(*reread, 1), 3);
+    EXPECT_EQ(Value(*reread, 2), 7);
+}
+
+TEST_F(ChangeLogStore, ADamagedLogGivesWhatItHoldsWholeAndIsKeptAside)
+{
+    {
+        auto store = OpenWithTickets(2);
+        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 5));
+        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 6));
+        ASSERT_TRUE(store->FlushQuickly());
+    }
+    const std::string log = Folder() + "/" + ChangeLogName(1);
+    const std::string bytes = qeltest::ReadFileBytes(log);
+    ASSERT_FALSE(bytes.empty());
+    qeltest::WriteFileBytes(log, bytes.substr(0, bytes.size() - 20)); // the second ticket is cut
+    std::vector<std::string> lines;
+    {
+        auto store = Open(&lines);
+        EXPECT_EQ(Value(*store, 1), 5);
+        EXPECT_EQ(Value(*store, 2), 0); // from its file
+        // What the damaged log gave is not safe in any log: it counts as unsaved until written.
+        EXPECT_TRUE(store->HasUnsavedChanges());
+        ASSERT_TRUE(store->Flush());
+    }
+    bool told = false;
+    for (const std::string& line : lines)
+        told = told || line.find("is damaged") != std::string::npos;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(CountNamesStartingWith(Folder(), ChangeLogName(1) + ".corrupt"), 1u);
+    auto store = Open();
+    EXPECT_EQ(Value(*store, 1), 5);
+    EXPECT_EQ(ValueInFile(1), 5);
+}
+
+TEST_F(ChangeLogStore, ManyChangesAreLoggedAtOnceAndTheirFilesWrittenInBoundedSteps)
+{
+    const int count = static_cast<int>(TicketStore::kFlushStepFiles + TicketStore::kFlushGroupSize + 3);
+    auto store = OpenWithTickets(count);
+    for (int id = 1; id <= count; ++id)
+        ASSERT_TRUE(store->SetInt(kKind, id, "Input/Value", id));
+    ASSERT_TRUE(store->FlushStep());
+    // Every change is safe after the first step, though not every file is written yet.
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_TRUE(store->HasUnwrittenFiles());
+    EXPECT_EQ(Logs(), 1u);
+    int written = 0;
+    for (int id = 1; id <= count; ++id)
+        written += ValueInFile(id) == id ? 1 : 0;
+    EXPECT_EQ(written, static_cast<int>(TicketStore::kFlushStepFiles));
+    {
+        auto fromDisk = std::make_unique<TicketStore>(Folder());
+        fromDisk->Load({}, nullptr);
+        for (int id = 1; id <= count; ++id)
+            ASSERT_EQ(Value(*fromDisk, id), id) << id;
+    }
+    // A change made between steps goes into the next step's log; the steps end with every file written.
+    ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", -5));
+    for (int step = 0; step < 10 && store->HasUnwrittenFiles(); ++step)
+        ASSERT_TRUE(store->FlushStep());
+    EXPECT_FALSE(store->HasUnwrittenFiles());
+    EXPECT_EQ(Logs(), 0u);
+    EXPECT_EQ(ValueInFile(1), -5);
+    for (int id = 2; id <= count; ++id)
+        ASSERT_EQ(ValueInFile(id), id) << id;
+}
+
+TEST_F(ChangeLogStore, AFewChangesGoStraightToTheirFiles)
+{
+    auto store = OpenWithTickets(3);
+    ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 9));
+    ASSERT_TRUE(store->FlushStep());
+    EXPECT_EQ(ValueInFile(2), 9);
+    EXPECT_EQ(Logs(), 0u);
+    EXPECT_FALSE(store->HasUnwrittenFiles());
+}
