@@ -588,6 +588,11 @@ void RunDeliveryRows(benchmark::State& state, double (*round)(Delivery&, bool), 
     for (auto _ : state) {
         seconds = round(delivery, asBefore);
         state.SetIterationTime(seconds);
+        if (delivery.received == 0) {
+            // A round in which nothing arrived measured nothing: say so rather than print a rate.
+            state.SkipWithError("no notification reached the handler in a round");
+            break;
+        }
     }
     RestoreTarget();
     state.counters["per_second"] = kNotifications / seconds;

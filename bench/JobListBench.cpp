@@ -290,6 +290,7 @@ struct BurstRun {
     double perSecond = 0;
     double longestGapMs = 0;
     double longestGapCpuMs = 0; // the GUI thread's own CPU time in its longest gap counted that way
+    double guiCpuUsPerNotification = 0; // the GUI thread's CPU time for the whole burst, per notification
     int lost = 0;
     int outOfOrder = 0;
 };
@@ -334,12 +335,16 @@ BurstRun RunBurstOnEventLoop(World& world, ServerCommands& commands, bool asBefo
     });
     lastTick = Clock::now();
     lastTickCpu = ThreadCpuMs();
+    const double startCpu = lastTickCpu;
     ticker.Start(5);
     loop.Run();
     ticker.Stop();
     sender.join();
     // The rate counts up to the last notification handled, not the timer tick that noticed it.
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // On a loaded machine the rate also counts the time the threads waited for a core; the GUI thread's own
+    // CPU time per notification does not.
+    run.guiCpuUsPerNotification = (ThreadCpuMs() - startCpu) * 1000.0 / std::max(1, receiver.received);
     world.link->ClearNotificationTarget();
     run.perSecond = receiver.received / seconds;
     run.lost = kPathBurst - receiver.received;
@@ -361,6 +366,7 @@ void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
     std::vector<double> rates;
     std::vector<double> gaps;
     std::vector<double> cpuGaps;
+    std::vector<double> cpuPerNotification;
     int lost = 0;
     int outOfOrder = 0;
     for (auto _ : state) {
@@ -374,6 +380,7 @@ void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
         rates.push_back(run.perSecond);
         gaps.push_back(run.longestGapMs);
         cpuGaps.push_back(run.longestGapCpuMs);
+        cpuPerNotification.push_back(run.guiCpuUsPerNotification);
         lost += run.lost;
         outOfOrder += run.outOfOrder;
     }
@@ -383,16 +390,18 @@ void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
     state.counters["longest_gui_gap_ms_median"] = gap;
     state.counters["longest_gui_gap_ms_max"] = *std::max_element(gaps.begin(), gaps.end());
     state.counters["longest_gui_cpu_between_ticks_ms_median"] = Median(cpuGaps);
+    state.counters["gui_cpu_us_per_notification_median"] = Median(cpuPerNotification);
     state.counters["lost"] = lost;
     state.counters["out_of_order"] = outOfOrder;
     std::printf(
         "notification path %s: %d notifications x %zu runs on the event loop, median %.0f per second, "
         "longest GUI gap median %.1f ms (max %.1f ms; the GUI thread's own CPU time between two ticks at most %.1f ms, "
-        "median of runs), lost %d, out of order %d   [>= %.0f/s, gap < %.0f ms, "
+        "median of runs), GUI thread CPU %.2f us per notification (%.0f per second of its CPU), lost %d, out of order "
+        "%d   [>= %.0f/s, gap < %.0f ms, "
         "none lost, in order] %s; machine load %s\n",
         asBefore ? "as before (a yield before every dispatch)" : "now", kPathBurst, rates.size(), rate, gap,
-        *std::max_element(gaps.begin(), gaps.end()), Median(cpuGaps), lost, outOfOrder, kPathTargetPerSecond,
-        kPathTargetGapMs,
+        *std::max_element(gaps.begin(), gaps.end()), Median(cpuGaps), Median(cpuPerNotification),
+        1e6 / std::max(1e-9, Median(cpuPerNotification)), lost, outOfOrder, kPathTargetPerSecond, kPathTargetGapMs,
         rate >= kPathTargetPerSecond && gap < kPathTargetGapMs && lost == 0 && outOfOrder == 0 ? "met" : "NOT MET",
         LoadAverage().c_str());
 }

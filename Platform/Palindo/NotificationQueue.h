@@ -1,15 +1,19 @@
 // Delivers ticket changes to one client's notification callback on a thread of its own, in the order the
 // changes happened. The thread ends when the queue is stopped or after a final "server went down" batch.
 //
-// Changes are copied into change records the queue keeps and reuses, so that queueing a change costs no
-// allocation once the records have grown to the size of the changes that pass; the delivery thread takes
-// everything queued at once by swapping the waiting records with the delivered ones.
+// Each change is packed into the bytes of one buffer (its numbers, paths and texts one after the other),
+// so that queueing a change costs no allocation once the buffer has grown to the size of the changes that
+// pass, whatever their shape: a copied change record would allocate its value list and element list for
+// every change of a shape the record did not carry before. The delivery thread takes everything queued at
+// once by swapping the waiting buffer with the delivered one, and unpacks each change into one change
+// record of its own that keeps its storage from change to change.
 #pragma once
 
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/TicketStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -34,20 +38,22 @@ public:
     // Id of the delivery thread, so tests can tell that callbacks ran on it.
     std::thread::id ThreadId() const { return m_thread.get_id(); }
 
-    // Change records kept for reuse once a burst is over; during a burst the queue keeps as many as it took.
-    static constexpr size_t kKeptRecords = 1024;
+    // Bytes of packed changes kept for reuse once a burst is over; during a burst the buffers grow as needed.
+    static constexpr size_t kKeptBytes = 256 * 1024;
+    // How long the changes after a wake-up gather before the delivery thread takes them: well under what a
+    // window's frame takes.
+    static constexpr std::chrono::microseconds kGathering { 500 };
 
 private:
-    // Records in use are the first `count`; the ones after them wait for reuse.
     struct Batch {
-        std::vector<TicketChange> records;
-        size_t count = 0;
+        std::vector<unsigned char> bytes; // packed changes, one after the other
+        size_t count = 0; // changes in `bytes`
     };
 
     void Run();
     // Waits for changes and swaps them into `batch`; false when the thread is to end.
     bool TakeBatch(Batch& batch);
-    bool AnyQueuedSoon();
+    void DeliverBatch(const Batch& batch);
     void Deliver(const TicketChange& change);
 
     ComNotificationCallback m_callback;
@@ -59,9 +65,15 @@ private:
     std::atomic<bool> m_stop { false }; // written under the mutex, read between two deliveries too
     bool m_endWhenEmpty = false;
     bool m_running = true;
-    std::vector<NotificationItem> m_items; // the item list of the change being delivered
+    TicketChange m_change; // the change being delivered, unpacked
+    std::vector<NotificationItem> m_items; // its item list
     std::thread m_thread;
 };
+
+// Appends `change` packed to `bytes`.
+void PackChange(const TicketChange& change, std::vector<unsigned char>& bytes);
+// Unpacks the change at `at` into `change` (whose storage is reused) and returns the position after it.
+size_t UnpackChange(const std::vector<unsigned char>& bytes, size_t at, TicketChange& change);
 
 // Builds the item list of one change into `items`: every element of an array value shares the path pointer
 // of its value; a removed value is one item of type 0. The items point into the change.

@@ -11,11 +11,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace Palindo {
@@ -209,6 +209,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
     std::lock_guard<std::mutex> flushLock(m_flushMutex);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tickets.clear();
+    m_index.clear();
     m_logged.clear();
     m_pendingLogs.clear();
     std::set<TicketKey> broken;
@@ -236,7 +237,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
             ReadTicketFiles(files);
             for (FileRead& file : files) {
                 if (file.loaded) {
-                    m_tickets[file.key] = std::move(file.ticket);
+                    Insert(file.key) = std::move(file.ticket);
                     continue;
                 }
                 if (file.error.empty())
@@ -255,7 +256,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
             continue;
         Ticket ticket;
         if (factory && factory(key, ticket)) {
-            m_tickets[key] = std::move(ticket);
+            Insert(key) = std::move(ticket);
             m_dirty.insert(key);
         }
     }
@@ -309,7 +310,7 @@ void TicketStore::ApplyChangeLogs(const std::vector<std::string>& names)
 void TicketStore::ApplyChangeLog(unsigned number, ChangeLogRead& log)
 {
     for (const TicketKey& key : log.content.removed) {
-        m_tickets.erase(key);
+        Erase(key);
         m_dirty.erase(key);
         m_deleted.insert(key);
         if (log.whole)
@@ -321,7 +322,7 @@ void TicketStore::ApplyChangeLog(unsigned number, ChangeLogRead& log)
             Log("A ticket in the change log " + log.path + " is damaged (" + log.errors[t] + "); it is passed over");
             continue;
         }
-        m_tickets[key] = std::move(log.tickets[t]);
+        Insert(key) = std::move(log.tickets[t]);
         m_deleted.erase(key);
         m_dirty.insert(key);
         if (log.whole)
@@ -339,16 +340,29 @@ void TicketStore::ApplyChangeLog(unsigned number, ChangeLogRead& log)
         + (!aside.empty() ? "kept aside as " + aside : std::string("could not be moved aside")));
 }
 
+Ticket& TicketStore::Insert(const TicketKey& key)
+{
+    Ticket& ticket = m_tickets[key];
+    m_index[IndexKey(key)] = &ticket;
+    return ticket;
+}
+
+bool TicketStore::Erase(const TicketKey& key)
+{
+    m_index.erase(IndexKey(key));
+    return m_tickets.erase(key) != 0;
+}
+
 Ticket* TicketStore::Find(const TicketKey& key)
 {
-    const auto it = m_tickets.find(key);
-    return it == m_tickets.end() ? nullptr : &it->second;
+    const auto it = m_index.find(IndexKey(key));
+    return it == m_index.end() ? nullptr : it->second;
 }
 
 const Ticket* TicketStore::Find(const TicketKey& key) const
 {
-    const auto it = m_tickets.find(key);
-    return it == m_tickets.end() ? nullptr : &it->second;
+    const auto it = m_index.find(IndexKey(key));
+    return it == m_index.end() ? nullptr : it->second;
 }
 
 bool TicketStore::GetValue(int kind, int id, std::string_view path, int type, int index, TicketElement& out) const
@@ -563,7 +577,7 @@ bool TicketStore::CreateTicket(int kind, int id, Ticket initial)
     const TicketKey key { kind, id };
     if (Find(key) != nullptr || id < 0)
         return false;
-    m_tickets[key] = std::move(initial);
+    Insert(key) = std::move(initial);
     MarkChanged(key);
     Notify({ kNotifyTicketCreated, key, {} });
     return true;
@@ -585,7 +599,7 @@ bool TicketStore::DeleteTicket(int kind, int id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const TicketKey key { kind, id };
-    if (m_tickets.erase(key) == 0)
+    if (!Erase(key))
         return false;
     m_dirty.erase(key);
     m_deleted.insert(key);
@@ -634,7 +648,7 @@ bool TicketStore::ReplaceTicket(int kind, int id, const Ticket& content)
     const TicketKey key { kind, id };
     Ticket* ticket = Find(key);
     if (ticket == nullptr) {
-        m_tickets[key] = content;
+        Insert(key) = content;
         MarkChanged(key);
         Notify({ kNotifyTicketCreated, key, {} });
         return true;

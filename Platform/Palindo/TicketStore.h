@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Palindo {
@@ -156,6 +157,15 @@ public:
     const std::string& TicketsFolder() const { return m_folder; }
 
 private:
+    // The tickets are looked up through a hash of their address: a search of the ordered map costs a dozen
+    // dependent loads for thousands of jobs, and every read and write starts with one.
+    static uint64_t IndexKey(const TicketKey& key)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(key.kind)) << 32 | static_cast<uint32_t>(key.id);
+    }
+    // Adds the ticket (or finds the one there) in the map and the index.
+    Ticket& Insert(const TicketKey& key);
+    bool Erase(const TicketKey& key);
     Ticket* Find(const TicketKey& key);
     const Ticket* Find(const TicketKey& key) const;
     void MarkChanged(const TicketKey& key);
@@ -176,7 +186,8 @@ private:
     std::string m_folder;
     mutable std::mutex m_mutex;
     std::mutex m_flushMutex; // one flush at a time, so an older copy never overwrites a newer file
-    std::map<TicketKey, Ticket> m_tickets;
+    std::map<TicketKey, Ticket> m_tickets; // owns the tickets (a map's elements keep their address), in order
+    std::unordered_map<uint64_t, Ticket*> m_index; // the same tickets by IndexKey
     std::set<TicketKey> m_dirty;
     std::set<TicketKey> m_deleted;
     // Tickets whose present content is in a pending change log (under m_mutex). They stay in m_dirty until their

@@ -230,11 +230,14 @@ const wxString& NotificationHandOver::PathText(size_t offset)
     static const wxString none;
     if (offset == kNoText)
         return none;
-    // A stream of notifications mostly repeats one path: its text is made once.
     const char* bytes = m_inHand.texts.data() + offset;
-    if (m_lastPathBytes != bytes) {
-        m_lastPathBytes = bytes;
-        m_lastPath = TicketTextFromBytes(bytes);
+    for (const PathEntry& entry : m_recentPaths) {
+        if (entry.bytes == bytes)
+            return entry.text;
     }
-    return m_lastPath;
+    PathEntry& entry = m_recentPaths[m_nextPathEntry];
+    m_nextPathEntry = (m_nextPathEntry + 1) % kRecentPaths;
+    entry.bytes = bytes;
+    entry.text = TicketTextFromBytes(bytes);
+    return entry.text;
 }

@@ -109,6 +109,13 @@ private:
     size_t m_next = 0;
     uint64_t m_handClearings = 0;
     bool m_delivering = false;
-    std::string m_lastPathBytes; // the last path turned into a text, to reuse that text
-    wxString m_lastPath;
+    // The paths last turned into texts, to reuse those texts: a stream of notifications mostly takes turns
+    // among a few paths (a job's progress and its status), and a text made anew costs a conversion.
+    struct PathEntry {
+        std::string bytes;
+        wxString text;
+    };
+    static constexpr size_t kRecentPaths = 8;
+    PathEntry m_recentPaths[kRecentPaths];
+    size_t m_nextPathEntry = 0; // the entry a new path replaces
 };

@@ -6,6 +6,7 @@
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
 #include "core/ServerNotificationEvent.h"
+#include "core/TicketReadBatch.h"
 #include "core/clJobListInterface.h"
 #include "core/clMainFrameInterface.h"
 
@@ -66,6 +67,27 @@ const char* const* TiffCopyPathList()
         return paths;
     }();
     return list.data();
+}
+
+// The job ticket's values every notification of a job looks at, read in one call into the library: a burst
+// of notifications would otherwise pay a look-up of the ticket for each of them. The batch is only used on the
+// GUI thread and its values are taken out at once, so a handler that runs another one in between is safe.
+struct JobNotificationValues {
+    int id = -1;
+    int status = -1;
+    int workflow = -1;
+    int fileType = -1;
+};
+
+JobNotificationValues ReadJobNotificationValues(ComGUIManager& link, int jobId)
+{
+    static TicketReadBatch batch;
+    static const TicketReadBatch::Slot id = batch.AddInt("General/ID");
+    static const TicketReadBatch::Slot status = batch.AddInt("Job/Identification/Status");
+    static const TicketReadBatch::Slot workflow = batch.AddInt("Job/Identification/WorkflowID");
+    static const TicketReadBatch::Slot fileType = batch.AddInt("Input/FileType");
+    link.ReadTicketValues(kTicketKindJob, jobId, batch);
+    return { batch.Int(id, -1), batch.Int(status, -1), batch.Int(workflow, -1), batch.Int(fileType, -1) };
 }
 
 } // namespace
@@ -280,16 +302,16 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
         return -2000;
     ComGUIManager& link = *m_pComGUIManager;
     const int jobId = event.m_ticketId;
-    if (link.GetTicketInt(kTicketKindJob, jobId, "General/ID", -1) != jobId)
+    const JobNotificationValues values = ReadJobNotificationValues(link, jobId);
+    if (values.id != jobId)
         return -2008;
-    const int status = link.GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", -1);
-    const int workflow = link.GetTicketInt(kTicketKindJob, jobId, "Job/Identification/WorkflowID", -1);
-    if (workflow == kTiffExportWorkflow)
+    const int status = values.status;
+    if (values.workflow == kTiffExportWorkflow)
         return OnTiffCopyNotification(event, status);
 
     wxTreeItemId item;
     m_jobListed = m_jobList->FindJobItem(item, jobId, -1, 0);
-    const int fileType = link.GetTicketInt(kTicketKindJob, jobId, "Input/FileType", -1);
+    const int fileType = values.fileType;
     if (m_jobListed && fileType != kFileTypeContainer && (status == 0 || status == 1)) {
         m_jobList->DeleteJobItem(item);
         return 0;

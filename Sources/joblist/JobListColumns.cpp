@@ -3,6 +3,7 @@
 
 #include "core/ByteSizeText.h"
 #include "core/ComGUIManager.h"
+#include "core/TicketReadBatch.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "core/clMainFrameInterface.h"
@@ -489,6 +490,78 @@ int JobList::StatusCode(const JobItemInfo& record) const
     return record.displayStatus >= 0 ? record.displayStatus : record.status;
 }
 
+namespace {
+
+// The status and progress a row shows come from the job's own ticket, or from the ticket of the copy it is
+// exported through. A burst of notifications updates one row each: the job's values are read in one call
+// into the library (the copy's in a second one only for an exported job), not one call and one look-up of
+// the ticket per value. The batches are only used on the GUI thread and their values are taken out at once.
+struct ProgressReads {
+    TicketReadBatch batch;
+    TicketReadBatch::Slot copy = TicketReadBatch::Slot(-1);
+    TicketReadBatch::Slot print = batch.AddInt("Print/Progress/Percent");
+    TicketReadBatch::Slot output = batch.AddInt("Output/Progress/Percent");
+    TicketReadBatch::Slot process = batch.AddInt("Process/Progress/Percent");
+    explicit ProgressReads(bool withCopy)
+    {
+        if (withCopy)
+            copy = batch.AddInt("Job/Identification/PalindoTiffID");
+    }
+    int Progress() const
+    {
+        int progress = batch.Int(print, -1);
+        if (progress < 0)
+            progress = batch.Int(output, -1);
+        if (progress < 0)
+            progress = batch.Int(process, -1);
+        return progress;
+    }
+};
+
+int ReadJobProgress(ComGUIManager& link, int jobId)
+{
+    static ProgressReads own(true);
+    static ProgressReads copy(false);
+    link.ReadTicketValues(kTicketKindJob, jobId, own.batch);
+    const int copyId = own.batch.Int(own.copy, -1);
+    if (copyId == -1)
+        return own.Progress();
+    link.ReadTicketValues(kTicketKindJob, copyId, copy.batch);
+    return copy.Progress();
+}
+
+struct JobStatusValues {
+    int status = -1;
+    int displayStatus = -1;
+};
+
+struct StatusReads {
+    TicketReadBatch batch;
+    TicketReadBatch::Slot copy = TicketReadBatch::Slot(-1);
+    TicketReadBatch::Slot status = batch.AddInt("Job/Identification/Status");
+    TicketReadBatch::Slot display = batch.AddInt("Job/Display/Status");
+    explicit StatusReads(bool withCopy)
+    {
+        if (withCopy)
+            copy = batch.AddInt("Job/Identification/PalindoTiffID");
+    }
+    JobStatusValues Values() const { return { batch.Int(status, -1), batch.Int(display, -1) }; }
+};
+
+JobStatusValues ReadJobStatus(ComGUIManager& link, int jobId)
+{
+    static StatusReads own(true);
+    static StatusReads copy(false);
+    link.ReadTicketValues(kTicketKindJob, jobId, own.batch);
+    const int copyId = own.batch.Int(own.copy, -1);
+    if (copyId == -1)
+        return own.Values();
+    link.ReadTicketValues(kTicketKindJob, copyId, copy.batch);
+    return copy.Values();
+}
+
+} // namespace
+
 long JobList::UpdateJobProgress(const wxTreeItemId& item)
 {
     if (!item.IsOk())
@@ -500,15 +573,7 @@ long JobList::UpdateJobProgress(const wxTreeItemId& item)
     JobItemInfo* record = RecordOf(item);
     if (!record)
         return 0;
-    ComGUIManager& link = *m_pComGUIManager;
-    const int copy = link.GetTicketInt(kTicketKindJob, record->jobId, "Job/Identification/PalindoTiffID", -1);
-    const int source = copy != -1 ? copy : record->jobId;
-    int progress = link.GetTicketInt(kTicketKindJob, source, "Print/Progress/Percent", -1);
-    if (progress < 0)
-        progress = link.GetTicketInt(kTicketKindJob, source, "Output/Progress/Percent", -1);
-    if (progress < 0)
-        progress = link.GetTicketInt(kTicketKindJob, source, "Process/Progress/Percent", -1);
-    record->progress = progress;
+    record->progress = ReadJobProgress(*m_pComGUIManager, record->jobId);
     wxString text;
     int icon = 0;
     GetStatusTextAndIcon(StatusCode(*record), text, icon, record->progress);
@@ -530,12 +595,10 @@ long JobList::UpdateJobStatus(const wxTreeItemId& item)
     JobItemInfo* record = RecordOf(item);
     if (!record)
         return 0;
-    ComGUIManager& link = *m_pComGUIManager;
     const int previousDisplay = record->displayStatus;
-    const int copy = link.GetTicketInt(kTicketKindJob, record->jobId, "Job/Identification/PalindoTiffID", -1);
-    const int source = copy != -1 ? copy : record->jobId;
-    record->status = link.GetTicketInt(kTicketKindJob, source, "Job/Identification/Status", -1);
-    record->displayStatus = link.GetTicketInt(kTicketKindJob, source, "Job/Display/Status", -1);
+    const JobStatusValues values = ReadJobStatus(*m_pComGUIManager, record->jobId);
+    record->status = values.status;
+    record->displayStatus = values.displayStatus;
     wxString text;
     int icon = 0;
     GetStatusTextAndIcon(StatusCode(*record), text, icon, record->progress);

@@ -1,16 +1,42 @@
 // The library's notification queue: the changes of the store reach the client's callback whole, once and
-// in the order they happened, while the queue reuses its change records for changes of other shapes.
+// in the order they happened, while the queue reuses its buffers for changes of other shapes, and queueing
+// allocates nothing once the buffers have grown.
 #include "Platform/Palindo/NotificationQueue.h"
 #include "Platform/Palindo/TicketStore.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Allocations made by the calling thread, so that queueing can be shown to allocate nothing while the
+// delivery thread goes on with its own.
+thread_local long long t_allocations = 0;
+
+void* operator new(std::size_t size)
+{
+    ++t_allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 using namespace Palindo;
 
@@ -116,8 +142,9 @@ protected:
 
 TEST_F(NotificationQueueTest, ChangesOfEveryShapeArriveWholeOnceAndInOrderWhileRecordsAreReused)
 {
-    // More rounds than the queue keeps records, so that records of one shape carry changes of the others.
-    constexpr int kRounds = 3 * static_cast<int>(NotificationQueue::kKeptRecords);
+    // Changes of every shape follow one another through the same buffers, and together they pass the room
+    // the queue keeps after a burst several times over.
+    constexpr int kRounds = 3 * static_cast<int>(NotificationQueue::kKeptBytes / 256);
     for (int round = 0; round < kRounds; ++round) {
         const int id = 1 + round % 3;
         ASSERT_TRUE(store.CreateTicket(kTicketKindJob, id, Ticket()));
@@ -183,4 +210,265 @@ TEST_F(NotificationQueueTest, AFinishedQueueDeliversWhatWasQueuedThenTakesNoMore
     ASSERT_EQ(501u, recorder.heard.size());
     expected.pop_back();
     EXPECT_TRUE(expected == recorder.heard);
+}
+
+namespace {
+
+TicketChange Change(int kind, int id, std::vector<ChangedValue> values)
+{
+    TicketChange change;
+    change.notificationKind = Palindo::kNotifyValuesChanged;
+    change.key = { kind, id };
+    change.values = std::move(values);
+    return change;
+}
+
+ChangedValue Value(std::string path, std::vector<std::pair<int, TicketElement>> elements)
+{
+    return ChangedValue { std::move(path), std::move(elements) };
+}
+
+bool SameChange(const TicketChange& a, const TicketChange& b)
+{
+    if (a.notificationKind != b.notificationKind || !(a.key == b.key) || a.values.size() != b.values.size())
+        return false;
+    for (size_t v = 0; v < a.values.size(); ++v) {
+        const ChangedValue& x = a.values[v];
+        const ChangedValue& y = b.values[v];
+        if (x.path != y.path || x.elements.size() != y.elements.size())
+            return false;
+        for (size_t e = 0; e < x.elements.size(); ++e) {
+            if (x.elements[e].first != y.elements[e].first || x.elements[e].second != y.elements[e].second
+                || x.elements[e].second.pointer != y.elements[e].second.pointer)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(NotificationPacking, EveryShapeUnpacksAsItWasPackedIntoARecordThatCarriedAnotherShapeBefore)
+{
+    int pointee = 0;
+    TicketChange created;
+    created.notificationKind = Palindo::kNotifyTicketCreated;
+    created.key = { kTicketKindJob, 12 };
+    const std::string longText(300, 'x');
+    const struct {
+        const char* name;
+        TicketChange change;
+    } cases[] = {
+        { "an int",
+            Change(kTicketKindJob, 1, { Value("Process/Progress/Percent", { { 0, TicketElement::Int(42) } }) }) },
+        { "a created ticket (no values)", created },
+        { "an array with holes and every type",
+            Change(kTicketKindSystem, 0,
+                { Value("A/B",
+                    { { 0, TicketElement::Double(-1.5) }, { 3, TicketElement::String(longText) },
+                        { 4, TicketElement::Bytes(std::string("a\0b", 3)) },
+                        { 7, TicketElement::Pointer(&pointee) } }) }) },
+        { "a removed value and an empty text",
+            Change(kTicketKindJob, 2, { Value("Input/Title", {}), Value("C", { { 0, TicketElement::String("") } }) }) },
+        { "an int again", Change(kTicketKindJob, 3, { Value("S", { { -1, TicketElement::Int(-7) } }) }) },
+    };
+    std::vector<unsigned char> bytes;
+    for (const auto& c : cases)
+        PackChange(c.change, bytes);
+    TicketChange record; // one record for all, as the delivery thread keeps it
+    size_t at = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        at = UnpackChange(bytes, at, record);
+        EXPECT_TRUE(SameChange(c.change, record));
+    }
+    EXPECT_EQ(bytes.size(), at);
+}
+
+namespace {
+
+// A callback that holds the delivery thread while the gate is closed, so that a test decides what piles up.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    int waiting = 0;
+
+    void Close()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = false;
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    void Pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++waiting;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+        --waiting;
+    }
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return waiting > 0; });
+    }
+};
+
+Gate* g_gate = nullptr;
+std::atomic<int> g_gatedHeard { 0 };
+std::atomic<bool> g_gatedInOrder { true };
+std::atomic<int> g_stopAt { -1 }; // the change whose callback stops g_stopQueue
+std::atomic<NotificationQueue*> g_stopQueue { nullptr };
+
+int32_t GatedRecord(int32_t, int32_t, int32_t, int32_t, int32_t, const NotificationItem* items)
+{
+    if (g_gate != nullptr)
+        g_gate->Pass();
+    const int n = g_gatedHeard.load();
+    if (items == nullptr || items->path == nullptr || items->value == nullptr
+        || *static_cast<const int32_t*>(items->value) != n)
+        g_gatedInOrder = false;
+    g_gatedHeard = n + 1;
+    NotificationQueue* stopping = g_stopQueue.load();
+    if (stopping != nullptr && n == g_stopAt.load())
+        stopping->Stop();
+    return 0;
+}
+
+TicketChange Progress(int32_t value)
+{
+    return Change(kTicketKindJob, 5, { Value("Process/Progress/Percent", { { 0, TicketElement::Int(value) } }) });
+}
+
+bool WaitForHeard(int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (g_gatedHeard.load() < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return g_gatedHeard.load() >= count;
+}
+
+class GatedQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_gate = &gate;
+        g_gatedHeard = 0;
+        g_gatedInOrder = true;
+    }
+    void TearDown() override
+    {
+        gate.Open();
+        queue.Stop();
+        g_gate = nullptr;
+    }
+
+    // Queues `count` changes from `first` on while the delivery thread is held in the callback of the change
+    // before them, then lets everything through.
+    void PileUp(int32_t first, int count)
+    {
+        gate.Close();
+        queue.Push(Progress(first));
+        ASSERT_TRUE(gate.WaitUntilHeld());
+        for (int32_t i = 1; i <= count; ++i)
+            queue.Push(Progress(first + i));
+        gate.Open();
+        ASSERT_TRUE(WaitForHeard(first + count + 1));
+    }
+
+    Gate gate;
+    NotificationQueue queue { &GatedRecord, 3 };
+};
+
+} // namespace
+
+TEST_F(GatedQueueTest, ABurstBeyondTheKeptRoomArrivesWholeAndInOrderAndTheRoomIsUsedAgain)
+{
+    // Each packed change takes some 60 bytes: the burst passes the kept room, the next ones fit in it again.
+    const int burst = static_cast<int>(NotificationQueue::kKeptBytes / 16);
+    int32_t next = 0;
+    for (const int count : { burst, 10, burst / 2, 1, 1000 }) {
+        SCOPED_TRACE("a pile of " + std::to_string(count));
+        PileUp(next, count);
+        next += count + 1;
+    }
+    EXPECT_EQ(next, g_gatedHeard.load());
+    EXPECT_TRUE(g_gatedInOrder.load());
+}
+
+TEST_F(GatedQueueTest, QueueingAllocatesNothingOnceTheBuffersHaveGrown)
+{
+    constexpr int kPile = 2000;
+    int32_t next = 0;
+    // Both buffers meet a pile of this size once: the writers' and the one the delivery thread hands back.
+    for (int round = 0; round < 3; ++round) {
+        PileUp(next, kPile);
+        next += kPile + 1;
+    }
+    std::vector<TicketChange> changes;
+    for (int32_t i = 0; i <= kPile; ++i)
+        changes.push_back(Progress(next + i));
+    // The count sees this program's allocations (a count that saw none would prove nothing).
+    const long long counted = t_allocations;
+    changes.reserve(changes.capacity() + 1);
+    ASSERT_LT(counted, t_allocations);
+    gate.Close();
+    const long long before = t_allocations;
+    queue.Push(changes.front());
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    for (int i = 1; i <= kPile; ++i)
+        queue.Push(changes[static_cast<size_t>(i)]);
+    const long long allocations = t_allocations - before;
+    gate.Open();
+    ASSERT_TRUE(WaitForHeard(next + kPile + 1));
+    EXPECT_EQ(0, allocations);
+    EXPECT_TRUE(g_gatedInOrder.load());
+}
+
+TEST_F(GatedQueueTest, AQueueStoppedMidStreamDeliversAPrefixInOrderAndNothingAfterwards)
+{
+    // The server stops while thousands of changes are queued: its delivery thread hears of it in the middle
+    // of a batch (the 101st change's callback stops the queue).
+    g_stopAt = 100;
+    g_stopQueue = &queue;
+    gate.Close();
+    queue.Push(Progress(0));
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    for (int32_t i = 1; i < 5000; ++i)
+        queue.Push(Progress(i));
+    gate.Open();
+    ASSERT_TRUE(WaitForHeard(101));
+    queue.Stop(); // joins the thread: nothing can be delivered after this returns
+    g_stopQueue = nullptr;
+    g_stopAt = -1;
+    EXPECT_FALSE(queue.IsRunning());
+    EXPECT_EQ(101, g_gatedHeard.load());
+    EXPECT_TRUE(g_gatedInOrder.load());
+    queue.Push(Progress(101)); // after the stop: dropped
+    EXPECT_EQ(101, g_gatedHeard.load());
+}
+
+TEST_F(GatedQueueTest, AQueueStoppedFromAnotherThreadWhileDeliveringDeliversNothingAfterTheStopReturns)
+{
+    gate.Close();
+    queue.Push(Progress(0));
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    for (int32_t i = 1; i < 5000; ++i)
+        queue.Push(Progress(i));
+    std::thread stopper([this] { queue.Stop(); });
+    gate.Open();
+    stopper.join();
+    const int heard = g_gatedHeard.load();
+    EXPECT_GE(heard, 1);
+    EXPECT_LE(heard, 5000);
+    EXPECT_TRUE(g_gatedInOrder.load());
+    EXPECT_FALSE(queue.IsRunning());
+    queue.Push(Progress(heard));
+    EXPECT_EQ(heard, g_gatedHeard.load());
 }

@@ -343,7 +343,8 @@ TEST_F(PalindoStoreFiles, ManyFilesLoadExactlyWithTheDamagedOnesKeptAside)
     for (int id = 1; id <= kJobs; ++id) {
         if (damaged.count(id) != 0) {
             EXPECT_FALSE(store->HasTicket(3, id)) << id;
-            EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(File(TicketFileName({ 3, id }) + ".corrupt").c_str())));
+            EXPECT_TRUE(
+                wxFileName::FileExists(wxString::FromUTF8(File(TicketFileName({ 3, id }) + ".corrupt").c_str())));
             continue;
         }
         Ticket fromFile;
@@ -447,4 +448,51 @@ TEST(PalindoInput, DocumentFragmentsAreToldByTheirBytesAndNeverGetAMadeUpPage)
             EXPECT_FALSE(result.error.empty());
         }
     }
+}
+
+TEST(PalindoStoreLookup, TicketsAreFoundByKindAndIdThroughCreationRemovalReplacementAndReload)
+{
+    TicketStore store;
+    // Kinds and ids whose bits could be mistaken for one another if the address were folded carelessly.
+    const TicketKey keys[] = { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 9, 1 }, { 1, 9 }, { 9, 65536 }, { 65536, 9 },
+        { 2, 2147483647 }, { 2147483647, 2 } };
+    for (const TicketKey& key : keys) {
+        Ticket ticket;
+        ticket.Set("Key", -1, TicketElement::Int(key.kind ^ key.id));
+        ASSERT_TRUE(store.CreateTicket(key.kind, key.id, ticket));
+    }
+    for (const TicketKey& key : keys) {
+        SCOPED_TRACE(std::to_string(key.kind) + "/" + std::to_string(key.id));
+        int32_t value = -1;
+        ASSERT_TRUE(store.GetInt(key.kind, key.id, "Key", -1, value));
+        EXPECT_EQ(key.kind ^ key.id, value);
+    }
+    // Removed, it is gone; made again, it is found with its new values; the others are untouched.
+    ASSERT_TRUE(store.DeleteTicket(9, 1));
+    EXPECT_FALSE(store.HasTicket(9, 1));
+    EXPECT_FALSE(store.SetInt(9, 1, "Key", 5));
+    EXPECT_TRUE(store.HasTicket(1, 9));
+    Ticket again;
+    again.Set("Key", -1, TicketElement::Int(77));
+    ASSERT_TRUE(store.CreateTicket(9, 1, again));
+    int32_t value = -1;
+    ASSERT_TRUE(store.GetInt(9, 1, "Key", -1, value));
+    EXPECT_EQ(77, value);
+    // A replacement of a ticket that is not there creates it.
+    Ticket replacement;
+    replacement.Set("Key", -1, TicketElement::Int(88));
+    ASSERT_TRUE(store.ReplaceTicket(3, 3, replacement));
+    ASSERT_TRUE(store.GetInt(3, 3, "Key", -1, value));
+    EXPECT_EQ(88, value);
+    // A load starts from what the factory gives: tickets held before and not given again are gone.
+    store.Load({ { 0, 0 }, { 4, 4 } }, [](const TicketKey& key, Ticket& ticket) {
+        ticket.Set("Key", -1, TicketElement::Int(key.id + 100));
+        return true;
+    });
+    EXPECT_FALSE(store.HasTicket(9, 1));
+    EXPECT_FALSE(store.HasTicket(3, 3));
+    ASSERT_TRUE(store.GetInt(4, 4, "Key", -1, value));
+    EXPECT_EQ(104, value);
+    ASSERT_TRUE(store.GetInt(0, 0, "Key", -1, value));
+    EXPECT_EQ(100, value);
 }

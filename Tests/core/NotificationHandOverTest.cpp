@@ -25,6 +25,8 @@ namespace {
 constexpr char kPercentPath[] = "Process/Progress/Percent";
 constexpr char kWidthsPath[] = "Input/Nesting/PositionsMM";
 constexpr char kTitlePath[] = "Input/Title";
+// More paths than the hand-over keeps the texts of (it keeps a handful).
+constexpr size_t kRememberedPathsAtLeast = 8;
 
 // What a handler saw of one event.
 struct Seen {
@@ -279,4 +281,47 @@ TEST_F(NotificationHandOverTest, ANewTargetReceivesTheNotificationsStillWaiting)
     ExpectRaised(next.seen, 0, 30);
     manager.ClearNotificationTarget();
     PumpPending();
+}
+
+TEST_F(NotificationHandOverTest, PathsTakingTurnsEachArriveWithTheirOwnTextBeyondTheRememberedOnes)
+{
+    // The hand-over reuses the texts of the last few paths: more paths than it remembers take turns, some of
+    // them sharing a beginning or differing only past it, and one with a character beyond ASCII.
+    std::vector<std::string> paths;
+    for (int p = 0; p < 2 * static_cast<int>(kRememberedPathsAtLeast); ++p)
+        paths.push_back("Job/Value" + std::to_string(p));
+    paths.push_back("Job/Value1");
+    paths.push_back("Job/Value10/Sub");
+    paths.push_back("Job/Gr\xC3\xB6\xC3\x9F"
+                    "e");
+    const ComNotificationCallback callback = library.callback;
+    constexpr int kRounds = 50;
+    std::thread sender([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            for (size_t p = 0; p < paths.size(); ++p) {
+                // Each path in a buffer of its own, as a library that builds its paths anew would hand them.
+                const std::string path = paths[(p * 7 + static_cast<size_t>(round)) % paths.size()];
+                const int32_t value = round;
+                const NotificationItem items[] = {
+                    fakecom::Item(path.c_str(), kTicketValueTypeInt, &value, -1),
+                    fakecom::Item(nullptr, 0, nullptr, 0),
+                };
+                callback(0, kNotifyValuesChanged, round, 1, kTicketKindJob, items);
+            }
+        }
+    });
+    const size_t events = static_cast<size_t>(kRounds) * paths.size();
+    WaitFor([&] { return recorder.seen.size() >= events; }, kManyNotifications);
+    sender.join();
+    PumpPending();
+    ASSERT_EQ(events, recorder.seen.size());
+    size_t at = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (size_t p = 0; p < paths.size(); ++p) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", path " + std::to_string(p));
+            const Seen& got = recorder.seen[at++];
+            EXPECT_EQ(paths[(p * 7 + static_cast<size_t>(round)) % paths.size()], got.path);
+            EXPECT_EQ(round, got.intValue);
+        }
+    }
 }
