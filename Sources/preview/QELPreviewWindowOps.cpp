@@ -5,6 +5,7 @@
 #include "core/clTranslator.h"
 #include "preview/LayoutScene.h"
 #include "preview/PreviewMediatorLink.h"
+#include "preview/PreviewMenuIds.h"
 #include "preview/QELPreviewWindow.h"
 
 #include <wx/menu.h>
@@ -492,7 +493,7 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
 {
     if (!menu)
         return 0;
-    wxMenuItem* item = menu->FindItem(6135);
+    wxMenuItem* item = menu->FindItem(LayoutItem::UsePageSubmenu);
     wxMenu* submenu = item ? item->GetSubMenu() : nullptr;
     if (!submenu)
         return 0;
@@ -519,7 +520,7 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
         wxString label = Translate(p.jobPageCount < 2 ? "Job %d" : "Job %d-%d");
         label.Replace("%d", wxString::Format("%d", p.jobId), false);
         label.Replace("%d", wxString::Format("%d", p.pageNumber), false);
-        wxMenuItem* entry = submenu->Append(10199 + n, label);
+        wxMenuItem* entry = submenu->Append(UsePageIds::First + n, label);
         entry->Enable(!(p.jobId == selectedJob && p.pageNumber == selectedPage));
     }
     return 0;
@@ -527,7 +528,7 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
 
 void QELPreviewWindow::UsePage(int menuId)
 {
-    const int n = menuId - 10199;
+    const int n = menuId - UsePageIds::First;
     if (!m_scene || n < 0 || m_scene->sheetCount == 0 || !MakeCurrent())
         return;
     CLayoutScene& s = *m_scene;
@@ -757,8 +758,8 @@ float QELPreviewWindow::SetPageValue(int code, float value, bool process, int sh
         if (!s.cropMode) {
             result = s.SetCropSide(value, side, true);
             if (m_pMediator) {
-                m_pMediator->OnPreviewCommand(6);
-                m_pMediator->OnPreviewCommand(7);
+                m_pMediator->OnPreviewCommand(PreviewNotice::SizeChanged);
+                m_pMediator->OnPreviewCommand(PreviewNotice::PlacementChanged);
             }
         } else {
             float crops[4] = { 0, 0, 0, 0 }; // top, bottom, left, right
