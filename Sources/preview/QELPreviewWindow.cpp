@@ -402,7 +402,7 @@ void QELPreviewWindow::ProcessSceneChanges()
         } else if (flags & SceneChangeView) {
             UpdateScrollbars();
         }
-        if (flags & 0x3e)
+        if (flags & kSceneChangePlacement)
             scene.layoutModified = 1;
         if (g_pMainFrameInterface && (flags & (SceneChangeSelection | SceneChangeClipboard))) {
             g_pMainFrameInterface->UpdateLayoutMenuStates();
@@ -430,7 +430,8 @@ void QELPreviewWindow::ProcessSceneChanges()
                 tell(PreviewNotice::PlacementChanged);
             m_pMediator->OnPreviewCommand(scene.lastCommand);
         }
-        if (scene.dragMode == -1 && (flags & 0x1e) && m_pMediator && scene.ReapplyMinimalMedia())
+        if (scene.dragMode == DragMode::None && (flags & kSceneChangeGeometry) && m_pMediator
+            && scene.ReapplyMinimalMedia())
             m_pMediator->OnPreviewCommand(LayoutItem::MinimalMediaConsumption);
         if ((flags & SceneChangePageSettings) && scene.IsSingleJobLayout() && scene.sheetCount > 1
             && scene.currentSheet >= 0 && scene.currentSheet < scene.sheetCount
@@ -516,7 +517,7 @@ void QELPreviewWindow::OnMouseMotion(wxMouseEvent& event)
         if (!m_leftPressed)
             return;
         m_scene->OnMouseDrag(x, y);
-    } else if (m_scene->dragMode == -1) {
+    } else if (m_scene->dragMode == DragMode::None) {
         m_scene->OnMouseHover(x, y);
     } else {
         m_leftPressed = false;
@@ -599,8 +600,8 @@ void QELPreviewWindow::OnEnterWindow(wxMouseEvent& event)
     if (!m_scene)
         return;
     m_scene->spaceHeld = 0;
-    if (m_scene->dragMode == 0)
-        m_scene->dragMode = -1;
+    if (m_scene->dragMode == DragMode::Pan)
+        m_scene->dragMode = DragMode::None;
 }
 
 void QELPreviewWindow::OnLeaveWindow(wxMouseEvent& event)
@@ -717,8 +718,8 @@ void QELPreviewWindow::OnKeyUp(wxKeyEvent& event)
     if (scene.spaceHeld) {
         if (key == WXK_SPACE || (key == WXK_TAB && event.AltDown())) {
             scene.spaceHeld = 0;
-            if (scene.dragMode == 0)
-                scene.dragMode = -1;
+            if (scene.dragMode == DragMode::Pan)
+                scene.dragMode = DragMode::None;
             scene.UpdateCursor();
             ProcessSceneChanges();
         }

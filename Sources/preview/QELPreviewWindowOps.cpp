@@ -55,7 +55,7 @@ bool QELPreviewWindow::IsStepAndRepeat() const
 
 bool QELPreviewWindow::IsCropping() const
 {
-    return m_scene && (m_scene->dragMode == 18 || m_scene->cropMode);
+    return m_scene && (m_scene->dragMode == DragMode::CropByHandle || m_scene->cropMode);
 }
 
 bool QELPreviewWindow::IsLayoutModified() const
@@ -771,7 +771,7 @@ float QELPreviewWindow::SetPageValue(int code, float value, bool process, int sh
             }
         }
         s.layoutModified = 1;
-        s.changeFlags |= 0x2190;
+        s.changeFlags |= SceneChangeScaleMode | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
     } else {
         s.SetValue(code, value, sheet, x, y);
     }
@@ -786,7 +786,7 @@ void QELPreviewWindow::MergeSheetsOnRoll()
         return;
     MakeCurrent();
     m_scene->MergeSheetsOnRoll();
-    m_scene->changeFlags |= 0x1880;
+    m_scene->changeFlags |= SceneChangeExtent | SceneChangeView | SceneChangeClipboard;
     ProcessSceneChanges();
 }
 
