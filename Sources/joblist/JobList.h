@@ -6,6 +6,7 @@
 #include "core/clJobListInterface.h"
 #include "joblist/JobCountsTray.h"
 #include "joblist/JobItemInfo.h"
+#include "joblist/JobMenuIds.h"
 #include "joblist/TreeListCtrl.h"
 
 #include <wx/dynarray.h>
@@ -40,32 +41,6 @@ struct JobSelectionSummary {
     bool allPlainJobs = false;
     bool allCollectionMembers = false;
     bool oneCollection = false;
-};
-
-// Command and menu ids of the list's two menus.
-enum JobListMenuId : int {
-    kColumnMenuFirst = 7000,
-    kColumnMenuAll = 7023,
-    kColumnMenuNone = 7024,
-    kColumnMenuDefault = 7025,
-    kJobMenuImport = 6008,
-    kJobMenuSaveChanges = 6009,
-    kJobMenuDelete = 6010,
-    kJobMenuNewCollection = 6011,
-    kJobMenuRefreshCollection = 6012,
-    kJobMenuAddToCollection = 6013,
-    kJobMenuMoveFromCollection = 6014,
-    kJobMenuPrint = 6015,
-    kJobMenuPrintSetup = 6016,
-    kJobMenuPreview = 6017,
-    kJobMenuExportTiff = 6018,
-    kJobMenuCancel = 6019,
-    kJobMenuReveal = 6224,
-    kJobMenuPreviewSize = 6238,
-    kJobMenuPreviewSmall = 6239,
-    kJobMenuPreviewMedium = 6240,
-    kJobMenuPreviewLarge = 6241,
-    kJobMenuRename = 6243,
 };
 
 class JobList : public wxPanel, public clJobListInterface {

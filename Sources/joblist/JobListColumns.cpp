@@ -121,15 +121,15 @@ void JobList::BuildColumnMenu()
 {
     m_pColumnMenu = std::make_unique<wxMenu>();
     for (int c = 0; c < kJobListColumnCount; ++c) {
-        m_pColumnMenu->AppendCheckItem(kColumnMenuFirst + c, Translate(kColumns[c].title));
-        m_pColumnMenu->Check(kColumnMenuFirst + c, m_shownFlags[static_cast<size_t>(c)] == 1);
+        m_pColumnMenu->AppendCheckItem(JobListMenu::ColumnFirst + c, Translate(kColumns[c].title));
+        m_pColumnMenu->Check(JobListMenu::ColumnFirst + c, m_shownFlags[static_cast<size_t>(c)] == 1);
     }
     m_pColumnMenu->AppendSeparator();
-    m_pColumnMenu->Append(kColumnMenuAll, Translate("All"));
-    m_pColumnMenu->Append(kColumnMenuNone, Translate("None"));
-    m_pColumnMenu->Append(kColumnMenuDefault, Translate("Default"));
-    m_pColumnMenu->Enable(kColumnMenuFirst + kColumnStatus, false);
-    m_pColumnMenu->Enable(kColumnMenuFirst + kColumnName, false);
+    m_pColumnMenu->Append(JobListMenu::ColumnAll, Translate("All"));
+    m_pColumnMenu->Append(JobListMenu::ColumnNone, Translate("None"));
+    m_pColumnMenu->Append(JobListMenu::ColumnDefault, Translate("Default"));
+    m_pColumnMenu->Enable(JobListMenu::ColumnFirst + kColumnStatus, false);
+    m_pColumnMenu->Enable(JobListMenu::ColumnFirst + kColumnName, false);
 }
 
 void JobList::OnColumnMenu(int index)
@@ -142,7 +142,7 @@ void JobList::OnColumnMenu(int index)
     };
     const auto apply = [&](int c, bool shown) {
         m_pTreeCtrl->SetColumnShown(positionOf(c), shown);
-        m_pColumnMenu->Check(kColumnMenuFirst + c, shown);
+        m_pColumnMenu->Check(JobListMenu::ColumnFirst + c, shown);
         m_shownFlags[static_cast<size_t>(c)] = shown ? 1 : 0;
         if (c == kColumnPreview)
             ScrollFirstSelectedIntoView();
@@ -153,13 +153,13 @@ void JobList::OnColumnMenu(int index)
         apply(index, !m_pTreeCtrl->IsColumnShown(positionOf(index)));
         return;
     }
-    if (index > kColumnMenuDefault - kColumnMenuFirst)
+    if (index > JobListMenu::ColumnDefault - JobListMenu::ColumnFirst)
         return;
     for (int c = 2; c < kJobListColumnCount; ++c) {
         bool shown = true;
-        if (index == kColumnMenuNone - kColumnMenuFirst)
+        if (index == JobListMenu::ColumnNone - JobListMenu::ColumnFirst)
             shown = false;
-        else if (index == kColumnMenuDefault - kColumnMenuFirst)
+        else if (index == JobListMenu::ColumnDefault - JobListMenu::ColumnFirst)
             shown = m_defaultShown[static_cast<size_t>(c)] == 1;
         apply(c, shown);
     }
@@ -243,9 +243,9 @@ void JobList::SetPreviewSize(int pixels)
         return;
     m_pTreeCtrl->SetPreviewSize(pixels);
     if (m_pContextMenu) {
-        m_pContextMenu->Check(kJobMenuPreviewSmall, pixels == 32);
-        m_pContextMenu->Check(kJobMenuPreviewMedium, pixels == 64);
-        m_pContextMenu->Check(kJobMenuPreviewLarge, pixels == 128);
+        m_pContextMenu->Check(JobListMenu::PreviewSizeSmall, pixels == 32);
+        m_pContextMenu->Check(JobListMenu::PreviewSizeMedium, pixels == 64);
+        m_pContextMenu->Check(JobListMenu::PreviewSizeLarge, pixels == 128);
     }
     ScrollFirstSelectedIntoView();
 }

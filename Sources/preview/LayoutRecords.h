@@ -27,6 +27,36 @@ enum SceneChange : int {
     SceneChangeCrop = 0x4000,
 };
 
+// A change of where or how large the pages are; with the rotation, one that marks the layout as modified.
+constexpr int kSceneChangeGeometry = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode;
+constexpr int kSceneChangePlacement = kSceneChangeGeometry | SceneChangeRotation;
+
+// What a press of the mouse button started (the engine's dragMode), until the button is released or the
+// animation ends.
+namespace DragMode {
+enum : int {
+    None = -1,
+    Pan = 0, // the hand: space held or the move tool
+    ZoomBand = 1, // a zoom rectangle (Ctrl or the zoom tool)
+    SelectBand = 2, // a selection rectangle
+    MoveSelection = 3, // the selected pages follow the pointer
+    ResizeByHandle = 4, // a handle of the selection's frame
+    CropHandleReleased = 5, // a crop handle, while its release is applied
+    Rotate = 6, // the rotation handle
+    MoveAnimation = 7, // the selection glides towards a sheet edge
+    SheetSlide = 8, // the slide to a neighbouring sheet
+    RulerOrigin = 9, // the rulers' corner: a new origin
+    NewHorizontalGuide = 10, // dragged out of a ruler
+    NewVerticalGuide = 11,
+    MoveGuide = 12,
+    MoveLineObject = 13,
+    Turn = 17, // a page being turned; its frame keeps the unturned size
+    CropByHandle = 18, // a crop handle of the selection
+    CropRectangle = 19, // the crop tool's rectangle
+    MoveImageInCrop = 20, // the picture moved inside its crop
+};
+} // namespace DragMode
+
 // Anchor of a page on the sheet: which edges its home values measure from.
 enum PageAlignment : int {
     PageAlignTopLeft = 0,

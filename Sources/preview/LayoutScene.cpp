@@ -101,7 +101,7 @@ void CLayoutScene::InitInteraction()
     rulerHit = sheetBandHit = guideHit = -1;
     rectObjectHit = lineObjectHit = -1;
     dragIndex = -1;
-    dragMode = -1;
+    dragMode = DragMode::None;
     buttonDown = 0;
     lastCommand = -1;
     loading = 0;

@@ -442,7 +442,7 @@ public:
     int guideHit = -1;
     int rectObjectHit = -1, lineObjectHit = -1;
     int dragIndex = -1;
-    int dragMode = -1;
+    int dragMode = DragMode::None; // DragMode
     std::uint8_t buttonDown = 0;
     int lastCommand = -1;
     std::uint8_t loading = 0;

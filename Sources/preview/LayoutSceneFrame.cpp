@@ -149,7 +149,7 @@ void CLayoutScene::UpdatePageFrame(LayoutPage& page)
 {
     float w = page.image.width;
     float h = page.image.height;
-    const bool turning = (dragMode == 6 || dragMode == 17) && page.selected;
+    const bool turning = (dragMode == DragMode::Rotate || dragMode == DragMode::Turn) && page.selected;
     const int quadrant = RotationQuadrant(page.rotation);
     if (!turning && (quadrant == 1 || quadrant == 3))
         std::swap(w, h);

@@ -406,7 +406,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
         return;
     }
     if ((spaceHeld && !altDown && !ctrlDown) || toolMode == LayoutToolMove) {
-        dragMode = 0;
+        dragMode = DragMode::Pan;
         UpdateCursor();
         return;
     }
@@ -418,7 +418,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
         if (lineObjectHit >= 0) {
             SelectLineObject(&lineObjects, lineObjectHit);
             if (!lineObjects.items[static_cast<size_t>(lineObjectHit)].flag) {
-                dragMode = 13;
+                dragMode = DragMode::MoveLineObject;
                 dragIndex = lineObjectHit;
             }
         } else if (rectObjectHit >= 0) {
@@ -435,7 +435,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
 
     rulerHit = HitTestRuler(pixel);
     if (rulerHit >= 0) {
-        dragMode = 9 + rulerHit;
+        dragMode = DragMode::RulerOrigin + rulerHit;
         UpdateCursor();
         return;
     }
@@ -447,7 +447,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
     int guide = -1;
     guideHit = HitTestGuide(pixel, guide);
     if (guideHit >= 0) {
-        dragMode = 12;
+        dragMode = DragMode::MoveGuide;
         dragIndex = guide;
         UpdateCursor();
         return;
@@ -457,7 +457,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
     int index = HitTestPage(P);
     LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
     if (index >= 0 && hitHandle < 0 && cropMode) {
-        dragMode = 20;
+        dragMode = DragMode::MoveImageInCrop;
         SavePendingCropStart(Page(currentSheet, index));
     }
     if (index >= 0 && hitHandle >= 0) {
@@ -469,18 +469,19 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
             changeFlags = SceneChangeSelection | SceneChangePageSettings;
         }
         hitSelected = 1;
-        dragMode = ((toolMode == LayoutToolTransform && !altDown) || (toolMode == LayoutToolCrop && altDown && !cropMode))
-            ? 4
-            : 18;
+        dragMode
+            = ((toolMode == LayoutToolTransform && !altDown) || (toolMode == LayoutToolCrop && altDown && !cropMode))
+            ? DragMode::ResizeByHandle
+            : DragMode::CropByHandle;
         if (hitHandle == 8) {
             rotateCentreX = std::floor((scrollX + page.x + page.width / 2) * pixelsPerMm + originX + 0.49f + 0.5f);
             rotateCentreY = std::floor((scrollY + page.y + page.height / 2) * pixelsPerMm + originY + 0.49f + 0.5f);
             rotateGrabX = x - rotateCentreX;
             rotateGrabY = y - rotateCentreY;
             ForEachSelectedPage(currentSheet, false, [](int, int, LayoutPage& p) { p.savedRotation = p.rotation; });
-            dragMode = 6;
+            dragMode = DragMode::Rotate;
         } else if (cropMode) {
-            dragMode = 18;
+            dragMode = DragMode::CropByHandle;
             ForEachWorkingPage(currentSheet, [this](int, int, LayoutPage& p) { SavePendingCropStart(p); });
         } else {
             ForEachWorkingPage(currentSheet, [this](int, int, LayoutPage& p) { SaveDragStart(p); });
@@ -515,7 +516,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
             }
             if (page.selected && !page.locked) {
                 SaveDragStart(page);
-                dragMode = 19;
+                dragMode = DragMode::CropRectangle;
                 cropMode = 0;
                 UpdateCursor();
                 viewDirty = 1;
@@ -543,23 +544,23 @@ void CLayoutScene::OnMouseDrag(float x, float y)
     const ScenePoint P = WindowToSheet(pixel);
     const std::string unit = UnitLabel(displayUnit);
     switch (dragMode) {
-    case 9:
-    case 10:
-    case 11:
+    case DragMode::RulerOrigin:
+    case DragMode::NewHorizontalGuide:
+    case DragMode::NewVerticalGuide:
         mouseX = dragEndX = x;
         mouseY = dragEndY = y;
-        if (dragMode == 9) {
+        if (dragMode == DragMode::RulerOrigin) {
             tooltipText = Printf("x:%.2f %s\ny:%.2f %s", ToDisplayUnit(displayUnit, P.x), unit.c_str(),
                 ToDisplayUnit(displayUnit, P.y), unit.c_str());
             tooltipX = x >= windowWidth - 80 ? x - 85 : x + 5;
             tooltipY = y <= 42 ? y + 28 : y - 5;
         } else {
-            const bool horizontal = dragMode == 10;
+            const bool horizontal = dragMode == DragMode::NewHorizontalGuide;
             PlaceGuideTooltip(pixel, horizontal ? P.y : P.x, horizontal);
             layoutModified = 1;
         }
         return;
-    case 12:
+    case DragMode::MoveGuide:
         if (dragIndex >= 0 && dragIndex < guideCount) {
             Guide& guide = guides[static_cast<size_t>(dragIndex)];
             guide.position = guide.horizontal ? P.y : P.x;
@@ -569,7 +570,7 @@ void CLayoutScene::OnMouseDrag(float x, float y)
         mouseX = x;
         mouseY = y;
         return;
-    case 13:
+    case DragMode::MoveLineObject:
         if (dragIndex >= 0 && dragIndex < lineObjects.count) {
             ClearLineDragMarks();
             const bool horizontal = lineObjects.items[static_cast<size_t>(dragIndex)].horizontal != 0;
@@ -579,7 +580,7 @@ void CLayoutScene::OnMouseDrag(float x, float y)
         mouseX = x;
         mouseY = y;
         return;
-    case 0:
+    case DragMode::Pan:
         if (x != mouseX || y != mouseY) {
             scrollX -= (mouseX - x) / pixelsPerMm;
             scrollY -= (mouseY - y) / pixelsPerMm;
@@ -592,7 +593,7 @@ void CLayoutScene::OnMouseDrag(float x, float y)
     default:
         break;
     }
-    if (toolMode == LayoutToolCrop && dragMode == 19 && !cropMode) {
+    if (toolMode == LayoutToolCrop && dragMode == DragMode::CropRectangle && !cropMode) {
         dragEndX = x;
         dragEndY = y;
         return;
@@ -600,17 +601,17 @@ void CLayoutScene::OnMouseDrag(float x, float y)
     if (((ctrlDown && !altDown) || (toolMode == LayoutToolZoom && !altDown)) && sheetCount > 0) {
         dragEndX = x;
         dragEndY = y;
-        dragMode = 1;
+        dragMode = DragMode::ZoomBand;
         return;
     }
     if (spaceHeld || !(toolMode == LayoutToolTransform || toolMode == LayoutToolCrop) || sheetCount == 0)
         return;
     if (CountSelectedPages() > 0 && dragEndX < 0) {
         const float dx = (x - pressX) / pixelsPerMm, dy = (y - pressY) / pixelsPerMm;
-        if (dragMode == -1 && hitHandle < 0)
+        if (dragMode == DragMode::None && hitHandle < 0)
             BeginSelectionDrag();
         if (hitHandle < 0) {
-            if (cropMode && dragMode == 20) {
+            if (cropMode && dragMode == DragMode::MoveImageInCrop) {
                 ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
                     ApplyCropDeltas(p, -dy, dy, -dx, dx, -1);
                 });
@@ -623,7 +624,7 @@ void CLayoutScene::OnMouseDrag(float x, float y)
             changeFlags |= SceneChangePosition | SceneChangeExtent | SceneChangeNotify;
         } else if (hitHandle <= 7) {
             ForEachWorkingPage(currentSheet, [&](int, int i, LayoutPage& p) { DragHandle(p, i, x, y); });
-        } else if (dragMode == 6) {
+        } else if (dragMode == DragMode::Rotate) {
             RotateSelectionTo(x, y);
         }
         mouseX = x;
@@ -644,7 +645,7 @@ void CLayoutScene::OnMouseDrag(float x, float y)
     mouseY = pressY;
     dragEndX = x;
     dragEndY = y;
-    dragMode = 2;
+    dragMode = DragMode::SelectBand;
 }
 
 void CLayoutScene::RotateSelectionTo(float x, float y)
@@ -715,12 +716,12 @@ void CLayoutScene::OnMouseUp(float x, float y)
     const ScenePoint pixel = MakePoint(x, y);
     const ScenePoint P = WindowToSheet(pixel);
     switch (dragMode) {
-    case 9:
-    case 10:
-    case 11:
+    case DragMode::RulerOrigin:
+    case DragMode::NewHorizontalGuide:
+    case DragMode::NewVerticalGuide:
         if (HitTestRuler(pixel) >= 0) {
             tooltipText.clear();
-        } else if (dragMode == 9) {
+        } else if (dragMode == DragMode::RulerOrigin) {
             rulerOriginX = P.x;
             rulerOriginY = P.y;
             if (std::fabs(P.x) < 2 && std::fabs(P.y) < 2)
@@ -730,14 +731,14 @@ void CLayoutScene::OnMouseUp(float x, float y)
             if (static_cast<int>(guides.size()) <= guideCount)
                 guides.resize(static_cast<size_t>(guideCount) + 1);
             Guide& guide = guides[static_cast<size_t>(guideCount++)];
-            guide.horizontal = dragMode == 10 ? 1 : 0;
-            guide.position = dragMode == 10 ? P.y : P.x;
+            guide.horizontal = dragMode == DragMode::NewHorizontalGuide ? 1 : 0;
+            guide.position = dragMode == DragMode::NewHorizontalGuide ? P.y : P.x;
         }
         dragEndX = dragEndY = -1;
-        dragMode = -1;
+        dragMode = DragMode::None;
         rulerHit = HitTestRuler(pixel);
         return;
-    case 12:
+    case DragMode::MoveGuide:
         if (dragIndex >= 0 && dragIndex < guideCount) {
             if (HitTestRuler(pixel) >= 0) {
                 guides.erase(guides.begin() + dragIndex);
@@ -748,27 +749,27 @@ void CLayoutScene::OnMouseUp(float x, float y)
             }
         }
         tooltipText.clear();
-        dragMode = -1;
+        dragMode = DragMode::None;
         return;
-    case 13:
+    case DragMode::MoveLineObject:
         ClearLineDragMarks();
-        dragMode = -1;
+        dragMode = DragMode::None;
         return;
-    case 20:
+    case DragMode::MoveImageInCrop:
         UpdateCursor();
-        dragMode = -1;
+        dragMode = DragMode::None;
         return;
-    case 0:
+    case DragMode::Pan:
         changeFlags = SceneChangeView;
         UpdateCursor();
-        dragMode = -1;
+        dragMode = DragMode::None;
         return;
     default:
         break;
     }
     if (dragEndX >= 0 && dragEndY >= 0 && sheetCount > 0) {
-        if ((ctrlDown && altDown) || (toolMode == LayoutToolCrop && dragMode == 19)) {
-            dragMode = 18;
+        if ((ctrlDown && altDown) || (toolMode == LayoutToolCrop && dragMode == DragMode::CropRectangle)) {
+            dragMode = DragMode::CropByHandle;
             ForEachWorkingPage(currentSheet, [&](int, int i, LayoutPage& p) { DragHandle(p, i, x, y); });
             dragEndX = dragEndY = -1;
             cropMode = 1;
@@ -791,19 +792,19 @@ void CLayoutScene::OnMouseUp(float x, float y)
         dragEndX = dragEndY = -1;
         mouseX = x;
         mouseY = y;
-        dragMode = -1;
+        dragMode = DragMode::None;
         return;
     }
     if (sheetCount > 0 && ((spaceHeld && altDown) || (toolMode == LayoutToolZoom && altDown))) {
         ZoomOutAt(pixel, 0.5f);
         lastCommand = 111;
-        dragMode = -1;
+        dragMode = DragMode::None;
         return;
     }
     if (sheetCount > 0 && ((spaceHeld && ctrlDown) || toolMode == LayoutToolZoom)) {
         ZoomInAt(pixel, 2.0f);
         lastCommand = 110;
-        dragMode = -1;
+        dragMode = DragMode::None;
         return;
     }
     if (hitHandle >= 0 && sheetCount > 0) {
@@ -824,7 +825,7 @@ void CLayoutScene::OnMouseUp(float x, float y)
                     UpdatePageFrame(p);
                     viewDirty = 1;
                 }
-            } else if (dragMode == 4) {
+            } else if (dragMode == DragMode::ResizeByHandle) {
                 if (p.selected && !p.locked) {
                     if (p.scaleMode != ScaleModeAbsolute)
                         p.scaleMode = ScaleModeFactors;
@@ -833,9 +834,9 @@ void CLayoutScene::OnMouseUp(float x, float y)
                 }
                 changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeExtent
                     | SceneChangePageSettings | SceneChangeNotify;
-            } else if (dragMode == 18) {
+            } else if (dragMode == DragMode::CropByHandle) {
                 if (first) {
-                    dragMode = 5;
+                    dragMode = DragMode::CropHandleReleased;
                     ForEachWorkingPage(currentSheet, [&](int, int k, LayoutPage& q) {
                         DragHandle(q, k, x, y);
                         q.alignment = PageAlignTopLeft;
@@ -854,11 +855,11 @@ void CLayoutScene::OnMouseUp(float x, float y)
             p.startCropLeft = p.startCropTop = p.startCropRight = p.startCropBottom = 0;
         }
         UpdateCursor();
-        dragMode = -1;
+        dragMode = DragMode::None;
         return;
     }
-    if (dragMode == 3) {
-        dragMode = -1;
+    if (dragMode == DragMode::MoveSelection) {
+        dragMode = DragMode::None;
         bool moved = false;
         ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
             moved = moved || p.x != p.startX || p.y != p.startY;
@@ -874,7 +875,7 @@ void CLayoutScene::OnMouseUp(float x, float y)
         }
         return;
     }
-    dragMode = -1;
+    dragMode = DragMode::None;
 }
 
 void CLayoutScene::DragHandle(LayoutPage& page, int index, float x, float y)

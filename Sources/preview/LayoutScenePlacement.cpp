@@ -457,7 +457,7 @@ bool CLayoutScene::ApplyCropDeltas(LayoutPage& page, float gTop, float gBottom, 
         sideOfEdge[edge] = side;
     }
     bool limited = false;
-    const bool movingImage = cropMode && dragMode == 20;
+    const bool movingImage = cropMode && dragMode == DragMode::MoveImageInCrop;
     for (int edge = 0; edge < 4; ++edge) {
         const float start = StartCropOf(page, edge);
         if (start - growth[edge] < 0) {
@@ -491,7 +491,7 @@ bool CLayoutScene::ApplyCropDeltas(LayoutPage& page, float gTop, float gBottom, 
     const float frameWidth = g[EdgeLeft] + page.startWidth + g[EdgeRight];
     const float frameY = page.startY - g[EdgeTop];
     const float frameHeight = g[EdgeTop] + page.startHeight + g[EdgeBottom];
-    if (cropMode || dragMode == 18) {
+    if (cropMode || dragMode == DragMode::CropByHandle) {
         page.pendingX = frameX;
         page.pendingWidth = frameWidth;
         page.pendingY = frameY;
@@ -553,7 +553,7 @@ void CLayoutScene::GetSelectionCrop(float& top, float& bottom, float& left, floa
     top = bottom = left = right = 0;
     if (sheetCount == 0)
         return;
-    const bool pending = cropMode || dragMode == 18;
+    const bool pending = cropMode || dragMode == DragMode::CropByHandle;
     bool first = true, swapLeftRight = false, swapTopBottom = false;
     ForEachSelectedPage(currentSheet, false, [&](int, int, const LayoutPage& p) {
         LayoutPage plain;
@@ -643,7 +643,7 @@ void CLayoutScene::BeginSelectionDrag()
         p.startWidth = p.width;
         p.startHeight = p.height;
     });
-    dragMode = 3;
+    dragMode = DragMode::MoveSelection;
 }
 
 void CLayoutScene::DragSelectionBy(float dx, float dy)

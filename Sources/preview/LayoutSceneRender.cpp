@@ -113,7 +113,7 @@ void CLayoutScene::Render()
         const bool outside = IsOutsidePrintable(page, true);
         const bool overlap = OverlapsOtherPage(sheet, i);
         m_gl->PushMatrix();
-        if (!(dragMode == 7 && page.selected))
+        if (!(dragMode == DragMode::MoveAnimation && page.selected))
             DrawPage(page, (outside || overlap) && showOverlaps, outside, showCollectionInfo != 0);
         m_gl->PopMatrix();
     }
@@ -208,19 +208,19 @@ void CLayoutScene::DrawGuides()
 
 void CLayoutScene::DrawGestureFeedback()
 {
-    if (dragMode >= 9 && dragMode <= 11) {
+    if (dragMode >= DragMode::RulerOrigin && dragMode <= DragMode::NewVerticalGuide) {
         m_gl->SetColour(0, 0, 0, 1);
         m_gl->SetLineStipple(1, 0x5555);
-        if (dragMode == 9 || dragMode == 10)
+        if (dragMode == DragMode::RulerOrigin || dragMode == DragMode::NewHorizontalGuide)
             m_gl->Line(static_cast<float>(rulerWidth), dragEndY, windowWidth, dragEndY);
-        if (dragMode == 9 || dragMode == 11)
+        if (dragMode == DragMode::RulerOrigin || dragMode == DragMode::NewVerticalGuide)
             m_gl->Line(dragEndX, static_cast<float>(rulerHeight), dragEndX, windowHeight);
         m_gl->SetLineStipple(1, 0);
         return;
     }
     if (mouseX < 0 || mouseY < 0 || dragEndX < 0 || dragEndY < 0)
         return;
-    if (dragMode == 19) {
+    if (dragMode == DragMode::CropRectangle) {
         m_gl->SetColour(1, 1, 1, 1);
         m_gl->SetLineSmooth(true);
         m_gl->RectLoop(mouseX, mouseY, dragEndX, dragEndY);
@@ -237,7 +237,7 @@ void CLayoutScene::DrawGestureFeedback()
 
 void CLayoutScene::DrawSheetSlide()
 {
-    if (dragMode != 8)
+    if (dragMode != DragMode::SheetSlide)
         return;
     const float f = static_cast<float>(dragIndex);
     const float offset = f * 14.0f / 20.0f;
@@ -295,7 +295,7 @@ void CLayoutScene::DrawSheet(int sheetIndex)
                 marginBottom * pixelsPerMm);
             m_gl->SetLineStipple(1, 0);
         }
-        if (dragMode == 7)
+        if (dragMode == DragMode::MoveAnimation)
             for (int i = 0; i < sheet.pageCount; ++i)
                 if (sheet.pages[static_cast<size_t>(i)].selected)
                     DrawPage(sheet.pages[static_cast<size_t>(i)], false, false, false);
@@ -375,7 +375,7 @@ void CLayoutScene::DrawPage(const LayoutPage& page, bool warn, bool outside, boo
         t1 = 1;
 
     const int rotation = static_cast<int>(state.rotation);
-    const bool rotating = dragMode == 6 || IsRotationAnimation(page.animKind);
+    const bool rotating = dragMode == DragMode::Rotate || IsRotationAnimation(page.animKind);
     const bool clip = (outside || (animated && !IsRotationAnimation(page.animKind))) && !rotating;
     // Overhangs beyond the printable area (pixels) given to the sides of the unrotated picture.
     float cutLeft = 0, cutTop = 0, cutRight = 0, cutBottom = 0;
@@ -518,7 +518,7 @@ void CLayoutScene::DrawSelectionHandles(
     const LayoutPage& page, float X, float Y, float FW, float FH, bool warning, float frameAlpha)
 {
     float hx = X, hy = Y, hw = FW, hh = FH;
-    if (dragMode == 18 || cropMode) {
+    if (dragMode == DragMode::CropByHandle || cropMode) {
         hx = SheetToWindowX(page.pendingX);
         hy = SheetToWindowY(page.pendingY);
         hw = std::max(page.pendingWidth * pixelsPerMm, 1.0f);
@@ -588,7 +588,8 @@ void CLayoutScene::DrawDragFeedback()
 {
     if (!showCrosshair || mouseX < 0 || mouseY < 0)
         return;
-    static const int kModes[] = { -1, 1, 2, 3, 4, 18, 19, 20 };
+    static const int kModes[] = { DragMode::None, DragMode::ZoomBand, DragMode::SelectBand, DragMode::MoveSelection,
+        DragMode::ResizeByHandle, DragMode::CropByHandle, DragMode::CropRectangle, DragMode::MoveImageInCrop };
     if (std::find(std::begin(kModes), std::end(kModes), dragMode) == std::end(kModes))
         return;
     const float ppm = pixelsPerMm;
@@ -599,17 +600,17 @@ void CLayoutScene::DrawDragFeedback()
     std::string text;
     float flipHeight = 40;
     switch (dragMode) {
-    case 1:
-    case 2:
-    case 19:
-        if (dragMode != 19 || (dragEndX > 10 && dragEndY > 10)) {
+    case DragMode::ZoomBand:
+    case DragMode::SelectBand:
+    case DragMode::CropRectangle:
+        if (dragMode != DragMode::CropRectangle || (dragEndX > 10 && dragEndY > 10)) {
             ax = dragEndX;
             ay = dragEndY;
             text = Printf("\x05:%.3f %s\n\x06:%.3f %s", u(std::fabs(dragEndX - mouseX) / ppm), unitText,
                 u(std::fabs(dragEndY - mouseY) / ppm), unitText);
         }
         break;
-    case 3: {
+    case DragMode::MoveSelection: {
         float x = 0, y = 0;
         GetSelectionOrigin(x, y, false);
         ax = SheetToWindowX(x);
@@ -617,14 +618,14 @@ void CLayoutScene::DrawDragFeedback()
         text = Printf("\x02:%.3f %s\n\x04:%.3f %s", u(x), unitText, u(y), unitText);
         break;
     }
-    case 4: {
+    case DragMode::ResizeByHandle: {
         float w = 0, h = 0;
         GetSelectionSize(w, h, true);
         text = Printf("\x05:%.3f %s\n\x06:%.3f %s", u(w), unitText, u(h), unitText);
         break;
     }
-    case 18:
-    case 20: {
+    case DragMode::CropByHandle:
+    case DragMode::MoveImageInCrop: {
         float w = 0, h = 0, top = 0, bottom = 0, left = 0, right = 0;
         GetSelectionSize(w, h, true);
         GetSelectionCrop(top, bottom, left, right, false);

@@ -73,7 +73,7 @@ void CLayoutScene::GetSelectionSize(float& w, float& h, bool contentOnly) const
     if (sheetCount == 0)
         return;
     const LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    const bool pending = cropMode || dragMode == 18;
+    const bool pending = cropMode || dragMode == DragMode::CropByHandle;
     FrameBounds box;
     ForEachSelectedPage(currentSheet, false, [&](int, int, const LayoutPage& p) {
         if (pending)

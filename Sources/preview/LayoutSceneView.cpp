@@ -368,14 +368,14 @@ void CLayoutScene::AnimateSheetSlide(int code)
     if (!animate)
         return;
     const int direction = (code == SceneCmdSheetSlideBack1 || code == SceneCmdSheetSlideBack2) ? -1 : 1;
-    dragMode = 8;
+    dragMode = DragMode::SheetSlide;
     for (int offset = 19 * direction;; offset -= direction) {
         dragIndex = offset;
         Redraw();
         if (offset == 0)
             break;
     }
-    dragMode = -1;
+    dragMode = DragMode::None;
 }
 
 void CLayoutScene::AnimateMoveToSheet(int code, int sheet)
@@ -408,11 +408,11 @@ void CLayoutScene::AnimateMoveToSheet(int code, int sheet)
         frames = std::max(frames, 1);
     for (int f = 0; f < frames; ++f)
         moveSelected(step);
-    dragMode = 7;
+    dragMode = DragMode::MoveAnimation;
     const int back = static_cast<int>(std::ceil(std::fabs(boxSize / step)));
     for (int f = 0; f < back; ++f)
         moveSelected(-step);
-    dragMode = -1;
+    dragMode = DragMode::None;
 }
 
 void CLayoutScene::SetSheetCropMarks(const CropMarkSettings& marks)

@@ -6,6 +6,7 @@
 #include "preview/LayoutScene.h"
 #include "preview/NestingPositions.h"
 #include "preview/PreviewImageDecode.h"
+#include "preview/PreviewMediatorLink.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -396,7 +397,7 @@ int PreviewJobLoader::LoadSingleJob(int jobId, int firstPageNumber)
             scene.ChooseMinimalMediaRotation(page);
     }
     if (m_notify)
-        m_notify(2);
+        m_notify(PreviewNotice::FirstPageLoaded);
 
     // Further pages share the first page's settings; their pictures are read when their sheet is shown.
     for (int n = 2; n <= pageCount; ++n) {

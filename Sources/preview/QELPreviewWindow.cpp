@@ -7,6 +7,7 @@
 #include "preview/LayoutScene.h"
 #include "preview/MesaSceneGL.h"
 #include "preview/PreviewMediatorLink.h"
+#include "preview/PreviewMenuIds.h"
 #include "preview/SceneCommandCodes.h"
 
 #include <wx/dcclient.h>
@@ -146,70 +147,71 @@ void QELPreviewWindow::BuildContextMenus()
 {
     m_pageMenu = std::make_unique<wxMenu>();
     auto* scale = new wxMenu;
-    AppendCheck(scale, 6100, "No Scaling");
+    AppendCheck(scale, LayoutItem::NoScaling, "No Scaling");
     scale->AppendSeparator();
-    AppendCheck(scale, 6101, "Fit to Media Size");
-    AppendCheck(scale, 6102, "Fit to Media Width");
-    AppendCheck(scale, 6103, "Fit to Media Height");
-    scale->Append(6105, Translate("Fit to"), new wxMenu);
+    AppendCheck(scale, LayoutItem::FitToMediaSize, "Fit to Media Size");
+    AppendCheck(scale, LayoutItem::FitToMediaWidth, "Fit to Media Width");
+    AppendCheck(scale, LayoutItem::FitToMediaHeight, "Fit to Media Height");
+    scale->Append(LayoutItem::FitToSubmenu, Translate("Fit to"), new wxMenu);
     scale->AppendSeparator();
     const char* percents[] = { "10%", "25%", "50%", "75%", "100%", "125%", "150%", "200%", "500%" };
     for (int i = 0; i < 9; ++i)
-        AppendCheck(scale, 6109 + i, percents[i]);
+        AppendCheck(scale, LayoutItem::Scale10 + i, percents[i]);
     scale->AppendSeparator();
-    AppendCheck(scale, 6108, "Proportional");
-    m_pageMenu->Append(6007, Translate("Scale"), scale);
+    AppendCheck(scale, LayoutItem::Proportional, "Proportional");
+    m_pageMenu->Append(kSubmenuItemId, Translate("Scale"), scale);
 
     auto* rotate = new wxMenu;
-    AppendCheck(rotate, 6120, "No Rotation");
+    AppendCheck(rotate, LayoutItem::NoRotation, "No Rotation");
     rotate->AppendSeparator();
-    AppendCheck(rotate, 6121, "90 Degrees");
-    AppendCheck(rotate, 6122, "180 Degrees");
-    AppendCheck(rotate, 6123, "270 Degrees");
-    AppendCheck(rotate, 6124, "Minimal media consumption");
+    AppendCheck(rotate, LayoutItem::Rotate90, "90 Degrees");
+    AppendCheck(rotate, LayoutItem::Rotate180, "180 Degrees");
+    AppendCheck(rotate, LayoutItem::Rotate270, "270 Degrees");
+    AppendCheck(rotate, LayoutItem::MinimalMediaConsumption, "Minimal media consumption");
     rotate->AppendSeparator();
-    AppendCheck(rotate, 6125, "Mirror Horizontally");
-    AppendCheck(rotate, 6126, "Mirror Vertically");
-    m_pageMenu->Append(6007, Translate("Rotate"), rotate);
+    AppendCheck(rotate, LayoutItem::MirrorHorizontally, "Mirror Horizontally");
+    AppendCheck(rotate, LayoutItem::MirrorVertically, "Mirror Vertically");
+    m_pageMenu->Append(kSubmenuItemId, Translate("Rotate"), rotate);
 
     auto* align = new wxMenu;
-    AppendCheck(align, 6127, "Left");
-    AppendCheck(align, 6128, "Center horizontally");
-    AppendCheck(align, 6129, "Right");
+    AppendCheck(align, LayoutItem::AlignLeft, "Left");
+    AppendCheck(align, LayoutItem::AlignCenterHorizontally, "Center horizontally");
+    AppendCheck(align, LayoutItem::AlignRight, "Right");
     align->AppendSeparator();
-    AppendCheck(align, 6130, "Top");
-    AppendCheck(align, 6131, "Center vertically");
-    AppendCheck(align, 6132, "Bottom");
-    m_pageMenu->Append(6007, Translate("Align"), align);
+    AppendCheck(align, LayoutItem::AlignTop, "Top");
+    AppendCheck(align, LayoutItem::AlignCenterVertically, "Center vertically");
+    AppendCheck(align, LayoutItem::AlignBottom, "Bottom");
+    m_pageMenu->Append(kSubmenuItemId, Translate("Align"), align);
     m_pageMenu->AppendSeparator();
-    m_pageMenu->Append(6133, Translate("Clone") + "\tCTRL-ALT-C");
-    m_pageMenu->Append(6134, Translate("Remove Clone"));
-    m_pageMenu->Append(6135, Translate("Use Page"), new wxMenu);
+    m_pageMenu->Append(LayoutItem::Clone, Translate("Clone") + "\tCTRL-ALT-C");
+    m_pageMenu->Append(LayoutItem::RemoveClone, Translate("Remove Clone"));
+    m_pageMenu->Append(LayoutItem::UsePageSubmenu, Translate("Use Page"), new wxMenu);
     m_pageMenu->AppendSeparator();
 
     auto* order = new wxMenu;
-    order->Append(6084, Translate("Send to Back"));
-    order->Append(6085, Translate("Send Backward"));
-    order->Append(6086, Translate("Bring Forward"));
-    order->Append(6087, Translate("Bring to Front"));
-    m_pageMenu->Append(6007, Translate("Order"), order);
+    order->Append(LayoutItem::SendToBack, Translate("Send to Back"));
+    order->Append(LayoutItem::SendBackward, Translate("Send Backward"));
+    order->Append(LayoutItem::BringForward, Translate("Bring Forward"));
+    order->Append(LayoutItem::BringToFront, Translate("Bring to Front"));
+    m_pageMenu->Append(kSubmenuItemId, Translate("Order"), order);
     const char* edges[] = { "Upper Edges", "Vertical Centers", "Lower Edges", "Left Edges", "Horizontal Centers",
         "Right Edges" };
-    for (const int first : { 6088, 6094 }) {
+    for (const int first : { LayoutItem::AlignUpperEdges, LayoutItem::DistributeUpperEdges }) {
         auto* menu = new wxMenu;
         for (int i = 0; i < 6; ++i) {
             if (i == 3)
                 menu->AppendSeparator();
             menu->Append(first + i, Translate(edges[i]));
         }
-        m_pageMenu->Append(6007, Translate(first == 6088 ? "Align Edges" : "Distribute Edges"), menu);
+        m_pageMenu->Append(
+            kSubmenuItemId, Translate(first == LayoutItem::AlignUpperEdges ? "Align Edges" : "Distribute Edges"), menu);
     }
     m_pageMenu->AppendSeparator();
-    m_pageMenu->Append(6149, Translate("Reset Page"));
+    m_pageMenu->Append(LayoutItem::ResetPage, Translate("Reset Page"));
 
     m_cropMenu = std::make_unique<wxMenu>();
-    m_cropMenu->Append(6221, Translate("Apply Cropping"));
-    m_cropMenu->Append(6220, Translate("Cancel Cropping"));
+    m_cropMenu->Append(CropMenu::ApplyCropping, Translate("Apply Cropping"));
+    m_cropMenu->Append(CropMenu::CancelCropping, Translate("Cancel Cropping"));
 }
 
 void QELPreviewWindow::BuildOverlayTextures()
@@ -400,7 +402,7 @@ void QELPreviewWindow::ProcessSceneChanges()
         } else if (flags & SceneChangeView) {
             UpdateScrollbars();
         }
-        if (flags & 0x3e)
+        if (flags & kSceneChangePlacement)
             scene.layoutModified = 1;
         if (g_pMainFrameInterface && (flags & (SceneChangeSelection | SceneChangeClipboard))) {
             g_pMainFrameInterface->UpdateLayoutMenuStates();
@@ -412,24 +414,25 @@ void QELPreviewWindow::ProcessSceneChanges()
             const auto tell = [&](int code) {
                 m_pMediator->OnPreviewCommand(code);
                 if (scene.IsNestingLayout())
-                    m_pMediator->OnPreviewCommand(8);
+                    m_pMediator->OnPreviewCommand(PreviewNotice::NestingChanged);
             };
             if (flags & (SceneChangeScaleMode | SceneChangeCrop))
-                tell(5);
+                tell(PreviewNotice::ScaleOrCropChanged);
             if (flags & SceneChangeRotation) {
                 int rotation = -1, minimal = 0;
                 scene.GetSelectionRotation(rotation, minimal);
                 if (rotation == 0 || rotation == 90 || rotation == 180 || rotation == 270)
-                    tell(6120 + rotation / 90);
+                    tell(LayoutItem::NoRotation + rotation / 90);
             }
             if (flags & (SceneChangeSize | SceneChangeScale))
-                tell(6);
+                tell(PreviewNotice::SizeChanged);
             if (flags & (SceneChangeSelection | SceneChangePosition))
-                tell(7);
+                tell(PreviewNotice::PlacementChanged);
             m_pMediator->OnPreviewCommand(scene.lastCommand);
         }
-        if (scene.dragMode == -1 && (flags & 0x1e) && m_pMediator && scene.ReapplyMinimalMedia())
-            m_pMediator->OnPreviewCommand(6124);
+        if (scene.dragMode == DragMode::None && (flags & kSceneChangeGeometry) && m_pMediator
+            && scene.ReapplyMinimalMedia())
+            m_pMediator->OnPreviewCommand(LayoutItem::MinimalMediaConsumption);
         if ((flags & SceneChangePageSettings) && scene.IsSingleJobLayout() && scene.sheetCount > 1
             && scene.currentSheet >= 0 && scene.currentSheet < scene.sheetCount
             && scene.sheets[static_cast<size_t>(scene.currentSheet)].pageCount == 1) {
@@ -514,7 +517,7 @@ void QELPreviewWindow::OnMouseMotion(wxMouseEvent& event)
         if (!m_leftPressed)
             return;
         m_scene->OnMouseDrag(x, y);
-    } else if (m_scene->dragMode == -1) {
+    } else if (m_scene->dragMode == DragMode::None) {
         m_scene->OnMouseHover(x, y);
     } else {
         m_leftPressed = false;
@@ -597,8 +600,8 @@ void QELPreviewWindow::OnEnterWindow(wxMouseEvent& event)
     if (!m_scene)
         return;
     m_scene->spaceHeld = 0;
-    if (m_scene->dragMode == 0)
-        m_scene->dragMode = -1;
+    if (m_scene->dragMode == DragMode::Pan)
+        m_scene->dragMode = DragMode::None;
 }
 
 void QELPreviewWindow::OnLeaveWindow(wxMouseEvent& event)
@@ -715,8 +718,8 @@ void QELPreviewWindow::OnKeyUp(wxKeyEvent& event)
     if (scene.spaceHeld) {
         if (key == WXK_SPACE || (key == WXK_TAB && event.AltDown())) {
             scene.spaceHeld = 0;
-            if (scene.dragMode == 0)
-                scene.dragMode = -1;
+            if (scene.dragMode == DragMode::Pan)
+                scene.dragMode = DragMode::None;
             scene.UpdateCursor();
             ProcessSceneChanges();
         }

@@ -118,15 +118,6 @@ public:
     void FitToWindow();
     int UpdateUsePageMenu(wxMenu* menu);
     void UsePage(int menuId);
-    void OrderSelection(int order);
-    void AlignSelectionEdges(int edge);
-    void DistributeSelectionEdges(int edge);
-    void LockSelection(bool lock);
-    void RotateSelection(int quarter);
-    void MirrorSelectionHorizontally(bool on);
-    void MirrorSelectionVertically(bool on);
-    void InvertSelection(bool on);
-    void ResetSelection();
     void SetTool(int tool);
     int GetTool() const;
     void SetZoomPercent(const wxString& text);

@@ -5,6 +5,7 @@
 #include "core/clTranslator.h"
 #include "preview/LayoutScene.h"
 #include "preview/PreviewMediatorLink.h"
+#include "preview/PreviewMenuIds.h"
 #include "preview/QELPreviewWindow.h"
 
 #include <wx/menu.h>
@@ -54,7 +55,7 @@ bool QELPreviewWindow::IsStepAndRepeat() const
 
 bool QELPreviewWindow::IsCropping() const
 {
-    return m_scene && (m_scene->dragMode == 18 || m_scene->cropMode);
+    return m_scene && (m_scene->dragMode == DragMode::CropByHandle || m_scene->cropMode);
 }
 
 bool QELPreviewWindow::IsLayoutModified() const
@@ -492,7 +493,7 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
 {
     if (!menu)
         return 0;
-    wxMenuItem* item = menu->FindItem(6135);
+    wxMenuItem* item = menu->FindItem(LayoutItem::UsePageSubmenu);
     wxMenu* submenu = item ? item->GetSubMenu() : nullptr;
     if (!submenu)
         return 0;
@@ -519,7 +520,7 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
         wxString label = Translate(p.jobPageCount < 2 ? "Job %d" : "Job %d-%d");
         label.Replace("%d", wxString::Format("%d", p.jobId), false);
         label.Replace("%d", wxString::Format("%d", p.pageNumber), false);
-        wxMenuItem* entry = submenu->Append(10199 + n, label);
+        wxMenuItem* entry = submenu->Append(UsePageIds::First + n, label);
         entry->Enable(!(p.jobId == selectedJob && p.pageNumber == selectedPage));
     }
     return 0;
@@ -527,7 +528,7 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
 
 void QELPreviewWindow::UsePage(int menuId)
 {
-    const int n = menuId - 10199;
+    const int n = menuId - UsePageIds::First;
     if (!m_scene || n < 0 || m_scene->sheetCount == 0 || !MakeCurrent())
         return;
     CLayoutScene& s = *m_scene;
@@ -598,82 +599,6 @@ void QELPreviewWindow::UsePage(int menuId)
     take(s.currentSheet, bIndex, ia);
     s.layoutModified = 1;
     ProcessSceneChanges();
-}
-
-namespace {
-
-void RunTableCommand(QELPreviewWindow& window, CLayoutScene* scene, const int* codes, int count, int index)
-{
-    if (!scene)
-        return;
-    if (index >= 0 && index < count)
-        scene->ExecuteCommand(SceneCommand { codes[index], -1, -1, -1 });
-    window.ProcessSceneChanges();
-}
-
-} // namespace
-
-void QELPreviewWindow::OrderSelection(int order)
-{
-    static const int kCodes[]
-        = { SceneCmdSendToBack, SceneCmdSendBackward, SceneCmdBringForward, SceneCmdBringToFront };
-    RunTableCommand(*this, m_scene.get(), kCodes, 4, order);
-}
-
-void QELPreviewWindow::AlignSelectionEdges(int edge)
-{
-    static const int kCodes[] = { SceneCmdAlignTop, SceneCmdAlignCentresDown, SceneCmdAlignBottom, SceneCmdAlignLeft,
-        SceneCmdAlignCentresAcross, SceneCmdAlignRight };
-    RunTableCommand(*this, m_scene.get(), kCodes, 6, edge);
-}
-
-void QELPreviewWindow::DistributeSelectionEdges(int edge)
-{
-    static const int kCodes[] = { SceneCmdDistributeTop, SceneCmdDistributeCentresDown, SceneCmdDistributeBottom,
-        SceneCmdDistributeLeft, SceneCmdDistributeCentresAcross, SceneCmdDistributeRight };
-    RunTableCommand(*this, m_scene.get(), kCodes, 6, edge);
-}
-
-void QELPreviewWindow::LockSelection(bool lock)
-{
-    static const int kCodes[] = { SceneCmdUnlockSelected, SceneCmdLockSelected };
-    RunTableCommand(*this, m_scene.get(), kCodes, 2, lock ? 1 : 0);
-}
-
-void QELPreviewWindow::RotateSelection(int quarter)
-{
-    static const int kCodes[] = { SceneCmdRotate0, SceneCmdRotate90, SceneCmdRotate180, SceneCmdRotate270 };
-    RunTableCommand(*this, m_scene.get(), kCodes, 4, quarter);
-}
-
-void QELPreviewWindow::MirrorSelectionHorizontally(bool on)
-{
-    if (!m_scene)
-        return;
-    m_scene->SetValue(SceneValMirrorHorizontally, on ? 1.0f : 0.0f, -1, -1, -1);
-    ProcessSceneChanges();
-}
-
-void QELPreviewWindow::MirrorSelectionVertically(bool on)
-{
-    if (!m_scene)
-        return;
-    m_scene->SetValue(SceneValMirrorVertically, on ? 1.0f : 0.0f, -1, -1, -1);
-    ProcessSceneChanges();
-}
-
-void QELPreviewWindow::InvertSelection(bool on)
-{
-    if (!m_scene || !MakeCurrent())
-        return;
-    m_scene->SetValue(SceneValInvert, on ? 1.0f : 0.0f, -1, -1, -1);
-    ProcessSceneChanges();
-}
-
-void QELPreviewWindow::ResetSelection()
-{
-    static const int kCodes[] = { SceneCmdResetPage };
-    RunTableCommand(*this, m_scene.get(), kCodes, 1, 0);
 }
 
 void QELPreviewWindow::SetTool(int tool)
@@ -757,8 +682,8 @@ float QELPreviewWindow::SetPageValue(int code, float value, bool process, int sh
         if (!s.cropMode) {
             result = s.SetCropSide(value, side, true);
             if (m_pMediator) {
-                m_pMediator->OnPreviewCommand(6);
-                m_pMediator->OnPreviewCommand(7);
+                m_pMediator->OnPreviewCommand(PreviewNotice::SizeChanged);
+                m_pMediator->OnPreviewCommand(PreviewNotice::PlacementChanged);
             }
         } else {
             float crops[4] = { 0, 0, 0, 0 }; // top, bottom, left, right
@@ -770,7 +695,7 @@ float QELPreviewWindow::SetPageValue(int code, float value, bool process, int sh
             }
         }
         s.layoutModified = 1;
-        s.changeFlags |= 0x2190;
+        s.changeFlags |= SceneChangeScaleMode | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
     } else {
         s.SetValue(code, value, sheet, x, y);
     }
@@ -785,7 +710,7 @@ void QELPreviewWindow::MergeSheetsOnRoll()
         return;
     MakeCurrent();
     m_scene->MergeSheetsOnRoll();
-    m_scene->changeFlags |= 0x1880;
+    m_scene->changeFlags |= SceneChangeExtent | SceneChangeView | SceneChangeClipboard;
     ProcessSceneChanges();
 }
 

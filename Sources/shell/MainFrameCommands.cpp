@@ -22,6 +22,7 @@
 #include "joblist/JobList.h"
 #include "preview/LayoutScene.h"
 #include "preview/QELPreviewWindow.h"
+#include "preview/SceneCommandCodes.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
@@ -61,65 +62,60 @@ struct LayoutCommandRow {
 };
 
 constexpr LayoutCommandRow kLayoutCommands[] = {
-    { LayoutItem::SelectNone, 511 },
-    { LayoutItem::SelectPageBelow, 513 },
-    { LayoutItem::SelectPageAbove, 514 },
-    { LayoutItem::SendToBack, 553 },
-    { LayoutItem::SendBackward, 552 },
-    { LayoutItem::BringForward, 551 },
-    { LayoutItem::BringToFront, 550 },
-    { LayoutItem::AlignUpperEdges, 572 },
-    { LayoutItem::AlignVerticalCenters, 575 },
-    { LayoutItem::AlignLowerEdges, 573 },
-    { LayoutItem::AlignLeftEdges, 570 },
-    { LayoutItem::AlignHorizontalCenters, 574 },
-    { LayoutItem::AlignRightEdges, 571 },
-    { LayoutItem::DistributeUpperEdges, 583 },
-    { LayoutItem::DistributeVerticalCenters, 584 },
-    { LayoutItem::DistributeLowerEdges, 585 },
-    { LayoutItem::DistributeLeftEdges, 580 },
-    { LayoutItem::DistributeHorizontalCenters, 581 },
-    { LayoutItem::DistributeRightEdges, 582 },
-    { LayoutItem::NoScaling, 700 },
-    { LayoutItem::FitToMediaSize, 600 },
-    { LayoutItem::FitToMediaWidth, 601 },
-    { LayoutItem::FitToMediaHeight, 602 },
-    { LayoutItem::ScaleFromMediator1, 710 },
-    { LayoutItem::ScaleFromMediator2, 711 },
-    { LayoutItem::Proportional, 604 },
-    { LayoutItem::Scale10, 701 },
-    { LayoutItem::Scale25, 702 },
-    { LayoutItem::Scale50, 703 },
-    { LayoutItem::Scale75, 704 },
-    { LayoutItem::Scale100, 705 },
-    { LayoutItem::Scale125, 706 },
-    { LayoutItem::Scale150, 707 },
-    { LayoutItem::Scale200, 708 },
-    { LayoutItem::Scale500, 709 },
-    { LayoutItem::NoRotation, 610 },
-    { LayoutItem::Rotate90, 611 },
-    { LayoutItem::Rotate180, 612 },
-    { LayoutItem::Rotate270, 613 },
-    { LayoutItem::MinimalMediaConsumption, 614 },
-    { LayoutItem::MirrorHorizontally, 620 },
-    { LayoutItem::MirrorVertically, 622 },
-    { LayoutItem::AlignLeft, 645 },
-    { LayoutItem::AlignCenterHorizontally, 646 },
-    { LayoutItem::AlignRight, 647 },
-    { LayoutItem::AlignTop, 635 },
-    { LayoutItem::AlignCenterVertically, 636 },
-    { LayoutItem::AlignBottom, 637 },
-    { LayoutItem::Cut, 515 },
-    { LayoutItem::Copy, 516 },
-    { LayoutItem::Paste, 517 },
-    { LayoutItem::Invert, 640 },
-    { LayoutItem::ResetPage, 634 },
+    { LayoutItem::SelectNone, SceneCmdSelectNone },
+    { LayoutItem::SelectPageBelow, SceneCmdSelectPageBelow },
+    { LayoutItem::SelectPageAbove, SceneCmdSelectPageAbove },
+    { LayoutItem::SendToBack, SceneCmdSendToBack },
+    { LayoutItem::SendBackward, SceneCmdSendBackward },
+    { LayoutItem::BringForward, SceneCmdBringForward },
+    { LayoutItem::BringToFront, SceneCmdBringToFront },
+    { LayoutItem::AlignUpperEdges, SceneCmdAlignTop },
+    { LayoutItem::AlignVerticalCenters, SceneCmdAlignCentresDown },
+    { LayoutItem::AlignLowerEdges, SceneCmdAlignBottom },
+    { LayoutItem::AlignLeftEdges, SceneCmdAlignLeft },
+    { LayoutItem::AlignHorizontalCenters, SceneCmdAlignCentresAcross },
+    { LayoutItem::AlignRightEdges, SceneCmdAlignRight },
+    { LayoutItem::DistributeUpperEdges, SceneCmdDistributeTop },
+    { LayoutItem::DistributeVerticalCenters, SceneCmdDistributeCentresDown },
+    { LayoutItem::DistributeLowerEdges, SceneCmdDistributeBottom },
+    { LayoutItem::DistributeLeftEdges, SceneCmdDistributeLeft },
+    { LayoutItem::DistributeHorizontalCenters, SceneCmdDistributeCentresAcross },
+    { LayoutItem::DistributeRightEdges, SceneCmdDistributeRight },
+    { LayoutItem::NoScaling, SceneCmdNoScaling },
+    { LayoutItem::FitToMediaSize, SceneCmdFitToMedia },
+    { LayoutItem::FitToMediaWidth, SceneCmdFitToWidth },
+    { LayoutItem::FitToMediaHeight, SceneCmdFitToHeight },
+    { LayoutItem::ScaleFromMediator1, SceneCmdReapplyScaleFactors },
+    { LayoutItem::ScaleFromMediator2, SceneCmdReapplyAbsoluteSize },
+    { LayoutItem::Proportional, SceneCmdToggleKeepProportion },
+    { LayoutItem::Scale10, SceneCmdScale10 },
+    { LayoutItem::Scale25, SceneCmdScale25 },
+    { LayoutItem::Scale50, SceneCmdScale50 },
+    { LayoutItem::Scale75, SceneCmdScale75 },
+    { LayoutItem::Scale100, SceneCmdScale100 },
+    { LayoutItem::Scale125, SceneCmdScale125 },
+    { LayoutItem::Scale150, SceneCmdScale150 },
+    { LayoutItem::Scale200, SceneCmdScale200 },
+    { LayoutItem::Scale500, SceneCmdScale500 },
+    { LayoutItem::NoRotation, SceneCmdRotate0 },
+    { LayoutItem::Rotate90, SceneCmdRotate90 },
+    { LayoutItem::Rotate180, SceneCmdRotate180 },
+    { LayoutItem::Rotate270, SceneCmdRotate270 },
+    { LayoutItem::MinimalMediaConsumption, SceneCmdMinimalMedia },
+    { LayoutItem::MirrorHorizontally, SceneCmdMirrorHorizontally },
+    { LayoutItem::MirrorVertically, SceneCmdMirrorVertically },
+    { LayoutItem::AlignLeft, SceneCmdSheetAlignLeft },
+    { LayoutItem::AlignCenterHorizontally, SceneCmdSheetAlignCentre },
+    { LayoutItem::AlignRight, SceneCmdSheetAlignRight },
+    { LayoutItem::AlignTop, SceneCmdSheetAlignTop },
+    { LayoutItem::AlignCenterVertically, SceneCmdSheetAlignMiddle },
+    { LayoutItem::AlignBottom, SceneCmdSheetAlignBottom },
+    { LayoutItem::Cut, SceneCmdCut },
+    { LayoutItem::Copy, SceneCmdCopy },
+    { LayoutItem::Paste, SceneCmdPaste },
+    { LayoutItem::Invert, SceneCmdToggleInvert },
+    { LayoutItem::ResetPage, SceneCmdResetPage },
 };
-
-constexpr int kSelectAllPagesCode = 510;
-constexpr int kCopyPagesCode = 516;
-constexpr int kPastePagesCode = 517;
-constexpr int kRemoveClonesCode = 749;
 
 int SceneCodeOf(int id)
 {
@@ -872,7 +868,7 @@ bool MainFrame::ExecuteLayoutCommand(int command)
     case LayoutItem::SelectAll:
         if (wxWindow::FindFocus() == m_pPreviewWindow) {
             if (scene)
-                scene->ExecuteCommand({ kSelectAllPagesCode, -1, -1, -1 });
+                scene->ExecuteCommand({ SceneCmdSelectAll, -1, -1, -1 });
         } else if (m_pJobList) {
             m_pJobList->SelectAll();
         }
@@ -883,7 +879,7 @@ bool MainFrame::ExecuteLayoutCommand(int command)
     case LayoutItem::RemoveClone:
         m_pPreviewWindow->RemoveSelectedClonesFromTickets();
         if (scene)
-            scene->ExecuteCommand({ kRemoveClonesCode, -1, -1, -1 });
+            scene->ExecuteCommand({ SceneCmdRemoveSelectedClones, -1, -1, -1 });
         break;
     case LayoutItem::Backup:
         SaveBackup();
@@ -919,9 +915,9 @@ void MainFrame::ShowCloneDialog()
     if (asked < 1)
         return;
     wxBusyCursor busy;
-    scene->ExecuteCommand({ kCopyPagesCode, -1, -1, -1 });
+    scene->ExecuteCommand({ SceneCmdCopy, -1, -1, -1 });
     for (long i = 0; i < std::min<long>(asked, kMaxClones); ++i)
-        scene->ExecuteCommand({ kPastePagesCode, -1, -1, -1 });
+        scene->ExecuteCommand({ SceneCmdPaste, -1, -1, -1 });
     m_pPreviewWindow->SetLayoutModified(true);
     m_pPreviewWindow->Refresh();
 }

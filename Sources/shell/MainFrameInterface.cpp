@@ -261,7 +261,8 @@ void MainFrame::FollowChangedPrinter()
 void MainFrame::ChooseThumbnailSize(long pixels)
 {
     // As if the size had been chosen in the job list's menu; a size the menu does not offer matches no item.
-    const std::pair<long, int> items[] = { { 32, 6239 }, { 64, 6240 }, { 128, 6241 } };
+    const std::pair<long, int> items[] = { { 32, JobListMenu::PreviewSizeSmall },
+        { 64, JobListMenu::PreviewSizeMedium }, { 128, JobListMenu::PreviewSizeLarge } };
     int command = static_cast<int>(pixels);
     for (const auto& item : items) {
         if (item.first == pixels)

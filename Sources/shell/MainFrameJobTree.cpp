@@ -133,8 +133,8 @@ void MainFrame::SetupJobTree()
     Bind(wxEVT_LIST_COL_RIGHT_CLICK, &MainFrame::OnJobListHeaderEvent, this, kJobTreeId);
     Bind(wxEVT_LIST_COL_END_DRAG, &MainFrame::OnJobListHeaderEvent, this, kJobTreeId);
     Bind(qel::EVT_TREELIST_COLUMN_MOVED, &MainFrame::OnJobListHeaderEvent, this, kJobTreeId);
-    Bind(wxEVT_MENU, &MainFrame::OnJobListMenu, this, kJobMenuPreviewSmall, kJobMenuPreviewLarge);
-    Bind(wxEVT_MENU, &MainFrame::OnJobListMenu, this, kJobMenuRename);
+    Bind(wxEVT_MENU, &MainFrame::OnJobListMenu, this, JobListMenu::PreviewSizeSmall, JobListMenu::PreviewSizeLarge);
+    Bind(wxEVT_MENU, &MainFrame::OnJobListMenu, this, JobListMenu::Rename);
     if (m_pJobList)
         m_pJobList->SetDropTarget(new JobFileDropTarget(this));
 }
@@ -163,8 +163,8 @@ void MainFrame::OnJobListHeaderEvent(wxListEvent& event)
             return;
         const wxPoint at = ScreenToClient(wxGetMousePosition());
         const int chosen = GetPopupMenuSelectionFromUser(*menu, at);
-        if (chosen >= kColumnMenuFirst && chosen <= kColumnMenuDefault)
-            m_pJobList->OnColumnMenu(chosen - kColumnMenuFirst);
+        if (chosen >= JobListMenu::ColumnFirst && chosen <= JobListMenu::ColumnDefault)
+            m_pJobList->OnColumnMenu(chosen - JobListMenu::ColumnFirst);
     } else if (type == wxEVT_LIST_COL_END_DRAG) {
         m_pJobList->StoreColumnWidths();
     } else if (type == qel::EVT_TREELIST_COLUMN_MOVED) {
@@ -178,16 +178,16 @@ void MainFrame::OnJobListMenu(wxCommandEvent& event)
     if (!m_pJobList)
         return;
     switch (event.GetId()) {
-    case kJobMenuPreviewSmall:
+    case JobListMenu::PreviewSizeSmall:
         OnPreviewSizeMenu(32);
         break;
-    case kJobMenuPreviewMedium:
+    case JobListMenu::PreviewSizeMedium:
         OnPreviewSizeMenu(64);
         break;
-    case kJobMenuPreviewLarge:
+    case JobListMenu::PreviewSizeLarge:
         OnPreviewSizeMenu(128);
         break;
-    case kJobMenuRename:
+    case JobListMenu::Rename:
         m_pJobList->RenameSelectedJob();
         break;
     default:
@@ -378,7 +378,7 @@ void MainFrame::OnJobItemRightClick(wxTreeEvent& event)
         return;
     m_jobListColumns = m_pJobList->GetColumnSettings();
     const std::vector<int>& shown = m_jobListColumns.shown;
-    menu->Enable(kJobMenuPreviewSize, shown.size() > kColumnPreview && shown[kColumnPreview] == 1);
+    menu->Enable(JobListMenu::PreviewSizeSubmenu, shown.size() > kColumnPreview && shown[kColumnPreview] == 1);
     wxPoint point = event.GetPoint();
     if (auto* tree = m_pJobList->GetTreeCtrl())
         point = ScreenToClient(tree->GetMainWindow()->ClientToScreen(point));

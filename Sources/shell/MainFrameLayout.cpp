@@ -1,6 +1,7 @@
 // The window tree inside the main frame: the two splitters, the panes they divide, the separator
 // lines, the preview canvas, the job list and the hosts of the two toolbars.
 #include "shell/MainFrame.h"
+#include "shell/MenuIds.h"
 
 #include "controls/clSplitterWindow.h"
 #include "preview/QELPreviewWindow.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr long kSplitterStyle = wxSP_3D | wxSP_LIVE_UPDATE | wxSP_PERMIT_UNSPLIT;
-constexpr int kPreviewToolBarPanelId = 6057;
 
 } // namespace
 
@@ -94,7 +94,7 @@ void MainFrame::CreateFrameLayout(wxWindow* parent)
         m_pCanvasSizer->Add(AddSeparator(m_pPreviewPane, wxSize(1, 75), kThemeRoleList), 0, wxEXPAND);
     m_pLineUnderCanvas = AddSeparator(m_pPreviewPane, wxSize(75, 1), kThemeRoleList);
 
-    m_pPreviewToolBarPanel = new wxPanel(m_pPreviewPane, kPreviewToolBarPanelId, wxDefaultPosition, wxSize(75, 27));
+    m_pPreviewToolBarPanel = new wxPanel(m_pPreviewPane, PreviewToolBarId::Panel, wxDefaultPosition, wxSize(75, 27));
     m_pPreviewToolBarPanel->SetMinSize(wxSize(75, 27));
     wxWindow* toolBarEndLine = nullptr;
     if (themed) {

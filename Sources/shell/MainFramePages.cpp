@@ -17,6 +17,10 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "properties/layout/CollectionPage.h"
+#include "properties/layout/FooterPage.h"
+#include "properties/layout/clPropertyMarksExt.h"
+#include "properties/layout/clPropertyPageLayout.h"
 #include "properties/verify/VerifyIds.h"
 #include "properties/PropertyNotebooks.h"
 #include "shell/ColorPreviewAdapter.h"
@@ -47,14 +51,19 @@ constexpr size_t kPrintPage = 3;
 
 // Option groups the job view never shows, by page, as the first control id of each group.
 constexpr int kInfoRemoved[] = { 10088 };
-constexpr int kLayoutRemoved[]
-    = { 10004, 10293, 10289, 10299, 10324, 10329, 10335, 10334, 10810, 10817, 10784, 10782, 10798 };
+constexpr int kLayoutRemoved[] = { 10004, PageLayoutId::RevealPresetButton, PageLayoutId::PresetLabel,
+    PageLayoutId::KeepProportionCheck, PageLayoutId::AlignHorizontalLabel, PageLayoutId::AlignVerticalLabel,
+    PageLayoutId::InvertIcon, PageLayoutId::OtherHeading, CollectionId::RevealPreset, CollectionId::AllowRotation,
+    FooterId::StripReveal, FooterId::StripTitle, FooterId::RevealImage };
 constexpr int kColorRemoved[] = { 10205, 10124, 10143, 10147, 10155, 10195, 10260 };
 constexpr int kPrintRemoved[] = { 10483, 10449, 10095, 10098, 10101, 10097, 10109, 10112 };
 
 // Option groups shown only in expert mode, in the order they are switched.
-constexpr int kExpertGroups[] = { 10088, 10299, 10312, 10308, 10310, 10323, 10334, 10335, 10828, 10829, 10832, 10839,
-    10766, 10789, 10790, 10225, 10130, 10136, 10144, 10178, 10196, 10261, 10274, 10442, 10449, 10452, 10453, 10455,
+constexpr int kExpertGroups[] = { 10088, PageLayoutId::KeepProportionCheck, PageLayoutId::CropHeading,
+    PageLayoutId::MirrorHorizontalIcon, PageLayoutId::MirrorVerticalIcon, PageLayoutId::AlignHeading,
+    PageLayoutId::OtherHeading, PageLayoutId::InvertIcon, CollectionId::PagesPerSheetRadio, CollectionId::PagesPerSheet,
+    CollectionId::SpacingTitle, CollectionId::AroundLabel, CropMarksId::OptionsHeading, FooterId::ExifPanel,
+    FooterId::OptionsTitle, 10225, 10130, 10136, 10144, 10178, 10196, 10261, 10274, 10442, 10449, 10452, 10453, 10455,
     10104, 10109, 10112, 10629, 10630, ControlStripId::ToleranceGrid, ControlStripId::ResultsList,
     ControlStrip2Id::ToleranceGrid, ControlStrip2Id::ResultsList };
 

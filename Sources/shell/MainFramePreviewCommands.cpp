@@ -6,7 +6,9 @@
 #include "preview/LayoutRecords.h"
 #include "preview/QELPreviewWindow.h"
 #include "preview/SceneCommandCodes.h"
+#include "properties/layout/clPropertyPageLayout.h"
 #include "shell/MainFrame.h"
+#include "shell/MenuIds.h"
 #include "shell/clPreviewMediator.h"
 
 #include <wx/spinctrl.h>
@@ -14,25 +16,21 @@
 
 namespace {
 
-constexpr int kZoomFieldId = 6058;
-constexpr int kFirstToolId = 6059;
-constexpr int kLastToolId = 6064;
-
 // The mouse tool of a tool id, -1 for none.
 int ToolOfId(int id)
 {
     switch (id) {
-    case 6059:
+    case PreviewToolBarId::TransformationTool:
         return LayoutToolTransform;
-    case 6060:
+    case PreviewToolBarId::MoveTool:
         return LayoutToolMove;
-    case 6061:
+    case PreviewToolBarId::CropTool:
         return LayoutToolCrop;
-    case 6062:
+    case PreviewToolBarId::ObjectsTool:
         return LayoutToolObjects;
-    case 6063:
+    case PreviewToolBarId::NoTool:
         return LayoutToolNone;
-    case 6064:
+    case PreviewToolBarId::ZoomTool:
         return LayoutToolZoom;
     default:
         return -1;
@@ -43,15 +41,15 @@ int ToolOfId(int id)
 
 void MainFrame::BindPreviewCommands()
 {
-    Bind(wxEVT_MENU, &MainFrame::OnViewMenu, this, 6181, 6203);
-    Bind(wxEVT_MENU, &MainFrame::OnPreviewToolButton, this, kFirstToolId, kLastToolId);
-    Bind(wxEVT_MENU, &MainFrame::OnPreviewToolbar, this, 6065, 6065);
-    Bind(wxEVT_MENU, &MainFrame::OnPreviewToolbar, this, 6069, 6077);
-    Bind(wxEVT_SPINCTRL, &MainFrame::OnPreviewToolbar, this, kZoomFieldId);
-    Bind(wxEVT_TEXT, &MainFrame::OnPreviewToolbar, this, 6078);
-    Bind(wxEVT_MENU, &MainFrame::OnCropMenu, this, 6220, 6221);
-    Bind(wxEVT_MENU, &MainFrame::OnFitToMenu, this, 9999, 10198);
-    Bind(wxEVT_MENU, &MainFrame::OnUsePageMenu, this, 10199, 10398);
+    Bind(wxEVT_MENU, &MainFrame::OnViewMenu, this, ViewMenu::First, ViewMenu::Last);
+    Bind(wxEVT_MENU, &MainFrame::OnPreviewToolButton, this, PreviewToolBarId::FirstTool, PreviewToolBarId::LastTool);
+    Bind(wxEVT_MENU, &MainFrame::OnPreviewToolbar, this, PreviewToolBarId::Crosshair, PreviewToolBarId::Crosshair);
+    Bind(wxEVT_MENU, &MainFrame::OnPreviewToolbar, this, PreviewToolBarId::BackgroundWhite, PreviewToolBarId::LastPage);
+    Bind(wxEVT_SPINCTRL, &MainFrame::OnPreviewToolbar, this, PreviewToolBarId::ZoomField);
+    Bind(wxEVT_TEXT, &MainFrame::OnPreviewToolbar, this, PreviewToolBarId::PageField);
+    Bind(wxEVT_MENU, &MainFrame::OnCropMenu, this, CropMenu::CancelCropping, CropMenu::ApplyCropping);
+    Bind(wxEVT_MENU, &MainFrame::OnFitToMenu, this, FitToSizeIds::PredefinedFirst, FitToSizeIds::HandlerLast);
+    Bind(wxEVT_MENU, &MainFrame::OnUsePageMenu, this, UsePageIds::First, UsePageIds::Last);
 }
 
 void MainFrame::OnViewMenu(wxCommandEvent& event)
@@ -61,66 +59,66 @@ void MainFrame::OnViewMenu(wxCommandEvent& event)
         return;
     const int id = event.GetId();
     switch (id) {
-    case 6181:
+    case ViewMenu::FitWindow:
         canvas->RunCommand(SceneCmdFitToWindow);
         break;
-    case 6182:
+    case ViewMenu::FitSelection:
         canvas->RunCommand(SceneCmdZoomToSelection);
         break;
-    case 6183:
+    case ViewMenu::ActualSize:
         canvas->RunCommand(SceneCmdActualSize);
         break;
-    case 6184:
-    case 6185:
-    case 6186:
-    case 6187:
-        if (id == 6184)
+    case ViewMenu::FirstPage:
+    case ViewMenu::PreviousPage:
+    case ViewMenu::NextPage:
+    case ViewMenu::LastPage:
+        if (id == ViewMenu::FirstPage)
             canvas->GoToFirstSheet();
-        else if (id == 6185)
+        else if (id == ViewMenu::PreviousPage)
             canvas->GoToPreviousSheet();
-        else if (id == 6186)
+        else if (id == ViewMenu::NextPage)
             canvas->GoToNextSheet();
         else
             canvas->GoToLastSheet();
         UpdatePageNavigation();
         break;
-    case 6188:
-    case 6189:
-    case 6190:
-        canvas->RunCommand(SceneCmdSnapToGuides + (id - 6188));
+    case ViewMenu::SnapToGuides:
+    case ViewMenu::SnapToGrid:
+    case ViewMenu::SnapToObjects:
+        canvas->RunCommand(SceneCmdSnapToGuides + (id - ViewMenu::SnapToGuides));
         break;
-    case 6191:
+    case ViewMenu::Rulers:
         canvas->RunCommand(SceneCmdToggleRulers);
         break;
-    case 6192:
+    case ViewMenu::Guides:
         canvas->RunCommand(SceneCmdToggleGuides);
         UpdateZoomMenuStates();
         break;
-    case 6193:
+    case ViewMenu::Grid:
         canvas->RunCommand(SceneCmdToggleGrid);
         break;
-    case 6194:
+    case ViewMenu::PageFrame:
         canvas->RunCommand(SceneCmdTogglePageFrame);
         break;
-    case 6195:
+    case ViewMenu::Overlaps:
         canvas->RunCommand(SceneCmdToggleOverlaps);
         break;
-    case 6196:
+    case ViewMenu::PageMargins:
         canvas->RunCommand(SceneCmdTogglePageMargins);
         break;
-    case 6197:
+    case ViewMenu::CollectionInfo:
         canvas->RunCommand(SceneCmdToggleCollectionInfo);
         break;
-    case 6200:
+    case ViewMenu::ZoomIn:
         canvas->RunCommand(SceneCmdZoomIn);
         break;
-    case 6201:
+    case ViewMenu::ZoomOut:
         canvas->RunCommand(SceneCmdZoomOut);
         break;
-    case 6202:
+    case ViewMenu::ClearGuides:
         canvas->RunCommand(SceneCmdClearGuides);
         break;
-    case 6203:
+    case ViewMenu::LockGuides:
         canvas->RunCommand(SceneCmdLockGuides);
         break;
     default:
@@ -134,7 +132,7 @@ void MainFrame::OnPreviewToolButton(wxCommandEvent& event)
     if (tool < 0)
         return;
     if (tool == LayoutToolZoom && event.GetClientData() && m_pPreviewToolBarPanel) {
-        if (auto* zoom = dynamic_cast<wxSpinCtrlDbl*>(m_pPreviewToolBarPanel->FindWindow(kZoomFieldId)))
+        if (auto* zoom = dynamic_cast<wxSpinCtrlDbl*>(m_pPreviewToolBarPanel->FindWindow(PreviewToolBarId::ZoomField)))
             zoom->SetValue(100.0);
         if (m_pPreviewWindow)
             m_pPreviewWindow->SetZoomPercent("100");
@@ -143,7 +141,7 @@ void MainFrame::OnPreviewToolButton(wxCommandEvent& event)
         m_pPreviewWindow->SetTool(tool);
     if (!m_pPreviewToolBarPanel)
         return;
-    for (int id = kFirstToolId; id <= kLastToolId; ++id) {
+    for (int id = PreviewToolBarId::FirstTool; id <= PreviewToolBarId::LastTool; ++id) {
         auto* button = dynamic_cast<clStaticBitmapButton*>(m_pPreviewToolBarPanel->FindWindow(id));
         const bool chosen = ToolOfId(id) == tool;
         if (button && button->GetValue() != chosen)
@@ -158,44 +156,44 @@ void MainFrame::OnPreviewToolbar(wxCommandEvent& event)
         return;
     const int id = event.GetId();
     switch (id) {
-    case kZoomFieldId: {
+    case PreviewToolBarId::ZoomField: {
         auto* zoom = m_pPreviewToolBarPanel
-            ? dynamic_cast<wxSpinCtrlDbl*>(m_pPreviewToolBarPanel->FindWindow(kZoomFieldId))
+            ? dynamic_cast<wxSpinCtrlDbl*>(m_pPreviewToolBarPanel->FindWindow(PreviewToolBarId::ZoomField))
             : nullptr;
         if (zoom)
             canvas->SetZoomPercent(wxString::FromCDouble(zoom->GetValue(), 6));
         break;
     }
-    case 6065:
+    case PreviewToolBarId::Crosshair:
         canvas->SetShowCrosshair(event.GetInt() != 0);
         break;
-    case 6069:
-    case 6070:
-    case 6071:
-    case 6072:
-    case 6073: {
+    case PreviewToolBarId::BackgroundWhite:
+    case PreviewToolBarId::BackgroundLightGray:
+    case PreviewToolBarId::BackgroundMediumGray:
+    case PreviewToolBarId::BackgroundDarkGray:
+    case PreviewToolBarId::BackgroundBlack: {
         static const int kGreys[] = { 255, 192, 128, 64, 0 };
-        const int grey = kGreys[id - 6069];
+        const int grey = kGreys[id - PreviewToolBarId::BackgroundWhite];
         SetPreviewBackgroundColour(wxColour(grey, grey, grey, 255));
         break;
     }
-    case 6074:
+    case PreviewToolBarId::FirstPage:
         canvas->GoToFirstSheet();
         UpdatePageNavigation();
         break;
-    case 6075:
+    case PreviewToolBarId::PreviousPage:
         canvas->GoToPreviousSheet();
         UpdatePageNavigation();
         break;
-    case 6076:
+    case PreviewToolBarId::NextPage:
         canvas->GoToNextSheet();
         UpdatePageNavigation();
         break;
-    case 6077:
+    case PreviewToolBarId::LastPage:
         canvas->GoToLastSheet();
         UpdatePageNavigation();
         break;
-    case 6078:
+    case PreviewToolBarId::PageField:
         canvas->GoToSheet(event.GetString());
         UpdatePageNavigation();
         break;
@@ -207,15 +205,17 @@ void MainFrame::OnPreviewToolbar(wxCommandEvent& event)
 void MainFrame::OnCropMenu(wxCommandEvent& event)
 {
     if (m_pPreviewWindow)
-        m_pPreviewWindow->RunCommand(event.GetId() == 6221 ? SceneCmdApplyCropping : SceneCmdCancelCropping);
+        m_pPreviewWindow->RunCommand(
+            event.GetId() == CropMenu::ApplyCropping ? SceneCmdApplyCropping : SceneCmdCancelCropping);
 }
 
 void MainFrame::OnFitToMenu(wxCommandEvent& event)
 {
     if (!m_pPreviewWindow || !m_pPreviewLayoutTarget)
         return;
-    m_pPreviewLayoutTarget->SetPageLayoutValue(10295, event.GetId(), -1000000.0);
-    m_pPreviewLayoutTarget->SetPageLayoutValue(10296, event.GetId(), -1000000.0);
+    m_pPreviewLayoutTarget->SetPageLayoutValue(
+        PageLayoutId::ScaleModeChoice, event.GetId(), clPreviewMediator::kNoValue);
+    m_pPreviewLayoutTarget->SetPageLayoutValue(PageLayoutId::SizeChoice, event.GetId(), clPreviewMediator::kNoValue);
 }
 
 void MainFrame::OnUsePageMenu(wxCommandEvent& event)

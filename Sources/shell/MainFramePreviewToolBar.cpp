@@ -1,6 +1,7 @@
 // The preview toolbar: zoom field, layout tools, cross-hair switch, page navigation and the view buttons under the
 // preview canvas. It holds no logic of its own; the frame finds its controls by window id.
 #include "shell/MainFrame.h"
+#include "shell/MenuIds.h"
 
 #include "controls/BuiltinImages.h"
 #include "controls/QELTextCtrl.h"
@@ -16,12 +17,6 @@
 #include <wx/stattext.h>
 
 namespace {
-
-constexpr int kZoomFieldId = 6058;
-constexpr int kPercentLabelId = 10004;
-constexpr int kPageFieldId = 6078;
-constexpr int kBackgroundButtonId = 6068;
-constexpr int kTransformationToolId = 6059;
 
 // The vertical lines between the groups; the sizer stretches them to the height of the row.
 const wxSize kSeparatorSize(1, 16);
@@ -46,28 +41,34 @@ struct ToolButtonInfo {
 
 // The layout tools and the cross-hair switch: no disabled pictures, since the frame never disables them.
 const ToolButtonInfo kToolButtons[] = {
-    { 6064, kBitmapButtonToggle2, "Zoom Tool", { 1, 0, 3 }, { 1, 2, 20 }, {}, {} },
-    { kTransformationToolId, kBitmapButtonToggle2, "Transformation Tool", { 1, 4, 7 }, { 1, 6, 20 }, {}, {} },
-    { 6061, kBitmapButtonToggle2, "Crop Tool", { 1, 8, 11 }, { 1, 10, 20 }, {}, {} },
-    { 6060, kBitmapButtonToggle2, "Move Tool", { 1, 12, 15 }, { 1, 14, 20 }, {}, {} },
-    { 6065, kBitmapButtonToggle, "Show Crosshair Lines", { 1, 16, 19 }, { 1, 18, 20 }, {}, {} },
+    { PreviewToolBarId::ZoomTool, kBitmapButtonToggle2, "Zoom Tool", { 1, 0, 3 }, { 1, 2, 20 }, {}, {} },
+    { PreviewToolBarId::TransformationTool, kBitmapButtonToggle2, "Transformation Tool", { 1, 4, 7 }, { 1, 6, 20 }, {},
+        {} },
+    { PreviewToolBarId::CropTool, kBitmapButtonToggle2, "Crop Tool", { 1, 8, 11 }, { 1, 10, 20 }, {}, {} },
+    { PreviewToolBarId::MoveTool, kBitmapButtonToggle2, "Move Tool", { 1, 12, 15 }, { 1, 14, 20 }, {}, {} },
+    { PreviewToolBarId::Crosshair, kBitmapButtonToggle, "Show Crosshair Lines", { 1, 16, 19 }, { 1, 18, 20 }, {}, {} },
 };
 
 // Page navigation: the page update disables these at the first or last sheet, so each shows its dimmed picture
 // then instead of vanishing.
 const ToolButtonInfo kFirstPageButtons[] = {
-    { 6074, kBitmapButtonPush, "Go to First Page", { 2, 0, 2 }, { 2, 0, 2 }, { 2, 1, 2 }, { 2, 1, 2 } },
-    { 6075, kBitmapButtonPush, "Go to Previous Page", { 2, 3, 5 }, { 2, 3, 5 }, { 2, 4, 5 }, { 2, 4, 5 } },
+    { PreviewToolBarId::FirstPage, kBitmapButtonPush, "Go to First Page", { 2, 0, 2 }, { 2, 0, 2 }, { 2, 1, 2 },
+        { 2, 1, 2 } },
+    { PreviewToolBarId::PreviousPage, kBitmapButtonPush, "Go to Previous Page", { 2, 3, 5 }, { 2, 3, 5 }, { 2, 4, 5 },
+        { 2, 4, 5 } },
 };
 const ToolButtonInfo kLastPageButtons[] = {
-    { 6076, kBitmapButtonPush, "Go to Next Page", { 2, 6, 8 }, { 2, 6, 8 }, { 2, 7, 8 }, { 2, 7, 8 } },
-    { 6077, kBitmapButtonPush, "Go to Last Page", { 2, 9, 11 }, { 2, 9, 11 }, { 2, 10, 11 }, { 2, 10, 11 } },
+    { PreviewToolBarId::NextPage, kBitmapButtonPush, "Go to Next Page", { 2, 6, 8 }, { 2, 6, 8 }, { 2, 7, 8 },
+        { 2, 7, 8 } },
+    { PreviewToolBarId::LastPage, kBitmapButtonPush, "Go to Last Page", { 2, 9, 11 }, { 2, 9, 11 }, { 2, 10, 11 },
+        { 2, 10, 11 } },
 };
 
 const ToolButtonInfo kViewButtons[] = {
-    { 6066, kBitmapButtonToggle, "Maximize Preview", { 3, 0, 2 }, { 3, 1, 2 }, {}, {} },
-    { 6067, kBitmapButtonToggle, "Full Screen", { 3, 3, 5 }, { 3, 4, 5 }, {}, {} },
-    { kBackgroundButtonId, kBitmapButtonMenu, "Preview Background Color", { 3, 8, 11 }, { 3, 9, 11 }, {}, {} },
+    { PreviewToolBarId::MaximizePreview, kBitmapButtonToggle, "Maximize Preview", { 3, 0, 2 }, { 3, 1, 2 }, {}, {} },
+    { PreviewToolBarId::FullScreen, kBitmapButtonToggle, "Full Screen", { 3, 3, 5 }, { 3, 4, 5 }, {}, {} },
+    { PreviewToolBarId::BackgroundButton, kBitmapButtonMenu, "Preview Background Color", { 3, 8, 11 }, { 3, 9, 11 }, {},
+        {} },
 };
 
 struct BackgroundItem {
@@ -76,11 +77,11 @@ struct BackgroundItem {
 };
 
 const BackgroundItem kBackgroundItems[] = {
-    { 6069, "White" },
-    { 6070, "Light Gray" },
-    { 6071, "Medium Gray" },
-    { 6072, "Dark Gray" },
-    { 6073, "Black" },
+    { PreviewToolBarId::BackgroundWhite, "White" },
+    { PreviewToolBarId::BackgroundLightGray, "Light Gray" },
+    { PreviewToolBarId::BackgroundMediumGray, "Medium Gray" },
+    { PreviewToolBarId::BackgroundDarkGray, "Dark Gray" },
+    { PreviewToolBarId::BackgroundBlack, "Black" },
 };
 
 wxBitmap TableBitmap(int set, int index)
@@ -141,8 +142,8 @@ wxFlexGridSizer* NewFillerGrid()
 wxSpinCtrlDbl* CreateZoomField(wxWindow* parent)
 {
     auto* zoom = new wxSpinCtrlDbl();
-    zoom->Create(parent, kZoomFieldId, wxT("100"), wxDefaultPosition, wxSize(60, 20), 0, 5, 25600, 100, 1, 0,
-        wxT("wxSpinCtrlDbl"));
+    zoom->Create(parent, PreviewToolBarId::ZoomField, wxT("100"), wxDefaultPosition, wxSize(60, 20), 0, 5, 25600, 100,
+        1, 0, wxT("wxSpinCtrlDbl"));
     // Whole percents: the fixed format, so that 100 never reads as 1e+02.
     zoom->SetDigits(0, 0);
     zoom->SetFont(FieldFont());
@@ -166,8 +167,8 @@ QELTextCtrl* CreatePageField(wxWindow* parent)
     for (const char* digit = "0123456789"; *digit != '\0'; ++digit)
         digitsOnly.GetIncludes().Add(wxString(*digit));
     // As flat as the zoom field beside it: GTK's own height for a text field is taller than the bar.
-    auto* field
-        = new QELTextCtrl(parent, kPageFieldId, wxEmptyString, wxDefaultPosition, wxSize(65, 20), 0, digitsOnly);
+    auto* field = new QELTextCtrl(
+        parent, PreviewToolBarId::PageField, wxEmptyString, wxDefaultPosition, wxSize(65, 20), 0, digitsOnly);
     field->SetFont(FieldFont());
     field->SetToolTip(Translate("Page Number"));
     return field;
@@ -188,7 +189,7 @@ wxSizer* MainFrame::CreatePreviewToolGroup(wxWindow* parent)
 {
     wxFlexGridSizer* group = NewRowGrid();
     group->Add(CreateZoomField(parent), 0, wxALIGN_CENTER | wxRIGHT, 4);
-    group->Add(new wxStaticText(parent, kPercentLabelId, wxT("%"), wxDefaultPosition, wxSize(12, -1)), 0,
+    group->Add(new wxStaticText(parent, PreviewToolBarId::PercentLabel, wxT("%"), wxDefaultPosition, wxSize(12, -1)), 0,
         wxALIGN_CENTER_VERTICAL | wxTOP, 4);
     AddToolButtons(parent, group, std::begin(kToolButtons), std::begin(kToolButtons) + 1);
     group->Add(AddSeparator(parent, kSeparatorSize, kThemeRoleList), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
@@ -196,7 +197,7 @@ wxSizer* MainFrame::CreatePreviewToolGroup(wxWindow* parent)
     group->Add(AddSeparator(parent, kSeparatorSize, kThemeRoleList), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
 
     // The canvas starts with its select-and-transform tool.
-    if (auto* transform = dynamic_cast<clStaticBitmapButton*>(parent->FindWindow(kTransformationToolId)))
+    if (auto* transform = dynamic_cast<clStaticBitmapButton*>(parent->FindWindow(PreviewToolBarId::TransformationTool)))
         transform->SetValue(true);
     return group;
 }
@@ -206,7 +207,7 @@ wxSizer* MainFrame::CreatePreviewViewGroup(wxWindow* parent)
     wxFlexGridSizer* group = NewRowGrid();
     for (const ToolButtonInfo& info : kViewButtons) {
         clStaticBitmapButton* button = CreateToolButton(parent, info);
-        if (info.id == kBackgroundButtonId) {
+        if (info.id == PreviewToolBarId::BackgroundButton) {
             m_pPreviewBackgroundMenu = new wxMenu();
             for (const BackgroundItem& item : kBackgroundItems)
                 m_pPreviewBackgroundMenu->AppendCheckItem(item.id, Translate(item.label));

@@ -43,7 +43,6 @@ enum StatusField {
 constexpr int kStatusFieldWidths[kStatusFieldCount] = { 140, 130, 160, 130, 170, 170 };
 constexpr long kStatusBarStyle = 0x12; // the size grip
 
-constexpr int kZoomFieldId = 6058;
 constexpr int kPageFieldId = 6078;
 constexpr int kSeparationLabelId = 6079;
 constexpr int kFirstPageButtonId = 6074;
@@ -501,7 +500,7 @@ void MainFrame::UpdatePageNavigation()
     if (m_pJobList) {
         const JobSelectionSummary summary = m_pJobList->GetSelectionSummary();
         const bool zoomable = (summary.count == 1 || summary.oneCollection) && !m_pJobList->IsUnsupportedJobSelected();
-        EnableWindowById(m_pPreviewToolBarPanel, kZoomFieldId, zoomable);
+        EnableWindowById(m_pPreviewToolBarPanel, PreviewToolBarId::ZoomField, zoomable);
     }
     if (auto* label = dynamic_cast<wxStaticText*>(m_pPreviewToolBarPanel->FindWindow(kSeparationLabelId))) {
         wxString separation;

@@ -1,6 +1,7 @@
 // The main toolbar: the job, collection and settings commands as image tools, and the preference preset controls.
 // The tools fire the same command ids as the menu items; their states are set with the other command states.
 #include "shell/MainFrame.h"
+#include "shell/MenuIds.h"
 
 #include "Platform/theme/ToolbarOverflow.h"
 #include "controls/BuiltinImages.h"
@@ -20,24 +21,21 @@ struct MainTool {
 
 // Tool k shows images 4k (face) and 4k + 1 (disabled face), both with the alpha mask 4k + 3.
 constexpr MainTool kMainTools[] = {
-    { 6008, "Import Job" },
-    { 6010, "Delete Job" },
-    { 6009, "Save Changes" },
+    { JobCommand::ImportJob, "Import Job" },
+    { JobCommand::DeleteJob, "Delete Job" },
+    { JobCommand::SaveChanges, "Save Changes" },
     { 0, nullptr },
-    { 6015, "Process and Print" },
-    { 6017, "Calculate Preview" },
-    { 6018, "Export to TIFF File" },
-    { 6019, "Cancel Processing and Printing" },
+    { JobCommand::Print, "Process and Print" },
+    { JobCommand::CalculatePreview, "Calculate Preview" },
+    { JobCommand::ExportToTiff, "Export to TIFF File" },
+    { JobCommand::Cancel, "Cancel Processing and Printing" },
     { 0, nullptr },
-    { 6011, "New Collection" },
-    { 6012, "Refresh Collection" },
+    { JobCommand::NewCollection, "New Collection" },
+    { JobCommand::RefreshCollection, "Refresh Collection" },
     { 0, nullptr },
-    { 6021, "Preferences" },
-    { 6175, "Setup Wizard" },
+    { ActionsMenu::Preferences, "Preferences" },
+    { ActionsMenu::SetupWizard, "Setup Wizard" },
 };
-
-constexpr int kPresetChoiceId = 6022;
-constexpr int kPresetRevealButtonId = 6024;
 
 } // namespace
 
@@ -136,12 +134,13 @@ void MainFrame::AddPresetControls()
 {
     m_pMainToolBar->AddSeparator();
     const wxString initial = Translate("Default Settings");
-    auto* presets = new wxComboBox(m_pMainToolBar, kPresetChoiceId, initial, wxDefaultPosition, wxSize(220, -1), 0,
-        nullptr, wxCB_SORT | wxCB_READONLY | wxCB_DROPDOWN);
+    auto* presets = new wxComboBox(m_pMainToolBar, JobCommand::PresetChoice, initial, wxDefaultPosition,
+        wxSize(220, -1), 0, nullptr, wxCB_SORT | wxCB_READONLY | wxCB_DROPDOWN);
     presets->Append(initial);
     presets->SetValue(initial);
     m_pMainToolBar->AddControl(presets);
-    auto* reveal = new wxButton(m_pMainToolBar, kPresetRevealButtonId, ">", wxDefaultPosition, wxSize(30, -1));
+    auto* reveal
+        = new wxButton(m_pMainToolBar, JobCommand::RevealPreferencesFolder, ">", wxDefaultPosition, wxSize(30, -1));
     reveal->SetToolTip(Translate("Reveal in File Manager"));
     m_pMainToolBar->AddControl(reveal);
 }

@@ -2,129 +2,18 @@
 // chosen, so the menus, the tools and the job list's context menu share these numbers.
 #pragma once
 
+#include "joblist/JobMenuIds.h"
+#include "preview/PreviewMenuIds.h"
+
 #include <wx/defs.h>
-
-// Items that only open a submenu; nothing handles this id.
-constexpr int kSubmenuItemId = 6007;
-
-// The job commands (menus, main toolbar, job list context menu) and the preset reveal button of the toolbar.
-namespace JobCommand {
-enum : int {
-    ImportJob = 6008,
-    SaveChanges = 6009,
-    DeleteJob = 6010,
-    NewCollection = 6011,
-    RefreshCollection = 6012,
-    AddJobToCollection = 6013,
-    RemoveFromCollection = 6014,
-    Print = 6015,
-    PrintSetup = 6016,
-    CalculatePreview = 6017,
-    ExportToTiff = 6018,
-    Cancel = 6019,
-    PresetChoice = 6022,
-    RevealPreferencesFolder = 6024,
-    First = ImportJob,
-    Last = Cancel,
-};
-} // namespace JobCommand
 
 // The File menu's own items besides the job commands.
 namespace FileMenu {
 enum : int {
-    RevealSubmenu = 6224,
+    RevealSubmenu = JobListMenu::RevealSubmenu,
     Exit = wxID_EXIT, // 5006
 };
 } // namespace FileMenu
-
-// "Reveal in File Manager": a file of the selected job or one of the server's folders.
-namespace RevealItem {
-enum : int {
-    JobFile = 6225,
-    ProcessedFile = 6226,
-    ExportedFile = 6227,
-    Hotfolder = 6228,
-    WorkFolder = 6229,
-    LogFolder = 6230,
-    MediaProfileFolder = 6232,
-    ReferenceProfileFolder = 6233,
-    SpotColorFolder = 6234,
-    GradationFolder = 6235,
-    ControlStripFolder = 6236, // job list context menu only
-    LogoImageFolder = 6237,
-    First = JobFile,
-    Last = LogoImageFolder,
-};
-} // namespace RevealItem
-
-// The layout editing items of the Edit menu and its submenus (also the page context menu of the preview).
-namespace LayoutItem {
-enum : int {
-    SelectAll = 6080,
-    SelectNone = 6081,
-    SelectPageBelow = 6082,
-    SelectPageAbove = 6083,
-    SendToBack = 6084,
-    SendBackward = 6085,
-    BringForward = 6086,
-    BringToFront = 6087,
-    AlignUpperEdges = 6088,
-    AlignVerticalCenters = 6089,
-    AlignLowerEdges = 6090,
-    AlignLeftEdges = 6091,
-    AlignHorizontalCenters = 6092,
-    AlignRightEdges = 6093,
-    DistributeUpperEdges = 6094,
-    DistributeVerticalCenters = 6095,
-    DistributeLowerEdges = 6096,
-    DistributeLeftEdges = 6097,
-    DistributeHorizontalCenters = 6098,
-    DistributeRightEdges = 6099,
-    NoScaling = 6100,
-    FitToMediaSize = 6101,
-    FitToMediaWidth = 6102,
-    FitToMediaHeight = 6103,
-    FitToSubmenu = 6105,
-    ScaleFromMediator1 = 6106,
-    ScaleFromMediator2 = 6107,
-    Proportional = 6108,
-    Scale10 = 6109,
-    Scale25 = 6110,
-    Scale50 = 6111,
-    Scale75 = 6112,
-    Scale100 = 6113,
-    Scale125 = 6114,
-    Scale150 = 6115,
-    Scale200 = 6116,
-    Scale500 = 6117,
-    MediaSizeSubmenu = 6119, // held by no menu of this client
-    NoRotation = 6120,
-    Rotate90 = 6121,
-    Rotate180 = 6122,
-    Rotate270 = 6123,
-    MinimalMediaConsumption = 6124,
-    MirrorHorizontally = 6125,
-    MirrorVertically = 6126,
-    AlignLeft = 6127,
-    AlignCenterHorizontally = 6128,
-    AlignRight = 6129,
-    AlignTop = 6130,
-    AlignCenterVertically = 6131,
-    AlignBottom = 6132,
-    Clone = 6133,
-    RemoveClone = 6134,
-    UsePageSubmenu = 6135,
-    Cut = 6141,
-    Copy = 6142,
-    Paste = 6143,
-    Invert = 6148, // preview mediator only
-    ResetPage = 6149, // page context menu only
-    Backup = 6152,
-    Restore = 6153,
-    First = SelectAll,
-    Last = 6154,
-};
-} // namespace LayoutItem
 
 namespace CollectionMenu {
 enum : int {
@@ -157,6 +46,37 @@ enum : int {
     All = 6173,
 };
 } // namespace CleanUpItem
+
+// The preview toolbar's controls under the canvas; the frame finds them by these ids.
+namespace PreviewToolBarId {
+enum : int {
+    Panel = 6057,
+    ZoomField = 6058,
+    TransformationTool = 6059,
+    MoveTool = 6060,
+    CropTool = 6061,
+    ObjectsTool = 6062,
+    NoTool = 6063,
+    ZoomTool = 6064,
+    Crosshair = 6065,
+    MaximizePreview = 6066,
+    FullScreen = 6067,
+    BackgroundButton = 6068,
+    BackgroundWhite = 6069,
+    BackgroundLightGray = 6070,
+    BackgroundMediumGray = 6071,
+    BackgroundDarkGray = 6072,
+    BackgroundBlack = 6073,
+    FirstPage = 6074,
+    PreviousPage = 6075,
+    NextPage = 6076,
+    LastPage = 6077,
+    PageField = 6078,
+    PercentLabel = 10004,
+    FirstTool = TransformationTool,
+    LastTool = ZoomTool,
+};
+} // namespace PreviewToolBarId
 
 namespace ViewMenu {
 enum : int {
@@ -191,8 +111,8 @@ enum : int {
     FullScreen = 6213,
     // The same toggle fired by the preview toolbar's button and by another entry.
     MaximizePreviewAlias = 6025,
-    MaximizePreviewButton = 6066,
-    FullScreenButton = 6067,
+    MaximizePreviewButton = PreviewToolBarId::MaximizePreview,
+    FullScreenButton = PreviewToolBarId::FullScreen,
     First = FitWindow,
     Last = 6203,
 };
@@ -209,18 +129,6 @@ enum : int {
 };
 } // namespace HelpMenu
 
-// Items of the job list's context menu that no menu of the bar carries.
-namespace JobListMenu {
-enum : int {
-    PreviewSizeSmall = 6239,
-    PreviewSizeMedium = 6240,
-    PreviewSizeLarge = 6241,
-    Rename = 6243,
-    ColumnFirst = 7000,
-    ColumnLast = 7025,
-};
-} // namespace JobListMenu
-
 // Generated entries. Each range is capped so that its ids never spill into the next one.
 namespace FitToSizeIds {
 enum : int {
@@ -231,10 +139,3 @@ enum : int {
     HandlerLast = 10198,
 };
 } // namespace FitToSizeIds
-
-namespace UsePageIds {
-enum : int {
-    First = 10199,
-    Last = 10398, // at most 200 pages
-};
-} // namespace UsePageIds

@@ -4,8 +4,17 @@
 #include "core/Units.h"
 #include "core/clMainFrameInterface.h"
 #include "preview/LayoutRecords.h"
+#include "preview/PreviewMediatorLink.h"
+#include "preview/PreviewMenuIds.h"
 #include "preview/QELPreviewWindow.h"
+#include "preview/SceneCommandCodes.h"
 #include "properties/PropertiesColor.h"
+#include "properties/layout/CollectionPage.h"
+#include "properties/layout/FooterPage.h"
+#include "properties/layout/clPropertyMarksExt.h"
+#include "properties/layout/clPropertyPageLayout.h"
+#include "properties/verify/VerifyIds.h"
+#include "shell/MenuIds.h"
 
 #include <wx/window.h>
 
@@ -13,13 +22,13 @@
 
 namespace {
 
-constexpr int kZoomFieldId = 6058;
 // The product type choice of the preferences' application page.
 constexpr int kProductTypeControl = 10017;
 
 bool IsZoomCode(int code)
 {
-    return (code >= 110 && code <= 114) || (code >= 117 && code <= 119);
+    return (code >= SceneCmdZoomIn && code <= SceneCmdActualSize)
+        || (code >= SceneValZoom && code <= SceneCmdZoomOutStep);
 }
 
 // A number control of a page as millimetres; `fallback` when the page has no such control.
@@ -121,10 +130,10 @@ void clPreviewMediator::CropRefresh()
 {
     float left = 0, right = 0, top = 0, bottom = 0;
     m_canvas->GetSelectionCrop(left, right, top, bottom, false);
-    m_layout->SetPageLayoutValue(10314, 0, top);
-    m_layout->SetPageLayoutValue(10316, 0, bottom);
-    m_layout->SetPageLayoutValue(10319, 0, left);
-    m_layout->SetPageLayoutValue(10321, 0, right);
+    m_layout->SetPageLayoutValue(PageLayoutId::CropLeft, 0, top);
+    m_layout->SetPageLayoutValue(PageLayoutId::CropRight, 0, bottom);
+    m_layout->SetPageLayoutValue(PageLayoutId::CropTop, 0, left);
+    m_layout->SetPageLayoutValue(PageLayoutId::CropBottom, 0, right);
 }
 
 void clPreviewMediator::ScaleRefresh()
@@ -134,7 +143,7 @@ void clPreviewMediator::ScaleRefresh()
     if (mode == ScaleModeNone)
         return;
     if (mode != ScaleModeFactors && mode != ScaleModeAbsolute) {
-        m_layout->SetPageLayoutValue(1, mode, kNoValue);
+        m_layout->SetPageLayoutValue(PageLayoutValue::ApplyScaleMode, mode, kNoValue);
         return;
     }
     double a = 0, b = 0;
@@ -153,8 +162,8 @@ void clPreviewMediator::ScaleRefresh()
         return;
     if (SelectionTurnedQuarter())
         std::swap(a, b);
-    m_layout->SetPageLayoutValue(10301, 0, a);
-    m_layout->SetPageLayoutValue(10304, 0, b);
+    m_layout->SetPageLayoutValue(PageLayoutId::Width, 0, a);
+    m_layout->SetPageLayoutValue(PageLayoutId::Height, 0, b);
 }
 
 void clPreviewMediator::OnPreviewCommand(int code)
@@ -162,7 +171,7 @@ void clPreviewMediator::OnPreviewCommand(int code)
     if (IsZoomCode(code)) {
         if (!m_canvas || !m_toolBar)
             return;
-        auto* field = dynamic_cast<wxSpinCtrlDbl*>(m_toolBar->FindWindow(kZoomFieldId));
+        auto* field = dynamic_cast<wxSpinCtrlDbl*>(m_toolBar->FindWindow(PreviewToolBarId::ZoomField));
         const double percent = m_canvas->GetZoomPercent();
         if (field && field->GetValue() != percent)
             field->SetValue(percent);
@@ -170,7 +179,7 @@ void clPreviewMediator::OnPreviewCommand(int code)
     }
     if (!m_layout)
         return;
-    if (code == 8) {
+    if (code == PreviewNotice::NestingChanged) {
         m_layout->SwitchCollectionToManualLayout();
         return;
     }
@@ -191,26 +200,26 @@ void clPreviewMediator::OnPreviewCommand(int code)
     };
     float left = 0, top = 0, right = 0, bottom = 0;
     switch (code) {
-    case 2: {
+    case PreviewNotice::FirstPageLoaded: {
         int rotation = 0, minimal = 0;
         m_canvas->GetSelectionRotation(rotation, minimal);
         if (mode == ScaleModeAbsolute && minimal == 0)
-            sizeInUnit(3, 4);
+            sizeInUnit(PageLayoutValue::PreviewWidth, PageLayoutValue::PreviewHeight);
         break;
     }
-    case 5:
+    case PreviewNotice::ScaleOrCropChanged:
         if (!m_canvas->IsCropping()) {
             if (mode == ScaleModeFitWidth)
-                ApplyFrameCommand(6102);
+                ApplyFrameCommand(LayoutItem::FitToMediaWidth);
             else if (mode == ScaleModeFitHeight)
-                ApplyFrameCommand(6103);
+                ApplyFrameCommand(LayoutItem::FitToMediaHeight);
             else if (mode == ScaleModeFitMedia)
-                ApplyFrameCommand(6101);
+                ApplyFrameCommand(LayoutItem::FitToMediaSize);
         }
         CropRefresh();
         break;
-    case 6:
-        m_layout->SetPageLayoutValue(6, mode, kNoValue);
+    case PreviewNotice::SizeChanged:
+        m_layout->SetPageLayoutValue(PageLayoutValue::PreviewScaleMode, mode, kNoValue);
         if (mode == ScaleModeFactors) {
             float fx = 0, fy = 0;
             m_canvas->GetSelectionScaleFactors(fx, fy, false);
@@ -218,103 +227,113 @@ void clPreviewMediator::OnPreviewCommand(int code)
                 double a = fx * 100.0, b = fy * 100.0;
                 if (SelectionTurnedQuarter())
                     std::swap(a, b);
-                m_layout->SetPageLayoutValue(3, 0, a);
-                m_layout->SetPageLayoutValue(4, 0, b);
+                m_layout->SetPageLayoutValue(PageLayoutValue::PreviewWidth, 0, a);
+                m_layout->SetPageLayoutValue(PageLayoutValue::PreviewHeight, 0, b);
             }
         } else if (mode == ScaleModeFitMedia || mode == ScaleModeAbsolute) {
-            sizeInUnit(3, 4);
+            sizeInUnit(PageLayoutValue::PreviewWidth, PageLayoutValue::PreviewHeight);
         }
         break;
-    case 7: {
+    case PreviewNotice::PlacementChanged: {
         int a = -1;
         m_canvas->GetSelectionAlignment(a);
         const int horizontal = (a == 1 || a == 5 || a == 8) ? 2 : ((a == 2 || a == 3 || a == 7) ? 1 : 0);
         const int vertical = (a == 3 || a == 4 || a == 5) ? 1 : ((a == 6 || a == 7 || a == 8) ? 2 : 0);
-        m_layout->SetPageLayoutValue(10326, horizontal, kNoValue);
-        m_layout->SetPageLayoutValue(10331, vertical, kNoValue);
+        m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, horizontal, kNoValue);
+        m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, vertical, kNoValue);
         float x = 0, y = 0;
         m_canvas->GetSelectionPosition(x, y);
-        m_layout->SetPageLayoutValue(10327, 0, ToUnit(x));
-        m_layout->SetPageLayoutValue(10332, 0, ToUnit(y));
+        m_layout->SetPageLayoutValue(PageLayoutId::OffsetHorizontal, 0, ToUnit(x));
+        m_layout->SetPageLayoutValue(PageLayoutId::OffsetVertical, 0, ToUnit(y));
         break;
     }
-    case 6100:
-        m_layout->SetPageLayoutValue(10295, 0, kNoValue);
+    case LayoutItem::NoScaling:
+        m_layout->SetPageLayoutValue(PageLayoutId::ScaleModeChoice, 0, kNoValue);
         CropRefresh();
         break;
-    case 6101:
-    case 6102:
-    case 6103:
-        m_layout->SetPageLayoutValue(10295, code - 6100, kNoValue);
+    case LayoutItem::FitToMediaSize:
+    case LayoutItem::FitToMediaWidth:
+    case LayoutItem::FitToMediaHeight:
+        m_layout->SetPageLayoutValue(PageLayoutId::ScaleModeChoice, code - LayoutItem::NoScaling, kNoValue);
         CropRefresh();
         break;
-    case 6108: {
+    case LayoutItem::Proportional: {
         int state = 0;
         m_canvas->GetSelectionKeepProportion(state, false);
-        m_layout->SetPageLayoutValue(10302, state, kNoValue);
+        m_layout->SetPageLayoutValue(PageLayoutId::ProportionToggle, state, kNoValue);
         CropRefresh();
         break;
     }
-    case 6120:
-    case 6121:
-    case 6122:
-    case 6123:
-    case 6124: {
+    case LayoutItem::NoRotation:
+    case LayoutItem::Rotate90:
+    case LayoutItem::Rotate180:
+    case LayoutItem::Rotate270:
+    case LayoutItem::MinimalMediaConsumption: {
         int rotation = 0, minimal = 0;
         m_canvas->GetSelectionRotation(rotation, minimal);
         int choice = 0;
         if (minimal == 1)
-            choice = rotation == 90 ? 1 : (rotation == 270 ? 3 : 16);
+            choice = rotation == 90 ? RotationMode::Quarter
+                                    : (rotation == 270 ? RotationMode::ThreeQuarters : RotationMode::MinimalMedia);
         else
-            choice = (rotation == 90) ? 1 : (rotation == 180) ? 2 : (rotation == 270) ? 3 : 0;
-        m_layout->SetPageLayoutValue(10307, choice, kNoValue);
+            choice = (rotation == 90) ? RotationMode::Quarter
+                : (rotation == 180)   ? RotationMode::Half
+                : (rotation == 270)   ? RotationMode::ThreeQuarters
+                                      : RotationMode::None;
+        m_layout->SetPageLayoutValue(PageLayoutId::RotationChoice, choice, kNoValue);
         ScaleRefresh();
         CropRefresh();
         break;
     }
-    case 6125:
-    case 6126: {
+    case LayoutItem::MirrorHorizontally:
+    case LayoutItem::MirrorVertically: {
         int horizontal = 0, vertical = 0;
         m_canvas->GetSelectionMirror(horizontal, vertical);
-        m_layout->SetPageLayoutValue(code == 6125 ? 10309 : 10311, code == 6125 ? horizontal : vertical, kNoValue);
+        const bool across = code == LayoutItem::MirrorHorizontally;
+        m_layout->SetPageLayoutValue(across ? PageLayoutId::MirrorHorizontal : PageLayoutId::MirrorVertical,
+            across ? horizontal : vertical, kNoValue);
         CropRefresh();
         break;
     }
-    case 6127:
-    case 6128:
-    case 6129:
+    case LayoutItem::AlignLeft:
+    case LayoutItem::AlignCenterHorizontally:
+    case LayoutItem::AlignRight:
         m_canvas->GetMediaMargins(left, top, right, bottom);
-        m_layout->SetPageLayoutValue(10326, code - 6127, kNoValue);
-        m_layout->SetPageLayoutValue(10327, 0, ToUnit(code == 6129 ? right : left));
+        m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, code - LayoutItem::AlignLeft, kNoValue);
+        m_layout->SetPageLayoutValue(
+            PageLayoutId::OffsetHorizontal, 0, ToUnit(code == LayoutItem::AlignRight ? right : left));
         break;
-    case 6130:
-    case 6131:
-    case 6132:
+    case LayoutItem::AlignTop:
+    case LayoutItem::AlignCenterVertically:
+    case LayoutItem::AlignBottom:
         m_canvas->GetMediaMargins(left, top, right, bottom);
-        m_layout->SetPageLayoutValue(10331, code - 6130, kNoValue);
-        m_layout->SetPageLayoutValue(10332, 0, ToUnit(code == 6132 ? bottom : top));
+        m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, code - LayoutItem::AlignTop, kNoValue);
+        m_layout->SetPageLayoutValue(
+            PageLayoutId::OffsetVertical, 0, ToUnit(code == LayoutItem::AlignBottom ? bottom : top));
         break;
-    case 6148: {
+    case LayoutItem::Invert: {
         int state = 0;
         m_canvas->GetSelectionInvert(state);
-        m_layout->SetPageLayoutValue(10336, state, kNoValue);
+        m_layout->SetPageLayoutValue(PageLayoutId::Invert, state, kNoValue);
         break;
     }
-    case 6149:
+    case LayoutItem::ResetPage:
         m_canvas->GetMediaMargins(left, top, right, bottom);
-        m_layout->SetPageLayoutValue(10295, 0, kNoValue);
-        m_layout->SetPageLayoutValue(10301, 0, 100.0);
-        m_layout->SetPageLayoutValue(10304, 0, 100.0);
-        m_layout->SetPageLayoutValue(10299, 1, kNoValue);
-        for (const int id : { 10314, 10316, 10319, 10321 })
+        m_layout->SetPageLayoutValue(PageLayoutId::ScaleModeChoice, 0, kNoValue);
+        m_layout->SetPageLayoutValue(PageLayoutId::Width, 0, 100.0);
+        m_layout->SetPageLayoutValue(PageLayoutId::Height, 0, 100.0);
+        m_layout->SetPageLayoutValue(PageLayoutId::KeepProportionCheck, 1, kNoValue);
+        for (const int id :
+            { PageLayoutId::CropLeft, PageLayoutId::CropRight, PageLayoutId::CropTop, PageLayoutId::CropBottom })
             m_layout->SetPageLayoutValue(id, 0, 0.0);
-        for (const int id : { 10307, 10309, 10311 })
+        for (const int id :
+            { PageLayoutId::RotationChoice, PageLayoutId::MirrorHorizontal, PageLayoutId::MirrorVertical })
             m_layout->SetPageLayoutValue(id, 0, kNoValue);
-        m_layout->SetPageLayoutValue(10326, 0, kNoValue);
-        m_layout->SetPageLayoutValue(10327, 0, ToUnit(left));
-        m_layout->SetPageLayoutValue(10331, 0, kNoValue);
-        m_layout->SetPageLayoutValue(10332, 0, ToUnit(top));
-        m_layout->SetPageLayoutValue(10336, 0, kNoValue);
+        m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, 0, kNoValue);
+        m_layout->SetPageLayoutValue(PageLayoutId::OffsetHorizontal, 0, ToUnit(left));
+        m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, 0, kNoValue);
+        m_layout->SetPageLayoutValue(PageLayoutId::OffsetVertical, 0, ToUnit(top));
+        m_layout->SetPageLayoutValue(PageLayoutId::Invert, 0, kNoValue);
         break;
     default:
         break;
@@ -359,8 +378,8 @@ void clPreviewMediator::ColorAdjustmentChanged(int controlId)
 
 void clPreviewMediator::SizeChanged(int controlId, wxWindow* pageWindow, int intValue, double value)
 {
-    const bool first = controlId == 10301;
-    const int pairedId = first ? 10304 : 10301;
+    const bool first = controlId == PageLayoutId::Width;
+    const int pairedId = first ? PageLayoutId::Height : PageLayoutId::Width;
     if (m_canvas && pageWindow) {
         int mode = 0;
         m_canvas->GetSelectionScaleMode(mode);
@@ -375,9 +394,11 @@ void clPreviewMediator::SizeChanged(int controlId, wxWindow* pageWindow, int int
                 const double other = value * ratio;
                 if (m_layout)
                     m_layout->SetPageLayoutValue(pairedId, 0, other);
-                m_canvas->SetPageValue(first ? 721 : 720, static_cast<float>(other / 100), false);
+                m_canvas->SetPageValue(
+                    first ? SceneValScaleDown : SceneValScaleAcross, static_cast<float>(other / 100), false);
             }
-            m_canvas->SetPageValue(first ? 720 : 721, static_cast<float>(value / 100), true);
+            m_canvas->SetPageValue(
+                first ? SceneValScaleAcross : SceneValScaleDown, static_cast<float>(value / 100), true);
         } else if (mode == ScaleModeFitWidth || mode == ScaleModeFitHeight || mode == ScaleModeAbsolute) {
             float w = 0, h = 0;
             m_canvas->GetSelectedPageSize(w, h);
@@ -388,11 +409,11 @@ void clPreviewMediator::SizeChanged(int controlId, wxWindow* pageWindow, int int
                     m_layout->SetPageLayoutValue(pairedId, 0, ToUnit(other));
                 if (intValue == 1)
                     return;
-                m_canvas->SetPageValue(first ? 719 : 718, static_cast<float>(other), false);
+                m_canvas->SetPageValue(first ? SceneValHeight : SceneValWidth, static_cast<float>(other), false);
             }
-            m_canvas->SetPageValue(first ? 718 : 719, static_cast<float>(value), true);
+            m_canvas->SetPageValue(first ? SceneValWidth : SceneValHeight, static_cast<float>(value), true);
         }
-        OnPreviewCommand(5);
+        OnPreviewCommand(PreviewNotice::ScaleOrCropChanged);
     }
     if (g_pMainFrameInterface)
         g_pMainFrameInterface->UpdateScaleMenuChecks();
@@ -440,36 +461,42 @@ void clPreviewMediator::OnPageControlChanged(
     case 10251:
         ColorAdjustmentChanged(0);
         return;
-    case 10295:
-    case 10296:
+    case PageLayoutId::ScaleModeChoice:
+    case PageLayoutId::SizeChoice:
         if (intValue >= 0 && intValue <= 3)
-            ApplyFrameCommand(6100 + intValue);
+            ApplyFrameCommand(LayoutItem::NoScaling + intValue);
         else if (intValue == 4 || intValue == 5)
-            ApplyFrameCommand(intValue == 4 ? 6106 : 6107);
-        OnPreviewCommand(5);
+            ApplyFrameCommand(intValue == 4 ? LayoutItem::ScaleFromMediator1 : LayoutItem::ScaleFromMediator2);
+        OnPreviewCommand(PreviewNotice::ScaleOrCropChanged);
         return;
-    case 10299:
-    case 10302:
-        ApplyFrameCommand(6108);
+    case PageLayoutId::KeepProportionCheck:
+    case PageLayoutId::ProportionToggle:
+        ApplyFrameCommand(LayoutItem::Proportional);
         return;
-    case 10301:
-    case 10304:
+    case PageLayoutId::Width:
+    case PageLayoutId::Height:
         SizeChanged(controlId, pageWindow, intValue, realValue);
         return;
-    case 10314:
-    case 10316:
-    case 10319:
-    case 10321: {
+    case PageLayoutId::CropLeft:
+    case PageLayoutId::CropRight:
+    case PageLayoutId::CropTop:
+    case PageLayoutId::CropBottom: {
         if (!m_canvas)
             return;
-        const int code = controlId == 10314 ? 782 : controlId == 10316 ? 783 : controlId == 10319 ? 780 : 781;
+        const int code = controlId == PageLayoutId::CropLeft ? SceneValCropTop
+            : controlId == PageLayoutId::CropRight           ? SceneValCropBottom
+            : controlId == PageLayoutId::CropTop             ? SceneValCropLeft
+                                                             : SceneValCropRight;
         const float applied = m_canvas->SetPageValue(code, real, true);
         if (applied != real && m_layout)
             m_layout->SetPageLayoutValue(controlId, 0, applied);
         return;
     }
-    case 10307: {
-        static const int kChoices[][2] = { { 0, 6120 }, { 1, 6121 }, { 2, 6122 }, { 3, 6123 }, { 16, 6124 } };
+    case PageLayoutId::RotationChoice: {
+        static const int kChoices[][2]
+            = { { RotationMode::None, LayoutItem::NoRotation }, { RotationMode::Quarter, LayoutItem::Rotate90 },
+                  { RotationMode::Half, LayoutItem::Rotate180 }, { RotationMode::ThreeQuarters, LayoutItem::Rotate270 },
+                  { RotationMode::MinimalMedia, LayoutItem::MinimalMediaConsumption } };
         for (const auto& choice : kChoices)
             if (choice[0] == intValue)
                 ApplyFrameCommand(choice[1]);
@@ -479,42 +506,46 @@ void clPreviewMediator::OnPageControlChanged(
         }
         return;
     }
-    case 10309:
-    case 10311:
-        pageValue(controlId == 10309 ? 620 : 622, static_cast<float>(intValue));
+    case PageLayoutId::MirrorHorizontal:
+    case PageLayoutId::MirrorVertical:
+        pageValue(controlId == PageLayoutId::MirrorHorizontal ? SceneValMirrorHorizontally : SceneValMirrorVertically,
+            static_cast<float>(intValue));
         if (m_canvas && m_layout)
             CropRefresh();
         return;
-    case 10326:
-    case 10331:
-        if (intValue >= 0 && intValue <= 2) {
-            const int command = (controlId == 10326 ? 6127 : 6130) + intValue;
+    case PageLayoutId::AlignHorizontal:
+    case PageLayoutId::AlignVertical:
+        if (intValue >= Alignment::Start && intValue <= Alignment::End) {
+            const int command
+                = (controlId == PageLayoutId::AlignHorizontal ? LayoutItem::AlignLeft : LayoutItem::AlignTop)
+                + intValue;
             ApplyFrameCommand(command);
             OnPreviewCommand(command);
         }
         return;
-    case 10327:
-    case 10332:
-        pageValue(controlId == 10327 ? 724 : 725, real);
+    case PageLayoutId::OffsetHorizontal:
+    case PageLayoutId::OffsetVertical:
+        pageValue(controlId == PageLayoutId::OffsetHorizontal ? SceneValPositionX : SceneValPositionY, real);
         if (g_pMainFrameInterface)
             g_pMainFrameInterface->UpdateScaleMenuChecks();
         return;
-    case 10336:
-        ApplyFrameCommand(6148);
+    case PageLayoutId::Invert:
+        ApplyFrameCommand(LayoutItem::Invert);
         return;
-    case 10830:
+    case CollectionId::ManualLayout:
         if (m_canvas)
             m_canvas->SetManualLayout(intValue != 0);
         if (g_pMainFrameInterface)
             g_pMainFrameInterface->UpdateLayoutMenuStates();
         return;
-    case 10835:
-    case 10837: {
+    case CollectionId::HorizontalGap:
+    case CollectionId::VerticalGap: {
         if (!m_canvas)
             return;
         float horizontal = 0, vertical = 0;
         m_canvas->GetNestingGaps(horizontal, vertical);
-        m_canvas->SetNestingGaps(controlId == 10835 ? real : horizontal, controlId == 10837 ? real : vertical);
+        m_canvas->SetNestingGaps(controlId == CollectionId::HorizontalGap ? real : horizontal,
+            controlId == CollectionId::VerticalGap ? real : vertical);
         return;
     }
     default:
@@ -527,9 +558,18 @@ void clPreviewMediator::OnPageControlChanged(
         int page, sheet;
         bool integer;
     };
-    static const MarkRow kMarks[] = { { 10765, 679, 730, true }, { 10768, 727, 732, false },
-        { 10771, 728, 733, false }, { 10774, 726, 731, false }, { 10777, 729, 734, false }, { 10786, 650, 800, true },
-        { 10787, 652, 802, true }, { 10788, 653, 803, true }, { 10800, 656, 806, true }, { 10803, 657, 807, false } };
+    static const MarkRow kMarks[] = {
+        { CropMarksId::TypeChoice, SceneValCropMarkType, SceneValSheetCropMarkType, true },
+        { CropMarksId::Width, SceneValCropMarkLineWidth, SceneValSheetCropMarkLineWidth, false },
+        { CropMarksId::Length, SceneValCropMarkLength, SceneValSheetCropMarkLength, false },
+        { CropMarksId::Gap, SceneValCropMarkGap, SceneValSheetCropMarkGap, false },
+        { CropMarksId::Bleed, SceneValCropMarkBleed, SceneValSheetCropMarkBleed, false },
+        { FooterId::TypeChoice, SceneValFooterType, SceneValSheetFooterType, true },
+        { FooterId::FileName, SceneValFooterShowFileName, SceneValSheetFooterShowFileName, true },
+        { FooterId::DateTime, SceneValFooterShowDateTime, SceneValSheetFooterShowDateTime, true },
+        { FooterId::FontSize, SceneValFooterFontSize, SceneValSheetFooterFontSize, true },
+        { FooterId::Distance, SceneValFooterGap, SceneValSheetFooterGap, false },
+    };
     bool handled = false;
     for (const MarkRow& row : kMarks) {
         if (row.id != controlId)
@@ -537,17 +577,23 @@ void clPreviewMediator::OnPageControlChanged(
         pageValue(sheet ? row.sheet : row.page, row.integer ? static_cast<float>(intValue) : real);
         handled = true;
     }
-    if (controlId == 10791 || controlId == 10792) {
-        m_canvas->SetFooterItem(sheet ? 804 : 654, intValue == 1 ? text : wxString(), true);
+    if (controlId == FooterId::CustomTextCheck || controlId == FooterId::CustomText) {
+        m_canvas->SetFooterItem(
+            sheet ? SceneItemSheetComment : SceneItemPageComment, intValue == 1 ? text : wxString(), true);
         handled = true;
-    } else if (controlId == 10793 || controlId == 10794 || controlId == 10796) {
-        m_canvas->SetFooterItem(sheet ? 805 : 655, intValue == 1 ? text : wxString(), true);
+    } else if (controlId == FooterId::ImageCheck || controlId == FooterId::ImageChoice
+        || controlId == FooterId::ChooseImage) {
+        m_canvas->SetFooterItem(
+            sheet ? SceneItemSheetLogo : SceneItemPageLogo, intValue == 1 ? text : wxString(), true);
         handled = true;
-    } else if (controlId == 10872 || controlId == 10906) {
-        m_canvas->SetActiveControlStrip(controlId == 10872 ? 1 : 0);
-        m_canvas->RunCommand(intValue >= 0 ? (sheet ? 666 : 661) : (sheet ? 665 : 660));
+    } else if (controlId == ControlStripId::ChartChoice || controlId == ControlStrip2Id::ChartChoice) {
+        m_canvas->SetActiveControlStrip(controlId == ControlStripId::ChartChoice ? 1 : 0);
         if (intValue >= 0)
-            m_canvas->SetFooterItem(sheet ? 667 : 662, text, true);
+            m_canvas->RunCommand(sheet ? SceneCmdShowSheetStrip : SceneCmdShowStripOnPages);
+        else
+            m_canvas->RunCommand(sheet ? SceneCmdHideSheetStrip : SceneCmdHideStripOnPages);
+        if (intValue >= 0)
+            m_canvas->SetFooterItem(sheet ? SceneItemSheetStrip : SceneItemPageStrip, text, true);
         handled = true;
     }
     if (handled && m_layout)

@@ -28,12 +28,15 @@ std::string Order(CLayoutScene& scene, int sheet)
 TEST_F(SceneTest, AlignEdgesOfTheSelection)
 {
     const EdgeCase cases[] = {
-        { SceneCmdAlignLeft, { 10, 10, 10 }, 0x2006 },
-        { SceneCmdAlignRight, { 60, 40, 70 }, 0x2006 },
-        { SceneCmdAlignCentresAcross, { 35, 25, 40 }, 0x2006 },
-        { SceneCmdAlignTop, { 5, 5, 5 }, 0x2086 },
-        { SceneCmdAlignBottom, { 50, 30, 60 }, 0x2086 },
-        { SceneCmdAlignCentresDown, { 27.5f, 17.5f, 32.5f }, 0x2086 },
+        { SceneCmdAlignLeft, { 10, 10, 10 }, SceneChangeNotify | SceneChangeSize | SceneChangePosition },
+        { SceneCmdAlignRight, { 60, 40, 70 }, SceneChangeNotify | SceneChangeSize | SceneChangePosition },
+        { SceneCmdAlignCentresAcross, { 35, 25, 40 }, SceneChangeNotify | SceneChangeSize | SceneChangePosition },
+        { SceneCmdAlignTop, { 5, 5, 5 },
+            SceneChangeNotify | SceneChangeExtent | SceneChangeSize | SceneChangePosition },
+        { SceneCmdAlignBottom, { 50, 30, 60 },
+            SceneChangeNotify | SceneChangeExtent | SceneChangeSize | SceneChangePosition },
+        { SceneCmdAlignCentresDown, { 27.5f, 17.5f, 32.5f },
+            SceneChangeNotify | SceneChangeExtent | SceneChangeSize | SceneChangePosition },
     };
     for (const EdgeCase& c : cases) {
         MakeScene(810, 610);
@@ -64,12 +67,15 @@ TEST_F(SceneTest, DistributeTheSelection)
     // Left edges at 10, 10 and 50, widths 20, 40 and 10: the wider page sorts first, the page reaching
     // farthest right is the end page, and the middle one lands half way.
     const EdgeCase cases[] = {
-        { SceneCmdDistributeLeft, { 30, 10, 50 }, 0x2006 },
-        { SceneCmdDistributeCentresAcross, { 32.5f, 10, 50 }, 0x2006 },
-        { SceneCmdDistributeRight, { 35, 10, 50 }, 0x2006 },
-        { SceneCmdDistributeTop, { 30, 10, 50 }, 0x2086 },
-        { SceneCmdDistributeCentresDown, { 32.5f, 10, 50 }, 0x2086 },
-        { SceneCmdDistributeBottom, { 35, 10, 50 }, 0x86 },
+        { SceneCmdDistributeLeft, { 30, 10, 50 }, SceneChangeNotify | SceneChangeSize | SceneChangePosition },
+        { SceneCmdDistributeCentresAcross, { 32.5f, 10, 50 },
+            SceneChangeNotify | SceneChangeSize | SceneChangePosition },
+        { SceneCmdDistributeRight, { 35, 10, 50 }, SceneChangeNotify | SceneChangeSize | SceneChangePosition },
+        { SceneCmdDistributeTop, { 30, 10, 50 },
+            SceneChangeNotify | SceneChangeExtent | SceneChangeSize | SceneChangePosition },
+        { SceneCmdDistributeCentresDown, { 32.5f, 10, 50 },
+            SceneChangeNotify | SceneChangeExtent | SceneChangeSize | SceneChangePosition },
+        { SceneCmdDistributeBottom, { 35, 10, 50 }, SceneChangeExtent | SceneChangeSize | SceneChangePosition },
     };
     for (const EdgeCase& c : cases) {
         MakeScene(810, 610);
@@ -98,13 +104,15 @@ TEST_F(SceneTest, DistributeLeavesEqualPagesAndSinglePagesAlone)
     Run(SceneCmdDistributeLeft);
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(P(0, i).x, 10);
-    EXPECT_EQ(scene->changeFlags, 0x2006);
+    EXPECT_EQ(scene->changeFlags, SceneChangeNotify | SceneChangeSize | SceneChangePosition);
     scene->DeselectAll();
     Select(0, { 1 });
     scene->changeFlags = 0;
     Run(SceneCmdDistributeTop);
     EXPECT_FLOAT_EQ(P(0, 1).y, 40);
-    EXPECT_EQ(scene->changeFlags, 0x2086); // stored also when nothing moved
+    EXPECT_EQ(scene->changeFlags,
+        SceneChangeNotify | SceneChangeExtent | SceneChangeSize
+            | SceneChangePosition); // stored also when nothing moved
 }
 
 TEST_F(SceneTest, RestackingMovesWholeRecords)
@@ -160,11 +168,12 @@ TEST_F(SceneTest, NudgingMovesWorkingPagesOnEverySheetOfANestingLayout)
     EXPECT_FLOAT_EQ(P(0, 0).x, 20);
     EXPECT_FLOAT_EQ(P(1, 0).x, 20);
     EXPECT_FLOAT_EQ(P(1, 1).x, 50);
-    EXPECT_EQ(scene->changeFlags, 0x2102);
+    EXPECT_EQ(scene->changeFlags, SceneChangeNotify | SceneChangePageSettings | SceneChangePosition);
     scene->shiftDown = 0;
     Run(SceneCmdNudgeUp);
     EXPECT_FLOAT_EQ(P(0, 0).y, 9.5f);
-    EXPECT_EQ(scene->changeFlags, 0x2182);
+    EXPECT_EQ(
+        scene->changeFlags, SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangePosition);
 }
 
 TEST_F(SceneTest, SnappingCorrectsTheDragOffset)
@@ -255,7 +264,8 @@ TEST_F(SceneTest, DraggingTheSelectionMovesFromTheStartPositions)
     EXPECT_FLOAT_EQ(P(0, 2).x, 200);
     EXPECT_EQ(P(0, 0).alignment, 0);
     EXPECT_FLOAT_EQ(P(0, 0).homeX, 16);
-    EXPECT_EQ(scene->changeFlags & 0x2082, 0x2082);
+    EXPECT_EQ(scene->changeFlags & (SceneChangeNotify | SceneChangeExtent | SceneChangePosition),
+        (SceneChangeNotify | SceneChangeExtent | SceneChangePosition));
 }
 
 TEST_F(SceneTest, PastedPagesStepOffEachOther)
@@ -298,7 +308,7 @@ TEST_F(SceneTest, CopyAndPasteKeepStackingAndNumberCopies)
     EXPECT_FLOAT_EQ(P(0, 3).y, 30);
     EXPECT_NE(P(0, 3).image.TextureName(), 0u);
     EXPECT_NE(P(0, 3).image.TextureName(), P(0, 0).image.TextureName());
-    EXPECT_EQ(scene->changeFlags, 0x81);
+    EXPECT_EQ(scene->changeFlags, SceneChangeExtent | SceneChangeSelection);
     EXPECT_EQ(scene->layoutModified, 1);
 
     Run(SceneCmdPaste); // the clipboard stays: further copies
@@ -316,7 +326,7 @@ TEST_F(SceneTest, CutKeepsLockedPagesAndRemovesAnEmptiedSheet)
     EXPECT_EQ(scene->clipboardCount, 1);
     EXPECT_EQ(Count(0), 1);
     EXPECT_EQ(scene->layoutModified, 1);
-    EXPECT_EQ(scene->changeFlags, 0x1081);
+    EXPECT_EQ(scene->changeFlags, SceneChangeClipboard | SceneChangeExtent | SceneChangeSelection);
     P(0, 0).locked = 0;
     Run(SceneCmdCut, 0);
     EXPECT_EQ(scene->sheetCount, 1);
@@ -399,7 +409,7 @@ TEST_F(SceneTest, DeletingClonesAndCopies)
     EXPECT_EQ(P(0, 0).selected, 1);
     EXPECT_EQ(P(1, 0).selected, 1);
     EXPECT_EQ(scene->currentSheet, 1);
-    EXPECT_EQ(scene->changeFlags, 0x81);
+    EXPECT_EQ(scene->changeFlags, SceneChangeExtent | SceneChangeSelection);
 
     build();
     Select(0, { 0 });
@@ -428,7 +438,9 @@ TEST_F(SceneTest, MinimalMediaTurnsPortraitPagesThatFitAcross)
 
     Select(0, { 0, 1 });
     Run(SceneCmdMinimalMedia);
-    EXPECT_EQ(scene->changeFlags, 0x21bc);
+    EXPECT_EQ(scene->changeFlags,
+        SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeRotation | SceneChangeScaleMode
+            | SceneChangeScale | SceneChangeSize);
     EXPECT_EQ(P(0, 1).animKind, -1); // an unchanged rotation ends its animation at once
 }
 
@@ -441,7 +453,7 @@ TEST_F(SceneTest, ReapplyMinimalMediaOnlyForASinglePage)
     P(0, 0).image.height = 300;
     scene->changeFlags = 0;
     EXPECT_TRUE(scene->ReapplyMinimalMedia());
-    EXPECT_EQ(scene->changeFlags, 0x3c);
+    EXPECT_EQ(scene->changeFlags, SceneChangeRotation | SceneChangeScaleMode | SceneChangeScale | SceneChangeSize);
     AddPage(0, 0, 0, 300, 200);
     P(0, 0).minimizeMedia = 1;
     EXPECT_FALSE(scene->ReapplyMinimalMedia());
@@ -499,7 +511,16 @@ TEST_F(SceneTest, ScaleCommandsSetFactorsAndFlags)
         float scale;
         int flags;
     };
-    const Case cases[] = { { 701, 0.1f, 0x218c }, { 705, 1, 0x218c }, { 709, 5, 0x218c }, { 700, 1, 0x218e } };
+    const Case cases[] = { { SceneCmdScale10, 0.1f,
+                               SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeScale
+                                   | SceneChangeSize },
+        { SceneCmdScale100, 1,
+            SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeScale | SceneChangeSize },
+        { SceneCmdScale500, 5,
+            SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeScale | SceneChangeSize },
+        { SceneCmdNoScaling, 1,
+            SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeScale | SceneChangeSize
+                | SceneChangePosition } };
     for (const Case& c : cases) {
         Run(c.code);
         EXPECT_NEAR(scene->ScaleX(P(0, 0)), c.scale, 1e-5) << c.code;
@@ -605,7 +626,9 @@ TEST_F(SceneTest, RemovingTheCropAddsItBackOnceAtTheCurrentScale)
     EXPECT_FLOAT_EQ(scene->ScaleX(p), 2);
     EXPECT_FLOAT_EQ(p.x, 20);
     EXPECT_FLOAT_EQ(p.cropLeft, 0);
-    EXPECT_EQ(scene->changeFlags, 0x61b7);
+    EXPECT_EQ(scene->changeFlags,
+        SceneChangeNotify | SceneChangeCrop | SceneChangePageSettings | SceneChangeExtent | SceneChangeRotation
+            | SceneChangeScaleMode | SceneChangeSize | SceneChangePosition | SceneChangeSelection);
 }
 
 TEST_F(SceneTest, ResetKeepingTheCropShowsTheSamePartAtOneHundredPercent)
@@ -624,12 +647,16 @@ TEST_F(SceneTest, ResetKeepingTheCropShowsTheSamePartAtOneHundredPercent)
     EXPECT_FLOAT_EQ(scene->ScaleX(p), 1);
     EXPECT_FLOAT_EQ(p.rotation, 0);
     EXPECT_EQ(p.mirrorH, 0);
-    EXPECT_EQ(scene->changeFlags, 0x21bf);
+    EXPECT_EQ(scene->changeFlags,
+        SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeRotation | SceneChangeScaleMode
+            | SceneChangeScale | SceneChangeSize | SceneChangePosition | SceneChangeSelection);
 
     Run(SceneCmdResetPage);
     EXPECT_FLOAT_EQ(p.cropLeft, 0);
     EXPECT_FLOAT_EQ(p.image.width, 50);
-    EXPECT_EQ(scene->changeFlags, 0x219e);
+    EXPECT_EQ(scene->changeFlags,
+        SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeScaleMode | SceneChangeScale
+            | SceneChangeSize | SceneChangePosition);
 }
 
 TEST_F(SceneTest, CropDeltasAreLimitedAndPendingWhileCropping)
@@ -654,7 +681,11 @@ TEST_F(SceneTest, CropDeltasAreLimitedAndPendingWhileCropping)
     Run(SceneCmdApplyCropping); // apply cropping
     EXPECT_EQ(scene->cropMode, 0);
     EXPECT_FLOAT_EQ(p.cropBottom, 15);
-    EXPECT_EQ(scene->changeFlags & 0x6196, 0x6196);
+    EXPECT_EQ(scene->changeFlags
+            & (SceneChangeNotify | SceneChangeCrop | SceneChangePageSettings | SceneChangeExtent | SceneChangeScaleMode
+                | SceneChangeSize | SceneChangePosition),
+        (SceneChangeNotify | SceneChangeCrop | SceneChangePageSettings | SceneChangeExtent | SceneChangeScaleMode
+            | SceneChangeSize | SceneChangePosition));
 
     scene->cropMode = 1;
     scene->ApplyCropRect(0, 0, 0, 25, 3, true);

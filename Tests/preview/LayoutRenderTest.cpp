@@ -210,8 +210,9 @@ TEST_F(SceneMouseTest, ADragMovesTheSelectedPage)
     EXPECT_TRUE(p.selected);
     EXPECT_NEAR(70, p.x, 0.01);
     EXPECT_NEAR(40, p.y, 0.01);
-    EXPECT_EQ(0x182, scene->changeFlags & 0x182);
-    EXPECT_EQ(-1, scene->dragMode);
+    EXPECT_EQ((SceneChangePageSettings | SceneChangeExtent | SceneChangePosition),
+        scene->changeFlags & (SceneChangePageSettings | SceneChangeExtent | SceneChangePosition));
+    EXPECT_EQ(DragMode::None, scene->dragMode);
 }
 
 TEST_F(SceneMouseTest, TheCornerHandleResizesInProportion)
@@ -275,7 +276,7 @@ TEST_F(SceneMouseTest, ARotationSnapsToQuartersAndAnimates)
     const float t = 4.5f / scene->pixelsPerMm;
     const ScenePoint zone = Px(140 - 2 * t, 40);
     scene->OnMouseDown(zone.x, zone.y, 1);
-    ASSERT_EQ(6, scene->dragMode);
+    ASSERT_EQ(DragMode::Rotate, scene->dragMode);
     // A quarter turn clockwise about the page centre.
     const float cx = scene->rotateCentreX, cy = scene->rotateCentreY;
     const float gx = zone.x - cx, gy = zone.y - cy;

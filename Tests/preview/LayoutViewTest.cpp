@@ -136,7 +136,7 @@ TEST_F(SceneTest, ActualSizeShowsOnePointPerPixel)
     AddPage(0, 10, 10, 100, 100);
     Run(SceneCmdActualSize);
     EXPECT_NEAR(scene->pixelsPerMm, 72.0 / 25.4, 1e-4);
-    EXPECT_EQ(scene->changeFlags, 0x2800);
+    EXPECT_EQ(scene->changeFlags, SceneChangeNotify | SceneChangeView);
 }
 
 TEST_F(SceneTest, HomeAndEndBringTheSheetEdgesThreePixelsInside)
@@ -208,7 +208,7 @@ TEST_F(SceneTest, ZoomToTheSelectionFitsItsBoundingBox)
     AddPage(0, 80, 30, 40, 20);
     Select(0, { 0, 1 });
     Run(SceneCmdZoomToSelection);
-    EXPECT_EQ(scene->changeFlags, 0x2800);
+    EXPECT_EQ(scene->changeFlags, SceneChangeNotify | SceneChangeView);
     const float left = scene->SheetToWindowX(20);
     const float right = scene->SheetToWindowX(120);
     EXPECT_GT(left, static_cast<float>(scene->rulerWidth));
@@ -298,7 +298,7 @@ TEST_F(SceneTest, MoveToSheetAnimationSlidesOnlyTheSelectedPagesOfThatSheet)
     // Out by 15 mm frames over the 320 mm to the sheet's far edge, then back by the 50 mm of the selection.
     EXPECT_EQ(redraws, 22 + 4);
     EXPECT_FLOAT_EQ(P(0, 0).y, 100.0f + 15.0f * (22 - 4));
-    EXPECT_EQ(scene->dragMode, -1);
+    EXPECT_EQ(scene->dragMode, DragMode::None);
 }
 
 TEST_F(SceneTest, SheetCropMarksMovePagesOnlyInNestingLayouts)

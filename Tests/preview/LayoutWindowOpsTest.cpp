@@ -76,7 +76,8 @@ TEST_F(SceneTest, SelectingTheJobsPages)
     EXPECT_EQ(P(2, 1).selected, 0);
     EXPECT_EQ(P(1, 0).selected, 0);
     EXPECT_EQ(scene->currentSheet, 0);
-    EXPECT_EQ(scene->changeFlags & 0x101, 0x101);
+    EXPECT_EQ(scene->changeFlags & (SceneChangePageSettings | SceneChangeSelection),
+        (SceneChangePageSettings | SceneChangeSelection));
 
     scene->SelectPagesOfJob(5, 2, 0, true);
     EXPECT_EQ(P(0, 0).selected, 0);
@@ -149,7 +150,8 @@ TEST_F(SceneTest, PlacementRecordTurnsAndCoversTheTarget)
     EXPECT_EQ(p.mirrorV, 1);
     EXPECT_EQ(p.selected, 1);
     EXPECT_EQ(P(0, 1).selected, 0); // another copy number
-    EXPECT_EQ(scene->changeFlags, 0x203a);
+    EXPECT_EQ(scene->changeFlags,
+        SceneChangeNotify | SceneChangeRotation | SceneChangeScaleMode | SceneChangeScale | SceneChangePosition);
     // Covering: the picture is scaled to fill the target and the excess cut off evenly.
     EXPECT_NEAR(p.cropTop, p.cropBottom, 1e-4);
     EXPECT_GT(scene->ScaleX(p), 0.5f);
@@ -157,7 +159,8 @@ TEST_F(SceneTest, PlacementRecordTurnsAndCoversTheTarget)
     record.width = 0;
     scene->changeFlags = 0;
     EXPECT_FALSE(scene->ApplyPlacementRecord(0, record, 0)); // a target without size is not placed
-    EXPECT_EQ(scene->changeFlags, 0x203a);
+    EXPECT_EQ(scene->changeFlags,
+        SceneChangeNotify | SceneChangeRotation | SceneChangeScaleMode | SceneChangeScale | SceneChangePosition);
     EXPECT_FALSE(scene->ApplyPlacementRecord(3, record, 0));
 }
 

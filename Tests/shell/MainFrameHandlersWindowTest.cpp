@@ -135,9 +135,9 @@ TEST_F(FrameHandlersTest, ThumbnailSizeIsSavedAndRestored)
         long pixels;
     };
     const Step steps[] = {
-        { "large", kJobMenuPreviewLarge, 128 },
-        { "medium", kJobMenuPreviewMedium, 64 },
-        { "large again", kJobMenuPreviewLarge, 128 },
+        { "large", JobListMenu::PreviewSizeLarge, 128 },
+        { "medium", JobListMenu::PreviewSizeMedium, 64 },
+        { "large again", JobListMenu::PreviewSizeLarge, 128 },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

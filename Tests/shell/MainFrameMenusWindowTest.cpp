@@ -247,12 +247,12 @@ void CompareMenu(wxMenu* menu, const std::string& path, std::vector<GoldenEntry>
             std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
             EXPECT_NE(accel, nullptr) << "the toolkit does not take the accelerator";
         }
-        if (item->IsSubMenu() && item->GetId() == 6105) {
+        if (item->IsSubMenu() && item->GetId() == LayoutItem::FitToSubmenu) {
             // The sizes of the page layout tab, in whatever unit is current: ten predefined sizes from 9999 on.
             const wxMenuItemList& sizes = item->GetSubMenu()->GetMenuItems();
             ASSERT_GE(sizes.size(), 10u);
             for (size_t i = 0; i < 10; ++i)
-                EXPECT_EQ(9999 + static_cast<int>(i), sizes[i]->GetId());
+                EXPECT_EQ(FitToSizeIds::PredefinedFirst + static_cast<int>(i), sizes[i]->GetId());
             continue;
         }
         if (item->IsSubMenu())
@@ -287,7 +287,7 @@ TEST_F(MainFrameTest, EveryMenuMatchesTheGoldenTable)
     ASSERT_NE(m_frame->GetFrameMenuBar(), nullptr);
     EXPECT_EQ(m_frame->GetMenuBar(), m_frame->GetFrameMenuBar());
     CompareMenuBar(m_frame->GetFrameMenuBar());
-    EXPECT_EQ(m_frame->GetFileMenu()->FindItem(5006)->GetHelp(), Translate("Quit this Program"));
+    EXPECT_EQ(m_frame->GetFileMenu()->FindItem(FileMenu::Exit)->GetHelp(), Translate("Quit this Program"));
 }
 
 TEST_F(MainFrameTest, GermanLabelsKeepTheirAcceleratorsAndIds)

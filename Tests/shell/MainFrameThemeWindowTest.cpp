@@ -5,6 +5,7 @@
 #include "controls/ColorThemeHandler.h"
 #include "controls/clListBook.h"
 #include "controls/clSplitterWindow.h"
+#include "shell/MenuIds.h"
 
 #include <wx/combobox.h>
 #include <wx/imaglist.h>
@@ -53,7 +54,9 @@ TEST_F(MainFrameThemeTest, ToolbarHoldsTheCommandToolsAndPresetControls)
     wxToolBar* bar = m_frame->GetMainToolBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsShown());
-    const int ids[] = { 6008, 6010, 6009, 6015, 6017, 6018, 6019, 6011, 6012, 6021, 6175 };
+    const int ids[] = { JobCommand::ImportJob, JobCommand::DeleteJob, JobCommand::SaveChanges, JobCommand::Print,
+        JobCommand::CalculatePreview, JobCommand::ExportToTiff, JobCommand::Cancel, JobCommand::NewCollection,
+        JobCommand::RefreshCollection, ActionsMenu::Preferences, ActionsMenu::SetupWizard };
     for (const int id : ids) {
         SCOPED_TRACE(id);
         const wxToolBarToolBase* tool = bar->FindById(id);
@@ -63,8 +66,8 @@ TEST_F(MainFrameThemeTest, ToolbarHoldsTheCommandToolsAndPresetControls)
         EXPECT_TRUE(tool->GetNormalBitmap().IsOk());
         EXPECT_EQ(tool->GetNormalBitmap().GetSize(), wxSize(32, 32));
     }
-    EXPECT_EQ(bar->FindById(6008)->GetShortHelp(), "Import Job");
-    EXPECT_EQ(bar->FindById(6175)->GetShortHelp(), "Setup Wizard");
+    EXPECT_EQ(bar->FindById(JobCommand::ImportJob)->GetShortHelp(), "Import Job");
+    EXPECT_EQ(bar->FindById(ActionsMenu::SetupWizard)->GetShortHelp(), "Setup Wizard");
 
     // Three separators between the tool groups, one before the preset controls, which come last.
     int separators = 0;
@@ -73,20 +76,20 @@ TEST_F(MainFrameThemeTest, ToolbarHoldsTheCommandToolsAndPresetControls)
     EXPECT_EQ(separators, 4);
     const size_t count = bar->GetToolsCount();
     ASSERT_GE(count, 2u);
-    EXPECT_EQ(bar->GetToolByPos(static_cast<int>(count - 2))->GetId(), 6022);
-    EXPECT_EQ(bar->GetToolByPos(static_cast<int>(count - 1))->GetId(), 6024);
-    auto* presets = dynamic_cast<wxComboBox*>(m_frame->FindWindow(6022));
+    EXPECT_EQ(bar->GetToolByPos(static_cast<int>(count - 2))->GetId(), JobCommand::PresetChoice);
+    EXPECT_EQ(bar->GetToolByPos(static_cast<int>(count - 1))->GetId(), JobCommand::RevealPreferencesFolder);
+    auto* presets = dynamic_cast<wxComboBox*>(m_frame->FindWindow(JobCommand::PresetChoice));
     ASSERT_NE(presets, nullptr);
     EXPECT_EQ(presets->GetValue(), "Default Settings");
 
     // A tool reports its command to the frame.
     int fired = 0;
     m_frame->Bind(
-        wxEVT_TOOL, [&fired](wxCommandEvent& event) { fired = event.GetId(); }, 6021);
-    wxCommandEvent click(wxEVT_TOOL, 6021);
+        wxEVT_TOOL, [&fired](wxCommandEvent& event) { fired = event.GetId(); }, ActionsMenu::Preferences);
+    wxCommandEvent click(wxEVT_TOOL, ActionsMenu::Preferences);
     click.SetEventObject(bar);
     bar->ProcessWindowEvent(click);
-    EXPECT_EQ(fired, 6021);
+    EXPECT_EQ(fired, ActionsMenu::Preferences);
 }
 
 TEST_F(MainFrameThemeTest, ToolbarNotebookAndStatusBarFollowEveryThemeChange)

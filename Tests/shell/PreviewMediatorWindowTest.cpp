@@ -7,6 +7,8 @@
 #include "core/Units.h"
 #include "preview/LayoutScene.h"
 #include "preview/QELPreviewWindow.h"
+#include "properties/layout/CollectionPage.h"
+#include "properties/layout/clPropertyPageLayout.h"
 #include "shell/clPreviewMediator.h"
 
 #include <wx/frame.h>
@@ -159,9 +161,9 @@ TEST_F(PreviewMediatorWindowTest, DraggingAPageMovesItAndTellsTheLayoutGroup)
     EXPECT_TRUE(Page().selected);
     EXPECT_NEAR(x0 + 60 / ppm, Page().x, 1.5 / ppm);
     EXPECT_NEAR(y0 + 40 / ppm, Page().y, 1.5 / ppm);
-    ASSERT_TRUE(layout.values.count(10327));
-    EXPECT_NEAR(Page().x, layout.values[10327].value, 0.01);
-    EXPECT_NEAR(Page().y, layout.values[10332].value, 0.01);
+    ASSERT_TRUE(layout.values.count(PageLayoutId::OffsetHorizontal));
+    EXPECT_NEAR(Page().x, layout.values[PageLayoutId::OffsetHorizontal].value, 0.01);
+    EXPECT_NEAR(Page().y, layout.values[PageLayoutId::OffsetVertical].value, 0.01);
     EXPECT_TRUE(m_canvas->IsLayoutModified());
 
     // Save Changes writes the layout back, and a reload shows the page where it was left.
@@ -200,8 +202,8 @@ TEST_F(PreviewMediatorWindowTest, TheCropToolCropsAndTheLayoutGroupGetsTheCrop)
     const float middle = Page().x + Page().width / 2;
     Drag(Screen(middle, bottom), Screen(middle, bottom) + wxPoint(0, -40));
     EXPECT_NEAR(40 / ppm, Page().cropBottom, 2 / ppm);
-    ASSERT_TRUE(layout.values.count(10316));
-    EXPECT_NEAR(Page().cropBottom, layout.values[10316].value, 0.01);
+    ASSERT_TRUE(layout.values.count(PageLayoutId::CropRight));
+    EXPECT_NEAR(Page().cropBottom, layout.values[PageLayoutId::CropRight].value, 0.01);
 }
 
 TEST_F(PreviewMediatorWindowTest, PageControlsReachTheCanvas)
@@ -220,16 +222,16 @@ TEST_F(PreviewMediatorWindowTest, PageControlsReachTheCanvas)
     EXPECT_EQ(30, Page().colorAdjust.red);
     EXPECT_TRUE(m_canvas->IsLayoutModified());
     // A crop typed into the page reaches the canvas and comes back as the value it applied.
-    m_mediator->OnPageControlChanged(10319, nullptr, 0, 12.5, wxString(), 0);
+    m_mediator->OnPageControlChanged(PageLayoutId::CropTop, nullptr, 0, 12.5, wxString(), 0);
     EXPECT_NEAR(12.5, Page().cropLeft, 0.01);
     // The nesting gaps.
-    m_mediator->OnPageControlChanged(10835, nullptr, 0, 7.0, wxString(), 0);
+    m_mediator->OnPageControlChanged(CollectionId::HorizontalGap, nullptr, 0, 7.0, wxString(), 0);
     float gx = 0, gy = 0;
     m_canvas->GetNestingGaps(gx, gy);
     EXPECT_FLOAT_EQ(7.0f, gx);
     // After Clear nothing reaches the canvas any more.
     m_mediator->Clear();
-    m_mediator->OnPageControlChanged(10835, nullptr, 0, 9.0, wxString(), 0);
+    m_mediator->OnPageControlChanged(CollectionId::HorizontalGap, nullptr, 0, 9.0, wxString(), 0);
     m_canvas->GetNestingGaps(gx, gy);
     EXPECT_FLOAT_EQ(7.0f, gx);
 }

@@ -4,6 +4,7 @@
 #include "ScreenGrab.h"
 #include "controls/clStaticBitmapButton.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "shell/MenuIds.h"
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -23,10 +24,10 @@ namespace {
 using qeltest::WaitFor;
 using qeltest::WaitForIdle;
 
-constexpr int kToolBarPanelId = 6057;
-constexpr int kZoomFieldId = 6058;
-constexpr int kPageFieldId = 6078;
-constexpr int kBackgroundButtonId = 6068;
+constexpr int kToolBarPanelId = PreviewToolBarId::Panel;
+constexpr int kZoomFieldId = PreviewToolBarId::ZoomField;
+constexpr int kPageFieldId = PreviewToolBarId::PageField;
+constexpr int kBackgroundButtonId = PreviewToolBarId::BackgroundButton;
 
 struct ButtonCase {
     int id;
@@ -37,17 +38,17 @@ struct ButtonCase {
 
 // Every image button of the bar, left to right.
 const ButtonCase kButtons[] = {
-    { 6064, 2, "Zoom Tool", false },
-    { 6059, 2, "Transformation Tool", true },
-    { 6061, 2, "Crop Tool", false },
-    { 6060, 2, "Move Tool", false },
-    { 6065, 1, "Show Crosshair Lines", false },
-    { 6074, 0, "Go to First Page", false },
-    { 6075, 0, "Go to Previous Page", false },
-    { 6076, 0, "Go to Next Page", false },
-    { 6077, 0, "Go to Last Page", false },
-    { 6066, 1, "Maximize Preview", false },
-    { 6067, 1, "Full Screen", false },
+    { PreviewToolBarId::ZoomTool, 2, "Zoom Tool", false },
+    { PreviewToolBarId::TransformationTool, 2, "Transformation Tool", true },
+    { PreviewToolBarId::CropTool, 2, "Crop Tool", false },
+    { PreviewToolBarId::MoveTool, 2, "Move Tool", false },
+    { PreviewToolBarId::Crosshair, 1, "Show Crosshair Lines", false },
+    { PreviewToolBarId::FirstPage, 0, "Go to First Page", false },
+    { PreviewToolBarId::PreviousPage, 0, "Go to Previous Page", false },
+    { PreviewToolBarId::NextPage, 0, "Go to Next Page", false },
+    { PreviewToolBarId::LastPage, 0, "Go to Last Page", false },
+    { PreviewToolBarId::MaximizePreview, 1, "Maximize Preview", false },
+    { PreviewToolBarId::FullScreen, 1, "Full Screen", false },
     { kBackgroundButtonId, 3, "Preview Background Color", false },
 };
 
@@ -111,7 +112,7 @@ TEST_F(PreviewToolBarTest, StartsWithDisabledZoomAtHundredTransformationToolAndE
     EXPECT_EQ(page->GetToolTipText(), "Page Number");
     EXPECT_GE(page->GetSize().x, 65);
 
-    auto* percent = m_panel->FindWindow(10004);
+    auto* percent = m_panel->FindWindow(PreviewToolBarId::PercentLabel);
     ASSERT_NE(percent, nullptr);
     EXPECT_EQ(percent->GetLabel(), "%");
 
@@ -178,7 +179,8 @@ TEST_F(PreviewToolBarTest, ClickOnAButtonReachesTheFrameAsMenuCommandWithItsId)
     // Bound last, so it runs before the frame's own handlers; it does not pass the command on, so the
     // maximise and full-screen buttons leave the frame as it is.
     m_frame->Bind(
-        wxEVT_MENU, [&received](wxCommandEvent& event) { received.push_back(event.GetId()); }, 6059, 6077);
+        wxEVT_MENU, [&received](wxCommandEvent& event) { received.push_back(event.GetId()); },
+        PreviewToolBarId::TransformationTool, PreviewToolBarId::LastPage);
     for (const ButtonCase& expected : kButtons) {
         // The menu button pops up its menu instead; its items are checked below.
         if (expected.mode == 3)
@@ -213,8 +215,10 @@ TEST_F(PreviewToolBarTest, BackgroundMenuHoldsTheFiveColoursWithTheFirstChosen)
     const struct {
         int id;
         const char* label;
-    } items[] = { { 6069, "White" }, { 6070, "Light Gray" }, { 6071, "Medium Gray" }, { 6072, "Dark Gray" },
-        { 6073, "Black" } };
+    } items[]
+        = { { PreviewToolBarId::BackgroundWhite, "White" }, { PreviewToolBarId::BackgroundLightGray, "Light Gray" },
+              { PreviewToolBarId::BackgroundMediumGray, "Medium Gray" },
+              { PreviewToolBarId::BackgroundDarkGray, "Dark Gray" }, { PreviewToolBarId::BackgroundBlack, "Black" } };
     ASSERT_EQ(menu->GetMenuItemCount(), 5u);
     for (size_t i = 0; i < 5; ++i) {
         const wxMenuItem* item = menu->FindItemByPosition(i);
@@ -227,7 +231,8 @@ TEST_F(PreviewToolBarTest, BackgroundMenuHoldsTheFiveColoursWithTheFirstChosen)
 
 TEST_F(PreviewToolBarTest, PageButtonsShowTheirDimmedPictureWhenDisabled)
 {
-    for (const int id : { 6074, 6075, 6076, 6077 }) {
+    for (const int id : { PreviewToolBarId::FirstPage, PreviewToolBarId::PreviousPage, PreviewToolBarId::NextPage,
+             PreviewToolBarId::LastPage }) {
         SCOPED_TRACE(id);
         clStaticBitmapButton* button = Button(id);
         ASSERT_NE(button, nullptr);
@@ -266,8 +271,10 @@ TEST_F(PreviewToolBarTest, NavigationStaysCentredBetweenTheGroupsWhenResized)
         // Nothing is cut off at the right edge.
         EXPECT_LE(right->GetRect().GetRight(), m_panel->GetClientSize().x);
         // The page field sits between the page buttons.
-        EXPECT_LT(Button(6075)->GetPosition().x, m_panel->FindWindow(kPageFieldId)->GetPosition().x);
-        EXPECT_GT(Button(6076)->GetPosition().x, m_panel->FindWindow(kPageFieldId)->GetPosition().x);
+        EXPECT_LT(Button(PreviewToolBarId::PreviousPage)->GetPosition().x,
+            m_panel->FindWindow(kPageFieldId)->GetPosition().x);
+        EXPECT_GT(
+            Button(PreviewToolBarId::NextPage)->GetPosition().x, m_panel->FindWindow(kPageFieldId)->GetPosition().x);
     }
 }
 
@@ -365,8 +372,10 @@ TEST_F(PreviewToolBarTest, AtTheDefaultWindowSizeFieldsFitAndOverflowRowsHaveNam
     ASSERT_NE(tools, nullptr);
     const std::vector<std::string> rows = Platform::GetToolbarOverflowLabels(tools->GetHandle());
     ASSERT_EQ(rows.size(), tools->GetToolsCount());
-    const std::pair<int, const char*> named[] = { { 6008, "Import Job" }, { 6021, "Preferences" },
-        { 6175, "Setup Wizard" }, { 6022, "Default Settings" }, { 6024, "Reveal in File Manager" } };
+    const std::pair<int, const char*> named[]
+        = { { JobCommand::ImportJob, "Import Job" }, { ActionsMenu::Preferences, "Preferences" },
+              { ActionsMenu::SetupWizard, "Setup Wizard" }, { JobCommand::PresetChoice, "Default Settings" },
+              { JobCommand::RevealPreferencesFolder, "Reveal in File Manager" } };
     for (const auto& [id, label] : named) {
         SCOPED_TRACE(id);
         const int position = tools->GetToolPos(id);
