@@ -1,5 +1,6 @@
 #include "Platform/launcher/DesktopLauncher.h"
 
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 
 #include <chrono>
@@ -88,8 +89,8 @@ TEST(DesktopLauncher, StartingWaitingAndFinding)
     EXPECT_TRUE(Platform::StartProgram("/bin/sh", { "-c", "pwd > out.txt" }, dir.Path()));
     EXPECT_FALSE(Platform::StartProgram("no-such-program-qel", {}));
     EXPECT_TRUE(Platform::SpawnDetached({ "true" }));
-    for (int i = 0; i < 200 && qeltest::ReadFileBytes(dir.File("out.txt")).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(qeltest::PollFor(
+        [&dir] { return !qeltest::ReadFileBytes(dir.File("out.txt")).empty(); }, qeltest::kDefaultWaitDeadline));
     EXPECT_EQ(qeltest::ReadFileBytes(dir.File("out.txt")), std::string(dir.Path().fn_str()) + "\n");
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/StandInServer.h"
 
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,11 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Palindo;
@@ -366,12 +367,8 @@ TEST_F(PalindoControl, FilesInTheHotFolderBecomeJobs)
 
     // Left alone, the server looks by itself and takes a file once it stopped changing.
     WriteFile(hot + "/later.pdf", "%PDF-1.4\n%%EOF\n");
-    bool found = false;
-    for (int wait = 0; wait < 300 && !found; ++wait) {
-        std::vector<int> ids;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        found = !wxFileExists(wxString::FromUTF8(hot + "/later.pdf"));
-    }
+    const bool found = qeltest::PollFor(
+        [&hot] { return !wxFileExists(wxString::FromUTF8(hot + "/later.pdf")); }, qeltest::kDefaultWaitDeadline);
     EXPECT_TRUE(found);
     int titled = 0;
     for (int job = 1; job < 20; ++job)
@@ -421,11 +418,9 @@ TEST_F(PalindoControl, AnOldJobFolderSettingIsMendedAndFilesLeftWhileDownAreTake
     int32_t detection = 0;
     EXPECT_TRUE(m_server->Store().GetInt(2, 1, "Workflow/InputState", -1, detection));
     EXPECT_EQ(1, detection);
-    bool taken = false;
-    for (int wait = 0; wait < 300 && !taken; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        taken = !wxFileExists(wxString::FromUTF8(root + "/HotFolder/Printed_00001234.PS"));
-    }
+    const bool taken = qeltest::PollFor(
+        [&root] { return !wxFileExists(wxString::FromUTF8(root + "/HotFolder/Printed_00001234.PS")); },
+        qeltest::kDefaultWaitDeadline);
     EXPECT_TRUE(taken);
     int titled = 0;
     for (int job = 1; job < 20; ++job)

@@ -4,6 +4,7 @@
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/ControlClient.h"
 
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -128,12 +129,7 @@ std::vector<int> StatusesOf(int job)
 // Polls until the job has had at least `count` status notifications.
 bool WaitForStatusCount(int job, size_t count)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (StatusesOf(job).size() >= count)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return qeltest::PollFor([&] { return StatusesOf(job).size() >= count; }, qeltest::kDefaultWaitDeadline);
 }
 
 // ---- the library ------------------------------------------------------------------------------------------
@@ -833,6 +829,7 @@ TEST_F(PalindoLibrary, ATakenDownServerAnswersWithCodesAndEndsTheCallbackThread)
         return g_seen.size();
     }();
     EXPECT_EQ(Control({ "set", "0", "0", "System/Probe", "int", "1" }), "ok");
+    // A notification would follow the change at once: a short span shows that none comes.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     {
         std::lock_guard<std::mutex> lock(g_seenMutex);

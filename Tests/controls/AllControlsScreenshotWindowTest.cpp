@@ -35,8 +35,6 @@
 
 namespace {
 
-using qeltest::Spin;
-
 class AllControlsScreenshotWindowTest : public qeltest::CtlWindowFixture {
 protected:
     void SetUp() override
@@ -211,7 +209,7 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
         m_frame->Refresh();
         // Native controls take a new theme when the application is idle; the test's waits do not idle.
         wxTheApp->ProcessIdle();
-        Spin(400);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         const wxString path = Screenshot(wxString::Format("all-controls-theme-%d", type));
         EXPECT_TRUE(wxFileExists(path));
         EXPECT_EQ(jobList->GetBackgroundColour(), m_main.paneColour);
@@ -221,7 +219,7 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     // The dialogs of the library in the dark theme.
     LocalizedMessageBox box(m_frame, -1, "Do you want to accept these changes ?", "Question", 0, 350);
     box.Show();
-    Spin(300);
+    EXPECT_TRUE(qeltest::WaitFor([&box] { return box.IsShownOnScreen(); }));
     Screenshot("message-box-theme-3", &box);
     box.Hide();
 
@@ -229,7 +227,7 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     CreateApplyPresetDialog(&presetQuestion, true, true);
     m_main.ApplyThemeToWindow(&presetQuestion, 0x400, false);
     presetQuestion.Show();
-    Spin(300);
+    EXPECT_TRUE(qeltest::WaitFor([&presetQuestion] { return presetQuestion.IsShownOnScreen(); }));
     Screenshot("apply-preset-dialog", &presetQuestion);
     presetQuestion.Hide();
 
@@ -237,7 +235,7 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     CreateUpdatesAvailableDialog(&updates, true, true);
     m_main.ApplyThemeToWindow(&updates, 0x400, false);
     updates.Show();
-    Spin(300);
+    EXPECT_TRUE(qeltest::WaitFor([&updates] { return updates.IsShownOnScreen(); }));
     Screenshot("updates-dialog", &updates);
     updates.Hide();
 
@@ -246,7 +244,7 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     wxFFile(page, "w").Write("<html><body><h2>Help</h2><p>The <b>preferences</b> of the program.</p></body></html>");
     HTMLDialog help(page, m_frame);
     help.Show();
-    Spin(400);
+    EXPECT_TRUE(qeltest::WaitFor([&help] { return help.IsShownOnScreen(); }));
     Screenshot("html-help-dialog", &help);
     help.Hide();
 }

@@ -6,10 +6,14 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 
-using qeltest::Spin;
-using qeltest::SpinUntil;
+using qeltest::PumpFor;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
 
 namespace {
+
+// Longer than the delay after which a drop-down tells its page of a pick: what has not come by then does not come.
+constexpr std::chrono::milliseconds kPastTheSelectionDelay { 700 };
 
 class ChoiceWindowTest : public qeltest::CtlWindowFixture {
 protected:
@@ -89,8 +93,8 @@ TEST_F(ChoiceWindowTest, KeysSkipSeparatorsAndNotifyOnceAfterABurst)
     Key(WXK_DOWN);
     EXPECT_EQ(4, m_choice->GetSelection());
     EXPECT_EQ(0, m_notifications);
-    ASSERT_TRUE(SpinUntil([this] { return m_notifications > 0; }, 2000));
-    Spin(600);
+    ASSERT_TRUE(WaitFor([this] { return m_notifications > 0; }));
+    PumpFor(kPastTheSelectionDelay); // the burst is told once: no second notification follows
     EXPECT_EQ(1, m_notifications);
     Key(WXK_UP);
     Key(WXK_UP);
@@ -127,7 +131,7 @@ TEST_F(ChoiceWindowTest, FlushTellsAWaitingSelectionOnceAndAtOnce)
         if (moment == Moment::queuedNotHandled) {
             // The delay ends, but the queued notification is not handled before the flush.
             wxTheApp->SuspendProcessingOfPendingEvents();
-            Spin(700);
+            EXPECT_TRUE(WaitFor([] { return wxTheApp->HasPendingEvents(); })) << "the delay never ended";
             EXPECT_EQ(0, m_notifications);
             EXPECT_TRUE(m_choice->HasPendingSelection());
         }
@@ -136,7 +140,7 @@ TEST_F(ChoiceWindowTest, FlushTellsAWaitingSelectionOnceAndAtOnce)
         EXPECT_EQ(chosen, seen);
         EXPECT_FALSE(m_choice->HasPendingSelection());
         wxTheApp->ResumeProcessingOfPendingEvents();
-        Spin(700);
+        PumpFor(kPastTheSelectionDelay); // neither the queued copy nor the delay's end tells it again
         EXPECT_EQ(1, m_notifications);
     }
     // Nothing waits: nothing is told.
@@ -161,10 +165,10 @@ TEST_F(ChoiceWindowTest, PickInTheDropDownButNotADisabledRow)
     FillSample();
     ShowFrame();
     ClickCentre(m_choice);
-    ASSERT_TRUE(SpinUntil([this] { return m_choice->IsPopupShown(); }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_choice->IsPopupShown(); }));
     clChoicePopup* list = m_choice->GetPopupList();
     ASSERT_NE(nullptr, list);
-    Spin(100);
+    EXPECT_TRUE(WaitFor([list] { return list->IsShownOnScreen(); }));
     Screenshot("choice-dropdown", m_frame);
     const int h = list->RowHeight();
     const wxPoint origin = list->GetScreenPosition();
@@ -174,7 +178,7 @@ TEST_F(ChoiceWindowTest, PickInTheDropDownButNotADisabledRow)
     ClickAt(origin + wxPoint(30, 4 * h + h / 2)); // Delta
     EXPECT_FALSE(m_choice->IsPopupShown());
     EXPECT_EQ(4, m_choice->GetSelection());
-    ASSERT_TRUE(SpinUntil([this] { return m_notifications > 0; }, 2000));
+    ASSERT_TRUE(WaitFor([this] { return m_notifications > 0; }));
     EXPECT_EQ(wxString("Delta"), m_choice->GetStringSelection());
 }
 
@@ -183,14 +187,14 @@ TEST_F(ChoiceWindowTest, ClickOnTheChoiceWhileOpenClosesWithoutReopening)
     FillSample();
     ShowFrame();
     ClickCentre(m_choice);
-    ASSERT_TRUE(SpinUntil([this] { return m_choice->IsPopupShown(); }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_choice->IsPopupShown(); }));
     ClickCentre(m_choice);
-    Spin(200);
     EXPECT_FALSE(m_choice->IsPopupShown());
+    // A click right after the close is taken for the closing click itself; the user's next click comes later.
+    PumpFor(std::chrono::milliseconds(300));
     ClickCentre(m_choice);
-    EXPECT_TRUE(SpinUntil([this] { return m_choice->IsPopupShown(); }, 1000));
+    EXPECT_TRUE(WaitFor([this] { return m_choice->IsPopupShown(); }));
     Key(WXK_ESCAPE);
-    Spin(100);
 }
 
 TEST_F(ChoiceWindowTest, LongListShowsTenRowsScrolledToTheSelection)
@@ -200,7 +204,8 @@ TEST_F(ChoiceWindowTest, LongListShowsTenRowsScrolledToTheSelection)
     m_choice->SetSelection(12);
     ShowFrame();
     m_choice->ShowPopup();
-    Spin(100);
+    ASSERT_TRUE(WaitFor([this] { return m_choice->GetPopupList() && m_choice->GetPopupList()->IsShownOnScreen(); }));
+    EXPECT_TRUE(WaitForIdle());
     clChoicePopup* list = m_choice->GetPopupList();
     ASSERT_NE(nullptr, list);
     const int h = list->RowHeight();
@@ -210,7 +215,6 @@ TEST_F(ChoiceWindowTest, LongListShowsTenRowsScrolledToTheSelection)
     list->GetViewStart(&x, &y);
     EXPECT_EQ(12 * h, y);
     Key(WXK_ESCAPE);
-    Spin(100);
 }
 
 TEST_F(ChoiceWindowTest, CustomChoicePutsACancelledDropDownBack)

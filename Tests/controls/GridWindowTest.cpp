@@ -8,9 +8,6 @@
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 
-using qeltest::Spin;
-using qeltest::SpinUntil;
-
 namespace {
 
 // A stand-in for the curve editor beside the value grid.
@@ -169,7 +166,7 @@ TEST_F(GridWindowTest, EzGridWritesColumnWidthsOnDestruction)
     grid->SetColSize(3, 77);
     EXPECT_EQ(wxSize(100, 80), grid->GetBestSize());
     grid->Destroy();
-    Spin(50);
+    EXPECT_TRUE(qeltest::WaitFor([config] { return config->Exists("column3"); }));
     long width = 0;
     EXPECT_TRUE(config->Read("column3", &width));
     EXPECT_EQ(77, width);
@@ -193,7 +190,7 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
     ShowFrame();
     grid->SetGridCursor(0, 0);
     grid->EnableCellEditControl();
-    Spin(100);
+    EXPECT_TRUE(qeltest::WaitFor([grid] { return grid->IsCellEditControlShown(); }));
     wxGridCellEditor* editor = grid->GetCellEditor(0, 0);
     auto* text = dynamic_cast<wxTextCtrl2*>(editor->GetControl());
     editor->DecRef();
@@ -204,7 +201,7 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
     Type("1,254,.");
     EXPECT_EQ(wxString("1,25"), text->GetValue());
     Key(WXK_RETURN);
-    Spin(100);
+    EXPECT_TRUE(qeltest::WaitFor([grid] { return grid->GetCellValue(0, 0) == "1,25"; }));
     EXPECT_EQ(wxString("1,25"), grid->GetCellValue(0, 0));
     Screenshot("grid-cells", grid);
 
@@ -214,7 +211,7 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
     grid->SetCellEditor(0, 1, new QELGridCellChoiceEditor(choices));
     grid->SetGridCursor(0, 1);
     grid->EnableCellEditControl();
-    Spin(100);
+    EXPECT_TRUE(qeltest::WaitFor([grid] { return grid->IsCellEditControlShown(); }));
     wxGridCellEditor* choiceEditor = grid->GetCellEditor(0, 1);
     auto* combo = dynamic_cast<wxComboBox2*>(choiceEditor->GetControl());
     choiceEditor->DecRef();

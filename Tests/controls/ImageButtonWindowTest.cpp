@@ -14,8 +14,10 @@
 #include <wx/dcmemory.h>
 #include <wx/ffile.h>
 
-using qeltest::Spin;
-using qeltest::SpinUntil;
+using qeltest::DoubleClickTime;
+using qeltest::PumpFor;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
 
 namespace {
 
@@ -56,11 +58,10 @@ protected:
         return button;
     }
 
-    // The colour the screen shows in the middle of the window.
-    wxColour ShownColour(wxWindow* window, const wxPoint& offset = wxPoint(3, 3))
+    // The colour the screen shows near the corner of the window, once it is the expected one.
+    std::string ShownHex(wxWindow* window, const wxColour& expected, const wxPoint& offset = wxPoint(3, 3))
     {
-        Spin(80);
-        return qeltest::ShownColourAt(window, offset);
+        return Hex(WaitForShownColour(window, offset, expected));
     }
 
     std::vector<MenuClick> m_menuClicks;
@@ -73,29 +74,29 @@ TEST_F(ImageButtonWindowTest, ToggleButtonClickTurnsOnAndReports)
 {
     clStaticBitmapButton* button = AddBitmapButton(kBitmapButtonToggle);
     ShowFrame();
-    EXPECT_EQ(Hex(*wxRED), Hex(ShownColour(button)));
+    EXPECT_EQ(Hex(*wxRED), ShownHex(button, *wxRED));
     ClickCentre(button);
     EXPECT_TRUE(button->GetValue());
     EXPECT_EQ(BitmapButtonFace::On, button->GetShownFace());
-    EXPECT_EQ(Hex(*wxGREEN), Hex(ShownColour(button)));
+    EXPECT_EQ(Hex(*wxGREEN), ShownHex(button, *wxGREEN));
     ASSERT_EQ(1u, m_menuClicks.size());
     EXPECT_EQ(6060, m_menuClicks[0].id);
     EXPECT_EQ(1, m_menuClicks[0].integer);
     EXPECT_EQ(0, m_menuClicks[0].extra);
 
     EXPECT_TRUE(button->Enable(false));
-    EXPECT_EQ(Hex(*wxBLUE), Hex(ShownColour(button))); // disabled and on
+    EXPECT_EQ(Hex(*wxBLUE), ShownHex(button, *wxBLUE)); // disabled and on
     EXPECT_FALSE(button->Enable(false));
     ClickCentre(button);
     EXPECT_EQ(1u, m_menuClicks.size()); // a disabled button ignores clicks
     EXPECT_TRUE(button->Enable(true));
-    EXPECT_EQ(Hex(*wxGREEN), Hex(ShownColour(button)));
+    EXPECT_EQ(Hex(*wxGREEN), ShownHex(button, *wxGREEN));
     button->SetValue(false);
-    EXPECT_EQ(Hex(*wxRED), Hex(ShownColour(button)));
+    EXPECT_EQ(Hex(*wxRED), ShownHex(button, *wxRED));
     button->SetBitmaps(Swatch(*wxCYAN), Swatch(*wxGREEN), Swatch(*wxLIGHT_GREY), Swatch(*wxBLUE));
-    EXPECT_EQ(Hex(*wxRED), Hex(ShownColour(button))); // shown until the next change
+    EXPECT_EQ(Hex(*wxRED), ShownHex(button, *wxRED)); // shown until the next change
     ClickCentre(button);
-    EXPECT_EQ(Hex(*wxGREEN), Hex(ShownColour(button)));
+    EXPECT_EQ(Hex(*wxGREEN), ShownHex(button, *wxGREEN));
     Screenshot("bitmap-button");
 }
 
@@ -103,15 +104,11 @@ TEST_F(ImageButtonWindowTest, ReleaseOutsideSendsNothing)
 {
     clStaticBitmapButton* button = AddBitmapButton(kBitmapButtonPush);
     ShowFrame();
-    m_sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(5, 5));
-    Spin(40);
-    m_sim.MouseDown();
-    Spin(60);
+    MoveTo(button->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    Press();
     EXPECT_EQ(BitmapButtonFace::On, button->GetShownFace());
-    m_sim.MouseMove(button->GetScreenRect().GetBottomRight() + wxPoint(60, 60));
-    Spin(60);
-    m_sim.MouseUp();
-    Spin(60);
+    MoveTo(button->GetScreenRect().GetBottomRight() + wxPoint(60, 60));
+    Release();
     EXPECT_TRUE(m_menuClicks.empty());
     EXPECT_EQ(BitmapButtonFace::Normal, button->GetShownFace());
 }
@@ -127,14 +124,18 @@ TEST_F(ImageButtonWindowTest, MenuButtonFaceShowsTheChosenItem)
     button->SetMenuSelection(1);
     EXPECT_EQ(1, button->GetMenuSelection());
     ShowFrame();
-    Screenshot("menu-button", button);
     // The face shows " 90°": dark text pixels over the red image.
-    bool hasText = false;
-    for (int x = 0; x < m_lastShot.GetWidth() && !hasText; ++x) {
-        for (int y = 0; y < m_lastShot.GetHeight() && !hasText; ++y)
-            hasText = m_lastShot.GetRed(x, y) < 100 && m_lastShot.GetGreen(x, y) < 100;
-    }
-    EXPECT_TRUE(hasText);
+    const auto hasText = [](const wxImage& shot) {
+        for (int x = 0; x < shot.GetWidth(); ++x) {
+            for (int y = 0; y < shot.GetHeight(); ++y) {
+                if (shot.GetRed(x, y) < 100 && shot.GetGreen(x, y) < 100)
+                    return true;
+            }
+        }
+        return false;
+    };
+    ScreenshotShowing("menu-button", button, hasText);
+    EXPECT_TRUE(hasText(m_lastShot));
 }
 
 TEST_F(ImageButtonWindowTest, ColourSwatchIsPainted)
@@ -142,9 +143,9 @@ TEST_F(ImageButtonWindowTest, ColourSwatchIsPainted)
     clStaticBitmapButton* button = AddBitmapButton(kBitmapButtonColour);
     button->SetSwatchColour(wxColour(0, 0, 200));
     ShowFrame();
-    EXPECT_EQ(Hex(wxColour(0, 0, 200)), Hex(ShownColour(button, wxPoint(12, 12))));
-    EXPECT_EQ(Hex(wxColour(96, 96, 96)), Hex(ShownColour(button, wxPoint(6, 12))));
-    EXPECT_EQ(Hex(*wxRED), Hex(ShownColour(button, wxPoint(2, 2))));
+    EXPECT_EQ(Hex(wxColour(0, 0, 200)), ShownHex(button, wxColour(0, 0, 200), wxPoint(12, 12)));
+    EXPECT_EQ(Hex(wxColour(96, 96, 96)), ShownHex(button, wxColour(96, 96, 96), wxPoint(6, 12)));
+    EXPECT_EQ(Hex(*wxRED), ShownHex(button, *wxRED, wxPoint(2, 2)));
 }
 
 TEST_F(ImageButtonWindowTest, PlainQELButtonCountsEveryClick)
@@ -157,14 +158,15 @@ TEST_F(ImageButtonWindowTest, PlainQELButtonCountsEveryClick)
     EXPECT_TRUE(button->IsPressed());
     EXPECT_EQ(1, button->GetPressCount());
     EXPECT_TRUE(m_buttonClicks.empty()); // the event waits for the click timer
-    ASSERT_TRUE(SpinUntil([this] { return !m_buttonClicks.empty(); }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return !m_buttonClicks.empty(); }));
     EXPECT_EQ(static_cast<long>(wxEVT_LEFT_UP), m_buttonClicks[0]);
     Screenshot("qelbutton-pressed", button);
-    Spin(300);
+    // A second click within the toolkit's double-click time would be a double click.
+    PumpFor(DoubleClickTime());
     ClickCentre(button);
     EXPECT_EQ(2, button->GetPressCount());
     EXPECT_FALSE(button->IsPressed());
-    ASSERT_TRUE(SpinUntil([this] { return m_buttonClicks.size() == 2; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_buttonClicks.size() == 2; }));
 }
 
 TEST_F(ImageButtonWindowTest, ToggleQELButtonSendsNothingOnASingleClick)
@@ -173,12 +175,15 @@ TEST_F(ImageButtonWindowTest, ToggleQELButtonSendsNothingOnASingleClick)
     button->SetButtonStyle(kQELButtonToggleOnClick);
     m_sizer->Add(button, 0, wxALL, 10);
     ShowFrame();
+    // The click timer of a plain button would send its event within this time; a toggle button must send none.
+    const auto clickTimerSpan = std::chrono::milliseconds(400);
     ClickCentre(button);
-    Spin(400);
+    PumpFor(clickTimerSpan);
     EXPECT_TRUE(button->IsPressed());
     EXPECT_TRUE(m_buttonClicks.empty());
+    PumpFor(DoubleClickTime());
     ClickCentre(button);
-    Spin(400);
+    PumpFor(clickTimerSpan);
     EXPECT_FALSE(button->IsPressed());
     EXPECT_TRUE(m_buttonClicks.empty());
 }
@@ -193,9 +198,17 @@ TEST_F(ImageButtonWindowTest, DisabledQELButtonDimsItsImage)
     button->Enable(false);
     ShowFrame();
     const wxPoint image = button->GetImagePosition();
-    const std::string a = Hex(ShownColour(button, image + wxPoint(4, 4)));
-    const std::string b = Hex(ShownColour(button, image + wxPoint(5, 4)));
-    EXPECT_NE(a, b); // alternate pixels: image and background
+    std::string a;
+    std::string b;
+    // Alternate pixels: image and background.
+    WaitFor(
+        [&] {
+            a = Hex(qeltest::ShownColourAt(button, image + wxPoint(4, 4)));
+            b = Hex(qeltest::ShownColourAt(button, image + wxPoint(5, 4)));
+            return a != b && (a == Hex(*wxRED) || b == Hex(*wxRED));
+        },
+        qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(20));
+    EXPECT_NE(a, b);
     EXPECT_TRUE(a == Hex(*wxRED) || b == Hex(*wxRED)) << a << " " << b;
     Screenshot("qelbutton-disabled", button);
 }
@@ -215,27 +228,25 @@ TEST_F(ImageButtonWindowTest, LinkLabelOpensWebAddressesThroughTheFrameAndPathsI
     ShowFrame();
 
     ClickCentre(plain);
-    m_sim.MouseMove(plain->GetScreenPosition() + wxPoint(2, 2));
-    Spin(60);
+    MoveTo(plain->GetScreenPosition() + wxPoint(2, 2));
     EXPECT_FALSE(plain->GetFont().GetUnderlined());
 
     link->SetURL("http://maps.example.org/?q=1;rm -rf ~");
-    m_sim.MouseMove(link->GetScreenPosition() + wxPoint(3, 3));
-    Spin(80);
-    EXPECT_TRUE(link->GetFont().GetUnderlined());
+    MoveTo(link->GetScreenPosition() + wxPoint(3, 3));
+    EXPECT_TRUE(WaitFor([link] { return link->GetFont().GetUnderlined(); }));
     ClickCentre(link);
     EXPECT_EQ(wxString("html"), frame.documentExtension);
     EXPECT_EQ(wxString("http://maps.example.org/?q=1;rm -rf ~"), frame.documentPath);
 
     link->SetURL("/data/jobs/HTTP://photo $(id).jpg");
-    Spin(600); // no double click
+    PumpFor(DoubleClickTime()); // no double click
     ClickCentre(link);
     ASSERT_EQ(1u, revealed.size());
     EXPECT_EQ(wxString("/data/jobs/HTTP://photo $(id).jpg"), revealed[0]);
 
     link->SetURL(wxEmptyString); // cleared while the pointer is over it
     EXPECT_FALSE(link->GetFont().GetUnderlined());
-    Spin(600);
+    PumpFor(DoubleClickTime());
     ClickCentre(link);
     EXPECT_EQ(1u, revealed.size());
     clStaticTextOptionalURL::SetRevealFunction(nullptr);
@@ -277,8 +288,8 @@ TEST_F(ImageButtonWindowTest, HtmlDialogOpensLinksOutsideAndClosesOnEscape)
     auto* dialog = new HTMLDialog(page, m_frame, wxID_ANY, "", wxDefaultPosition, wxSize(610, 410));
     dialog->Show();
     dialog->Raise();
-    SpinUntil([dialog] { return dialog->IsShownOnScreen(); });
-    Spin(200);
+    EXPECT_TRUE(WaitFor([dialog] { return dialog->IsShownOnScreen(); }));
+    EXPECT_TRUE(WaitForIdle());
     wxHtmlWindow2* view = dialog->GetHtmlView();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(HTMLDialog::kHtmlViewId, view->GetId());
@@ -293,7 +304,7 @@ TEST_F(ImageButtonWindowTest, HtmlDialogOpensLinksOutsideAndClosesOnEscape)
     wxHtmlLinkEvent localEvent(HTMLDialog::kHtmlViewId, local);
     localEvent.SetEventObject(view);
     view->GetEventHandler()->ProcessEvent(localEvent);
-    Spin(100);
+    EXPECT_TRUE(WaitForIdle());
     ASSERT_EQ(1u, opened.size());
     EXPECT_EQ(wxString("https://support.example.org/"), opened[0]);
     EXPECT_EQ(before, view->GetOpenedPage()); // the page stays as loaded
@@ -302,7 +313,7 @@ TEST_F(ImageButtonWindowTest, HtmlDialogOpensLinksOutsideAndClosesOnEscape)
     Key('a');
     EXPECT_TRUE(dialog->IsShown());
     Key(WXK_ESCAPE);
-    EXPECT_TRUE(SpinUntil([dialog] { return !dialog->IsShown(); }, 1000));
+    EXPECT_TRUE(WaitFor([dialog] { return !dialog->IsShown(); }));
     dialog->Destroy();
     HTMLDialog::SetBrowserFunction(nullptr);
 }
@@ -346,8 +357,8 @@ TEST_F(ImageButtonWindowTest, ScreenshotOfEveryControl)
     row("GridHelper", cells);
     m_sizer->Add(grid, 0, wxALL, 12);
     ShowFrame();
-    m_sim.MouseMove(link->GetScreenPosition() + wxPoint(3, 3));
-    Spin(150);
+    MoveTo(link->GetScreenPosition() + wxPoint(3, 3));
+    EXPECT_TRUE(WaitFor([link] { return link->GetFont().GetUnderlined(); }));
     const wxString path = Screenshot("every-control");
     EXPECT_TRUE(wxFileName::FileExists(path));
     EXPECT_TRUE(link->GetFont().GetUnderlined());

@@ -12,9 +12,6 @@
 
 namespace {
 
-using qeltest::Spin;
-using qeltest::SpinUntil;
-
 wxImageList* MakeImages(int count)
 {
     auto* images = new wxImageList(32, 32, true, count);
@@ -68,7 +65,7 @@ TEST_F(ListBookWindowTest, ClickOnAnIconShowsItsPage)
     clListBook* book = MakeBook(5, 5);
     ShowFrame();
     clListView* strip = book->GetListView();
-    ASSERT_TRUE(SpinUntil([strip] { return !strip->AreAreasStale(); }));
+    ASSERT_TRUE(qeltest::WaitFor([strip] { return !strip->AreAreasStale(); }));
     EXPECT_EQ(strip->GetId(), 6222);
     EXPECT_TRUE(book->GetPage(0)->IsShown());
     Screenshot("listbook-first", book);
@@ -78,7 +75,7 @@ TEST_F(ListBookWindowTest, ClickOnAnIconShowsItsPage)
     EXPECT_EQ(book->GetSelection(), 2);
     EXPECT_TRUE(book->GetPage(2)->IsShown());
     EXPECT_FALSE(book->GetPage(0)->IsShown());
-    EXPECT_TRUE(SpinUntil([this] { return m_pageEvents == 1; }, 1000));
+    EXPECT_TRUE(qeltest::WaitFor([this] { return m_pageEvents == 1; }));
     EXPECT_TRUE(m_main.WasCalled("GetFrameWindow"));
     Screenshot("listbook-third", book);
 
@@ -107,14 +104,15 @@ TEST_F(ListBookWindowTest, OnlyIconsWithPagesAreDrawnAndClickable)
     clListBook* book = MakeBook(10, 7);
     ShowFrame();
     clListView* strip = book->GetListView();
-    ASSERT_TRUE(SpinUntil([strip] { return !strip->AreAreasStale(); }));
+    ASSERT_TRUE(qeltest::WaitFor([strip] { return !strip->AreAreasStale(); }));
     EXPECT_FALSE(strip->GetPageArea(6).IsEmpty());
     EXPECT_TRUE(strip->GetPageArea(7).IsEmpty());
     EXPECT_TRUE(strip->GetPageArea(8).IsEmpty());
     // Pages added after the first paint get no click area.
     book->AddPage(new wxPanel(book, wxID_ANY), "Late");
     strip->Refresh();
-    Spin(100);
+    strip->Update(); // painted now, not at some later time
+    EXPECT_TRUE(qeltest::WaitForIdle());
     EXPECT_TRUE(strip->GetPageArea(7).IsEmpty());
 }
 
@@ -160,7 +158,7 @@ TEST_F(ListBookWindowTest, StripHeightDoesNotGrowWithItsPages)
     clListBook* book = MakeBook(5, 5);
     ShowFrame();
     clListView* strip = book->GetListView();
-    ASSERT_TRUE(SpinUntil([strip] { return !strip->AreAreasStale(); }));
+    ASSERT_TRUE(qeltest::WaitFor([strip] { return !strip->AreAreasStale(); }));
     const wxRect selected = strip->GetPageArea(0);
     const int frameBottom = 12 + selected.height + 1;
     EXPECT_LT(frameBottom, strip->GetSize().y);

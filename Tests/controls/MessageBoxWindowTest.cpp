@@ -11,8 +11,6 @@
 
 namespace {
 
-using qeltest::Spin;
-
 class MessageBoxWindowTest : public qeltest::CtlWindowFixture {
 protected:
     void SetUp() override
@@ -25,7 +23,10 @@ protected:
     int Answer(LocalizedMessageBox& box, int key)
     {
         wxTimer press;
-        press.Bind(wxEVT_TIMER, [&box, key](wxTimerEvent&) {
+        press.Bind(wxEVT_TIMER, [&box, &press, key](wxTimerEvent&) {
+            if (!box.IsModal() || !box.IsShownOnScreen())
+                return;
+            press.Stop();
             box.Raise();
             wxUIActionSimulator sim;
             sim.MouseMove(box.GetScreenRect().GetPosition() + wxPoint(10, 10));
@@ -37,8 +38,8 @@ protected:
             if (box.IsModal())
                 box.EndModal(-99);
         });
-        press.StartOnce(250);
-        giveUp.StartOnce(4000);
+        press.Start(static_cast<int>(qeltest::kDefaultPollInterval.count()) * 10);
+        giveUp.StartOnce(static_cast<int>(qeltest::kDefaultWaitDeadline.count()));
         return box.ShowCentred();
     }
 
@@ -142,7 +143,7 @@ TEST_F(MessageBoxWindowTest, TakesTheDialogRoleOfTheTheme)
     EXPECT_EQ(GetThemeRole(&box), 0x400);
     EXPECT_EQ(box.GetBackgroundColour(), m_main.baseBackground);
     box.Show();
-    Spin(200);
+    EXPECT_TRUE(qeltest::WaitFor([&box] { return box.IsShownOnScreen(); }));
     Screenshot("message-box-dark", &box);
     box.Hide();
 }

@@ -8,8 +8,9 @@
 #include <wx/clipbrd.h>
 #include <wx/spinctrl.h>
 
-using qeltest::Spin;
-using qeltest::SpinUntil;
+using qeltest::PumpFor;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
 
 namespace {
 
@@ -126,14 +127,15 @@ TEST_F(SpinCtrlDblWindowTest, KeysStepAndEscapeReturnsToInitial)
     Key(WXK_PAGEUP);
     EXPECT_DOUBLE_EQ(23, spin->GetValue());
     EXPECT_TRUE(m_events.empty()); // the event waits 700 ms after the last Page Up
-    ASSERT_TRUE(SpinUntil([this] { return !m_events.empty(); }, 2000));
-    Spin(100);
+    ASSERT_TRUE(WaitFor([this] { return !m_events.empty(); }));
+    // Both presses are reported by one event: a second one would follow the first at once.
+    PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(1u, m_events.size());
 
     m_events.clear();
     Key(WXK_ESCAPE);
     EXPECT_DOUBLE_EQ(10, spin->GetValue());
-    ASSERT_TRUE(SpinUntil([this] { return !m_events.empty(); }, 2000));
+    ASSERT_TRUE(WaitFor([this] { return !m_events.empty(); }));
     EXPECT_EQ(wxString("10"), m_events.back());
 }
 
@@ -179,18 +181,16 @@ TEST_F(SpinCtrlDblWindowTest, HeldButtonRepeatsUntilReleasedAndDisabledButtonDoe
     wxSpinDblButton* button = spin->GetSpinButton();
     const wxRect r = button->GetScreenRect();
     const wxPoint down(r.x + r.width / 2, r.y + r.height * 3 / 4);
-    m_sim.MouseMove(down);
-    Spin(40);
-    m_sim.MouseDown();
-    Spin(900);
-    EXPECT_EQ(button->GetPressedPart(), wxSpinDblButton::Part::Down);
-    m_sim.MouseUp();
-    Spin(100);
-    const double released = spin->GetValue();
+    MoveTo(down);
+    Press();
     // One step at the press, then repeats after the first pause.
-    EXPECT_LE(released, 7);
+    EXPECT_TRUE(WaitFor([spin] { return spin->GetValue() <= 7; })) << spin->GetValue();
+    EXPECT_EQ(button->GetPressedPart(), wxSpinDblButton::Part::Down);
+    Release();
+    const double released = spin->GetValue();
     EXPECT_EQ(button->GetPressedPart(), wxSpinDblButton::Part::None);
-    Spin(300);
+    // Longer than the pause between repeats: a repeat after the release would show.
+    PumpFor(std::chrono::milliseconds(300));
     EXPECT_DOUBLE_EQ(released, spin->GetValue());
 
     spin->Enable(false);
@@ -234,6 +234,8 @@ TEST_F(SpinCtrlDblWindowTest, PasteOfNonNumberRestoresTheFocusText)
     wxTheClipboard->Close();
     spin->GetTextCtrl()->SetInsertionPointEnd();
     Key('V', wxMOD_CONTROL);
+    // The toolkit fetches the clipboard's text on its own time.
+    EXPECT_TRUE(WaitFor([&] { return FieldText(spin) == "52"; }));
     EXPECT_EQ(wxString("52"), FieldText(spin));
     EXPECT_DOUBLE_EQ(52, spin->GetValue());
     Key('A', wxMOD_CONTROL); // swallowed
@@ -248,7 +250,7 @@ TEST_F(SpinCtrlDblWindowTest, CommitTimerPullsTypedValueIntoRange)
     spin->GetTextCtrl()->SelectAll();
     Type("3");
     EXPECT_DOUBLE_EQ(3, spin->GetValue()); // taken without a range check while typing
-    ASSERT_TRUE(SpinUntil([this] { return !m_events.empty(); }, 2500));
+    ASSERT_TRUE(WaitFor([this] { return !m_events.empty(); }));
     EXPECT_DOUBLE_EQ(5, spin->GetValue());
     EXPECT_EQ(wxString("5"), FieldText(spin));
 }
@@ -262,8 +264,9 @@ TEST_F(SpinCtrlDblWindowTest, TabMovesTheFocusOnAndFocusLossShowsIntegralValues)
     ShowFrame();
     Focus(spin->GetTextCtrl());
     Key(WXK_TAB);
-    EXPECT_TRUE(SpinUntil([after] { return wxWindow::FindFocus() == after; }, 1000));
-    Spin(300); // the focus report queued to the control is handled meanwhile
+    EXPECT_TRUE(WaitFor([after] { return wxWindow::FindFocus() == after; }));
+    // The focus report queued to the control is handled after the focus moved.
+    EXPECT_TRUE(WaitFor([&] { return FieldText(spin) == "3"; }));
     EXPECT_EQ(wxString("3"), FieldText(spin));
 }
 
@@ -290,18 +293,17 @@ TEST_F(SpinCtrlDblWindowTest, ValidatedFieldRefusesExcludedCharactersAndPaste)
     wxTheClipboard->SetData(new wxTextDataObject("x*y"));
     wxTheClipboard->Close();
     field->Paste();
-    Spin(200);
+    EXPECT_TRUE(WaitForIdle());
     EXPECT_EQ(wxString("abc"), field->GetValue()); // a refused paste leaves the old text
 
     Focus(other);
-    Spin(50);
+    EXPECT_TRUE(WaitFor([&reports] { return reports == 1; }));
     EXPECT_EQ(1, reports);
     Focus(field);
     field->SetInsertionPointEnd();
     Type("d");
     Key(WXK_BACK);
     Focus(other);
-    Spin(50);
     EXPECT_EQ(1, reports); // changed and changed back: no report
 }
 
@@ -315,8 +317,7 @@ TEST_F(SpinCtrlDblWindowTest, ClipboardFieldTellsTheFrameAndSelectsAll)
     ShowFrame();
     Focus(other);
     Focus(field);
-    Spin(50);
-    EXPECT_TRUE(frame.clipboardActive);
+    EXPECT_TRUE(WaitFor([&frame] { return frame.clipboardActive; }));
     EXPECT_EQ(field, frame.clipboardOwner);
     long from = 0;
     long to = 0;
@@ -324,7 +325,7 @@ TEST_F(SpinCtrlDblWindowTest, ClipboardFieldTellsTheFrameAndSelectsAll)
     EXPECT_EQ(0, from);
     EXPECT_EQ(5, to);
     Focus(other);
-    Spin(50);
+    EXPECT_TRUE(WaitFor([&frame] { return !frame.clipboardActive; }));
     EXPECT_FALSE(frame.clipboardActive);
     EXPECT_EQ(nullptr, frame.clipboardOwner);
 }

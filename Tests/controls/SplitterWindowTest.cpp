@@ -9,8 +9,8 @@
 
 namespace {
 
-using qeltest::Spin;
-using qeltest::SpinUntil;
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
 
 class SplitterWindowTest : public qeltest::CtlWindowFixture {
 protected:
@@ -35,7 +35,7 @@ protected:
         splitter->SetSashGravity(1.0);
         splitter->SetSecondPaneMinSize(390);
         splitter->Refresh();
-        Spin(150);
+        EXPECT_TRUE(WaitForIdle());
         return splitter;
     }
 
@@ -47,18 +47,11 @@ protected:
 
     void DoubleClickAt(const wxPoint& screen, int modifiers = 0)
     {
-        m_sim.MouseMove(screen);
-        Spin(40);
-        if (modifiers & wxMOD_CONTROL)
-            m_sim.KeyDown(WXK_CONTROL);
-        if (modifiers & wxMOD_ALT)
-            m_sim.KeyDown(WXK_ALT);
-        m_sim.MouseDblClick();
-        if (modifiers & wxMOD_ALT)
-            m_sim.KeyUp(WXK_ALT);
-        if (modifiers & wxMOD_CONTROL)
-            m_sim.KeyUp(WXK_CONTROL);
-        Spin(150);
+        MoveTo(screen);
+        HoldModifiers(modifiers);
+        ClickAt(screen, wxMOUSE_BTN_LEFT, 2);
+        ReleaseModifiers(modifiers);
+        EXPECT_TRUE(WaitForIdle());
     }
 
     void SendDoubleClick(wxWindow* window, const wxPoint& client, bool ctrlAndAlt = false)
@@ -69,7 +62,7 @@ protected:
         event.SetControlDown(ctrlAndAlt);
         event.SetAltDown(ctrlAndAlt);
         window->GetEventHandler()->ProcessEvent(event);
-        Spin(50);
+        EXPECT_TRUE(WaitForIdle());
     }
 
     qeltest::FakeMainFrame m_main;
@@ -119,7 +112,8 @@ TEST_F(SplitterWindowTest, RestoringKeepsTheDistanceFromTheRightEdge)
     splitter->Dock(2);
     m_frame->SetSize(wxSize(800, 480));
     m_panel->Layout();
-    Spin(150);
+    EXPECT_TRUE(WaitFor([this] { return m_frame->GetSize() == wxSize(800, 480); }));
+    EXPECT_TRUE(WaitForIdle());
     splitter->Dock(0);
     EXPECT_EQ(splitter->GetSashPosition(), splitter->GetClientSize().x - 390);
 }
@@ -130,14 +124,10 @@ TEST_F(SplitterWindowTest, NonResizableSplitterRefusesDrags)
     EXPECT_FALSE(fixed->OnSashPositionChange(200));
     const int before = fixed->GetSashPosition();
     const wxPoint onSash = fixed->ClientToScreen(wxPoint(before + 3, 20));
-    m_sim.MouseMove(onSash);
-    Spin(40);
-    m_sim.MouseDown();
-    Spin(40);
-    m_sim.MouseMove(onSash - wxPoint(80, 0));
-    Spin(60);
-    m_sim.MouseUp();
-    Spin(100);
+    MoveTo(onSash);
+    Press();
+    MoveTo(onSash - wxPoint(80, 0));
+    Release();
     EXPECT_EQ(fixed->GetSashPosition(), before);
 }
 
@@ -159,14 +149,10 @@ TEST_F(SplitterWindowTest, ResizableSplitterKeepsOneSashFromTheEdges)
     // A real drag moves the sash.
     const int before = splitter->GetSashPosition();
     const wxPoint onSash = splitter->ClientToScreen(wxPoint(20, before + 3));
-    m_sim.MouseMove(onSash);
-    Spin(40);
-    m_sim.MouseDown();
-    Spin(40);
-    m_sim.MouseMove(onSash + wxPoint(0, 60));
-    Spin(60);
-    m_sim.MouseUp();
-    Spin(100);
+    MoveTo(onSash);
+    Press();
+    MoveTo(onSash + wxPoint(0, 60));
+    Release();
     EXPECT_NEAR(splitter->GetSashPosition(), before + 60, 3);
 
     splitter->Dock(4);
@@ -202,12 +188,11 @@ TEST_F(SplitterWindowTest, SashTakesTheSplittersOwnColourOnceOneIsSet)
     // Inside the sash, between its edge lines and away from the grip.
     const wxPoint inSash(grip.x + grip.width / 2, grip.y > 40 ? 20 : grip.GetBottom() + 20);
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE);
-    EXPECT_EQ(qeltest::ShownColourAt(splitter, inSash), face);
+    EXPECT_EQ(WaitForShownColour(splitter, inSash, face), face);
     for (const wxColour& colour : { wxColour(190, 190, 190), wxColour(235, 235, 235) }) {
         splitter->SetBackgroundColour(colour);
         splitter->Refresh();
-        Spin(150);
-        EXPECT_EQ(qeltest::ShownColourAt(splitter, inSash), colour);
+        EXPECT_EQ(WaitForShownColour(splitter, inSash, colour), colour);
     }
 }
 

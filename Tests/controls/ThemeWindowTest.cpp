@@ -12,8 +12,6 @@
 
 namespace {
 
-using qeltest::Spin;
-
 wxColour Grey(int v)
 {
     return wxColour(v, v, v);
@@ -53,9 +51,9 @@ TEST_F(ThemeWindowTest, SwitchingTheThemeRecolousRegisteredPanes)
         SCOPED_TRACE(type);
         m_main.ApplyColorTheme(type, true);
         m_frame->Refresh();
-        Spin(150);
         EXPECT_EQ(pane->GetBackgroundColour(), Grey(paneGrey));
-        Screenshot(wxString::Format("theme-pane-%d", type), pane);
+        ScreenshotShowing(wxString::Format("theme-pane-%d", type), pane,
+            [&](const wxImage&) { return ShotPixel(100, 50) == Grey(paneGrey); });
         EXPECT_EQ(ShotPixel(100, 50), Grey(paneGrey));
     }
     EXPECT_EQ(list->GetBackgroundColour(), Grey(112));
@@ -92,7 +90,9 @@ TEST_F(ThemeWindowTest, NestedPanelsTakeTheirSliceOfTheAncestorGradient)
     EXPECT_EQ(b, Grey(180));
 
     // What the screen shows: the seam between the two panels has no step.
-    Screenshot("theme-nested", outer);
+    ScreenshotShowing("theme-nested", outer, [this](const wxImage&) {
+        return std::abs(ShotPixel(60, 5).Red() - 210) <= 2 && std::abs(ShotPixel(60, 295).Red() - 165) <= 2;
+    });
     const int above = ShotPixel(60, 98).Red(), inside = ShotPixel(60, 102).Red();
     EXPECT_LE(std::abs(above - inside), 2);
     EXPECT_LE(std::abs(ShotPixel(60, 5).Red() - 210), 2);
@@ -135,7 +135,8 @@ TEST_F(ThemeWindowTest, NotebooksAndTextFieldsTakeTheTheme)
     EXPECT_EQ(GetThemeRole(notebook), 0x1200);
     EXPECT_EQ(GetThemeRole(page), 0x1200);
     EXPECT_EQ(GetThemeRole(text), 0x1200);
-    Screenshot("theme-notebook-dark", notebook);
+    ScreenshotShowing(
+        "theme-notebook-dark", notebook, [this](const wxImage&) { return ShotPixel(150, 120).Red() < 200; });
     // The page shows the dark gradient, not the toolkit's light default.
     EXPECT_LT(ShotPixel(150, 120).Red(), 200);
 }
@@ -156,11 +157,12 @@ TEST_F(ThemeWindowTest, NotebookHeaderFollowsLaterThemeChanges)
     for (const int type : { 3, 1, 2, 3 }) {
         SCOPED_TRACE(type);
         m_main.ApplyColorTheme(type, true);
-        Spin(200);
         wxColour top;
         GetGradientColours(notebook, notebook->GetPosition().x, notebook->GetPosition().y, notebook->GetClientSize().x,
             notebook->GetClientSize().y, nullptr, &top, nullptr);
-        const int shown = qeltest::ShownColourAt(notebook, headerPoint).Red();
+        const int shown = WaitForShownColour(notebook, headerPoint, [&top](const wxColour& colour) {
+            return std::abs(colour.Red() - top.Red()) <= 8;
+        }).Red();
         EXPECT_NEAR(shown, top.Red(), 8);
         EXPECT_NE(shown, previous);
         previous = shown;

@@ -46,20 +46,11 @@ protected:
 
     void Drag(const wxPoint& from, const wxPoint& to)
     {
-        m_sim.MouseMove(Screen(from.x, from.y));
-        qeltest::Spin(40);
-        m_sim.MouseDown();
-        qeltest::Spin(40);
-        for (int step = 1; step <= 8; ++step) {
-            m_sim.MouseMove(Screen(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8));
-            qeltest::Spin(25);
-        }
-        m_sim.MouseMove(Screen(to.x, to.y));
-        qeltest::Spin(40);
-        m_sim.MouseMove(Screen(to.x, to.y));
-        qeltest::Spin(40);
-        m_sim.MouseUp();
-        qeltest::Spin(80);
+        MoveTo(Screen(from.x, from.y));
+        Press();
+        for (int step = 1; step <= 8; ++step)
+            MoveTo(Screen(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8));
+        Release();
     }
 
     std::vector<std::pair<int, int>> Points(int curve) const
@@ -91,8 +82,8 @@ TEST_F(CurveEditorWindow, ClickAddsADraggablePointAndTheGridFollows)
     EXPECT_EQ("50", m_grid->GetCellValue(1, 1));
     EXPECT_EQ("100", m_grid->GetCellValue(2, 0));
     EXPECT_EQ("", m_grid->GetCellValue(3, 0));
-    m_sim.MouseMove(Screen(125, 125));
-    qeltest::Spin(60);
+    MoveTo(Screen(125, 125));
+    EXPECT_TRUE(qeltest::WaitFor([this] { return m_readout->GetLabel().Contains("x:  128"); }));
     EXPECT_TRUE(m_readout->GetLabel().Contains("x:  128")) << m_readout->GetLabel();
     EXPECT_TRUE(m_readout->GetLabel().Contains("%:   50")) << m_readout->GetLabel();
 
@@ -110,7 +101,6 @@ TEST_F(CurveEditorWindow, ClickAddsADraggablePointAndTheGridFollows)
 
     // Dropped outside the plot, the point goes away; the end points stay.
     Drag({ cyan->GetPoint(1)->GetCentre().first, cyan->GetPoint(1)->GetCentre().second }, { 125, 300 });
-    qeltest::Spin(100);
     EXPECT_EQ(2, cyan->GetPointCount());
 }
 

@@ -81,11 +81,7 @@ protected:
         return m_grid->GetGridWindow()->ClientToScreen(inWindow);
     }
 
-    void ClickCell(int row, int col, int dx = -1)
-    {
-        ClickAt(CellScreen(row, col, dx));
-        qeltest::Spin(60);
-    }
+    void ClickCell(int row, int col, int dx = -1) { ClickAt(CellScreen(row, col, dx)); }
 
     void Choose(wxSpotTypeChoiceCtrl* choice, const wxString& text)
     {
@@ -97,7 +93,7 @@ protected:
         event.SetInt(index);
         event.SetEventObject(choice->GetChoice());
         choice->GetChoice()->GetEventHandler()->ProcessEvent(event);
-        qeltest::Spin(80);
+        EXPECT_TRUE(qeltest::WaitForIdle());
     }
 
     qeltest::TempDir m_data;
@@ -147,7 +143,7 @@ TEST_F(SpotGridWindow, FillShowsEveryKindAndReadsBack)
 TEST_F(SpotGridWindow, EditingWithEveryEditorKind)
 {
     m_grid->FillFromList(Sample(), wxArrayString(), wxArrayInt(), true);
-    qeltest::Spin(100);
+    EXPECT_TRUE(qeltest::WaitForIdle());
 
     // Name of the new-entry row: the default name, typed over, Enter commits.
     ClickCell(5, wxSpotGrid::kNameColumn);
@@ -158,14 +154,14 @@ TEST_F(SpotGridWindow, EditingWithEveryEditorKind)
     m_grid->GetNameEditor()->SelectAll();
     Type("ocean");
     Key(WXK_RETURN);
-    qeltest::SpinUntil([this] { return m_grid->GetNameEditor() == nullptr; });
+    EXPECT_TRUE(qeltest::WaitFor([this] { return m_grid->GetNameEditor() == nullptr; }));
     EXPECT_EQ("ocean", m_grid->GetCellValue(5, wxSpotGrid::kNameColumn).ToStdString());
     EXPECT_TRUE(m_grid->IsModified());
 
     // Source: CMYK gives the zero text and a grey swatch.
     ClickCell(5, wxSpotGrid::kSourceColumn);
     Choose(m_grid->GetTypeChoice(), Translate("CMYK"));
-    qeltest::SpinUntil([this] { return m_grid->GetTypeChoice() == nullptr; });
+    EXPECT_TRUE(qeltest::WaitFor([this] { return m_grid->GetTypeChoice() == nullptr; }));
     EXPECT_EQ(Translate("CMYK"), m_grid->GetRowKind(5));
     EXPECT_EQ("  0   0   0   0", m_grid->GetCellValue(5, wxSpotGrid::kMapColumn));
     EXPECT_EQ(wxColour(220, 220, 220), m_grid->GetCellBackgroundColour(5, wxSpotGrid::kSwatchColumn));
@@ -180,7 +176,7 @@ TEST_F(SpotGridWindow, EditingWithEveryEditorKind)
     Type("250");
     EXPECT_EQ("100", values->GetField(1)->GetValue());
     Key(WXK_TAB);
-    ASSERT_TRUE(qeltest::SpinUntil(
+    ASSERT_TRUE(qeltest::WaitFor(
         [this] { return m_grid->GetValueEditor() && wxWindow::FindFocus() == m_grid->GetValueEditor()->GetField(2); }));
     m_grid->GetValueEditor()->GetField(2)->SelectAll();
     Type("40");
@@ -206,7 +202,7 @@ TEST_F(SpotGridWindow, EditingWithEveryEditorKind)
     wxKeyEvent enter(wxEVT_KEY_DOWN);
     enter.m_keyCode = WXK_RETURN;
     chooser->m_pChooser->GetEventHandler()->ProcessEvent(enter);
-    qeltest::SpinUntil([this] { return m_grid->GetNamePanel() == nullptr; });
+    EXPECT_TRUE(qeltest::WaitFor([this] { return m_grid->GetNamePanel() == nullptr; }));
     EXPECT_EQ(expected, m_grid->GetCellValue(2, wxSpotGrid::kMapColumn));
     EXPECT_TRUE(m_grid->IsEnabled());
 
@@ -229,7 +225,7 @@ TEST_F(SpotGridWindow, EditingWithEveryEditorKind)
     EXPECT_EQ("ocean-1", m_grid->GetCellValue(3, wxSpotGrid::kMapColumn).ToStdString());
     ClickCell(0, wxSpotGrid::kSourceColumn);
     Choose(m_grid->GetTypeChoice(), "HKS");
-    qeltest::SpinUntil([this] { return m_grid->GetTypeChoice() == nullptr; });
+    EXPECT_TRUE(qeltest::WaitFor([this] { return m_grid->GetTypeChoice() == nullptr; }));
     EXPECT_EQ("HKS", m_grid->GetRowKind(0));
     EXPECT_EQ(wxNOT_FOUND, m_grid->FindRowByName("Leaf too"));
     EXPECT_EQ(10, m_grid->GetNumberRows());
@@ -255,7 +251,7 @@ TEST_F(SpotGridWindow, SelectionModeChecksAndInks)
     ClickCell(1, wxSpotGrid::kInkColumn);
     ASSERT_NE(nullptr, m_grid->GetInkChoice());
     Choose(m_grid->GetInkChoice(), "M");
-    ASSERT_TRUE(qeltest::SpinUntil([this] { return m_inkEvents == 1; }));
+    ASSERT_TRUE(qeltest::WaitFor([this] { return m_inkEvents == 1; }));
     EXPECT_EQ("M", m_grid->GetCellValue(1, wxSpotGrid::kInkColumn));
     wxArrayInt inks;
     m_grid->GetInkChannels(inks);
@@ -264,7 +260,6 @@ TEST_F(SpotGridWindow, SelectionModeChecksAndInks)
 
     // Unchecking the only checked row checks it again.
     ClickCell(1, wxSpotGrid::kCheckColumn, 9);
-    qeltest::Spin(100);
     EXPECT_EQ("1", m_grid->GetCellValue(1, wxSpotGrid::kCheckColumn));
     wxArrayString names;
     m_grid->GetCheckedNames(names);

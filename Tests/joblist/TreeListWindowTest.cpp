@@ -55,7 +55,7 @@ protected:
     void Settle()
     {
         tree->GetMainWindow()->AdjustMyScrollbars();
-        qeltest::Spin(60);
+        EXPECT_TRUE(qeltest::WaitForIdle());
     }
 
     // Screen point in the middle of a row's name cell.
@@ -68,22 +68,11 @@ protected:
 
     void Click(const wxPoint& screen, int modifiers = 0)
     {
-        wxUIActionSimulator sim;
-        sim.MouseMove(screen);
-        qeltest::Spin(30);
-        if (modifiers)
-            sim.KeyDown(0, modifiers);
-        sim.MouseClick();
-        if (modifiers)
-            sim.KeyUp(0, modifiers);
-        qeltest::Spin(80);
-    }
-
-    void Key(int code, int modifiers = 0)
-    {
-        wxUIActionSimulator sim;
-        sim.Char(code, modifiers);
-        qeltest::Spin(60);
+        MoveTo(screen);
+        HoldModifiers(modifiers);
+        ClickAt(screen);
+        ReleaseModifiers(modifiers);
+        EXPECT_TRUE(qeltest::WaitForIdle());
     }
 
     std::vector<wxTreeItemId> Selected()
@@ -230,7 +219,7 @@ TEST_F(TreeListWindowTest, MouseSelectsAloneTogglesAndSelectsRanges)
 TEST_F(TreeListWindowTest, KeysMoveTheSelectionAndSearchByPrefix)
 {
     tree->SetFocus();
-    qeltest::SpinUntil([this] { return wxWindow::FindFocus() == tree->GetMainWindow(); }, 1000);
+    EXPECT_TRUE(qeltest::WaitFor([this] { return wxWindow::FindFocus() == tree->GetMainWindow(); }));
     Click(RowPoint(items[0]));
     Key(WXK_DOWN);
     EXPECT_EQ((std::vector<wxTreeItemId> { items[1] }), Selected());
@@ -250,7 +239,7 @@ TEST_F(TreeListWindowTest, KeysMoveTheSelectionAndSearchByPrefix)
     EXPECT_EQ((std::vector<wxTreeItemId> { items[2] }), Selected());
     Key('a');
     EXPECT_EQ((std::vector<wxTreeItemId> { member }), Selected());
-    qeltest::Spin(600);
+    qeltest::PumpFor(std::chrono::milliseconds(600)); // the pause that ends a search
     Key('a');
     EXPECT_EQ((std::vector<wxTreeItemId> { items[0] }), Selected());
 }
@@ -260,7 +249,7 @@ TEST_F(TreeListWindowTest, RenameRefusesFileNameCharactersTypedOrPasted)
     tree->EditLabel(items[1], 1);
     wxEditTextCtrl* field = tree->GetMainWindow()->GetEditControl();
     ASSERT_NE(nullptr, field);
-    qeltest::SpinUntil([field] { return wxWindow::FindFocus() == field; }, 1000);
+    EXPECT_TRUE(qeltest::WaitFor([field] { return wxWindow::FindFocus() == field; }));
     field->SetInsertionPointEnd();
     Type("x/y\\");
     EXPECT_EQ("betaxy", field->GetValue());
@@ -278,13 +267,22 @@ TEST_F(TreeListWindowTest, RenameRefusesFileNameCharactersTypedOrPasted)
 
     // Escape, the same text, or only spaces change nothing.
     tree->EditLabel(items[0], 1);
-    qeltest::Spin(50);
+    EXPECT_TRUE(qeltest::WaitFor([this] {
+        wxWindow* field = tree->GetMainWindow()->GetEditControl();
+        return field && wxWindow::FindFocus() == field;
+    }));
     Key(WXK_ESCAPE);
     tree->EditLabel(items[0], 1);
-    qeltest::Spin(50);
+    EXPECT_TRUE(qeltest::WaitFor([this] {
+        wxWindow* field = tree->GetMainWindow()->GetEditControl();
+        return field && wxWindow::FindFocus() == field;
+    }));
     Key(WXK_RETURN);
     tree->EditLabel(items[0], 1);
-    qeltest::Spin(50);
+    EXPECT_TRUE(qeltest::WaitFor([this] {
+        wxWindow* field = tree->GetMainWindow()->GetEditControl();
+        return field && wxWindow::FindFocus() == field;
+    }));
     tree->GetMainWindow()->GetEditControl()->SetValue("   ");
     Key(WXK_RETURN);
     EXPECT_EQ(1u, renamed.size());
@@ -300,35 +298,26 @@ TEST_F(TreeListWindowTest, HeaderClicksAndColumnDrags)
     Click(headerPoint(300));
     EXPECT_EQ((std::vector<int> { 3 }), clicked);
 
-    wxUIActionSimulator sim;
     // Dragging the name column neither moves it nor shows feedback.
-    sim.MouseMove(headerPoint(160));
-    qeltest::Spin(30);
-    sim.MouseDown();
-    for (int x = 166; x >= 20; x -= 6) {
-        sim.MouseMove(headerPoint(x));
-        qeltest::Spin(15);
-    }
-    sim.MouseUp();
-    qeltest::Spin(80);
+    MoveTo(headerPoint(160));
+    Press();
+    for (int x = 166; x >= 20; x -= 6)
+        MoveTo(headerPoint(x));
+    Release();
     EXPECT_TRUE(moves.empty());
 
     // Dragging the size column left of the name column's right edge drops it after the name column.
     tree->SetColumnShown(2, true);
-    qeltest::Spin(50);
+    EXPECT_TRUE(qeltest::WaitForIdle());
     const int sizeLeft = header->GetColumnLeft(3);
-    sim.MouseMove(headerPoint(sizeLeft + 20));
-    qeltest::Spin(30);
-    sim.MouseDown();
-    sim.MouseMove(headerPoint(sizeLeft + 14));
-    qeltest::Spin(30);
-    EXPECT_TRUE(header->IsMovingColumn());
-    for (int x = sizeLeft + 8; x >= header->GetColumnLeft(2) + 10; x -= 6) {
-        sim.MouseMove(headerPoint(x));
-        qeltest::Spin(15);
-    }
-    sim.MouseUp();
-    qeltest::Spin(100);
+    MoveTo(headerPoint(sizeLeft + 20));
+    Press();
+    MoveTo(headerPoint(sizeLeft + 14));
+    EXPECT_TRUE(qeltest::WaitFor([header] { return header->IsMovingColumn(); }));
+    for (int x = sizeLeft + 8; x >= header->GetColumnLeft(2) + 10; x -= 6)
+        MoveTo(headerPoint(x));
+    Release();
+    ASSERT_TRUE(qeltest::WaitFor([this] { return !moves.empty(); }));
     ASSERT_EQ(1u, moves.size());
     EXPECT_EQ(3, moves[0].first);
     EXPECT_EQ(1, moves[0].second);
@@ -360,21 +349,20 @@ TEST_F(TreeListWindowTest, RowsShowStatusCellsProgressBarsAndThumbnails)
     tree->SetItemThumbnailSize(member, 128, 96);
     Settle();
     tree->Refresh();
-    qeltest::Spin(200);
 
     wxRect row;
     ASSERT_TRUE(tree->GetItemRect(items[0], row));
     wxWindow* items0 = tree->GetMainWindow();
     // Printing at 45 %: the bar's left part in the printing colour, its right part white.
-    EXPECT_EQ(StatusColour(12), qeltest::ShownColourAt(items0, wxPoint(10, row.y + 3)));
-    EXPECT_EQ(*wxWHITE, qeltest::ShownColourAt(items0, wxPoint(100, row.y + 3)));
+    EXPECT_EQ(StatusColour(12), WaitForShownColour(items0, wxPoint(10, row.y + 3), StatusColour(12)));
+    EXPECT_EQ(*wxWHITE, WaitForShownColour(items0, wxPoint(100, row.y + 3), *wxWHITE));
     ASSERT_TRUE(tree->GetItemRect(items[2], row));
-    EXPECT_EQ(StatusColour(3), qeltest::ShownColourAt(items0, wxPoint(110, row.y + 3)));
+    EXPECT_EQ(StatusColour(3), WaitForShownColour(items0, wxPoint(110, row.y + 3), StatusColour(3)));
     // The thumbnail is drawn at half size in the preview column.
     const int previewLeft = tree->GetHeaderWindow()->GetColumnLeft(2);
     const int previewWidth = tree->GetColumnWidth(2);
-    const wxColour centre
-        = qeltest::ShownColourAt(items0, wxPoint(previewLeft + previewWidth / 2, row.y + row.height / 2));
+    const wxColour centre = WaitForShownColour(items0, wxPoint(previewLeft + previewWidth / 2, row.y + row.height / 2),
+        [](const wxColour& shown) { return std::abs(shown.Blue() - 200) <= 30 && std::abs(shown.Red() - 30) <= 30; });
     EXPECT_NEAR(200, centre.Blue(), 30);
     EXPECT_NEAR(30, centre.Red(), 30);
     const wxTreeListNode* node = static_cast<wxTreeListNode*>(items[2].GetID());
@@ -389,7 +377,7 @@ TEST_F(TreeListWindowTest, RowsShowStatusCellsProgressBarsAndThumbnails)
     tree->SetPreviewSize(32);
     Settle();
     tree->Refresh();
-    qeltest::Spin(150);
+    EXPECT_TRUE(qeltest::WaitFor([node] { return node->currentThumbnailSize == 32; }));
     EXPECT_EQ(32, node->currentThumbnailSize);
     EXPECT_EQ(32, const_cast<wxTreeListNode*>(node)->GetThumbnail(32)->GetWidth());
 }

@@ -57,11 +57,18 @@ protected:
     void TearDown() override
     {
         m_watch.reset();
-        if (m_frame) {
+        if (m_frame)
             m_frame->Destroy();
-            // The frame goes at the next idle time; the data root it writes into must outlive it.
-            EXPECT_TRUE(WaitForWindowGone(m_frame));
-        }
+        // A frame goes at the next idle time, also one the test closed itself; the data root it writes into must
+        // outlive it. Its server connection ends with it: while one is logged in, the next test's frame would be
+        // given this test's server (its work root and journal) instead of a fresh one.
+        EXPECT_TRUE(WaitFor([] {
+            for (wxWindow* window : wxTopLevelWindows) {
+                if (dynamic_cast<MainFrame*>(window))
+                    return false;
+            }
+            return true;
+        }));
         DataRootTest::TearDown();
     }
 

@@ -278,8 +278,10 @@ TEST_F(PreviewToolBarTest, NavigationStaysCentredBetweenTheGroupsWhenResized)
     }
 }
 
-// Disabled: when the window tests run one after another under one display, a separator's colour on the screen is
-// not the theme's line colour (passes under a display of its own); to be found before it is enabled again.
+// Disabled: when the window tests run one after another under one display, a separator's colour on the screen was
+// not the theme's line colour (passed under a display of its own). The screen was read once, possibly before the
+// toolkit had repainted; it is now read until it shows the theme, after the toolkit's drawing has finished. To be
+// enabled once a run of the window tests under one display shows it passing.
 TEST_F(PreviewToolBarTest, DISABLED_EveryColourThemeShowsTheWholeBarWithThemedSeparators)
 {
     ResizeFrame(1000);
@@ -298,16 +300,27 @@ TEST_F(PreviewToolBarTest, DISABLED_EveryColourThemeShowsTheWholeBarWithThemedSe
         };
         EXPECT_TRUE(WaitFor(themed));
         WaitForIdle();
-        int separators = 0;
+        std::vector<wxWindow*> separators;
         for (wxWindow* child : m_panel->GetChildren()) {
             if (child->GetSize().x != 1)
                 continue;
-            ++separators;
+            separators.push_back(child);
             EXPECT_EQ(child->GetBackgroundColour(), lineColour);
             EXPECT_GE(child->GetSize().y, 16);
-            EXPECT_EQ(qeltest::ShownColourAt(child, wxPoint(0, child->GetSize().y / 2)), lineColour);
         }
-        EXPECT_EQ(separators, 3);
+        EXPECT_EQ(separators.size(), 3u);
+        // The screen shows the new theme only once the toolkit has repainted: wait for what it shows.
+        const auto shownColour = [](wxWindow* separator) {
+            return qeltest::ShownColourAt(separator, wxPoint(0, separator->GetSize().y / 2));
+        };
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return std::all_of(separators.begin(), separators.end(),
+                    [&](wxWindow* separator) { return shownColour(separator) == lineColour; });
+            },
+            qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(20)));
+        for (wxWindow* separator : separators)
+            EXPECT_EQ(shownColour(separator), lineColour);
         // No control is cut at the top or bottom edge of the bar, however tall the theme makes the fields.
         for (wxWindow* child : m_panel->GetChildren()) {
             SCOPED_TRACE(child->GetId());
@@ -316,6 +329,8 @@ TEST_F(PreviewToolBarTest, DISABLED_EveryColourThemeShowsTheWholeBarWithThemedSe
         }
         // The bar's own background, in the spare space left of the page navigation, follows the theme.
         const wxPoint spare(m_panel->GetSizer()->GetItem(size_t { 1 })->GetPosition().x + 2, 2);
+        WaitFor([&] { return backgrounds.count(qeltest::ShownColourAt(m_panel, spare).GetRGB()) == 0; },
+            qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(20));
         backgrounds.insert(qeltest::ShownColourAt(m_panel, spare).GetRGB());
 
         // The preview pane as the screen shows it: the canvas with the bar under it.

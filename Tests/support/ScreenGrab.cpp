@@ -10,9 +10,28 @@
 
 namespace qeltest {
 
+namespace {
+
+// The screen is read on a connection of its own: first the toolkit's connection is made to wait until the X server
+// has carried out every drawing request it sent, or the grab could show the window as it was before.
+void FinishToolkitDrawing()
+{
+    using DefaultFn = void* (*)();
+    using SyncFn = void (*)(void*);
+    const auto getDefault = reinterpret_cast<DefaultFn>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (!getDefault || !sync)
+        return;
+    if (void* display = getDefault())
+        sync(display);
+}
+
+} // namespace
+
 // Through the toolkit's own Xlib, looked up in the running process.
 wxImage GrabScreen(const wxRect& rect)
 {
+    FinishToolkitDrawing();
     using OpenFn = Display* (*)(const char*);
     using CloseFn = int (*)(Display*);
     using GetImageFn = XImage* (*)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);

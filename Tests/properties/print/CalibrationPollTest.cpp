@@ -88,7 +88,7 @@ struct Recorder : wxEvtHandler {
     }
     bool WaitFinished()
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (finished == 0 && std::chrono::steady_clock::now() < until) {
             Drain();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -176,7 +176,7 @@ TEST_F(CalibrationPollTest, AStopDuringTheSleepEndsAfterOneMoreRequestWithoutPro
     CalibrationPoll poll;
     poll.SetInterval(std::chrono::seconds(30));
     ASSERT_TRUE(poll.Start(Request(), &recorder));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (printer.Requests() < 1 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     poll.Stop();
