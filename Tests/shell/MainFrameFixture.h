@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/clSettingsXml.h"
+#include "joblist/JobList.h"
 #include "shell/MainFrame.h"
 
 #include <gtest/gtest.h>
@@ -120,8 +121,17 @@ protected:
             }
             return job != -1;
         });
-        if (!arrived)
+        if (!arrived) {
             ADD_FAILURE() << "no job for " << name;
+            return job;
+        }
+        // The server has the job before the list shows it (the row comes with the server's notice): a test that
+        // selects it next must find its row.
+        if (!WaitFor([&] {
+                wxTreeItemId row;
+                return m_frame->GetJobList()->FindJobItem(row, job, -1, -1);
+            }))
+            ADD_FAILURE() << "job " << job << " (" << name << ") is not listed";
         return job;
     }
 

@@ -108,6 +108,7 @@ protected:
         EXPECT_GT(job, 0);
         EXPECT_TRUE(Link().SetTicketInt(kTicketKindJob, job, "Workflow/Verify/MeasurementData/DeviceId", 15));
         m_frame->GetJobList()->SelectJob(job, true, false);
+        EXPECT_TRUE(WaitFor([this, job] { return m_frame->GetCurrentJobId() == job; })) << job;
         qeltest::WaitForIdle();
         return job;
     }
