@@ -110,11 +110,6 @@ bool EnsureFolderWritable(const wxString& folder, bool createParent, const wxStr
     return IsWritableFolder(path);
 }
 
-bool CheckFolderPath(const wxString& /*path*/)
-{
-    return true;
-}
-
 namespace {
 
 // Size of the file after opening it for append (which creates a missing one); -1 when it cannot be opened.

@@ -30,9 +30,6 @@ bool MakePrivateFolderChain(const wxString& folder);
 // given, the sub-folder inside it. True when the last of them exists and is writable.
 bool EnsureFolderWritable(const wxString& folder, bool createParent = false, const wxString& subFolder = wxString());
 
-// Accepts every path; kept as the single place where a path policy would go.
-bool CheckFolderPath(const wxString& path);
-
 // Files shorter than this are taken as still being written by the server.
 constexpr std::uint32_t kUsableFileMinimumSize = 11;
 

@@ -190,7 +190,7 @@ long ServerCommands::OnPresetNotification(ServerNotificationEvent& event)
 long ServerCommands::OnPortStatusNotification(ServerNotificationEvent& event)
 {
     if (!m_pComGUIManager)
-        return -2000;
+        return JobListResult::NotReady;
     const int portId
         = m_pComGUIManager->GetTicketInt(kTicketKindPrinter, 1, "Port/StatusTicketID", event.m_ticketId + 100);
     if (event.m_path != wxS("Port/Status/RequestResult") || event.m_ticketId != portId)
@@ -299,12 +299,12 @@ long ServerCommands::OnTiffCopyNotification(ServerNotificationEvent& event, int 
 long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
 {
     if (!m_jobList || !m_pComGUIManager || !m_eventHandler)
-        return -2000;
+        return JobListResult::NotReady;
     ComGUIManager& link = *m_pComGUIManager;
     const int jobId = event.m_ticketId;
     const JobNotificationValues values = ReadJobNotificationValues(link, jobId);
     if (values.id != jobId)
-        return -2008;
+        return JobListResult::JobMismatch;
     const int status = values.status;
     if (values.workflow == kTiffExportWorkflow)
         return OnTiffCopyNotification(event, status);
@@ -317,7 +317,7 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
         return 0;
     }
     if (status < 0)
-        return -2000;
+        return JobListResult::NotReady;
     if (!m_jobListed) {
         const long added = m_jobList->AddJob(jobId);
         if (added != 0)

@@ -5,6 +5,15 @@
 
 #include <wx/treebase.h>
 
+// The failures the job list's operations and the notification handlers return (0 is success).
+namespace JobListResult {
+enum : long {
+    NotReady = -2000, // no tree, server link or record to work with
+    JobMismatch = -2008, // the ticket read is not the job asked for (the job is gone)
+    NotConnected = -2015, // the link is not connected to the server
+};
+} // namespace JobListResult
+
 class clJobListInterface {
 public:
     virtual ~clJobListInterface() = default;

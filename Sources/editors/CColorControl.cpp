@@ -36,7 +36,6 @@ void CColorControl::CColorControlBackup::Capture(CColorControl* canvas, bool wit
 {
     m_canvas = canvas;
     m_curveSnapshots.clear();
-    m_curveCount = 0;
     canvas->GetRange(m_x0, m_x1, m_y0, m_y1);
     canvas->GetMargins(m_marginX, m_marginY);
     m_currentIndex = canvas->GetCurrentIndex();
@@ -47,20 +46,12 @@ void CColorControl::CColorControlBackup::Capture(CColorControl* canvas, bool wit
         snapshot->Capture(curve, true);
         m_curveSnapshots.push_back(std::move(snapshot));
     }
-    m_curveCount = static_cast<int>(m_curveSnapshots.size());
 }
 
 void CColorControl::CColorControlBackup::Restore()
 {
     for (auto& snapshot : m_curveSnapshots)
         snapshot->Restore(true);
-}
-
-CSplineControl::CSplineControlBackup* CColorControl::CColorControlBackup::GetCurveBackup(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_curveSnapshots.size()))
-        return nullptr;
-    return m_curveSnapshots[index].get();
 }
 
 CColorControl::CColorControl(wxWindow* parent, int x0, int x1, int y0, int y1, wxWindowID id, const wxPoint& pos,
@@ -179,26 +170,6 @@ CSplineControl* CColorControl::AddCurve(CSplineControl* curve)
     return curve;
 }
 
-CSplineControl* CColorControl::NewCurve()
-{
-    return AddCurve(new CSplineControl(this, -1, *wxBLACK, 1, true, true, true));
-}
-
-void CColorControl::RemoveCurve(CSplineControl* curve)
-{
-    auto found = std::find(m_curves.begin(), m_curves.end(), curve);
-    if (found != m_curves.end())
-        m_curves.erase(found);
-    delete curve;
-}
-
-void CColorControl::RemoveAllCurves()
-{
-    for (CSplineControl* curve : m_curves)
-        delete curve;
-    m_curves.clear();
-}
-
 void CColorControl::SetMargins(int marginX, int marginY)
 {
     m_marginX = marginX;
@@ -264,26 +235,6 @@ bool CColorControl::ClampToPlot(int& x, int& y, int marginX, int marginY) const
 bool CColorControl::ClampToPlot(int& x, int& y) const
 {
     return ClampToPlot(x, y, m_marginX, m_marginY);
-}
-
-bool CColorControl::ClampToRange(int& x, int& y) const
-{
-    const int cx = std::clamp(x, std::min(m_x0, m_x1), std::max(m_x0, m_x1));
-    const int cy = std::clamp(y, std::min(m_y0, m_y1), std::max(m_y0, m_y1));
-    const bool inside = cx == x && cy == y;
-    x = cx;
-    y = cy;
-    return inside;
-}
-
-float CColorControl::ValueWidthToPixels(float w) const
-{
-    return (PlotSize().x - 2 * m_marginX) * w / std::abs(m_x1 - m_x0);
-}
-
-float CColorControl::PercentWidthToPixels(float p) const
-{
-    return (PlotSize().x - 2 * m_marginX) * p / 100;
 }
 
 void CColorControl::OnCurveChanged(CSplineControl*, bool)

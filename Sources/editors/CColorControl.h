@@ -25,12 +25,9 @@ public:
         virtual void Capture(CColorControl* canvas, bool withCurves);
         virtual CColorControl* GetControl() const { return m_canvas; }
         virtual void Restore();
-        virtual CSplineControl::CSplineControlBackup* GetCurveBackup(int index) const;
-        virtual int GetCurveCount() const { return m_curveCount; }
 
     private:
         CColorControl* m_canvas = nullptr;
-        int m_curveCount = 0;
         std::vector<std::unique_ptr<CSplineControl::CSplineControlBackup>> m_curveSnapshots;
         int m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0;
         int m_marginX = 0, m_marginY = 0;
@@ -58,12 +55,8 @@ public:
     virtual void ValueToPixel(float& x, float& y) const;
     virtual void ValueToPixel(int& x, int& y) const;
     virtual CSplineControl* AddCurve(CSplineControl* curve);
-    virtual CSplineControl* NewCurve();
-    virtual void RemoveCurve(CSplineControl* curve);
-    virtual void RemoveAllCurves();
     virtual void SetMargins(int marginX, int marginY);
     virtual void GetMargins(int& marginX, int& marginY) const;
-    virtual int GetCurveCount() const { return static_cast<int>(m_curves.size()); }
     virtual int IndexOfCurve(const CSplineControl* curve) const;
     virtual CSplineControl* GetCurve(int index) const;
     virtual bool SelectCurve(CSplineControl* curve);
@@ -71,9 +64,6 @@ public:
     virtual int GetCurrentIndex() const { return m_currentIndex; }
     virtual bool ClampToPlot(int& x, int& y, int marginX, int marginY) const;
     virtual bool ClampToPlot(int& x, int& y) const;
-    virtual bool ClampToRange(int& x, int& y) const;
-    virtual float ValueWidthToPixels(float w) const;
-    virtual float PercentWidthToPixels(float p) const;
     virtual void OnCurveChanged(CSplineControl* curve, bool flag);
     virtual CColorControlBackup* CreateBackup();
     virtual CColorControlBackup* GetBackup() const { return m_snapshot.get(); }
@@ -81,7 +71,7 @@ public:
     virtual bool RestoreBackup();
 
 protected:
-    // The curves; the subclass deletes those it keeps (RemoveCurve and RemoveAllCurves delete theirs).
+    // The curves; the subclass deletes those it keeps.
     std::vector<CSplineControl*> m_curves;
 
 private:

@@ -41,27 +41,6 @@ wxWindow* FindCurveEditorWindow()
     return wxWindow::FindWindowById(kCurveEditorId);
 }
 
-enum class Axis { X, Y };
-enum class Direction { ToPixel, ToValue };
-
-// Both ends of a limit pair carried between values and pixels along one axis (the other axis reads 0).
-IntPair MapLimits(const CColorControl& owner, const IntPair& limits, Axis axis, Direction direction)
-{
-    IntPair result;
-    const auto map = [&](int end) {
-        int x = axis == Axis::X ? end : 0;
-        int y = axis == Axis::Y ? end : 0;
-        if (direction == Direction::ToPixel)
-            owner.ValueToPixel(x, y);
-        else
-            owner.PixelToValue(x, y);
-        return axis == Axis::X ? x : y;
-    };
-    result.first = map(limits.first);
-    result.second = map(limits.second);
-    return result;
-}
-
 // The x and y of every point the curve counts (excluded points are left out), as `pick` reads them.
 template <typename Pick>
 void CollectPoints(const std::vector<CSplineControlPoint*>& points, std::vector<std::int32_t>& xs,
@@ -129,12 +108,6 @@ void CSplineControlPoint::CSplineControlPointBackup::Restore(CSplineControlPoint
     p->SetExcluded(wasExcluded);
     p->SetXLimits(xl);
     p->SetYLimits(yl);
-}
-
-CSplineControlPoint* CSplineControlPoint::CSplineControlPointBackup::CreatePoint(CSplineControl* curve) const
-{
-    return new CSplineControlPoint(
-        curve, curve->GetOwner(), centre, colour, size, cursor, flags, shown, windowId, xLimits, yLimits);
 }
 
 // ---- points
@@ -362,23 +335,6 @@ bool CSplineControlPoint::CanMoveToValue(int x, int y, bool checkCurve)
     return ConstrainValueMove(m_valueX, m_valueY, nx, ny, checkCurve);
 }
 
-void CSplineControlPoint::SetLimitsByValue(int xMin, int xMax, int yMin, int yMax)
-{
-    m_owner->ValueToPixel(xMin, yMin);
-    m_owner->ValueToPixel(xMax, yMax);
-    SetLimits(xMin, xMax, yMin, yMax);
-}
-
-void CSplineControlPoint::GetLimitsByValue(int& xMin, int& xMax, int& yMin, int& yMax) const
-{
-    xMin = m_xMin;
-    yMin = m_yMin;
-    xMax = m_xMax;
-    yMax = m_yMax;
-    m_owner->PixelToValue(xMin, yMin);
-    m_owner->PixelToValue(xMax, yMax);
-}
-
 void CSplineControlPoint::SetLimits(int xMin, int xMax, int yMin, int yMax)
 {
     m_xMin = xMin;
@@ -405,26 +361,6 @@ void CSplineControlPoint::SetYLimits(const IntPair& limits)
 {
     m_yMin = limits.first;
     m_yMax = limits.second;
-}
-
-void CSplineControlPoint::SetXLimitsByValue(const IntPair& limits)
-{
-    SetXLimits(MapLimits(*m_owner, limits, Axis::X, Direction::ToPixel));
-}
-
-void CSplineControlPoint::SetYLimitsByValue(const IntPair& limits)
-{
-    SetYLimits(MapLimits(*m_owner, limits, Axis::Y, Direction::ToPixel));
-}
-
-IntPair CSplineControlPoint::GetXLimitsByValue() const
-{
-    return MapLimits(*m_owner, { m_xMin, m_xMax }, Axis::X, Direction::ToValue);
-}
-
-IntPair CSplineControlPoint::GetYLimitsByValue() const
-{
-    return MapLimits(*m_owner, { m_yMin, m_yMax }, Axis::Y, Direction::ToValue);
 }
 
 void CSplineControlPoint::UpdateCurve(bool update)
@@ -546,24 +482,6 @@ void CSplineControl::CSplineControlBackup::Restore(bool update)
         if (curve->IndexOf(snapshot->point) >= 0)
             snapshot->Restore(snapshot->point, update);
     }
-}
-
-CSplineControl* CSplineControl::CSplineControlBackup::CreateCurve(CColorControl* owner) const
-{
-    auto* created = new CSplineControl(owner, -1, *wxBLACK, 1, true, true, true);
-    for (const auto& snapshot : points) {
-        CSplineControlPoint* point = snapshot->CreatePoint(created);
-        if (!created->AddPoint(point))
-            DestroyPointWindow(point);
-    }
-    created->SetShown(shown);
-    created->SetAcceptsPoints(acceptsPoints);
-    created->SetSpareFlag(spareFlag);
-    created->SetColour(colour);
-    created->SetPenWidth(penWidth);
-    created->m_id = id;
-    created->Update(nullptr, true);
-    return created;
 }
 
 // ---- curves
@@ -761,22 +679,6 @@ bool CSplineControl::CheckPointPosition(CSplineControlPoint* point, int& px, int
         result = false;
     }
     return m_owner->ClampToPlot(px, py) && result;
-}
-
-bool CSplineControl::CheckValuePosition(int& x, int& y, int flags) const
-{
-    m_owner->ValueToPixel(x, y);
-    const bool result = CheckPosition(x, y, flags);
-    m_owner->PixelToValue(x, y);
-    return result;
-}
-
-bool CSplineControl::CheckPointValuePosition(CSplineControlPoint* point, int& x, int& y, int flags) const
-{
-    m_owner->ValueToPixel(x, y);
-    const bool result = CheckPointPosition(point, x, y, flags);
-    m_owner->PixelToValue(x, y);
-    return result;
 }
 
 void CSplineControl::SortPoints()

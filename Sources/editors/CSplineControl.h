@@ -36,7 +36,6 @@ public:
         virtual ~CSplineControlPointBackup() = default;
         virtual void Capture(CSplineControlPoint* point);
         virtual void Restore(CSplineControlPoint* point, bool update);
-        virtual CSplineControlPoint* CreatePoint(CSplineControl* curve) const;
         IntPair centre, value;
         int flags = 0;
         IntPair xLimits, yLimits;
@@ -75,18 +74,12 @@ public:
     virtual bool ConstrainValueMove(int x, int y, int& newX, int& newY, bool checkCurve);
     virtual bool CanMoveToValue(int x, int y, bool checkCurve);
     virtual CSplineControl* GetCurve() const { return m_curve; }
-    virtual void SetLimitsByValue(int xMin, int xMax, int yMin, int yMax);
-    virtual void GetLimitsByValue(int& xMin, int& xMax, int& yMin, int& yMax) const;
     virtual void SetLimits(int xMin, int xMax, int yMin, int yMax);
     virtual void GetLimits(int& xMin, int& xMax, int& yMin, int& yMax) const;
     virtual void SetXLimits(const IntPair& limits);
     virtual void SetYLimits(const IntPair& limits);
-    virtual void SetXLimitsByValue(const IntPair& limits);
-    virtual void SetYLimitsByValue(const IntPair& limits);
     virtual IntPair GetXLimits() const { return { m_xMin, m_xMax }; }
     virtual IntPair GetYLimits() const { return { m_yMin, m_yMax }; }
-    virtual IntPair GetXLimitsByValue() const;
-    virtual IntPair GetYLimitsByValue() const;
     virtual void UpdateCurve(bool update);
     virtual void SetFlags(int flags) { m_flags = flags; }
     virtual int GetFlags() const { return m_flags; }
@@ -132,7 +125,6 @@ public:
         virtual ~CSplineControlBackup() = default;
         virtual void Capture(CSplineControl* curve, bool withPoints);
         virtual void Restore(bool update);
-        virtual CSplineControl* CreateCurve(CColorControl* owner) const;
         CSplineControl* curve = nullptr;
         bool shown = false, acceptsPoints = false, spareFlag = false;
         wxColour colour;
@@ -176,8 +168,6 @@ public:
         CSplineControlPoint* point, int low, int high, CSplineControlPoint** other) const;
     virtual bool CheckPosition(int& px, int& py, int flags) const;
     virtual bool CheckPointPosition(CSplineControlPoint* point, int& px, int& py, int flags) const;
-    virtual bool CheckValuePosition(int& x, int& y, int flags) const;
-    virtual bool CheckPointValuePosition(CSplineControlPoint* point, int& x, int& y, int flags) const;
     virtual void Update(CSplineControlPoint* point, bool notify);
     virtual void Draw(wxDC& dc);
     virtual void DrawCurve(wxDC& dc);

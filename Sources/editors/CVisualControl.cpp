@@ -7,11 +7,10 @@ wxBEGIN_EVENT_TABLE(CVisualControl, wxWindow) EVT_PAINT(CVisualControl::OnPaintE
     EVT_ERASE_BACKGROUND(CVisualControl::OnEraseEvent) EVT_SIZE(CVisualControl::OnSizeEvent)
         EVT_LEFT_DOWN(CVisualControl::OnLeftDownEvent) EVT_LEFT_UP(CVisualControl::OnLeftUpEvent)
             EVT_RIGHT_UP(CVisualControl::OnRightUpEvent) EVT_MOTION(CVisualControl::OnMotionEvent)
-                EVT_ENTER_WINDOW(CVisualControl::OnEnterEvent) EVT_LEAVE_WINDOW(CVisualControl::OnLeaveEvent)
-                    EVT_MOUSEWHEEL(CVisualControl::OnWheelEvent) wxEND_EVENT_TABLE()
+                EVT_MOUSEWHEEL(CVisualControl::OnWheelEvent) wxEND_EVENT_TABLE()
 
-                        CVisualControl::CVisualControl(wxWindow* parent, wxWindowID id, bool transparent,
-                            const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+                    CVisualControl::CVisualControl(wxWindow* parent, wxWindowID id, bool transparent,
+                        const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : m_transparent(transparent)
 {
     if (!transparent)
@@ -40,16 +39,7 @@ void CVisualControl::SetBackgroundFill(const wxColour& colour)
 {
     if (m_transparent)
         return;
-    m_backgroundBitmap.reset();
     m_backgroundColour = std::make_unique<wxColour>(colour);
-}
-
-void CVisualControl::SetBackgroundBitmap(const wxBitmap& bitmap)
-{
-    if (m_transparent)
-        return;
-    m_backgroundColour.reset();
-    m_backgroundBitmap = std::make_unique<wxBitmap>(bitmap);
 }
 
 void CVisualControl::Draw(wxDC&)
@@ -63,23 +53,7 @@ void CVisualControl::DrawBackground(wxDC& dc)
         dc.SetPen(wxPen(*m_backgroundColour, 1, wxPENSTYLE_SOLID));
         dc.SetBrush(wxBrush(*m_backgroundColour, wxBRUSHSTYLE_SOLID));
         dc.DrawRectangle(0, 0, size.x, size.y);
-    } else if (m_backgroundBitmap && m_backgroundBitmap->IsOk()) {
-        wxMemoryDC source(*m_backgroundBitmap);
-        dc.Blit(0, 0, size.x, size.y, &source, 0, 0);
     }
-}
-
-void CVisualControl::OnMouseMoveAt(int, int)
-{
-}
-void CVisualControl::OnMouseEnterAt(int, int)
-{
-}
-void CVisualControl::OnMouseLeaveAt(int, int)
-{
-}
-void CVisualControl::ReservedHook(int)
-{
 }
 
 void CVisualControl::OnEraseBackground(wxEraseEvent&)
@@ -95,14 +69,6 @@ void CVisualControl::OnSize(wxSizeEvent& event)
     if (!m_transparent)
         NewBackingBitmap();
     event.Skip();
-}
-
-void CVisualControl::RenderBacking()
-{
-    if (m_transparent)
-        return;
-    DrawBackground(m_backingDC);
-    Draw(m_backingDC);
 }
 
 void CVisualControl::OnPaint(wxPaintEvent&)
@@ -122,20 +88,7 @@ void CVisualControl::OnPaint(wxPaintEvent&)
 
 void CVisualControl::OnMotion(wxMouseEvent& event)
 {
-    OnMouseMoveAt(event.GetX(), event.GetY());
     event.Skip();
-}
-
-void CVisualControl::OnLeaveWindow(wxMouseEvent& event)
-{
-    if (event.Leaving())
-        OnMouseLeaveAt(event.GetX(), event.GetY());
-}
-
-void CVisualControl::OnEnterWindow(wxMouseEvent& event)
-{
-    if (event.Entering())
-        OnMouseEnterAt(event.GetX(), event.GetY());
 }
 
 void CVisualControl::OnLeftDown(wxMouseEvent& event)

@@ -15,29 +15,18 @@ public:
     ~CVisualControl() override;
 
     virtual void SetBackgroundFill(const wxColour& colour);
-    virtual void SetBackgroundBitmap(const wxBitmap& bitmap);
     virtual void Draw(wxDC& dc);
     virtual void DrawBackground(wxDC& dc);
-    virtual void OnMouseMoveAt(int x, int y);
-    virtual void OnMouseEnterAt(int x, int y);
-    virtual void OnMouseLeaveAt(int x, int y);
-    virtual void ReservedHook(int value);
     virtual void OnEraseBackground(wxEraseEvent& event);
     virtual void OnSize(wxSizeEvent& event);
     virtual void OnPaint(wxPaintEvent& event);
     virtual void OnMotion(wxMouseEvent& event);
-    virtual void OnLeaveWindow(wxMouseEvent& event);
-    virtual void OnEnterWindow(wxMouseEvent& event);
     virtual void OnLeftDown(wxMouseEvent& event);
     virtual void OnLeftUp(wxMouseEvent& event);
     virtual void OnRightUp(wxMouseEvent& event);
     virtual void OnMouseWheel(wxMouseEvent& event);
 
     bool IsTransparent() const { return m_transparent; }
-    // The picture as last painted (not transparent windows only).
-    wxBitmap GetBackingBitmap() const { return m_backingBitmap; }
-    // Fills the backing bitmap with the background and draws the content: what erase and paint do together.
-    void RenderBacking();
 
 private:
     void NewBackingBitmap();
@@ -45,8 +34,6 @@ private:
     void OnEraseEvent(wxEraseEvent& event) { OnEraseBackground(event); }
     void OnSizeEvent(wxSizeEvent& event) { OnSize(event); }
     void OnMotionEvent(wxMouseEvent& event) { OnMotion(event); }
-    void OnLeaveEvent(wxMouseEvent& event) { OnLeaveWindow(event); }
-    void OnEnterEvent(wxMouseEvent& event) { OnEnterWindow(event); }
     void OnLeftDownEvent(wxMouseEvent& event) { OnLeftDown(event); }
     void OnLeftUpEvent(wxMouseEvent& event) { OnLeftUp(event); }
     void OnRightUpEvent(wxMouseEvent& event) { OnRightUp(event); }
@@ -56,7 +43,6 @@ private:
     wxMemoryDC m_backingDC;
     wxBitmap m_backingBitmap;
     std::unique_ptr<wxColour> m_backgroundColour;
-    std::unique_ptr<wxBitmap> m_backgroundBitmap;
     bool m_erased = false;
 
     wxDECLARE_EVENT_TABLE();

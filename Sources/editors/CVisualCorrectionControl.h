@@ -35,7 +35,6 @@ public:
     virtual CSplineControl* GetCurrentCurve() const { return m_currentCurve; }
     virtual int GetChannel() const { return m_channel; }
     virtual void ResetCurve(CSplineControl* curve);
-    virtual void ResetCurrentCurve() { ResetCurve(m_currentCurve); }
     virtual void ResetAll();
     virtual CSplineControl* GetChannelCurve(int channel) const;
     virtual void ScaleAll(double factor);

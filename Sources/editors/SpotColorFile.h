@@ -115,7 +115,6 @@ public:
     const std::uint8_t* EntryData(const SpotEntryHeader& entry) const;
 
     bool IsOpen() const { return m_open; }
-    bool IsText() const { return m_text; }
 
     // For a reader that needs only each colour's full tone: a text entry's data then gets only the last
     // step of its ramp, the other steps of the buffer stay as they are.

@@ -11,6 +11,8 @@
 #include <wx/sizer.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
+
 wxDEFINE_EVENT(SpotGridCommitEvent, wxCommandEvent);
 wxDEFINE_EVENT(SpotGridNextFieldEvent, wxCommandEvent);
 wxDEFINE_EVENT(SpotGridInkChangedEvent, wxCommandEvent);
@@ -32,6 +34,61 @@ bool IsTabOrEnter(const wxKeyEvent& event)
 }
 
 } // namespace
+
+SpotRowKind SpotListRowKind(SpotNameList list)
+{
+    return static_cast<SpotRowKind>(static_cast<int>(SpotRowKind::Pantone) + list);
+}
+
+bool SpotRowKindList(SpotRowKind kind, SpotNameList& list)
+{
+    const int index = static_cast<int>(kind) - static_cast<int>(SpotRowKind::Pantone);
+    if (index < 0 || index >= kSpotListCount)
+        return false;
+    list = static_cast<SpotNameList>(index);
+    return true;
+}
+
+wxString SpotRowKindCaption(SpotRowKind kind)
+{
+    SpotNameList list;
+    if (SpotRowKindList(kind, list))
+        return SpotNameListName(list);
+    switch (kind) {
+    case SpotRowKind::Select:
+        return Translate("Select");
+    case SpotRowKind::Unknown:
+        return Translate("Unknown");
+    case SpotRowKind::Lab:
+        return Translate("L*a*b*");
+    case SpotRowKind::Cmyk:
+        return Translate("CMYK");
+    case SpotRowKind::Cmykrgb:
+        return Translate("CMYKRGB");
+    case SpotRowKind::Cmykog:
+        return Translate("CMYKOG");
+    case SpotRowKind::Link:
+        return Translate("CMYK/Lab link");
+    default:
+        return wxString();
+    }
+}
+
+int SpotValueFieldCount(SpotRowKind kind)
+{
+    switch (kind) {
+    case SpotRowKind::Lab:
+        return 3;
+    case SpotRowKind::Cmyk:
+        return 4;
+    case SpotRowKind::Cmykrgb:
+        return 7;
+    case SpotRowKind::Cmykog:
+        return 6;
+    default:
+        return 0;
+    }
+}
 
 const wxString& SpotInkLetter(int kind)
 {
@@ -144,12 +201,13 @@ void wxSpotTypeChoiceCtrl::FillInkLetters()
 void wxSpotTypeChoiceCtrl::FillTypeList(bool selectionMode)
 {
     m_pChoice->Clear();
-    m_pChoice->Append(Translate(selectionMode ? "Unknown" : "Select"), false, false);
-    for (const char* text : { "L*a*b*", "CMYK", "CMYKRGB", "CMYKOG" })
-        m_pChoice->Append(Translate(text), false, false);
+    m_aKinds = { selectionMode ? SpotRowKind::Unknown : SpotRowKind::Select, SpotRowKind::Lab, SpotRowKind::Cmyk,
+        SpotRowKind::Cmykrgb, SpotRowKind::Cmykog };
     for (int list = 0; list < kSpotListCount; ++list)
-        m_pChoice->Append(SpotNameListName(static_cast<SpotNameList>(list)), false, false);
-    m_pChoice->Append(Translate("CMYK/Lab link"), false, false);
+        m_aKinds.push_back(SpotListRowKind(static_cast<SpotNameList>(list)));
+    m_aKinds.push_back(SpotRowKind::Link);
+    for (SpotRowKind kind : m_aKinds)
+        m_pChoice->Append(SpotRowKindCaption(kind), false, false);
     m_pChoice->SetSelection(0);
 }
 
@@ -159,8 +217,8 @@ void wxSpotTypeChoiceCtrl::FillLinkList()
     if (m_pGrid) {
         for (int row = 0; row < m_pGrid->GetNumberRows(); ++row) {
             const wxString name = m_pGrid->GetCellValue(row, wxSpotGrid::kNameColumn);
-            const wxString source = m_pGrid->GetCellValue(row, wxSpotGrid::kSourceColumn);
-            if (!name.empty() && (source == Translate("L*a*b*") || source == Translate("CMYK")))
+            const SpotRowKind kind = m_pGrid->GetRowKind(row);
+            if (!name.empty() && (kind == SpotRowKind::Lab || kind == SpotRowKind::Cmyk))
                 m_pChoice->Append(name, false, false);
         }
     }
@@ -186,6 +244,23 @@ void wxSpotTypeChoiceCtrl::SelectString(const wxString& text)
     const int found = m_pChoice->FindString(text, false);
     if (m_pChoice->GetCount() > 0)
         m_pChoice->SetSelection(found == wxNOT_FOUND ? 0 : found);
+}
+
+bool wxSpotTypeChoiceCtrl::GetKindSelection(SpotRowKind& kind) const
+{
+    const int selection = m_pChoice->GetSelection();
+    if (selection < 0 || selection >= static_cast<int>(m_aKinds.size()))
+        return false;
+    kind = m_aKinds[static_cast<std::size_t>(selection)];
+    return true;
+}
+
+void wxSpotTypeChoiceCtrl::SelectKind(SpotRowKind kind)
+{
+    if (m_pChoice->GetCount() == 0)
+        return;
+    const auto found = std::find(m_aKinds.begin(), m_aKinds.end(), kind);
+    m_pChoice->SetSelection(found == m_aKinds.end() ? 0 : static_cast<int>(found - m_aKinds.begin()));
 }
 
 void wxSpotTypeChoiceCtrl::ShowPopup()

@@ -22,6 +22,34 @@ wxDECLARE_EVENT(SpotGridCommitEvent, wxCommandEvent);
 wxDECLARE_EVENT(SpotGridNextFieldEvent, wxCommandEvent);
 wxDECLARE_EVENT(SpotGridInkChangedEvent, wxCommandEvent);
 
+// What a row of the spot colour table holds. The source column shows the kind's caption; the code, never the
+// caption, decides how the row behaves, so a translation cannot change it. The list kinds follow SpotNameList.
+enum class SpotRowKind {
+    NewLine,
+    EmptyLine,
+    Select,
+    Unknown,
+    Lab,
+    Cmyk,
+    Cmykrgb,
+    Cmykog,
+    Pantone,
+    Hks,
+    Toyo,
+    Dic,
+    Printer,
+    Link
+};
+
+// The kind of a built-in name list's rows.
+SpotRowKind SpotListRowKind(SpotNameList list);
+// The name list a kind maps to, or false for the kinds that are no list.
+bool SpotRowKindList(SpotRowKind kind, SpotNameList& list);
+// The source column's text of a kind (empty for the new-entry and empty rows).
+wxString SpotRowKindCaption(SpotRowKind kind);
+// The number of value fields of the L*a*b*, CMYK, CMYKRGB and CMYKOG kinds, 0 for the others.
+int SpotValueFieldCount(SpotRowKind kind);
+
 // The ink letters "C", "M", "Y", "K" (ink kinds 0 cyan, 1 magenta, 2 yellow, 3 other).
 const wxString& SpotInkLetter(int kind);
 
@@ -71,6 +99,9 @@ public:
     void SetSpotColorList(SpotColorEntryArray list) { m_aSpotColors = list; }
     wxString GetStringSelection() const;
     void SelectString(const wxString& text);
+    // The kind chosen in a source choice (FillTypeList), or false when none is.
+    bool GetKindSelection(SpotRowKind& kind) const;
+    void SelectKind(SpotRowKind kind);
     void ShowPopup();
     clChoice* GetChoice() const { return m_pChoice; }
 
@@ -83,6 +114,8 @@ public:
 private:
     void OnKeyDown(wxKeyEvent& event);
     void OnChoice(wxCommandEvent& event);
+
+    std::vector<SpotRowKind> m_aKinds;
 };
 
 // One numeric field per channel, side by side; value texts of N integers right-aligned in 4 characters.

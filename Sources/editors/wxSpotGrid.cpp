@@ -67,8 +67,10 @@ void wxSpotGridCellChoiceRenderer::Draw(
     wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col, bool isSelected)
 {
     wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
-    const wxString kind = m_rowKinds && row < static_cast<int>(m_rowKinds->GetCount()) ? (*m_rowKinds)[row] : "";
-    const bool plainRow = kind == wxSpotGrid::kNewLine || kind == wxSpotGrid::kEmptyLine;
+    const SpotRowKind kind = m_rowKinds && row < static_cast<int>(m_rowKinds->size())
+        ? (*m_rowKinds)[static_cast<std::size_t>(row)]
+        : SpotRowKind::EmptyLine;
+    const bool plainRow = kind == SpotRowKind::NewLine || kind == SpotRowKind::EmptyLine;
     wxString text = grid.GetCellValue(row, col);
     dc.SetFont(attr.GetFont());
     wxCoord w = 0, h = 0;
@@ -89,17 +91,7 @@ void wxSpotGridCellChoiceRenderer::Draw(
     dc.SetTextForeground(attr.GetTextColour());
     dc.SetTextBackground(background);
     const int y = rect.y + (rect.height - h) / 2;
-    int numbers = 0;
-    if (col == wxSpotGrid::kMapColumn) {
-        if (kind == Translate("L*a*b*"))
-            numbers = 3;
-        else if (kind == Translate("CMYK"))
-            numbers = 4;
-        else if (kind == Translate("CMYKRGB"))
-            numbers = 7;
-        else if (kind == Translate("CMYKOG"))
-            numbers = 6;
-    }
+    const int numbers = col == wxSpotGrid::kMapColumn ? SpotValueFieldCount(kind) : 0;
     if (numbers > 0) {
         SpotValues values;
         ParseSpotValueText(text, values);
@@ -110,9 +102,8 @@ void wxSpotGridCellChoiceRenderer::Draw(
     }
     bool marker = (col == wxSpotGrid::kSourceColumn || col == wxSpotGrid::kInkColumn) && !plainRow;
     if (col == wxSpotGrid::kMapColumn) {
-        for (int list = 0; list < kSpotListCount; ++list)
-            marker = marker || kind == SpotNameListName(static_cast<SpotNameList>(list));
-        marker = marker || kind == Translate("CMYK/Lab link");
+        SpotNameList list;
+        marker = marker || SpotRowKindList(kind, list) || kind == SpotRowKind::Link;
     }
     if (marker && rect.width > 0) {
         dc.SetBrush(wxBrush(background, wxBRUSHSTYLE_SOLID));
@@ -191,8 +182,8 @@ wxBEGIN_EVENT_TABLE(wxSpotGrid, wxGrid) EVT_GRID_CELL_LEFT_CLICK(wxSpotGrid::OnC
     m_pPopupMenu = std::make_unique<wxMenu>();
     m_pPopupMenu->Append(wxID_DELETE, Translate("Delete"));
     for (int row = 0; row < kDefaultRows; ++row) {
-        m_aRowKinds.Add(row == 0 ? kNewLine : kEmptyLine);
-        ResetRow(row, m_aRowKinds[row], true);
+        m_aRowKinds.push_back(row == 0 ? SpotRowKind::NewLine : SpotRowKind::EmptyLine);
+        ResetRow(row, true);
     }
     for (int col = 0; col < kColumnCount; ++col) {
         auto* attr = new wxGridCellAttr;
@@ -219,7 +210,7 @@ wxSpotGrid::~wxSpotGrid()
     }
 }
 
-void wxSpotGrid::ResetRow(int row, const wxString&, bool grey)
+void wxSpotGrid::ResetRow(int row, bool grey)
 {
     for (int col = 0; col < kColumnCount; ++col) {
         SetCellFont(row, col, m_labelFont);
@@ -230,42 +221,48 @@ void wxSpotGrid::ResetRow(int row, const wxString&, bool grey)
     }
 }
 
+void wxSpotGrid::SetRowKind(int row, SpotRowKind kind)
+{
+    m_aRowKinds[static_cast<std::size_t>(row)] = kind;
+    SetCellValue(row, kSourceColumn, SpotRowKindCaption(kind));
+}
+
 void wxSpotGrid::SetRowColours(int row, bool on, int firstCol)
 {
     for (int col = firstCol; col < kColumnCount; ++col)
         SetCellBackgroundColour(row, col, SpotGridCellColour(on));
 }
 
-const SpotNameEntryArray* wxSpotGrid::GetNameList(const wxString& kind) const
+const SpotNameEntryArray* wxSpotGrid::GetNameList(SpotRowKind kind) const
 {
-    if (kind == "PANTONE")
+    switch (kind) {
+    case SpotRowKind::Pantone:
         return &m_aPantoneNames;
-    if (kind == "HKS")
+    case SpotRowKind::Hks:
         return &m_aHksNames;
-    if (kind == "TOYO")
+    case SpotRowKind::Toyo:
         return &m_aToyoNames;
-    if (kind == "DIC")
+    case SpotRowKind::Dic:
         return &m_aDicNames;
-    if (kind == "PRINTER")
+    case SpotRowKind::Printer:
         return &m_aPrinterNames;
-    return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
-bool wxSpotGrid::IsValueKind(const wxString& kind) const
+wxColour wxSpotGrid::ValueTextColour(SpotRowKind kind, const wxString& text) const
 {
-    return kind == Translate("L*a*b*") || kind == Translate("CMYK") || kind == Translate("CMYKRGB")
-        || kind == Translate("CMYKOG");
-}
-
-wxColour wxSpotGrid::ValueTextColour(const wxString& kind, const wxString& text) const
-{
-    if (kind == Translate("L*a*b*"))
+    switch (kind) {
+    case SpotRowKind::Lab:
         return LabTextToColour(text);
-    if (kind == Translate("CMYK"))
+    case SpotRowKind::Cmyk:
         return CmykTextToColour(text);
-    if (kind == Translate("CMYKRGB"))
+    case SpotRowKind::Cmykrgb:
         return CmykrgbTextToColour(text);
-    return CmykogTextToColour(text);
+    default:
+        return CmykogTextToColour(text);
+    }
 }
 
 int wxSpotGrid::FindRowByName(const wxString& name) const
@@ -314,51 +311,50 @@ void wxSpotGrid::CloseEditorsWithoutCommit()
 
 void wxSpotGrid::SetEntryRow(int row, const SpotColorEntry& entry, const SpotColorEntryArray& list)
 {
-    auto setRow = [&](const wxString& kind, const wxString& map, const wxColour& swatch) {
+    auto setRow = [&](SpotRowKind kind, const wxString& map, const wxColour& swatch) {
         SetCellValue(row, kNameColumn, entry.name);
-        SetCellValue(row, kSourceColumn, kind);
-        m_aRowKinds[row] = kind;
+        SetRowKind(row, kind);
         SetCellValue(row, kMapColumn, map);
         SetCellBackgroundColour(row, kSwatchColumn, swatch);
     };
     const std::int32_t type = entry.type;
     if (type & kSpotLab) {
         const wxString text = JoinValues({ entry.L, entry.a, entry.b });
-        setRow(Translate("L*a*b*"), text, LabTextToColour(text));
+        setRow(SpotRowKind::Lab, text, LabTextToColour(text));
     } else if (type & kSpotCmyk) {
         const wxString text = CmykText(entry.cmyk);
-        setRow(Translate("CMYK"), text, CmykTextToColour(text));
+        setRow(SpotRowKind::Cmyk, text, CmykTextToColour(text));
     } else if (type & kSpotCmykrgb) {
         const std::uint8_t* v = entry.cmykrgb;
         const wxString text = JoinValues({ v[0], v[1], v[2], v[3], v[4], v[5], v[6] });
-        setRow(Translate("CMYKRGB"), text, CmykrgbTextToColour(text));
+        setRow(SpotRowKind::Cmykrgb, text, CmykrgbTextToColour(text));
     } else if (type & kSpotCmykog) {
         const std::uint8_t* v = entry.cmykog;
         const wxString text = JoinValues({ v[0], v[1], v[2], v[3], v[4], v[5] });
-        setRow(Translate("CMYKOG"), text, CmykogTextToColour(text));
+        setRow(SpotRowKind::Cmykog, text, CmykogTextToColour(text));
     } else if (type & kSpotAlias) {
         const wxString& mapped = entry.mappedName;
         const wxString upper = mapped.Upper();
         const SpotNameEntryArray* lists[] = { &m_aPantoneNames, &m_aHksNames, &m_aToyoNames, &m_aDicNames };
-        const char* words[] = { "PANTONE", "HKS", "TOYO", "DIC" };
+        const SpotNameList listIds[] = { kSpotListPantone, kSpotListHks, kSpotListToyo, kSpotListDic };
         const SpotNameEntryArray* searched = nullptr;
-        const char* listName = nullptr;
+        SpotRowKind listKind = SpotRowKind::Printer;
         for (int i = 0; i < 4 && !searched; ++i) {
-            if (!lists[i]->IsEmpty() && upper.Contains(words[i])) {
+            if (!lists[i]->IsEmpty() && upper.Contains(SpotNameListName(listIds[i]))) {
                 searched = lists[i];
-                listName = words[i];
+                listKind = SpotListRowKind(listIds[i]);
             }
         }
         if (!searched
             && ((!m_aPrinterNames.IsEmpty() && upper.Contains("PRINTER")) || upper.Contains("WHITE_INK")
                 || upper.Contains("CLEAR_INK"))) {
             searched = &m_aPrinterNames;
-            listName = "PRINTER";
+            listKind = SpotRowKind::Printer;
         }
         if (searched) {
             for (std::size_t i = 0; i < searched->GetCount(); ++i) {
                 if ((*searched)[i].name.IsSameAs(mapped, false)) {
-                    setRow(listName, mapped, (*searched)[i].Colour());
+                    setRow(listKind, mapped, (*searched)[i].Colour());
                     return;
                 }
             }
@@ -377,10 +373,10 @@ void wxSpotGrid::SetEntryRow(int row, const SpotColorEntry& entry, const SpotCol
                 swatch = CmykogTextToColour(JoinValues({ v[0], v[1], v[2], v[3], v[4], v[5] }));
             } else if (target.type & kSpotLab)
                 swatch = LabTextToColour(JoinValues({ target.L, target.a, target.b }));
-            setRow(Translate("CMYK/Lab link"), mapped, swatch);
+            setRow(SpotRowKind::Link, mapped, swatch);
             return;
         }
-        setRow(Translate(m_bSelectionMode ? "Unknown" : "Select"), wxString(), *wxWHITE);
+        setRow(m_bSelectionMode ? SpotRowKind::Unknown : SpotRowKind::Select, wxString(), *wxWHITE);
     }
 }
 
@@ -402,10 +398,10 @@ void wxSpotGrid::FillFromList(
     m_labelFont.SetStyle(wxFONTSTYLE_NORMAL);
     m_labelFont.SetWeight(wxFONTWEIGHT_NORMAL);
     SetLabelFont(m_labelFont);
-    m_aRowKinds.Clear();
+    m_aRowKinds.clear();
     for (int row = 0; row < GetNumberRows(); ++row) {
-        m_aRowKinds.Add(row == 0 ? kNewLine : kEmptyLine);
-        ResetRow(row, m_aRowKinds[row], true);
+        m_aRowKinds.push_back(row == 0 ? SpotRowKind::NewLine : SpotRowKind::EmptyLine);
+        ResetRow(row, true);
         SetCellRenderer(row, kCheckColumn, nullptr);
         SetCellEditor(row, kCheckColumn, nullptr);
     }
@@ -422,7 +418,7 @@ void wxSpotGrid::FillFromList(
     SetCheckedNames(checkedNames, n);
     SetInkColumn(inkKinds, n);
     if (!m_bSelectionMode && n < GetNumberRows()) {
-        m_aRowKinds[n] = kNewLine;
+        m_aRowKinds[static_cast<std::size_t>(n)] = SpotRowKind::NewLine;
         SetCellBackgroundColour(n, kCheckColumn, kGrey);
         SetRowColours(n, true, kSwatchColumn);
     }
@@ -444,23 +440,23 @@ void wxSpotGrid::GetSpotColorList(SpotColorEntryArray& list) const
             continue;
         SpotColorEntry entry;
         entry.name = GetCellValue(row, kNameColumn);
-        const wxString source = GetCellValue(row, kSourceColumn);
+        const SpotRowKind source = GetRowKind(row);
         SpotValues v;
         ParseSpotValueText(map, v);
-        if (source == Translate("L*a*b*")) {
+        if (source == SpotRowKind::Lab) {
             entry.type = kSpotLab;
             entry.L = static_cast<std::uint8_t>(v[0] & 0xFF);
             entry.a = static_cast<std::int8_t>(v[1] & 0xFF);
             entry.b = static_cast<std::int8_t>(v[2] & 0xFF);
-        } else if (source == Translate("CMYK")) {
+        } else if (source == SpotRowKind::Cmyk) {
             entry.type = kSpotCmyk;
             for (int i = 0; i < 4; ++i)
                 entry.cmyk[i] = static_cast<std::uint8_t>(v[i] & 0xFF);
-        } else if (source == Translate("CMYKRGB")) {
+        } else if (source == SpotRowKind::Cmykrgb) {
             entry.type = kSpotCmykrgb;
             for (int i = 0; i < 7; ++i)
                 entry.cmykrgb[i] = static_cast<std::uint8_t>(v[i] & 0xFF);
-        } else if (source == Translate("CMYKOG")) {
+        } else if (source == SpotRowKind::Cmykog) {
             entry.type = kSpotCmykog;
             for (int i = 0; i < 6; ++i)
                 entry.cmykog[i] = static_cast<std::uint8_t>(v[i] & 0xFF);
@@ -628,12 +624,12 @@ void wxSpotGrid::MakeNextNewLine(int row, wxWindow* editor)
 {
     const int next = row + 1;
     if (next < GetNumberRows()) {
-        m_aRowKinds[next] = kNewLine;
+        m_aRowKinds[static_cast<std::size_t>(next)] = SpotRowKind::NewLine;
     } else {
-        m_aRowKinds.Add(kNewLine);
+        m_aRowKinds.push_back(SpotRowKind::NewLine);
         AppendRows(1);
         m_bScrollToBottom = true;
-        ResetRow(next, kNewLine, false);
+        ResetRow(next, false);
         UpdateScrollbars();
         ApplyMapColumnWidth();
         if (editor)
@@ -662,22 +658,21 @@ void wxSpotGrid::ShowEditor(int row, int col, int x, int)
     const int inkRow = m_pInkChoice ? m_pInkChoice->m_nRow : -1;
     const bool modified = m_bModified;
     CommitEditor();
-    const wxString kind = m_aRowKinds[row];
+    const SpotRowKind kind = GetRowKind(row);
     const wxPoint at = EditorPosition(row, col);
     const int width = GetColSize(col);
     const int height = GetDefaultRowSize();
     if (col == kNameColumn) {
-        if (m_bSelectionMode || kind == kEmptyLine) {
+        if (m_bSelectionMode || kind == SpotRowKind::EmptyLine) {
             m_bModified = modified;
             return;
         }
         m_pNameEdit = new wxSpotNameEditCtrl(this, this, wxID_ANY, wxString(), at, wxSize(width, height));
-        if (kind == kNewLine) {
+        if (kind == SpotRowKind::NewLine) {
             const wxString unique = UniqueNewName();
             m_pNameEdit->SetValue(unique);
             SetCellValue(row, kNameColumn, Translate("Untitled Spot Color"));
-            SetCellValue(row, kSourceColumn, Translate("Select"));
-            m_aRowKinds[row] = Translate("Select");
+            SetRowKind(row, SpotRowKind::Select);
             MakeNextNewLine(row, m_pNameEdit);
         } else {
             m_pNameEdit->SetValue(GetCellValue(row, kNameColumn));
@@ -687,20 +682,19 @@ void wxSpotGrid::ShowEditor(int row, int col, int x, int)
         m_pNameEdit->m_nRow = row;
         m_pNameEdit->m_bOpen = true;
     } else if (col == kSourceColumn) {
-        if (kind == kEmptyLine || (kind == kNewLine && m_bSelectionMode)) {
+        if (kind == SpotRowKind::EmptyLine || (kind == SpotRowKind::NewLine && m_bSelectionMode)) {
             m_bModified = modified;
             return;
         }
         m_pTypeChoice = new wxSpotTypeChoiceCtrl(
             this, this, wxSpotTypeChoiceCtrl::kSourceChoiceId, at, wxSize(width, height - 1), 0, "choice");
-        if (kind == kNewLine) {
+        if (kind == SpotRowKind::NewLine) {
             SetCellValue(row, kNameColumn, UniqueNewName());
-            SetCellValue(row, kSourceColumn, Translate("Select"));
-            m_aRowKinds[row] = Translate("Select");
+            SetRowKind(row, SpotRowKind::Select);
             MakeNextNewLine(row, m_pTypeChoice);
         }
         m_pTypeChoice->FillTypeList(m_bSelectionMode);
-        m_pTypeChoice->SelectString(GetCellValue(row, kSourceColumn));
+        m_pTypeChoice->SelectKind(GetRowKind(row));
         m_pTypeChoice->Refresh();
         m_pTypeChoice->Show();
         m_pTypeChoice->GetChoice()->SetFocus();
@@ -708,14 +702,14 @@ void wxSpotGrid::ShowEditor(int row, int col, int x, int)
             m_pTypeChoice->ShowPopup();
         m_pTypeChoice->m_nRow = row;
         m_pTypeChoice->m_bOpen = true;
-    } else if (col == kMapColumn && IsValueKind(kind)) {
+    } else if (col == kMapColumn && SpotValueFieldCount(kind) > 0) {
         const wxSize size(width, height);
         wxSpotValueCtrl* editor = nullptr;
-        if (kind == Translate("L*a*b*"))
+        if (kind == SpotRowKind::Lab)
             editor = m_pLabEdit = new wxSpotValueLabCtrl(this, this, row, wxID_ANY, at, size);
-        else if (kind == Translate("CMYK"))
+        else if (kind == SpotRowKind::Cmyk)
             editor = m_pCmykEdit = new wxSpotValueCmykCtrl(this, this, row, wxID_ANY, at, size);
-        else if (kind == Translate("CMYKRGB"))
+        else if (kind == SpotRowKind::Cmykrgb)
             editor = m_pCmykrgbEdit = new wxSpotValueCmykrgbCtrl(this, this, row, wxID_ANY, at, size);
         else
             editor = m_pCmykogEdit = new wxSpotValueCmykogCtrl(this, this, row, wxID_ANY, at, size);
@@ -758,7 +752,7 @@ void wxSpotGrid::ShowEditor(int row, int col, int x, int)
         m_pNamePanel->m_pChooser->SetFocus();
         m_pNamePanel->m_nRow = row;
         m_pNamePanel->m_bOpen = true;
-    } else if (col == kMapColumn && kind == Translate("CMYK/Lab link")) {
+    } else if (col == kMapColumn && kind == SpotRowKind::Link) {
         m_pLinkChoice = new wxSpotTypeChoiceCtrl(this, this, wxID_ANY, at, wxSize(width, height - 1), 0, "choice");
         if (m_bSelectionMode)
             m_pLinkChoice->SetSpotColorList(m_aSpotColors);
@@ -772,7 +766,7 @@ void wxSpotGrid::ShowEditor(int row, int col, int x, int)
         m_pLinkChoice->m_nRow = row;
         m_pLinkChoice->m_bOpen = true;
     } else if (col == kInkColumn) {
-        if (kind == kEmptyLine || (kind == kNewLine && m_bSelectionMode)) {
+        if (kind == SpotRowKind::EmptyLine || (kind == SpotRowKind::NewLine && m_bSelectionMode)) {
             m_bModified = modified;
             return;
         }
@@ -801,20 +795,18 @@ void wxSpotGrid::CommitEditor()
             const wxString base = typed.empty() ? Translate("Untitled Spot Color") : typed;
             wxString name = typed;
             for (int n = 1;; ++n) {
-                const int other = FindRowByName(name);
                 bool clash = false;
                 for (int r = 0; r < GetNumberRows() && !clash; ++r)
                     clash = r != row && GetCellValue(r, kNameColumn) == name;
-                (void)other;
                 if (!clash)
                     break;
                 name = base + "-" + wxString::Format("%d", n);
             }
-            const wxString kind = m_aRowKinds[row];
+            const SpotRowKind kind = GetRowKind(row);
             const wxString oldName = GetCellValue(row, kNameColumn);
-            if (kind == Translate("L*a*b*") || kind == Translate("CMYK")) {
+            if (kind == SpotRowKind::Lab || kind == SpotRowKind::Cmyk) {
                 for (int r = 0; r < GetNumberRows(); ++r) {
-                    if (m_aRowKinds[r] == Translate("CMYK/Lab link") && GetCellValue(r, kMapColumn) == oldName)
+                    if (GetRowKind(r) == SpotRowKind::Link && GetCellValue(r, kMapColumn) == oldName)
                         SetCellValue(r, kMapColumn, name);
                 }
             }
@@ -825,41 +817,37 @@ void wxSpotGrid::CommitEditor()
         m_pNameEdit = nullptr;
     }
     if (m_pInkChoice) {
-        if (m_pInkChoice->m_bOpen && ValidRow(m_pInkChoice->m_nRow)) {
-            const wxString letter = m_pInkChoice->GetStringSelection();
-            if (letter != m_aRowKinds[m_pInkChoice->m_nRow])
-                SetCellValue(m_pInkChoice->m_nRow, kInkColumn, letter);
-        }
+        if (m_pInkChoice->m_bOpen && ValidRow(m_pInkChoice->m_nRow))
+            SetCellValue(m_pInkChoice->m_nRow, kInkColumn, m_pInkChoice->GetStringSelection());
         m_pInkChoice->m_bOpen = false;
         m_pInkChoice->Destroy();
         m_pInkChoice = nullptr;
     }
     if (m_pTypeChoice) {
         const int row = m_pTypeChoice->m_nRow;
-        const wxString chosen = m_pTypeChoice->GetStringSelection();
-        if (m_pTypeChoice->m_bOpen && ValidRow(row) && chosen != m_aRowKinds[row]) {
-            const wxString kind = m_aRowKinds[row];
+        SpotRowKind chosen = SpotRowKind::Select;
+        if (m_pTypeChoice->m_bOpen && ValidRow(row) && m_pTypeChoice->GetKindSelection(chosen)
+            && chosen != GetRowKind(row)) {
+            const SpotRowKind kind = GetRowKind(row);
             const SpotNameEntryArray* list = GetNameList(chosen);
             if (!(list && list->IsEmpty())) {
-                if (IsValueKind(kind) && !IsValueKind(chosen))
+                if (SpotValueFieldCount(kind) > 0 && SpotValueFieldCount(chosen) == 0)
                     RemoveLinksTo(GetCellValue(row, kNameColumn));
             }
-            SetCellValue(row, kSourceColumn, chosen);
-            m_aRowKinds[row] = chosen;
-            if (chosen == Translate("Unknown") || chosen == Translate("Select")
-                || chosen == Translate("CMYK/Lab link")) {
+            SetRowKind(row, chosen);
+            if (chosen == SpotRowKind::Unknown || chosen == SpotRowKind::Select || chosen == SpotRowKind::Link) {
                 SetCellValue(row, kMapColumn, wxString());
                 SetCellBackgroundColour(row, kSwatchColumn, kGrey);
-            } else if (chosen == Translate("L*a*b*")) {
+            } else if (chosen == SpotRowKind::Lab) {
                 SetCellValue(row, kMapColumn, "  0    0    0");
                 SetCellBackgroundColour(row, kSwatchColumn, *wxBLACK);
-            } else if (chosen == Translate("CMYK")) {
+            } else if (chosen == SpotRowKind::Cmyk) {
                 SetCellValue(row, kMapColumn, "  0   0   0   0");
                 SetCellBackgroundColour(row, kSwatchColumn, kGrey);
-            } else if (chosen == Translate("CMYKRGB")) {
+            } else if (chosen == SpotRowKind::Cmykrgb) {
                 SetCellValue(row, kMapColumn, "  0   0   0   0   0   0   0");
                 SetCellBackgroundColour(row, kSwatchColumn, *wxWHITE);
-            } else if (chosen == Translate("CMYKOG")) {
+            } else if (chosen == SpotRowKind::Cmykog) {
                 SetCellValue(row, kMapColumn, "   0   0   0   0   0   0");
                 SetCellBackgroundColour(row, kSwatchColumn, *wxWHITE);
             } else if (list && !list->IsEmpty()) {
@@ -880,11 +868,11 @@ void wxSpotGrid::CommitEditor()
         if (ValidRow(row)) {
             const wxString text = editor->GetValueText();
             SetCellValue(row, kMapColumn, text);
-            const wxColour swatch = ValueTextColour(m_aRowKinds[row], text);
+            const wxColour swatch = ValueTextColour(GetRowKind(row), text);
             SetCellBackgroundColour(row, kSwatchColumn, swatch);
             const wxString name = GetCellValue(row, kNameColumn);
             for (int r = 0; r < GetNumberRows(); ++r) {
-                if (m_aRowKinds[r] == Translate("CMYK/Lab link") && GetCellValue(r, kMapColumn) == name)
+                if (GetRowKind(r) == SpotRowKind::Link && GetCellValue(r, kMapColumn) == name)
                     SetCellBackgroundColour(r, kSwatchColumn, swatch);
             }
         }
@@ -939,16 +927,7 @@ void wxSpotGrid::ShowValueField(int row, int col, int field)
     CommitEditor();
     if (!ValidRow(row))
         return;
-    const wxString kind = m_aRowKinds[row];
-    int last = 0;
-    if (kind == Translate("L*a*b*"))
-        last = 3;
-    else if (kind == Translate("CMYK"))
-        last = 4;
-    else if (kind == Translate("CMYKRGB"))
-        last = 7;
-    else if (kind == Translate("CMYKOG"))
-        last = 6;
+    const int last = SpotValueFieldCount(GetRowKind(row));
     if (field < 1 || field >= last)
         return;
     int sx = 0, sy = 0;
@@ -963,14 +942,14 @@ void wxSpotGrid::DeleteRow(int row)
     m_bScrollToTop = true;
     const wxString name = GetCellValue(row, kNameColumn);
     DeleteRows(row, 1);
-    m_aRowKinds.RemoveAt(static_cast<std::size_t>(row));
+    m_aRowKinds.erase(m_aRowKinds.begin() + row);
     UpdateScrollbars();
     RemoveLinksTo(name);
     if (GetNumberRows() < kDefaultRows) {
-        m_aRowKinds.Add(kEmptyLine);
+        m_aRowKinds.push_back(SpotRowKind::EmptyLine);
         AppendRows(1);
         const int last = GetNumberRows() - 1;
-        ResetRow(last, kEmptyLine, true);
+        ResetRow(last, true);
     }
     UpdateScrollbars();
     ApplyMapColumnWidth();
@@ -980,7 +959,7 @@ void wxSpotGrid::DeleteRow(int row)
 void wxSpotGrid::RemoveLinksTo(const wxString& name)
 {
     for (int row = 0; row < GetNumberRows();) {
-        if (m_aRowKinds[row] == Translate("CMYK/Lab link") && GetCellValue(row, kMapColumn) == name) {
+        if (GetRowKind(row) == SpotRowKind::Link && GetCellValue(row, kMapColumn) == name) {
             DeleteRow(row);
             UpdateScrollbars();
             continue;
@@ -992,8 +971,9 @@ void wxSpotGrid::RemoveLinksTo(const wxString& name)
 void wxSpotGrid::UpdateAddButton()
 {
     bool any = false;
-    for (const wxString& kind : m_aRowKinds) {
-        if (kind != kEmptyLine && kind != kNewLine && kind != Translate("Unknown") && kind != Translate("Select"))
+    for (SpotRowKind kind : m_aRowKinds) {
+        if (kind != SpotRowKind::EmptyLine && kind != SpotRowKind::NewLine && kind != SpotRowKind::Unknown
+            && kind != SpotRowKind::Select)
             any = true;
     }
     wxWindow* page = GetParent() ? GetParent()->GetParent() : nullptr;
@@ -1023,7 +1003,7 @@ void wxSpotGrid::OnCellRightClick(wxGridEvent& event)
         return;
     CommitEditor();
     const int row = event.GetRow();
-    if (!ValidRow(row) || m_aRowKinds[row] == kEmptyLine || m_aRowKinds[row] == kNewLine)
+    if (!ValidRow(row) || GetRowKind(row) == SpotRowKind::EmptyLine || GetRowKind(row) == SpotRowKind::NewLine)
         return;
     m_nMenuRow = row;
     PopupMenu(m_pPopupMenu.get(), event.GetPosition());

@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 
 #include <memory>
+#include <vector>
 
 class wxSpotGrid;
 
@@ -18,7 +19,7 @@ class wxSpotGrid;
 // drop-down marker of cells that open a choice.
 class wxSpotGridCellChoiceRenderer : public wxGridCellStringRenderer {
 public:
-    explicit wxSpotGridCellChoiceRenderer(const wxArrayString* rowKinds)
+    explicit wxSpotGridCellChoiceRenderer(const std::vector<SpotRowKind>* rowKinds)
         : m_rowKinds(rowKinds)
     {
     }
@@ -27,7 +28,7 @@ public:
     wxGridCellRenderer* Clone() const override { return new wxGridCellStringRenderer; }
 
 private:
-    const wxArrayString* m_rowKinds;
+    const std::vector<SpotRowKind>* m_rowKinds;
 };
 
 // Hands the cell window's mouse events to the grid.
@@ -45,8 +46,6 @@ public:
     static constexpr int kWindowId = 10199;
     static constexpr int kAddButtonId = 10193;
     enum Column { kCheckColumn, kSwatchColumn, kNameColumn, kSourceColumn, kMapColumn, kInkColumn, kColumnCount };
-    static constexpr const char* kNewLine = "NewLine";
-    static constexpr const char* kEmptyLine = "EmptyLine";
 
     wxSpotGrid(wxWindow* parent, wxWindowID id = kWindowId, const wxPoint& pos = wxDefaultPosition,
         const wxSize& size = wxDefaultSize, long style = wxWANTS_CHARS, const wxString& name = wxPanelNameStr);
@@ -77,8 +76,9 @@ public:
 
     // Row of the first row whose name is exactly name, or -1.
     int FindRowByName(const wxString& name) const;
-    const wxString& GetRowKind(int row) const { return m_aRowKinds[static_cast<std::size_t>(row)]; }
-    const SpotNameEntryArray* GetNameList(const wxString& kind) const;
+    SpotRowKind GetRowKind(int row) const { return m_aRowKinds[static_cast<std::size_t>(row)]; }
+    // The built-in names of a list kind, or null.
+    const SpotNameEntryArray* GetNameList(SpotRowKind kind) const;
     bool IsSelectionMode() const { return m_bSelectionMode; }
 
     // The open editors (null when none), for the page and for tests.
@@ -104,7 +104,8 @@ private:
     void OnNextValueField(wxCommandEvent& event);
     void OnInkChanged(wxCommandEvent& event);
 
-    void ResetRow(int row, const wxString& kind, bool grey);
+    void ResetRow(int row, bool grey);
+    void SetRowKind(int row, SpotRowKind kind);
     void SetRowColours(int row, bool on, int firstCol = 0);
     void ApplyMapColumnWidth();
     wxString UniqueNewName() const;
@@ -113,10 +114,9 @@ private:
     void CloseEditorsWithoutCommit();
     wxPoint EditorPosition(int row, int col) const;
     bool ValidRow(int row) const { return row >= 0 && row < GetNumberRows(); }
-    bool IsValueKind(const wxString& kind) const;
-    wxColour ValueTextColour(const wxString& kind, const wxString& text) const;
+    wxColour ValueTextColour(SpotRowKind kind, const wxString& text) const;
 
-    wxArrayString m_aRowKinds;
+    std::vector<SpotRowKind> m_aRowKinds;
     int m_nMenuRow = -1;
     SpotNameEntryArray m_aPantoneNames, m_aHksNames, m_aToyoNames, m_aDicNames, m_aPrinterNames;
     SpotColorEntryArray m_aSpotColors;

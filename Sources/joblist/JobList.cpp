@@ -1,4 +1,5 @@
 #include "joblist/JobList.h"
+#include "joblist/JobStatus.h"
 
 #include "core/ComGUIManager.h"
 #include "core/TicketReadBatch.h"
@@ -36,23 +37,24 @@ private:
 
 bool IsBusyDisplayStatus(int status)
 {
+    using namespace JobStatus;
     switch (status) {
-    case 32:
-    case 34:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 48:
-    case 50:
-    case 96:
-    case 112:
-    case 128:
-    case 176:
-    case 192:
-    case 194:
-    case 256:
-    case 512:
+    case Processing32:
+    case Processing34:
+    case Processing36:
+    case Processing37:
+    case Processing38:
+    case Processing39:
+    case Printing48:
+    case Printing50:
+    case Processing96:
+    case Printing112:
+    case Printing128:
+    case Analysing176:
+    case Loading192:
+    case Loading194:
+    case Deleting:
+    case Analysing512:
         return true;
     default:
         return false;
@@ -61,12 +63,14 @@ bool IsBusyDisplayStatus(int status)
 
 bool IsActiveDisplayStatus(int status)
 {
-    return IsBusyDisplayStatus(status) || status == 81 || status == 178;
+    return IsBusyDisplayStatus(status) || status == JobStatus::Canceling || status == JobStatus::Waiting;
 }
 
 bool IsPreparingDisplayStatus(int status)
 {
-    return status == 0 || status == 176 || status == 192 || status == 194 || status == 512;
+    using namespace JobStatus;
+    return status == Analysing0 || status == Analysing176 || status == Loading192 || status == Loading194
+        || status == Analysing512;
 }
 
 // The one "%d" of the server's preview file name pattern replaced by the page number; the pattern is
@@ -474,9 +478,9 @@ void JobList::OnTreeDeleteItem(wxTreeEvent& event)
 long JobList::ReadJobIdentity(int jobId, JobItemInfo* record)
 {
     if (!m_pTreeCtrl || !record)
-        return -2000;
+        return JobListResult::NotReady;
     if (!m_pComGUIManager)
-        return -2000;
+        return JobListResult::NotReady;
     ComGUIManager& link = *m_pComGUIManager;
     TicketReadBatch& job = m_reads->identity;
     const JobTicketReads& r = *m_reads;
@@ -484,7 +488,7 @@ long JobList::ReadJobIdentity(int jobId, JobItemInfo* record)
     record->jobId = job.Int(r.id, -1);
     if (record->jobId != jobId) {
         record->identityValid = false;
-        return -2008;
+        return JobListResult::JobMismatch;
     }
     record->parentId = job.Int(r.parentId, -1);
     record->userId = job.Int(r.userId, -1);
@@ -534,10 +538,10 @@ void JobList::ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChi
 long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
 {
     if (!m_pTreeCtrl || !record || !m_pComGUIManager)
-        return -2000;
+        return JobListResult::NotReady;
     if (!record->identityValid && ReadJobIdentity(jobId, record) != 0) {
         record->columnsValid = false;
-        return -2008;
+        return JobListResult::JobMismatch;
     }
     ComGUIManager& link = *m_pComGUIManager;
     TicketReadBatch& job = m_reads->columns;
@@ -748,20 +752,13 @@ long JobList::LoadAllJobs()
         if (result == 0)
             result = second;
     }
-    if (result == -2008)
+    if (result == JobListResult::JobMismatch)
         result = 0;
     m_reads->keepPaperNames = false;
     m_reads->paperNames.clear();
     m_countsSuspended = suspended;
     UpdateJobCounts();
     return result;
-}
-
-long JobList::FillJobList(int workflowFilter)
-{
-    std::vector<ListedJob> jobs;
-    const long collected = CollectListedJobs(jobs);
-    return AddListedJobs(jobs, collected, workflowFilter);
 }
 
 long JobList::CollectListedJobs(std::vector<ListedJob>& jobs)
@@ -806,9 +803,9 @@ long JobList::CollectListedJobs(std::vector<ListedJob>& jobs)
 long JobList::AddListedJobs(const std::vector<ListedJob>& jobs, long collected, int workflowFilter)
 {
     if (collected == kNotReady)
-        return -2000;
+        return JobListResult::NotReady;
     if (collected == kNotConnected)
-        return -2015;
+        return JobListResult::NotConnected;
     m_workflowFilter = workflowFilter;
     if (collected != 0)
         return collected;
@@ -828,9 +825,9 @@ long JobList::AddListedJobs(const std::vector<ListedJob>& jobs, long collected, 
 long JobList::AddJob(int jobId)
 {
     if (!m_pTreeCtrl || !m_pComGUIManager)
-        return -2000;
+        return JobListResult::NotReady;
     if (!m_pComGUIManager->IsConnected())
-        return -2015;
+        return JobListResult::NotConnected;
     wxTreeItemId item;
     if (FindJobItem(item, jobId, -1, 0))
         return 0;
@@ -924,9 +921,9 @@ long JobList::RefreshJobItem(const wxTreeItemId& item, bool keepStatusCell)
     if (!item.IsOk())
         return -1;
     if (!m_pTreeCtrl || !m_pComGUIManager)
-        return -2000;
+        return JobListResult::NotReady;
     if (!m_pComGUIManager->IsConnected())
-        return -2015;
+        return JobListResult::NotConnected;
     return RereadJobItem(item, keepStatusCell);
 }
 
@@ -963,9 +960,9 @@ long JobList::MoveJobToNewParent(const wxTreeItemId& item)
     if (!item.IsOk())
         return -1;
     if (!m_pTreeCtrl || !m_rootItem.IsOk() || !m_pComGUIManager)
-        return -2000;
+        return JobListResult::NotReady;
     if (!m_pComGUIManager->IsConnected())
-        return -2015;
+        return JobListResult::NotConnected;
     JobItemInfo* record = RecordOf(item);
     m_detachedRecord = record;
     m_pTreeCtrl->Delete(item);
@@ -1005,7 +1002,7 @@ long JobList::DeleteJobItem(const wxTreeItemId& item)
     if (!item.IsOk())
         return -1;
     if (!m_pTreeCtrl || !m_pComGUIManager)
-        return -2000;
+        return JobListResult::NotReady;
     // Records go with the rows (delete events of the control).
     m_pTreeCtrl->Delete(item);
     UpdateJobCounts();
@@ -1042,21 +1039,10 @@ bool JobList::FindJobItem(wxTreeItemId& item, int jobId, int pageKey, int sheetK
     return true;
 }
 
-bool JobList::IsListedItem(const wxTreeItemId& item) const
-{
-    if (!m_pTreeCtrl || !item.IsOk() || !m_rootItem.IsOk())
-        return false;
-    for (wxTreeItemId at = m_pTreeCtrl->GetNext(m_rootItem); at.IsOk(); at = m_pTreeCtrl->GetNext(at)) {
-        if (at == item)
-            return true;
-    }
-    return false;
-}
-
 int JobList::GetItemJobId(const wxTreeItemId& item) const
 {
     if (!m_pTreeCtrl)
-        return -2000;
+        return JobListResult::NotReady;
     const JobItemInfo* record = RecordOf(item);
     return record ? record->jobId : -1;
 }
@@ -1064,7 +1050,7 @@ int JobList::GetItemJobId(const wxTreeItemId& item) const
 int JobList::GetItemParentJobId(const wxTreeItemId& item) const
 {
     if (!m_pTreeCtrl)
-        return -2000;
+        return JobListResult::NotReady;
     const JobItemInfo* record = RecordOf(item);
     return record ? record->parentId : -1;
 }
@@ -1084,7 +1070,7 @@ long JobList::GetChildItems(const wxTreeItemId& item, std::vector<wxTreeItemId>&
     items.clear();
     count = 0;
     if (!m_pTreeCtrl)
-        return -2000;
+        return JobListResult::NotReady;
     if (!item.IsOk())
         return -1;
     wxTreeItemIdValue cookie = nullptr;
@@ -1171,7 +1157,7 @@ long JobList::GetSelections(wxArrayTreeItemIds& items, int* count) const
     if (!m_pTreeCtrl) {
         if (count)
             *count = 0;
-        return -2000;
+        return JobListResult::NotReady;
     }
     m_pTreeCtrl->GetSelections(items);
     if (count)
@@ -1262,7 +1248,8 @@ bool JobList::IsItemBusy(const wxTreeItemId& item, const JobItemInfo& record) co
 
 bool JobList::IsUnsupportedJobSelected() const
 {
-    return AnySelectedItem([](const wxTreeItemId&, const JobItemInfo& record) { return record.displayStatus == 65; });
+    return AnySelectedItem(
+        [](const wxTreeItemId&, const JobItemInfo& record) { return record.displayStatus == JobStatus::NotSupported; });
 }
 
 bool JobList::IsActiveJobSelected() const
@@ -1330,7 +1317,7 @@ bool JobList::HasPreparingMember(const wxTreeItemId& item)
 long JobList::SelectItem(const wxTreeItemId& item, bool unselectOthers, bool extended)
 {
     if (!m_pTreeCtrl)
-        return -2000;
+        return JobListResult::NotReady;
     if (!item.IsOk())
         return 0;
     const JobItemInfo* record = RecordOf(item);
@@ -1392,7 +1379,7 @@ long JobList::SelectJob(int jobId, bool unselectOthers, bool extended)
 long JobList::SelectJobs(const wxArrayInt& ids, bool extended)
 {
     if (!m_pTreeCtrl)
-        return -2000;
+        return JobListResult::NotReady;
     m_pTreeCtrl->UnselectAll();
     for (const int id : ids) {
         wxTreeItemId item;
@@ -1405,7 +1392,7 @@ long JobList::SelectJobs(const wxArrayInt& ids, bool extended)
 long JobList::SelectFirstJob()
 {
     if (!m_pTreeCtrl || !m_rootItem.IsOk())
-        return -2000;
+        return JobListResult::NotReady;
     wxTreeItemIdValue cookie = nullptr;
     const wxTreeItemId first = m_pTreeCtrl->GetFirstChild(m_rootItem, cookie);
     if (!first.IsOk())
@@ -1418,7 +1405,7 @@ long JobList::SelectFirstJob()
 long JobList::SelectAll()
 {
     if (!m_pTreeCtrl)
-        return -2000;
+        return JobListResult::NotReady;
     m_pTreeCtrl->SelectAll();
     return 0;
 }
@@ -1426,7 +1413,7 @@ long JobList::SelectAll()
 long JobList::UnselectAll()
 {
     if (!m_pTreeCtrl)
-        return -2000;
+        return JobListResult::NotReady;
     m_pTreeCtrl->UnselectAll();
     return 0;
 }

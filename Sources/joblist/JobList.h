@@ -65,7 +65,6 @@ public:
 
     // ---- filling and updating
     long LoadAllJobs();
-    long FillJobList(int workflowFilter);
     long AddJob(int jobId) override;
     long AddJobItem(int jobId, int workflowFilter);
     long AddChildItem(JobItemInfo* record, const wxTreeItemId& parent, bool& added);
@@ -90,7 +89,6 @@ public:
 
     // ---- queries
     bool FindJobItem(wxTreeItemId& item, int jobId, int pageKey, int sheetKey) const override;
-    bool IsListedItem(const wxTreeItemId& item) const;
     int GetItemJobId(const wxTreeItemId& item) const;
     int GetItemParentJobId(const wxTreeItemId& item) const override;
     void GetItemParent(wxTreeItemId& parent, const wxTreeItemId& item) const;

@@ -1,5 +1,6 @@
 // The job list's columns, cell texts, status texts, counts and overall progress.
 #include "joblist/JobList.h"
+#include "joblist/JobStatus.h"
 
 #include "core/ByteSizeText.h"
 #include "core/ComGUIManager.h"
@@ -45,33 +46,52 @@ const JobListColumn kColumns[kJobListColumnCount] = {
     { 22, "Last Error", 250, 0, false, true, 0 },
 };
 
+// The stage a status stands for in the overall progress of the tray icon.
+enum class TrayStage { Other, Analysing, Processing, Printing };
+
 struct StatusEntry {
     std::initializer_list<int> codes;
     const char* text;
     int icon;
     bool resetsProgress;
+    TrayStage stage;
 };
 
 const StatusEntry kStatusTable[] = {
-    { { 0, 176, 512 }, "Analysing", 1, false },
-    { { 1 }, "Invalid", 7, true },
-    { { 2 }, "Unknown", 7, true },
-    { { 16, 64, 177, 193, 195 }, "Loaded", 2, true },
-    { { 32, 34, 36, 37, 38, 39, 96 }, "Processing", 11, false },
-    { { 33, 35 }, "Processed", 4, true },
-    { { 48, 50, 112, 128 }, "Printing", 12, false },
-    { { 49 }, "Printed", 3, false },
-    { { 65 }, "Not Supported", 8, true },
-    { { 80 }, "Error", 9, true },
-    { { 81 }, "Canceling", 7, false },
-    { { 160, 208 }, "Can be Verified", 5, false },
-    { { 178 }, "Waiting...", 1, true },
-    { { 192, 194 }, "Loading", 1, false },
-    { { 209, 211 }, "Verified", 6, true },
-    { { 210, 212 }, "Verification failed", 10, true },
-    { { 256 }, "Deleting", 7, false },
-    { { 4096 }, "Canceled", 8, true },
+    { { JobStatus::Analysing0, JobStatus::Analysing176, JobStatus::Analysing512 }, "Analysing", 1, false,
+        TrayStage::Analysing },
+    { { JobStatus::Invalid }, "Invalid", 7, true, TrayStage::Other },
+    { { JobStatus::Unknown }, "Unknown", 7, true, TrayStage::Other },
+    { { JobStatus::Loaded16, JobStatus::Loaded64, JobStatus::Loaded177, JobStatus::Loaded193, JobStatus::Loaded195 },
+        "Loaded", 2, true, TrayStage::Other },
+    { { JobStatus::Processing32, JobStatus::Processing34, JobStatus::Processing36, JobStatus::Processing37,
+          JobStatus::Processing38, JobStatus::Processing39, JobStatus::Processing96 },
+        "Processing", 11, false, TrayStage::Processing },
+    { { JobStatus::Processed33, JobStatus::Processed35 }, "Processed", 4, true, TrayStage::Other },
+    { { JobStatus::Printing48, JobStatus::Printing50, JobStatus::Printing112, JobStatus::Printing128 }, "Printing", 12,
+        false, TrayStage::Printing },
+    { { JobStatus::Printed }, "Printed", 3, false, TrayStage::Other },
+    { { JobStatus::NotSupported }, "Not Supported", 8, true, TrayStage::Other },
+    { { JobStatus::Error }, "Error", 9, true, TrayStage::Other },
+    { { JobStatus::Canceling }, "Canceling", 7, false, TrayStage::Other },
+    { { JobStatus::CanBeVerified160, JobStatus::CanBeVerified208 }, "Can be Verified", 5, false, TrayStage::Other },
+    { { JobStatus::Waiting }, "Waiting...", 1, true, TrayStage::Other },
+    { { JobStatus::Loading192, JobStatus::Loading194 }, "Loading", 1, false, TrayStage::Other },
+    { { JobStatus::Verified209, JobStatus::Verified211 }, "Verified", 6, true, TrayStage::Other },
+    { { JobStatus::VerificationFailed210, JobStatus::VerificationFailed212 }, "Verification failed", 10, true,
+        TrayStage::Other },
+    { { JobStatus::Deleting }, "Deleting", 7, false, TrayStage::Other },
+    { { JobStatus::Canceled }, "Canceled", 8, true, TrayStage::Other },
 };
+
+const StatusEntry* FindStatusEntry(int code)
+{
+    for (const StatusEntry& entry : kStatusTable) {
+        if (std::find(entry.codes.begin(), entry.codes.end(), code) != entry.codes.end())
+            return &entry;
+    }
+    return nullptr;
+}
 
 // The part of a title after its last "\" and then after its last "/".
 wxString BaseName(const wxString& title)
@@ -261,17 +281,16 @@ void JobList::ScrollFirstSelectedIntoView()
 
 void JobList::GetStatusTextAndIcon(int code, wxString& text, int& icon, int& progress)
 {
-    for (const StatusEntry& entry : kStatusTable) {
-        if (std::find(entry.codes.begin(), entry.codes.end(), code) == entry.codes.end())
-            continue;
-        text = Translate(entry.text);
-        icon = entry.icon;
-        if (entry.resetsProgress)
-            progress = -1;
+    const StatusEntry* entry = FindStatusEntry(code);
+    if (!entry) {
+        text.clear();
+        icon = 0;
         return;
     }
-    text.clear();
-    icon = 0;
+    text = Translate(entry->text);
+    icon = entry->icon;
+    if (entry->resetsProgress)
+        progress = -1;
 }
 
 wxString JobList::FormatNumber(int value, int width)
@@ -419,7 +438,7 @@ wxString JobList::FormatDateTime(
 long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool keepStatusCell)
 {
     if (!m_pTreeCtrl)
-        return -2000;
+        return JobListResult::NotReady;
     if (!item.IsOk())
         return 0;
     AttachRecord(item, record);
@@ -567,9 +586,9 @@ long JobList::UpdateJobProgress(const wxTreeItemId& item)
     if (!item.IsOk())
         return -1;
     if (!m_pTreeCtrl || !m_pComGUIManager)
-        return -2000;
+        return JobListResult::NotReady;
     if (!m_pComGUIManager->IsConnected())
-        return -2015;
+        return JobListResult::NotConnected;
     JobItemInfo* record = RecordOf(item);
     if (!record)
         return 0;
@@ -589,9 +608,9 @@ long JobList::UpdateJobStatus(const wxTreeItemId& item)
     if (!item.IsOk())
         return -1;
     if (!m_pTreeCtrl || !m_pComGUIManager)
-        return -2000;
+        return JobListResult::NotReady;
     if (!m_pComGUIManager->IsConnected())
-        return -2015;
+        return JobListResult::NotConnected;
     JobItemInfo* record = RecordOf(item);
     if (!record)
         return 0;
@@ -732,24 +751,22 @@ void JobList::UpdateTrayProgress(int jobId, int percent, int mode)
         m_progressRecords.emplace_back(jobId, 0);
         found = m_progressRecords.end() - 1;
     }
-    wxString phase;
+    TrayStage stage = TrayStage::Other;
     wxTreeItemId item;
     if (FindJobItem(item, jobId, -1, 0)) {
         const JobItemInfo* record = RecordOf(item);
-        if (record && record->identityValid) {
-            int icon = 0;
-            int progress = 0;
-            GetStatusTextAndIcon(StatusCode(*record), phase, icon, progress);
-        }
+        const StatusEntry* entry = record && record->identityValid ? FindStatusEntry(StatusCode(*record)) : nullptr;
+        if (entry)
+            stage = entry->stage;
     }
     int base = 0;
     int weight = 100;
-    if (phase == Translate("Spooling") || phase == Translate("Analysing")) {
+    if (stage == TrayStage::Analysing) {
         weight = 20;
-    } else if (phase == Translate("Processing")) {
+    } else if (stage == TrayStage::Processing) {
         base = 40;
         weight = 30;
-    } else if (phase == Translate("Printing")) {
+    } else if (stage == TrayStage::Printing) {
         base = 70;
         weight = 20;
     }

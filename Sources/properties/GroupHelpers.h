@@ -1,4 +1,4 @@
-// Small helpers the General page groups share: integers as choice client data, the busy byte for a scope and
+// Small helpers the property page groups share: integers as choice client data, the busy byte for a scope and
 // the main frame's busy counter around a modal question.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 namespace propertygroup {
 
+// An integer as a choice item's client data, and back.
 inline void* Data(intptr_t value)
 {
     return reinterpret_cast<void*>(value);

@@ -107,10 +107,7 @@ void clPropertiesSpeed::RestoreDefaults()
 {
     BusyFlag busy(m_bBusy);
     for (int id : { kBidirectionalCheck, kRipAndPrintCheck }) {
-        if (GetCheck(m_pPage, id, false)) {
-            SetCheck(m_pPage, id, false);
-            MarkModified(id);
-        }
+        ResetToDefault(id, false, GetCheck, SetCheck);
     }
     if (GetSliderValue(m_pPage, kSpeedSlider, 0) != 0) {
         SetSliderValue(m_pPage, kSpeedSlider, 0);

@@ -44,7 +44,6 @@ enum ControlId : int {
 constexpr int kTiffTicketId = 2;
 constexpr int kPrinterTicketKind = 7;
 constexpr int kWorkflowTicketKind = 2;
-constexpr int kSystemTicketKind = 0;
 constexpr int kCompressionNone = 1;
 constexpr int kCompressionPackBits = 32773;
 constexpr int kCompressionDeflate = 32946;
@@ -157,7 +156,7 @@ int clPropertiesTiffExport::LoadFromTicket()
     ComGUIManager& access = *m_pTicketAccess;
     m_sExportPath = access.GetTicketStringAnsi(kPrinterTicketKind, kTiffTicketId, "Process/OutputFilePath", wxString());
     if (m_sExportPath == "$(EXPORT)")
-        m_sExportPath = access.GetTicketStringAnsi(kSystemTicketKind, 0, "System/Folders/Export", wxString());
+        m_sExportPath = access.GetTicketStringAnsi(kTicketKindSystem, 0, "System/Folders/Export", wxString());
     m_sPaperProfile = access.GetTicketString(kPrinterTicketKind, kTiffTicketId, "CMM/PaperProfile", wxString());
     m_nCompression = CompressionIndexFromTag(
         access.GetTicketInt(kPrinterTicketKind, kTiffTicketId, "Process/OutputCompression", kCompressionNone));
@@ -173,7 +172,7 @@ int clPropertiesTiffExport::LoadFromTicket()
         access.GetTicketDouble(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleHeight", 0), kUnitMillimetre, unit);
 
     m_aProfiles.Clear();
-    access.GetTicketStringArray(kSystemTicketKind, 1, "System/ReferenceProfile/CMYK", m_aProfiles);
+    access.GetTicketStringArray(kTicketKindSystem, 1, "System/ReferenceProfile/CMYK", m_aProfiles);
     if (auto* choice = FindControl<wxItemContainer>(m_pPage, kProfileChoice)) {
         choice->Clear();
         for (size_t i = 0; i < m_aProfiles.GetCount(); ++i)
@@ -334,21 +333,15 @@ void clPropertiesTiffExport::RestoreDefaults()
     BusyFlag busy(m_bBusy);
     if (m_pTicketAccess) {
         const wxString exportFolder
-            = m_pTicketAccess->GetTicketStringAnsi(kSystemTicketKind, 0, "System/Folders/Export", wxString());
-        if (GetTextValue(m_pPage, kExportPathField, exportFolder) != exportFolder) {
-            SetTextValue(m_pPage, kExportPathField, exportFolder);
-            MarkModified(kExportPathField);
-        }
+            = m_pTicketAccess->GetTicketStringAnsi(kTicketKindSystem, 0, "System/Folders/Export", wxString());
+        ResetToDefault(kExportPathField, exportFolder, GetTextValue, SetTextValue);
     }
     if (ControlExists(m_pPage, kProfileChoice)
         && GetChoiceString(m_pPage, kProfileChoice, wxString()) != kDefaultProfile) {
         SelectString(m_pPage, kProfileChoice, kDefaultProfile);
         MarkModified(kProfileChoice);
     }
-    if (ControlExists(m_pPage, kCompressionChoice) && GetSelection(m_pPage, kCompressionChoice, 0) != 0) {
-        SetSelection(m_pPage, kCompressionChoice, 0);
-        MarkModified(kCompressionChoice);
-    }
+    ResetToDefault(kCompressionChoice, 0, GetSelection, SetSelection);
     if (!GetRadioValue(m_pPage, kResolutionRadio, true)) {
         SetRadioValue(m_pPage, kResolutionRadio, true);
         SetRadioValue(m_pPage, kKeepResolutionRadio, false);

@@ -66,7 +66,6 @@ constexpr int kLastControl = 10036;
 constexpr int kProductPhoto = 100;
 constexpr int kProductProofing = 101;
 constexpr int kProductProduction = 102;
-constexpr int kSystemTicketKind = 0;
 // Less free space than this (in KB) is refused for a work folder.
 constexpr long long kMinimumFreeKb = 400000;
 constexpr const char* kRestartNoteText = "Requires application restart";
@@ -208,12 +207,12 @@ int clPropertyApplication::LoadFromTicket()
         return result;
     if (m_sWorkFolder.empty()) {
         const wxString serverFolder
-            = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/WorkFolder", wxString());
+            = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/WorkFolder", wxString());
         m_sWorkFolder = IsSafeTicketPath(serverFolder) ? serverFolder : wxString();
     }
     m_bVerifyActive = m_pTicketAccess->GetTicketBool(m_nTicketKind, m_nTicketId, "Workflow/Verify/Active", false);
     m_bUsePantonePlus
-        = m_pTicketAccess->GetTicketInt(kSystemTicketKind, 0, "System/UsePANTONE_PLUSSpotColorTable", 0) != 0;
+        = m_pTicketAccess->GetTicketInt(kTicketKindSystem, 0, "System/UsePANTONE_PLUSSpotColorTable", 0) != 0;
     return result;
 }
 
@@ -319,7 +318,7 @@ int clPropertyApplication::SaveToTicket()
                 m_nTicketKind, m_nTicketId, "Workflow/Verify/Active", m_bVerifyActive != 0, 0, 0);
         if (IsModified(kPantonePlusCheck))
             m_pTicketAccess->SetTicketInt(
-                kSystemTicketKind, 0, "System/UsePANTONE_PLUSSpotColorTable", m_bUsePantonePlus ? 1 : 0, -1, 1);
+                kTicketKindSystem, 0, "System/UsePANTONE_PLUSSpotColorTable", m_bUsePantonePlus ? 1 : 0, -1, 1);
         if (IsModified(kLanguageChoice))
             m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "Workflow/LocaleID", m_nLanguage, -1, 1);
     }
@@ -481,7 +480,7 @@ void clPropertyApplication::ChooseWorkFolder()
         hotFolder = m_pTicketAccess->GetTicketString(2, 1, "Workflow/HotFolder", wxString());
         // The server's job folder stands behind its macro; the check must see the real folder.
         if (hotFolder == "$(JOB)")
-            hotFolder = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/Job", wxString());
+            hotFolder = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString());
     }
     wxLongLong freeBytes = 0;
     if (!GetFreeDiskSpace(chosen, freeBytes))
@@ -510,10 +509,7 @@ void clPropertyApplication::RestoreDefaults()
         UpdateLanguageNote();
         MarkModified(kLanguageChoice);
     }
-    if (GetSelection(m_pPage, kUnitsChoice, 0) != 0) {
-        SetSelection(m_pPage, kUnitsChoice, 0);
-        MarkModified(kUnitsChoice);
-    }
+    ResetToDefault(kUnitsChoice, 0, GetSelection, SetSelection);
     if (SelectedData(kProductTypeChoice) != kProductProofing) {
         SelectClientData(m_pPage, kProductTypeChoice, Data(kProductProofing));
         UpdateProductTypeNote();
@@ -527,7 +523,7 @@ void clPropertyApplication::RestoreDefaults()
     }
     if (m_pTicketAccess) {
         const wxString install
-            = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/InstallFolder", wxString());
+            = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/InstallFolder", wxString());
         wxString folder = install + wxFILE_SEP_PATH + "Work";
         const wxString doubled = wxString(wxFILE_SEP_PATH) + wxFILE_SEP_PATH;
         while (folder.Replace(doubled, wxString(wxFILE_SEP_PATH)) > 0) { }
@@ -537,26 +533,11 @@ void clPropertyApplication::RestoreDefaults()
             MarkModified(kWorkFolderField);
         }
     }
-    if (!GetRadioValue(m_pPage, kGenericProfileRadio, true)) {
-        SetRadioValue(m_pPage, kGenericProfileRadio, true);
-        MarkModified(kGenericProfileRadio);
-    }
-    if (GetRadioValue(m_pPage, kSystemProfileRadio, false)) {
-        SetRadioValue(m_pPage, kSystemProfileRadio, false);
-        MarkModified(kSystemProfileRadio);
-    }
-    if (GetRadioValue(m_pPage, kCustomProfileRadio, false)) {
-        SetRadioValue(m_pPage, kCustomProfileRadio, false);
-        MarkModified(kCustomProfileRadio);
-    }
-    if (!GetTextValue(m_pPage, kCustomProfileField, wxString()).empty()) {
-        SetTextValue(m_pPage, kCustomProfileField, wxString());
-        MarkModified(kCustomProfileField);
-    }
-    if (GetCheck(m_pPage, kVerifyCheck, false)) {
-        SetCheck(m_pPage, kVerifyCheck, false);
-        MarkModified(kVerifyCheck);
-    }
+    ResetToDefault(kGenericProfileRadio, true, GetRadioValue, SetRadioValue);
+    ResetToDefault(kSystemProfileRadio, false, GetRadioValue, SetRadioValue);
+    ResetToDefault(kCustomProfileRadio, false, GetRadioValue, SetRadioValue);
+    ResetToDefault(kCustomProfileField, wxString(), GetTextValue, SetTextValue);
+    ResetToDefault(kVerifyCheck, false, GetCheck, SetCheck);
     if (GetCheck(m_pPage, kPantonePlusCheck, false)) {
         SetCheck(m_pPage, kPantonePlusCheck, false);
         UpdatePantonePlusNote();
@@ -655,10 +636,10 @@ void clPropertyApplication::WriteMonitorProfile()
         return;
     if (profile.empty()) {
         const wxString install
-            = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/InstallFolder", wxString());
+            = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/InstallFolder", wxString());
         if (!install.empty())
             profile = install + "/Profiles/Monitor/monitor.icc";
     }
     if (!profile.empty())
-        m_pTicketAccess->SetTicketString(kSystemTicketKind, 0, "CMM/MonitorProfile", profile, -1, 1);
+        m_pTicketAccess->SetTicketString(kTicketKindSystem, 0, "CMM/MonitorProfile", profile, -1, 1);
 }

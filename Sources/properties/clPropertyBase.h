@@ -197,6 +197,17 @@ public:
     }
 
 protected:
+    // Puts a control of the page back to its default: when it shows something other than value (as get reads
+    // it), set gives it the value and the control is marked changed. A missing control is left alone. Used as
+    // ResetToDefault(id, false, GetCheck, SetCheck).
+    template <typename T, typename Get, typename Set> void ResetToDefault(int id, const T& value, Get get, Set set)
+    {
+        if (!ControlExists(m_pPage, id) || get(m_pPage, id, value) == value)
+            return;
+        set(m_pPage, id, value);
+        MarkModified(id);
+    }
+
     unsigned char m_cMode;
     wxWindow* m_pPage = nullptr;
     ComGUIManager* m_pTicketAccess = nullptr;

@@ -35,7 +35,6 @@ enum ControlId : int {
     kUnidriverCheck = 10062,
 };
 
-constexpr int kSystemTicketKind = 0;
 // Characters a spooler name may not hold (the order is the one the filter has always had).
 const wxString kRefusedNameCharacters = " ,./<>?;':\"[]\\{}|`~!@#$%^&*()-=+";
 
@@ -113,12 +112,12 @@ int clPropertyJobDetection::LoadFromTicket()
     m_bHotFolderActive = access.GetTicketBool(kind, id, "Workflow/InputState", false);
     m_sHotFolder = access.GetTicketStringAnsi(kind, id, "Workflow/HotFolder", wxString());
     if (m_sHotFolder == "$(JOB)")
-        m_sHotFolder = access.GetTicketStringAnsi(kSystemTicketKind, 0, "System/Folders/Job", wxString());
+        m_sHotFolder = access.GetTicketStringAnsi(kTicketKindSystem, 0, "System/Folders/Job", wxString());
     m_bVirtualPrinterActive = access.GetTicketBool(kind, id, "Workflow/VirtualPrinterActive", false);
     m_sVirtualPrinterName = access.GetTicketString(kind, id, "Workflow/VirtualPrinterName", DefaultSpoolerName());
     m_bAppleTalkActive = access.GetTicketBool(kind, id, "Workflow/PAPSpoolerActive", false);
     m_sAppleTalkName = access.GetTicketString(kind, id, "Workflow/PAPSpoolerName", DefaultSpoolerName());
-    m_bAppleTalkPresent = access.GetTicketBool(kSystemTicketKind, 0, "System/AppleTalkPresent", false);
+    m_bAppleTalkPresent = access.GetTicketBool(kTicketKindSystem, 0, "System/AppleTalkPresent", false);
     m_bUnidriverAllowed = access.GetTicketBool(kind, id, "Workflow/UnidriverAllowed", true);
     const int interval = access.GetTicketInt(kind, id, kCheckIntervalPath, m_nCheckIntervalDefault);
     m_nCheckInterval
@@ -214,9 +213,9 @@ void clPropertyJobDetection::ChooseHotFolder()
     if (!ChooseFolder(
             m_pPage, Translate("Choose a directory"), GetTextValue(m_pPage, kHotFolderField, wxString()), chosen))
         return;
-    const wxString install = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/InstallFolder", wxString());
+    const wxString install = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/InstallFolder", wxString());
     const wxString work
-        = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/WorkFolder", wxString());
+        = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/WorkFolder", wxString());
     if (!IsHotFolderAllowed(chosen, install, work)) {
         ShowPageMessage(nullptr, Translate("Application internal folders can not be set as hotfolder."),
             Translate("Hotfolder could not be set"));
@@ -287,25 +286,12 @@ int clPropertyJobDetection::SaveToTicket()
 void clPropertyJobDetection::RestoreDefaults()
 {
     BusyFlag busy(m_bBusy);
-    auto check = [this](int id, bool value) {
-        if (ControlExists(m_pPage, id) && GetCheck(m_pPage, id, value) != value) {
-            SetCheck(m_pPage, id, value);
-            MarkModified(id);
-        }
-    };
-    auto text = [this](int id, const wxString& value) {
-        if (ControlExists(m_pPage, id) && GetTextValue(m_pPage, id, value) != value) {
-            SetTextValue(m_pPage, id, value);
-            MarkModified(id);
-        }
-    };
+    auto check = [this](int id, bool value) { ResetToDefault(id, value, GetCheck, SetCheck); };
+    auto text = [this](int id, const wxString& value) { ResetToDefault(id, value, GetTextValue, SetTextValue); };
     check(kHotFolderCheck, true);
     if (m_pTicketAccess)
-        text(kHotFolderField, m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/Job", wxString()));
-    if (ControlExists(m_pPage, kIntervalSpin) && GetIntValue(m_pPage, kIntervalSpin, 0) != m_nCheckIntervalDefault) {
-        SetIntValue(m_pPage, kIntervalSpin, m_nCheckIntervalDefault);
-        MarkModified(kIntervalSpin);
-    }
+        text(kHotFolderField, m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString()));
+    ResetToDefault(kIntervalSpin, m_nCheckIntervalDefault, GetIntValue, SetIntValue);
     check(kVirtualPrinterCheck, true);
     text(kVirtualPrinterField, DefaultSpoolerName());
     check(kAppleTalkCheck, false);

@@ -387,24 +387,9 @@ int clPropertyWorkflow::SaveToTicket()
 void clPropertyWorkflow::RestoreDefaults()
 {
     BusyFlag busy(m_bBusy);
-    auto check = [this](int id, bool value) {
-        if (ControlExists(m_pPage, id) && GetCheck(m_pPage, id, value) != value) {
-            SetCheck(m_pPage, id, value);
-            MarkModified(id);
-        }
-    };
-    auto radio = [this](int id, bool value) {
-        if (ControlExists(m_pPage, id) && GetRadioValue(m_pPage, id, value) != value) {
-            SetRadioValue(m_pPage, id, value);
-            MarkModified(id);
-        }
-    };
-    auto number = [this](int id, double value) {
-        if (ControlExists(m_pPage, id) && GetDoubleValue(m_pPage, id, value) != value) {
-            SetDoubleValue(m_pPage, id, value);
-            MarkModified(id);
-        }
-    };
+    auto check = [this](int id, bool value) { ResetToDefault(id, value, GetCheck, SetCheck); };
+    auto radio = [this](int id, bool value) { ResetToDefault(id, value, GetRadioValue, SetRadioValue); };
+    auto number = [this](int id, double value) { ResetToDefault(id, value, GetDoubleValue, SetDoubleValue); };
     auto data = [this](int id, int value) {
         if (ControlExists(m_pPage, id) && DataValue(GetSelectedClientData(m_pPage, id, Data(0))) != value) {
             SelectClientData(m_pPage, id, Data(value));

@@ -36,7 +36,6 @@ TEST_F(FolderHelpersTest, EnsureFolderWritable)
     qeltest::WriteFileBytes(base + "/file", "x");
     EXPECT_FALSE(EnsureFolderWritable(base + "/file"));
     EXPECT_FALSE(EnsureFolderWritable(base + "/one", false, "../file"));
-    EXPECT_TRUE(CheckFolderPath("anything at all"));
 }
 
 TEST_F(FolderHelpersTest, FileUsability)

@@ -255,9 +255,9 @@ TEST_F(DispatchTest, BadNotificationsChangeNothing)
 {
     // A ticket that answers with another id, and a job without a status, are left alone.
     SetInt(kTicketKindJob, 8, "General/ID", 9);
-    EXPECT_EQ(-2008, Notify(1, kTicketKindJob, 8, "Job/Identification/Status"));
+    EXPECT_EQ(JobListResult::JobMismatch, Notify(1, kTicketKindJob, 8, "Job/Identification/Status"));
     SetInt(kTicketKindJob, 10, "General/ID", 10);
-    EXPECT_EQ(-2000, Notify(1, kTicketKindJob, 10, "Job/Identification/Status"));
+    EXPECT_EQ(JobListResult::NotReady, Notify(1, kTicketKindJob, 10, "Job/Identification/Status"));
     // Removing a job that has no row is no error.
     EXPECT_EQ(0, Notify(5, kTicketKindJob, 42, "General/ID"));
     EXPECT_EQ((std::vector<std::string> { "Remove 42" }), jobList.calls);

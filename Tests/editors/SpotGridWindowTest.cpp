@@ -107,17 +107,17 @@ TEST_F(SpotGridWindow, FillShowsEveryKindAndReadsBack)
 {
     m_grid->FillFromList(Sample(), wxArrayString(), wxArrayInt(), true);
     ASSERT_EQ(10, m_grid->GetNumberRows());
-    EXPECT_EQ(Translate("L*a*b*"), m_grid->GetRowKind(0));
+    EXPECT_EQ(SpotRowKind::Lab, m_grid->GetRowKind(0));
     EXPECT_EQ("70 -10 -30", m_grid->GetCellValue(0, wxSpotGrid::kMapColumn));
     EXPECT_EQ(LabTextToColour("70 -10 -30"), m_grid->GetCellBackgroundColour(0, wxSpotGrid::kSwatchColumn));
-    EXPECT_EQ(Translate("CMYK"), m_grid->GetRowKind(1));
-    EXPECT_EQ("PANTONE", m_grid->GetRowKind(2));
+    EXPECT_EQ(SpotRowKind::Cmyk, m_grid->GetRowKind(1));
+    EXPECT_EQ(SpotRowKind::Pantone, m_grid->GetRowKind(2));
     EXPECT_EQ("pantone 104 deep red", m_grid->GetCellValue(2, wxSpotGrid::kMapColumn).ToStdString());
-    EXPECT_EQ(Translate("CMYK/Lab link"), m_grid->GetRowKind(3));
+    EXPECT_EQ(SpotRowKind::Link, m_grid->GetRowKind(3));
     EXPECT_EQ(CmykTextToColour("60 0 100 0"), m_grid->GetCellBackgroundColour(3, wxSpotGrid::kSwatchColumn));
-    EXPECT_EQ(Translate("Select"), m_grid->GetRowKind(4));
-    EXPECT_EQ(wxSpotGrid::kNewLine, m_grid->GetRowKind(5));
-    EXPECT_EQ(wxSpotGrid::kEmptyLine, m_grid->GetRowKind(6));
+    EXPECT_EQ(SpotRowKind::Select, m_grid->GetRowKind(4));
+    EXPECT_EQ(SpotRowKind::NewLine, m_grid->GetRowKind(5));
+    EXPECT_EQ(SpotRowKind::EmptyLine, m_grid->GetRowKind(6));
     EXPECT_FALSE(m_grid->IsModified());
 
     SpotColorEntryArray back;
@@ -149,7 +149,7 @@ TEST_F(SpotGridWindow, EditingWithEveryEditorKind)
     ClickCell(5, wxSpotGrid::kNameColumn);
     ASSERT_NE(nullptr, m_grid->GetNameEditor());
     EXPECT_EQ(Translate("Untitled Spot Color"), m_grid->GetNameEditor()->GetValue());
-    EXPECT_EQ(wxSpotGrid::kNewLine, m_grid->GetRowKind(6));
+    EXPECT_EQ(SpotRowKind::NewLine, m_grid->GetRowKind(6));
     Focus(m_grid->GetNameEditor());
     m_grid->GetNameEditor()->SelectAll();
     Type("ocean");
@@ -162,7 +162,7 @@ TEST_F(SpotGridWindow, EditingWithEveryEditorKind)
     ClickCell(5, wxSpotGrid::kSourceColumn);
     Choose(m_grid->GetTypeChoice(), Translate("CMYK"));
     EXPECT_TRUE(qeltest::WaitFor([this] { return m_grid->GetTypeChoice() == nullptr; }));
-    EXPECT_EQ(Translate("CMYK"), m_grid->GetRowKind(5));
+    EXPECT_EQ(SpotRowKind::Cmyk, m_grid->GetRowKind(5));
     EXPECT_EQ("  0   0   0   0", m_grid->GetCellValue(5, wxSpotGrid::kMapColumn));
     EXPECT_EQ(wxColour(220, 220, 220), m_grid->GetCellBackgroundColour(5, wxSpotGrid::kSwatchColumn));
 
@@ -226,7 +226,7 @@ TEST_F(SpotGridWindow, EditingWithEveryEditorKind)
     ClickCell(0, wxSpotGrid::kSourceColumn);
     Choose(m_grid->GetTypeChoice(), "HKS");
     EXPECT_TRUE(qeltest::WaitFor([this] { return m_grid->GetTypeChoice() == nullptr; }));
-    EXPECT_EQ("HKS", m_grid->GetRowKind(0));
+    EXPECT_EQ(SpotRowKind::Hks, m_grid->GetRowKind(0));
     EXPECT_EQ(wxNOT_FOUND, m_grid->FindRowByName("Leaf too"));
     EXPECT_EQ(10, m_grid->GetNumberRows());
     m_grid->UpdateAddButton();
@@ -246,7 +246,7 @@ TEST_F(SpotGridWindow, SelectionModeChecksAndInks)
     EXPECT_EQ("1", m_grid->GetCellValue(1, wxSpotGrid::kCheckColumn));
     EXPECT_EQ("Y", m_grid->GetCellValue(0, wxSpotGrid::kInkColumn));
     EXPECT_EQ("K", m_grid->GetCellValue(1, wxSpotGrid::kInkColumn));
-    EXPECT_EQ(Translate("Unknown"), m_grid->GetRowKind(4));
+    EXPECT_EQ(SpotRowKind::Unknown, m_grid->GetRowKind(4));
 
     ClickCell(1, wxSpotGrid::kInkColumn);
     ASSERT_NE(nullptr, m_grid->GetInkChoice());
@@ -296,7 +296,47 @@ TEST_F(SpotGridWindow, MergeAndDelete)
     EXPECT_EQ(10, m_grid->GetNumberRows());
     EXPECT_EQ(wxNOT_FOUND, m_grid->FindRowByName("Leaf too"));
     EXPECT_TRUE(m_grid->IsModified());
-    EXPECT_EQ(wxSpotGrid::kEmptyLine, m_grid->GetRowKind(9));
+    EXPECT_EQ(SpotRowKind::EmptyLine, m_grid->GetRowKind(9));
+}
+
+// The rows behave by their kind, not by the text the source column shows: under the German dictionary the
+// captions change, the choices, links and the list read back stay the same.
+TEST_F(SpotGridWindow, GermanCaptionsKeepTheRowsBehaviour)
+{
+    clTranslator::DeleteInstance();
+    clTranslator* translator = clTranslator::GetInstance();
+    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
+    const wxString link = wxString::FromUTF8("CMYK/Lab-Verknüpfung");
+    ASSERT_EQ(link, SpotRowKindCaption(SpotRowKind::Link));
+
+    m_grid->FillFromList(Sample(), wxArrayString(), wxArrayInt(), true);
+    EXPECT_EQ(link, m_grid->GetCellValue(3, wxSpotGrid::kSourceColumn));
+    EXPECT_EQ(wxString::FromUTF8("Auswählen"), m_grid->GetCellValue(4, wxSpotGrid::kSourceColumn));
+
+    // The unknown row becomes a link, offered the L*a*b* and CMYK rows.
+    ClickCell(4, wxSpotGrid::kSourceColumn);
+    Choose(m_grid->GetTypeChoice(), link);
+    qeltest::SpinUntil([this] { return m_grid->GetTypeChoice() == nullptr; });
+    EXPECT_EQ(SpotRowKind::Link, m_grid->GetRowKind(4));
+    ClickCell(4, wxSpotGrid::kMapColumn);
+    ASSERT_NE(nullptr, m_grid->GetLinkChoice());
+    EXPECT_NE(wxNOT_FOUND, m_grid->GetLinkChoice()->GetChoice()->FindString("Sky"));
+    EXPECT_EQ(wxNOT_FOUND, m_grid->GetLinkChoice()->GetChoice()->FindString("Brand red"));
+    m_grid->GetLinkChoice()->SelectString("Leaf");
+    m_grid->CommitEditor();
+    m_grid->UpdateAddButton();
+    EXPECT_TRUE(m_add->IsEnabled());
+
+    SpotColorEntryArray back;
+    m_grid->GetSpotColorList(back);
+    ASSERT_EQ(5u, back.GetCount());
+    EXPECT_EQ(kSpotLab, back[0].type);
+    EXPECT_EQ(kSpotCmyk, back[1].type);
+    EXPECT_EQ(kSpotAlias, back[4].type);
+    EXPECT_EQ("Leaf", back[4].mappedName);
+    Screenshot("spot-grid-german");
+    clTranslator::DeleteInstance();
 }
 
 } // namespace

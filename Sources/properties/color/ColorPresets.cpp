@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kSystemTicketKind = 0;
 constexpr int kJobTicketKind = 3;
 constexpr int kMaxListedJobs = 10;
 
@@ -137,7 +136,7 @@ wxString PresetTicketFilePath(ComGUIManager* access, const wxString& prefix, int
 {
     wxString folder;
     if (access)
-        folder = access->GetTicketString(kSystemTicketKind, 0, "System/InstallFolder", wxString());
+        folder = access->GetTicketString(kTicketKindSystem, 0, "System/InstallFolder", wxString());
     const wxString sep = wxFileName::GetPathSeparator();
     return folder + sep + "Tickets" + sep + prefix + wxString::Format("%04d", presetId) + ".xml";
 }

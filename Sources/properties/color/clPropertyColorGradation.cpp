@@ -63,7 +63,6 @@ enum ControlId : int {
     kChangeNote = 10282,
 };
 
-constexpr int kSystemTicketKind = 0;
 constexpr int kWorkflowTicketKind = 2;
 constexpr int kJobTicketKind = 3;
 constexpr int kNoneItem = -2;
@@ -137,7 +136,7 @@ wxString clPropertyColorGradation::PresetFolder() const
 {
     if (!m_pTicketAccess)
         return wxString();
-    return m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, kPresetFolderPath, wxString());
+    return m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, kPresetFolderPath, wxString());
 }
 
 wxString clPropertyColorGradation::PresetPath(const wxString& fileName) const
@@ -448,10 +447,7 @@ void clPropertyColorGradation::RestoreDefaults()
         SetLabel(m_pPage, kSliderStartLabel, "-100");
         MarkModified(kSliderStartLabel);
     }
-    if (GetTextValue(m_pPage, kChangeField, "0") != "0") {
-        SetTextValue(m_pPage, kChangeField, "0");
-        MarkModified(kChangeField);
-    }
+    ResetToDefault(kChangeField, wxString("0"), GetTextValue, SetTextValue);
     SetLabel(m_pPage, kChangeNote, wxString());
     UpdateControlStates();
 }
@@ -666,7 +662,7 @@ void clPropertyColorGradation::ReadPresetFileNames()
     if (!m_pTicketAccess)
         return;
     wxArrayString paths;
-    m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, kPresetListPath, paths);
+    m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, kPresetListPath, paths);
     for (const wxString& path : paths)
         m_aPresetFiles.Add(GradationFileName(path));
 }
@@ -720,7 +716,7 @@ void clPropertyColorGradation::OnPresetChosen()
     } else {
         wxArrayString paths;
         if (m_pTicketAccess)
-            m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, kPresetListPath, paths);
+            m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, kPresetListPath, paths);
         const wxString entry = index >= 0 && static_cast<size_t>(index) < paths.GetCount() ? paths[index] : wxString();
         const wxString fileName = GradationFileName(ExpandGradationEntry(entry, PresetFolder()));
         if (entry.empty() || !LoadPresetIntoEditor(fileName)) {
@@ -788,10 +784,10 @@ clPropertyColorGradation::FileSave clPropertyColorGradation::SavePresetFile()
     SetTextValue(m_pPage, kChangeField, "0");
     if (FindPresetEntry(items, name) < 0 && m_pTicketAccess) {
         wxArrayString list;
-        m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, kPresetListPath, list);
+        m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, kPresetListPath, list);
         choice->Append(name, Data(static_cast<intptr_t>(list.GetCount())));
         list.Add(path);
-        m_pTicketAccess->SetTicketStringArray(kSystemTicketKind, 1, kPresetListPath, list);
+        m_pTicketAccess->SetTicketStringArray(kTicketKindSystem, 1, kPresetListPath, list);
         m_aPresetFiles.Add(name);
     }
     const int saved = FindPresetEntry(ChoiceItems(choice), name);

@@ -71,7 +71,6 @@ enum ControlId : int {
     kIntentChoice = 10287,
 };
 
-constexpr int kSystemTicketKind = 0;
 constexpr int kJobTicketKind = 3;
 constexpr int kPresetTicketKind = 18;
 constexpr int kPlaceholder = -2;
@@ -319,10 +318,10 @@ void clPropertyColorManagement::FillSourceProfileChoice(int space, bool force)
     const char* key = kSpaces[space].serverList;
     wxArrayString& members = m_aProfiles[space];
     if (!force && !members.empty()
-        && static_cast<int>(members.GetCount()) == m_pTicketAccess->GetTicketArrayCount(kSystemTicketKind, 1, key))
+        && static_cast<int>(members.GetCount()) == m_pTicketAccess->GetTicketArrayCount(kTicketKindSystem, 1, key))
         return;
     members.Clear();
-    m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, key, members);
+    m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, key, members);
     auto* choice = FindControl<wxChoice>(SourcePage(space), kProfileChoice);
     if (!choice)
         return;
@@ -342,7 +341,7 @@ void clPropertyColorManagement::FillSimulationProfileChoice(bool force)
         int server = 0;
         for (int space = 0; space < kSpaceCount; ++space) {
             members += static_cast<int>(m_aProfiles[space].GetCount());
-            server += m_pTicketAccess->GetTicketArrayCount(kSystemTicketKind, 1, kSpaces[space].serverList);
+            server += m_pTicketAccess->GetTicketArrayCount(kTicketKindSystem, 1, kSpaces[space].serverList);
         }
         if (members == server)
             return;
@@ -368,7 +367,7 @@ wxArrayString clPropertyColorManagement::ServerLabProfileNames() const
     if (!m_pTicketAccess)
         return names;
     wxArrayString paths;
-    m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, "System/Linearisation/LAB", paths);
+    m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, "System/Linearisation/LAB", paths);
     for (const wxString& path : paths) {
         const wxString name = FileName(path);
         if (!IsTintFile(name))
@@ -408,9 +407,9 @@ void clPropertyColorManagement::ImportPackageGrayscaleFiles()
     m_pTicketAccess->GetTicketStringArray(m_nTicketKind, m_nTicketId, "Remote/FilesInPackage", entries);
     if (entries.empty())
         return;
-    const wxString incoming = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/RemoteIn", "");
+    const wxString incoming = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/RemoteIn", "");
     const wxString visual
-        = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/Linearisation/Visual", "");
+        = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", "");
     const wxString macro = "$(REMOTE_IN)";
     for (const wxString& entry : entries) {
         const size_t slash = entry.find_last_of('/');
@@ -900,7 +899,7 @@ void clPropertyColorManagement::OnRevealLabProfile()
 {
     if (!m_pTicketAccess)
         return;
-    wxString path = m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/Linearisation/LAB", "")
+    wxString path = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/LAB", "")
         + wxFileName::GetPathSeparator();
     if (DataValue(GetSelectedClientData(m_pPage, kLabChoice, Data(0))) > 1)
         path += GetStringSelection(m_pPage, kLabChoice, wxString());

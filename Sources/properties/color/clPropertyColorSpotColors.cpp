@@ -49,7 +49,6 @@ enum ControlId : int {
     kGridId = 10199,
 };
 
-constexpr int kSystemTicketKind = 0;
 constexpr int kJobTicketKind = 3;
 constexpr int kPlaceholder = -2;
 constexpr int kMaxListedJobs = 11;
@@ -103,7 +102,7 @@ wxString clPropertyColorSpotColors::PresetFolder() const
 {
     if (!m_pTicketAccess)
         return wxString();
-    return m_pTicketAccess->GetTicketString(kSystemTicketKind, 0, "System/Folders/SpotcolorTable", wxString());
+    return m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/SpotcolorTable", wxString());
 }
 
 bool clPropertyColorSpotColors::StepRepeat() const
@@ -429,10 +428,7 @@ void clPropertyColorSpotColors::RestoreDefaults()
         SetSelection(m_pPage, kSeparationChoice, 1);
         MarkModified(kSeparationChoice);
     }
-    if (GetCheck(m_pPage, kOverprintCheck, false)) {
-        SetCheck(m_pPage, kOverprintCheck, false);
-        MarkModified(kOverprintCheck);
-    }
+    ResetToDefault(kOverprintCheck, false, GetCheck, SetCheck);
     if (GetCheck(m_pPage, kReplaceCheck, false)) {
         SetCheck(m_pPage, kReplaceCheck, false);
         m_bReplaceUnknown = 0;
@@ -494,7 +490,7 @@ void clPropertyColorSpotColors::ReadPresetFileNames()
     if (!m_pTicketAccess)
         return;
     wxArrayString paths;
-    m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, "System/SpotcolorTable", paths);
+    m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, "System/SpotcolorTable", paths);
     for (const wxString& path : paths)
         m_aPresetFiles.Add(FileName(path));
 }
@@ -640,9 +636,9 @@ clPropertyColorSpotColors::FileSave clPropertyColorSpotColors::SavePresetFile(bo
     if (!overwrite && choice->FindString(name) == wxNOT_FOUND && m_pTicketAccess) {
         choice->Append(name, Data(0));
         wxArrayString list;
-        m_pTicketAccess->GetTicketStringArray(kSystemTicketKind, 1, "System/SpotcolorTable", list);
+        m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, "System/SpotcolorTable", list);
         list.Add(path);
-        m_pTicketAccess->SetTicketStringArray(kSystemTicketKind, 1, "System/SpotcolorTable", list);
+        m_pTicketAccess->SetTicketStringArray(kTicketKindSystem, 1, "System/SpotcolorTable", list);
         m_bSkipPresetReload = 1;
     }
     if (selectAfterwards) {

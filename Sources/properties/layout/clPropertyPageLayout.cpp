@@ -1741,12 +1741,7 @@ void clPropertyPageLayout::RestoreDefaults()
             MarkModified(id);
         }
     };
-    const auto check = [this](int id, bool value) {
-        if (GetCheck(m_pPage, id, value) != value) {
-            SetCheck(m_pPage, id, value);
-            MarkModified(id);
-        }
-    };
+    const auto check = [this](int id, bool value) { ResetToDefault(id, value, GetCheck, SetCheck); };
     if (ControlExists(m_pPage, Id::PresetChoice)
         && DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0))) != kNoPreset) {
         SelectClientData(m_pPage, Id::PresetChoice, Data(kNoPreset));

@@ -59,7 +59,7 @@ int GetSelectedInt(wxWindow* page, int id, int defaultValue)
     const int selection = choice->GetSelection();
     if (selection < 0 || selection >= static_cast<int>(choice->GetCount()))
         return defaultValue;
-    return ClientDataToInt(choice->GetClientData(selection));
+    return propertygroup::DataValue(choice->GetClientData(selection));
 }
 
 int FindIntClientData(wxWindow* page, int id, int value)
@@ -68,7 +68,7 @@ int FindIntClientData(wxWindow* page, int id, int value)
     if (items == nullptr)
         return -1;
     for (unsigned i = 0; i < items->GetCount(); ++i) {
-        if (items->HasClientUntypedData() && ClientDataToInt(items->GetClientData(i)) == value)
+        if (items->HasClientUntypedData() && propertygroup::DataValue(items->GetClientData(i)) == value)
             return static_cast<int>(i);
     }
     return -1;
@@ -77,13 +77,13 @@ int FindIntClientData(wxWindow* page, int id, int value)
 void AppendWithInt(wxWindow* page, int id, const wxString& text, int value)
 {
     if (wxItemContainer* items = Items(page, id))
-        items->Append(text, IntToClientData(value));
+        items->Append(text, propertygroup::Data(value));
 }
 
 void InsertWithInt(wxWindow* page, int id, const wxString& text, int value, unsigned position)
 {
     if (wxItemContainer* items = Items(page, id))
-        items->Insert(text, std::min(position, items->GetCount()), IntToClientData(value));
+        items->Insert(text, std::min(position, items->GetCount()), propertygroup::Data(value));
 }
 
 void ClearChoice(wxWindow* page, int id)

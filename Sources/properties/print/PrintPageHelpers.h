@@ -1,7 +1,9 @@
-// Small helpers the print pages share: sorting id-name lists by name, and client data as integers.
+// Small helpers the print pages share: sorting id-name lists by name, and choices whose client data is an
+// integer (propertygroup::Data).
 #pragma once
 
 #include "core/Units.h"
+#include "properties/GroupHelpers.h"
 #include "properties/IdNamePair.h"
 
 #include <wx/string.h>
@@ -14,16 +16,6 @@ int CompareIdNamePairsByName(const IdNamePair* a, const IdNamePair* b);
 void SortIdNamePairsByName(IdNamePairArray& list);
 // Removes count records from the index on; nothing when the index is not below the count.
 void RemoveIdNamePairs(IdNamePairArray& list, size_t index, size_t count);
-
-// Client data of choice items is an integer.
-inline void* IntToClientData(int value)
-{
-    return reinterpret_cast<void*>(static_cast<intptr_t>(value));
-}
-inline int ClientDataToInt(void* data)
-{
-    return static_cast<int>(reinterpret_cast<intptr_t>(data));
-}
 
 // The selected item's integer client data; the default when nothing is selected or the control is missing.
 int GetSelectedInt(wxWindow* page, int id, int defaultValue);

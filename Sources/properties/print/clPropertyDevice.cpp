@@ -266,8 +266,7 @@ void clPropertyDevice::OnCommand(wxCommandEvent& event)
         ClearChoice(m_pPage, kDeviceChoice);
         FillDeviceTypeChoice();
         SelectString(m_pPage, kDeviceChoice, selected);
-        const wxString shown = GetChoiceString(m_pPage, kDeviceChoice, "");
-        if (shown.empty() || shown == Translate("Select device type")) {
+        if (GetSelectedInt(m_pPage, kDeviceChoice, kSelectDeviceData) == kSelectDeviceData) {
             SetSelection(m_pPage, kDeviceChoice, 0);
             SetLabel(m_pPage, kProfileCount, "");
         }
@@ -353,26 +352,11 @@ void clPropertyDevice::RestoreDefaults()
         SetLabel(m_pPage, kProfileCount, "");
         SetForegroundColour(m_pPage, kProfileCount, *wxBLACK);
     }
-    if (!GetRadioValue(m_pPage, kAllPages, true)) {
-        SetRadioValue(m_pPage, kAllPages, true);
-        MarkModified(kAllPages);
-    }
-    if (GetRadioValue(m_pPage, kSelectedPages, false)) {
-        SetRadioValue(m_pPage, kSelectedPages, false);
-        MarkModified(kSelectedPages);
-    }
-    if (!GetTextValue(m_pPage, kPagesText, "").empty()) {
-        SetTextValue(m_pPage, kPagesText, "");
-        MarkModified(kPagesText);
-    }
-    if (GetIntValue(m_pPage, kCopies, m_CopiesDefault) != m_CopiesDefault) {
-        SetIntValue(m_pPage, kCopies, m_CopiesDefault);
-        MarkModified(kCopies);
-    }
-    if (GetCheck(m_pPage, kSortCopies, false)) {
-        SetCheck(m_pPage, kSortCopies, false);
-        MarkModified(kSortCopies);
-    }
+    ResetToDefault(kAllPages, true, GetRadioValue, SetRadioValue);
+    ResetToDefault(kSelectedPages, false, GetRadioValue, SetRadioValue);
+    ResetToDefault(kPagesText, wxString(), GetTextValue, SetTextValue);
+    ResetToDefault(kCopies, m_CopiesDefault, GetIntValue, SetIntValue);
+    ResetToDefault(kSortCopies, false, GetCheck, SetCheck);
     Enable(m_pPage, kPagesText, false);
     Enable(m_pPage, kSortCopies, false);
     m_nPrinterModel = 0;

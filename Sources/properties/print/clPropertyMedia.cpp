@@ -362,9 +362,9 @@ void clPropertyMedia::FillFormatChoice()
         auto* owner = dynamic_cast<clChoice*>(choice);
         auto append = [&](const IdNamePair& pair, bool separator) {
             if (owner != nullptr)
-                owner->AppendWithClientData(pair.name, IntToClientData(pair.id), false, separator);
+                owner->AppendWithClientData(pair.name, propertygroup::Data(pair.id), false, separator);
             else
-                choice->Append(pair.name, IntToClientData(pair.id));
+                choice->Append(pair.name, propertygroup::Data(pair.id));
         };
         for (const IdNamePair& pair : local)
             append(pair, false);
@@ -705,8 +705,7 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
         m_bBorderlessLists = GetCheck(m_pPage, kBorderless, false);
         BuildOfferedSources();
         FillSourceChoice();
-        SelectString(m_pPage, kSourceChoice, Translate(m_strMediaSource));
-        if (GetChoiceString(m_pPage, kSourceChoice, "") != Translate(m_strMediaSource))
+        if (SelectString(m_pPage, kSourceChoice, Translate(m_strMediaSource)) == wxNOT_FOUND)
             MarkModified(kSourceChoice);
     }
     switch (id) {
@@ -806,8 +805,8 @@ void clPropertyMedia::SelectSizeByDimensions()
     int custom = FindIntClientData(m_pPage, kFormatChoice, kMediaSizeCustomEntry);
     if (custom < 0) {
         if (auto* owner = m_pPage != nullptr ? dynamic_cast<clChoice*>(m_pPage->FindWindow(kFormatChoice)) : nullptr)
-            custom
-                = owner->AppendWithClientData(Translate("Custom"), IntToClientData(kMediaSizeCustomEntry), true, false);
+            custom = owner->AppendWithClientData(
+                Translate("Custom"), propertygroup::Data(kMediaSizeCustomEntry), true, false);
         else
             AppendWithInt(m_pPage, kFormatChoice, Translate("Custom"), kMediaSizeCustomEntry);
         custom = FindIntClientData(m_pPage, kFormatChoice, kMediaSizeCustomEntry);
@@ -944,24 +943,12 @@ void clPropertyMedia::RestoreDefaults()
         ClearChoice(m_pPage, kFormatChoice);
         MarkModified(kFormatChoice);
     }
-    if (GetDoubleValue(m_pPage, kWidth, m_dDefaultWidth) != m_dDefaultWidth) {
-        SetDoubleValue(m_pPage, kWidth, m_dDefaultWidth);
-        MarkModified(kWidth);
-    }
-    if (GetDoubleValue(m_pPage, kHeight, m_dDefaultHeight) != m_dDefaultHeight) {
-        SetDoubleValue(m_pPage, kHeight, m_dDefaultHeight);
-        MarkModified(kHeight);
-    }
-    if (GetCheck(m_pPage, kBorderless, false)) {
-        SetCheck(m_pPage, kBorderless, false);
-        MarkModified(kBorderless);
-    }
+    ResetToDefault(kWidth, m_dDefaultWidth, GetDoubleValue, SetDoubleValue);
+    ResetToDefault(kHeight, m_dDefaultHeight, GetDoubleValue, SetDoubleValue);
+    ResetToDefault(kBorderless, false, GetCheck, SetCheck);
     Enable(m_pPage, kAddButton, false);
     Enable(m_pPage, kRemoveButton, false);
-    if (GetCheck(m_pPage, kCorrection, false)) {
-        SetCheck(m_pPage, kCorrection, false);
-        MarkModified(kCorrection);
-    }
+    ResetToDefault(kCorrection, false, GetCheck, SetCheck);
     SetDoubleValue(m_pPage, kTarget, m_dDefaultTargetLength);
     SetDoubleValue(m_pPage, kActual, m_dDefaultActualLength);
     m_nPrinterModel = 0;

@@ -292,7 +292,7 @@ void clPropertyPort::MembersToControls()
         if (m_PortName.empty())
             SetSelection(m_pPage, kSystemChoice, FindIntClientData(m_pPage, kSystemChoice, 0));
         else if (!HasItemText(m_pPage, kSystemChoice, m_PortName))
-            SelectOrAppendData(m_pPage, kSystemChoice, m_PortName, IntToClientData(1));
+            SelectOrAppendData(m_pPage, kSystemChoice, m_PortName, propertygroup::Data(1));
         else
             SelectString(m_pPage, kSystemChoice, m_PortName);
         break;
@@ -548,32 +548,14 @@ void clPropertyPort::ShowRestartHint()
 void clPropertyPort::RestoreDefaults()
 {
     m_bBusy = 1;
-    auto radio = [&](int id, bool value) {
-        if (ControlExists(m_pPage, id) && GetRadioValue(m_pPage, id, !value) != value) {
-            SetRadioValue(m_pPage, id, value);
-            MarkModified(id);
-        }
-    };
-    auto select0 = [&](int id) {
-        if (ControlExists(m_pPage, id) && GetSelection(m_pPage, id, 0) != 0) {
-            SetSelection(m_pPage, id, 0);
-            MarkModified(id);
-        }
-    };
-    auto text = [&](int id, const wxString& value) {
-        if (ControlExists(m_pPage, id) && GetTextValue(m_pPage, id, value) != value) {
-            SetTextValue(m_pPage, id, value);
-            MarkModified(id);
-        }
-    };
+    auto radio = [&](int id, bool value) { ResetToDefault(id, value, GetRadioValue, SetRadioValue); };
+    auto select0 = [&](int id) { ResetToDefault(id, 0, GetSelection, SetSelection); };
+    auto text = [&](int id, const wxString& value) { ResetToDefault(id, value, GetTextValue, SetTextValue); };
     radio(kSystemRadio, false);
     select0(kSystemChoice);
     radio(kIpRadio, true);
     select0(kNetworkChoice);
-    if (ControlExists(m_pPage, kShowBonjour) && !GetCheck(m_pPage, kShowBonjour, true)) {
-        SetCheck(m_pPage, kShowBonjour, true);
-        MarkModified(kShowBonjour);
-    }
+    ResetToDefault(kShowBonjour, true, GetCheck, SetCheck);
     ShowRestartHint();
     text(kIpText, "127.0.0.1");
     radio(kRawRadio, true);

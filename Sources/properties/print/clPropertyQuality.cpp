@@ -911,15 +911,9 @@ void clPropertyQuality::RestoreDefaults()
         FillPrintQualityChoice();
         MarkModified(kQualityChoice);
     }
-    if (GetIntValue(m_pPage, kInkLimit, m_nDefaultInkLimit) != m_nDefaultInkLimit) {
-        SetIntValue(m_pPage, kInkLimit, m_nDefaultInkLimit);
-        MarkModified(kInkLimit);
-    }
+    ResetToDefault(kInkLimit, m_nDefaultInkLimit, GetIntValue, SetIntValue);
     for (int id : { kNewName, kIccPath }) {
-        if (!GetTextValue(m_pPage, id, "").empty()) {
-            SetTextValue(m_pPage, id, "");
-            MarkModified(id);
-        }
+        ResetToDefault(id, wxString(), GetTextValue, SetTextValue);
     }
     m_nPrinterModel = 0;
     UpdateControlStates();

@@ -1032,14 +1032,8 @@ void clPropertySpecial::RestoreDefaults()
             MarkModified(id);
         }
     }
-    if (GetCheck(m_pPage, 10516, false)) {
-        SetCheck(m_pPage, 10516, false);
-        MarkModified(10516);
-    }
-    if (GetIntValue(m_pPage, kDryTime, 0) != 0) {
-        SetIntValue(m_pPage, kDryTime, 0);
-        MarkModified(kDryTime);
-    }
+    ResetToDefault(10516, false, GetCheck, SetCheck);
+    ResetToDefault(kDryTime, 0, GetIntValue, SetIntValue);
     for (int id : { 10527, 10528 }) {
         const NumberOption* o = FindNumber(id);
         if (o != nullptr && GetDoubleValue(m_pPage, id, ShownLength(o->value)) != ShownLength(o->value)) {
@@ -1047,10 +1041,7 @@ void clPropertySpecial::RestoreDefaults()
             MarkModified(id);
         }
     }
-    if (GetIntValue(m_pPage, kSpeed, 0) != 0) {
-        SetIntValue(m_pPage, kSpeed, 0);
-        MarkModified(kSpeed);
-    }
+    ResetToDefault(kSpeed, 0, GetIntValue, SetIntValue);
     ResetResolution();
     for (ListOption& o : m_lists)
         o.offered = false;

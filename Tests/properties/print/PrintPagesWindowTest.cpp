@@ -4,12 +4,12 @@
 // photographed into the test artefacts.
 #include "properties/PropertiesPrint.h"
 
+#include "ChoiceWait.h"
 #include "FakeMainFrame.h"
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/mediaprofile/ZMPFile.h"
 #include "Platform/printerremote/PrinterRemote.h"
 #include "ScreenGrab.h"
-#include "ChoiceWait.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
@@ -136,7 +136,6 @@ protected:
         qeltest::WaitForIdle();
     }
 
-
     wxWindow* Page(int index) { return m_notebook->GetPage(index); }
     template <typename T> T* Control(int page, int id) { return dynamic_cast<T*>(Page(page)->FindWindow(id)); }
 
@@ -196,7 +195,6 @@ protected:
         wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         EXPECT_TRUE(image.SaveFile(qeltest::ArtifactDir() + "/" + name, wxBITMAP_TYPE_PNG));
     }
-
 
     // The ticket paths the client wrote into the ticket since the journal began, in order.
     std::vector<std::string> JournaledWrites(int kind, int id)
@@ -731,7 +729,7 @@ TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSave
         auto* quality = Control<wxChoice>(kMediaSet, clPropertyQuality::kQualityChoice);
         ASSERT_NE(quality, nullptr);
         ASSERT_GT(quality->GetCount(), static_cast<unsigned>(c.quality));
-        const int media = ClientDataToInt(quality->GetClientData(c.quality));
+        const int media = propertygroup::DataValue(quality->GetClientData(c.quality));
         std::vector<double> mediaCelsius;
         m_manager->GetTicketDoubleVector(10, media, "Output/Prn/Specific/Heaters/Celsius", mediaCelsius);
         ASSERT_FALSE(mediaCelsius.empty());
