@@ -66,17 +66,16 @@ void PropertiesPrint::RouteCommand(wxCommandEvent& event)
     const bool slider = type == wxEVT_SLIDER;
     const bool spin = type == wxEVT_SPINCTRL;
     const bool text = type == wxEVT_TEXT;
-    if (InRange(id, clPropertyDevice::kFirstId, clPropertyDevice::kLastId) && !slider && type != wxEVT_BUTTON)
+    if (InRange(id, DevicePageId::First, DevicePageId::Last) && !slider && type != wxEVT_BUTTON)
         OnDevicePageCommand(event);
-    else if (InRange(id, clPropertyPort::kFirstId, clPropertyPort::kLastId) && !slider && !spin)
+    else if (InRange(id, PortPageId::First, PortPageId::Last) && !slider && !spin)
         OnPortPageCommand(event);
-    else if (InRange(id, clPropertyQuality::kFirstId, clPropertyQuality::kLastId) && !slider && !spin
-        && type != wxEVT_RADIOBUTTON)
+    else if (InRange(id, MediaSetPageId::First, MediaSetPageId::Last) && !slider && !spin && type != wxEVT_RADIOBUTTON)
         OnMediaSetPageCommand(event);
-    else if (InRange(id, clPropertyMedia::kFirstId, clPropertyMedia::kLastId) && !slider && !text
+    else if (InRange(id, MediaSizePageId::First, MediaSizePageId::Last) && !slider && !text
         && type != wxEVT_RADIOBUTTON)
         OnMediaSizePageCommand(event);
-    else if (InRange(id, clPropertySpecial::kFirstId, clPropertySpecial::kLastId))
+    else if (InRange(id, SpecialPageId::First, SpecialPageId::Last))
         OnSpecialPageCommand(event);
     else
         event.Skip();
@@ -162,12 +161,24 @@ void PropertiesPrint::PublishGroups()
         wxWindow* control = m_pages[page]->FindWindow(id);
         return control != nullptr ? control->GetContainingSizer() : nullptr;
     };
-    const std::pair<int, wxSizer*> groups[] = { { 10483, containing(0, 10483) }, { 10449, containing(1, 10449) },
-        { 10442, containing(1, 10442) }, { 10452, containing(1, 10452) }, { 10453, containing(1, 10453) },
-        { 10455, containing(1, 10455) }, { 10095, built.mediaSetInkSpacers }, { 10097, built.mediaSetQualitySpacers },
-        { 10098, built.mediaSetPlusMinus }, { 10101, built.mediaSetReveal }, { 10104, built.mediaSetOverallInking },
-        { 10109, built.mediaSetCalibrate }, { 10112, built.mediaSetConnectProfile },
-        { 10629, built.mediaSizeBorderless }, { 10630, built.mediaSizeLengthCorrection } };
+    // The keys are the ids the preferences, the wizard and the job book ask for to show, hide or remove a group.
+    const std::pair<int, wxSizer*> groups[] = {
+        { DevicePageId::OnlyRgb, containing(0, DevicePageId::OnlyRgb) },
+        { PortPageId::RestartHint, containing(1, PortPageId::RestartHint) },
+        { PortPageId::SystemRadio, containing(1, PortPageId::SystemRadio) },
+        { PortPageId::ProtocolLabel, containing(1, PortPageId::ProtocolLabel) },
+        { PortPageId::RawRadio, containing(1, PortPageId::RawRadio) },
+        { PortPageId::LprRadio, containing(1, PortPageId::LprRadio) },
+        { MediaSetPageId::MediaLabel, built.mediaSetInkSpacers },
+        { MediaSetPageId::AddMediaButton, built.mediaSetQualitySpacers },
+        { MediaSetPageId::RemoveMediaButton, built.mediaSetPlusMinus },
+        { MediaSetPageId::RevealButton, built.mediaSetReveal },
+        { MediaSetPageId::InkingHeading, built.mediaSetOverallInking },
+        { MediaSetPageId::CalibrateHeading, built.mediaSetCalibrate },
+        { MediaSetPageId::ConnectHeading, built.mediaSetConnectProfile },
+        { MediaSizePageId::Borderless, built.mediaSizeBorderless },
+        { MediaSizePageId::CorrectionHeading, built.mediaSizeLengthCorrection },
+    };
     for (const auto& [id, sizer] : groups) {
         if (sizer != nullptr)
             PublishSizer(id, sizer);
@@ -357,7 +368,7 @@ void PropertiesPrint::OnDevicePageCommand(wxCommandEvent& event)
     if (!m_pDevice)
         return;
     m_pDevice->OnCommand(event);
-    if (event.GetId() != clPropertyDevice::kDeviceChoice || event.GetString() == m_pDevice->GetPrinterName())
+    if (event.GetId() != DevicePageId::DeviceChoice || event.GetString() == m_pDevice->GetPrinterName())
         return;
     clPropertyBase* groups[]
         = { m_pDevice.get(), m_pMediaSize.get(), m_pPort.get(), m_pMediaSet.get(), m_pSpecial.get() };
@@ -409,14 +420,14 @@ void PropertiesPrint::OnMediaSetPageCommand(wxCommandEvent& event)
 {
     const int id = event.GetId();
     if (m_pPort && m_pMediaSet
-        && (id == clPropertyQuality::kCalibrateButton || id == clPropertyQuality::kConnectButton
-            || (id == clPropertyQuality::kMediaChoice && m_pMediaSet->IsCalibrationAvailable()))) {
+        && (id == MediaSetPageId::CalibrateButton || id == MediaSetPageId::ConnectButton
+            || (id == MediaSetPageId::MediaChoice && m_pMediaSet->IsCalibrationAvailable()))) {
         if (m_pPort->GetModifiedCount() > 0)
             m_pPort->Save();
     }
     if (!m_pMediaSet)
         return;
-    if (id == clPropertyQuality::kRgbProfileButton) {
+    if (id == MediaSetPageId::RgbProfileButton) {
         if (g_pMainFrameInterface != nullptr)
             g_pMainFrameInterface->LaunchProfileTool();
         return;
@@ -429,8 +440,8 @@ void PropertiesPrint::OnMediaSetPageCommand(wxCommandEvent& event)
     // a load shows what the job holds.
     std::vector<double> celsius;
     const bool userChoice = !clPropertyQuality::IsLoadNotice(event)
-        && (id == clPropertyQuality::kInkChoice || id == clPropertyQuality::kMediaChoice
-            || id == clPropertyQuality::kQualityChoice);
+        && (id == MediaSetPageId::InkChoice || id == MediaSetPageId::MediaChoice
+            || id == MediaSetPageId::QualityChoice);
     if (userChoice && m_pMediaSet->GetSelectedMediaHeaterTemperatures(celsius))
         m_pSpecial->TakeMediaHeaterTemperatures(celsius);
     m_pSpecial->SetResolutionName(m_pMediaSet->GetResolutionText());
@@ -452,7 +463,7 @@ void PropertiesPrint::OnMediaSizePageCommand(wxCommandEvent& event)
     if (!m_pMediaSize)
         return;
     m_pMediaSize->OnCommand(event);
-    if (event.GetId() == clPropertyMedia::kSourceChoice && m_pSpecial)
+    if (event.GetId() == MediaSizePageId::SourceChoice && m_pSpecial)
         m_pSpecial->SetRollMedia(m_pMediaSize->IsRollMedia());
 }
 

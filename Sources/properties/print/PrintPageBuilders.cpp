@@ -3,6 +3,11 @@
 #include "controls/BuiltinImages.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "properties/print/clPropertyDevice.h"
+#include "properties/print/clPropertyMedia.h"
+#include "properties/print/clPropertyPort.h"
+#include "properties/print/clPropertyQuality.h"
+#include "properties/print/clPropertySpecial.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -80,37 +85,41 @@ PrintPageSizers& GetPrintPageSizers()
 
 wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = DevicePageId;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* device = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, device, 10480, "Device type");
-    device->Add(new clCustomChoice(parent, 10481, wxDefaultPosition, wxSize(100, -1)), 0, wxALL | wxEXPAND, 5);
-    device->Add(new wxStaticText(parent, 10482, "No media profiles available"), 0, wxALL, 5);
+    AddHeading(parent, device, Id::Heading, "Device type");
+    device->Add(
+        new clCustomChoice(parent, Id::DeviceChoice, wxDefaultPosition, wxSize(100, -1)), 0, wxALL | wxEXPAND, 5);
+    device->Add(new wxStaticText(parent, Id::ProfileCount, "No media profiles available"), 0, wxALL, 5);
     auto* rgbRow = new wxBoxSizer(wxHORIZONTAL);
-    rgbRow->Add(new wxCheckBox(parent, 10483, "Only show RGB devices"), 0, wxTOP | wxLEFT | wxRIGHT, 10);
+    rgbRow->Add(new wxCheckBox(parent, Id::OnlyRgb, "Only show RGB devices"), 0, wxTOP | wxLEFT | wxRIGHT, 10);
     device->Add(rgbRow, 0, wxALL, 0);
     top->Add(device, 0, wxEXPAND | wxALL, 5);
 
     auto* print = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, print, 10484, "Print");
+    AddHeading(parent, print, Id::PrintHeading, "Print");
     // A narrow gap between the page range and the copies: in the default window the German "Sort copies" needs
     // every pixel of the page's width.
     auto* grid = new wxFlexGridSizer(2, 6, 10);
     grid->AddGrowableCol(0);
-    grid->Add(new wxRadioButton(parent, 10485, "All", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxALL, 5);
-    grid->Add(new wxStaticText(parent, 10486, "Copies:"), 0, wxALL, 5);
+    grid->Add(
+        new wxRadioButton(parent, Id::AllPages, "All", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxALL, 5);
+    grid->Add(new wxStaticText(parent, Id::CopiesLabel, "Copies:"), 0, wxALL, 5);
     auto* pages = new wxFlexGridSizer(2, 0, 0);
     pages->AddGrowableCol(1);
     pages->Add(20, 1);
     pages->Add(20, 1);
-    pages->Add(new wxRadioButton(parent, 10487, "Page/Sheet:", wxDefaultPosition, wxSize(-1, 20)), 0, wxALL, 5);
-    pages->Add(new wxTextCtrl(parent, 10488, "", wxDefaultPosition, wxSize(80, 20)), 0, wxALL | wxEXPAND, 5);
+    pages->Add(
+        new wxRadioButton(parent, Id::SelectedPages, "Page/Sheet:", wxDefaultPosition, wxSize(-1, 20)), 0, wxALL, 5);
+    pages->Add(new wxTextCtrl(parent, Id::PagesText, "", wxDefaultPosition, wxSize(80, 20)), 0, wxALL | wxEXPAND, 5);
     grid->Add(pages, 0, wxEXPAND);
-    grid->Add(Spin(parent, 10489, "0", 75, 1, 100, 0), 0, wxALL, 5);
-    grid->Add(new wxStaticText(parent, 10490,
+    grid->Add(Spin(parent, Id::Copies, "0", 75, 1, 100, 0), 0, wxALL, 5);
+    grid->Add(new wxStaticText(parent, Id::Hint,
                   "Enter page numbers and/or page ranges separated by commas. For example, 1,3,5-12", wxDefaultPosition,
                   wxSize(150, 50)),
         0, wxALL, 5);
-    grid->Add(new wxCheckBox(parent, 10491, "Sort copies"), 0, wxALL, 5);
+    grid->Add(new wxCheckBox(parent, Id::SortCopies, "Sort copies"), 0, wxALL, 5);
     print->Add(grid, 0, wxEXPAND | wxALL, 5);
     top->Add(print, 0, wxEXPAND | wxALL, 5);
     return Finish(parent, top, fit, setSizer);
@@ -118,8 +127,9 @@ wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = PortPageId;
     auto* top = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, top, 10441, "Port type");
+    AddHeading(parent, top, Id::Heading, "Port type");
     auto pair = [&](wxWindow* a, wxWindow* b) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(a, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -129,32 +139,34 @@ wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer)
     };
     // The three connection kinds exclude each other: the port radio is created right after the first two, so
     // that it joins their group, and placed last.
-    auto* system
-        = new wxRadioButton(parent, 10442, "Print to system printer", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    auto* ip = new wxRadioButton(parent, 10444, "Print via network");
-    auto* port = new wxRadioButton(parent, 10457, "Print via port");
+    auto* system = new wxRadioButton(
+        parent, Id::SystemRadio, "Print to system printer", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    auto* ip = new wxRadioButton(parent, Id::IpRadio, "Print via network");
+    auto* port = new wxRadioButton(parent, Id::PortRadio, "Print via port");
     ip->SetValue(true);
-    pair(system, Choice(parent, 10443));
+    pair(system, Choice(parent, Id::SystemChoice));
     pair(ip, nullptr);
-    pair(new wxStaticText(parent, 10445, "Select Bonjour or IP address or type manually:"), nullptr);
-    pair(new wxChoice(parent, 10446), new wxTextCtrl(parent, 10447, "", wxDefaultPosition, wxSize(100, -1)));
-    pair(new wxCheckBox(parent, 10448, "Show Bonjour devices"),
-        new wxStaticText(parent, 10449, "Requires application restart"));
-    pair(new wxButton(parent, 10450, "Test"), new wxStaticText(parent, 10451, ""));
-    pair(new wxStaticText(parent, 10452, "Used TCP/IP protocol is:"), nullptr);
-    pair(new wxRadioButton(parent, 10453, "RAW on port:", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
-        new wxTextCtrl(parent, 10454, "", wxDefaultPosition, wxSize(80, -1)));
-    pair(new wxRadioButton(parent, 10455, "LPR. The queue name is:"),
-        new wxTextCtrl(parent, 10456, "", wxDefaultPosition, wxSize(80, -1)));
-    pair(port, Choice(parent, 10458));
+    pair(new wxStaticText(parent, Id::IpLabel, "Select Bonjour or IP address or type manually:"), nullptr);
+    pair(new wxChoice(parent, Id::NetworkChoice),
+        new wxTextCtrl(parent, Id::IpText, "", wxDefaultPosition, wxSize(100, -1)));
+    pair(new wxCheckBox(parent, Id::ShowBonjour, "Show Bonjour devices"),
+        new wxStaticText(parent, Id::RestartHint, "Requires application restart"));
+    pair(new wxButton(parent, Id::TestButton, "Test"), new wxStaticText(parent, Id::TestResult, ""));
+    pair(new wxStaticText(parent, Id::ProtocolLabel, "Used TCP/IP protocol is:"), nullptr);
+    pair(new wxRadioButton(parent, Id::RawRadio, "RAW on port:", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+        new wxTextCtrl(parent, Id::RawPort, "", wxDefaultPosition, wxSize(80, -1)));
+    pair(new wxRadioButton(parent, Id::LprRadio, "LPR. The queue name is:"),
+        new wxTextCtrl(parent, Id::LprQueue, "", wxDefaultPosition, wxSize(80, -1)));
+    pair(port, Choice(parent, Id::PortChoice));
     return Finish(parent, top, fit, setSizer);
 }
 
 wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = MediaSetPageId;
     PrintPageSizers& published = GetPrintPageSizers();
     auto* top = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, top, 10092, "Media profile");
+    AddHeading(parent, top, Id::Heading, "Media profile");
     auto* grid = new wxFlexGridSizer(2, 0, 0);
     grid->AddGrowableCol(1);
     auto spacers = [&] {
@@ -163,109 +175,114 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
         row->Add(new wxStaticText(parent, kFillerTextId, "", wxDefaultPosition, wxSize(30, 10)));
         return row;
     };
-    grid->Add(new wxStaticText(parent, 10093, "Ink type:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    grid->Add(new wxStaticText(parent, Id::InkLabel, "Ink type:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* inkRow = new wxBoxSizer(wxHORIZONTAL);
-    inkRow->Add(Choice(parent, 10094, 150), 1, wxALL, 5);
+    inkRow->Add(Choice(parent, Id::InkChoice, 150), 1, wxALL, 5);
     published.mediaSetInkSpacers = spacers();
     inkRow->Add(published.mediaSetInkSpacers);
     grid->Add(inkRow, 1, wxEXPAND);
-    grid->Add(new wxStaticText(parent, 10095, "Paper name:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    grid->Add(new wxStaticText(parent, Id::MediaLabel, "Paper name:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* paperRow = new wxBoxSizer(wxHORIZONTAL);
-    paperRow->Add(Choice(parent, 10096, 150), 1, wxALL, 5);
+    paperRow->Add(Choice(parent, Id::MediaChoice, 150), 1, wxALL, 5);
     published.mediaSetPlusMinus = new wxBoxSizer(wxHORIZONTAL);
-    published.mediaSetPlusMinus->Add(new wxButton(parent, 10097, "+", wxDefaultPosition, wxSize(40, -1)));
-    published.mediaSetPlusMinus->Add(new wxButton(parent, 10098, "-", wxDefaultPosition, wxSize(40, -1)));
+    published.mediaSetPlusMinus->Add(new wxButton(parent, Id::AddMediaButton, "+", wxDefaultPosition, wxSize(40, -1)));
+    published.mediaSetPlusMinus->Add(
+        new wxButton(parent, Id::RemoveMediaButton, "-", wxDefaultPosition, wxSize(40, -1)));
     paperRow->Add(published.mediaSetPlusMinus, 0, wxALL, 5);
     grid->Add(paperRow, 1, wxEXPAND);
-    grid->Add(new wxStaticText(parent, 10099, "Print quality:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    grid->Add(new wxStaticText(parent, Id::QualityLabel, "Print quality:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* qualityRow = new wxBoxSizer(wxHORIZONTAL);
-    qualityRow->Add(Choice(parent, 10100, 150), 1, wxALL, 5);
+    qualityRow->Add(Choice(parent, Id::QualityChoice, 150), 1, wxALL, 5);
     published.mediaSetQualitySpacers = spacers();
     qualityRow->Add(published.mediaSetQualitySpacers);
     published.mediaSetReveal = new wxBoxSizer(wxHORIZONTAL);
-    published.mediaSetReveal->Add(new wxButton(parent, 10101, ">", wxDefaultPosition, wxSize(40, -1)));
+    published.mediaSetReveal->Add(new wxButton(parent, Id::RevealButton, ">", wxDefaultPosition, wxSize(40, -1)));
     qualityRow->Add(published.mediaSetReveal, 0, wxALL, 5);
     grid->Add(qualityRow, 1, wxEXPAND);
     top->Add(grid, 0, wxEXPAND | wxALL, 5);
-    top->Add(new wxStaticText(parent, 10102, ""), 0, wxALL, 5);
-    top->Add(new wxButton(parent, 10103, "Add RGB Media Profile"), 0, wxALL, 5);
+    top->Add(new wxStaticText(parent, Id::ProfilePathText, ""), 0, wxALL, 5);
+    top->Add(new wxButton(parent, Id::RgbProfileButton, "Add RGB Media Profile"), 0, wxALL, 5);
 
     published.mediaSetOverallInking = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, published.mediaSetOverallInking, 10104, "Overall inking for plate");
+    AddHeading(parent, published.mediaSetOverallInking, Id::InkingHeading, "Overall inking for plate");
     auto* inkingRow = new wxBoxSizer(wxHORIZONTAL);
-    inkingRow->Add(new wxCheckBox(parent, 10105, "Overall inking for plate"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    inkingRow->Add(Spin(parent, 10106, "55", 100, 0, 100, 55), 0, wxALL, 5);
+    inkingRow->Add(
+        new wxCheckBox(parent, Id::InkingCheck, "Overall inking for plate"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    inkingRow->Add(Spin(parent, Id::InkLimit, "55", 100, 0, 100, 55), 0, wxALL, 5);
     published.mediaSetOverallInking->Add(inkingRow);
     auto* noteRow = new wxBoxSizer(wxHORIZONTAL);
-    noteRow->Add(new wxStaticBitmap(parent, 10107, PageBitmaps(21)), 0, wxALL, 5);
-    noteRow->Add(new wxStaticText(parent, 10108, "...", wxDefaultPosition, wxSize(-1, 28)), 0, wxALL, 5);
+    noteRow->Add(new wxStaticBitmap(parent, Id::InkingNoteIcon, PageBitmaps(21)), 0, wxALL, 5);
+    noteRow->Add(new wxStaticText(parent, Id::InkingNote, "...", wxDefaultPosition, wxSize(-1, 28)), 0, wxALL, 5);
     published.mediaSetOverallInking->Add(noteRow);
     top->Add(published.mediaSetOverallInking, 0, wxEXPAND);
 
     published.mediaSetCalibrate = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, published.mediaSetCalibrate, 10109, "Calibrate");
-    auto* status = new wxStaticText(parent, 10110, "This media is not calibrated.");
+    AddHeading(parent, published.mediaSetCalibrate, Id::CalibrateHeading, "Calibrate");
+    auto* status = new wxStaticText(parent, Id::CalibrationText, "This media is not calibrated.");
     status->SetForegroundColour(*wxRED);
     published.mediaSetCalibrate->Add(status, 0, wxALL, 5);
-    published.mediaSetCalibrate->Add(new wxButton(parent, 10111, "Calibrate..."), 0, wxALL, 5);
+    published.mediaSetCalibrate->Add(new wxButton(parent, Id::CalibrateButton, "Calibrate..."), 0, wxALL, 5);
     top->Add(published.mediaSetCalibrate, 0, wxEXPAND);
 
     published.mediaSetConnectProfile = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, published.mediaSetConnectProfile, 10112, "Connect profile");
+    AddHeading(parent, published.mediaSetConnectProfile, Id::ConnectHeading, "Connect profile");
     auto* connect = new wxFlexGridSizer(3, 0, 0);
     connect->AddGrowableCol(1);
-    connect->Add(new wxStaticText(parent, 10113, "New paper name:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    connect->Add(new wxTextCtrl(parent, 10114, "", wxDefaultPosition, wxSize(80, -1)), 1, wxALL | wxEXPAND, 5);
+    connect->Add(new wxStaticText(parent, Id::NewNameLabel, "New paper name:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    connect->Add(new wxTextCtrl(parent, Id::NewName, "", wxDefaultPosition, wxSize(80, -1)), 1, wxALL | wxEXPAND, 5);
     connect->AddSpacer(1);
-    connect->Add(new wxStaticText(parent, 10115, "Profile path:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    connect->Add(new wxTextCtrl(parent, 10116, "", wxDefaultPosition, wxSize(80, -1)), 1, wxALL | wxEXPAND, 5);
-    connect->Add(new wxButton(parent, 10117, "Choose..."), 0, wxALL, 5);
+    connect->Add(new wxStaticText(parent, Id::ProfileLabel, "Profile path:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    connect->Add(new wxTextCtrl(parent, Id::IccPath, "", wxDefaultPosition, wxSize(80, -1)), 1, wxALL | wxEXPAND, 5);
+    connect->Add(new wxButton(parent, Id::ChooseButton, "Choose..."), 0, wxALL, 5);
     published.mediaSetConnectProfile->Add(connect, 0, wxEXPAND);
-    published.mediaSetConnectProfile->Add(new wxButton(parent, 10118, "Connect new paper to profile..."), 0, wxALL, 5);
+    published.mediaSetConnectProfile->Add(
+        new wxButton(parent, Id::ConnectButton, "Connect new paper to profile..."), 0, wxALL, 5);
     top->Add(published.mediaSetConnectProfile, 0, wxEXPAND);
     return Finish(parent, top, fit, setSizer);
 }
 
 wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = MediaSizePageId;
     PrintPageSizers& published = GetPrintPageSizers();
     auto* top = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, top, 10616, "Media format");
-    top->Add(new wxStaticText(parent, 10617, "Source:"), 0, wxALL, 5);
+    AddHeading(parent, top, Id::Heading, "Media format");
+    top->Add(new wxStaticText(parent, Id::SourceLabel, "Source:"), 0, wxALL, 5);
     auto* sourceRow = new wxFlexGridSizer(3, 0, 0);
     sourceRow->AddGrowableCol(0);
-    sourceRow->Add(Choice(parent, 10618, 150), 1, wxALL | wxEXPAND, 5);
+    sourceRow->Add(Choice(parent, Id::SourceChoice, 150), 1, wxALL | wxEXPAND, 5);
     sourceRow->Add(new wxStaticText(parent, kFillerTextId, "", wxDefaultPosition, wxSize(30, 10)));
     sourceRow->Add(new wxStaticText(parent, kFillerTextId, "", wxDefaultPosition, wxSize(30, 10)));
     top->Add(sourceRow, 0, wxEXPAND);
-    top->Add(new wxStaticText(parent, 10619, "Format:"), 0, wxALL, 5);
+    top->Add(new wxStaticText(parent, Id::FormatLabel, "Format:"), 0, wxALL, 5);
     auto* formatRow = new wxFlexGridSizer(3, 0, 0);
     formatRow->AddGrowableCol(0);
-    formatRow->Add(new clChoice(parent, 10620, wxDefaultPosition, wxSize(150, -1)), 1, wxALL | wxEXPAND, 5);
-    formatRow->Add(new wxButton(parent, 10621, "+", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
-    formatRow->Add(new wxButton(parent, 10622, "-", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
+    formatRow->Add(new clChoice(parent, Id::FormatChoice, wxDefaultPosition, wxSize(150, -1)), 1, wxALL | wxEXPAND, 5);
+    formatRow->Add(new wxButton(parent, Id::AddButton, "+", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
+    formatRow->Add(new wxButton(parent, Id::RemoveButton, "-", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
     top->Add(formatRow, 0, wxEXPAND);
     auto* size = new wxFlexGridSizer(3, 0, 0);
-    size->Add(new wxStaticText(parent, 10623, "Width:"), 0, wxALL, 5);
-    size->Add(new wxStaticText(parent, 10625, "Height:"), 0, wxALL, 5);
-    size->Add(new wxStaticText(parent, 10627, " "), 0, wxALL, 5);
-    size->Add(Spin(parent, 10624, "297", 100, 1, 100000, 297), 0, wxALL, 5);
-    size->Add(Spin(parent, 10626, "420", 100, 1, 100000, 420), 0, wxALL, 5);
-    size->Add(new wxStaticText(parent, 10628, "cm"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    size->Add(new wxStaticText(parent, Id::WidthLabel, "Width:"), 0, wxALL, 5);
+    size->Add(new wxStaticText(parent, Id::HeightLabel, "Height:"), 0, wxALL, 5);
+    size->Add(new wxStaticText(parent, Id::SizeUnitSpacer, " "), 0, wxALL, 5);
+    size->Add(Spin(parent, Id::Width, "297", 100, 1, 100000, 297), 0, wxALL, 5);
+    size->Add(Spin(parent, Id::Height, "420", 100, 1, 100000, 420), 0, wxALL, 5);
+    size->Add(new wxStaticText(parent, Id::SizeUnit, "cm"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     top->Add(size, 0, wxALL, 0);
     published.mediaSizeBorderless = new wxBoxSizer(wxVERTICAL);
-    published.mediaSizeBorderless->Add(new wxCheckBox(parent, 10629, "Borderless printing"), 0, wxALL, 5);
+    published.mediaSizeBorderless->Add(new wxCheckBox(parent, Id::Borderless, "Borderless printing"), 0, wxALL, 5);
     top->Add(published.mediaSizeBorderless, 0, wxEXPAND);
     published.mediaSizeLengthCorrection = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, published.mediaSizeLengthCorrection, 10630, "Media length correction");
-    published.mediaSizeLengthCorrection->Add(new wxCheckBox(parent, 10631, "Media length correction"), 0, wxALL, 5);
+    AddHeading(parent, published.mediaSizeLengthCorrection, Id::CorrectionHeading, "Media length correction");
+    published.mediaSizeLengthCorrection->Add(
+        new wxCheckBox(parent, Id::Correction, "Media length correction"), 0, wxALL, 5);
     auto* lengths = new wxFlexGridSizer(3, 0, 0);
-    lengths->Add(new wxStaticText(parent, 10632, "Target length:"), 0, wxALL, 5);
-    lengths->Add(new wxStaticText(parent, 10634, "Actual length:"), 0, wxALL, 5);
-    lengths->Add(new wxStaticText(parent, 10636, " "), 0, wxALL, 5);
-    lengths->Add(Spin(parent, 10633, "500", 100, 480, 520, 500), 0, wxALL, 5);
-    lengths->Add(Spin(parent, 10635, "500", 100, 480, 520, 500), 0, wxALL, 5);
-    lengths->Add(new wxStaticText(parent, 10637, "mm"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    lengths->Add(new wxStaticText(parent, Id::TargetLabel, "Target length:"), 0, wxALL, 5);
+    lengths->Add(new wxStaticText(parent, Id::ActualLabel, "Actual length:"), 0, wxALL, 5);
+    lengths->Add(new wxStaticText(parent, Id::LengthUnitSpacer, " "), 0, wxALL, 5);
+    lengths->Add(Spin(parent, Id::Target, "500", 100, 480, 520, 500), 0, wxALL, 5);
+    lengths->Add(Spin(parent, Id::Actual, "500", 100, 480, 520, 500), 0, wxALL, 5);
+    lengths->Add(new wxStaticText(parent, Id::LengthUnit, "mm"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     published.mediaSizeLengthCorrection->Add(lengths);
     top->Add(published.mediaSizeLengthCorrection, 0, wxEXPAND);
     return Finish(parent, top, fit, setSizer);
@@ -273,10 +290,11 @@ wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = SpecialPageId;
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(20, 5);
     auto* message = new wxBoxSizer(wxVERTICAL);
-    message->Add(new wxStaticText(parent, 10492, "No Special options available for this device"), 0, wxALL, 15);
+    message->Add(new wxStaticText(parent, Id::NoOptions, "No Special options available for this device"), 0, wxALL, 15);
     top->Add(message, 0, wxEXPAND);
 
     auto section = [&](int headingId, const wxString& heading, int lineWidth = 20) {
@@ -292,63 +310,66 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
         return box;
     };
 
-    auto* heater = section(10493, "Heater");
-    auto* panel = new wxRadioButton(
-        parent, 10494, "Control heater temperature by Printer Panel", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    auto* heater = section(Id::HeaterHeading, "Heater");
+    auto* panel = new wxRadioButton(parent, Id::HeaterByPanel, "Control heater temperature by Printer Panel",
+        wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     panel->SetValue(true);
     heater->Add(panel, 0, wxALL, 5);
-    heater->Add(new wxRadioButton(parent, 10495, "Control heater temperature by Rip"), 0, wxALL, 5);
+    heater->Add(new wxRadioButton(parent, Id::HeaterByRip, "Control heater temperature by Rip"), 0, wxALL, 5);
     auto* heaterGrid = new wxFlexGridSizer(1, 3, 0);
     const char* heaterLabels[]
         = { "Pre-heater Media:", "Pre-heater Ink:", "Print heater:", "Drying heater plane:", "Drying heater blower:" };
     for (int row = 0; row < 5; ++row) {
         auto* line = new wxFlexGridSizer(3, 0, 0);
-        line->Add(new wxCheckBox(parent, 10496 + 3 * row, heaterLabels[row]), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-        line->Add(Spin(parent, 10497 + 3 * row, "50", 55, 10, 200, 50), 0, wxALL, 5);
-        line->Add(new wxStaticText(parent, 10498 + 3 * row, "dC"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+        line->Add(new wxCheckBox(parent, Id::HeaterBox(row), heaterLabels[row]), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+        line->Add(Spin(parent, Id::HeaterValue(row), "50", 55, 10, 200, 50), 0, wxALL, 5);
+        line->Add(new wxStaticText(parent, Id::HeaterUnit(row), "dC"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         heaterGrid->Add(line);
     }
     heater->Add(heaterGrid, 0, wxLEFT | wxEXPAND, 25);
 
     auto* cutting = new wxBoxSizer(wxVERTICAL);
     auto* cuttingHead = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, cuttingHead, 10511, "Cutting");
+    AddHeading(parent, cuttingHead, Id::CuttingHeading, "Cutting");
     cutting->Add(cuttingHead, 0, wxEXPAND);
-    cutting->Add(Row(parent, new wxStaticText(parent, 10512, "Mode:"), Choice(parent, 10513)));
-    cutting->Add(Row(parent, new wxStaticText(parent, 10514, "Method:"), Choice(parent, 10515)));
-    cutting->Add(boxOf({ new wxCheckBox(parent, 10516, "Print vertical line") }));
+    cutting->Add(Row(parent, new wxStaticText(parent, Id::CuttingModeLabel, "Mode:"), Choice(parent, Id::CuttingMode)));
+    cutting->Add(
+        Row(parent, new wxStaticText(parent, Id::CuttingMethodLabel, "Method:"), Choice(parent, Id::CuttingMethod)));
+    cutting->Add(boxOf({ new wxCheckBox(parent, Id::VerticalLine, "Print vertical line") }));
     top->Add(cutting, 0, wxEXPAND);
 
-    section(10517, "Paper suction")->Add(Choice(parent, 10518), 0, wxALL, 5);
-    section(10519, "Output tray")->Add(Choice(parent, 10520), 0, wxALL, 5);
-    auto* duplex = section(10521, "Duplex");
-    duplex->Add(new wxStaticText(parent, 10522, "Mode:"), 0, wxALL, 5);
-    duplex->Add(Choice(parent, 10523), 0, wxALL, 5);
+    section(Id::PaperSuctionHeading, "Paper suction")->Add(Choice(parent, Id::PaperSuction), 0, wxALL, 5);
+    section(Id::OutputTrayHeading, "Output tray")->Add(Choice(parent, Id::OutputTray), 0, wxALL, 5);
+    auto* duplex = section(Id::DuplexHeading, "Duplex");
+    duplex->Add(new wxStaticText(parent, Id::DuplexModeLabel, "Mode:"), 0, wxALL, 5);
+    duplex->Add(Choice(parent, Id::DuplexMode), 0, wxALL, 5);
     auto* adjust = new wxFlexGridSizer(3, 0, 0);
     adjust->AddGrowableCol(1);
-    adjust->Add(new wxStaticText(parent, 10524, "Horizontal adjustment:"), 0, wxALL, 5);
-    adjust->Add(new wxStaticText(parent, 10525, "Vertical adjustment:"), 0, wxALL, 5);
-    adjust->Add(new wxStaticText(parent, 10526, " "), 0, wxALL, 5);
-    adjust->Add(Spin(parent, 10527, "0", 50, 0, 3600, 0), 0, wxALL, 5);
-    adjust->Add(Spin(parent, 10528, "0", 50, 0, 3600, 0), 0, wxALL, 5);
-    adjust->Add(new wxStaticText(parent, 10529, "mm"), 0, wxALL, 5);
+    adjust->Add(new wxStaticText(parent, Id::DuplexHorizontalLabel, "Horizontal adjustment:"), 0, wxALL, 5);
+    adjust->Add(new wxStaticText(parent, Id::DuplexVerticalLabel, "Vertical adjustment:"), 0, wxALL, 5);
+    adjust->Add(new wxStaticText(parent, Id::DuplexUnitSpacer, " "), 0, wxALL, 5);
+    adjust->Add(Spin(parent, Id::DuplexHorizontal, "0", 50, 0, 3600, 0), 0, wxALL, 5);
+    adjust->Add(Spin(parent, Id::DuplexVertical, "0", 50, 0, 3600, 0), 0, wxALL, 5);
+    adjust->Add(new wxStaticText(parent, Id::DuplexUnit, "mm"), 0, wxALL, 5);
     duplex->Add(adjust, 0, wxEXPAND);
 
-    section(10530, "Autocorrection mode")->Add(Choice(parent, 10531), 0, wxALL, 5);
-    section(10532, "Dry end of plot mode")->Add(Choice(parent, 10533), 0, wxALL, 5);
-    auto* drying = section(10534, "Drying");
+    section(Id::AutoCorrectionHeading, "Autocorrection mode")->Add(Choice(parent, Id::AutoCorrection), 0, wxALL, 5);
+    section(Id::DryEndOfPlotHeading, "Dry end of plot mode")->Add(Choice(parent, Id::DryEndOfPlot), 0, wxALL, 5);
+    auto* drying = section(Id::DryingHeading, "Drying");
     auto* dryGrid = new wxFlexGridSizer(3, 0, 0);
-    dryGrid->Add(Row(parent, new wxStaticText(parent, 10535, "Printer drying mode:"), Choice(parent, 10536)));
+    dryGrid->Add(
+        Row(parent, new wxStaticText(parent, Id::DryerLabel, "Printer drying mode:"), Choice(parent, Id::Dryer)));
     auto* dryTime = new wxBoxSizer(wxVERTICAL);
-    dryTime->Add(new wxStaticText(parent, 10537, "Drying time:"), 0, wxALL, 5);
+    dryTime->Add(new wxStaticText(parent, Id::DryTimeLabel, "Drying time:"), 0, wxALL, 5);
     dryTime->Add(boxOf(
-        { Spin(parent, 10538, "10", 50, 0, 3600, 10), new wxStaticText(parent, 10539, "seconds") }, wxHORIZONTAL));
+        { Spin(parent, Id::DryTime, "10", 50, 0, 3600, 10), new wxStaticText(parent, Id::DryTimeUnit, "seconds") },
+        wxHORIZONTAL));
     dryGrid->Add(dryTime);
     drying->Add(dryGrid);
 
     auto* printMode = new wxBoxSizer(wxVERTICAL);
     auto* printModeHead = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, printModeHead, 10540, "Print mode");
+    AddHeading(parent, printModeHead, Id::PrintModeHeading, "Print mode");
     printMode->Add(printModeHead, 0, wxEXPAND);
     auto modeRow = [&](int labelId, const char* label, int bitmapId, int choiceId) {
         auto* row = new wxBoxSizer(wxVERTICAL);
@@ -360,58 +381,62 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
         row->Add(Choice(parent, choiceId), 0, wxALL, 5);
         printMode->Add(row, 0, wxEXPAND);
     };
-    modeRow(10541, "Resolution:", 10542, 10543);
-    modeRow(10544, "Print mode:", 10545, 10546);
-    printMode->Add(boxOf({ new wxButton(parent, 10547, "Reset to default") }));
+    modeRow(Id::ResolutionLabel, "Resolution:", Id::ResolutionWarning, Id::Resolution);
+    modeRow(Id::QualityLabel, "Print mode:", Id::QualityWarning, Id::Quality);
+    printMode->Add(boxOf({ new wxButton(parent, Id::ResetButton, "Reset to default") }));
     top->Add(printMode, 0, wxEXPAND);
 
-    section(10548, "Printing speed")->Add(Spin(parent, 10549, "10", 80, 1, 10, 10), 0, wxALL, 5);
-    auto* output = section(10550, "Output method");
-    output->Add(new wxStaticText(parent, 10551, "Mode:"), 0, wxALL, 5);
-    output->Add(Choice(parent, 10552), 0, wxALL, 5);
-    output->Add(new wxCheckBox(parent, 10553, "Save data before printing"), 0, wxALL, 5);
-    section(10554, "Glossy enhancer")->Add(Choice(parent, 10555), 0, wxALL, 5);
-    section(10556, "Extra passes")->Add(new wxCheckBox(parent, 10557, "Extra passes"), 0, wxALL, 5);
+    section(Id::SpeedHeading, "Printing speed")->Add(Spin(parent, Id::Speed, "10", 80, 1, 10, 10), 0, wxALL, 5);
+    auto* output = section(Id::OutputMethodHeading, "Output method");
+    output->Add(new wxStaticText(parent, Id::OutputMethodLabel, "Mode:"), 0, wxALL, 5);
+    output->Add(Choice(parent, Id::OutputMethod), 0, wxALL, 5);
+    output->Add(new wxCheckBox(parent, Id::SaveData, "Save data before printing"), 0, wxALL, 5);
+    section(Id::GlossyEnhancerHeading, "Glossy enhancer")->Add(Choice(parent, Id::GlossyEnhancer), 0, wxALL, 5);
+    section(Id::ExtraPassesHeading, "Extra passes")
+        ->Add(new wxCheckBox(parent, Id::ExtraPasses, "Extra passes"), 0, wxALL, 5);
 
     auto* white = new wxBoxSizer(wxVERTICAL);
     auto* whiteHead = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, whiteHead, 10558, "White ink printing");
+    AddHeading(parent, whiteHead, Id::WhiteHeading, "White ink printing");
     white->Add(whiteHead, 0, wxEXPAND);
-    white->Add(Row(parent, new wxStaticText(parent, 10559, "Print mode:"), Choice(parent, 10560)));
-    white->Add(Row(parent, new wxStaticText(parent, 10561, "Printing order:"), Choice(parent, 10562)));
-    white->Add(Row(parent, new wxStaticText(parent, 10563, "White ink coverage:"), Choice(parent, 10564)));
-    white->Add(boxOf({ new wxCheckBox(parent, 10565, "Print controlstrip with white") }));
+    white->Add(Row(parent, new wxStaticText(parent, Id::WhiteModeLabel, "Print mode:"), Choice(parent, Id::WhiteMode)));
+    white->Add(
+        Row(parent, new wxStaticText(parent, Id::WhiteOrderLabel, "Printing order:"), Choice(parent, Id::WhiteOrder)));
+    white->Add(Row(parent, new wxStaticText(parent, Id::WhiteCoverageLabel, "White ink coverage:"),
+        Choice(parent, Id::WhiteCoverage)));
+    white->Add(boxOf({ new wxCheckBox(parent, Id::ControlStripWhite, "Print controlstrip with white") }));
     auto* tint = new wxBoxSizer(wxVERTICAL);
     tint->Add(new wxStaticLine(parent, kSectionLineId, wxDefaultPosition, wxSize(30, -1)), 0, wxEXPAND | wxALL, 10);
-    tint->Add(new wxStaticText(parent, 10566, "White tinting with CMYK(%):"), 0, wxALL, 5);
+    tint->Add(new wxStaticText(parent, Id::TintLabel, "White tinting with CMYK(%):"), 0, wxALL, 5);
     auto* tints = new wxBoxSizer(wxHORIZONTAL);
-    for (int id = 10567; id <= 10570; ++id)
+    for (int id = Id::TintCyan; id <= Id::TintBlack; ++id)
         tints->Add(Spin(parent, id, "0", 50, 0, 100, 0), 0, wxALL, 5);
     tint->Add(tints);
     white->Add(tint, 0, wxEXPAND);
     auto* opacity = new wxBoxSizer(wxVERTICAL);
     opacity->Add(new wxStaticLine(parent, kSectionLineId, wxDefaultPosition, wxSize(30, -1)), 0, wxEXPAND | wxALL, 10);
-    opacity->Add(new wxStaticText(parent, 10571, "Opacity simulation with White(%):"), 0, wxALL, 5);
-    opacity->Add(Spin(parent, 10572, "0", 50, 0, 100, 0), 0, wxALL, 5);
+    opacity->Add(new wxStaticText(parent, Id::OpacityLabel, "Opacity simulation with White(%):"), 0, wxALL, 5);
+    opacity->Add(Spin(parent, Id::Opacity, "0", 50, 0, 100, 0), 0, wxALL, 5);
     white->Add(opacity, 0, wxEXPAND);
     top->Add(white, 0, wxEXPAND);
 
     auto* calibration = new wxBoxSizer(wxVERTICAL);
     calibration->Add(
         new wxStaticLine(parent, kSectionLineId, wxDefaultPosition, wxSize(30, -1)), 0, wxEXPAND | wxALL, 5);
-    calibration->Add(Heading(parent, 10573, "Calibration value"), 0, wxALL, 5);
+    calibration->Add(Heading(parent, Id::CalibrationHeading, "Calibration value"), 0, wxALL, 5);
     calibration->Add(
         new wxStaticLine(parent, kSectionLineId, wxDefaultPosition, wxSize(30, -1)), 0, wxEXPAND | wxALL, 5);
-    calibration->Add(Choice(parent, 10574), 0, wxALL, 5);
+    calibration->Add(Choice(parent, Id::CalibrationValue), 0, wxALL, 5);
     top->Add(calibration, 0, wxEXPAND);
 
-    auto* density = section(10575, "Color Density");
+    auto* density = section(Id::DensityHeading, "Color Density");
     auto* colour = new wxFlexGridSizer(3, 0, 0);
     colour->AddGrowableCol(0);
-    colour->Add(new wxSlider(parent, 10576, 0, -80, 50, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL), 1,
+    colour->Add(
+        new wxSlider(parent, Id::DensitySlider, 0, -80, 50, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL), 1,
         wxALL | wxEXPAND, 5);
-    colour->Add(new wxTextCtrl(parent, 10577, "", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
-    colour->Add(new wxStaticText(parent, 10575, "%"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    colour->Add(new wxTextCtrl(parent, Id::DensityText, "", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
+    colour->Add(new wxStaticText(parent, Id::DensityUnit, "%"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* scale = new wxFlexGridSizer(3, 0, 0);
     scale->AddGrowableCol(1);
     scale->Add(new wxStaticText(parent, kFillerTextId, "-80"));

@@ -1,6 +1,6 @@
-// The generated builders of the five pages of the Print notebook. Each creates its controls with the
-// fixed ids that its page group looks up (device 10480-10491, connection 10441-10458, media set
-// 10092-10118, media size 10616-10637, special 10492-10577) and returns its top sizer.
+// The generated builders of the five pages of the Print notebook. Each creates its controls with the ids of
+// its page's enum, which its page group looks up (DevicePageId, PortPageId, MediaSetPageId, MediaSizePageId,
+// SpecialPageId), and returns its top sizer.
 #pragma once
 
 class wxSizer;

@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace Id = DevicePageId;
+
 constexpr int kPrinterInfoKind = 5;
 constexpr int kPrinterSettingsKind = 7;
 
@@ -89,30 +91,30 @@ void clPropertyDevice::AttachPage(wxWindow* page)
 {
     m_pPage = page;
     m_bBusy = 1;
-    m_nFirstControlId = kFirstId;
-    m_nLastControlId = kLastId;
-    SetLabel(page, kHeading, Translate("Device type"));
-    SetLabel(page, kProfileCount, "");
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
+    SetLabel(page, Id::Heading, Translate("Device type"));
+    SetLabel(page, Id::ProfileCount, "");
     SetLabels(page,
         {
-            { kOnlyRgb, Translate("Only show RGB printer devices") },
-            { 10484, Translate("Print") },
-            { kAllPages, Translate("All") },
-            { kSelectedPages, Translate("Page/Sheet:") },
-            { 10486, Translate("Copies:") },
+            { Id::OnlyRgb, Translate("Only show RGB printer devices") },
+            { Id::PrintHeading, Translate("Print") },
+            { Id::AllPages, Translate("All") },
+            { Id::SelectedPages, Translate("Page/Sheet:") },
+            { Id::CopiesLabel, Translate("Copies:") },
         });
     SetLabel(
-        page, kHint, Translate("Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12"));
+        page, Id::Hint, Translate("Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12"));
     // A new label takes the width of its text on one line, which pushes the Copies column off a narrow page:
     // the hint keeps the width the page gives it and grows downwards instead.
-    Wrap(page, kHint, kHintWidth);
-    SetForegroundColour(page, kHint, wxColour(96, 96, 96));
-    SetLabel(page, kSortCopies, Translate("Sort copies"));
-    Enable(page, kDeviceChoice, m_cMode == 0);
-    SetCharFilter(page, kPagesText, "0123456789-,", 1);
-    SetIntegerFilter(page, kCopies);
-    SetRange(page, kCopies, m_CopiesMin, m_CopiesMax);
-    SetIntValue(page, kCopies, m_CopiesDefault);
+    Wrap(page, Id::Hint, kHintWidth);
+    SetForegroundColour(page, Id::Hint, wxColour(96, 96, 96));
+    SetLabel(page, Id::SortCopies, Translate("Sort copies"));
+    Enable(page, Id::DeviceChoice, m_cMode == 0);
+    SetCharFilter(page, Id::PagesText, "0123456789-,", 1);
+    SetIntegerFilter(page, Id::Copies);
+    SetRange(page, Id::Copies, m_CopiesMin, m_CopiesMax);
+    SetIntValue(page, Id::Copies, m_CopiesDefault);
     m_PrinterList.Clear();
     m_bBusy = 0;
 }
@@ -130,7 +132,7 @@ int clPropertyDevice::LoadFromTicket()
         = m_pTicketAccess->GetTicketStringAnsi(kPrinterInfoKind, model, "Output/Prn/Info/Manufacturer/PrnName", "");
     if (m_SelectionSaved)
         m_SavedPrinterName = m_PrinterName;
-    if (ControlExists(m_pPage, kOnlyRgb) && IsShown(m_pPage, kOnlyRgb))
+    if (ControlExists(m_pPage, Id::OnlyRgb) && IsShown(m_pPage, Id::OnlyRgb))
         m_OnlyRgb = m_pTicketAccess->GetTicketInt(m_nTicketKind, id, "Output/Prn/Printer/OnlyShowRgbDevices", 0) > 0;
     m_PagesUsed = m_pTicketAccess->GetTicketInt(m_nTicketKind, id, "Output/PrintPagesUsed", 0);
     m_Pages = m_pTicketAccess->GetTicketStringAnsi(m_nTicketKind, id, "Output/PrintPages", "");
@@ -143,15 +145,15 @@ int clPropertyDevice::LoadFromTicket()
 
 void clPropertyDevice::FillDeviceTypeChoice()
 {
-    if (!ControlExists(m_pPage, kDeviceChoice) || GetItemCount(m_pPage, kDeviceChoice) != 0)
+    if (!ControlExists(m_pPage, Id::DeviceChoice) || GetItemCount(m_pPage, Id::DeviceChoice) != 0)
         return;
-    AppendWithInt(m_pPage, kDeviceChoice, Translate("Select device type"), kSelectDeviceData);
+    AppendWithInt(m_pPage, Id::DeviceChoice, Translate("Select device type"), kSelectDeviceData);
     for (const IdNamePair& printer : m_PrinterList) {
-        if (HasItemText(m_pPage, kDeviceChoice, printer.name))
+        if (HasItemText(m_pPage, Id::DeviceChoice, printer.name))
             continue;
         if (m_OnlyRgb && !printer.name.Contains("RGB"))
             continue;
-        AppendWithInt(m_pPage, kDeviceChoice, printer.name, printer.id);
+        AppendWithInt(m_pPage, Id::DeviceChoice, printer.name, printer.id);
     }
 }
 
@@ -159,23 +161,23 @@ void clPropertyDevice::MembersToControls()
 {
     m_bBusy = 1;
     FillDeviceTypeChoice();
-    SelectString(m_pPage, kDeviceChoice, m_PrinterName);
-    SetCheck(m_pPage, kOnlyRgb, m_OnlyRgb);
-    SetRadioValue(m_pPage, m_PagesUsed != 0 ? kSelectedPages : kAllPages, true);
-    SetTextValue(m_pPage, kPagesText, m_Pages);
-    SetIntValue(m_pPage, kCopies, m_Copies);
-    SetCheck(m_pPage, kSortCopies, m_SortCopies);
+    SelectString(m_pPage, Id::DeviceChoice, m_PrinterName);
+    SetCheck(m_pPage, Id::OnlyRgb, m_OnlyRgb);
+    SetRadioValue(m_pPage, m_PagesUsed != 0 ? Id::SelectedPages : Id::AllPages, true);
+    SetTextValue(m_pPage, Id::PagesText, m_Pages);
+    SetIntValue(m_pPage, Id::Copies, m_Copies);
+    SetCheck(m_pPage, Id::SortCopies, m_SortCopies);
     m_bBusy = 0;
 }
 
 void clPropertyDevice::ControlsToMembers()
 {
-    m_PrinterName = GetChoiceString(m_pPage, kDeviceChoice, m_PrinterName);
-    m_OnlyRgb = GetCheck(m_pPage, kOnlyRgb, m_OnlyRgb);
-    m_PagesUsed = GetRadioValue(m_pPage, kAllPages, true) ? 0 : 1;
-    m_Pages = GetTextValue(m_pPage, kPagesText, m_Pages);
-    m_Copies = GetIntValue(m_pPage, kCopies, m_Copies);
-    m_SortCopies = GetCheck(m_pPage, kSortCopies, m_SortCopies);
+    m_PrinterName = GetChoiceString(m_pPage, Id::DeviceChoice, m_PrinterName);
+    m_OnlyRgb = GetCheck(m_pPage, Id::OnlyRgb, m_OnlyRgb);
+    m_PagesUsed = GetRadioValue(m_pPage, Id::AllPages, true) ? 0 : 1;
+    m_Pages = GetTextValue(m_pPage, Id::PagesText, m_Pages);
+    m_Copies = GetIntValue(m_pPage, Id::Copies, m_Copies);
+    m_SortCopies = GetCheck(m_pPage, Id::SortCopies, m_SortCopies);
 }
 
 int clPropertyDevice::SaveToTicket()
@@ -189,7 +191,7 @@ int clPropertyDevice::SaveToTicket()
     const int kind = m_nTicketKind;
     const int id = ValueId();
     ComGUIManager& t = *m_pTicketAccess;
-    if (IsModified(kDeviceChoice)) {
+    if (IsModified(Id::DeviceChoice)) {
         const int model = FindModelIdByName(m_PrinterName);
         t.SetTicketInt(kind, id, "Output/Prn/Printer/Model", model, -1, 1);
         t.SetTicketString(kind, id, "Output/Prn/Printer/ModelName", m_PrinterName, -1, 1);
@@ -199,17 +201,17 @@ int clPropertyDevice::SaveToTicket()
         t.SetTicketInt(kind, id, "Output/Prn/Printer/Class", type, -1, 1);
         m_ModelSaved = true;
     }
-    if (IsModified(kOnlyRgb))
+    if (IsModified(Id::OnlyRgb))
         t.SetTicketInt(kind, id, "Output/Prn/Printer/OnlyShowRgbDevices", m_OnlyRgb ? 1 : 0, -1, 1);
-    if (IsModified(kAllPages) || IsModified(kSelectedPages))
+    if (IsModified(Id::AllPages) || IsModified(Id::SelectedPages))
         t.SetTicketInt(kind, id, "Output/PrintPagesUsed", m_PagesUsed, -1, 1);
-    if (IsModified(kCopies)) {
+    if (IsModified(Id::Copies)) {
         t.SetTicketInt(kind, id, "Output/CopyCount", m_Copies, -1, 1);
         t.SetTicketInt(kind, id, "Output/ActivateCopyCount", m_Copies > 1 ? 1 : 0, -1, 1);
     }
-    if (IsModified(kSortCopies))
+    if (IsModified(Id::SortCopies))
         t.SetTicketInt(kind, id, "Output/SortCopies", m_SortCopies ? 1 : 0, -1, 1);
-    if (IsModified(kPagesText)) {
+    if (IsModified(Id::PagesText)) {
         if (m_Pages.empty()) {
             m_PagesUsed = 0;
             t.SetTicketInt(kind, id, "Output/PrintPagesUsed", 0, -1, 1);
@@ -225,23 +227,23 @@ void clPropertyDevice::UpdateControlStates()
         return;
     const bool available = m_nPrinterModel > 0 && !(m_cMode != 0 && m_bCollectionMember);
     if (m_bLoading) {
-        for (int id = kFirstId; id <= kLastId; ++id) {
-            if (id == kDeviceChoice || m_bCollectionMember)
+        for (int id = Id::First; id <= Id::Last; ++id) {
+            if (id == Id::DeviceChoice || m_bCollectionMember)
                 Enable(m_pPage, id, available);
             else
                 EnableAndClear(m_pPage, id, available);
         }
         if (m_cMode == 0) {
-            Enable(m_pPage, kHeading, true);
-            Enable(m_pPage, kDeviceChoice, true);
+            Enable(m_pPage, Id::Heading, true);
+            Enable(m_pPage, Id::DeviceChoice, true);
         }
     }
-    Enable(m_pPage, kOnlyRgb, true);
+    Enable(m_pPage, Id::OnlyRgb, true);
     if (!available)
         return;
-    Enable(m_pPage, kDeviceChoice, m_cMode == 0);
-    Enable(m_pPage, kPagesText, GetRadioValue(m_pPage, kSelectedPages, false));
-    Enable(m_pPage, kSortCopies, GetIntValue(m_pPage, kCopies, 0) > 1);
+    Enable(m_pPage, Id::DeviceChoice, m_cMode == 0);
+    Enable(m_pPage, Id::PagesText, GetRadioValue(m_pPage, Id::SelectedPages, false));
+    Enable(m_pPage, Id::SortCopies, GetIntValue(m_pPage, Id::Copies, 0) > 1);
 }
 
 void clPropertyDevice::OnCommand(wxCommandEvent& event)
@@ -251,35 +253,35 @@ void clPropertyDevice::OnCommand(wxCommandEvent& event)
     MarkModified(event.GetId());
     m_bBusy = 1;
     switch (event.GetId()) {
-    case kDeviceChoice:
+    case Id::DeviceChoice:
         ApplyDeviceChoice();
         UpdateControlStates();
         break;
-    case kOnlyRgb: {
-        m_OnlyRgb = GetCheck(m_pPage, kOnlyRgb, m_OnlyRgb);
+    case Id::OnlyRgb: {
+        m_OnlyRgb = GetCheck(m_pPage, Id::OnlyRgb, m_OnlyRgb);
         if (m_pTicketAccess != nullptr)
             m_pTicketAccess->SetTicketInt(
                 kPrinterSettingsKind, 1, "Output/Prn/Printer/OnlyShowRgbDevices", m_OnlyRgb ? 1 : 0, -1, 1);
-        if (!ControlExists(m_pPage, kDeviceChoice))
+        if (!ControlExists(m_pPage, Id::DeviceChoice))
             break;
-        const wxString selected = GetChoiceString(m_pPage, kDeviceChoice, "");
-        ClearChoice(m_pPage, kDeviceChoice);
+        const wxString selected = GetChoiceString(m_pPage, Id::DeviceChoice, "");
+        ClearChoice(m_pPage, Id::DeviceChoice);
         FillDeviceTypeChoice();
-        SelectString(m_pPage, kDeviceChoice, selected);
-        if (GetSelectedInt(m_pPage, kDeviceChoice, kSelectDeviceData) == kSelectDeviceData) {
-            SetSelection(m_pPage, kDeviceChoice, 0);
-            SetLabel(m_pPage, kProfileCount, "");
+        SelectString(m_pPage, Id::DeviceChoice, selected);
+        if (GetSelectedInt(m_pPage, Id::DeviceChoice, kSelectDeviceData) == kSelectDeviceData) {
+            SetSelection(m_pPage, Id::DeviceChoice, 0);
+            SetLabel(m_pPage, Id::ProfileCount, "");
         }
         break;
     }
-    case kAllPages:
-    case kCopies:
+    case Id::AllPages:
+    case Id::Copies:
         UpdateControlStates();
         break;
-    case kSelectedPages:
-        if (GetTextValue(m_pPage, kPagesText, "x").empty()) {
-            SetTextValue(m_pPage, kPagesText, "1");
-            MarkModified(kPagesText);
+    case Id::SelectedPages:
+        if (GetTextValue(m_pPage, Id::PagesText, "x").empty()) {
+            SetTextValue(m_pPage, Id::PagesText, "1");
+            MarkModified(Id::PagesText);
         }
         UpdateControlStates();
         break;
@@ -305,13 +307,13 @@ void clPropertyDevice::ShowMediaProfileCount(int count)
             colour = *wxRED;
         }
     }
-    SetLabel(m_pPage, kProfileCount, text);
-    SetForegroundColour(m_pPage, kProfileCount, colour);
+    SetLabel(m_pPage, Id::ProfileCount, text);
+    SetForegroundColour(m_pPage, Id::ProfileCount, colour);
 }
 
 void clPropertyDevice::ApplyDeviceChoice()
 {
-    const int model = FindModelIdByName(GetChoiceString(m_pPage, kDeviceChoice, ""));
+    const int model = FindModelIdByName(GetChoiceString(m_pPage, Id::DeviceChoice, ""));
     if (m_pTicketAccess != nullptr)
         m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "Output/Prn/Printer/Model", model, -1, 1);
     m_SelectionSaved = false;
@@ -323,7 +325,7 @@ void clPropertyDevice::ApplyDeviceChoice()
 
 void clPropertyDevice::RevertDeviceSelection()
 {
-    if (!m_SelectionSaved && m_SavedPrinterName != GetChoiceString(m_pPage, kDeviceChoice, "")) {
+    if (!m_SelectionSaved && m_SavedPrinterName != GetChoiceString(m_pPage, Id::DeviceChoice, "")) {
         if (m_pTicketAccess != nullptr)
             m_pTicketAccess->SetTicketInt(
                 m_nTicketKind, m_nTicketId, "Output/Prn/Printer/Model", FindModelIdByName(m_SavedPrinterName), -1, 1);
@@ -336,29 +338,29 @@ void clPropertyDevice::RevertDeviceSelection()
 
 void clPropertyDevice::MarkDeviceControlsModified()
 {
-    for (int id : { kDeviceChoice, kAllPages, kSelectedPages, kPagesText, kCopies, kSortCopies })
+    for (int id : { Id::DeviceChoice, Id::AllPages, Id::SelectedPages, Id::PagesText, Id::Copies, Id::SortCopies })
         MarkModified(id);
 }
 
 void clPropertyDevice::RestoreDefaults()
 {
     m_bBusy = 1;
-    if (!GetChoiceString(m_pPage, kDeviceChoice, "").empty()) {
-        SelectString(m_pPage, kDeviceChoice, "");
-        MarkModified(kDeviceChoice);
+    if (!GetChoiceString(m_pPage, Id::DeviceChoice, "").empty()) {
+        SelectString(m_pPage, Id::DeviceChoice, "");
+        MarkModified(Id::DeviceChoice);
     }
     ShowMediaProfileCount(0);
-    if (!GetLabel(m_pPage, kProfileCount, "").empty()) {
-        SetLabel(m_pPage, kProfileCount, "");
-        SetForegroundColour(m_pPage, kProfileCount, *wxBLACK);
+    if (!GetLabel(m_pPage, Id::ProfileCount, "").empty()) {
+        SetLabel(m_pPage, Id::ProfileCount, "");
+        SetForegroundColour(m_pPage, Id::ProfileCount, *wxBLACK);
     }
-    ResetToDefault(kAllPages, true, GetRadioValue, SetRadioValue);
-    ResetToDefault(kSelectedPages, false, GetRadioValue, SetRadioValue);
-    ResetToDefault(kPagesText, wxString(), GetTextValue, SetTextValue);
-    ResetToDefault(kCopies, m_CopiesDefault, GetIntValue, SetIntValue);
-    ResetToDefault(kSortCopies, false, GetCheck, SetCheck);
-    Enable(m_pPage, kPagesText, false);
-    Enable(m_pPage, kSortCopies, false);
+    ResetToDefault(Id::AllPages, true, GetRadioValue, SetRadioValue);
+    ResetToDefault(Id::SelectedPages, false, GetRadioValue, SetRadioValue);
+    ResetToDefault(Id::PagesText, wxString(), GetTextValue, SetTextValue);
+    ResetToDefault(Id::Copies, m_CopiesDefault, GetIntValue, SetIntValue);
+    ResetToDefault(Id::SortCopies, false, GetCheck, SetCheck);
+    Enable(m_pPage, Id::PagesText, false);
+    Enable(m_pPage, Id::SortCopies, false);
     m_nPrinterModel = 0;
     UpdateControlStates();
     m_bBusy = 0;

@@ -5,21 +5,42 @@
 
 #include "properties/clPropertyBase.h"
 
+// The controls of the device page.
+namespace DevicePageId {
+enum : int {
+    Heading = 10480,
+    DeviceChoice = 10481,
+    ProfileCount = 10482,
+    OnlyRgb = 10483,
+    PrintHeading = 10484,
+    AllPages = 10485,
+    CopiesLabel = 10486,
+    SelectedPages = 10487,
+    PagesText = 10488,
+    Copies = 10489,
+    Hint = 10490,
+    SortCopies = 10491,
+    First = Heading,
+    Last = SortCopies,
+};
+} // namespace DevicePageId
+
 class clPropertyDevice : public clPropertyBase {
 public:
+    // The names the shell and the dialogs still use; everything else uses DevicePageId.
     enum ControlId : int {
-        kHeading = 10480,
-        kDeviceChoice = 10481,
-        kProfileCount = 10482,
-        kOnlyRgb = 10483,
-        kAllPages = 10485,
-        kSelectedPages = 10487,
-        kPagesText = 10488,
-        kCopies = 10489,
-        kHint = 10490,
-        kSortCopies = 10491,
-        kFirstId = 10480,
-        kLastId = 10491,
+        kHeading = DevicePageId::Heading,
+        kDeviceChoice = DevicePageId::DeviceChoice,
+        kProfileCount = DevicePageId::ProfileCount,
+        kOnlyRgb = DevicePageId::OnlyRgb,
+        kAllPages = DevicePageId::AllPages,
+        kSelectedPages = DevicePageId::SelectedPages,
+        kPagesText = DevicePageId::PagesText,
+        kCopies = DevicePageId::Copies,
+        kHint = DevicePageId::Hint,
+        kSortCopies = DevicePageId::SortCopies,
+        kFirstId = DevicePageId::First,
+        kLastId = DevicePageId::Last,
     };
     static constexpr int kSelectDeviceData = -9999;
     // The width of the page range hint, as the page's layout gives it.

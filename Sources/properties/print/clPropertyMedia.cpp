@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace Id = MediaSizePageId;
+
 constexpr int kWorkflowKind = 2;
 constexpr int kPrinterInfoKind = 5;
 constexpr int kPrinterSettingsKind = 7;
@@ -104,45 +106,45 @@ void clPropertyMedia::AttachPage(wxWindow* page)
 {
     m_pPage = page;
     m_bBusy = 1;
-    m_nFirstControlId = kFirstId;
-    m_nLastControlId = kLastId;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
     SetLabels(page,
         {
-            { kHeading, Translate("Media format") },
-            { kSourceLabel, Translate("Source:") },
-            { kFormatLabel, Translate("Format:") },
-            { kWidthLabel, Translate("Width:") },
-            { kHeightLabel, Translate("Height:") },
-            { kBorderless, Translate("Borderless printing") },
+            { Id::Heading, Translate("Media format") },
+            { Id::SourceLabel, Translate("Source:") },
+            { Id::FormatLabel, Translate("Format:") },
+            { Id::WidthLabel, Translate("Width:") },
+            { Id::HeightLabel, Translate("Height:") },
+            { Id::Borderless, Translate("Borderless printing") },
         });
-    SetToolTip(page, kAddButton, Translate("Add custom media size"), 0);
-    SetToolTip(page, kRemoveButton, Translate("Remove custom media size"), 0);
-    SetLabel(page, kSizeUnit, clUnits::GetInstance().GetUnitName());
-    Enable(page, kAddButton, false);
-    Enable(page, kRemoveButton, false);
+    SetToolTip(page, Id::AddButton, Translate("Add custom media size"), 0);
+    SetToolTip(page, Id::RemoveButton, Translate("Remove custom media size"), 0);
+    SetLabel(page, Id::SizeUnit, clUnits::GetInstance().GetUnitName());
+    Enable(page, Id::AddButton, false);
+    Enable(page, Id::RemoveButton, false);
     for (double* value :
         { &m_dMinWidth, &m_dMaxWidth, &m_dDefaultWidth, &m_dMinHeight, &m_dMaxHeight, &m_dDefaultHeight })
         *value = ToShown(*value);
-    SetUpSpin(kWidth, m_dMinWidth, m_dMaxWidth, m_dDefaultWidth);
-    SetUpSpin(kHeight, m_dMinHeight, m_dMaxHeight, m_dDefaultHeight);
+    SetUpSpin(Id::Width, m_dMinWidth, m_dMaxWidth, m_dDefaultWidth);
+    SetUpSpin(Id::Height, m_dMinHeight, m_dMaxHeight, m_dDefaultHeight);
     m_dWidth = m_dDefaultWidth;
     m_dHeight = m_dDefaultHeight;
     m_bMediaChangePending = false;
     SetLabels(page,
         {
-            { kCorrectionHeading, Translate("Media length correction") },
-            { kCorrection, Translate("Media length correction") },
-            { kTargetLabel, Translate("Target length:") },
-            { kActualLabel, Translate("Actual length:") },
+            { Id::CorrectionHeading, Translate("Media length correction") },
+            { Id::Correction, Translate("Media length correction") },
+            { Id::TargetLabel, Translate("Target length:") },
+            { Id::ActualLabel, Translate("Actual length:") },
         });
-    SetLabel(page, kLengthUnit, clUnits::GetInstance().GetUnitName());
+    SetLabel(page, Id::LengthUnit, clUnits::GetInstance().GetUnitName());
     for (double* value : { &m_dMinTargetLength, &m_dMaxTargetLength, &m_dDefaultTargetLength, &m_dMinActualLength,
              &m_dMaxActualLength, &m_dDefaultActualLength })
         *value = ToShown(*value);
     m_dTargetLength = m_dDefaultTargetLength;
     m_dActualLength = m_dDefaultActualLength;
-    SetUpSpin(kTarget, m_dMinTargetLength, m_dMaxTargetLength, m_dDefaultTargetLength);
-    SetUpSpin(kActual, m_dMinActualLength, m_dMaxActualLength, m_dDefaultActualLength);
+    SetUpSpin(Id::Target, m_dMinTargetLength, m_dMaxTargetLength, m_dDefaultTargetLength);
+    SetUpSpin(Id::Actual, m_dMinActualLength, m_dMaxActualLength, m_dDefaultActualLength);
     m_bBusy = 0;
 }
 
@@ -184,9 +186,9 @@ void clPropertyMedia::BuildOfferedSources()
 
 void clPropertyMedia::FillSourceChoice()
 {
-    ClearChoice(m_pPage, kSourceChoice);
+    ClearChoice(m_pPage, Id::SourceChoice);
     for (const IdNamePair& source : m_sources)
-        AppendWithInt(m_pPage, kSourceChoice, Translate(source.name), source.id);
+        AppendWithInt(m_pPage, Id::SourceChoice, Translate(source.name), source.id);
 }
 
 int clPropertyMedia::LoadFromTicket()
@@ -356,7 +358,7 @@ void clPropertyMedia::FillCustomSizeList()
 void clPropertyMedia::FillFormatChoice()
 {
     const IdNamePairArray& local = m_bBorderlessLists ? m_sourceBorderlessMedia : m_sourceMedia;
-    auto* choice = m_pPage != nullptr ? dynamic_cast<wxChoice*>(m_pPage->FindWindow(kFormatChoice)) : nullptr;
+    auto* choice = m_pPage != nullptr ? dynamic_cast<wxChoice*>(m_pPage->FindWindow(Id::FormatChoice)) : nullptr;
     if (choice != nullptr) {
         choice->Clear();
         auto* owner = dynamic_cast<clChoice*>(choice);
@@ -404,12 +406,12 @@ void clPropertyMedia::FillFormatChoice()
             }
         }
         m_strMediaSize = name;
-        SelectString(m_pPage, kFormatChoice, name);
+        SelectString(m_pPage, Id::FormatChoice, name);
         LoadSizeAndMargins(m_nMediaSizeId);
     }
     if (m_bControlsEnabled && !m_bCollectionMember) {
-        Enable(m_pPage, kSourceChoice, !m_sources.empty());
-        for (int id : { kFormatChoice, kWidth, kHeight })
+        Enable(m_pPage, Id::SourceChoice, !m_sources.empty());
+        for (int id : { Id::FormatChoice, Id::Width, Id::Height })
             Enable(m_pPage, id, !local.empty());
     }
 }
@@ -461,8 +463,8 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
             ReadPrinterMargins(m_borderlessMediaPositions.front());
         else if (!m_bBorderlessLists && !m_defaultMediaIds.empty())
             ReadPrinterMarginsById(m_defaultMediaIds.front());
-        Enable(m_pPage, kAddButton, false);
-        Enable(m_pPage, kRemoveButton, false);
+        Enable(m_pPage, Id::AddButton, false);
+        Enable(m_pPage, Id::RemoveButton, false);
         return;
     }
     if (sizeId >= kMediaSizeFirstCustom) {
@@ -472,8 +474,8 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
         double* margins[] = { &m_dMarginLeft, &m_dMarginTop, &m_dMarginRight, &m_dMarginBottom };
         for (int i = 0; i < 4; ++i)
             *margins[i] = GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, kCustomMarginPaths[i], sizeId);
-        Enable(m_pPage, kAddButton, false);
-        Enable(m_pPage, kRemoveButton, m_bControlsEnabled);
+        Enable(m_pPage, Id::AddButton, false);
+        Enable(m_pPage, Id::RemoveButton, m_bControlsEnabled);
         return;
     }
     const IdNamePairArray& list = m_bBorderlessLists ? m_sourceBorderlessMedia : m_sourceMedia;
@@ -494,43 +496,43 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
         else
             ReadPrinterMargins(positions[at]);
     }
-    Enable(m_pPage, kAddButton, false);
-    Enable(m_pPage, kRemoveButton, false);
+    Enable(m_pPage, Id::AddButton, false);
+    Enable(m_pPage, Id::RemoveButton, false);
 }
 
 void clPropertyMedia::MembersToControls()
 {
     m_bBusy = 1;
-    SetSelection(m_pPage, kSourceChoice, FindIntClientData(m_pPage, kSourceChoice, m_nMediaSource));
+    SetSelection(m_pPage, Id::SourceChoice, FindIntClientData(m_pPage, Id::SourceChoice, m_nMediaSource));
     if (!m_strMediaSize.empty())
-        SelectString(m_pPage, kFormatChoice, m_strMediaSize);
+        SelectString(m_pPage, Id::FormatChoice, m_strMediaSize);
     else if (m_cMode == 1 && m_bLoading && m_nMediaSizeId == kMediaSizeCustomEntry)
         SelectSizeByDimensions();
-    SetDoubleValue(m_pPage, kWidth, m_dWidth);
-    SetDoubleValue(m_pPage, kHeight, m_dHeight);
-    SetCheck(m_pPage, kBorderless, m_bBorderless);
+    SetDoubleValue(m_pPage, Id::Width, m_dWidth);
+    SetDoubleValue(m_pPage, Id::Height, m_dHeight);
+    SetCheck(m_pPage, Id::Borderless, m_bBorderless);
     if (g_pMainFrameInterface != nullptr)
         g_pMainFrameInterface->SetPrefsLayoutMedia(ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop,
             m_dMarginRight, m_dMarginBottom, m_bReload != 0);
-    SetCheck(m_pPage, kCorrection, m_bLengthCorrection);
-    SetDoubleValue(m_pPage, kTarget, m_dTargetLength);
-    SetDoubleValue(m_pPage, kActual, m_dActualLength);
+    SetCheck(m_pPage, Id::Correction, m_bLengthCorrection);
+    SetDoubleValue(m_pPage, Id::Target, m_dTargetLength);
+    SetDoubleValue(m_pPage, Id::Actual, m_dActualLength);
     m_bBusy = 0;
 }
 
 void clPropertyMedia::ControlsToMembers()
 {
-    m_nMediaSource = GetSelectedInt(m_pPage, kSourceChoice, m_nMediaSource);
+    m_nMediaSource = GetSelectedInt(m_pPage, Id::SourceChoice, m_nMediaSource);
     m_strMediaSource = NameById(m_sources, m_nMediaSource);
-    if (GetSelectedInt(m_pPage, kFormatChoice, 0) == kMediaSizeCustomEntry)
+    if (GetSelectedInt(m_pPage, Id::FormatChoice, 0) == kMediaSizeCustomEntry)
         AddCustomMediaSize();
-    m_strMediaSize = GetStringSelection(m_pPage, kFormatChoice, m_strMediaSize);
-    m_dWidth = GetDoubleValue(m_pPage, kWidth, 0);
-    m_dHeight = GetDoubleValue(m_pPage, kHeight, 0);
-    m_bBorderless = GetCheck(m_pPage, kBorderless, m_bBorderless);
-    m_bLengthCorrection = GetCheck(m_pPage, kCorrection, m_bLengthCorrection);
-    m_dTargetLength = GetDoubleValue(m_pPage, kTarget, m_dTargetLength);
-    m_dActualLength = GetDoubleValue(m_pPage, kActual, m_dActualLength);
+    m_strMediaSize = GetStringSelection(m_pPage, Id::FormatChoice, m_strMediaSize);
+    m_dWidth = GetDoubleValue(m_pPage, Id::Width, 0);
+    m_dHeight = GetDoubleValue(m_pPage, Id::Height, 0);
+    m_bBorderless = GetCheck(m_pPage, Id::Borderless, m_bBorderless);
+    m_bLengthCorrection = GetCheck(m_pPage, Id::Correction, m_bLengthCorrection);
+    m_dTargetLength = GetDoubleValue(m_pPage, Id::Target, m_dTargetLength);
+    m_dActualLength = GetDoubleValue(m_pPage, Id::Actual, m_dActualLength);
 }
 
 int clPropertyMedia::SaveToTicket()
@@ -542,12 +544,12 @@ int clPropertyMedia::SaveToTicket()
     ComGUIManager& t = *m_pTicketAccess;
     const int kind = m_nTicketKind;
     const int id = ValueId();
-    if (IsModified(kSourceChoice) || m_bMediaChangePending) {
+    if (IsModified(Id::SourceChoice) || m_bMediaChangePending) {
         m_nMediaSource = IdByName(m_sources, m_strMediaSource);
         t.SetTicketInt(kind, id, "Output/Prn/Specific/MediaSource", m_nMediaSource, -1, 1);
         t.SetTicketString(kind, id, "Output/Prn/Specific/MediaSourceName", m_strMediaSource, -1, 1);
     }
-    if (IsModified(kFormatChoice) || m_bMediaChangePending) {
+    if (IsModified(Id::FormatChoice) || m_bMediaChangePending) {
         m_nMediaSizeId = IdByName(m_printerMedia, m_strMediaSize);
         if (m_nMediaSizeId == -1)
             m_nMediaSizeId = IdByName(m_predefinedSizes, m_strMediaSize);
@@ -557,8 +559,8 @@ int clPropertyMedia::SaveToTicket()
         t.SetTicketString(kind, id, "Output/Prn/Media/Size/Name", m_strMediaSize, -1, 1);
         LoadSizeAndMargins(m_nMediaSizeId);
     }
-    if (IsModified(kFormatChoice) || IsModified(kWidth) || IsModified(kHeight) || m_bMediaChangePending
-        || IsModified(kBorderless)) {
+    if (IsModified(Id::FormatChoice) || IsModified(Id::Width) || IsModified(Id::Height) || m_bMediaChangePending
+        || IsModified(Id::Borderless)) {
         const bool known = m_nMediaSizeId >= 0;
         t.SetTicketDouble(
             kind, id, "Output/Prn/Media/Size/Width", known ? StoredMm(m_dWidth, m_dWidthMm) : 297.0, -1, 1);
@@ -569,10 +571,10 @@ int clPropertyMedia::SaveToTicket()
         t.SetTicketDouble(kind, id, "Output/Prn/Media/Margin/Right", known ? m_dMarginRight : 0.0, -1, 1);
         t.SetTicketDouble(kind, id, "Output/Prn/Media/Margin/Bottom", known ? m_dMarginBottom : 0.0, -1, 1);
     }
-    if (IsModified(kBorderless))
+    if (IsModified(Id::Borderless))
         t.SetTicketInt(kind, id, "Output/Prn/Specific/NoMargin", m_bBorderless ? 1 : 0, -1, 1);
-    const bool correctionChanged = IsModified(kCorrection) || IsModified(kTarget) || IsModified(kActual);
-    if (!m_bLengthCorrection && IsModified(kCorrection)) {
+    const bool correctionChanged = IsModified(Id::Correction) || IsModified(Id::Target) || IsModified(Id::Actual);
+    if (!m_bLengthCorrection && IsModified(Id::Correction)) {
         t.RemoveTicketValue(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/PaperLengthTarget", 0);
         t.RemoveTicketValue(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Spec/FeedAdjust", 0);
         t.RemoveTicketValue(kPrinterSettingsKind, 1, "Output/Prn/Media/Spec/FeedAdjust", -1);
@@ -600,7 +602,7 @@ void clPropertyMedia::UpdateControlStates()
         return;
     const bool active = !(m_cMode == 1 && m_bCollectionMember) && m_nPrinterModel > 0;
     if (m_bLoading) {
-        for (int id = kFirstId; id <= kLastId; ++id) {
+        for (int id = Id::First; id <= Id::Last; ++id) {
             if (m_bCollectionMember)
                 Enable(m_pPage, id, active);
             else
@@ -609,23 +611,23 @@ void clPropertyMedia::UpdateControlStates()
     }
     if (!active)
         return;
-    const int sizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
-    Enable(m_pPage, kAddButton, sizeId == kMediaSizeCustomEntry);
-    Enable(m_pPage, kRemoveButton,
+    const int sizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
+    Enable(m_pPage, Id::AddButton, sizeId == kMediaSizeCustomEntry);
+    Enable(m_pPage, Id::RemoveButton,
         sizeId == kMediaSizeCustomEntry || (sizeId >= kMediaSizeFirstCustom && sizeId < kMediaSizeFirstPredefined));
     // Width and height can be typed for custom sizes and a free size only.
     const bool typed
         = sizeId == kMediaSizeCustomEntry || (sizeId >= kMediaSizeFirstCustom && sizeId < kMediaSizeFirstPredefined);
-    Enable(m_pPage, kWidth, typed && !m_bBorderlessLists && !m_sources.empty());
-    Enable(m_pPage, kHeight, typed && !m_bBorderlessLists && !m_sources.empty());
+    Enable(m_pPage, Id::Width, typed && !m_bBorderlessLists && !m_sources.empty());
+    Enable(m_pPage, Id::Height, typed && !m_bBorderlessLists && !m_sources.empty());
     if (m_sources.empty()) {
-        for (int id : { kWidth, kHeight })
+        for (int id : { Id::Width, Id::Height })
             EnableAndClear(m_pPage, id, false);
     }
-    Enable(m_pPage, kBorderless, m_bBorderlessSupported && !m_sources.empty());
-    Enable(m_pPage, kCorrection, m_cMode == 0);
-    const bool correction = m_cMode == 0 && GetCheck(m_pPage, kCorrection, false);
-    for (int id : { kTargetLabel, kTarget, kActualLabel, kActual, kLengthUnit })
+    Enable(m_pPage, Id::Borderless, m_bBorderlessSupported && !m_sources.empty());
+    Enable(m_pPage, Id::Correction, m_cMode == 0);
+    const bool correction = m_cMode == 0 && GetCheck(m_pPage, Id::Correction, false);
+    for (int id : { Id::TargetLabel, Id::Target, Id::ActualLabel, Id::Actual, Id::LengthUnit })
         Enable(m_pPage, id, correction);
 }
 
@@ -635,18 +637,18 @@ void clPropertyMedia::OnUnitChanged()
     const LengthUnit previous = clUnits::GetInstance().GetPreviousUnit();
     const LengthUnit current = ShownUnit();
     auto convert = [&](double value) { return ConvertLength(value, previous, current); };
-    SetLabel(m_pPage, kSizeUnit, clUnits::GetInstance().GetUnitName());
-    SetLabel(m_pPage, kLengthUnit, clUnits::GetInstance().GetUnitName());
+    SetLabel(m_pPage, Id::SizeUnit, clUnits::GetInstance().GetUnitName());
+    SetLabel(m_pPage, Id::LengthUnit, clUnits::GetInstance().GetUnitName());
     struct Field {
         int id;
         double* value;
         double* minimum;
         double* maximum;
         double* defaultValue;
-    } fields[] = { { kWidth, &m_dWidth, &m_dMinWidth, &m_dMaxWidth, &m_dDefaultWidth },
-        { kHeight, &m_dHeight, &m_dMinHeight, &m_dMaxHeight, &m_dDefaultHeight },
-        { kTarget, &m_dTargetLength, &m_dMinTargetLength, &m_dMaxTargetLength, &m_dDefaultTargetLength },
-        { kActual, &m_dActualLength, &m_dMinActualLength, &m_dMaxActualLength, &m_dDefaultActualLength } };
+    } fields[] = { { Id::Width, &m_dWidth, &m_dMinWidth, &m_dMaxWidth, &m_dDefaultWidth },
+        { Id::Height, &m_dHeight, &m_dMinHeight, &m_dMaxHeight, &m_dDefaultHeight },
+        { Id::Target, &m_dTargetLength, &m_dMinTargetLength, &m_dMaxTargetLength, &m_dDefaultTargetLength },
+        { Id::Actual, &m_dActualLength, &m_dMinActualLength, &m_dMaxActualLength, &m_dDefaultActualLength } };
     for (Field& f : fields) {
         *f.minimum = convert(*f.minimum);
         *f.maximum = convert(*f.maximum);
@@ -669,20 +671,20 @@ bool clPropertyMedia::IsRollMedia() const
 
 void clPropertyMedia::MarkSizeControlsModified()
 {
-    for (int id : { kSourceChoice, kFormatChoice, kWidth, kHeight, kBorderless })
+    for (int id : { Id::SourceChoice, Id::FormatChoice, Id::Width, Id::Height, Id::Borderless })
         MarkModified(id);
 }
 
 void clPropertyMedia::PutSize()
 {
-    SetDoubleValue(m_pPage, kWidth, m_dWidth);
-    SetDoubleValue(m_pPage, kHeight, m_dHeight);
+    SetDoubleValue(m_pPage, Id::Width, m_dWidth);
+    SetDoubleValue(m_pPage, Id::Height, m_dHeight);
 }
 
 void clPropertyMedia::ReportMedia(int controlId)
 {
     if (m_cMode == 1) {
-        m_nMediaSource = GetSelectedInt(m_pPage, kSourceChoice, m_nMediaSource);
+        m_nMediaSource = GetSelectedInt(m_pPage, Id::SourceChoice, m_nMediaSource);
         m_strMediaSource = NameById(m_sources, m_nMediaSource);
         if (m_pMediaSizeListener != nullptr)
             m_pMediaSizeListener->OnMediaSizeChanged(controlId, m_pPage, IsRollMedia() ? 1 : 0, m_dMarginLeft,
@@ -701,53 +703,53 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
     MarkModified(event.GetId());
     m_bBusy = 1;
     const int id = event.GetId();
-    if (id == kBorderless) {
-        m_bBorderlessLists = GetCheck(m_pPage, kBorderless, false);
+    if (id == Id::Borderless) {
+        m_bBorderlessLists = GetCheck(m_pPage, Id::Borderless, false);
         BuildOfferedSources();
         FillSourceChoice();
-        if (SelectString(m_pPage, kSourceChoice, Translate(m_strMediaSource)) == wxNOT_FOUND)
-            MarkModified(kSourceChoice);
+        if (SelectString(m_pPage, Id::SourceChoice, Translate(m_strMediaSource)) == wxNOT_FOUND)
+            MarkModified(Id::SourceChoice);
     }
     switch (id) {
-    case kBorderless:
-    case kSourceChoice:
-        m_nMediaSource = GetSelectedInt(m_pPage, kSourceChoice, m_nMediaSource);
+    case Id::Borderless:
+    case Id::SourceChoice:
+        m_nMediaSource = GetSelectedInt(m_pPage, Id::SourceChoice, m_nMediaSource);
         m_strMediaSource = NameById(m_sources, m_nMediaSource);
         BuildSourceMediaLists();
         FillFormatChoice();
-        m_nMediaSizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
+        m_nMediaSizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
         LoadSizeAndMargins(m_nMediaSizeId);
         if (g_pMainFrameInterface != nullptr)
             g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, IsRollMedia(), false);
         PutSize();
-        MarkModified(kFormatChoice);
+        MarkModified(Id::FormatChoice);
         UpdateControlStates();
         ReportMedia(id);
         break;
-    case kFormatChoice:
-        m_nMediaSizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
-        m_strMediaSize = GetStringSelection(m_pPage, kFormatChoice, m_strMediaSize);
+    case Id::FormatChoice:
+        m_nMediaSizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
+        m_strMediaSize = GetStringSelection(m_pPage, Id::FormatChoice, m_strMediaSize);
         LoadSizeAndMargins(m_nMediaSizeId);
         PutSize();
         if (g_pMainFrameInterface != nullptr)
             g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, IsRollMedia(), false);
-        MarkModified(kWidth);
-        MarkModified(kHeight);
+        MarkModified(Id::Width);
+        MarkModified(Id::Height);
         UpdateControlStates();
-        ReportMedia(kFormatChoice);
+        ReportMedia(Id::FormatChoice);
         break;
-    case kAddButton:
+    case Id::AddButton:
         AddCustomMediaSize();
         UpdateControlStates();
         break;
-    case kRemoveButton:
+    case Id::RemoveButton:
         RemoveCustomMediaSize();
         UpdateControlStates();
         break;
-    case kWidth:
-    case kHeight:
+    case Id::Width:
+    case Id::Height:
         SelectSizeByDimensions();
-        m_nMediaSizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
+        m_nMediaSizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
         UpdateControlStates();
         if (m_cMode == 1)
             ReportMedia(id);
@@ -762,8 +764,8 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
 void clPropertyMedia::SelectSizeByDimensions()
 {
     if (!m_bLoading) {
-        m_dWidth = GetDoubleValue(m_pPage, kWidth, m_dWidth);
-        m_dHeight = GetDoubleValue(m_pPage, kHeight, m_dHeight);
+        m_dWidth = GetDoubleValue(m_pPage, Id::Width, m_dWidth);
+        m_dHeight = GetDoubleValue(m_pPage, Id::Height, m_dHeight);
     }
     const int decimals = 3;
     const int w = ScaleToDecimals(ToMm(m_dWidth), decimals);
@@ -775,9 +777,9 @@ void clPropertyMedia::SelectSizeByDimensions()
             const int p = m_sourceMedia.IndexOfId(m_printerMedia[i].id);
             if (p >= 0 && ScaleToDecimals(m_mediaWidths[i], decimals) == w
                 && ScaleToDecimals(m_mediaHeights[i], decimals) == h) {
-                Enable(m_pPage, kAddButton, false);
-                SetSelection(m_pPage, kFormatChoice, p);
-                MarkModified(kFormatChoice);
+                Enable(m_pPage, Id::AddButton, false);
+                SetSelection(m_pPage, Id::FormatChoice, p);
+                MarkModified(Id::FormatChoice);
                 return;
             }
         }
@@ -796,34 +798,34 @@ void clPropertyMedia::SelectSizeByDimensions()
         if (at == wxNOT_FOUND || static_cast<size_t>(at) >= widths.size() || static_cast<size_t>(at) >= heights.size())
             continue;
         if (ScaleToDecimals(widths[at], decimals) == w && ScaleToDecimals(heights[at], decimals) == h) {
-            Enable(m_pPage, kAddButton, false);
-            SetSelection(m_pPage, kFormatChoice, FindIntClientData(m_pPage, kFormatChoice, m_customSizes[i].id));
-            MarkModified(kFormatChoice);
+            Enable(m_pPage, Id::AddButton, false);
+            SetSelection(m_pPage, Id::FormatChoice, FindIntClientData(m_pPage, Id::FormatChoice, m_customSizes[i].id));
+            MarkModified(Id::FormatChoice);
             return;
         }
     }
-    int custom = FindIntClientData(m_pPage, kFormatChoice, kMediaSizeCustomEntry);
+    int custom = FindIntClientData(m_pPage, Id::FormatChoice, kMediaSizeCustomEntry);
     if (custom < 0) {
-        if (auto* owner = m_pPage != nullptr ? dynamic_cast<clChoice*>(m_pPage->FindWindow(kFormatChoice)) : nullptr)
+        if (auto* owner = m_pPage != nullptr ? dynamic_cast<clChoice*>(m_pPage->FindWindow(Id::FormatChoice)) : nullptr)
             custom = owner->AppendWithClientData(
                 Translate("Custom"), propertygroup::Data(kMediaSizeCustomEntry), true, false);
         else
-            AppendWithInt(m_pPage, kFormatChoice, Translate("Custom"), kMediaSizeCustomEntry);
-        custom = FindIntClientData(m_pPage, kFormatChoice, kMediaSizeCustomEntry);
+            AppendWithInt(m_pPage, Id::FormatChoice, Translate("Custom"), kMediaSizeCustomEntry);
+        custom = FindIntClientData(m_pPage, Id::FormatChoice, kMediaSizeCustomEntry);
     }
-    SetSelection(m_pPage, kFormatChoice, custom);
-    MarkModified(kFormatChoice);
+    SetSelection(m_pPage, Id::FormatChoice, custom);
+    MarkModified(Id::FormatChoice);
     if (m_bControlsEnabled)
-        Enable(m_pPage, kAddButton, true);
+        Enable(m_pPage, Id::AddButton, true);
 }
 
 void clPropertyMedia::AddCustomMediaSize()
 {
     if (m_pTicketAccess == nullptr)
         return;
-    m_dWidth = GetDoubleValue(m_pPage, kWidth, m_dWidth);
-    m_dHeight = GetDoubleValue(m_pPage, kHeight, m_dHeight);
-    m_nMediaSource = GetSelectedInt(m_pPage, kSourceChoice, m_nMediaSource);
+    m_dWidth = GetDoubleValue(m_pPage, Id::Width, m_dWidth);
+    m_dHeight = GetDoubleValue(m_pPage, Id::Height, m_dHeight);
+    m_nMediaSource = GetSelectedInt(m_pPage, Id::SourceChoice, m_nMediaSource);
     const double widthMm = ToMm(m_dWidth);
     const double heightMm = ToMm(m_dHeight);
     // Sizes of 0 or beyond the printer's range are refused: the page keeps what it shows.
@@ -861,14 +863,14 @@ void clPropertyMedia::AddCustomMediaSize()
     ReadSizeArrays();
     FillFormatChoice();
     PutSize();
-    MarkModified(kFormatChoice);
+    MarkModified(Id::FormatChoice);
 }
 
 void clPropertyMedia::RemoveCustomMediaSize()
 {
     if (m_pTicketAccess == nullptr)
         return;
-    m_nMediaSizeId = GetSelectedInt(m_pPage, kFormatChoice, m_nMediaSizeId);
+    m_nMediaSizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
     if (m_nMediaSizeId < kMediaSizeFirstCustom)
         return;
     ComGUIManager& t = *m_pTicketAccess;
@@ -886,7 +888,7 @@ void clPropertyMedia::RemoveCustomMediaSize()
     ReadSizeArrays();
     FillFormatChoice();
     PutSize();
-    MarkModified(kFormatChoice);
+    MarkModified(Id::FormatChoice);
 }
 
 void clPropertyMedia::AddPredefinedMediaSize(const wxString& name, int id, double widthMm, double heightMm)
@@ -915,13 +917,13 @@ void clPropertyMedia::AddPredefinedMediaSize(const wxString& name, int id, doubl
     }
     FillFormatChoice();
     PutSize();
-    MarkModified(kFormatChoice);
+    MarkModified(Id::FormatChoice);
     if (g_pMainFrameInterface != nullptr)
         g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, IsRollMedia(), false);
-    MarkModified(kWidth);
-    MarkModified(kHeight);
+    MarkModified(Id::Width);
+    MarkModified(Id::Height);
     UpdateControlStates();
-    ReportMedia(kFormatChoice);
+    ReportMedia(Id::FormatChoice);
 }
 
 void clPropertyMedia::RestoreDefaults()
@@ -929,28 +931,28 @@ void clPropertyMedia::RestoreDefaults()
     m_bBusy = 1;
     if (!m_sources.empty()) {
         m_sources.Clear();
-        ClearChoice(m_pPage, kSourceChoice);
+        ClearChoice(m_pPage, Id::SourceChoice);
         if (g_pMainFrameInterface != nullptr) {
             g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, false, true);
             g_pMainFrameInterface->SetPrefsLayoutMedia(ToMm(297), ToMm(420), 0, 0, 0, 0, false);
         }
-        MarkModified(kSourceChoice);
+        MarkModified(Id::SourceChoice);
     }
     if (!m_sourceMedia.empty() || !m_customSizes.empty() || !m_predefinedSizes.empty()) {
         m_sourceMedia.Clear();
         m_customSizes.Clear();
         m_predefinedSizes.Clear();
-        ClearChoice(m_pPage, kFormatChoice);
-        MarkModified(kFormatChoice);
+        ClearChoice(m_pPage, Id::FormatChoice);
+        MarkModified(Id::FormatChoice);
     }
-    ResetToDefault(kWidth, m_dDefaultWidth, GetDoubleValue, SetDoubleValue);
-    ResetToDefault(kHeight, m_dDefaultHeight, GetDoubleValue, SetDoubleValue);
-    ResetToDefault(kBorderless, false, GetCheck, SetCheck);
-    Enable(m_pPage, kAddButton, false);
-    Enable(m_pPage, kRemoveButton, false);
-    ResetToDefault(kCorrection, false, GetCheck, SetCheck);
-    SetDoubleValue(m_pPage, kTarget, m_dDefaultTargetLength);
-    SetDoubleValue(m_pPage, kActual, m_dDefaultActualLength);
+    ResetToDefault(Id::Width, m_dDefaultWidth, GetDoubleValue, SetDoubleValue);
+    ResetToDefault(Id::Height, m_dDefaultHeight, GetDoubleValue, SetDoubleValue);
+    ResetToDefault(Id::Borderless, false, GetCheck, SetCheck);
+    Enable(m_pPage, Id::AddButton, false);
+    Enable(m_pPage, Id::RemoveButton, false);
+    ResetToDefault(Id::Correction, false, GetCheck, SetCheck);
+    SetDoubleValue(m_pPage, Id::Target, m_dDefaultTargetLength);
+    SetDoubleValue(m_pPage, Id::Actual, m_dDefaultActualLength);
     m_nPrinterModel = 0;
     UpdateControlStates();
     m_bBusy = 0;

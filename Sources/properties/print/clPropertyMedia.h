@@ -7,31 +7,62 @@
 #include "properties/clPropertyBase.h"
 #include "properties/print/MediaSizeLists.h"
 
+// The controls of the media size page.
+namespace MediaSizePageId {
+enum : int {
+    Heading = 10616,
+    SourceLabel = 10617,
+    SourceChoice = 10618,
+    FormatLabel = 10619,
+    FormatChoice = 10620,
+    AddButton = 10621,
+    RemoveButton = 10622,
+    WidthLabel = 10623,
+    Width = 10624,
+    HeightLabel = 10625,
+    Height = 10626,
+    SizeUnitSpacer = 10627,
+    SizeUnit = 10628,
+    Borderless = 10629,
+    CorrectionHeading = 10630,
+    Correction = 10631,
+    TargetLabel = 10632,
+    Target = 10633,
+    ActualLabel = 10634,
+    Actual = 10635,
+    LengthUnitSpacer = 10636,
+    LengthUnit = 10637,
+    First = Heading,
+    Last = LengthUnit,
+};
+} // namespace MediaSizePageId
+
 class clPropertyMedia : public clPropertyBase {
 public:
+    // The names the shell and the dialogs still use; everything else uses MediaSizePageId.
     enum ControlId : int {
-        kHeading = 10616,
-        kSourceLabel = 10617,
-        kSourceChoice = 10618,
-        kFormatLabel = 10619,
-        kFormatChoice = 10620,
-        kAddButton = 10621,
-        kRemoveButton = 10622,
-        kWidthLabel = 10623,
-        kWidth = 10624,
-        kHeightLabel = 10625,
-        kHeight = 10626,
-        kSizeUnit = 10628,
-        kBorderless = 10629,
-        kCorrectionHeading = 10630,
-        kCorrection = 10631,
-        kTargetLabel = 10632,
-        kTarget = 10633,
-        kActualLabel = 10634,
-        kActual = 10635,
-        kLengthUnit = 10637,
-        kFirstId = 10616,
-        kLastId = 10637,
+        kHeading = MediaSizePageId::Heading,
+        kSourceLabel = MediaSizePageId::SourceLabel,
+        kSourceChoice = MediaSizePageId::SourceChoice,
+        kFormatLabel = MediaSizePageId::FormatLabel,
+        kFormatChoice = MediaSizePageId::FormatChoice,
+        kAddButton = MediaSizePageId::AddButton,
+        kRemoveButton = MediaSizePageId::RemoveButton,
+        kWidthLabel = MediaSizePageId::WidthLabel,
+        kWidth = MediaSizePageId::Width,
+        kHeightLabel = MediaSizePageId::HeightLabel,
+        kHeight = MediaSizePageId::Height,
+        kSizeUnit = MediaSizePageId::SizeUnit,
+        kBorderless = MediaSizePageId::Borderless,
+        kCorrectionHeading = MediaSizePageId::CorrectionHeading,
+        kCorrection = MediaSizePageId::Correction,
+        kTargetLabel = MediaSizePageId::TargetLabel,
+        kTarget = MediaSizePageId::Target,
+        kActualLabel = MediaSizePageId::ActualLabel,
+        kActual = MediaSizePageId::Actual,
+        kLengthUnit = MediaSizePageId::LengthUnit,
+        kFirstId = MediaSizePageId::First,
+        kLastId = MediaSizePageId::Last,
     };
 
     clPropertyMedia(unsigned char mode, CLogger* logger);

@@ -14,6 +14,8 @@
 
 namespace {
 
+namespace Id = PortPageId;
+
 constexpr int kPrinterInfoKind = 5;
 constexpr int kPortTicketKind = 6;
 constexpr int kPrinterSettingsKind = 7;
@@ -70,32 +72,32 @@ void clPropertyPort::AttachPage(wxWindow* page)
 {
     m_pPage = page;
     m_bBusy = 1;
-    m_nFirstControlId = kFirstId;
-    m_nLastControlId = kLastId;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
     SetLabels(page,
         {
-            { kHeading, Translate("Connection type") },
-            { kSystemRadio, Translate("Print to system printer") },
-            { kIpRadio, Translate("Print via IP network") },
-            { kPortRadio, Translate("Print via port") },
-            { kIpLabel, Translate("Select Bonjour or IP address or type manually:") },
-            { kShowBonjour, Translate("Show Bonjour devices") },
+            { Id::Heading, Translate("Connection type") },
+            { Id::SystemRadio, Translate("Print to system printer") },
+            { Id::IpRadio, Translate("Print via IP network") },
+            { Id::PortRadio, Translate("Print via port") },
+            { Id::IpLabel, Translate("Select Bonjour or IP address or type manually:") },
+            { Id::ShowBonjour, Translate("Show Bonjour devices") },
         });
-    SetLabel(page, kRestartHint, "");
+    SetLabel(page, Id::RestartHint, "");
     // The German hint is wider than the wizard's step and the job view's pane: it takes a second line.
-    if (auto* hint = FindControl<wxStaticText>(page, kIpLabel))
+    if (auto* hint = FindControl<wxStaticText>(page, Id::IpLabel))
         hint->Wrap(kIpLabelWidth);
     SetLabels(page,
         {
-            { kTestButton, Translate("Test") },
-            { kProtocolLabel, Translate("Used TCP/IP protocol is:") },
-            { kRawRadio, Translate("RAW on port:") },
-            { kLprRadio, Translate("LPR. The queue name is:") },
+            { Id::TestButton, Translate("Test") },
+            { Id::ProtocolLabel, Translate("Used TCP/IP protocol is:") },
+            { Id::RawRadio, Translate("RAW on port:") },
+            { Id::LprRadio, Translate("LPR. The queue name is:") },
         });
-    if (GetRadioValue(page, kSystemRadio, false) || GetRadioValue(page, kIpRadio, false))
-        SetRadioValue(page, kPortRadio, false);
-    SetValidator(page, kRawPort, wxTextValidator(wxFILTER_DIGITS));
-    SetCharFilter(page, kIpText, "0123456789.", 1);
+    if (GetRadioValue(page, Id::SystemRadio, false) || GetRadioValue(page, Id::IpRadio, false))
+        SetRadioValue(page, Id::PortRadio, false);
+    SetValidator(page, Id::RawPort, wxTextValidator(wxFILTER_DIGITS));
+    SetCharFilter(page, Id::IpText, "0123456789.", 1);
     m_bBusy = 0;
 }
 
@@ -188,33 +190,33 @@ void clPropertyPort::RefreshPortLists()
     const int systemTicket = FindPortTicket(kPortSystem, m_nPrinterModel);
     if (systemTicket >= 0)
         ReadPortNames(systemTicket, systemPrinters);
-    ClearChoice(m_pPage, kSystemChoice);
+    ClearChoice(m_pPage, Id::SystemChoice);
     if (systemPrinters.empty()) {
-        AppendWithInt(m_pPage, kSystemChoice, Translate("No printer available"), 0);
-        SetSelection(m_pPage, kSystemChoice, 0);
+        AppendWithInt(m_pPage, Id::SystemChoice, Translate("No printer available"), 0);
+        SetSelection(m_pPage, Id::SystemChoice, 0);
     } else {
-        AppendWithInt(m_pPage, kSystemChoice, Translate("Select port device"), 0);
-        SetSelection(m_pPage, kSystemChoice, 0);
+        AppendWithInt(m_pPage, Id::SystemChoice, Translate("Select port device"), 0);
+        SetSelection(m_pPage, Id::SystemChoice, 0);
         for (const wxString& name : systemPrinters)
-            AppendWithInt(m_pPage, kSystemChoice, name, 1);
+            AppendWithInt(m_pPage, Id::SystemChoice, name, 1);
     }
     const int portTicket = FindPortTicket(kPortUsb, m_nPrinterModel);
     if (portTicket >= 0)
         ReadPortNames(portTicket, m_PortNames);
-    ClearChoice(m_pPage, kPortChoice);
+    ClearChoice(m_pPage, Id::PortChoice);
     AppendWithInt(
-        m_pPage, kPortChoice, Translate(m_PortNames.empty() ? "No printer available" : "Select port device"), 0);
+        m_pPage, Id::PortChoice, Translate(m_PortNames.empty() ? "No printer available" : "Select port device"), 0);
     for (const wxString& name : m_PortNames)
-        AppendWithInt(m_pPage, kPortChoice, name, 1);
+        AppendWithInt(m_pPage, Id::PortChoice, name, 1);
     if (m_pPrinterDiscovery != nullptr)
         m_Printers = m_pPrinterDiscovery->GetPrinters();
-    ClearChoice(m_pPage, kNetworkChoice);
-    AppendWithInt(m_pPage, kNetworkChoice, Translate("Custom IP Address"), 0);
-    wxWindow* choice = m_pPage != nullptr ? m_pPage->FindWindow(kNetworkChoice) : nullptr;
+    ClearChoice(m_pPage, Id::NetworkChoice);
+    AppendWithInt(m_pPage, Id::NetworkChoice, Translate("Custom IP Address"), 0);
+    wxWindow* choice = m_pPage != nullptr ? m_pPage->FindWindow(Id::NetworkChoice) : nullptr;
     const int width = choice != nullptr ? choice->GetSize().GetWidth() : 200;
     for (size_t i = 0; i < m_Printers.size(); ++i)
-        AppendWithInt(m_pPage, kNetworkChoice, ShortenToWidth(m_Printers[i].name, width), static_cast<int>(i) + 1);
-    SetSelection(m_pPage, kNetworkChoice, 0);
+        AppendWithInt(m_pPage, Id::NetworkChoice, ShortenToWidth(m_Printers[i].name, width), static_cast<int>(i) + 1);
+    SetSelection(m_pPage, Id::NetworkChoice, 0);
 }
 
 int clPropertyPort::LoadFromTicket()
@@ -225,8 +227,8 @@ int clPropertyPort::LoadFromTicket()
         m_nTicketKind = kPrinterSettingsKind;
     if (m_cMode == 0 || m_ModelChanged)
         RefreshPortLists();
-    for (int id : { kSystemChoice, kIpLabel, kNetworkChoice, kIpText, kTestButton, kProtocolLabel, kRawPort, kLprQueue,
-             kRawRadio, kLprRadio, kPortChoice })
+    for (int id : { Id::SystemChoice, Id::IpLabel, Id::NetworkChoice, Id::IpText, Id::TestButton, Id::ProtocolLabel,
+             Id::RawPort, Id::LprQueue, Id::RawRadio, Id::LprRadio, Id::PortChoice })
         Enable(m_pPage, id, false);
     if (m_nPrinterModel <= 0)
         return -1;
@@ -238,9 +240,9 @@ int clPropertyPort::LoadFromTicket()
     const int supported = t.GetTicketIntAt(kPrinterInfoKind, m_nPrinterModel, 0, "Output/Prn/Info/Port/Type", 15);
     const int defaultKind = t.GetTicketIntAt(kPrinterInfoKind, m_nPrinterModel, 1, "Output/Prn/Info/Port/Type", 2);
     m_PortType = t.GetTicketInt(kind, id, "Port/Type", kPortIp);
-    Enable(m_pPage, kIpRadio, m_cMode == 0 && (supported & kPortIp) != 0);
-    Enable(m_pPage, kSystemRadio, m_cMode == 0 && (supported & kPortSystem) != 0);
-    Enable(m_pPage, kPortRadio, m_cMode == 0 && (supported & kPortUsb) != 0);
+    Enable(m_pPage, Id::IpRadio, m_cMode == 0 && (supported & kPortIp) != 0);
+    Enable(m_pPage, Id::SystemRadio, m_cMode == 0 && (supported & kPortSystem) != 0);
+    Enable(m_pPage, Id::PortRadio, m_cMode == 0 && (supported & kPortUsb) != 0);
     if ((m_PortType & supported) == 0)
         m_PortType = defaultKind;
     m_IpProtocol = t.GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Port/Ip/Protocol", -1);
@@ -280,68 +282,70 @@ int clPropertyPort::LoadFromTicket()
 void clPropertyPort::MembersToControls()
 {
     m_bBusy = 1;
-    SetTextValue(m_pPage, kIpText, "127.0.0.1");
-    SetLabel(m_pPage, kTestResult, "");
-    SetTextValue(m_pPage, kLprQueue, m_LprQueue);
-    SetTextValue(m_pPage, kRawPort, m_RawPort);
-    SetRadioValue(m_pPage, m_IpProtocol == 2 ? kLprRadio : kRawRadio, true);
+    SetTextValue(m_pPage, Id::IpText, "127.0.0.1");
+    SetLabel(m_pPage, Id::TestResult, "");
+    SetTextValue(m_pPage, Id::LprQueue, m_LprQueue);
+    SetTextValue(m_pPage, Id::RawPort, m_RawPort);
+    SetRadioValue(m_pPage, m_IpProtocol == 2 ? Id::LprRadio : Id::RawRadio, true);
     switch (m_PortType) {
     case kPortSystem:
-        SetRadioValue(m_pPage, kSystemRadio, true);
-        SetRadioValue(m_pPage, kPortRadio, false);
+        SetRadioValue(m_pPage, Id::SystemRadio, true);
+        SetRadioValue(m_pPage, Id::PortRadio, false);
         if (m_PortName.empty())
-            SetSelection(m_pPage, kSystemChoice, FindIntClientData(m_pPage, kSystemChoice, 0));
-        else if (!HasItemText(m_pPage, kSystemChoice, m_PortName))
-            SelectOrAppendData(m_pPage, kSystemChoice, m_PortName, propertygroup::Data(1));
+            SetSelection(m_pPage, Id::SystemChoice, FindIntClientData(m_pPage, Id::SystemChoice, 0));
+        else if (!HasItemText(m_pPage, Id::SystemChoice, m_PortName))
+            SelectOrAppendData(m_pPage, Id::SystemChoice, m_PortName, propertygroup::Data(1));
         else
-            SelectString(m_pPage, kSystemChoice, m_PortName);
+            SelectString(m_pPage, Id::SystemChoice, m_PortName);
         break;
     case kPortIp: {
-        SetRadioValue(m_pPage, kIpRadio, true);
-        SetRadioValue(m_pPage, kPortRadio, false);
+        SetRadioValue(m_pPage, Id::IpRadio, true);
+        SetRadioValue(m_pPage, Id::PortRadio, false);
         const auto found = std::find_if(
             m_Printers.begin(), m_Printers.end(), [&](const BonjourPrinterRecord& r) { return r.ipv4 == m_PortName; });
         if (found != m_Printers.end())
-            SetSelection(m_pPage, kNetworkChoice, static_cast<int>(found - m_Printers.begin()) + 1);
+            SetSelection(m_pPage, Id::NetworkChoice, static_cast<int>(found - m_Printers.begin()) + 1);
         else
-            SetSelection(m_pPage, kNetworkChoice, FindIntClientData(m_pPage, kNetworkChoice, 0));
-        SetTextValue(m_pPage, kIpText, m_PortName);
+            SetSelection(m_pPage, Id::NetworkChoice, FindIntClientData(m_pPage, Id::NetworkChoice, 0));
+        SetTextValue(m_pPage, Id::IpText, m_PortName);
         break;
     }
     case kPortUsb:
-        SetRadioValue(m_pPage, kPortRadio, true);
-        SetRadioValue(m_pPage, kIpRadio, false);
-        SetRadioValue(m_pPage, kSystemRadio, false);
-        if (SelectString(m_pPage, kPortChoice, m_PortName) < 0)
-            SetSelection(m_pPage, kPortChoice, 0);
+        SetRadioValue(m_pPage, Id::PortRadio, true);
+        SetRadioValue(m_pPage, Id::IpRadio, false);
+        SetRadioValue(m_pPage, Id::SystemRadio, false);
+        if (SelectString(m_pPage, Id::PortChoice, m_PortName) < 0)
+            SetSelection(m_pPage, Id::PortChoice, 0);
         break;
     default:
-        SetRadioValue(m_pPage, kSystemRadio, false);
-        SetRadioValue(m_pPage, kIpRadio, false);
-        SetRadioValue(m_pPage, kPortRadio, false);
+        SetRadioValue(m_pPage, Id::SystemRadio, false);
+        SetRadioValue(m_pPage, Id::IpRadio, false);
+        SetRadioValue(m_pPage, Id::PortRadio, false);
         break;
     }
-    SetCheck(m_pPage, kShowBonjour, m_ShowBonjour);
-    SetLabel(m_pPage, kRestartHint, "");
+    SetCheck(m_pPage, Id::ShowBonjour, m_ShowBonjour);
+    SetLabel(m_pPage, Id::RestartHint, "");
     m_bBusy = 0;
 }
 
 void clPropertyPort::ControlsToMembers()
 {
-    m_RawPort = GetTextValue(m_pPage, kRawPort, m_RawPort);
-    m_LprQueue = GetTextValue(m_pPage, kLprQueue, m_LprQueue);
-    m_IpProtocol = GetRadioValue(m_pPage, kRawRadio, false) ? 1 : 2;
-    if (GetRadioValue(m_pPage, kSystemRadio, false)) {
+    m_RawPort = GetTextValue(m_pPage, Id::RawPort, m_RawPort);
+    m_LprQueue = GetTextValue(m_pPage, Id::LprQueue, m_LprQueue);
+    m_IpProtocol = GetRadioValue(m_pPage, Id::RawRadio, false) ? 1 : 2;
+    if (GetRadioValue(m_pPage, Id::SystemRadio, false)) {
         m_PortType = kPortSystem;
-        m_PortName = GetSelectedInt(m_pPage, kSystemChoice, 0) != 0 ? GetChoiceString(m_pPage, kSystemChoice, "") : "";
-    } else if (GetRadioValue(m_pPage, kIpRadio, false)) {
+        m_PortName
+            = GetSelectedInt(m_pPage, Id::SystemChoice, 0) != 0 ? GetChoiceString(m_pPage, Id::SystemChoice, "") : "";
+    } else if (GetRadioValue(m_pPage, Id::IpRadio, false)) {
         m_PortType = kPortIp;
-        m_PortName = GetTextValue(m_pPage, kIpText, "");
+        m_PortName = GetTextValue(m_pPage, Id::IpText, "");
     } else {
         m_PortType = kPortUsb;
-        m_PortName = GetSelectedInt(m_pPage, kPortChoice, 0) != 0 ? GetChoiceString(m_pPage, kPortChoice, "") : "";
+        m_PortName
+            = GetSelectedInt(m_pPage, Id::PortChoice, 0) != 0 ? GetChoiceString(m_pPage, Id::PortChoice, "") : "";
     }
-    m_ShowBonjour = GetCheck(m_pPage, kShowBonjour, m_ShowBonjour);
+    m_ShowBonjour = GetCheck(m_pPage, Id::ShowBonjour, m_ShowBonjour);
 }
 
 int clPropertyPort::SaveToTicket()
@@ -352,24 +356,25 @@ int clPropertyPort::SaveToTicket()
         return 0;
     ComGUIManager& t = *m_pTicketAccess;
     const int id = m_nTicketId;
-    const bool portChanged = IsModified(kSystemRadio) || IsModified(kIpRadio) || IsModified(kPortRadio)
-        || IsModified(kSystemChoice) || IsModified(kPortChoice) || IsModified(kIpText) || IsModified(kNetworkChoice);
+    const bool portChanged = IsModified(Id::SystemRadio) || IsModified(Id::IpRadio) || IsModified(Id::PortRadio)
+        || IsModified(Id::SystemChoice) || IsModified(Id::PortChoice) || IsModified(Id::IpText)
+        || IsModified(Id::NetworkChoice);
     if (portChanged) {
         t.SetTicketInt(kPrinterSettingsKind, id, "Port/Type", m_PortType, -1, 1);
         if (m_PortType == kPortIp || m_PortType == kPortUsb || m_PortType == kPortSystem)
             t.SetTicketString(kPrinterSettingsKind, id, "Port/Name", m_PortName, -1, 1);
     }
-    if (IsModified(kRawRadio) || IsModified(kLprRadio))
+    if (IsModified(Id::RawRadio) || IsModified(Id::LprRadio))
         t.SetTicketInt(kPrinterSettingsKind, id, "Port/Ip/Protocol", m_IpProtocol, -1, 1);
-    if (IsModified(kLprQueue))
+    if (IsModified(Id::LprQueue))
         t.SetTicketString(kPrinterSettingsKind, id, "Port/Ip/Lpr/Name", m_LprQueue, -1, 1);
-    if (IsModified(kRawPort)) {
+    if (IsModified(Id::RawPort)) {
         long port = StringToLong(m_RawPort);
         if (port < 1 || port > 65535)
             port = 9100;
         t.SetTicketInt(kPrinterSettingsKind, id, "Port/Ip/Raw/Port", static_cast<int>(port), -1, 1);
     }
-    if (IsModified(kShowBonjour) && m_pSettings != nullptr)
+    if (IsModified(Id::ShowBonjour) && m_pSettings != nullptr)
         m_pSettings->SetBool("ShowBonjourDevices", m_ShowBonjour);
     return 0;
 }
@@ -381,40 +386,40 @@ void clPropertyPort::UpdateControlStates()
     const bool available = m_nPrinterModel > 0 && !(m_cMode != 0 && m_bCollectionMember);
     if (!available)
         return;
-    const bool ip = GetRadioValue(m_pPage, kIpRadio, false);
+    const bool ip = GetRadioValue(m_pPage, Id::IpRadio, false);
     if (m_cMode == 1) {
-        for (int id = kSystemRadio; id <= kLastId; ++id)
+        for (int id = Id::SystemRadio; id <= Id::Last; ++id)
             Enable(m_pPage, id, false);
-        Enable(m_pPage, kTestButton, ip);
-        Enable(m_pPage, kTestResult, ip);
+        Enable(m_pPage, Id::TestButton, ip);
+        Enable(m_pPage, Id::TestResult, ip);
         return;
     }
-    Enable(m_pPage, kTestResult, ip);
+    Enable(m_pPage, Id::TestResult, ip);
     auto enable = [&](std::initializer_list<int> ids, bool on) {
         for (int id : ids)
             Enable(m_pPage, id, on);
     };
-    if (GetRadioValue(m_pPage, kSystemRadio, false)) {
-        Enable(m_pPage, kSystemChoice, true);
-        enable({ kIpLabel, kNetworkChoice, kIpText, kTestButton, kShowBonjour, kProtocolLabel, kRawPort, kLprQueue,
-                   kRawRadio, kLprRadio, kPortChoice },
+    if (GetRadioValue(m_pPage, Id::SystemRadio, false)) {
+        Enable(m_pPage, Id::SystemChoice, true);
+        enable({ Id::IpLabel, Id::NetworkChoice, Id::IpText, Id::TestButton, Id::ShowBonjour, Id::ProtocolLabel,
+                   Id::RawPort, Id::LprQueue, Id::RawRadio, Id::LprRadio, Id::PortChoice },
             false);
     } else if (ip) {
-        enable({ kSystemChoice, kPortChoice }, false);
-        enable(
-            { kIpLabel, kNetworkChoice, kTestButton, kShowBonjour, kProtocolLabel, kRawRadio, kLprRadio, kTestResult },
+        enable({ Id::SystemChoice, Id::PortChoice }, false);
+        enable({ Id::IpLabel, Id::NetworkChoice, Id::TestButton, Id::ShowBonjour, Id::ProtocolLabel, Id::RawRadio,
+                   Id::LprRadio, Id::TestResult },
             true);
-        Enable(m_pPage, kIpText, GetSelectedInt(m_pPage, kNetworkChoice, 0) == 0);
-        if (!GetRadioValue(m_pPage, kRawRadio, false) && !GetRadioValue(m_pPage, kLprRadio, false))
-            SetRadioValue(m_pPage, kRawRadio, true);
-        const bool raw = GetRadioValue(m_pPage, kRawRadio, false);
-        Enable(m_pPage, kRawPort, raw);
-        Enable(m_pPage, kLprQueue, !raw);
-    } else if (GetRadioValue(m_pPage, kPortRadio, false)) {
-        enable({ kSystemChoice, kIpLabel, kNetworkChoice, kIpText, kTestButton, kShowBonjour, kProtocolLabel, kRawPort,
-                   kLprQueue, kRawRadio, kLprRadio },
+        Enable(m_pPage, Id::IpText, GetSelectedInt(m_pPage, Id::NetworkChoice, 0) == 0);
+        if (!GetRadioValue(m_pPage, Id::RawRadio, false) && !GetRadioValue(m_pPage, Id::LprRadio, false))
+            SetRadioValue(m_pPage, Id::RawRadio, true);
+        const bool raw = GetRadioValue(m_pPage, Id::RawRadio, false);
+        Enable(m_pPage, Id::RawPort, raw);
+        Enable(m_pPage, Id::LprQueue, !raw);
+    } else if (GetRadioValue(m_pPage, Id::PortRadio, false)) {
+        enable({ Id::SystemChoice, Id::IpLabel, Id::NetworkChoice, Id::IpText, Id::TestButton, Id::ShowBonjour,
+                   Id::ProtocolLabel, Id::RawPort, Id::LprQueue, Id::RawRadio, Id::LprRadio },
             false);
-        Enable(m_pPage, kPortChoice, true);
+        Enable(m_pPage, Id::PortChoice, true);
     }
 }
 
@@ -424,50 +429,50 @@ void clPropertyPort::OnCommand(wxCommandEvent& event)
         return;
     m_bBusy = 1;
     const int id = event.GetId();
-    if (id != kTestButton)
+    if (id != Id::TestButton)
         MarkModified(id);
     switch (id) {
-    case kSystemRadio:
-    case kIpRadio:
-        SetRadioValue(m_pPage, kPortRadio, false);
+    case Id::SystemRadio:
+    case Id::IpRadio:
+        SetRadioValue(m_pPage, Id::PortRadio, false);
         UpdateControlStates();
         break;
-    case kPortRadio:
-        SetRadioValue(m_pPage, kSystemRadio, false);
-        SetRadioValue(m_pPage, kIpRadio, false);
+    case Id::PortRadio:
+        SetRadioValue(m_pPage, Id::SystemRadio, false);
+        SetRadioValue(m_pPage, Id::IpRadio, false);
         UpdateControlStates();
         break;
-    case kShowBonjour:
+    case Id::ShowBonjour:
         ShowRestartHint();
         break;
-    case kTestButton:
+    case Id::TestButton:
         TestConnection();
         break;
-    case kNetworkChoice: {
-        const int n = GetSelectedInt(m_pPage, kNetworkChoice, 0);
+    case Id::NetworkChoice: {
+        const int n = GetSelectedInt(m_pPage, Id::NetworkChoice, 0);
         if (n > 0 && static_cast<size_t>(n) <= m_Printers.size()) {
             const BonjourPrinterRecord& printer = m_Printers[n - 1];
-            SetTextValue(m_pPage, kIpText, printer.ipv4);
-            MarkModified(kIpText);
+            SetTextValue(m_pPage, Id::IpText, printer.ipv4);
+            MarkModified(Id::IpText);
             const bool lpr = printer.port == kLprPort;
             if (lpr) {
-                SetTextValue(m_pPage, kLprQueue, "");
+                SetTextValue(m_pPage, Id::LprQueue, "");
             } else {
-                SetTextValue(m_pPage, kRawPort, wxString::Format("%d", printer.port));
-                MarkModified(kRawPort);
+                SetTextValue(m_pPage, Id::RawPort, wxString::Format("%d", printer.port));
+                MarkModified(Id::RawPort);
             }
-            SetRadioValue(m_pPage, lpr ? kLprRadio : kRawRadio, true);
-            MarkModified(lpr ? kLprRadio : kRawRadio);
+            SetRadioValue(m_pPage, lpr ? Id::LprRadio : Id::RawRadio, true);
+            MarkModified(lpr ? Id::LprRadio : Id::RawRadio);
         } else {
-            SetTextValue(m_pPage, kRawPort, "9100");
-            SetRadioValue(m_pPage, kRawRadio, true);
+            SetTextValue(m_pPage, Id::RawPort, "9100");
+            SetRadioValue(m_pPage, Id::RawRadio, true);
         }
-        SetLabel(m_pPage, kTestResult, "");
+        SetLabel(m_pPage, Id::TestResult, "");
         UpdateControlStates();
         break;
     }
-    case kRawRadio:
-    case kLprRadio:
+    case Id::RawRadio:
+    case Id::LprRadio:
         UpdateControlStates();
         break;
     default:
@@ -502,14 +507,14 @@ void clPropertyPort::TestConnection()
         ShowTestResult(-1);
         return;
     }
-    SetLabel(m_pPage, kTestResult, Translate("Testing..."));
+    SetLabel(m_pPage, Id::TestResult, Translate("Testing..."));
     if (m_pPage != nullptr)
         m_pPage->Layout();
 }
 
 void clPropertyPort::ShowTestResult(int result)
 {
-    auto* text = m_pPage != nullptr ? dynamic_cast<wxStaticText*>(m_pPage->FindWindow(kTestResult)) : nullptr;
+    auto* text = m_pPage != nullptr ? dynamic_cast<wxStaticText*>(m_pPage->FindWindow(Id::TestResult)) : nullptr;
     if (text == nullptr)
         return;
     wxString message;
@@ -539,10 +544,10 @@ void clPropertyPort::ShowTestResult(int result)
 
 void clPropertyPort::ShowRestartHint()
 {
-    const bool changed = GetCheck(m_pPage, kShowBonjour, m_ShowBonjour) != m_ShowBonjour;
-    SetLabel(m_pPage, kRestartHint, changed ? Translate("Requires application restart") : wxString());
-    SetForegroundColour(m_pPage, kRestartHint, *wxRED);
-    LayoutContainingSizer(m_pPage, kRestartHint);
+    const bool changed = GetCheck(m_pPage, Id::ShowBonjour, m_ShowBonjour) != m_ShowBonjour;
+    SetLabel(m_pPage, Id::RestartHint, changed ? Translate("Requires application restart") : wxString());
+    SetForegroundColour(m_pPage, Id::RestartHint, *wxRED);
+    LayoutContainingSizer(m_pPage, Id::RestartHint);
 }
 
 void clPropertyPort::RestoreDefaults()
@@ -551,19 +556,19 @@ void clPropertyPort::RestoreDefaults()
     auto radio = [&](int id, bool value) { ResetToDefault(id, value, GetRadioValue, SetRadioValue); };
     auto select0 = [&](int id) { ResetToDefault(id, 0, GetSelection, SetSelection); };
     auto text = [&](int id, const wxString& value) { ResetToDefault(id, value, GetTextValue, SetTextValue); };
-    radio(kSystemRadio, false);
-    select0(kSystemChoice);
-    radio(kIpRadio, true);
-    select0(kNetworkChoice);
-    ResetToDefault(kShowBonjour, true, GetCheck, SetCheck);
+    radio(Id::SystemRadio, false);
+    select0(Id::SystemChoice);
+    radio(Id::IpRadio, true);
+    select0(Id::NetworkChoice);
+    ResetToDefault(Id::ShowBonjour, true, GetCheck, SetCheck);
     ShowRestartHint();
-    text(kIpText, "127.0.0.1");
-    radio(kRawRadio, true);
-    text(kRawPort, "9100");
-    radio(kLprRadio, false);
-    text(kLprQueue, "");
-    radio(kPortRadio, false);
-    select0(kPortChoice);
+    text(Id::IpText, "127.0.0.1");
+    radio(Id::RawRadio, true);
+    text(Id::RawPort, "9100");
+    radio(Id::LprRadio, false);
+    text(Id::LprQueue, "");
+    radio(Id::PortRadio, false);
+    select0(Id::PortChoice);
     m_nPrinterModel = 0;
     UpdateControlStates();
     m_bBusy = 0;
@@ -571,6 +576,6 @@ void clPropertyPort::RestoreDefaults()
 
 void clPropertyPort::MarkPortControlsModified()
 {
-    for (int id : { kSystemRadio, kRawRadio, kLprQueue, kRawPort, kShowBonjour })
+    for (int id : { Id::SystemRadio, Id::RawRadio, Id::LprQueue, Id::RawPort, Id::ShowBonjour })
         MarkModified(id);
 }

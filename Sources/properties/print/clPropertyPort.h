@@ -10,29 +10,56 @@ class clSettingsXml;
 
 enum PortKind : int { kPortDummy = 1, kPortIp = 2, kPortUsb = 4, kPortSystem = 8 };
 
+// The controls of the connection page.
+namespace PortPageId {
+enum : int {
+    Heading = 10441,
+    SystemRadio = 10442,
+    SystemChoice = 10443,
+    IpRadio = 10444,
+    IpLabel = 10445,
+    NetworkChoice = 10446,
+    IpText = 10447,
+    ShowBonjour = 10448,
+    RestartHint = 10449,
+    TestButton = 10450,
+    TestResult = 10451,
+    ProtocolLabel = 10452,
+    RawRadio = 10453,
+    RawPort = 10454,
+    LprRadio = 10455,
+    LprQueue = 10456,
+    PortRadio = 10457,
+    PortChoice = 10458,
+    First = Heading,
+    Last = PortChoice,
+};
+} // namespace PortPageId
+
 class clPropertyPort : public clPropertyBase {
 public:
+    // The names the shell and the dialogs still use; everything else uses PortPageId.
     enum ControlId : int {
-        kHeading = 10441,
-        kSystemRadio = 10442,
-        kSystemChoice = 10443,
-        kIpRadio = 10444,
-        kIpLabel = 10445,
-        kNetworkChoice = 10446,
-        kIpText = 10447,
-        kShowBonjour = 10448,
-        kRestartHint = 10449,
-        kTestButton = 10450,
-        kTestResult = 10451,
-        kProtocolLabel = 10452,
-        kRawRadio = 10453,
-        kRawPort = 10454,
-        kLprRadio = 10455,
-        kLprQueue = 10456,
-        kPortRadio = 10457,
-        kPortChoice = 10458,
-        kFirstId = 10441,
-        kLastId = 10458,
+        kHeading = PortPageId::Heading,
+        kSystemRadio = PortPageId::SystemRadio,
+        kSystemChoice = PortPageId::SystemChoice,
+        kIpRadio = PortPageId::IpRadio,
+        kIpLabel = PortPageId::IpLabel,
+        kNetworkChoice = PortPageId::NetworkChoice,
+        kIpText = PortPageId::IpText,
+        kShowBonjour = PortPageId::ShowBonjour,
+        kRestartHint = PortPageId::RestartHint,
+        kTestButton = PortPageId::TestButton,
+        kTestResult = PortPageId::TestResult,
+        kProtocolLabel = PortPageId::ProtocolLabel,
+        kRawRadio = PortPageId::RawRadio,
+        kRawPort = PortPageId::RawPort,
+        kLprRadio = PortPageId::LprRadio,
+        kLprQueue = PortPageId::LprQueue,
+        kPortRadio = PortPageId::PortRadio,
+        kPortChoice = PortPageId::PortChoice,
+        kFirstId = PortPageId::First,
+        kLastId = PortPageId::Last,
     };
 
     clPropertyPort(unsigned char mode, CLogger* logger);

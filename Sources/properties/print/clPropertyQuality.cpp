@@ -29,6 +29,8 @@
 
 namespace {
 
+namespace Id = MediaSetPageId;
+
 constexpr int kSystemKind = 0;
 constexpr int kPrinterInfoKind = 5;
 constexpr int kPrinterSettingsKind = 7;
@@ -100,41 +102,41 @@ void clPropertyQuality::AttachPage(wxWindow* page)
     if (page == nullptr)
         return;
     m_bBusy = 1;
-    m_nFirstControlId = kFirstId;
-    m_nLastControlId = kLastId;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
     SetLabels(page,
         {
-            { kHeading, Translate("Media profile") },
-            { kInkLabel, Translate("Ink type:") },
-            { kMediaLabel, Translate("Media name:") },
-            { kQualityLabel, Translate("Print quality:") },
+            { Id::Heading, Translate("Media profile") },
+            { Id::InkLabel, Translate("Ink type:") },
+            { Id::MediaLabel, Translate("Media name:") },
+            { Id::QualityLabel, Translate("Print quality:") },
         });
-    SetToolTip(page, kRevealButton, Translate("Reveal in Explorer"), 0);
+    SetToolTip(page, Id::RevealButton, Translate("Reveal in Explorer"), 0);
     SetLabels(page,
         {
-            { kRgbProfileButton, Translate("Add RGB Media Profile") },
-            { kInkingHeading, Translate("Overall inking for plate") },
-            { kInkingCheck, Translate("Overall inking for plate") },
+            { Id::RgbProfileButton, Translate("Add RGB Media Profile") },
+            { Id::InkingHeading, Translate("Overall inking for plate") },
+            { Id::InkingCheck, Translate("Overall inking for plate") },
         });
-    SetLabel(page, kInkingNote,
+    SetLabel(page, Id::InkingNote,
         Translate("This setting is for advanced users only. it could have an impact on plate durability when the "
                   "plates go to press"));
-    SetLabel(page, kCalibrateHeading, Translate("Calibrate"));
-    SetLabel(page, kCalibrationText, "");
+    SetLabel(page, Id::CalibrateHeading, Translate("Calibrate"));
+    SetLabel(page, Id::CalibrationText, "");
     SetLabels(page,
         {
-            { kCalibrateButton, Translate("Calibrate") },
-            { kConnectHeading, Translate("Connect Profile") },
-            { kNewNameLabel, Translate("New media name:") },
-            { kProfileLabel, Translate("Profile path:") },
-            { kChooseButton, Translate("Choose...") },
-            { kConnectButton, Translate("Connect new media to profile") },
+            { Id::CalibrateButton, Translate("Calibrate") },
+            { Id::ConnectHeading, Translate("Connect Profile") },
+            { Id::NewNameLabel, Translate("New media name:") },
+            { Id::ProfileLabel, Translate("Profile path:") },
+            { Id::ChooseButton, Translate("Choose...") },
+            { Id::ConnectButton, Translate("Connect new media to profile") },
         });
-    SetIntegerFilter(page, kInkLimit);
-    SetRange(page, kInkLimit, m_nInkLimitMin, m_nInkLimitMax);
-    SetIntValue(page, kInkLimit, m_nDefaultInkLimit);
-    SetEditable(page, kIccPath, false);
-    if (auto* text = FindControl<wxTextCtrl>(page, kNewName))
+    SetIntegerFilter(page, Id::InkLimit);
+    SetRange(page, Id::InkLimit, m_nInkLimitMin, m_nInkLimitMax);
+    SetIntValue(page, Id::InkLimit, m_nDefaultInkLimit);
+    SetEditable(page, Id::IccPath, false);
+    if (auto* text = FindControl<wxTextCtrl>(page, Id::NewName))
         text->SetMaxLength(63);
     UpdateExpertControls();
     m_bBusy = 0;
@@ -308,7 +310,7 @@ int clPropertyQuality::LoadFromTicket()
     m_sPaperProfile = t.GetTicketString(kMediaTypeKind, current, "CMM/PaperProfile", "");
     if (m_nInkType == kNoInk && !m_aInkTypes.empty())
         m_nInkType = m_aInkTypes[0].id;
-    bool mediaChanged = !HasItemText(m_pPage, kMediaChoice, m_sMediaName);
+    bool mediaChanged = !HasItemText(m_pPage, Id::MediaChoice, m_sMediaName);
     if (!mediaChanged) {
         const int at = m_aInkMedia.IndexOfName(m_sMediaName);
         mediaChanged = (at < 0 ? 0 : m_aInkMedia[at].id) != current;
@@ -363,71 +365,71 @@ int clPropertyQuality::GetMediaProfileCount()
 
 void clPropertyQuality::FillInkChoice()
 {
-    if (!ControlExists(m_pPage, kInkChoice))
+    if (!ControlExists(m_pPage, Id::InkChoice))
         return;
-    ClearChoice(m_pPage, kInkChoice);
+    ClearChoice(m_pPage, Id::InkChoice);
     if (m_aInkTypes.empty())
         return;
     for (const IdNamePair& ink : m_aInkTypes)
-        AppendWithInt(m_pPage, kInkChoice, ink.name, ink.id);
-    SetSelection(m_pPage, kInkChoice, FindIntClientData(m_pPage, kInkChoice, m_nInkType));
-    if (GetSelection(m_pPage, kInkChoice, -1) < 0) {
+        AppendWithInt(m_pPage, Id::InkChoice, ink.name, ink.id);
+    SetSelection(m_pPage, Id::InkChoice, FindIntClientData(m_pPage, Id::InkChoice, m_nInkType));
+    if (GetSelection(m_pPage, Id::InkChoice, -1) < 0) {
         m_nInkType = m_aInkTypes[0].id;
-        SetSelection(m_pPage, kInkChoice, 0);
+        SetSelection(m_pPage, Id::InkChoice, 0);
         m_sMediaName.clear();
     }
 }
 
 void clPropertyQuality::FillMediaNameChoice()
 {
-    if (!ControlExists(m_pPage, kMediaChoice))
+    if (!ControlExists(m_pPage, Id::MediaChoice))
         return;
     if (m_cMode == 0 || m_bMediaListChanged) {
-        ClearChoice(m_pPage, kMediaChoice);
+        ClearChoice(m_pPage, Id::MediaChoice);
         for (const IdNamePair& media : m_aInkMedia) {
-            if (!HasItemText(m_pPage, kMediaChoice, media.name))
-                AppendWithInt(m_pPage, kMediaChoice, media.name, media.id);
+            if (!HasItemText(m_pPage, Id::MediaChoice, media.name))
+                AppendWithInt(m_pPage, Id::MediaChoice, media.name, media.id);
         }
     }
     if (m_aInkMedia.size() == 1) {
-        SelectString(m_pPage, kMediaChoice, m_aInkMedia[0].name);
+        SelectString(m_pPage, Id::MediaChoice, m_aInkMedia[0].name);
         m_bMediaAutoSelected = true;
         return;
     }
-    if (!m_sMediaName.empty() && HasItemText(m_pPage, kMediaChoice, m_sMediaName)) {
-        SelectString(m_pPage, kMediaChoice, m_sMediaName);
+    if (!m_sMediaName.empty() && HasItemText(m_pPage, Id::MediaChoice, m_sMediaName)) {
+        SelectString(m_pPage, Id::MediaChoice, m_sMediaName);
         return;
     }
-    if (!HasItemText(m_pPage, kMediaChoice, Translate("Select Media Type")))
-        InsertWithInt(m_pPage, kMediaChoice, Translate("Select Media Type"), kSelectMediaData, 0);
-    SetSelection(m_pPage, kMediaChoice, 0);
+    if (!HasItemText(m_pPage, Id::MediaChoice, Translate("Select Media Type")))
+        InsertWithInt(m_pPage, Id::MediaChoice, Translate("Select Media Type"), kSelectMediaData, 0);
+    SetSelection(m_pPage, Id::MediaChoice, 0);
 }
 
 void clPropertyQuality::FillPrintQualityChoice()
 {
-    if (!ControlExists(m_pPage, kQualityChoice))
+    if (!ControlExists(m_pPage, Id::QualityChoice))
         return;
-    ClearChoice(m_pPage, kQualityChoice);
+    ClearChoice(m_pPage, Id::QualityChoice);
     int selection = 0;
     for (size_t i = 0; i < m_aQualities.size(); ++i) {
-        AppendWithInt(m_pPage, kQualityChoice, m_aQualities[i].name, m_aQualities[i].id);
+        AppendWithInt(m_pPage, Id::QualityChoice, m_aQualities[i].name, m_aQualities[i].id);
         if (i < m_aQualityProfiles.size() && m_aQualityProfiles[i].name == m_sMediaProfilePath)
             selection = static_cast<int>(i);
     }
     if (!m_aQualities.empty())
-        SetSelection(m_pPage, kQualityChoice, selection);
+        SetSelection(m_pPage, Id::QualityChoice, selection);
     ShowMediaProfilePath();
 }
 
 void clPropertyQuality::ShowMediaProfilePath()
 {
-    const int selection = GetSelection(m_pPage, kQualityChoice, -1);
+    const int selection = GetSelection(m_pPage, Id::QualityChoice, -1);
     m_sMediaProfilePath = (selection >= 0 && static_cast<size_t>(selection) < m_aQualityProfiles.size())
         ? m_aQualityProfiles[selection].name
         : wxString();
     if (g_pMainFrameInterface != nullptr)
         g_pMainFrameInterface->SetHotFolderActive(!m_sMediaProfilePath.empty());
-    auto* label = FindControl<wxStaticText>(m_pPage, kProfilePathText);
+    auto* label = FindControl<wxStaticText>(m_pPage, Id::ProfilePathText);
     if (label == nullptr)
         return;
     int limit = 440;
@@ -463,7 +465,7 @@ void clPropertyQuality::ShowMediaProfilePath()
 bool clPropertyQuality::GetSelectedMediaHeaterTemperatures(std::vector<double>& celsius) const
 {
     celsius.clear();
-    const int selection = GetSelection(m_pPage, kQualityChoice, -1);
+    const int selection = GetSelection(m_pPage, Id::QualityChoice, -1);
     if (selection < 0 || static_cast<size_t>(selection) >= m_aQualityProfiles.size() || m_pTicketAccess == nullptr)
         return false;
     if (m_pTicketAccess->GetTicketArrayCount(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/Type") < 1)
@@ -476,29 +478,29 @@ bool clPropertyQuality::GetSelectedMediaHeaterTemperatures(std::vector<double>& 
 void clPropertyQuality::MembersToControls()
 {
     m_bBusy = 1;
-    SetTextValue(m_pPage, kNewName, m_sNewMediaName);
-    SetTextValue(m_pPage, kIccPath, m_sIccProfilePath);
+    SetTextValue(m_pPage, Id::NewName, m_sNewMediaName);
+    SetTextValue(m_pPage, Id::IccPath, m_sIccProfilePath);
     FillInkChoice();
     FillMediaNameChoice();
     FillPrintQualityChoice();
     if (m_cMode == 0 && m_pPage != nullptr) {
         // The page and the printer options follow the loaded print quality once the load is done; the
         // notice says that it comes from the load, so that it does not count as a change.
-        auto* event = new wxCommandEvent(wxEVT_CHOICE, kQualityChoice);
-        event->SetEventObject(m_pPage->FindWindow(kQualityChoice));
+        auto* event = new wxCommandEvent(wxEVT_CHOICE, Id::QualityChoice);
+        event->SetEventObject(m_pPage->FindWindow(Id::QualityChoice));
         event->SetExtraLong(kLoadNotice);
         m_pPage->GetEventHandler()->QueueEvent(event);
     }
-    SetCheck(m_pPage, kInkingCheck, m_bManualInkLimit);
-    SetIntValue(m_pPage, kInkLimit, m_nInkLimit);
-    Wrap(m_pPage, kInkingNote, 330);
+    SetCheck(m_pPage, Id::InkingCheck, m_bManualInkLimit);
+    SetIntValue(m_pPage, Id::InkLimit, m_nInkLimit);
+    Wrap(m_pPage, Id::InkingNote, 330);
     m_bBusy = 0;
 }
 
 bool clPropertyQuality::ChosenMediaId(int& mediaId)
 {
-    const int s = GetSelection(m_pPage, kQualityChoice, -1);
-    if (GetSelectedInt(m_pPage, kMediaChoice, 0) == kSelectMediaData || s < 0
+    const int s = GetSelection(m_pPage, Id::QualityChoice, -1);
+    if (GetSelectedInt(m_pPage, Id::MediaChoice, 0) == kSelectMediaData || s < 0
         || static_cast<size_t>(s) >= m_aQualities.size())
         return false;
     mediaId = m_aQualities[s].id;
@@ -507,11 +509,11 @@ bool clPropertyQuality::ChosenMediaId(int& mediaId)
 
 void clPropertyQuality::ControlsToMembers()
 {
-    m_nInkType = GetSelectedInt(m_pPage, kInkChoice, 0);
-    m_sMediaName = GetSelectedInt(m_pPage, kMediaChoice, 0) == kSelectMediaData
+    m_nInkType = GetSelectedInt(m_pPage, Id::InkChoice, 0);
+    m_sMediaName = GetSelectedInt(m_pPage, Id::MediaChoice, 0) == kSelectMediaData
         ? wxString()
-        : GetStringSelection(m_pPage, kMediaChoice, "");
-    const int s = GetSelection(m_pPage, kQualityChoice, -1);
+        : GetStringSelection(m_pPage, Id::MediaChoice, "");
+    const int s = GetSelection(m_pPage, Id::QualityChoice, -1);
     if (s < 0 || static_cast<size_t>(s) >= m_aQualityProfiles.size()) {
         m_sMediaProfilePath.clear();
         m_sPaperProfile.clear();
@@ -529,14 +531,14 @@ void clPropertyQuality::ControlsToMembers()
         m_nRipResolutionX = m_nCpsiResolutionX;
         m_nRipResolutionY = m_nCpsiResolutionY;
     }
-    m_sNewMediaName = GetTextValue(m_pPage, kNewName, m_sNewMediaName);
-    m_sIccProfilePath = GetTextValue(m_pPage, kIccPath, m_sIccProfilePath);
+    m_sNewMediaName = GetTextValue(m_pPage, Id::NewName, m_sNewMediaName);
+    m_sIccProfilePath = GetTextValue(m_pPage, Id::IccPath, m_sIccProfilePath);
     if (m_bMediaAutoSelected) {
         MarkMediaSetModified();
         m_bMediaAutoSelected = false;
     }
-    m_bManualInkLimit = GetCheck(m_pPage, kInkingCheck, m_bManualInkLimit);
-    m_nInkLimit = GetIntValue(m_pPage, kInkLimit, m_nInkLimit);
+    m_bManualInkLimit = GetCheck(m_pPage, Id::InkingCheck, m_bManualInkLimit);
+    m_nInkLimit = GetIntValue(m_pPage, Id::InkLimit, m_nInkLimit);
 }
 
 int clPropertyQuality::SaveToTicket()
@@ -597,14 +599,14 @@ int clPropertyQuality::SaveToTicket()
     t.SetTicketString(kind, id, "Output/Quality/Name", m_sQualityName, -1, 1);
     t.SetTicketString(kModelSettingsKind, model, "CMM/PaperProfile", m_sPaperProfile, 0, 1);
     t.SetTicketString(kPrinterSettingsKind, 1, "CMM/PaperProfile", m_sPaperProfile, -1, 1);
-    if (IsModified(kInkChoice))
+    if (IsModified(Id::InkChoice))
         t.SetTicketInt(kind, id, "Output/Prn/Specific/InkType", m_nInkType, -1, 1);
-    if (IsModified(kInkChoice) || IsModified(kMediaChoice)) {
+    if (IsModified(Id::InkChoice) || IsModified(Id::MediaChoice)) {
         t.SetTicketString(kModelSettingsKind, model, "CMM/PaperName", m_sMediaName, 0, 1);
         t.SetTicketString(kind, id, "CMM/PaperName", m_sMediaName, -1, 1);
         t.SetTicketString(kind, id, "Output/Prn/Media/Name", m_sMediaName, -1, 1);
     }
-    if (IsModified(kInkChoice) || IsModified(kQualityChoice) || IsModified(kMediaChoice)) {
+    if (IsModified(Id::InkChoice) || IsModified(Id::QualityChoice) || IsModified(Id::MediaChoice)) {
         t.SetTicketString(kModelSettingsKind, model, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, 0, 1);
         t.SetTicketString(kind, id, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, -1, 1);
     }
@@ -619,7 +621,7 @@ int clPropertyQuality::SaveToTicket()
     int media = -1;
     const char* limitPath = "Output/Prn/Linearization/ManualInkLimit";
     if (ChosenMediaId(media) && t.IsSpecialMediaType(kMediaTypeKind, media)) {
-        if (IsModified(kInkingCheck) || IsModified(kInkLimit)) {
+        if (IsModified(Id::InkingCheck) || IsModified(Id::InkLimit)) {
             if (m_bManualInkLimit)
                 t.SetTicketInt(kind, id, limitPath, m_nInkLimit * 100, -1, 1);
             else
@@ -704,13 +706,13 @@ void clPropertyQuality::ClearMediaSet()
 
 void clPropertyQuality::MarkMediaSetModified()
 {
-    for (int id : { kNewName, kIccPath, kInkChoice, kMediaChoice, kQualityChoice })
+    for (int id : { Id::NewName, Id::IccPath, Id::InkChoice, Id::MediaChoice, Id::QualityChoice })
         MarkModified(id);
 }
 
 wxString clPropertyQuality::GetPrintQualityName(bool& hasSelection) const
 {
-    const wxString text = GetStringSelection(m_pPage, kQualityChoice, "");
+    const wxString text = GetStringSelection(m_pPage, Id::QualityChoice, "");
     hasSelection = !text.empty();
     if (text.Find(',') == wxNOT_FOUND)
         return {};
@@ -723,7 +725,7 @@ wxString clPropertyQuality::GetPrintQualityName(bool& hasSelection) const
 
 wxString clPropertyQuality::GetResolutionText() const
 {
-    const wxString text = GetStringSelection(m_pPage, kQualityChoice, "");
+    const wxString text = GetStringSelection(m_pPage, Id::QualityChoice, "");
     if (text.Find(',') == wxNOT_FOUND)
         return {};
     const wxString part = text.AfterFirst(',').BeforeFirst(',');
@@ -758,9 +760,9 @@ void clPropertyQuality::UpdateExpertControls()
     if (g_pMainFrameInterface != nullptr)
         g_pMainFrameInterface->GetExpertMode(expert);
     if (m_cMode == 0)
-        ShowRow(kCalibrateHeading, m_bCalibrationAvailable && expert);
+        ShowRow(Id::CalibrateHeading, m_bCalibrationAvailable && expert);
     if (m_pPage != nullptr)
-        ShowRow(kInkingNote, GetCheck(m_pPage, kInkingCheck, false) && expert && m_cMode == 0);
+        ShowRow(Id::InkingNote, GetCheck(m_pPage, Id::InkingCheck, false) && expert && m_cMode == 0);
 }
 
 void clPropertyQuality::UpdateControlStates()
@@ -771,7 +773,7 @@ void clPropertyQuality::UpdateControlStates()
     }
     const bool editable = !(m_cMode == 1 && m_bCollectionMember) && m_nPrinterModel > 0;
     if (m_bLoading) {
-        for (int id = kFirstId; id <= kLastId; ++id) {
+        for (int id = Id::First; id <= Id::Last; ++id) {
             if (m_bCollectionMember)
                 Enable(m_pPage, id, editable);
             else
@@ -779,29 +781,29 @@ void clPropertyQuality::UpdateControlStates()
         }
     }
     if (editable) {
-        Enable(m_pPage, kInkChoice, !m_aInkTypes.empty());
+        Enable(m_pPage, Id::InkChoice, !m_aInkTypes.empty());
         if (!m_bCollectionMember)
-            Enable(m_pPage, kMediaChoice, !m_aInkMedia.empty());
-        if (m_aQualities.empty() || GetSelectedInt(m_pPage, kMediaChoice, 0) == kSelectMediaData) {
+            Enable(m_pPage, Id::MediaChoice, !m_aInkMedia.empty());
+        if (m_aQualities.empty() || GetSelectedInt(m_pPage, Id::MediaChoice, 0) == kSelectMediaData) {
             m_sMediaName.clear();
-            Enable(m_pPage, kQualityChoice, false);
+            Enable(m_pPage, Id::QualityChoice, false);
         } else if (!m_bCollectionMember) {
-            Enable(m_pPage, kQualityChoice, true);
+            Enable(m_pPage, Id::QualityChoice, true);
         }
         int media = -1;
         const bool plate = ChosenMediaId(media) && m_pTicketAccess != nullptr
             && m_pTicketAccess->IsSpecialMediaType(kMediaTypeKind, media);
-        Enable(m_pPage, kInkingCheck, m_cMode == 0 && plate);
-        const bool inking = GetCheck(m_pPage, kInkingCheck, false) && plate;
-        Enable(m_pPage, kInkLimit, inking && m_cMode == 0);
-        Enable(m_pPage, kInkingNote, inking && m_cMode == 0);
+        Enable(m_pPage, Id::InkingCheck, m_cMode == 0 && plate);
+        const bool inking = GetCheck(m_pPage, Id::InkingCheck, false) && plate;
+        Enable(m_pPage, Id::InkLimit, inking && m_cMode == 0);
+        Enable(m_pPage, Id::InkingNote, inking && m_cMode == 0);
         const bool hasBpl = !m_sMediaProfilePath.empty();
-        Enable(m_pPage, kCalibrateButton, hasBpl && m_bCalibrationAvailable && m_calibration.IsStopped());
-        const bool hasName = !GetTextValue(m_pPage, kNewName, "").empty();
-        Enable(m_pPage, kNewName, hasBpl);
-        Enable(m_pPage, kConnectButton, hasBpl && hasName && !GetTextValue(m_pPage, kIccPath, "").empty());
-        Enable(m_pPage, kIccPath, hasBpl && hasName);
-        Enable(m_pPage, kChooseButton, hasBpl && hasName);
+        Enable(m_pPage, Id::CalibrateButton, hasBpl && m_bCalibrationAvailable && m_calibration.IsStopped());
+        const bool hasName = !GetTextValue(m_pPage, Id::NewName, "").empty();
+        Enable(m_pPage, Id::NewName, hasBpl);
+        Enable(m_pPage, Id::ConnectButton, hasBpl && hasName && !GetTextValue(m_pPage, Id::IccPath, "").empty());
+        Enable(m_pPage, Id::IccPath, hasBpl && hasName);
+        Enable(m_pPage, Id::ChooseButton, hasBpl && hasName);
     }
     UpdateExpertControls();
 }
@@ -814,74 +816,74 @@ void clPropertyQuality::OnCommand(wxCommandEvent& event)
         MarkModified(event.GetId());
     m_bBusy = 1;
     switch (event.GetId()) {
-    case kInkChoice: {
+    case Id::InkChoice: {
         m_bMediaListChanged = true;
-        const int ink = GetSelectedInt(m_pPage, kInkChoice, 0);
+        const int ink = GetSelectedInt(m_pPage, Id::InkChoice, 0);
         if (ink == m_nInkType)
             break;
         m_nInkType = ink;
         BuildPaperList();
         FillMediaNameChoice();
         if (m_aInkMedia.size() == 1) {
-            SetSelection(m_pPage, kMediaChoice, 0);
-            MarkModified(kMediaChoice);
-            m_sMediaName = GetStringSelection(m_pPage, kMediaChoice, "");
+            SetSelection(m_pPage, Id::MediaChoice, 0);
+            MarkModified(Id::MediaChoice);
+            m_sMediaName = GetStringSelection(m_pPage, Id::MediaChoice, "");
             BuildPrintQualityList();
             FillPrintQualityChoice();
             ShowCalibrationInfo();
         } else {
-            if (!HasItemText(m_pPage, kMediaChoice, Translate("Select Media Type")))
-                InsertWithInt(m_pPage, kMediaChoice, Translate("Select Media Type"), kSelectMediaData, 0);
-            SetSelection(m_pPage, kMediaChoice, 0);
-            ClearChoice(m_pPage, kQualityChoice);
-            Enable(m_pPage, kQualityChoice, false);
+            if (!HasItemText(m_pPage, Id::MediaChoice, Translate("Select Media Type")))
+                InsertWithInt(m_pPage, Id::MediaChoice, Translate("Select Media Type"), kSelectMediaData, 0);
+            SetSelection(m_pPage, Id::MediaChoice, 0);
+            ClearChoice(m_pPage, Id::QualityChoice);
+            Enable(m_pPage, Id::QualityChoice, false);
             ShowMediaProfilePath();
         }
         UpdateControlStates();
         break;
     }
-    case kMediaChoice:
-        m_sMediaName = GetSelectedInt(m_pPage, kMediaChoice, 0) == kSelectMediaData
+    case Id::MediaChoice:
+        m_sMediaName = GetSelectedInt(m_pPage, Id::MediaChoice, 0) == kSelectMediaData
             ? wxString()
-            : GetStringSelection(m_pPage, kMediaChoice, "");
-        SetLabel(m_pPage, kProfilePathText, "");
+            : GetStringSelection(m_pPage, Id::MediaChoice, "");
+        SetLabel(m_pPage, Id::ProfilePathText, "");
         BuildPrintQualityList();
         FillPrintQualityChoice();
         ShowCalibrationInfo();
         UpdateControlStates();
         UpdateExpertControls();
         break;
-    case kQualityChoice:
+    case Id::QualityChoice:
         ShowMediaProfilePath();
         UpdateControlStates();
         break;
-    case kRevealButton: {
+    case Id::RevealButton: {
         wxString path = (m_pTicketAccess != nullptr
                                 ? m_pTicketAccess->GetTicketString(kSystemKind, 0, "System/Folders/PaperProfiles", "")
                                 : wxString())
             + wxFILE_SEP_PATH;
-        const int s = GetSelection(m_pPage, kQualityChoice, -1);
+        const int s = GetSelection(m_pPage, Id::QualityChoice, -1);
         if (s >= 0 && static_cast<size_t>(s) < m_aQualityProfiles.size())
             path = m_aQualityProfiles[s].name;
         RevealInExplorer(path);
         break;
     }
-    case kInkingCheck:
+    case Id::InkingCheck:
         UpdateControlStates();
         break;
-    case kCalibrateButton:
+    case Id::CalibrateButton:
         StartCalibration();
         UpdateControlStates();
         break;
-    case kNewName:
-        m_sNewMediaName = GetTextValue(m_pPage, kNewName, "");
+    case Id::NewName:
+        m_sNewMediaName = GetTextValue(m_pPage, Id::NewName, "");
         UpdateControlStates();
         break;
-    case kChooseButton:
+    case Id::ChooseButton:
         ChooseIccProfile();
         UpdateControlStates();
         break;
-    case kConnectButton:
+    case Id::ConnectButton:
         ConnectProfile();
         UpdateControlStates();
         m_bMediaListChanged = true;
@@ -898,21 +900,21 @@ void clPropertyQuality::RestoreDefaults()
     if (!m_aInkTypes.empty()) {
         m_aInkTypes.Clear();
         FillInkChoice();
-        MarkModified(kInkChoice);
+        MarkModified(Id::InkChoice);
     }
     if (!m_aInkMedia.empty()) {
         m_aInkMedia.Clear();
         FillMediaNameChoice();
-        MarkModified(kMediaChoice);
+        MarkModified(Id::MediaChoice);
     }
     if (!m_aQualities.empty()) {
         m_aQualities.Clear();
         m_aQualityProfiles.Clear();
         FillPrintQualityChoice();
-        MarkModified(kQualityChoice);
+        MarkModified(Id::QualityChoice);
     }
-    ResetToDefault(kInkLimit, m_nDefaultInkLimit, GetIntValue, SetIntValue);
-    for (int id : { kNewName, kIccPath }) {
+    ResetToDefault(Id::InkLimit, m_nDefaultInkLimit, GetIntValue, SetIntValue);
+    for (int id : { Id::NewName, Id::IccPath }) {
         ResetToDefault(id, wxString(), GetTextValue, SetTextValue);
     }
     m_nPrinterModel = 0;
@@ -932,7 +934,7 @@ void clPropertyQuality::SetCalibrationAvailable(bool available)
 
 void clPropertyQuality::ShowCalibrationText(const wxString& text, const wxColour& colour)
 {
-    auto* label = FindControl<wxStaticText>(m_pPage, kCalibrationText);
+    auto* label = FindControl<wxStaticText>(m_pPage, Id::CalibrationText);
     if (label == nullptr)
         return;
     label->SetLabel(text);
@@ -948,8 +950,8 @@ void clPropertyQuality::ShowCalibrationInfo()
         return;
     ComGUIManager& t = *m_pTicketAccess;
     int number = -1;
-    const int s = GetSelection(m_pPage, kQualityChoice, -1);
-    if (GetSelectedInt(m_pPage, kMediaChoice, 0) != kSelectMediaData && s >= 0
+    const int s = GetSelection(m_pPage, Id::QualityChoice, -1);
+    if (GetSelectedInt(m_pPage, Id::MediaChoice, 0) != kSelectMediaData && s >= 0
         && static_cast<size_t>(s) < m_aQualities.size())
         number = t.GetTicketInt(kMediaTypeKind, m_aQualities[s].id, "Output/Prn/Media/Spec/TypeID", -1);
     if (number <= 0) {
@@ -960,7 +962,7 @@ void clPropertyQuality::ShowCalibrationInfo()
     t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/Spec/TypeID", ids);
     const int index = ids.Index(number);
     if (index == wxNOT_FOUND) {
-        SetLabel(m_pPage, kCalibrationText, Translate("Undefined medium"));
+        SetLabel(m_pPage, Id::CalibrationText, Translate("Undefined medium"));
         return;
     }
     const wxString date = t.GetTicketStringUtf8At(
@@ -978,7 +980,7 @@ void clPropertyQuality::ShowCalibrationInfo()
         text = Translate("Media calibrated") + ": " + date + ", " + type;
     }
     ShowCalibrationText(text, colour);
-    SetToolTip(m_pPage, kCalibrationText, text, 0);
+    SetToolTip(m_pPage, Id::CalibrationText, text, 0);
 }
 
 void clPropertyQuality::StartCalibration()
@@ -989,8 +991,8 @@ void clPropertyQuality::StartCalibration()
     ComGUIManager& t = *m_pTicketAccess;
     m_nPortType = t.GetTicketInt(kPrinterSettingsKind, m_nTicketId, "Port/Type", -1);
     m_sPortName = t.GetTicketString(kPrinterSettingsKind, m_nTicketId, "Port/Name", "");
-    const int s = GetSelection(m_pPage, kQualityChoice, -1);
-    if (GetSelectedInt(m_pPage, kMediaChoice, 0) == kSelectMediaData)
+    const int s = GetSelection(m_pPage, Id::QualityChoice, -1);
+    if (GetSelectedInt(m_pPage, Id::MediaChoice, 0) == kSelectMediaData)
         m_sMediaTypeNumber.clear();
     else if (s >= 0 && static_cast<size_t>(s) < m_aQualities.size())
         m_sMediaTypeNumber = wxString::Format(
@@ -1115,7 +1117,7 @@ bool clPropertyQuality::AcceptIccProfile(const wxString& path)
         return false;
     }
     m_sIccProfilePath = path;
-    SetTextValue(m_pPage, kIccPath, path);
+    SetTextValue(m_pPage, Id::IccPath, path);
     return true;
 }
 
@@ -1126,7 +1128,7 @@ void clPropertyQuality::ChooseIccProfile()
         const wxString install = m_pTicketAccess->GetTicketString(kSystemKind, 0, "System/InstallFolder", "");
         folder = install.BeforeLast(wxFILE_SEP_PATH) + wxFILE_SEP_PATH + "QEL KV Profiles";
     }
-    const wxString shown = GetTextValue(m_pPage, kIccPath, "");
+    const wxString shown = GetTextValue(m_pPage, Id::IccPath, "");
     if (wxFileExists(shown))
         folder = wxPathOnly(shown);
     wxString chosen;
@@ -1136,7 +1138,7 @@ void clPropertyQuality::ChooseIccProfile()
 
 void clPropertyQuality::ConnectProfile()
 {
-    m_sNewMediaName = GetTextValue(m_pPage, kNewName, m_sNewMediaName).Left(63);
+    m_sNewMediaName = GetTextValue(m_pPage, Id::NewName, m_sNewMediaName).Left(63);
     auto rescan = [&] {
         if (m_pServerCommands != nullptr)
             m_pServerCommands->ScanSystemFolders();
@@ -1151,7 +1153,7 @@ void clPropertyQuality::ConnectProfile()
             Translate("The media name cannot be used as a folder name. Please do not use / \\ or .."), wxICON_WARNING);
         return;
     }
-    const int s = GetSelection(m_pPage, kQualityChoice, -1);
+    const int s = GetSelection(m_pPage, Id::QualityChoice, -1);
     m_sMediaProfilePath
         = (s >= 0 && static_cast<size_t>(s) < m_aQualityProfiles.size()) ? m_aQualityProfiles[s].name : wxString();
     const int entry = m_aQualityProfiles.IndexOfName(m_sMediaProfilePath);
@@ -1208,8 +1210,8 @@ void clPropertyQuality::ConnectProfile()
     }
     m_sNewMediaName.clear();
     m_sIccProfilePath.clear();
-    SetTextValue(m_pPage, kIccPath, "");
-    SetTextValue(m_pPage, kNewName, "");
+    SetTextValue(m_pPage, Id::IccPath, "");
+    SetTextValue(m_pPage, Id::NewName, "");
     ShowMessage(Translate("Profile successfully connected"), wxICON_INFORMATION);
     rescan();
 }

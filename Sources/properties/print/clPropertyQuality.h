@@ -9,35 +9,71 @@
 #include <functional>
 #include <memory>
 
+// The controls of the media set page.
+namespace MediaSetPageId {
+enum : int {
+    Heading = 10092,
+    InkLabel = 10093,
+    InkChoice = 10094,
+    MediaLabel = 10095,
+    MediaChoice = 10096,
+    AddMediaButton = 10097,
+    RemoveMediaButton = 10098,
+    QualityLabel = 10099,
+    QualityChoice = 10100,
+    RevealButton = 10101,
+    ProfilePathText = 10102,
+    RgbProfileButton = 10103,
+    InkingHeading = 10104,
+    InkingCheck = 10105,
+    InkLimit = 10106,
+    InkingNoteIcon = 10107,
+    InkingNote = 10108,
+    CalibrateHeading = 10109,
+    CalibrationText = 10110,
+    CalibrateButton = 10111,
+    ConnectHeading = 10112,
+    NewNameLabel = 10113,
+    NewName = 10114,
+    ProfileLabel = 10115,
+    IccPath = 10116,
+    ChooseButton = 10117,
+    ConnectButton = 10118,
+    First = Heading,
+    Last = ConnectButton,
+};
+} // namespace MediaSetPageId
+
 class clPropertyQuality : public clPropertyBase {
 public:
+    // The names the shell and the dialogs still use; everything else uses MediaSetPageId.
     enum ControlId : int {
-        kHeading = 10092,
-        kInkLabel = 10093,
-        kInkChoice = 10094,
-        kMediaLabel = 10095,
-        kMediaChoice = 10096,
-        kQualityLabel = 10099,
-        kQualityChoice = 10100,
-        kRevealButton = 10101,
-        kProfilePathText = 10102,
-        kRgbProfileButton = 10103,
-        kInkingHeading = 10104,
-        kInkingCheck = 10105,
-        kInkLimit = 10106,
-        kInkingNote = 10108,
-        kCalibrateHeading = 10109,
-        kCalibrationText = 10110,
-        kCalibrateButton = 10111,
-        kConnectHeading = 10112,
-        kNewNameLabel = 10113,
-        kNewName = 10114,
-        kProfileLabel = 10115,
-        kIccPath = 10116,
-        kChooseButton = 10117,
-        kConnectButton = 10118,
-        kFirstId = 10092,
-        kLastId = 10118,
+        kHeading = MediaSetPageId::Heading,
+        kInkLabel = MediaSetPageId::InkLabel,
+        kInkChoice = MediaSetPageId::InkChoice,
+        kMediaLabel = MediaSetPageId::MediaLabel,
+        kMediaChoice = MediaSetPageId::MediaChoice,
+        kQualityLabel = MediaSetPageId::QualityLabel,
+        kQualityChoice = MediaSetPageId::QualityChoice,
+        kRevealButton = MediaSetPageId::RevealButton,
+        kProfilePathText = MediaSetPageId::ProfilePathText,
+        kRgbProfileButton = MediaSetPageId::RgbProfileButton,
+        kInkingHeading = MediaSetPageId::InkingHeading,
+        kInkingCheck = MediaSetPageId::InkingCheck,
+        kInkLimit = MediaSetPageId::InkLimit,
+        kInkingNote = MediaSetPageId::InkingNote,
+        kCalibrateHeading = MediaSetPageId::CalibrateHeading,
+        kCalibrationText = MediaSetPageId::CalibrationText,
+        kCalibrateButton = MediaSetPageId::CalibrateButton,
+        kConnectHeading = MediaSetPageId::ConnectHeading,
+        kNewNameLabel = MediaSetPageId::NewNameLabel,
+        kNewName = MediaSetPageId::NewName,
+        kProfileLabel = MediaSetPageId::ProfileLabel,
+        kIccPath = MediaSetPageId::IccPath,
+        kChooseButton = MediaSetPageId::ChooseButton,
+        kConnectButton = MediaSetPageId::ConnectButton,
+        kFirstId = MediaSetPageId::First,
+        kLastId = MediaSetPageId::Last,
     };
     static constexpr int kSelectMediaData = -2;
     static constexpr int kNoInk = -100;
@@ -45,7 +81,7 @@ public:
     static constexpr long kLoadNotice = 0x4C4F4144;
     static bool IsLoadNotice(const wxCommandEvent& event)
     {
-        return event.GetId() == kQualityChoice && event.GetExtraLong() == kLoadNotice;
+        return event.GetId() == MediaSetPageId::QualityChoice && event.GetExtraLong() == kLoadNotice;
     }
 
     clPropertyQuality(unsigned char mode, CLogger* logger);

@@ -15,6 +15,8 @@
 
 namespace {
 
+namespace Id = SpecialPageId;
+
 constexpr int kPrinterInfoKind = 5;
 constexpr int kPrinterSettingsKind = 7;
 const char* const kHeaterLabels[]
@@ -30,7 +32,7 @@ wxArrayInt UseValues(size_t count, int value)
 // The duplex adjustments are stored in mm and shown in the user's unit.
 bool IsDuplexAdjustment(int controlId)
 {
-    return controlId == 10527 || controlId == 10528;
+    return controlId == Id::DuplexHorizontal || controlId == Id::DuplexVertical;
 }
 
 double ShownLength(double mm)
@@ -56,34 +58,34 @@ clPropertySpecial::clPropertySpecial(unsigned char mode, CLogger* logger)
 {
     m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
     // The order is the order of loading; SaveToTicket writes in an order of its own.
-    m_lists = { { "Cutting", nullptr, "Output/Prn/Cutting/Mode", 10513 },
-        { "Cutting method", nullptr, "Output/Prn/Cutting/Method", 10515 },
-        { "Autocorrection", nullptr, "Output/Prn/Specific/AutoCorrection", 10531 },
-        { "Dry End of Plot", nullptr, "Output/Prn/Specific/Dryer/EndOfPlot", 10533 },
-        { "Dryer Control", nullptr, "Output/Prn/Specific/Dryer/Control", 10536 },
-        { "Paper Suction", "Vacuum", "Output/Prn/Media/Spec/VacuumPower", 10518 },
-        { "Output Method", nullptr, "Output/Prn/Specific/OutputMethod/Mode", 10552 },
-        { "Duplex", nullptr, "Output/Prn/Duplex/Mode", 10523 },
-        { "Output Tray", nullptr, "Output/Prn/Specific/OutputUnit", 10520 },
-        { "Calibration Value", nullptr, "Output/Prn/Specific/Calibration/Value", 10574 },
-        { "White ink coverage", nullptr, "Output/Prn/Specific/White/Level", 10564 },
-        { "Print mode", nullptr, "Output/Prn/Specific/White/Mode", 10560 },
-        { "Printing order", nullptr, "Output/Prn/Specific/White/Order", 10562 },
-        { "Glossy Enhancer", nullptr, "Output/Prn/Specific/GlossyEnhancer", 10555 } };
-    m_numbers = { { "Dry Time", "AutoCut Drying Time", "Output/Prn/Specific/Dryer/Time", kDryTime, false },
-        { "Printing Speed", nullptr, "Output/Prn/Specific/PrintSpeed", kSpeed, false },
-        { "Horizontal Duplex Adjustment", nullptr, "Output/Prn/Duplex/AlignX", 10527, true },
-        { "Vertical Duplex Adjustment", nullptr, "Output/Prn/Duplex/AlignY", 10528, true },
-        { "Tinted White", nullptr, "Output/WhiteColor/C", 10567, true },
-        { "Tinted White", nullptr, "Output/WhiteColor/M", 10568, true },
-        { "Tinted White", nullptr, "Output/WhiteColor/Y", 10569, true },
-        { "Tinted White", nullptr, "Output/WhiteColor/K", 10570, true },
-        { "Opacity Simulation", nullptr, "Output/WhiteOpacitySim", 10572, true },
-        { "Color density", nullptr, "Output/Prn/Specific/ColorDensity", kDensitySlider, false } };
-    m_switches = { { "Print vertical line", "Output/Prn/Specific/VerticalLine", 10516, -1 },
-        { "Extra Passes", "Output/Prn/Specific/ExtraPasses", 10557, -1 },
-        { "Save data before printing", "Output/Prn/Specific/OutputMethod/SaveData", 10553, -1 },
-        { "Control strip with white", "Output/ControlStripWhite", 10565, 0 } };
+    m_lists = { { "Cutting", nullptr, "Output/Prn/Cutting/Mode", Id::CuttingMode },
+        { "Cutting method", nullptr, "Output/Prn/Cutting/Method", Id::CuttingMethod },
+        { "Autocorrection", nullptr, "Output/Prn/Specific/AutoCorrection", Id::AutoCorrection },
+        { "Dry End of Plot", nullptr, "Output/Prn/Specific/Dryer/EndOfPlot", Id::DryEndOfPlot },
+        { "Dryer Control", nullptr, "Output/Prn/Specific/Dryer/Control", Id::Dryer },
+        { "Paper Suction", "Vacuum", "Output/Prn/Media/Spec/VacuumPower", Id::PaperSuction },
+        { "Output Method", nullptr, "Output/Prn/Specific/OutputMethod/Mode", Id::OutputMethod },
+        { "Duplex", nullptr, "Output/Prn/Duplex/Mode", Id::DuplexMode },
+        { "Output Tray", nullptr, "Output/Prn/Specific/OutputUnit", Id::OutputTray },
+        { "Calibration Value", nullptr, "Output/Prn/Specific/Calibration/Value", Id::CalibrationValue },
+        { "White ink coverage", nullptr, "Output/Prn/Specific/White/Level", Id::WhiteCoverage },
+        { "Print mode", nullptr, "Output/Prn/Specific/White/Mode", Id::WhiteMode },
+        { "Printing order", nullptr, "Output/Prn/Specific/White/Order", Id::WhiteOrder },
+        { "Glossy Enhancer", nullptr, "Output/Prn/Specific/GlossyEnhancer", Id::GlossyEnhancer } };
+    m_numbers = { { "Dry Time", "AutoCut Drying Time", "Output/Prn/Specific/Dryer/Time", Id::DryTime, false },
+        { "Printing Speed", nullptr, "Output/Prn/Specific/PrintSpeed", Id::Speed, false },
+        { "Horizontal Duplex Adjustment", nullptr, "Output/Prn/Duplex/AlignX", Id::DuplexHorizontal, true },
+        { "Vertical Duplex Adjustment", nullptr, "Output/Prn/Duplex/AlignY", Id::DuplexVertical, true },
+        { "Tinted White", nullptr, "Output/WhiteColor/C", Id::TintCyan, true },
+        { "Tinted White", nullptr, "Output/WhiteColor/M", Id::TintMagenta, true },
+        { "Tinted White", nullptr, "Output/WhiteColor/Y", Id::TintYellow, true },
+        { "Tinted White", nullptr, "Output/WhiteColor/K", Id::TintBlack, true },
+        { "Opacity Simulation", nullptr, "Output/WhiteOpacitySim", Id::Opacity, true },
+        { "Color density", nullptr, "Output/Prn/Specific/ColorDensity", Id::DensitySlider, false } };
+    m_switches = { { "Print vertical line", "Output/Prn/Specific/VerticalLine", Id::VerticalLine, -1 },
+        { "Extra Passes", "Output/Prn/Specific/ExtraPasses", Id::ExtraPasses, -1 },
+        { "Save data before printing", "Output/Prn/Specific/OutputMethod/SaveData", Id::SaveData, -1 },
+        { "Control strip with white", "Output/ControlStripWhite", Id::ControlStripWhite, 0 } };
 }
 
 int clPropertySpecial::ValueId() const
@@ -149,48 +151,58 @@ void clPropertySpecial::AttachPage(wxWindow* page)
     if (page == nullptr)
         return;
     m_bBusy = 1;
-    m_nFirstControlId = kFirstId;
-    m_nLastControlId = kLastId;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
     m_bReload = 0;
-    for (int id : { 10567, 10568, 10569, 10570, 10572 }) {
+    for (int id : { Id::TintCyan, Id::TintMagenta, Id::TintYellow, Id::TintBlack, Id::Opacity }) {
         SetUnsignedDecimalFilter(page, id);
         SetDigits(page, id, 1, 0);
         SetRange(page, id, 0, 20);
         SetIncrement(page, id, 0.1);
     }
-    SetIntegerFilter(page, kDryTime);
-    SetRange(page, kDryTime, 0, 3600);
-    SetIntValue(page, kDryTime, 0);
-    SetIntegerFilter(page, kSpeed);
-    SetRange(page, kSpeed, 1, 10);
+    SetIntegerFilter(page, Id::DryTime);
+    SetRange(page, Id::DryTime, 0, 3600);
+    SetIntValue(page, Id::DryTime, 0);
+    SetIntegerFilter(page, Id::Speed);
+    SetRange(page, Id::Speed, 1, 10);
     SetLabels(page,
-        { { 10492, Translate("No Special options available for this device") }, { 10493, Translate("Heater") },
-            { 10494, Translate("Control heater temperature by Printer Panel") },
-            { 10495, Translate("Control heater temperature by Rip") }, { 10496, Translate(kHeaterLabels[0]) },
-            { 10499, Translate(kHeaterLabels[1]) }, { 10502, Translate(kHeaterLabels[2]) },
-            { 10505, Translate(kHeaterLabels[3]) }, { 10508, Translate(kHeaterLabels[4]) },
-            { 10511, Translate("Cutting") }, { 10512, Translate("Mode:") }, { 10514, Translate("Method:") },
-            { 10516, Translate("Print vertical line") }, { 10517, Translate("Paper suction") },
-            { 10519, Translate("Output tray") }, { 10521, Translate("Duplex") }, { 10522, Translate("Mode:") },
-            { 10524, Translate("Horizontal adjustment:") }, { 10525, Translate("Vertical adjustment:") },
-            { 10530, Translate("Autocorrection mode") }, { 10532, Translate("Dry end of plot mode") },
-            { 10534, Translate("Drying") }, { 10535, Translate("Printer drying mode:") },
-            { 10537, Translate("Drying time:") }, { 10539, Translate("seconds") }, { 10540, Translate("Print mode") },
-            { 10541, Translate("Resolution:") }, { 10544, Translate("Print mode:") },
-            { 10547, Translate("Reset to default") }, { 10548, Translate("Printing speed") },
-            { 10550, Translate("Output method") }, { 10551, Translate("Mode:") },
-            { 10553, Translate("Save data before printing") }, { 10554, Translate("Glossy enhancer") },
-            { 10556, Translate("Extra passes") }, { 10557, Translate("Extra passes") },
-            { 10558, Translate("White ink printing") }, { 10559, Translate("Print mode:") },
-            { 10561, Translate("Printing order:") }, { 10563, Translate("White ink coverage:") },
-            { 10565, Translate("Print controlstrip with white") }, { 10566, Translate("White tinting with CMYK(%):") },
-            { 10571, Translate("Opacity simulation with White(%):") }, { 10573, Translate("Calibration value") },
-            { 10575, Translate("Color Density") } });
-    SetLabel(page, kDuplexUnit, clUnits::GetInstance().GetUnitName());
-    if (auto* bitmap = FindControl<wxStaticBitmap>(page, kQualityWarning))
+        { { Id::NoOptions, Translate("No Special options available for this device") },
+            { Id::HeaterHeading, Translate("Heater") },
+            { Id::HeaterByPanel, Translate("Control heater temperature by Printer Panel") },
+            { Id::HeaterByRip, Translate("Control heater temperature by Rip") },
+            { Id::PreHeaterMediaBox, Translate(kHeaterLabels[0]) },
+            { Id::PreHeaterInkBox, Translate(kHeaterLabels[1]) }, { Id::PrintHeaterBox, Translate(kHeaterLabels[2]) },
+            { Id::DryingPlaneBox, Translate(kHeaterLabels[3]) }, { Id::DryingBlowerBox, Translate(kHeaterLabels[4]) },
+            { Id::CuttingHeading, Translate("Cutting") }, { Id::CuttingModeLabel, Translate("Mode:") },
+            { Id::CuttingMethodLabel, Translate("Method:") }, { Id::VerticalLine, Translate("Print vertical line") },
+            { Id::PaperSuctionHeading, Translate("Paper suction") },
+            { Id::OutputTrayHeading, Translate("Output tray") }, { Id::DuplexHeading, Translate("Duplex") },
+            { Id::DuplexModeLabel, Translate("Mode:") },
+            { Id::DuplexHorizontalLabel, Translate("Horizontal adjustment:") },
+            { Id::DuplexVerticalLabel, Translate("Vertical adjustment:") },
+            { Id::AutoCorrectionHeading, Translate("Autocorrection mode") },
+            { Id::DryEndOfPlotHeading, Translate("Dry end of plot mode") }, { Id::DryingHeading, Translate("Drying") },
+            { Id::DryerLabel, Translate("Printer drying mode:") }, { Id::DryTimeLabel, Translate("Drying time:") },
+            { Id::DryTimeUnit, Translate("seconds") }, { Id::PrintModeHeading, Translate("Print mode") },
+            { Id::ResolutionLabel, Translate("Resolution:") }, { Id::QualityLabel, Translate("Print mode:") },
+            { Id::ResetButton, Translate("Reset to default") }, { Id::SpeedHeading, Translate("Printing speed") },
+            { Id::OutputMethodHeading, Translate("Output method") }, { Id::OutputMethodLabel, Translate("Mode:") },
+            { Id::SaveData, Translate("Save data before printing") },
+            { Id::GlossyEnhancerHeading, Translate("Glossy enhancer") },
+            { Id::ExtraPassesHeading, Translate("Extra passes") }, { Id::ExtraPasses, Translate("Extra passes") },
+            { Id::WhiteHeading, Translate("White ink printing") }, { Id::WhiteModeLabel, Translate("Print mode:") },
+            { Id::WhiteOrderLabel, Translate("Printing order:") },
+            { Id::WhiteCoverageLabel, Translate("White ink coverage:") },
+            { Id::ControlStripWhite, Translate("Print controlstrip with white") },
+            { Id::TintLabel, Translate("White tinting with CMYK(%):") },
+            { Id::OpacityLabel, Translate("Opacity simulation with White(%):") },
+            { Id::CalibrationHeading, Translate("Calibration value") },
+            { Id::DensityHeading, Translate("Color Density") } });
+    SetLabel(page, Id::DuplexUnit, clUnits::GetInstance().GetUnitName());
+    if (auto* bitmap = FindControl<wxStaticBitmap>(page, Id::QualityWarning))
         m_iconWarning.CopyFromBitmap(bitmap->GetBitmap());
-    SetToolTip(page, kQualityWarning, Translate("Warning: changing the print mode may impact the print quality"), 0);
-    SetToolTip(page, kResolutionWarning,
+    SetToolTip(page, Id::QualityWarning, Translate("Warning: changing the print mode may impact the print quality"), 0);
+    SetToolTip(page, Id::ResolutionWarning,
         Translate("Warning: changing the print mode resolution may impact the print quality"), 0);
     m_bBusy = 0;
 }
@@ -289,7 +301,7 @@ int clPropertySpecial::BuildResolutionList()
     }
     int r;
     if (m_bReload) {
-        MarkModified(kResolution);
+        MarkModified(Id::Resolution);
         r = m_nDefaultResolution;
     } else {
         r = m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), "Output/Prn/Specific/PrintResolution", -1);
@@ -333,7 +345,7 @@ void clPropertySpecial::BuildQualityList(int resolution)
     }
     m_bPrintModeMatches = false;
     if (m_bReload) {
-        MarkModified(kQuality);
+        MarkModified(Id::Quality);
         const int at = m_qualityNames.Index(m_strQualityName, true);
         m_nPrintMode = at == wxNOT_FOUND ? 0 : m_qualityValues[at];
         if (at != wxNOT_FOUND)
@@ -387,11 +399,11 @@ int clPropertySpecial::LoadFromTicket()
         m_nTicketKind = kPrinterSettingsKind;
     for (ListOption& option : m_lists)
         LoadListOption(option);
-    m_bOutputMethodOffered = ChoiceOffered(10552);
+    m_bOutputMethodOffered = ChoiceOffered(Id::OutputMethod);
     for (SwitchOption& s : m_switches) {
         int first = 0, count = 0, defaultValue = 0;
         FindOption(first, count, s.name, defaultValue);
-        s.offered = s.controlId == 10553 ? m_bOutputMethodOffered : count != 0;
+        s.offered = s.controlId == Id::SaveData ? m_bOutputMethodOffered : count != 0;
         const int value = s.element < 0
             ? m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), s.path, defaultValue)
             : m_pTicketAccess->GetTicketIntAt(m_nTicketKind, ValueId(), s.element, s.path, defaultValue);
@@ -400,9 +412,9 @@ int clPropertySpecial::LoadFromTicket()
     int first = 0, count = 0, ignored = 0;
     FindOption(first, count, "Paper Suction", ignored);
     if (count != 0)
-        SetLabel(m_pPage, kPaperSuctionTitle, Translate("Paper suction"));
-    else if (ChoiceOffered(10518))
-        SetLabel(m_pPage, kPaperSuctionTitle, Translate("Vacuum"));
+        SetLabel(m_pPage, Id::PaperSuctionHeading, Translate("Paper suction"));
+    else if (ChoiceOffered(Id::PaperSuction))
+        SetLabel(m_pPage, Id::PaperSuctionHeading, Translate("Vacuum"));
     BuildQualityList(BuildResolutionList());
     for (NumberOption& o : m_numbers) {
         int firstValue = 0, valueCount = 0, defaultValue = 0;
@@ -411,8 +423,8 @@ int clPropertySpecial::LoadFromTicket()
         if (!own && o.alternative != nullptr)
             FindOption(firstValue, valueCount, o.alternative, defaultValue);
         o.offered = valueCount != 0;
-        if (o.controlId == kDryTime && o.offered)
-            SetLabel(m_pPage, kDryTimeLabel, Translate(own ? "Drying time:" : "AutoCut Drying Time"));
+        if (o.controlId == Id::DryTime && o.offered)
+            SetLabel(m_pPage, Id::DryTimeLabel, Translate(own ? "Drying time:" : "AutoCut Drying Time"));
         o.value = o.isDouble ? m_pTicketAccess->GetTicketDouble(m_nTicketKind, ValueId(), o.path, defaultValue)
                              : m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), o.path, defaultValue);
     }
@@ -428,7 +440,7 @@ void clPropertySpecial::FillOptionChoice(
     if (m_cMode == 0 || m_bModelChanged || GetItemCount(m_pPage, id) != static_cast<int>(values.size())) {
         ClearChoice(m_pPage, id);
         for (size_t i = 0; i < values.size() && i < names.size(); ++i)
-            AppendWithInt(m_pPage, id, id == kQuality ? names[i] : Translate(names[i]), values[i]);
+            AppendWithInt(m_pPage, id, id == Id::Quality ? names[i] : Translate(names[i]), values[i]);
     }
     const int at = FindIntClientData(m_pPage, id, selected);
     if (at >= 0)
@@ -439,7 +451,7 @@ void clPropertySpecial::FillOptionChoice(
 
 void clPropertySpecial::ShowQualityWarning(bool resolution, bool hide)
 {
-    auto* bitmap = FindControl<wxStaticBitmap>(m_pPage, resolution ? kResolutionWarning : kQualityWarning);
+    auto* bitmap = FindControl<wxStaticBitmap>(m_pPage, resolution ? Id::ResolutionWarning : Id::QualityWarning);
     if (bitmap == nullptr)
         return;
     const wxString tip
@@ -480,20 +492,20 @@ void clPropertySpecial::MembersToControls()
     for (const SwitchOption& s : m_switches)
         SetCheck(m_pPage, s.controlId, s.on);
     for (const NumberOption& o : m_numbers) {
-        if (o.controlId == kDensitySlider) {
-            SetSliderValue(m_pPage, kDensitySlider, static_cast<int>(o.value));
-            SetTextValue(m_pPage, kDensityText, IntToString(static_cast<int>(o.value)));
+        if (o.controlId == Id::DensitySlider) {
+            SetSliderValue(m_pPage, Id::DensitySlider, static_cast<int>(o.value));
+            SetTextValue(m_pPage, Id::DensityText, IntToString(static_cast<int>(o.value)));
         } else {
             SetDoubleValue(m_pPage, o.controlId, IsDuplexAdjustment(o.controlId) ? ShownLength(o.value) : o.value);
         }
     }
-    FillOptionChoice(kResolution, m_resolutionNames, m_resolutionX,
+    FillOptionChoice(Id::Resolution, m_resolutionNames, m_resolutionX,
         m_nResolution >= 0 && static_cast<size_t>(m_nResolution) < m_resolutionX.size() ? m_resolutionX[m_nResolution]
                                                                                         : -1);
-    SetSelection(m_pPage, kResolution, m_nResolution);
-    FillOptionChoice(kQuality, m_qualityNames, m_qualityValues, m_nPrintMode);
-    ShowQualityWarning(true, GetSelection(m_pPage, kResolution, -1) == m_nDefaultResolution);
-    ShowQualityWarning(false, GetStringSelection(m_pPage, kQuality, "") == m_strQualityName);
+    SetSelection(m_pPage, Id::Resolution, m_nResolution);
+    FillOptionChoice(Id::Quality, m_qualityNames, m_qualityValues, m_nPrintMode);
+    ShowQualityWarning(true, GetSelection(m_pPage, Id::Resolution, -1) == m_nDefaultResolution);
+    ShowQualityWarning(false, GetStringSelection(m_pPage, Id::Quality, "") == m_strQualityName);
     ShowHeaterRows();
     m_bBusy = 0;
 }
@@ -501,7 +513,7 @@ void clPropertySpecial::MembersToControls()
 void clPropertySpecial::ShowHeaterRows()
 {
     if (m_bHeatersOffered) {
-        SetRadioValue(m_pPage, m_nHeaterControl != 0 ? kHeaterByRip : kHeaterByPanel, true);
+        SetRadioValue(m_pPage, m_nHeaterControl != 0 ? Id::HeaterByRip : Id::HeaterByPanel, true);
         m_heaterRowPresent.fill(false);
         for (size_t i = 0; i < m_heaterTypes.size() && i < m_heaterMin.size() && i < m_heaterMax.size()
              && i < m_heaterStep.size() && i < m_heaterCelsius.size();
@@ -509,11 +521,11 @@ void clPropertySpecial::ShowHeaterRows()
             const int row = HeaterRow(m_heaterTypes[i]);
             if (row < 0)
                 continue;
-            const int box = kFirstHeaterBox + 3 * row;
+            const int box = Id::HeaterBox(row);
             const wxString name = i < m_heaterNames.size() ? m_heaterNames[i] : wxString();
             SetLabel(m_pPage, box, name.empty() ? Translate(kHeaterLabels[row]) : name);
-            SetHeaterRow(
-                m_heaterTypes[i], box, box + 1, m_heaterMin[i], m_heaterMax[i], m_heaterStep[i], m_heaterCelsius[i]);
+            SetHeaterRow(m_heaterTypes[i], box, Id::HeaterValue(row), m_heaterMin[i], m_heaterMax[i], m_heaterStep[i],
+                m_heaterCelsius[i]);
             m_heaterRowPresent[row] = true;
         }
     }
@@ -527,7 +539,7 @@ bool clPropertySpecial::OffersAnyOption() const
     for (const SwitchOption& s : m_switches)
         any = any || s.offered;
     for (const NumberOption& o : m_numbers) {
-        if (o.controlId != kDryTime && o.controlId != 10527 && o.controlId != 10528)
+        if (o.controlId != Id::DryTime && o.controlId != Id::DuplexHorizontal && o.controlId != Id::DuplexVertical)
             any = any || o.offered;
     }
     return any;
@@ -547,47 +559,49 @@ void clPropertySpecial::UpdateControlStates()
             return s->offered;
         return false;
     };
-    ShowControlRow(m_pPage, 10512, offered(10513));
-    ShowControlRow(m_pPage, 10514, offered(10515));
-    ShowControlRow(m_pPage, 10516, offered(10516));
-    ShowControlRow(m_pPage, 10530, offered(10531));
-    ShowControlRow(m_pPage, 10532, offered(10533));
-    ShowControlRow(m_pPage, 10548, offered(kSpeed));
-    ShowControlRow(m_pPage, 10546, m_bQualityOffered);
-    ShowControlRow(m_pPage, 10543, m_bResolutionOffered);
-    ShowControlRow(m_pPage, 10518, offered(10518));
-    ShowControlRow(m_pPage, 10552, m_bOutputMethodOffered);
-    ShowControlRow(m_pPage, 10523, offered(10523));
-    ShowControlRow(m_pPage, 10527, offered(10527) && offered(10528));
-    ShowControlRow(m_pPage, kDryingHeading, offered(kDryTime) || offered(10536));
-    ShowControlRow(m_pPage, kDryTimeLabel, offered(kDryTime));
-    ShowControlRow(m_pPage, kDryerLabel, offered(10536));
-    ShowControlRow(m_pPage, 10520, offered(10520));
-    ShowControlRow(m_pPage, 10557, offered(10557));
-    ShowControlRow(m_pPage, kHeaterByPanel, m_bHeatersOffered);
+    ShowControlRow(m_pPage, Id::CuttingModeLabel, offered(Id::CuttingMode));
+    ShowControlRow(m_pPage, Id::CuttingMethodLabel, offered(Id::CuttingMethod));
+    ShowControlRow(m_pPage, Id::VerticalLine, offered(Id::VerticalLine));
+    ShowControlRow(m_pPage, Id::AutoCorrectionHeading, offered(Id::AutoCorrection));
+    ShowControlRow(m_pPage, Id::DryEndOfPlotHeading, offered(Id::DryEndOfPlot));
+    ShowControlRow(m_pPage, Id::SpeedHeading, offered(Id::Speed));
+    ShowControlRow(m_pPage, Id::Quality, m_bQualityOffered);
+    ShowControlRow(m_pPage, Id::Resolution, m_bResolutionOffered);
+    ShowControlRow(m_pPage, Id::PaperSuction, offered(Id::PaperSuction));
+    ShowControlRow(m_pPage, Id::OutputMethod, m_bOutputMethodOffered);
+    ShowControlRow(m_pPage, Id::DuplexMode, offered(Id::DuplexMode));
+    ShowControlRow(m_pPage, Id::DuplexHorizontal, offered(Id::DuplexHorizontal) && offered(Id::DuplexVertical));
+    ShowControlRow(m_pPage, Id::DryingHeading, offered(Id::DryTime) || offered(Id::Dryer));
+    ShowControlRow(m_pPage, Id::DryTimeLabel, offered(Id::DryTime));
+    ShowControlRow(m_pPage, Id::DryerLabel, offered(Id::Dryer));
+    ShowControlRow(m_pPage, Id::OutputTray, offered(Id::OutputTray));
+    ShowControlRow(m_pPage, Id::ExtraPasses, offered(Id::ExtraPasses));
+    ShowControlRow(m_pPage, Id::HeaterByPanel, m_bHeatersOffered);
     for (int row = 0; row < 5 && m_bHeatersOffered; ++row)
-        ShowControlRow(m_pPage, kFirstHeaterBox + 3 * row, m_heaterRowPresent[row]);
-    ShowControlRow(m_pPage, 10574, offered(10574));
-    ShowControlRow(m_pPage, 10555, offered(10555));
-    ShowControlRow(m_pPage, 10565, offered(10565) && white);
-    ShowControlRow(m_pPage, 10564, offered(10564) && white);
-    ShowControlRow(m_pPage, 10560, offered(10560) && white);
-    ShowControlRow(m_pPage, 10562, offered(10562) && white);
-    ShowControlRow(m_pPage, kWhiteHeading, (offered(10564) || offered(10560) || offered(10562)) && white);
-    ShowControlRow(m_pPage, 10572, offered(10572) && white);
-    ShowControlRow(m_pPage, kTintLabel, offered(10567) && white);
-    ShowControlRow(m_pPage, kCuttingHeading, offered(10513) || offered(10515) || offered(10516));
-    ShowControlRow(m_pPage, kPrintModeHeading, m_bQualityOffered || m_bResolutionOffered);
-    ShowControlRow(m_pPage, kResetButton, m_bQualityOffered || m_bResolutionOffered);
-    ShowControlRow(m_pPage, 10575, offered(kDensitySlider));
-    ShowControlRow(m_pPage, kNoOptions, !OffersAnyOption());
+        ShowControlRow(m_pPage, Id::HeaterBox(row), m_heaterRowPresent[row]);
+    ShowControlRow(m_pPage, Id::CalibrationValue, offered(Id::CalibrationValue));
+    ShowControlRow(m_pPage, Id::GlossyEnhancer, offered(Id::GlossyEnhancer));
+    ShowControlRow(m_pPage, Id::ControlStripWhite, offered(Id::ControlStripWhite) && white);
+    ShowControlRow(m_pPage, Id::WhiteCoverage, offered(Id::WhiteCoverage) && white);
+    ShowControlRow(m_pPage, Id::WhiteMode, offered(Id::WhiteMode) && white);
+    ShowControlRow(m_pPage, Id::WhiteOrder, offered(Id::WhiteOrder) && white);
+    ShowControlRow(m_pPage, Id::WhiteHeading,
+        (offered(Id::WhiteCoverage) || offered(Id::WhiteMode) || offered(Id::WhiteOrder)) && white);
+    ShowControlRow(m_pPage, Id::Opacity, offered(Id::Opacity) && white);
+    ShowControlRow(m_pPage, Id::TintLabel, offered(Id::TintCyan) && white);
+    ShowControlRow(m_pPage, Id::CuttingHeading,
+        offered(Id::CuttingMode) || offered(Id::CuttingMethod) || offered(Id::VerticalLine));
+    ShowControlRow(m_pPage, Id::PrintModeHeading, m_bQualityOffered || m_bResolutionOffered);
+    ShowControlRow(m_pPage, Id::ResetButton, m_bQualityOffered || m_bResolutionOffered);
+    ShowControlRow(m_pPage, Id::DensityHeading, offered(Id::DensitySlider));
+    ShowControlRow(m_pPage, Id::NoOptions, !OffersAnyOption());
     if (m_pPage != nullptr && m_pPage->GetSizer() != nullptr)
         m_pPage->GetSizer()->Layout();
     RelayoutScrolledPage(m_pPage);
     if (!m_bControlsEnabled)
         return;
     const bool all = !(m_cMode == 1 && m_bCollectionMember) && m_nPrinterModel > 0;
-    for (int id = kFirstId; id <= kLastId; ++id) {
+    for (int id = Id::First; id <= Id::Last; ++id) {
         if (m_bCollectionMember)
             Enable(m_pPage, id, all);
         else if (!all)
@@ -597,24 +611,24 @@ void clPropertySpecial::UpdateControlStates()
     }
     if (!all)
         return;
-    Enable(m_pPage, kHeaterByPanel, m_bRipControl);
-    Enable(m_pPage, kHeaterByRip, m_bRipControl);
+    Enable(m_pPage, Id::HeaterByPanel, m_bRipControl);
+    Enable(m_pPage, Id::HeaterByRip, m_bRipControl);
     for (int row = 0; row < 5; ++row) {
-        const int box = kFirstHeaterBox + 3 * row;
+        const int box = Id::HeaterBox(row);
         const bool boxOn = m_heaterRowPresent[row] && m_nHeaterControl != 0;
         Enable(m_pPage, box, boxOn);
         const bool valueOn = boxOn && GetCheck(m_pPage, box, false);
-        Enable(m_pPage, box + 1, valueOn);
-        Enable(m_pPage, box + 2, valueOn);
+        Enable(m_pPage, Id::HeaterValue(row), valueOn);
+        Enable(m_pPage, Id::HeaterUnit(row), valueOn);
     }
-    for (int id : { 10512, 10513, 10514, 10515 })
+    for (int id : { Id::CuttingModeLabel, Id::CuttingMode, Id::CuttingMethodLabel, Id::CuttingMethod })
         Enable(m_pPage, id, m_bRollMedia);
-    if (const SwitchOption* line = FindSwitch(10516); line != nullptr && line->offered) {
-        if (!m_bRollMedia && GetCheck(m_pPage, 10516, false)) {
-            SetCheck(m_pPage, 10516, false);
-            MarkModified(10516);
+    if (const SwitchOption* line = FindSwitch(Id::VerticalLine); line != nullptr && line->offered) {
+        if (!m_bRollMedia && GetCheck(m_pPage, Id::VerticalLine, false)) {
+            SetCheck(m_pPage, Id::VerticalLine, false);
+            MarkModified(Id::VerticalLine);
         }
-        Enable(m_pPage, 10516, m_bRollMedia);
+        Enable(m_pPage, Id::VerticalLine, m_bRollMedia);
     }
 }
 
@@ -631,32 +645,33 @@ void clPropertySpecial::ControlsToMembers()
     for (NumberOption& o : m_numbers) {
         if (!o.offered)
             continue;
-        if (o.controlId == kDensitySlider)
-            o.value = GetSliderValue(m_pPage, kDensitySlider, static_cast<int>(o.value));
+        if (o.controlId == Id::DensitySlider)
+            o.value = GetSliderValue(m_pPage, Id::DensitySlider, static_cast<int>(o.value));
         else if (IsDuplexAdjustment(o.controlId))
             o.value = StoredLength(GetDoubleValue(m_pPage, o.controlId, ShownLength(o.value)));
         else
             o.value = o.isDouble ? GetDoubleValue(m_pPage, o.controlId, 0) : GetIntValue(m_pPage, o.controlId, 0);
     }
     if (m_bQualityOffered) {
-        m_nPrintMode = GetSelectedInt(m_pPage, kQuality, 0);
-        m_strPrintModeName = GetStringSelection(m_pPage, kQuality, "");
+        m_nPrintMode = GetSelectedInt(m_pPage, Id::Quality, 0);
+        m_strPrintModeName = GetStringSelection(m_pPage, Id::Quality, "");
     }
     if (m_bResolutionOffered) {
-        const int selection = GetSelection(m_pPage, kResolution, 0);
+        const int selection = GetSelection(m_pPage, Id::Resolution, 0);
         m_nResolution = selection < 0 ? 0 : selection;
     }
     if (m_bHeatersOffered) {
-        SetRadioValue(m_pPage, kHeaterByRip, m_nHeaterControl != 0);
-        if (GetRadioValue(m_pPage, kHeaterByRip, false)) {
+        SetRadioValue(m_pPage, Id::HeaterByRip, m_nHeaterControl != 0);
+        if (GetRadioValue(m_pPage, Id::HeaterByRip, false)) {
             m_nHeaterControl = 1;
             for (size_t i = 0; i < m_heaterTypes.size() && i < m_heaterCelsius.size(); ++i) {
                 const int row = HeaterRow(m_heaterTypes[i]);
                 if (row < 0)
                     continue;
-                const int box = kFirstHeaterBox + 3 * row;
-                m_heaterCelsius[i]
-                    = GetCheck(m_pPage, box, false) ? static_cast<int>(GetDoubleValue(m_pPage, box + 1, 0)) : 0;
+                const int box = Id::HeaterBox(row);
+                m_heaterCelsius[i] = GetCheck(m_pPage, box, false)
+                    ? static_cast<int>(GetDoubleValue(m_pPage, Id::HeaterValue(row), 0))
+                    : 0;
             }
         } else {
             m_nHeaterControl = 0;
@@ -673,16 +688,19 @@ int clPropertySpecial::SaveToTicket()
     // The options are written in this order; the three markers stand for the print quality, the print
     // resolution and the heaters, which write more than one value.
     constexpr int kQualityStep = -1, kResolutionStep = -2, kHeaterStep = -3;
-    static const int kOrder[] = { 10513, 10515, 10516, 10553, 10531, 10536, kDryTime, 10533, kSpeed, kQualityStep,
-        kResolutionStep, 10518, 10552, 10523, 10527, 10528, 10520, 10557, kHeaterStep, 10574, 10564, 10560, 10562,
-        10555, 10565, 10567, 10568, 10569, 10570, 10572, kDensitySlider };
+    static const int kOrder[] = { Id::CuttingMode, Id::CuttingMethod, Id::VerticalLine, Id::SaveData,
+        Id::AutoCorrection, Id::Dryer, Id::DryTime, Id::DryEndOfPlot, Id::Speed, kQualityStep, kResolutionStep,
+        Id::PaperSuction, Id::OutputMethod, Id::DuplexMode, Id::DuplexHorizontal, Id::DuplexVertical, Id::OutputTray,
+        Id::ExtraPasses, kHeaterStep, Id::CalibrationValue, Id::WhiteCoverage, Id::WhiteMode, Id::WhiteOrder,
+        Id::GlossyEnhancer, Id::ControlStripWhite, Id::TintCyan, Id::TintMagenta, Id::TintYellow, Id::TintBlack,
+        Id::Opacity, Id::DensitySlider };
     for (int step : kOrder) {
         switch (step) {
         case kQualityStep:
             SavePrintQuality();
             break;
         case kResolutionStep:
-            if (m_bResolutionOffered && IsModified(kResolution))
+            if (m_bResolutionOffered && IsModified(Id::Resolution))
                 m_pTicketAccess->SetTicketInt(
                     m_nTicketKind, ValueId(), "Output/Prn/Specific/PrintResolution", m_nResolution, -1, 1);
             break;
@@ -707,9 +725,9 @@ void clPropertySpecial::SaveOption(int controlId)
     if (const ListOption* o = FindList(controlId)) {
         if (!o->offered)
             return;
-        if (controlId == 10513) {
+        if (controlId == Id::CuttingMode) {
             // Leaving roll media always stores "no cutting".
-            if (IsModified(10513) || (!m_bRollMedia && o->value != 0))
+            if (IsModified(Id::CuttingMode) || (!m_bRollMedia && o->value != 0))
                 t.SetTicketInt(kind, id, o->path, m_bRollMedia ? o->value : 0, -1, 1);
         } else if (IsModified(controlId))
             t.SetTicketInt(kind, id, o->path, o->value, -1, 1);
@@ -724,11 +742,11 @@ void clPropertySpecial::SaveOption(int controlId)
     if (o == nullptr)
         return;
     // The four tinted white values go with the offer of the first.
-    const NumberOption* offer = controlId >= 10567 && controlId <= 10570 ? FindNumber(10567) : o;
+    const NumberOption* offer = controlId >= Id::TintCyan && controlId <= Id::TintBlack ? FindNumber(Id::TintCyan) : o;
     if (offer == nullptr || !offer->offered)
         return;
-    const bool changed = controlId == kDensitySlider ? (IsModified(kDensitySlider) || IsModified(kDensityText))
-                                                     : IsModified(controlId);
+    const bool changed = controlId == Id::DensitySlider ? (IsModified(Id::DensitySlider) || IsModified(Id::DensityText))
+                                                        : IsModified(controlId);
     if (!changed)
         return;
     if (o->isDouble)
@@ -739,7 +757,7 @@ void clPropertySpecial::SaveOption(int controlId)
 
 void clPropertySpecial::SavePrintQuality()
 {
-    if (!m_bQualityOffered || !IsModified(kQuality))
+    if (!m_bQualityOffered || !IsModified(Id::Quality))
         return;
     ComGUIManager& t = *m_pTicketAccess;
     const int kind = m_nTicketKind;
@@ -763,23 +781,22 @@ void clPropertySpecial::SaveHeaters()
     ComGUIManager& t = *m_pTicketAccess;
     const int kind = m_nTicketKind;
     const int id = ValueId();
-    if (IsModified(kHeaterByPanel) || IsModified(kHeaterByRip))
+    if (IsModified(Id::HeaterByPanel) || IsModified(Id::HeaterByRip))
         t.SetTicketIntArray(
             kind, id, "Output/Prn/Specific/Heaters/UseValue", UseValues(m_heaterTypes.size(), m_nHeaterControl));
     bool heaterChanged = false;
     for (int row = 0; row < 5; ++row)
-        heaterChanged
-            = heaterChanged || IsModified(kFirstHeaterBox + 3 * row) || IsModified(kFirstHeaterBox + 3 * row + 1);
+        heaterChanged = heaterChanged || IsModified(Id::HeaterBox(row)) || IsModified(Id::HeaterValue(row));
     if (heaterChanged)
         t.SetTicketDoubleVector(kind, id, "Output/Prn/Specific/Heaters/Celsius", m_heaterCelsius);
 }
 
 void clPropertySpecial::OnUnitChanged()
 {
-    SetLabel(m_pPage, kDuplexUnit, clUnits::GetInstance().GetUnitName());
+    SetLabel(m_pPage, Id::DuplexUnit, clUnits::GetInstance().GetUnitName());
     const LengthUnit previous = clUnits::GetInstance().GetPreviousUnit();
     const LengthUnit current = clUnits::GetInstance().GetUnit();
-    for (int id : { 10527, 10528 }) {
+    for (int id : { Id::DuplexHorizontal, Id::DuplexVertical }) {
         SetDigits(m_pPage, id, clUnits::GetDecimals(current), 0);
         SetIncrement(m_pPage, id, clUnits::GetIncrement(current));
         SetDoubleValue(m_pPage, id, ConvertLength(GetDoubleValue(m_pPage, id, 0), previous, current));
@@ -790,7 +807,7 @@ void clPropertySpecial::EnablePrintModeControls(bool enable)
 {
     if (!m_bControlsEnabled || m_bCollectionMember)
         return;
-    for (int id : { 10541, int(kResolution), 10544, int(kQuality), int(kResetButton) })
+    for (int id : { Id::ResolutionLabel, Id::Resolution, Id::QualityLabel, Id::Quality, Id::ResetButton })
         Enable(m_pPage, id, enable);
 }
 
@@ -804,25 +821,25 @@ void clPropertySpecial::SelectPrintModeOfQuality()
     if (m_pPage == nullptr)
         return;
     int found = -1;
-    for (int i = 0; i < GetItemCount(m_pPage, kQuality); ++i) {
-        auto* choice = FindControl<wxChoice>(m_pPage, kQuality);
+    for (int i = 0; i < GetItemCount(m_pPage, Id::Quality); ++i) {
+        auto* choice = FindControl<wxChoice>(m_pPage, Id::Quality);
         if (choice != nullptr && choice->GetString(i) == m_strQualityName) {
             found = i;
             break;
         }
     }
     if (found >= 0) {
-        SetSelection(m_pPage, kQuality, found);
-        m_nQualityPrintMode = GetSelectedInt(m_pPage, kQuality, -1);
-        MarkModified(kQuality);
+        SetSelection(m_pPage, Id::Quality, found);
+        m_nQualityPrintMode = GetSelectedInt(m_pPage, Id::Quality, -1);
+        MarkModified(Id::Quality);
     }
     EnablePrintModeControls(true);
     if (found >= 0)
         m_bPrintModeMatches = true;
     else
         m_nQualityPrintMode = -1;
-    ShowQualityWarning(true, GetSelection(m_pPage, kResolution, -1) == m_nDefaultResolution);
-    ShowQualityWarning(false, GetSelectedInt(m_pPage, kQuality, -2) == m_nQualityPrintMode);
+    ShowQualityWarning(true, GetSelection(m_pPage, Id::Resolution, -1) == m_nDefaultResolution);
+    ShowQualityWarning(false, GetSelectedInt(m_pPage, Id::Quality, -2) == m_nQualityPrintMode);
 }
 
 void clPropertySpecial::SetPrintQualityName(const wxString& name, bool enable)
@@ -840,18 +857,18 @@ void clPropertySpecial::SetResolutionName(const wxString& name)
     if (m_pTicketAccess == nullptr || m_bResolutionOffered || !m_bQualityOffered)
         return;
     BuildQualityList(-1);
-    FillOptionChoice(kQuality, m_qualityNames, m_qualityValues, m_nPrintMode);
+    FillOptionChoice(Id::Quality, m_qualityNames, m_qualityValues, m_nPrintMode);
     SelectPrintModeOfQuality();
 }
 
 void clPropertySpecial::SelectPrintModeByValue(int value, bool enable)
 {
-    if (!ControlExists(m_pPage, kQuality))
+    if (!ControlExists(m_pPage, Id::Quality))
         return;
-    const int index = FindIntClientData(m_pPage, kQuality, value);
-    if (GetItemCount(m_pPage, kQuality) > 0)
-        SetSelection(m_pPage, kQuality, index >= 0 ? index : 0);
-    SetPrintQualityName(GetStringSelection(m_pPage, kQuality, ""), enable);
+    const int index = FindIntClientData(m_pPage, Id::Quality, value);
+    if (GetItemCount(m_pPage, Id::Quality) > 0)
+        SetSelection(m_pPage, Id::Quality, index >= 0 ? index : 0);
+    SetPrintQualityName(GetStringSelection(m_pPage, Id::Quality, ""), enable);
 }
 
 void clPropertySpecial::ResetResolution()
@@ -862,22 +879,22 @@ void clPropertySpecial::ResetResolution()
         = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_X", -1);
     const int dy
         = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_Y", -1);
-    SelectString(m_pPage, kResolution, wxString::Format("%d x %d", dx, dy));
-    MarkModified(kResolution);
-    BuildQualityList(std::max(0, GetSelection(m_pPage, kResolution, 0)));
-    FillOptionChoice(kQuality, m_qualityNames, m_qualityValues, m_nPrintMode);
+    SelectString(m_pPage, Id::Resolution, wxString::Format("%d x %d", dx, dy));
+    MarkModified(Id::Resolution);
+    BuildQualityList(std::max(0, GetSelection(m_pPage, Id::Resolution, 0)));
+    FillOptionChoice(Id::Quality, m_qualityNames, m_qualityValues, m_nPrintMode);
     SelectPrintModeOfQuality();
     ShowQualityWarning(true, true);
     if (!m_bQualityOffered)
         return;
-    MarkModified(kQuality);
-    const int at = FindIntClientData(m_pPage, kQuality, m_nQualityPrintMode);
-    SetSelection(m_pPage, kQuality, at);
-    if (GetSelection(m_pPage, kQuality, -1) < 0) {
-        SetSelection(m_pPage, kQuality, 0);
+    MarkModified(Id::Quality);
+    const int at = FindIntClientData(m_pPage, Id::Quality, m_nQualityPrintMode);
+    SetSelection(m_pPage, Id::Quality, at);
+    if (GetSelection(m_pPage, Id::Quality, -1) < 0) {
+        SetSelection(m_pPage, Id::Quality, 0);
         m_bPrintModeMatches = false;
     }
-    ShowQualityWarning(false, GetSelectedInt(m_pPage, kQuality, -2) == m_nQualityPrintMode);
+    ShowQualityWarning(false, GetSelectedInt(m_pPage, Id::Quality, -2) == m_nQualityPrintMode);
 }
 
 void clPropertySpecial::OnCommand(wxCommandEvent& event)
@@ -888,48 +905,48 @@ void clPropertySpecial::OnCommand(wxCommandEvent& event)
     const int id = event.GetId();
     MarkModified(id);
     switch (id) {
-    case kHeaterByPanel:
+    case Id::HeaterByPanel:
         m_nHeaterControl = 0;
         UpdateControlStates();
         break;
-    case kHeaterByRip:
+    case Id::HeaterByRip:
         m_nHeaterControl = 1;
         UpdateControlStates();
         break;
-    case 10496:
-    case 10499:
-    case 10502:
-    case 10505:
-    case 10508:
+    case Id::PreHeaterMediaBox:
+    case Id::PreHeaterInkBox:
+    case Id::PrintHeaterBox:
+    case Id::DryingPlaneBox:
+    case Id::DryingBlowerBox:
         UpdateControlStates();
         break;
-    case kResolution:
-        BuildQualityList(GetSelection(m_pPage, kResolution, 0));
-        FillOptionChoice(kQuality, m_qualityNames, m_qualityValues, m_nPrintMode);
+    case Id::Resolution:
+        BuildQualityList(GetSelection(m_pPage, Id::Resolution, 0));
+        FillOptionChoice(Id::Quality, m_qualityNames, m_qualityValues, m_nPrintMode);
         if (m_bQualityOffered) {
             m_bPrintModeMatches = false;
             SelectPrintModeOfQuality();
         }
-        ShowQualityWarning(true, GetSelection(m_pPage, kResolution, -1) == m_nDefaultResolution);
+        ShowQualityWarning(true, GetSelection(m_pPage, Id::Resolution, -1) == m_nDefaultResolution);
         break;
-    case kQuality:
-        ShowQualityWarning(false, GetSelectedInt(m_pPage, kQuality, -2) == m_nQualityPrintMode);
+    case Id::Quality:
+        ShowQualityWarning(false, GetSelectedInt(m_pPage, Id::Quality, -2) == m_nQualityPrintMode);
         break;
-    case kResetButton:
+    case Id::ResetButton:
         ResetResolution();
         break;
-    case kDensitySlider: {
-        const int value = GetSliderValue(m_pPage, kDensitySlider, 0);
-        if (StringToLong(GetTextValue(m_pPage, kDensityText, "")) != value)
-            SetTextValue(m_pPage, kDensityText, IntToString(value));
+    case Id::DensitySlider: {
+        const int value = GetSliderValue(m_pPage, Id::DensitySlider, 0);
+        if (StringToLong(GetTextValue(m_pPage, Id::DensityText, "")) != value)
+            SetTextValue(m_pPage, Id::DensityText, IntToString(value));
         break;
     }
-    case kDensityText: {
-        long value = StringToLong(GetTextValue(m_pPage, kDensityText, ""));
+    case Id::DensityText: {
+        long value = StringToLong(GetTextValue(m_pPage, Id::DensityText, ""));
         const long bounded = std::clamp(value, -80L, 50L);
         if (bounded != value)
-            SetTextValue(m_pPage, kDensityText, IntToString(static_cast<int>(bounded)));
-        SetSliderValue(m_pPage, kDensitySlider, static_cast<int>(bounded));
+            SetTextValue(m_pPage, Id::DensityText, IntToString(static_cast<int>(bounded)));
+        SetSliderValue(m_pPage, Id::DensitySlider, static_cast<int>(bounded));
         break;
     }
     default:
@@ -954,7 +971,7 @@ void clPropertySpecial::TakeMediaHeaterTemperatures(const std::vector<double>& c
     m_bBusy = 0;
     for (int row = 0; row < 5; ++row) {
         if (m_heaterRowPresent[row])
-            MarkModified(kFirstHeaterBox + 3 * row + 1);
+            MarkModified(Id::HeaterValue(row));
     }
     UpdateControlStates();
 }
@@ -974,7 +991,7 @@ void clPropertySpecial::RemoveOptionValues()
             t.RemoveTicketValue(kind, m_nTicketId, s.path, -1);
     }
     for (const NumberOption& o : m_numbers) {
-        if (o.offered && o.controlId != kDensitySlider)
+        if (o.offered && o.controlId != Id::DensitySlider)
             t.RemoveTicketValue(kind, m_nTicketId, o.path, -1);
     }
     if (m_bQualityOffered) {
@@ -1001,16 +1018,16 @@ void clPropertySpecial::MarkOfferedOptionsModified()
             MarkModified(s.controlId);
     }
     for (const NumberOption& o : m_numbers) {
-        if (o.offered && o.controlId != kDensitySlider)
+        if (o.offered && o.controlId != Id::DensitySlider)
             MarkModified(o.controlId);
     }
     if (m_bQualityOffered)
-        MarkModified(kQuality);
+        MarkModified(Id::Quality);
     if (m_bResolutionOffered)
-        MarkModified(kResolution);
+        MarkModified(Id::Resolution);
     if (m_bHeatersOffered) {
-        MarkModified(kHeaterByPanel);
-        MarkModified(kFirstHeaterBox);
+        MarkModified(Id::HeaterByPanel);
+        MarkModified(Id::HeaterBox(0));
     }
 }
 
@@ -1019,29 +1036,30 @@ void clPropertySpecial::CheckPrintQualityChanged()
     if (m_pTicketAccess == nullptr || !m_bQualityOffered)
         return;
     if (m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), "Output/Prn/Specific/PrintQuality", -1)
-        != GetSelectedInt(m_pPage, kQuality, 0))
-        MarkModified(kQuality);
+        != GetSelectedInt(m_pPage, Id::Quality, 0))
+        MarkModified(Id::Quality);
 }
 
 void clPropertySpecial::RestoreDefaults()
 {
     m_bBusy = 1;
-    for (int id : { 10513, 10515, 10531, 10533, 10536, 10518, 10552, 10523, 10520 }) {
+    for (int id : { Id::CuttingMode, Id::CuttingMethod, Id::AutoCorrection, Id::DryEndOfPlot, Id::Dryer,
+             Id::PaperSuction, Id::OutputMethod, Id::DuplexMode, Id::OutputTray }) {
         if (ListOption* o = FindList(id)) {
             FillOptionChoice(id, o->names, o->values, -1);
             MarkModified(id);
         }
     }
-    ResetToDefault(10516, false, GetCheck, SetCheck);
-    ResetToDefault(kDryTime, 0, GetIntValue, SetIntValue);
-    for (int id : { 10527, 10528 }) {
+    ResetToDefault(Id::VerticalLine, false, GetCheck, SetCheck);
+    ResetToDefault(Id::DryTime, 0, GetIntValue, SetIntValue);
+    for (int id : { Id::DuplexHorizontal, Id::DuplexVertical }) {
         const NumberOption* o = FindNumber(id);
         if (o != nullptr && GetDoubleValue(m_pPage, id, ShownLength(o->value)) != ShownLength(o->value)) {
             SetDoubleValue(m_pPage, id, ShownLength(o->value));
             MarkModified(id);
         }
     }
-    ResetToDefault(kSpeed, 0, GetIntValue, SetIntValue);
+    ResetToDefault(Id::Speed, 0, GetIntValue, SetIntValue);
     ResetResolution();
     for (ListOption& o : m_lists)
         o.offered = false;

@@ -229,14 +229,14 @@ enum Tab { kDevice, kPort, kMediaSet, kMediaSize, kSpecial };
 TEST_F(PrintPagesTest, PreferencesShowTheModelAndSaveTheDevicePage)
 {
     Open(0, 1);
-    auto* device = Control<wxChoice>(kDevice, clPropertyDevice::kDeviceChoice);
+    auto* device = Control<wxChoice>(kDevice, DevicePageId::DeviceChoice);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetStringSelection(), "Palindo Proof 24");
-    EXPECT_TRUE(Label(kDevice, clPropertyDevice::kProfileCount).StartsWith("Available media profiles: "));
+    EXPECT_TRUE(Label(kDevice, DevicePageId::ProfileCount).StartsWith("Available media profiles: "));
     Screenshot(kDevice, "print-device.png");
 
-    Type(kDevice, clPropertyDevice::kPagesText, "1,3-4");
-    Click(kDevice, clPropertyDevice::kSelectedPages, wxEVT_RADIOBUTTON);
+    Type(kDevice, DevicePageId::PagesText, "1,3-4");
+    Click(kDevice, DevicePageId::SelectedPages, wxEVT_RADIOBUTTON);
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/PrintPagesUsed", -1), 1);
     EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Output/PrintPages", ""), "1,3-4");
@@ -245,11 +245,11 @@ TEST_F(PrintPagesTest, PreferencesShowTheModelAndSaveTheDevicePage)
 TEST_F(PrintPagesTest, AnUnsavedModelChoiceIsRevertedWhenThePreferencesAreCancelled)
 {
     Open(0, 1);
-    auto* device = Control<wxChoice>(kDevice, clPropertyDevice::kDeviceChoice);
+    auto* device = Control<wxChoice>(kDevice, DevicePageId::DeviceChoice);
     ASSERT_NE(device, nullptr);
     const int z44 = device->FindString("Palindo Z 44");
     ASSERT_GE(z44, 0);
-    Choose(kDevice, clPropertyDevice::kDeviceChoice, z44);
+    Choose(kDevice, DevicePageId::DeviceChoice, z44);
     qeltest::WaitForIdle();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Printer/Model", -1), 214);
     m_panel->RevertDeviceSelection();
@@ -259,40 +259,40 @@ TEST_F(PrintPagesTest, AnUnsavedModelChoiceIsRevertedWhenThePreferencesAreCancel
 TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
 {
     Open(0, 1);
-    EXPECT_TRUE(Control<wxRadioButton>(kPort, clPropertyPort::kIpRadio)->GetValue());
-    EXPECT_EQ(Control<wxTextCtrl>(kPort, clPropertyPort::kIpText)->GetValue(), "127.0.0.1");
-    EXPECT_EQ(Control<wxTextCtrl>(kPort, clPropertyPort::kRawPort)->GetValue(), "9100");
+    EXPECT_TRUE(Control<wxRadioButton>(kPort, PortPageId::IpRadio)->GetValue());
+    EXPECT_EQ(Control<wxTextCtrl>(kPort, PortPageId::IpText)->GetValue(), "127.0.0.1");
+    EXPECT_EQ(Control<wxTextCtrl>(kPort, PortPageId::RawPort)->GetValue(), "9100");
     Screenshot(kPort, "print-connection.png");
 
-    Type(kPort, clPropertyPort::kIpText, "127.0.0.1");
-    Type(kPort, clPropertyPort::kRawPort, "9200");
+    Type(kPort, PortPageId::IpText, "127.0.0.1");
+    Type(kPort, PortPageId::RawPort, "9200");
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 9200);
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Type", -1), kPortIp);
 
     // Leading digits make the port; a text without a number gives the RAW default.
-    Type(kPort, clPropertyPort::kRawPort, "12abc");
+    Type(kPort, PortPageId::RawPort, "12abc");
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 12);
-    Type(kPort, clPropertyPort::kRawPort, "");
+    Type(kPort, PortPageId::RawPort, "");
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 9100);
 
-    Click(kPort, clPropertyPort::kLprRadio, wxEVT_RADIOBUTTON);
-    Type(kPort, clPropertyPort::kLprQueue, "proofs");
+    Click(kPort, PortPageId::LprRadio, wxEVT_RADIOBUTTON);
+    Type(kPort, PortPageId::LprQueue, "proofs");
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Protocol", -1), 2);
     EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Port/Ip/Lpr/Name", ""), "proofs");
 
     // Nothing listens on 127.0.0.1:515 here: the server answers 2.
     m_manager->SetTicketInt(6, 1, "Port/Status/RequestResult", 99);
-    Click(kPort, clPropertyPort::kTestButton);
-    EXPECT_EQ(Label(kPort, clPropertyPort::kTestResult), "Testing...");
+    Click(kPort, PortPageId::TestButton);
+    EXPECT_EQ(Label(kPort, PortPageId::TestResult), "Testing...");
     ASSERT_TRUE(qeltest::WaitFor([&] { return m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99) != 99; }));
     const int answer = m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99);
     EXPECT_EQ(answer, 2);
     m_panel->OnPortTestResult(answer);
-    EXPECT_EQ(Label(kPort, clPropertyPort::kTestResult), "Cannot find a printer with this IP address in the network.");
+    EXPECT_EQ(Label(kPort, PortPageId::TestResult), "Cannot find a printer with this IP address in the network.");
     Screenshot(kPort, "print-connection-tested.png");
 
     struct Case {
@@ -303,22 +303,22 @@ TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         m_panel->OnPortTestResult(c.result);
-        EXPECT_EQ(Label(kPort, clPropertyPort::kTestResult), c.text);
+        EXPECT_EQ(Label(kPort, PortPageId::TestResult), c.text);
     }
 }
 
 TEST_F(PrintPagesTest, SystemPrinterAndPortChoicesComeFromThePortTickets)
 {
     Open(0, 1);
-    auto* ports = Control<wxChoice>(kPort, clPropertyPort::kPortChoice);
+    auto* ports = Control<wxChoice>(kPort, PortPageId::PortChoice);
     ASSERT_NE(ports, nullptr);
     EXPECT_NE(ports->FindString("USB001"), wxNOT_FOUND);
-    Click(kPort, clPropertyPort::kPortRadio, wxEVT_RADIOBUTTON);
-    Choose(kPort, clPropertyPort::kPortChoice, ports->FindString("USB002"));
+    Click(kPort, PortPageId::PortRadio, wxEVT_RADIOBUTTON);
+    Choose(kPort, PortPageId::PortChoice, ports->FindString("USB002"));
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Type", -1), kPortUsb);
     EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Port/Name", ""), "USB002");
-    auto* system = Control<wxChoice>(kPort, clPropertyPort::kSystemChoice);
+    auto* system = Control<wxChoice>(kPort, PortPageId::SystemChoice);
     ASSERT_NE(system, nullptr);
     EXPECT_GE(system->GetCount(), 1u); // "No printer available" without a CUPS scheduler
 }
@@ -330,9 +330,9 @@ TEST_F(PrintPagesTest, InTheJobBookTheConnectionPageNeverWrites)
     m_manager->SetTicketInt(3, job, "Port/Ip/Raw/Port", 0);
     Open(1, job);
     // The model is the printer settings' business: in the job book it cannot be chosen.
-    EXPECT_FALSE(Page(kDevice)->FindWindow(clPropertyDevice::kDeviceChoice)->IsEnabled());
-    EXPECT_EQ(Control<wxChoice>(kDevice, clPropertyDevice::kDeviceChoice)->GetStringSelection(), "Palindo Proof 24");
-    Type(kPort, clPropertyPort::kRawPort, "9300");
+    EXPECT_FALSE(Page(kDevice)->FindWindow(DevicePageId::DeviceChoice)->IsEnabled());
+    EXPECT_EQ(Control<wxChoice>(kDevice, DevicePageId::DeviceChoice)->GetStringSelection(), "Palindo Proof 24");
+    Type(kPort, PortPageId::RawPort, "9300");
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(3, job, "Port/Ip/Raw/Port", -5), 0);
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 9100);
@@ -341,9 +341,9 @@ TEST_F(PrintPagesTest, InTheJobBookTheConnectionPageNeverWrites)
 TEST_F(PrintPagesTest, MediaSetListsTheModelsMediaAndSavesTheQualitySet)
 {
     Open(0, 1);
-    auto* inks = Control<wxChoice>(kMediaSet, clPropertyQuality::kInkChoice);
-    auto* media = Control<wxChoice>(kMediaSet, clPropertyQuality::kMediaChoice);
-    auto* quality = Control<wxChoice>(kMediaSet, clPropertyQuality::kQualityChoice);
+    auto* inks = Control<wxChoice>(kMediaSet, MediaSetPageId::InkChoice);
+    auto* media = Control<wxChoice>(kMediaSet, MediaSetPageId::MediaChoice);
+    auto* quality = Control<wxChoice>(kMediaSet, MediaSetPageId::QualityChoice);
     ASSERT_TRUE(inks && media && quality);
     EXPECT_EQ(inks->GetStringSelection(), "Photo Black");
     EXPECT_EQ(media->GetStringSelection(), "Proof Paper Semimatte 250");
@@ -351,7 +351,7 @@ TEST_F(PrintPagesTest, MediaSetListsTheModelsMediaAndSavesTheQualitySet)
     EXPECT_EQ(quality->GetString(0), "CMYK, 720 x 720, Standard");
     Screenshot(kMediaSet, "print-media-set.png");
 
-    Choose(kMediaSet, clPropertyQuality::kQualityChoice, 1);
+    Choose(kMediaSet, MediaSetPageId::QualityChoice, 1);
     m_panel->Save();
     const wxString stored
         = m_manager->GetTicketStringUtf8At(kModelSettings, 1, 0, "Output/Prn/Linearization/BPLPath", "");
@@ -362,8 +362,8 @@ TEST_F(PrintPagesTest, MediaSetListsTheModelsMediaAndSavesTheQualitySet)
 TEST_F(PrintPagesTest, MediaSizeLoadsTheSourceAndFormatAndSavesAnother)
 {
     Open(0, 1);
-    auto* source = Control<wxChoice>(kMediaSize, clPropertyMedia::kSourceChoice);
-    auto* format = Control<wxChoice>(kMediaSize, clPropertyMedia::kFormatChoice);
+    auto* source = Control<wxChoice>(kMediaSize, MediaSizePageId::SourceChoice);
+    auto* format = Control<wxChoice>(kMediaSize, MediaSizePageId::FormatChoice);
     ASSERT_TRUE(source && format);
     EXPECT_EQ(source->GetStringSelection(), "Sheet Feeder");
     EXPECT_EQ(format->GetStringSelection(), "A3");
@@ -371,31 +371,31 @@ TEST_F(PrintPagesTest, MediaSizeLoadsTheSourceAndFormatAndSavesAnother)
     EXPECT_EQ(m_manager->GetTicketArrayCount(kModelSettings, 1, "Output/Prn/Media/Custom/PaperSource"), 2);
     Screenshot(kMediaSize, "print-media-size.png");
 
-    Choose(kMediaSize, clPropertyMedia::kFormatChoice, format->FindString("A4"));
+    Choose(kMediaSize, MediaSizePageId::FormatChoice, format->FindString("A4"));
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Size/ID", -1), 1);
     EXPECT_DOUBLE_EQ(m_manager->GetTicketDouble(kPrinterSettings, 1, "Output/Prn/Media/Size/Width", 0), 210);
     EXPECT_FALSE(m_panel->IsRollMedia());
 
-    Choose(kMediaSize, clPropertyMedia::kSourceChoice, source->FindString("Roll Paper"));
+    Choose(kMediaSize, MediaSizePageId::SourceChoice, source->FindString("Roll Paper"));
     EXPECT_TRUE(m_panel->IsRollMedia());
 }
 
 TEST_F(PrintPagesTest, SpecialPageShowsTheModelsOptionsAndSavesThem)
 {
     Open(0, 1);
-    EXPECT_FALSE(Page(kSpecial)->FindWindow(clPropertySpecial::kNoOptions)->IsShown());
-    auto* resolution = Control<wxChoice>(kSpecial, clPropertySpecial::kResolution);
+    EXPECT_FALSE(Page(kSpecial)->FindWindow(SpecialPageId::NoOptions)->IsShown());
+    auto* resolution = Control<wxChoice>(kSpecial, SpecialPageId::Resolution);
     ASSERT_NE(resolution, nullptr);
     EXPECT_EQ(resolution->GetCount(), 2u);
-    auto* suction = Control<wxChoice>(kSpecial, 10518);
+    auto* suction = Control<wxChoice>(kSpecial, SpecialPageId::PaperSuction);
     ASSERT_NE(suction, nullptr);
     EXPECT_EQ(suction->GetCount(), 3u);
     Screenshot(kSpecial, "print-special.png");
     // Sheet media: cutting cannot be chosen.
-    EXPECT_FALSE(Page(kSpecial)->FindWindow(10513)->IsEnabled());
+    EXPECT_FALSE(Page(kSpecial)->FindWindow(SpecialPageId::CuttingMode)->IsEnabled());
 
-    Choose(kSpecial, 10518, 2);
+    Choose(kSpecial, SpecialPageId::PaperSuction, 2);
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Spec/VacuumPower", -1), 3);
 }
@@ -412,21 +412,21 @@ TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
     Open(0, 1);
     clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
     ASSERT_TRUE(mediaSet->IsCalibrationAvailable());
-    auto* media = Control<wxChoice>(kMediaSet, clPropertyQuality::kMediaChoice);
+    auto* media = Control<wxChoice>(kMediaSet, MediaSetPageId::MediaChoice);
     ASSERT_NE(media, nullptr);
-    Choose(kMediaSet, clPropertyQuality::kMediaChoice, media->FindString("Glossy Photo"));
-    EXPECT_EQ(Label(kMediaSet, clPropertyQuality::kCalibrationText), "Media calibrated: 2026-11-30, Glossy Photo");
+    Choose(kMediaSet, MediaSetPageId::MediaChoice, media->FindString("Glossy Photo"));
+    EXPECT_EQ(Label(kMediaSet, MediaSetPageId::CalibrationText), "Media calibrated: 2026-11-30, Glossy Photo");
     mediaSet->GetCalibrationPoll().SetInterval(std::chrono::milliseconds(5));
-    ASSERT_TRUE(Page(kMediaSet)->FindWindow(clPropertyQuality::kCalibrateButton)->IsEnabled());
-    Click(kMediaSet, clPropertyQuality::kCalibrateButton);
+    ASSERT_TRUE(Page(kMediaSet)->FindWindow(MediaSetPageId::CalibrateButton)->IsEnabled());
+    Click(kMediaSet, MediaSetPageId::CalibrateButton);
     EXPECT_TRUE(m_manager->GetTicketBool(0, 0, "System/ZOZPortBusy", false));
     ASSERT_TRUE(qeltest::WaitFor([&] {
         return mediaSet->IsCalibrationStopped()
-            && Label(kMediaSet, clPropertyQuality::kCalibrationText) == "Media calibrated";
+            && Label(kMediaSet, MediaSetPageId::CalibrationText) == "Media calibrated";
     }));
     qeltest::WaitForIdle();
     EXPECT_FALSE(m_manager->HasTicketValue(0, 0, "System/ZOZPortBusy", -1));
-    EXPECT_TRUE(Page(kMediaSet)->FindWindow(clPropertyQuality::kCalibrateButton)->IsEnabled());
+    EXPECT_TRUE(Page(kMediaSet)->FindWindow(MediaSetPageId::CalibrateButton)->IsEnabled());
     Screenshot(kMediaSet, "print-media-set-calibrated.png");
 }
 
@@ -445,14 +445,14 @@ TEST_F(PrintPagesTest, AnIccProfileIsConnectedAsAMediaProfile)
     std::ofstream(m_root + "/notes.icc") << "not a profile";
     EXPECT_FALSE(mediaSet->AcceptIccProfile(wxString::FromUTF8(m_root + "/notes.icc")));
     ASSERT_TRUE(mediaSet->AcceptIccProfile(wxString::FromUTF8(icc)));
-    Type(kMediaSet, clPropertyQuality::kNewName, "../escape");
-    Click(kMediaSet, clPropertyQuality::kConnectButton);
+    Type(kMediaSet, MediaSetPageId::NewName, "../escape");
+    Click(kMediaSet, MediaSetPageId::ConnectButton);
     ASSERT_FALSE(m_messages.empty());
     EXPECT_FALSE(wxDirExists(wxString::FromUTF8(m_root + "/Server/Profiles/escape")));
 
-    Type(kMediaSet, clPropertyQuality::kNewName, wxString::FromUTF8("Presse gestrichen \xC3\xBC"));
+    Type(kMediaSet, MediaSetPageId::NewName, wxString::FromUTF8("Presse gestrichen \xC3\xBC"));
     ASSERT_TRUE(mediaSet->AcceptIccProfile(wxString::FromUTF8(icc)));
-    Click(kMediaSet, clPropertyQuality::kConnectButton);
+    Click(kMediaSet, MediaSetPageId::ConnectButton);
     EXPECT_EQ(m_messages.back(), "Profile successfully connected");
     const std::string folder = m_root + "/Server/Profiles/Media/My Profiles/Presse gestrichen \xC3\xBC";
     ZMPFile::Blocks blocks;
@@ -496,13 +496,13 @@ TEST_F(PrintPagesTest, APrinterFoundOnTheNetworkFillsAddressAndProtocol)
     m_frame->Show();
     m_panel->Load(1);
     qeltest::WaitForIdle();
-    auto* found = Control<wxChoice>(kPort, clPropertyPort::kNetworkChoice);
+    auto* found = Control<wxChoice>(kPort, PortPageId::NetworkChoice);
     ASSERT_NE(found, nullptr);
     ASSERT_EQ(found->GetCount(), 2u);
     EXPECT_EQ(found->GetString(1), "Office Jet");
-    Choose(kPort, clPropertyPort::kNetworkChoice, 1);
-    EXPECT_EQ(Control<wxTextCtrl>(kPort, clPropertyPort::kIpText)->GetValue(), "192.168.7.9");
-    EXPECT_TRUE(Control<wxRadioButton>(kPort, clPropertyPort::kLprRadio)->GetValue());
+    Choose(kPort, PortPageId::NetworkChoice, 1);
+    EXPECT_EQ(Control<wxTextCtrl>(kPort, PortPageId::IpText)->GetValue(), "192.168.7.9");
+    EXPECT_TRUE(Control<wxRadioButton>(kPort, PortPageId::LprRadio)->GetValue());
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Port/Name", ""), "192.168.7.9");
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Protocol", -1), 2);
@@ -562,8 +562,8 @@ TEST_F(PrintPagesTest, InThePreferencesAMediaChangeGoesToTheFrameNotThePreview)
     RecordingMediaListener listener;
     Open(0, 1);
     m_panel->SetMediaSizeListener(&listener);
-    auto* format = Control<wxChoice>(kMediaSize, clPropertyMedia::kFormatChoice);
-    Choose(kMediaSize, clPropertyMedia::kFormatChoice, format->FindString("A4"));
+    auto* format = Control<wxChoice>(kMediaSize, MediaSizePageId::FormatChoice);
+    Choose(kMediaSize, MediaSizePageId::FormatChoice, format->FindString("A4"));
     EXPECT_TRUE(listener.calls.empty());
     EXPECT_TRUE(mainFrame.WasCalled("SetPrefsLayoutMedia"));
 }
@@ -573,7 +573,7 @@ TEST_F(PrintPagesTest, AddRgbMediaProfileStartsTheProfileToolAndNothingElse)
     qeltest::FakeMainFrame mainFrame;
     Open(0, 1);
     m_panel->ClearModified();
-    Click(kMediaSet, clPropertyQuality::kRgbProfileButton);
+    Click(kMediaSet, MediaSetPageId::RgbProfileButton);
     EXPECT_EQ(mainFrame.CallCount("LaunchProfileTool"), 1);
     EXPECT_FALSE(m_panel->IsModified());
 }
@@ -583,7 +583,7 @@ TEST_F(PrintPagesTest, SpecialOptionsAreWrittenInTheirFixedOrder)
     Open(0, 1);
     clPropertySpecial* special = m_panel->GetSpecialPage();
     special->MarkOfferedOptionsModified();
-    special->MarkModified(clPropertySpecial::kDensitySlider);
+    special->MarkModified(SpecialPageId::DensitySlider);
     m_panel->Save();
     const char* const order[] = { "Output/Prn/Cutting/Mode", "Output/Prn/Cutting/Method",
         "Output/Prn/Specific/VerticalLine", "Output/Prn/Specific/OutputMethod/SaveData",
@@ -617,26 +617,26 @@ TEST_F(PrintPagesTest, DuplexAdjustmentsAreShownInTheUsersUnitAndStoredInMillime
     m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignX", 25.4);
     m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignY", 12.7);
     Open(0, 1);
-    ASSERT_TRUE(Page(kSpecial)->FindWindow(10527)->IsShown());
-    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), 10527, -1), 25.4, 1e-9);
+    ASSERT_TRUE(Page(kSpecial)->FindWindow(SpecialPageId::DuplexHorizontal)->IsShown());
+    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), SpecialPageId::DuplexHorizontal, -1), 25.4, 1e-9);
 
     clUnits::GetInstance().SetUnit(kUnitInch);
     m_panel->OnUnitChanged();
-    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), 10527, -1), 1.0, 1e-3);
-    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), 10528, -1), 0.5, 1e-3);
-    EXPECT_EQ(Label(kSpecial, clPropertySpecial::kDuplexUnit), clUnits::GetInstance().GetUnitName());
+    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), SpecialPageId::DuplexHorizontal, -1), 1.0, 1e-3);
+    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), SpecialPageId::DuplexVertical, -1), 0.5, 1e-3);
+    EXPECT_EQ(Label(kSpecial, SpecialPageId::DuplexUnit), clUnits::GetInstance().GetUnitName());
 
     // An adjustment typed in inches is stored in millimetres; the untouched one keeps its value.
-    clPropertyBase::SetDoubleValue(Page(kSpecial), 10527, 2.0);
-    m_panel->GetSpecialPage()->MarkModified(10527);
-    m_panel->GetSpecialPage()->MarkModified(10528);
+    clPropertyBase::SetDoubleValue(Page(kSpecial), SpecialPageId::DuplexHorizontal, 2.0);
+    m_panel->GetSpecialPage()->MarkModified(SpecialPageId::DuplexHorizontal);
+    m_panel->GetSpecialPage()->MarkModified(SpecialPageId::DuplexVertical);
     m_panel->Save();
     EXPECT_NEAR(m_manager->GetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignX", 0), 50.8, 1e-3);
     EXPECT_NEAR(m_manager->GetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignY", 0), 12.7, 1e-3);
 
     // Loaded again in inches, the stored values show in inches.
     m_panel->Load(1);
-    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), 10527, -1), 2.0, 1e-3);
+    EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), SpecialPageId::DuplexHorizontal, -1), 2.0, 1e-3);
     clUnits::GetInstance().SetUnit(kUnitMillimetre);
 }
 
@@ -676,8 +676,8 @@ TEST_F(PrintPagesTest, AStoredPrintResolutionOutsideTheListStillOffersAPrintQual
         m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Specific/PrintResolution", c.stored);
         m_panel->Load(1);
         qeltest::WaitForIdle();
-        auto* resolution = Control<wxChoice>(kSpecial, clPropertySpecial::kResolution);
-        auto* quality = Control<wxChoice>(kSpecial, clPropertySpecial::kQuality);
+        auto* resolution = Control<wxChoice>(kSpecial, SpecialPageId::Resolution);
+        auto* quality = Control<wxChoice>(kSpecial, SpecialPageId::Quality);
         ASSERT_TRUE(resolution && quality);
         EXPECT_GE(resolution->GetSelection(), 0);
         EXPECT_GT(quality->GetCount(), 0u);
@@ -717,7 +717,7 @@ TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSave
     Open(0, 1);
     std::remove((m_root + "/journal.txt").c_str());
     // The stand-in's heater is of type 0x32: the third row of the page.
-    const int spin = clPropertySpecial::kFirstHeaterBox + 3 * 2 + 1;
+    const int spin = SpecialPageId::HeaterValue(2);
     EXPECT_DOUBLE_EQ(clPropertyBase::GetDoubleValue(Page(kSpecial), spin, -1), 60);
 
     struct Case {
@@ -726,7 +726,7 @@ TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSave
     };
     for (const Case& c : { Case { "the other quality", 1 }, Case { "the first quality", 0 } }) {
         SCOPED_TRACE(c.name);
-        auto* quality = Control<wxChoice>(kMediaSet, clPropertyQuality::kQualityChoice);
+        auto* quality = Control<wxChoice>(kMediaSet, MediaSetPageId::QualityChoice);
         ASSERT_NE(quality, nullptr);
         ASSERT_GT(quality->GetCount(), static_cast<unsigned>(c.quality));
         const int media = propertygroup::DataValue(quality->GetClientData(c.quality));
@@ -734,7 +734,7 @@ TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSave
         m_manager->GetTicketDoubleVector(10, media, "Output/Prn/Specific/Heaters/Celsius", mediaCelsius);
         ASSERT_FALSE(mediaCelsius.empty());
 
-        Choose(kMediaSet, clPropertyQuality::kQualityChoice, c.quality);
+        Choose(kMediaSet, MediaSetPageId::QualityChoice, c.quality);
         EXPECT_DOUBLE_EQ(clPropertyBase::GetDoubleValue(Page(kSpecial), spin, -1), mediaCelsius.front());
         EXPECT_EQ(WritesUnder(JournaledWrites(kPrinterSettings, 1), "Output/Prn/Specific/Heaters/Celsius"), Paths {})
             << "written before the save";
@@ -772,9 +772,9 @@ TEST_F(PrintPagesTest, SavingOneChangedValueLeavesTheStoredMediaSizeAsItWas)
         std::remove((m_root + "/journal.txt").c_str());
 
         // Another page's value: the media size is not written at all.
-        auto* suction = Control<wxChoice>(kSpecial, 10518);
+        auto* suction = Control<wxChoice>(kSpecial, SpecialPageId::PaperSuction);
         ASSERT_NE(suction, nullptr);
-        Choose(kSpecial, 10518, suction->GetSelection() == 2 ? 1 : 2);
+        Choose(kSpecial, SpecialPageId::PaperSuction, suction->GetSelection() == 2 ? 1 : 2);
         m_panel->Save();
         EXPECT_EQ(WritesUnder(JournaledWrites(kPrinterSettings, 1), "Output/Prn/Media/"), Paths {});
 
@@ -826,10 +826,10 @@ TEST_F(PrintPagesTest, RefusedIccProfilesAreToldInBoxesWithTheirOwnTitles)
                   chosen = c.path;
                   return true;
               };
-        Click(kMediaSet, clPropertyQuality::kChooseButton);
+        Click(kMediaSet, MediaSetPageId::ChooseButton);
         // The chooser offers the file whatever the case of its extension.
         EXPECT_TRUE(MatchesWildcard(wildcard, wxFileName(c.path).GetFullName())) << wildcard;
-        EXPECT_EQ(mediaSet->GetTextValue(Page(kMediaSet), clPropertyQuality::kIccPath, "") == c.path, c.accepted);
+        EXPECT_EQ(mediaSet->GetTextValue(Page(kMediaSet), MediaSetPageId::IccPath, "") == c.path, c.accepted);
         if (c.accepted) {
             EXPECT_TRUE(m_boxes.empty());
             continue;
