@@ -33,21 +33,29 @@ struct PublishedGroup {
 };
 
 constexpr PublishedGroup kPublishedGroups[] = {
-    { 10205, kAdjustmentPage, 10205, 0 }, // reveal button with the changed-preset warning
-    { 10124, kManagementPage, 10125, 10124 }, // "Dynamic rendering intent" with the warning; the reveal button
-    { 10143, kManagementPage, 10143, 0 }, // "Black point compensation"
-    { 10147, kManagementPage, 10148, 10147 }, // "Convert to grayscale" with its tint; the L*a*b* reveal button
-    { 10155, kManagementPage, 10155, 0 }, // "Description"
-    { 10195, kSpotColorsPage, 10195, 0 }, // reveal button of the spot colour presets
-    { 10260, kGradationPage, 10260, 0 }, // reveal button of the gradation presets
-    { 10225, kAdjustmentPage, 10225, 0 }, // "Color correction"
-    { 10130, kManagementPage, 10130, 0 }, // "Simulation profile"
-    { 10136, kManagementPage, 10136, 0 }, // "Media input options"
-    { 10144, kManagementPage, 10144, 0 }, // "Media output options"
-    { 10178, kSpotColorsPage, 10178, 0 }, // "Unknown spot colors"
-    { 10196, kSpotColorsPage, 10196, 0 }, // "Spot color definitions"
-    { 10261, kGradationPage, 10261, 0 }, // "Gradation"
-    { 10274, kGradationPage, 10274, 0 }, // "Global changes"
+    { ColorAdjustmentId::RevealPresetButton, kAdjustmentPage, ColorAdjustmentId::RevealPresetButton,
+        0 }, // reveal button with the changed-preset warning
+    { ColorManagementId::RevealPresetButton, kManagementPage, ColorManagementId::DynamicIntentCheck,
+        ColorManagementId::RevealPresetButton }, // "Dynamic rendering intent" with the warning; the reveal button
+    { ColorManagementId::BlackPointCheck, kManagementPage, ColorManagementId::BlackPointCheck,
+        0 }, // "Black point compensation"
+    { ColorManagementId::RevealLabButton, kManagementPage, ColorManagementId::GrayCheck,
+        ColorManagementId::RevealLabButton }, // "Convert to grayscale" with its tint; the L*a*b* reveal button
+    { ColorManagementId::DescriptionTitle, kManagementPage, ColorManagementId::DescriptionTitle, 0 }, // "Description"
+    { SpotColorsId::RevealPresetButton, kSpotColorsPage, SpotColorsId::RevealPresetButton,
+        0 }, // reveal button of the spot colour presets
+    { GradationId::RevealPresetButton, kGradationPage, GradationId::RevealPresetButton,
+        0 }, // reveal button of the gradation presets
+    { ColorAdjustmentId::CorrectionTitle, kAdjustmentPage, ColorAdjustmentId::CorrectionTitle,
+        0 }, // "Color correction"
+    { ColorManagementId::SimulationTitle, kManagementPage, ColorManagementId::SimulationTitle,
+        0 }, // "Simulation profile"
+    { ColorManagementId::InputTitle, kManagementPage, ColorManagementId::InputTitle, 0 }, // "Media input options"
+    { ColorManagementId::OutputTitle, kManagementPage, ColorManagementId::OutputTitle, 0 }, // "Media output options"
+    { SpotColorsId::UnknownTitle, kSpotColorsPage, SpotColorsId::UnknownTitle, 0 }, // "Unknown spot colors"
+    { SpotColorsId::DefinitionsTitle, kSpotColorsPage, SpotColorsId::DefinitionsTitle, 0 }, // "Spot color definitions"
+    { GradationId::GradationTitle, kGradationPage, GradationId::GradationTitle, 0 }, // "Gradation"
+    { GradationId::ChangeTitle, kGradationPage, GradationId::ChangeTitle, 0 }, // "Global changes"
 };
 
 } // namespace
@@ -91,21 +99,28 @@ void PropertiesColor::BindPageEvents()
         }
     };
     // The first matching entry handles an event.
-    route({ wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_SLIDER }, 10200, 10253,
+    route({ wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_SLIDER }, ColorAdjustmentId::First,
+        ColorAdjustmentId::BluePercent, &PropertiesColor::OnAdjustmentPageCommand);
+    route(kScrollEvents, ColorAdjustmentId::First, ColorAdjustmentId::BluePercent,
         &PropertiesColor::OnAdjustmentPageCommand);
-    route(kScrollEvents, 10200, 10253, &PropertiesColor::OnAdjustmentPageCommand);
-    route({ wxEVT_TEXT, wxEVT_BUTTON }, 10226, 10254, &PropertiesColor::OnAdjustmentPageCommand);
-    route(kScrollEvents, 10226, 10254, &PropertiesColor::OnAdjustmentPageCommand);
-    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE }, 10119, 10151, &PropertiesColor::OnManagementPageCommand);
-    route(kScrollEvents, 10119, 10151, &PropertiesColor::OnManagementPageCommand);
-    route({ wxEVT_CHOICE }, 10285, 10287, &PropertiesColor::OnManagementPageCommand);
-    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON }, 10174, 10199,
-        &PropertiesColor::OnSpotColorsPageCommand);
-    route({ SpotGridInkChangedEvent }, 10199, 10199, &PropertiesColor::OnSpotColorsPageCommand);
-    route({ wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SLIDER }, 10255, 10281,
-        &PropertiesColor::OnGradationPageCommand);
-    route(kScrollEvents, 10255, 10281, &PropertiesColor::OnGradationPageCommand);
-    Bind(wxEVT_GRID_CELL_CHANGED, &PropertiesColor::OnSpotGridCellChange, this, 10199);
+    route({ wxEVT_TEXT, wxEVT_BUTTON }, ColorAdjustmentId::CyanLabel, ColorAdjustmentId::Last,
+        &PropertiesColor::OnAdjustmentPageCommand);
+    route(kScrollEvents, ColorAdjustmentId::CyanLabel, ColorAdjustmentId::Last,
+        &PropertiesColor::OnAdjustmentPageCommand);
+    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE }, ColorManagementId::First, ColorManagementId::CoolBitmap,
+        &PropertiesColor::OnManagementPageCommand);
+    route(kScrollEvents, ColorManagementId::First, ColorManagementId::CoolBitmap,
+        &PropertiesColor::OnManagementPageCommand);
+    route({ wxEVT_CHOICE }, ColorManagementId::ProfileChoice, ColorManagementId::IntentChoice,
+        &PropertiesColor::OnManagementPageCommand);
+    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON }, SpotColorsId::First,
+        SpotColorsId::Last, &PropertiesColor::OnSpotColorsPageCommand);
+    route(
+        { SpotGridInkChangedEvent }, SpotColorsId::Grid, SpotColorsId::Grid, &PropertiesColor::OnSpotColorsPageCommand);
+    route({ wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SLIDER }, GradationId::First,
+        GradationId::ChangeResetButton, &PropertiesColor::OnGradationPageCommand);
+    route(kScrollEvents, GradationId::First, GradationId::ChangeResetButton, &PropertiesColor::OnGradationPageCommand);
+    Bind(wxEVT_GRID_CELL_CHANGED, &PropertiesColor::OnSpotGridCellChange, this, SpotColorsId::Grid);
     for (wxEventType type :
         { wxEVT_GRID_SELECT_CELL, wxEVT_GRID_CELL_CHANGED, wxEVT_GRID_CELL_LEFT_CLICK, wxEVT_GRID_CELL_LEFT_DCLICK })
         Bind(wxEventTypeTag<wxGridEvent>(type), &PropertiesColor::OnGridEvent, this);
@@ -142,7 +157,7 @@ void PropertiesColor::OnGradationPageCommand(wxCommandEvent& event)
 void PropertiesColor::OnGridEvent(wxGridEvent& event)
 {
     auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (!m_pGradation || (source && source->GetId() == 10199)) {
+    if (!m_pGradation || (source && source->GetId() == SpotColorsId::Grid)) {
         event.Skip();
         return;
     }

@@ -51,18 +51,22 @@ void PropertiesGeneral::BindPageEvents()
         Route route;
         Handler handler;
     } table[] = {
-        { { 10006, 10038, { wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON } },
+        { { ApplicationId::First, ApplicationId::VerifyCheck,
+              { wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON } },
             &PropertiesGeneral::OnApplicationPageCommand },
-        { { 10039, 10042, { wxEVT_CHECKBOX } }, &PropertiesGeneral::OnApplicationPageCommand },
-        { { 10582, 10615, { wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL } },
+        { { ApplicationId::MiscHeading, ApplicationId::Last, { wxEVT_CHECKBOX } },
+            &PropertiesGeneral::OnApplicationPageCommand },
+        { { WorkflowId::First, WorkflowId::Last,
+              { wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL } },
             &PropertiesGeneral::OnWorkflowPageCommand },
-        { { 10043, 10062, { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_TEXT, wxEVT_SPINCTRL } },
+        { { JobDetectionId::First, JobDetectionId::Last, { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_TEXT, wxEVT_SPINCTRL } },
             &PropertiesGeneral::OnJobDetectionPageCommand },
-        { { 10063, 10070,
+        { { SpeedId::First, SpeedId::Last,
               { wxEVT_CHECKBOX, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
                   wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE } },
             &PropertiesGeneral::OnSpeedPageCommand },
-        { { 10459, 10479, { wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL } },
+        { { TiffExportId::First, TiffExportId::Last,
+              { wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL } },
             &PropertiesGeneral::OnTiffExportPageCommand },
     };
     for (const auto& entry : table) {
