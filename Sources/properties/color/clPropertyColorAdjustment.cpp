@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
+#include "properties/PresetFlow.h"
 #include "properties/color/ColorPresets.h"
 
 #include <wx/choice.h>
@@ -491,63 +492,27 @@ void clPropertyColorAdjustment::OnAddOrOverwritePreset()
     auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice || !m_pTicketAccess)
         return;
-    const wxArrayString entries = choice->GetStrings();
-    const int selected = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder)));
-    const wxString selectedText = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
-    const bool none = selected == kPlaceholder;
-    const wxString suggestion = none
-        ? SuggestPresetName(entries, Translate("Color Adjustment "), static_cast<int>(entries.GetCount()))
-        : selectedText;
-    wxString name;
-    {
-        FrameBusy frameBusy;
-        if (!AskPresetName(m_pPage, suggestion, Translate("Color adjustment preset name:"), !none, name)) {
-            ShowChoiceToolTip();
-            return;
-        }
-        if (name.empty())
-            name = suggestion;
-        if (FindPresetEntry(entries, name) >= 0) {
-            const wxString copy = MakePresetCopyName(entries, name, " Copy ");
-            const wxString question = Translate("Do you want to overwrite existing preset?") + "\n"
-                + Translate("If not ") + "\"" + copy + "\"" + Translate(" will be created.");
-            if (AskPresetYesNo(nullptr, question, Translate("Preset name")) == kPresetAnswerNo)
-                name = copy;
-        }
+    PresetFlowSteps steps;
+    steps.namePrefix = Translate("Color Adjustment ");
+    steps.prompt = Translate("Color adjustment preset name:");
+    steps.refusedTitle = Translate("Add or overwrite preset");
+    steps.placeholder = kPlaceholder;
+    steps.readControls = [this] { ControlsToMembers(); };
+    steps.createTicket = [this] { return m_pTicketAccess->CreateTicket(kPresetTicketKind); };
+    steps.created = [this](int presetId, const wxString& name) {
+        m_pTicketAccess->SetTicketString(kPresetTicketKind, presetId, "ColorAdjustment/PresetName", name, -1, 1);
+        WritePresetValues(presetId);
+    };
+    steps.overwrite = [this](int presetId, const wxString& name) {
+        WritePresetValues(presetId);
+        UpdateWorkflowPresetValues(1, name);
+    };
+    const PresetFlowEnd end = AddOrOverwritePreset(m_pPage, *choice, steps);
+    if (end != PresetFlowEnd::Cancelled && end != PresetFlowEnd::NotCreated) {
+        UpdateControlStates();
+        MarkModified(Id::PresetChoice);
+        UpdatePresetChangedIcon(false, false);
     }
-    const int index = FindPresetEntry(entries, name);
-    ControlsToMembers();
-    if (index < 0) {
-        const int id = m_pTicketAccess->CreateTicket(kPresetTicketKind);
-        if (id < 0) {
-            FrameBusy frameBusy;
-            ShowPresetMessage(m_pPage, Translate("The server did not create the preset."),
-                Translate("Add or overwrite preset"), true);
-            ShowChoiceToolTip();
-            return;
-        }
-        choice->SetSelection(choice->Append(name, Data(id)));
-        m_pTicketAccess->SetTicketString(kPresetTicketKind, id, "ColorAdjustment/PresetName", name, -1, 1);
-        WritePresetValues(id);
-    } else {
-        choice->SetSelection(index);
-        const int id = DataValue(choice->GetClientData(static_cast<unsigned int>(index)));
-        if (id == kPlaceholder) {
-            // "None" is no preset: there is nothing to overwrite.
-            FrameBusy frameBusy;
-            ShowPresetMessage(nullptr,
-                name
-                    + Translate(
-                        " preset cannot be overwritten because you have selected the name of a default preset."),
-                Translate("Add or overwrite preset"), false);
-        } else {
-            WritePresetValues(id);
-            UpdateWorkflowPresetValues(1, name);
-        }
-    }
-    UpdateControlStates();
-    MarkModified(Id::PresetChoice);
-    UpdatePresetChangedIcon(false, false);
     ShowChoiceToolTip();
 }
 

@@ -11,6 +11,7 @@
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/PageDialogs.h"
+#include "properties/PresetFlow.h"
 #include "properties/color/ColorPageBuilders.h"
 #include "properties/color/ColorPresets.h"
 
@@ -1114,68 +1115,32 @@ void clPropertyColorManagement::OnAddOrOverwritePreset()
     auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice || !m_pTicketAccess)
         return;
-    const wxArrayString entries = PresetChoiceTexts();
-    const int selectedData = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder)));
-    const wxString selectedText = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
-    const bool selectedLocked
-        = selectedData >= 0 && m_pTicketAccess->GetTicketBool(kPresetTicketKind, selectedData, "Preset/Locked", false);
-    const wxString generated
-        = SuggestPresetName(entries, Translate("Color Management "), static_cast<int>(entries.GetCount()));
-    const bool suggestSelected = selectedData != kPlaceholder && !selectedLocked;
-    wxString name;
-    {
-        FrameBusy frameBusy;
-        if (!AskPresetName(m_pPage, suggestSelected ? selectedText : generated,
-                Translate("Color management preset name:"), suggestSelected, name)) {
-            ShowSelectionToolTip(m_pPage, Id::PresetChoice);
-            return;
-        }
-        if (name.empty())
-            name = selectedData >= 0 ? selectedText : generated;
-        if (FindPresetEntry(entries, name) >= 0) {
-            const wxString copy = MakePresetCopyName(entries, name, " Copy");
-            const wxString question = Translate("Do you want to overwrite existing preset?") + "\n"
-                + Translate("If not ") + "\"" + copy + "\"" + Translate(" will be created.");
-            if (AskPresetYesNo(nullptr, question, Translate("Preset name")) == kPresetAnswerNo)
-                name = copy;
-        }
-    }
-    const int index = FindPresetEntry(entries, name);
-    ControlsToMembers();
-    if (index < 0) {
-        const int id = m_pTicketAccess->CreateTicket(kPresetTicketKind);
-        if (id < 0) {
-            FrameBusy frameBusy;
-            ShowPresetMessage(m_pPage, Translate("The server did not create the preset."),
-                Translate("Add or overwrite preset"), true);
-            ShowSelectionToolTip(m_pPage, Id::PresetChoice);
-            return;
-        }
-        choice->SetSelection(choice->Append(name, Data(id)));
-        m_pTicketAccess->SetTicketString(kPresetTicketKind, id, "CMM/PresetName", name, -1, 1);
+    PresetFlowSteps steps;
+    steps.namePrefix = Translate("Color Management ");
+    steps.prompt = Translate("Color management preset name:");
+    steps.refusedTitle = Translate("Overwrite color management preset");
+    steps.placeholder = kPlaceholder;
+    steps.isLocked = [this](int presetId) {
+        return m_pTicketAccess->GetTicketBool(kPresetTicketKind, presetId, "Preset/Locked", false);
+    };
+    steps.readControls = [this] { ControlsToMembers(); };
+    steps.createTicket = [this] { return m_pTicketAccess->CreateTicket(kPresetTicketKind); };
+    steps.created = [this](int presetId, const wxString& name) {
+        m_pTicketAccess->SetTicketString(kPresetTicketKind, presetId, "CMM/PresetName", name, -1, 1);
         if (IsTicketWritable())
-            m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "CMM/PresetID", id, -1, 1);
-        m_nPresetId = id;
-        WritePreset(id);
+            m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "CMM/PresetID", presetId, -1, 1);
+        m_nPresetId = presetId;
+        WritePreset(presetId);
         MarkModified(Id::PresetChoice);
         m_bPresetLocked = 0;
         m_bKeepPresetChoice = 1;
-    } else {
-        choice->SetSelection(index);
-        const int id = DataValue(choice->GetClientData(static_cast<unsigned int>(index)));
-        if (id == kPlaceholder || m_pTicketAccess->GetTicketBool(kPresetTicketKind, id, "Preset/Locked", false)) {
-            FrameBusy frameBusy;
-            ShowPresetMessage(nullptr,
-                name
-                    + Translate(
-                        " preset cannot be overwritten because you have selected the name of a default preset."),
-                Translate("Overwrite color management preset"), false);
-        } else {
-            WritePreset(id);
-        }
+    };
+    steps.overwrite = [this](int presetId, const wxString&) { WritePreset(presetId); };
+    const PresetFlowEnd end = AddOrOverwritePreset(m_pPage, *choice, steps);
+    if (end != PresetFlowEnd::Cancelled && end != PresetFlowEnd::NotCreated) {
+        ShowPresetChangedWarning(false, false);
+        UpdateControlStates();
     }
-    ShowPresetChangedWarning(false, false);
-    UpdateControlStates();
     ShowSelectionToolTip(m_pPage, Id::PresetChoice);
 }
 

@@ -8,6 +8,7 @@
 #include "editors/SpotColorLibrary.h"
 #include "editors/wxSpotGrid.h"
 #include "properties/GroupHelpers.h"
+#include "properties/PresetFlow.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/color/JobSpotColors.h"
 
@@ -574,7 +575,7 @@ clPropertyColorSpotColors::FileSave clPropertyColorSpotColors::SavePresetFile(bo
         wxArrayString stems;
         for (unsigned int j = 0; j < choice->GetCount(); ++j)
             stems.Add(WithoutExtension(choice->GetString(j)));
-        const wxString other = MakePresetCopyName(stems, base, " Copy ");
+        const wxString other = MakePresetCopyName(stems, base, kPresetCopySuffix);
         const wxString question = Translate("Do you want to overwrite existing bct file?") + "\n" + Translate("If not ")
             + "\"" + other + "\"" + Translate(" will be created.");
         const int answer = AskPresetYesNo(nullptr, question, Translate("Preset name"));

@@ -237,6 +237,37 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     Screenshot("ColorPanel-Management");
 }
 
+// Both preset pages run one add-or-overwrite flow: keeping an existing preset names the copy alike on each.
+TEST_F(ColorPanelWindowTest, BothPresetPagesNameACopyAlike)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    OpenPanel(session.manager.get(), 0);
+    ASSERT_EQ(0, panel->Load(1));
+    const struct {
+        const char* name;
+        int addButton;
+        int choice;
+    } pages[] = {
+        { "colour adjustment", ColorAdjustmentId::AddPresetButton, ColorAdjustmentId::PresetChoice },
+        { "colour management", ColorManagementId::AddPresetButton, ColorManagementId::PresetChoice },
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        names = { "Fine" };
+        Click(page.addButton);
+        ASSERT_EQ("Fine", B::GetStringSelection(panel, page.choice, ""));
+        // The taken name again, and No: the existing preset stays, a copy is created beside it.
+        names = { "fine" };
+        answer = kPresetAnswerNo;
+        Click(page.addButton);
+        ASSERT_FALSE(questions.empty());
+        EXPECT_TRUE(questions.back().Contains("\"fine Copy 1\"")) << questions.back();
+        EXPECT_EQ("fine Copy 1", B::GetStringSelection(panel, page.choice, ""));
+        EXPECT_NE(wxNOT_FOUND, B::FindControl<wxChoice>(panel, page.choice)->FindString("Fine", true));
+    }
+}
+
 TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
 {
     StandInSession session;
@@ -257,7 +288,7 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ(
         "proofing preset cannot be overwritten because you have selected the name of a default preset.", messages[0]);
-    EXPECT_TRUE(questions[0].Contains("\"proofing Copy1\""));
+    EXPECT_TRUE(questions[0].Contains("\"proofing Copy 1\""));
 
     // A new preset: created on the server with the page's values, chosen at once in the workflow ticket.
     Choose(panel, ColorManagementId::WorkingSpaceChoice, 1);
