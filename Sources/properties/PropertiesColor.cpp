@@ -3,6 +3,7 @@
 #include "editors/SpotGridEditors.h"
 
 #include "core/WindowTree.h"
+#include "properties/PageRoutes.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
@@ -16,10 +17,6 @@
 #include <initializer_list>
 
 namespace {
-
-const std::initializer_list<wxEventType> kScrollEvents
-    = { wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
-          wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE };
 
 enum ColorPage : unsigned char { kManagementPage, kSpotColorsPage, kAdjustmentPage, kGradationPage };
 
@@ -90,36 +87,26 @@ template <typename F> void PropertiesColor::ForEachGroup(F f) const
 
 void PropertiesColor::BindPageEvents()
 {
-    using Handler = void (PropertiesColor::*)(wxCommandEvent&);
-    const auto route = [this](std::initializer_list<wxEventType> types, int first, int last, Handler handler) {
-        for (wxEventType type : types) {
-            Bind(
-                wxEventTypeTag<wxCommandEvent>(type),
-                [this, handler](wxCommandEvent& event) { (this->*handler)(event); }, first, last);
-        }
-    };
-    // The first matching entry handles an event.
-    route({ wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_SLIDER }, ColorAdjustmentId::First,
-        ColorAdjustmentId::BluePercent, &PropertiesColor::OnAdjustmentPageCommand);
-    route(kScrollEvents, ColorAdjustmentId::First, ColorAdjustmentId::BluePercent,
-        &PropertiesColor::OnAdjustmentPageCommand);
-    route({ wxEVT_TEXT, wxEVT_BUTTON }, ColorAdjustmentId::CyanLabel, ColorAdjustmentId::Last,
-        &PropertiesColor::OnAdjustmentPageCommand);
-    route(kScrollEvents, ColorAdjustmentId::CyanLabel, ColorAdjustmentId::Last,
-        &PropertiesColor::OnAdjustmentPageCommand);
-    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE }, ColorManagementId::First, ColorManagementId::CoolBitmap,
-        &PropertiesColor::OnManagementPageCommand);
-    route(kScrollEvents, ColorManagementId::First, ColorManagementId::CoolBitmap,
-        &PropertiesColor::OnManagementPageCommand);
-    route({ wxEVT_CHOICE }, ColorManagementId::ProfileChoice, ColorManagementId::IntentChoice,
-        &PropertiesColor::OnManagementPageCommand);
-    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON }, SpotColorsId::First,
-        SpotColorsId::Last, &PropertiesColor::OnSpotColorsPageCommand);
-    route(
-        { SpotGridInkChangedEvent }, SpotColorsId::Grid, SpotColorsId::Grid, &PropertiesColor::OnSpotColorsPageCommand);
-    route({ wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SLIDER }, GradationId::First,
-        GradationId::ChangeResetButton, &PropertiesColor::OnGradationPageCommand);
-    route(kScrollEvents, GradationId::First, GradationId::ChangeResetButton, &PropertiesColor::OnGradationPageCommand);
+    BindPageRoutes(*this,
+        {
+            { ColorAdjustmentId::First, ColorAdjustmentId::BluePercent,
+                { wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_SLIDER }, ToGroup(m_pAdjustment) },
+            { ColorAdjustmentId::First, ColorAdjustmentId::BluePercent, ScrollEventTypes(), ToGroup(m_pAdjustment) },
+            { ColorAdjustmentId::CyanLabel, ColorAdjustmentId::Last, { wxEVT_TEXT, wxEVT_BUTTON },
+                ToGroup(m_pAdjustment) },
+            { ColorAdjustmentId::CyanLabel, ColorAdjustmentId::Last, ScrollEventTypes(), ToGroup(m_pAdjustment) },
+            { ColorManagementId::First, ColorManagementId::CoolBitmap, { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE },
+                ToGroup(m_pManagement) },
+            { ColorManagementId::First, ColorManagementId::CoolBitmap, ScrollEventTypes(), ToGroup(m_pManagement) },
+            { ColorManagementId::ProfileChoice, ColorManagementId::IntentChoice, { wxEVT_CHOICE },
+                ToGroup(m_pManagement) },
+            { SpotColorsId::First, SpotColorsId::Last,
+                { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON }, ToGroup(m_pSpotColors) },
+            { SpotColorsId::Grid, SpotColorsId::Grid, { SpotGridInkChangedEvent }, ToGroup(m_pSpotColors) },
+            { GradationId::First, GradationId::ChangeResetButton,
+                { wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SLIDER }, ToGroup(m_pGradation) },
+            { GradationId::First, GradationId::ChangeResetButton, ScrollEventTypes(), ToGroup(m_pGradation) },
+        });
     Bind(wxEVT_GRID_CELL_CHANGED, &PropertiesColor::OnSpotGridCellChange, this, SpotColorsId::Grid);
     for (wxEventType type :
         { wxEVT_GRID_SELECT_CELL, wxEVT_GRID_CELL_CHANGED, wxEVT_GRID_CELL_LEFT_CLICK, wxEVT_GRID_CELL_LEFT_DCLICK })
@@ -127,30 +114,6 @@ void PropertiesColor::BindPageEvents()
     Bind(wxEVT_LEFT_DOWN, &PropertiesColor::OnLeftDown, this);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertiesColor::OnNotebookPageChanged, this);
     Bind(wxEVT_SIZE, &PropertiesColor::OnSize, this);
-}
-
-void PropertiesColor::OnAdjustmentPageCommand(wxCommandEvent& event)
-{
-    if (m_pAdjustment)
-        m_pAdjustment->OnCommand(event);
-}
-
-void PropertiesColor::OnManagementPageCommand(wxCommandEvent& event)
-{
-    if (m_pManagement)
-        m_pManagement->OnCommand(event);
-}
-
-void PropertiesColor::OnSpotColorsPageCommand(wxCommandEvent& event)
-{
-    if (m_pSpotColors)
-        m_pSpotColors->OnCommand(event);
-}
-
-void PropertiesColor::OnGradationPageCommand(wxCommandEvent& event)
-{
-    if (m_pGradation)
-        m_pGradation->OnCommand(event);
 }
 
 // Every grid event but the spot colour grid's belongs to the gradation page's point grid.
