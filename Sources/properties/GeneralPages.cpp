@@ -1,7 +1,13 @@
 #include "properties/GeneralPages.h"
 
 #include "controls/wxSpinCtrlDbl.h"
+#include "properties/PageDecorationIds.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/clPropertiesSpeed.h"
+#include "properties/clPropertiesTiffExport.h"
+#include "properties/clPropertyApplication.h"
+#include "properties/clPropertyJobDetection.h"
+#include "properties/clPropertyWorkflow.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -48,7 +54,7 @@ wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
 
 // A section title (with a restart note 10 pixels to its right when noteId is set) and the rule under it.
 void AddSection(wxWindow* parent, wxSizer* page, int headingId, const wxString& title, int noteId = -1,
-    int ruleId = kSectionRuleId, bool first = false)
+    int ruleId = PageDecorationId::SectionRule, bool first = false)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(Heading(parent, headingId, title), 0, wxALIGN_CENTER_VERTICAL);
@@ -139,137 +145,155 @@ wxSizer* CreateGeneralNotebook(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = ApplicationId;
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    AddSection(parent, page, 10006, "Country settings", 10007, 10008, true);
+    AddSection(parent, page, Id::CountryHeading, "Country settings", Id::LanguageNote, Id::CountryRule, true);
     wxFlexGridSizer* country = Grid(2);
-    AddGridCell(country, Label(parent, 10009, "Language:"));
-    AddGridCell(country, Choice(parent, 10010, 150));
-    AddGridCell(country, Label(parent, 10011, "Units:"));
-    AddGridCell(country, Choice(parent, 10012, 150));
+    AddGridCell(country, Label(parent, Id::LanguageLabel, "Language:"));
+    AddGridCell(country, Choice(parent, Id::LanguageChoice, 150));
+    AddGridCell(country, Label(parent, Id::UnitsLabel, "Units:"));
+    AddGridCell(country, Choice(parent, Id::UnitsChoice, 150));
     AddRow(page, country);
 
-    AddSection(parent, page, 10013, "Product selection", 10014);
+    AddSection(parent, page, Id::ProductHeading, "Product selection", Id::ProductTypeNote);
     wxFlexGridSizer* product = Grid(3);
-    AddGridCell(product, Label(parent, 10016, "Product type:"));
+    AddGridCell(product, Label(parent, Id::ProductTypeLabel, "Product type:"));
     AddGridCell(product,
-        Choice(parent, 10017, -1, { "QEL Photo Palindo", "QEL Vandelheim Palindo", "QEL Production Palindo" }));
+        Choice(parent, Id::ProductTypeChoice, -1,
+            { "QEL Photo Palindo", "QEL Vandelheim Palindo", "QEL Production Palindo" }));
     AddGridCell(product, Label(parent, wxID_ANY, wxString()));
-    AddGridCell(product, Label(parent, 10018, "Color theme:"));
-    AddGridCell(product, Choice(parent, 10019, 185));
-    AddGridCell(product, Label(parent, 10018, wxString()));
+    AddGridCell(product, Label(parent, Id::ThemeLabel, "Color theme:"));
+    AddGridCell(product, Choice(parent, Id::ThemeChoice, 185));
+    AddGridCell(product, Label(parent, Id::ThemeLabel, wxString()));
     AddRow(page, product);
 
-    AddSection(parent, page, 10021, "Work folder");
-    AddRow(page, Row({ Label(parent, 10022, "Path:"), Label(parent, 10023, kRestartNote) }));
-    AddRow(page, Row({ new wxTextCtrl(parent, 10024, wxString()), new wxButton(parent, 10025, "Choose...") }, 0));
+    AddSection(parent, page, Id::WorkFolderHeading, "Work folder");
+    AddRow(page, Row({ Label(parent, Id::WorkFolderLabel, "Path:"), Label(parent, Id::WorkFolderNote, kRestartNote) }));
+    AddRow(page,
+        Row({ new wxTextCtrl(parent, Id::WorkFolderField, wxString()),
+                new wxButton(parent, Id::WorkFolderButton, "Choose...") },
+            0));
 
-    AddSection(parent, page, 10031, "Monitor profile");
+    AddSection(parent, page, Id::MonitorHeading, "Monitor profile");
     auto* radios = new wxBoxSizer(wxVERTICAL);
-    radios->Add(new wxRadioButton(parent, 10032, "Generic RGB profile", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
-    auto* systemProfile = new wxRadioButton(parent, 10033, "System monitor profile");
+    radios->Add(new wxRadioButton(
+        parent, Id::GenericProfileRadio, "Generic RGB profile", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    auto* systemProfile = new wxRadioButton(parent, Id::SystemProfileRadio, "System monitor profile");
     systemProfile->SetValue(true);
     radios->Add(systemProfile, 0, wxTOP, 8);
-    radios->Add(new wxRadioButton(parent, 10034, "Custom profile:"), 0, wxTOP, 8);
+    radios->Add(new wxRadioButton(parent, Id::CustomProfileRadio, "Custom profile:"), 0, wxTOP, 8);
     AddRow(page, radios);
-    AddRow(page, Row({ new wxTextCtrl(parent, 10035, wxString()), new wxButton(parent, 10036, "Choose...") }, 0));
+    AddRow(page,
+        Row({ new wxTextCtrl(parent, Id::CustomProfileField, wxString()),
+                new wxButton(parent, Id::CustomProfileButton, "Choose...") },
+            0));
 
-    AddSection(parent, page, 10037, "Hue warden");
-    AddControl(page, new wxCheckBox(parent, 10038, "Use QEL Hue Warden"));
+    AddSection(parent, page, Id::VerifyHeading, "Hue warden");
+    AddControl(page, new wxCheckBox(parent, Id::VerifyCheck, "Use QEL Hue Warden"));
 
-    AddSection(parent, page, 10039, "Miscellaneous", 10040, 10041);
-    AddControl(page, new wxCheckBox(parent, 10042, "Use Pantone Plus Library"));
+    AddSection(parent, page, Id::MiscHeading, "Miscellaneous", Id::PantonePlusNote, Id::MiscRule);
+    AddControl(page, new wxCheckBox(parent, Id::PantonePlusCheck, "Use Pantone Plus Library"));
     page->AddSpacer(5);
     return Finish(parent, page, fit, setSizer);
 }
 
 wxSizer* CreateWorkflowPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = WorkflowId;
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    AddSection(parent, page, 10582, "File processing", -1, kSectionRuleId, true);
+    AddSection(parent, page, Id::FileProcessingTitle, "File processing", -1, PageDecorationId::SectionRule, true);
     AddRow(page,
-        Row({ new wxCheckBox(parent, 10583, "Nest incoming files after"), Spin(parent, 10584, "5", 60, 1, 1440, 5),
-            Label(parent, 10585, "minutes") }));
-    AddControl(page, new wxCheckBox(parent, 10586, "Print jobs automatically"));
-    AddControl(page, new wxCheckBox(parent, 10587, "Calculate page size"));
-    AddRow(page, Row({ Label(parent, 10588, "Use size out of the:"), Choice(parent, 10589, 110) }));
+        Row({ new wxCheckBox(parent, Id::AutoCollectCheck, "Nest incoming files after"),
+            Spin(parent, Id::CollectMinutesSpin, "5", 60, 1, 1440, 5), Label(parent, Id::MinutesLabel, "minutes") }));
+    AddControl(page, new wxCheckBox(parent, Id::PrintAutomaticallyCheck, "Print jobs automatically"));
+    AddControl(page, new wxCheckBox(parent, Id::CalculateSizeCheck, "Calculate page size"));
+    AddRow(page,
+        Row({ Label(parent, Id::SizeOutOfLabel, "Use size out of the:"), Choice(parent, Id::PageSizeBoxChoice, 110) }));
 
-    AddSection(parent, page, 10590, "Print engine");
+    AddSection(parent, page, Id::PrintEngineTitle, "Print engine");
     wxFlexGridSizer* engines = Grid(2, 1);
-    AddGridCell(engines, Label(parent, 10591, "PDF print engine:"));
-    AddGridCell(engines, Choice(parent, 10592, 200, { "Adobe PDF Print Engine", "Adobe PostScript 3 Engine" }));
-    AddGridCell(engines, Label(parent, 10593, "Image EPS/PDF print engine:"));
-    AddGridCell(engines, Choice(parent, 10594, 200, { "Native", "Adobe PostScript 3 Engine" }));
+    AddGridCell(engines, Label(parent, Id::PdfEngineLabel, "PDF print engine:"));
+    AddGridCell(
+        engines, Choice(parent, Id::PdfEngineChoice, 200, { "Adobe PDF Print Engine", "Adobe PostScript 3 Engine" }));
+    AddGridCell(engines, Label(parent, Id::ImageEngineLabel, "Image EPS/PDF print engine:"));
+    AddGridCell(engines, Choice(parent, Id::ImageEngineChoice, 200, { "Native", "Adobe PostScript 3 Engine" }));
     AddRow(page, engines);
 
-    AddSection(parent, page, 10595, "Preview settings");
-    AddControl(page, new wxCheckBox(parent, 10596, "Create preview when loading job"));
+    AddSection(parent, page, Id::PreviewTitle, "Preview settings");
+    AddControl(page, new wxCheckBox(parent, Id::AutoPreviewCheck, "Create preview when loading job"));
     auto* blocks = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(Label(parent, 10597, "Resolution:"), 0, wxBOTTOM, 4);
+    left->Add(Label(parent, Id::ResolutionLabel, "Resolution:"), 0, wxBOTTOM, 4);
     wxFlexGridSizer* modes = Grid(3);
-    AddGridCell(modes, new wxRadioButton(parent, 10598, " ", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
-    AddGridCell(modes, Spin(parent, 10599, "72", 75, 18, 1600, 72));
-    AddGridCell(modes, Label(parent, 10600, "dpi"));
-    auto* bySize = new wxRadioButton(parent, 10601, " ");
+    AddGridCell(
+        modes, new wxRadioButton(parent, Id::ByResolutionRadio, " ", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    AddGridCell(modes, Spin(parent, Id::ResolutionSpin, "72", 75, 18, 1600, 72));
+    AddGridCell(modes, Label(parent, Id::DpiLabel, "dpi"));
+    auto* bySize = new wxRadioButton(parent, Id::BySizeRadio, " ");
     bySize->SetValue(true);
     AddGridCell(modes, bySize);
-    AddGridCell(modes, Choice(parent, 10602, 110, { "256", "512", "1024", "2048" }));
-    AddGridCell(modes, Label(parent, 10603, "pixel"));
+    AddGridCell(modes, Choice(parent, Id::PreviewSizeChoice, 110, { "256", "512", "1024", "2048" }));
+    AddGridCell(modes, Label(parent, Id::PixelLabel, "pixel"));
     left->Add(modes);
     blocks->Add(left, 0, wxRIGHT, 30);
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(Label(parent, 10604, "Joblist preview size:"), 0, wxBOTTOM, 4);
-    right->Add(Choice(parent, 10605, 110, { "Small", "Medium", "Large" }));
+    right->Add(Label(parent, Id::JobListSizeLabel, "Joblist preview size:"), 0, wxBOTTOM, 4);
+    right->Add(Choice(parent, Id::JobListSizeChoice, 110, { "Small", "Medium", "Large" }));
     blocks->Add(right);
     AddRow(page, blocks);
 
-    AddSection(parent, page, 10606, "File deletion");
+    AddSection(parent, page, Id::DeletionTitle, "File deletion");
     wxFlexGridSizer* deletion = Grid(4, 1);
-    AddGridCell(deletion, Label(parent, 10607, "Print/preview files:"));
-    AddGridCell(deletion, Choice(parent, 10608, 100), true);
-    AddGridCell(deletion, Spin(parent, 10609, "7", 60, 1, 365, 7));
-    AddGridCell(deletion, Label(parent, 10610, "days"));
-    AddGridCell(deletion, Label(parent, 10611, "Source files:"));
-    AddGridCell(deletion, Choice(parent, 10612, 100), true);
-    AddGridCell(deletion, Spin(parent, 10613, "7", 60, 1, 365, 7));
-    AddGridCell(deletion, Label(parent, 10614, "days"));
+    AddGridCell(deletion, Label(parent, Id::OutputFilesLabel, "Print/preview files:"));
+    AddGridCell(deletion, Choice(parent, Id::OutputDeletionChoice, 100), true);
+    AddGridCell(deletion, Spin(parent, Id::OutputDaysSpin, "7", 60, 1, 365, 7));
+    AddGridCell(deletion, Label(parent, Id::OutputDaysLabel, "days"));
+    AddGridCell(deletion, Label(parent, Id::SourceFilesLabel, "Source files:"));
+    AddGridCell(deletion, Choice(parent, Id::InputDeletionChoice, 100), true);
+    AddGridCell(deletion, Spin(parent, Id::InputDaysSpin, "7", 60, 1, 365, 7));
+    AddGridCell(deletion, Label(parent, Id::InputDaysLabel, "days"));
     AddRow(page, deletion);
-    AddControl(page, new wxCheckBox(parent, 10615, "Delete source files from hotfolder"));
+    AddControl(page, new wxCheckBox(parent, Id::HotFolderSourcesCheck, "Delete source files from hotfolder"));
     page->AddSpacer(5);
     return Finish(parent, page, fit, setSizer);
 }
 
 wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = JobDetectionId;
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    AddSection(parent, page, 10043, "Job detection", -1, kSectionRuleId, true);
-    AddControl(page, new wxCheckBox(parent, 10044, "Activate hotfolder"));
-    AddControl(page, Label(parent, 10045, "Hotfolder path (C:\\...\\Server\\JobFolder):"));
-    AddRow(page, Row({ new wxTextCtrl(parent, 10046, wxString()), new wxButton(parent, 10047, "Choose...") }, 0));
+    AddSection(parent, page, Id::Title, "Job detection", -1, PageDecorationId::SectionRule, true);
+    AddControl(page, new wxCheckBox(parent, Id::HotFolderCheck, "Activate hotfolder"));
+    AddControl(page, Label(parent, Id::HotFolderLabel, "Hotfolder path (C:\\...\\Server\\JobFolder):"));
     AddRow(page,
-        Row({ Label(parent, 10048, "Check interval:"), Spin(parent, 10049, "30", 75, 10, 3600, 30),
-            Label(parent, 10050, "seconds") }));
+        Row({ new wxTextCtrl(parent, Id::HotFolderField, wxString()),
+                new wxButton(parent, Id::HotFolderButton, "Choose...") },
+            0));
+    AddRow(page,
+        Row({ Label(parent, Id::IntervalLabel, "Check interval:"),
+            Spin(parent, Id::IntervalSpin, "30", 75, 10, 3600, 30), Label(parent, Id::SecondsLabel, "seconds") }));
 
-    AddSection(parent, page, 10051, "Spooler");
-    auto* virtualPrinter = new wxCheckBox(parent, 10052, "Activate virtual printer");
+    AddSection(parent, page, Id::SpoolerTitle, "Spooler");
+    auto* virtualPrinter = new wxCheckBox(parent, Id::VirtualPrinterCheck, "Activate virtual printer");
     virtualPrinter->SetValue(true);
     AddControl(page, virtualPrinter);
-    AddControl(page, Label(parent, 10053, "Virtual printer name:"));
-    page->Add(new wxTextCtrl(parent, 10054, "QEL Dravolent Palindo"), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    AddControl(page, Label(parent, Id::VirtualPrinterLabel, "Virtual printer name:"));
+    page->Add(new wxTextCtrl(parent, Id::VirtualPrinterField, "QEL Dravolent Palindo"), 0,
+        wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
-    AddSection(parent, page, 10055, "Appletalk spooler");
-    AddControl(page, new wxCheckBox(parent, 10056, "Activate AppleTalk spooler"));
-    AddControl(page, Label(parent, 10057, "Appletalk spooler name:"));
-    page->Add(new wxTextCtrl(parent, 10058, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    AddSection(parent, page, Id::AppleTalkTitle, "Appletalk spooler");
+    AddControl(page, new wxCheckBox(parent, Id::AppleTalkCheck, "Activate AppleTalk spooler"));
+    AddControl(page, Label(parent, Id::AppleTalkLabel, "Appletalk spooler name:"));
+    page->Add(new wxTextCtrl(parent, Id::AppleTalkField, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
-    AddSection(parent, page, 10059, "Font download spooler");
-    AddControl(page, new wxCheckBox(parent, 10060, "Activate font download"));
+    AddSection(parent, page, Id::FontDownloadTitle, "Font download spooler");
+    AddControl(page, new wxCheckBox(parent, Id::FontDownloadCheck, "Activate font download"));
 
-    AddSection(parent, page, 10061, "Unidriver");
-    auto* unidriver = new wxCheckBox(parent, 10062, "Allow Unidriver to send jobs");
+    AddSection(parent, page, Id::UnidriverTitle, "Unidriver");
+    auto* unidriver = new wxCheckBox(parent, Id::UnidriverCheck, "Allow Unidriver to send jobs");
     unidriver->SetValue(true);
     AddControl(page, unidriver);
     page->AddSpacer(5);
@@ -278,23 +302,26 @@ wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreateSpeedPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = SpeedId;
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    AddSection(parent, page, 10063, "Speed", -1, kSectionRuleId, true);
+    AddSection(parent, page, Id::Title, "Speed", -1, PageDecorationId::SectionRule, true);
     auto* boxes = new wxFlexGridSizer(1, 8, 0);
-    auto* bidirectional = new wxCheckBox(parent, 10064, "Bi-directional, if supported by selected output device");
+    auto* bidirectional
+        = new wxCheckBox(parent, Id::BidirectionalCheck, "Bi-directional, if supported by selected output device");
     bidirectional->SetFont(wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     boxes->Add(bidirectional);
-    boxes->Add(new wxCheckBox(parent, 10065, "RIP and print on the fly"));
+    boxes->Add(new wxCheckBox(parent, Id::RipAndPrintCheck, "RIP and print on the fly"));
     AddRow(page, boxes);
 
-    AddSection(parent, page, 10066, "Rip resolution");
+    AddSection(parent, page, Id::ResolutionTitle, "Rip resolution");
     auto* scale = new wxBoxSizer(wxVERTICAL);
-    scale->Add(new wxSlider(parent, 10067, 0, 0, 2, wxDefaultPosition, wxSize(300, -1), wxSL_HORIZONTAL), 0, wxEXPAND);
+    scale->Add(new wxSlider(parent, Id::SpeedSlider, 0, 0, 2, wxDefaultPosition, wxSize(300, -1), wxSL_HORIZONTAL), 0,
+        wxEXPAND);
     auto* words = new wxGridSizer(1, 3, 0, 0);
-    words->Add(Label(parent, 10068, "High quality", wxALIGN_LEFT), 0, wxALIGN_LEFT);
-    words->Add(Label(parent, 10069, "Standard", wxALIGN_CENTRE_HORIZONTAL), 0, wxALIGN_CENTER_HORIZONTAL);
-    words->Add(Label(parent, 10070, "Fast", wxALIGN_RIGHT), 0, wxALIGN_RIGHT);
+    words->Add(Label(parent, Id::HighQualityLabel, "High quality", wxALIGN_LEFT), 0, wxALIGN_LEFT);
+    words->Add(Label(parent, Id::StandardLabel, "Standard", wxALIGN_CENTRE_HORIZONTAL), 0, wxALIGN_CENTER_HORIZONTAL);
+    words->Add(Label(parent, Id::FastLabel, "Fast", wxALIGN_RIGHT), 0, wxALIGN_RIGHT);
     scale->Add(words, 0, wxEXPAND);
     page->Add(scale, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     page->AddSpacer(5);
@@ -303,37 +330,40 @@ wxSizer* CreateSpeedPage(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreateTiffExportPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    namespace Id = TiffExportId;
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    AddSection(parent, page, 10459, "Export to TIFF", -1, kSectionRuleId, true);
-    AddControl(page, Label(parent, 10460, "Export path:"));
+    AddSection(parent, page, Id::Title, "Export to TIFF", -1, PageDecorationId::SectionRule, true);
+    AddControl(page, Label(parent, Id::ExportPathLabel, "Export path:"));
     AddRow(page,
-        Row({ new wxTextCtrl(parent, 10461, wxString(), wxDefaultPosition, wxSize(80, -1)),
-                new wxButton(parent, 10462, "Choose...") },
+        Row({ new wxTextCtrl(parent, Id::ExportPathField, wxString(), wxDefaultPosition, wxSize(80, -1)),
+                new wxButton(parent, Id::ExportPathButton, "Choose...") },
             0));
 
-    AddSection(parent, page, 10463, "Profile");
-    AddControl(page, Choice(parent, 10464, 250));
+    AddSection(parent, page, Id::ProfileTitle, "Profile");
+    AddControl(page, Choice(parent, Id::ProfileChoice, 250));
 
-    AddSection(parent, page, 10465, "Compression");
-    AddControl(page, Choice(parent, 10466, 150, { "None", "PACKBITS", "ZIP" }));
+    AddSection(parent, page, Id::CompressionTitle, "Compression");
+    AddControl(page, Choice(parent, Id::CompressionChoice, 150, { "None", "PACKBITS", "ZIP" }));
 
-    AddSection(parent, page, 10467, "Resolution options");
-    AddControl(
-        page, new wxRadioButton(parent, 10468, "Keep input resolution", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    AddSection(parent, page, Id::ResolutionTitle, "Resolution options");
+    AddControl(page,
+        new wxRadioButton(
+            parent, Id::KeepResolutionRadio, "Keep input resolution", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
     AddRow(page,
-        Row({ new wxRadioButton(parent, 10469, "Resolution:"), Spin(parent, 10470, "300", 75, 18, 2500, 300),
-            Label(parent, 10471, "dpi") }));
+        Row({ new wxRadioButton(parent, Id::ResolutionRadio, "Resolution:"),
+            Spin(parent, Id::ResolutionSpin, "300", 75, 18, 2500, 300), Label(parent, Id::DpiLabel, "dpi") }));
 
-    AddSection(parent, page, 10472, "Size options");
-    AddControl(page, new wxRadioButton(parent, 10473, "Keep input size", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    AddSection(parent, page, Id::SizeTitle, "Size options");
+    AddControl(page,
+        new wxRadioButton(parent, Id::KeepSizeRadio, "Keep input size", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
     wxFlexGridSizer* sizes = Grid(3);
-    AddGridCell(sizes, new wxRadioButton(parent, 10474, "Width:"));
-    AddGridCell(sizes, Spin(parent, 10475, "297", 90, 18, 1000000, 297));
-    AddGridCell(sizes, Label(parent, 10476, "mm"));
-    AddGridCell(sizes, new wxRadioButton(parent, 10477, "Height:"));
-    AddGridCell(sizes, Spin(parent, 10478, "420", 90, 18, 1000000, 420));
-    AddGridCell(sizes, Label(parent, 10479, "mm"));
+    AddGridCell(sizes, new wxRadioButton(parent, Id::WidthRadio, "Width:"));
+    AddGridCell(sizes, Spin(parent, Id::WidthSpin, "297", 90, 18, 1000000, 297));
+    AddGridCell(sizes, Label(parent, Id::WidthUnitLabel, "mm"));
+    AddGridCell(sizes, new wxRadioButton(parent, Id::HeightRadio, "Height:"));
+    AddGridCell(sizes, Spin(parent, Id::HeightSpin, "420", 90, 18, 1000000, 420));
+    AddGridCell(sizes, Label(parent, Id::HeightUnitLabel, "mm"));
     AddRow(page, sizes);
     page->AddSpacer(5);
     return Finish(parent, page, fit, setSizer);

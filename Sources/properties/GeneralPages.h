@@ -5,19 +5,16 @@
 class wxSizer;
 class wxWindow;
 
-// The static line under every section title.
-constexpr int kSectionRuleId = 10015;
-
-// Pages "Application", "Workflow", "Job detection", "Speed" and "Tiff export" in a notebook with id 10000.
+// Pages "Application", "Workflow", "Job detection", "Speed" and "Tiff export" in the property notebook.
 wxSizer* CreateGeneralNotebook(wxWindow* parent, bool fit, bool setSizer);
 
-// Controls 10006-10042.
+// Controls ApplicationId (clPropertyApplication.h).
 wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer);
-// Controls 10582-10615.
+// Controls WorkflowId (clPropertyWorkflow.h).
 wxSizer* CreateWorkflowPage(wxWindow* parent, bool fit, bool setSizer);
-// Controls 10043-10062.
+// Controls JobDetectionId (clPropertyJobDetection.h).
 wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer);
-// Controls 10063-10070.
+// Controls SpeedId (clPropertiesSpeed.h).
 wxSizer* CreateSpeedPage(wxWindow* parent, bool fit, bool setSizer);
-// Controls 10459-10479.
+// Controls TiffExportId (clPropertiesTiffExport.h).
 wxSizer* CreateTiffExportPage(wxWindow* parent, bool fit, bool setSizer);

@@ -3,6 +3,7 @@
 #include "editors/SpotGridEditors.h"
 
 #include "core/WindowTree.h"
+#include "properties/PageRoutes.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-const std::initializer_list<wxEventType> kScrollEvents
-    = { wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
-          wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE };
-
 enum ColorPage : unsigned char { kManagementPage, kSpotColorsPage, kAdjustmentPage, kGradationPage };
 
 // The option groups the frame and the preferences remove or switch, each named by its first control id. The group's
@@ -33,21 +30,29 @@ struct PublishedGroup {
 };
 
 constexpr PublishedGroup kPublishedGroups[] = {
-    { 10205, kAdjustmentPage, 10205, 0 }, // reveal button with the changed-preset warning
-    { 10124, kManagementPage, 10125, 10124 }, // "Dynamic rendering intent" with the warning; the reveal button
-    { 10143, kManagementPage, 10143, 0 }, // "Black point compensation"
-    { 10147, kManagementPage, 10148, 10147 }, // "Convert to grayscale" with its tint; the L*a*b* reveal button
-    { 10155, kManagementPage, 10155, 0 }, // "Description"
-    { 10195, kSpotColorsPage, 10195, 0 }, // reveal button of the spot colour presets
-    { 10260, kGradationPage, 10260, 0 }, // reveal button of the gradation presets
-    { 10225, kAdjustmentPage, 10225, 0 }, // "Color correction"
-    { 10130, kManagementPage, 10130, 0 }, // "Simulation profile"
-    { 10136, kManagementPage, 10136, 0 }, // "Media input options"
-    { 10144, kManagementPage, 10144, 0 }, // "Media output options"
-    { 10178, kSpotColorsPage, 10178, 0 }, // "Unknown spot colors"
-    { 10196, kSpotColorsPage, 10196, 0 }, // "Spot color definitions"
-    { 10261, kGradationPage, 10261, 0 }, // "Gradation"
-    { 10274, kGradationPage, 10274, 0 }, // "Global changes"
+    { ColorAdjustmentId::RevealPresetButton, kAdjustmentPage, ColorAdjustmentId::RevealPresetButton,
+        0 }, // reveal button with the changed-preset warning
+    { ColorManagementId::RevealPresetButton, kManagementPage, ColorManagementId::DynamicIntentCheck,
+        ColorManagementId::RevealPresetButton }, // "Dynamic rendering intent" with the warning; the reveal button
+    { ColorManagementId::BlackPointCheck, kManagementPage, ColorManagementId::BlackPointCheck,
+        0 }, // "Black point compensation"
+    { ColorManagementId::RevealLabButton, kManagementPage, ColorManagementId::GrayCheck,
+        ColorManagementId::RevealLabButton }, // "Convert to grayscale" with its tint; the L*a*b* reveal button
+    { ColorManagementId::DescriptionTitle, kManagementPage, ColorManagementId::DescriptionTitle, 0 }, // "Description"
+    { SpotColorsId::RevealPresetButton, kSpotColorsPage, SpotColorsId::RevealPresetButton,
+        0 }, // reveal button of the spot colour presets
+    { GradationId::RevealPresetButton, kGradationPage, GradationId::RevealPresetButton,
+        0 }, // reveal button of the gradation presets
+    { ColorAdjustmentId::CorrectionTitle, kAdjustmentPage, ColorAdjustmentId::CorrectionTitle,
+        0 }, // "Color correction"
+    { ColorManagementId::SimulationTitle, kManagementPage, ColorManagementId::SimulationTitle,
+        0 }, // "Simulation profile"
+    { ColorManagementId::InputTitle, kManagementPage, ColorManagementId::InputTitle, 0 }, // "Media input options"
+    { ColorManagementId::OutputTitle, kManagementPage, ColorManagementId::OutputTitle, 0 }, // "Media output options"
+    { SpotColorsId::UnknownTitle, kSpotColorsPage, SpotColorsId::UnknownTitle, 0 }, // "Unknown spot colors"
+    { SpotColorsId::DefinitionsTitle, kSpotColorsPage, SpotColorsId::DefinitionsTitle, 0 }, // "Spot color definitions"
+    { GradationId::GradationTitle, kGradationPage, GradationId::GradationTitle, 0 }, // "Gradation"
+    { GradationId::ChangeTitle, kGradationPage, GradationId::ChangeTitle, 0 }, // "Global changes"
 };
 
 } // namespace
@@ -82,30 +87,27 @@ template <typename F> void PropertiesColor::ForEachGroup(F f) const
 
 void PropertiesColor::BindPageEvents()
 {
-    using Handler = void (PropertiesColor::*)(wxCommandEvent&);
-    const auto route = [this](std::initializer_list<wxEventType> types, int first, int last, Handler handler) {
-        for (wxEventType type : types) {
-            Bind(
-                wxEventTypeTag<wxCommandEvent>(type),
-                [this, handler](wxCommandEvent& event) { (this->*handler)(event); }, first, last);
-        }
-    };
-    // The first matching entry handles an event.
-    route({ wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_SLIDER }, 10200, 10253,
-        &PropertiesColor::OnAdjustmentPageCommand);
-    route(kScrollEvents, 10200, 10253, &PropertiesColor::OnAdjustmentPageCommand);
-    route({ wxEVT_TEXT, wxEVT_BUTTON }, 10226, 10254, &PropertiesColor::OnAdjustmentPageCommand);
-    route(kScrollEvents, 10226, 10254, &PropertiesColor::OnAdjustmentPageCommand);
-    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE }, 10119, 10151, &PropertiesColor::OnManagementPageCommand);
-    route(kScrollEvents, 10119, 10151, &PropertiesColor::OnManagementPageCommand);
-    route({ wxEVT_CHOICE }, 10285, 10287, &PropertiesColor::OnManagementPageCommand);
-    route({ wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON }, 10174, 10199,
-        &PropertiesColor::OnSpotColorsPageCommand);
-    route({ SpotGridInkChangedEvent }, 10199, 10199, &PropertiesColor::OnSpotColorsPageCommand);
-    route({ wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SLIDER }, 10255, 10281,
-        &PropertiesColor::OnGradationPageCommand);
-    route(kScrollEvents, 10255, 10281, &PropertiesColor::OnGradationPageCommand);
-    Bind(wxEVT_GRID_CELL_CHANGED, &PropertiesColor::OnSpotGridCellChange, this, 10199);
+    BindPageRoutes(*this,
+        {
+            { ColorAdjustmentId::First, ColorAdjustmentId::BluePercent,
+                { wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_SLIDER }, ToGroup(m_pAdjustment) },
+            { ColorAdjustmentId::First, ColorAdjustmentId::BluePercent, ScrollEventTypes(), ToGroup(m_pAdjustment) },
+            { ColorAdjustmentId::CyanLabel, ColorAdjustmentId::Last, { wxEVT_TEXT, wxEVT_BUTTON },
+                ToGroup(m_pAdjustment) },
+            { ColorAdjustmentId::CyanLabel, ColorAdjustmentId::Last, ScrollEventTypes(), ToGroup(m_pAdjustment) },
+            { ColorManagementId::First, ColorManagementId::CoolBitmap, { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE },
+                ToGroup(m_pManagement) },
+            { ColorManagementId::First, ColorManagementId::CoolBitmap, ScrollEventTypes(), ToGroup(m_pManagement) },
+            { ColorManagementId::ProfileChoice, ColorManagementId::IntentChoice, { wxEVT_CHOICE },
+                ToGroup(m_pManagement) },
+            { SpotColorsId::First, SpotColorsId::Last,
+                { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON }, ToGroup(m_pSpotColors) },
+            { SpotColorsId::Grid, SpotColorsId::Grid, { SpotGridInkChangedEvent }, ToGroup(m_pSpotColors) },
+            { GradationId::First, GradationId::ChangeResetButton,
+                { wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SLIDER }, ToGroup(m_pGradation) },
+            { GradationId::First, GradationId::ChangeResetButton, ScrollEventTypes(), ToGroup(m_pGradation) },
+        });
+    Bind(wxEVT_GRID_CELL_CHANGED, &PropertiesColor::OnSpotGridCellChange, this, SpotColorsId::Grid);
     for (wxEventType type :
         { wxEVT_GRID_SELECT_CELL, wxEVT_GRID_CELL_CHANGED, wxEVT_GRID_CELL_LEFT_CLICK, wxEVT_GRID_CELL_LEFT_DCLICK })
         Bind(wxEventTypeTag<wxGridEvent>(type), &PropertiesColor::OnGridEvent, this);
@@ -114,35 +116,11 @@ void PropertiesColor::BindPageEvents()
     Bind(wxEVT_SIZE, &PropertiesColor::OnSize, this);
 }
 
-void PropertiesColor::OnAdjustmentPageCommand(wxCommandEvent& event)
-{
-    if (m_pAdjustment)
-        m_pAdjustment->OnCommand(event);
-}
-
-void PropertiesColor::OnManagementPageCommand(wxCommandEvent& event)
-{
-    if (m_pManagement)
-        m_pManagement->OnCommand(event);
-}
-
-void PropertiesColor::OnSpotColorsPageCommand(wxCommandEvent& event)
-{
-    if (m_pSpotColors)
-        m_pSpotColors->OnCommand(event);
-}
-
-void PropertiesColor::OnGradationPageCommand(wxCommandEvent& event)
-{
-    if (m_pGradation)
-        m_pGradation->OnCommand(event);
-}
-
 // Every grid event but the spot colour grid's belongs to the gradation page's point grid.
 void PropertiesColor::OnGridEvent(wxGridEvent& event)
 {
     auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (!m_pGradation || (source && source->GetId() == 10199)) {
+    if (!m_pGradation || (source && source->GetId() == SpotColorsId::Grid)) {
         event.Skip();
         return;
     }

@@ -70,10 +70,6 @@ public:
 private:
     void BindPageEvents();
     void PublishGroups();
-    void OnAdjustmentPageCommand(wxCommandEvent& event);
-    void OnManagementPageCommand(wxCommandEvent& event);
-    void OnSpotColorsPageCommand(wxCommandEvent& event);
-    void OnGradationPageCommand(wxCommandEvent& event);
     void OnGridEvent(wxGridEvent& event);
     void OnSpotGridCellChange(wxGridEvent& event);
     void OnLeftDown(wxMouseEvent& event);

@@ -1,6 +1,7 @@
 #include "properties/PropertiesGeneral.h"
 
 #include "core/WindowTree.h"
+#include "properties/PageRoutes.h"
 #include "properties/clPropertiesSpeed.h"
 #include "properties/clPropertiesTiffExport.h"
 #include "properties/clPropertyApplication.h"
@@ -11,16 +12,6 @@
 #include <wx/spinctrl.h>
 
 #include <initializer_list>
-
-namespace {
-
-struct Route {
-    int first;
-    int last;
-    std::initializer_list<wxEventType> types;
-};
-
-} // namespace
 
 PropertiesGeneral::PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger)
     : PropertiesPanel(parent, mode, logger)
@@ -45,67 +36,22 @@ PropertiesGeneral::~PropertiesGeneral()
 
 void PropertiesGeneral::BindPageEvents()
 {
-    // The first matching entry handles an event; event types a page's group does not take never reach it.
-    using Handler = void (PropertiesGeneral::*)(wxCommandEvent&);
-    const struct {
-        Route route;
-        Handler handler;
-    } table[] = {
-        { { 10006, 10038, { wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON } },
-            &PropertiesGeneral::OnApplicationPageCommand },
-        { { 10039, 10042, { wxEVT_CHECKBOX } }, &PropertiesGeneral::OnApplicationPageCommand },
-        { { 10582, 10615, { wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL } },
-            &PropertiesGeneral::OnWorkflowPageCommand },
-        { { 10043, 10062, { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_TEXT, wxEVT_SPINCTRL } },
-            &PropertiesGeneral::OnJobDetectionPageCommand },
-        { { 10063, 10070,
-              { wxEVT_CHECKBOX, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                  wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE } },
-            &PropertiesGeneral::OnSpeedPageCommand },
-        { { 10459, 10479, { wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL } },
-            &PropertiesGeneral::OnTiffExportPageCommand },
-    };
-    for (const auto& entry : table) {
-        for (wxEventType type : entry.route.types) {
-            const Handler handler = entry.handler;
-            // Scroll events are command events too; the handlers take them as such.
-            Bind(
-                wxEventTypeTag<wxCommandEvent>(type),
-                [this, handler](wxCommandEvent& event) { (this->*handler)(event); }, entry.route.first,
-                entry.route.last);
-        }
-    }
+    BindPageRoutes(*this,
+        {
+            { ApplicationId::First, ApplicationId::VerifyCheck,
+                { wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON },
+                ToGroup(m_pApplication) },
+            { ApplicationId::MiscHeading, ApplicationId::Last, { wxEVT_CHECKBOX }, ToGroup(m_pApplication) },
+            { WorkflowId::First, WorkflowId::Last,
+                { wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL }, ToGroup(m_pWorkflow) },
+            { JobDetectionId::First, JobDetectionId::Last, { wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_TEXT, wxEVT_SPINCTRL },
+                ToGroup(m_pJobDetection) },
+            { SpeedId::First, SpeedId::Last, { wxEVT_CHECKBOX }, ToGroup(m_pSpeed) },
+            { SpeedId::First, SpeedId::Last, ScrollEventTypes(), ToGroup(m_pSpeed) },
+            { TiffExportId::First, TiffExportId::Last,
+                { wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_SPINCTRL }, ToGroup(m_pTiffExport) },
+        });
     Bind(wxEVT_SIZE, &PropertiesGeneral::OnSize, this);
-}
-
-void PropertiesGeneral::OnApplicationPageCommand(wxCommandEvent& event)
-{
-    if (m_pApplication)
-        m_pApplication->OnCommand(event);
-}
-
-void PropertiesGeneral::OnWorkflowPageCommand(wxCommandEvent& event)
-{
-    if (m_pWorkflow)
-        m_pWorkflow->OnCommand(event);
-}
-
-void PropertiesGeneral::OnJobDetectionPageCommand(wxCommandEvent& event)
-{
-    if (m_pJobDetection)
-        m_pJobDetection->OnCommand(event);
-}
-
-void PropertiesGeneral::OnSpeedPageCommand(wxCommandEvent& event)
-{
-    if (m_pSpeed)
-        m_pSpeed->OnCommand(event);
-}
-
-void PropertiesGeneral::OnTiffExportPageCommand(wxCommandEvent& event)
-{
-    if (m_pTiffExport)
-        m_pTiffExport->OnCommand(event);
 }
 
 void PropertiesGeneral::OnSize(wxSizeEvent& event)

@@ -52,11 +52,6 @@ public:
 
 private:
     void BindPageEvents();
-    void OnApplicationPageCommand(wxCommandEvent& event);
-    void OnWorkflowPageCommand(wxCommandEvent& event);
-    void OnJobDetectionPageCommand(wxCommandEvent& event);
-    void OnSpeedPageCommand(wxCommandEvent& event);
-    void OnTiffExportPageCommand(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
 
     std::unique_ptr<clPropertyApplication> m_pApplication;

@@ -10,16 +10,7 @@ using propertygroup::BusyFlag;
 
 namespace {
 
-enum ControlId : int {
-    kTitle = 10063,
-    kBidirectionalCheck = 10064,
-    kRipAndPrintCheck = 10065,
-    kResolutionTitle = 10066,
-    kSpeedSlider = 10067,
-    kHighQualityLabel = 10068,
-    kStandardLabel = 10069,
-    kFastLabel = 10070,
-};
+namespace Id = SpeedId;
 
 constexpr int kPropagate = 1;
 
@@ -36,17 +27,17 @@ void clPropertiesSpeed::AttachPage(wxWindow* page)
     if (!page)
         return;
     BusyFlag busy(m_bBusy);
-    m_nFirstControlId = kTitle;
-    m_nLastControlId = kFastLabel;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
     SetLabels(page,
         {
-            { kTitle, Translate("Speed") },
-            { kBidirectionalCheck, Translate("Bi-directional, if supported by selected output device") },
-            { kRipAndPrintCheck, Translate("RIP and print on the fly") },
-            { kResolutionTitle, Translate("Processing resolution") },
-            { kHighQualityLabel, Translate("High quality") },
-            { kStandardLabel, Translate("Standard") },
-            { kFastLabel, Translate("Fast") },
+            { Id::Title, Translate("Speed") },
+            { Id::BidirectionalCheck, Translate("Bi-directional, if supported by selected output device") },
+            { Id::RipAndPrintCheck, Translate("RIP and print on the fly") },
+            { Id::ResolutionTitle, Translate("Processing resolution") },
+            { Id::HighQualityLabel, Translate("High quality") },
+            { Id::StandardLabel, Translate("Standard") },
+            { Id::FastLabel, Translate("Fast") },
         });
 }
 
@@ -75,29 +66,29 @@ int clPropertiesSpeed::LoadFromTicket()
 void clPropertiesSpeed::MembersToControls()
 {
     BusyFlag busy(m_bBusy);
-    SetCheck(m_pPage, kBidirectionalCheck, m_bBidirectional != 0);
-    SetCheck(m_pPage, kRipAndPrintCheck, m_bRipAndPrint != 0);
-    SetSliderValue(m_pPage, kSpeedSlider, m_nSpeedFactor);
+    SetCheck(m_pPage, Id::BidirectionalCheck, m_bBidirectional != 0);
+    SetCheck(m_pPage, Id::RipAndPrintCheck, m_bRipAndPrint != 0);
+    SetSliderValue(m_pPage, Id::SpeedSlider, m_nSpeedFactor);
 }
 
 void clPropertiesSpeed::ControlsToMembers()
 {
-    m_bBidirectional = GetCheck(m_pPage, kBidirectionalCheck, false);
-    m_bRipAndPrint = GetCheck(m_pPage, kRipAndPrintCheck, false);
-    m_nSpeedFactor = GetSliderValue(m_pPage, kSpeedSlider, 0);
+    m_bBidirectional = GetCheck(m_pPage, Id::BidirectionalCheck, false);
+    m_bRipAndPrint = GetCheck(m_pPage, Id::RipAndPrintCheck, false);
+    m_nSpeedFactor = GetSliderValue(m_pPage, Id::SpeedSlider, 0);
 }
 
 int clPropertiesSpeed::SaveToTicket()
 {
     if (!m_pTicketAccess)
         return -1;
-    if (IsModified(kBidirectionalCheck))
+    if (IsModified(Id::BidirectionalCheck))
         m_pTicketAccess->SetTicketBool(
             m_nTicketKind, m_nTicketId, "Output/Prn/Specific/PrintDirection", m_bBidirectional == 0, -1, kPropagate);
-    if (IsModified(kRipAndPrintCheck))
+    if (IsModified(Id::RipAndPrintCheck))
         m_pTicketAccess->SetTicketBool(
             m_nTicketKind, m_nTicketId, "Output/Prn/Printer/RipAndPrint", m_bRipAndPrint != 0, -1, kPropagate);
-    if (IsModified(kSpeedSlider))
+    if (IsModified(Id::SpeedSlider))
         m_pTicketAccess->SetTicketInt(
             m_nTicketKind, m_nTicketId, "Workflow/Speedfactor", m_nSpeedFactor, -1, kPropagate);
     return 0;
@@ -106,12 +97,12 @@ int clPropertiesSpeed::SaveToTicket()
 void clPropertiesSpeed::RestoreDefaults()
 {
     BusyFlag busy(m_bBusy);
-    for (int id : { kBidirectionalCheck, kRipAndPrintCheck }) {
+    for (int id : { Id::BidirectionalCheck, Id::RipAndPrintCheck }) {
         ResetToDefault(id, false, GetCheck, SetCheck);
     }
-    if (GetSliderValue(m_pPage, kSpeedSlider, 0) != 0) {
-        SetSliderValue(m_pPage, kSpeedSlider, 0);
-        MarkModified(kSpeedSlider);
+    if (GetSliderValue(m_pPage, Id::SpeedSlider, 0) != 0) {
+        SetSliderValue(m_pPage, Id::SpeedSlider, 0);
+        MarkModified(Id::SpeedSlider);
     }
     UpdateControlStates();
 }

@@ -4,6 +4,22 @@
 
 #include "properties/clPropertyBase.h"
 
+// The controls of the "Speed" page.
+namespace SpeedId {
+enum : int {
+    Title = 10063,
+    BidirectionalCheck = 10064,
+    RipAndPrintCheck = 10065,
+    ResolutionTitle = 10066,
+    SpeedSlider = 10067,
+    HighQualityLabel = 10068,
+    StandardLabel = 10069,
+    FastLabel = 10070,
+    First = Title,
+    Last = FastLabel,
+};
+} // namespace SpeedId
+
 class clPropertiesSpeed : public clPropertyBase {
 public:
     clPropertiesSpeed(unsigned char mode, CLogger* logger);

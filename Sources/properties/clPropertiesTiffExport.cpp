@@ -17,29 +17,7 @@ using propertygroup::DataValue;
 
 namespace {
 
-enum ControlId : int {
-    kTitle = 10459,
-    kExportPathLabel = 10460,
-    kExportPathField = 10461,
-    kExportPathButton = 10462,
-    kProfileTitle = 10463,
-    kProfileChoice = 10464,
-    kCompressionTitle = 10465,
-    kCompressionChoice = 10466,
-    kResolutionTitle = 10467,
-    kKeepResolutionRadio = 10468,
-    kResolutionRadio = 10469,
-    kResolutionSpin = 10470,
-    kDpiLabel = 10471,
-    kSizeTitle = 10472,
-    kKeepSizeRadio = 10473,
-    kWidthRadio = 10474,
-    kWidthSpin = 10475,
-    kWidthUnitLabel = 10476,
-    kHeightRadio = 10477,
-    kHeightSpin = 10478,
-    kHeightUnitLabel = 10479,
-};
+namespace Id = TiffExportId;
 
 constexpr int kTiffTicketId = 2;
 constexpr int kPrinterTicketKind = 7;
@@ -106,46 +84,46 @@ void clPropertiesTiffExport::AttachPage(wxWindow* page)
     if (!page)
         return;
     BusyFlag busy(m_bBusy);
-    m_nFirstControlId = kTitle;
-    m_nLastControlId = kHeightUnitLabel;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
     SetLabels(page,
         {
-            { kTitle, Translate("Export to TIFF") },
-            { kExportPathLabel, Translate("Export path:") },
-            { kExportPathButton, Translate("Choose...") },
-            { kProfileTitle, Translate("Profile") },
-            { kCompressionTitle, Translate("Compression") },
-            { kResolutionTitle, Translate("Resolution options") },
-            { kKeepResolutionRadio, Translate("Keep input resolution") },
-            { kResolutionRadio, Translate("Resolution:") },
-            { kDpiLabel, Translate("dpi") },
-            { kSizeTitle, Translate("Size options") },
-            { kKeepSizeRadio, Translate("Keep input size") },
-            { kWidthRadio, Translate("Width:") },
-            { kHeightRadio, Translate("Height:") },
+            { Id::Title, Translate("Export to TIFF") },
+            { Id::ExportPathLabel, Translate("Export path:") },
+            { Id::ExportPathButton, Translate("Choose...") },
+            { Id::ProfileTitle, Translate("Profile") },
+            { Id::CompressionTitle, Translate("Compression") },
+            { Id::ResolutionTitle, Translate("Resolution options") },
+            { Id::KeepResolutionRadio, Translate("Keep input resolution") },
+            { Id::ResolutionRadio, Translate("Resolution:") },
+            { Id::DpiLabel, Translate("dpi") },
+            { Id::SizeTitle, Translate("Size options") },
+            { Id::KeepSizeRadio, Translate("Keep input size") },
+            { Id::WidthRadio, Translate("Width:") },
+            { Id::HeightRadio, Translate("Height:") },
         });
     const wxString unitName = clUnits::GetInstance().GetUnitName();
-    SetLabel(page, kWidthUnitLabel, unitName);
-    SetLabel(page, kHeightUnitLabel, unitName);
-    SetEditable(page, kExportPathField, false);
-    if (auto* compression = FindControl<wxItemContainer>(page, kCompressionChoice)) {
+    SetLabel(page, Id::WidthUnitLabel, unitName);
+    SetLabel(page, Id::HeightUnitLabel, unitName);
+    SetEditable(page, Id::ExportPathField, false);
+    if (auto* compression = FindControl<wxItemContainer>(page, Id::CompressionChoice)) {
         compression->Clear();
         compression->Append(Translate("None"));
         compression->Append("PACKBITS");
         compression->Append("ZIP");
     }
-    SetUnsignedDecimalFilter(page, kResolutionSpin);
-    SetDigits(page, kResolutionSpin, 1, 0);
-    SetIncrement(page, kResolutionSpin, 1.0);
-    SetRange(page, kResolutionSpin, m_dResolutionMin, m_dResolutionMax);
-    SetDoubleValue(page, kResolutionSpin, m_dResolutionDefault);
+    SetUnsignedDecimalFilter(page, Id::ResolutionSpin);
+    SetDigits(page, Id::ResolutionSpin, 1, 0);
+    SetIncrement(page, Id::ResolutionSpin, 1.0);
+    SetRange(page, Id::ResolutionSpin, m_dResolutionMin, m_dResolutionMax);
+    SetDoubleValue(page, Id::ResolutionSpin, m_dResolutionDefault);
 
     const LengthUnit unit = CurrentUnit();
     for (double* value :
         { &m_dWidthMin, &m_dWidthMax, &m_dWidthDefault, &m_dHeightMin, &m_dHeightMax, &m_dHeightDefault })
         *value = ConvertLength(*value, kUnitMillimetre, unit);
-    ApplySizeField(kWidthSpin, m_dWidthMin, m_dWidthMax, m_dWidthDefault);
-    ApplySizeField(kHeightSpin, m_dHeightMin, m_dHeightMax, m_dHeightDefault);
+    ApplySizeField(Id::WidthSpin, m_dWidthMin, m_dWidthMax, m_dWidthDefault);
+    ApplySizeField(Id::HeightSpin, m_dHeightMin, m_dHeightMax, m_dHeightDefault);
 }
 
 int clPropertiesTiffExport::LoadFromTicket()
@@ -173,7 +151,7 @@ int clPropertiesTiffExport::LoadFromTicket()
 
     m_aProfiles.Clear();
     access.GetTicketStringArray(kTicketKindSystem, 1, "System/ReferenceProfile/CMYK", m_aProfiles);
-    if (auto* choice = FindControl<wxItemContainer>(m_pPage, kProfileChoice)) {
+    if (auto* choice = FindControl<wxItemContainer>(m_pPage, Id::ProfileChoice)) {
         choice->Clear();
         for (size_t i = 0; i < m_aProfiles.GetCount(); ++i)
             choice->Append(ProfileFileName(m_aProfiles[i]), Data(static_cast<intptr_t>(i)));
@@ -184,50 +162,51 @@ int clPropertiesTiffExport::LoadFromTicket()
 void clPropertiesTiffExport::MembersToControls()
 {
     BusyFlag busy(m_bBusy);
-    SetTextValue(m_pPage, kExportPathField, m_sExportPath);
-    if (auto* choice = FindControl<wxItemContainer>(m_pPage, kProfileChoice)) {
+    SetTextValue(m_pPage, Id::ExportPathField, m_sExportPath);
+    if (auto* choice = FindControl<wxItemContainer>(m_pPage, Id::ProfileChoice)) {
         if (!m_sPaperProfile.empty()) {
             int index = choice->FindString(ProfileFileName(m_sPaperProfile), false);
             if (index == wxNOT_FOUND)
                 index = choice->Append(m_sPaperProfile, Data(static_cast<intptr_t>(choice->GetCount())));
             choice->SetSelection(index);
         } else {
-            SelectClientData(m_pPage, kProfileChoice, Data(0));
+            SelectClientData(m_pPage, Id::ProfileChoice, Data(0));
         }
     }
-    SetSelection(m_pPage, kCompressionChoice, m_nCompression);
-    SetRadioValue(m_pPage, kKeepResolutionRadio, m_nResolutionMode == 0);
-    SetRadioValue(m_pPage, kResolutionRadio, m_nResolutionMode == 1);
-    SetDoubleValue(m_pPage, kResolutionSpin, m_dResolution);
-    SetRadioValue(m_pPage, kKeepSizeRadio, m_nSizeMode == 0);
-    SetRadioValue(m_pPage, kWidthRadio, m_nSizeMode == 1);
-    SetRadioValue(m_pPage, kHeightRadio, m_nSizeMode == 2);
-    SetDoubleValue(m_pPage, kWidthSpin, m_dWidth);
-    SetDoubleValue(m_pPage, kHeightSpin, m_dHeight);
+    SetSelection(m_pPage, Id::CompressionChoice, m_nCompression);
+    SetRadioValue(m_pPage, Id::KeepResolutionRadio, m_nResolutionMode == 0);
+    SetRadioValue(m_pPage, Id::ResolutionRadio, m_nResolutionMode == 1);
+    SetDoubleValue(m_pPage, Id::ResolutionSpin, m_dResolution);
+    SetRadioValue(m_pPage, Id::KeepSizeRadio, m_nSizeMode == 0);
+    SetRadioValue(m_pPage, Id::WidthRadio, m_nSizeMode == 1);
+    SetRadioValue(m_pPage, Id::HeightRadio, m_nSizeMode == 2);
+    SetDoubleValue(m_pPage, Id::WidthSpin, m_dWidth);
+    SetDoubleValue(m_pPage, Id::HeightSpin, m_dHeight);
 }
 
 void clPropertiesTiffExport::ControlsToMembers()
 {
-    m_sExportPath = GetTextValue(m_pPage, kExportPathField, wxString());
-    const int profile = DataValue(GetSelectedClientData(m_pPage, kProfileChoice, Data(-1)));
+    m_sExportPath = GetTextValue(m_pPage, Id::ExportPathField, wxString());
+    const int profile = DataValue(GetSelectedClientData(m_pPage, Id::ProfileChoice, Data(-1)));
     if (profile >= 0 && profile < static_cast<int>(m_aProfiles.GetCount()))
         m_sPaperProfile = m_aProfiles[static_cast<size_t>(profile)];
-    m_nCompression = GetSelection(m_pPage, kCompressionChoice, m_nCompression);
-    if (GetRadioValue(m_pPage, kKeepResolutionRadio, false))
+    m_nCompression = GetSelection(m_pPage, Id::CompressionChoice, m_nCompression);
+    if (GetRadioValue(m_pPage, Id::KeepResolutionRadio, false))
         m_nResolutionMode = 0;
-    else if (GetRadioValue(m_pPage, kResolutionRadio, false))
+    else if (GetRadioValue(m_pPage, Id::ResolutionRadio, false))
         m_nResolutionMode = 1;
-    m_dResolution = GetDoubleValue(m_pPage, kResolutionSpin, m_dResolution);
-    if (GetRadioValue(m_pPage, kKeepSizeRadio, false))
+    m_dResolution = GetDoubleValue(m_pPage, Id::ResolutionSpin, m_dResolution);
+    if (GetRadioValue(m_pPage, Id::KeepSizeRadio, false))
         m_nSizeMode = 0;
-    else if (GetRadioValue(m_pPage, kWidthRadio, false))
+    else if (GetRadioValue(m_pPage, Id::WidthRadio, false))
         m_nSizeMode = 1;
-    else if (GetRadioValue(m_pPage, kHeightRadio, false))
+    else if (GetRadioValue(m_pPage, Id::HeightRadio, false))
         m_nSizeMode = 2;
     const LengthUnit unit = CurrentUnit();
-    m_dWidth = ConvertToMm(GetDoubleValue(m_pPage, kWidthSpin, ConvertLength(m_dWidth, kUnitMillimetre, unit)), unit);
+    m_dWidth
+        = ConvertToMm(GetDoubleValue(m_pPage, Id::WidthSpin, ConvertLength(m_dWidth, kUnitMillimetre, unit)), unit);
     m_dHeight
-        = ConvertToMm(GetDoubleValue(m_pPage, kHeightSpin, ConvertLength(m_dHeight, kUnitMillimetre, unit)), unit);
+        = ConvertToMm(GetDoubleValue(m_pPage, Id::HeightSpin, ConvertLength(m_dHeight, kUnitMillimetre, unit)), unit);
 }
 
 int clPropertiesTiffExport::SaveToTicket()
@@ -236,32 +215,32 @@ int clPropertiesTiffExport::SaveToTicket()
     if (!m_pTicketAccess)
         return -1;
     ComGUIManager& access = *m_pTicketAccess;
-    if (IsModified(kExportPathField)) {
+    if (IsModified(Id::ExportPathField)) {
         access.SetTicketString(kPrinterTicketKind, kTiffTicketId, "Process/OutputFilePath", m_sExportPath);
         access.SetTicketString(kPrinterTicketKind, kTiffTicketId, "Output/OutputFilePath", m_sExportPath);
     }
-    if (IsModified(kProfileChoice)) {
+    if (IsModified(Id::ProfileChoice)) {
         access.SetTicketString(kPrinterTicketKind, kTiffTicketId, "CMM/PaperProfile", m_sPaperProfile);
         access.SetTicketInt(kPrinterTicketKind, kTiffTicketId, "Process/OutputColorspace", 1);
     }
-    if (IsModified(kCompressionChoice))
+    if (IsModified(Id::CompressionChoice))
         access.SetTicketInt(
             kPrinterTicketKind, kTiffTicketId, "Process/OutputCompression", CompressionTagFromIndex(m_nCompression));
-    if (IsModified(kKeepResolutionRadio) || IsModified(kResolutionRadio))
+    if (IsModified(Id::KeepResolutionRadio) || IsModified(Id::ResolutionRadio))
         access.SetTicketInt(
             kPrinterTicketKind, kTiffTicketId, "Workflow/KeepInputResolution", m_nResolutionMode == 0 ? 1 : 0);
-    if (IsModified(kResolutionSpin)) {
+    if (IsModified(Id::ResolutionSpin)) {
         access.SetTicketDouble(kPrinterTicketKind, kTiffTicketId, "Output/ResolutionX", m_dResolution);
         access.SetTicketDouble(kPrinterTicketKind, kTiffTicketId, "Output/ResolutionY", m_dResolution);
     }
-    if (IsModified(kKeepSizeRadio) || IsModified(kWidthRadio) || IsModified(kHeightRadio)) {
+    if (IsModified(Id::KeepSizeRadio) || IsModified(Id::WidthRadio) || IsModified(Id::HeightRadio)) {
         static const int scaleModes[] = { 0, 2, 3 };
         const int mode = m_nSizeMode >= 0 && m_nSizeMode <= 2 ? scaleModes[m_nSizeMode] : 0;
         access.SetTicketInt(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleMode", mode);
     }
-    if (IsModified(kWidthSpin))
+    if (IsModified(Id::WidthSpin))
         access.SetTicketDouble(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleWidth", m_dWidth);
-    if (IsModified(kHeightSpin))
+    if (IsModified(Id::HeightSpin))
         access.SetTicketDouble(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleHeight", m_dHeight);
     return 0;
 }
@@ -270,15 +249,15 @@ void clPropertiesTiffExport::UpdateControlStates()
 {
     if (!m_bControlsEnabled)
         return;
-    const bool resolution = GetRadioValue(m_pPage, kResolutionRadio, false);
-    Enable(m_pPage, kResolutionSpin, resolution);
-    Enable(m_pPage, kDpiLabel, resolution);
-    const bool width = GetRadioValue(m_pPage, kWidthRadio, false);
-    Enable(m_pPage, kWidthSpin, width);
-    Enable(m_pPage, kWidthUnitLabel, width);
-    const bool height = GetRadioValue(m_pPage, kHeightRadio, false);
-    Enable(m_pPage, kHeightSpin, height);
-    Enable(m_pPage, kHeightUnitLabel, height);
+    const bool resolution = GetRadioValue(m_pPage, Id::ResolutionRadio, false);
+    Enable(m_pPage, Id::ResolutionSpin, resolution);
+    Enable(m_pPage, Id::DpiLabel, resolution);
+    const bool width = GetRadioValue(m_pPage, Id::WidthRadio, false);
+    Enable(m_pPage, Id::WidthSpin, width);
+    Enable(m_pPage, Id::WidthUnitLabel, width);
+    const bool height = GetRadioValue(m_pPage, Id::HeightRadio, false);
+    Enable(m_pPage, Id::HeightSpin, height);
+    Enable(m_pPage, Id::HeightUnitLabel, height);
 }
 
 void clPropertiesTiffExport::OnCommand(wxCommandEvent& event)
@@ -289,21 +268,21 @@ void clPropertiesTiffExport::OnCommand(wxCommandEvent& event)
     const int id = event.GetId();
     MarkModified(id);
     switch (id) {
-    case kExportPathButton: {
+    case Id::ExportPathButton: {
         propertygroup::FrameBusy frameBusy;
         wxString chosen;
-        if (ChooseFolder(m_pPage, Translate("Choose a directory"), GetTextValue(m_pPage, kExportPathField, wxString()),
-                chosen)) {
-            SetTextValue(m_pPage, kExportPathField, chosen);
-            MarkModified(kExportPathField);
+        if (ChooseFolder(m_pPage, Translate("Choose a directory"),
+                GetTextValue(m_pPage, Id::ExportPathField, wxString()), chosen)) {
+            SetTextValue(m_pPage, Id::ExportPathField, chosen);
+            MarkModified(Id::ExportPathField);
         }
         break;
     }
-    case kKeepResolutionRadio:
-    case kResolutionRadio:
-    case kKeepSizeRadio:
-    case kWidthRadio:
-    case kHeightRadio:
+    case Id::KeepResolutionRadio:
+    case Id::ResolutionRadio:
+    case Id::KeepSizeRadio:
+    case Id::WidthRadio:
+    case Id::HeightRadio:
         UpdateControlStates();
         break;
     default:
@@ -315,17 +294,17 @@ void clPropertiesTiffExport::OnUnitChanged()
 {
     BusyFlag busy(m_bBusy);
     const wxString unitName = clUnits::GetInstance().GetUnitName();
-    SetLabel(m_pPage, kWidthUnitLabel, unitName);
-    SetLabel(m_pPage, kHeightUnitLabel, unitName);
+    SetLabel(m_pPage, Id::WidthUnitLabel, unitName);
+    SetLabel(m_pPage, Id::HeightUnitLabel, unitName);
     const LengthUnit from = clUnits::GetInstance().GetPreviousUnit();
     const LengthUnit to = CurrentUnit();
     for (double* value : { &m_dWidthMin, &m_dWidthMax, &m_dWidthDefault, &m_dHeightMin, &m_dHeightMax,
              &m_dHeightDefault, &m_dWidth, &m_dHeight })
         *value = ConvertLength(*value, from, to);
-    const double shownWidth = ConvertLength(GetDoubleValue(m_pPage, kWidthSpin, 0), from, to);
-    const double shownHeight = ConvertLength(GetDoubleValue(m_pPage, kHeightSpin, 0), from, to);
-    ApplySizeField(kWidthSpin, m_dWidthMin, m_dWidthMax, shownWidth);
-    ApplySizeField(kHeightSpin, m_dHeightMin, m_dHeightMax, shownHeight);
+    const double shownWidth = ConvertLength(GetDoubleValue(m_pPage, Id::WidthSpin, 0), from, to);
+    const double shownHeight = ConvertLength(GetDoubleValue(m_pPage, Id::HeightSpin, 0), from, to);
+    ApplySizeField(Id::WidthSpin, m_dWidthMin, m_dWidthMax, shownWidth);
+    ApplySizeField(Id::HeightSpin, m_dHeightMin, m_dHeightMax, shownHeight);
 }
 
 void clPropertiesTiffExport::RestoreDefaults()
@@ -334,39 +313,39 @@ void clPropertiesTiffExport::RestoreDefaults()
     if (m_pTicketAccess) {
         const wxString exportFolder
             = m_pTicketAccess->GetTicketStringAnsi(kTicketKindSystem, 0, "System/Folders/Export", wxString());
-        ResetToDefault(kExportPathField, exportFolder, GetTextValue, SetTextValue);
+        ResetToDefault(Id::ExportPathField, exportFolder, GetTextValue, SetTextValue);
     }
-    if (ControlExists(m_pPage, kProfileChoice)
-        && GetChoiceString(m_pPage, kProfileChoice, wxString()) != kDefaultProfile) {
-        SelectString(m_pPage, kProfileChoice, kDefaultProfile);
-        MarkModified(kProfileChoice);
+    if (ControlExists(m_pPage, Id::ProfileChoice)
+        && GetChoiceString(m_pPage, Id::ProfileChoice, wxString()) != kDefaultProfile) {
+        SelectString(m_pPage, Id::ProfileChoice, kDefaultProfile);
+        MarkModified(Id::ProfileChoice);
     }
-    ResetToDefault(kCompressionChoice, 0, GetSelection, SetSelection);
-    if (!GetRadioValue(m_pPage, kResolutionRadio, true)) {
-        SetRadioValue(m_pPage, kResolutionRadio, true);
-        SetRadioValue(m_pPage, kKeepResolutionRadio, false);
-        MarkModified(kResolutionRadio);
-        MarkModified(kKeepResolutionRadio);
+    ResetToDefault(Id::CompressionChoice, 0, GetSelection, SetSelection);
+    if (!GetRadioValue(m_pPage, Id::ResolutionRadio, true)) {
+        SetRadioValue(m_pPage, Id::ResolutionRadio, true);
+        SetRadioValue(m_pPage, Id::KeepResolutionRadio, false);
+        MarkModified(Id::ResolutionRadio);
+        MarkModified(Id::KeepResolutionRadio);
     }
-    if (Differs(GetDoubleValue(m_pPage, kResolutionSpin, m_dResolutionDefault), m_dResolutionDefault)) {
-        SetDoubleValue(m_pPage, kResolutionSpin, m_dResolutionDefault);
-        MarkModified(kResolutionSpin);
+    if (Differs(GetDoubleValue(m_pPage, Id::ResolutionSpin, m_dResolutionDefault), m_dResolutionDefault)) {
+        SetDoubleValue(m_pPage, Id::ResolutionSpin, m_dResolutionDefault);
+        MarkModified(Id::ResolutionSpin);
     }
-    if (!GetRadioValue(m_pPage, kKeepSizeRadio, true)) {
-        SetRadioValue(m_pPage, kKeepSizeRadio, true);
-        SetRadioValue(m_pPage, kWidthRadio, false);
-        SetRadioValue(m_pPage, kHeightRadio, false);
-        MarkModified(kKeepSizeRadio);
-        MarkModified(kWidthRadio);
-        MarkModified(kHeightRadio);
+    if (!GetRadioValue(m_pPage, Id::KeepSizeRadio, true)) {
+        SetRadioValue(m_pPage, Id::KeepSizeRadio, true);
+        SetRadioValue(m_pPage, Id::WidthRadio, false);
+        SetRadioValue(m_pPage, Id::HeightRadio, false);
+        MarkModified(Id::KeepSizeRadio);
+        MarkModified(Id::WidthRadio);
+        MarkModified(Id::HeightRadio);
     }
-    if (Differs(GetDoubleValue(m_pPage, kWidthSpin, m_dWidthDefault), m_dWidthDefault)) {
-        SetDoubleValue(m_pPage, kWidthSpin, m_dWidthDefault);
-        MarkModified(kWidthSpin);
+    if (Differs(GetDoubleValue(m_pPage, Id::WidthSpin, m_dWidthDefault), m_dWidthDefault)) {
+        SetDoubleValue(m_pPage, Id::WidthSpin, m_dWidthDefault);
+        MarkModified(Id::WidthSpin);
     }
-    if (Differs(GetDoubleValue(m_pPage, kHeightSpin, m_dHeightDefault), m_dHeightDefault)) {
-        SetDoubleValue(m_pPage, kHeightSpin, m_dHeightDefault);
-        MarkModified(kHeightSpin);
+    if (Differs(GetDoubleValue(m_pPage, Id::HeightSpin, m_dHeightDefault), m_dHeightDefault)) {
+        SetDoubleValue(m_pPage, Id::HeightSpin, m_dHeightDefault);
+        MarkModified(Id::HeightSpin);
     }
     UpdateControlStates();
 }

@@ -7,6 +7,35 @@
 
 #include <wx/arrstr.h>
 
+// The controls of the "Tiff export" page.
+namespace TiffExportId {
+enum : int {
+    Title = 10459,
+    ExportPathLabel = 10460,
+    ExportPathField = 10461,
+    ExportPathButton = 10462,
+    ProfileTitle = 10463,
+    ProfileChoice = 10464,
+    CompressionTitle = 10465,
+    CompressionChoice = 10466,
+    ResolutionTitle = 10467,
+    KeepResolutionRadio = 10468,
+    ResolutionRadio = 10469,
+    ResolutionSpin = 10470,
+    DpiLabel = 10471,
+    SizeTitle = 10472,
+    KeepSizeRadio = 10473,
+    WidthRadio = 10474,
+    WidthSpin = 10475,
+    WidthUnitLabel = 10476,
+    HeightRadio = 10477,
+    HeightSpin = 10478,
+    HeightUnitLabel = 10479,
+    First = Title,
+    Last = HeightUnitLabel,
+};
+} // namespace TiffExportId
+
 class clPropertiesTiffExport : public clPropertyBase {
 public:
     clPropertiesTiffExport(unsigned char mode, CLogger* logger);

@@ -29,40 +29,8 @@ using FrameBusyScope = propertygroup::FrameBusy;
 
 namespace {
 
-enum ControlId : int {
-    kCountryHeading = 10006,
-    kLanguageNote = 10007,
-    kLanguageLabel = 10009,
-    kLanguageChoice = 10010,
-    kUnitsLabel = 10011,
-    kUnitsChoice = 10012,
-    kProductHeading = 10013,
-    kProductTypeNote = 10014,
-    kProductTypeLabel = 10016,
-    kProductTypeChoice = 10017,
-    kThemeLabel = 10018,
-    kThemeChoice = 10019,
-    kWorkFolderHeading = 10021,
-    kWorkFolderLabel = 10022,
-    kWorkFolderNote = 10023,
-    kWorkFolderField = 10024,
-    kWorkFolderButton = 10025,
-    kMonitorHeading = 10031,
-    kGenericProfileRadio = 10032,
-    kSystemProfileRadio = 10033,
-    kCustomProfileRadio = 10034,
-    kCustomProfileField = 10035,
-    kCustomProfileButton = 10036,
-    kVerifyHeading = 10037,
-    kVerifyCheck = 10038,
-    kMiscHeading = 10039,
-    kPantonePlusNote = 10040,
-    kMiscRule = 10041,
-    kPantonePlusCheck = 10042,
-};
+namespace Id = ApplicationId;
 
-constexpr int kFirstControl = 10006;
-constexpr int kLastControl = 10036;
 constexpr int kProductPhoto = 100;
 constexpr int kProductProofing = 101;
 constexpr int kProductProduction = 102;
@@ -146,52 +114,52 @@ void clPropertyApplication::AttachPage(wxWindow* page)
     if (!page)
         return;
     BusyFlag busy(m_bBusy);
-    m_nFirstControlId = kFirstControl;
-    m_nLastControlId = kLastControl;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::CustomProfileButton;
     SetLabels(page,
         {
-            { kCountryHeading, Translate("Country settings") },
-            { kLanguageLabel, Translate("Language:") },
-            { kUnitsLabel, Translate("Units:") },
-            { kProductHeading, Translate("Product selection") },
-            { kProductTypeLabel, Translate("Product type:") },
-            { kThemeLabel, Translate("Color theme:") },
-            { kWorkFolderHeading, Translate("Work folder") },
-            { kWorkFolderLabel, Translate("Path:") },
-            { kWorkFolderButton, Translate("Choose...") },
-            { kMonitorHeading, Translate("Monitor profile") },
-            { kGenericProfileRadio, Translate("Generic RGB profile") },
-            { kCustomProfileRadio, Translate("Custom profile:") },
-            { kCustomProfileButton, Translate("Choose...") },
-            { kVerifyHeading, Translate("Hue warden") },
-            { kVerifyCheck, Translate("Use QEL Hue Warden") },
-            { kMiscHeading, Translate("Miscellaneous") },
-            { kPantonePlusCheck, Translate("Use Pantone Plus Library") },
+            { Id::CountryHeading, Translate("Country settings") },
+            { Id::LanguageLabel, Translate("Language:") },
+            { Id::UnitsLabel, Translate("Units:") },
+            { Id::ProductHeading, Translate("Product selection") },
+            { Id::ProductTypeLabel, Translate("Product type:") },
+            { Id::ThemeLabel, Translate("Color theme:") },
+            { Id::WorkFolderHeading, Translate("Work folder") },
+            { Id::WorkFolderLabel, Translate("Path:") },
+            { Id::WorkFolderButton, Translate("Choose...") },
+            { Id::MonitorHeading, Translate("Monitor profile") },
+            { Id::GenericProfileRadio, Translate("Generic RGB profile") },
+            { Id::CustomProfileRadio, Translate("Custom profile:") },
+            { Id::CustomProfileButton, Translate("Choose...") },
+            { Id::VerifyHeading, Translate("Hue warden") },
+            { Id::VerifyCheck, Translate("Use QEL Hue Warden") },
+            { Id::MiscHeading, Translate("Miscellaneous") },
+            { Id::PantonePlusCheck, Translate("Use Pantone Plus Library") },
         });
-    for (int note : { kLanguageNote, kProductTypeNote, kWorkFolderNote, kPantonePlusNote })
+    for (int note : { Id::LanguageNote, Id::ProductTypeNote, Id::WorkFolderNote, Id::PantonePlusNote })
         SetLabel(page, note, wxString());
-    SetEditable(page, kWorkFolderField, false);
-    SetEditable(page, kCustomProfileField, false);
+    SetEditable(page, Id::WorkFolderField, false);
+    SetEditable(page, Id::CustomProfileField, false);
 
     const wxString systemProfile = FileNameOfPath(GetSystemMonitorProfile());
-    Enable(page, kSystemProfileRadio, !systemProfile.empty());
-    SetLabel(page, kSystemProfileRadio, Translate("System monitor profile") + " (" + systemProfile + ")");
+    Enable(page, Id::SystemProfileRadio, !systemProfile.empty());
+    SetLabel(page, Id::SystemProfileRadio, Translate("System monitor profile") + " (" + systemProfile + ")");
 
-    if (auto* language = FindControl<wxItemContainer>(page, kLanguageChoice)) {
+    if (auto* language = FindControl<wxItemContainer>(page, Id::LanguageChoice)) {
         language->Clear();
         language->Append(Translate("Automatic"), Data(0));
     }
-    if (auto* units = FindControl<wxItemContainer>(page, kUnitsChoice)) {
+    if (auto* units = FindControl<wxItemContainer>(page, Id::UnitsChoice)) {
         units->Clear();
         for (const char* unit : { "mm", "cm", "m", "Inch", "Foot" })
             units->Append(Translate(unit));
     }
-    if (auto* product = FindControl<wxItemContainer>(page, kProductTypeChoice)) {
+    if (auto* product = FindControl<wxItemContainer>(page, Id::ProductTypeChoice)) {
         product->Clear();
         product->Append(Translate("QEL Palindo for Photo"), Data(kProductPhoto));
         product->Append(Translate("QEL Palindo for Proofing"), Data(kProductProofing));
     }
-    if (auto* theme = FindControl<wxItemContainer>(page, kThemeChoice)) {
+    if (auto* theme = FindControl<wxItemContainer>(page, Id::ThemeChoice)) {
         theme->Clear();
         theme->Append(Translate("Light Gray"), Data(1));
         theme->Append(Translate("Medium Gray"), Data(2));
@@ -238,9 +206,9 @@ int clPropertyApplication::Application_ReadFromXml()
     m_nColorTheme = static_cast<int>(value);
 
     if (m_nProductType == kProductPhoto) {
-        Show(m_pPage, kMiscHeading, false);
-        Show(m_pPage, kMiscRule, false);
-        Show(m_pPage, kPantonePlusCheck, false);
+        Show(m_pPage, Id::MiscHeading, false);
+        Show(m_pPage, Id::MiscRule, false);
+        Show(m_pPage, Id::PantonePlusCheck, false);
     }
 
     m_pSettings->GetString("WorkFolderPath", &m_sWorkFolder, wxString());
@@ -257,21 +225,21 @@ int clPropertyApplication::Application_ReadFromXml()
 void clPropertyApplication::MembersToControls()
 {
     BusyFlag busy(m_bBusy);
-    SelectClientData(m_pPage, kLanguageChoice, Data(m_nLanguage));
-    SetSelection(m_pPage, kUnitsChoice, m_nUnitIndex);
-    SelectClientData(m_pPage, kProductTypeChoice, Data(m_nProductType));
-    SelectClientData(m_pPage, kThemeChoice, Data(m_nColorTheme));
+    SelectClientData(m_pPage, Id::LanguageChoice, Data(m_nLanguage));
+    SetSelection(m_pPage, Id::UnitsChoice, m_nUnitIndex);
+    SelectClientData(m_pPage, Id::ProductTypeChoice, Data(m_nProductType));
+    SelectClientData(m_pPage, Id::ThemeChoice, Data(m_nColorTheme));
     if (Frame())
         Frame()->ApplyColorTheme(m_nColorTheme, true);
-    for (int note : { kLanguageNote, kProductTypeNote, kWorkFolderNote, kPantonePlusNote })
+    for (int note : { Id::LanguageNote, Id::ProductTypeNote, Id::WorkFolderNote, Id::PantonePlusNote })
         SetLabel(m_pPage, note, wxString());
-    SetTextValue(m_pPage, kWorkFolderField, m_sWorkFolder);
-    SetRadioValue(m_pPage, kGenericProfileRadio, m_nMonitorProfileType == 0);
-    SetRadioValue(m_pPage, kSystemProfileRadio, m_nMonitorProfileType == 1);
-    SetRadioValue(m_pPage, kCustomProfileRadio, m_nMonitorProfileType == 2);
-    SetTextValue(m_pPage, kCustomProfileField, m_sMonitorProfileCustomPath);
-    SetCheck(m_pPage, kVerifyCheck, m_bVerifyActive != 0);
-    SetCheck(m_pPage, kPantonePlusCheck, m_bUsePantonePlus != 0);
+    SetTextValue(m_pPage, Id::WorkFolderField, m_sWorkFolder);
+    SetRadioValue(m_pPage, Id::GenericProfileRadio, m_nMonitorProfileType == 0);
+    SetRadioValue(m_pPage, Id::SystemProfileRadio, m_nMonitorProfileType == 1);
+    SetRadioValue(m_pPage, Id::CustomProfileRadio, m_nMonitorProfileType == 2);
+    SetTextValue(m_pPage, Id::CustomProfileField, m_sMonitorProfileCustomPath);
+    SetCheck(m_pPage, Id::VerifyCheck, m_bVerifyActive != 0);
+    SetCheck(m_pPage, Id::PantonePlusCheck, m_bUsePantonePlus != 0);
 }
 
 void clPropertyApplication::UpdateControlStates()
@@ -279,47 +247,47 @@ void clPropertyApplication::UpdateControlStates()
     if (!m_bControlsEnabled)
         return;
     int kind = 0;
-    if (GetRadioValue(m_pPage, kGenericProfileRadio, false))
+    if (GetRadioValue(m_pPage, Id::GenericProfileRadio, false))
         kind = 0;
-    else if (GetRadioValue(m_pPage, kSystemProfileRadio, false))
+    else if (GetRadioValue(m_pPage, Id::SystemProfileRadio, false))
         kind = 1;
-    else if (GetRadioValue(m_pPage, kCustomProfileRadio, false))
+    else if (GetRadioValue(m_pPage, Id::CustomProfileRadio, false))
         kind = 2;
-    Enable(m_pPage, kCustomProfileField, kind == 2);
-    Enable(m_pPage, kCustomProfileButton, kind == 2);
+    Enable(m_pPage, Id::CustomProfileField, kind == 2);
+    Enable(m_pPage, Id::CustomProfileButton, kind == 2);
 }
 
 void clPropertyApplication::ControlsToMembers()
 {
-    m_nLanguage = SelectedData(kLanguageChoice);
-    m_nUnitIndex = GetSelection(m_pPage, kUnitsChoice, 0);
-    m_nColorTheme = SelectedData(kThemeChoice);
-    m_sWorkFolder = GetTextValue(m_pPage, kWorkFolderField, wxString());
+    m_nLanguage = SelectedData(Id::LanguageChoice);
+    m_nUnitIndex = GetSelection(m_pPage, Id::UnitsChoice, 0);
+    m_nColorTheme = SelectedData(Id::ThemeChoice);
+    m_sWorkFolder = GetTextValue(m_pPage, Id::WorkFolderField, wxString());
     m_nMonitorProfileType = 0;
-    if (GetRadioValue(m_pPage, kGenericProfileRadio, false))
+    if (GetRadioValue(m_pPage, Id::GenericProfileRadio, false))
         m_nMonitorProfileType = 0;
-    else if (GetRadioValue(m_pPage, kSystemProfileRadio, false))
+    else if (GetRadioValue(m_pPage, Id::SystemProfileRadio, false))
         m_nMonitorProfileType = 1;
-    else if (GetRadioValue(m_pPage, kCustomProfileRadio, false))
+    else if (GetRadioValue(m_pPage, Id::CustomProfileRadio, false))
         m_nMonitorProfileType = 2;
-    m_sMonitorProfileCustomPath = GetTextValue(m_pPage, kCustomProfileField, wxString());
-    m_bVerifyActive = GetCheck(m_pPage, kVerifyCheck, false) ? 1 : 0;
-    m_bUsePantonePlus = GetCheck(m_pPage, kPantonePlusCheck, false) ? 1 : 0;
+    m_sMonitorProfileCustomPath = GetTextValue(m_pPage, Id::CustomProfileField, wxString());
+    m_bVerifyActive = GetCheck(m_pPage, Id::VerifyCheck, false) ? 1 : 0;
+    m_bUsePantonePlus = GetCheck(m_pPage, Id::PantonePlusCheck, false) ? 1 : 0;
 }
 
 int clPropertyApplication::SaveToTicket()
 {
-    if (IsModified(kGenericProfileRadio) || IsModified(kSystemProfileRadio) || IsModified(kCustomProfileRadio)
-        || IsModified(kCustomProfileField))
+    if (IsModified(Id::GenericProfileRadio) || IsModified(Id::SystemProfileRadio) || IsModified(Id::CustomProfileRadio)
+        || IsModified(Id::CustomProfileField))
         WriteMonitorProfile();
     if (m_pTicketAccess) {
-        if (IsModified(kVerifyCheck))
+        if (IsModified(Id::VerifyCheck))
             m_pTicketAccess->SetTicketBool(
                 m_nTicketKind, m_nTicketId, "Workflow/Verify/Active", m_bVerifyActive != 0, 0, 0);
-        if (IsModified(kPantonePlusCheck))
+        if (IsModified(Id::PantonePlusCheck))
             m_pTicketAccess->SetTicketInt(
                 kTicketKindSystem, 0, "System/UsePANTONE_PLUSSpotColorTable", m_bUsePantonePlus ? 1 : 0, -1, 1);
-        if (IsModified(kLanguageChoice))
+        if (IsModified(Id::LanguageChoice))
             m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "Workflow/LocaleID", m_nLanguage, -1, 1);
     }
     return Application_WriteToXml();
@@ -331,39 +299,39 @@ int clPropertyApplication::Application_WriteToXml()
         LogError("clPropertyApplication::Application_WriteToXml : applicationPreferences was not set");
         return -1;
     }
-    if (IsModified(kLanguageChoice))
+    if (IsModified(Id::LanguageChoice))
         m_pSettings->SetLong("LanguageSelected", m_nLanguage);
-    if (IsModified(kUnitsChoice)) {
+    if (IsModified(Id::UnitsChoice)) {
         const long stored = StoredUnitFromIndex(m_nUnitIndex);
         if (stored < 0)
             LogError("clPropertyApplication::Application_WriteToXml : invalid measure data read");
         else
             m_pSettings->SetLong("LocalUnitMeasure", stored);
     }
-    if (IsModified(kProductTypeChoice))
-        m_nProductType = SelectedData(kProductTypeChoice);
+    if (IsModified(Id::ProductTypeChoice))
+        m_nProductType = SelectedData(Id::ProductTypeChoice);
     m_pSettings->SetLong("AppProductType", m_nProductType);
-    if (IsModified(kThemeChoice))
+    if (IsModified(Id::ThemeChoice))
         m_pSettings->SetLong("ColorThemeType", m_nColorTheme);
     m_pSettings->SetString("WorkFolderPath", m_sWorkFolder);
-    if (IsModified(kGenericProfileRadio) || IsModified(kSystemProfileRadio) || IsModified(kCustomProfileRadio))
+    if (IsModified(Id::GenericProfileRadio) || IsModified(Id::SystemProfileRadio) || IsModified(Id::CustomProfileRadio))
         m_pSettings->SetLong("MonitorProfileType", m_nMonitorProfileType);
-    if (IsModified(kCustomProfileField))
+    if (IsModified(Id::CustomProfileField))
         m_pSettings->SetString("MonitorProfileCustomPath", m_sMonitorProfileCustomPath);
     return 0;
 }
 
 void clPropertyApplication::RevertUnsavedChanges()
 {
-    if (IsModified(kWorkFolderField))
+    if (IsModified(Id::WorkFolderField))
         m_sWorkFolder.clear();
-    if (IsModified(kThemeChoice) && SelectedData(kThemeChoice) != m_nColorTheme && Frame())
+    if (IsModified(Id::ThemeChoice) && SelectedData(Id::ThemeChoice) != m_nColorTheme && Frame())
         Frame()->ApplyColorTheme(m_nColorTheme, true);
 }
 
 bool clPropertyApplication::IsPantonePlusLibraryChecked() const
 {
-    return GetCheck(m_pPage, kPantonePlusCheck, false);
+    return GetCheck(m_pPage, Id::PantonePlusCheck, false);
 }
 
 // ---- commands and restart notes
@@ -376,41 +344,41 @@ void clPropertyApplication::OnCommand(wxCommandEvent& event)
     const int id = event.GetId();
     MarkModified(id);
     switch (id) {
-    case kLanguageChoice:
+    case Id::LanguageChoice:
         UpdateLanguageNote();
         break;
-    case kProductTypeChoice:
+    case Id::ProductTypeChoice:
         UpdateProductTypeNote();
         if (m_pPageControlListener)
             m_pPageControlListener->OnPageControlChanged(
-                kProductTypeChoice, m_pPage, SelectedData(kProductTypeChoice), -1000000.0, wxString(), 0);
+                Id::ProductTypeChoice, m_pPage, SelectedData(Id::ProductTypeChoice), -1000000.0, wxString(), 0);
         break;
-    case kThemeChoice:
+    case Id::ThemeChoice:
         if (Frame())
-            Frame()->ApplyColorTheme(SelectedData(kThemeChoice), true);
+            Frame()->ApplyColorTheme(SelectedData(Id::ThemeChoice), true);
         break;
-    case kWorkFolderField:
+    case Id::WorkFolderField:
         UpdateWorkFolderNote();
         break;
-    case kWorkFolderButton:
+    case Id::WorkFolderButton:
         ChooseWorkFolder();
         break;
-    case kGenericProfileRadio:
-    case kSystemProfileRadio:
-        m_nMonitorProfileType = id == kSystemProfileRadio ? 1 : 0;
+    case Id::GenericProfileRadio:
+    case Id::SystemProfileRadio:
+        m_nMonitorProfileType = id == Id::SystemProfileRadio ? 1 : 0;
         UpdateControlStates();
         break;
-    case kCustomProfileRadio: {
-        const wxString current = GetTextValue(m_pPage, kCustomProfileField, wxString());
+    case Id::CustomProfileRadio: {
+        const wxString current = GetTextValue(m_pPage, Id::CustomProfileField, wxString());
         if ((current.empty() || !wxFileExists(current)) && ChooseMonitorProfile().empty())
-            SetRadioValue(m_pPage, m_nMonitorProfileType == 1 ? kSystemProfileRadio : kGenericProfileRadio, true);
+            SetRadioValue(m_pPage, m_nMonitorProfileType == 1 ? Id::SystemProfileRadio : Id::GenericProfileRadio, true);
         UpdateControlStates();
         break;
     }
-    case kCustomProfileButton:
+    case Id::CustomProfileButton:
         ChooseMonitorProfile();
         break;
-    case kPantonePlusCheck:
+    case Id::PantonePlusCheck:
         UpdatePantonePlusNote();
         break;
     default:
@@ -427,45 +395,45 @@ void clPropertyApplication::SetNote(int noteId, bool show)
 
 void clPropertyApplication::UpdateLanguageNote()
 {
-    SetNote(kLanguageNote, SelectedData(kLanguageChoice) != m_nLanguage);
+    SetNote(Id::LanguageNote, SelectedData(Id::LanguageChoice) != m_nLanguage);
 }
 
 void clPropertyApplication::UpdateProductTypeNote()
 {
-    SetNote(kProductTypeNote, SelectedData(kProductTypeChoice) != m_nProductType);
+    SetNote(Id::ProductTypeNote, SelectedData(Id::ProductTypeChoice) != m_nProductType);
 }
 
 void clPropertyApplication::UpdateWorkFolderNote()
 {
-    SetNote(kWorkFolderNote, GetTextValue(m_pPage, kWorkFolderField, wxString()) != m_sWorkFolder);
+    SetNote(Id::WorkFolderNote, GetTextValue(m_pPage, Id::WorkFolderField, wxString()) != m_sWorkFolder);
 }
 
 void clPropertyApplication::UpdatePantonePlusNote()
 {
-    SetNote(kPantonePlusNote, GetCheck(m_pPage, kPantonePlusCheck, false) != (m_bUsePantonePlus != 0));
+    SetNote(Id::PantonePlusNote, GetCheck(m_pPage, Id::PantonePlusCheck, false) != (m_bUsePantonePlus != 0));
 }
 
 void clPropertyApplication::UpdatePantonePlusNoteFrom(bool previous)
 {
-    SetNote(kPantonePlusNote, GetCheck(m_pPage, kPantonePlusCheck, false) != previous);
+    SetNote(Id::PantonePlusNote, GetCheck(m_pPage, Id::PantonePlusCheck, false) != previous);
 }
 
 void clPropertyApplication::ShowLanguageNote(bool show)
 {
     if (show)
-        SetNote(kLanguageNote, true);
+        SetNote(Id::LanguageNote, true);
 }
 
 void clPropertyApplication::ShowProductTypeNote(bool show)
 {
     if (show)
-        SetNote(kProductTypeNote, true);
+        SetNote(Id::ProductTypeNote, true);
 }
 
 void clPropertyApplication::ShowWorkFolderNote(bool show)
 {
     if (show)
-        SetNote(kWorkFolderNote, true);
+        SetNote(Id::WorkFolderNote, true);
 }
 
 void clPropertyApplication::ChooseWorkFolder()
@@ -473,7 +441,7 @@ void clPropertyApplication::ChooseWorkFolder()
     FrameBusyScope frameBusy;
     wxString chosen;
     if (!ChooseFolder(
-            m_pPage, Translate("Choose a directory"), GetTextValue(m_pPage, kWorkFolderField, wxString()), chosen))
+            m_pPage, Translate("Choose a directory"), GetTextValue(m_pPage, Id::WorkFolderField, wxString()), chosen))
         return;
     wxString hotFolder;
     if (m_pTicketAccess) {
@@ -495,31 +463,31 @@ void clPropertyApplication::ChooseWorkFolder()
             Translate("Selected folder is contained in the hotfolder"));
         return;
     }
-    SetTextValue(m_pPage, kWorkFolderField, chosen);
+    SetTextValue(m_pPage, Id::WorkFolderField, chosen);
     UpdateWorkFolderNote();
     m_sWorkFolder = chosen;
-    MarkModified(kWorkFolderField);
+    MarkModified(Id::WorkFolderField);
 }
 
 void clPropertyApplication::RestoreDefaults()
 {
     BusyFlag busy(m_bBusy);
-    if (GetSelection(m_pPage, kLanguageChoice, 0) != 0) {
-        SetSelection(m_pPage, kLanguageChoice, 0);
+    if (GetSelection(m_pPage, Id::LanguageChoice, 0) != 0) {
+        SetSelection(m_pPage, Id::LanguageChoice, 0);
         UpdateLanguageNote();
-        MarkModified(kLanguageChoice);
+        MarkModified(Id::LanguageChoice);
     }
-    ResetToDefault(kUnitsChoice, 0, GetSelection, SetSelection);
-    if (SelectedData(kProductTypeChoice) != kProductProofing) {
-        SelectClientData(m_pPage, kProductTypeChoice, Data(kProductProofing));
+    ResetToDefault(Id::UnitsChoice, 0, GetSelection, SetSelection);
+    if (SelectedData(Id::ProductTypeChoice) != kProductProofing) {
+        SelectClientData(m_pPage, Id::ProductTypeChoice, Data(kProductProofing));
         UpdateProductTypeNote();
-        MarkModified(kProductTypeChoice);
+        MarkModified(Id::ProductTypeChoice);
     }
-    if (SelectedData(kThemeChoice) != 1) {
-        SelectClientData(m_pPage, kThemeChoice, Data(1));
+    if (SelectedData(Id::ThemeChoice) != 1) {
+        SelectClientData(m_pPage, Id::ThemeChoice, Data(1));
         if (Frame())
             Frame()->ApplyColorTheme(1, true);
-        MarkModified(kThemeChoice);
+        MarkModified(Id::ThemeChoice);
     }
     if (m_pTicketAccess) {
         const wxString install
@@ -527,21 +495,21 @@ void clPropertyApplication::RestoreDefaults()
         wxString folder = install + wxFILE_SEP_PATH + "Work";
         const wxString doubled = wxString(wxFILE_SEP_PATH) + wxFILE_SEP_PATH;
         while (folder.Replace(doubled, wxString(wxFILE_SEP_PATH)) > 0) { }
-        if (IsSafeTicketPath(install) && GetTextValue(m_pPage, kWorkFolderField, wxString()) != folder) {
-            SetTextValue(m_pPage, kWorkFolderField, folder);
+        if (IsSafeTicketPath(install) && GetTextValue(m_pPage, Id::WorkFolderField, wxString()) != folder) {
+            SetTextValue(m_pPage, Id::WorkFolderField, folder);
             UpdateWorkFolderNote();
-            MarkModified(kWorkFolderField);
+            MarkModified(Id::WorkFolderField);
         }
     }
-    ResetToDefault(kGenericProfileRadio, true, GetRadioValue, SetRadioValue);
-    ResetToDefault(kSystemProfileRadio, false, GetRadioValue, SetRadioValue);
-    ResetToDefault(kCustomProfileRadio, false, GetRadioValue, SetRadioValue);
-    ResetToDefault(kCustomProfileField, wxString(), GetTextValue, SetTextValue);
-    ResetToDefault(kVerifyCheck, false, GetCheck, SetCheck);
-    if (GetCheck(m_pPage, kPantonePlusCheck, false)) {
-        SetCheck(m_pPage, kPantonePlusCheck, false);
+    ResetToDefault(Id::GenericProfileRadio, true, GetRadioValue, SetRadioValue);
+    ResetToDefault(Id::SystemProfileRadio, false, GetRadioValue, SetRadioValue);
+    ResetToDefault(Id::CustomProfileRadio, false, GetRadioValue, SetRadioValue);
+    ResetToDefault(Id::CustomProfileField, wxString(), GetTextValue, SetTextValue);
+    ResetToDefault(Id::VerifyCheck, false, GetCheck, SetCheck);
+    if (GetCheck(m_pPage, Id::PantonePlusCheck, false)) {
+        SetCheck(m_pPage, Id::PantonePlusCheck, false);
         UpdatePantonePlusNote();
-        MarkModified(kPantonePlusCheck);
+        MarkModified(Id::PantonePlusCheck);
     }
     UpdateControlStates();
 }
@@ -556,7 +524,7 @@ void clPropertyApplication::SetApplicationFolder(const wxString& folder)
 
 void clPropertyApplication::FillLanguageChoice()
 {
-    auto* choice = FindControl<wxItemContainer>(m_pPage, kLanguageChoice);
+    auto* choice = FindControl<wxItemContainer>(m_pPage, Id::LanguageChoice);
     if (!choice)
         return;
     for (const Language& language : kLanguages) {
@@ -595,7 +563,7 @@ wxString clPropertyApplication::GetSystemMonitorProfile() const
 wxString clPropertyApplication::ChooseMonitorProfile()
 {
     wxString start = HomeFolderColourStart();
-    const wxString current = GetTextValue(m_pPage, kCustomProfileField, wxString());
+    const wxString current = GetTextValue(m_pPage, Id::CustomProfileField, wxString());
     if (!current.empty() && wxFileExists(current))
         start = wxFileName(current).GetPath();
     FrameBusyScope frameBusy;
@@ -620,8 +588,8 @@ wxString clPropertyApplication::ChooseMonitorProfile()
             Translate("Wrong kind of ICC file"));
         return wxString();
     }
-    SetTextValue(m_pPage, kCustomProfileField, path);
-    MarkModified(kCustomProfileField);
+    SetTextValue(m_pPage, Id::CustomProfileField, path);
+    MarkModified(Id::CustomProfileField);
     return path;
 }
 

@@ -8,6 +8,44 @@
 class clPageControlListener;
 class clSettingsXml;
 
+// The controls of the "Application" page.
+namespace ApplicationId {
+enum : int {
+    CountryHeading = 10006,
+    LanguageNote = 10007,
+    CountryRule = 10008,
+    LanguageLabel = 10009,
+    LanguageChoice = 10010,
+    UnitsLabel = 10011,
+    UnitsChoice = 10012,
+    ProductHeading = 10013,
+    ProductTypeNote = 10014,
+    ProductTypeLabel = 10016,
+    ProductTypeChoice = 10017,
+    ThemeLabel = 10018,
+    ThemeChoice = 10019,
+    WorkFolderHeading = 10021,
+    WorkFolderLabel = 10022,
+    WorkFolderNote = 10023,
+    WorkFolderField = 10024,
+    WorkFolderButton = 10025,
+    MonitorHeading = 10031,
+    GenericProfileRadio = 10032,
+    SystemProfileRadio = 10033,
+    CustomProfileRadio = 10034,
+    CustomProfileField = 10035,
+    CustomProfileButton = 10036,
+    VerifyHeading = 10037,
+    VerifyCheck = 10038,
+    MiscHeading = 10039,
+    PantonePlusNote = 10040,
+    MiscRule = 10041,
+    PantonePlusCheck = 10042,
+    First = CountryHeading,
+    Last = PantonePlusCheck,
+};
+} // namespace ApplicationId
+
 class clPropertyApplication : public clPropertyBase {
 public:
     clPropertyApplication(unsigned char mode, CLogger* logger);

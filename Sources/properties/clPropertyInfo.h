@@ -2,6 +2,7 @@
 // photos, the camera data and the GPS position on a world map. It only shows; it never saves.
 #pragma once
 
+#include "properties/PageDecorationIds.h"
 #include "properties/clPropertyBase.h"
 
 #include <wx/arrstr.h>
@@ -13,7 +14,7 @@ class wxGenericHyperlinkCtrl;
 
 // Ids of the page that CreateFileInfoPage builds.
 enum FileInfoControlId : int {
-    kInfoSeparatorLine = 10015,
+    kInfoSeparatorLine = PageDecorationId::SectionRule,
     kInfoFileCaption = 10072,
     kInfoFileTypeBitmap = 10073,
     kInfoTitle = 10074,

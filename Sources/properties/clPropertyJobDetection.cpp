@@ -12,28 +12,7 @@ using propertygroup::BusyFlag;
 
 namespace {
 
-enum ControlId : int {
-    kTitle = 10043,
-    kHotFolderCheck = 10044,
-    kHotFolderLabel = 10045,
-    kHotFolderField = 10046,
-    kHotFolderButton = 10047,
-    kIntervalLabel = 10048,
-    kIntervalSpin = 10049,
-    kSecondsLabel = 10050,
-    kSpoolerTitle = 10051,
-    kVirtualPrinterCheck = 10052,
-    kVirtualPrinterLabel = 10053,
-    kVirtualPrinterField = 10054,
-    kAppleTalkTitle = 10055,
-    kAppleTalkCheck = 10056,
-    kAppleTalkLabel = 10057,
-    kAppleTalkField = 10058,
-    kFontDownloadTitle = 10059,
-    kFontDownloadCheck = 10060,
-    kUnidriverTitle = 10061,
-    kUnidriverCheck = 10062,
-};
+namespace Id = JobDetectionId;
 
 // Characters a spooler name may not hold (the order is the one the filter has always had).
 const wxString kRefusedNameCharacters = " ,./<>?;':\"[]\\{}|`~!@#$%^&*()-=+";
@@ -73,33 +52,33 @@ void clPropertyJobDetection::AttachPage(wxWindow* page)
     if (!page)
         return;
     BusyFlag busy(m_bBusy);
-    m_nFirstControlId = kTitle;
-    m_nLastControlId = kUnidriverCheck;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
     SetLabels(page,
         {
-            { kTitle, Translate("Job detection") },
-            { kHotFolderCheck, Translate("Activate hotfolder") },
-            { kHotFolderLabel, Translate("Hotfolder path:") },
-            { kHotFolderButton, Translate("Choose...") },
-            { kIntervalLabel, Translate("Check interval:") },
-            { kSecondsLabel, Translate("seconds") },
-            { kSpoolerTitle, Translate("Spooler") },
-            { kVirtualPrinterCheck, Translate("Activate virtual printer") },
-            { kVirtualPrinterLabel, Translate("Virtual printer name:") },
-            { kAppleTalkTitle, Translate("AppleTalk spooler") },
-            { kAppleTalkCheck, Translate("Activate AppleTalk spooler") },
-            { kAppleTalkLabel, Translate("AppleTalk spooler name:") },
-            { kFontDownloadTitle, Translate("Font download spooler") },
-            { kFontDownloadCheck, Translate("Activate font download") },
-            { kUnidriverTitle, Translate("UniDriver") },
-            { kUnidriverCheck, Translate("Allow UniDriver to send jobs") },
+            { Id::Title, Translate("Job detection") },
+            { Id::HotFolderCheck, Translate("Activate hotfolder") },
+            { Id::HotFolderLabel, Translate("Hotfolder path:") },
+            { Id::HotFolderButton, Translate("Choose...") },
+            { Id::IntervalLabel, Translate("Check interval:") },
+            { Id::SecondsLabel, Translate("seconds") },
+            { Id::SpoolerTitle, Translate("Spooler") },
+            { Id::VirtualPrinterCheck, Translate("Activate virtual printer") },
+            { Id::VirtualPrinterLabel, Translate("Virtual printer name:") },
+            { Id::AppleTalkTitle, Translate("AppleTalk spooler") },
+            { Id::AppleTalkCheck, Translate("Activate AppleTalk spooler") },
+            { Id::AppleTalkLabel, Translate("AppleTalk spooler name:") },
+            { Id::FontDownloadTitle, Translate("Font download spooler") },
+            { Id::FontDownloadCheck, Translate("Activate font download") },
+            { Id::UnidriverTitle, Translate("UniDriver") },
+            { Id::UnidriverCheck, Translate("Allow UniDriver to send jobs") },
         });
-    SetCharFilter(page, kVirtualPrinterField, kRefusedNameCharacters, 0);
-    SetCharFilter(page, kAppleTalkField, kRefusedNameCharacters, 0);
-    SetIntegerFilter(page, kIntervalSpin);
-    SetRange(page, kIntervalSpin, m_nCheckIntervalMin, m_nCheckIntervalMax);
-    SetIntValue(page, kIntervalSpin, m_nCheckIntervalDefault);
-    SetEditable(page, kHotFolderField, false);
+    SetCharFilter(page, Id::VirtualPrinterField, kRefusedNameCharacters, 0);
+    SetCharFilter(page, Id::AppleTalkField, kRefusedNameCharacters, 0);
+    SetIntegerFilter(page, Id::IntervalSpin);
+    SetRange(page, Id::IntervalSpin, m_nCheckIntervalMin, m_nCheckIntervalMax);
+    SetIntValue(page, Id::IntervalSpin, m_nCheckIntervalDefault);
+    SetEditable(page, Id::HotFolderField, false);
 }
 
 int clPropertyJobDetection::LoadFromTicket()
@@ -131,36 +110,37 @@ int clPropertyJobDetection::LoadFromTicket()
 void clPropertyJobDetection::MembersToControls()
 {
     BusyFlag busy(m_bBusy);
-    SetCheck(m_pPage, kHotFolderCheck, m_bHotFolderActive != 0);
-    SetCheck(m_pPage, kVirtualPrinterCheck, m_bVirtualPrinterActive != 0);
-    SetCheck(m_pPage, kAppleTalkCheck, m_bAppleTalkActive != 0);
-    SetCheck(m_pPage, kFontDownloadCheck, m_bFontDownload != 0);
-    SetCheck(m_pPage, kUnidriverCheck, m_bUnidriverAllowed != 0);
-    SetTextValue(m_pPage, kHotFolderField, m_sHotFolder);
-    SetTextValue(m_pPage, kVirtualPrinterField, m_sVirtualPrinterName);
-    SetTextValue(m_pPage, kAppleTalkField, m_sAppleTalkName);
-    SetIntValue(m_pPage, kIntervalSpin, m_nCheckInterval);
+    SetCheck(m_pPage, Id::HotFolderCheck, m_bHotFolderActive != 0);
+    SetCheck(m_pPage, Id::VirtualPrinterCheck, m_bVirtualPrinterActive != 0);
+    SetCheck(m_pPage, Id::AppleTalkCheck, m_bAppleTalkActive != 0);
+    SetCheck(m_pPage, Id::FontDownloadCheck, m_bFontDownload != 0);
+    SetCheck(m_pPage, Id::UnidriverCheck, m_bUnidriverAllowed != 0);
+    SetTextValue(m_pPage, Id::HotFolderField, m_sHotFolder);
+    SetTextValue(m_pPage, Id::VirtualPrinterField, m_sVirtualPrinterName);
+    SetTextValue(m_pPage, Id::AppleTalkField, m_sAppleTalkName);
+    SetIntValue(m_pPage, Id::IntervalSpin, m_nCheckInterval);
     const wxString tip = m_bAppleTalkPresent ? wxString() : Translate("AppleTalk is not enabled on this computer");
-    SetToolTip(m_pPage, kAppleTalkCheck, tip, 0);
-    SetToolTip(m_pPage, kAppleTalkField, tip, 0);
+    SetToolTip(m_pPage, Id::AppleTalkCheck, tip, 0);
+    SetToolTip(m_pPage, Id::AppleTalkField, tip, 0);
 }
 
 void clPropertyJobDetection::UpdateControlStates()
 {
     if (!m_bControlsEnabled)
         return;
-    const bool hot = GetCheck(m_pPage, kHotFolderCheck, false);
-    const bool virtualPrinter = GetCheck(m_pPage, kVirtualPrinterCheck, false);
-    const bool appleTalk = GetCheck(m_pPage, kAppleTalkCheck, false);
+    const bool hot = GetCheck(m_pPage, Id::HotFolderCheck, false);
+    const bool virtualPrinter = GetCheck(m_pPage, Id::VirtualPrinterCheck, false);
+    const bool appleTalk = GetCheck(m_pPage, Id::AppleTalkCheck, false);
     const bool present = m_bAppleTalkPresent != 0;
-    for (int id : { kHotFolderLabel, kHotFolderField, kHotFolderButton, kIntervalLabel, kSecondsLabel, kIntervalSpin })
+    for (int id : { Id::HotFolderLabel, Id::HotFolderField, Id::HotFolderButton, Id::IntervalLabel, Id::SecondsLabel,
+             Id::IntervalSpin })
         Enable(m_pPage, id, hot);
-    Enable(m_pPage, kVirtualPrinterCheck, hot);
-    Enable(m_pPage, kVirtualPrinterField, hot && virtualPrinter);
-    Enable(m_pPage, kVirtualPrinterLabel, hot && virtualPrinter);
-    Enable(m_pPage, kAppleTalkCheck, present && hot);
-    Enable(m_pPage, kAppleTalkField, present && appleTalk && hot);
-    Enable(m_pPage, kAppleTalkLabel, present && appleTalk && hot);
+    Enable(m_pPage, Id::VirtualPrinterCheck, hot);
+    Enable(m_pPage, Id::VirtualPrinterField, hot && virtualPrinter);
+    Enable(m_pPage, Id::VirtualPrinterLabel, hot && virtualPrinter);
+    Enable(m_pPage, Id::AppleTalkCheck, present && hot);
+    Enable(m_pPage, Id::AppleTalkField, present && appleTalk && hot);
+    Enable(m_pPage, Id::AppleTalkLabel, present && appleTalk && hot);
 }
 
 void clPropertyJobDetection::OnCommand(wxCommandEvent& event)
@@ -171,15 +151,15 @@ void clPropertyJobDetection::OnCommand(wxCommandEvent& event)
     const int id = event.GetId();
     MarkModified(id);
     switch (id) {
-    case kHotFolderCheck:
-        m_bJobInputPaused = GetCheck(m_pPage, kHotFolderCheck, false) ? 0 : 1;
+    case Id::HotFolderCheck:
+        m_bJobInputPaused = GetCheck(m_pPage, Id::HotFolderCheck, false) ? 0 : 1;
         UpdateControlStates();
         break;
-    case kHotFolderButton:
+    case Id::HotFolderButton:
         ChooseHotFolder();
         break;
-    case kVirtualPrinterCheck:
-    case kAppleTalkCheck:
+    case Id::VirtualPrinterCheck:
+    case Id::AppleTalkCheck:
         UpdateControlStates();
         break;
     default:
@@ -211,7 +191,7 @@ void clPropertyJobDetection::ChooseHotFolder()
         return;
     wxString chosen;
     if (!ChooseFolder(
-            m_pPage, Translate("Choose a directory"), GetTextValue(m_pPage, kHotFolderField, wxString()), chosen))
+            m_pPage, Translate("Choose a directory"), GetTextValue(m_pPage, Id::HotFolderField, wxString()), chosen))
         return;
     const wxString install = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/InstallFolder", wxString());
     const wxString work
@@ -224,21 +204,21 @@ void clPropertyJobDetection::ChooseHotFolder()
     wxString folder = chosen;
     while (folder.length() > 1 && folder.EndsWith(wxString(wxFILE_SEP_PATH)))
         folder.RemoveLast();
-    SetTextValue(m_pPage, kHotFolderField, folder);
-    MarkModified(kHotFolderField);
+    SetTextValue(m_pPage, Id::HotFolderField, folder);
+    MarkModified(Id::HotFolderField);
 }
 
 void clPropertyJobDetection::ControlsToMembers()
 {
-    m_bHotFolderActive = GetCheck(m_pPage, kHotFolderCheck, false);
-    m_bVirtualPrinterActive = GetCheck(m_pPage, kVirtualPrinterCheck, false);
-    m_bAppleTalkActive = GetCheck(m_pPage, kAppleTalkCheck, false);
-    m_bFontDownload = GetCheck(m_pPage, kFontDownloadCheck, false);
-    m_bUnidriverAllowed = GetCheck(m_pPage, kUnidriverCheck, false);
-    m_sHotFolder = GetTextValue(m_pPage, kHotFolderField, wxString());
-    m_sVirtualPrinterName = GetTextValue(m_pPage, kVirtualPrinterField, wxString());
-    m_sAppleTalkName = GetTextValue(m_pPage, kAppleTalkField, wxString());
-    m_nCheckInterval = GetIntValue(m_pPage, kIntervalSpin, 0);
+    m_bHotFolderActive = GetCheck(m_pPage, Id::HotFolderCheck, false);
+    m_bVirtualPrinterActive = GetCheck(m_pPage, Id::VirtualPrinterCheck, false);
+    m_bAppleTalkActive = GetCheck(m_pPage, Id::AppleTalkCheck, false);
+    m_bFontDownload = GetCheck(m_pPage, Id::FontDownloadCheck, false);
+    m_bUnidriverAllowed = GetCheck(m_pPage, Id::UnidriverCheck, false);
+    m_sHotFolder = GetTextValue(m_pPage, Id::HotFolderField, wxString());
+    m_sVirtualPrinterName = GetTextValue(m_pPage, Id::VirtualPrinterField, wxString());
+    m_sAppleTalkName = GetTextValue(m_pPage, Id::AppleTalkField, wxString());
+    m_nCheckInterval = GetIntValue(m_pPage, Id::IntervalSpin, 0);
 }
 
 int clPropertyJobDetection::SaveToTicket()
@@ -248,37 +228,37 @@ int clPropertyJobDetection::SaveToTicket()
     ComGUIManager& access = *m_pTicketAccess;
     const int kind = m_nTicketKind;
     const int id = m_nTicketId;
-    if (IsModified(kHotFolderCheck) && !IsModified(kHotFolderField))
+    if (IsModified(Id::HotFolderCheck) && !IsModified(Id::HotFolderField))
         access.SetTicketBool(kind, id, "Workflow/InputState", m_bHotFolderActive != 0);
-    if (IsModified(kHotFolderField)) {
+    if (IsModified(Id::HotFolderField)) {
         access.SetTicketBool(kind, id, "Workflow/InputState", false);
         access.SetTicketString(kind, id, "Workflow/HotFolder", m_sHotFolder);
         access.SetTicketBool(kind, id, "Workflow/InputState", m_bHotFolderActive != 0);
     }
-    if (IsModified(kIntervalSpin))
+    if (IsModified(Id::IntervalSpin))
         access.SetTicketInt(kind, id, kCheckIntervalPath, m_nCheckInterval);
-    if (IsModified(kVirtualPrinterCheck))
+    if (IsModified(Id::VirtualPrinterCheck))
         access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", m_bVirtualPrinterActive != 0);
-    if (IsModified(kVirtualPrinterField)) {
-        if (!IsModified(kVirtualPrinterCheck)) {
+    if (IsModified(Id::VirtualPrinterField)) {
+        if (!IsModified(Id::VirtualPrinterCheck)) {
             // One toggle makes the server set the printer up again under its new name.
             access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", m_bVirtualPrinterActive == 0);
             access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", m_bVirtualPrinterActive != 0);
         }
         access.SetTicketString(kind, id, "Workflow/VirtualPrinterName", m_sVirtualPrinterName);
     }
-    if (IsModified(kAppleTalkCheck))
+    if (IsModified(Id::AppleTalkCheck))
         access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", m_bAppleTalkActive != 0);
-    if (IsModified(kAppleTalkField)) {
-        if (!IsModified(kAppleTalkCheck)) {
+    if (IsModified(Id::AppleTalkField)) {
+        if (!IsModified(Id::AppleTalkCheck)) {
             access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", m_bAppleTalkActive == 0);
             access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", m_bAppleTalkActive != 0);
         }
         access.SetTicketString(kind, id, "Workflow/PAPSpoolerName", m_sAppleTalkName);
     }
-    if (IsModified(kFontDownloadCheck))
+    if (IsModified(Id::FontDownloadCheck))
         access.SetTicketBool(kind, id, kFontDownloadPath, m_bFontDownload != 0);
-    if (IsModified(kUnidriverCheck))
+    if (IsModified(Id::UnidriverCheck))
         access.SetTicketBool(kind, id, "Workflow/UnidriverAllowed", m_bUnidriverAllowed != 0);
     return 0;
 }
@@ -288,22 +268,22 @@ void clPropertyJobDetection::RestoreDefaults()
     BusyFlag busy(m_bBusy);
     auto check = [this](int id, bool value) { ResetToDefault(id, value, GetCheck, SetCheck); };
     auto text = [this](int id, const wxString& value) { ResetToDefault(id, value, GetTextValue, SetTextValue); };
-    check(kHotFolderCheck, true);
+    check(Id::HotFolderCheck, true);
     if (m_pTicketAccess)
-        text(kHotFolderField, m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString()));
-    ResetToDefault(kIntervalSpin, m_nCheckIntervalDefault, GetIntValue, SetIntValue);
-    check(kVirtualPrinterCheck, true);
-    text(kVirtualPrinterField, DefaultSpoolerName());
-    check(kAppleTalkCheck, false);
-    text(kAppleTalkField, DefaultSpoolerName());
-    check(kFontDownloadCheck, false);
-    check(kUnidriverCheck, true);
+        text(Id::HotFolderField, m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString()));
+    ResetToDefault(Id::IntervalSpin, m_nCheckIntervalDefault, GetIntValue, SetIntValue);
+    check(Id::VirtualPrinterCheck, true);
+    text(Id::VirtualPrinterField, DefaultSpoolerName());
+    check(Id::AppleTalkCheck, false);
+    text(Id::AppleTalkField, DefaultSpoolerName());
+    check(Id::FontDownloadCheck, false);
+    check(Id::UnidriverCheck, true);
     UpdateControlStates();
 }
 
 void clPropertyJobDetection::EnableHotFolderCheck(bool enable)
 {
-    Enable(m_pPage, kHotFolderCheck, enable);
+    Enable(m_pPage, Id::HotFolderCheck, enable);
     if (!(enable && m_bJobInputPaused))
         UpdateControlStates();
 }

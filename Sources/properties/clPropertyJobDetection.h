@@ -5,6 +5,34 @@
 
 #include "properties/clPropertyBase.h"
 
+// The controls of the "Job detection" page.
+namespace JobDetectionId {
+enum : int {
+    Title = 10043,
+    HotFolderCheck = 10044,
+    HotFolderLabel = 10045,
+    HotFolderField = 10046,
+    HotFolderButton = 10047,
+    IntervalLabel = 10048,
+    IntervalSpin = 10049,
+    SecondsLabel = 10050,
+    SpoolerTitle = 10051,
+    VirtualPrinterCheck = 10052,
+    VirtualPrinterLabel = 10053,
+    VirtualPrinterField = 10054,
+    AppleTalkTitle = 10055,
+    AppleTalkCheck = 10056,
+    AppleTalkLabel = 10057,
+    AppleTalkField = 10058,
+    FontDownloadTitle = 10059,
+    FontDownloadCheck = 10060,
+    UnidriverTitle = 10061,
+    UnidriverCheck = 10062,
+    First = Title,
+    Last = UnidriverCheck,
+};
+} // namespace JobDetectionId
+
 class clPropertyJobDetection : public clPropertyBase {
 public:
     clPropertyJobDetection(unsigned char mode, CLogger* logger);

@@ -16,42 +16,7 @@ using propertygroup::DataValue;
 
 namespace {
 
-enum ControlId : int {
-    kFileProcessingTitle = 10582,
-    kAutoCollectCheck = 10583,
-    kCollectMinutesSpin = 10584,
-    kMinutesLabel = 10585,
-    kPrintAutomaticallyCheck = 10586,
-    kCalculateSizeCheck = 10587,
-    kSizeOutOfLabel = 10588,
-    kPageSizeBoxChoice = 10589,
-    kPrintEngineTitle = 10590,
-    kPdfEngineLabel = 10591,
-    kPdfEngineChoice = 10592,
-    kImageEngineLabel = 10593,
-    kImageEngineChoice = 10594,
-    kPreviewTitle = 10595,
-    kAutoPreviewCheck = 10596,
-    kResolutionLabel = 10597,
-    kByResolutionRadio = 10598,
-    kResolutionSpin = 10599,
-    kDpiLabel = 10600,
-    kBySizeRadio = 10601,
-    kPreviewSizeChoice = 10602,
-    kPixelLabel = 10603,
-    kJobListSizeLabel = 10604,
-    kJobListSizeChoice = 10605,
-    kDeletionTitle = 10606,
-    kOutputFilesLabel = 10607,
-    kOutputDeletionChoice = 10608,
-    kOutputDaysSpin = 10609,
-    kOutputDaysLabel = 10610,
-    kSourceFilesLabel = 10611,
-    kInputDeletionChoice = 10612,
-    kInputDaysSpin = 10613,
-    kInputDaysLabel = 10614,
-    kHotFolderSourcesCheck = 10615,
-};
+namespace Id = WorkflowId;
 
 enum DeletionMode : int { kDeleteNever = -2, kDeleteAfterPrinting = 0, kDeleteAfterDays = 1 };
 
@@ -111,57 +76,58 @@ void clPropertyWorkflow::AttachPage(wxWindow* page)
     if (!page)
         return;
     BusyFlag busy(m_bBusy);
-    m_nFirstControlId = kFileProcessingTitle;
-    m_nLastControlId = kHotFolderSourcesCheck;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
     SetLabels(page,
         {
-            { kFileProcessingTitle, Translate("File processing") },
-            { kAutoCollectCheck, Translate("Collect incoming files automatically after") },
-            { kMinutesLabel, Translate("minutes") },
-            { kPrintAutomaticallyCheck, Translate("Print jobs automatically") },
-            { kCalculateSizeCheck, Translate("Calculate page size") },
-            { kSizeOutOfLabel, Translate("Use size out of the:") },
-            { kPrintEngineTitle, Translate("Print engine") },
-            { kPdfEngineLabel, Translate("PDF print engine:") },
-            { kImageEngineLabel, Translate("Image EPS/PDF print engine:") },
-            { kPreviewTitle, Translate("Preview settings") },
-            { kAutoPreviewCheck, Translate("Create preview when loading job") },
-            { kResolutionLabel, Translate("Resolution:") },
-            { kDpiLabel, Translate("dpi") },
-            { kPixelLabel, Translate("pixel") },
-            { kJobListSizeLabel, Translate("Joblist preview size:") },
-            { kDeletionTitle, Translate("File deletion") },
-            { kOutputFilesLabel, Translate("Print/preview files:") },
-            { kOutputDaysLabel, Translate("days") },
-            { kSourceFilesLabel, Translate("Source files:") },
-            { kInputDaysLabel, Translate("days") },
-            { kHotFolderSourcesCheck, Translate("Delete source files from hotfolder") },
+            { Id::FileProcessingTitle, Translate("File processing") },
+            { Id::AutoCollectCheck, Translate("Collect incoming files automatically after") },
+            { Id::MinutesLabel, Translate("minutes") },
+            { Id::PrintAutomaticallyCheck, Translate("Print jobs automatically") },
+            { Id::CalculateSizeCheck, Translate("Calculate page size") },
+            { Id::SizeOutOfLabel, Translate("Use size out of the:") },
+            { Id::PrintEngineTitle, Translate("Print engine") },
+            { Id::PdfEngineLabel, Translate("PDF print engine:") },
+            { Id::ImageEngineLabel, Translate("Image EPS/PDF print engine:") },
+            { Id::PreviewTitle, Translate("Preview settings") },
+            { Id::AutoPreviewCheck, Translate("Create preview when loading job") },
+            { Id::ResolutionLabel, Translate("Resolution:") },
+            { Id::DpiLabel, Translate("dpi") },
+            { Id::PixelLabel, Translate("pixel") },
+            { Id::JobListSizeLabel, Translate("Joblist preview size:") },
+            { Id::DeletionTitle, Translate("File deletion") },
+            { Id::OutputFilesLabel, Translate("Print/preview files:") },
+            { Id::OutputDaysLabel, Translate("days") },
+            { Id::SourceFilesLabel, Translate("Source files:") },
+            { Id::InputDaysLabel, Translate("days") },
+            { Id::HotFolderSourcesCheck, Translate("Delete source files from hotfolder") },
         });
 
-    SetIntegerFilter(page, kCollectMinutesSpin);
-    SetRange(page, kCollectMinutesSpin, m_nCollectMinutesMin, m_nCollectMinutesMax);
-    SetIntValue(page, kCollectMinutesSpin, m_nCollectMinutesDefault);
-    SetUnsignedDecimalFilter(page, kResolutionSpin);
-    SetDigits(page, kResolutionSpin, 1, 0);
-    SetIncrement(page, kResolutionSpin, 1.0);
-    SetRange(page, kResolutionSpin, m_dPreviewResolutionMin, m_dPreviewResolutionMax);
-    SetDoubleValue(page, kResolutionSpin, m_dPreviewResolutionDefault);
-    for (int id : { kOutputDaysSpin, kInputDaysSpin }) {
+    SetIntegerFilter(page, Id::CollectMinutesSpin);
+    SetRange(page, Id::CollectMinutesSpin, m_nCollectMinutesMin, m_nCollectMinutesMax);
+    SetIntValue(page, Id::CollectMinutesSpin, m_nCollectMinutesDefault);
+    SetUnsignedDecimalFilter(page, Id::ResolutionSpin);
+    SetDigits(page, Id::ResolutionSpin, 1, 0);
+    SetIncrement(page, Id::ResolutionSpin, 1.0);
+    SetRange(page, Id::ResolutionSpin, m_dPreviewResolutionMin, m_dPreviewResolutionMax);
+    SetDoubleValue(page, Id::ResolutionSpin, m_dPreviewResolutionDefault);
+    for (int id : { Id::OutputDaysSpin, Id::InputDaysSpin }) {
         SetIntegerFilter(page, id);
         SetRange(page, id, m_nOutputDeletionDaysMin, m_nOutputDeletionDaysMax);
         SetIntValue(page, id, m_nOutputDeletionDaysDefault);
     }
 
-    Refill(page, kPageSizeBoxChoice,
+    Refill(page, Id::PageSizeBoxChoice,
         { { "Media box", 0, true }, { "Crop box", 1, true }, { "Bleed box", 2, true }, { "Art box", 3, true },
             { "Trim box", 4, true } });
-    Refill(page, kPdfEngineChoice, { { "Adobe PDF Print Engine", 1, true }, { "Adobe PostScript 3 Engine", 0, true } });
-    Refill(page, kImageEngineChoice, { { "Native", 0, true }, { "Adobe PostScript 3 Engine", 1, true } });
-    Refill(page, kPreviewSizeChoice,
+    Refill(
+        page, Id::PdfEngineChoice, { { "Adobe PDF Print Engine", 1, true }, { "Adobe PostScript 3 Engine", 0, true } });
+    Refill(page, Id::ImageEngineChoice, { { "Native", 0, true }, { "Adobe PostScript 3 Engine", 1, true } });
+    Refill(page, Id::PreviewSizeChoice,
         { { " 256 x 256", 256, false }, { " 512 x 512", 512, false }, { "1024 x 1024", 1024, false },
             { "2048 x 2048", 2048, false } });
-    Refill(page, kJobListSizeChoice, { { "Small", 32, true }, { "Medium", 64, true }, { "Large", 128, true } });
-    Refill(page, kInputDeletionChoice,
+    Refill(page, Id::JobListSizeChoice, { { "Small", 32, true }, { "Medium", 64, true }, { "Large", 128, true } });
+    Refill(page, Id::InputDeletionChoice,
         { { "Never", kDeleteNever, true }, { "Automatically after printing", kDeleteAfterPrinting, true },
             { "Delete after...", kDeleteAfterDays, true } });
 }
@@ -204,32 +170,32 @@ int clPropertyWorkflow::LoadFromTicket()
 void clPropertyWorkflow::MembersToControls()
 {
     BusyFlag busy(m_bBusy);
-    SetCheck(m_pPage, kAutoCollectCheck, m_bAutoCollect != 0);
-    SetCheck(m_pPage, kPrintAutomaticallyCheck, m_bPrintAutomatically != 0);
-    SetCheck(m_pPage, kCalculateSizeCheck, m_bCalculatePageSize != 0);
-    SetCheck(m_pPage, kAutoPreviewCheck, m_bAutoPreview != 0);
-    SetCheck(m_pPage, kHotFolderSourcesCheck, m_bDeleteHotFolderSources != 0);
-    SetIntValue(m_pPage, kCollectMinutesSpin, m_nCollectMinutes);
-    SetIntValue(m_pPage, kOutputDaysSpin, m_nOutputDeletionDays);
-    SetIntValue(m_pPage, kInputDaysSpin, m_nInputDeletionDays);
-    SelectClientData(m_pPage, kPageSizeBoxChoice, Data(m_nPageSizeBox));
-    SelectClientData(m_pPage, kPdfEngineChoice, Data(m_nPdfEngine));
-    SelectClientData(m_pPage, kImageEngineChoice, Data(m_nImageEngine));
-    SetRadioValue(m_pPage, kByResolutionRadio, m_nPreviewMode == 0);
-    SetRadioValue(m_pPage, kBySizeRadio, m_nPreviewMode == 1);
-    SetDoubleValue(m_pPage, kResolutionSpin, m_dPreviewResolution);
-    SelectClientData(m_pPage, kPreviewSizeChoice, Data(m_nPreviewSize));
-    if (GetSelection(m_pPage, kPreviewSizeChoice, 0) < 0)
-        SelectClientData(m_pPage, kPreviewSizeChoice, Data(512));
-    SelectClientData(m_pPage, kJobListSizeChoice, Data(m_nJobListPreviewSize));
+    SetCheck(m_pPage, Id::AutoCollectCheck, m_bAutoCollect != 0);
+    SetCheck(m_pPage, Id::PrintAutomaticallyCheck, m_bPrintAutomatically != 0);
+    SetCheck(m_pPage, Id::CalculateSizeCheck, m_bCalculatePageSize != 0);
+    SetCheck(m_pPage, Id::AutoPreviewCheck, m_bAutoPreview != 0);
+    SetCheck(m_pPage, Id::HotFolderSourcesCheck, m_bDeleteHotFolderSources != 0);
+    SetIntValue(m_pPage, Id::CollectMinutesSpin, m_nCollectMinutes);
+    SetIntValue(m_pPage, Id::OutputDaysSpin, m_nOutputDeletionDays);
+    SetIntValue(m_pPage, Id::InputDaysSpin, m_nInputDeletionDays);
+    SelectClientData(m_pPage, Id::PageSizeBoxChoice, Data(m_nPageSizeBox));
+    SelectClientData(m_pPage, Id::PdfEngineChoice, Data(m_nPdfEngine));
+    SelectClientData(m_pPage, Id::ImageEngineChoice, Data(m_nImageEngine));
+    SetRadioValue(m_pPage, Id::ByResolutionRadio, m_nPreviewMode == 0);
+    SetRadioValue(m_pPage, Id::BySizeRadio, m_nPreviewMode == 1);
+    SetDoubleValue(m_pPage, Id::ResolutionSpin, m_dPreviewResolution);
+    SelectClientData(m_pPage, Id::PreviewSizeChoice, Data(m_nPreviewSize));
+    if (GetSelection(m_pPage, Id::PreviewSizeChoice, 0) < 0)
+        SelectClientData(m_pPage, Id::PreviewSizeChoice, Data(512));
+    SelectClientData(m_pPage, Id::JobListSizeChoice, Data(m_nJobListPreviewSize));
     FillOutputDeletionChoice(m_nInputDeletion);
-    SelectClientData(m_pPage, kOutputDeletionChoice, Data(m_nOutputDeletion));
-    SelectClientData(m_pPage, kInputDeletionChoice, Data(m_nInputDeletion));
+    SelectClientData(m_pPage, Id::OutputDeletionChoice, Data(m_nOutputDeletion));
+    SelectClientData(m_pPage, Id::InputDeletionChoice, Data(m_nInputDeletion));
 }
 
 void clPropertyWorkflow::FillOutputDeletionChoice(int sourceMode)
 {
-    auto* choice = FindControl<wxItemContainer>(m_pPage, kOutputDeletionChoice);
+    auto* choice = FindControl<wxItemContainer>(m_pPage, Id::OutputDeletionChoice);
     if (!choice)
         return;
     choice->Clear();
@@ -245,30 +211,30 @@ void clPropertyWorkflow::UpdateControlStates()
 {
     if (!m_bControlsEnabled)
         return;
-    const bool collect = GetCheck(m_pPage, kAutoCollectCheck, false);
-    Enable(m_pPage, kCollectMinutesSpin, collect);
-    Enable(m_pPage, kMinutesLabel, collect);
-    Enable(m_pPage, kPageSizeBoxChoice, !GetCheck(m_pPage, kCalculateSizeCheck, false));
-    Enable(m_pPage, kPdfEngineLabel, true);
-    Enable(m_pPage, kPdfEngineChoice, true);
-    const bool preview = GetCheck(m_pPage, kAutoPreviewCheck, false);
-    Enable(m_pPage, kByResolutionRadio, preview);
-    Enable(m_pPage, kBySizeRadio, preview);
+    const bool collect = GetCheck(m_pPage, Id::AutoCollectCheck, false);
+    Enable(m_pPage, Id::CollectMinutesSpin, collect);
+    Enable(m_pPage, Id::MinutesLabel, collect);
+    Enable(m_pPage, Id::PageSizeBoxChoice, !GetCheck(m_pPage, Id::CalculateSizeCheck, false));
+    Enable(m_pPage, Id::PdfEngineLabel, true);
+    Enable(m_pPage, Id::PdfEngineChoice, true);
+    const bool preview = GetCheck(m_pPage, Id::AutoPreviewCheck, false);
+    Enable(m_pPage, Id::ByResolutionRadio, preview);
+    Enable(m_pPage, Id::BySizeRadio, preview);
     int mode = 1;
-    if (GetRadioValue(m_pPage, kByResolutionRadio, false))
+    if (GetRadioValue(m_pPage, Id::ByResolutionRadio, false))
         mode = 0;
-    if (GetRadioValue(m_pPage, kBySizeRadio, false))
+    if (GetRadioValue(m_pPage, Id::BySizeRadio, false))
         mode = 1;
-    Enable(m_pPage, kResolutionSpin, mode == 0 && preview);
-    Enable(m_pPage, kDpiLabel, mode == 0 && preview);
-    Enable(m_pPage, kPreviewSizeChoice, mode == 1 && preview);
-    Enable(m_pPage, kPixelLabel, mode == 1 && preview);
-    const bool outputDays = DataValue(GetSelectedClientData(m_pPage, kOutputDeletionChoice, Data(0))) == 1;
-    Enable(m_pPage, kOutputDaysSpin, outputDays);
-    Enable(m_pPage, kOutputDaysLabel, outputDays);
-    const bool inputDays = DataValue(GetSelectedClientData(m_pPage, kInputDeletionChoice, Data(0))) == 1;
-    Enable(m_pPage, kInputDaysSpin, inputDays);
-    Enable(m_pPage, kInputDaysLabel, inputDays);
+    Enable(m_pPage, Id::ResolutionSpin, mode == 0 && preview);
+    Enable(m_pPage, Id::DpiLabel, mode == 0 && preview);
+    Enable(m_pPage, Id::PreviewSizeChoice, mode == 1 && preview);
+    Enable(m_pPage, Id::PixelLabel, mode == 1 && preview);
+    const bool outputDays = DataValue(GetSelectedClientData(m_pPage, Id::OutputDeletionChoice, Data(0))) == 1;
+    Enable(m_pPage, Id::OutputDaysSpin, outputDays);
+    Enable(m_pPage, Id::OutputDaysLabel, outputDays);
+    const bool inputDays = DataValue(GetSelectedClientData(m_pPage, Id::InputDeletionChoice, Data(0))) == 1;
+    Enable(m_pPage, Id::InputDaysSpin, inputDays);
+    Enable(m_pPage, Id::InputDaysLabel, inputDays);
 }
 
 void clPropertyWorkflow::OnCommand(wxCommandEvent& event)
@@ -279,25 +245,25 @@ void clPropertyWorkflow::OnCommand(wxCommandEvent& event)
     const int id = event.GetId();
     MarkModified(id);
     switch (id) {
-    case kAutoCollectCheck:
-    case kCalculateSizeCheck:
-    case kAutoPreviewCheck:
-    case kOutputDeletionChoice:
+    case Id::AutoCollectCheck:
+    case Id::CalculateSizeCheck:
+    case Id::AutoPreviewCheck:
+    case Id::OutputDeletionChoice:
         UpdateControlStates();
         break;
-    case kByResolutionRadio:
-        MarkModified(kResolutionSpin);
+    case Id::ByResolutionRadio:
+        MarkModified(Id::ResolutionSpin);
         UpdateControlStates();
         break;
-    case kBySizeRadio:
-        MarkModified(kPreviewSizeChoice);
+    case Id::BySizeRadio:
+        MarkModified(Id::PreviewSizeChoice);
         UpdateControlStates();
         break;
-    case kInputDeletionChoice:
-        FillOutputDeletionChoice(DataValue(GetSelectedClientData(m_pPage, kInputDeletionChoice, Data(0))));
-        MarkModified(kOutputDeletionChoice);
+    case Id::InputDeletionChoice:
+        FillOutputDeletionChoice(DataValue(GetSelectedClientData(m_pPage, Id::InputDeletionChoice, Data(0))));
+        MarkModified(Id::OutputDeletionChoice);
         SelectClientData(
-            m_pPage, kOutputDeletionChoice, GetSelectedClientData(m_pPage, kInputDeletionChoice, Data(-1)));
+            m_pPage, Id::OutputDeletionChoice, GetSelectedClientData(m_pPage, Id::InputDeletionChoice, Data(-1)));
         UpdateControlStates();
         break;
     default:
@@ -308,26 +274,26 @@ void clPropertyWorkflow::OnCommand(wxCommandEvent& event)
 void clPropertyWorkflow::ControlsToMembers()
 {
     auto selected = [this](int id) { return DataValue(GetSelectedClientData(m_pPage, id, Data(0))); };
-    m_bAutoCollect = GetCheck(m_pPage, kAutoCollectCheck, false);
-    m_bPrintAutomatically = GetCheck(m_pPage, kPrintAutomaticallyCheck, false);
-    m_bCalculatePageSize = GetCheck(m_pPage, kCalculateSizeCheck, false);
-    m_bAutoPreview = GetCheck(m_pPage, kAutoPreviewCheck, false);
-    m_bDeleteHotFolderSources = GetCheck(m_pPage, kHotFolderSourcesCheck, false);
-    m_nCollectMinutes = GetIntValue(m_pPage, kCollectMinutesSpin, m_nCollectMinutes);
-    m_nPageSizeBox = selected(kPageSizeBoxChoice);
-    m_nPdfEngine = selected(kPdfEngineChoice);
-    m_nImageEngine = selected(kImageEngineChoice);
-    m_nPreviewSize = selected(kPreviewSizeChoice);
-    m_nJobListPreviewSize = selected(kJobListSizeChoice);
-    m_nOutputDeletion = selected(kOutputDeletionChoice);
-    m_nInputDeletion = selected(kInputDeletionChoice);
-    if (GetRadioValue(m_pPage, kByResolutionRadio, false))
+    m_bAutoCollect = GetCheck(m_pPage, Id::AutoCollectCheck, false);
+    m_bPrintAutomatically = GetCheck(m_pPage, Id::PrintAutomaticallyCheck, false);
+    m_bCalculatePageSize = GetCheck(m_pPage, Id::CalculateSizeCheck, false);
+    m_bAutoPreview = GetCheck(m_pPage, Id::AutoPreviewCheck, false);
+    m_bDeleteHotFolderSources = GetCheck(m_pPage, Id::HotFolderSourcesCheck, false);
+    m_nCollectMinutes = GetIntValue(m_pPage, Id::CollectMinutesSpin, m_nCollectMinutes);
+    m_nPageSizeBox = selected(Id::PageSizeBoxChoice);
+    m_nPdfEngine = selected(Id::PdfEngineChoice);
+    m_nImageEngine = selected(Id::ImageEngineChoice);
+    m_nPreviewSize = selected(Id::PreviewSizeChoice);
+    m_nJobListPreviewSize = selected(Id::JobListSizeChoice);
+    m_nOutputDeletion = selected(Id::OutputDeletionChoice);
+    m_nInputDeletion = selected(Id::InputDeletionChoice);
+    if (GetRadioValue(m_pPage, Id::ByResolutionRadio, false))
         m_nPreviewMode = 0;
-    else if (GetRadioValue(m_pPage, kBySizeRadio, false))
+    else if (GetRadioValue(m_pPage, Id::BySizeRadio, false))
         m_nPreviewMode = 1;
-    m_dPreviewResolution = GetDoubleValue(m_pPage, kResolutionSpin, m_dPreviewResolution);
-    m_nOutputDeletionDays = GetIntValue(m_pPage, kOutputDaysSpin, m_nOutputDeletionDays);
-    m_nInputDeletionDays = GetIntValue(m_pPage, kInputDaysSpin, m_nInputDeletionDays);
+    m_dPreviewResolution = GetDoubleValue(m_pPage, Id::ResolutionSpin, m_dPreviewResolution);
+    m_nOutputDeletionDays = GetIntValue(m_pPage, Id::OutputDaysSpin, m_nOutputDeletionDays);
+    m_nInputDeletionDays = GetIntValue(m_pPage, Id::InputDaysSpin, m_nInputDeletionDays);
 }
 
 int clPropertyWorkflow::SaveToTicket()
@@ -337,7 +303,7 @@ int clPropertyWorkflow::SaveToTicket()
     ComGUIManager& access = *m_pTicketAccess;
     const int kind = m_nTicketKind;
     const int id = m_nTicketId;
-    if (IsModified(kAutoCollectCheck)) {
+    if (IsModified(Id::AutoCollectCheck)) {
         access.SetTicketBool(kind, id, "Workflow/AutomaticNesting", m_bAutoCollect != 0);
         access.SetTicketInt(kind, id, "Nesting/FillMode", m_bAutoCollect ? 4 : 0);
         access.SetTicketDouble(kind, id, "Nesting/AreaLevel", 100.0);
@@ -345,40 +311,40 @@ int clPropertyWorkflow::SaveToTicket()
         if (!access.HasTicketValue(kind, id, "Nesting/Timeout", -1))
             access.SetTicketInt(kind, id, "Nesting/Timeout", kCollectTimeoutSeconds, -1, kPropagate);
     }
-    if (IsModified(kCollectMinutesSpin))
+    if (IsModified(Id::CollectMinutesSpin))
         access.SetTicketInt(kind, id, "Nesting/Timeout", m_nCollectMinutes * 60, -1, kPropagate);
-    if (IsModified(kPrintAutomaticallyCheck)) {
+    if (IsModified(Id::PrintAutomaticallyCheck)) {
         access.SetTicketBool(kind, id, "Workflow/OutputState", m_bPrintAutomatically != 0);
         const int printerId = access.GetTicketInt(kind, id, "Workflow/ConnectedPrinter/ID", 0);
         access.SetTicketBool(kPrinterTicketKind, printerId, "Output/Prn/Printer/OnlineState", true);
     }
-    if (IsModified(kCalculateSizeCheck))
+    if (IsModified(Id::CalculateSizeCheck))
         access.SetTicketBool(kind, id, "Workflow/CalculateSize", m_bCalculatePageSize != 0, -1, kPropagate);
-    if (IsModified(kPageSizeBoxChoice))
+    if (IsModified(Id::PageSizeBoxChoice))
         access.SetTicketInt(kind, id, "Workflow/UseCropBox", m_nPageSizeBox, -1, kPropagate);
-    if (IsModified(kPdfEngineChoice))
+    if (IsModified(Id::PdfEngineChoice))
         access.SetTicketInt(kind, id, "Workflow/PDFWithTarvo", m_nPdfEngine, -1, kPropagate);
-    if (IsModified(kImageEngineChoice))
+    if (IsModified(Id::ImageEngineChoice))
         access.SetTicketInt(kind, id, "Workflow/NoImageEPSPDF", m_nImageEngine, -1, kPropagate);
-    if (IsModified(kAutoPreviewCheck))
+    if (IsModified(Id::AutoPreviewCheck))
         access.SetTicketBool(kind, id, "Workflow/AutomaticPreview", m_bAutoPreview != 0, -1, kPropagate);
-    if (IsModified(kByResolutionRadio) || IsModified(kBySizeRadio))
+    if (IsModified(Id::ByResolutionRadio) || IsModified(Id::BySizeRadio))
         access.SetTicketInt(kind, id, "Workflow/PreviewMode", m_nPreviewMode, -1, kPropagate);
-    if (IsModified(kResolutionSpin))
+    if (IsModified(Id::ResolutionSpin))
         access.SetTicketDouble(kind, id, "Workflow/PreviewResolution", m_dPreviewResolution, -1, kPropagate);
-    if (IsModified(kPreviewSizeChoice)) {
+    if (IsModified(Id::PreviewSizeChoice)) {
         access.SetTicketInt(kind, id, "Workflow/PreviewWidth", m_nPreviewSize, -1, kPropagate);
         access.SetTicketInt(kind, id, "Workflow/PreviewHeight", m_nPreviewSize, -1, kPropagate);
     }
-    if (IsModified(kJobListSizeChoice) && m_pSettings)
+    if (IsModified(Id::JobListSizeChoice) && m_pSettings)
         m_pSettings->SetLong("JobListColumn/PreviewSize", m_nJobListPreviewSize);
-    if (IsModified(kOutputDeletionChoice) || IsModified(kOutputDaysSpin))
+    if (IsModified(Id::OutputDeletionChoice) || IsModified(Id::OutputDaysSpin))
         access.SetTicketInt(kind, id, "Workflow/DeleteOutputFiles",
             EncodeDeletion(m_nOutputDeletion, m_nOutputDeletionDays), -1, kPropagate);
-    if (IsModified(kInputDeletionChoice) || IsModified(kInputDaysSpin))
+    if (IsModified(Id::InputDeletionChoice) || IsModified(Id::InputDaysSpin))
         access.SetTicketInt(kind, id, "Workflow/DeleteInputFiles",
             EncodeDeletion(m_nInputDeletion, m_nInputDeletionDays), -1, kPropagate);
-    if (IsModified(kHotFolderSourcesCheck))
+    if (IsModified(Id::HotFolderSourcesCheck))
         access.SetTicketBool(
             kind, id, "Workflow/DeleteSourceFilesInHotfolders", m_bDeleteHotFolderSources != 0, -1, kPropagate);
     return 0;
@@ -396,26 +362,26 @@ void clPropertyWorkflow::RestoreDefaults()
             MarkModified(id);
         }
     };
-    check(kAutoCollectCheck, false);
-    number(kCollectMinutesSpin, m_nCollectMinutesDefault);
-    check(kPrintAutomaticallyCheck, false);
-    check(kCalculateSizeCheck, false);
-    data(kPageSizeBoxChoice, 0);
-    data(kPdfEngineChoice, 0);
-    data(kImageEngineChoice, 0);
-    check(kAutoPreviewCheck, true);
-    radio(kByResolutionRadio, false);
-    radio(kBySizeRadio, true);
-    number(kResolutionSpin, m_dPreviewResolutionDefault);
-    data(kPreviewSizeChoice, 512);
-    data(kJobListSizeChoice, 32);
-    data(kInputDeletionChoice, kDeleteNever);
-    number(kInputDaysSpin, m_nInputDeletionDaysDefault);
+    check(Id::AutoCollectCheck, false);
+    number(Id::CollectMinutesSpin, m_nCollectMinutesDefault);
+    check(Id::PrintAutomaticallyCheck, false);
+    check(Id::CalculateSizeCheck, false);
+    data(Id::PageSizeBoxChoice, 0);
+    data(Id::PdfEngineChoice, 0);
+    data(Id::ImageEngineChoice, 0);
+    check(Id::AutoPreviewCheck, true);
+    radio(Id::ByResolutionRadio, false);
+    radio(Id::BySizeRadio, true);
+    number(Id::ResolutionSpin, m_dPreviewResolutionDefault);
+    data(Id::PreviewSizeChoice, 512);
+    data(Id::JobListSizeChoice, 32);
+    data(Id::InputDeletionChoice, kDeleteNever);
+    number(Id::InputDaysSpin, m_nInputDeletionDaysDefault);
     // The print/preview choice is refilled, so its selection always counts as changed.
     FillOutputDeletionChoice(kDeleteNever);
-    SelectClientData(m_pPage, kOutputDeletionChoice, Data(kDeleteNever));
-    MarkModified(kOutputDeletionChoice);
-    number(kOutputDaysSpin, m_nOutputDeletionDaysDefault);
-    check(kHotFolderSourcesCheck, false);
+    SelectClientData(m_pPage, Id::OutputDeletionChoice, Data(kDeleteNever));
+    MarkModified(Id::OutputDeletionChoice);
+    number(Id::OutputDaysSpin, m_nOutputDeletionDaysDefault);
+    check(Id::HotFolderSourcesCheck, false);
     UpdateControlStates();
 }

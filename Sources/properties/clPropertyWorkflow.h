@@ -5,6 +5,48 @@
 
 #include "properties/clPropertyBase.h"
 
+// The controls of the "Workflow" page.
+namespace WorkflowId {
+enum : int {
+    FileProcessingTitle = 10582,
+    AutoCollectCheck = 10583,
+    CollectMinutesSpin = 10584,
+    MinutesLabel = 10585,
+    PrintAutomaticallyCheck = 10586,
+    CalculateSizeCheck = 10587,
+    SizeOutOfLabel = 10588,
+    PageSizeBoxChoice = 10589,
+    PrintEngineTitle = 10590,
+    PdfEngineLabel = 10591,
+    PdfEngineChoice = 10592,
+    ImageEngineLabel = 10593,
+    ImageEngineChoice = 10594,
+    PreviewTitle = 10595,
+    AutoPreviewCheck = 10596,
+    ResolutionLabel = 10597,
+    ByResolutionRadio = 10598,
+    ResolutionSpin = 10599,
+    DpiLabel = 10600,
+    BySizeRadio = 10601,
+    PreviewSizeChoice = 10602,
+    PixelLabel = 10603,
+    JobListSizeLabel = 10604,
+    JobListSizeChoice = 10605,
+    DeletionTitle = 10606,
+    OutputFilesLabel = 10607,
+    OutputDeletionChoice = 10608,
+    OutputDaysSpin = 10609,
+    OutputDaysLabel = 10610,
+    SourceFilesLabel = 10611,
+    InputDeletionChoice = 10612,
+    InputDaysSpin = 10613,
+    InputDaysLabel = 10614,
+    HotFolderSourcesCheck = 10615,
+    First = FileProcessingTitle,
+    Last = HotFolderSourcesCheck,
+};
+} // namespace WorkflowId
+
 class clPropertyWorkflow : public clPropertyBase {
 public:
     clPropertyWorkflow(unsigned char mode, CLogger* logger);

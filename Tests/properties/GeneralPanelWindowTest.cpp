@@ -15,6 +15,8 @@
 #include "properties/PageDialogs.h"
 #include "properties/PropertiesGeneral.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/clPropertiesSpeed.h"
+#include "properties/clPropertiesTiffExport.h"
 #include "properties/clPropertyApplication.h"
 #include "properties/clPropertyJobDetection.h"
 #include "properties/clPropertyWorkflow.h"
@@ -186,19 +188,22 @@ TEST_F(GeneralPanelWindowTest, LoadShowsEveryPageAndLeavesNothingModified)
     EXPECT_EQ(0, panel->Load(1));
     EXPECT_FALSE(panel->IsModified());
 
-    EXPECT_TRUE(B::GetCheck(panel, 10583, false));
-    EXPECT_EQ(1, B::GetIntValue(panel, 10584, 0)); // 90 seconds
-    EXPECT_EQ(1, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10608, nullptr)));
-    EXPECT_EQ(14, B::GetIntValue(panel, 10609, 0));
-    EXPECT_EQ(-2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10612, nullptr)));
-    EXPECT_EQ(" 512 x 512", B::GetChoiceString(panel, 10602, ""));
-    EXPECT_EQ(32, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10605, nullptr)));
-    EXPECT_EQ("/srv/palindo/JobFolder", B::GetTextValue(panel, 10046, ""));
-    EXPECT_EQ(0, B::GetSliderValue(panel, 10067, -1));
-    EXPECT_EQ("/srv/palindo/Export", B::GetTextValue(panel, 10461, ""));
-    EXPECT_EQ(0, B::GetSelection(panel, 10466, -1));
-    EXPECT_EQ(2, B::GetSelection(panel, 10012, -1)); // stored metre is the third unit
-    EXPECT_EQ("/srv/palindo/Work", B::GetTextValue(panel, 10024, "")); // no setting: the server's folder
+    EXPECT_TRUE(B::GetCheck(panel, WorkflowId::AutoCollectCheck, false));
+    EXPECT_EQ(1, B::GetIntValue(panel, WorkflowId::CollectMinutesSpin, 0)); // 90 seconds
+    EXPECT_EQ(
+        1, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, WorkflowId::OutputDeletionChoice, nullptr)));
+    EXPECT_EQ(14, B::GetIntValue(panel, WorkflowId::OutputDaysSpin, 0));
+    EXPECT_EQ(
+        -2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, WorkflowId::InputDeletionChoice, nullptr)));
+    EXPECT_EQ(" 512 x 512", B::GetChoiceString(panel, WorkflowId::PreviewSizeChoice, ""));
+    EXPECT_EQ(32, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, WorkflowId::JobListSizeChoice, nullptr)));
+    EXPECT_EQ("/srv/palindo/JobFolder", B::GetTextValue(panel, JobDetectionId::HotFolderField, ""));
+    EXPECT_EQ(0, B::GetSliderValue(panel, SpeedId::SpeedSlider, -1));
+    EXPECT_EQ("/srv/palindo/Export", B::GetTextValue(panel, TiffExportId::ExportPathField, ""));
+    EXPECT_EQ(0, B::GetSelection(panel, TiffExportId::CompressionChoice, -1));
+    EXPECT_EQ(2, B::GetSelection(panel, ApplicationId::UnitsChoice, -1)); // stored metre is the third unit
+    EXPECT_EQ("/srv/palindo/Work",
+        B::GetTextValue(panel, ApplicationId::WorkFolderField, "")); // no setting: the server's folder
 }
 
 TEST_F(GeneralPanelWindowTest, SavingWritesOnlyWhatChangedWithPropagation)
@@ -211,12 +216,12 @@ TEST_F(GeneralPanelWindowTest, SavingWritesOnlyWhatChangedWithPropagation)
     EXPECT_EQ(nullptr, Stored(2, 1, "Workflow/CalculateSize"));
     EXPECT_EQ(nullptr, Stored(2, 1, "Output/Prn/Specific/PrintDirection"));
 
-    Check(10587, true);
-    Check(10064, true);
-    Radio(10598);
-    Spin(10599, 150);
-    ChooseData(10605, 128);
-    Check(10042, true);
+    Check(WorkflowId::CalculateSizeCheck, true);
+    Check(SpeedId::BidirectionalCheck, true);
+    Radio(WorkflowId::ByResolutionRadio);
+    Spin(WorkflowId::ResolutionSpin, 150);
+    ChooseData(WorkflowId::JobListSizeChoice, 128);
+    Check(ApplicationId::PantonePlusCheck, true);
     EXPECT_TRUE(panel->IsModified());
     panel->Save();
     EXPECT_FALSE(panel->IsModified());
@@ -237,17 +242,17 @@ TEST_F(GeneralPanelWindowTest, PanelRoutesOnlyTheEventsOfEachPage)
 {
     panel->Load(1);
     // A button event on the workflow page never reaches its group.
-    wxCommandEvent button(wxEVT_BUTTON, 10583);
-    B::FindControl<wxCheckBox>(panel, 10583)->ProcessWindowEvent(button);
+    wxCommandEvent button(wxEVT_BUTTON, WorkflowId::AutoCollectCheck);
+    B::FindControl<wxCheckBox>(panel, WorkflowId::AutoCollectCheck)->ProcessWindowEvent(button);
     EXPECT_FALSE(panel->IsModified());
     // A choice event of the job detection page neither.
-    wxCommandEvent choice(wxEVT_CHOICE, 10044);
-    B::FindControl<wxCheckBox>(panel, 10044)->ProcessWindowEvent(choice);
+    wxCommandEvent choice(wxEVT_CHOICE, JobDetectionId::HotFolderCheck);
+    B::FindControl<wxCheckBox>(panel, JobDetectionId::HotFolderCheck)->ProcessWindowEvent(choice);
     EXPECT_FALSE(panel->IsModified());
 
-    auto* slider = B::FindControl<wxSlider>(panel, 10067);
+    auto* slider = B::FindControl<wxSlider>(panel, SpeedId::SpeedSlider);
     slider->SetValue(2);
-    wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, 10067, 2, wxHORIZONTAL);
+    wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, SpeedId::SpeedSlider, 2, wxHORIZONTAL);
     scroll.SetEventObject(slider);
     slider->ProcessWindowEvent(scroll);
     EXPECT_TRUE(panel->IsModified());
@@ -262,16 +267,17 @@ TEST_F(GeneralPanelWindowTest, PanelRoutesOnlyTheEventsOfEachPage)
 TEST_F(GeneralPanelWindowTest, WorkflowDeletionAndCollectRules)
 {
     panel->Load(1);
-    ChooseData(10612, 1); // source files: delete after days
-    auto* output = B::FindControl<wxChoice>(panel, 10608);
+    ChooseData(WorkflowId::InputDeletionChoice, 1); // source files: delete after days
+    auto* output = B::FindControl<wxChoice>(panel, WorkflowId::OutputDeletionChoice);
     ASSERT_EQ(1u, output->GetCount());
     EXPECT_EQ(0, output->GetSelection());
-    EXPECT_TRUE(B::IsEnabled(panel, 10609));
-    ChooseData(10612, -2);
+    EXPECT_TRUE(B::IsEnabled(panel, WorkflowId::OutputDaysSpin));
+    ChooseData(WorkflowId::InputDeletionChoice, -2);
     EXPECT_EQ(3u, output->GetCount());
-    EXPECT_EQ(-2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10608, nullptr)));
+    EXPECT_EQ(
+        -2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, WorkflowId::OutputDeletionChoice, nullptr)));
 
-    Check(10583, true);
+    Check(WorkflowId::AutoCollectCheck, true);
     panel->Save();
     EXPECT_EQ(-1, StoredInt(2, 1, "Workflow/DeleteOutputFiles"));
     EXPECT_EQ(-1, StoredInt(2, 2, "Workflow/DeleteInputFiles"));
@@ -281,14 +287,14 @@ TEST_F(GeneralPanelWindowTest, WorkflowDeletionAndCollectRules)
     EXPECT_EQ(-12345, StoredInt(2, 2, "Workflow/AutomaticNesting")); // not propagated
 
     panel->Load(1);
-    Check(10583, true);
-    Spin(10584, 10);
+    Check(WorkflowId::AutoCollectCheck, true);
+    Spin(WorkflowId::CollectMinutesSpin, 10);
     panel->Save();
     EXPECT_EQ(600, StoredInt(2, 1, "Nesting/Timeout"));
 
     Put(2, 1, "Workflow/ConnectedPrinter/ID", 3);
     panel->Load(1);
-    Check(10586, false);
+    Check(WorkflowId::PrintAutomaticallyCheck, false);
     panel->Save();
     EXPECT_EQ(0, StoredInt(2, 1, "Workflow/OutputState"));
     EXPECT_EQ(1, StoredInt(7, 3, "Output/Prn/Printer/OnlineState")); // the printer is set online anyway
@@ -299,12 +305,12 @@ TEST_F(GeneralPanelWindowTest, JobDetectionWritesInTheServersOrderAndKeepsEveryE
     Put(2, 1, "Workflow/InputState", 1);
     Put(2, 1, "Workflow/VirtualPrinterActive", 1);
     panel->Load(1);
-    EXPECT_EQ("QEL_Palindo", B::GetTextValue(panel, 10054, ""));
+    EXPECT_EQ("QEL_Palindo", B::GetTextValue(panel, JobDetectionId::VirtualPrinterField, ""));
     const size_t before = library.singleSets;
-    auto* name = B::FindControl<wxTextCtrl>(panel, 10054);
+    auto* name = B::FindControl<wxTextCtrl>(panel, JobDetectionId::VirtualPrinterField);
     name->SetValue("Proofer_2");
-    Spin(10049, 120);
-    Check(10060, true);
+    Spin(JobDetectionId::IntervalSpin, 120);
+    Check(JobDetectionId::FontDownloadCheck, true);
     panel->Save();
     EXPECT_EQ("Proofer_2", Stored(2, 1, "Workflow/VirtualPrinterName")->text);
     EXPECT_EQ(1, StoredInt(2, 1, "Workflow/VirtualPrinterActive"));
@@ -313,17 +319,18 @@ TEST_F(GeneralPanelWindowTest, JobDetectionWritesInTheServersOrderAndKeepsEveryE
 
     // The interval and font download survive a reload (and so a restart of the program).
     panel->Load(1);
-    EXPECT_EQ(120, B::GetIntValue(panel, 10049, 0));
-    EXPECT_TRUE(B::GetCheck(panel, 10060, false));
+    EXPECT_EQ(120, B::GetIntValue(panel, JobDetectionId::IntervalSpin, 0));
+    EXPECT_TRUE(B::GetCheck(panel, JobDetectionId::FontDownloadCheck, false));
 
     // Unticking the hot folder pauses job input and disables what depends on it.
-    Check(10044, false);
+    Check(JobDetectionId::HotFolderCheck, false);
     EXPECT_TRUE(panel->IsJobInputPaused());
-    EXPECT_FALSE(B::IsEnabled(panel, 10046));
-    EXPECT_FALSE(B::IsEnabled(panel, 10052));
-    EXPECT_FALSE(B::IsEnabled(panel, 10054));
-    EXPECT_TRUE(B::IsEnabled(panel, 10060));
-    EXPECT_EQ("AppleTalk is not enabled on this computer", B::FindControl<wxWindow>(panel, 10056)->GetToolTipText());
+    EXPECT_FALSE(B::IsEnabled(panel, JobDetectionId::HotFolderField));
+    EXPECT_FALSE(B::IsEnabled(panel, JobDetectionId::VirtualPrinterCheck));
+    EXPECT_FALSE(B::IsEnabled(panel, JobDetectionId::VirtualPrinterField));
+    EXPECT_TRUE(B::IsEnabled(panel, JobDetectionId::FontDownloadCheck));
+    EXPECT_EQ("AppleTalk is not enabled on this computer",
+        B::FindControl<wxWindow>(panel, JobDetectionId::AppleTalkCheck)->GetToolTipText());
 }
 
 TEST(HotFolderRulesTest, InternalFoldersAreRefused)
@@ -392,25 +399,25 @@ TEST_F(GeneralPanelWindowTest, WorkFolderChooserChecksSpaceAndTheHotFolder)
 
     answer = "/data/new-work";
     freeBytes = wxLongLong(0, 1000);
-    Press(10025);
+    Press(ApplicationId::WorkFolderButton);
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ("Insufficient disk space", messages.back());
-    EXPECT_EQ("/srv/palindo/Work", B::GetTextValue(panel, 10024, ""));
+    EXPECT_EQ("/srv/palindo/Work", B::GetTextValue(panel, ApplicationId::WorkFolderField, ""));
 
     freeBytes = wxLongLong(1, 0); // 4 GB
     answer = "/srv/palindo/JobFolder/Work"; // inside the hot folder
-    Press(10025);
+    Press(ApplicationId::WorkFolderButton);
     answer = "/srv"; // holds the hot folder
-    Press(10025);
+    Press(ApplicationId::WorkFolderButton);
     ASSERT_EQ(3u, messages.size());
     EXPECT_EQ("Selected folder is contained in the hotfolder", messages.back());
-    EXPECT_EQ("/srv/palindo/Work", B::GetTextValue(panel, 10024, ""));
+    EXPECT_EQ("/srv/palindo/Work", B::GetTextValue(panel, ApplicationId::WorkFolderField, ""));
 
     answer = "/data/new-work";
-    Press(10025);
+    Press(ApplicationId::WorkFolderButton);
     EXPECT_EQ(3u, messages.size());
-    EXPECT_EQ("/data/new-work", B::GetTextValue(panel, 10024, ""));
-    EXPECT_EQ("Requires application restart", B::GetLabel(panel, 10023, ""));
+    EXPECT_EQ("/data/new-work", B::GetTextValue(panel, ApplicationId::WorkFolderField, ""));
+    EXPECT_EQ("Requires application restart", B::GetLabel(panel, ApplicationId::WorkFolderNote, ""));
     EXPECT_EQ("/data/new-work", panel->GetWorkFolderPath());
     EXPECT_EQ(frame.CallCount("BeginBusy"), frame.CallCount("EndBusy"));
 
@@ -424,15 +431,15 @@ TEST_F(GeneralPanelWindowTest, ApplicationNotesAndFactoryDefaults)
     settings->SetLong("ColorThemeType", 3);
     settings->SetLong("MonitorProfileType", 7);
     panel->Load(1);
-    EXPECT_TRUE(B::GetRadioValue(panel, 10032, false)); // 7 loads as generic
+    EXPECT_TRUE(B::GetRadioValue(panel, ApplicationId::GenericProfileRadio, false)); // 7 loads as generic
     EXPECT_EQ(3, frame.themeType);
 
-    ChooseData(10010, 1033);
-    EXPECT_EQ("Requires application restart", B::GetLabel(panel, 10007, ""));
-    ChooseData(10010, 0);
-    EXPECT_EQ("", B::GetLabel(panel, 10007, "x"));
+    ChooseData(ApplicationId::LanguageChoice, 1033);
+    EXPECT_EQ("Requires application restart", B::GetLabel(panel, ApplicationId::LanguageNote, ""));
+    ChooseData(ApplicationId::LanguageChoice, 0);
+    EXPECT_EQ("", B::GetLabel(panel, ApplicationId::LanguageNote, "x"));
 
-    ChooseData(10019, 2);
+    ChooseData(ApplicationId::ThemeChoice, 2);
     EXPECT_EQ(2, frame.themeType);
     panel->RevertUnsavedApplicationChanges();
     EXPECT_EQ(3, frame.themeType);
@@ -440,8 +447,8 @@ TEST_F(GeneralPanelWindowTest, ApplicationNotesAndFactoryDefaults)
     panel->Load(1);
     panel->RestoreDefaults();
     EXPECT_EQ(1, frame.themeType);
-    EXPECT_EQ("/srv/palindo/Work", B::GetTextValue(panel, 10024, ""));
-    EXPECT_EQ(0, B::GetSelection(panel, 10012, -1));
+    EXPECT_EQ("/srv/palindo/Work", B::GetTextValue(panel, ApplicationId::WorkFolderField, ""));
+    EXPECT_EQ(0, B::GetSelection(panel, ApplicationId::UnitsChoice, -1));
     panel->Save();
     EXPECT_EQ(1, Setting("ColorThemeType"));
     EXPECT_EQ(0, Setting("LocalUnitMeasure"));
@@ -459,16 +466,16 @@ TEST_F(GeneralPanelWindowTest, TiffExportKeepsMillimetresWhateverTheUnit)
     Put(2, 2, "Edit/ScaleMode", 2);
     PutDouble(2, 2, "Edit/ScaleWidth", 254.0);
     panel->Load(1);
-    EXPECT_TRUE(B::GetRadioValue(panel, 10474, false));
-    EXPECT_NEAR(254.0, B::GetDoubleValue(panel, 10475, 0), 1e-6);
-    EXPECT_TRUE(B::IsEnabled(panel, 10475));
-    EXPECT_FALSE(B::IsEnabled(panel, 10478));
+    EXPECT_TRUE(B::GetRadioValue(panel, TiffExportId::WidthRadio, false));
+    EXPECT_NEAR(254.0, B::GetDoubleValue(panel, TiffExportId::WidthSpin, 0), 1e-6);
+    EXPECT_TRUE(B::IsEnabled(panel, TiffExportId::WidthSpin));
+    EXPECT_FALSE(B::IsEnabled(panel, TiffExportId::HeightSpin));
 
     clUnits::GetInstance().SetUnit(kUnitInch);
     panel->OnUnitChanged();
-    EXPECT_NEAR(10.0, B::GetDoubleValue(panel, 10475, 0), 1e-3);
-    Spin(10475, 5.0);
-    Choose(10466, 2);
+    EXPECT_NEAR(10.0, B::GetDoubleValue(panel, TiffExportId::WidthSpin, 0), 1e-3);
+    Spin(TiffExportId::WidthSpin, 5.0);
+    Choose(TiffExportId::CompressionChoice, 2);
     panel->Save();
     ASSERT_NE(nullptr, Stored(2, 2, "Edit/ScaleWidth"));
     EXPECT_NEAR(127.0, Stored(2, 2, "Edit/ScaleWidth")->d, 1e-6);
@@ -487,8 +494,8 @@ TEST_F(GeneralPanelWindowTest, Screenshot)
     }
     notebook->SetSelection(0);
     // A real click on the verification check box reaches the application group.
-    ClickCentre(B::FindControl<wxCheckBox>(panel, 10038));
-    EXPECT_TRUE(B::GetCheck(panel, 10038, false));
+    ClickCentre(B::FindControl<wxCheckBox>(panel, ApplicationId::VerifyCheck));
+    EXPECT_TRUE(B::GetCheck(panel, ApplicationId::VerifyCheck, false));
     EXPECT_TRUE(panel->IsModified());
 }
 
@@ -519,8 +526,8 @@ TEST_F(GeneralPanelWindowTest, MonitorProfileFromTheDesktopOrAChosenRgbFile)
     Platform::SetMonitorProfileQuery([&] { return std::string(rgb.utf8_str()); });
     panel->AttachPages(
         notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2), notebook->GetPage(3), notebook->GetPage(4));
-    EXPECT_EQ("System monitor profile (screen.icc)", B::GetLabel(panel, 10033, ""));
-    EXPECT_TRUE(B::IsEnabled(panel, 10033));
+    EXPECT_EQ("System monitor profile (screen.icc)", B::GetLabel(panel, ApplicationId::SystemProfileRadio, ""));
+    EXPECT_TRUE(B::IsEnabled(panel, ApplicationId::SystemProfileRadio));
     panel->Load(1);
 
     wxString answer;
@@ -538,29 +545,29 @@ TEST_F(GeneralPanelWindowTest, MonitorProfileFromTheDesktopOrAChosenRgbFile)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         answer = c.file;
-        Radio(10034);
+        Radio(ApplicationId::CustomProfileRadio);
         ASSERT_FALSE(titles.empty());
         EXPECT_EQ(c.title, titles.back());
-        EXPECT_TRUE(B::GetRadioValue(panel, 10032, false)); // back to the loaded kind
-        EXPECT_EQ("", B::GetTextValue(panel, 10035, "x"));
+        EXPECT_TRUE(B::GetRadioValue(panel, ApplicationId::GenericProfileRadio, false)); // back to the loaded kind
+        EXPECT_EQ("", B::GetTextValue(panel, ApplicationId::CustomProfileField, "x"));
     }
     answer = rgb;
-    Radio(10034);
-    EXPECT_EQ(rgb, B::GetTextValue(panel, 10035, ""));
-    EXPECT_TRUE(B::IsEnabled(panel, 10036));
+    Radio(ApplicationId::CustomProfileRadio);
+    EXPECT_EQ(rgb, B::GetTextValue(panel, ApplicationId::CustomProfileField, ""));
+    EXPECT_TRUE(B::IsEnabled(panel, ApplicationId::CustomProfileButton));
     panel->Save();
     EXPECT_EQ(std::string(rgb.utf8_str()), Stored(0, 0, "CMM/MonitorProfile")->text);
     EXPECT_EQ(2, Setting("MonitorProfileType"));
 
     // The generic kind writes the server's generic profile; without a desktop profile the system kind is off.
     Platform::SetMonitorProfileQuery([] { return std::string(); });
-    Radio(10032);
+    Radio(ApplicationId::GenericProfileRadio);
     panel->Save();
     EXPECT_EQ("/srv/palindo/Profiles/Monitor/monitor.icc", Stored(0, 0, "CMM/MonitorProfile")->text);
     panel->AttachPages(
         notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2), notebook->GetPage(3), notebook->GetPage(4));
-    EXPECT_EQ("System monitor profile ()", B::GetLabel(panel, 10033, ""));
-    EXPECT_FALSE(B::IsEnabled(panel, 10033));
+    EXPECT_EQ("System monitor profile ()", B::GetLabel(panel, ApplicationId::SystemProfileRadio, ""));
+    EXPECT_FALSE(B::IsEnabled(panel, ApplicationId::SystemProfileRadio));
     Platform::SetMonitorProfileQuery(nullptr);
 }
 

@@ -10,7 +10,12 @@
 #include "properties/PageDialogs.h"
 #include "properties/PropertiesGeneral.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/clPropertiesSpeed.h"
+#include "properties/clPropertiesTiffExport.h"
+#include "properties/clPropertyApplication.h"
 #include "properties/clPropertyBase.h"
+#include "properties/clPropertyJobDetection.h"
+#include "properties/clPropertyWorkflow.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -92,17 +97,18 @@ TEST_F(GeneralStandInWindowTest, SavedValuesSurviveARestart)
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_FALSE(panel->IsModified());
 
-    Check(10587, true); // Workflow/CalculateSize
-    ChooseData(10605, 64); // JobListColumn/PreviewSize
-    ChooseData(10612, 0); // Workflow/DeleteInputFiles: after printing
-    Check(10064, true); // bidirectional
-    Check(10038, true); // Workflow/Verify/Active
-    ChooseData(10010, 1033); // LanguageSelected and Workflow/LocaleID
-    ChooseData(10019, 2); // ColorThemeType
-    B::FindControl<wxTextCtrl>(panel, 10054)->SetValue("Proofer_7"); // Workflow/VirtualPrinterName
-    auto* compression = B::FindControl<wxChoice>(panel, 10466);
+    Check(WorkflowId::CalculateSizeCheck, true); // Workflow/CalculateSize
+    ChooseData(WorkflowId::JobListSizeChoice, 64); // JobListColumn/PreviewSize
+    ChooseData(WorkflowId::InputDeletionChoice, 0); // Workflow/DeleteInputFiles: after printing
+    Check(SpeedId::BidirectionalCheck, true); // bidirectional
+    Check(ApplicationId::VerifyCheck, true); // Workflow/Verify/Active
+    ChooseData(ApplicationId::LanguageChoice, 1033); // LanguageSelected and Workflow/LocaleID
+    ChooseData(ApplicationId::ThemeChoice, 2); // ColorThemeType
+    B::FindControl<wxTextCtrl>(panel, JobDetectionId::VirtualPrinterField)
+        ->SetValue("Proofer_7"); // Workflow/VirtualPrinterName
+    auto* compression = B::FindControl<wxChoice>(panel, TiffExportId::CompressionChoice);
     compression->SetSelection(1);
-    wxCommandEvent choice(wxEVT_CHOICE, 10466);
+    wxCommandEvent choice(wxEVT_CHOICE, TiffExportId::CompressionChoice);
     compression->ProcessWindowEvent(choice);
     ASSERT_TRUE(panel->IsModified());
     panel->Save();
@@ -124,18 +130,19 @@ TEST_F(GeneralStandInWindowTest, SavedValuesSurviveARestart)
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
     OpenPanel(session.manager.get());
     ASSERT_EQ(0, panel->Load(1));
-    EXPECT_TRUE(B::GetCheck(panel, 10587, false));
-    EXPECT_EQ(64, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10605, nullptr)));
-    EXPECT_EQ(0, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10612, nullptr)));
-    EXPECT_TRUE(B::GetCheck(panel, 10064, false));
-    EXPECT_TRUE(B::GetCheck(panel, 10038, false));
-    EXPECT_EQ(1033, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10010, nullptr)));
-    EXPECT_EQ(2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10019, nullptr)));
-    EXPECT_EQ("Proofer_7", B::GetTextValue(panel, 10054, ""));
-    EXPECT_EQ(1, B::GetSelection(panel, 10466, -1));
+    EXPECT_TRUE(B::GetCheck(panel, WorkflowId::CalculateSizeCheck, false));
+    EXPECT_EQ(64, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, WorkflowId::JobListSizeChoice, nullptr)));
+    EXPECT_EQ(0, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, WorkflowId::InputDeletionChoice, nullptr)));
+    EXPECT_TRUE(B::GetCheck(panel, SpeedId::BidirectionalCheck, false));
+    EXPECT_TRUE(B::GetCheck(panel, ApplicationId::VerifyCheck, false));
+    EXPECT_EQ(
+        1033, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ApplicationId::LanguageChoice, nullptr)));
+    EXPECT_EQ(2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ApplicationId::ThemeChoice, nullptr)));
+    EXPECT_EQ("Proofer_7", B::GetTextValue(panel, JobDetectionId::VirtualPrinterField, ""));
+    EXPECT_EQ(1, B::GetSelection(panel, TiffExportId::CompressionChoice, -1));
     // The server's own folders arrive resolved.
-    EXPECT_FALSE(B::GetTextValue(panel, 10046, "").Contains("$("));
-    EXPECT_FALSE(B::GetTextValue(panel, 10461, "").Contains("$("));
+    EXPECT_FALSE(B::GetTextValue(panel, JobDetectionId::HotFolderField, "").Contains("$("));
+    EXPECT_FALSE(B::GetTextValue(panel, TiffExportId::ExportPathField, "").Contains("$("));
 
     ShowFrame();
     Screenshot("GeneralPanel-StandIn");

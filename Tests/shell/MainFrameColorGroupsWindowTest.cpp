@@ -6,6 +6,10 @@
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesColor.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorGradation.h"
+#include "properties/color/clPropertyColorManagement.h"
+#include "properties/color/clPropertyColorSpotColors.h"
 #include "shell/MainFrame.h"
 
 #include <wx/checkbox.h>
@@ -13,10 +17,10 @@
 #include <wx/scrolwin.h>
 #include <wx/uiaction.h>
 
+#include "TestSupport.h"
 #include <string>
 #include <utility>
 #include <vector>
-#include "TestSupport.h"
 
 namespace {
 
@@ -41,22 +45,38 @@ Ids Join(std::initializer_list<Ids> parts)
 
 // Reveal buttons, changed-preset warnings, "Dynamic rendering intent", "Black point compensation", "Convert to
 // grayscale" with its tint slider and the description: the job view does not offer them.
-const Ids kLeftOut = Join({ { 10124, 10125, 10126, 10143 }, Range(10147, 10173), { 10195, 10205, 10206, 10260 } });
+const Ids kLeftOut = Join({ { ColorManagementId::RevealPresetButton, ColorManagementId::DynamicIntentCheck,
+                                ColorManagementId::WarningIcon, ColorManagementId::BlackPointCheck },
+    Range(ColorManagementId::RevealLabButton, ColorManagementId::GrayscaleValue),
+    { SpotColorsId::RevealPresetButton, ColorAdjustmentId::RevealPresetButton, ColorAdjustmentId::WarningIcon,
+        GradationId::RevealPresetButton } });
 
 // The groups shown only with "More options": colour correction, simulation profile, media input and output
 // options, unknown spot colours, spot colour definitions, gradation curves and global changes.
-const Ids kExpertOnly = Join({ Range(10225, 10253), Range(10130, 10135), Range(10136, 10142), Range(10144, 10146),
-    Range(10178, 10183), Range(10185, 10189), Range(10196, 10199), Range(10261, 10273), Range(10274, 10282) });
+const Ids kExpertOnly = Join({ Range(ColorAdjustmentId::CorrectionTitle, ColorAdjustmentId::BluePercent),
+    Range(ColorManagementId::SimulationTitle, ColorManagementId::EmbeddedDestinationCheck),
+    Range(ColorManagementId::InputTitle, ColorManagementId::WorkingSpaceChoice),
+    Range(ColorManagementId::OutputTitle, ColorManagementId::LabChoice),
+    Range(SpotColorsId::UnknownTitle, SpotColorsId::BlackCaption),
+    Range(SpotColorsId::CyanField, SpotColorsId::DefaultButton),
+    Range(SpotColorsId::DefinitionsTitle, SpotColorsId::Grid),
+    Range(GradationId::GradationTitle, GradationId::CurveResetButton),
+    Range(GradationId::ChangeTitle, GradationId::ChangeNote) });
 
 // Always there: the presets with add and remove, the adjustment sliders and their reset, the source profiles and the
 // colour separation.
-const Ids kAlwaysShown = Join({ Range(10119, 10123), Range(10127, 10129), Range(10174, 10177), Range(10190, 10194),
-    Range(10200, 10204), Range(10207, 10224), { 10254 }, Range(10255, 10259) });
+const Ids kAlwaysShown = Join({ Range(ColorManagementId::PresetTitle, ColorManagementId::RemovePresetButton),
+    Range(ColorManagementId::SourceTitle, ColorManagementId::EmbeddedSourceCheck),
+    Range(SpotColorsId::SeparationTitle, SpotColorsId::OverprintCheck),
+    Range(SpotColorsId::PresetTitle, SpotColorsId::RemovePresetButton),
+    Range(ColorAdjustmentId::PresetTitle, ColorAdjustmentId::RemovePresetButton),
+    Range(ColorAdjustmentId::BlurTitle, ColorAdjustmentId::SaturationPercent), { ColorAdjustmentId::ResetButton },
+    Range(GradationId::PresetTitle, GradationId::RemovePresetButton) });
 
 // The colour notebook of the job view, found through a control of its adjustment page.
 wxNotebook* ColorNotebook(wxWindow* frame)
 {
-    wxWindow* slider = frame->FindWindow(10214);
+    wxWindow* slider = frame->FindWindow(ColorAdjustmentId::BrightnessSlider);
     return slider && slider->GetParent() ? dynamic_cast<wxNotebook*>(slider->GetParent()->GetParent()) : nullptr;
 }
 
@@ -145,19 +165,26 @@ TEST_F(ColorGroupsTest, JobViewLeavesOutGroupsAndMoreOptionsSwitchesTheOthers)
     ExpectShown(kExpertOnly, false);
     ExpectShown(kAlwaysShown, true);
     // The pages close up: no room is kept for a group left out or switched off.
-    EXPECT_LE(GapBetween(m_frame, 10121, 10127), 20) << "preset row to the source profiles";
-    EXPECT_LE(GapBetween(m_frame, 10223, 10254), 20) << "saturation row to the reset button";
-    EXPECT_LE(GapBetween(m_frame, 10177, 10190), 20) << "colour separation to the spot colour presets";
+    EXPECT_LE(GapBetween(m_frame, ColorManagementId::PresetChoice, ColorManagementId::SourceTitle), 20)
+        << "preset row to the source profiles";
+    EXPECT_LE(GapBetween(m_frame, ColorAdjustmentId::SaturationField, ColorAdjustmentId::ResetButton), 20)
+        << "saturation row to the reset button";
+    EXPECT_LE(GapBetween(m_frame, SpotColorsId::OverprintCheck, SpotColorsId::PresetTitle), 20)
+        << "colour separation to the spot colour presets";
     ScreenshotColorPages("basic");
 
     ClickMoreOptions();
     ASSERT_TRUE(Expert());
     ExpectShown(kExpertOnly, true);
     ExpectShown(kAlwaysShown, true);
-    EXPECT_LE(GapBetween(m_frame, 10129, 10130), 20) << "source profiles to the simulation profile";
-    EXPECT_LE(GapBetween(m_frame, 10142, 10144), 20) << "media input to media output, without black point row";
-    EXPECT_LE(GapBetween(m_frame, 10257, 10261), 20) << "gradation preset to the curves";
-    EXPECT_LE(GapBetween(m_frame, 10223, 10225), 20) << "saturation row to the colour correction";
+    EXPECT_LE(GapBetween(m_frame, ColorManagementId::EmbeddedSourceCheck, ColorManagementId::SimulationTitle), 20)
+        << "source profiles to the simulation profile";
+    EXPECT_LE(GapBetween(m_frame, ColorManagementId::WorkingSpaceChoice, ColorManagementId::OutputTitle), 20)
+        << "media input to media output, without black point row";
+    EXPECT_LE(GapBetween(m_frame, GradationId::PresetChoice, GradationId::GradationTitle), 20)
+        << "gradation preset to the curves";
+    EXPECT_LE(GapBetween(m_frame, ColorAdjustmentId::SaturationField, ColorAdjustmentId::CorrectionTitle), 20)
+        << "saturation row to the colour correction";
     // The grown pages are not cut: the notebook takes the height its tallest page needs, and the scrolled window
     // around the panel scrolls that far.
     wxNotebook* notebook = ColorNotebook(m_frame);
@@ -189,15 +216,22 @@ TEST_F(ColorGroupsTest, PreferencesKeepTheirColourGroups)
         }
         inspected = true;
         dialog->ShowExpertOptions(true);
-        for (int id : Join({ kExpertOnly, kAlwaysShown, { 10147, 10148, 10150, 10195, 10260 } })) {
+        for (int id : Join({ kExpertOnly, kAlwaysShown,
+                 { ColorManagementId::RevealLabButton, ColorManagementId::GrayCheck, ColorManagementId::TintSlider,
+                     SpotColorsId::RevealPresetButton, GradationId::RevealPresetButton } })) {
             wxWindow* control = panel->FindWindow(id);
             seen.emplace_back(id, control != nullptr && control->IsShown());
         }
         // The preferences' own removals.
-        for (int id : { 10124, 10125, 10126, 10143, 10155, 10205, 10206 })
+        for (int id :
+            std::initializer_list<int> { ColorManagementId::RevealPresetButton, ColorManagementId::DynamicIntentCheck,
+                ColorManagementId::WarningIcon, ColorManagementId::BlackPointCheck, ColorManagementId::DescriptionTitle,
+                ColorAdjustmentId::RevealPresetButton, ColorAdjustmentId::WarningIcon })
             seen.emplace_back(-id, panel->FindWindow(id) != nullptr);
         dialog->ShowExpertOptions(false);
-        for (int id : { 10225, 10130, 10178, 10196, 10261, 10274 }) {
+        for (int id : std::initializer_list<int> { ColorAdjustmentId::CorrectionTitle,
+                 ColorManagementId::SimulationTitle, SpotColorsId::UnknownTitle, SpotColorsId::DefinitionsTitle,
+                 GradationId::GradationTitle, GradationId::ChangeTitle }) {
             wxWindow* control = panel->FindWindow(id);
             seen.emplace_back(100000 + id, control != nullptr && control->IsShown());
         }

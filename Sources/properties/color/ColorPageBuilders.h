@@ -5,9 +5,6 @@
 class wxSizer;
 class wxWindow;
 
-// The source profile notebook on the management page and the ids every one of its sub-panels reuses.
-constexpr int kSourceProfileNotebookId = 10128;
-
 // The management page, with one profile and intent sub-panel on each page of the source profile notebook.
 wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer);

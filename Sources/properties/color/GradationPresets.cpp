@@ -1,5 +1,6 @@
 #include "properties/color/GradationPresets.h"
 
+#include "properties/PresetFlow.h"
 #include "properties/color/ColorPresets.h"
 
 #include <wx/filename.h>
@@ -75,7 +76,7 @@ wxString GradationCopyName(const wxArrayString& items, const wxString& base)
     wxArrayString stems;
     for (const wxString& item : items)
         stems.Add(GradationBaseName(item));
-    return MakePresetCopyName(stems, base, " Copy ");
+    return MakePresetCopyName(stems, base, kPresetCopySuffix);
 }
 
 bool ListJobsUsingGradation(const std::vector<GradationJobUse>& jobs, const wxString& fileName, wxString& text)

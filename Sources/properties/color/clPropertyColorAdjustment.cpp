@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
+#include "properties/PresetFlow.h"
 #include "properties/color/ColorPresets.h"
 
 #include <wx/choice.h>
@@ -16,18 +17,7 @@ using propertygroup::FrameBusy;
 
 namespace {
 
-enum ControlId : int {
-    kPresetTitle = 10200,
-    kPresetLabel = 10201,
-    kPresetChoice = 10202,
-    kAddPresetButton = 10203,
-    kRemovePresetButton = 10204,
-    kRevealPresetButton = 10205,
-    kWarningIcon = 10206,
-    kResetButton = 10254,
-    kFirstId = 10200,
-    kLastId = 10254,
-};
+namespace Id = ColorAdjustmentId;
 
 enum ValueIndex : int {
     kCyan,
@@ -50,17 +40,17 @@ struct ValueRow {
 };
 
 const ValueRow kRows[kAdjustmentValueCount] = {
-    { "ColorAdjustment/Correction/Cyan", 10227, 10228 },
-    { "ColorAdjustment/Correction/Magenta", 10231, 10232 },
-    { "ColorAdjustment/Correction/Yellow", 10235, 10236 },
-    { "ColorAdjustment/Correction/Black", 10239, 10240 },
-    { "ColorAdjustment/Correction/Red", 10243, 10244 },
-    { "ColorAdjustment/Correction/Green", 10247, 10248 },
-    { "ColorAdjustment/Correction/Blue", 10251, 10252 },
-    { "ColorAdjustment/Brightness", 10214, 10215 },
-    { "ColorAdjustment/Contrast", 10218, 10219 },
-    { "ColorAdjustment/Saturation", 10222, 10223 },
-    { "ColorAdjustment/SharpenBlur", 10209, 10210 },
+    { "ColorAdjustment/Correction/Cyan", Id::CyanSlider, Id::CyanField },
+    { "ColorAdjustment/Correction/Magenta", Id::MagentaSlider, Id::MagentaField },
+    { "ColorAdjustment/Correction/Yellow", Id::YellowSlider, Id::YellowField },
+    { "ColorAdjustment/Correction/Black", Id::BlackSlider, Id::BlackField },
+    { "ColorAdjustment/Correction/Red", Id::RedSlider, Id::RedField },
+    { "ColorAdjustment/Correction/Green", Id::GreenSlider, Id::GreenField },
+    { "ColorAdjustment/Correction/Blue", Id::BlueSlider, Id::BlueField },
+    { "ColorAdjustment/Brightness", Id::BrightnessSlider, Id::BrightnessField },
+    { "ColorAdjustment/Contrast", Id::ContrastSlider, Id::ContrastField },
+    { "ColorAdjustment/Saturation", Id::SaturationSlider, Id::SaturationField },
+    { "ColorAdjustment/SharpenBlur", Id::SharpnessSlider, Id::SharpnessField },
 };
 
 constexpr int kWorkflowTicketKind = 2;
@@ -102,23 +92,26 @@ void clPropertyColorAdjustment::AttachPage(wxWindow* page)
     if (!page)
         return;
     ScopedBusy busy(m_bBusy);
-    m_nFirstControlId = kFirstId;
-    m_nLastControlId = kLastId;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
     const struct {
         int id;
         const char* text;
-    } labels[] = { { 10200, "Color adjustment preset" }, { 10201, "Preset:" }, { 10225, "Color correction" },
-        { 10226, "Cyan" }, { 10230, "Magenta" }, { 10234, "Yellow" }, { 10238, "Black" }, { 10242, "Red" },
-        { 10246, "Green" }, { 10250, "Blue" }, { 10212, "Brigtness/Contrast/Saturation" }, { 10213, "Brigtness" },
-        { 10217, "Contrast" }, { 10221, "Saturation" }, { 10207, "Blur and Sharpen" }, { 10208, "Sharpeness" },
-        { 10254, "Reset" } };
+    } labels[] = { { Id::PresetTitle, "Color adjustment preset" }, { Id::PresetLabel, "Preset:" },
+        { Id::CorrectionTitle, "Color correction" }, { Id::CyanLabel, "Cyan" }, { Id::MagentaLabel, "Magenta" },
+        { Id::YellowLabel, "Yellow" }, { Id::BlackLabel, "Black" }, { Id::RedLabel, "Red" },
+        { Id::GreenLabel, "Green" }, { Id::BlueLabel, "Blue" }, { Id::ToneTitle, "Brigtness/Contrast/Saturation" },
+        { Id::BrightnessLabel, "Brigtness" }, { Id::ContrastLabel, "Contrast" }, { Id::SaturationLabel, "Saturation" },
+        { Id::BlurTitle, "Blur and Sharpen" }, { Id::SharpnessLabel, "Sharpeness" }, { Id::ResetButton, "Reset" } };
     for (const auto& label : labels)
         SetLabel(page, label.id, Translate(label.text));
-    for (int id : { 10229, 10233, 10237, 10241, 10245, 10249, 10253, 10216, 10220, 10224, 10211 })
+    for (int id :
+        { Id::CyanPercent, Id::MagentaPercent, Id::YellowPercent, Id::BlackPercent, Id::RedPercent, Id::GreenPercent,
+            Id::BluePercent, Id::BrightnessPercent, Id::ContrastPercent, Id::SaturationPercent, Id::SharpnessPercent })
         SetLabel(page, id, Translate("%"));
-    SetToolTip(page, kAddPresetButton, Translate("Add or overwrite preset"), 0);
-    SetToolTip(page, kRemovePresetButton, Translate("Remove preset"), 0);
-    SetToolTip(page, kRevealPresetButton, Translate("Reveal in Explorer"), 0);
+    SetToolTip(page, Id::AddPresetButton, Translate("Add or overwrite preset"), 0);
+    SetToolTip(page, Id::RemovePresetButton, Translate("Remove preset"), 0);
+    SetToolTip(page, Id::RevealPresetButton, Translate("Reveal in Explorer"), 0);
     for (const ValueRow& row : kRows)
         SetCharFilter(page, row.text, "-0123456789", 1);
     UpdatePresetChangedIcon(false, true);
@@ -187,8 +180,8 @@ void clPropertyColorAdjustment::MembersToControls()
 
 void clPropertyColorAdjustment::ControlsToMembers()
 {
-    m_sPresetName = GetStringSelection(m_pPage, kPresetChoice, wxString());
-    m_nPresetId = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    m_sPresetName = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
+    m_nPresetId = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
     if (m_nPresetId == kPlaceholder)
         m_nPresetId = -1;
     for (int i = 0; i < kAdjustmentValueCount; ++i)
@@ -233,7 +226,7 @@ int clPropertyColorAdjustment::SaveToTicket()
         else
             access.RemoveTicketValue(kind, id, "ColorAdjustment/Active");
     }
-    if (IsModified(kPresetChoice)) {
+    if (IsModified(Id::PresetChoice)) {
         access.SetTicketString(
             kind, id, "ColorAdjustment/PresetName", m_nPresetId == -1 ? wxString() : m_sPresetName, -1, 1);
         access.SetTicketInt(kind, id, "ColorAdjustment/PresetID", m_nPresetId, -1, 1);
@@ -269,19 +262,19 @@ void clPropertyColorAdjustment::UpdateControlStates()
         }
     }
     if (m_cMode != 0) {
-        for (int id = kFirstId; id <= kLastId; ++id)
+        for (int id = Id::First; id <= Id::Last; ++id)
             Enable(m_pPage, id, active);
         if (!active)
             return;
     }
-    const bool preset = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder;
-    Enable(m_pPage, kRemovePresetButton, preset);
-    Enable(m_pPage, kRevealPresetButton, preset);
-    for (int id = 10226; id <= 10241; ++id)
+    const bool preset = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) != kPlaceholder;
+    Enable(m_pPage, Id::RemovePresetButton, preset);
+    Enable(m_pPage, Id::RevealPresetButton, preset);
+    for (int id = Id::CyanLabel; id <= Id::BlackPercent; ++id)
         Enable(m_pPage, id, m_cMode == 0 || m_nPhotometric == 5);
-    for (int id = 10242; id <= 10253; ++id)
+    for (int id = Id::RedLabel; id <= Id::BluePercent; ++id)
         Enable(m_pPage, id, m_cMode == 0 || m_nPhotometric == 2);
-    for (int id = 10221; id <= 10224; ++id)
+    for (int id = Id::SaturationLabel; id <= Id::SaturationPercent; ++id)
         Enable(m_pPage, id, m_cMode == 0 || !IsGrayOrLab(m_nPhotometric));
     if (m_cMode == 1 && m_nPhotometric != remembered)
         ReloadFromTicket();
@@ -319,7 +312,7 @@ void clPropertyColorAdjustment::OnTextChanged(int slider, int text)
 
 void clPropertyColorAdjustment::ShowChoiceToolTip()
 {
-    SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+    SetToolTip(m_pPage, Id::PresetChoice, GetStringSelection(m_pPage, Id::PresetChoice, wxString()), 0);
 }
 
 void clPropertyColorAdjustment::OnCommand(wxCommandEvent& event)
@@ -331,31 +324,31 @@ void clPropertyColorAdjustment::OnCommand(wxCommandEvent& event)
     if (!IsMultipleSelection())
         MarkModified(id);
     switch (id) {
-    case kPresetChoice:
-    case kResetButton: {
+    case Id::PresetChoice:
+    case Id::ResetButton: {
         m_bPresetChosen = 1;
-        const int preset = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+        const int preset = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
         if (preset == kPlaceholder) {
             RestoreDefaults();
-            if (id == kPresetChoice)
+            if (id == Id::PresetChoice)
                 UpdateControlStates();
         } else {
             ApplyPreset(preset);
             UpdateControlStates();
         }
         NotifyPreviewMediator(id);
-        MarkModified(kPresetChoice);
+        MarkModified(Id::PresetChoice);
         UpdatePresetChangedIcon(false, false);
         ShowChoiceToolTip();
         return;
     }
-    case kAddPresetButton:
+    case Id::AddPresetButton:
         OnAddOrOverwritePreset();
         return;
-    case kRemovePresetButton:
+    case Id::RemovePresetButton:
         OnRemovePreset();
         return;
-    case kRevealPresetButton:
+    case Id::RevealPresetButton:
         OnRevealPreset();
         return;
     default:
@@ -388,9 +381,9 @@ void clPropertyColorAdjustment::RestoreDefaults()
 {
     ScopedBusy busy(m_bBusy);
     m_bActive = 0;
-    if (GetSelection(m_pPage, kPresetChoice, 0) != 0) {
-        SetSelection(m_pPage, kPresetChoice, 0);
-        MarkModified(kPresetChoice);
+    if (GetSelection(m_pPage, Id::PresetChoice, 0) != 0) {
+        SetSelection(m_pPage, Id::PresetChoice, 0);
+        MarkModified(Id::PresetChoice);
         ShowChoiceToolTip();
     }
     for (const ValueRow& row : kRows) {
@@ -428,7 +421,7 @@ void clPropertyColorAdjustment::RefillPresetList()
 
 void clPropertyColorAdjustment::FillPresetChoice()
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice)
         return;
     choice->Clear();
@@ -440,14 +433,14 @@ void clPropertyColorAdjustment::FillPresetChoice()
     }
     if (!found)
         m_nPresetId = -1;
-    SelectClientData(m_pPage, kPresetChoice, Data(m_nPresetId == -1 ? kPlaceholder : m_nPresetId));
+    SelectClientData(m_pPage, Id::PresetChoice, Data(m_nPresetId == -1 ? kPlaceholder : m_nPresetId));
     ShowChoiceToolTip();
 }
 
 void clPropertyColorAdjustment::ReloadPresets()
 {
     ScopedBusy busy(m_bBusy);
-    m_nPresetId = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    m_nPresetId = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
     RefillPresetList();
     FillPresetChoice();
 }
@@ -472,13 +465,13 @@ void clPropertyColorAdjustment::UpdateWorkflowPresetValues(int workflowId, const
 
 void clPropertyColorAdjustment::UpdatePresetChangedIcon(bool changed, bool captureImage)
 {
-    auto* icon = FindControl<wxStaticBitmap>(m_pPage, kWarningIcon);
+    auto* icon = FindControl<wxStaticBitmap>(m_pPage, Id::WarningIcon);
     if (!icon)
         return;
     if (captureImage)
         m_warningImage = icon->GetBitmap();
     const bool show
-        = changed && DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder;
+        = changed && DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) != kPlaceholder;
     m_bWarningShown = show;
     icon->SetBitmap(show ? m_warningImage : wxBitmap());
     if (!show) {
@@ -491,79 +484,43 @@ void clPropertyColorAdjustment::UpdatePresetChangedIcon(bool changed, bool captu
         : Translate("You have changed the settings of a preset. The changes will be applied to newly loaded jobs "
                     "but not saved to the preset. To save the changes permanently, create a new preset.");
     const int width = m_pPage->GetSize().GetWidth();
-    SetToolTip(m_pPage, kWarningIcon, tip, width < 30 ? 390 : width);
+    SetToolTip(m_pPage, Id::WarningIcon, tip, width < 30 ? 390 : width);
 }
 
 void clPropertyColorAdjustment::OnAddOrOverwritePreset()
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice || !m_pTicketAccess)
         return;
-    const wxArrayString entries = choice->GetStrings();
-    const int selected = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
-    const wxString selectedText = GetStringSelection(m_pPage, kPresetChoice, wxString());
-    const bool none = selected == kPlaceholder;
-    const wxString suggestion = none
-        ? SuggestPresetName(entries, Translate("Color Adjustment "), static_cast<int>(entries.GetCount()))
-        : selectedText;
-    wxString name;
-    {
-        FrameBusy frameBusy;
-        if (!AskPresetName(m_pPage, suggestion, Translate("Color adjustment preset name:"), !none, name)) {
-            ShowChoiceToolTip();
-            return;
-        }
-        if (name.empty())
-            name = suggestion;
-        if (FindPresetEntry(entries, name) >= 0) {
-            const wxString copy = MakePresetCopyName(entries, name, " Copy ");
-            const wxString question = Translate("Do you want to overwrite existing preset?") + "\n"
-                + Translate("If not ") + "\"" + copy + "\"" + Translate(" will be created.");
-            if (AskPresetYesNo(nullptr, question, Translate("Preset name")) == kPresetAnswerNo)
-                name = copy;
-        }
+    PresetFlowSteps steps;
+    steps.namePrefix = Translate("Color Adjustment ");
+    steps.prompt = Translate("Color adjustment preset name:");
+    steps.refusedTitle = Translate("Add or overwrite preset");
+    steps.placeholder = kPlaceholder;
+    steps.readControls = [this] { ControlsToMembers(); };
+    steps.createTicket = [this] { return m_pTicketAccess->CreateTicket(kPresetTicketKind); };
+    steps.created = [this](int presetId, const wxString& name) {
+        m_pTicketAccess->SetTicketString(kPresetTicketKind, presetId, "ColorAdjustment/PresetName", name, -1, 1);
+        WritePresetValues(presetId);
+    };
+    steps.overwrite = [this](int presetId, const wxString& name) {
+        WritePresetValues(presetId);
+        UpdateWorkflowPresetValues(1, name);
+    };
+    const PresetFlowEnd end = AddOrOverwritePreset(m_pPage, *choice, steps);
+    if (end != PresetFlowEnd::Cancelled && end != PresetFlowEnd::NotCreated) {
+        UpdateControlStates();
+        MarkModified(Id::PresetChoice);
+        UpdatePresetChangedIcon(false, false);
     }
-    const int index = FindPresetEntry(entries, name);
-    ControlsToMembers();
-    if (index < 0) {
-        const int id = m_pTicketAccess->CreateTicket(kPresetTicketKind);
-        if (id < 0) {
-            FrameBusy frameBusy;
-            ShowPresetMessage(m_pPage, Translate("The server did not create the preset."),
-                Translate("Add or overwrite preset"), true);
-            ShowChoiceToolTip();
-            return;
-        }
-        choice->SetSelection(choice->Append(name, Data(id)));
-        m_pTicketAccess->SetTicketString(kPresetTicketKind, id, "ColorAdjustment/PresetName", name, -1, 1);
-        WritePresetValues(id);
-    } else {
-        choice->SetSelection(index);
-        const int id = DataValue(choice->GetClientData(static_cast<unsigned int>(index)));
-        if (id == kPlaceholder) {
-            // "None" is no preset: there is nothing to overwrite.
-            FrameBusy frameBusy;
-            ShowPresetMessage(nullptr,
-                name
-                    + Translate(
-                        " preset cannot be overwritten because you have selected the name of a default preset."),
-                Translate("Add or overwrite preset"), false);
-        } else {
-            WritePresetValues(id);
-            UpdateWorkflowPresetValues(1, name);
-        }
-    }
-    UpdateControlStates();
-    MarkModified(kPresetChoice);
-    UpdatePresetChangedIcon(false, false);
     ShowChoiceToolTip();
 }
 
 void clPropertyColorAdjustment::OnRemovePreset()
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
-    const int index = GetSelection(m_pPage, kPresetChoice, -1);
-    const int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
+    const int index = GetSelection(m_pPage, Id::PresetChoice, -1);
+    const int id = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
     if (!choice || !m_pTicketAccess || index < 0 || id == kPlaceholder) {
         ShowChoiceToolTip();
         return;
@@ -593,7 +550,7 @@ void clPropertyColorAdjustment::OnRemovePreset()
     }
     choice->Delete(static_cast<unsigned int>(index));
     choice->SetSelection(wxNOT_FOUND);
-    MarkModified(kPresetChoice);
+    MarkModified(Id::PresetChoice);
     UpdateControlStates();
     RestoreDefaults();
     if (!m_pTicketAccess->DeleteTicket(kPresetTicketKind, id) && m_pLogger)
@@ -604,7 +561,7 @@ void clPropertyColorAdjustment::OnRemovePreset()
 
 void clPropertyColorAdjustment::OnRevealPreset()
 {
-    const int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    const int id = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
     if (id < 0)
         return;
     RevealPresetPath(PresetTicketFilePath(m_pTicketAccess, "CAP_", id));

@@ -34,34 +34,7 @@ using propertygroup::FrameBusy;
 
 namespace {
 
-enum ControlId : int {
-    kPresetTitle = 10255,
-    kPresetLabel = 10256,
-    kPresetChoice = 10257,
-    kAddPresetButton = 10258,
-    kRemovePresetButton = 10259,
-    kRevealPresetButton = 10260,
-    kGradationTitle = 10261,
-    kLabelRule = 10262,
-    kCellRule = 10263,
-    kPointGrid = 10264,
-    kChannelLabel = 10265,
-    kChannelChoice = 10266,
-    kTopRule = 10267,
-    kLeftRule = 10268,
-    kCurveEditor = 10269,
-    kRightRule = 10270,
-    kBottomRule = 10271,
-    kCurveResetButton = 10273,
-    kChangeTitle = 10274,
-    kGammaRadio = 10275,
-    kLinearRadio = 10276,
-    kChangeSlider = 10277,
-    kSliderStartLabel = 10278,
-    kChangeField = 10280,
-    kChangeResetButton = 10281,
-    kChangeNote = 10282,
-};
+namespace Id = GradationId;
 
 constexpr int kWorkflowTicketKind = 2;
 constexpr int kJobTicketKind = 3;
@@ -124,12 +97,12 @@ clPropertyColorGradation::clPropertyColorGradation(unsigned char mode, CLogger* 
 
 CVisualCorrectionControl* clPropertyColorGradation::Editor() const
 {
-    return FindControl<CVisualCorrectionControl>(m_pPage, kCurveEditor);
+    return FindControl<CVisualCorrectionControl>(m_pPage, Id::CurveEditor);
 }
 
 GridHelper* clPropertyColorGradation::Grid() const
 {
-    return FindControl<GridHelper>(m_pPage, kPointGrid);
+    return FindControl<GridHelper>(m_pPage, Id::PointGrid);
 }
 
 wxString clPropertyColorGradation::PresetFolder() const
@@ -152,28 +125,29 @@ void clPropertyColorGradation::AttachPage(wxWindow* page)
     if (!page)
         return;
     ScopedBusy busy(m_bBusy);
-    m_nFirstControlId = kPresetTitle;
-    m_nLastControlId = kChangeResetButton;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::ChangeResetButton;
     const struct {
         int id;
         const char* text;
-    } labels[] = { { kPresetTitle, "Gradation preset" }, { kPresetLabel, "Preset:" }, { kGradationTitle, "Gradation" },
-        { kChannelLabel, "Channel:" }, { kCurveResetButton, "Reset" }, { kChangeTitle, "Global changes" },
-        { kGammaRadio, "Gamma" }, { kLinearRadio, "Linear" }, { kChangeResetButton, "Reset" } };
+    } labels[] = { { Id::PresetTitle, "Gradation preset" }, { Id::PresetLabel, "Preset:" },
+        { Id::GradationTitle, "Gradation" }, { Id::ChannelLabel, "Channel:" }, { Id::CurveResetButton, "Reset" },
+        { Id::ChangeTitle, "Global changes" }, { Id::GammaRadio, "Gamma" }, { Id::LinearRadio, "Linear" },
+        { Id::ChangeResetButton, "Reset" } };
     for (const auto& label : labels)
         SetLabel(page, label.id, Translate(label.text));
-    SetToolTip(page, kAddPresetButton, Translate("Add or overwrite preset"), 0);
-    SetToolTip(page, kRemovePresetButton, Translate("Remove preset"), 0);
-    SetToolTip(page, kRevealPresetButton, Translate("Reveal in Explorer"), 0);
+    SetToolTip(page, Id::AddPresetButton, Translate("Add or overwrite preset"), 0);
+    SetToolTip(page, Id::RemovePresetButton, Translate("Remove preset"), 0);
+    SetToolTip(page, Id::RevealPresetButton, Translate("Reveal in Explorer"), 0);
 
     const wxColour grey(128, 128, 128);
     if (CVisualCorrectionControl* editor = Editor()) {
         editor->AttachToPage(page, &m_aEditorModified);
         const wxSize size = editor->GetSize();
-        SetPanelShape(page, kLeftRule, grey, wxSize(1, size.y), false);
-        SetPanelShape(page, kRightRule, grey, wxSize(1, size.y), false);
-        SetPanelShape(page, kTopRule, grey, wxSize(size.x + 2, 1), true);
-        SetPanelShape(page, kBottomRule, grey, wxSize(size.x + 2, 1), true);
+        SetPanelShape(page, Id::LeftRule, grey, wxSize(1, size.y), false);
+        SetPanelShape(page, Id::RightRule, grey, wxSize(1, size.y), false);
+        SetPanelShape(page, Id::TopRule, grey, wxSize(size.x + 2, 1), true);
+        SetPanelShape(page, Id::BottomRule, grey, wxSize(size.x + 2, 1), true);
     }
     if (GridHelper* grid = Grid()) {
         grid->SetDefaultEditor(new wxGridCellNumberEditor(0, 100));
@@ -201,20 +175,21 @@ void clPropertyColorGradation::AttachPage(wxWindow* page)
         grid->DisableDragRowSize();
         grid->SetMinSize(grid->GetBestSize());
         SetPanelShape(
-            page, kLabelRule, wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW), wxSize(1, kLabelHeight), true);
-        SetPanelShape(page, kCellRule, grid->GetGridLineColour(), wxSize(1, grid->GetNumberRows() * kRowHeight), true);
+            page, Id::LabelRule, wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW), wxSize(1, kLabelHeight), true);
+        SetPanelShape(
+            page, Id::CellRule, grid->GetGridLineColour(), wxSize(1, grid->GetNumberRows() * kRowHeight), true);
         if (CVisualCorrectionControl* editor = Editor())
             editor->SetMaxPoints(grid->GetNumberRows());
     } else if (CVisualCorrectionControl* editor = Editor()) {
         editor->SetMaxPoints(kPointRows);
     }
-    if (auto* channels = FindControl<wxChoice>(page, kChannelChoice)) {
+    if (auto* channels = FindControl<wxChoice>(page, Id::ChannelChoice)) {
         channels->Clear();
         for (const ChannelItem& item : kChannels)
             channels->Append(Translate(item.label), Data(item.channel));
     }
-    SetLabel(page, kChangeNote, wxString());
-    SetCharFilter(page, kChangeField, "0123456789-", 1);
+    SetLabel(page, Id::ChangeNote, wxString());
+    SetCharFilter(page, Id::ChangeField, "0123456789-", 1);
     m_bCurveChanged = 0;
 }
 
@@ -244,7 +219,7 @@ int clPropertyColorGradation::LoadFromTicket()
 
 void clPropertyColorGradation::SelectCmykChannel()
 {
-    SetSelection(m_pPage, kChannelChoice, kCmykItem);
+    SetSelection(m_pPage, Id::ChannelChoice, kCmykItem);
     if (CVisualCorrectionControl* editor = Editor())
         editor->SelectChannel(CVisualCorrectionControl::kCmyk, false);
 }
@@ -256,7 +231,7 @@ void clPropertyColorGradation::MembersToControls()
     m_nGammaValue = 0;
     m_nLinearValue = 0;
     CVisualCorrectionControl* editor = Editor();
-    auto* channels = FindControl<clChoice>(m_pPage, kChannelChoice);
+    auto* channels = FindControl<clChoice>(m_pPage, Id::ChannelChoice);
     if (editor && channels) {
         editor->SelectChannel(CVisualCorrectionControl::kCmyk, false);
         editor->DisableUnequalChannels();
@@ -280,29 +255,29 @@ void clPropertyColorGradation::MembersToControls()
 void clPropertyColorGradation::ResetChangeControls()
 {
     m_nChangeMode = 0;
-    SetLabel(m_pPage, kSliderStartLabel, "-100");
-    SetRadioValue(m_pPage, kGammaRadio, true);
-    if (auto* slider = FindControl<wxSlider>(m_pPage, kChangeSlider)) {
+    SetLabel(m_pPage, Id::SliderStartLabel, "-100");
+    SetRadioValue(m_pPage, Id::GammaRadio, true);
+    if (auto* slider = FindControl<wxSlider>(m_pPage, Id::ChangeSlider)) {
         slider->SetRange(-100, 100);
         slider->SetValue(0);
     }
-    SetTextValue(m_pPage, kChangeField, "0");
-    SetLabel(m_pPage, kChangeNote, wxString());
+    SetTextValue(m_pPage, Id::ChangeField, "0");
+    SetLabel(m_pPage, Id::ChangeNote, wxString());
 }
 
 void clPropertyColorGradation::ControlsToMembers()
 {
-    m_sPresetFile = GetStringSelection(m_pPage, kPresetChoice, wxString());
-    m_nChannel = DataValue(GetSelectedClientData(m_pPage, kChannelChoice, Data(0)));
-    m_nChangeMode = GetRadioValue(m_pPage, kGammaRadio, true) ? 0 : 1;
-    m_nChangeValue = GetSliderValue(m_pPage, kChangeSlider, 0);
+    m_sPresetFile = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
+    m_nChannel = DataValue(GetSelectedClientData(m_pPage, Id::ChannelChoice, Data(0)));
+    m_nChangeMode = GetRadioValue(m_pPage, Id::GammaRadio, true) ? 0 : 1;
+    m_nChangeValue = GetSliderValue(m_pPage, Id::ChangeSlider, 0);
 }
 
 void clPropertyColorGradation::WriteKeys()
 {
-    const bool file = FindControl<wxChoice>(m_pPage, kPresetChoice)
-        && DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kNoneItem))) != kNoneItem;
-    if (FindControl<wxChoice>(m_pPage, kPresetChoice))
+    const bool file = FindControl<wxChoice>(m_pPage, Id::PresetChoice)
+        && DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoneItem))) != kNoneItem;
+    if (FindControl<wxChoice>(m_pPage, Id::PresetChoice))
         m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, kUsePath, file ? 1 : 0, -1, 1);
     m_pTicketAccess->SetTicketString(
         m_nTicketKind, m_nTicketId, kReferencePath, file ? GradationTicketReference(m_sPresetFile) : wxString(), -1, 1);
@@ -312,7 +287,7 @@ int clPropertyColorGradation::SaveToTicket()
 {
     if (!m_pTicketAccess)
         return -1;
-    if (!IsModified(kPresetChoice) && !IsModified(kRemovePresetButton) && !IsModified(kAddPresetButton))
+    if (!IsModified(Id::PresetChoice) && !IsModified(Id::RemovePresetButton) && !IsModified(Id::AddPresetButton))
         return 0;
     WriteKeys();
     if (m_cMode == 1 && m_nTicketKind == kJobTicketKind)
@@ -330,8 +305,8 @@ void clPropertyColorGradation::UpdateControlStates()
         EnableControlBlock(false);
         m_bControlsEnabled = 0;
     }
-    Enable(m_pPage, kRemovePresetButton,
-        DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kNoneItem))) != kNoneItem);
+    Enable(m_pPage, Id::RemovePresetButton,
+        DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoneItem))) != kNoneItem);
 }
 
 void clPropertyColorGradation::OnCommand(wxCommandEvent& event)
@@ -343,48 +318,48 @@ void clPropertyColorGradation::OnCommand(wxCommandEvent& event)
     MarkModified(id);
     CVisualCorrectionControl* editor = Editor();
     switch (id) {
-    case kPresetChoice:
+    case Id::PresetChoice:
         OnPresetChosen();
         return;
-    case kAddPresetButton:
+    case Id::AddPresetButton:
         SavePresetFile();
         return;
-    case kRemovePresetButton:
+    case Id::RemovePresetButton:
         OnRemovePreset();
         return;
-    case kRevealPresetButton:
+    case Id::RevealPresetButton:
         OnRevealPreset();
         return;
-    case kChannelChoice:
+    case Id::ChannelChoice:
         if (editor) {
-            editor->SelectChannel(DataValue(GetSelectedClientData(m_pPage, kChannelChoice, Data(0))), false);
+            editor->SelectChannel(DataValue(GetSelectedClientData(m_pPage, Id::ChannelChoice, Data(0))), false);
             editor->UpdateValueGrid();
         }
         return;
-    case kCurveResetButton:
+    case Id::CurveResetButton:
         m_bCurveChanged = 0;
         if (!editor)
             return;
         editor->ClearModified();
-        if (DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kNoneItem))) == kNoneItem
-            || !LoadPresetIntoEditor(GetStringSelection(m_pPage, kPresetChoice, wxString()))) {
+        if (DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoneItem))) == kNoneItem
+            || !LoadPresetIntoEditor(GetStringSelection(m_pPage, Id::PresetChoice, wxString()))) {
             editor->ResetAll();
             editor->UpdateValueGrid();
         }
         return;
-    case kGammaRadio:
+    case Id::GammaRadio:
         OnChangeMode(0);
         return;
-    case kLinearRadio:
+    case Id::LinearRadio:
         OnChangeMode(1);
         return;
-    case kChangeSlider:
+    case Id::ChangeSlider:
         OnSliderMoved();
         return;
-    case kChangeField:
+    case Id::ChangeField:
         OnValueTyped();
         return;
-    case kChangeResetButton:
+    case Id::ChangeResetButton:
         OnResetChange();
         return;
     default:
@@ -395,7 +370,8 @@ void clPropertyColorGradation::OnCommand(wxCommandEvent& event)
 bool clPropertyColorGradation::IsCurveChanged()
 {
     const CVisualCorrectionControl* editor = Editor();
-    return (editor && editor->IsModified()) || m_bCurveChanged || IsModified(kChangeField) || IsModified(kChangeSlider);
+    return (editor && editor->IsModified()) || m_bCurveChanged || IsModified(Id::ChangeField)
+        || IsModified(Id::ChangeSlider);
 }
 
 void clPropertyColorGradation::ClearCurveChanged()
@@ -403,24 +379,25 @@ void clPropertyColorGradation::ClearCurveChanged()
     m_bCurveChanged = 0;
     if (CVisualCorrectionControl* editor = Editor())
         editor->ClearModified();
-    UnmarkModified(kChangeField);
-    UnmarkModified(kChangeSlider);
+    UnmarkModified(Id::ChangeField);
+    UnmarkModified(Id::ChangeSlider);
 }
 
 void clPropertyColorGradation::RestoreDefaults()
 {
     ScopedBusy busy(m_bBusy);
-    if (GetSelection(m_pPage, kPresetChoice, 0) != 0) {
-        SetSelection(m_pPage, kPresetChoice, 0);
-        MarkModified(kPresetChoice);
-        SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+    if (GetSelection(m_pPage, Id::PresetChoice, 0) != 0) {
+        SetSelection(m_pPage, Id::PresetChoice, 0);
+        MarkModified(Id::PresetChoice);
+        SetToolTip(m_pPage, Id::PresetChoice, GetStringSelection(m_pPage, Id::PresetChoice, wxString()), 0);
     }
     CVisualCorrectionControl* editor = Editor();
-    if (FindControl<wxChoice>(m_pPage, kChannelChoice) && GetSelection(m_pPage, kChannelChoice, -1) != kCmykItem) {
-        SetSelection(m_pPage, kChannelChoice, kCmykItem);
-        MarkModified(kChannelChoice);
+    if (FindControl<wxChoice>(m_pPage, Id::ChannelChoice)
+        && GetSelection(m_pPage, Id::ChannelChoice, -1) != kCmykItem) {
+        SetSelection(m_pPage, Id::ChannelChoice, kCmykItem);
+        MarkModified(Id::ChannelChoice);
         if (editor) {
-            editor->SelectChannel(DataValue(GetSelectedClientData(m_pPage, kChannelChoice, Data(0))), true);
+            editor->SelectChannel(DataValue(GetSelectedClientData(m_pPage, Id::ChannelChoice, Data(0))), true);
             editor->UpdateValueGrid();
         }
     }
@@ -428,27 +405,27 @@ void clPropertyColorGradation::RestoreDefaults()
         editor->BendAll(0.0);
         editor->ResetAll();
         editor->UpdateValueGrid();
-        MarkModified(kCurveEditor);
+        MarkModified(Id::CurveEditor);
     }
     m_nChangeMode = 0;
     m_nChangeValue = 0;
-    if (!GetRadioValue(m_pPage, kGammaRadio, true))
-        MarkModified(kGammaRadio);
-    if (GetRadioValue(m_pPage, kLinearRadio, false))
-        MarkModified(kLinearRadio);
-    SetRadioValue(m_pPage, kGammaRadio, true);
-    if (auto* slider = FindControl<wxSlider>(m_pPage, kChangeSlider)) {
+    if (!GetRadioValue(m_pPage, Id::GammaRadio, true))
+        MarkModified(Id::GammaRadio);
+    if (GetRadioValue(m_pPage, Id::LinearRadio, false))
+        MarkModified(Id::LinearRadio);
+    SetRadioValue(m_pPage, Id::GammaRadio, true);
+    if (auto* slider = FindControl<wxSlider>(m_pPage, Id::ChangeSlider)) {
         if (slider->GetMin() != -100 || slider->GetMax() != 100 || slider->GetValue() != 0)
-            MarkModified(kChangeSlider);
+            MarkModified(Id::ChangeSlider);
         slider->SetRange(-100, 100);
         slider->SetValue(0);
     }
-    if (GetLabel(m_pPage, kSliderStartLabel, "-100") != "-100") {
-        SetLabel(m_pPage, kSliderStartLabel, "-100");
-        MarkModified(kSliderStartLabel);
+    if (GetLabel(m_pPage, Id::SliderStartLabel, "-100") != "-100") {
+        SetLabel(m_pPage, Id::SliderStartLabel, "-100");
+        MarkModified(Id::SliderStartLabel);
     }
-    ResetToDefault(kChangeField, wxString("0"), GetTextValue, SetTextValue);
-    SetLabel(m_pPage, kChangeNote, wxString());
+    ResetToDefault(Id::ChangeField, wxString("0"), GetTextValue, SetTextValue);
+    SetLabel(m_pPage, Id::ChangeNote, wxString());
     UpdateControlStates();
 }
 
@@ -468,34 +445,34 @@ void clPropertyColorGradation::ApplyChange(int value)
 
 void clPropertyColorGradation::ShowChangeNote()
 {
-    SetLabel(m_pPage, kChangeNote, Translate(kNote));
-    LayoutContainingSizer(m_pPage, kChangeNote);
+    SetLabel(m_pPage, Id::ChangeNote, Translate(kNote));
+    LayoutContainingSizer(m_pPage, Id::ChangeNote);
 }
 
 void clPropertyColorGradation::OnChangeMode(int mode)
 {
-    auto* slider = FindControl<wxSlider>(m_pPage, kChangeSlider);
-    const bool controls = slider && Editor() && ControlExists(m_pPage, kSliderStartLabel);
+    auto* slider = FindControl<wxSlider>(m_pPage, Id::ChangeSlider);
+    const bool controls = slider && Editor() && ControlExists(m_pPage, Id::SliderStartLabel);
     if (mode == 0) {
         m_nChangeMode = 0;
         if (!controls)
             return;
         m_nLinearValue = slider->GetValue();
-        SetLabel(m_pPage, kSliderStartLabel, "-100");
+        SetLabel(m_pPage, Id::SliderStartLabel, "-100");
         slider->SetRange(-100, 100);
         slider->SetValue(m_nGammaValue);
-        SetTextValue(m_pPage, kChangeField, IntToString(m_nGammaValue));
+        SetTextValue(m_pPage, Id::ChangeField, IntToString(m_nGammaValue));
         ApplyChange(m_nGammaValue);
-        UnmarkModified(kChangeField);
-        UnmarkModified(kChangeSlider);
+        UnmarkModified(Id::ChangeField);
+        UnmarkModified(Id::ChangeSlider);
         return;
     }
     if (controls) {
         m_nGammaValue = slider->GetValue();
-        SetLabel(m_pPage, kSliderStartLabel, "0");
+        SetLabel(m_pPage, Id::SliderStartLabel, "0");
         slider->SetRange(0, 100);
         slider->SetValue(m_nLinearValue);
-        SetTextValue(m_pPage, kChangeField, IntToString(m_nLinearValue));
+        SetTextValue(m_pPage, Id::ChangeField, IntToString(m_nLinearValue));
         m_nChangeMode = 1;
         ApplyChange(m_nLinearValue);
     }
@@ -506,8 +483,8 @@ void clPropertyColorGradation::OnSliderMoved()
 {
     if (!Editor())
         return;
-    const int value = GetSliderValue(m_pPage, kChangeSlider, 0);
-    SetTextValue(m_pPage, kChangeField, IntToString(value));
+    const int value = GetSliderValue(m_pPage, Id::ChangeSlider, 0);
+    SetTextValue(m_pPage, Id::ChangeField, IntToString(value));
     (m_nChangeMode == 0 ? m_nGammaValue : m_nLinearValue) = value;
     ApplyChange(value);
     ShowChangeNote();
@@ -515,13 +492,13 @@ void clPropertyColorGradation::OnSliderMoved()
 
 void clPropertyColorGradation::OnValueTyped()
 {
-    const wxString text = GetTextValue(m_pPage, kChangeField, wxString());
+    const wxString text = GetTextValue(m_pPage, Id::ChangeField, wxString());
     const int low = m_nChangeMode == 0 ? -100 : 0;
     const long typed = StringToLong(text);
     const int value = Clamp(typed, low, 100);
     if (value != typed)
-        SetTextValue(m_pPage, kChangeField, IntToString(value));
-    SetSliderValue(m_pPage, kChangeSlider, value);
+        SetTextValue(m_pPage, Id::ChangeField, IntToString(value));
+    SetSliderValue(m_pPage, Id::ChangeSlider, value);
     if (!Editor())
         return;
     (m_nChangeMode == 0 ? m_nGammaValue : m_nLinearValue) = value;
@@ -532,23 +509,23 @@ void clPropertyColorGradation::OnValueTyped()
 void clPropertyColorGradation::OnResetChange()
 {
     CVisualCorrectionControl* editor = Editor();
-    auto* slider = FindControl<wxSlider>(m_pPage, kChangeSlider);
-    if (!editor || !slider || !ControlExists(m_pPage, kSliderStartLabel))
+    auto* slider = FindControl<wxSlider>(m_pPage, Id::ChangeSlider);
+    if (!editor || !slider || !ControlExists(m_pPage, Id::SliderStartLabel))
         return;
     m_nChangeMode = 0;
     m_nChangeValue = 0;
-    SetRadioValue(m_pPage, kGammaRadio, true);
-    SetRadioValue(m_pPage, kLinearRadio, false);
+    SetRadioValue(m_pPage, Id::GammaRadio, true);
+    SetRadioValue(m_pPage, Id::LinearRadio, false);
     slider->SetRange(-100, 100);
     slider->SetValue(0);
-    SetLabel(m_pPage, kSliderStartLabel, "-100");
+    SetLabel(m_pPage, Id::SliderStartLabel, "-100");
     editor->BendAll(0.0);
     editor->UpdateValueGrid();
-    SetTextValue(m_pPage, kChangeField, "0");
+    SetTextValue(m_pPage, Id::ChangeField, "0");
     m_nLinearValue = 0;
-    UnmarkModified(kChangeField);
-    UnmarkModified(kChangeSlider);
-    SetLabel(m_pPage, kChangeNote, wxString());
+    UnmarkModified(Id::ChangeField);
+    UnmarkModified(Id::ChangeSlider);
+    SetLabel(m_pPage, Id::ChangeNote, wxString());
 }
 
 // ---- point grid
@@ -669,7 +646,7 @@ void clPropertyColorGradation::ReadPresetFileNames()
 
 void clPropertyColorGradation::FillPresetChoice(unsigned char& listCurrent)
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (listCurrent || !choice)
         return;
     choice->Clear();
@@ -678,19 +655,19 @@ void clPropertyColorGradation::FillPresetChoice(unsigned char& listCurrent)
         choice->Append(m_aPresetFiles[i], Data(static_cast<intptr_t>(i)));
     const int found = FindPresetEntry(ChoiceItems(choice), m_sPresetFile);
     choice->SetSelection(found > 0 ? found : 0);
-    SetToolTip(m_pPage, kPresetChoice, choice->GetStringSelection(), 0);
+    SetToolTip(m_pPage, Id::PresetChoice, choice->GetStringSelection(), 0);
     listCurrent = 1;
 }
 
 void clPropertyColorGradation::ReloadPresetList()
 {
     ScopedBusy busy(m_bBusy);
-    const wxString remembered = GetStringSelection(m_pPage, kPresetChoice, wxString());
+    const wxString remembered = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
     ReadPresetFileNames();
     unsigned char listCurrent = 0;
     FillPresetChoice(listCurrent);
     m_bPresetListCurrent = listCurrent;
-    SelectString(m_pPage, kPresetChoice, remembered);
+    SelectString(m_pPage, Id::PresetChoice, remembered);
     UpdateControlStates();
 }
 
@@ -708,7 +685,7 @@ void clPropertyColorGradation::OnPresetChosen()
     CVisualCorrectionControl* editor = Editor();
     if (editor)
         editor->ClearModified();
-    const int index = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kNoneItem)));
+    const int index = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoneItem)));
     if (index == kNoneItem) {
         m_bPresetListCurrent = 1;
         RestoreDefaults();
@@ -723,25 +700,26 @@ void clPropertyColorGradation::OnPresetChosen()
             m_bPresetListCurrent = 1;
             RestoreDefaults();
         }
-        SetSliderValue(m_pPage, kChangeSlider, 0);
-        SetTextValue(m_pPage, kChangeField, "0");
-        UnmarkModified(kChangeField);
-        UnmarkModified(kChangeSlider);
+        SetSliderValue(m_pPage, Id::ChangeSlider, 0);
+        SetTextValue(m_pPage, Id::ChangeField, "0");
+        UnmarkModified(Id::ChangeField);
+        UnmarkModified(Id::ChangeSlider);
     }
     if (editor)
         editor->ClearModified();
-    SetLabel(m_pPage, kChangeNote, wxString());
+    SetLabel(m_pPage, Id::ChangeNote, wxString());
     UpdateControlStates();
-    SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+    SetToolTip(m_pPage, Id::PresetChoice, GetStringSelection(m_pPage, Id::PresetChoice, wxString()), 0);
 }
 
 clPropertyColorGradation::FileSave clPropertyColorGradation::SavePresetFile()
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     CVisualCorrectionControl* editor = Editor();
     if (!choice || !editor)
         return FileSave::Cancelled;
-    const bool presetSelected = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kNoneItem))) != kNoneItem;
+    const bool presetSelected
+        = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoneItem))) != kNoneItem;
     const wxString selectedText = choice->GetStringSelection();
     const wxArrayString items = ChoiceItems(choice);
     const wxString suggestion = presetSelected ? selectedText : SuggestGradationPresetName(items);
@@ -780,8 +758,8 @@ clPropertyColorGradation::FileSave clPropertyColorGradation::SavePresetFile()
     editor->ClearModified();
     editor->ResetAll();
     editor->UpdateValueGrid();
-    SetSliderValue(m_pPage, kChangeSlider, 0);
-    SetTextValue(m_pPage, kChangeField, "0");
+    SetSliderValue(m_pPage, Id::ChangeSlider, 0);
+    SetTextValue(m_pPage, Id::ChangeField, "0");
     if (FindPresetEntry(items, name) < 0 && m_pTicketAccess) {
         wxArrayString list;
         m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, kPresetListPath, list);
@@ -795,19 +773,19 @@ clPropertyColorGradation::FileSave clPropertyColorGradation::SavePresetFile()
         choice->SetSelection(saved);
     LoadPresetIntoEditor(choice->GetStringSelection());
     editor->ClearModified();
-    SetLabel(m_pPage, kChangeNote, wxString());
-    MarkModified(kPresetChoice);
+    SetLabel(m_pPage, Id::ChangeNote, wxString());
+    MarkModified(Id::PresetChoice);
     UpdateControlStates();
-    UnmarkModified(kChangeField);
-    UnmarkModified(kChangeSlider);
+    UnmarkModified(Id::ChangeField);
+    UnmarkModified(Id::ChangeSlider);
     m_bCurveChanged = 0;
-    SetToolTip(m_pPage, kPresetChoice, choice->GetStringSelection(), 0);
+    SetToolTip(m_pPage, Id::PresetChoice, choice->GetStringSelection(), 0);
     return FileSave::Saved;
 }
 
 void clPropertyColorGradation::OnRemovePreset()
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     const int index = choice ? choice->GetSelection() : wxNOT_FOUND;
     if (!choice || !m_pTicketAccess || !m_pServerCommands || index == wxNOT_FOUND
         || DataValue(choice->GetClientData(static_cast<unsigned int>(index))) == kNoneItem) {
@@ -864,14 +842,14 @@ void clPropertyColorGradation::OnRemovePreset()
         }
     }
     UpdateControlStates();
-    SetToolTip(m_pPage, kPresetChoice, choice->GetStringSelection(), 0);
+    SetToolTip(m_pPage, Id::PresetChoice, choice->GetStringSelection(), 0);
 }
 
 void clPropertyColorGradation::OnRevealPreset()
 {
     wxString path = PresetFolder() + wxFileName::GetPathSeparator();
-    const wxString selected = GetStringSelection(m_pPage, kPresetChoice, wxString());
-    if (DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kNoneItem))) >= 0
+    const wxString selected = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
+    if (DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoneItem))) >= 0
         && IsPlainGradationFileName(selected))
         path += selected;
     RevealPresetPath(path);

@@ -12,6 +12,42 @@ class CVisualCorrectionControl;
 class GridHelper;
 class wxGridEvent;
 
+// The controls of the gradation page.
+namespace GradationId {
+enum : int {
+    PresetTitle = 10255,
+    PresetLabel = 10256,
+    PresetChoice = 10257,
+    AddPresetButton = 10258,
+    RemovePresetButton = 10259,
+    RevealPresetButton = 10260,
+    GradationTitle = 10261,
+    LabelRule = 10262,
+    CellRule = 10263,
+    PointGrid = 10264,
+    ChannelLabel = 10265,
+    ChannelChoice = 10266,
+    TopRule = 10267,
+    LeftRule = 10268,
+    CurveEditor = 10269,
+    RightRule = 10270,
+    BottomRule = 10271,
+    CurvePointLabel = 10272,
+    CurveResetButton = 10273,
+    ChangeTitle = 10274,
+    GammaRadio = 10275,
+    LinearRadio = 10276,
+    ChangeSlider = 10277,
+    SliderStartLabel = 10278,
+    SliderEndLabel = 10279,
+    ChangeField = 10280,
+    ChangeResetButton = 10281,
+    ChangeNote = 10282,
+    First = PresetTitle,
+    Last = ChangeNote,
+};
+} // namespace GradationId
+
 class clPropertyColorGradation : public clPropertyBase {
 public:
     enum class FileSave { Saved, Cancelled, Failed };

@@ -11,6 +11,7 @@
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/PageDialogs.h"
+#include "properties/PresetFlow.h"
 #include "properties/color/ColorPageBuilders.h"
 #include "properties/color/ColorPresets.h"
 
@@ -27,49 +28,7 @@ using propertygroup::FrameBusy;
 
 namespace {
 
-enum ControlId : int {
-    kPresetTitle = 10119,
-    kPresetLabel = 10120,
-    kPresetChoice = 10121,
-    kAddPresetButton = 10122,
-    kRemovePresetButton = 10123,
-    kRevealPresetButton = 10124,
-    kDynamicIntentCheck = 10125,
-    kWarningIcon = 10126,
-    kSourceTitle = 10127,
-    kEmbeddedSourceCheck = 10129,
-    kSimulationTitle = 10130,
-    kSimulationLabel = 10131,
-    kSimulationChoice = 10132,
-    kSimulationIntentLabel = 10133,
-    kSimulationIntentChoice = 10134,
-    kEmbeddedDestinationCheck = 10135,
-    kInputTitle = 10136,
-    kBlackInkLabel = 10137,
-    kBlackInkChoice = 10138,
-    kRgbObjectsLabel = 10139,
-    kRgbObjectsChoice = 10140,
-    kWorkingSpaceLabel = 10141,
-    kWorkingSpaceChoice = 10142,
-    kBlackPointCheck = 10143,
-    kOutputTitle = 10144,
-    kLabLabel = 10145,
-    kLabChoice = 10146,
-    kRevealLabButton = 10147,
-    kGrayCheck = 10148,
-    kWarmBitmap = 10149,
-    kTintSlider = 10150,
-    kCoolBitmap = 10151,
-    kWarmLabel = 10152,
-    kNeutralLabel = 10153,
-    kCoolLabel = 10154,
-    kDescriptionTitle = 10155,
-    kLastDescriptionId = 10173,
-    kProfileLabel = 10284,
-    kProfileChoice = 10285,
-    kIntentLabel = 10286,
-    kIntentChoice = 10287,
-};
+namespace Id = ColorManagementId;
 
 constexpr int kJobTicketKind = 3;
 constexpr int kPresetTicketKind = 18;
@@ -195,19 +154,13 @@ clPropertyColorManagement::clPropertyColorManagement(unsigned char mode, CLogger
 
 wxWindow* clPropertyColorManagement::SourcePage(int space) const
 {
-    auto* notebook = FindControl<wxNotebook>(m_pPage, kSourceProfileNotebookId);
+    auto* notebook = FindControl<wxNotebook>(m_pPage, Id::SourceNotebook);
     if (!notebook || space < 0 || static_cast<size_t>(space) >= notebook->GetPageCount())
         return nullptr;
     return notebook->GetPage(static_cast<size_t>(space));
 }
 
 // ---- page
-
-namespace {
-// The description's captions are the even ids of its rows; the odd ones beside them hold the values.
-constexpr int kFirstDescriptionCaption = 10156;
-constexpr int kLastDescriptionCaption = 10172;
-} // namespace
 
 void clPropertyColorManagement::AttachPage(wxWindow* page)
 {
@@ -219,63 +172,67 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
         event.Skip();
     });
     ScopedBusy busy(m_bBusy);
-    m_nFirstControlId = kPresetTitle;
-    m_nLastControlId = kCoolLabel;
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::CoolLabel;
 
     const struct {
         int id;
         const char* text;
-    } labels[] = { { kPresetTitle, "Color management preset" }, { kPresetLabel, "Preset:" },
-        { kDynamicIntentCheck, "Dynamic Rendering Intent" }, { kSourceTitle, "Source profile" },
-        { kEmbeddedSourceCheck, "Use embedded profiles, if available" }, { kSimulationTitle, "Simulation profile" },
-        { kSimulationLabel, "Simulation profile:" }, { kSimulationIntentLabel, "Rendering intent:" },
-        { kEmbeddedDestinationCheck, "Use PDF output intent, if available" }, { kInputTitle, "Media input options" },
-        { kBlackInkLabel, "Use black ink only:" }, { kRgbObjectsLabel, "Print RGB-objects:" },
-        { kWorkingSpaceLabel, "Working color space:" }, { kBlackPointCheck, "Black point compensation" },
-        { kOutputTitle, "Media output options" }, { kLabLabel, "L*a*b* optimization:" },
-        { kGrayCheck, "Convert to grayscale" }, { kWarmLabel, "Warm gray" }, { kNeutralLabel, "Neutral" },
-        { kCoolLabel, "Cool gray" }, { kDescriptionTitle, "Description" }, { 10156, "CMYK source profile:" },
-        { 10158, "CMYK render intent:" }, { 10160, "RGB source profile:" }, { 10162, "RGB render intent:" },
-        { 10164, "Grayscale source profile:" }, { 10166, "Grayscale render intent:" },
-        { 10168, "Use embedded profiles:" }, { 10170, "Working color space:" }, { 10172, "Convert to grayscale:" } };
+    } labels[] = { { Id::PresetTitle, "Color management preset" }, { Id::PresetLabel, "Preset:" },
+        { Id::DynamicIntentCheck, "Dynamic Rendering Intent" }, { Id::SourceTitle, "Source profile" },
+        { Id::EmbeddedSourceCheck, "Use embedded profiles, if available" },
+        { Id::SimulationTitle, "Simulation profile" }, { Id::SimulationLabel, "Simulation profile:" },
+        { Id::SimulationIntentLabel, "Rendering intent:" },
+        { Id::EmbeddedDestinationCheck, "Use PDF output intent, if available" },
+        { Id::InputTitle, "Media input options" }, { Id::BlackInkLabel, "Use black ink only:" },
+        { Id::RgbObjectsLabel, "Print RGB-objects:" }, { Id::WorkingSpaceLabel, "Working color space:" },
+        { Id::BlackPointCheck, "Black point compensation" }, { Id::OutputTitle, "Media output options" },
+        { Id::LabLabel, "L*a*b* optimization:" }, { Id::GrayCheck, "Convert to grayscale" },
+        { Id::WarmLabel, "Warm gray" }, { Id::NeutralLabel, "Neutral" }, { Id::CoolLabel, "Cool gray" },
+        { Id::DescriptionTitle, "Description" }, { Id::CmykProfileCaption, "CMYK source profile:" },
+        { Id::CmykIntentCaption, "CMYK render intent:" }, { Id::RgbProfileCaption, "RGB source profile:" },
+        { Id::RgbIntentCaption, "RGB render intent:" }, { Id::GrayProfileCaption, "Grayscale source profile:" },
+        { Id::GrayIntentCaption, "Grayscale render intent:" }, { Id::EmbeddedCaption, "Use embedded profiles:" },
+        { Id::WorkingSpaceCaption, "Working color space:" }, { Id::GrayscaleCaption, "Convert to grayscale:" } };
     m_captionTexts.clear();
     for (const auto& label : labels) {
         SetLabel(page, label.id, Translate(label.text));
-        if (label.id >= kFirstDescriptionCaption && label.id <= kLastDescriptionCaption && label.id % 2 == 0)
+        // The description's captions are the even ids of its rows; the odd ones beside them hold the values.
+        if (label.id >= Id::FirstDescription && label.id <= Id::LastDescription && label.id % 2 == 0)
             m_captionTexts.emplace_back(label.id, Translate(label.text));
     }
-    SetToolTip(page, kAddPresetButton, Translate("Add or overwrite preset"), 0);
-    SetToolTip(page, kRemovePresetButton, Translate("Remove preset"), 0);
-    SetToolTip(page, kRevealPresetButton, Translate("Reveal in Explorer"), 0);
-    SetToolTip(page, kRevealLabButton, Translate("Reveal in Explorer"), 0);
+    SetToolTip(page, Id::AddPresetButton, Translate("Add or overwrite preset"), 0);
+    SetToolTip(page, Id::RemovePresetButton, Translate("Remove preset"), 0);
+    SetToolTip(page, Id::RevealPresetButton, Translate("Reveal in Explorer"), 0);
+    SetToolTip(page, Id::RevealLabButton, Translate("Reveal in Explorer"), 0);
 
     ShowPresetChangedWarning(false, true);
 
-    if (ControlExists(page, kWarmBitmap) && ControlExists(page, kCoolBitmap)) {
-        SetBitmap(page, kWarmBitmap, CreateBitmapWithAlphaMask(PageBitmaps(45), PageBitmaps(46)));
-        SetBitmap(page, kCoolBitmap, CreateBitmapWithAlphaMask(PageBitmaps(47), PageBitmaps(48)));
+    if (ControlExists(page, Id::WarmBitmap) && ControlExists(page, Id::CoolBitmap)) {
+        SetBitmap(page, Id::WarmBitmap, CreateBitmapWithAlphaMask(PageBitmaps(45), PageBitmaps(46)));
+        SetBitmap(page, Id::CoolBitmap, CreateBitmapWithAlphaMask(PageBitmaps(47), PageBitmaps(48)));
     }
 
-    if (auto* notebook = FindControl<wxNotebook>(page, kSourceProfileNotebookId)) {
+    if (auto* notebook = FindControl<wxNotebook>(page, Id::SourceNotebook)) {
         if (g_pMainFrameInterface)
             g_pMainFrameInterface->RegisterThemedWindow(notebook, m_cMode == 1 ? 0x200 : 0x1200, m_cMode == 1);
         const char* const titles[] = { "CMYK", "RGB", "Grayscale", "Multicolor" };
         for (int space = 0; space < kSpaceCount && static_cast<size_t>(space) < notebook->GetPageCount(); ++space) {
             wxWindow* sub = notebook->GetPage(static_cast<size_t>(space));
-            FillIntentChoice(sub, kIntentChoice);
+            FillIntentChoice(sub, Id::IntentChoice);
             notebook->SetPageText(static_cast<size_t>(space), Translate(titles[space]));
-            SetLabel(sub, kProfileLabel, Translate("Profile:"));
-            SetLabel(sub, kIntentLabel, Translate("Rendering intent:"));
+            SetLabel(sub, Id::ProfileLabel, Translate("Profile:"));
+            SetLabel(sub, Id::IntentLabel, Translate("Rendering intent:"));
         }
     }
-    FillIntentChoice(page, kSimulationIntentChoice);
+    FillIntentChoice(page, Id::SimulationIntentChoice);
 
     const struct {
         int id;
         std::initializer_list<const char*> items;
-    } lists[] = { { kWorkingSpaceChoice, { "RGB", "CMYK" } },
-        { kBlackInkChoice, { "Never", "Text Only", "Text and Images" } },
-        { kRgbObjectsChoice, { "Colored", "Grayscale", "Orange" } } };
+    } lists[] = { { Id::WorkingSpaceChoice, { "RGB", "CMYK" } },
+        { Id::BlackInkChoice, { "Never", "Text Only", "Text and Images" } },
+        { Id::RgbObjectsChoice, { "Colored", "Grayscale", "Orange" } } };
     for (const auto& list : lists) {
         auto* choice = FindControl<wxChoice>(page, list.id);
         if (!choice)
@@ -288,7 +245,7 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
 
 void clPropertyColorManagement::ShowPresetChangedWarning(bool show, bool takeIcon)
 {
-    auto* icon = FindControl<wxStaticBitmap>(m_pPage, kWarningIcon);
+    auto* icon = FindControl<wxStaticBitmap>(m_pPage, Id::WarningIcon);
     if (!icon)
         return;
     if (takeIcon)
@@ -306,7 +263,7 @@ void clPropertyColorManagement::ShowPresetChangedWarning(bool show, bool takeIco
         : Translate("You have changed the settings of a preset. The changes will be applied to newly loaded jobs "
                     "but not saved to the preset. To save the changes permanently, create a new preset.");
     const int width = m_pPage->GetSize().GetWidth();
-    SetToolTip(m_pPage, kWarningIcon, tip, width < 30 ? 390 : width);
+    SetToolTip(m_pPage, Id::WarningIcon, tip, width < 30 ? 390 : width);
 }
 
 // ---- server lists
@@ -322,7 +279,7 @@ void clPropertyColorManagement::FillSourceProfileChoice(int space, bool force)
         return;
     members.Clear();
     m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, key, members);
-    auto* choice = FindControl<wxChoice>(SourcePage(space), kProfileChoice);
+    auto* choice = FindControl<wxChoice>(SourcePage(space), Id::ProfileChoice);
     if (!choice)
         return;
     choice->Clear();
@@ -333,7 +290,7 @@ void clPropertyColorManagement::FillSourceProfileChoice(int space, bool force)
 
 void clPropertyColorManagement::FillSimulationProfileChoice(bool force)
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kSimulationChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::SimulationChoice);
     if (!choice || !m_pTicketAccess)
         return;
     if (!force && choice->GetCount() > 0) {
@@ -378,7 +335,7 @@ wxArrayString clPropertyColorManagement::ServerLabProfileNames() const
 
 void clPropertyColorManagement::FillLabProfileChoice()
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kLabChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::LabChoice);
     if (!choice || !m_pTicketAccess)
         return;
     wxArrayString names = ServerLabProfileNames();
@@ -396,7 +353,7 @@ void clPropertyColorManagement::FillLabProfileChoice()
             break;
         }
     }
-    ShowSelectionToolTip(m_pPage, kLabChoice);
+    ShowSelectionToolTip(m_pPage, Id::LabChoice);
 }
 
 void clPropertyColorManagement::ImportPackageGrayscaleFiles()
@@ -540,38 +497,39 @@ void clPropertyColorManagement::MembersToControls()
         wxWindow* sub = SourcePage(space);
         if (!sub)
             continue;
-        SelectString(sub, kProfileChoice, m_sProfile[space].empty() ? Translate("None") : FileName(m_sProfile[space]));
+        SelectString(
+            sub, Id::ProfileChoice, m_sProfile[space].empty() ? Translate("None") : FileName(m_sProfile[space]));
         if (m_sProfile[space].empty())
-            SetSelection(sub, kProfileChoice, 0);
-        ShowSelectionToolTip(sub, kProfileChoice);
-        SetSelection(sub, kIntentChoice, FindClientData(sub, kIntentChoice, Data(m_nIntent[space]), -1));
-        ShowSelectionToolTip(sub, kIntentChoice);
+            SetSelection(sub, Id::ProfileChoice, 0);
+        ShowSelectionToolTip(sub, Id::ProfileChoice);
+        SetSelection(sub, Id::IntentChoice, FindClientData(sub, Id::IntentChoice, Data(m_nIntent[space]), -1));
+        ShowSelectionToolTip(sub, Id::IntentChoice);
     }
 
-    SetCheck(m_pPage, kEmbeddedSourceCheck, m_bUseEmbeddedSource != 0);
-    SetCheck(m_pPage, kDynamicIntentCheck, m_bUseFullGamut != 0);
-    SelectString(m_pPage, kSimulationChoice, FileName(m_sSimulationProfile));
+    SetCheck(m_pPage, Id::EmbeddedSourceCheck, m_bUseEmbeddedSource != 0);
+    SetCheck(m_pPage, Id::DynamicIntentCheck, m_bUseFullGamut != 0);
+    SelectString(m_pPage, Id::SimulationChoice, FileName(m_sSimulationProfile));
     if (m_sSimulationProfile.empty())
-        SetSelection(m_pPage, kSimulationChoice, 0);
-    ShowSelectionToolTip(m_pPage, kSimulationChoice);
-    SetSelection(m_pPage, kSimulationIntentChoice,
-        FindClientData(m_pPage, kSimulationIntentChoice, Data(m_nSimulationIntent), -1));
-    SetCheck(m_pPage, kEmbeddedDestinationCheck, m_bUseEmbeddedDestination != 0);
-    ShowSelectionToolTip(m_pPage, kSimulationIntentChoice);
+        SetSelection(m_pPage, Id::SimulationChoice, 0);
+    ShowSelectionToolTip(m_pPage, Id::SimulationChoice);
+    SetSelection(m_pPage, Id::SimulationIntentChoice,
+        FindClientData(m_pPage, Id::SimulationIntentChoice, Data(m_nSimulationIntent), -1));
+    SetCheck(m_pPage, Id::EmbeddedDestinationCheck, m_bUseEmbeddedDestination != 0);
+    ShowSelectionToolTip(m_pPage, Id::SimulationIntentChoice);
 
-    SetSelection(m_pPage, kBlackInkChoice, m_nBlackInk);
-    SetSelection(m_pPage, kRgbObjectsChoice, m_nRgbObjects);
-    SetSelection(m_pPage, kWorkingSpaceChoice, m_nWorkingSpace);
+    SetSelection(m_pPage, Id::BlackInkChoice, m_nBlackInk);
+    SetSelection(m_pPage, Id::RgbObjectsChoice, m_nRgbObjects);
+    SetSelection(m_pPage, Id::WorkingSpaceChoice, m_nWorkingSpace);
 
-    if (auto* choice = FindControl<wxChoice>(m_pPage, kLabChoice)) {
+    if (auto* choice = FindControl<wxChoice>(m_pPage, Id::LabChoice)) {
         choice->Clear();
         choice->Append(Translate("None"), Data(kLabNone));
         for (size_t i = 0; i < m_aLabProfiles.GetCount(); ++i)
             choice->Append(m_aLabProfiles[i], Data(static_cast<intptr_t>(i) + 2));
-        SelectClientData(m_pPage, kLabChoice, Data(m_nLabChoice));
+        SelectClientData(m_pPage, Id::LabChoice, Data(m_nLabChoice));
     }
-    SetCheck(m_pPage, kGrayCheck, m_bUseGrayVariation != 0);
-    SetSliderValue(m_pPage, kTintSlider, m_nGrayTint);
+    SetCheck(m_pPage, Id::GrayCheck, m_bUseGrayVariation != 0);
+    SetSliderValue(m_pPage, Id::TintSlider, m_nGrayTint);
     ShowDescription();
 }
 
@@ -579,12 +537,15 @@ void clPropertyColorManagement::ShowDescription()
 {
     const wxString yes = Translate("Yes");
     const wxString no = Translate("No");
-    m_descriptionTexts = { { 10157, FileName(m_sProfile[kSpaceCMYK]) }, { 10161, FileName(m_sProfile[kSpaceRGB]) },
-        { 10165, FileName(m_sProfile[kSpaceGray]) }, { 10159, IntentName(m_nIntent[kSpaceCMYK]) },
-        { 10163, IntentName(m_nIntent[kSpaceRGB]) }, { 10167, IntentName(m_nIntent[kSpaceGray]) },
-        { 10169, m_bUseEmbeddedSource ? yes : no },
-        { 10171, m_nWorkingSpace == 0 ? Translate("RGB") : Translate("CMYK") },
-        { kLastDescriptionId, m_bUseGrayVariation ? yes : no } };
+    m_descriptionTexts = { { Id::CmykProfileValue, FileName(m_sProfile[kSpaceCMYK]) },
+        { Id::RgbProfileValue, FileName(m_sProfile[kSpaceRGB]) },
+        { Id::GrayProfileValue, FileName(m_sProfile[kSpaceGray]) },
+        { Id::CmykIntentValue, IntentName(m_nIntent[kSpaceCMYK]) },
+        { Id::RgbIntentValue, IntentName(m_nIntent[kSpaceRGB]) },
+        { Id::GrayIntentValue, IntentName(m_nIntent[kSpaceGray]) },
+        { Id::EmbeddedValue, m_bUseEmbeddedSource ? yes : no },
+        { Id::WorkingSpaceValue, m_nWorkingSpace == 0 ? Translate("RGB") : Translate("CMYK") },
+        { Id::LastDescription, m_bUseGrayVariation ? yes : no } };
     WrapDescription();
     if (m_pPage)
         m_pPage->Layout();
@@ -663,21 +624,21 @@ void clPropertyColorManagement::WrapDescription()
 
 void clPropertyColorManagement::ControlsToMembers()
 {
-    m_nPresetId = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    m_nPresetId = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
     if (m_nPresetId == kPlaceholder)
         m_nPresetId = -1;
-    m_bUseFullGamut = GetCheck(m_pPage, kDynamicIntentCheck, false) ? 1 : 0;
+    m_bUseFullGamut = GetCheck(m_pPage, Id::DynamicIntentCheck, false) ? 1 : 0;
     for (int space = 0; space < kSpaceCount; ++space) {
         wxWindow* sub = SourcePage(space);
-        const int selected = GetSelection(sub, kProfileChoice, -1);
+        const int selected = GetSelection(sub, Id::ProfileChoice, -1);
         m_sProfile[space].clear();
         if (selected > 0 && static_cast<size_t>(selected) <= m_aProfiles[space].GetCount())
             m_sProfile[space] = m_aProfiles[space][static_cast<size_t>(selected) - 1];
-        m_nIntent[space] = DataValue(GetSelectedClientData(sub, kIntentChoice, Data(0)));
+        m_nIntent[space] = DataValue(GetSelectedClientData(sub, Id::IntentChoice, Data(0)));
     }
-    m_bUseEmbeddedSource = GetCheck(m_pPage, kEmbeddedSourceCheck, false) ? 1 : 0;
+    m_bUseEmbeddedSource = GetCheck(m_pPage, Id::EmbeddedSourceCheck, false) ? 1 : 0;
     m_sSimulationProfile.clear();
-    int selected = GetSelection(m_pPage, kSimulationChoice, -1);
+    int selected = GetSelection(m_pPage, Id::SimulationChoice, -1);
     for (const wxArrayString& list : m_aProfiles) {
         if (selected <= 0)
             break;
@@ -687,14 +648,14 @@ void clPropertyColorManagement::ControlsToMembers()
         }
         selected -= static_cast<int>(list.GetCount());
     }
-    m_nSimulationIntent = DataValue(GetSelectedClientData(m_pPage, kSimulationIntentChoice, Data(0)));
-    m_bUseEmbeddedDestination = GetCheck(m_pPage, kEmbeddedDestinationCheck, false) ? 1 : 0;
-    m_nBlackInk = std::max(0, GetSelection(m_pPage, kBlackInkChoice, 0));
-    m_nRgbObjects = std::max(0, GetSelection(m_pPage, kRgbObjectsChoice, 0));
-    m_nWorkingSpace = std::max(0, GetSelection(m_pPage, kWorkingSpaceChoice, 0));
-    m_nLabChoice = DataValue(GetSelectedClientData(m_pPage, kLabChoice, Data(0)));
-    m_bUseGrayVariation = GetCheck(m_pPage, kGrayCheck, false) ? 1 : 0;
-    m_nGrayTint = GetSliderValue(m_pPage, kTintSlider, 0);
+    m_nSimulationIntent = DataValue(GetSelectedClientData(m_pPage, Id::SimulationIntentChoice, Data(0)));
+    m_bUseEmbeddedDestination = GetCheck(m_pPage, Id::EmbeddedDestinationCheck, false) ? 1 : 0;
+    m_nBlackInk = std::max(0, GetSelection(m_pPage, Id::BlackInkChoice, 0));
+    m_nRgbObjects = std::max(0, GetSelection(m_pPage, Id::RgbObjectsChoice, 0));
+    m_nWorkingSpace = std::max(0, GetSelection(m_pPage, Id::WorkingSpaceChoice, 0));
+    m_nLabChoice = DataValue(GetSelectedClientData(m_pPage, Id::LabChoice, Data(0)));
+    m_bUseGrayVariation = GetCheck(m_pPage, Id::GrayCheck, false) ? 1 : 0;
+    m_nGrayTint = GetSliderValue(m_pPage, Id::TintSlider, 0);
 }
 
 void clPropertyColorManagement::WriteDestinationIntent(int kind, int id, int& flags)
@@ -714,19 +675,19 @@ int clPropertyColorManagement::SaveToTicket()
     bool reset = false;
     bool preview = false;
 
-    if (IsModified(kPresetChoice)) {
+    if (IsModified(Id::PresetChoice)) {
         access.SetTicketInt(kind, id, "CMM/PresetID", m_nPresetId, -1, 1);
         access.SetTicketBool(kind, id, "CMM/Active", m_bActive != 0, -1, 1);
         access.SetTicketString(kind, id, "Workflow/Name",
             access.GetTicketString(kPresetTicketKind, m_nPresetId, "CMM/PresetName", wxString()), -1, 0);
         reset = true;
     }
-    if (IsModified(kProfileChoice)) {
+    if (IsModified(Id::ProfileChoice)) {
         for (int space = 0; space < kSpaceCount; ++space)
             access.SetTicketString(kind, id, kSpaces[space].profile, m_sProfile[space], -1, 1);
         preview = true;
     }
-    const bool intentsChanged = IsModified(kIntentChoice) || IsModified(kSimulationIntentChoice);
+    const bool intentsChanged = IsModified(Id::IntentChoice) || IsModified(Id::SimulationIntentChoice);
     int flags = 0;
     if (intentsChanged) {
         int intents[kSpaceCount];
@@ -737,11 +698,11 @@ int clPropertyColorManagement::SaveToTicket()
             access.SetTicketInt(kind, id, kSpaces[space].intent, intents[space], -1, 1);
         preview = true;
     }
-    if (IsModified(kEmbeddedSourceCheck)) {
+    if (IsModified(Id::EmbeddedSourceCheck)) {
         access.SetTicketBool(kind, id, "CMM/UseEmbeddedProfileSource", m_bUseEmbeddedSource != 0, -1, 1);
         preview = true;
     }
-    if (IsModified(kSimulationChoice)) {
+    if (IsModified(Id::SimulationChoice)) {
         access.SetTicketString(kind, id, "CMM/DestinationProfile", m_sSimulationProfile, -1, 1);
         reset = true;
     }
@@ -749,35 +710,35 @@ int clPropertyColorManagement::SaveToTicket()
         WriteDestinationIntent(kind, id, flags);
         reset = true;
     }
-    if (IsModified(kEmbeddedDestinationCheck)) {
+    if (IsModified(Id::EmbeddedDestinationCheck)) {
         access.SetTicketBool(kind, id, "CMM/UseEmbeddedProfileDestination", m_bUseEmbeddedDestination != 0, -1, 1);
         reset = true;
     }
-    if (IsModified(kDynamicIntentCheck)) {
+    if (IsModified(Id::DynamicIntentCheck)) {
         access.SetTicketBool(kind, id, "CMM/UseFullGamut", m_bUseFullGamut != 0, -1, 1);
         preview = true;
     }
-    if (IsModified(kBlackInkChoice)) {
+    if (IsModified(Id::BlackInkChoice)) {
         static const int pairs[3][2] = { { 0, 100 }, { 1, 99 }, { 1, 0 } };
         const int ink = std::min(std::max(m_nBlackInk, 0), 2);
         access.SetTicketInt(kind, id, "CMM/SolidBlack", pairs[ink][0], -1, 1);
         access.SetTicketInt(kind, id, "CMM/SolidBlackLimit", pairs[ink][1], -1, 1);
     }
-    if (IsModified(kRgbObjectsChoice)) {
+    if (IsModified(Id::RgbObjectsChoice)) {
         access.SetTicketBool(kind, id, "Workflow/RGBAsGray", m_nRgbObjects == 1, -1, 1);
         access.SetTicketBool(kind, id, "Workflow/RGBAsOrange", m_nRgbObjects == 2, -1, 1);
         preview = true;
     }
-    if (IsModified(kWorkingSpaceChoice)) {
+    if (IsModified(Id::WorkingSpaceChoice)) {
         access.SetTicketInt(kind, id, "Workflow/ForceRGB", m_nWorkingSpace == 0 ? 1 : 0, -1, 1);
         reset = true;
     }
-    if (IsModified(kLabChoice)) {
+    if (IsModified(Id::LabChoice)) {
         access.SetTicketInt(kind, id, "CMM/UseLabCorrectionProfile", m_nLabChoice >= 2 ? 1 : 0, -1, 1);
         access.SetTicketString(kind, id, "CMM/LabCorrectionProfile", LabFileReference(m_nLabChoice), -1, 1);
         preview = true;
     }
-    if (IsModified(kGrayCheck) || IsModified(kTintSlider)) {
+    if (IsModified(Id::GrayCheck) || IsModified(Id::TintSlider)) {
         access.SetTicketBool(kind, id, "CMM/UseGrayVariation", m_bUseGrayVariation != 0, -1, 1);
         access.SetTicketInt(kind, id, "CMM/UseLabCorrectionProfile", m_bUseGrayVariation ? 1 : 0, -1, 1);
         preview = true;
@@ -813,33 +774,33 @@ void clPropertyColorManagement::UpdateControlStates()
         }
     }
     const bool active = m_bActive != 0;
-    const int selected = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
-    Enable(m_pPage, kDynamicIntentCheck, active);
-    Enable(m_pPage, kAddPresetButton, active);
-    Enable(m_pPage, kRevealPresetButton, active);
-    Enable(m_pPage, kRemovePresetButton, active && !m_bPresetLocked && selected >= 0);
-    for (int id = kSourceTitle; id <= kLastDescriptionId; ++id)
+    const int selected = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder)));
+    Enable(m_pPage, Id::DynamicIntentCheck, active);
+    Enable(m_pPage, Id::AddPresetButton, active);
+    Enable(m_pPage, Id::RevealPresetButton, active);
+    Enable(m_pPage, Id::RemovePresetButton, active && !m_bPresetLocked && selected >= 0);
+    for (int id = Id::SourceTitle; id <= Id::LastDescription; ++id)
         Enable(m_pPage, id, active);
     if (!active)
         return;
-    const bool gray = GetCheck(m_pPage, kGrayCheck, false);
+    const bool gray = GetCheck(m_pPage, Id::GrayCheck, false);
     if (!gray)
-        Enable(m_pPage, kLabChoice, true);
-    const int lab = DataValue(GetSelectedClientData(m_pPage, kLabChoice, Data(0)));
+        Enable(m_pPage, Id::LabChoice, true);
+    const int lab = DataValue(GetSelectedClientData(m_pPage, Id::LabChoice, Data(0)));
     if (lab == 0 || lab == kLabNone) {
-        Enable(m_pPage, kGrayCheck, true);
-        Enable(m_pPage, kTintSlider, true);
+        Enable(m_pPage, Id::GrayCheck, true);
+        Enable(m_pPage, Id::TintSlider, true);
     } else {
-        Enable(m_pPage, kGrayCheck, false);
-        Enable(m_pPage, kTintSlider, false);
-        Enable(m_pPage, kLabChoice, true);
+        Enable(m_pPage, Id::GrayCheck, false);
+        Enable(m_pPage, Id::TintSlider, false);
+        Enable(m_pPage, Id::LabChoice, true);
     }
-    for (int id : { kTintSlider, kWarmLabel, kNeutralLabel, kCoolLabel, kWarmBitmap, kCoolBitmap })
+    for (int id : { Id::TintSlider, Id::WarmLabel, Id::NeutralLabel, Id::CoolLabel, Id::WarmBitmap, Id::CoolBitmap })
         Enable(m_pPage, id, gray);
-    const bool intents = !GetCheck(m_pPage, kDynamicIntentCheck, false);
+    const bool intents = !GetCheck(m_pPage, Id::DynamicIntentCheck, false);
     for (int space = 0; space < kSpaceCount; ++space)
-        Enable(SourcePage(space), kIntentChoice, intents);
-    Enable(m_pPage, kSimulationIntentChoice, intents);
+        Enable(SourcePage(space), Id::IntentChoice, intents);
+    Enable(m_pPage, Id::SimulationIntentChoice, intents);
 }
 
 void clPropertyColorManagement::OnCommand(wxCommandEvent& event)
@@ -850,44 +811,44 @@ void clPropertyColorManagement::OnCommand(wxCommandEvent& event)
     MarkModified(id);
     ScopedBusy busy(m_bBusy);
     switch (id) {
-    case kPresetChoice:
+    case Id::PresetChoice:
         OnPresetChosen();
         return;
-    case kAddPresetButton:
+    case Id::AddPresetButton:
         OnAddOrOverwritePreset();
         return;
-    case kRemovePresetButton:
+    case Id::RemovePresetButton:
         OnRemovePreset();
         return;
-    case kRevealPresetButton:
+    case Id::RevealPresetButton:
         OnRevealPreset();
         return;
-    case kDynamicIntentCheck:
+    case Id::DynamicIntentCheck:
         ShowPresetChangedWarning(true, false);
         UpdateControlStates();
         return;
-    case kSimulationChoice:
-        ShowSelectionToolTip(m_pPage, kSimulationChoice);
+    case Id::SimulationChoice:
+        ShowSelectionToolTip(m_pPage, Id::SimulationChoice);
         ShowPresetChangedWarning(true, false);
         return;
-    case kSimulationIntentChoice:
-        ShowSelectionToolTip(m_pPage, kSimulationIntentChoice);
-        ShowPresetChangedWarning(true, false);
-        UpdateControlStates();
-        return;
-    case kLabChoice:
-    case kGrayCheck:
-        ShowSelectionToolTip(m_pPage, kLabChoice);
+    case Id::SimulationIntentChoice:
+        ShowSelectionToolTip(m_pPage, Id::SimulationIntentChoice);
         ShowPresetChangedWarning(true, false);
         UpdateControlStates();
         return;
-    case kRevealLabButton:
+    case Id::LabChoice:
+    case Id::GrayCheck:
+        ShowSelectionToolTip(m_pPage, Id::LabChoice);
+        ShowPresetChangedWarning(true, false);
+        UpdateControlStates();
+        return;
+    case Id::RevealLabButton:
         OnRevealLabProfile();
         return;
     default:
         ShowPresetChangedWarning(true, false);
-        if (id == kProfileChoice || id == kIntentChoice) {
-            auto* notebook = FindControl<wxNotebook>(m_pPage, kSourceProfileNotebookId);
+        if (id == Id::ProfileChoice || id == Id::IntentChoice) {
+            auto* notebook = FindControl<wxNotebook>(m_pPage, Id::SourceNotebook);
             if (notebook && notebook->GetCurrentPage())
                 ShowSelectionToolTip(notebook->GetCurrentPage(), id);
         }
@@ -901,8 +862,8 @@ void clPropertyColorManagement::OnRevealLabProfile()
         return;
     wxString path = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/LAB", "")
         + wxFileName::GetPathSeparator();
-    if (DataValue(GetSelectedClientData(m_pPage, kLabChoice, Data(0))) > 1)
-        path += GetStringSelection(m_pPage, kLabChoice, wxString());
+    if (DataValue(GetSelectedClientData(m_pPage, Id::LabChoice, Data(0))) > 1)
+        path += GetStringSelection(m_pPage, Id::LabChoice, wxString());
     RevealPresetPath(path);
 }
 
@@ -912,9 +873,9 @@ void clPropertyColorManagement::ReloadPresetList()
 {
     LoadPresetList();
     FillPresetChoice(false);
-    void* lab = GetSelectedClientData(m_pPage, kLabChoice, Data(0));
+    void* lab = GetSelectedClientData(m_pPage, Id::LabChoice, Data(0));
     FillLabProfileChoice();
-    SelectClientData(m_pPage, kLabChoice, lab);
+    SelectClientData(m_pPage, Id::LabChoice, lab);
 }
 
 void clPropertyColorManagement::ReloadSourceProfiles(int space)
@@ -923,37 +884,37 @@ void clPropertyColorManagement::ReloadSourceProfiles(int space)
         return;
     ScopedBusy busy(m_bBusy);
     wxWindow* sub = SourcePage(space);
-    const int selected = GetSelection(sub, kProfileChoice, -1);
+    const int selected = GetSelection(sub, Id::ProfileChoice, -1);
     wxString path;
     if (selected > 0 && static_cast<size_t>(selected) <= m_aProfiles[space].GetCount())
         path = m_aProfiles[space][static_cast<size_t>(selected) - 1];
     m_aProfiles[space].Clear();
     FillSourceProfileChoice(space, true);
-    SelectString(sub, kProfileChoice, FileName(path));
+    SelectString(sub, Id::ProfileChoice, FileName(path));
     if (path.empty())
-        SetSelection(sub, kProfileChoice, 0);
-    ShowSelectionToolTip(sub, kProfileChoice);
+        SetSelection(sub, Id::ProfileChoice, 0);
+    ShowSelectionToolTip(sub, Id::ProfileChoice);
 }
 
 void clPropertyColorManagement::ReloadSimulationProfiles()
 {
     ScopedBusy busy(m_bBusy);
-    const wxString text = GetStringSelection(m_pPage, kSimulationChoice, wxString());
+    const wxString text = GetStringSelection(m_pPage, Id::SimulationChoice, wxString());
     FillSimulationProfileChoice(true);
     if (text.empty())
-        SetSelection(m_pPage, kSimulationChoice, 0);
+        SetSelection(m_pPage, Id::SimulationChoice, 0);
     else
-        SelectString(m_pPage, kSimulationChoice, text);
+        SelectString(m_pPage, Id::SimulationChoice, text);
 }
 
 void clPropertyColorManagement::RestoreDefaults()
 {
-    int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    int id = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
     if (!m_aPresets.empty()) {
         id = m_aPresets[0].id;
-        SelectClientData(m_pPage, kPresetChoice, Data(id));
+        SelectClientData(m_pPage, Id::PresetChoice, Data(id));
         m_nPresetId = id;
-        MarkModified(kPresetChoice);
+        MarkModified(Id::PresetChoice);
     }
     ApplyPreset(id);
     m_bKeepPresetChoice = 1;
@@ -984,9 +945,9 @@ void clPropertyColorManagement::SelectProductTypePreset(int productType)
     m_nPresetId = m_aPresets[static_cast<size_t>(index)].id;
     ApplyPreset(m_nPresetId);
     // The choice shows the applied preset, and the choice counts as changed so that a save writes it.
-    SelectClientData(m_pPage, kPresetChoice, Data(m_nPresetId));
-    ShowSelectionToolTip(m_pPage, kPresetChoice);
-    MarkModified(kPresetChoice);
+    SelectClientData(m_pPage, Id::PresetChoice, Data(m_nPresetId));
+    ShowSelectionToolTip(m_pPage, Id::PresetChoice);
+    MarkModified(Id::PresetChoice);
     m_bKeepPresetChoice = 1;
     MembersToControls();
     UpdateControlStates();
@@ -1013,7 +974,7 @@ void clPropertyColorManagement::FillPresetChoice(bool keep)
 {
     if (keep)
         return;
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice)
         return;
     choice->Clear();
@@ -1027,8 +988,8 @@ void clPropertyColorManagement::FillPresetChoice(bool keep)
     }
     if (m_nPresetId == -1 || !found)
         m_nPresetId = kPlaceholder;
-    SelectClientData(m_pPage, kPresetChoice, Data(m_nPresetId));
-    ShowSelectionToolTip(m_pPage, kPresetChoice);
+    SelectClientData(m_pPage, Id::PresetChoice, Data(m_nPresetId));
+    ShowSelectionToolTip(m_pPage, Id::PresetChoice);
 }
 
 void clPropertyColorManagement::ApplyPreset(int presetId)
@@ -1041,34 +1002,34 @@ void clPropertyColorManagement::ApplyPreset(int presetId)
     m_bActive = access.GetTicketBool(kind, presetId, "CMM/Active", true) ? 1 : 0;
 
     ReadSourceValues(kind, presetId);
-    MarkModified(kProfileChoice);
-    MarkModified(kIntentChoice);
+    MarkModified(Id::ProfileChoice);
+    MarkModified(Id::IntentChoice);
     m_bUseEmbeddedSource = access.GetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileSource", false) ? 1 : 0;
-    MarkModified(kEmbeddedSourceCheck);
+    MarkModified(Id::EmbeddedSourceCheck);
 
     m_sSimulationProfile = access.GetTicketString(kind, presetId, "CMM/DestinationProfile", wxString());
     m_nSimulationIntent = IntentFromTicket(
         access.GetTicketInt(kind, presetId, "CMM/DestinationRenderintent", 3), m_nBlackPointFlags, kDestinationBit);
-    MarkModified(kSimulationChoice);
-    MarkModified(kSimulationIntentChoice);
+    MarkModified(Id::SimulationChoice);
+    MarkModified(Id::SimulationIntentChoice);
     m_bUseEmbeddedDestination
         = access.GetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileDestination", false) ? 1 : 0;
-    MarkModified(kEmbeddedDestinationCheck);
+    MarkModified(Id::EmbeddedDestinationCheck);
     m_bUseFullGamut = access.GetTicketBool(kind, presetId, "CMM/UseFullGamut", false) ? 1 : 0;
-    MarkModified(kDynamicIntentCheck);
+    MarkModified(Id::DynamicIntentCheck);
 
     ReadBlackInk(kind, presetId);
-    MarkModified(kBlackInkChoice);
+    MarkModified(Id::BlackInkChoice);
     m_nRgbObjects = access.GetTicketInt(kind, presetId, "Workflow/RGBAsGray", 0);
     if (m_nRgbObjects < 0 || m_nRgbObjects > 2)
         m_nRgbObjects = 0;
-    MarkModified(kRgbObjectsChoice);
+    MarkModified(Id::RgbObjectsChoice);
     m_nWorkingSpace = access.GetTicketInt(kind, presetId, "Workflow/ForceRGB", -1) == 0 ? 1 : 0;
-    MarkModified(kWorkingSpaceChoice);
+    MarkModified(Id::WorkingSpaceChoice);
 
     const wxString current = FileName(access.GetTicketString(kind, presetId, "CMM/LabCorrectionProfile", wxString()));
     m_nLabChoice = kLabNone;
-    MarkModified(kLabChoice);
+    MarkModified(Id::LabChoice);
     m_bUseGrayVariation = access.GetTicketBool(kind, presetId, "CMM/UseGrayVariation", false) ? 1 : 0;
     m_aLabProfiles = ServerLabProfileNames();
     ImportPackageGrayscaleFiles();
@@ -1081,8 +1042,8 @@ void clPropertyColorManagement::ApplyPreset(int presetId)
     if (m_bUseGrayVariation)
         m_nLabChoice = kLabNone;
     m_nGrayTint = access.GetTicketInt(kind, presetId, "CMM/GrayVariation", 2);
-    MarkModified(kGrayCheck);
-    MarkModified(kTintSlider);
+    MarkModified(Id::GrayCheck);
+    MarkModified(Id::TintSlider);
 }
 
 void clPropertyColorManagement::WritePreset(int presetId)
@@ -1126,14 +1087,14 @@ void clPropertyColorManagement::WritePreset(int presetId)
 wxArrayString clPropertyColorManagement::PresetChoiceTexts() const
 {
     wxArrayString texts;
-    if (auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice))
+    if (auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice))
         texts = choice->GetStrings();
     return texts;
 }
 
 void clPropertyColorManagement::OnPresetChosen()
 {
-    const int data = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(0)));
+    const int data = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
     m_bKeepPresetChoice = 1;
     if (data == kPlaceholder) {
         LoadFromTicket();
@@ -1145,94 +1106,58 @@ void clPropertyColorManagement::OnPresetChosen()
         MembersToControls();
     }
     UpdateControlStates();
-    ShowSelectionToolTip(m_pPage, kPresetChoice);
+    ShowSelectionToolTip(m_pPage, Id::PresetChoice);
 }
 
 void clPropertyColorManagement::OnAddOrOverwritePreset()
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice || !m_pTicketAccess)
         return;
-    const wxArrayString entries = PresetChoiceTexts();
-    const int selectedData = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
-    const wxString selectedText = GetStringSelection(m_pPage, kPresetChoice, wxString());
-    const bool selectedLocked
-        = selectedData >= 0 && m_pTicketAccess->GetTicketBool(kPresetTicketKind, selectedData, "Preset/Locked", false);
-    const wxString generated
-        = SuggestPresetName(entries, Translate("Color Management "), static_cast<int>(entries.GetCount()));
-    const bool suggestSelected = selectedData != kPlaceholder && !selectedLocked;
-    wxString name;
-    {
-        FrameBusy frameBusy;
-        if (!AskPresetName(m_pPage, suggestSelected ? selectedText : generated,
-                Translate("Color management preset name:"), suggestSelected, name)) {
-            ShowSelectionToolTip(m_pPage, kPresetChoice);
-            return;
-        }
-        if (name.empty())
-            name = selectedData >= 0 ? selectedText : generated;
-        if (FindPresetEntry(entries, name) >= 0) {
-            const wxString copy = MakePresetCopyName(entries, name, " Copy");
-            const wxString question = Translate("Do you want to overwrite existing preset?") + "\n"
-                + Translate("If not ") + "\"" + copy + "\"" + Translate(" will be created.");
-            if (AskPresetYesNo(nullptr, question, Translate("Preset name")) == kPresetAnswerNo)
-                name = copy;
-        }
-    }
-    const int index = FindPresetEntry(entries, name);
-    ControlsToMembers();
-    if (index < 0) {
-        const int id = m_pTicketAccess->CreateTicket(kPresetTicketKind);
-        if (id < 0) {
-            FrameBusy frameBusy;
-            ShowPresetMessage(m_pPage, Translate("The server did not create the preset."),
-                Translate("Add or overwrite preset"), true);
-            ShowSelectionToolTip(m_pPage, kPresetChoice);
-            return;
-        }
-        choice->SetSelection(choice->Append(name, Data(id)));
-        m_pTicketAccess->SetTicketString(kPresetTicketKind, id, "CMM/PresetName", name, -1, 1);
+    PresetFlowSteps steps;
+    steps.namePrefix = Translate("Color Management ");
+    steps.prompt = Translate("Color management preset name:");
+    steps.refusedTitle = Translate("Overwrite color management preset");
+    steps.placeholder = kPlaceholder;
+    steps.isLocked = [this](int presetId) {
+        return m_pTicketAccess->GetTicketBool(kPresetTicketKind, presetId, "Preset/Locked", false);
+    };
+    steps.readControls = [this] { ControlsToMembers(); };
+    steps.createTicket = [this] { return m_pTicketAccess->CreateTicket(kPresetTicketKind); };
+    steps.created = [this](int presetId, const wxString& name) {
+        m_pTicketAccess->SetTicketString(kPresetTicketKind, presetId, "CMM/PresetName", name, -1, 1);
         if (IsTicketWritable())
-            m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "CMM/PresetID", id, -1, 1);
-        m_nPresetId = id;
-        WritePreset(id);
-        MarkModified(kPresetChoice);
+            m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "CMM/PresetID", presetId, -1, 1);
+        m_nPresetId = presetId;
+        WritePreset(presetId);
+        MarkModified(Id::PresetChoice);
         m_bPresetLocked = 0;
         m_bKeepPresetChoice = 1;
-    } else {
-        choice->SetSelection(index);
-        const int id = DataValue(choice->GetClientData(static_cast<unsigned int>(index)));
-        if (id == kPlaceholder || m_pTicketAccess->GetTicketBool(kPresetTicketKind, id, "Preset/Locked", false)) {
-            FrameBusy frameBusy;
-            ShowPresetMessage(nullptr,
-                name
-                    + Translate(
-                        " preset cannot be overwritten because you have selected the name of a default preset."),
-                Translate("Overwrite color management preset"), false);
-        } else {
-            WritePreset(id);
-        }
+    };
+    steps.overwrite = [this](int presetId, const wxString&) { WritePreset(presetId); };
+    const PresetFlowEnd end = AddOrOverwritePreset(m_pPage, *choice, steps);
+    if (end != PresetFlowEnd::Cancelled && end != PresetFlowEnd::NotCreated) {
+        ShowPresetChangedWarning(false, false);
+        UpdateControlStates();
     }
-    ShowPresetChangedWarning(false, false);
-    UpdateControlStates();
-    ShowSelectionToolTip(m_pPage, kPresetChoice);
+    ShowSelectionToolTip(m_pPage, Id::PresetChoice);
 }
 
 void clPropertyColorManagement::OnRemovePreset()
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
-    const int index = GetSelection(m_pPage, kPresetChoice, -1);
-    const int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
+    const int index = GetSelection(m_pPage, Id::PresetChoice, -1);
+    const int id = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder)));
     if (!choice || !m_pTicketAccess || index < 0 || id < 0
         || m_pTicketAccess->GetTicketBool(kPresetTicketKind, id, "Preset/Locked", false)) {
-        ShowSelectionToolTip(m_pPage, kPresetChoice);
+        ShowSelectionToolTip(m_pPage, Id::PresetChoice);
         return;
     }
     FrameBusy frameBusy;
     if (AskPresetYesNo(m_pPage, Translate("Are you sure you want to delete the selected color management preset?"),
             Translate("Deleting color management presets"))
         != kPresetAnswerYes) {
-        ShowSelectionToolTip(m_pPage, kPresetChoice);
+        ShowSelectionToolTip(m_pPage, Id::PresetChoice);
         return;
     }
     wxString jobs;
@@ -1240,35 +1165,35 @@ void clPropertyColorManagement::OnRemovePreset()
     case PresetUse::InUse:
         ShowPresetMessage(nullptr, Translate("Preset cannot be deleted as it is being used in JobId: ") + jobs,
             Translate("Deleting CMM Preset"), true);
-        ShowSelectionToolTip(m_pPage, kPresetChoice);
+        ShowSelectionToolTip(m_pPage, Id::PresetChoice);
         return;
     case PresetUse::Unknown:
         ShowPresetMessage(nullptr,
             Translate("The preset was not deleted: the server's jobs could not be checked for it."),
             Translate("Deleting CMM Preset"), true);
-        ShowSelectionToolTip(m_pPage, kPresetChoice);
+        ShowSelectionToolTip(m_pPage, Id::PresetChoice);
         return;
     case PresetUse::Unused:
         break;
     }
     choice->Delete(static_cast<unsigned int>(index));
-    SelectClientData(m_pPage, kPresetChoice, Data(kPlaceholder));
+    SelectClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder));
     m_bKeepPresetChoice = 1;
     ApplyPreset(kPlaceholder);
     // The ticket learns that it has no preset when the user saves, so that a discarded edit keeps its preset.
     m_nPresetId = kPlaceholder;
-    MarkModified(kPresetChoice);
+    MarkModified(Id::PresetChoice);
     MembersToControls();
     UpdateControlStates();
     if (!m_pTicketAccess->DeleteTicket(kPresetTicketKind, id) && m_pLogger)
         m_pLogger->LogError(wxString::Format("Colour management preset %d not deleted on the server", id));
     ShowPresetChangedWarning(false, false);
-    ShowSelectionToolTip(m_pPage, kPresetChoice);
+    ShowSelectionToolTip(m_pPage, Id::PresetChoice);
 }
 
 void clPropertyColorManagement::OnRevealPreset()
 {
-    const int id = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder)));
+    const int id = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder)));
     if (id < 0)
         return;
     RevealPresetPath(PresetTicketFilePath(m_pTicketAccess, "CMP_", id));

@@ -8,6 +8,7 @@
 #include "editors/SpotColorLibrary.h"
 #include "editors/wxSpotGrid.h"
 #include "properties/GroupHelpers.h"
+#include "properties/PresetFlow.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/color/JobSpotColors.h"
 
@@ -24,35 +25,12 @@ using propertygroup::FrameBusy;
 
 namespace {
 
-enum ControlId : int {
-    kSeparationTitle = 10174,
-    kSeparationLabel = 10175,
-    kSeparationChoice = 10176,
-    kOverprintCheck = 10177,
-    kUnknownTitle = 10178,
-    kReplaceCheck = 10179,
-    kCyanCaption = 10180,
-    kBlackCaption = 10183,
-    kSwatch = 10184,
-    kCyanField = 10185,
-    kMagentaField = 10186,
-    kYellowField = 10187,
-    kBlackField = 10188,
-    kDefaultButton = 10189,
-    kPresetTitle = 10190,
-    kPresetLabel = 10191,
-    kPresetChoice = 10192,
-    kAddPresetButton = 10193,
-    kRemovePresetButton = 10194,
-    kRevealPresetButton = 10195,
-    kDefinitionsTitle = 10196,
-    kGridId = 10199,
-};
+namespace Id = SpotColorsId;
 
 constexpr int kJobTicketKind = 3;
 constexpr int kPlaceholder = -2;
 constexpr int kMaxListedJobs = 11;
-const int kWarningFields[4] = { kCyanField, kMagentaField, kYellowField, kBlackField };
+const int kWarningFields[4] = { Id::CyanField, Id::MagentaField, Id::YellowField, Id::BlackField };
 const char* const kDefaultWarning[4] = { "0", "50", "100", "0" };
 const char* const kWarningPaths[4] = { "Workflow/DefaultSpotColorValue/Cyan", "Workflow/DefaultSpotColorValue/Magenta",
     "Workflow/DefaultSpotColorValue/Yellow", "Workflow/DefaultSpotColorValue/Black" };
@@ -95,7 +73,7 @@ clPropertyColorSpotColors::clPropertyColorSpotColors(unsigned char mode, CLogger
 
 wxSpotGrid* clPropertyColorSpotColors::Grid() const
 {
-    return FindControl<wxSpotGrid>(m_pPage, kGridId);
+    return FindControl<wxSpotGrid>(m_pPage, Id::Grid);
 }
 
 wxString clPropertyColorSpotColors::PresetFolder() const
@@ -133,9 +111,9 @@ void clPropertyColorSpotColors::AttachPage(wxWindow* page)
     if (!page)
         return;
     ScopedBusy busy(m_bBusy);
-    m_nFirstControlId = kSeparationTitle;
-    m_nLastControlId = kGridId;
-    if (auto* choice = FindControl<wxChoice>(page, kSeparationChoice)) {
+    m_nFirstControlId = Id::First;
+    m_nLastControlId = Id::Last;
+    if (auto* choice = FindControl<wxChoice>(page, Id::SeparationChoice)) {
         choice->Clear();
         choice->Append(Translate("Disable"), Data(1));
         choice->Append(Translate("Enable"), Data(2));
@@ -144,17 +122,18 @@ void clPropertyColorSpotColors::AttachPage(wxWindow* page)
     const struct {
         int id;
         const char* text;
-    } labels[] = { { kSeparationTitle, "Color separation" }, { kSeparationLabel, "In-RIP separation:" },
-        { kOverprintCheck, "Simulate overprinting in composite jobs" }, { kUnknownTitle, "Unknown spot colors" },
-        { kReplaceCheck, "Replace unknown spot colors with warning color" }, { 10180, "C:" }, { 10181, "M:" },
-        { 10182, "Y:" }, { 10183, "K:" }, { kDefaultButton, "Default" }, { kPresetTitle, "Spot color preset" },
-        { kPresetLabel, "Preset:" }, { kDefinitionsTitle, "Spot color definitions" } };
+    } labels[] = { { Id::SeparationTitle, "Color separation" }, { Id::SeparationLabel, "In-RIP separation:" },
+        { Id::OverprintCheck, "Simulate overprinting in composite jobs" }, { Id::UnknownTitle, "Unknown spot colors" },
+        { Id::ReplaceCheck, "Replace unknown spot colors with warning color" }, { Id::CyanCaption, "C:" },
+        { Id::MagentaCaption, "M:" }, { Id::YellowCaption, "Y:" }, { Id::BlackCaption, "K:" },
+        { Id::DefaultButton, "Default" }, { Id::PresetTitle, "Spot color preset" }, { Id::PresetLabel, "Preset:" },
+        { Id::DefinitionsTitle, "Spot color definitions" } };
     for (const auto& label : labels)
         SetLabel(page, label.id, Translate(label.text));
-    SetLabel(page, kSwatch, wxString());
-    SetToolTip(page, kAddPresetButton, Translate("Add or overwrite preset"), 0);
-    SetToolTip(page, kRemovePresetButton, Translate("Remove preset"), 0);
-    SetToolTip(page, kRevealPresetButton, Translate("Reveal in Explorer"), 0);
+    SetLabel(page, Id::Swatch, wxString());
+    SetToolTip(page, Id::AddPresetButton, Translate("Add or overwrite preset"), 0);
+    SetToolTip(page, Id::RemovePresetButton, Translate("Remove preset"), 0);
+    SetToolTip(page, Id::RevealPresetButton, Translate("Reveal in Explorer"), 0);
     for (const int id : kWarningFields) {
         SetCharFilter(page, id, "0123456789", 1);
         if (auto* field = FindControl<wxTextCtrl>(page, id))
@@ -176,13 +155,13 @@ wxColour clPropertyColorSpotColors::WarningColour(int c, int m, int y, int k)
 
 wxColour clPropertyColorSpotColors::GetWarningColour() const
 {
-    wxWindow* swatch = m_pPage ? m_pPage->FindWindow(kSwatch) : nullptr;
+    wxWindow* swatch = m_pPage ? m_pPage->FindWindow(Id::Swatch) : nullptr;
     return swatch ? swatch->GetBackgroundColour() : wxColour();
 }
 
 void clPropertyColorSpotColors::ShowWarningColor(int c, int m, int y, int k)
 {
-    wxWindow* swatch = m_pPage ? m_pPage->FindWindow(kSwatch) : nullptr;
+    wxWindow* swatch = m_pPage ? m_pPage->FindWindow(Id::Swatch) : nullptr;
     if (!swatch)
         return;
     swatch->SetBackgroundColour(WarningColour(c, m, y, k));
@@ -237,11 +216,11 @@ int clPropertyColorSpotColors::LoadFromTicket()
 void clPropertyColorSpotColors::MembersToControls()
 {
     ScopedBusy busy(m_bBusy);
-    SelectClientData(m_pPage, kSeparationChoice, Data(m_nInRipSeparation));
-    if (FindClientData(m_pPage, kSeparationChoice, Data(m_nInRipSeparation), -1) < 0)
-        SetSelection(m_pPage, kSeparationChoice, -1);
-    SetCheck(m_pPage, kOverprintCheck, m_bSimulateOverprint != 0);
-    SetCheck(m_pPage, kReplaceCheck, m_bReplaceUnknown != 0);
+    SelectClientData(m_pPage, Id::SeparationChoice, Data(m_nInRipSeparation));
+    if (FindClientData(m_pPage, Id::SeparationChoice, Data(m_nInRipSeparation), -1) < 0)
+        SetSelection(m_pPage, Id::SeparationChoice, -1);
+    SetCheck(m_pPage, Id::OverprintCheck, m_bSimulateOverprint != 0);
+    SetCheck(m_pPage, Id::ReplaceCheck, m_bReplaceUnknown != 0);
     const int values[4] = { m_nWarningCyan, m_nWarningMagenta, m_nWarningYellow, m_nWarningBlack };
     for (int i = 0; i < 4; ++i)
         SetTextValue(m_pPage, kWarningFields[i], IntToString(values[i]));
@@ -259,13 +238,13 @@ void clPropertyColorSpotColors::MembersToControls()
 
 void clPropertyColorSpotColors::ControlsToMembers()
 {
-    m_nInRipSeparation = DataValue(GetSelectedClientData(m_pPage, kSeparationChoice, Data(0)));
-    m_bSimulateOverprint = GetCheck(m_pPage, kOverprintCheck, false) ? 1 : 0;
-    m_bReplaceUnknown = GetCheck(m_pPage, kReplaceCheck, false) ? 1 : 0;
+    m_nInRipSeparation = DataValue(GetSelectedClientData(m_pPage, Id::SeparationChoice, Data(0)));
+    m_bSimulateOverprint = GetCheck(m_pPage, Id::OverprintCheck, false) ? 1 : 0;
+    m_bReplaceUnknown = GetCheck(m_pPage, Id::ReplaceCheck, false) ? 1 : 0;
     int* const values[4] = { &m_nWarningCyan, &m_nWarningMagenta, &m_nWarningYellow, &m_nWarningBlack };
     for (int i = 0; i < 4; ++i)
         *values[i] = static_cast<int>(StringToLong(GetTextValue(m_pPage, kWarningFields[i], wxString())));
-    m_sPresetFile = GetStringSelection(m_pPage, kPresetChoice, wxString());
+    m_sPresetFile = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
     if (wxSpotGrid* grid = Grid()) {
         grid->GetCheckedNames(m_aSeparationNames);
         grid->GetInkChannels(m_aInkChannels);
@@ -281,7 +260,7 @@ int clPropertyColorSpotColors::SaveToTicket()
     const int id = m_nTicketId;
     bool reset = false;
     bool preview = false;
-    if (IsModified(kReplaceCheck)) {
+    if (IsModified(Id::ReplaceCheck)) {
         access.SetTicketBool(kind, id, "Workflow/ReplaceSpotAction", m_bReplaceUnknown != 0, -1, 1);
         reset = true;
     }
@@ -292,21 +271,22 @@ int clPropertyColorSpotColors::SaveToTicket()
         access.SetTicketInt(kind, id, kWarningPaths[i], values[i], -1, 1);
         preview = true;
     }
-    if (IsModified(kSeparationChoice)) {
+    if (IsModified(Id::SeparationChoice)) {
         access.SetTicketInt(kind, id, "Workflow/UseInRIPSeparations", m_nInRipSeparation, -1, 1);
         reset = true;
     }
-    if (IsModified(kOverprintCheck)) {
+    if (IsModified(Id::OverprintCheck)) {
         access.SetTicketBool(kind, id, "Workflow/OverprintPreview", m_bSimulateOverprint != 0, -1, 1);
         reset = true;
     }
-    if (IsModified(kPresetChoice)) {
-        const bool none = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) == kPlaceholder;
+    if (IsModified(Id::PresetChoice)) {
+        const bool none
+            = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) == kPlaceholder;
         access.SetTicketString(kind, id, "Workflow/SpotColorTable",
             none ? wxString() : "$(SPOTCOLORTAB)" + wxString(wxFileName::GetPathSeparator()) + m_sPresetFile, -1, 1);
         reset = true;
     }
-    if (m_cMode == 1 && IsModified(kGridId)) {
+    if (m_cMode == 1 && IsModified(Id::Grid)) {
         access.SetTicketStringArray(kind, id, "Process/SeparationNames", m_aSeparationNames);
         access.SetTicketIntArray(kind, id, "Process/ColorsforGrainsmithID", m_aInkChannels);
         preview = true;
@@ -350,12 +330,13 @@ void clPropertyColorSpotColors::UpdateControlStates()
         m_bTableHasEntries = 0;
         return;
     }
-    for (const int id : std::initializer_list<int> { 10180, 10181, 10182, 10183, kCyanField, kMagentaField,
-             kYellowField, kBlackField, kSwatch, kDefaultButton })
+    for (const int id :
+        std::initializer_list<int> { Id::CyanCaption, Id::MagentaCaption, Id::YellowCaption, Id::BlackCaption,
+            Id::CyanField, Id::MagentaField, Id::YellowField, Id::BlackField, Id::Swatch, Id::DefaultButton })
         Enable(m_pPage, id, m_bReplaceUnknown != 0);
-    Enable(m_pPage, kRemovePresetButton,
-        DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder);
-    Enable(m_pPage, kAddPresetButton, m_bTableHasEntries != 0);
+    Enable(m_pPage, Id::RemovePresetButton,
+        DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) != kPlaceholder);
+    Enable(m_pPage, Id::AddPresetButton, m_bTableHasEntries != 0);
     UpdateWarningColor(m_bReplaceUnknown != 0);
 }
 
@@ -376,32 +357,32 @@ void clPropertyColorSpotColors::OnCommand(wxCommandEvent& event)
     MarkModified(id);
     CommitGridEditor();
     switch (id) {
-    case kReplaceCheck:
+    case Id::ReplaceCheck:
         m_bReplaceUnknown = m_bReplaceUnknown ? 0 : 1;
         UpdateControlStates();
         return;
-    case kCyanField:
-    case kMagentaField:
-    case kYellowField:
-    case kBlackField:
+    case Id::CyanField:
+    case Id::MagentaField:
+    case Id::YellowField:
+    case Id::BlackField:
         if (StringToLong(GetTextValue(m_pPage, id, wxString())) > 100)
             SetTextValue(m_pPage, id, "100");
         UpdateWarningColor(true);
         return;
-    case kDefaultButton:
+    case Id::DefaultButton:
         UpdateWarningColor(false);
         return;
-    case kPresetChoice:
+    case Id::PresetChoice:
         OnPresetChosen();
         return;
-    case kAddPresetButton:
+    case Id::AddPresetButton:
         SavePresetFile(true);
-        SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+        SetToolTip(m_pPage, Id::PresetChoice, GetStringSelection(m_pPage, Id::PresetChoice, wxString()), 0);
         return;
-    case kRemovePresetButton:
+    case Id::RemovePresetButton:
         OnRemovePreset();
         return;
-    case kRevealPresetButton:
+    case Id::RevealPresetButton:
         OnRevealPreset();
         return;
     default:
@@ -424,25 +405,25 @@ void clPropertyColorSpotColors::ClearTableChanged()
 void clPropertyColorSpotColors::RestoreDefaults()
 {
     ScopedBusy busy(m_bBusy);
-    if (GetSelection(m_pPage, kSeparationChoice, -1) != 1) {
-        SetSelection(m_pPage, kSeparationChoice, 1);
-        MarkModified(kSeparationChoice);
+    if (GetSelection(m_pPage, Id::SeparationChoice, -1) != 1) {
+        SetSelection(m_pPage, Id::SeparationChoice, 1);
+        MarkModified(Id::SeparationChoice);
     }
-    ResetToDefault(kOverprintCheck, false, GetCheck, SetCheck);
-    if (GetCheck(m_pPage, kReplaceCheck, false)) {
-        SetCheck(m_pPage, kReplaceCheck, false);
+    ResetToDefault(Id::OverprintCheck, false, GetCheck, SetCheck);
+    if (GetCheck(m_pPage, Id::ReplaceCheck, false)) {
+        SetCheck(m_pPage, Id::ReplaceCheck, false);
         m_bReplaceUnknown = 0;
-        MarkModified(kReplaceCheck);
+        MarkModified(Id::ReplaceCheck);
     }
     UpdateWarningColor(true);
     if (Grid()) {
-        SetSelection(m_pPage, kPresetChoice, 0);
-        MarkModified(kPresetChoice);
+        SetSelection(m_pPage, Id::PresetChoice, 0);
+        MarkModified(Id::PresetChoice);
         m_aSpotColors.Clear();
         m_bTableHasEntries = 0;
         FillGrid(m_aSpotColors);
-        MarkModified(kGridId);
-        SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+        MarkModified(Id::Grid);
+        SetToolTip(m_pPage, Id::PresetChoice, GetStringSelection(m_pPage, Id::PresetChoice, wxString()), 0);
     }
     UpdateControlStates();
 }
@@ -462,7 +443,7 @@ void clPropertyColorSpotColors::BuildJobSpotColors()
 {
     if (!m_pTicketAccess)
         return;
-    if (DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder)
+    if (DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) != kPlaceholder)
         LoadReferenceColors(m_sPresetFile);
     ComGUIManager& access = *m_pTicketAccess;
     const int kind = m_nTicketKind;
@@ -497,7 +478,7 @@ void clPropertyColorSpotColors::ReadPresetFileNames()
 
 void clPropertyColorSpotColors::FillPresetChoice(bool skip)
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (skip || !choice)
         return;
     choice->Clear();
@@ -512,7 +493,7 @@ void clPropertyColorSpotColors::FillPresetChoice(bool skip)
         }
     }
     choice->SetSelection(selected);
-    SetToolTip(m_pPage, kPresetChoice, choice->GetStringSelection(), 0);
+    SetToolTip(m_pPage, Id::PresetChoice, choice->GetStringSelection(), 0);
 }
 
 void clPropertyColorSpotColors::LoadPresetEntries(const wxString& fileName)
@@ -547,13 +528,13 @@ void clPropertyColorSpotColors::LoadReferenceColors(const wxString& fileName)
 void clPropertyColorSpotColors::OnPresetChosen()
 {
     wxSpotGrid* grid = Grid();
-    if (!grid || !FindControl<wxChoice>(m_pPage, kPresetChoice))
+    if (!grid || !FindControl<wxChoice>(m_pPage, Id::PresetChoice))
         return;
     grid->SetModified(false);
     SpotColorEntryArray table;
-    const bool none = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) == kPlaceholder;
+    const bool none = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) == kPlaceholder;
     if (m_cMode != 1) {
-        const wxString file = GetStringSelection(m_pPage, kPresetChoice, wxString());
+        const wxString file = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
         if (!none && IsPlainFileName(file)) {
             SpotColorLibrary library;
             const std::string path = ToMultiByte(PresetFolder() + wxFileName::GetPathSeparator() + file);
@@ -563,16 +544,16 @@ void clPropertyColorSpotColors::OnPresetChosen()
         FillGrid(table);
     }
     UpdateControlStates();
-    SetToolTip(m_pPage, kPresetChoice, GetStringSelection(m_pPage, kPresetChoice, wxString()), 0);
+    SetToolTip(m_pPage, Id::PresetChoice, GetStringSelection(m_pPage, Id::PresetChoice, wxString()), 0);
 }
 
 clPropertyColorSpotColors::FileSave clPropertyColorSpotColors::SavePresetFile(bool selectAfterwards)
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice)
         return FileSave::Cancelled;
     const bool presetSelected
-        = DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) != kPlaceholder;
+        = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) != kPlaceholder;
     const wxString selectedText = choice->GetStringSelection();
     const wxString suggestion = wxString::Format("SpotColor%u.bct", choice->GetCount());
     FrameBusy frameBusy;
@@ -590,7 +571,7 @@ clPropertyColorSpotColors::FileSave clPropertyColorSpotColors::SavePresetFile(bo
         wxArrayString stems;
         for (unsigned int j = 0; j < choice->GetCount(); ++j)
             stems.Add(WithoutExtension(choice->GetString(j)));
-        const wxString other = MakePresetCopyName(stems, base, " Copy ");
+        const wxString other = MakePresetCopyName(stems, base, kPresetCopySuffix);
         const wxString question = Translate("Do you want to overwrite existing bct file?") + "\n" + Translate("If not ")
             + "\"" + other + "\"" + Translate(" will be created.");
         const int answer = AskPresetYesNo(nullptr, question, Translate("Preset name"));
@@ -650,14 +631,14 @@ clPropertyColorSpotColors::FileSave clPropertyColorSpotColors::SavePresetFile(bo
         }
     }
     grid->SetModified(false);
-    MarkModified(kPresetChoice);
+    MarkModified(Id::PresetChoice);
     UpdateControlStates();
     return FileSave::Saved;
 }
 
 void clPropertyColorSpotColors::OnRemovePreset()
 {
-    auto* choice = FindControl<wxChoice>(m_pPage, kPresetChoice);
+    auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice || !m_pTicketAccess || !m_pServerCommands) {
         UpdateControlStates();
         return;
@@ -712,20 +693,20 @@ void clPropertyColorSpotColors::OnRemovePreset()
                 m_bTableHasEntries = 0;
                 FillGrid(SpotColorEntryArray());
             }
-            MarkModified(kPresetChoice);
+            MarkModified(Id::PresetChoice);
         }
     }
     UpdateControlStates();
     if (!m_bTableHasEntries)
-        Enable(m_pPage, kRemovePresetButton, false);
-    SetToolTip(m_pPage, kPresetChoice, choice->GetStringSelection(), 0);
+        Enable(m_pPage, Id::RemovePresetButton, false);
+    SetToolTip(m_pPage, Id::PresetChoice, choice->GetStringSelection(), 0);
 }
 
 void clPropertyColorSpotColors::OnRevealPreset()
 {
     wxString path = PresetFolder() + wxFileName::GetPathSeparator();
-    if (DataValue(GetSelectedClientData(m_pPage, kPresetChoice, Data(kPlaceholder))) >= 0)
-        path += GetStringSelection(m_pPage, kPresetChoice, wxString());
+    if (DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) >= 0)
+        path += GetStringSelection(m_pPage, Id::PresetChoice, wxString());
     RevealPresetPath(path);
 }
 
@@ -736,8 +717,8 @@ void clPropertyColorSpotColors::ReloadPresetList()
         return;
     }
     ScopedBusy busy(m_bBusy);
-    const wxString remembered = GetStringSelection(m_pPage, kPresetChoice, wxString());
+    const wxString remembered = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
     ReadPresetFileNames();
     FillPresetChoice(false);
-    SelectString(m_pPage, kPresetChoice, remembered);
+    SelectString(m_pPage, Id::PresetChoice, remembered);
 }

@@ -14,6 +14,40 @@
 class wxGridEvent;
 class wxSpotGrid;
 
+// The controls of the spot colour page.
+namespace SpotColorsId {
+enum : int {
+    SeparationTitle = 10174,
+    SeparationLabel = 10175,
+    SeparationChoice = 10176,
+    OverprintCheck = 10177,
+    UnknownTitle = 10178,
+    ReplaceCheck = 10179,
+    CyanCaption = 10180,
+    MagentaCaption = 10181,
+    YellowCaption = 10182,
+    BlackCaption = 10183,
+    Swatch = 10184,
+    CyanField = 10185,
+    MagentaField = 10186,
+    YellowField = 10187,
+    BlackField = 10188,
+    DefaultButton = 10189,
+    PresetTitle = 10190,
+    PresetLabel = 10191,
+    PresetChoice = 10192,
+    AddPresetButton = 10193,
+    RemovePresetButton = 10194,
+    RevealPresetButton = 10195,
+    DefinitionsTitle = 10196,
+    LabelRule = 10197,
+    CellRule = 10198,
+    Grid = 10199,
+    First = SeparationTitle,
+    Last = Grid,
+};
+} // namespace SpotColorsId
+
 class clPropertyColorSpotColors : public clPropertyBase {
 public:
     enum class FileSave { Saved, Cancelled, Failed };

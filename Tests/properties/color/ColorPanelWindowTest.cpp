@@ -109,7 +109,7 @@ protected:
 
     wxWindow* SourcePage(int space)
     {
-        auto* sources = B::FindControl<wxNotebook>(panel, 10128);
+        auto* sources = B::FindControl<wxNotebook>(panel, ColorManagementId::SourceNotebook);
         return sources ? sources->GetPage(static_cast<size_t>(space)) : nullptr;
     }
 
@@ -189,21 +189,24 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_FALSE(panel->IsModified());
 
-    auto* sources = B::FindControl<wxNotebook>(panel, 10128);
+    auto* sources = B::FindControl<wxNotebook>(panel, ColorManagementId::SourceNotebook);
     ASSERT_NE(nullptr, sources);
     EXPECT_EQ("CMYK", sources->GetPageText(0));
     EXPECT_EQ("Multicolor", sources->GetPageText(3));
     // The factory workflow: preset "Proofing", CMYK intent 3 with the CMYK compensation bit, RGB intent 0.
-    EXPECT_EQ("Proofing", B::GetStringSelection(panel, 10121, ""));
-    EXPECT_EQ("ISO Coated v2.icc", B::GetStringSelection(SourcePage(0), 10285, ""));
-    EXPECT_EQ(6, reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(0), 10287, nullptr)));
-    EXPECT_EQ(0, reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), 10287, nullptr)));
-    EXPECT_EQ("Absolute colorimetric with black point compensation", B::GetLabel(panel, 10159, ""));
+    EXPECT_EQ("Proofing", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
+    EXPECT_EQ("ISO Coated v2.icc", B::GetStringSelection(SourcePage(0), ColorManagementId::ProfileChoice, ""));
+    EXPECT_EQ(6,
+        reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(0), ColorManagementId::IntentChoice, nullptr)));
+    EXPECT_EQ(0,
+        reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), ColorManagementId::IntentChoice, nullptr)));
+    EXPECT_EQ("Absolute colorimetric with black point compensation",
+        B::GetLabel(panel, ColorManagementId::CmykIntentValue, ""));
     EXPECT_FALSE(panel->GetManagementGroup()->IsWarningShown());
 
     // The RGB intent becomes relative colorimetric with compensation, the working space CMYK.
-    ChooseData(SourcePage(1), 10287, 5);
-    Choose(panel, 10142, 1);
+    ChooseData(SourcePage(1), ColorManagementId::IntentChoice, 5);
+    Choose(panel, ColorManagementId::WorkingSpaceChoice, 1);
     EXPECT_TRUE(panel->GetManagementGroup()->IsWarningShown());
     ASSERT_TRUE(panel->IsModified());
     panel->Save();
@@ -227,10 +230,42 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     EXPECT_EQ(std::string::npos, Position(writes, "CMM/ReferenceProfileCMYK"));
 
     ASSERT_EQ(0, panel->Load(1));
-    EXPECT_EQ(5, reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), 10287, nullptr)));
-    EXPECT_EQ(1, B::GetSelection(panel, 10142, -1));
+    EXPECT_EQ(5,
+        reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), ColorManagementId::IntentChoice, nullptr)));
+    EXPECT_EQ(1, B::GetSelection(panel, ColorManagementId::WorkingSpaceChoice, -1));
     ShowFrame();
     Screenshot("ColorPanel-Management");
+}
+
+// Both preset pages run one add-or-overwrite flow: keeping an existing preset names the copy alike on each.
+TEST_F(ColorPanelWindowTest, BothPresetPagesNameACopyAlike)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    OpenPanel(session.manager.get(), 0);
+    ASSERT_EQ(0, panel->Load(1));
+    const struct {
+        const char* name;
+        int addButton;
+        int choice;
+    } pages[] = {
+        { "colour adjustment", ColorAdjustmentId::AddPresetButton, ColorAdjustmentId::PresetChoice },
+        { "colour management", ColorManagementId::AddPresetButton, ColorManagementId::PresetChoice },
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        names = { "Fine" };
+        Click(page.addButton);
+        ASSERT_EQ("Fine", B::GetStringSelection(panel, page.choice, ""));
+        // The taken name again, and No: the existing preset stays, a copy is created beside it.
+        names = { "fine" };
+        answer = kPresetAnswerNo;
+        Click(page.addButton);
+        ASSERT_FALSE(questions.empty());
+        EXPECT_TRUE(questions.back().Contains("\"fine Copy 1\"")) << questions.back();
+        EXPECT_EQ("fine Copy 1", B::GetStringSelection(panel, page.choice, ""));
+        EXPECT_NE(wxNOT_FOUND, B::FindControl<wxChoice>(panel, page.choice)->FindString("Fine", true));
+    }
 }
 
 TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
@@ -241,39 +276,40 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
     OpenPanel(&server, 0);
     ASSERT_EQ(0, panel->Load(1));
     // Three factory presets after the placeholder; a locked one is suggested under a new name.
-    ASSERT_EQ(4u, B::FindControl<wxChoice>(panel, 10121)->GetCount());
-    EXPECT_FALSE(B::IsEnabled(panel, 10123));
+    ASSERT_EQ(4u, B::FindControl<wxChoice>(panel, ColorManagementId::PresetChoice)->GetCount());
+    EXPECT_FALSE(B::IsEnabled(panel, ColorManagementId::RemovePresetButton));
 
     // The name of a locked preset: Yes refuses, the preset keeps its values.
     names = { "proofing" };
-    Click(10122);
+    Click(ColorManagementId::AddPresetButton);
     ASSERT_EQ(1u, suggested.size());
     EXPECT_EQ("Color Management 4", suggested[0]);
     EXPECT_FALSE(notes[0]);
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ(
         "proofing preset cannot be overwritten because you have selected the name of a default preset.", messages[0]);
-    EXPECT_TRUE(questions[0].Contains("\"proofing Copy1\""));
+    EXPECT_TRUE(questions[0].Contains("\"proofing Copy 1\""));
 
     // A new preset: created on the server with the page's values, chosen at once in the workflow ticket.
-    Choose(panel, 10142, 1);
+    Choose(panel, ColorManagementId::WorkingSpaceChoice, 1);
     names = { "Matte" };
-    Click(10122);
-    const int matte = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10121, nullptr));
+    Click(ColorManagementId::AddPresetButton);
+    const int matte
+        = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ColorManagementId::PresetChoice, nullptr));
     ASSERT_GT(matte, 3);
-    EXPECT_EQ("Matte", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ("Matte", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
     EXPECT_EQ("Matte", server.GetTicketString(18, matte, "CMM/PresetName", ""));
     EXPECT_EQ(0, server.GetTicketInt(18, matte, "Workflow/ForceRGB", -7));
     EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
     const std::vector<std::string> presetWrites = Writes(18, matte);
     ASSERT_FALSE(presetWrites.empty());
     EXPECT_EQ("CMM/PresetName", presetWrites.front());
-    EXPECT_TRUE(B::IsEnabled(panel, 10123));
+    EXPECT_TRUE(B::IsEnabled(panel, ColorManagementId::RemovePresetButton));
 
     // A job uses it: the removal is refused and names the job.
     const int job = session.CreateJob();
     server.SetTicketInt(3, job, "CMM/PresetID", matte);
-    Click(10123);
+    Click(ColorManagementId::RemovePresetButton);
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages[1]);
     EXPECT_EQ(matte, server.GetTicketInt(18, matte, "General/ID", -7));
@@ -281,9 +317,9 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
     // Unused: removed; the workflow ticket keeps its preset until the user saves.
     server.SetTicketInt(3, job, "CMM/PresetID", 1);
     panel->Save();
-    Click(10123);
+    Click(ColorManagementId::RemovePresetButton);
     EXPECT_EQ(2u, messages.size());
-    EXPECT_EQ("No preset selected", B::GetStringSelection(panel, 10121, ""));
+    EXPECT_EQ("No preset selected", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
     EXPECT_EQ(-7, server.GetTicketInt(18, matte, "General/ID", -7));
     EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
     EXPECT_TRUE(panel->IsModified());
@@ -291,10 +327,10 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
     EXPECT_EQ(-1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
 
     // Reveal: nothing for the placeholder, the preset's ticket file otherwise.
-    Click(10124);
+    Click(ColorManagementId::RevealPresetButton);
     EXPECT_TRUE(revealed.empty());
-    ChooseData(panel, 10121, 1);
-    Click(10124);
+    ChooseData(panel, ColorManagementId::PresetChoice, 1);
+    Click(ColorManagementId::RevealPresetButton);
     ASSERT_EQ(1u, revealed.size());
     EXPECT_TRUE(revealed[0].EndsWith("Tickets/CMP_0001.xml")) << revealed[0];
 }
@@ -307,8 +343,8 @@ TEST_F(ColorPanelWindowTest, ProductTypePresetIsShownAndSaved)
     OpenPanel(&server, 0);
     ASSERT_EQ(0, panel->Load(1));
     panel->SelectProductTypePreset(100);
-    EXPECT_EQ("Photo", B::GetStringSelection(panel, 10121, ""));
-    EXPECT_EQ("AdobeRGB1998.icc", B::GetStringSelection(SourcePage(1), 10285, ""));
+    EXPECT_EQ("Photo", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
+    EXPECT_EQ("AdobeRGB1998.icc", B::GetStringSelection(SourcePage(1), ColorManagementId::ProfileChoice, ""));
     ASSERT_TRUE(panel->IsModified());
     panel->Save();
     EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
@@ -321,14 +357,14 @@ TEST_F(ColorPanelWindowTest, RefusedPresetCreationWritesNothing)
     OpenPanel(&offline, 0);
     panel->Load(1);
     names = { "Anything" };
-    Click(10122);
+    Click(ColorManagementId::AddPresetButton);
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ("The server did not create the preset.", messages[0]);
-    EXPECT_EQ(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10121)->FindString("Anything"));
+    EXPECT_EQ(wxNOT_FOUND, B::FindControl<wxChoice>(panel, ColorManagementId::PresetChoice)->FindString("Anything"));
     names = { "Anything" };
-    Click(10203);
+    Click(ColorAdjustmentId::AddPresetButton);
     ASSERT_EQ(2u, messages.size());
-    EXPECT_EQ(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10202)->FindString("Anything"));
+    EXPECT_EQ(wxNOT_FOUND, B::FindControl<wxChoice>(panel, ColorAdjustmentId::PresetChoice)->FindString("Anything"));
 }
 
 TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
@@ -342,27 +378,27 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     server.SetTicketInt(3, job, "ColorAdjustment/Correction/Cyan", 12);
     OpenPanel(&server, 1);
     ASSERT_EQ(0, panel->Load(job));
-    EXPECT_EQ(12, B::GetSliderValue(panel, 10227, -1));
-    EXPECT_EQ("12", B::GetTextValue(panel, 10228, ""));
+    EXPECT_EQ(12, B::GetSliderValue(panel, ColorAdjustmentId::CyanSlider, -1));
+    EXPECT_EQ("12", B::GetTextValue(panel, ColorAdjustmentId::CyanField, ""));
     // A CMYK job: the RGB rows are off and show 0.
-    EXPECT_EQ(0, B::GetSliderValue(panel, 10243, -1));
-    EXPECT_FALSE(B::IsEnabled(panel, 10243));
-    EXPECT_TRUE(B::IsEnabled(panel, 10227));
-    EXPECT_TRUE(B::IsEnabled(panel, 10222));
+    EXPECT_EQ(0, B::GetSliderValue(panel, ColorAdjustmentId::RedSlider, -1));
+    EXPECT_FALSE(B::IsEnabled(panel, ColorAdjustmentId::RedSlider));
+    EXPECT_TRUE(B::IsEnabled(panel, ColorAdjustmentId::CyanSlider));
+    EXPECT_TRUE(B::IsEnabled(panel, ColorAdjustmentId::SaturationSlider));
 
-    auto* brightness = B::FindControl<wxSlider>(panel, 10214);
+    auto* brightness = B::FindControl<wxSlider>(panel, ColorAdjustmentId::BrightnessSlider);
     brightness->SetValue(30);
     Fire<wxScrollEvent>(brightness, wxEVT_SCROLL_THUMBRELEASE);
-    EXPECT_EQ("30", B::GetTextValue(panel, 10215, ""));
+    EXPECT_EQ("30", B::GetTextValue(panel, ColorAdjustmentId::BrightnessField, ""));
     ASSERT_FALSE(preview.changed.empty());
-    EXPECT_EQ(10215, preview.changed.back());
-    EXPECT_EQ(std::vector<int> { 10214 }, panel->GetAdjustmentGroup()->GetModifiedIds());
+    EXPECT_EQ(ColorAdjustmentId::BrightnessField, preview.changed.back());
+    EXPECT_EQ(std::vector<int> { ColorAdjustmentId::BrightnessSlider }, panel->GetAdjustmentGroup()->GetModifiedIds());
 
-    auto* contrast = B::FindControl<wxTextCtrl>(panel, 10219);
+    auto* contrast = B::FindControl<wxTextCtrl>(panel, ColorAdjustmentId::ContrastField);
     contrast->ChangeValue("250");
     Fire(contrast, wxEVT_TEXT);
-    EXPECT_EQ("100", B::GetTextValue(panel, 10219, ""));
-    EXPECT_EQ(100, B::GetSliderValue(panel, 10218, 0));
+    EXPECT_EQ("100", B::GetTextValue(panel, ColorAdjustmentId::ContrastField, ""));
+    EXPECT_EQ(100, B::GetSliderValue(panel, ColorAdjustmentId::ContrastSlider, 0));
 
     unsigned char active = 0;
     int values[kAdjustmentValueCount] = {};
@@ -388,7 +424,7 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     // A job with spot colours: the whole page is off.
     server.SetTicketInt(3, job, "Input/HasSpotColors", 1);
     ASSERT_EQ(0, panel->Load(job));
-    EXPECT_FALSE(B::IsEnabled(panel, 10214));
+    EXPECT_FALSE(B::IsEnabled(panel, ColorAdjustmentId::BrightnessSlider));
     EXPECT_FALSE(panel->GetAdjustmentGroup()->IsActive());
 
     notebook->SetSelection(2);
@@ -405,19 +441,19 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     ASSERT_EQ(0, panel->Load(1));
     clPropertyColorSpotColors* spot = panel->GetSpotColorGroup();
     ASSERT_NE(nullptr, spot);
-    EXPECT_EQ(2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10176, nullptr)));
-    EXPECT_EQ("50", B::GetTextValue(panel, 10186, ""));
-    EXPECT_EQ("None", B::GetStringSelection(panel, 10192, ""));
-    EXPECT_FALSE(B::IsEnabled(panel, 10185));
+    EXPECT_EQ(2, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, SpotColorsId::SeparationChoice, nullptr)));
+    EXPECT_EQ("50", B::GetTextValue(panel, SpotColorsId::MagentaField, ""));
+    EXPECT_EQ("None", B::GetStringSelection(panel, SpotColorsId::PresetChoice, ""));
+    EXPECT_FALSE(B::IsEnabled(panel, SpotColorsId::CyanField));
 
-    auto* replace = B::FindControl<wxCheckBox>(panel, 10179);
+    auto* replace = B::FindControl<wxCheckBox>(panel, SpotColorsId::ReplaceCheck);
     replace->SetValue(true);
     Fire(replace, wxEVT_CHECKBOX);
-    EXPECT_TRUE(B::IsEnabled(panel, 10185));
-    auto* cyan = B::FindControl<wxTextCtrl>(panel, 10185);
+    EXPECT_TRUE(B::IsEnabled(panel, SpotColorsId::CyanField));
+    auto* cyan = B::FindControl<wxTextCtrl>(panel, SpotColorsId::CyanField);
     cyan->ChangeValue("250");
     Fire(cyan, wxEVT_TEXT);
-    EXPECT_EQ("100", B::GetTextValue(panel, 10185, ""));
+    EXPECT_EQ("100", B::GetTextValue(panel, SpotColorsId::CyanField, ""));
     EXPECT_EQ(clPropertyColorSpotColors::WarningColour(100, 50, 100, 0), spot->GetWarningColour());
     panel->Save();
     EXPECT_TRUE(server.GetTicketBool(2, 1, "Workflow/ReplaceSpotAction", false));
@@ -427,7 +463,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     EXPECT_EQ(std::string::npos, Position(writes, "Workflow/UseInRIPSeparations"));
 
     // A preset file: written into the server's folder, listed in the choice and in the server's list.
-    auto* grid = B::FindControl<wxSpotGrid>(panel, 10199);
+    auto* grid = B::FindControl<wxSpotGrid>(panel, SpotColorsId::Grid);
     ASSERT_NE(nullptr, grid);
     SpotColorEntryArray table;
     SpotColorEntry gold;
@@ -439,7 +475,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     grid->FillFromList(table, wxArrayString(), wxArrayInt(), false);
     names = { "Vivid" };
     EXPECT_EQ(clPropertyColorSpotColors::FileSave::Saved, spot->SavePresetFile(true));
-    EXPECT_EQ("Vivid.bct", B::GetStringSelection(panel, 10192, ""));
+    EXPECT_EQ("Vivid.bct", B::GetStringSelection(panel, SpotColorsId::PresetChoice, ""));
     const wxString folder = server.GetTicketString(0, 0, "System/Folders/SpotcolorTable", "");
     EXPECT_TRUE(wxFileExists(folder + "/Vivid.bct"));
     wxArrayString listed;
@@ -513,7 +549,7 @@ TEST_F(ColorPanelWindowTest, PackageGrayscaleFilesComeOnlyFromTheIncomingFolder)
     EXPECT_EQ(wxNOT_FOUND, lab.Index("notes.txt"));
     EXPECT_TRUE(wxFileExists(visual + "/custom.3cc"));
     EXPECT_FALSE(wxFileExists(visual + "/outside.3cc"));
-    EXPECT_NE(wxNOT_FOUND, B::FindControl<wxChoice>(panel, 10146)->FindString("custom.3cc"));
+    EXPECT_NE(wxNOT_FOUND, B::FindControl<wxChoice>(panel, ColorManagementId::LabChoice)->FindString("custom.3cc"));
 }
 
 TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKeptWhileUsed)
@@ -523,16 +559,17 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     ComGUIManager& server = *session.manager;
     OpenPanel(&server, 0);
     ASSERT_EQ(0, panel->Load(1));
-    auto* contrast = B::FindControl<wxTextCtrl>(panel, 10219);
+    auto* contrast = B::FindControl<wxTextCtrl>(panel, ColorAdjustmentId::ContrastField);
     contrast->ChangeValue("25");
     Fire(contrast, wxEVT_TEXT);
 
     // "None" selected: the suggestion counts the entries.
     names = { "" };
-    Click(10203);
+    Click(ColorAdjustmentId::AddPresetButton);
     ASSERT_EQ(1u, suggested.size());
     EXPECT_EQ("Color Adjustment 1", suggested[0]);
-    const int first = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, 10202, nullptr));
+    const int first
+        = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ColorAdjustmentId::PresetChoice, nullptr));
     ASSERT_GE(first, 0);
     EXPECT_EQ("Color Adjustment 1", server.GetTicketString(16, first, "ColorAdjustment/PresetName", ""));
     EXPECT_EQ(25, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
@@ -549,8 +586,8 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     contrast->ChangeValue("60");
     Fire(contrast, wxEVT_TEXT);
     EXPECT_TRUE(panel->GetAdjustmentGroup()->IsWarningShown());
-    Click(10254);
-    EXPECT_EQ("25", B::GetTextValue(panel, 10219, ""));
+    Click(ColorAdjustmentId::ResetButton);
+    EXPECT_EQ("25", B::GetTextValue(panel, ColorAdjustmentId::ContrastField, ""));
     EXPECT_FALSE(panel->GetAdjustmentGroup()->IsWarningShown());
 
     // Overwriting the preset the workflow names: the preset takes every value, the workflow the changed ones.
@@ -558,7 +595,7 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     Fire(contrast, wxEVT_TEXT);
     names = { "COLOR ADJUSTMENT 1" };
     answer = kPresetAnswerYes;
-    Click(10203);
+    Click(ColorAdjustmentId::AddPresetButton);
     EXPECT_TRUE(notes.back());
     EXPECT_TRUE(questions.back().Contains("\"COLOR ADJUSTMENT 1 Copy 1\""));
     EXPECT_EQ(40, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
@@ -569,15 +606,15 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     const int job = session.CreateJob();
     server.SetTicketInt(3, job, "ColorAdjustment/PresetID", first);
     answer = kPresetAnswerYes;
-    Click(10204);
+    Click(ColorAdjustmentId::RemovePresetButton);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages.back());
     EXPECT_EQ(first, server.GetTicketInt(16, first, "General/ID", -7));
     server.SetTicketInt(3, job, "ColorAdjustment/PresetID", -1);
-    Click(10204);
+    Click(ColorAdjustmentId::RemovePresetButton);
     EXPECT_EQ(-7, server.GetTicketInt(16, first, "General/ID", -7));
-    EXPECT_EQ("None", B::GetStringSelection(panel, 10202, ""));
-    EXPECT_EQ(0, B::GetSliderValue(panel, 10218, -1));
+    EXPECT_EQ("None", B::GetStringSelection(panel, ColorAdjustmentId::PresetChoice, ""));
+    EXPECT_EQ(0, B::GetSliderValue(panel, ColorAdjustmentId::ContrastSlider, -1));
     panel->Save();
     EXPECT_EQ(-1, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
     EXPECT_EQ(0, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
@@ -589,7 +626,7 @@ namespace {
 std::vector<std::pair<int, int>> GridPoints(wxWindow* panel)
 {
     std::vector<std::pair<int, int>> points;
-    auto* grid = B::FindControl<wxGrid>(panel, 10264);
+    auto* grid = B::FindControl<wxGrid>(panel, GradationId::PointGrid);
     if (!grid)
         return points;
     for (int row = 0; row < grid->GetNumberRows() && !grid->GetCellValue(row, 0).empty(); ++row)
@@ -615,14 +652,14 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     ASSERT_NE(nullptr, gradation);
     CVisualCorrectionControl* editor = gradation->Editor();
     ASSERT_NE(nullptr, editor);
-    EXPECT_EQ("None", B::GetStringSelection(panel, 10257, ""));
-    EXPECT_EQ("CMYK", B::GetStringSelection(panel, 10266, ""));
-    EXPECT_FALSE(B::IsEnabled(panel, 10259));
+    EXPECT_EQ("None", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
+    EXPECT_EQ("CMYK", B::GetStringSelection(panel, GradationId::ChannelChoice, ""));
+    EXPECT_FALSE(B::IsEnabled(panel, GradationId::RemovePresetButton));
     EXPECT_FALSE(panel->IsModified());
     EXPECT_EQ((std::vector<std::pair<int, int>> { { 0, 0 }, { 100, 100 } }), GridPoints(panel));
 
     // A middle point typed into the first free row of the grid bends the curve.
-    auto* grid = B::FindControl<wxGrid>(panel, 10264);
+    auto* grid = B::FindControl<wxGrid>(panel, GradationId::PointGrid);
     grid->SetCellValue(2, 0, "40");
     grid->SetCellValue(2, 1, "60");
     wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, 2, 1);
@@ -639,9 +676,9 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     ASSERT_EQ(1u, suggested.size());
     EXPECT_EQ("Visual Correction 1.vcc", suggested[0]);
     EXPECT_TRUE(wxFileExists(folder + "/Soft.vcc"));
-    EXPECT_EQ("Soft.vcc", B::GetStringSelection(panel, 10257, ""));
+    EXPECT_EQ("Soft.vcc", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
     EXPECT_FALSE(panel->IsGradationChanged());
-    EXPECT_TRUE(B::IsEnabled(panel, 10259));
+    EXPECT_TRUE(B::IsEnabled(panel, GradationId::RemovePresetButton));
     wxArrayString listed;
     server.GetTicketStringArray(0, 1, "System/Linearisation/Visual", listed);
     ASSERT_EQ(1u, listed.GetCount());
@@ -655,37 +692,37 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
 
     // Loading again shows the preset's curve.
     ASSERT_EQ(0, panel->Load(1));
-    EXPECT_EQ("Soft.vcc", B::GetStringSelection(panel, 10257, ""));
+    EXPECT_EQ("Soft.vcc", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
     EXPECT_EQ(bent, GridPoints(panel));
     EXPECT_FALSE(panel->IsModified());
 
     // The same name in another case: No writes a copy beside it, the original stays.
     names = { "SOFT" };
     answer = kPresetAnswerNo;
-    Click(10258);
+    Click(GradationId::AddPresetButton);
     ASSERT_FALSE(questions.empty());
     EXPECT_TRUE(questions.back().Contains("\"SOFT Copy 1\"")) << questions.back();
     EXPECT_TRUE(wxFileExists(folder + "/SOFT Copy 1.vcc"));
-    EXPECT_EQ("SOFT Copy 1.vcc", B::GetStringSelection(panel, 10257, ""));
+    EXPECT_EQ("SOFT Copy 1.vcc", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
     // Yes overwrites: no new file, no new list entry.
     names = { "soft.vcc" };
     answer = kPresetAnswerYes;
-    Click(10258);
+    Click(GradationId::AddPresetButton);
     server.GetTicketStringArray(0, 1, "System/Linearisation/Visual", listed);
     EXPECT_EQ(2u, listed.GetCount());
-    EXPECT_EQ(3u, B::FindControl<wxChoice>(panel, 10257)->GetCount());
+    EXPECT_EQ(3u, B::FindControl<wxChoice>(panel, GradationId::PresetChoice)->GetCount());
 
     // Reveal shows the selected file.
-    Choose(panel, 10257, 1);
-    Click(10260);
+    Choose(panel, GradationId::PresetChoice, 1);
+    Click(GradationId::RevealPresetButton);
     ASSERT_FALSE(revealed.empty());
     EXPECT_EQ(folder + "/Soft.vcc", revealed.back());
 
     // A file that cannot be written: the user is told and the curves stay changed.
-    auto* slider = B::FindControl<wxSlider>(panel, 10277);
+    auto* slider = B::FindControl<wxSlider>(panel, GradationId::ChangeSlider);
     slider->SetValue(40);
     Fire(slider, wxEVT_SLIDER);
-    EXPECT_EQ("40", B::GetTextValue(panel, 10280, ""));
+    EXPECT_EQ("40", B::GetTextValue(panel, GradationId::ChangeField, ""));
     EXPECT_TRUE(panel->IsGradationChanged());
     server.SetTicketString(0, 0, "System/Folders/Linearisation/Visual", folder + "/missing/deeper");
     names = { "Lost" };
@@ -703,11 +740,11 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
 
     // A job of the first workflow uses "Soft.vcc": not removed, the job is named.
     ASSERT_EQ(0, panel->Load(1));
-    ASSERT_EQ("Soft.vcc", B::GetStringSelection(panel, 10257, ""));
+    ASSERT_EQ("Soft.vcc", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
     const int job = session.CreateJob();
     server.SetTicketString(3, job, "CMM/VisualCorrection", "$(LIN_VISUAL)/Soft.vcc");
     server.SetTicketInt(3, job, "Job/Identification/WorkflowID", 1);
-    Click(10259);
+    Click(GradationId::RemovePresetButton);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(
         wxString::Format("Gradation preset is used by the jobs with the following IDs: %d ", job), messages.back());
@@ -716,7 +753,7 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     // Of another workflow it does not count: removed after the question, and the workflow forgets it.
     server.SetTicketInt(3, job, "Job/Identification/WorkflowID", 2);
     const size_t asked = questions.size();
-    Click(10259);
+    Click(GradationId::RemovePresetButton);
     ASSERT_EQ(asked + 1, questions.size());
     EXPECT_EQ("Are you sure you want to delete the selected gradation preset?", questions.back());
     EXPECT_FALSE(wxFileExists(folder + "/Soft.vcc"));
@@ -727,10 +764,10 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     // A ticket naming a file the server does not list: "None", straight curves, channel CMYK.
     server.SetTicketString(2, 1, "CMM/VisualCorrection", "$(LIN_VISUAL)/Gone.vcc");
     ASSERT_EQ(0, panel->Load(1));
-    EXPECT_EQ("None", B::GetStringSelection(panel, 10257, ""));
-    EXPECT_EQ("CMYK", B::GetStringSelection(panel, 10266, ""));
+    EXPECT_EQ("None", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
+    EXPECT_EQ("CMYK", B::GetStringSelection(panel, GradationId::ChannelChoice, ""));
     EXPECT_EQ((std::vector<std::pair<int, int>> { { 0, 0 }, { 100, 100 } }), GridPoints(panel));
-    EXPECT_FALSE(B::IsEnabled(panel, 10259));
+    EXPECT_FALSE(B::IsEnabled(panel, GradationId::RemovePresetButton));
     // Saving an unchanged page writes no gradation value.
     const size_t writesBefore = Writes(2, 1).size();
     panel->Save();
@@ -742,8 +779,8 @@ TEST_F(ColorPanelWindowTest, GradationGlobalChangeClampsAndRemembersEachMode)
     StandInSession session;
     OpenWorkflowGradation(session);
     ASSERT_FALSE(HasFatalFailure());
-    auto* field = B::FindControl<wxTextCtrl>(panel, 10280);
-    auto* slider = B::FindControl<wxSlider>(panel, 10277);
+    auto* field = B::FindControl<wxTextCtrl>(panel, GradationId::ChangeField);
+    auto* slider = B::FindControl<wxSlider>(panel, GradationId::ChangeSlider);
     ASSERT_NE(nullptr, field);
     ASSERT_NE(nullptr, slider);
     const auto type = [&](const char* text) {
@@ -763,15 +800,16 @@ TEST_F(ColorPanelWindowTest, GradationGlobalChangeClampsAndRemembersEachMode)
     EXPECT_EQ(50, bent[1].first);
     EXPECT_EQ(35, bent[1].second);
     EXPECT_TRUE(panel->IsGradationChanged());
-    EXPECT_EQ("Note that these changes are merged into the gradation curve", B::GetLabel(panel, 10282, ""));
+    EXPECT_EQ(
+        "Note that these changes are merged into the gradation curve", B::GetLabel(panel, GradationId::ChangeNote, ""));
 
-    auto* linear = B::FindControl<wxRadioButton>(panel, 10276);
-    auto* gamma = B::FindControl<wxRadioButton>(panel, 10275);
+    auto* linear = B::FindControl<wxRadioButton>(panel, GradationId::LinearRadio);
+    auto* gamma = B::FindControl<wxRadioButton>(panel, GradationId::GammaRadio);
     linear->SetValue(true);
     Fire(linear, wxEVT_RADIOBUTTON);
     EXPECT_EQ(1, panel->GetGradationGroup()->GetChangeMode());
     EXPECT_EQ(0, slider->GetMin());
-    EXPECT_EQ("0", B::GetLabel(panel, 10278, ""));
+    EXPECT_EQ("0", B::GetLabel(panel, GradationId::SliderStartLabel, ""));
     type("-5");
     EXPECT_EQ("0", field->GetValue());
     type("30");
@@ -785,11 +823,11 @@ TEST_F(ColorPanelWindowTest, GradationGlobalChangeClampsAndRemembersEachMode)
     EXPECT_EQ("30", field->GetValue());
 
     // Reset of the global change: Gamma at 0 and the straight curve back.
-    Click(10281);
+    Click(GradationId::ChangeResetButton);
     EXPECT_TRUE(gamma->GetValue());
     EXPECT_EQ(0, slider->GetValue());
     EXPECT_EQ("0", field->GetValue());
-    EXPECT_EQ("", B::GetLabel(panel, 10282, "x"));
+    EXPECT_EQ("", B::GetLabel(panel, GradationId::ChangeNote, "x"));
     for (const auto& point : GridPoints(panel))
         EXPECT_EQ(point.first, point.second);
 
@@ -807,7 +845,7 @@ TEST_F(ColorPanelWindowTest, GradationGridOpensItsEditorOnALeftClick)
     ASSERT_FALSE(HasFatalFailure());
     notebook->SetSelection(3);
     ShowFrame();
-    auto* grid = B::FindControl<GridHelper>(panel, 10264);
+    auto* grid = B::FindControl<GridHelper>(panel, GradationId::PointGrid);
     ASSERT_NE(nullptr, grid);
     ASSERT_EQ((std::vector<std::pair<int, int>> { { 0, 0 }, { 100, 100 } }), GridPoints(panel));
     const auto clickCell = [&](int row, int column) {
@@ -860,18 +898,18 @@ TEST_F(ColorPanelWindowTest, SpotColourPageIsOffWhileTheSingleSelectedJobIsAColl
     clPropertyColorSpotColors::SetSelectedCollectionQuery([&collectionSelected] { return collectionSelected; });
 
     ASSERT_EQ(0, panel->Load(job));
-    EXPECT_TRUE(B::IsEnabled(panel, 10176));
-    EXPECT_TRUE(B::IsEnabled(panel, 10199));
+    EXPECT_TRUE(B::IsEnabled(panel, SpotColorsId::SeparationChoice));
+    EXPECT_TRUE(B::IsEnabled(panel, SpotColorsId::Grid));
 
     collectionSelected = true;
     ASSERT_EQ(0, panel->Load(job));
-    EXPECT_FALSE(B::IsEnabled(panel, 10176));
-    EXPECT_FALSE(B::IsEnabled(panel, 10199));
-    EXPECT_FALSE(B::IsEnabled(panel, 10192));
+    EXPECT_FALSE(B::IsEnabled(panel, SpotColorsId::SeparationChoice));
+    EXPECT_FALSE(B::IsEnabled(panel, SpotColorsId::Grid));
+    EXPECT_FALSE(B::IsEnabled(panel, SpotColorsId::PresetChoice));
 
     // The next job shown with a plain selection is editable again.
     collectionSelected = false;
     ASSERT_EQ(0, panel->Load(job));
-    EXPECT_TRUE(B::IsEnabled(panel, 10176));
+    EXPECT_TRUE(B::IsEnabled(panel, SpotColorsId::SeparationChoice));
     clPropertyColorSpotColors::SetSelectedCollectionQuery(nullptr);
 }
