@@ -324,9 +324,7 @@ TEST_F(VerifyTabTest, AChangedLogoListRefillsTheFooterImages)
 
 // ---- the preview's footer follows the strips ----------------------------------------------------------------------
 
-// Disabled: the preview showed no page of the imported job within the deadline here; to be looked at with the
-// two tests above.
-TEST_F(VerifyTabTest, DISABLED_AChartChosenOnAStripShowsInThePreviewFooter)
+TEST_F(VerifyTabTest, AChartChosenOnAStripShowsInThePreviewFooter)
 {
     BuildFrame("101");
     QELPreviewWindow* canvas = m_frame->GetPreviewWindow();

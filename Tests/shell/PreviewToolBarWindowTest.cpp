@@ -278,11 +278,9 @@ TEST_F(PreviewToolBarTest, NavigationStaysCentredBetweenTheGroupsWhenResized)
     }
 }
 
-// Disabled: when the window tests run one after another under one display, a separator's colour on the screen was
-// not the theme's line colour (passed under a display of its own). The screen was read once, possibly before the
-// toolkit had repainted; it is now read until it shows the theme, after the toolkit's drawing has finished. To be
-// enabled once a run of the window tests under one display shows it passing.
-TEST_F(PreviewToolBarTest, DISABLED_EveryColourThemeShowsTheWholeBarWithThemedSeparators)
+// The screen is read until it shows the theme, after the toolkit's drawing has finished: on a busy display the
+// repaint comes later than the change.
+TEST_F(PreviewToolBarTest, EveryColourThemeShowsTheWholeBarWithThemedSeparators)
 {
     ResizeFrame(1000);
     std::set<wxUint32> backgrounds;

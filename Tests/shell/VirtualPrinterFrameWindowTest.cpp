@@ -76,11 +76,9 @@ TEST_F(MainFrameTest, VirtualPrinterSettingsAndWatcherThroughTheCallInterface)
 
 // OK in the preferences: a changed thumbnail size reaches the job list as its menu would set it; a changed virtual
 // printer restarts the spool watch, and a new name is created on the server. OK without changes leaves both alone.
-// Disabled: run after the case above in one program, the server never recorded the new printer's creation (it
-// passed under a display of its own). The case above closes its frame and did not wait for it to go, so this case's
-// frame met the previous server, still logged in, with the old work root and no journal; the fixture now waits for
-// every frame to go. To be enabled once a run of the whole program shows it passing.
-TEST_F(MainFrameTest, DISABLED_PreferencesOkFollowsTheThumbnailSizeAndTheVirtualPrinter)
+// Run after the case above, it depends on the fixture waiting for every frame to go: a frame still there keeps the
+// previous server logged in, with the old work root and no journal.
+TEST_F(MainFrameTest, PreferencesOkFollowsTheThumbnailSizeAndTheVirtualPrinter)
 {
     qeltest::ScopedEnv cups("CUPS_SERVER", "/nonexistent/qel-test/cups.sock");
     const wxString journal = m_root.File("journal.txt");
