@@ -32,6 +32,28 @@ constexpr int kNoChartData = -2;
 constexpr int kPresetNameLimit = 38;
 const char kStripPrefix[] = "$(CONTROLSTRIP)/";
 
+// The characterization choice's own entries go into the ticket under their English texts, so that a ticket reads
+// the same in every language; reference files go in by name. Tickets that hold a translated text still show it.
+const char* const kOwnCharacterizations[] = { "None", "Generate from reference profile" };
+
+wxString StoredCharacterization(const wxString& shown)
+{
+    for (const char* own : kOwnCharacterizations) {
+        if (shown == Translate(own))
+            return own;
+    }
+    return shown;
+}
+
+wxString ShownCharacterization(const wxString& stored)
+{
+    for (const char* own : kOwnCharacterizations) {
+        if (stored.CmpNoCase(own) == 0)
+            return Translate(own);
+    }
+    return stored;
+}
+
 void* AsData(long value)
 {
     return reinterpret_cast<void*>(static_cast<intptr_t>(value));
@@ -244,7 +266,8 @@ int clPropertyControlStrip::LoadFromTicket()
     m_strChartName.Replace("$(CONTROLSTRIP)", "");
     m_bStripActive = m_bStripActive && !m_strChartName.empty();
     m_bColorManaged = t.GetTicketBool(m_nTicketKind, m_nTicketId, m_nPlacement == 1 ? k.cmmSheets : k.cmmPages, false);
-    m_strCharacterizationData = t.GetTicketString(m_nTicketKind, m_nTicketId, k.characterization, wxString());
+    m_strCharacterizationData
+        = ShownCharacterization(t.GetTicketString(m_nTicketKind, m_nTicketId, k.characterization, wxString()));
     m_bVerifyActive = (ReadInt("Workflow/Verify/Active", 0) & k.activeBit) != 0;
     switch (ReadInt(k.deltaEMode, 0)) {
     case 2:
@@ -538,12 +561,13 @@ int clPropertyControlStrip::SaveToTicket()
     if (IsModified(Id(ColorManagedCheck)) || IsModified(Id(PagesRadio)) || IsModified(Id(SheetsRadio)))
         WriteInt(m_nPlacement == 1 ? k.cmmSheets : k.cmmPages, m_bColorManaged ? 1 : 0);
     if (IsModified(Id(CharacterizationChoice))) {
-        WriteString(k.characterization, m_strCharacterizationData);
+        const wxString stored = StoredCharacterization(m_strCharacterizationData);
+        WriteString(k.characterization, stored);
         int workflow = 2;
         // Both strips take the same "None" as "no characterization data".
-        if (m_strCharacterizationData.CmpNoCase(Translate("None")) == 0)
+        if (stored.CmpNoCase("None") == 0)
             workflow = 0;
-        else if (m_strCharacterizationData.CmpNoCase(Translate("Generate from reference profile")) == 0)
+        else if (stored.CmpNoCase("Generate from reference profile") == 0)
             workflow = 1;
         WriteInt(k.measurementWorkflow, workflow);
     }

@@ -729,5 +729,23 @@ TEST_F(VerifyPagesTest, ZGermanPagesShowGermanTextsAndCommas)
     Screenshot(0, "verify-device-de.png");
     Screenshot(1, "verify-strip1-de.png");
     Screenshot(2, "verify-strip2-de.png");
+
+    // The characterization's own entry goes into the ticket in English (a German client wrote its German text,
+    // which no other language reads back); a reference file goes in by name; both show again in German.
+    const wxString generate = wxString::FromUTF8("Aus Referenzprofil erzeugen");
+    Choose(S1::ChartChoice, kWedge3);
+    Choose(S1::CharacterizationChoice, "FOGRA39_MKCheck11.it8");
+    Choose(S1::CharacterizationChoice, generate);
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/CharacterizationData", ""),
+        "Generate from reference profile");
+    EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementWorkflow", -1), 1);
+    m_panel->Load(1);
+    EXPECT_EQ(Control<wxChoice>(S1::CharacterizationChoice)->GetStringSelection(), generate);
+    Choose(S1::CharacterizationChoice, "FOGRA39_MKCheck11.it8");
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/CharacterizationData", ""),
+        "FOGRA39_MKCheck11.it8");
+    EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementWorkflow", -1), 2);
     clTranslator::DeleteInstance();
 }
