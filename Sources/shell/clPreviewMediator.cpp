@@ -130,10 +130,10 @@ void clPreviewMediator::CropRefresh()
 {
     float left = 0, right = 0, top = 0, bottom = 0;
     m_canvas->GetSelectionCrop(left, right, top, bottom, false);
-    m_layout->SetPageLayoutValue(PageLayoutId::CropLeft, 0, top);
-    m_layout->SetPageLayoutValue(PageLayoutId::CropRight, 0, bottom);
-    m_layout->SetPageLayoutValue(PageLayoutId::CropTop, 0, left);
-    m_layout->SetPageLayoutValue(PageLayoutId::CropBottom, 0, right);
+    m_layout->SetPageLayoutValue(PageLayoutId::CropLeft, 0, left);
+    m_layout->SetPageLayoutValue(PageLayoutId::CropRight, 0, right);
+    m_layout->SetPageLayoutValue(PageLayoutId::CropTop, 0, top);
+    m_layout->SetPageLayoutValue(PageLayoutId::CropBottom, 0, bottom);
 }
 
 void clPreviewMediator::ScaleRefresh()
@@ -483,10 +483,10 @@ void clPreviewMediator::OnPageControlChanged(
     case PageLayoutId::CropBottom: {
         if (!m_canvas)
             return;
-        const int code = controlId == PageLayoutId::CropLeft ? SceneValCropTop
-            : controlId == PageLayoutId::CropRight           ? SceneValCropBottom
-            : controlId == PageLayoutId::CropTop             ? SceneValCropLeft
-                                                             : SceneValCropRight;
+        const int code = controlId == PageLayoutId::CropLeft ? SceneValCropLeft
+            : controlId == PageLayoutId::CropRight           ? SceneValCropRight
+            : controlId == PageLayoutId::CropTop             ? SceneValCropTop
+                                                             : SceneValCropBottom;
         const float applied = m_canvas->SetPageValue(code, real, true);
         if (applied != real && m_layout)
             m_layout->SetPageLayoutValue(controlId, 0, applied);

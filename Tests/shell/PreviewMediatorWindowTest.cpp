@@ -202,8 +202,14 @@ TEST_F(PreviewMediatorWindowTest, TheCropToolCropsAndTheLayoutGroupGetsTheCrop)
     const float middle = Page().x + Page().width / 2;
     Drag(Screen(middle, bottom), Screen(middle, bottom) + wxPoint(0, -40));
     EXPECT_NEAR(40 / ppm, Page().cropBottom, 2 / ppm);
-    ASSERT_TRUE(layout.values.count(PageLayoutId::CropRight));
-    EXPECT_NEAR(Page().cropBottom, layout.values[PageLayoutId::CropRight].value, 0.01);
+    // The bottom crop is the page's bottom field (it once landed in the right one, and so in the ticket's right crop).
+    ASSERT_TRUE(layout.values.count(PageLayoutId::CropBottom));
+    EXPECT_NEAR(Page().cropBottom, layout.values[PageLayoutId::CropBottom].value, 0.01);
+    for (const int other : { PageLayoutId::CropLeft, PageLayoutId::CropRight, PageLayoutId::CropTop }) {
+        if (layout.values.count(other)) {
+            EXPECT_NEAR(0, layout.values[other].value, 0.01) << other;
+        }
+    }
 }
 
 TEST_F(PreviewMediatorWindowTest, PageControlsReachTheCanvas)
@@ -221,9 +227,19 @@ TEST_F(PreviewMediatorWindowTest, PageControlsReachTheCanvas)
     EXPECT_EQ(40, Page().colorAdjust.brightness);
     EXPECT_EQ(30, Page().colorAdjust.red);
     EXPECT_TRUE(m_canvas->IsLayoutModified());
-    // A crop typed into the page reaches the canvas and comes back as the value it applied.
-    m_mediator->OnPageControlChanged(PageLayoutId::CropTop, nullptr, 0, 12.5, wxString(), 0);
-    EXPECT_NEAR(12.5, Page().cropLeft, 0.01);
+    // A crop typed into the page reaches the same side on the canvas.
+    struct CropCase {
+        int control;
+        float LayoutPage::*side;
+    };
+    const CropCase crops[] = { { PageLayoutId::CropTop, &LayoutPage::cropTop },
+        { PageLayoutId::CropLeft, &LayoutPage::cropLeft }, { PageLayoutId::CropRight, &LayoutPage::cropRight },
+        { PageLayoutId::CropBottom, &LayoutPage::cropBottom } };
+    for (const CropCase& crop : crops) {
+        SCOPED_TRACE(crop.control);
+        m_mediator->OnPageControlChanged(crop.control, nullptr, 0, 12.5, wxString(), 0);
+        EXPECT_NEAR(12.5, Page().*crop.side, 0.01);
+    }
     // The nesting gaps.
     m_mediator->OnPageControlChanged(CollectionId::HorizontalGap, nullptr, 0, 7.0, wxString(), 0);
     float gx = 0, gy = 0;
