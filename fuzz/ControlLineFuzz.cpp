@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,37 +24,59 @@ namespace {
 const char* const kCommands[] = { kCmdGetSendJobHandle, kCmdJobDelete, kCmdSetJobStatus, kCmdJobAbort, kCmdJobCopy,
     kCmdNestingDelete, kCmdNestingJobAdd, kCmdNestingJobDelete, kCmdNestingJobMoveBack, kCmdNestingCreate,
     kCmdFontDownloadStart, kCmdFontDownloadStop, kCmdCleanOutput, kCmdCleanPreview, kCmdCleanTemporary,
-    kCmdCleanJobTickets, kCmdCleanLogs, kCmdScanSystemFolders, kCmdFlushTickets, kCmdCreateVirtualPrinter,
+    kCmdCleanJobTickets, kCmdCleanLogs, kCmdScanSystemFolders, kCmdCreateVirtualPrinter,
     kCmdSystemBackup, kCmdSystemRestore, kCmdPrinterRequest, "remote.no.such.command" };
 
 struct Session {
+    std::string folder;
     std::unique_ptr<StandInServer> server;
     std::unique_ptr<ControlSocket> control;
     int32_t handle = 0;
+
+    ~Session()
+    {
+        control.reset();
+        server.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 };
+
+// A server lives for this many inputs, then a fresh one takes over: state carries from input to input, but the
+// tickets that inputs keep growing (arrays up to element 9999) would otherwise take all memory in a long run.
+constexpr int kInputsPerSession = 1000;
+
+std::unique_ptr<Session> NewSession()
+{
+    auto s = std::make_unique<Session>();
+    char folder[] = "/tmp/palindo-fuzz-XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+        std::abort();
+    s->folder = folder;
+    ServerOptions options;
+    options.root = s->folder + "/root";
+    options.stepMode = true;
+    s->server = std::make_unique<StandInServer>(options);
+    s->control = std::make_unique<ControlSocket>(*s->server, "");
+    ComGUILoginRecord record {};
+    record.size = sizeof record;
+    std::strcpy(record.userName, "fuzz");
+    std::strcpy(record.serverName, "localhost");
+    record.clientId = kComLoginMarker;
+    s->server->Login(&record);
+    s->handle = record.connectionHandle;
+    return s;
+}
 
 Session& TheSession()
 {
-    static Session* session = [] {
-        auto* s = new Session;
-        char folder[] = "/tmp/palindo-fuzz-XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
-            std::abort();
-        ServerOptions options;
-        options.root = std::string(folder) + "/root";
-        options.stepMode = true;
-        s->server = std::make_unique<StandInServer>(options);
-        s->control = std::make_unique<ControlSocket>(*s->server, "");
-        ComGUILoginRecord record {};
-        record.size = sizeof record;
-        std::strcpy(record.userName, "fuzz");
-        std::strcpy(record.serverName, "localhost");
-        record.clientId = kComLoginMarker;
-        s->server->Login(&record);
-        s->handle = record.connectionHandle;
-        return s;
-    }();
-    return *session;
+    static std::unique_ptr<Session>* session = new std::unique_ptr<Session>;
+    static int inputs = 0;
+    if (!*session || ++inputs % kInputsPerSession == 0) {
+        session->reset();
+        *session = NewSession();
+    }
+    return **session;
 }
 
 int32_t Word(const std::string& bytes, size_t offset)
@@ -97,9 +120,11 @@ void RemoteCommand(Session& session, const std::string& record)
 
 void ControlLine(Session& session, const std::string& line)
 {
-    // The simulator is stepped here, and it must stay in step mode: waiting and pausing are left out.
+    // The simulator is stepped here, and it must stay in step mode: waiting and pausing are left out. Flushing is
+    // left to the server's own flusher: on demand it would write every changed ticket (arrays up to element 9999)
+    // for every input, and the fuzzer would spend its time in the ticket files, which their own target covers.
     const std::string command = line.substr(0, line.find('\t'));
-    if (command == "mode" || command == "wait" || command == "pause" || command == "step")
+    if (command == "mode" || command == "wait" || command == "pause" || command == "step" || command == "flush")
         return;
     session.control->Handle(line);
 }
