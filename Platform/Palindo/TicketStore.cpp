@@ -767,25 +767,26 @@ bool TicketStore::FlushPass(FlushWrites writes)
         : writes == FlushWrites::Some && useLog             ? std::min(changed.size(), kFlushStepFiles)
                                                             : changed.size();
 
-    // The bytes of what this pass logs or writes, copied under the lock a group at a time and serialised outside.
-    for (size_t first = 0; first < changed.size(); first += kFlushGroupSize) {
-        const size_t last = std::min(changed.size(), first + kFlushGroupSize);
-        std::vector<std::pair<size_t, Ticket>> copies;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            for (size_t i = first; i < last; ++i) {
-                ChangedFile& file = changed[i];
-                file.logged = m_logged.count(file.key) != 0;
-                const bool needed = i < filesNow || (useLog && !file.logged);
-                if (const Ticket* ticket = needed ? Find(file.key) : nullptr)
-                    copies.emplace_back(i, *ticket);
+    // Makes the file bytes of the changed tickets in [from, to) that `needed` asks for: copied under the lock a
+    // group at a time, serialised outside it.
+    const auto makeBytes = [this, &changed](size_t from, size_t to, const auto& needed) {
+        for (size_t first = from; first < to; first += kFlushGroupSize) {
+            const size_t last = std::min(to, first + kFlushGroupSize);
+            std::vector<std::pair<size_t, Ticket>> copies;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (size_t i = first; i < last; ++i) {
+                    if (const Ticket* ticket = needed(i) ? Find(changed[i].key) : nullptr)
+                        copies.emplace_back(i, *ticket);
+                }
+            }
+            for (auto& [i, ticket] : copies) {
+                changed[i].bytes = SerializeTicket(ticket);
+                changed[i].made = true;
             }
         }
-        for (auto& [i, ticket] : copies) {
-            changed[i].bytes = SerializeTicket(ticket);
-            changed[i].made = true;
-        }
-    }
+    };
+    makeBytes(0, changed.size(), [&](size_t i) { return i < filesNow || (useLog && !changed[i].logged); });
 
     std::string firstError;
     bool logged = false;
@@ -818,18 +819,7 @@ bool TicketStore::FlushPass(FlushWrites writes)
 
     // Without a log (or when it could not be written) every changed ticket's file is written now.
     const size_t filesToWrite = logged ? filesNow : changed.size();
-    for (size_t i = filesNow; i < filesToWrite; ++i) {
-        Ticket copy;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            const Ticket* ticket = Find(changed[i].key);
-            if (ticket == nullptr)
-                continue;
-            copy = *ticket;
-        }
-        changed[i].bytes = SerializeTicket(copy);
-        changed[i].made = true;
-    }
+    makeBytes(filesNow, filesToWrite, [](size_t) { return true; });
     std::vector<TicketKey> failed, notRemoved;
     std::vector<std::pair<TicketKey, std::string>> group;
     for (size_t first = 0; first < filesToWrite; first += kFlushGroupSize) {
@@ -845,7 +835,8 @@ bool TicketStore::FlushPass(FlushWrites writes)
         failed.insert(failed.end(), result.failed.begin(), result.failed.end());
     }
     const bool removeNow = writes != FlushWrites::None || !logged;
-    for (const TicketKey& key : removeNow ? toRemove : std::vector<TicketKey>()) {
+    const std::vector<TicketKey> none;
+    for (const TicketKey& key : removeNow ? toRemove : none) {
         const std::string path = m_folder + "/" + TicketFileName(key);
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             if (firstError.empty())
@@ -866,7 +857,8 @@ bool TicketStore::FlushPass(FlushWrites writes)
             if (Find(key) != nullptr)
                 m_dirty.insert(key);
         }
-        for (const TicketKey& key : removeNow ? notRemoved : toRemove) {
+        const std::vector<TicketKey>& stillToRemove = removeNow ? notRemoved : toRemove;
+        for (const TicketKey& key : stillToRemove) {
             if (Find(key) == nullptr)
                 m_deleted.insert(key);
         }
