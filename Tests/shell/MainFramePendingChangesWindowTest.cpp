@@ -4,6 +4,7 @@
 #include "MainFrameFixture.h"
 #include "Platform/Palindo/ComInterface.h"
 #include "core/ComGUIManager.h"
+#include "core/ServerCommands.h"
 #include "joblist/JobList.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesLayout.h"
@@ -69,6 +70,8 @@ protected:
     // again on them, as a start on a well-filled server does.
     void RestartWithCopies(int job, int count)
     {
+        // The server keeps recent changes in its change log; the imported job's file is written on request.
+        ASSERT_EQ(m_frame->GetServerCommands()->FlushTickets(), 0);
         m_watch.reset();
         m_frame->Destroy();
         ASSERT_TRUE(WaitForWindowGone(m_frame));
