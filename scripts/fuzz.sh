@@ -7,6 +7,8 @@
 # `sources=(...)`, the toolkit libraries `wx_libs=...` (empty for none) and other libraries `libs=(...)`);
 # its seeds are in fuzz/corpus/<Name>/ and an optional dictionary in fuzz/<Name>.dict. A manifest may name
 # pkg-config packages `pkgs=(...)` whose compile and link flags the target needs.
+# Targets are built with the usual FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION, under which code may shrink its
+# fixed-size tables and buffers so that an input costs little and their limits are reachable.
 # FUZZ_TARGETS="A B" runs only the named ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,6 +46,7 @@ for name in "${targets[@]}"; do
   fi
   echo "== $name: building"
   if ! clang++ -std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
+      -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
       -Wall -Wextra -Wno-unused-parameter -Werror \
       -I. -ISources "${wx_cxxflags[@]}" "${pkg_cflags[@]}" "fuzz/$name.cpp" "${sources[@]}" "${wx_ldflags[@]}" \
       "${pkg_libs[@]}" "${libs[@]}" \

@@ -17,7 +17,12 @@ static_assert(sizeof(GeoHashCell) == 12, "the index file stores 12-byte cells");
 
 class GeoHashIndex {
 public:
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Fuzzing builds use a small table, so that each input is cheap and a full table is reached.
+    static constexpr int kCellCount = 4099;
+#else
     static constexpr int kCellCount = 583211;
+#endif
     static constexpr int kMultiplier = 3239;
     static constexpr double kScale = 3.0;
 

@@ -19,8 +19,14 @@ constexpr size_t kMaxFieldBytes = 255;
 // The lookup reads this many bytes of a place line, so no longer place line is ever written.
 constexpr size_t kMaxPlaceLineBytes = 1024;
 constexpr size_t kMaxCountryLineBytes = 2047;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// Fuzzing builds keep the outputs small, so that each input is cheap and the fuzzer reaches the limits.
+constexpr size_t kCountryListLimit = 8192;
+constexpr size_t kPlaceListLimit = 32768;
+#else
 constexpr size_t kCountryListLimit = 100000;
 constexpr size_t kPlaceListLimit = 30000000;
+#endif
 // Source lists beyond this size are refused rather than read into memory.
 constexpr size_t kMaxSourceBytes = size_t(1) << 30;
 
