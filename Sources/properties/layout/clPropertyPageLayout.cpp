@@ -12,9 +12,12 @@
 #include "properties/GroupHelpers.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/layout/LayoutPreviewLink.h"
+#include "properties/layout/PageLayoutPageBuilder.h"
+#include "properties/layout/PageLayoutPicture.h"
 
 #include <wx/choice.h>
 #include <wx/event.h>
+#include <wx/sizer.h>
 #include <wx/statbmp.h>
 
 #include <algorithm>
@@ -305,7 +308,35 @@ void clPropertyPageLayout::AttachPage(wxWindow* page)
             choice->Append(Translate(group[i].second), Data(i));
         choice->SetSelection(0);
     }
+    if (m_cMode == 0)
+        AddPreviewPicture(page);
     UpdateControlStates();
+}
+
+// The preferences show where the page goes in a picture, in the builder's preview column; a job's page has the
+// live preview instead. The builder's handle is that of the page built last, so it counts only when it belongs
+// to this page.
+void clPropertyPageLayout::AddPreviewPicture(wxWindow* page)
+{
+    wxSizer* column = GetPageLayoutPageHandles().columns[1];
+    if (m_pPicture || !column || column->GetItemCount() == 0)
+        return;
+    wxWindow* filler = column->GetItem(size_t(0))->GetWindow();
+    if (!filler || filler->GetParent() != page)
+        return;
+    m_pPicture = new PageLayoutPicture(page);
+    column->Add(m_pPicture, 0, wxRIGHT, 5);
+}
+
+void clPropertyPageLayout::UpdatePreviewPicture()
+{
+    if (!m_pPicture || !m_pPage)
+        return;
+    m_pPicture->ShowState(PageLayoutPictureFor(ChosenScaleMode(),
+        DataValue(GetSelectedClientData(m_pPage, Id::AlignHorizontal, Data(0))),
+        DataValue(GetSelectedClientData(m_pPage, Id::AlignVertical, Data(0))),
+        DataValue(GetSelectedClientData(m_pPage, Id::RotationChoice, Data(0))),
+        GetCheck(m_pPage, Id::MirrorHorizontal, false), GetCheck(m_pPage, Id::MirrorVertical, false)));
 }
 
 int clPropertyPageLayout::GetModifiedCount()
@@ -786,6 +817,7 @@ void clPropertyPageLayout::UpdateControlStates()
         if (v >= 0 && v < 3)
             SetBitmap(m_pPage, Id::AlignVerticalIcon, PageBitmaps(verticalImages[v]));
     }
+    UpdatePreviewPicture();
 }
 
 // ---- sizes
@@ -1503,10 +1535,12 @@ void clPropertyPageLayout::OnCommand(wxCommandEvent& event)
         m_nRotation = DataValue(GetSelectedClientData(m_pPage, Id::RotationChoice, Data(0)));
         Tell(id, m_nRotation, noValue);
         SelectMatchingSize();
+        UpdatePreviewPicture();
         break;
     case Id::MirrorHorizontal:
     case Id::MirrorVertical:
         Tell(id, GetCheck(m_pPage, id, false) ? 1 : 0, noValue);
+        UpdatePreviewPicture();
         break;
     case Id::CropLeft:
     case Id::CropRight:

@@ -12,6 +12,7 @@
 #include <vector>
 
 class LayoutPreviewLink;
+class PageLayoutPicture;
 
 namespace PageLayoutId {
 enum : int {
@@ -166,6 +167,8 @@ public:
     bool IsRollMedia() const { return m_bRollMedia; }
     int GetRotation() const { return m_nRotation; }
     int GetPresetId() const { return m_nPresetId; }
+    // The preferences' page layout picture; null on a job's page.
+    const PageLayoutPicture* GetPreviewPicture() const { return m_pPicture; }
     const IdNamePairArray& GetPresets() const { return m_aPresets; }
 
 private:
@@ -184,8 +187,11 @@ private:
     bool ReadRollMedia();
     void DisableFitEntriesOnRoll();
     wxString ScaleUnitLabel(int mode) const;
+    void AddPreviewPicture(wxWindow* page);
+    void UpdatePreviewPicture();
 
     LayoutPreviewLink* m_pPreviewLink = nullptr;
+    PageLayoutPicture* m_pPicture = nullptr; // the preferences' picture; none on a job's page
     unsigned char m_bUpdating = 0;
     unsigned char m_bSetting = 0;
 

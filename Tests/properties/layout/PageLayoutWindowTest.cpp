@@ -20,6 +20,7 @@
 #include "properties/color/ColorPresets.h"
 #include "properties/layout/LayoutPreviewLink.h"
 #include "properties/layout/clPropertyMarksExt.h"
+#include "properties/layout/PageLayoutPicture.h"
 #include "properties/layout/clPropertyPageLayout.h"
 
 #include <wx/button.h>
@@ -556,6 +557,37 @@ TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
     EXPECT_EQ(1, preview.changes.back().sheet);
     panel->Save();
     EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
+}
+
+// The preferences show where the page goes in a picture; a job's page, which has the live preview, has none.
+TEST_F(PageLayoutWindowTest, ThePreferencesPictureFollowsScaleAlignmentRotationAndMirror)
+{
+    OpenPanel(1);
+    EXPECT_EQ(nullptr, group->GetPreviewPicture()) << "a job's page has no picture";
+
+    OpenPanel(0);
+    ASSERT_EQ(0, panel->Load(1));
+    const PageLayoutPicture* picture = group->GetPreviewPicture();
+    ASSERT_NE(nullptr, picture);
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::NoScaling);
+    ChooseData(page, Id::AlignHorizontal, 2);
+    ChooseData(page, Id::AlignVertical, 1);
+    EXPECT_EQ(PageLayoutPictureFor(ScaleMode::NoScaling, 2, 1, 0, false, false), picture->GetState());
+    EXPECT_EQ(7, picture->GetState().sheetImage) << "right and centred";
+
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::FitToMediaWidth);
+    EXPECT_EQ(10, picture->GetState().sheetImage) << "full width, centred vertically";
+    ChooseData(page, Id::RotationChoice, RotationMode::ThreeQuarters);
+    EXPECT_EQ(3, picture->GetState().markImage);
+    Tick(page, Id::MirrorHorizontal, true);
+    EXPECT_EQ(7, picture->GetState().markImage);
+    Tick(page, Id::MirrorVertical, true);
+    EXPECT_EQ(1, picture->GetState().markImage) << "a vertical mirror is a half turn, mirrored the other way";
+
+    // Loading the defaults shows their picture.
+    Server().SetTicketInt(2, 1, "Edit/ScaleMode", ScaleMode::FitToMediaSize, -1, 1);
+    ASSERT_EQ(0, panel->Load(1));
+    EXPECT_EQ(15, picture->GetState().sheetImage);
 }
 
 TEST_F(PageLayoutWindowTest, ScreenshotsInEnglishAndGerman)
