@@ -5,6 +5,7 @@
 #include "Platform/Palindo/ControlSocket.h"
 #include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/InputTicket.h"
+#include "Platform/Palindo/LogoTickets.h"
 #include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/Palindo/PrinterFactoryTickets.h"
 #include "Platform/Palindo/VerifyFactoryTickets.h"
@@ -262,6 +263,7 @@ StandInServer::StandInServer(ServerOptions options)
                 || m_notifierCount.load(std::memory_order_relaxed) > 0;
         });
     ResumeUnfinishedJobs();
+    ScanLogoFolder(false);
     if (!m_options.controlSocket.empty())
         m_control = std::make_unique<ControlSocket>(*this, m_options.controlSocket);
     m_flusher = std::thread([this] { FlushLoop(); });
@@ -346,8 +348,25 @@ void StandInServer::FlushLoop()
         lock.unlock();
         if (m_store.HasUnwrittenFiles())
             m_store.FlushStep();
+        // A footer image the client copied into the logo folder is taken up as a real server does.
+        ScanLogoFolder(true);
         lock.lock();
     }
+}
+
+void StandInServer::ScanLogoFolder(bool onlyWhenChanged)
+{
+    std::lock_guard<std::mutex> lock(m_logoMutex);
+    struct stat info { };
+    if (::stat(m_folders.logos.c_str(), &info) != 0)
+        return;
+    const bool same
+        = info.st_mtim.tv_sec == m_logoFolderTime.tv_sec && info.st_mtim.tv_nsec == m_logoFolderTime.tv_nsec;
+    if (onlyWhenChanged && same)
+        return;
+    m_logoFolderTime = info.st_mtim;
+    if (SyncLogoTickets(m_store, m_folders.logos, !onlyWhenChanged))
+        Log("Footer images of " + EscapeForLine(m_folders.logos) + " taken up");
 }
 
 void StandInServer::Log(const std::string& line)
@@ -806,7 +825,12 @@ const StandInServer::RemoteHandler* StandInServer::FindRemoteHandler(const std::
                     b.Reply(result);
                     return result;
                 } } },
-        { kCmdScanSystemFolders, { plain, any, nothingToDo } },
+        { kCmdScanSystemFolders,
+            { plain, any,
+                [](Server& s, Block& b) {
+                    s.ScanLogoFolder(false);
+                    return b.Reply(0);
+                } } },
         { kCmdFontDownloadStart, { plain, any, nothingToDo } },
         { kCmdFontDownloadStop, { plain, any, nothingToDo } },
         { kCmdCreateVirtualPrinter, { plain, any, nothingToDo } },

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <initializer_list>
 #include <map>
@@ -149,6 +150,9 @@ private:
     // Copies the input into the job's own folder; `inputName` is then its "$(JOB)/..." name.
     bool CopyIntoJobFolder(int job, const std::string& input, const std::string& name, std::string& inputName);
     void FlushLoop();
+    // Keeps one logo ticket per picture of the logo folder. The flusher looks only when the folder changed and
+    // then only adds; the start and a scan the client asks for also drop the tickets of pictures gone.
+    void ScanLogoFolder(bool onlyWhenChanged);
     void ResumeUnfinishedJobs();
     void ScheduleNewJob(int job);
     void SchedulePrint(int job);
@@ -209,6 +213,8 @@ private:
     std::condition_variable m_flushWake;
     bool m_stopFlusher = false;
     std::thread m_flusher; // writes changed tickets to their files a moment after they changed
+    std::mutex m_logoMutex; // one scan of the logo folder at a time, so that a new picture gets one ticket
+    struct timespec m_logoFolderTime { }; // guarded by m_logoMutex
 };
 
 } // namespace Palindo

@@ -308,16 +308,9 @@ TEST_F(VerifyTabTest, AChangedLogoListRefillsTheFooterImages)
 
     const wxString logos = Link().GetTicketString(kTicketKindSystem, 0, "System/Folders/Logo", "");
     ASSERT_FALSE(logos.empty());
+    // A picture put into the logo folder: the server makes its logo ticket and lists it, and the page follows.
     wxImage logo(32, 32);
     ASSERT_TRUE(logo.SaveFile(logos + "/fresh-logo.jpg", wxBITMAP_TYPE_JPEG));
-    const int id = Link().CreateTicket(kTicketKindJob);
-    ASSERT_GE(id, 0);
-    Link().SetTicketString(kTicketKindJob, id, "Input/Filename", "$(LOGO)/fresh-logo.jpg");
-    Link().SetTicketInt(kTicketKindJob, id, "Job/Identification/UserID", 16777215);
-    wxArrayInt ids;
-    Link().GetTicketIntArray(kTicketKindSystem, 1, "System/Logo/TicketID", ids);
-    ids.Add(id);
-    ASSERT_TRUE(Link().SetTicketIntArray(kTicketKindSystem, 1, "System/Logo/TicketID", ids));
     EXPECT_TRUE(WaitFor([&] { return Offers(images, "fresh-logo.jpg"); })) << ::testing::PrintToString(Items(images));
     EXPECT_FALSE(layout->IsModified());
 }
