@@ -467,6 +467,31 @@ public:
     std::uint8_t deletingSheet = 0;
 
 private:
+    // The value commands by family (LayoutSceneValues.cpp): each returns false for a code not of its family.
+    using ValueFamily = bool (CLayoutScene::*)(int code, float value, int sheet);
+    bool SetPageFlagValue(int code, float value, int sheet);
+    bool SetSizeValue(int code, float value, int sheet);
+    bool SetPositionValue(int code, float value, int sheet);
+    bool SetCropMarkValue(int code, float value, int sheet);
+    bool SetFooterValue(int code, float value, int sheet);
+    void SetZoomAt(float value, float x, float y);
+    void SetCropValue(int code, float value);
+    // The pages a value command acts on: the working ones, the unlocked ones or all, on the command's sheet
+    // range or on every sheet.
+    enum class PageVisit { Working, Unlocked, All };
+    template <typename Fn> void ForEachValuePage(PageVisit which, bool everySheet, int sheet, Fn&& action)
+    {
+        int first = 0, last = sheetCount;
+        if (!everySheet)
+            SheetRange(sheet, first, last);
+        ForEachPage(first, last, [&](int s, int i, LayoutPage& p) {
+            const bool chosen = which == PageVisit::All || (which == PageVisit::Unlocked && !p.locked)
+                || (which == PageVisit::Working && IsWorking(p));
+            if (chosen)
+                action(s, i, p);
+        });
+    }
+
     void InitInteraction();
     void Redraw();
     int NormalizeSheet(int sheet) const;

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum class Visit { Working, Unlocked, All };
-
 bool IsQuarterTurn(const LayoutPage& page)
 {
     const int q = RotationQuadrant(page.rotation);
@@ -32,39 +30,57 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         y = mouseY;
     }
     lastCommand = code;
-    const int integer = static_cast<int>(value);
-
-    // Visits the pages of `which` kind on the range (nesting: every sheet) or on every sheet.
-    const auto forPages = [&](Visit which, bool everySheet, auto action) {
-        int first = 0, last = sheetCount;
-        if (!everySheet)
-            SheetRange(sheet, first, last);
-        ForEachPage(first, last, [&](int s, int i, LayoutPage& p) {
-            const bool chosen = which == Visit::All || (which == Visit::Unlocked && !p.locked)
-                || (which == Visit::Working && IsWorking(p));
-            if (chosen)
-                action(s, i, p);
-        });
-    };
-
-    switch (code) {
-    case SceneValZoom: {
-        const ScenePoint before = WindowToSheet(ScenePoint { x, y });
-        zoom = value;
-        ClampZoom(zoom);
-        UpdateView();
-        CenterViewOn(before);
-        viewDirty = 1;
+    if (code == SceneValZoom) {
+        SetZoomAt(value, x, y);
         return;
     }
+    if (code >= SceneValCropLeft && code <= SceneValCropBottom) {
+        SetCropValue(code, value);
+        return;
+    }
+    // The first family that knows the code handles it; an unknown code changes nothing but the view.
+    for (const ValueFamily family : { &CLayoutScene::SetPageFlagValue, &CLayoutScene::SetSizeValue,
+             &CLayoutScene::SetPositionValue, &CLayoutScene::SetCropMarkValue, &CLayoutScene::SetFooterValue }) {
+        if ((this->*family)(code, value, sheet))
+            break;
+    }
+    CancelPendingCrop();
+    viewDirty = 1;
+}
+
+void CLayoutScene::SetZoomAt(float value, float x, float y)
+{
+    const ScenePoint before = WindowToSheet(ScenePoint { x, y });
+    zoom = value;
+    ClampZoom(zoom);
+    UpdateView();
+    CenterViewOn(before);
+    viewDirty = 1;
+}
+
+void CLayoutScene::SetCropValue(int code, float value)
+{
+    static const int kSides[] = { 2, 3, 0, 1 };
+    if (sheetCount > 0)
+        SetCropSide(value, kSides[code - SceneValCropLeft], true);
+    layoutModified = 1;
+    changeFlags |= SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
+    viewDirty = 1;
+}
+
+// Keep proportion, mirror and invert of the working pages, or of every unlocked page.
+bool CLayoutScene::SetPageFlagValue(int code, float value, int sheet)
+{
+    switch (code) {
     case SceneValKeepProportion:
-        forPages(Visit::Working, false, [&](int, int, LayoutPage& p) { p.keepProportion = Flag(value); });
+        ForEachValuePage(
+            PageVisit::Working, false, sheet, [&](int, int, LayoutPage& p) { p.keepProportion = Flag(value); });
         layoutModified = 1;
         changeFlags = SceneChangePageSettings;
         break;
     case SceneValMirrorHorizontally:
     case SceneValMirrorVertically:
-        forPages(Visit::Working, false, [&](int s, int i, LayoutPage& p) {
+        ForEachValuePage(PageVisit::Working, false, sheet, [&](int s, int i, LayoutPage& p) {
             BeginPageAnimation(s, i, code == SceneValMirrorHorizontally ? 14 : 15, 15);
             (code == SceneValMirrorHorizontally ? p.mirrorH : p.mirrorV) = Flag(value);
         });
@@ -73,69 +89,36 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         break;
     case SceneValMirrorHorizontallyAll:
     case SceneValMirrorVerticallyAll:
-        forPages(Visit::Unlocked, true, [&](int, int, LayoutPage& p) {
+        ForEachValuePage(PageVisit::Unlocked, true, sheet, [&](int, int, LayoutPage& p) {
             (code == SceneValMirrorHorizontallyAll ? p.mirrorH : p.mirrorV) = Flag(value);
         });
         layoutModified = 1;
         break;
     case SceneValInvert:
     case SceneValInvertAll:
-        forPages(code == SceneValInvert ? Visit::Working : Visit::Unlocked, true, [&](int, int, LayoutPage& p) {
-            p.invert = Flag(value);
-            BuildAdjustedTexture(p.image, p, p.invert != 0);
-        });
+        ForEachValuePage(code == SceneValInvert ? PageVisit::Working : PageVisit::Unlocked, true, sheet,
+            [&](int, int, LayoutPage& p) {
+                p.invert = Flag(value);
+                BuildAdjustedTexture(p.image, p, p.invert != 0);
+            });
         layoutModified = 1;
         if (code == SceneValInvert)
             changeFlags = SceneChangePageSettings | SceneChangeNotify;
         break;
-    case SceneValFooterType:
-    case SceneValFooterExtraValue:
-    case SceneValFooterShowFileName:
-    case SceneValFooterShowDateTime:
-    case SceneValFooterFontSize:
-    case SceneValFooterGap:
-        forPages(Visit::All, true, [&](int, int, LayoutPage& p) {
-            FooterSettings& f = p.footer;
-            switch (code) {
-            case SceneValFooterType:
-                f.type = integer;
-                f.fixedHeight = 0;
-                break;
-            case SceneValFooterExtraValue:
-                f.extraValue = integer;
-                break;
-            case SceneValFooterShowFileName:
-                f.showFileName = Flag(value);
-                f.fixedHeight = 0;
-                break;
-            case SceneValFooterShowDateTime:
-                f.showDateTime = Flag(value);
-                break;
-            case SceneValFooterFontSize:
-                f.fontSize = integer;
-                break;
-            default:
-                f.jobToFooterGap = value;
-                break;
-            }
-            UpdatePageFrame(p);
-        });
-        changeFlags = code == SceneValFooterType ? SceneChangeSize | SceneChangeExtent
-                                                 : SceneChangeSize | SceneChangeExtent | SceneChangePageSettings;
-        break;
-    case SceneValCropMarkType:
-        forPages(Visit::All, true, [&](int, int, LayoutPage& p) {
-            p.cropMarks.type = integer;
-            UpdatePageFrame(p);
-            if (p.scaleMode >= ScaleModeFitMedia && p.scaleMode <= ScaleModeFitHeight)
-                ApplyScaleMode(p, p.scaleMode, 0, 0);
-        });
-        changeFlags = SceneChangeSize | SceneChangeExtent;
-        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Size, scale factors and fitting of the working pages.
+bool CLayoutScene::SetSizeValue(int code, float value, int sheet)
+{
+    switch (code) {
     case SceneValWidth:
     case SceneValHeight: {
         const float size = std::max(value, 0.01f);
-        forPages(Visit::Working, false, [&](int, int, LayoutPage& p) {
+        ForEachValuePage(PageVisit::Working, false, sheet, [&](int, int, LayoutPage& p) {
             p.scaleMode = ScaleModeAbsolute;
             const bool quarter = IsQuarterTurn(p);
             // The side shown across (718) or down (719) the sheet takes the size; the crops of that image
@@ -166,7 +149,7 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
     case SceneValScaleAcross:
     case SceneValScaleDown: {
         const float factor = std::max(value, 0.01f);
-        forPages(Visit::Working, false, [&](int, int, LayoutPage& p) {
+        ForEachValuePage(PageVisit::Working, false, sheet, [&](int, int, LayoutPage& p) {
             p.scaleMode = ScaleModeFactors;
             const float sx = ScaleX(p);
             const float sy = ScaleY(p);
@@ -193,7 +176,7 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
     case SceneValFitHeight: {
         const float length = std::max(value, 0.01f);
         const int savedCurrent = currentSheet;
-        forPages(Visit::Working, false, [&](int s, int, LayoutPage& p) {
+        ForEachValuePage(PageVisit::Working, false, sheet, [&](int s, int, LayoutPage& p) {
             currentSheet = s;
             const float pageHeight = p.height;
             const float pageWidth = p.width;
@@ -208,6 +191,16 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         changeFlags = SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings;
         break;
     }
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Position of the selection on the sheet; a value at or below -1,000,000 takes the margin of its side.
+bool CLayoutScene::SetPositionValue(int code, float value, int)
+{
+    switch (code) {
     case SceneValPositionX:
     case SceneValPositionY: {
         float w = 0, h = 0, ox = 0, oy = 0;
@@ -245,11 +238,31 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         layoutModified = 1;
         break;
     }
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Crop marks of every page and of the sheet.
+bool CLayoutScene::SetCropMarkValue(int code, float value, int sheet)
+{
+    const int integer = static_cast<int>(value);
+    switch (code) {
+    case SceneValCropMarkType:
+        ForEachValuePage(PageVisit::All, true, sheet, [&](int, int, LayoutPage& p) {
+            p.cropMarks.type = integer;
+            UpdatePageFrame(p);
+            if (p.scaleMode >= ScaleModeFitMedia && p.scaleMode <= ScaleModeFitHeight)
+                ApplyScaleMode(p, p.scaleMode, 0, 0);
+        });
+        changeFlags = SceneChangeSize | SceneChangeExtent;
+        break;
     case SceneValCropMarkGap:
     case SceneValCropMarkLineWidth:
     case SceneValCropMarkLength:
     case SceneValCropMarkBleed:
-        forPages(Visit::All, true, [&](int, int, LayoutPage& p) {
+        ForEachValuePage(PageVisit::All, true, sheet, [&](int, int, LayoutPage& p) {
             CropMarkSettings& m = p.cropMarks;
             (code == SceneValCropMarkGap                ? m.gap
                     : code == SceneValCropMarkLineWidth ? m.lineWidth
@@ -289,18 +302,52 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         changeFlags = SceneChangeExtent | SceneChangePageSettings;
         break;
     }
-    case SceneValCropLeft:
-    case SceneValCropRight:
-    case SceneValCropTop:
-    case SceneValCropBottom: {
-        static const int kSides[] = { 2, 3, 0, 1 };
-        if (sheetCount > 0)
-            SetCropSide(value, kSides[code - SceneValCropLeft], true);
-        layoutModified = 1;
-        changeFlags |= SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
-        viewDirty = 1;
-        return;
+    default:
+        return false;
     }
+    return true;
+}
+
+// Footers of every page and of the sheet.
+bool CLayoutScene::SetFooterValue(int code, float value, int sheet)
+{
+    const int integer = static_cast<int>(value);
+    switch (code) {
+    case SceneValFooterType:
+    case SceneValFooterExtraValue:
+    case SceneValFooterShowFileName:
+    case SceneValFooterShowDateTime:
+    case SceneValFooterFontSize:
+    case SceneValFooterGap:
+        ForEachValuePage(PageVisit::All, true, sheet, [&](int, int, LayoutPage& p) {
+            FooterSettings& f = p.footer;
+            switch (code) {
+            case SceneValFooterType:
+                f.type = integer;
+                f.fixedHeight = 0;
+                break;
+            case SceneValFooterExtraValue:
+                f.extraValue = integer;
+                break;
+            case SceneValFooterShowFileName:
+                f.showFileName = Flag(value);
+                f.fixedHeight = 0;
+                break;
+            case SceneValFooterShowDateTime:
+                f.showDateTime = Flag(value);
+                break;
+            case SceneValFooterFontSize:
+                f.fontSize = integer;
+                break;
+            default:
+                f.jobToFooterGap = value;
+                break;
+            }
+            UpdatePageFrame(p);
+        });
+        changeFlags = code == SceneValFooterType ? SceneChangeSize | SceneChangeExtent
+                                                 : SceneChangeSize | SceneChangeExtent | SceneChangePageSettings;
+        break;
     case SceneValSheetFooterType:
         sheetFooter.type = integer;
         changeFlags = SceneChangeExtent;
@@ -326,8 +373,7 @@ void CLayoutScene::SetValue(int code, float value, int sheet, float x, float y)
         changeFlags = SceneChangeSize | SceneChangeExtent;
         break;
     default:
-        break;
+        return false;
     }
-    CancelPendingCrop();
-    viewDirty = 1;
+    return true;
 }
