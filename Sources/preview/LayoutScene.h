@@ -627,6 +627,11 @@ private:
     void SetCropMarkTypeOnPages(int type);
     bool ExecuteViewCommand(int code);
     bool ExecutePageCommand(int code, int sheet);
+    // The page commands by family; each returns false for a code not of its family.
+    bool ExecuteSheetCommand(int code, int sheet);
+    bool ExecuteSelectionCommand(int code, int sheet);
+    bool ExecuteTransformCommand(int code, int sheet);
+    bool ExecuteObjectCommand(int code);
 
     // Placement command groups (LayoutScenePlacement.cpp).
     void AlignOnSheet(int code, int sheet);

@@ -147,6 +147,37 @@ bool CLayoutScene::ExecuteViewCommand(int code)
 
 bool CLayoutScene::ExecutePageCommand(int code, int sheet)
 {
+    if (ExecuteSheetCommand(code, sheet) || ExecuteSelectionCommand(code, sheet) || ExecuteTransformCommand(code, sheet)
+        || ExecuteObjectCommand(code))
+        return true;
+    if (code >= SceneCmdAlignLeft && code <= SceneCmdAlignCentresDown) {
+        AlignEdges(code, sheet);
+        return true;
+    }
+    if (code >= SceneCmdDistributeLeft && code <= SceneCmdDistributeBottom) {
+        Distribute(code, sheet);
+        return true;
+    }
+    if (code >= SceneCmdCropMarkTypeFirst && code <= SceneCmdCropMarkTypeLast) {
+        SetCropMarkTypeOnPages(code - SceneCmdCropMarkTypeFirst);
+        return true;
+    }
+    if (code >= SceneCmdMoveToSheetEdgeFirst && code <= SceneCmdMoveToSheetEdgeLast && code % 5 != 4) {
+        AnimateMoveToSheet(code, sheet);
+        layoutModified = 1;
+        changeFlags = SceneChangeSelection;
+        return true;
+    }
+    if (code >= SceneCmdNoScaling && code <= SceneCmdReapplyAbsoluteSize) {
+        ScaleCommand(code, sheet);
+        return true;
+    }
+    return false;
+}
+
+// Sheets: zoom to the selection, new and deleted sheets, the layout marked modified, the sheet's control strip.
+bool CLayoutScene::ExecuteSheetCommand(int code, int sheet)
+{
     switch (code) {
     case SceneCmdZoomToSelection:
         ZoomToSelection(sheet);
@@ -177,6 +208,20 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
         layoutModified = 1;
         changeFlags = SceneChangeSelection | SceneChangeExtent | SceneChangePageSettings;
         return true;
+    case SceneCmdHideSheetStrip:
+    case SceneCmdShowSheetStrip:
+        (activeStrip == 1 ? sheetStrip1 : sheetStrip2).shown = code == SceneCmdShowSheetStrip ? 1 : 0;
+        changeFlags = SceneChangeExtent;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The selection and what it holds: choosing pages, the clipboard, deleting, locking, clones and stacking order.
+bool CLayoutScene::ExecuteSelectionCommand(int code, int sheet)
+{
+    switch (code) {
     case SceneCmdSelectAll:
     case SceneCmdSelectNone: {
         if (code == SceneCmdSelectAll)
@@ -262,6 +307,21 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
         Restack(sheet, code);
         layoutModified = 1;
         return true;
+    case SceneCmdRemoveSelectedClones:
+        RemoveSelectedClones(sheet);
+        layoutModified = 1;
+        changeFlags = SceneChangeSelection | SceneChangeExtent;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The working pages' placement and appearance: nudging, fitting, rotating, mirroring, resetting, aligning on the sheet,
+// inverting, control strips on pages and cropping.
+bool CLayoutScene::ExecuteTransformCommand(int code, int sheet)
+{
+    switch (code) {
     case SceneCmdNudgeLeft:
     case SceneCmdNudgeRight:
     case SceneCmdNudgeUp:
@@ -318,16 +378,23 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
     case SceneCmdShowStripOnPages:
         ShowStripOnPages(code);
         return true;
-    case SceneCmdHideSheetStrip:
-    case SceneCmdShowSheetStrip:
-        (activeStrip == 1 ? sheetStrip1 : sheetStrip2).shown = code == SceneCmdShowSheetStrip ? 1 : 0;
-        changeFlags = SceneChangeExtent;
+    case SceneCmdApplyCropping:
+        ApplyCroppingCommand();
         return true;
-    case SceneCmdRemoveSelectedClones:
-        RemoveSelectedClones(sheet);
-        layoutModified = 1;
-        changeFlags = SceneChangeSelection | SceneChangeExtent;
+    case SceneCmdCancelCropping:
+        CancelPendingCrop();
+        changeFlags
+            |= SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeExtent | SceneChangeNotify;
         return true;
+    default:
+        return false;
+    }
+}
+
+// The cutting layout's rectangles and lines.
+bool CLayoutScene::ExecuteObjectCommand(int code)
+{
+    switch (code) {
     case SceneCmdToggleRectObjectFlag:
         if (ToggleObjectFlag(rectObjects, FirstSelectedRectObject(&rectObjects)))
             layoutModified = 1;
@@ -345,40 +412,9 @@ bool CLayoutScene::ExecutePageCommand(int code, int sheet)
         if (ToggleObjectFlag(lineObjects, FirstSelectedLineObject(&lineObjects)))
             layoutModified = 1;
         return true;
-    case SceneCmdApplyCropping:
-        ApplyCroppingCommand();
-        return true;
-    case SceneCmdCancelCropping:
-        CancelPendingCrop();
-        changeFlags
-            |= SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeExtent | SceneChangeNotify;
-        return true;
     default:
-        break;
+        return false;
     }
-    if (code >= SceneCmdAlignLeft && code <= SceneCmdAlignCentresDown) {
-        AlignEdges(code, sheet);
-        return true;
-    }
-    if (code >= SceneCmdDistributeLeft && code <= SceneCmdDistributeBottom) {
-        Distribute(code, sheet);
-        return true;
-    }
-    if (code >= SceneCmdCropMarkTypeFirst && code <= SceneCmdCropMarkTypeLast) {
-        SetCropMarkTypeOnPages(code - SceneCmdCropMarkTypeFirst);
-        return true;
-    }
-    if (code >= SceneCmdMoveToSheetEdgeFirst && code <= SceneCmdMoveToSheetEdgeLast && code % 5 != 4) {
-        AnimateMoveToSheet(code, sheet);
-        layoutModified = 1;
-        changeFlags = SceneChangeSelection;
-        return true;
-    }
-    if (code >= SceneCmdNoScaling && code <= SceneCmdReapplyAbsoluteSize) {
-        ScaleCommand(code, sheet);
-        return true;
-    }
-    return false;
 }
 
 void CLayoutScene::ZoomAboutSelection(int code)

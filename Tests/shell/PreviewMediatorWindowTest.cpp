@@ -138,6 +138,14 @@ protected:
         WaitForIdle();
         MovePointer(sim, (from + to) / 2);
         MovePointer(sim, to);
+        // The release does not move the page: wait until the canvas has dragged to the end point, which a
+        // loaded machine delivers late.
+        const wxPoint end = m_canvas->ScreenToClient(to);
+        WaitFor([this, end] {
+            const CLayoutScene& scene = S();
+            const auto at = [end](float x, float y) { return std::lround(x) == end.x && std::lround(y) == end.y; };
+            return at(scene.mouseX, scene.mouseY) || at(scene.dragEndX, scene.dragEndY);
+        });
         sim.MouseUp();
         WaitForIdle();
     }
