@@ -82,10 +82,12 @@ enum : int {
 };
 } // namespace CropMenu
 
-// The "Use Page" submenu: one entry per page of the job, from First.
+// The "Use Page" submenu: one entry per page of the job, from First. The frame handles only First..Last, so the
+// submenu lists at most EntryCount pages; ids past Last belong to other commands.
 namespace UsePageIds {
 enum : int {
     First = 10199,
-    Last = 10398, // at most 200 pages
+    Last = 10398,
+    EntryCount = Last - First + 1,
 };
 } // namespace UsePageIds

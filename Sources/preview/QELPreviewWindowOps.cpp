@@ -512,7 +512,8 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
             break;
         }
     }
-    for (int n = 0;; ++n) {
+    // A sheet with more pages lists its first EntryCount: every entry keeps an id the frame routes back here.
+    for (int n = 0; n < UsePageIds::EntryCount; ++n) {
         const int index = s.FindJobPageIndex(n, s.currentSheet);
         if (index < 0)
             break;
@@ -529,7 +530,7 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
 void QELPreviewWindow::UsePage(int menuId)
 {
     const int n = menuId - UsePageIds::First;
-    if (!m_scene || n < 0 || m_scene->sheetCount == 0 || !MakeCurrent())
+    if (!m_scene || n < 0 || n >= UsePageIds::EntryCount || m_scene->sheetCount == 0 || !MakeCurrent())
         return;
     CLayoutScene& s = *m_scene;
     const int bIndex = s.FindJobPageIndex(n, s.currentSheet);

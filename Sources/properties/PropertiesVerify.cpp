@@ -160,10 +160,9 @@ void PropertiesVerify::ReloadControlStripLists()
     m_pStrip2->FillChartChoice();
 }
 
-bool PropertiesVerify::IsStripOn(int chartId, int radioId) const
+bool PropertiesVerify::IsStripOn(const clPropertyControlStrip* strip, int radioId) const
 {
-    const wxString chart = clPropertyBase::GetStringSelection(const_cast<PropertiesVerify*>(this), chartId, "");
-    if (chart.empty() || chart == Translate("None"))
+    if (!strip || !strip->IsChartChosen())
         return false;
     auto* radio = clPropertyBase::FindControl<wxRadioButton>(const_cast<PropertiesVerify*>(this), radioId);
     return radio && radio->GetValue() && radio->IsEnabled();
@@ -171,14 +170,14 @@ bool PropertiesVerify::IsStripOn(int chartId, int radioId) const
 
 bool PropertiesVerify::IsControlStripOnPages() const
 {
-    return IsStripOn(ControlStripId::ChartChoice, ControlStripId::PagesRadio)
-        || IsStripOn(ControlStrip2Id::ChartChoice, ControlStrip2Id::PagesRadio);
+    return IsStripOn(m_pStrip1.get(), ControlStripId::PagesRadio)
+        || IsStripOn(m_pStrip2.get(), ControlStrip2Id::PagesRadio);
 }
 
 bool PropertiesVerify::IsControlStripOnSheets() const
 {
-    return IsStripOn(ControlStripId::ChartChoice, ControlStripId::SheetsRadio)
-        || IsStripOn(ControlStrip2Id::ChartChoice, ControlStrip2Id::SheetsRadio);
+    return IsStripOn(m_pStrip1.get(), ControlStripId::SheetsRadio)
+        || IsStripOn(m_pStrip2.get(), ControlStrip2Id::SheetsRadio);
 }
 
 bool PropertiesVerify::IsPrinterSpecificChart(const wxString& chartName)

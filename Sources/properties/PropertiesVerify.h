@@ -58,7 +58,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void RouteCommand(wxCommandEvent& event);
     void ApplyDeviceToStrips();
-    bool IsStripOn(int chartId, int radioId) const;
+    bool IsStripOn(const clPropertyControlStrip* strip, int radioId) const;
 
     int m_currentJobId = -1;
     std::unique_ptr<clPropertyDeviceVerification> m_pDevice;

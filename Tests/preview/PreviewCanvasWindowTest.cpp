@@ -5,10 +5,13 @@
 #include "StandInSession.h"
 #include "TestSupport.h"
 #include "preview/LayoutScene.h"
+#include "preview/LayoutSceneBuilder.h"
+#include "preview/PreviewMenuIds.h"
 #include "preview/QELPreviewWindow.h"
 #include "preview/SceneCommandCodes.h"
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -241,6 +244,47 @@ TEST_F(PreviewCanvasWindowTest, KeysRunTheirCommands)
     S().DeselectAll();
     Key('F', true);
     EXPECT_EQ(-1, S().lastCommand);
+}
+
+// The frame routes only the ids of the "Use Page" range back to the canvas: a sheet with more pages than the range
+// holds lists the first pages, each under an id of the range, and the last entry exchanges its own page.
+TEST_F(PreviewCanvasWindowTest, UsePageListsNoMorePagesThanItsIdRangeHolds)
+{
+    const int pageCount = UsePageIds::EntryCount + 50;
+    ASSERT_EQ(0, BuildGridScene(S(), 1, pageCount, true, 20.0f, 15.0f));
+    S().SetCurrentSheet(0);
+    S().Page(0, 0).selected = 1;
+    wxMenu* menu = m_canvas->GetPageContextMenu();
+    ASSERT_NE(nullptr, menu);
+    m_canvas->UpdateUsePageMenu(menu);
+    wxMenuItem* item = menu->FindItem(LayoutItem::UsePageSubmenu);
+    ASSERT_NE(nullptr, item);
+    wxMenu* submenu = item->GetSubMenu();
+    ASSERT_NE(nullptr, submenu);
+    ASSERT_EQ(static_cast<size_t>(UsePageIds::EntryCount), submenu->GetMenuItemCount());
+    for (size_t i = 0; i < submenu->GetMenuItemCount(); ++i) {
+        const int id = submenu->FindItemByPosition(i)->GetId();
+        SCOPED_TRACE(id);
+        EXPECT_GE(id, UsePageIds::First);
+        EXPECT_LE(id, UsePageIds::Last);
+    }
+    const wxMenuItem* last = submenu->FindItemByPosition(submenu->GetMenuItemCount() - 1);
+    EXPECT_EQ(UsePageIds::Last, last->GetId());
+    EXPECT_EQ(wxString::Format("Job %d-%d", 1000, UsePageIds::EntryCount), last->GetItemLabelText());
+    EXPECT_FALSE(submenu->FindItemByPosition(0)->IsEnabled()) << "the selected page's own entry";
+
+    // Choosing the last entry: the selected page shows that page, and that page the selected one.
+    m_canvas->UsePage(last->GetId());
+    EXPECT_EQ(UsePageIds::EntryCount, S().Page(0, 0).pageNumber);
+    EXPECT_EQ(1, S().Page(0, UsePageIds::EntryCount - 1).pageNumber);
+    EXPECT_EQ(1, S().layoutModified);
+
+    // An id past the range (another command's) exchanges nothing, even though the sheet has that page.
+    S().layoutModified = 0;
+    m_canvas->UsePage(UsePageIds::Last + 1);
+    EXPECT_EQ(UsePageIds::EntryCount, S().Page(0, 0).pageNumber);
+    EXPECT_EQ(UsePageIds::EntryCount + 2, S().Page(0, UsePageIds::EntryCount + 1).pageNumber);
+    EXPECT_EQ(0, S().layoutModified);
 }
 
 TEST_F(PreviewCanvasWindowTest, TheWheelScrollsOrWithAltZooms)

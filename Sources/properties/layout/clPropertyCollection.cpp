@@ -1,4 +1,5 @@
 #include "properties/layout/clPropertyCollection.h"
+#include "properties/layout/SizeChoiceRows.h"
 
 #include "controls/BuiltinImages.h"
 #include "controls/clChoice.h"
@@ -1118,35 +1119,29 @@ void clPropertyCollection::FillSizeChoice()
         return;
     const LengthUnit unit = CurrentUnit();
     const wxString unitName = clUnits::GetInstance().GetUnitName();
-    choice->Clear();
-    choice->AppendWithClientData(Translate("No Scaling"), Data(SizeEntry::NoScaling), false, false);
+    std::vector<SizeChoiceRow> rows;
+    rows.push_back({ Translate("No Scaling"), SizeEntry::NoScaling });
     const std::vector<PageSize> predefined = CollectionPredefinedSizes(unit);
     for (size_t i = 0; i < predefined.size(); ++i) {
-        choice->AppendWithClientData(FormatLengthSize(predefined[i].width, predefined[i].height, unit, unitName),
-            Data(SizeEntry::PredefinedFirst + static_cast<int>(i)), false, false);
+        rows.push_back({ FormatLengthSize(predefined[i].width, predefined[i].height, unit, unitName),
+            SizeEntry::PredefinedFirst + static_cast<int>(i) });
     }
-    choice->AppendWithClientData(
-        Translate("Full sheet without cutting"), Data(SizeEntry::FullSheetWithoutCutting), false, false);
-    choice->AppendWithClientData(
-        Translate("Full sheet with cutting"), Data(SizeEntry::FullSheetWithCutting), false, false);
-    choice->AppendWithClientData(Translate("Custom"), Data(SizeEntry::Custom), false, false);
+    // A roll has no full sheet: its two entries stay listed but cannot be chosen.
+    rows.push_back(
+        { Translate("Full sheet without cutting"), SizeEntry::FullSheetWithoutCutting, false, m_bRollMedia });
+    rows.push_back({ Translate("Full sheet with cutting"), SizeEntry::FullSheetWithCutting, false, m_bRollMedia });
+    rows.push_back({ Translate("Custom"), SizeEntry::Custom });
     bool first = true;
     for (size_t i = 0; i < m_aCustomSizes.size(); ++i) {
         const CustomPageSize& size = m_aCustomSizes[i];
         if (size.kind != CustomSizeKind::Length)
             continue;
-        choice->AppendWithClientData(FormatLengthSize(size.width, size.height, unit, unitName),
-            Data(SizeEntry::CustomFirst + static_cast<int>(i)), false, first);
+        rows.push_back({ FormatLengthSize(size.width, size.height, unit, unitName),
+            SizeEntry::CustomFirst + static_cast<int>(i), first });
         first = false;
     }
+    PutSizeChoiceRows(*choice, rows);
     choice->SetSelection(0);
-    if (m_bRollMedia) {
-        for (int entry : { SizeEntry::FullSheetWithoutCutting, SizeEntry::FullSheetWithCutting }) {
-            const int index = FindClientData(m_pPage, Id::SizeChoice, Data(entry), -1);
-            if (index >= 0)
-                choice->SetItemDisabled(index, true);
-        }
-    }
 }
 
 void clPropertyCollection::GetSelectedSize(double& width, double& height)

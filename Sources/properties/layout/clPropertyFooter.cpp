@@ -11,6 +11,7 @@
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/color/ColorPresets.h"
+#include "properties/layout/PlannedEnables.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
@@ -226,6 +227,8 @@ void clPropertyFooter::SetTabTexts(int tab)
     SetToolTip(window, FooterId::RemoveImage, Translate("Remove loaded image"), 0);
     SetToolTip(window, FooterId::RevealImage, Translate("Reveal in Explorer"), 0);
     SetForegroundColour(window, FooterId::ImageHint, wxColour(96, 96, 96));
+    // Wrapped once with its text: the hint never changes, and wrapping it at each load measured it anew.
+    Wrap(window, FooterId::ImageHint, m_nLanguage == 3082 ? 95 : 73);
     if (auto* strips = FindControl<wxChoice>(window, FooterId::StripChoice)) {
         strips->Clear();
         strips->Append(Translate("None"), Data(kNoneData));
@@ -443,7 +446,6 @@ void clPropertyFooter::MembersToControls()
         }
         SetCheck(window, FooterId::ImageCheck, v.useLogo);
         SelectString(window, FooterId::ImageChoice, v.logoName);
-        Wrap(window, FooterId::ImageHint, m_nLanguage == 3082 ? 95 : 73);
         SetDoubleValue(window, FooterId::FontSize, v.fontSize);
         SetDoubleValue(window, FooterId::Distance, v.distance);
     }
@@ -468,41 +470,42 @@ void clPropertyFooter::UpdateControlStates()
     int parentLayout = -1;
     for (int tab : { kPageTab, kCollectionTab }) {
         wxWindow* window = m_tabs[tab];
+        PlannedEnables states(window);
         if (m_cMode == 1) {
             const bool allowed = IsTabAllowed(tab);
-            if (m_bLoading) {
-                for (int id = FooterId::First; id <= FooterId::Last; ++id)
-                    Enable(window, id, allowed);
-            }
-            if (!allowed)
+            if (m_bLoading)
+                states.SetRange(FooterId::First, FooterId::Last, allowed);
+            if (!allowed) {
+                states.Apply();
                 continue;
+            }
         }
         const bool strip = SelectedData(window, FooterId::StripChoice, kNoneData) != kNoneData;
         const int type = SelectedData(window, FooterId::TypeChoice, kFooterNone);
         const bool custom = type == kFooterCustom;
         const bool footerOn = type != kFooterNone;
         const bool image = GetCheck(window, FooterId::ImageCheck, false) && footerOn;
-        Enable(window, FooterId::FileName, custom);
-        Enable(window, FooterId::DateTime, custom);
-        Enable(window, FooterId::ExifLabel, custom);
-        for (int id = FooterId::ExifFirst; id <= FooterId::ExifLast; ++id)
-            Enable(window, id, custom);
+        states.Set(FooterId::FileName, custom);
+        states.Set(FooterId::DateTime, custom);
+        states.Set(FooterId::ExifLabel, custom);
+        states.SetRange(FooterId::ExifFirst, FooterId::ExifLast, custom);
         for (int id : { FooterId::OptionsTitle, FooterId::CustomTextCheck, FooterId::ImageCheck })
-            Enable(window, id, footerOn);
-        Enable(window, FooterId::CustomText, GetCheck(window, FooterId::CustomTextCheck, false) && footerOn);
+            states.Set(id, footerOn);
+        states.Set(FooterId::CustomText, GetCheck(window, FooterId::CustomTextCheck, false) && footerOn);
         for (int id : { FooterId::ImageChoice, FooterId::ImageHint, FooterId::ChooseImage })
-            Enable(window, id, image);
+            states.Set(id, image);
         bool remove = image;
         if (remove && (IsCollectionJob() || IsCollectionMember()) && m_pTicketAccess) {
             if (parentLayout == -1)
                 parentLayout = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nParentId, "Nesting/LayoutSettings", 0);
             remove = parentLayout == 2;
         }
-        Enable(window, FooterId::RemoveImage, remove);
+        states.Set(FooterId::RemoveImage, remove);
         for (int id : { FooterId::FontSizeLabel, FooterId::FontSize, FooterId::FontSizeUnit })
-            Enable(window, id, footerOn);
+            states.Set(id, footerOn);
         for (int id : { FooterId::DistanceLabel, FooterId::Distance, FooterId::DistanceUnit })
-            Enable(window, id, strip || footerOn);
+            states.Set(id, strip || footerOn);
+        states.Apply();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "properties/PropertyNotebooks.h"
 #include "properties/layout/CropMarksPageBuilder.h"
 #include "properties/layout/LayoutPreviewLink.h"
+#include "properties/layout/PlannedEnables.h"
 
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
@@ -114,6 +115,8 @@ void clPropertyMarksExt::AttachPage(wxWindow* page)
         }
         SelectClientData(tab, Id::WidthUnitChoice, Data(set.widthUnit));
         SetForegroundColour(tab, Id::BleedHint, wxColour(96, 96, 96));
+        // Wrapped once with its text: the hint never changes, and wrapping it at each load measured it anew.
+        Wrap(tab, Id::BleedHint, 350);
         SetWidthLimits(set);
         for (double* value : { &set.lengthMin, &set.lengthMax, &set.lengthDefault, &set.gapMin, &set.gapMax,
                  &set.gapDefault, &set.bleedMin, &set.bleedMax, &set.bleedDefault })
@@ -212,7 +215,6 @@ void clPropertyMarksExt::MembersToControls()
         SetDoubleValue(tab, Id::Length, set.length);
         SetDoubleValue(tab, Id::Gap, set.gap);
         SetDoubleValue(tab, Id::Bleed, set.bleed);
-        Wrap(tab, Id::BleedHint, 350);
     }
     UpdateTypePicture();
 }
@@ -287,21 +289,23 @@ void clPropertyMarksExt::UpdateControlStates()
     for (int i = 0; i < kSetCount; ++i) {
         wxWindow* tab = m_tabs[i];
         const bool active = IsTabActive(i);
-        if (m_cMode == 1 && (m_bLoading || !active)) {
-            for (int id = Id::First; id <= Id::Last; ++id)
-                Enable(tab, id, active);
-        }
-        if (!active)
+        PlannedEnables states(tab);
+        if (m_cMode == 1 && (m_bLoading || !active))
+            states.SetRange(Id::First, Id::Last, active);
+        if (!active) {
+            states.Apply();
             continue;
+        }
         const int type = DataValue(GetSelectedClientData(tab, Id::TypeChoice, Data(0)));
         for (int id : { Id::OptionsHeading, Id::WidthLabel, Id::Width, Id::WidthUnitChoice })
-            Enable(tab, id, CropMarkUsesOptions(type));
+            states.Set(id, CropMarkUsesOptions(type));
         for (int id : { Id::LengthLabel, Id::Length, Id::LengthUnit })
-            Enable(tab, id, CropMarkUsesLength(type));
+            states.Set(id, CropMarkUsesLength(type));
         for (int id : { Id::GapLabel, Id::Gap, Id::GapUnit })
-            Enable(tab, id, CropMarkUsesGap(type));
+            states.Set(id, CropMarkUsesGap(type));
         for (int id : { Id::BleedLabel, Id::Bleed, Id::BleedUnit })
-            Enable(tab, id, CropMarkUsesOptions(type));
+            states.Set(id, CropMarkUsesOptions(type));
+        states.Apply();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "properties/layout/clPropertyPageLayout.h"
+#include "properties/layout/SizeChoiceRows.h"
 
 #include "controls/BuiltinImages.h"
 #include "controls/QELButton.h"
@@ -890,11 +891,10 @@ void clPropertyPageLayout::FillSizeChoice()
     auto* choice = FindControl<clChoice>(m_pPage, Id::SizeChoice);
     if (!choice)
         return;
-    choice->Clear();
-    choice->Enable(false);
     const int mode = ChosenScaleMode();
     const LengthUnit unit = CurrentUnit();
     const wxString unitName = clUnits::GetInstance().GetUnitName();
+    std::vector<SizeChoiceRow> rows;
     const auto appendCustom = [&](int kind) {
         bool first = true;
         for (size_t i = 0; i < m_customSizes.size(); ++i) {
@@ -904,28 +904,30 @@ void clPropertyPageLayout::FillSizeChoice()
             const wxString text = kind == CustomSizeKind::Percent
                 ? FormatPercentSize(size.width, size.height)
                 : FormatLengthSize(size.width, size.height, unit, unitName);
-            AppendSizeItem(text, SizeEntry::CustomFirst + static_cast<int>(i), first);
+            rows.push_back({ text, SizeEntry::CustomFirst + static_cast<int>(i), first });
             first = false;
         }
     };
+    bool known = true;
     if (mode == ScaleMode::Percent) {
         const std::vector<double>& presets = PercentPresets();
         for (size_t i = 0; i < presets.size(); ++i)
-            AppendSizeItem(
-                FormatPercentSize(presets[i], presets[i]), SizeEntry::PercentFirst + static_cast<int>(i), false);
-        AppendSizeItem(Translate("Custom"), SizeEntry::PercentCustom, false);
+            rows.push_back(
+                { FormatPercentSize(presets[i], presets[i]), SizeEntry::PercentFirst + static_cast<int>(i), false });
+        rows.push_back({ Translate("Custom"), SizeEntry::PercentCustom, false });
         appendCustom(CustomSizeKind::Percent);
     } else if (mode == ScaleMode::Numeric) {
         const std::vector<PageSize> sizes = PredefinedSizesInUnit(unit);
         for (size_t i = 0; i < sizes.size(); ++i)
-            AppendSizeItem(FormatLengthSize(sizes[i].width, sizes[i].height, unit, unitName),
-                SizeEntry::PredefinedFirst + static_cast<int>(i), false);
-        AppendSizeItem(Translate("Custom"), SizeEntry::PredefinedFirst + static_cast<int>(sizes.size()), false);
+            rows.push_back({ FormatLengthSize(sizes[i].width, sizes[i].height, unit, unitName),
+                SizeEntry::PredefinedFirst + static_cast<int>(i), false });
+        rows.push_back({ Translate("Custom"), SizeEntry::PredefinedFirst + static_cast<int>(sizes.size()), false });
         appendCustom(CustomSizeKind::Length);
     } else {
-        return;
+        known = false; // no sizes for this scaling: the list stays empty and off
     }
-    choice->Enable(m_bControlsEnabled != 0);
+    PutSizeChoiceRows(*choice, rows);
+    choice->Enable(known && m_bControlsEnabled != 0);
 }
 
 bool clPropertyPageLayout::GetSelectedSizeValues(int controlId, double& width, double& height) const

@@ -193,6 +193,7 @@ void clPropertyControlStrip::AttachPage(wxWindow* page)
 
     m_bBusy = 1;
     m_strLoadedChartName = Translate("None");
+    m_bChartIsNone = true;
     // The label options lie outside the block, so that the page's enabling never touches them.
     m_nFirstControlId = Id(First);
     m_nLastControlId = Id(LastOfEnableBlock);
@@ -298,7 +299,7 @@ void clPropertyControlStrip::MembersToControls()
     m_strLoadedChartName = m_strChartName;
     FillDeltaEChoice();
     FillPresetChoice();
-    ApplyChartState(m_strChartName);
+    ApplyChartState();
 }
 
 void clPropertyControlStrip::FillChartChoice()
@@ -338,9 +339,11 @@ void clPropertyControlStrip::FillChartChoice()
     ChoiceEntries entries;
     const bool dynamicStrip = m_nStrip == 1 && ShowsJob() && m_pTicketAccess
         && m_pTicketAccess->GetTicketBool(kJobKind, m_nTicketId, "Footer/Dynstrip/UseDynstrip", false);
+    m_bChartListHasNone = true;
     if (dynamicStrip) {
         if (!m_strChartName.empty() && m_bStripActive) {
             entries.emplace_back(m_strChartName, kNoChartData);
+            m_bChartListHasNone = false;
         } else {
             m_strChartName = none;
             entries.emplace_back(none, kNoChartData);
@@ -352,13 +355,20 @@ void clPropertyControlStrip::FillChartChoice()
             entries.emplace_back(names[i], static_cast<long>(i));
     }
     FillChoiceUnlessSame(choice, entries, m_chartEntries);
-    if (choice->FindString(m_strChartName, false) == wxNOT_FOUND)
-        m_strChartName = choice->GetString(0);
-    int index = choice->FindString(m_bStripActive ? m_strChartName : none, false);
+    // A stored chart the list does not offer, or an inactive strip, shows the first entry ("None" unless the list
+    // is a dynamic strip's own chart).
+    const int index = m_bStripActive ? choice->FindString(m_strChartName, false) : wxNOT_FOUND;
     choice->SetSelection(index == wxNOT_FOUND ? 0 : index);
     m_strChartName = choice->GetStringSelection();
-    if (m_strChartName == none)
+    m_bChartIsNone = IsNoneEntry(choice->GetSelection());
+    if (m_bChartIsNone)
         m_bStripActive = false;
+}
+
+bool clPropertyControlStrip::IsChartChosen() const
+{
+    const auto* choice = FindControl<wxChoice>(m_pPage, Id(ChartChoice));
+    return choice && !IsNoneEntry(choice->GetSelection());
 }
 
 void clPropertyControlStrip::FillDeltaEChoice()
@@ -410,10 +420,10 @@ void clPropertyControlStrip::DisableCollectionSheets()
         Enable(m_pPage, Id(VerifyCheck), false);
 }
 
-void clPropertyControlStrip::ApplyChartState(const wxString& chartName)
+void clPropertyControlStrip::ApplyChartState()
 {
     if (auto* characterization = FindControl<wxChoice>(m_pPage, Id(CharacterizationChoice))) {
-        m_pCriteria->FillReferenceChoice(characterization, chartName);
+        m_pCriteria->FillReferenceChoice(characterization, m_strChartName);
         const int index = m_strCharacterizationData.empty()
             ? wxNOT_FOUND
             : characterization->FindString(m_strCharacterizationData, false);
@@ -432,7 +442,7 @@ void clPropertyControlStrip::ApplyChartState(const wxString& chartName)
     }
     SetRadioValue(m_pPage, Id(m_nPlacement == 1 ? SheetsRadio : PagesRadio), true);
     DisableCollectionSheets();
-    const bool chosen = chartName.CmpNoCase(Translate("None")) != 0;
+    const bool chosen = !m_bChartIsNone;
     ApplyChartDependentStates(chosen);
     UpdateVerifyControls(chosen);
 }
@@ -544,6 +554,7 @@ void clPropertyControlStrip::ControlsToMembers()
     auto* choice = FindControl<wxChoice>(m_pPage, Id(ChartChoice));
     m_strChartName = GetStringSelection(m_pPage, Id(ChartChoice), wxString());
     m_strLoadedChartName = m_strChartName;
+    m_bChartIsNone = !choice || IsNoneEntry(choice->GetSelection());
     m_bStripActive = !m_strChartName.empty() && SelectedData(choice, kNoChartData) != kNoChartData;
 }
 
@@ -611,8 +622,7 @@ void clPropertyControlStrip::WriteChartToTicket()
     if (!m_pTicketAccess)
         return;
     const Keys& k = K();
-    const wxString none = Translate("None");
-    const bool isNone = m_strChartName == none;
+    const bool isNone = m_bChartIsNone;
     const wxString value = isNone ? wxString() : wxString(kStripPrefix) + m_strChartName;
     WriteString(m_nPlacement == 1 ? k.chartSheets : k.chartPages, value);
     WriteString(m_nPlacement == 1 ? k.chartPages : k.chartSheets, wxString());
@@ -648,9 +658,8 @@ void clPropertyControlStrip::SetChartChoiceEnabled(bool enable)
         return;
     }
     ScopedBusy busy(m_bBusy);
-    const int none = choice->FindString(Translate("None"), false);
-    if (none != wxNOT_FOUND)
-        choice->SetSelection(none);
+    if (m_bChartListHasNone && choice->GetCount() > 0)
+        choice->SetSelection(0);
     choice->Enable(false);
     TellPreview(SelectedData(choice, 0), choice->GetStringSelection(), m_nPlacement);
 }
@@ -721,9 +730,10 @@ void clPropertyControlStrip::OnChartChosen()
     auto* choice = FindControl<wxChoice>(m_pPage, Id(ChartChoice));
     TellPreview(SelectedData(choice, 0), choice ? choice->GetStringSelection() : wxString(), m_nPlacement);
     m_strChartName = GetStringSelection(m_pPage, Id(ChartChoice), wxString());
-    m_bStripActive = m_strChartName.CmpNoCase(Translate("None")) != 0;
+    m_bChartIsNone = !choice || IsNoneEntry(choice->GetSelection());
+    m_bStripActive = !m_bChartIsNone;
     MarkModified(Id(CharacterizationChoice));
-    ApplyChartState(m_strChartName);
+    ApplyChartState();
 }
 
 void clPropertyControlStrip::OnPlacementChosen(int strip1Id)
@@ -963,6 +973,7 @@ void clPropertyControlStrip::ResetToDefaults()
     };
     resetChoice(ChartChoice);
     m_strChartName = Translate("None");
+    m_bChartIsNone = true;
     m_bStripActive = false;
     for (const int id : { ColorManagedCheck, VerifyCheck }) {
         if (GetCheck(m_pPage, Id(id), false)) {
@@ -979,7 +990,7 @@ void clPropertyControlStrip::ResetToDefaults()
         }
         Enable(m_pPage, Id(id), false);
     }
-    ApplyChartState(Translate("None"));
+    ApplyChartState();
 }
 
 void clPropertyControlStrip::WriteToleranceGridToJob()

@@ -56,6 +56,8 @@ public:
     int Id(int strip1Id) const;
     const wxString& GetChartName() const { return m_strChartName; }
     bool IsStripActive() const { return m_bStripActive; }
+    // Whether the chart choice shows a chart rather than the fixed "None" entry (its texts are translated).
+    bool IsChartChosen() const;
     bool IsVerifyActive() const { return m_bVerifyActive; }
     int GetPlacement() const { return m_nPlacement; }
     CVerificationCriteria& GetCriteria() { return *m_pCriteria; }
@@ -72,7 +74,8 @@ private:
     void WriteString(const char* path, const wxString& value);
 
     void FillDeltaEChoice();
-    void ApplyChartState(const wxString& chartName);
+    void ApplyChartState();
+    bool IsNoneEntry(int index) const { return index == wxNOT_FOUND || (index == 0 && m_bChartListHasNone); }
     void ApplyChartDependentStates(bool chosen);
     void UpdateVerifyControls(bool enable);
     void ApplyJobCommandRule(bool enable, bool verify);
@@ -95,6 +98,10 @@ private:
     wxString m_strChartName;
     wxString m_strLoadedChartName;
     bool m_bStripActive = false;
+    // The chart choice's first entry is "None" (a dynamic strip's list holds only its own chart).
+    bool m_bChartListHasNone = true;
+    // The chart held is the "None" entry: written as no chart.
+    bool m_bChartIsNone = true;
     bool m_bColorManaged = false;
     int m_nPlacement = 0;
     bool m_bVerifyActive = false;

@@ -585,6 +585,16 @@ TEST_F(CollectionPageWindowTest, RollMediaKeepsFullSheetAndPagesPerSheetOff)
     ASSERT_GE(index, 0);
     EXPECT_TRUE(sizes->IsItemDisabled(index));
     EXPECT_NEAR(0.197, B::GetDoubleValue(page, Id::HorizontalGap, 0), 0.0005);
+    // Back on sheets, a load that finds the list's rows unchanged keeps them, and the full sheet entries are
+    // offered again.
+    panel->SetRollMedia(false, false);
+    ASSERT_EQ(0, panel->Load(1));
+    for (intptr_t marker : { SizeEntry::FullSheetWithoutCutting, SizeEntry::FullSheetWithCutting }) {
+        SCOPED_TRACE(marker);
+        const int row = B::FindClientData(page, Id::SizeChoice, reinterpret_cast<void*>(marker), -1);
+        ASSERT_GE(row, 0);
+        EXPECT_FALSE(sizes->IsItemDisabled(row));
+    }
 }
 
 TEST_F(CollectionPageWindowTest, ScreenshotEnglish)

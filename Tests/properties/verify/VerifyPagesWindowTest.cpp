@@ -3,6 +3,7 @@
 // Verify and Optimize rules, the chart check and the wizard launch. Each page is photographed in English and German.
 #include "properties/PropertiesVerify.h"
 
+#include "EventLoopWait.h"
 #include "FakeMainFrame.h"
 #include "GermanLocale.h"
 #include "Platform/Palindo/ComInterface.h"
@@ -10,7 +11,6 @@
 #include "Platform/gauge/GaugeBroker.h"
 #include "Platform/verifywizard/VerifierWizard.h"
 #include "ScreenGrab.h"
-#include "EventLoopWait.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/clLanguageSettings.h"
@@ -151,7 +151,6 @@ protected:
         m_panel->Load(ticketId);
         qeltest::WaitForIdle();
     }
-
 
     template <typename T> T* Control(int id) { return dynamic_cast<T*>(m_panel->FindWindow(id)); }
 
@@ -744,8 +743,60 @@ TEST_F(VerifyPagesTest, ZGermanPagesShowGermanTextsAndCommas)
     EXPECT_EQ(Control<wxChoice>(S1::CharacterizationChoice)->GetStringSelection(), generate);
     Choose(S1::CharacterizationChoice, "FOGRA39_MKCheck11.it8");
     m_panel->Save();
-    EXPECT_EQ(m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/CharacterizationData", ""),
-        "FOGRA39_MKCheck11.it8");
+    EXPECT_EQ(
+        m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/CharacterizationData", ""), "FOGRA39_MKCheck11.it8");
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementWorkflow", -1), 2);
+    clTranslator::DeleteInstance();
+}
+
+// Runs after the German pages. The strip's "None" is the chart list's first entry whatever its text: a list filled
+// in English and read after the dictionary changed to German is still off and saves no chart, and the German list's
+// "None" is off and stored as no chart, as in English.
+TEST_F(VerifyPagesTest, ZNoneIsTheFirstEntryInEveryLanguage)
+{
+    const wxString failure = qeltest::UseGeneratedGermanLocale();
+    if (!failure.empty())
+        GTEST_SKIP() << "de_DE.UTF-8 is not available: " << failure;
+    ASSERT_TRUE(UseUserLocale());
+    clTranslator::DeleteInstance(); // English texts until the dictionary is loaded
+    Open(0, 1);
+    Choose(S1::ChartChoice, kWedge3);
+    Choose(S1::ChartChoice, "None");
+    EXPECT_FALSE(m_panel->IsControlStripOnPages());
+
+    clTranslator* translator = clTranslator::GetInstance();
+    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
+    ASSERT_EQ(Translate("None"), "Keine");
+    EXPECT_FALSE(m_panel->IsControlStripOnPages()) << "the English list's None after the change of language";
+    EXPECT_FALSE(m_panel->IsControlStripOnSheets());
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketString(kWorkflow, 1, "Footer/ControlstripFile", "x"), "");
+    EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Footer/ControlstripMode", -1), 0);
+
+    struct Step {
+        const char* name;
+        wxString chart;
+        bool on;
+        wxString stored;
+    };
+    const Step steps[] = {
+        { "loaded German list shows Keine", wxString(), false, wxString() },
+        { "a chart turns the strip on", kWedge3, true, "$(CONTROLSTRIP)/" + kWedge3 },
+        { "Keine turns it off and stores no chart", "Keine", false, wxString() },
+    };
+    m_panel->Load(1);
+    EXPECT_EQ(Control<wxChoice>(S1::ChartChoice)->GetStringSelection(), "Keine");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (!step.chart.empty()) {
+            Choose(S1::ChartChoice, step.chart);
+            m_panel->Save();
+        }
+        EXPECT_EQ(m_panel->IsControlStripOnPages(), step.on);
+        EXPECT_EQ(m_manager->GetTicketString(kWorkflow, 1, "Footer/ControlstripFile", "x"), step.stored);
+        EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Footer/ControlstripMode", -1), step.on ? 1 : 0);
+    }
+    Screenshot(1, "verify-strip1-none-de.png");
     clTranslator::DeleteInstance();
 }
