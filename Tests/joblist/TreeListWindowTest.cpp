@@ -379,5 +379,162 @@ TEST_F(TreeListWindowTest, RowsShowStatusCellsProgressBarsAndThumbnails)
     tree->Refresh();
     EXPECT_TRUE(qeltest::WaitFor([node] { return node->currentThumbnailSize == 32; }));
     EXPECT_EQ(32, node->currentThumbnailSize);
-    EXPECT_EQ(32, const_cast<wxTreeListNode*>(node)->GetThumbnail(32)->GetWidth());
+    ASSERT_NE(nullptr, node->GetThumbnail());
+    EXPECT_EQ(32, node->GetThumbnail()->GetWidth());
 }
+
+namespace {
+
+// Thumbnails are held per row at the size drawn. A cache must never show a stale picture: a preview file the
+// server wrote anew (here of the very same byte size), a preview size switched, a row that went away.
+class TreeListThumbnailTest : public TreeListWindowTest {
+protected:
+    void SetUp() override
+    {
+        TreeListWindowTest::SetUp();
+        tree->SetColumnShown(2, true);
+        tree->SetPreviewSize(64);
+    }
+
+    // A picture in one colour, written as the server writes its files: a temporary file renamed over the old.
+    void WritePicture(const wxString& path, const wxColour& colour, int width = 128, int height = 96)
+    {
+        wxImage picture(width, height, false);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+        ASSERT_TRUE(picture.SaveFile(path + ".tmp", wxBITMAP_TYPE_JPEG));
+        ASSERT_TRUE(wxRenameFile(path + ".tmp", path, true));
+    }
+
+    void ShowPicture(const wxTreeItemId& item, const wxString& path)
+    {
+        tree->SetItemText(item, 2, path);
+        tree->SetItemThumbnailSize(item, 128, 96);
+    }
+
+    // The colour shown in the middle of the row's preview cell, once it is close to the one expected.
+    wxColour CentreColour(const wxTreeItemId& item, const wxColour& expected)
+    {
+        Settle();
+        tree->Refresh();
+        wxRect row;
+        EXPECT_TRUE(tree->GetItemRect(item, row));
+        const int previewLeft = tree->GetHeaderWindow()->GetColumnLeft(2);
+        const int previewWidth = tree->GetColumnWidth(2);
+        return WaitForShownColour(tree->GetMainWindow(),
+            wxPoint(previewLeft + previewWidth / 2, row.y + row.height / 2), [&expected](const wxColour& shown) {
+                return std::abs(shown.Red() - expected.Red()) <= 30 && std::abs(shown.Green() - expected.Green()) <= 30
+                    && std::abs(shown.Blue() - expected.Blue()) <= 30;
+            });
+    }
+
+    static const wxTreeListNode* NodeOf(const wxTreeItemId& item)
+    {
+        return static_cast<const wxTreeListNode*>(item.GetID());
+    }
+
+    qeltest::TempDir folder;
+};
+
+TEST_F(TreeListThumbnailTest, PreviewWrittenAnewShowsTheNewPicture)
+{
+    const wxString path = folder.File("Job0001_1.jpg");
+    WritePicture(path, wxColour(220, 30, 30));
+    const size_t redBytes = qeltest::ReadFileBytes(path).size();
+    ShowPicture(items[0], path);
+    EXPECT_NEAR(220, CentreColour(items[0], wxColour(220, 30, 30)).Red(), 30);
+
+    // The same name and, one colour for another, the same number of bytes: only the file is new.
+    WritePicture(path, wxColour(30, 30, 220));
+    EXPECT_EQ(redBytes, qeltest::ReadFileBytes(path).size());
+    const wxColour shown = CentreColour(items[0], wxColour(30, 30, 220));
+    EXPECT_NEAR(220, shown.Blue(), 30);
+    EXPECT_NEAR(30, shown.Red(), 30);
+
+    // Another file named for the row: its picture, not the one held for the old name.
+    const wxString other = folder.File("Job0001_2.jpg");
+    WritePicture(other, wxColour(30, 200, 30));
+    tree->SetItemText(items[0], 2, other);
+    EXPECT_NEAR(200, CentreColour(items[0], wxColour(30, 200, 30)).Green(), 30);
+}
+
+TEST_F(TreeListThumbnailTest, SwitchingThePreviewSizeDrawsThatSize)
+{
+    const wxString path = folder.File("Job0002_1.jpg");
+    WritePicture(path, wxColour(30, 90, 200), 1024, 768);
+    ShowPicture(items[1], path);
+    const struct {
+        int previewSize;
+        int width;
+        int height;
+    } cases[] = { { 64, 64, 48 }, { 128, 128, 96 }, { 32, 32, 24 }, { 64, 64, 48 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.previewSize);
+        tree->SetPreviewSize(c.previewSize);
+        EXPECT_NEAR(200, CentreColour(items[1], wxColour(30, 90, 200)).Blue(), 30);
+        const wxTreeListNode* node = NodeOf(items[1]);
+        ASSERT_TRUE(qeltest::WaitFor([node, &c] { return node->currentThumbnailSize == c.previewSize; }));
+        ASSERT_NE(nullptr, node->GetThumbnail());
+        EXPECT_EQ(c.width, node->GetThumbnail()->GetWidth());
+        EXPECT_EQ(c.height, node->GetThumbnail()->GetHeight());
+        EXPECT_EQ(c.width, node->thumbnailBitmap.GetWidth());
+        // On screen: the picture's colour just inside its right edge, the row's background just outside it.
+        wxRect row;
+        ASSERT_TRUE(tree->GetItemRect(items[1], row));
+        const int previewLeft = tree->GetHeaderWindow()->GetColumnLeft(2);
+        const int left = previewLeft + 2 + (tree->GetColumnWidth(2) - c.width - 2) / 2;
+        const int middle = row.y + row.height / 2;
+        wxWindow* window = tree->GetMainWindow();
+        const wxColour inside = WaitForShownColour(window, wxPoint(left + c.width - 3, middle),
+            [](const wxColour& shown) { return std::abs(shown.Blue() - 200) <= 30; });
+        EXPECT_NEAR(200, inside.Blue(), 30);
+        const wxColour background = window->GetBackgroundColour();
+        EXPECT_EQ(background, WaitForShownColour(window, wxPoint(left + c.width + 3, middle), background));
+    }
+}
+
+TEST_F(TreeListThumbnailTest, RowThatGoesAwayLetsGoOfItsThumbnail)
+{
+    const wxString path = folder.File("Job0003_1.jpg");
+    WritePicture(path, wxColour(200, 200, 30));
+    for (const wxTreeItemId& item : items)
+        ShowPicture(item, path);
+    ShowPicture(member, path);
+    CentreColour(items[3], wxColour(200, 200, 30));
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    ASSERT_TRUE(qeltest::WaitFor([window] { return window->GetThumbnailCacheCount() == 5; }));
+    const size_t bytes = window->GetThumbnailCacheBytes();
+    EXPECT_EQ(5 * ThumbnailBytes(64, 48), bytes);
+
+    tree->Delete(items[3]);
+    EXPECT_EQ(4u, window->GetThumbnailCacheCount());
+    EXPECT_EQ(bytes - ThumbnailBytes(64, 48), window->GetThumbnailCacheBytes());
+    // A parent takes its children's thumbnails with it.
+    tree->Delete(items[2]);
+    EXPECT_EQ(2u, window->GetThumbnailCacheCount());
+    window->DeleteRoot();
+    EXPECT_EQ(0u, window->GetThumbnailCacheCount());
+    EXPECT_EQ(0u, window->GetThumbnailCacheBytes());
+}
+
+TEST_F(TreeListThumbnailTest, HeldThumbnailsStayWithinTheirLimit)
+{
+    const wxString path = folder.File("Job0004_1.jpg");
+    WritePicture(path, wxColour(30, 200, 200));
+    for (const wxTreeItemId& item : items)
+        ShowPicture(item, path);
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    // Room for two: the rows drawn last keep theirs, and every row still shows its picture.
+    window->SetThumbnailCacheLimit(2 * ThumbnailBytes(64, 48));
+    for (const wxTreeItemId& item : items) {
+        EXPECT_NEAR(200, CentreColour(item, wxColour(30, 200, 200)).Blue(), 30);
+        EXPECT_LE(window->GetThumbnailCacheBytes(), 2 * ThumbnailBytes(64, 48));
+        EXPECT_LE(window->GetThumbnailCacheCount(), 2u);
+    }
+    // A lower limit lets go at once.
+    window->SetThumbnailCacheLimit(0);
+    EXPECT_EQ(0u, window->GetThumbnailCacheCount());
+}
+
+} // namespace
