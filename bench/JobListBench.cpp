@@ -478,8 +478,9 @@ BENCHMARK(BM_OursNotificationBurstThroughQueue)
 
 double Median(std::vector<double> values);
 
-// The wheel step as the window gets it from the toolkit: the event through the window's own handlers (the
-// list's, then the scrolled window's), which scrolls by three rows.
+// The wheel step as the window gets it from the toolkit: the event through the window's own handlers; when
+// none takes it, as GTK does with a wheel event no handler took, the vertical scroll bar
+// moved by three steps and the scrolled window told so (the same handler a drag of the bar reaches).
 void SendWheelStep(wxWindow* window)
 {
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
@@ -489,7 +490,23 @@ void SendWheelStep(wxWindow* window)
     wheel.m_wheelDelta = 120;
     wheel.m_linesPerAction = 3;
     wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
-    window->GetEventHandler()->ProcessEvent(wheel);
+    if (window->GetEventHandler()->ProcessEvent(wheel))
+        return;
+    // No handler took it: GTK's own answer.
+    const int position = std::min(window->GetScrollPos(wxVERTICAL) + 3,
+        std::max(0, window->GetScrollRange(wxVERTICAL) - window->GetScrollThumb(wxVERTICAL)));
+    window->SetScrollPos(wxVERTICAL, position, false);
+    wxScrollWinEvent scroll(wxEVT_SCROLLWIN_THUMBTRACK, position, wxVERTICAL);
+    scroll.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(scroll);
+}
+
+// What the event loop does once the events that came at once are handled: the calls they queued, then the
+// paint the window owes.
+void EndOfEvents(wxWindow* window)
+{
+    wxTheApp->ProcessPendingEvents();
+    window->Update();
 }
 
 int FirstShownRow(JobList* list)
@@ -546,14 +563,14 @@ void BM_WheelStep(benchmark::State& state)
         if (drawn) {
             // Every row of the next step drawn once.
             SendWheelStep(window);
-            window->Update();
+            EndOfEvents(window);
             ScrollListTo(list, from);
         }
         const int before = FirstShownRow(list);
         state.ResumeTiming();
         const auto start = Clock::now();
         SendWheelStep(window);
-        window->Update();
+        EndOfEvents(window);
         const double ms = Ms(start);
         state.SetIterationTime(ms / 1000.0);
         const int after = FirstShownRow(list);
@@ -604,9 +621,9 @@ void BM_WheelBurst(benchmark::State& state)
         for (int step = 0; step < kWheelBurst; ++step) {
             SendWheelStep(window);
             if (paintEach)
-                window->Update();
+                EndOfEvents(window);
         }
-        window->Update();
+        EndOfEvents(window);
         const double ms = Ms(start);
         state.SetIterationTime(ms / 1000.0);
         const int after = FirstShownRow(list);

@@ -19,8 +19,8 @@
 
 #include <list>
 #include <memory>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qel {
@@ -374,6 +374,9 @@ private:
     void DrawStatusCell(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxString& cell);
     void DrawThumbnailCell(wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight);
     void StoreThumbnail(wxTreeListNode* node, const wxImage& picture);
+    // Wheel steps add up and scroll the list once the toolkit has handed over all that came at once.
+    void QueueWheelRows(wxMouseEvent& event);
+    void ApplyWheelRows();
     // Marks the node's thumbnail as the most recently drawn.
     void TouchThumbnail(wxTreeListNode* node);
     void DrawButton(wxDC& dc, const wxTreeListNode* node, int rowTop, int rowHeight);
@@ -435,6 +438,9 @@ private:
     std::list<wxTreeListNode*> m_thumbnailOrder;
     size_t m_thumbnailBytes = 0;
     size_t m_thumbnailLimit = kDefaultThumbnailCacheBytes;
+    int m_wheelRotation = 0;
+    int m_pendingWheelRows = 0;
+    bool m_wheelScrollQueued = false;
     // Pixel widths of cell texts in the normal and the bold font: a repaint measures each text once.
     static constexpr size_t kMaxKnownTextWidths = 20000;
     std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_textWidths[2];

@@ -1,8 +1,8 @@
 #include "joblist/TreeListCtrl.h"
 
+#include "Platform/thumbnail/ScaledJpeg.h"
 #include "controls/QELTextValidator.h"
 #include "core/FolderHelpers.h"
-#include "Platform/thumbnail/ScaledJpeg.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/filename.h>
@@ -968,8 +968,12 @@ void wxTreeListMainWindow::OnMouse(wxMouseEvent& event)
     const bool handled = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_DOWN
         || type == wxEVT_RIGHT_UP || type == wxEVT_LEFT_DCLICK
         || (type == wxEVT_MOTION && event.ButtonIsDown(wxMOUSE_BTN_ANY));
+    if (type == wxEVT_MOUSEWHEEL) {
+        QueueWheelRows(event);
+        return;
+    }
     if (!handled) {
-        if (type == wxEVT_MOUSEWHEEL || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
+        if (type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
             event.Skip();
             return;
         }
@@ -1093,6 +1097,38 @@ void wxTreeListMainWindow::OnMouse(wxMouseEvent& event)
         if (!m_owner->GetEventHandler()->ProcessEvent(activated) && item->HasChildrenOrMark())
             Toggle(item);
     }
+}
+
+void wxTreeListMainWindow::QueueWheelRows(wxMouseEvent& event)
+{
+    // Sideways, zooming and other modified wheels stay the toolkit's.
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetModifiers() != wxMOD_NONE
+        || event.GetWheelDelta() <= 0) {
+        event.Skip();
+        return;
+    }
+    m_wheelRotation += event.GetWheelRotation();
+    const int steps = m_wheelRotation / event.GetWheelDelta();
+    m_wheelRotation -= steps * event.GetWheelDelta();
+    m_pendingWheelRows -= steps * std::max(1, event.GetLinesPerAction());
+    // A flick brings many steps at once: they add up here and the list moves (and paints) once for all of them
+    // when the toolkit has handed them all over, not once a step.
+    if (m_wheelScrollQueued || m_pendingWheelRows == 0)
+        return;
+    m_wheelScrollQueued = true;
+    CallAfter(&wxTreeListMainWindow::ApplyWheelRows);
+}
+
+void wxTreeListMainWindow::ApplyWheelRows()
+{
+    m_wheelScrollQueued = false;
+    const int rows = m_pendingWheelRows;
+    m_pendingWheelRows = 0;
+    if (rows == 0)
+        return;
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    Scroll(-1, std::max(0, y + rows));
 }
 
 void wxTreeListMainWindow::OnSetFocus(wxFocusEvent& event)

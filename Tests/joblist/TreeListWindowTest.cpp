@@ -538,3 +538,94 @@ TEST_F(TreeListThumbnailTest, HeldThumbnailsStayWithinTheirLimit)
 }
 
 } // namespace
+
+namespace {
+
+wxMouseEvent WheelStep(wxWindow* window, int rotation)
+{
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(window);
+    wheel.SetPosition(wxPoint(100, 100));
+    wheel.m_wheelRotation = rotation;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+    return wheel;
+}
+
+TEST_F(TreeListWindowTest, WheelStepsThatComeAtOnceScrollTogether)
+{
+    for (int n = 0; n < 80; ++n)
+        tree->AppendItem(root, wxString::Format("row %d", n));
+    Settle();
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    const auto firstShown = [window] {
+        int x = 0, y = 0;
+        window->GetViewStart(&x, &y);
+        return y;
+    };
+    ASSERT_EQ(0, firstShown());
+    // Four steps down, handed over before the loop runs again: twelve rows, moved once.
+    for (int n = 0; n < 4; ++n) {
+        wxMouseEvent wheel = WheelStep(window, -120);
+        window->GetEventHandler()->ProcessEvent(wheel);
+    }
+    EXPECT_EQ(0, firstShown()) << "the rows move when the steps that came at once are all in";
+    ASSERT_TRUE(qeltest::WaitFor([&] { return firstShown() == 12; })) << firstShown();
+    // Half steps (a smooth wheel) add up to whole ones; up is back.
+    for (int n = 0; n < 2; ++n) {
+        wxMouseEvent wheel = WheelStep(window, 60);
+        window->GetEventHandler()->ProcessEvent(wheel);
+    }
+    ASSERT_TRUE(qeltest::WaitFor([&] { return firstShown() == 9; })) << firstShown();
+    // Past the top stops at the top.
+    for (int n = 0; n < 10; ++n) {
+        wxMouseEvent wheel = WheelStep(window, 120);
+        window->GetEventHandler()->ProcessEvent(wheel);
+    }
+    ASSERT_TRUE(qeltest::WaitFor([&] { return firstShown() == 0; })) << firstShown();
+}
+
+} // namespace
+
+namespace {
+
+// The thumbnail is decoded at a reduced scale now, where it was once decoded whole and scaled down: it must
+// look the same as the picture scaled from its full size (a wrong scale, a shifted or a mirrored picture would
+// not).
+TEST_F(TreeListThumbnailTest, ThumbnailLooksLikeThePictureScaledFromFullSize)
+{
+    wxImage picture(1024, 768, false);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const bool block = (x / 256 + y / 256) % 2 == 0;
+            picture.SetRGB(
+                x, y, static_cast<unsigned char>(x / 4), block ? 200 : 40, static_cast<unsigned char>(y / 3));
+        }
+    const wxString path = folder.File("Job0005_1.jpg");
+    ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_JPEG));
+    wxImage decoded;
+    ASSERT_TRUE(decoded.LoadFile(path, wxBITMAP_TYPE_JPEG));
+    ShowPicture(items[0], path);
+    for (const int previewSize : { 32, 64, 128 }) {
+        SCOPED_TRACE(previewSize);
+        tree->SetPreviewSize(previewSize);
+        CentreColour(items[0], wxColour(128, 40, 128));
+        const wxTreeListNode* node = NodeOf(items[0]);
+        ASSERT_TRUE(qeltest::WaitFor([node, previewSize] { return node->currentThumbnailSize == previewSize; }));
+        const wxImage* shown = node->GetThumbnail();
+        ASSERT_NE(nullptr, shown);
+        const int factor = ThumbnailScaleFactor(previewSize);
+        // How the list made it before: the whole picture to 128 x 96, then divided for the preview size.
+        const wxImage before
+            = decoded.Scale(128, 96, wxIMAGE_QUALITY_NORMAL).Scale(128 / factor, 96 / factor, wxIMAGE_QUALITY_NORMAL);
+        ASSERT_EQ(before.GetSize(), shown->GetSize());
+        long long difference = 0;
+        const long long values = static_cast<long long>(before.GetWidth()) * before.GetHeight() * 3;
+        for (long long n = 0; n < values; ++n)
+            difference += std::abs(static_cast<int>(before.GetData()[n]) - static_cast<int>(shown->GetData()[n]));
+        EXPECT_LT(difference / values, 12) << "mean difference per channel";
+    }
+}
+
+} // namespace
