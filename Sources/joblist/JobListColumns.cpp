@@ -716,7 +716,8 @@ void JobList::UpdateJobCounts()
         active += Contains(classes.active, StatusCode(*record)) ? 1 : 0;
         failed += Contains(classes.failed, StatusCode(*record)) ? 1 : 0;
     }
-    RebuildTrayCounts(classes.active);
+    // Rows were re-read or came and went: the tray's counts are made again at its next notice.
+    m_trayCountsStale = true;
     if (active == 0) {
         m_progressRecords.clear();
         m_progressIndex.clear();
