@@ -1,11 +1,15 @@
 // The job list with 10,000 jobs on the stand-in server: loading every job, sorting by each column and a
 // burst of 20,000 status and progress notifications; beside it the toolkit's own tree-list control filled
-// with the same rows and sorted the same way (the floor our control is held to). Needs a display:
+// with the same rows and sorted the same way (the floor our control is held to). Then a list of 1,000 of those
+// jobs with their preview pictures shown (JPEG pages of 1024 pixels, as the stand-in writes them) scrolled by
+// the mouse wheel, and the tray's progress notice at 1,000 and 10,000 rows. Needs a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/<dir>/bench/JobListBench
+#include "MachineLoad.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
 #include "joblist/JobList.h"
+#include "joblist/TreeListCtrl.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -13,6 +17,7 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/mstream.h>
 #include <wx/stdpaths.h>
 #include <wx/timer.h>
 #include <wx/treelist.h>
@@ -21,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -33,6 +39,12 @@
 namespace {
 
 constexpr int kJobCount = 10000;
+constexpr int kScrollJobs = 1000;
+constexpr int kPreviewPictures = 1000; // jobs share the files by number; each row decodes its own
+constexpr int kPreviewEdge = 1024;
+constexpr int kWheelBurst = 50;
+constexpr double kWheelStepTargetMs = 4;
+constexpr double kWheelBurstTargetMs = 200;
 constexpr int kBurst = 20000;
 constexpr double kMaxBlockMs = 100.0;
 
@@ -82,12 +94,59 @@ struct World {
     JobList* list = nullptr;
     std::vector<int> jobs;
     std::vector<std::vector<wxString>> rows; // the cell texts our list shows, by column id
+    wxFrame* scrollFrame = nullptr;
+    JobList* scrollList = nullptr; // 1,000 jobs with their preview pictures shown
 };
 
 World& TheWorld()
 {
     static World world;
     return world;
+}
+
+// A preview page as the server writes one: a photograph-like picture (smooth shapes and fine grain), longest
+// side 1024, JPEG at the toolkit's default quality, written under the stand-in's preview folder.
+bool WritePreviewPictures(World& world)
+{
+    const wxString folder = world.link->GetTicketString(kTicketKindSystem, 0, "System/Folders/Preview", wxString());
+    if (folder.empty())
+        return false;
+    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
+        wxImage::AddHandler(new wxJPEGHandler);
+    std::mt19937 random(5);
+    std::vector<wxMemoryBuffer> encoded;
+    for (int kind = 0; kind < 8; ++kind) {
+        const int width = kind % 2 ? kPreviewEdge : kPreviewEdge * 3 / 4;
+        const int height = kind % 2 ? kPreviewEdge * 2 / 3 : kPreviewEdge;
+        wxImage picture(width, height, false);
+        unsigned char* pixel = picture.GetData();
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int grain = static_cast<int>(random() % 24);
+                const double wave = std::sin((x + kind * 37) / 41.0) * std::cos((y - kind * 11) / 67.0);
+                *pixel++ = static_cast<unsigned char>(std::clamp(60 + x * 150 / width + grain, 0, 255));
+                *pixel++ = static_cast<unsigned char>(std::clamp(static_cast<int>(120 + 90 * wave) + grain, 0, 255));
+                *pixel++ = static_cast<unsigned char>(std::clamp(200 - y * 140 / height + grain, 0, 255));
+            }
+        }
+        wxMemoryOutputStream out;
+        if (!picture.SaveFile(out, wxBITMAP_TYPE_JPEG))
+            return false;
+        wxMemoryBuffer bytes;
+        bytes.SetBufSize(out.GetSize());
+        out.CopyTo(bytes.GetWriteBuf(out.GetSize()), out.GetSize());
+        bytes.UngetWriteBuf(out.GetSize());
+        encoded.push_back(bytes);
+    }
+    for (int n = 0; n < kPreviewPictures; ++n) {
+        const wxString path = folder + wxString::Format("/BenchPreview%04d_1.jpg", n);
+        std::ofstream file(path.utf8_str().data(), std::ios::binary);
+        const wxMemoryBuffer& bytes = encoded[static_cast<size_t>(n) % encoded.size()];
+        file.write(static_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.GetDataLen()));
+        if (!file)
+            return false;
+    }
+    return true;
 }
 
 // Job tickets with the values the server writes for imported pictures and documents.
@@ -122,6 +181,8 @@ bool PrepareJobs(World& world)
         l.SetTicketString(kTicketKindJob, id, "Input/Title",
             wxString::Format("%s %05d.pdf", words[random() % 8], static_cast<int>(random() % 100000)));
         l.SetTicketString(kTicketKindJob, id, "Input/Filename", wxString::Format("$(JOB)/%04d/job.pdf", id));
+        l.SetTicketString(kTicketKindJob, id, "Output/Preview/Filename",
+            wxString::Format("BenchPreview%04d_%%d.jpg", i % kPreviewPictures));
         l.SetTicketString(kTicketKindJob, id, "Input/FileDateAndTime",
             wxString::Format("2024%02d%02d%02d%02d%02d", 1 + static_cast<int>(random() % 12),
                 1 + static_cast<int>(random() % 28), static_cast<int>(random() % 24), static_cast<int>(random() % 60),
@@ -413,6 +474,226 @@ BENCHMARK(BM_OursNotificationBurstThroughQueue)
     ->Iterations(kPathRepetitions)
     ->Unit(benchmark::kMillisecond);
 
+// ----- the mouse wheel over the list with preview pictures ----------------------------------------
+
+double Median(std::vector<double> values);
+
+// The wheel step as the window gets it from the toolkit: the event through the window's own handlers; when
+// none takes it, as GTK does with a wheel event no handler took, the vertical scroll bar
+// moved by three steps and the scrolled window told so (the same handler a drag of the bar reaches).
+void SendWheelStep(wxWindow* window)
+{
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(window);
+    wheel.SetPosition(wxPoint(200, 200));
+    wheel.m_wheelRotation = -120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+    if (window->GetEventHandler()->ProcessEvent(wheel))
+        return;
+    // No handler took it: GTK's own answer.
+    const int position = std::min(window->GetScrollPos(wxVERTICAL) + 3,
+        std::max(0, window->GetScrollRange(wxVERTICAL) - window->GetScrollThumb(wxVERTICAL)));
+    window->SetScrollPos(wxVERTICAL, position, false);
+    wxScrollWinEvent scroll(wxEVT_SCROLLWIN_THUMBTRACK, position, wxVERTICAL);
+    scroll.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(scroll);
+}
+
+// What the event loop does once the events that came at once are handled: the calls they queued, then the
+// paint the window owes.
+void EndOfEvents(wxWindow* window)
+{
+    wxTheApp->ProcessPendingEvents();
+    window->Update();
+}
+
+int FirstShownRow(JobList* list)
+{
+    int x = 0, y = 0;
+    list->GetTreeCtrl()->GetMainWindow()->GetViewStart(&x, &y);
+    return y;
+}
+
+// Puts the list's first shown row at row (in wheel units: one row each).
+void ScrollListTo(JobList* list, int row)
+{
+    list->GetTreeCtrl()->GetMainWindow()->Scroll(0, row);
+    list->GetTreeCtrl()->GetMainWindow()->Update();
+    wxTheApp->Yield(true);
+}
+
+// Lets every row forget its picture, as before the rows were first drawn (a new thumbnail size makes a row read
+// its file again).
+void ForgetPictures(JobList* list)
+{
+    qel::wxTreeListCtrl* tree = list->GetTreeCtrl();
+    wxTreeItemIdValue cookie = nullptr;
+    for (wxTreeItemId it = tree->GetFirstChild(tree->GetRootItem(), cookie); it.IsOk();
+         it = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+        const JobItemInfo* record = list->GetItemRecord(it);
+        if (!record)
+            continue;
+        tree->SetItemThumbnailSize(it, 0, 0);
+        tree->SetItemThumbnailSize(it, record->thumbnailWidth, record->thumbnailHeight);
+    }
+}
+
+// Rows not shown before come in at each step, as on a first flick through the list (their pictures are read
+// and scaled then); with "drawn", the same rows were drawn once before: the scroll and the paint alone
+// (the floor: no file read, no scaling).
+void BM_WheelStep(benchmark::State& state)
+{
+    World& world = TheWorld();
+    const bool drawn = state.range(0) != 0;
+    JobList* list = world.scrollList;
+    wxWindow* window = list->GetTreeCtrl()->GetMainWindow();
+    std::vector<double> steps;
+    int moved = 0;
+    int nextFreshRow = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (nextFreshRow + 60 >= static_cast<int>(list->GetJobCount()))
+            nextFreshRow = 0;
+        if (nextFreshRow == 0)
+            ForgetPictures(list);
+        const int from = drawn ? 0 : nextFreshRow;
+        ScrollListTo(list, from);
+        if (drawn) {
+            // Every row of the next step drawn once.
+            SendWheelStep(window);
+            EndOfEvents(window);
+            ScrollListTo(list, from);
+        }
+        const int before = FirstShownRow(list);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        SendWheelStep(window);
+        EndOfEvents(window);
+        const double ms = Ms(start);
+        state.SetIterationTime(ms / 1000.0);
+        const int after = FirstShownRow(list);
+        if (after == before) {
+            state.SkipWithError("a wheel step moved nothing: the list did not scroll");
+            return;
+        }
+        moved += after - before;
+        if (!drawn)
+            nextFreshRow = after + 40;
+        steps.push_back(ms);
+    }
+    state.counters["step_ms_median"] = Median(steps);
+    state.counters["rows_per_step"] = static_cast<double>(moved) / std::max<size_t>(1, steps.size());
+    std::printf("wheel step over %s rows (%d jobs with preview pictures): median %.2f ms of %zu steps   [< %.0f ms] "
+                "%s; machine load %s\n",
+        drawn ? "already drawn (floor)" : "new", kScrollJobs, Median(steps), steps.size(), kWheelStepTargetMs,
+        Median(steps) < kWheelStepTargetMs ? "met" : "NOT MET", MachineLoadAverage().c_str());
+}
+BENCHMARK(BM_WheelStep)
+    ->ArgName("drawn")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
+
+// A flick: 50 wheel steps as fast as the toolkit hands them over, then the paint the window owes; with
+// "paint_each", the window paints after every step (what a synchronous update per step would cost).
+void BM_WheelBurst(benchmark::State& state)
+{
+    World& world = TheWorld();
+    const bool paintEach = state.range(0) != 0;
+    JobList* list = world.scrollList;
+    wxWindow* window = list->GetTreeCtrl()->GetMainWindow();
+    std::vector<double> bursts;
+    int nextFreshRow = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int rows = static_cast<int>(list->GetJobCount());
+        if (nextFreshRow + kWheelBurst * 3 + 40 >= rows)
+            nextFreshRow = 0;
+        ForgetPictures(list);
+        ScrollListTo(list, nextFreshRow);
+        const int before = FirstShownRow(list);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        for (int step = 0; step < kWheelBurst; ++step) {
+            SendWheelStep(window);
+            if (paintEach)
+                EndOfEvents(window);
+        }
+        EndOfEvents(window);
+        const double ms = Ms(start);
+        state.SetIterationTime(ms / 1000.0);
+        const int after = FirstShownRow(list);
+        if (after <= before) {
+            state.SkipWithError("a burst of wheel steps moved nothing: the list did not scroll");
+            return;
+        }
+        nextFreshRow = after + 40;
+        bursts.push_back(ms);
+        state.PauseTiming();
+        ScrollListTo(list, 0);
+        state.ResumeTiming();
+    }
+    state.counters["burst_ms_median"] = Median(bursts);
+    std::printf("wheel burst of %d steps over new rows (%s): median %.1f ms of %zu bursts   [< %.0f ms] %s; "
+                "machine load %s\n",
+        kWheelBurst, paintEach ? "a paint after every step" : "one paint after the burst", Median(bursts),
+        bursts.size(), kWheelBurstTargetMs, Median(bursts) < kWheelBurstTargetMs ? "met" : "NOT MET",
+        MachineLoadAverage().c_str());
+}
+BENCHMARK(BM_WheelBurst)
+    ->ArgName("paint_each")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// ----- the tray's progress notice ----------------------------------------------------------------
+
+// One progress notice of a job as the tray gets it, at 1,000 rows (the scrolled list) and 10,000 rows.
+void BM_TrayProgressNotice(benchmark::State& state)
+{
+    World& world = LoadedWorld();
+    const bool large = state.range(0) != 0;
+    JobList* list = large ? world.list : world.scrollList;
+    std::vector<int> jobs;
+    for (const int job : world.jobs) {
+        wxTreeItemId item;
+        if (list->FindJobItem(item, job, -1, 0))
+            jobs.push_back(job);
+    }
+    if (jobs.empty()) {
+        state.SkipWithError("no listed job to notify");
+        return;
+    }
+    std::mt19937 random(3);
+    constexpr int kBatch = 200;
+    std::vector<double> perNotice;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int n = 0; n < kBatch; ++n)
+            list->UpdateTrayProgress(jobs[random() % jobs.size()], static_cast<int>(random() % 100), 2);
+        const double ms = Ms(start);
+        state.SetIterationTime(ms / 1000.0);
+        perNotice.push_back(ms * 1000.0 / kBatch);
+    }
+    state.counters["rows"] = static_cast<double>(list->GetJobCount());
+    state.counters["us_per_notice_median"] = Median(perNotice);
+    std::printf("tray progress notice at %zu rows: median %.2f us per notice (%zu batches of %d); machine load %s\n",
+        list->GetJobCount(), Median(perNotice), perNotice.size(), kBatch, MachineLoadAverage().c_str());
+}
+BENCHMARK(BM_TrayProgressNotice)
+    ->ArgName("ten_thousand")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMicrosecond);
+
 // ----- the toolkit's control (the floor) ---------------------------------------------------------
 
 class TextComparator : public wxTreeListItemComparator {
@@ -520,7 +801,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not put %d jobs on the stand-in server\n", kJobCount);
         return 1;
     }
-    std::printf("prepared %d jobs in %.0f ms\n", kJobCount, Ms(prepare));
+    if (!WritePreviewPictures(world)) {
+        std::fprintf(stderr, "could not write the preview pictures\n");
+        return 1;
+    }
+    std::printf("prepared %d jobs and %d preview pictures in %.0f ms\n", kJobCount, kPreviewPictures, Ms(prepare));
     world.frame = new wxFrame(nullptr, wxID_ANY, "JobListBench", wxPoint(0, 0), wxSize(1000, 700));
     JobListColumnSettings columns;
     columns.shown.assign(kJobListColumnCount, 1);
@@ -531,6 +816,27 @@ int main(int argc, char** argv)
     world.frame->Show();
     wxTheApp->Yield(true);
 
+    // The list the wheel scrolls: 1,000 jobs, every column shown, the pictures at the default size.
+    world.scrollFrame = new wxFrame(nullptr, wxID_ANY, "JobListBench scroll", wxPoint(0, 0), wxSize(1000, 700));
+    JobListColumnSettings scrollColumns;
+    scrollColumns.shown.assign(kJobListColumnCount, 1);
+    world.scrollList = new JobList(world.scrollFrame, wxID_ANY, wxDefaultPosition, wxSize(980, 680), scrollColumns);
+    world.scrollList->SetComGUIManager(world.link.get());
+    {
+        wxArrayInt ids;
+        world.link->GetTicketIds(kTicketKindJob, ids);
+        for (size_t n = 0; n < ids.size() && n < static_cast<size_t>(kScrollJobs); ++n)
+            world.scrollList->AddJob(ids[n]);
+    }
+    world.scrollList->SuspendCountUpdates(false);
+    world.scrollFrame->Show();
+    world.scrollFrame->Raise();
+    world.scrollList->GetTreeCtrl()->GetMainWindow()->AdjustMyScrollbars();
+    wxTheApp->Yield(true);
+    std::printf("scroll list: %zu rows, preview size %d, row height %d\n", world.scrollList->GetJobCount(),
+        world.scrollList->GetTreeCtrl()->GetPreviewSize(),
+        world.scrollList->GetTreeCtrl()->GetMainWindow()->GetLineHeight(nullptr));
+
     std::printf("machine load (1, 5, 15 min, tasks): %s\n", LoadAverage().c_str());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -540,6 +846,7 @@ int main(int argc, char** argv)
                 "bytes_per_row reported\n",
         kMaxBlockMs);
     std::printf("machine load after: %s\n", LoadAverage().c_str());
+    world.scrollFrame->Destroy();
     world.frame->Destroy();
     wxTheApp->Yield(true);
     world.link->Logout(0);

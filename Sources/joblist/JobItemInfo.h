@@ -24,6 +24,8 @@ struct JobItemInfo {
     int32_t compression = 0;
     int32_t fileCount = 0;
     int32_t progress = 0;
+    // Counted among the active jobs of the tray's overall progress (kept by the job list).
+    bool trayActive = false;
     int32_t pageKey = 0;
     int32_t sheetKey = 0;
     bool plainJob = false;

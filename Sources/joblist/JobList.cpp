@@ -446,6 +446,8 @@ void JobList::AttachRecord(const wxTreeItemId& item, JobItemInfo* record)
     if (previous && previous != record && m_rowsByJob.count(previous->jobId) && m_rowsByJob[previous->jobId] == item
         && previous->jobId != record->jobId)
         m_rowsByJob.erase(previous->jobId);
+    if (previous != record)
+        m_trayCountsStale = true;
     m_pTreeCtrl->SetItemRecord(item, record);
     if (auto* data = dynamic_cast<JobItemData*>(m_pTreeCtrl->GetTreeItemData(item)))
         data->SetRecord(record);
@@ -457,6 +459,7 @@ void JobList::FreeItemRecord(const wxTreeItemId& item)
     JobItemInfo* record = RecordOf(item);
     if (!record)
         return;
+    m_trayCountsStale = true;
     m_pTreeCtrl->SetItemRecord(item, nullptr);
     if (auto* data = dynamic_cast<JobItemData*>(m_pTreeCtrl->GetTreeItemData(item)))
         data->SetRecord(nullptr);

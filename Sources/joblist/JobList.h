@@ -162,6 +162,8 @@ public:
     void UpdateTrayProgress(int jobId, int percent, int mode);
     const std::vector<std::pair<int, int>>& GetProgressRecords() const { return m_progressRecords; }
     int GetOverallProgress() const { return m_overallProgress; }
+    // The overall progress counted afresh from every row (what UpdateTrayProgress keeps as rows change).
+    int RecountOverallProgress() const;
 
 private:
     void BuildColumnMenu();
@@ -198,6 +200,11 @@ private:
     bool HasPreparingMember(const wxTreeItemId& item);
     void ScrollFirstSelectedIntoView();
     bool CanRead() const;
+    // The tray's counts of active jobs: made again from every row, or brought up to date for one row.
+    void RebuildTrayCounts(const std::vector<int>& activeCodes);
+    void RecountTrayRow(const wxTreeItemId& item, const std::vector<int>& activeCodes);
+    void SetTrayActive(JobItemInfo& record, bool active);
+    int ProgressRecordOf(int jobId) const;
 
     ComGUIManager* m_pComGUIManager = nullptr;
     JobCountsTray* m_pTrayIcon = nullptr;
@@ -212,6 +219,13 @@ private:
     int m_workflowFilter = -1;
     bool m_countsSuspended = true;
     std::vector<std::pair<int, int>> m_progressRecords;
+    std::unordered_map<int, size_t> m_progressIndex; // job id -> its entry in m_progressRecords
+    // Active rows by job id, and the sum of the progress records of those jobs: one progress notice costs the
+    // same however long the list is. Rows that come or go mark the counts stale; the next count of the rows
+    // or tray notice makes them again.
+    std::unordered_map<int, int> m_trayActiveRows;
+    long long m_trayActiveProgressSum = 0;
+    bool m_trayCountsStale = true;
     int m_overallProgress = 0;
     int m_previewSize = 32;
     std::unique_ptr<wxTimer> m_refreshTimer;

@@ -581,6 +581,42 @@ JobStatusValues ReadJobStatus(ComGUIManager& link, int jobId)
 
 } // namespace
 
+namespace {
+
+// Which status codes count as active and as failed: their status texts are compared with the
+// translations of "Spooling", "Processing", "Printing" and "Error", once per count rather than per row.
+struct StatusClasses {
+    std::vector<int> active;
+    std::vector<int> failed;
+};
+
+StatusClasses ClassifyStatusCodes()
+{
+    StatusClasses classes;
+    const wxString spooling = Translate("Spooling");
+    const wxString processing = Translate("Processing");
+    const wxString printing = Translate("Printing");
+    const wxString error = Translate("Error");
+    for (const StatusEntry& entry : kStatusTable) {
+        const wxString text = Translate(entry.text);
+        const bool active = text == spooling || text == processing || text == printing;
+        for (const int code : entry.codes) {
+            if (active)
+                classes.active.push_back(code);
+            if (text == error)
+                classes.failed.push_back(code);
+        }
+    }
+    return classes;
+}
+
+bool Contains(const std::vector<int>& codes, int code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+} // namespace
+
 long JobList::UpdateJobProgress(const wxTreeItemId& item)
 {
     if (!item.IsOk())
@@ -623,6 +659,8 @@ long JobList::UpdateJobStatus(const wxTreeItemId& item)
     GetStatusTextAndIcon(StatusCode(*record), text, icon, record->progress);
     UpdateSelectionMenuStates();
     m_pTreeCtrl->SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, -1));
+    if (!m_trayCountsStale)
+        RecountTrayRow(item, ClassifyStatusCodes().active);
     // The display status before and after is what the tray's phases follow.
     if (record->displayStatus != previousDisplay)
         UpdateTrayProgress(record->jobId, 1, 1);
@@ -631,41 +669,6 @@ long JobList::UpdateJobStatus(const wxTreeItemId& item)
 
 // ----- counts ------------------------------------------------------------------------------------
 
-namespace {
-
-// Which status codes count as active and as failed: their status texts are compared with the
-// translations of "Spooling", "Processing", "Printing" and "Error", once per count rather than per row.
-struct StatusClasses {
-    std::vector<int> active;
-    std::vector<int> failed;
-};
-
-StatusClasses ClassifyStatusCodes()
-{
-    StatusClasses classes;
-    const wxString spooling = Translate("Spooling");
-    const wxString processing = Translate("Processing");
-    const wxString printing = Translate("Printing");
-    const wxString error = Translate("Error");
-    for (const StatusEntry& entry : kStatusTable) {
-        const wxString text = Translate(entry.text);
-        const bool active = text == spooling || text == processing || text == printing;
-        for (const int code : entry.codes) {
-            if (active)
-                classes.active.push_back(code);
-            if (text == error)
-                classes.failed.push_back(code);
-        }
-    }
-    return classes;
-}
-
-bool Contains(const std::vector<int>& codes, int code)
-{
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-} // namespace
 
 bool JobList::IsActiveRecord(const JobItemInfo& record) const
 {
@@ -713,8 +716,12 @@ void JobList::UpdateJobCounts()
         active += Contains(classes.active, StatusCode(*record)) ? 1 : 0;
         failed += Contains(classes.failed, StatusCode(*record)) ? 1 : 0;
     }
+    // Rows were re-read or came and went: the tray's counts are made again at its next notice.
+    m_trayCountsStale = true;
     if (active == 0) {
         m_progressRecords.clear();
+        m_progressIndex.clear();
+        m_trayActiveProgressSum = 0;
         m_overallProgress = 0;
     }
     UpdateSelectionMenuStates();
@@ -743,17 +750,107 @@ void JobList::SuspendCountUpdates(bool suspend)
     UpdateJobCounts();
 }
 
+namespace {
+
+// The overall progress: finished jobs count whole, active ones by the average of their records.
+int OverallProgress(int active, int records, long long activeSum)
+{
+    const int finished = records > active ? records - active : 0;
+    double overall = records > 0 ? finished * 100.0 / records : 0.0;
+    if (active > 0) {
+        const int average = static_cast<int>(activeSum / active);
+        if (records > 0)
+            overall += (active * 100.0 / records) * average / 100.0;
+    }
+    return static_cast<int>(overall);
+}
+
+} // namespace
+
+int JobList::ProgressRecordOf(int jobId) const
+{
+    const auto found = m_progressIndex.find(jobId);
+    return found == m_progressIndex.end() ? 0 : m_progressRecords[found->second].second;
+}
+
+void JobList::SetTrayActive(JobItemInfo& record, bool active)
+{
+    if (record.trayActive == active)
+        return;
+    record.trayActive = active;
+    if (active) {
+        if (++m_trayActiveRows[record.jobId] == 1)
+            m_trayActiveProgressSum += ProgressRecordOf(record.jobId);
+        return;
+    }
+    const auto found = m_trayActiveRows.find(record.jobId);
+    if (found == m_trayActiveRows.end() || --found->second > 0)
+        return;
+    m_trayActiveRows.erase(found);
+    m_trayActiveProgressSum -= ProgressRecordOf(record.jobId);
+}
+
+void JobList::RebuildTrayCounts(const std::vector<int>& activeCodes)
+{
+    m_trayActiveRows.clear();
+    m_trayActiveProgressSum = 0;
+    for (auto& entry : m_records)
+        entry.second->trayActive = false;
+    m_trayCountsStale = false;
+    if (!m_pTreeCtrl)
+        return;
+    wxArrayTreeItemIds leaves;
+    m_pTreeCtrl->GetAllItems(leaves, true, false);
+    for (const wxTreeItemId leaf : leaves) {
+        JobItemInfo* record = RecordOf(leaf);
+        if (record && record->identityValid && Contains(activeCodes, StatusCode(*record)))
+            SetTrayActive(*record, true);
+    }
+}
+
+void JobList::RecountTrayRow(const wxTreeItemId& item, const std::vector<int>& activeCodes)
+{
+    JobItemInfo* record = item.IsOk() ? RecordOf(item) : nullptr;
+    if (!record || m_trayCountsStale)
+        return;
+    const bool active = m_pTreeCtrl->IsLeafOfTopLevel(item) && record->identityValid
+        && Contains(activeCodes, StatusCode(*record));
+    SetTrayActive(*record, active);
+}
+
+int JobList::RecountOverallProgress() const
+{
+    std::unordered_set<int> activeIds;
+    if (m_pTreeCtrl) {
+        wxArrayTreeItemIds leaves;
+        m_pTreeCtrl->GetAllItems(leaves, true, false);
+        const StatusClasses classes = ClassifyStatusCodes();
+        for (const wxTreeItemId leaf : leaves) {
+            const JobItemInfo* record = RecordOf(leaf);
+            if (record && record->identityValid && Contains(classes.active, StatusCode(*record)))
+                activeIds.insert(record->jobId);
+        }
+    }
+    long long sum = 0;
+    for (const auto& entry : m_progressRecords) {
+        if (activeIds.count(entry.first))
+            sum += entry.second;
+    }
+    return OverallProgress(static_cast<int>(activeIds.size()), static_cast<int>(m_progressRecords.size()), sum);
+}
+
 void JobList::UpdateTrayProgress(int jobId, int percent, int mode)
 {
-    auto found = std::find_if(m_progressRecords.begin(), m_progressRecords.end(),
-        [jobId](const auto& entry) { return entry.first == jobId; });
-    if (found == m_progressRecords.end()) {
+    auto index = m_progressIndex.find(jobId);
+    if (index == m_progressIndex.end()) {
+        index = m_progressIndex.emplace(jobId, m_progressRecords.size()).first;
         m_progressRecords.emplace_back(jobId, 0);
-        found = m_progressRecords.end() - 1;
     }
+    int& value = m_progressRecords[index->second].second;
     TrayStage stage = TrayStage::Other;
     wxTreeItemId item;
-    if (FindJobItem(item, jobId, -1, 0)) {
+    const bool listed = FindJobItem(item, jobId, -1, 0);
+    if (listed) {
         const JobItemInfo* record = RecordOf(item);
         const StatusEntry* entry = record && record->identityValid ? FindStatusEntry(StatusCode(*record)) : nullptr;
         if (entry)
@@ -770,38 +867,23 @@ void JobList::UpdateTrayProgress(int jobId, int percent, int mode)
         base = 70;
         weight = 20;
     }
+    // Only this job's row can have changed since the counts were last made, unless rows came or went.
+    const StatusClasses classes = ClassifyStatusCodes();
+    if (m_trayCountsStale)
+        RebuildTrayCounts(classes.active);
+    else if (listed)
+        RecountTrayRow(item, classes.active);
+    const int previous = value;
     if (mode == 1)
-        found->second = std::max(found->second, base);
+        value = std::max(value, base);
     else if (mode == 2)
-        found->second = std::max(found->second, base + weight * percent / 100);
-
-    // The overall progress: finished jobs count whole, active ones by their average.
-    std::unordered_set<int> activeIds;
-    if (m_pTreeCtrl) {
-        wxArrayTreeItemIds leaves;
-        m_pTreeCtrl->GetAllItems(leaves, true, false);
-        const StatusClasses classes = ClassifyStatusCodes();
-        for (const wxTreeItemId leaf : leaves) {
-            const JobItemInfo* record = RecordOf(leaf);
-            if (record && record->identityValid && Contains(classes.active, StatusCode(*record)))
-                activeIds.insert(record->jobId);
-        }
-    }
-    const int a = static_cast<int>(activeIds.size());
-    const int n = static_cast<int>(m_progressRecords.size());
-    const int finished = n > a ? n - a : 0;
-    double overall = n > 0 ? finished * 100.0 / n : 0.0;
-    if (a > 0) {
-        int sum = 0;
-        for (const auto& entry : m_progressRecords) {
-            if (activeIds.count(entry.first))
-                sum += entry.second;
-        }
-        const int average = sum / a;
-        if (n > 0)
-            overall += (a * 100.0 / n) * average / 100.0;
-    }
-    m_overallProgress = static_cast<int>(overall);
+        value = std::max(value, base + weight * percent / 100);
+    if (m_trayActiveRows.count(jobId))
+        m_trayActiveProgressSum += value - previous;
+    const long long sum = m_trayActiveProgressSum;
+    const int active = static_cast<int>(m_trayActiveRows.size());
+    const int records = static_cast<int>(m_progressRecords.size());
+    m_overallProgress = OverallProgress(active, records, sum);
     if (m_pTrayIcon)
         m_pTrayIcon->SetProgress(m_overallProgress);
 }

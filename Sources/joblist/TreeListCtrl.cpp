@@ -71,7 +71,11 @@ wxTreeListNode::wxTreeListNode(wxTreeListMainWindow* ownerWindow, wxTreeListNode
 {
 }
 
-wxTreeListNode::~wxTreeListNode() = default;
+wxTreeListNode::~wxTreeListNode()
+{
+    if (thumbnailCached && owner)
+        owner->ForgetThumbnailOf(this);
+}
 
 wxString wxTreeListNode::GetText(int column) const
 {
@@ -89,33 +93,14 @@ int wxTreeListNode::Level() const
     return level;
 }
 
-void wxTreeListNode::SetThumbnail(const wxImage& image)
+void wxTreeListNode::ForgetThumbnail()
 {
-    fullThumbnail = wxImage();
-    currentThumbnail = wxImage();
-    thumbnailFileSize = 0;
+    if (thumbnailCached && owner)
+        owner->ForgetThumbnailOf(this);
+    thumbnailImage = wxImage();
+    thumbnailBitmap = wxBitmap();
+    thumbnailStamp = ThumbnailFileStamp();
     currentThumbnailSize = 0;
-    if (!image.IsOk() || thumbnailWidth <= 0 || thumbnailHeight <= 0)
-        return;
-    fullThumbnail = image.Scale(thumbnailWidth, thumbnailHeight, wxIMAGE_QUALITY_NORMAL);
-    currentThumbnail = fullThumbnail;
-    currentThumbnailSize = 128;
-}
-
-const wxImage* wxTreeListNode::GetThumbnail(int size)
-{
-    if (!fullThumbnail.IsOk())
-        return nullptr;
-    if (size >= 128)
-        return &fullThumbnail;
-    if (size == currentThumbnailSize && currentThumbnail.IsOk())
-        return &currentThumbnail;
-    const int factor = ThumbnailScaleFactor(size);
-    const int w = std::max(1, fullThumbnail.GetWidth() / factor);
-    const int h = std::max(1, fullThumbnail.GetHeight() / factor);
-    currentThumbnail = fullThumbnail.Scale(w, h, wxIMAGE_QUALITY_NORMAL);
-    currentThumbnailSize = size;
-    return &currentThumbnail;
 }
 
 // ----- the control -------------------------------------------------------------------------------
@@ -376,7 +361,7 @@ void wxTreeListCtrl::SetItemThumbnailSize(const wxTreeItemId& item, int width, i
     node->thumbnailWidth = width;
     node->thumbnailHeight = height;
     // A new target size needs the file read again.
-    node->thumbnailFileSize = 0;
+    node->ForgetThumbnail();
 }
 
 void wxTreeListCtrl::SetItemHasChildren(const wxTreeItemId& item, bool has)
@@ -568,6 +553,17 @@ void wxTreeListCtrl::GetAllItems(wxArrayTreeItemIds& items, bool skipParents, bo
         for (const auto& child : top->children)
             items.Add(Id(child.get()));
     }
+}
+
+bool wxTreeListCtrl::IsLeafOfTopLevel(const wxTreeItemId& item) const
+{
+    const wxTreeListNode* node = Node(item);
+    const wxTreeListNode* root = m_mainWindow->GetRoot();
+    if (!node || !root || !node->parent)
+        return false;
+    if (node->parent == root)
+        return node->children.empty();
+    return node->parent->parent == root;
 }
 
 bool wxTreeListCtrl::GetItemRect(const wxTreeItemId& item, wxRect& rect)

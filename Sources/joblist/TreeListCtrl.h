@@ -6,6 +6,7 @@
 
 #include "joblist/TreeListLogic.h"
 
+#include <wx/bitmap.h>
 #include <wx/control.h>
 #include <wx/frame.h>
 #include <wx/hashmap.h>
@@ -16,9 +17,10 @@
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
+#include <list>
 #include <memory>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qel {
@@ -104,10 +106,10 @@ struct wxTreeListNode {
 
     // The cell's text; empty outside the columns.
     wxString GetText(int column) const;
-    // Scales the image to the thumbnail target size and keeps it; an invalid image clears the thumbnail.
-    void SetThumbnail(const wxImage& image);
-    // The thumbnail at size (1 to 128; 128 the full one), made from the full one when first asked.
-    const wxImage* GetThumbnail(int size);
+    // The thumbnail as last drawn (at currentThumbnailSize); null when the node holds none.
+    const wxImage* GetThumbnail() const { return thumbnailImage.IsOk() ? &thumbnailImage : nullptr; }
+    // Lets go of the thumbnail, so that the next paint reads the file again.
+    void ForgetThumbnail();
     bool HasChildrenOrMark() const { return !children.empty() || hasChildrenMark; }
     bool IsExpanded() const { return !collapsed; }
     int Level() const;
@@ -127,12 +129,18 @@ struct wxTreeListNode {
     int textX = 0;
     int width = 0;
     int height = 0;
-    wxImage fullThumbnail;
-    wxImage currentThumbnail;
+    // The thumbnail only at the size the list draws it (decoded from the file at about that size, never kept
+    // at full size), its screen copy, and the file it was made from. The window bounds how many nodes hold one
+    // (the least recently drawn let go first).
+    wxImage thumbnailImage;
+    wxBitmap thumbnailBitmap;
+    // Its size at the largest preview size (128); smaller preview sizes divide it.
     int thumbnailWidth = 0;
     int thumbnailHeight = 0;
     int currentThumbnailSize = 0;
-    uint32_t thumbnailFileSize = 0;
+    ThumbnailFileStamp thumbnailStamp;
+    bool thumbnailCached = false;
+    std::list<wxTreeListNode*>::iterator thumbnailEntry;
     bool collapsed = true;
     bool selected = false;
     bool hasChildrenMark = false;
@@ -331,8 +339,16 @@ public:
     // Rows shown, in display order (after positions were calculated).
     const std::vector<wxTreeListNode*>& GetShownRows();
     wxTreeListNode* HitTest(const wxPoint& point, int& column, bool& onButton);
-    // Loads a changed thumbnail file into the node; true when the node holds one afterwards.
+    // Brings the node's thumbnail to the preview size and to its file as it is now (read again only when the
+    // file or the size changed); true when the node holds one afterwards.
     bool LoadThumbnail(wxTreeListNode* node);
+    // Called by a node that lets go of its thumbnail or goes away.
+    void ForgetThumbnailOf(wxTreeListNode* node);
+    // The thumbnails held: how many nodes hold one and their bytes (pictures and screen copies).
+    size_t GetThumbnailCacheCount() const { return m_thumbnailOrder.size(); }
+    size_t GetThumbnailCacheBytes() const { return m_thumbnailBytes; }
+    // At most this many bytes of thumbnails are held; the least recently drawn go first.
+    void SetThumbnailCacheLimit(size_t bytes);
     // The widest content of a column id, measured now.
     int MeasureFitWidth(int columnId);
     bool IsDragging() const { return m_dragging; }
@@ -357,6 +373,12 @@ private:
     void PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight);
     void DrawStatusCell(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxString& cell);
     void DrawThumbnailCell(wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight);
+    void StoreThumbnail(wxTreeListNode* node, const wxImage& picture);
+    // Wheel steps add up and scroll the list once the toolkit has handed over all that came at once.
+    void QueueWheelRows(wxMouseEvent& event);
+    void ApplyWheelRows();
+    // Marks the node's thumbnail as the most recently drawn.
+    void TouchThumbnail(wxTreeListNode* node);
     void DrawButton(wxDC& dc, const wxTreeListNode* node, int rowTop, int rowHeight);
     int TextXOf(const wxTreeListNode* node) const;
 
@@ -412,6 +434,13 @@ private:
     wxEditTextCtrl* m_editControl = nullptr;
     wxWindow* m_dropMarker = nullptr;
     std::vector<wxTreeListNode*> m_rows;
+    // Nodes holding a thumbnail, the most recently drawn first, and what they hold together.
+    std::list<wxTreeListNode*> m_thumbnailOrder;
+    size_t m_thumbnailBytes = 0;
+    size_t m_thumbnailLimit = kDefaultThumbnailCacheBytes;
+    int m_wheelRotation = 0;
+    int m_pendingWheelRows = 0;
+    bool m_wheelScrollQueued = false;
     // Pixel widths of cell texts in the normal and the bold font: a repaint measures each text once.
     static constexpr size_t kMaxKnownTextWidths = 20000;
     std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_textWidths[2];
@@ -461,6 +490,9 @@ public:
     void SetItemHasChildren(const wxTreeItemId& item, bool has);
     wxTreeItemId GetRootItem() const;
     wxTreeItemId GetItemParent(const wxTreeItemId& item) const;
+    // Whether GetAllItems(items, true, false) lists the item: a top-level row without children, or a child
+    // of a top-level row.
+    bool IsLeafOfTopLevel(const wxTreeItemId& item) const;
     wxTreeItemId GetFirstChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
     wxTreeItemId GetNextChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
     wxTreeItemId GetLastChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;

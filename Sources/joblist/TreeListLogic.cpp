@@ -3,6 +3,9 @@
 #include <wx/datetime.h>
 #include <wx/tokenzr.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace qel {
@@ -311,6 +314,32 @@ int ThumbnailScaleFactor(int size)
     if (size >= 128)
         return 1;
     return 128 / size;
+}
+
+ThumbnailDimensions ThumbnailSizeAt(int fullWidth, int fullHeight, int previewSize)
+{
+    if (fullWidth <= 0 || fullHeight <= 0)
+        return {};
+    const int factor = ThumbnailScaleFactor(previewSize);
+    return { std::max(1, fullWidth / factor), std::max(1, fullHeight / factor) };
+}
+
+bool ReadThumbnailFileStamp(const std::string& path, ThumbnailFileStamp& stamp)
+{
+    struct stat info { };
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+        return false;
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.size = static_cast<int64_t>(info.st_size);
+    stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+size_t ThumbnailBytes(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * (3 + 4);
 }
 
 } // namespace qel

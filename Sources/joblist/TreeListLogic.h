@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace qel {
 
@@ -66,5 +67,32 @@ wxString FitTextToWidth(const wxString& text, int width, const std::function<int
 
 // A thumbnail copy for a size asked for: the full image divided by 128 / size (integer division).
 int ThumbnailScaleFactor(int size);
+
+// The pixel size of a thumbnail at a preview size: the full size (at 128) divided by the scale factor, at
+// least 1 x 1; 0 x 0 when the full size is unknown.
+struct ThumbnailDimensions {
+    int width = 0;
+    int height = 0;
+};
+ThumbnailDimensions ThumbnailSizeAt(int fullWidth, int fullHeight, int previewSize);
+
+// Which file a thumbnail was made from: a file written anew (the server writes a temporary file and renames
+// it) differs in its inode, size or modification time even when it keeps its name and its size.
+struct ThumbnailFileStamp {
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const ThumbnailFileStamp& other) const
+    {
+        return inode == other.inode && size == other.size && modifiedNs == other.modifiedNs;
+    }
+    bool operator!=(const ThumbnailFileStamp& other) const { return !(*this == other); }
+};
+// The stamp of a regular, non-empty file; false for anything else (missing, a folder, empty).
+bool ReadThumbnailFileStamp(const std::string& path, ThumbnailFileStamp& stamp);
+
+// Bytes a node's thumbnail holds at a pixel size: the picture (RGB) and its screen copy (RGBA).
+size_t ThumbnailBytes(int width, int height);
+constexpr size_t kDefaultThumbnailCacheBytes = 24u * 1024u * 1024u;
 
 } // namespace qel

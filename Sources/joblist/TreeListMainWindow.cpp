@@ -1,5 +1,6 @@
 #include "joblist/TreeListCtrl.h"
 
+#include "Platform/thumbnail/ScaledJpeg.h"
 #include "controls/QELTextValidator.h"
 #include "core/FolderHelpers.h"
 
@@ -282,6 +283,9 @@ void wxTreeListMainWindow::SetItemText(wxTreeListNode* node, int column, const w
     if (cell == wanted)
         return;
     cell.assign(wanted);
+    // Another file for the preview: the picture of the old one must not be drawn for it.
+    if (column == kTreeListPreviewColumnId)
+        node->ForgetThumbnail();
     if (node->sortKey.column == column)
         node->sortKey.column = -1;
     RefreshLine(node);
@@ -964,8 +968,12 @@ void wxTreeListMainWindow::OnMouse(wxMouseEvent& event)
     const bool handled = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_DOWN
         || type == wxEVT_RIGHT_UP || type == wxEVT_LEFT_DCLICK
         || (type == wxEVT_MOTION && event.ButtonIsDown(wxMOUSE_BTN_ANY));
+    if (type == wxEVT_MOUSEWHEEL) {
+        QueueWheelRows(event);
+        return;
+    }
     if (!handled) {
-        if (type == wxEVT_MOUSEWHEEL || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
+        if (type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
             event.Skip();
             return;
         }
@@ -1089,6 +1097,38 @@ void wxTreeListMainWindow::OnMouse(wxMouseEvent& event)
         if (!m_owner->GetEventHandler()->ProcessEvent(activated) && item->HasChildrenOrMark())
             Toggle(item);
     }
+}
+
+void wxTreeListMainWindow::QueueWheelRows(wxMouseEvent& event)
+{
+    // Sideways, zooming and other modified wheels stay the toolkit's.
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetModifiers() != wxMOD_NONE
+        || event.GetWheelDelta() <= 0) {
+        event.Skip();
+        return;
+    }
+    m_wheelRotation += event.GetWheelRotation();
+    const int steps = m_wheelRotation / event.GetWheelDelta();
+    m_wheelRotation -= steps * event.GetWheelDelta();
+    m_pendingWheelRows -= steps * std::max(1, event.GetLinesPerAction());
+    // A flick brings many steps at once: they add up here and the list moves (and paints) once for all of them
+    // when the toolkit has handed them all over, not once a step.
+    if (m_wheelScrollQueued || m_pendingWheelRows == 0)
+        return;
+    m_wheelScrollQueued = true;
+    CallAfter(&wxTreeListMainWindow::ApplyWheelRows);
+}
+
+void wxTreeListMainWindow::ApplyWheelRows()
+{
+    m_wheelScrollQueued = false;
+    const int rows = m_pendingWheelRows;
+    m_pendingWheelRows = 0;
+    if (rows == 0)
+        return;
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    Scroll(-1, std::max(0, y + rows));
 }
 
 void wxTreeListMainWindow::OnSetFocus(wxFocusEvent& event)
@@ -1381,41 +1421,92 @@ void wxTreeListMainWindow::DrawStatusCell(
 
 bool wxTreeListMainWindow::LoadThumbnail(wxTreeListNode* node)
 {
-    const wxString& path = node->GetText(kTreeListPreviewColumnId);
-    if (path.empty() || !wxFileName::FileExists(path))
-        return node->fullThumbnail.IsOk();
-    const uint32_t size = GetUsableFileSize(path);
-    if (size == 0 || size == node->thumbnailFileSize)
-        return node->fullThumbnail.IsOk();
-    wxFileInputStream file(path);
-    if (!file.IsOk())
-        return node->fullThumbnail.IsOk();
-    wxBufferedInputStream stream(file);
-    wxImageHandler* handler = wxImage::FindHandler(wxBITMAP_TYPE_JPEG);
-    if (!handler)
+    const ThumbnailDimensions target = ThumbnailSizeAt(node->thumbnailWidth, node->thumbnailHeight, GetPreviewSize());
+    const std::string& path = node->texts.size() > static_cast<size_t>(kTreeListPreviewColumnId)
+        ? node->texts[static_cast<size_t>(kTreeListPreviewColumnId)]
+        : std::string();
+    if (path.empty() || target.width <= 0) {
+        node->ForgetThumbnail();
         return false;
-    if (stream.IsSeekable() && !handler->CanRead(stream))
-        return node->fullThumbnail.IsOk();
-    wxLogNull quiet;
-    wxImage image;
-    if (!image.LoadFile(stream, wxBITMAP_TYPE_JPEG) || !image.IsOk())
-        return node->fullThumbnail.IsOk();
-    node->SetThumbnail(image);
-    node->thumbnailFileSize = size;
-    return node->fullThumbnail.IsOk();
+    }
+    ThumbnailFileStamp stamp;
+    const bool fileThere = ReadThumbnailFileStamp(path, stamp);
+    // A file gone keeps the picture made from it, as the list showed it before.
+    const bool sameFile = !fileThere || stamp == node->thumbnailStamp;
+    const bool sameSize = node->currentThumbnailSize == GetPreviewSize();
+    if (sameFile && sameSize) {
+        if (node->thumbnailBitmap.IsOk())
+            TouchThumbnail(node);
+        return node->thumbnailBitmap.IsOk();
+    }
+    wxImage picture;
+    const bool decoded = fileThere && qel::platform::LoadJpegAtLeast(path, target.width, target.height, picture);
+    if (!decoded) {
+        if (!node->thumbnailImage.IsOk()) {
+            // Tried once per file and size: a file that is no picture is not decoded again at every paint.
+            node->thumbnailStamp = stamp;
+            node->currentThumbnailSize = GetPreviewSize();
+            return false;
+        }
+        // A vanished or damaged file: the picture held, at the size asked for.
+        picture = node->thumbnailImage;
+    }
+    if (picture.GetWidth() != target.width || picture.GetHeight() != target.height)
+        picture.Rescale(target.width, target.height, wxIMAGE_QUALITY_NORMAL);
+    StoreThumbnail(node, picture);
+    if (fileThere)
+        node->thumbnailStamp = stamp;
+    return true;
+}
+
+void wxTreeListMainWindow::StoreThumbnail(wxTreeListNode* node, const wxImage& picture)
+{
+    if (node->thumbnailCached)
+        ForgetThumbnailOf(node);
+    node->thumbnailImage = picture;
+    node->thumbnailBitmap = wxBitmap(picture);
+    node->currentThumbnailSize = GetPreviewSize();
+    m_thumbnailOrder.push_front(node);
+    node->thumbnailEntry = m_thumbnailOrder.begin();
+    node->thumbnailCached = true;
+    m_thumbnailBytes += ThumbnailBytes(picture.GetWidth(), picture.GetHeight());
+    // The least recently drawn let go of theirs; the node just drawn keeps its own whatever the limit.
+    while (m_thumbnailBytes > m_thumbnailLimit && m_thumbnailOrder.size() > 1)
+        m_thumbnailOrder.back()->ForgetThumbnail();
+}
+
+void wxTreeListMainWindow::TouchThumbnail(wxTreeListNode* node)
+{
+    if (node->thumbnailCached && node->thumbnailEntry != m_thumbnailOrder.begin())
+        m_thumbnailOrder.splice(m_thumbnailOrder.begin(), m_thumbnailOrder, node->thumbnailEntry);
+}
+
+void wxTreeListMainWindow::ForgetThumbnailOf(wxTreeListNode* node)
+{
+    if (!node->thumbnailCached)
+        return;
+    const size_t bytes = ThumbnailBytes(node->thumbnailImage.GetWidth(), node->thumbnailImage.GetHeight());
+    m_thumbnailBytes -= std::min(m_thumbnailBytes, bytes);
+    m_thumbnailOrder.erase(node->thumbnailEntry);
+    node->thumbnailCached = false;
+}
+
+void wxTreeListMainWindow::SetThumbnailCacheLimit(size_t bytes)
+{
+    m_thumbnailLimit = bytes;
+    while (m_thumbnailBytes > m_thumbnailLimit && !m_thumbnailOrder.empty())
+        m_thumbnailOrder.back()->ForgetThumbnail();
 }
 
 void wxTreeListMainWindow::DrawThumbnailCell(
     wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight)
 {
-    LoadThumbnail(node);
-    const wxString& path = node->GetText(kTreeListPreviewColumnId);
-    const wxImage* thumbnail = node->GetThumbnail(GetPreviewSize());
-    if (!thumbnail || path.empty())
+    if (!LoadThumbnail(node))
         return;
-    const int x = cellX + 2 + (columnWidth - thumbnail->GetWidth() - 2) / 2;
-    const int y = rowTop + rowHeight / 2 - thumbnail->GetHeight() / 2 + 1;
-    dc.DrawBitmap(wxBitmap(*thumbnail), x, y, false);
+    const wxBitmap& thumbnail = node->thumbnailBitmap;
+    const int x = cellX + 2 + (columnWidth - thumbnail.GetWidth() - 2) / 2;
+    const int y = rowTop + rowHeight / 2 - thumbnail.GetHeight() / 2 + 1;
+    dc.DrawBitmap(thumbnail, x, y, false);
 }
 
 int wxTreeListMainWindow::MeasureFitWidth(int columnId)

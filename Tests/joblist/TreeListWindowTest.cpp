@@ -379,5 +379,253 @@ TEST_F(TreeListWindowTest, RowsShowStatusCellsProgressBarsAndThumbnails)
     tree->Refresh();
     EXPECT_TRUE(qeltest::WaitFor([node] { return node->currentThumbnailSize == 32; }));
     EXPECT_EQ(32, node->currentThumbnailSize);
-    EXPECT_EQ(32, const_cast<wxTreeListNode*>(node)->GetThumbnail(32)->GetWidth());
+    ASSERT_NE(nullptr, node->GetThumbnail());
+    EXPECT_EQ(32, node->GetThumbnail()->GetWidth());
 }
+
+namespace {
+
+// Thumbnails are held per row at the size drawn. A cache must never show a stale picture: a preview file the
+// server wrote anew (here of the very same byte size), a preview size switched, a row that went away.
+class TreeListThumbnailTest : public TreeListWindowTest {
+protected:
+    void SetUp() override
+    {
+        TreeListWindowTest::SetUp();
+        tree->SetColumnShown(2, true);
+        tree->SetPreviewSize(64);
+    }
+
+    // A picture in one colour, written as the server writes its files: a temporary file renamed over the old.
+    void WritePicture(const wxString& path, const wxColour& colour, int width = 128, int height = 96)
+    {
+        wxImage picture(width, height, false);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+        ASSERT_TRUE(picture.SaveFile(path + ".tmp", wxBITMAP_TYPE_JPEG));
+        ASSERT_TRUE(wxRenameFile(path + ".tmp", path, true));
+    }
+
+    void ShowPicture(const wxTreeItemId& item, const wxString& path)
+    {
+        tree->SetItemText(item, 2, path);
+        tree->SetItemThumbnailSize(item, 128, 96);
+    }
+
+    // The colour shown in the middle of the row's preview cell, once it is close to the one expected.
+    wxColour CentreColour(const wxTreeItemId& item, const wxColour& expected)
+    {
+        Settle();
+        tree->Refresh();
+        wxRect row;
+        EXPECT_TRUE(tree->GetItemRect(item, row));
+        const int previewLeft = tree->GetHeaderWindow()->GetColumnLeft(2);
+        const int previewWidth = tree->GetColumnWidth(2);
+        return WaitForShownColour(tree->GetMainWindow(),
+            wxPoint(previewLeft + previewWidth / 2, row.y + row.height / 2), [&expected](const wxColour& shown) {
+                return std::abs(shown.Red() - expected.Red()) <= 30 && std::abs(shown.Green() - expected.Green()) <= 30
+                    && std::abs(shown.Blue() - expected.Blue()) <= 30;
+            });
+    }
+
+    static const wxTreeListNode* NodeOf(const wxTreeItemId& item)
+    {
+        return static_cast<const wxTreeListNode*>(item.GetID());
+    }
+
+    qeltest::TempDir folder;
+};
+
+TEST_F(TreeListThumbnailTest, PreviewWrittenAnewShowsTheNewPicture)
+{
+    const wxString path = folder.File("Job0001_1.jpg");
+    WritePicture(path, wxColour(220, 30, 30));
+    const size_t redBytes = qeltest::ReadFileBytes(path).size();
+    ShowPicture(items[0], path);
+    EXPECT_NEAR(220, CentreColour(items[0], wxColour(220, 30, 30)).Red(), 30);
+
+    // The same name and, one colour for another, the same number of bytes: only the file is new.
+    WritePicture(path, wxColour(30, 30, 220));
+    EXPECT_EQ(redBytes, qeltest::ReadFileBytes(path).size());
+    const wxColour shown = CentreColour(items[0], wxColour(30, 30, 220));
+    EXPECT_NEAR(220, shown.Blue(), 30);
+    EXPECT_NEAR(30, shown.Red(), 30);
+
+    // Another file named for the row: its picture, not the one held for the old name.
+    const wxString other = folder.File("Job0001_2.jpg");
+    WritePicture(other, wxColour(30, 200, 30));
+    tree->SetItemText(items[0], 2, other);
+    EXPECT_NEAR(200, CentreColour(items[0], wxColour(30, 200, 30)).Green(), 30);
+}
+
+TEST_F(TreeListThumbnailTest, SwitchingThePreviewSizeDrawsThatSize)
+{
+    const wxString path = folder.File("Job0002_1.jpg");
+    WritePicture(path, wxColour(30, 90, 200), 1024, 768);
+    ShowPicture(items[1], path);
+    const struct {
+        int previewSize;
+        int width;
+        int height;
+    } cases[] = { { 64, 64, 48 }, { 128, 128, 96 }, { 32, 32, 24 }, { 64, 64, 48 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.previewSize);
+        tree->SetPreviewSize(c.previewSize);
+        EXPECT_NEAR(200, CentreColour(items[1], wxColour(30, 90, 200)).Blue(), 30);
+        const wxTreeListNode* node = NodeOf(items[1]);
+        ASSERT_TRUE(qeltest::WaitFor([node, &c] { return node->currentThumbnailSize == c.previewSize; }));
+        ASSERT_NE(nullptr, node->GetThumbnail());
+        EXPECT_EQ(c.width, node->GetThumbnail()->GetWidth());
+        EXPECT_EQ(c.height, node->GetThumbnail()->GetHeight());
+        EXPECT_EQ(c.width, node->thumbnailBitmap.GetWidth());
+        // On screen: the picture's colour just inside its right edge, the row's background just outside it.
+        wxRect row;
+        ASSERT_TRUE(tree->GetItemRect(items[1], row));
+        const int previewLeft = tree->GetHeaderWindow()->GetColumnLeft(2);
+        const int left = previewLeft + 2 + (tree->GetColumnWidth(2) - c.width - 2) / 2;
+        const int middle = row.y + row.height / 2;
+        wxWindow* window = tree->GetMainWindow();
+        const wxColour inside = WaitForShownColour(window, wxPoint(left + c.width - 3, middle),
+            [](const wxColour& shown) { return std::abs(shown.Blue() - 200) <= 30; });
+        EXPECT_NEAR(200, inside.Blue(), 30);
+        const wxColour background = window->GetBackgroundColour();
+        EXPECT_EQ(background, WaitForShownColour(window, wxPoint(left + c.width + 3, middle), background));
+    }
+}
+
+TEST_F(TreeListThumbnailTest, RowThatGoesAwayLetsGoOfItsThumbnail)
+{
+    const wxString path = folder.File("Job0003_1.jpg");
+    WritePicture(path, wxColour(200, 200, 30));
+    for (const wxTreeItemId& item : items)
+        ShowPicture(item, path);
+    ShowPicture(member, path);
+    CentreColour(items[3], wxColour(200, 200, 30));
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    ASSERT_TRUE(qeltest::WaitFor([window] { return window->GetThumbnailCacheCount() == 5; }));
+    const size_t bytes = window->GetThumbnailCacheBytes();
+    EXPECT_EQ(5 * ThumbnailBytes(64, 48), bytes);
+
+    tree->Delete(items[3]);
+    EXPECT_EQ(4u, window->GetThumbnailCacheCount());
+    EXPECT_EQ(bytes - ThumbnailBytes(64, 48), window->GetThumbnailCacheBytes());
+    // A parent takes its children's thumbnails with it.
+    tree->Delete(items[2]);
+    EXPECT_EQ(2u, window->GetThumbnailCacheCount());
+    window->DeleteRoot();
+    EXPECT_EQ(0u, window->GetThumbnailCacheCount());
+    EXPECT_EQ(0u, window->GetThumbnailCacheBytes());
+}
+
+TEST_F(TreeListThumbnailTest, HeldThumbnailsStayWithinTheirLimit)
+{
+    const wxString path = folder.File("Job0004_1.jpg");
+    WritePicture(path, wxColour(30, 200, 200));
+    for (const wxTreeItemId& item : items)
+        ShowPicture(item, path);
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    // Room for two: the rows drawn last keep theirs, and every row still shows its picture.
+    window->SetThumbnailCacheLimit(2 * ThumbnailBytes(64, 48));
+    for (const wxTreeItemId& item : items) {
+        EXPECT_NEAR(200, CentreColour(item, wxColour(30, 200, 200)).Blue(), 30);
+        EXPECT_LE(window->GetThumbnailCacheBytes(), 2 * ThumbnailBytes(64, 48));
+        EXPECT_LE(window->GetThumbnailCacheCount(), 2u);
+    }
+    // A lower limit lets go at once.
+    window->SetThumbnailCacheLimit(0);
+    EXPECT_EQ(0u, window->GetThumbnailCacheCount());
+}
+
+} // namespace
+
+namespace {
+
+wxMouseEvent WheelStep(wxWindow* window, int rotation)
+{
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(window);
+    wheel.SetPosition(wxPoint(100, 100));
+    wheel.m_wheelRotation = rotation;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+    return wheel;
+}
+
+TEST_F(TreeListWindowTest, WheelStepsThatComeAtOnceScrollTogether)
+{
+    for (int n = 0; n < 80; ++n)
+        tree->AppendItem(root, wxString::Format("row %d", n));
+    Settle();
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    const auto firstShown = [window] {
+        int x = 0, y = 0;
+        window->GetViewStart(&x, &y);
+        return y;
+    };
+    ASSERT_EQ(0, firstShown());
+    // Four steps down, handed over before the loop runs again: twelve rows, moved once.
+    for (int n = 0; n < 4; ++n) {
+        wxMouseEvent wheel = WheelStep(window, -120);
+        window->GetEventHandler()->ProcessEvent(wheel);
+    }
+    EXPECT_EQ(0, firstShown()) << "the rows move when the steps that came at once are all in";
+    ASSERT_TRUE(qeltest::WaitFor([&] { return firstShown() == 12; })) << firstShown();
+    // Half steps (a smooth wheel) add up to whole ones; up is back.
+    for (int n = 0; n < 2; ++n) {
+        wxMouseEvent wheel = WheelStep(window, 60);
+        window->GetEventHandler()->ProcessEvent(wheel);
+    }
+    ASSERT_TRUE(qeltest::WaitFor([&] { return firstShown() == 9; })) << firstShown();
+    // Past the top stops at the top.
+    for (int n = 0; n < 10; ++n) {
+        wxMouseEvent wheel = WheelStep(window, 120);
+        window->GetEventHandler()->ProcessEvent(wheel);
+    }
+    ASSERT_TRUE(qeltest::WaitFor([&] { return firstShown() == 0; })) << firstShown();
+}
+
+} // namespace
+
+namespace {
+
+// The thumbnail is decoded at a reduced scale now, where it was once decoded whole and scaled down: it must
+// look the same as the picture scaled from its full size (a wrong scale, a shifted or a mirrored picture would
+// not).
+TEST_F(TreeListThumbnailTest, ThumbnailLooksLikeThePictureScaledFromFullSize)
+{
+    wxImage picture(1024, 768, false);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const bool block = (x / 256 + y / 256) % 2 == 0;
+            picture.SetRGB(
+                x, y, static_cast<unsigned char>(x / 4), block ? 200 : 40, static_cast<unsigned char>(y / 3));
+        }
+    const wxString path = folder.File("Job0005_1.jpg");
+    ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_JPEG));
+    wxImage decoded;
+    ASSERT_TRUE(decoded.LoadFile(path, wxBITMAP_TYPE_JPEG));
+    ShowPicture(items[0], path);
+    for (const int previewSize : { 32, 64, 128 }) {
+        SCOPED_TRACE(previewSize);
+        tree->SetPreviewSize(previewSize);
+        CentreColour(items[0], wxColour(128, 40, 128));
+        const wxTreeListNode* node = NodeOf(items[0]);
+        ASSERT_TRUE(qeltest::WaitFor([node, previewSize] { return node->currentThumbnailSize == previewSize; }));
+        const wxImage* shown = node->GetThumbnail();
+        ASSERT_NE(nullptr, shown);
+        const int factor = ThumbnailScaleFactor(previewSize);
+        // How the list made it before: the whole picture to 128 x 96, then divided for the preview size.
+        const wxImage before
+            = decoded.Scale(128, 96, wxIMAGE_QUALITY_NORMAL).Scale(128 / factor, 96 / factor, wxIMAGE_QUALITY_NORMAL);
+        ASSERT_EQ(before.GetSize(), shown->GetSize());
+        long long difference = 0;
+        const long long values = static_cast<long long>(before.GetWidth()) * before.GetHeight() * 3;
+        for (long long n = 0; n < values; ++n)
+            difference += std::abs(static_cast<int>(before.GetData()[n]) - static_cast<int>(shown->GetData()[n]));
+        EXPECT_LT(difference / values, 12) << "mean difference per channel";
+    }
+}
+
+} // namespace

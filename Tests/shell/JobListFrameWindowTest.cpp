@@ -137,12 +137,12 @@ TEST_F(JobListFrameTest, ImportedJobsFollowTheSimulatorAndDeletedOnesGo)
     list->GetTreeCtrl()->Refresh();
     WaitFor([&] {
         return list->FindJobItem(item, job, -1, 0)
-            && static_cast<qel::wxTreeListNode*>(item.GetID())->fullThumbnail.IsOk();
+            && static_cast<qel::wxTreeListNode*>(item.GetID())->GetThumbnail() != nullptr;
     });
     WaitForIdle();
     ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
     const auto* node = static_cast<qel::wxTreeListNode*>(item.GetID());
-    EXPECT_TRUE(node->fullThumbnail.IsOk());
+    EXPECT_TRUE(node->GetThumbnail() != nullptr);
     qeltest::GrabScreen(m_frame->GetScreenRect())
         .SaveFile(qeltest::ArtifactDir() + "/joblist-frame-imported.png", wxBITMAP_TYPE_PNG);
 

@@ -1,0 +1,174 @@
+// The tray's overall progress as the job list keeps it while statuses and progress change and rows come and
+// go: at every notice that reaches the tray, the figure shown equals a count made afresh over every row.
+#include "../controls/CtlWindowFixture.h"
+#include "TestSupport.h"
+#include "core/ComGUIManager.h"
+#include "joblist/JobCountsTray.h"
+#include "joblist/JobList.h"
+#include "joblist/JobStatus.h"
+
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingTray : public JobCountsTray {
+public:
+    void SetTotalJobs(int) override { }
+    void SetActiveJobs(int) override { }
+    void SetFailedJobs(int) override { }
+    void UpdateActiveJobIds(const wxArrayInt&) override { }
+    void UpdateStatus() override { }
+    void SetProgress(int percent) override { progress.push_back(percent); }
+    std::vector<int> progress;
+};
+
+// What happens to one of the jobs (by its index) in a step.
+enum class Step { Status, Progress, DisplayStatus, Remove, AddBack, CountRows };
+struct Action {
+    Step step;
+    int job;
+    int value;
+};
+
+class JobListTrayTest : public qeltest::CtlWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CtlWindowFixture::SetUp();
+        ASSERT_TRUE(folder.Path().length() > 0);
+        setenv(kComLibraryEnvironmentVariable, qeltest::ComLibraryFile().c_str(), 1);
+        setenv("PALINDO_SERVER_ROOT", (folder.Path() + "/Server").utf8_str(), 1);
+        setenv("PALINDO_CONTROL_SOCKET", "none", 1);
+        setenv("PALINDO_SIM_MODE", "step", 1);
+        link = std::make_unique<ComGUIManager>(nullptr);
+        ASSERT_TRUE(link->IsLibraryLoaded());
+        ASSERT_EQ(0, link->IsAlive("localhost", kComPortOwnServer, 0));
+        int product = 0;
+        ASSERT_EQ(0, link->Initialize(0, "Operator", "", "localhost", product, kComPortOwnServer, 0));
+        ASSERT_EQ(0, link->Login(0, "", "", "", -1, 0, product));
+        for (int n = 0; n < 6; ++n) {
+            const int id = link->CreateTicket(kTicketKindJob);
+            ASSERT_GE(id, 0);
+            link->SetTicketInt(kTicketKindJob, id, "General/ParentID", -1);
+            link->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1);
+            link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Printed);
+            link->SetTicketInt(kTicketKindJob, id, "Job/Display/Status", -1);
+            link->SetTicketString(kTicketKindJob, id, "Input/Title", wxString::Format("job %d.pdf", n));
+            jobs.push_back(id);
+        }
+        JobListColumnSettings columns;
+        columns.shown.assign(kJobListColumnCount, 1);
+        list = new JobList(m_panel, wxID_ANY, wxDefaultPosition, wxSize(600, 400), columns);
+        m_sizer->Add(list, 1, wxEXPAND);
+        list->SetComGUIManager(link.get());
+        list->SetTrayIcon(&tray);
+        list->SuspendCountUpdates(false);
+        ASSERT_EQ(0, list->LoadAllJobs());
+        ASSERT_EQ(jobs.size(), list->GetJobCount());
+        ShowFrame();
+    }
+
+    void TearDown() override
+    {
+        list->SetTrayIcon(nullptr);
+        CtlWindowFixture::TearDown();
+        link->Logout(0);
+        link.reset();
+        unsetenv("PALINDO_SERVER_ROOT");
+    }
+
+    void Apply(const Action& action)
+    {
+        const int id = jobs[static_cast<size_t>(action.job)];
+        wxTreeItemId item;
+        const bool listed = list->FindJobItem(item, id, -1, 0);
+        switch (action.step) {
+        case Step::Status:
+            link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", action.value);
+            ASSERT_TRUE(listed);
+            list->UpdateJobStatus(item);
+            break;
+        case Step::DisplayStatus:
+            link->SetTicketInt(kTicketKindJob, id, "Job/Display/Status", action.value);
+            ASSERT_TRUE(listed);
+            list->UpdateJobStatus(item);
+            break;
+        case Step::Progress:
+            link->SetTicketInt(kTicketKindJob, id, "Process/Progress/Percent", action.value);
+            ASSERT_TRUE(listed);
+            list->UpdateJobProgress(item);
+            break;
+        case Step::Remove:
+            list->RemoveJob(id);
+            break;
+        case Step::AddBack:
+            list->AddJob(id);
+            break;
+        case Step::CountRows:
+            list->UpdateJobCounts();
+            break;
+        }
+    }
+
+    qeltest::TempDir folder;
+    std::unique_ptr<ComGUIManager> link;
+    std::vector<int> jobs;
+    JobList* list = nullptr;
+    RecordingTray tray;
+};
+
+TEST_F(JobListTrayTest, OverallProgressEqualsARecountAfterEveryStep)
+{
+    using namespace JobStatus;
+    const struct {
+        const char* name;
+        std::vector<Action> actions;
+    } cases[] = {
+        { "one job processes and prints",
+            { { Step::Status, 0, Processing32 }, { Step::Progress, 0, 10 }, { Step::Progress, 0, 60 },
+                { Step::Status, 0, Printing48 }, { Step::Progress, 0, 30 }, { Step::Progress, 0, 100 },
+                { Step::Status, 0, Printed } } },
+        { "two jobs at once, one finishes first",
+            { { Step::Status, 1, Processing32 }, { Step::Status, 2, Processing34 }, { Step::Progress, 1, 50 },
+                { Step::Progress, 2, 20 }, { Step::Status, 1, Printed }, { Step::Progress, 2, 90 },
+                { Step::Progress, 1, 100 }, { Step::Status, 2, Printing50 }, { Step::Progress, 2, 40 } } },
+        { "progress of a job that is not active",
+            { { Step::Progress, 3, 70 }, { Step::Status, 3, Processing36 }, { Step::Progress, 3, 20 },
+                { Step::Progress, 4, 55 } } },
+        { "an active job's row goes and comes back",
+            { { Step::Status, 4, Processing37 }, { Step::Progress, 4, 40 }, { Step::Status, 5, Printing112 },
+                { Step::Progress, 5, 10 }, { Step::Remove, 4, 0 }, { Step::Progress, 5, 50 }, { Step::AddBack, 4, 0 },
+                { Step::Progress, 4, 80 }, { Step::Progress, 5, 60 } } },
+        { "the display status decides over the status",
+            { { Step::Status, 0, Processing32 }, { Step::DisplayStatus, 0, Printed }, { Step::Progress, 0, 30 },
+                { Step::DisplayStatus, 0, -1 }, { Step::Progress, 0, 45 }, { Step::CountRows, 0, 0 },
+                { Step::Progress, 0, 65 } } },
+        { "everything finishes and the records start again",
+            { { Step::Status, 0, Printed }, { Step::Status, 1, Printed }, { Step::Status, 2, Printed },
+                { Step::Status, 3, Printed }, { Step::Status, 4, Printed }, { Step::Status, 5, Printed },
+                { Step::CountRows, 0, 0 }, { Step::Status, 2, Processing38 }, { Step::Progress, 2, 25 } } },
+    };
+    size_t checked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t n = 0; n < c.actions.size(); ++n) {
+            SCOPED_TRACE(n);
+            const size_t notices = tray.progress.size();
+            Apply(c.actions[n]);
+            // A step that reached the tray (a progress or a phase change): the figure shown is the recount.
+            if (tray.progress.size() > notices) {
+                EXPECT_EQ(list->RecountOverallProgress(), tray.progress.back());
+                EXPECT_EQ(tray.progress.back(), list->GetOverallProgress());
+                ++checked;
+            }
+        }
+    }
+    // The table made the figure move (a sequence that never reached the tray would prove nothing).
+    EXPECT_GE(checked, 10u);
+}
+
+} // namespace
