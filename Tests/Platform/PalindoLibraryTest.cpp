@@ -623,13 +623,14 @@ TEST_F(PalindoLibrary, AnImportedJobRunsThroughTheSimulatorInStepMode)
     std::snprintf(number, sizeof number, "%04d", job);
     EXPECT_EQ(
         GetString(c, 3, job, "Input/Filename"), std::string("$(JOB)/") + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg");
-    EXPECT_TRUE(wxFileName::FileExists(
-        wxString::FromUTF8((m_root + "/Jobs/" + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg").c_str())));
 
-    // Analysis on the simulator's thread: the file's values, then the preview and thumbnail with status 193.
+    // The copy into the job's folder and the analysis on the simulator's thread: the file's values, then the
+    // preview and thumbnail with status 193.
     Step(1);
     ASSERT_TRUE(WaitForNotification(
         [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 193); }));
+    EXPECT_TRUE(wxFileName::FileExists(
+        wxString::FromUTF8((m_root + "/Jobs/" + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg").c_str())));
     EXPECT_EQ(GetInt(c, 3, job, "Input/InputWidthPixel"), 64);
     EXPECT_EQ(GetInt(c, 3, job, "Input/InputHeightPixel"), 32);
     EXPECT_EQ(GetInt(c, 3, job, "Input/PageCount"), 1);
