@@ -7,6 +7,7 @@
 // all examined and listed, or a question was asked; the gap is reported, not yet held to a bound.
 #include "MainFrameFixture.h"
 #include "Platform/launcher/DesktopLauncher.h"
+#include "bench/MachineLoad.h"
 #include "core/ComGUIManager.h"
 #include "joblist/JobList.h"
 
@@ -149,10 +150,13 @@ TEST_F(ImportGapTest, HundredRealFilesImportWhileTheWindowKeepsTicking)
         [&] { return ExaminedAndListed(before) >= kFiles; }, std::chrono::minutes(10), std::chrono::milliseconds(2));
     processing.Stop();
     const long total = watch.Time();
-    std::printf("[ gap      ] %d real files imported and examined in %ld ms; the import call held the GUI thread %ld "
-                "ms; longest GUI-thread gap while they processed %ld ms (gaps over 50 ms: %d)\n",
-        kFiles, total, importCall, processing.LongestMs(), processing.GapsOver50Ms());
+    std::printf("[ gap      ] %d real files imported and examined in %ld ms; the import call took %ld ms, its longest "
+                "GUI-thread gap %ld ms (gaps over 50 ms: %d); longest GUI-thread gap while they processed %ld ms (gaps "
+                "over 50 ms: %d); load %s\n",
+        kFiles, total, importCall, meter.LongestMs(), meter.GapsOver50Ms(), processing.LongestMs(),
+        processing.GapsOver50Ms(), MachineLoadAverage().c_str());
     RecordProperty("ImportCallMs", static_cast<int>(importCall));
+    RecordProperty("LongestGuiGapInImportCallMs", static_cast<int>(meter.LongestMs()));
     RecordProperty("LongestGuiGapWhileProcessingMs", static_cast<int>(processing.LongestMs()));
     ASSERT_TRUE(done) << "only " << ExaminedAndListed(before) << " of " << kFiles << " jobs were examined and listed";
     EXPECT_TRUE(m_questions.empty());
