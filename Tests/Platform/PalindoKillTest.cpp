@@ -219,7 +219,7 @@ TEST_F(PalindoKill, SentJobsOutliveAKillBeforeTheirFilesAreCopied)
     wxImage image(48, 32);
     image.SetRGB(wxRect(0, 0, 48, 32), 30, 120, 200);
     ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(photo.c_str()), wxBITMAP_TYPE_JPEG));
-    constexpr int kMaxSent = 40;
+    constexpr int kMaxSent = 80;
     std::mt19937 random(777);
     const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round) {
@@ -246,6 +246,9 @@ TEST_F(PalindoKill, SentJobsOutliveAKillBeforeTheirFilesAreCopied)
             record.clientId = kComLoginMarker;
             if (server.Login(&record) != kComOk)
                 ::_exit(1);
+            const int ready = -1;
+            if (::write(acks[1], &ready, sizeof ready) != sizeof ready)
+                ::_exit(1);
             SendJobInfo info {};
             info.size = sizeof info;
             info.clientId = record.clientId;
@@ -263,10 +266,12 @@ TEST_F(PalindoKill, SentJobsOutliveAKillBeforeTheirFilesAreCopied)
         }
         ASSERT_GT(child, 0);
         ::close(acks[1]);
-        // The answers as they come, until the kill at a random moment of the sending.
+        // The answers as they come, until the kill at a random moment of the sending (counted from the login).
+        int ready = 0;
+        ASSERT_EQ(::read(acks[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
         std::map<int, Clock::time_point> answered;
         const Clock::time_point killAt
-            = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 1200)(random));
+            = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(1200, 2200)(random));
         ::fcntl(acks[0], F_SETFL, O_NONBLOCK);
         while (Clock::now() < killAt) {
             int sent = -1;
@@ -320,6 +325,7 @@ TEST_F(PalindoKill, SentJobsOutliveAKillBeforeTheirFilesAreCopied)
         }
         std::printf("sent jobs killed: round %d, %zu answered, %d of them long enough before the kill to be kept\n",
             round, answered.size(), required);
+        EXPECT_GT(required, 0) << "the kill came before any job had been answered long enough";
     }
 }
 
