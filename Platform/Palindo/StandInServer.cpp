@@ -8,8 +8,9 @@
 #include "Platform/Palindo/LogoTickets.h"
 #include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/Palindo/PrinterFactoryTickets.h"
-#include "Platform/Palindo/VerifyFactoryTickets.h"
 #include "Platform/Palindo/TicketFile.h"
+#include "Platform/Palindo/VerifyFactoryTickets.h"
+#include "Platform/system/Descriptor.h"
 #include "Platform/system/SystemInfo.h"
 
 #include <wx/image.h>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -50,6 +52,9 @@ constexpr const char* kProcessProgressPath = "Process/Progress/Percent";
 constexpr const char* kPrintProgressPath = "Print/Progress/Percent";
 constexpr const char* kBackupMacro = "$(BACKUP)";
 constexpr const char* kJobMacro = "$(JOB)";
+// The file a sent job's input is still to be copied from: set when the job is accepted, removed with the
+// examining's values once the copy is in the job's folder. A job found with it at the start is copied then.
+constexpr const char* kTransferSourcePath = "Input/Transfer/Source";
 constexpr const char* kHotFolderPath = "Workflow/HotFolder";
 constexpr const char* kInputStatePath = "Workflow/InputState";
 constexpr const char* kBackupHeader = "PALINDO-BACKUP 1\n";
@@ -95,6 +100,17 @@ bool IsRegularFile(const std::string& path, long long* size = nullptr, time_t* m
         *size = info.st_size;
     if (modified != nullptr)
         *modified = info.st_mtime;
+    return true;
+}
+
+// A regular file this process can open for reading (never waits on a pipe); its size.
+bool IsReadableFile(const std::string& path, long long* size)
+{
+    const Platform::Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info { };
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    *size = info.st_size;
     return true;
 }
 
@@ -1025,8 +1041,10 @@ int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const ch
     if (info == nullptr || info->size != static_cast<int32_t>(sizeof(SendJobInfo)) || path == nullptr)
         return kComErrorBadArgument;
     m_journal.SendJob(path, name != nullptr ? name : "", info, sizeof(SendJobInfo));
+    // Only what can be told at once is checked here; the copy, the examining and the previews run on the
+    // simulator's thread, so that a client sending a hundred files is never held up by their size.
     long long fileSize = 0;
-    if (!IsRegularFile(path, &fileSize)) {
+    if (!IsReadableFile(path, &fileSize)) {
         Log(std::string("Job file ") + EscapeForLine(path) + " cannot be read");
         return kComErrorFile;
     }
@@ -1039,7 +1057,8 @@ int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const ch
         if (m_store.GetInt(kTicketKindJob, info->importTarget, "Input/FileType", -1, type) && type == 4096)
             parent = info->importTarget;
     }
-    const int job = CreateJobTicket(path, fileName, kDefaultWorkflowId, parent, 1000 + handle, fileSize, user);
+    const int job
+        = CreateJobTicket(path, fileName, kDefaultWorkflowId, parent, 1000 + handle, fileSize, user, InputCopy::Queued);
     if (job < 0)
         return kComErrorFile;
     m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(176));
@@ -1058,7 +1077,9 @@ int32_t StandInServer::ImportFile(const std::string& path, const std::string& na
         Log(std::string("Job file ") + EscapeForLine(path) + " cannot be read");
         return kComErrorFile;
     }
-    const int job = CreateJobTicket(path, SafeFileName(name.empty() ? path : name), kDefaultWorkflowId, -1, 0, fileSize, user);
+    // Copied before the answer: the hot folder removes its file once the job is accepted.
+    const int job = CreateJobTicket(
+        path, SafeFileName(name.empty() ? path : name), kDefaultWorkflowId, -1, 0, fileSize, user, InputCopy::Now);
     if (job < 0)
         return kComErrorFile;
     m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(176));
@@ -1068,15 +1089,15 @@ int32_t StandInServer::ImportFile(const std::string& path, const std::string& na
 }
 
 int StandInServer::CreateJobTicket(const std::string& input, const std::string& name, int workflow, int parent,
-    int clientId, long long fileSize, const std::string& user)
+    int clientId, long long fileSize, const std::string& user, InputCopy copy)
 {
     // Only the kind of file is told here, from its first bytes: the examining (pages, sizes, colour space,
     // photo metadata) runs on the simulator's thread, so that a sender is never held up by a large file.
     const int fileType = SniffFile(input);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int job = m_store.NewTicketId(kTicketKindJob);
-        std::string inputName;
-        if (!CopyIntoJobFolder(job, input, name, inputName)) {
+        std::string inputName = JobInputName(job, name);
+        if (copy == InputCopy::Now && !CopyIntoJobFolder(job, input, name, inputName)) {
             Log("Job file " + EscapeForLine(input) + " could not be copied into " + m_folders.jobs + "/"
                 + JobFolderName(job));
             return -1;
@@ -1114,6 +1135,8 @@ int StandInServer::CreateJobTicket(const std::string& input, const std::string& 
         setInt("StepRepeat/Active", 0);
         setInt("Input/FileType", fileType);
         setText("Input/Filename", inputName);
+        if (copy == InputCopy::Queued)
+            setText(kTransferSourcePath, input);
         setText("Input/Title", name);
         setInt("Input/FileSize", static_cast<int>(std::min<long long>(fileSize, INT32_MAX)));
         setInt("Input/FileCount", 1);
@@ -1147,6 +1170,11 @@ std::string StandInServer::JobInputPath(int job)
     return PathInside(path, m_folders.jobs) ? path : "";
 }
 
+std::string StandInServer::JobInputName(int job, const std::string& name)
+{
+    return std::string(kJobMacro) + "/" + JobFolderName(job) + "/" + name;
+}
+
 bool StandInServer::CopyIntoJobFolder(
     int job, const std::string& input, const std::string& name, std::string& inputName)
 {
@@ -1154,7 +1182,29 @@ bool StandInServer::CopyIntoJobFolder(
     MakePrivateFolders(m_folders.jobs + "/" + folder);
     if (!CopyFile(input, m_folders.jobs + "/" + folder + "/" + name))
         return false;
-    inputName = std::string(kJobMacro) + "/" + folder + "/" + name;
+    inputName = JobInputName(job, name);
+    return true;
+}
+
+bool StandInServer::ReceiveInput(int job, std::vector<ValueWrite>& done, std::string& error)
+{
+    std::string source;
+    if (!m_store.GetString(kTicketKindJob, job, kTransferSourcePath, -1, source))
+        return true;
+    ValueWrite removal;
+    removal.path = kTransferSourcePath;
+    removal.remove = true;
+    done.push_back(removal);
+    const std::string target = JobInputPath(job);
+    if (target.empty()) {
+        error = "its file has no place in the job folder";
+        return false;
+    }
+    MakePrivateFolders(target.substr(0, target.find_last_of('/')));
+    if (!CopyFile(source, target)) {
+        error = "its file " + source + " could not be copied into the job folder";
+        return false;
+    }
     return true;
 }
 
@@ -1302,14 +1352,29 @@ void StandInServer::ExamineAndReady(int job)
         SetStatus(job, 193);
         return;
     }
+    // A sent job's file comes in first; the values telling that it came are written with what the examining
+    // learnt, so that the client hears of both at once.
+    std::vector<ValueWrite> received;
+    std::string error;
+    if (!ReceiveInput(job, received, error)) {
+        Log("Job " + std::to_string(job) + ": its file cannot be used: " + EscapeForLine(error));
+        std::vector<ValueWrite> writes = FailureTicketWrites(kStatusError, error);
+        writes.insert(writes.begin(), received.begin(), received.end());
+        m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
+        return;
+    }
     const RenderSource source(JobInputPath(job), m_folders.temp);
     const ExamineResult result = ExamineSource(source);
     if (!result.ok()) {
         Log("Job " + std::to_string(job) + ": its file cannot be used: " + EscapeForLine(result.error));
-        m_store.WriteValues(kTicketKindJob, job, FailureTicketWrites(result.status, result.error), nullptr);
+        std::vector<ValueWrite> writes = FailureTicketWrites(result.status, result.error);
+        writes.insert(writes.begin(), received.begin(), received.end());
+        m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
         return;
     }
-    m_store.WriteValues(kTicketKindJob, job, InputTicketWrites(result.info), nullptr);
+    std::vector<ValueWrite> writes = InputTicketWrites(result.info);
+    writes.insert(writes.begin(), received.begin(), received.end());
+    m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
     WritePreviews(job, source, result.info.pageCount);
     SetStatus(job, 193);
 }
@@ -1663,14 +1728,19 @@ int32_t StandInServer::CopyJob(int job)
     Ticket ticket;
     if (!m_store.Snapshot(kTicketKindJob, job, ticket))
         return kComErrorNoTicket;
-    const std::string input = JobInputPath(job);
+    std::string input = JobInputPath(job);
+    const std::string inputFileName = input.substr(input.find_last_of('/') + 1);
+    // A job whose file has not come in yet is copied from where it comes from.
+    if (const std::optional<TicketElement> pending = ticket.Get(kTransferSourcePath, -1);
+        pending && pending->type == kTypeString)
+        input = pending->text;
     for (const char* path : { "Job/Identification/PalindoTiffID", "Job/Identification/PalindoOriginalJobTicketID",
-             "Output/Prn/Filename", "Output/Prn/Exportname" })
+             "Output/Prn/Filename", "Output/Prn/Exportname", kTransferSourcePath })
         ticket.Remove(path, -1);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int copy = m_store.NewTicketId(kTicketKindJob);
         std::string inputName;
-        if (!input.empty() && CopyIntoJobFolder(copy, input, input.substr(input.find_last_of('/') + 1), inputName))
+        if (!input.empty() && CopyIntoJobFolder(copy, input, inputFileName, inputName))
             ticket.Set("Input/Filename", -1, TicketElement::String(inputName));
         ticket.Set("General/ID", -1, TicketElement::Int(copy));
         ticket.Set("General/ParentID", -1, TicketElement::Int(-1));

@@ -145,10 +145,19 @@ private:
     void CleanJobTickets();
 
     // Job work (scheduled on the simulator).
+    // When a new job's input is copied into its folder: before the ticket exists, or as the first thing the
+    // simulator does for it (a sent job: its sender gets the answer at once).
+    enum class InputCopy { Now, Queued };
     int CreateJobTicket(const std::string& input, const std::string& name, int workflow, int parent, int clientId,
-        long long fileSize, const std::string& user);
+        long long fileSize, const std::string& user, InputCopy copy);
+    // The "$(JOB)/..." name of a job's input file.
+    static std::string JobInputName(int job, const std::string& name);
     // Copies the input into the job's own folder; `inputName` is then its "$(JOB)/..." name.
     bool CopyIntoJobFolder(int job, const std::string& input, const std::string& name, std::string& inputName);
+    // A sent job's input still to be copied: copied into its folder. `done` receives the writes that record
+    // it came (also when it failed, so that a failed job is not copied again); false with the reason when
+    // the file could not be copied.
+    bool ReceiveInput(int job, std::vector<ValueWrite>& done, std::string& error);
     void FlushLoop();
     // Keeps one logo ticket per picture of the logo folder. The flusher looks only when the folder changed and
     // then only adds; the start and a scan the client asks for also drop the tickets of pictures gone.

@@ -8,13 +8,17 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -202,6 +206,127 @@ TEST_F(PalindoKill, AcknowledgedChangesOutliveAKillWhileShuttingDown)
     }
     std::printf("kill while shutting down: %d rounds, longest a lost change had been acknowledged: %lld ms\n", rounds,
         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(worst).count()));
+}
+
+// A client's jobs are answered before their files are copied into the job folders. A server killed while a
+// client sends them (nothing copied yet: the simulator waits for steps) has, at its next start, every job it
+// answered longer than the interval before the kill, and copies and examines each from the file it was sent from.
+TEST_F(PalindoKill, SentJobsOutliveAKillBeforeTheirFilesAreCopied)
+{
+    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
+        wxImage::AddHandler(new wxJPEGHandler);
+    const std::string photo = std::string(m_dir.Path().utf8_str()) + "/photo.jpg";
+    wxImage image(48, 32);
+    image.SetRGB(wxRect(0, 0, 48, 32), 30, 120, 200);
+    ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(photo.c_str()), wxBITMAP_TYPE_JPEG));
+    constexpr int kMaxSent = 80;
+    std::mt19937 random(777);
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ServerOptions options;
+        options.root = Root() + "-sent-" + std::to_string(round);
+        options.stepMode = true;
+        options.hotFolderPollMs = 0;
+        int acks[2];
+        ASSERT_EQ(::pipe(acks), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(acks[0]);
+            StandInServer server(options);
+            ComGUILoginRecord record {};
+            record.size = sizeof record;
+            std::strcpy(record.userName, "operator");
+            std::strcpy(record.serverName, "localhost");
+            record.port = kComPortOwnServer;
+            record.initCounter = kComInitCounterStart;
+            record.clientId = kComLoginMarker;
+            if (server.Initialize(&record) != kComOk)
+                ::_exit(1);
+            record.clientId = kComLoginMarker;
+            if (server.Login(&record) != kComOk)
+                ::_exit(1);
+            const int ready = -1;
+            if (::write(acks[1], &ready, sizeof ready) != sizeof ready)
+                ::_exit(1);
+            SendJobInfo info {};
+            info.size = sizeof info;
+            info.clientId = record.clientId;
+            info.importTarget = 1;
+            for (int sent = 0; sent < kMaxSent; ++sent) {
+                const std::string name = "sent-" + std::to_string(sent) + ".jpg";
+                if (server.SendJob(record.connectionHandle, &info, photo.c_str(), name.c_str()) != kComOk)
+                    ::_exit(1);
+                if (::write(acks[1], &sent, sizeof sent) != sizeof sent)
+                    ::_exit(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            ::pause();
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        ::close(acks[1]);
+        // The answers as they come, until the kill at a random moment of the sending (counted from the login).
+        int ready = 0;
+        ASSERT_EQ(::read(acks[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
+        std::map<int, Clock::time_point> answered;
+        const Clock::time_point killAt
+            = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(1200, 2200)(random));
+        ::fcntl(acks[0], F_SETFL, O_NONBLOCK);
+        while (Clock::now() < killAt) {
+            int sent = -1;
+            if (::read(acks[0], &sent, sizeof sent) == sizeof sent)
+                answered[sent] = Clock::now();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const Clock::time_point killedAt = Clock::now();
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(acks[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the sending child ended by itself with " << WEXITSTATUS(status);
+
+        // The next start, in real time: it takes up every job that was answered and not yet done.
+        options.stepMode = false;
+        options.delayMs = 0;
+        StandInServer server(options);
+        ASSERT_TRUE(server.Simulator().WaitIdle(120000));
+        std::map<std::string, int> jobOfName;
+        for (const int job : server.Store().TicketIds(kTicketKindJob)) {
+            std::string title;
+            if (server.Store().GetString(kTicketKindJob, job, "Input/Title", -1, title))
+                jobOfName[title] = job;
+        }
+        const std::string photoBytes = qeltest::ReadFileBytes(wxString::FromUTF8(photo.c_str()));
+        int required = 0;
+        for (const auto& [sent, when] : answered) {
+            if (killedAt - when < kLossBound)
+                continue;
+            ++required;
+            const std::string name = "sent-" + std::to_string(sent) + ".jpg";
+            SCOPED_TRACE(name);
+            const auto found = jobOfName.find(name);
+            ASSERT_NE(found, jobOfName.end())
+                << "a job answered " << std::chrono::duration_cast<std::chrono::milliseconds>(killedAt - when).count()
+                << " ms before the kill is lost";
+            const int job = found->second;
+            int32_t jobStatus = -1;
+            server.Store().GetInt(kTicketKindJob, job, "Job/Identification/Status", -1, jobStatus);
+            EXPECT_EQ(jobStatus, 33) << "the job is processed to its end";
+            int32_t width = -1;
+            server.Store().GetInt(kTicketKindJob, job, "Input/InputWidthPixel", -1, width);
+            EXPECT_EQ(width, 48);
+            char number[8];
+            std::snprintf(number, sizeof number, "%04d", job);
+            EXPECT_EQ(
+                qeltest::ReadFileBytes(wxString::FromUTF8((options.root + "/Jobs/" + number + "/" + name).c_str())),
+                photoBytes);
+        }
+        std::printf("sent jobs killed: round %d, %zu answered, %d of them long enough before the kill to be kept\n",
+            round, answered.size(), required);
+        EXPECT_GT(required, 0) << "the kill came before any job had been answered long enough";
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -131,6 +133,8 @@ bool WaitForStatusCount(int job, size_t count)
 {
     return qeltest::PollFor([&] { return StatusesOf(job).size() >= count; }, qeltest::kDefaultWaitDeadline);
 }
+
+constexpr const char* kStatusPathText = "Job/Identification/Status";
 
 // ---- the library ------------------------------------------------------------------------------------------
 
@@ -623,13 +627,14 @@ TEST_F(PalindoLibrary, AnImportedJobRunsThroughTheSimulatorInStepMode)
     std::snprintf(number, sizeof number, "%04d", job);
     EXPECT_EQ(
         GetString(c, 3, job, "Input/Filename"), std::string("$(JOB)/") + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg");
-    EXPECT_TRUE(wxFileName::FileExists(
-        wxString::FromUTF8((m_root + "/Jobs/" + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg").c_str())));
 
-    // Analysis on the simulator's thread: the file's values, then the preview and thumbnail with status 193.
+    // The copy into the job's folder and the analysis on the simulator's thread: the file's values, then the
+    // preview and thumbnail with status 193.
     Step(1);
     ASSERT_TRUE(WaitForNotification(
         [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 193); }));
+    EXPECT_TRUE(wxFileName::FileExists(
+        wxString::FromUTF8((m_root + "/Jobs/" + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg").c_str())));
     EXPECT_EQ(GetInt(c, 3, job, "Input/InputWidthPixel"), 64);
     EXPECT_EQ(GetInt(c, 3, job, "Input/InputHeightPixel"), 32);
     EXPECT_EQ(GetInt(c, 3, job, "Input/PageCount"), 1);
@@ -716,6 +721,168 @@ TEST_F(PalindoLibrary, AFileOfNoUseEndsInItsFailureStatusWithTheReason)
     }
     const std::string log = qeltest::ReadFileBytes(wxString::FromUTF8((m_root + "/Log/Palindo.log").c_str()));
     EXPECT_NE(log.find("cannot be used"), std::string::npos);
+}
+
+// The answer to a sent job comes before its file is copied: the copies of a burst must still each take their
+// own file, and the jobs come in the order they were sent.
+TEST_F(PalindoLibrary, JobsSentInABurstEachGetTheirOwnFileInTheOrderSent)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    struct Sent {
+        std::string path;
+        std::string name;
+        int width = 0;
+        int job = -1;
+    };
+    std::vector<Sent> sent;
+    for (int i = 0; i < 8; ++i) {
+        Sent s;
+        s.name = "burst-" + std::to_string(i) + ".jpg";
+        s.width = 16 + 8 * i;
+        s.path = MakeJpeg(s.name, s.width, 24);
+        sent.push_back(s);
+    }
+    for (Sent& s : sent) {
+        s.job = ImportJob(s.path, s.name.c_str());
+        ASSERT_GT(s.job, 0);
+    }
+    for (size_t i = 1; i < sent.size(); ++i)
+        EXPECT_GT(sent[i].job, sent[i - 1].job) << "job ids follow the order of sending";
+
+    Step(static_cast<int>(sent.size())); // each job's first step: its copy and its examining
+    for (const Sent& s : sent) {
+        ASSERT_TRUE(WaitForNotification(
+            [&](const SeenNotification& n) { return HasValueChange(n, 3, s.job, "Job/Identification/Status", 193); },
+            nullptr, 20000))
+            << s.name;
+    }
+    std::vector<int> readyOrder;
+    {
+        std::lock_guard<std::mutex> lock(g_seenMutex);
+        for (const SeenNotification& n : g_seen) {
+            for (const Sent& s : sent) {
+                if (HasValueChange(n, 3, s.job, "Job/Identification/Status", 193))
+                    readyOrder.push_back(s.job);
+            }
+        }
+    }
+    std::vector<int> sentOrder;
+    for (const Sent& s : sent)
+        sentOrder.push_back(s.job);
+    EXPECT_EQ(readyOrder, sentOrder);
+    for (const Sent& s : sent) {
+        SCOPED_TRACE(s.name);
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", s.job);
+        const std::string copy = m_root + "/Jobs/" + number + "/" + s.name;
+        EXPECT_EQ(GetString(c, 3, s.job, "Input/Filename"), std::string("$(JOB)/") + number + "/" + s.name);
+        EXPECT_EQ(qeltest::ReadFileBytes(wxString::FromUTF8(copy.c_str())),
+            qeltest::ReadFileBytes(wxString::FromUTF8(s.path.c_str())));
+        EXPECT_EQ(GetInt(c, 3, s.job, "Input/InputWidthPixel"), s.width);
+        EXPECT_EQ(GetString(c, 3, s.job, "Input/Title"), s.name);
+    }
+}
+
+// What cannot be read is refused with an error when the job is sent; a file that goes after the answer, before
+// the server copies it, ends its job in the failure status with the reason, never as ready.
+TEST_F(PalindoLibrary, ASentFileThatCannotBeReadIsRefusedOrEndsItsJobInFailure)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    const std::string folder = std::string(m_dir.Path().utf8_str());
+    const std::string pipe = folder + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ::mkdir((folder + "/folder.jpg").c_str(), 0700);
+    const struct {
+        const char* name;
+        std::string path;
+    } refused[] = {
+        { "missing", folder + "/missing.jpg" },
+        { "a folder", folder + "/folder.jpg" },
+        { "a pipe (never waited on)", pipe },
+    };
+    const int32_t before = JobTicketCount();
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        SendJobInfo info {};
+        info.size = sizeof info;
+        info.clientId = m_clientId;
+        info.importTarget = 1;
+        EXPECT_EQ(m_com.ComSendJob(m_handle, &info, r.path.c_str(), "x.jpg"), kComErrorFile);
+        EXPECT_EQ(JobTicketCount(), before);
+    }
+
+    const std::string gone = MakeJpeg("gone.jpg", 32, 32);
+    const int job = ImportJob(gone, "gone.jpg");
+    ASSERT_GT(job, 0);
+    ASSERT_EQ(std::remove(gone.c_str()), 0);
+    Step(7); // the copy, then the steps that must not run after a failure
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 80); }, nullptr,
+        20000));
+    EXPECT_EQ(StatusesOf(job), (std::vector<int> { 176, 80 }));
+    EXPECT_EQ(GetInt(c, 3, job, "Job/Display/Status"), 80);
+    EXPECT_NE(GetString(c, 3, job, "Process/ErrorMessage", 0).find("gone.jpg"), std::string::npos);
+    const std::string log = qeltest::ReadFileBytes(wxString::FromUTF8((m_root + "/Log/Palindo.log").c_str()));
+    const size_t line = log.find("Job " + std::to_string(job) + ": its file cannot be used");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_NE(log.find("gone.jpg", line), std::string::npos) << log;
+}
+
+// Jobs the server has accepted are its own: a log-out leaves them queued and the server works on; a server
+// unloaded before it got to them takes them up at its next start, from the files they were sent from.
+TEST_F(PalindoLibrary, JobsAcceptedBeforeALogoutAndAnUnloadAreDoneAtTheNextStart)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    std::vector<std::pair<int, std::string>> jobs;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "queued-" + std::to_string(i) + ".jpg";
+        const std::string path = MakeJpeg(name, 40 + i, 20);
+        const int job = ImportJob(path, name.c_str());
+        ASSERT_GT(job, 0);
+        jobs.emplace_back(job, path);
+    }
+    ASSERT_EQ(m_com.ComLogout(m_handle), kComOk);
+    m_handle = 0;
+    const auto status = [this](int job) { return Control({ "get", "3", std::to_string(job), kStatusPathText }); };
+    const auto copyOf = [this](int job, int i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", job);
+        return wxString::FromUTF8((m_root + "/Jobs/" + number + "/queued-" + std::to_string(i) + ".jpg").c_str());
+    };
+    Step(1); // logged out, the server works on: the first job is done
+    EXPECT_EQ(status(jobs[0].first), "ok int 193");
+    EXPECT_TRUE(wxFileName::FileExists(copyOf(jobs[0].first, 0)));
+    EXPECT_EQ(status(jobs[1].first), "ok int 176");
+
+    // The library unloads its server (another work root starts a fresh one), then starts it again on this root.
+    const std::string other = std::string(m_dir.Path().utf8_str()) + "/other-root";
+    setenv("PALINDO_SERVER_ROOT", other.c_str(), 1);
+    ComGetInterfaceFunction get = LoadExport();
+    ASSERT_EQ(get(&m_com), kComOk);
+    setenv("PALINDO_SERVER_ROOT", m_root.c_str(), 1);
+    ASSERT_EQ(get(&m_com), kComOk);
+    c = Connect();
+    ASSERT_NE(c, nullptr);
+    for (size_t i = 1; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(GetInt(c, 3, jobs[i].first, "Job/Identification/Status"), 176);
+        EXPECT_FALSE(wxFileName::FileExists(copyOf(jobs[i].first, static_cast<int>(i))));
+    }
+    // Each queued job's first step runs before the steps of jobs already under way.
+    Step(static_cast<int>(jobs.size()) - 1);
+    for (size_t i = 1; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(GetInt(c, 3, jobs[i].first, "Job/Identification/Status"), 193);
+        EXPECT_EQ(GetInt(c, 3, jobs[i].first, "Input/InputWidthPixel"), 40 + static_cast<int>(i));
+        EXPECT_EQ(qeltest::ReadFileBytes(copyOf(jobs[i].first, static_cast<int>(i))),
+            qeltest::ReadFileBytes(wxString::FromUTF8(jobs[i].second.c_str())));
+    }
 }
 
 TEST_F(PalindoLibrary, RemoteCommandBlocksGetTheirReplies)

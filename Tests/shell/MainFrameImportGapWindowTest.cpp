@@ -7,9 +7,11 @@
 // all examined and listed, or a question was asked; the gap is reported, not yet held to a bound.
 #include "MainFrameFixture.h"
 #include "Platform/launcher/DesktopLauncher.h"
+#include "bench/MachineLoad.h"
 #include "core/ComGUIManager.h"
 #include "joblist/JobList.h"
 
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
@@ -136,12 +138,22 @@ TEST_F(ImportGapTest, HundredRealFilesImportWhileTheWindowKeepsTicking)
     const std::set<int> before(existing.begin(), existing.end());
 
     // Two phases: the import call itself (the frame hands every file to the server on the GUI thread), then the
-    // processing, during which the window must keep ticking while the server's notices arrive.
+    // processing, during which the window must keep ticking while the server's notices arrive. The call runs
+    // from the event loop, as a menu command or a drop runs it: it lets the window have its events between
+    // two files only there.
     GapMeter meter;
     const wxStopWatch watch;
     meter.Start();
-    EXPECT_EQ(0, m_frame->OpenFiles(files, wxFileName(files[0]).GetPath(), 1, 0, 0));
-    const long importCall = watch.Time();
+    long imported = -1;
+    long importCall = 0;
+    wxEventLoop loop;
+    m_frame->CallAfter([&] {
+        imported = m_frame->OpenFiles(files, wxFileName(files[0]).GetPath(), 1, 0, 0);
+        importCall = watch.Time();
+        loop.Exit();
+    });
+    loop.Run();
+    EXPECT_EQ(0, imported);
     meter.Stop();
     GapMeter processing;
     processing.Start();
@@ -149,15 +161,18 @@ TEST_F(ImportGapTest, HundredRealFilesImportWhileTheWindowKeepsTicking)
         [&] { return ExaminedAndListed(before) >= kFiles; }, std::chrono::minutes(10), std::chrono::milliseconds(2));
     processing.Stop();
     const long total = watch.Time();
-    std::printf("[ gap      ] %d real files imported and examined in %ld ms; the import call held the GUI thread %ld "
-                "ms; longest GUI-thread gap while they processed %ld ms (gaps over 50 ms: %d)\n",
-        kFiles, total, importCall, processing.LongestMs(), processing.GapsOver50Ms());
+    std::printf("[ gap      ] %d real files imported and examined in %ld ms; the import call took %ld ms, its longest "
+                "GUI-thread gap %ld ms (gaps over 50 ms: %d); longest GUI-thread gap while they processed %ld ms (gaps "
+                "over 50 ms: %d); load %s\n",
+        kFiles, total, importCall, meter.LongestMs(), meter.GapsOver50Ms(), processing.LongestMs(),
+        processing.GapsOver50Ms(), MachineLoadAverage().c_str());
     RecordProperty("ImportCallMs", static_cast<int>(importCall));
+    RecordProperty("LongestGuiGapInImportCallMs", static_cast<int>(meter.LongestMs()));
     RecordProperty("LongestGuiGapWhileProcessingMs", static_cast<int>(processing.LongestMs()));
     ASSERT_TRUE(done) << "only " << ExaminedAndListed(before) << " of " << kFiles << " jobs were examined and listed";
     EXPECT_TRUE(m_questions.empty());
-    // Not yet held to a bound: the import call and one batch of the server's notices each still keep the GUI
-    // thread for more than a second in this build (the figures above), well over the 50 ms the window must meet.
-    if (importCall >= kStallMs || processing.LongestMs() >= kStallMs)
+    // Not held to a bound: the figures depend on the machine's load (and the sanitizers here); the 50 ms the
+    // window must meet is measured in a Release build.
+    if (meter.LongestMs() >= kStallMs || processing.LongestMs() >= kStallMs)
         std::printf("[ gap      ] over %ld ms: the window stands still while the files are imported\n", kStallMs);
 }
