@@ -186,8 +186,8 @@ private:
     wxString ScaleUnitLabel(int mode) const;
 
     LayoutPreviewLink* m_pPreviewLink = nullptr;
-    unsigned char m_bUpdating = 0;
-    unsigned char m_bSetting = 0;
+    bool m_bUpdating = false;
+    bool m_bSetting = false;
 
     wxString m_presetName;
     int m_nPresetId = -1;
