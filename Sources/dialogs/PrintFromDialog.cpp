@@ -6,6 +6,7 @@
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 #include "properties/print/PrintPageBuilders.h"
+#include "properties/print/clPropertyDevice.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -18,17 +19,8 @@
 
 namespace {
 
-enum PrintRangeId : int {
-    kDeviceChoiceId = 10481,
-    kPrintHeadingId = 10484,
-    kPrintAllId = 10485,
-    kCopiesLabelId = 10486,
-    kPrintPagesId = 10487,
-    kPageListId = 10488,
-    kCopiesId = 10489,
-    kHintId = 10490,
-    kSortCopiesId = 10491,
-};
+// The dialog is the device page's print range part: its controls keep the page's ids.
+namespace Id = DevicePageId;
 
 constexpr int kJobTicketKind = 3;
 
@@ -46,17 +38,17 @@ PrintFromDialog::PrintFromDialog(wxWindow* parent, wxWindowID id, const wxString
 {
     CreateControls();
     InitControls();
-    Bind(wxEVT_RADIOBUTTON, &PrintFromDialog::OnPrintAll, this, kPrintAllId);
-    Bind(wxEVT_RADIOBUTTON, &PrintFromDialog::OnPrintPages, this, kPrintPagesId);
-    Bind(wxEVT_TEXT, &PrintFromDialog::OnCopiesChanged, this, kCopiesId);
-    Bind(wxEVT_SPINCTRL, &PrintFromDialog::OnCopiesChanged, this, kCopiesId);
+    Bind(wxEVT_RADIOBUTTON, &PrintFromDialog::OnPrintAll, this, Id::AllPages);
+    Bind(wxEVT_RADIOBUTTON, &PrintFromDialog::OnPrintPages, this, Id::SelectedPages);
+    Bind(wxEVT_TEXT, &PrintFromDialog::OnCopiesChanged, this, Id::Copies);
+    Bind(wxEVT_SPINCTRL, &PrintFromDialog::OnCopiesChanged, this, Id::Copies);
 }
 
 void PrintFromDialog::CreateControls()
 {
     wxSizer* top = CreateDevicePage(this, true, true);
     // Only the print range part of the device page is asked here.
-    if (wxSizer* device = FindSizerOfControl(this, kDeviceChoiceId)) {
+    if (wxSizer* device = FindSizerOfControl(this, Id::DeviceChoice)) {
         device->ShowItems(false);
         top->Hide(device);
     }
@@ -72,11 +64,11 @@ void PrintFromDialog::CreateControls()
     top->SetSizeHints(this);
     Layout();
 
-    m_pPrintAllRadioBtn = FindById<wxRadioButton>(this, kPrintAllId);
-    m_pPrintPageRadioBtn = FindById<wxRadioButton>(this, kPrintPagesId);
-    m_pPrintPagesTextCtrl = FindById<wxTextCtrl>(this, kPageListId);
-    m_pCopiesSpinCtrl = FindById<wxSpinCtrlDbl>(this, kCopiesId);
-    m_pSortCopiesCheckBox = FindById<wxCheckBox>(this, kSortCopiesId);
+    m_pPrintAllRadioBtn = FindById<wxRadioButton>(this, Id::AllPages);
+    m_pPrintPageRadioBtn = FindById<wxRadioButton>(this, Id::SelectedPages);
+    m_pPrintPagesTextCtrl = FindById<wxTextCtrl>(this, Id::PagesText);
+    m_pCopiesSpinCtrl = FindById<wxSpinCtrlDbl>(this, Id::Copies);
+    m_pSortCopiesCheckBox = FindById<wxCheckBox>(this, Id::SortCopies);
 }
 
 void PrintFromDialog::InitControls()
@@ -98,13 +90,13 @@ void PrintFromDialog::InitControls()
         m_pSortCopiesCheckBox->Disable();
     if (m_pPrintAllRadioBtn)
         m_pPrintAllRadioBtn->SetValue(true);
-    RelabelControl(this, kPrintHeadingId, "Print");
-    RelabelControl(this, kPrintAllId, "All");
-    RelabelControl(this, kPrintPagesId, "Page/Sheet:");
-    RelabelControl(this, kCopiesLabelId, "Copies:");
-    RelabelControl(this, kHintId, "Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12");
-    RelabelControl(this, kSortCopiesId, "Sort copies");
-    if (auto* hint = wxDynamicCast(FindWindow(kHintId), wxStaticText)) {
+    RelabelControl(this, Id::PrintHeading, "Print");
+    RelabelControl(this, Id::AllPages, "All");
+    RelabelControl(this, Id::SelectedPages, "Page/Sheet:");
+    RelabelControl(this, Id::CopiesLabel, "Copies:");
+    RelabelControl(this, Id::Hint, "Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12");
+    RelabelControl(this, Id::SortCopies, "Sort copies");
+    if (auto* hint = wxDynamicCast(FindWindow(Id::Hint), wxStaticText)) {
         hint->SetForegroundColour(wxColour(96, 96, 96));
         // The layout's fixed height cuts the translated hint; it takes the lines its words need.
         const int width = hint->GetSize().GetWidth();

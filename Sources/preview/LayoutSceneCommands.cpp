@@ -203,8 +203,8 @@ bool CLayoutScene::ExecuteSheetCommand(int code, int sheet)
             changeFlags = SceneChangeSelection;
         }
         return true;
-    case SceneCmdMarkModified1:
-    case SceneCmdMarkModified2:
+    case SceneCmdMarkModifiedFirst:
+    case SceneCmdMarkModifiedLast:
         layoutModified = 1;
         changeFlags = SceneChangeSelection | SceneChangeExtent | SceneChangePageSettings;
         return true;

@@ -428,15 +428,15 @@ void CLayoutScene::GetSelectionProperties(PageSelectionProperties& record, int p
 {
     using P = PageSelectionProperties;
     for (auto& flag : record.equal)
-        flag = 1;
+        flag = true;
     bool first = true;
     const auto compareReal = [&](double stored, double value, int which) {
         if (Tenths(stored) != Tenths(value))
-            record.equal[which] = 0;
+            record.equal[which] = false;
     };
     const auto compareInt = [&](int stored, int value, int which) {
         if (stored != value)
-            record.equal[which] = 0;
+            record.equal[which] = false;
     };
     ForEachPage(0, sheetCount, [&](int, int, const LayoutPage& p) {
         if (!p.selected || p.copyNumber != 0)

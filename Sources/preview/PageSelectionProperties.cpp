@@ -8,5 +8,5 @@ void PageSelectionProperties::Reset()
     cyan = magenta = yellow = black = red = green = blue = -1;
     brightness = contrast = saturation = sharpen = -1;
     for (auto& flag : equal)
-        flag = 1;
+        flag = true;
 }

@@ -3,8 +3,6 @@
 // placement record of one page in custom layouts.
 #pragma once
 
-#include <cstdint>
-
 struct PageSelectionProperties {
     enum Value {
         Sheet,
@@ -55,10 +53,10 @@ struct PageSelectionProperties {
     int mode = -1;
     int cyan = -1, magenta = -1, yellow = -1, black = -1, red = -1, green = -1, blue = -1;
     int brightness = -1, contrast = -1, saturation = -1, sharpen = -1;
-    std::uint8_t equal[ValueCount] = {};
+    bool equal[ValueCount] = {};
 
     PageSelectionProperties() { Reset(); }
 
-    // Every value -1, every agreement flag 1.
+    // Every value -1, every agreement flag set.
     void Reset();
 };

@@ -44,8 +44,9 @@ enum SceneCommandCode : int {
     // Grid spacing code = command - SceneCmdGridSpacingFirst.
     SceneCmdGridSpacingFirst = 210,
     SceneCmdGridSpacingLast = 218,
-    SceneCmdMarkModified1 = 500,
-    SceneCmdMarkModified2 = 501,
+    // Two codes that only mark the layout modified; nothing tells them apart.
+    SceneCmdMarkModifiedFirst = 500,
+    SceneCmdMarkModifiedLast = 501,
     SceneCmdSelectAll = 510,
     SceneCmdSelectNone = 511,
     SceneCmdInvertSelection = 512,

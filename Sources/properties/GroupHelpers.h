@@ -19,20 +19,20 @@ inline int DataValue(void* data)
     return static_cast<int>(reinterpret_cast<intptr_t>(data));
 }
 
-// Sets a group's busy byte for a scope.
+// Sets a group's busy flag for a scope.
 class BusyFlag {
 public:
-    explicit BusyFlag(unsigned char& flag)
+    explicit BusyFlag(bool& flag)
         : m_flag(flag)
     {
-        m_flag = 1;
+        m_flag = true;
     }
-    ~BusyFlag() { m_flag = 0; }
+    ~BusyFlag() { m_flag = false; }
     BusyFlag(const BusyFlag&) = delete;
     BusyFlag& operator=(const BusyFlag&) = delete;
 
 private:
-    unsigned char& m_flag;
+    bool& m_flag;
 };
 
 // Raises the main frame's busy counter for the life of a modal question (nothing without a frame).

@@ -323,7 +323,7 @@ void PropertiesColor::SelectProductTypePreset(int productType)
         m_pManagement->SelectProductTypePreset(productType);
 }
 
-void PropertiesColor::GetAdjustmentValues(unsigned char& active, int values[kAdjustmentValueCount], int& photometric)
+void PropertiesColor::GetAdjustmentValues(bool& active, int values[kAdjustmentValueCount], int& photometric)
 {
     if (m_pAdjustment)
         m_pAdjustment->GetAdjustmentValues(active, values, photometric);

@@ -47,7 +47,7 @@ public:
     void RestoreDefaults();
     void SelectProductTypePreset(int productType);
     // active, the eleven adjustment values in page order, the photometric code; nothing without the group.
-    void GetAdjustmentValues(unsigned char& active, int values[kAdjustmentValueCount], int& photometric);
+    void GetAdjustmentValues(bool& active, int values[kAdjustmentValueCount], int& photometric);
     // What the adjustment page tells the preview and asks of it.
     void SetPreviewLink(ColorPreviewLink* link);
 

@@ -66,8 +66,8 @@ int clPropertiesSpeed::LoadFromTicket()
 void clPropertiesSpeed::MembersToControls()
 {
     BusyFlag busy(m_bBusy);
-    SetCheck(m_pPage, Id::BidirectionalCheck, m_bBidirectional != 0);
-    SetCheck(m_pPage, Id::RipAndPrintCheck, m_bRipAndPrint != 0);
+    SetCheck(m_pPage, Id::BidirectionalCheck, m_bBidirectional);
+    SetCheck(m_pPage, Id::RipAndPrintCheck, m_bRipAndPrint);
     SetSliderValue(m_pPage, Id::SpeedSlider, m_nSpeedFactor);
 }
 
@@ -84,10 +84,10 @@ int clPropertiesSpeed::SaveToTicket()
         return -1;
     if (IsModified(Id::BidirectionalCheck))
         m_pTicketAccess->SetTicketBool(
-            m_nTicketKind, m_nTicketId, "Output/Prn/Specific/PrintDirection", m_bBidirectional == 0, -1, kPropagate);
+            m_nTicketKind, m_nTicketId, "Output/Prn/Specific/PrintDirection", !m_bBidirectional, -1, kPropagate);
     if (IsModified(Id::RipAndPrintCheck))
         m_pTicketAccess->SetTicketBool(
-            m_nTicketKind, m_nTicketId, "Output/Prn/Printer/RipAndPrint", m_bRipAndPrint != 0, -1, kPropagate);
+            m_nTicketKind, m_nTicketId, "Output/Prn/Printer/RipAndPrint", m_bRipAndPrint, -1, kPropagate);
     if (IsModified(Id::SpeedSlider))
         m_pTicketAccess->SetTicketInt(
             m_nTicketKind, m_nTicketId, "Workflow/Speedfactor", m_nSpeedFactor, -1, kPropagate);

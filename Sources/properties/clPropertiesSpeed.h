@@ -33,7 +33,7 @@ public:
     void RestoreDefaults();
 
 private:
-    unsigned char m_bBidirectional = 0;
-    unsigned char m_bRipAndPrint = 0;
+    bool m_bBidirectional = false;
+    bool m_bRipAndPrint = false;
     int m_nSpeedFactor = 0;
 };

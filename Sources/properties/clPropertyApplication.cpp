@@ -238,8 +238,8 @@ void clPropertyApplication::MembersToControls()
     SetRadioValue(m_pPage, Id::SystemProfileRadio, m_nMonitorProfileType == 1);
     SetRadioValue(m_pPage, Id::CustomProfileRadio, m_nMonitorProfileType == 2);
     SetTextValue(m_pPage, Id::CustomProfileField, m_sMonitorProfileCustomPath);
-    SetCheck(m_pPage, Id::VerifyCheck, m_bVerifyActive != 0);
-    SetCheck(m_pPage, Id::PantonePlusCheck, m_bUsePantonePlus != 0);
+    SetCheck(m_pPage, Id::VerifyCheck, m_bVerifyActive);
+    SetCheck(m_pPage, Id::PantonePlusCheck, m_bUsePantonePlus);
 }
 
 void clPropertyApplication::UpdateControlStates()
@@ -271,8 +271,8 @@ void clPropertyApplication::ControlsToMembers()
     else if (GetRadioValue(m_pPage, Id::CustomProfileRadio, false))
         m_nMonitorProfileType = 2;
     m_sMonitorProfileCustomPath = GetTextValue(m_pPage, Id::CustomProfileField, wxString());
-    m_bVerifyActive = GetCheck(m_pPage, Id::VerifyCheck, false) ? 1 : 0;
-    m_bUsePantonePlus = GetCheck(m_pPage, Id::PantonePlusCheck, false) ? 1 : 0;
+    m_bVerifyActive = GetCheck(m_pPage, Id::VerifyCheck, false);
+    m_bUsePantonePlus = GetCheck(m_pPage, Id::PantonePlusCheck, false);
 }
 
 int clPropertyApplication::SaveToTicket()
@@ -282,8 +282,7 @@ int clPropertyApplication::SaveToTicket()
         WriteMonitorProfile();
     if (m_pTicketAccess) {
         if (IsModified(Id::VerifyCheck))
-            m_pTicketAccess->SetTicketBool(
-                m_nTicketKind, m_nTicketId, "Workflow/Verify/Active", m_bVerifyActive != 0, 0, 0);
+            m_pTicketAccess->SetTicketBool(m_nTicketKind, m_nTicketId, "Workflow/Verify/Active", m_bVerifyActive, 0, 0);
         if (IsModified(Id::PantonePlusCheck))
             m_pTicketAccess->SetTicketInt(
                 kTicketKindSystem, 0, "System/UsePANTONE_PLUSSpotColorTable", m_bUsePantonePlus ? 1 : 0, -1, 1);
@@ -410,7 +409,7 @@ void clPropertyApplication::UpdateWorkFolderNote()
 
 void clPropertyApplication::UpdatePantonePlusNote()
 {
-    SetNote(Id::PantonePlusNote, GetCheck(m_pPage, Id::PantonePlusCheck, false) != (m_bUsePantonePlus != 0));
+    SetNote(Id::PantonePlusNote, GetCheck(m_pPage, Id::PantonePlusCheck, false) != m_bUsePantonePlus);
 }
 
 void clPropertyApplication::UpdatePantonePlusNoteFrom(bool previous)

@@ -104,8 +104,8 @@ public:
     int GetColorTheme() const { return m_nColorTheme; }
     int GetMonitorProfileType() const { return m_nMonitorProfileType; }
     const wxString& GetMonitorProfileCustomPath() const { return m_sMonitorProfileCustomPath; }
-    bool IsVerifyActive() const { return m_bVerifyActive != 0; }
-    bool IsUsingPantonePlus() const { return m_bUsePantonePlus != 0; }
+    bool IsVerifyActive() const { return m_bVerifyActive; }
+    bool IsUsingPantonePlus() const { return m_bUsePantonePlus; }
 
 private:
     void SetNote(int noteId, bool show);
@@ -122,7 +122,7 @@ private:
     wxString m_sWorkFolder;
     int m_nMonitorProfileType = 0;
     wxString m_sMonitorProfileCustomPath;
-    unsigned char m_bVerifyActive = 0;
-    unsigned char m_bUsePantonePlus = 0;
+    bool m_bVerifyActive = false;
+    bool m_bUsePantonePlus = false;
     clPageControlListener* m_pPageControlListener = nullptr;
 };

@@ -141,35 +141,35 @@ int clPropertyBase::Load(int ticketId)
             m_nTicketId = kDefaultsWorkflowTicket;
         }
         const bool showsJob = kind == kJobTicketKind;
-        if (kind != m_nTicketKind || (m_bControlsEnabled != 0) != showsJob) {
-            m_bControlsEnabled = showsJob ? 1 : 0;
+        if (kind != m_nTicketKind || m_bControlsEnabled != showsJob) {
+            m_bControlsEnabled = showsJob;
             EnableControlBlock(showsJob);
         }
         m_nTicketKind = kind;
     }
     if (m_nTicketId < 0)
         return -1;
-    m_bLoading = 1;
+    m_bLoading = true;
     LoadParentInfo();
     LoadPrinterModel();
     LoadFromTicket();
     MembersToControls();
     UpdateControlStates();
     ForgetChangesOfLoad();
-    m_bLoading = 0;
+    m_bLoading = false;
     return 0;
 }
 
 int clPropertyBase::Save()
 {
-    m_bSaving = 1;
+    m_bSaving = true;
     ControlsToMembers();
     // A job-mode group without a job (or with several jobs) shows the defaults read-only; writing would
     // change the workflow defaults behind the user's back.
     if (IsTicketWritable())
         SaveToTicket();
     m_aModifiedIds.clear();
-    m_bSaving = 0;
+    m_bSaving = false;
     return 0;
 }
 
@@ -216,7 +216,7 @@ void clPropertyBase::AttachPage(wxWindow* page)
 
 void clPropertyBase::SetMultipleSelection(bool multiple)
 {
-    m_bMultipleSelection = multiple ? 1 : 0;
+    m_bMultipleSelection = multiple;
 }
 
 int clPropertyBase::LoadFromTicket()
@@ -231,8 +231,8 @@ int clPropertyBase::SaveToTicket()
 
 int clPropertyBase::LoadParentInfo()
 {
-    m_bCollectionJob = 0;
-    m_bCollectionMember = 0;
+    m_bCollectionJob = false;
+    m_bCollectionMember = false;
     m_nParentId = m_nTicketId;
     if (!m_pTicketAccess || m_nTicketKind != kJobTicketKind)
         return 0;
@@ -242,10 +242,10 @@ int clPropertyBase::LoadParentInfo()
             && m_pTicketAccess->GetTicketInt(kJobTicketKind, jobId, "StepRepeat/Active", 0) == 0;
     };
     if (m_nParentId == -1) {
-        m_bCollectionJob = isCollection(m_nTicketId) ? 1 : 0;
+        m_bCollectionJob = isCollection(m_nTicketId);
         m_nParentId = m_nTicketId;
     } else {
-        m_bCollectionMember = isCollection(m_nParentId) ? 1 : 0;
+        m_bCollectionMember = isCollection(m_nParentId);
     }
     return (m_bCollectionJob || m_bCollectionMember) ? 1 : 0;
 }
@@ -271,7 +271,7 @@ clPreviewMediator* clPropertyBase::SetPreviewMediator(clPreviewMediator* mediato
 
 bool clPropertyBase::SetReloadFlag(bool reload)
 {
-    m_bReload = reload ? 1 : 0;
+    m_bReload = reload;
     return reload;
 }
 

@@ -59,7 +59,7 @@ public:
     // 0 when a ticket access object is set, else -1.
     virtual int LoadFromTicket();
     virtual int SaveToTicket();
-    bool IsMultipleSelection() const { return m_bMultipleSelection != 0; }
+    bool IsMultipleSelection() const { return m_bMultipleSelection; }
     // 1 when the loaded job is a collection job or a member of one, else 0.
     virtual int LoadParentInfo();
     virtual void LoadPrinterModel();
@@ -88,12 +88,12 @@ public:
     int GetTicketKind() const { return m_nTicketKind; }
     int GetParentId() const { return m_nParentId; }
     int GetPrinterModel() const { return m_nPrinterModel; }
-    bool IsCollectionJob() const { return m_bCollectionJob != 0; }
-    bool IsCollectionMember() const { return m_bCollectionMember != 0; }
-    bool AreControlsEnabled() const { return m_bControlsEnabled != 0; }
-    bool IsLoading() const { return m_bLoading != 0; }
-    bool IsSaving() const { return m_bSaving != 0; }
-    bool GetReloadFlag() const { return m_bReload != 0; }
+    bool IsCollectionJob() const { return m_bCollectionJob; }
+    bool IsCollectionMember() const { return m_bCollectionMember; }
+    bool AreControlsEnabled() const { return m_bControlsEnabled; }
+    bool IsLoading() const { return m_bLoading; }
+    bool IsSaving() const { return m_bSaving; }
+    bool GetReloadFlag() const { return m_bReload; }
     int GetFirstControlId() const { return m_nFirstControlId; }
     int GetLastControlId() const { return m_nLastControlId; }
     const std::vector<int>& GetModifiedIds() const { return m_aModifiedIds; }
@@ -213,21 +213,21 @@ protected:
     ComGUIManager* m_pTicketAccess = nullptr;
     clPreviewMediator* m_pPreviewMediator = nullptr;
     CLogger* m_pLogger;
-    unsigned char m_bLoading = 0;
-    unsigned char m_bSaving = 0;
-    unsigned char m_bBusy = 0;
-    unsigned char m_bBusy2 = 0;
-    unsigned char m_bCollectionJob = 0;
-    unsigned char m_bCollectionMember = 0;
+    bool m_bLoading = false;
+    bool m_bSaving = false;
+    bool m_bBusy = false;
+    bool m_bBusy2 = false;
+    bool m_bCollectionJob = false;
+    bool m_bCollectionMember = false;
     int m_nTicketKind;
     int m_nTicketId = -1;
     int m_nParentId = -1;
     int m_nPrinterModel = 0;
     int m_nFirstControlId = -1;
     int m_nLastControlId = -1;
-    unsigned char m_bControlsEnabled = 1;
-    unsigned char m_bReload = 0;
-    unsigned char m_bMultipleSelection = 0;
+    bool m_bControlsEnabled = true;
+    bool m_bReload = false;
+    bool m_bMultipleSelection = false;
     std::vector<int> m_aModifiedIds;
     // Set through SetPageService; the base never reads them.
     ServerCommands* m_pServerCommands = nullptr;

@@ -110,11 +110,11 @@ int clPropertyJobDetection::LoadFromTicket()
 void clPropertyJobDetection::MembersToControls()
 {
     BusyFlag busy(m_bBusy);
-    SetCheck(m_pPage, Id::HotFolderCheck, m_bHotFolderActive != 0);
-    SetCheck(m_pPage, Id::VirtualPrinterCheck, m_bVirtualPrinterActive != 0);
-    SetCheck(m_pPage, Id::AppleTalkCheck, m_bAppleTalkActive != 0);
-    SetCheck(m_pPage, Id::FontDownloadCheck, m_bFontDownload != 0);
-    SetCheck(m_pPage, Id::UnidriverCheck, m_bUnidriverAllowed != 0);
+    SetCheck(m_pPage, Id::HotFolderCheck, m_bHotFolderActive);
+    SetCheck(m_pPage, Id::VirtualPrinterCheck, m_bVirtualPrinterActive);
+    SetCheck(m_pPage, Id::AppleTalkCheck, m_bAppleTalkActive);
+    SetCheck(m_pPage, Id::FontDownloadCheck, m_bFontDownload);
+    SetCheck(m_pPage, Id::UnidriverCheck, m_bUnidriverAllowed);
     SetTextValue(m_pPage, Id::HotFolderField, m_sHotFolder);
     SetTextValue(m_pPage, Id::VirtualPrinterField, m_sVirtualPrinterName);
     SetTextValue(m_pPage, Id::AppleTalkField, m_sAppleTalkName);
@@ -131,7 +131,7 @@ void clPropertyJobDetection::UpdateControlStates()
     const bool hot = GetCheck(m_pPage, Id::HotFolderCheck, false);
     const bool virtualPrinter = GetCheck(m_pPage, Id::VirtualPrinterCheck, false);
     const bool appleTalk = GetCheck(m_pPage, Id::AppleTalkCheck, false);
-    const bool present = m_bAppleTalkPresent != 0;
+    const bool present = m_bAppleTalkPresent;
     for (int id : { Id::HotFolderLabel, Id::HotFolderField, Id::HotFolderButton, Id::IntervalLabel, Id::SecondsLabel,
              Id::IntervalSpin })
         Enable(m_pPage, id, hot);
@@ -152,7 +152,7 @@ void clPropertyJobDetection::OnCommand(wxCommandEvent& event)
     MarkModified(id);
     switch (id) {
     case Id::HotFolderCheck:
-        m_bJobInputPaused = GetCheck(m_pPage, Id::HotFolderCheck, false) ? 0 : 1;
+        m_bJobInputPaused = !GetCheck(m_pPage, Id::HotFolderCheck, false);
         UpdateControlStates();
         break;
     case Id::HotFolderButton:
@@ -229,37 +229,37 @@ int clPropertyJobDetection::SaveToTicket()
     const int kind = m_nTicketKind;
     const int id = m_nTicketId;
     if (IsModified(Id::HotFolderCheck) && !IsModified(Id::HotFolderField))
-        access.SetTicketBool(kind, id, "Workflow/InputState", m_bHotFolderActive != 0);
+        access.SetTicketBool(kind, id, "Workflow/InputState", m_bHotFolderActive);
     if (IsModified(Id::HotFolderField)) {
         access.SetTicketBool(kind, id, "Workflow/InputState", false);
         access.SetTicketString(kind, id, "Workflow/HotFolder", m_sHotFolder);
-        access.SetTicketBool(kind, id, "Workflow/InputState", m_bHotFolderActive != 0);
+        access.SetTicketBool(kind, id, "Workflow/InputState", m_bHotFolderActive);
     }
     if (IsModified(Id::IntervalSpin))
         access.SetTicketInt(kind, id, kCheckIntervalPath, m_nCheckInterval);
     if (IsModified(Id::VirtualPrinterCheck))
-        access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", m_bVirtualPrinterActive != 0);
+        access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", m_bVirtualPrinterActive);
     if (IsModified(Id::VirtualPrinterField)) {
         if (!IsModified(Id::VirtualPrinterCheck)) {
             // One toggle makes the server set the printer up again under its new name.
-            access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", m_bVirtualPrinterActive == 0);
-            access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", m_bVirtualPrinterActive != 0);
+            access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", !m_bVirtualPrinterActive);
+            access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", m_bVirtualPrinterActive);
         }
         access.SetTicketString(kind, id, "Workflow/VirtualPrinterName", m_sVirtualPrinterName);
     }
     if (IsModified(Id::AppleTalkCheck))
-        access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", m_bAppleTalkActive != 0);
+        access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", m_bAppleTalkActive);
     if (IsModified(Id::AppleTalkField)) {
         if (!IsModified(Id::AppleTalkCheck)) {
-            access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", m_bAppleTalkActive == 0);
-            access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", m_bAppleTalkActive != 0);
+            access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", !m_bAppleTalkActive);
+            access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", m_bAppleTalkActive);
         }
         access.SetTicketString(kind, id, "Workflow/PAPSpoolerName", m_sAppleTalkName);
     }
     if (IsModified(Id::FontDownloadCheck))
-        access.SetTicketBool(kind, id, kFontDownloadPath, m_bFontDownload != 0);
+        access.SetTicketBool(kind, id, kFontDownloadPath, m_bFontDownload);
     if (IsModified(Id::UnidriverCheck))
-        access.SetTicketBool(kind, id, "Workflow/UnidriverAllowed", m_bUnidriverAllowed != 0);
+        access.SetTicketBool(kind, id, "Workflow/UnidriverAllowed", m_bUnidriverAllowed);
     return 0;
 }
 

@@ -45,7 +45,7 @@ public:
     int LoadFromTicket() override;
     int SaveToTicket() override;
 
-    bool IsJobInputPaused() const { return m_bJobInputPaused != 0; }
+    bool IsJobInputPaused() const { return m_bJobInputPaused; }
     void EnableHotFolderCheck(bool enable);
     void RestoreDefaults();
     // The hot folder chooser of the page's "Choose..." button.
@@ -55,21 +55,21 @@ public:
     static bool IsHotFolderAllowed(const wxString& chosen, const wxString& installFolder, const wxString& workFolder);
 
     int GetCheckInterval() const { return m_nCheckInterval; }
-    bool IsFontDownloadActive() const { return m_bFontDownload != 0; }
+    bool IsFontDownloadActive() const { return m_bFontDownload; }
 
 private:
-    unsigned char m_bHotFolderActive = 0;
-    unsigned char m_bJobInputPaused = 0;
+    bool m_bHotFolderActive = false;
+    bool m_bJobInputPaused = false;
     wxString m_sHotFolder;
     int m_nCheckInterval = 30;
     int m_nCheckIntervalMin = 10;
     int m_nCheckIntervalMax = 3600;
     int m_nCheckIntervalDefault = 30;
-    unsigned char m_bVirtualPrinterActive = 1;
+    bool m_bVirtualPrinterActive = true;
     wxString m_sVirtualPrinterName;
-    unsigned char m_bAppleTalkActive = 0;
+    bool m_bAppleTalkActive = false;
     wxString m_sAppleTalkName;
-    unsigned char m_bAppleTalkPresent = 0;
-    unsigned char m_bFontDownload = 0;
-    unsigned char m_bUnidriverAllowed = 1;
+    bool m_bAppleTalkPresent = false;
+    bool m_bFontDownload = false;
+    bool m_bUnidriverAllowed = true;
 };

@@ -170,11 +170,11 @@ int clPropertyWorkflow::LoadFromTicket()
 void clPropertyWorkflow::MembersToControls()
 {
     BusyFlag busy(m_bBusy);
-    SetCheck(m_pPage, Id::AutoCollectCheck, m_bAutoCollect != 0);
-    SetCheck(m_pPage, Id::PrintAutomaticallyCheck, m_bPrintAutomatically != 0);
-    SetCheck(m_pPage, Id::CalculateSizeCheck, m_bCalculatePageSize != 0);
-    SetCheck(m_pPage, Id::AutoPreviewCheck, m_bAutoPreview != 0);
-    SetCheck(m_pPage, Id::HotFolderSourcesCheck, m_bDeleteHotFolderSources != 0);
+    SetCheck(m_pPage, Id::AutoCollectCheck, m_bAutoCollect);
+    SetCheck(m_pPage, Id::PrintAutomaticallyCheck, m_bPrintAutomatically);
+    SetCheck(m_pPage, Id::CalculateSizeCheck, m_bCalculatePageSize);
+    SetCheck(m_pPage, Id::AutoPreviewCheck, m_bAutoPreview);
+    SetCheck(m_pPage, Id::HotFolderSourcesCheck, m_bDeleteHotFolderSources);
     SetIntValue(m_pPage, Id::CollectMinutesSpin, m_nCollectMinutes);
     SetIntValue(m_pPage, Id::OutputDaysSpin, m_nOutputDeletionDays);
     SetIntValue(m_pPage, Id::InputDaysSpin, m_nInputDeletionDays);
@@ -304,22 +304,22 @@ int clPropertyWorkflow::SaveToTicket()
     const int kind = m_nTicketKind;
     const int id = m_nTicketId;
     if (IsModified(Id::AutoCollectCheck)) {
-        access.SetTicketBool(kind, id, "Workflow/AutomaticNesting", m_bAutoCollect != 0);
+        access.SetTicketBool(kind, id, "Workflow/AutomaticNesting", m_bAutoCollect);
         access.SetTicketInt(kind, id, "Nesting/FillMode", m_bAutoCollect ? 4 : 0);
         access.SetTicketDouble(kind, id, "Nesting/AreaLevel", 100.0);
-        access.SetTicketBool(kind, id, "Nesting/TimerMode", m_bAutoCollect != 0);
+        access.SetTicketBool(kind, id, "Nesting/TimerMode", m_bAutoCollect);
         if (!access.HasTicketValue(kind, id, "Nesting/Timeout", -1))
             access.SetTicketInt(kind, id, "Nesting/Timeout", kCollectTimeoutSeconds, -1, kPropagate);
     }
     if (IsModified(Id::CollectMinutesSpin))
         access.SetTicketInt(kind, id, "Nesting/Timeout", m_nCollectMinutes * 60, -1, kPropagate);
     if (IsModified(Id::PrintAutomaticallyCheck)) {
-        access.SetTicketBool(kind, id, "Workflow/OutputState", m_bPrintAutomatically != 0);
+        access.SetTicketBool(kind, id, "Workflow/OutputState", m_bPrintAutomatically);
         const int printerId = access.GetTicketInt(kind, id, "Workflow/ConnectedPrinter/ID", 0);
         access.SetTicketBool(kPrinterTicketKind, printerId, "Output/Prn/Printer/OnlineState", true);
     }
     if (IsModified(Id::CalculateSizeCheck))
-        access.SetTicketBool(kind, id, "Workflow/CalculateSize", m_bCalculatePageSize != 0, -1, kPropagate);
+        access.SetTicketBool(kind, id, "Workflow/CalculateSize", m_bCalculatePageSize, -1, kPropagate);
     if (IsModified(Id::PageSizeBoxChoice))
         access.SetTicketInt(kind, id, "Workflow/UseCropBox", m_nPageSizeBox, -1, kPropagate);
     if (IsModified(Id::PdfEngineChoice))
@@ -327,7 +327,7 @@ int clPropertyWorkflow::SaveToTicket()
     if (IsModified(Id::ImageEngineChoice))
         access.SetTicketInt(kind, id, "Workflow/NoImageEPSPDF", m_nImageEngine, -1, kPropagate);
     if (IsModified(Id::AutoPreviewCheck))
-        access.SetTicketBool(kind, id, "Workflow/AutomaticPreview", m_bAutoPreview != 0, -1, kPropagate);
+        access.SetTicketBool(kind, id, "Workflow/AutomaticPreview", m_bAutoPreview, -1, kPropagate);
     if (IsModified(Id::ByResolutionRadio) || IsModified(Id::BySizeRadio))
         access.SetTicketInt(kind, id, "Workflow/PreviewMode", m_nPreviewMode, -1, kPropagate);
     if (IsModified(Id::ResolutionSpin))
@@ -346,7 +346,7 @@ int clPropertyWorkflow::SaveToTicket()
             EncodeDeletion(m_nInputDeletion, m_nInputDeletionDays), -1, kPropagate);
     if (IsModified(Id::HotFolderSourcesCheck))
         access.SetTicketBool(
-            kind, id, "Workflow/DeleteSourceFilesInHotfolders", m_bDeleteHotFolderSources != 0, -1, kPropagate);
+            kind, id, "Workflow/DeleteSourceFilesInHotfolders", m_bDeleteHotFolderSources, -1, kPropagate);
     return 0;
 }
 

@@ -68,17 +68,17 @@ public:
     static void DecodeDeletion(int stored, int defaultDays, int& mode, int& days);
 
 private:
-    unsigned char m_bAutoCollect = 0;
+    bool m_bAutoCollect = false;
     int m_nCollectMinutes = 5;
     int m_nCollectMinutesMin = 1;
     int m_nCollectMinutesMax = 1440;
     int m_nCollectMinutesDefault = 5;
-    unsigned char m_bPrintAutomatically = 0;
-    unsigned char m_bCalculatePageSize = 0;
+    bool m_bPrintAutomatically = false;
+    bool m_bCalculatePageSize = false;
     int m_nPageSizeBox = 0;
     int m_nPdfEngine = 0;
     int m_nImageEngine = 0;
-    unsigned char m_bAutoPreview = 1;
+    bool m_bAutoPreview = true;
     int m_nPreviewMode = 1;
     double m_dPreviewResolution = 72.0;
     double m_dPreviewResolutionMin = 18.0;
@@ -96,5 +96,5 @@ private:
     int m_nInputDeletionDaysMin = 1;
     int m_nInputDeletionDaysMax = 365;
     int m_nInputDeletionDaysDefault = 7;
-    unsigned char m_bDeleteHotFolderSources = 0;
+    bool m_bDeleteHotFolderSources = false;
 };

@@ -14,7 +14,7 @@ bool ColorPreviewAdapter::GetAdjustmentValues(ColorAdjustmentSettings& settings)
 {
     if (!m_panel)
         return false;
-    unsigned char active = 0;
+    bool active = false;
     int values[kAdjustmentValueCount] = {};
     int photometric = -1;
     m_panel->GetAdjustmentValues(active, values, photometric);
@@ -41,11 +41,11 @@ void ColorPreviewAdapter::GetCommonSelection(AdjustmentSelection& selection)
     PageSelectionProperties record;
     m_mediator->GetCommonSelectionProperties(record, 1);
     selection.enabled = record.enabled != 0;
-    selection.enabledAgrees = record.equal[PageSelectionProperties::Enabled] != 0;
+    selection.enabledAgrees = record.equal[PageSelectionProperties::Enabled];
     const int fields[kAdjustmentValueCount] = { record.cyan, record.magenta, record.yellow, record.black, record.red,
         record.green, record.blue, record.brightness, record.contrast, record.saturation, record.sharpen };
     for (int i = 0; i < kAdjustmentValueCount; ++i) {
         selection.values[i] = fields[i];
-        selection.agrees[i] = record.equal[PageSelectionProperties::Cyan + i] != 0;
+        selection.agrees[i] = record.equal[PageSelectionProperties::Cyan + i];
     }
 }

@@ -618,60 +618,58 @@ void clPreviewMediator::OnMediaSizeChanged(
         m_layout->SetMediaSize(width, height, left, top, right, bottom, controlId == 10629);
 }
 
-void clPreviewMediator::GetSelectionProperties(int& scaleMode, double& width, double& height, int& rotation,
-    int& mirror, float& cropTop, float& cropBottom, float& cropLeft, float& cropRight, int& alignment, float& x,
-    float& y, bool& invert, bool& roll, bool& keepProportion)
+void clPreviewMediator::GetSelectionProperties(PlacedPagesLayout& values)
 {
-    scaleMode = 0;
-    keepProportion = false;
+    values.scaleMode = 0;
+    values.keepProportion = false;
     if (!m_canvas)
         return;
-    m_canvas->GetSelectionScaleMode(scaleMode);
+    m_canvas->GetSelectionScaleMode(values.scaleMode);
     float fx = 0, fy = 0;
     m_canvas->GetSelectionScaleFactors(fx, fy, false);
-    width = fx;
-    height = fy;
+    values.width = fx;
+    values.height = fy;
     const bool quarter = SelectionTurnedQuarter();
-    if (scaleMode == ScaleModeFactors) {
+    if (values.scaleMode == ScaleModeFactors) {
         if (fx > 0 && fy > 0 && m_layout) {
-            width = fx * 100.0;
-            height = fy * 100.0;
+            values.width = fx * 100.0;
+            values.height = fy * 100.0;
             if (quarter)
-                std::swap(width, height);
+                std::swap(values.width, values.height);
         }
     } else {
         float w = 0, h = 0;
         m_canvas->GetSelectedPageSize(w, h);
         if (w > 0 && h > 0 && m_layout) {
-            width = ToUnit(w);
-            height = ToUnit(h);
+            values.width = ToUnit(w);
+            values.height = ToUnit(h);
             if (quarter)
-                std::swap(width, height);
+                std::swap(values.width, values.height);
         }
     }
     int degrees = 0, minimal = 0;
     m_canvas->GetSelectionRotation(degrees, minimal);
     if (minimal == 0)
-        rotation = degrees == 90 ? 1 : degrees == 180 ? 2 : degrees == 270 ? 3 : 0;
+        values.rotation = degrees == 90 ? 1 : degrees == 180 ? 2 : degrees == 270 ? 3 : 0;
     else
-        rotation = minimal == 1 ? 16 : 0;
+        values.rotation = minimal == 1 ? 16 : 0;
     int horizontal = 0, vertical = 0;
     m_canvas->GetSelectionMirror(horizontal, vertical);
-    mirror = horizontal + 2 * vertical;
-    m_canvas->GetSelectionCrop(cropLeft, cropRight, cropTop, cropBottom, false);
-    for (float* crop : { &cropTop, &cropBottom, &cropLeft, &cropRight })
+    values.mirror = horizontal + 2 * vertical;
+    m_canvas->GetSelectionCrop(values.cropLeft, values.cropRight, values.cropTop, values.cropBottom, false);
+    for (float* crop : { &values.cropTop, &values.cropBottom, &values.cropLeft, &values.cropRight })
         *crop = static_cast<float>(ToUnit(*crop));
-    m_canvas->GetSelectionAlignment(alignment);
-    m_canvas->GetSelectionPosition(x, y);
-    x = static_cast<float>(ToUnit(x));
-    y = static_cast<float>(ToUnit(y));
+    m_canvas->GetSelectionAlignment(values.alignment);
+    m_canvas->GetSelectionPosition(values.x, values.y);
+    values.x = static_cast<float>(ToUnit(values.x));
+    values.y = static_cast<float>(ToUnit(values.y));
     int state = 0;
     m_canvas->GetSelectionInvert(state);
-    invert = state == 1;
-    roll = m_canvas->IsRollMedia();
+    values.invert = state == 1;
+    values.roll = m_canvas->IsRollMedia();
     int keep = 0;
     m_canvas->GetSelectionKeepProportion(keep, false);
-    keepProportion = keep > 0;
+    values.keepProportion = keep > 0;
 }
 
 void clPreviewMediator::OnLayoutPageControlChanged(

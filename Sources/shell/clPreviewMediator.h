@@ -42,6 +42,23 @@ public:
     virtual bool GetAdjustmentValues(ColorAdjustmentSettings& settings) = 0;
 };
 
+// The page layout values of the current job's placed pages, in the page's unit: what the page layout page
+// shows for a collection. Unlike PageSelectionProperties (millimetres, degrees, one agreement flag per
+// value) it holds the page's rotation choice and the invert, roll and keep-proportion switches.
+struct PlacedPagesLayout {
+    int scaleMode = 0;
+    double width = 0; // or the x scale factor (percent in scale mode 4)
+    double height = 0; // or the y scale factor
+    int rotation = 0; // the page's rotation choice: 0-3 for quarter turns, 16 for minimal media
+    int mirror = 0; // horizontal + 2 x vertical
+    float cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
+    int alignment = 0;
+    float x = 0, y = 0;
+    bool invert = false;
+    bool roll = false;
+    bool keepProportion = false;
+};
+
 class clPreviewMediator : public PreviewMediatorLink,
                           public clMediaSizeListener,
                           public clLayoutPreviewLink,
@@ -65,11 +82,8 @@ public:
         int sheetLevel) override;
     void OnMediaSizeChanged(
         int controlId, wxWindow* pageWindow, int roll, double left, double top, double right, double bottom) override;
-    // Scale mode, width or x factor, height or y factor, rotation choice, mirror code, crops (top, bottom,
-    // left, right), alignment, position x and y, invert, roll media, keep proportion.
-    void GetSelectionProperties(int& scaleMode, double& width, double& height, int& rotation, int& mirror,
-        float& cropTop, float& cropBottom, float& cropLeft, float& cropRight, int& alignment, float& x, float& y,
-        bool& invert, bool& roll, bool& keepProportion);
+    // Without a canvas only the scale mode (0) and keep proportion (false) are written.
+    void GetSelectionProperties(PlacedPagesLayout& values);
 
     // The layout pages' side: a changed page control, and the manual collection layout's placements.
     void OnLayoutPageControlChanged(

@@ -474,7 +474,7 @@ TEST_F(PreferencesJournalTest, ALoadOfThePrintQualityIsNoChange)
 {
     PropertiesPrint* print = m_dialog->GetPrintPanel();
     ASSERT_NE(print, nullptr);
-    auto* quality = dynamic_cast<wxChoice*>(m_dialog->FindWindow(clPropertyQuality::kQualityChoice));
+    auto* quality = dynamic_cast<wxChoice*>(m_dialog->FindWindow(MediaSetPageId::QualityChoice));
     ASSERT_NE(quality, nullptr);
     ASSERT_GE(quality->GetCount(), 2u);
     int notices = 0;
@@ -514,7 +514,7 @@ TEST_F(PreferencesJournalTest, ALoadOfThePrintQualityIsNoChange)
     const int profileWrites = writes(profile);
     const unsigned row = quality->GetSelection() == 0 ? 1 : 0;
     quality->SetSelection(static_cast<int>(row));
-    wxCommandEvent choice(wxEVT_CHOICE, clPropertyQuality::kQualityChoice);
+    wxCommandEvent choice(wxEVT_CHOICE, MediaSetPageId::QualityChoice);
     choice.SetEventObject(quality);
     choice.SetInt(static_cast<int>(row));
     quality->GetEventHandler()->ProcessEvent(choice);

@@ -6,6 +6,7 @@
 #include "dialogs/CloneDialog.h"
 #include "dialogs/PrintFromDialog.h"
 #include "dialogs/clPresetNameDialog.h"
+#include "properties/print/clPropertyDevice.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -181,10 +182,11 @@ TEST_F(SmallDialogsWindowTest, PrintRangeDialogOpensWithAllPagesAndOneCopy)
     EXPECT_EQ(dialog.GetCopies(), 1);
     EXPECT_FALSE(dialog.m_pSortCopiesCheckBox->IsEnabled());
     EXPECT_FALSE(dialog.m_pSortCopiesCheckBox->GetValue());
-    EXPECT_EQ(dialog.FindWindow(10490)->GetLabel(),
+    EXPECT_EQ(dialog.FindWindow(DevicePageId::Hint)->GetLabel(),
         "Enter page numbers and/or page ranges separated by commas. For example: 1,3,5-12");
     // The device part of the reused layout is not shown.
-    for (int hidden : { 10480, 10481, 10482, 10483 })
+    for (int hidden :
+        { DevicePageId::Heading, DevicePageId::DeviceChoice, DevicePageId::ProfileCount, DevicePageId::OnlyRgb })
         EXPECT_FALSE(dialog.FindWindow(hidden)->IsShown()) << hidden;
 }
 

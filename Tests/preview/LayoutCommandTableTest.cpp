@@ -91,9 +91,9 @@ std::vector<Row> CommandRows()
     for (int code = SceneCmdGridSpacingFirst; code <= SceneCmdGridSpacingLast; ++code)
         rows.push_back(Keep(code, false));
     rows.push_back(
-        Set(SceneCmdMarkModified1, SceneChangeSelection | SceneChangeExtent | SceneChangePageSettings, true));
+        Set(SceneCmdMarkModifiedFirst, SceneChangeSelection | SceneChangeExtent | SceneChangePageSettings, true));
     rows.push_back(
-        Set(SceneCmdMarkModified2, SceneChangeSelection | SceneChangeExtent | SceneChangePageSettings, true));
+        Set(SceneCmdMarkModifiedLast, SceneChangeSelection | SceneChangeExtent | SceneChangePageSettings, true));
     rows.push_back(Set(SceneCmdSelectAll, SceneChangeSelection | SceneChangePageSettings, false));
     rows.push_back(Add(SceneCmdSelectNone, SceneChangeSelection | SceneChangePageSettings, false));
     for (int code = SceneCmdInvertSelection; code <= SceneCmdSelectPageAbove; ++code)

@@ -112,7 +112,7 @@ protected:
 
     wxString ShownMediaSize()
     {
-        auto* format = dynamic_cast<wxChoice*>(m_frame->FindWindow(clPropertyMedia::kFormatChoice));
+        auto* format = dynamic_cast<wxChoice*>(m_frame->FindWindow(MediaSizePageId::FormatChoice));
         return format ? format->GetStringSelection() : wxString("(no page)");
     }
 
@@ -126,12 +126,12 @@ protected:
     // Picks a format on the print page as its drop-down reports a picked row; the page hears of it after a delay.
     void PickFormat(const wxString& name)
     {
-        auto* format = dynamic_cast<wxChoice*>(m_frame->FindWindow(clPropertyMedia::kFormatChoice));
+        auto* format = dynamic_cast<wxChoice*>(m_frame->FindWindow(MediaSizePageId::FormatChoice));
         ASSERT_NE(format, nullptr);
         const int row = format->FindString(name);
         ASSERT_GE(row, 0);
         format->SetSelection(row);
-        wxCommandEvent picked(wxEVT_CHOICE, clPropertyMedia::kFormatChoice);
+        wxCommandEvent picked(wxEVT_CHOICE, MediaSizePageId::FormatChoice);
         picked.SetEventObject(format);
         picked.SetInt(row);
         picked.SetString(name);
@@ -159,7 +159,7 @@ TEST_F(LatePagesTest, APageFirstShownCarriesTheSelectedJobsValuesAndItsTitles)
     EXPECT_FALSE(m_frame->IsJobPageBuilt(kColorPage));
     EXPECT_FALSE(m_frame->IsJobPageBuilt(kPrintPage));
     EXPECT_EQ(m_frame->FindWindow(kBrightnessSlider), nullptr);
-    EXPECT_EQ(m_frame->FindWindow(clPropertyMedia::kFormatChoice), nullptr);
+    EXPECT_EQ(m_frame->FindWindow(MediaSizePageId::FormatChoice), nullptr);
     ChooseJob(m_jobA);
     // Choosing a job builds no colour page (the print page is asked for its roll media once the preview has
     // pages selected).
@@ -189,7 +189,7 @@ TEST_F(LatePagesTest, APageFirstShownCarriesTheSelectedJobsValuesAndItsTitles)
     for (size_t i = 0; i < colorTitles.size(); ++i)
         EXPECT_EQ(colorTabs->GetPageText(i), colorTitles[i]);
     auto* printTabs
-        = dynamic_cast<wxNotebook*>(m_frame->FindWindow(clPropertyMedia::kFormatChoice)->GetParent()->GetParent());
+        = dynamic_cast<wxNotebook*>(m_frame->FindWindow(MediaSizePageId::FormatChoice)->GetParent()->GetParent());
     ASSERT_NE(printTabs, nullptr);
     const std::vector<wxString> printTitles { "Device", "Connection", "Media set", "Media size", "Special" };
     ASSERT_EQ(printTabs->GetPageCount(), printTitles.size());

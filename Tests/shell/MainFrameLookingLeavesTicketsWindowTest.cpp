@@ -244,14 +244,14 @@ TEST_F(LookingLeavesTicketsTest, ChoosingAPrintQualityTakesTheMediaTypesTemperat
     ASSERT_NE(print, nullptr);
     // The page shows the job's own temperature.
     // The stand-in's heater is of type 0x32: the third row of the page.
-    const int spin = clPropertySpecial::kFirstHeaterBox + 3 * 2 + 1;
+    const int spin = SpecialPageId::PreHeaterMediaBox + 3 * 2 + 1;
     const auto shown = [&] { return clPropertyBase::GetDoubleValue(print, spin, -1); };
     ASSERT_NE(print->FindWindow(spin), nullptr);
     EXPECT_DOUBLE_EQ(shown(), 60);
     EXPECT_EQ(HeaterOf(a), std::vector<double> { 60 });
 
     // The user picks the print quality again: the media type's temperature is shown, and written once saved.
-    auto* quality = dynamic_cast<wxChoice*>(print->FindWindow(clPropertyQuality::kQualityChoice));
+    auto* quality = dynamic_cast<wxChoice*>(print->FindWindow(MediaSetPageId::QualityChoice));
     ASSERT_NE(quality, nullptr);
     ASSERT_GE(quality->GetSelection(), 0);
     const int media = static_cast<int>(reinterpret_cast<intptr_t>(quality->GetClientData(quality->GetSelection())));
@@ -259,7 +259,7 @@ TEST_F(LookingLeavesTicketsTest, ChoosingAPrintQualityTakesTheMediaTypesTemperat
     Link().GetTicketDoubleVector(kMediaTypeKind, media, kHeaterPath, mediaCelsius);
     ASSERT_FALSE(mediaCelsius.empty());
     ASSERT_NE(mediaCelsius.front(), 60);
-    wxCommandEvent picked(wxEVT_CHOICE, clPropertyQuality::kQualityChoice);
+    wxCommandEvent picked(wxEVT_CHOICE, MediaSetPageId::QualityChoice);
     picked.SetEventObject(quality);
     picked.SetInt(quality->GetSelection());
     quality->GetEventHandler()->ProcessEvent(picked);

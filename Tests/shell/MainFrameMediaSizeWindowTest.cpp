@@ -39,8 +39,8 @@ public:
     void OnMediaSizeChanged(
         int controlId, wxWindow* page, int roll, double left, double top, double right, double bottom) override
     {
-        calls.push_back({ controlId, page, clPropertyBase::GetDoubleValue(page, clPropertyMedia::kWidth, -1),
-            clPropertyBase::GetDoubleValue(page, clPropertyMedia::kHeight, -1) });
+        calls.push_back({ controlId, page, clPropertyBase::GetDoubleValue(page, MediaSizePageId::Width, -1),
+            clPropertyBase::GetDoubleValue(page, MediaSizePageId::Height, -1) });
         if (m_next)
             m_next->OnMediaSizeChanged(controlId, page, roll, left, top, right, bottom);
     }
@@ -92,7 +92,7 @@ TEST_F(JobMediaSizeTest, ChoosingAFormatInTheJobBookMarksThePageTellsThePreviewA
     // The print page is built when it is first needed.
     ASSERT_NE(m_frame->GetJobPrintPanel(), nullptr);
 
-    auto* format = dynamic_cast<wxChoice*>(m_frame->FindWindow(clPropertyMedia::kFormatChoice));
+    auto* format = dynamic_cast<wxChoice*>(m_frame->FindWindow(MediaSizePageId::FormatChoice));
     ASSERT_NE(format, nullptr);
     wxWindow* page = format->GetParent();
     PropertiesPrint* panel = nullptr;
@@ -110,7 +110,7 @@ TEST_F(JobMediaSizeTest, ChoosingAFormatInTheJobBookMarksThePageTellsThePreviewA
 
     // As the drop-down reports a picked row.
     format->SetSelection(a4);
-    wxCommandEvent picked(wxEVT_CHOICE, clPropertyMedia::kFormatChoice);
+    wxCommandEvent picked(wxEVT_CHOICE, MediaSizePageId::FormatChoice);
     picked.SetEventObject(format);
     picked.SetInt(a4);
     picked.SetString("A4");
@@ -119,7 +119,7 @@ TEST_F(JobMediaSizeTest, ChoosingAFormatInTheJobBookMarksThePageTellsThePreviewA
 
     EXPECT_TRUE(panel->IsModified());
     ASSERT_EQ(listener.calls.size(), 1u);
-    EXPECT_EQ(listener.calls[0].controlId, clPropertyMedia::kFormatChoice);
+    EXPECT_EQ(listener.calls[0].controlId, MediaSizePageId::FormatChoice);
     EXPECT_EQ(listener.calls[0].page, page);
     // The page shows the user's unit.
     const LengthUnit unit = clUnits::GetInstance().GetUnit();

@@ -198,14 +198,14 @@ TEST_F(PendingChangesTest, ARealEditStillAsksAtClose)
     // The print page, built as the user first shows it.
     PropertiesPrint* print = m_frame->GetJobPrintPanel();
     ASSERT_NE(print, nullptr);
-    auto* format = dynamic_cast<wxChoice*>(print->FindWindow(clPropertyMedia::kFormatChoice));
+    auto* format = dynamic_cast<wxChoice*>(print->FindWindow(MediaSizePageId::FormatChoice));
     ASSERT_NE(format, nullptr);
     const int a4 = format->FindString("A4");
     ASSERT_GE(a4, 0);
     ASSERT_NE(format->GetSelection(), a4);
     // As the drop-down reports a picked row; the page hears of it after the choice's delay.
     format->SetSelection(a4);
-    wxCommandEvent picked(wxEVT_CHOICE, clPropertyMedia::kFormatChoice);
+    wxCommandEvent picked(wxEVT_CHOICE, MediaSizePageId::FormatChoice);
     picked.SetEventObject(format);
     picked.SetInt(a4);
     picked.SetString("A4");

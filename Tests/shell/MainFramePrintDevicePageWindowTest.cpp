@@ -46,7 +46,7 @@ protected:
         WaitForIdle();
         PropertiesPrint* print = m_frame->GetJobPrintPanel();
         ASSERT_NE(print, nullptr);
-        wxWindow* heading = print->FindWindow(clPropertyDevice::kHeading);
+        wxWindow* heading = print->FindWindow(DevicePageId::Heading);
         ASSERT_NE(heading, nullptr);
         m_page = heading->GetParent();
         wxWindow* tab = m_page;
@@ -76,7 +76,7 @@ TEST_F(PrintDevicePageTest, CopiesAndTheirSortingAreInsideTheVisiblePageAtTheDef
         ASSERT_NE(m_page, nullptr);
         EXPECT_EQ(m_frame->GetSize().x, MainFrame::kFrameWidth);
         const wxRect page = VisibleScreenRect(m_page);
-        for (const int id : { clPropertyDevice::kCopies, clPropertyDevice::kSortCopies, clPropertyDevice::kHint }) {
+        for (const int id : { DevicePageId::Copies, DevicePageId::SortCopies, DevicePageId::Hint }) {
             SCOPED_TRACE(id);
             wxWindow* control = m_page->FindWindow(id);
             ASSERT_NE(control, nullptr);
@@ -87,8 +87,8 @@ TEST_F(PrintDevicePageTest, CopiesAndTheirSortingAreInsideTheVisiblePageAtTheDef
                 << page.x << "," << page.y << " " << page.width << "x" << page.height;
         }
         // The copies sit beside the hint, not under it.
-        EXPECT_LT(m_page->FindWindow(clPropertyDevice::kHint)->GetScreenRect().GetRight(),
-            m_page->FindWindow(clPropertyDevice::kSortCopies)->GetScreenRect().GetLeft());
+        EXPECT_LT(m_page->FindWindow(DevicePageId::Hint)->GetScreenRect().GetRight(),
+            m_page->FindWindow(DevicePageId::SortCopies)->GetScreenRect().GetLeft());
         wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         qeltest::GrabScreen(m_frame->GetScreenRect())
             .SaveFile(qeltest::ArtifactDir() + "/print-device-default-" + c.name + ".png", wxBITMAP_TYPE_PNG);

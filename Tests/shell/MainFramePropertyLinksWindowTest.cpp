@@ -68,23 +68,23 @@ TEST_F(MainFrameTest, ConnectionTestAnswerReachesTheConnectionPage)
     ASSERT_TRUE(m_frame->IsServerLinkReady());
     // The print page, built as the user first shows it.
     ASSERT_NE(m_frame->GetJobPrintPanel(), nullptr);
-    auto* button = dynamic_cast<wxButton*>(m_frame->FindWindow(clPropertyPort::kTestButton));
+    auto* button = dynamic_cast<wxButton*>(m_frame->FindWindow(PortPageId::TestButton));
     ASSERT_NE(button, nullptr);
     wxWindow* page = button->GetParent();
 
     // The server's answer travels as a notification through the server command sender to the frame.
-    wxCommandEvent click(wxEVT_BUTTON, clPropertyPort::kTestButton);
+    wxCommandEvent click(wxEVT_BUTTON, PortPageId::TestButton);
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
     const wxString answers[] = { "Printer not valid", "The connection to the printer is OK.",
         "The printer is currently printing or is busy.", "Cannot find a printer with this IP address in the network.",
         "Unknown" };
     const auto answered = [&] {
-        const wxString shown = LabelOf(page, clPropertyPort::kTestResult);
+        const wxString shown = LabelOf(page, PortPageId::TestResult);
         return std::find(std::begin(answers), std::end(answers), shown) != std::end(answers);
     };
     qeltest::WaitFor(answered);
-    EXPECT_TRUE(answered()) << LabelOf(page, clPropertyPort::kTestResult);
+    EXPECT_TRUE(answered()) << LabelOf(page, PortPageId::TestResult);
 
     // Each answer code shows its own text.
     const struct {
@@ -97,7 +97,7 @@ TEST_F(MainFrameTest, ConnectionTestAnswerReachesTheConnectionPage)
         SCOPED_TRACE(c.result);
         m_frame->GetEventHandler()->AddPendingEvent(wxCommandEvent(clPortStatusResultEvent, c.result));
         qeltest::WaitForIdle();
-        EXPECT_EQ(LabelOf(page, clPropertyPort::kTestResult), c.text);
+        EXPECT_EQ(LabelOf(page, PortPageId::TestResult), c.text);
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(PrinterDiscoveryAtStartTest, APrinterFoundOnTheNetworkShowsOnThePreferenc
             return;
         inspected = true;
         if (PropertiesPrint* print = dialog->GetPrintPanel()) {
-            if (auto* found = dynamic_cast<wxChoice*>(print->FindWindow(clPropertyPort::kNetworkChoice)))
+            if (auto* found = dynamic_cast<wxChoice*>(print->FindWindow(PortPageId::NetworkChoice)))
                 shown = found->GetStrings();
         }
         dialog->EndModal(DialogAnswer::Cancel);

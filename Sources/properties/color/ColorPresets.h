@@ -11,22 +11,22 @@
 class ComGUIManager;
 class wxWindow;
 
-// Sets a group's busy byte for a scope and puts back what it was, so that scopes nest.
+// Sets a group's busy flag for a scope and puts back what it was, so that scopes nest.
 class ScopedBusy {
 public:
-    explicit ScopedBusy(unsigned char& flag)
+    explicit ScopedBusy(bool& flag)
         : m_flag(flag)
         , m_previous(flag)
     {
-        m_flag = 1;
+        m_flag = true;
     }
     ~ScopedBusy() { m_flag = m_previous; }
     ScopedBusy(const ScopedBusy&) = delete;
     ScopedBusy& operator=(const ScopedBusy&) = delete;
 
 private:
-    unsigned char& m_flag;
-    unsigned char m_previous;
+    bool& m_flag;
+    bool m_previous;
 };
 
 enum PresetAnswer : int { kPresetAnswerYes = 5103, kPresetAnswerNo = 5104 };

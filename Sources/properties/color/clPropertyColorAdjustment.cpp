@@ -123,7 +123,7 @@ void clPropertyColorAdjustment::ReadValues(int kind, int id, bool fromPreset)
 {
     for (int i = 0; i < kAdjustmentValueCount; ++i) {
         m_aValues[i] = 0;
-        if (ValueApplies(i, m_cMode, m_nPhotometric, m_bHasSpotColors != 0))
+        if (ValueApplies(i, m_cMode, m_nPhotometric, m_bHasSpotColors))
             m_aValues[i] = m_pTicketAccess->GetTicketInt(kind, id, kRows[i].path, 0);
     }
     (void)fromPreset;
@@ -142,21 +142,21 @@ int clPropertyColorAdjustment::LoadFromTicket()
         && IsMultipleSelection()) {
         AdjustmentSelection selection;
         m_pPreviewLink->GetCommonSelection(selection);
-        m_bActive = selection.enabledAgrees && selection.enabled ? 1 : 0;
+        m_bActive = selection.enabledAgrees && selection.enabled;
         for (int i = 0; i < kAdjustmentValueCount; ++i)
             m_aValues[i] = selection.agrees[i] ? selection.values[i] : 0;
-        m_bControlsEnabled = 1;
+        m_bControlsEnabled = true;
     } else {
-        m_bActive = access.GetTicketBool(m_nTicketKind, m_nTicketId, "ColorAdjustment/Active", false) ? 1 : 0;
+        m_bActive = access.GetTicketBool(m_nTicketKind, m_nTicketId, "ColorAdjustment/Active", false);
         m_nPhotometric = -1;
-        m_bHasSpotColors = 0;
+        m_bHasSpotColors = false;
         if (m_cMode == 1) {
             m_nPhotometric = access.GetTicketInt(m_nTicketKind, m_nTicketId, "Input/Photometric", 0);
             m_bHasSpotColors = access.GetTicketInt(m_nTicketKind, m_nTicketId, "Input/HasSpotColors", 0) != 0;
         }
         ReadValues(m_nTicketKind, m_nTicketId, false);
     }
-    m_bPresetChosen = 0;
+    m_bPresetChosen = false;
     return 0;
 }
 
@@ -189,28 +189,28 @@ void clPropertyColorAdjustment::ControlsToMembers()
     IsAdjustmentActive(m_bActive);
 }
 
-bool clPropertyColorAdjustment::IsAdjustmentActive(unsigned char& active) const
+bool clPropertyColorAdjustment::IsAdjustmentActive(bool& active) const
 {
-    active = 0;
+    active = false;
     if (m_bHasSpotColors || m_nPhotometric == 9 || m_nPhotometric == 10)
         return false;
     for (const int value : m_aValues) {
         if (value != 0)
-            active = 1;
+            active = true;
     }
-    return active != 0;
+    return active;
 }
 
-bool clPropertyColorAdjustment::IsAdjustmentActiveInControls(unsigned char& active) const
+bool clPropertyColorAdjustment::IsAdjustmentActiveInControls(bool& active) const
 {
-    active = 0;
+    active = false;
     if (m_bHasSpotColors || m_nPhotometric == 9 || m_nPhotometric == 10)
         return false;
     for (const ValueRow& row : kRows) {
         if (GetSliderValue(m_pPage, row.slider, 0) != 0)
-            active = 1;
+            active = true;
     }
-    return active != 0;
+    return active;
 }
 
 int clPropertyColorAdjustment::SaveToTicket()
@@ -258,7 +258,7 @@ void clPropertyColorAdjustment::UpdateControlStates()
         const bool known = IsGrayOrLab(m_nPhotometric) || m_nPhotometric == 2 || m_nPhotometric == 5;
         if (m_bCollectionJob || m_bHasSpotColors || !known) {
             active = false;
-            m_bActive = 0;
+            m_bActive = false;
         }
     }
     if (m_cMode != 0) {
@@ -326,7 +326,7 @@ void clPropertyColorAdjustment::OnCommand(wxCommandEvent& event)
     switch (id) {
     case Id::PresetChoice:
     case Id::ResetButton: {
-        m_bPresetChosen = 1;
+        m_bPresetChosen = true;
         const int preset = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
         if (preset == kPlaceholder) {
             RestoreDefaults();
@@ -368,8 +368,7 @@ void clPropertyColorAdjustment::OnCommand(wxCommandEvent& event)
     }
 }
 
-void clPropertyColorAdjustment::GetAdjustmentValues(
-    unsigned char& active, int values[kAdjustmentValueCount], int& photometric)
+void clPropertyColorAdjustment::GetAdjustmentValues(bool& active, int values[kAdjustmentValueCount], int& photometric)
 {
     IsAdjustmentActiveInControls(active);
     for (int i = 0; i < kAdjustmentValueCount; ++i)
@@ -380,7 +379,7 @@ void clPropertyColorAdjustment::GetAdjustmentValues(
 void clPropertyColorAdjustment::RestoreDefaults()
 {
     ScopedBusy busy(m_bBusy);
-    m_bActive = 0;
+    m_bActive = false;
     if (GetSelection(m_pPage, Id::PresetChoice, 0) != 0) {
         SetSelection(m_pPage, Id::PresetChoice, 0);
         MarkModified(Id::PresetChoice);

@@ -87,12 +87,12 @@ public:
 
     void SetPreviewLink(ColorPreviewLink* link) { m_pPreviewLink = link; }
     // active, the eleven slider values, the photometric code
-    void GetAdjustmentValues(unsigned char& active, int values[kAdjustmentValueCount], int& photometric);
+    void GetAdjustmentValues(bool& active, int values[kAdjustmentValueCount], int& photometric);
     void RestoreDefaults();
     void ApplyPreset(int presetId);
     void ReloadFromTicket();
-    bool IsAdjustmentActive(unsigned char& active) const;
-    bool IsAdjustmentActiveInControls(unsigned char& active) const;
+    bool IsAdjustmentActive(bool& active) const;
+    bool IsAdjustmentActiveInControls(bool& active) const;
 
     // Presets.
     void RefillPresetList();
@@ -106,7 +106,7 @@ public:
     int GetPresetId() const { return m_nPresetId; }
     int GetPhotometric() const { return m_nPhotometric; }
     int GetValue(int index) const { return m_aValues[index]; }
-    bool IsActive() const { return m_bActive != 0; }
+    bool IsActive() const { return m_bActive; }
     bool IsWarningShown() const { return m_bWarningShown; }
     const IdNamePairArray& GetPresets() const { return m_aPresets; }
 
@@ -120,13 +120,13 @@ private:
     void OnRevealPreset();
     void ShowChoiceToolTip();
 
-    unsigned char m_bActive = 0;
+    bool m_bActive = false;
     wxString m_sPresetName;
     int m_nPresetId = -1;
     IdNamePairArray m_aPresets;
     int m_nPhotometric = -1;
-    unsigned char m_bHasSpotColors = 0;
-    unsigned char m_bPresetChosen = 0;
+    bool m_bHasSpotColors = false;
+    bool m_bPresetChosen = false;
     wxBitmap m_warningImage;
     bool m_bWarningShown = false;
     int m_aValues[kAdjustmentValueCount] = {};

@@ -190,7 +190,7 @@ void clPropertyColorGradation::AttachPage(wxWindow* page)
     }
     SetLabel(page, Id::ChangeNote, wxString());
     SetCharFilter(page, Id::ChangeField, "0123456789-", 1);
-    m_bCurveChanged = 0;
+    m_bCurveChanged = false;
 }
 
 // ---- load and save
@@ -213,7 +213,7 @@ int clPropertyColorGradation::LoadFromTicket()
     ReadPresetFileNames();
     m_sPresetFile
         = GradationFileName(m_pTicketAccess->GetTicketString(m_nTicketKind, m_nTicketId, kReferencePath, wxString()));
-    m_bPresetListCurrent = 0;
+    m_bPresetListCurrent = false;
     return 0;
 }
 
@@ -303,7 +303,7 @@ void clPropertyColorGradation::UpdateControlStates()
         return;
     if (m_bCollectionJob) {
         EnableControlBlock(false);
-        m_bControlsEnabled = 0;
+        m_bControlsEnabled = false;
     }
     Enable(m_pPage, Id::RemovePresetButton,
         DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoneItem))) != kNoneItem);
@@ -337,7 +337,7 @@ void clPropertyColorGradation::OnCommand(wxCommandEvent& event)
         }
         return;
     case Id::CurveResetButton:
-        m_bCurveChanged = 0;
+        m_bCurveChanged = false;
         if (!editor)
             return;
         editor->ClearModified();
@@ -376,7 +376,7 @@ bool clPropertyColorGradation::IsCurveChanged()
 
 void clPropertyColorGradation::ClearCurveChanged()
 {
-    m_bCurveChanged = 0;
+    m_bCurveChanged = false;
     if (CVisualCorrectionControl* editor = Editor())
         editor->ClearModified();
     UnmarkModified(Id::ChangeField);
@@ -568,7 +568,7 @@ void clPropertyColorGradation::OnGridEvent(wxGridEvent& event)
         return;
     }
     if (type == wxEVT_GRID_CELL_CHANGED) {
-        m_bCurveChanged = 1;
+        m_bCurveChanged = true;
         ApplyGridEdit(event.GetRow(), event.GetCol());
         grid->Refresh();
     }
@@ -644,7 +644,7 @@ void clPropertyColorGradation::ReadPresetFileNames()
         m_aPresetFiles.Add(GradationFileName(path));
 }
 
-void clPropertyColorGradation::FillPresetChoice(unsigned char& listCurrent)
+void clPropertyColorGradation::FillPresetChoice(bool& listCurrent)
 {
     auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (listCurrent || !choice)
@@ -656,7 +656,7 @@ void clPropertyColorGradation::FillPresetChoice(unsigned char& listCurrent)
     const int found = FindPresetEntry(ChoiceItems(choice), m_sPresetFile);
     choice->SetSelection(found > 0 ? found : 0);
     SetToolTip(m_pPage, Id::PresetChoice, choice->GetStringSelection(), 0);
-    listCurrent = 1;
+    listCurrent = true;
 }
 
 void clPropertyColorGradation::ReloadPresetList()
@@ -664,7 +664,7 @@ void clPropertyColorGradation::ReloadPresetList()
     ScopedBusy busy(m_bBusy);
     const wxString remembered = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
     ReadPresetFileNames();
-    unsigned char listCurrent = 0;
+    bool listCurrent = false;
     FillPresetChoice(listCurrent);
     m_bPresetListCurrent = listCurrent;
     SelectString(m_pPage, Id::PresetChoice, remembered);
@@ -681,13 +681,13 @@ bool clPropertyColorGradation::LoadPresetIntoEditor(const wxString& fileName)
 
 void clPropertyColorGradation::OnPresetChosen()
 {
-    m_bCurveChanged = 0;
+    m_bCurveChanged = false;
     CVisualCorrectionControl* editor = Editor();
     if (editor)
         editor->ClearModified();
     const int index = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoneItem)));
     if (index == kNoneItem) {
-        m_bPresetListCurrent = 1;
+        m_bPresetListCurrent = true;
         RestoreDefaults();
         SelectCmykChannel();
     } else {
@@ -697,7 +697,7 @@ void clPropertyColorGradation::OnPresetChosen()
         const wxString entry = index >= 0 && static_cast<size_t>(index) < paths.GetCount() ? paths[index] : wxString();
         const wxString fileName = GradationFileName(ExpandGradationEntry(entry, PresetFolder()));
         if (entry.empty() || !LoadPresetIntoEditor(fileName)) {
-            m_bPresetListCurrent = 1;
+            m_bPresetListCurrent = true;
             RestoreDefaults();
         }
         SetSliderValue(m_pPage, Id::ChangeSlider, 0);
@@ -749,7 +749,7 @@ clPropertyColorGradation::FileSave clPropertyColorGradation::SavePresetFile()
         if (m_pLogger)
             m_pLogger->LogError("Gradation preset not written: " + path);
         // The changed curves are still only on the page: they stay changed, whatever the page's save clears.
-        m_bCurveChanged = 1;
+        m_bCurveChanged = true;
         FrameBusy frameBusy;
         ShowPresetMessage(
             m_pPage, Translate("The gradation preset could not be written."), Translate("Gradation preset"), true);
@@ -778,7 +778,7 @@ clPropertyColorGradation::FileSave clPropertyColorGradation::SavePresetFile()
     UpdateControlStates();
     UnmarkModified(Id::ChangeField);
     UnmarkModified(Id::ChangeSlider);
-    m_bCurveChanged = 0;
+    m_bCurveChanged = false;
     SetToolTip(m_pPage, Id::PresetChoice, choice->GetStringSelection(), 0);
     return FileSave::Saved;
 }

@@ -72,7 +72,7 @@ public:
     void OnGridEvent(wxGridEvent& event);
 
     void ReadPresetFileNames();
-    void FillPresetChoice(unsigned char& listCurrent);
+    void FillPresetChoice(bool& listCurrent);
 
     // State, for the panel and the tests.
     const wxArrayString& GetPresetFiles() const { return m_aPresetFiles; }
@@ -102,13 +102,13 @@ private:
 
     wxArrayString m_aPresetFiles;
     wxString m_sPresetFile;
-    unsigned char m_bPresetListCurrent = 0;
+    bool m_bPresetListCurrent = false;
     int m_nChannel = 0;
     int m_nChangeMode = 0;
     int m_nChangeValue = 0;
     int m_nGammaValue = 0;
     int m_nLinearValue = 0;
-    unsigned char m_bCurveChanged = 0;
+    bool m_bCurveChanged = false;
     // The curve editor records its own edits here; merged into the group's list when asked.
     wxArrayInt m_aEditorModified;
 };

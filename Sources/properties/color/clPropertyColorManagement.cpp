@@ -433,22 +433,22 @@ int clPropertyColorManagement::LoadFromTicket()
     LoadPresetList();
 
     m_nPresetId = access.GetTicketInt(kind, id, "CMM/PresetID", -1);
-    m_bActive = access.GetTicketBool(kind, id, "CMM/Active", true) ? 1 : 0;
+    m_bActive = access.GetTicketBool(kind, id, "CMM/Active", true);
     if (m_nPresetId < 0 && !m_aPresets.empty())
         m_nPresetId = m_aPresets[0].id;
     if (m_nPresetId >= 0)
-        m_bPresetLocked = access.GetTicketBool(kPresetTicketKind, m_nPresetId, "Preset/Locked", false) ? 1 : 0;
+        m_bPresetLocked = access.GetTicketBool(kPresetTicketKind, m_nPresetId, "Preset/Locked", false);
 
     RefreshProfileLists();
     ReadSourceValues(kind, id);
-    m_bUseEmbeddedSource = access.GetTicketBool(kind, id, "CMM/UseEmbeddedProfileSource", false) ? 1 : 0;
-    m_bUseFullGamut = access.GetTicketBool(kind, id, "CMM/UseFullGamut", false) ? 1 : 0;
+    m_bUseEmbeddedSource = access.GetTicketBool(kind, id, "CMM/UseEmbeddedProfileSource", false);
+    m_bUseFullGamut = access.GetTicketBool(kind, id, "CMM/UseFullGamut", false);
 
     FillSimulationProfileChoice(false);
     m_sSimulationProfile = access.GetTicketString(kind, id, "CMM/DestinationProfile", wxString());
     m_nSimulationIntent = IntentFromTicket(
         access.GetTicketInt(kind, id, "CMM/DestinationRenderintent", 3), m_nBlackPointFlags, kDestinationBit);
-    m_bUseEmbeddedDestination = access.GetTicketBool(kind, id, "CMM/UseEmbeddedProfileDestination", false) ? 1 : 0;
+    m_bUseEmbeddedDestination = access.GetTicketBool(kind, id, "CMM/UseEmbeddedProfileDestination", false);
 
     ReadBlackInk(kind, id);
     if (access.GetTicketBool(kind, id, "Workflow/RGBAsOrange", false))
@@ -456,7 +456,7 @@ int clPropertyColorManagement::LoadFromTicket()
     else
         m_nRgbObjects = access.GetTicketBool(kind, id, "Workflow/RGBAsGray", false) ? 1 : 0;
     m_nWorkingSpace = access.GetTicketInt(kind, id, "Workflow/ForceRGB", -1) == 0 ? 1 : 0;
-    m_bUseGrayVariation = access.GetTicketBool(kind, id, "CMM/UseGrayVariation", false) ? 1 : 0;
+    m_bUseGrayVariation = access.GetTicketBool(kind, id, "CMM/UseGrayVariation", false);
 
     const wxString current = FileName(access.GetTicketString(kind, id, "CMM/LabCorrectionProfile", wxString()));
     m_nLabChoice = kLabNone;
@@ -474,7 +474,7 @@ int clPropertyColorManagement::LoadFromTicket()
         m_nLabChoice = kLabNone;
 
     m_nGrayTint = 4 - access.GetTicketInt(kind, id, "CMM/GrayVariation", 2);
-    m_bKeepPresetChoice = 0;
+    m_bKeepPresetChoice = false;
     return 0;
 }
 
@@ -506,15 +506,15 @@ void clPropertyColorManagement::MembersToControls()
         ShowSelectionToolTip(sub, Id::IntentChoice);
     }
 
-    SetCheck(m_pPage, Id::EmbeddedSourceCheck, m_bUseEmbeddedSource != 0);
-    SetCheck(m_pPage, Id::DynamicIntentCheck, m_bUseFullGamut != 0);
+    SetCheck(m_pPage, Id::EmbeddedSourceCheck, m_bUseEmbeddedSource);
+    SetCheck(m_pPage, Id::DynamicIntentCheck, m_bUseFullGamut);
     SelectString(m_pPage, Id::SimulationChoice, FileName(m_sSimulationProfile));
     if (m_sSimulationProfile.empty())
         SetSelection(m_pPage, Id::SimulationChoice, 0);
     ShowSelectionToolTip(m_pPage, Id::SimulationChoice);
     SetSelection(m_pPage, Id::SimulationIntentChoice,
         FindClientData(m_pPage, Id::SimulationIntentChoice, Data(m_nSimulationIntent), -1));
-    SetCheck(m_pPage, Id::EmbeddedDestinationCheck, m_bUseEmbeddedDestination != 0);
+    SetCheck(m_pPage, Id::EmbeddedDestinationCheck, m_bUseEmbeddedDestination);
     ShowSelectionToolTip(m_pPage, Id::SimulationIntentChoice);
 
     SetSelection(m_pPage, Id::BlackInkChoice, m_nBlackInk);
@@ -528,7 +528,7 @@ void clPropertyColorManagement::MembersToControls()
             choice->Append(m_aLabProfiles[i], Data(static_cast<intptr_t>(i) + 2));
         SelectClientData(m_pPage, Id::LabChoice, Data(m_nLabChoice));
     }
-    SetCheck(m_pPage, Id::GrayCheck, m_bUseGrayVariation != 0);
+    SetCheck(m_pPage, Id::GrayCheck, m_bUseGrayVariation);
     SetSliderValue(m_pPage, Id::TintSlider, m_nGrayTint);
     ShowDescription();
 }
@@ -627,7 +627,7 @@ void clPropertyColorManagement::ControlsToMembers()
     m_nPresetId = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
     if (m_nPresetId == kPlaceholder)
         m_nPresetId = -1;
-    m_bUseFullGamut = GetCheck(m_pPage, Id::DynamicIntentCheck, false) ? 1 : 0;
+    m_bUseFullGamut = GetCheck(m_pPage, Id::DynamicIntentCheck, false);
     for (int space = 0; space < kSpaceCount; ++space) {
         wxWindow* sub = SourcePage(space);
         const int selected = GetSelection(sub, Id::ProfileChoice, -1);
@@ -636,7 +636,7 @@ void clPropertyColorManagement::ControlsToMembers()
             m_sProfile[space] = m_aProfiles[space][static_cast<size_t>(selected) - 1];
         m_nIntent[space] = DataValue(GetSelectedClientData(sub, Id::IntentChoice, Data(0)));
     }
-    m_bUseEmbeddedSource = GetCheck(m_pPage, Id::EmbeddedSourceCheck, false) ? 1 : 0;
+    m_bUseEmbeddedSource = GetCheck(m_pPage, Id::EmbeddedSourceCheck, false);
     m_sSimulationProfile.clear();
     int selected = GetSelection(m_pPage, Id::SimulationChoice, -1);
     for (const wxArrayString& list : m_aProfiles) {
@@ -649,12 +649,12 @@ void clPropertyColorManagement::ControlsToMembers()
         selected -= static_cast<int>(list.GetCount());
     }
     m_nSimulationIntent = DataValue(GetSelectedClientData(m_pPage, Id::SimulationIntentChoice, Data(0)));
-    m_bUseEmbeddedDestination = GetCheck(m_pPage, Id::EmbeddedDestinationCheck, false) ? 1 : 0;
+    m_bUseEmbeddedDestination = GetCheck(m_pPage, Id::EmbeddedDestinationCheck, false);
     m_nBlackInk = std::max(0, GetSelection(m_pPage, Id::BlackInkChoice, 0));
     m_nRgbObjects = std::max(0, GetSelection(m_pPage, Id::RgbObjectsChoice, 0));
     m_nWorkingSpace = std::max(0, GetSelection(m_pPage, Id::WorkingSpaceChoice, 0));
     m_nLabChoice = DataValue(GetSelectedClientData(m_pPage, Id::LabChoice, Data(0)));
-    m_bUseGrayVariation = GetCheck(m_pPage, Id::GrayCheck, false) ? 1 : 0;
+    m_bUseGrayVariation = GetCheck(m_pPage, Id::GrayCheck, false);
     m_nGrayTint = GetSliderValue(m_pPage, Id::TintSlider, 0);
 }
 
@@ -677,7 +677,7 @@ int clPropertyColorManagement::SaveToTicket()
 
     if (IsModified(Id::PresetChoice)) {
         access.SetTicketInt(kind, id, "CMM/PresetID", m_nPresetId, -1, 1);
-        access.SetTicketBool(kind, id, "CMM/Active", m_bActive != 0, -1, 1);
+        access.SetTicketBool(kind, id, "CMM/Active", m_bActive, -1, 1);
         access.SetTicketString(kind, id, "Workflow/Name",
             access.GetTicketString(kPresetTicketKind, m_nPresetId, "CMM/PresetName", wxString()), -1, 0);
         reset = true;
@@ -699,7 +699,7 @@ int clPropertyColorManagement::SaveToTicket()
         preview = true;
     }
     if (IsModified(Id::EmbeddedSourceCheck)) {
-        access.SetTicketBool(kind, id, "CMM/UseEmbeddedProfileSource", m_bUseEmbeddedSource != 0, -1, 1);
+        access.SetTicketBool(kind, id, "CMM/UseEmbeddedProfileSource", m_bUseEmbeddedSource, -1, 1);
         preview = true;
     }
     if (IsModified(Id::SimulationChoice)) {
@@ -711,11 +711,11 @@ int clPropertyColorManagement::SaveToTicket()
         reset = true;
     }
     if (IsModified(Id::EmbeddedDestinationCheck)) {
-        access.SetTicketBool(kind, id, "CMM/UseEmbeddedProfileDestination", m_bUseEmbeddedDestination != 0, -1, 1);
+        access.SetTicketBool(kind, id, "CMM/UseEmbeddedProfileDestination", m_bUseEmbeddedDestination, -1, 1);
         reset = true;
     }
     if (IsModified(Id::DynamicIntentCheck)) {
-        access.SetTicketBool(kind, id, "CMM/UseFullGamut", m_bUseFullGamut != 0, -1, 1);
+        access.SetTicketBool(kind, id, "CMM/UseFullGamut", m_bUseFullGamut, -1, 1);
         preview = true;
     }
     if (IsModified(Id::BlackInkChoice)) {
@@ -739,7 +739,7 @@ int clPropertyColorManagement::SaveToTicket()
         preview = true;
     }
     if (IsModified(Id::GrayCheck) || IsModified(Id::TintSlider)) {
-        access.SetTicketBool(kind, id, "CMM/UseGrayVariation", m_bUseGrayVariation != 0, -1, 1);
+        access.SetTicketBool(kind, id, "CMM/UseGrayVariation", m_bUseGrayVariation, -1, 1);
         access.SetTicketInt(kind, id, "CMM/UseLabCorrectionProfile", m_bUseGrayVariation ? 1 : 0, -1, 1);
         preview = true;
         if (m_nLabChoice == kLabNone && m_bUseGrayVariation) {
@@ -769,11 +769,11 @@ void clPropertyColorManagement::UpdateControlStates()
         if (m_bLoading)
             EnableControlBlock(!m_bCollectionJob);
         if (m_bCollectionJob) {
-            m_bActive = 0;
+            m_bActive = false;
             return;
         }
     }
-    const bool active = m_bActive != 0;
+    const bool active = m_bActive;
     const int selected = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder)));
     Enable(m_pPage, Id::DynamicIntentCheck, active);
     Enable(m_pPage, Id::AddPresetButton, active);
@@ -917,7 +917,7 @@ void clPropertyColorManagement::RestoreDefaults()
         MarkModified(Id::PresetChoice);
     }
     ApplyPreset(id);
-    m_bKeepPresetChoice = 1;
+    m_bKeepPresetChoice = true;
     MembersToControls();
     UpdateControlStates();
 }
@@ -948,7 +948,7 @@ void clPropertyColorManagement::SelectProductTypePreset(int productType)
     SelectClientData(m_pPage, Id::PresetChoice, Data(m_nPresetId));
     ShowSelectionToolTip(m_pPage, Id::PresetChoice);
     MarkModified(Id::PresetChoice);
-    m_bKeepPresetChoice = 1;
+    m_bKeepPresetChoice = true;
     MembersToControls();
     UpdateControlStates();
 }
@@ -998,13 +998,13 @@ void clPropertyColorManagement::ApplyPreset(int presetId)
         return;
     ComGUIManager& access = *m_pTicketAccess;
     const int kind = kPresetTicketKind;
-    m_bPresetLocked = access.GetTicketBool(kind, presetId, "Preset/Locked", false) ? 1 : 0;
-    m_bActive = access.GetTicketBool(kind, presetId, "CMM/Active", true) ? 1 : 0;
+    m_bPresetLocked = access.GetTicketBool(kind, presetId, "Preset/Locked", false);
+    m_bActive = access.GetTicketBool(kind, presetId, "CMM/Active", true);
 
     ReadSourceValues(kind, presetId);
     MarkModified(Id::ProfileChoice);
     MarkModified(Id::IntentChoice);
-    m_bUseEmbeddedSource = access.GetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileSource", false) ? 1 : 0;
+    m_bUseEmbeddedSource = access.GetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileSource", false);
     MarkModified(Id::EmbeddedSourceCheck);
 
     m_sSimulationProfile = access.GetTicketString(kind, presetId, "CMM/DestinationProfile", wxString());
@@ -1012,10 +1012,9 @@ void clPropertyColorManagement::ApplyPreset(int presetId)
         access.GetTicketInt(kind, presetId, "CMM/DestinationRenderintent", 3), m_nBlackPointFlags, kDestinationBit);
     MarkModified(Id::SimulationChoice);
     MarkModified(Id::SimulationIntentChoice);
-    m_bUseEmbeddedDestination
-        = access.GetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileDestination", false) ? 1 : 0;
+    m_bUseEmbeddedDestination = access.GetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileDestination", false);
     MarkModified(Id::EmbeddedDestinationCheck);
-    m_bUseFullGamut = access.GetTicketBool(kind, presetId, "CMM/UseFullGamut", false) ? 1 : 0;
+    m_bUseFullGamut = access.GetTicketBool(kind, presetId, "CMM/UseFullGamut", false);
     MarkModified(Id::DynamicIntentCheck);
 
     ReadBlackInk(kind, presetId);
@@ -1030,7 +1029,7 @@ void clPropertyColorManagement::ApplyPreset(int presetId)
     const wxString current = FileName(access.GetTicketString(kind, presetId, "CMM/LabCorrectionProfile", wxString()));
     m_nLabChoice = kLabNone;
     MarkModified(Id::LabChoice);
-    m_bUseGrayVariation = access.GetTicketBool(kind, presetId, "CMM/UseGrayVariation", false) ? 1 : 0;
+    m_bUseGrayVariation = access.GetTicketBool(kind, presetId, "CMM/UseGrayVariation", false);
     m_aLabProfiles = ServerLabProfileNames();
     ImportPackageGrayscaleFiles();
     for (size_t i = m_aLabProfiles.GetCount(); i-- > 0;) {
@@ -1053,7 +1052,7 @@ void clPropertyColorManagement::WritePreset(int presetId)
     ControlsToMembers();
     ComGUIManager& access = *m_pTicketAccess;
     const int kind = kPresetTicketKind;
-    access.SetTicketBool(kind, presetId, "CMM/Active", m_bActive != 0, -1, 1);
+    access.SetTicketBool(kind, presetId, "CMM/Active", m_bActive, -1, 1);
     for (int space = 0; space < kSpaceCount; ++space)
         access.SetTicketString(kind, presetId, kSpaces[space].profile, m_sProfile[space], -1, 1);
     int flags = 0;
@@ -1063,11 +1062,11 @@ void clPropertyColorManagement::WritePreset(int presetId)
     access.SetTicketInt(kind, presetId, "CMM/BlackPointCompensation", flags, -1, 1);
     for (int space = 0; space < kSpaceCount; ++space)
         access.SetTicketInt(kind, presetId, kSpaces[space].intent, intents[space], -1, 1);
-    access.SetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileSource", m_bUseEmbeddedSource != 0, -1, 1);
-    access.SetTicketBool(kind, presetId, "CMM/UseFullGamut", m_bUseFullGamut != 0, -1, 1);
+    access.SetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileSource", m_bUseEmbeddedSource, -1, 1);
+    access.SetTicketBool(kind, presetId, "CMM/UseFullGamut", m_bUseFullGamut, -1, 1);
     access.SetTicketString(kind, presetId, "CMM/DestinationProfile", m_sSimulationProfile, -1, 1);
     WriteDestinationIntent(kind, presetId, flags);
-    access.SetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileDestination", m_bUseEmbeddedDestination != 0, -1, 1);
+    access.SetTicketBool(kind, presetId, "CMM/UseEmbeddedProfileDestination", m_bUseEmbeddedDestination, -1, 1);
     static const int pairs[3][2] = { { 0, 100 }, { 1, 99 }, { 1, 0 } };
     if (m_nBlackInk >= 0 && m_nBlackInk <= 2) {
         access.SetTicketInt(kind, presetId, "CMM/SolidBlack", pairs[m_nBlackInk][0], -1, 1);
@@ -1076,7 +1075,7 @@ void clPropertyColorManagement::WritePreset(int presetId)
     access.SetTicketInt(kind, presetId, "Workflow/RGBAsGray", m_nRgbObjects, -1, 1);
     access.SetTicketInt(kind, presetId, "Workflow/ForceRGB", m_nWorkingSpace == 0 ? 1 : 0, -1, 1);
     access.SetTicketString(kind, presetId, "CMM/LabCorrectionProfile", LabFileReference(m_nLabChoice), -1, 1);
-    access.SetTicketBool(kind, presetId, "CMM/UseGrayVariation", m_bUseGrayVariation != 0, -1, 1);
+    access.SetTicketBool(kind, presetId, "CMM/UseGrayVariation", m_bUseGrayVariation, -1, 1);
     if (m_nLabChoice == kLabNone && m_bUseGrayVariation) {
         const int tint = std::min(std::max(m_nGrayTint, 0), kTintCount - 1);
         access.SetTicketString(kind, presetId, "CMM/LabCorrectionProfile", FileReference(kTintFiles[tint]), -1, 1);
@@ -1095,12 +1094,12 @@ wxArrayString clPropertyColorManagement::PresetChoiceTexts() const
 void clPropertyColorManagement::OnPresetChosen()
 {
     const int data = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));
-    m_bKeepPresetChoice = 1;
+    m_bKeepPresetChoice = true;
     if (data == kPlaceholder) {
         LoadFromTicket();
-        m_bKeepPresetChoice = 1;
+        m_bKeepPresetChoice = true;
         MembersToControls();
-        m_bPresetLocked = 1;
+        m_bPresetLocked = true;
     } else {
         ApplyPreset(data);
         MembersToControls();
@@ -1131,8 +1130,8 @@ void clPropertyColorManagement::OnAddOrOverwritePreset()
         m_nPresetId = presetId;
         WritePreset(presetId);
         MarkModified(Id::PresetChoice);
-        m_bPresetLocked = 0;
-        m_bKeepPresetChoice = 1;
+        m_bPresetLocked = false;
+        m_bKeepPresetChoice = true;
     };
     steps.overwrite = [this](int presetId, const wxString&) { WritePreset(presetId); };
     const PresetFlowEnd end = AddOrOverwritePreset(m_pPage, *choice, steps);
@@ -1178,7 +1177,7 @@ void clPropertyColorManagement::OnRemovePreset()
     }
     choice->Delete(static_cast<unsigned int>(index));
     SelectClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder));
-    m_bKeepPresetChoice = 1;
+    m_bKeepPresetChoice = true;
     ApplyPreset(kPlaceholder);
     // The ticket learns that it has no preset when the user saves, so that a discarded edit keeps its preset.
     m_nPresetId = kPlaceholder;

@@ -119,8 +119,8 @@ public:
 
     // State, for the panel and the tests.
     int GetPresetId() const { return m_nPresetId; }
-    bool IsPresetLocked() const { return m_bPresetLocked != 0; }
-    bool IsActive() const { return m_bActive != 0; }
+    bool IsPresetLocked() const { return m_bPresetLocked; }
+    bool IsActive() const { return m_bActive; }
     const IdNamePairArray& GetPresets() const { return m_aPresets; }
     const wxArrayString& GetLabProfiles() const { return m_aLabProfiles; }
     int GetLabChoice() const { return m_nLabChoice; }
@@ -152,26 +152,26 @@ private:
 
     int m_nPresetId = -1;
     IdNamePairArray m_aPresets;
-    unsigned char m_bPresetLocked = 0;
-    unsigned char m_bActive = 1;
-    unsigned char m_bKeepPresetChoice = 0;
+    bool m_bPresetLocked = false;
+    bool m_bActive = true;
+    bool m_bKeepPresetChoice = false;
     wxBitmap m_iconPresetChanged;
     bool m_bWarningShown = false;
     int m_nIntent[kSpaceCount] = { 0, 0, 0, 0 };
     wxString m_sProfile[kSpaceCount];
     wxArrayString m_aProfiles[kSpaceCount];
-    unsigned char m_bUseEmbeddedSource = 1;
-    unsigned char m_bUseFullGamut = 0;
+    bool m_bUseEmbeddedSource = true;
+    bool m_bUseFullGamut = false;
     wxString m_sSimulationProfile;
     int m_nSimulationIntent = 0;
-    unsigned char m_bUseEmbeddedDestination = 0;
+    bool m_bUseEmbeddedDestination = false;
     int m_nBlackInk = 0;
     int m_nRgbObjects = 0;
     int m_nWorkingSpace = 0;
     int m_nBlackPointFlags = 0;
     int m_nLabChoice = 0;
     wxArrayString m_aLabProfiles;
-    unsigned char m_bUseGrayVariation = 0;
+    bool m_bUseGrayVariation = false;
     int m_nGrayTint = 0;
     // The description's captions and values as set, before wrapping to the page's width.
     std::vector<std::pair<int, wxString>> m_captionTexts;

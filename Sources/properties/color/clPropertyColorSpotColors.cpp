@@ -140,7 +140,7 @@ void clPropertyColorSpotColors::AttachPage(wxWindow* page)
             field->SetMaxLength(4);
     }
     UpdateWarningColor(true);
-    m_bTableHasEntries = 0;
+    m_bTableHasEntries = false;
 }
 
 wxColour clPropertyColorSpotColors::WarningColour(int c, int m, int y, int k)
@@ -198,8 +198,8 @@ int clPropertyColorSpotColors::LoadFromTicket()
     const int kind = m_nTicketKind;
     const int id = m_nTicketId;
     m_nInRipSeparation = access.GetTicketInt(kind, id, "Workflow/UseInRIPSeparations", 2);
-    m_bSimulateOverprint = access.GetTicketBool(kind, id, "Workflow/OverprintPreview", false) ? 1 : 0;
-    m_bReplaceUnknown = access.GetTicketBool(kind, id, "Workflow/ReplaceSpotAction", false) ? 1 : 0;
+    m_bSimulateOverprint = access.GetTicketBool(kind, id, "Workflow/OverprintPreview", false);
+    m_bReplaceUnknown = access.GetTicketBool(kind, id, "Workflow/ReplaceSpotAction", false);
     m_nWarningCyan = access.GetTicketInt(kind, id, kWarningPaths[0], 0);
     m_nWarningMagenta = access.GetTicketInt(kind, id, kWarningPaths[1], 50);
     m_nWarningYellow = access.GetTicketInt(kind, id, kWarningPaths[2], 100);
@@ -219,8 +219,8 @@ void clPropertyColorSpotColors::MembersToControls()
     SelectClientData(m_pPage, Id::SeparationChoice, Data(m_nInRipSeparation));
     if (FindClientData(m_pPage, Id::SeparationChoice, Data(m_nInRipSeparation), -1) < 0)
         SetSelection(m_pPage, Id::SeparationChoice, -1);
-    SetCheck(m_pPage, Id::OverprintCheck, m_bSimulateOverprint != 0);
-    SetCheck(m_pPage, Id::ReplaceCheck, m_bReplaceUnknown != 0);
+    SetCheck(m_pPage, Id::OverprintCheck, m_bSimulateOverprint);
+    SetCheck(m_pPage, Id::ReplaceCheck, m_bReplaceUnknown);
     const int values[4] = { m_nWarningCyan, m_nWarningMagenta, m_nWarningYellow, m_nWarningBlack };
     for (int i = 0; i < 4; ++i)
         SetTextValue(m_pPage, kWarningFields[i], IntToString(values[i]));
@@ -231,7 +231,7 @@ void clPropertyColorSpotColors::MembersToControls()
         grid->ShowSelectionColumns(
             job, job && m_pTicketAccess && m_pTicketAccess->IsSpecialMediaType(m_nTicketKind, m_nTicketId));
         grid->FitHeight();
-        m_bTableHasEntries = m_aSpotColors.IsEmpty() ? 0 : 1;
+        m_bTableHasEntries = !m_aSpotColors.IsEmpty();
         FillGrid(m_aSpotColors);
     }
 }
@@ -239,8 +239,8 @@ void clPropertyColorSpotColors::MembersToControls()
 void clPropertyColorSpotColors::ControlsToMembers()
 {
     m_nInRipSeparation = DataValue(GetSelectedClientData(m_pPage, Id::SeparationChoice, Data(0)));
-    m_bSimulateOverprint = GetCheck(m_pPage, Id::OverprintCheck, false) ? 1 : 0;
-    m_bReplaceUnknown = GetCheck(m_pPage, Id::ReplaceCheck, false) ? 1 : 0;
+    m_bSimulateOverprint = GetCheck(m_pPage, Id::OverprintCheck, false);
+    m_bReplaceUnknown = GetCheck(m_pPage, Id::ReplaceCheck, false);
     int* const values[4] = { &m_nWarningCyan, &m_nWarningMagenta, &m_nWarningYellow, &m_nWarningBlack };
     for (int i = 0; i < 4; ++i)
         *values[i] = static_cast<int>(StringToLong(GetTextValue(m_pPage, kWarningFields[i], wxString())));
@@ -261,7 +261,7 @@ int clPropertyColorSpotColors::SaveToTicket()
     bool reset = false;
     bool preview = false;
     if (IsModified(Id::ReplaceCheck)) {
-        access.SetTicketBool(kind, id, "Workflow/ReplaceSpotAction", m_bReplaceUnknown != 0, -1, 1);
+        access.SetTicketBool(kind, id, "Workflow/ReplaceSpotAction", m_bReplaceUnknown, -1, 1);
         reset = true;
     }
     const int values[4] = { m_nWarningCyan, m_nWarningMagenta, m_nWarningYellow, m_nWarningBlack };
@@ -276,7 +276,7 @@ int clPropertyColorSpotColors::SaveToTicket()
         reset = true;
     }
     if (IsModified(Id::OverprintCheck)) {
-        access.SetTicketBool(kind, id, "Workflow/OverprintPreview", m_bSimulateOverprint != 0, -1, 1);
+        access.SetTicketBool(kind, id, "Workflow/OverprintPreview", m_bSimulateOverprint, -1, 1);
         reset = true;
     }
     if (IsModified(Id::PresetChoice)) {
@@ -326,18 +326,18 @@ void clPropertyColorSpotColors::UpdateControlStates()
         if (wxSpotGrid* grid = Grid())
             grid->Refill();
         EnableControlBlock(false);
-        m_bControlsEnabled = 0;
-        m_bTableHasEntries = 0;
+        m_bControlsEnabled = false;
+        m_bTableHasEntries = false;
         return;
     }
     for (const int id :
         std::initializer_list<int> { Id::CyanCaption, Id::MagentaCaption, Id::YellowCaption, Id::BlackCaption,
             Id::CyanField, Id::MagentaField, Id::YellowField, Id::BlackField, Id::Swatch, Id::DefaultButton })
-        Enable(m_pPage, id, m_bReplaceUnknown != 0);
+        Enable(m_pPage, id, m_bReplaceUnknown);
     Enable(m_pPage, Id::RemovePresetButton,
         DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) != kPlaceholder);
-    Enable(m_pPage, Id::AddPresetButton, m_bTableHasEntries != 0);
-    UpdateWarningColor(m_bReplaceUnknown != 0);
+    Enable(m_pPage, Id::AddPresetButton, m_bTableHasEntries);
+    UpdateWarningColor(m_bReplaceUnknown);
 }
 
 void clPropertyColorSpotColors::OnGridCellChange(wxGridEvent& event)
@@ -358,7 +358,7 @@ void clPropertyColorSpotColors::OnCommand(wxCommandEvent& event)
     CommitGridEditor();
     switch (id) {
     case Id::ReplaceCheck:
-        m_bReplaceUnknown = m_bReplaceUnknown ? 0 : 1;
+        m_bReplaceUnknown = !m_bReplaceUnknown;
         UpdateControlStates();
         return;
     case Id::CyanField:
@@ -412,7 +412,7 @@ void clPropertyColorSpotColors::RestoreDefaults()
     ResetToDefault(Id::OverprintCheck, false, GetCheck, SetCheck);
     if (GetCheck(m_pPage, Id::ReplaceCheck, false)) {
         SetCheck(m_pPage, Id::ReplaceCheck, false);
-        m_bReplaceUnknown = 0;
+        m_bReplaceUnknown = false;
         MarkModified(Id::ReplaceCheck);
     }
     UpdateWarningColor(true);
@@ -420,7 +420,7 @@ void clPropertyColorSpotColors::RestoreDefaults()
         SetSelection(m_pPage, Id::PresetChoice, 0);
         MarkModified(Id::PresetChoice);
         m_aSpotColors.Clear();
-        m_bTableHasEntries = 0;
+        m_bTableHasEntries = false;
         FillGrid(m_aSpotColors);
         MarkModified(Id::Grid);
         SetToolTip(m_pPage, Id::PresetChoice, GetStringSelection(m_pPage, Id::PresetChoice, wxString()), 0);
@@ -540,7 +540,7 @@ void clPropertyColorSpotColors::OnPresetChosen()
             const std::string path = ToMultiByte(PresetFolder() + wxFileName::GetPathSeparator() + file);
             library.LoadEntries(path.c_str(), table);
         }
-        m_bTableHasEntries = table.IsEmpty() ? 0 : 1;
+        m_bTableHasEntries = !table.IsEmpty();
         FillGrid(table);
     }
     UpdateControlStates();
@@ -620,7 +620,7 @@ clPropertyColorSpotColors::FileSave clPropertyColorSpotColors::SavePresetFile(bo
         m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, "System/SpotcolorTable", list);
         list.Add(path);
         m_pTicketAccess->SetTicketStringArray(kTicketKindSystem, 1, "System/SpotcolorTable", list);
-        m_bSkipPresetReload = 1;
+        m_bSkipPresetReload = true;
     }
     if (selectAfterwards) {
         for (unsigned int i = 0; i < choice->GetCount(); ++i) {
@@ -690,7 +690,7 @@ void clPropertyColorSpotColors::OnRemovePreset()
                 m_pLogger->LogError("Spot color preset not deleted: " + path);
             m_pServerCommands->ScanSystemFolders();
             if (Grid()) {
-                m_bTableHasEntries = 0;
+                m_bTableHasEntries = false;
                 FillGrid(SpotColorEntryArray());
             }
             MarkModified(Id::PresetChoice);
@@ -713,7 +713,7 @@ void clPropertyColorSpotColors::OnRevealPreset()
 void clPropertyColorSpotColors::ReloadPresetList()
 {
     if (m_bSkipPresetReload) {
-        m_bSkipPresetReload = 0;
+        m_bSkipPresetReload = false;
         return;
     }
     ScopedBusy busy(m_bBusy);

@@ -103,8 +103,8 @@ private:
     void OnRevealPreset();
 
     int m_nInRipSeparation = 2;
-    unsigned char m_bSimulateOverprint = 0;
-    unsigned char m_bReplaceUnknown = 0;
+    bool m_bSimulateOverprint = false;
+    bool m_bReplaceUnknown = false;
     int m_nWarningCyan = 0;
     int m_nWarningMagenta = 50;
     int m_nWarningYellow = 100;
@@ -112,8 +112,8 @@ private:
     wxArrayString m_aPresetFiles;
     SpotColorEntryArray m_aSpotColors;
     wxString m_sPresetFile;
-    unsigned char m_bTableHasEntries = 0;
-    unsigned char m_bSkipPresetReload = 0;
+    bool m_bTableHasEntries = false;
+    bool m_bSkipPresetReload = false;
     wxArrayString m_aSeparationNames;
     wxArrayInt m_aInkChannels;
 };

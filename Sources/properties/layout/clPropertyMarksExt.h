@@ -97,5 +97,5 @@ private:
     wxStaticBitmap* m_pPicture = nullptr;
     int m_nPictureIndex = -1;
     bool m_bKeepValuesOnLoad = false;
-    unsigned char m_bUpdating = 0;
+    bool m_bUpdating = false;
 };

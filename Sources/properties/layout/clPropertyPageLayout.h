@@ -192,8 +192,8 @@ private:
 
     LayoutPreviewLink* m_pPreviewLink = nullptr;
     PageLayoutPicture* m_pPicture = nullptr; // the preferences' picture; none on a job's page
-    unsigned char m_bUpdating = 0;
-    unsigned char m_bSetting = 0;
+    bool m_bUpdating = false;
+    bool m_bSetting = false;
 
     wxString m_presetName;
     int m_nPresetId = -1;

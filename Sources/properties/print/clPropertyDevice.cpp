@@ -35,10 +35,10 @@ int clPropertyDevice::Load(int ticketId)
     if (!m_KeepValuesOnLoad)
         return clPropertyBase::Load(ticketId);
     m_nTicketId = ticketId;
-    m_bLoading = 1;
+    m_bLoading = true;
     LoadParentInfo();
     UpdateControlStates();
-    m_bLoading = 0;
+    m_bLoading = false;
     return 0;
 }
 
@@ -90,7 +90,7 @@ int clPropertyDevice::FindModelIdByName(const wxString& name) const
 void clPropertyDevice::AttachPage(wxWindow* page)
 {
     m_pPage = page;
-    m_bBusy = 1;
+    m_bBusy = true;
     m_nFirstControlId = Id::First;
     m_nLastControlId = Id::Last;
     SetLabel(page, Id::Heading, Translate("Device type"));
@@ -116,7 +116,7 @@ void clPropertyDevice::AttachPage(wxWindow* page)
     SetRange(page, Id::Copies, m_CopiesMin, m_CopiesMax);
     SetIntValue(page, Id::Copies, m_CopiesDefault);
     m_PrinterList.Clear();
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 int clPropertyDevice::LoadFromTicket()
@@ -159,7 +159,7 @@ void clPropertyDevice::FillDeviceTypeChoice()
 
 void clPropertyDevice::MembersToControls()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     FillDeviceTypeChoice();
     SelectString(m_pPage, Id::DeviceChoice, m_PrinterName);
     SetCheck(m_pPage, Id::OnlyRgb, m_OnlyRgb);
@@ -167,7 +167,7 @@ void clPropertyDevice::MembersToControls()
     SetTextValue(m_pPage, Id::PagesText, m_Pages);
     SetIntValue(m_pPage, Id::Copies, m_Copies);
     SetCheck(m_pPage, Id::SortCopies, m_SortCopies);
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertyDevice::ControlsToMembers()
@@ -251,7 +251,7 @@ void clPropertyDevice::OnCommand(wxCommandEvent& event)
     if (m_bBusy)
         return;
     MarkModified(event.GetId());
-    m_bBusy = 1;
+    m_bBusy = true;
     switch (event.GetId()) {
     case Id::DeviceChoice:
         ApplyDeviceChoice();
@@ -288,7 +288,7 @@ void clPropertyDevice::OnCommand(wxCommandEvent& event)
     default:
         break;
     }
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertyDevice::ShowMediaProfileCount(int count)
@@ -344,7 +344,7 @@ void clPropertyDevice::MarkDeviceControlsModified()
 
 void clPropertyDevice::RestoreDefaults()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     if (!GetChoiceString(m_pPage, Id::DeviceChoice, "").empty()) {
         SelectString(m_pPage, Id::DeviceChoice, "");
         MarkModified(Id::DeviceChoice);
@@ -363,5 +363,5 @@ void clPropertyDevice::RestoreDefaults()
     Enable(m_pPage, Id::SortCopies, false);
     m_nPrinterModel = 0;
     UpdateControlStates();
-    m_bBusy = 0;
+    m_bBusy = false;
 }

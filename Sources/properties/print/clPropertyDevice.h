@@ -27,21 +27,6 @@ enum : int {
 
 class clPropertyDevice : public clPropertyBase {
 public:
-    // The names the shell and the dialogs still use; everything else uses DevicePageId.
-    enum ControlId : int {
-        kHeading = DevicePageId::Heading,
-        kDeviceChoice = DevicePageId::DeviceChoice,
-        kProfileCount = DevicePageId::ProfileCount,
-        kOnlyRgb = DevicePageId::OnlyRgb,
-        kAllPages = DevicePageId::AllPages,
-        kSelectedPages = DevicePageId::SelectedPages,
-        kPagesText = DevicePageId::PagesText,
-        kCopies = DevicePageId::Copies,
-        kHint = DevicePageId::Hint,
-        kSortCopies = DevicePageId::SortCopies,
-        kFirstId = DevicePageId::First,
-        kLastId = DevicePageId::Last,
-    };
     static constexpr int kSelectDeviceData = -9999;
     // The width of the page range hint, as the page's layout gives it.
     static constexpr int kHintWidth = 150;

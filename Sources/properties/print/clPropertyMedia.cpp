@@ -86,10 +86,10 @@ int clPropertyMedia::Load(int ticketId)
     if (!m_bKeepValues)
         return clPropertyBase::Load(ticketId);
     m_nTicketId = ticketId;
-    m_bLoading = 1;
+    m_bLoading = true;
     LoadParentInfo();
     UpdateControlStates();
-    m_bLoading = 0;
+    m_bLoading = false;
     return 0;
 }
 
@@ -105,7 +105,7 @@ void clPropertyMedia::SetUpSpin(int id, double minimum, double maximum, double v
 void clPropertyMedia::AttachPage(wxWindow* page)
 {
     m_pPage = page;
-    m_bBusy = 1;
+    m_bBusy = true;
     m_nFirstControlId = Id::First;
     m_nLastControlId = Id::Last;
     SetLabels(page,
@@ -145,7 +145,7 @@ void clPropertyMedia::AttachPage(wxWindow* page)
     m_dActualLength = m_dDefaultActualLength;
     SetUpSpin(Id::Target, m_dMinTargetLength, m_dMaxTargetLength, m_dDefaultTargetLength);
     SetUpSpin(Id::Actual, m_dMinActualLength, m_dMaxActualLength, m_dDefaultActualLength);
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertyMedia::FillIdNameList(int kind, int id, const char* idPath, const char* namePath, IdNamePairArray& list)
@@ -502,7 +502,7 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
 
 void clPropertyMedia::MembersToControls()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     SetSelection(m_pPage, Id::SourceChoice, FindIntClientData(m_pPage, Id::SourceChoice, m_nMediaSource));
     if (!m_strMediaSize.empty())
         SelectString(m_pPage, Id::FormatChoice, m_strMediaSize);
@@ -512,12 +512,12 @@ void clPropertyMedia::MembersToControls()
     SetDoubleValue(m_pPage, Id::Height, m_dHeight);
     SetCheck(m_pPage, Id::Borderless, m_bBorderless);
     if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->SetPrefsLayoutMedia(ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop,
-            m_dMarginRight, m_dMarginBottom, m_bReload != 0);
+        g_pMainFrameInterface->SetPrefsLayoutMedia(
+            ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom, m_bReload);
     SetCheck(m_pPage, Id::Correction, m_bLengthCorrection);
     SetDoubleValue(m_pPage, Id::Target, m_dTargetLength);
     SetDoubleValue(m_pPage, Id::Actual, m_dActualLength);
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertyMedia::ControlsToMembers()
@@ -633,7 +633,7 @@ void clPropertyMedia::UpdateControlStates()
 
 void clPropertyMedia::OnUnitChanged()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     const LengthUnit previous = clUnits::GetInstance().GetPreviousUnit();
     const LengthUnit current = ShownUnit();
     auto convert = [&](double value) { return ConvertLength(value, previous, current); };
@@ -661,7 +661,7 @@ void clPropertyMedia::OnUnitChanged()
         if (!empty)
             SetDoubleValue(m_pPage, f.id, *f.value);
     }
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 bool clPropertyMedia::IsRollMedia() const
@@ -701,7 +701,7 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
     if (m_bBusy)
         return;
     MarkModified(event.GetId());
-    m_bBusy = 1;
+    m_bBusy = true;
     const int id = event.GetId();
     if (id == Id::Borderless) {
         m_bBorderlessLists = GetCheck(m_pPage, Id::Borderless, false);
@@ -758,7 +758,7 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
         UpdateControlStates();
         break;
     }
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertyMedia::SelectSizeByDimensions()
@@ -928,7 +928,7 @@ void clPropertyMedia::AddPredefinedMediaSize(const wxString& name, int id, doubl
 
 void clPropertyMedia::RestoreDefaults()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     if (!m_sources.empty()) {
         m_sources.Clear();
         ClearChoice(m_pPage, Id::SourceChoice);
@@ -955,5 +955,5 @@ void clPropertyMedia::RestoreDefaults()
     SetDoubleValue(m_pPage, Id::Actual, m_dDefaultActualLength);
     m_nPrinterModel = 0;
     UpdateControlStates();
-    m_bBusy = 0;
+    m_bBusy = false;
 }

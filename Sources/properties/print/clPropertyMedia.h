@@ -39,32 +39,6 @@ enum : int {
 
 class clPropertyMedia : public clPropertyBase {
 public:
-    // The names the shell and the dialogs still use; everything else uses MediaSizePageId.
-    enum ControlId : int {
-        kHeading = MediaSizePageId::Heading,
-        kSourceLabel = MediaSizePageId::SourceLabel,
-        kSourceChoice = MediaSizePageId::SourceChoice,
-        kFormatLabel = MediaSizePageId::FormatLabel,
-        kFormatChoice = MediaSizePageId::FormatChoice,
-        kAddButton = MediaSizePageId::AddButton,
-        kRemoveButton = MediaSizePageId::RemoveButton,
-        kWidthLabel = MediaSizePageId::WidthLabel,
-        kWidth = MediaSizePageId::Width,
-        kHeightLabel = MediaSizePageId::HeightLabel,
-        kHeight = MediaSizePageId::Height,
-        kSizeUnit = MediaSizePageId::SizeUnit,
-        kBorderless = MediaSizePageId::Borderless,
-        kCorrectionHeading = MediaSizePageId::CorrectionHeading,
-        kCorrection = MediaSizePageId::Correction,
-        kTargetLabel = MediaSizePageId::TargetLabel,
-        kTarget = MediaSizePageId::Target,
-        kActualLabel = MediaSizePageId::ActualLabel,
-        kActual = MediaSizePageId::Actual,
-        kLengthUnit = MediaSizePageId::LengthUnit,
-        kFirstId = MediaSizePageId::First,
-        kLastId = MediaSizePageId::Last,
-    };
-
     clPropertyMedia(unsigned char mode, CLogger* logger);
 
     int Load(int ticketId) override;

@@ -71,7 +71,7 @@ constexpr int kIpLabelWidth = 360;
 void clPropertyPort::AttachPage(wxWindow* page)
 {
     m_pPage = page;
-    m_bBusy = 1;
+    m_bBusy = true;
     m_nFirstControlId = Id::First;
     m_nLastControlId = Id::Last;
     SetLabels(page,
@@ -98,7 +98,7 @@ void clPropertyPort::AttachPage(wxWindow* page)
         SetRadioValue(page, Id::PortRadio, false);
     SetValidator(page, Id::RawPort, wxTextValidator(wxFILTER_DIGITS));
     SetCharFilter(page, Id::IpText, "0123456789.", 1);
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 int clPropertyPort::FindPortTicketByPluginName(const wxString& pluginName) const
@@ -281,7 +281,7 @@ int clPropertyPort::LoadFromTicket()
 
 void clPropertyPort::MembersToControls()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     SetTextValue(m_pPage, Id::IpText, "127.0.0.1");
     SetLabel(m_pPage, Id::TestResult, "");
     SetTextValue(m_pPage, Id::LprQueue, m_LprQueue);
@@ -325,7 +325,7 @@ void clPropertyPort::MembersToControls()
     }
     SetCheck(m_pPage, Id::ShowBonjour, m_ShowBonjour);
     SetLabel(m_pPage, Id::RestartHint, "");
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertyPort::ControlsToMembers()
@@ -427,7 +427,7 @@ void clPropertyPort::OnCommand(wxCommandEvent& event)
 {
     if (m_bBusy)
         return;
-    m_bBusy = 1;
+    m_bBusy = true;
     const int id = event.GetId();
     if (id != Id::TestButton)
         MarkModified(id);
@@ -478,7 +478,7 @@ void clPropertyPort::OnCommand(wxCommandEvent& event)
     default:
         break;
     }
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertyPort::TestConnection()
@@ -552,7 +552,7 @@ void clPropertyPort::ShowRestartHint()
 
 void clPropertyPort::RestoreDefaults()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     auto radio = [&](int id, bool value) { ResetToDefault(id, value, GetRadioValue, SetRadioValue); };
     auto select0 = [&](int id) { ResetToDefault(id, 0, GetSelection, SetSelection); };
     auto text = [&](int id, const wxString& value) { ResetToDefault(id, value, GetTextValue, SetTextValue); };
@@ -571,7 +571,7 @@ void clPropertyPort::RestoreDefaults()
     select0(Id::PortChoice);
     m_nPrinterModel = 0;
     UpdateControlStates();
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertyPort::MarkPortControlsModified()

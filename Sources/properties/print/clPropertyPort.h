@@ -38,30 +38,6 @@ enum : int {
 
 class clPropertyPort : public clPropertyBase {
 public:
-    // The names the shell and the dialogs still use; everything else uses PortPageId.
-    enum ControlId : int {
-        kHeading = PortPageId::Heading,
-        kSystemRadio = PortPageId::SystemRadio,
-        kSystemChoice = PortPageId::SystemChoice,
-        kIpRadio = PortPageId::IpRadio,
-        kIpLabel = PortPageId::IpLabel,
-        kNetworkChoice = PortPageId::NetworkChoice,
-        kIpText = PortPageId::IpText,
-        kShowBonjour = PortPageId::ShowBonjour,
-        kRestartHint = PortPageId::RestartHint,
-        kTestButton = PortPageId::TestButton,
-        kTestResult = PortPageId::TestResult,
-        kProtocolLabel = PortPageId::ProtocolLabel,
-        kRawRadio = PortPageId::RawRadio,
-        kRawPort = PortPageId::RawPort,
-        kLprRadio = PortPageId::LprRadio,
-        kLprQueue = PortPageId::LprQueue,
-        kPortRadio = PortPageId::PortRadio,
-        kPortChoice = PortPageId::PortChoice,
-        kFirstId = PortPageId::First,
-        kLastId = PortPageId::Last,
-    };
-
     clPropertyPort(unsigned char mode, CLogger* logger);
 
     void OnCommand(wxCommandEvent& event) override;

@@ -89,10 +89,10 @@ int clPropertyQuality::Load(int ticketId)
     if (!m_bKeepValuesOnLoad)
         return clPropertyBase::Load(ticketId);
     m_nTicketId = ticketId;
-    m_bLoading = 1;
+    m_bLoading = true;
     LoadParentInfo();
     UpdateControlStates();
-    m_bLoading = 0;
+    m_bLoading = false;
     return 0;
 }
 
@@ -101,7 +101,7 @@ void clPropertyQuality::AttachPage(wxWindow* page)
     m_pPage = page;
     if (page == nullptr)
         return;
-    m_bBusy = 1;
+    m_bBusy = true;
     m_nFirstControlId = Id::First;
     m_nLastControlId = Id::Last;
     SetLabels(page,
@@ -139,7 +139,7 @@ void clPropertyQuality::AttachPage(wxWindow* page)
     if (auto* text = FindControl<wxTextCtrl>(page, Id::NewName))
         text->SetMaxLength(63);
     UpdateExpertControls();
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 std::vector<int> clPropertyQuality::GetModelMediaTypes()
@@ -477,7 +477,7 @@ bool clPropertyQuality::GetSelectedMediaHeaterTemperatures(std::vector<double>& 
 
 void clPropertyQuality::MembersToControls()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     SetTextValue(m_pPage, Id::NewName, m_sNewMediaName);
     SetTextValue(m_pPage, Id::IccPath, m_sIccProfilePath);
     FillInkChoice();
@@ -494,7 +494,7 @@ void clPropertyQuality::MembersToControls()
     SetCheck(m_pPage, Id::InkingCheck, m_bManualInkLimit);
     SetIntValue(m_pPage, Id::InkLimit, m_nInkLimit);
     Wrap(m_pPage, Id::InkingNote, 330);
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 bool clPropertyQuality::ChosenMediaId(int& mediaId)
@@ -814,7 +814,7 @@ void clPropertyQuality::OnCommand(wxCommandEvent& event)
         return;
     if (!IsLoadNotice(event))
         MarkModified(event.GetId());
-    m_bBusy = 1;
+    m_bBusy = true;
     switch (event.GetId()) {
     case Id::InkChoice: {
         m_bMediaListChanged = true;
@@ -891,12 +891,12 @@ void clPropertyQuality::OnCommand(wxCommandEvent& event)
     default:
         break;
     }
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertyQuality::RestoreDefaults()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     if (!m_aInkTypes.empty()) {
         m_aInkTypes.Clear();
         FillInkChoice();
@@ -919,7 +919,7 @@ void clPropertyQuality::RestoreDefaults()
     }
     m_nPrinterModel = 0;
     UpdateControlStates();
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 // ----- calibration

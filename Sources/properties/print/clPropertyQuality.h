@@ -46,35 +46,6 @@ enum : int {
 
 class clPropertyQuality : public clPropertyBase {
 public:
-    // The names the shell and the dialogs still use; everything else uses MediaSetPageId.
-    enum ControlId : int {
-        kHeading = MediaSetPageId::Heading,
-        kInkLabel = MediaSetPageId::InkLabel,
-        kInkChoice = MediaSetPageId::InkChoice,
-        kMediaLabel = MediaSetPageId::MediaLabel,
-        kMediaChoice = MediaSetPageId::MediaChoice,
-        kQualityLabel = MediaSetPageId::QualityLabel,
-        kQualityChoice = MediaSetPageId::QualityChoice,
-        kRevealButton = MediaSetPageId::RevealButton,
-        kProfilePathText = MediaSetPageId::ProfilePathText,
-        kRgbProfileButton = MediaSetPageId::RgbProfileButton,
-        kInkingHeading = MediaSetPageId::InkingHeading,
-        kInkingCheck = MediaSetPageId::InkingCheck,
-        kInkLimit = MediaSetPageId::InkLimit,
-        kInkingNote = MediaSetPageId::InkingNote,
-        kCalibrateHeading = MediaSetPageId::CalibrateHeading,
-        kCalibrationText = MediaSetPageId::CalibrationText,
-        kCalibrateButton = MediaSetPageId::CalibrateButton,
-        kConnectHeading = MediaSetPageId::ConnectHeading,
-        kNewNameLabel = MediaSetPageId::NewNameLabel,
-        kNewName = MediaSetPageId::NewName,
-        kProfileLabel = MediaSetPageId::ProfileLabel,
-        kIccPath = MediaSetPageId::IccPath,
-        kChooseButton = MediaSetPageId::ChooseButton,
-        kConnectButton = MediaSetPageId::ConnectButton,
-        kFirstId = MediaSetPageId::First,
-        kLastId = MediaSetPageId::Last,
-    };
     static constexpr int kSelectMediaData = -2;
     static constexpr int kNoInk = -100;
     // Marks the print quality notice a load sends (as the event's extra value, which choices leave at 0).

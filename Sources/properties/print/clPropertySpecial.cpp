@@ -98,10 +98,10 @@ int clPropertySpecial::Load(int ticketId)
     if (!m_bKeepValues)
         return clPropertyBase::Load(ticketId);
     m_nTicketId = ticketId;
-    m_bLoading = 1;
+    m_bLoading = true;
     LoadParentInfo();
     UpdateControlStates();
-    m_bLoading = 0;
+    m_bLoading = false;
     return 0;
 }
 
@@ -150,10 +150,10 @@ void clPropertySpecial::AttachPage(wxWindow* page)
     m_pPage = page;
     if (page == nullptr)
         return;
-    m_bBusy = 1;
+    m_bBusy = true;
     m_nFirstControlId = Id::First;
     m_nLastControlId = Id::Last;
-    m_bReload = 0;
+    m_bReload = false;
     for (int id : { Id::TintCyan, Id::TintMagenta, Id::TintYellow, Id::TintBlack, Id::Opacity }) {
         SetUnsignedDecimalFilter(page, id);
         SetDigits(page, id, 1, 0);
@@ -204,7 +204,7 @@ void clPropertySpecial::AttachPage(wxWindow* page)
     SetToolTip(page, Id::QualityWarning, Translate("Warning: changing the print mode may impact the print quality"), 0);
     SetToolTip(page, Id::ResolutionWarning,
         Translate("Warning: changing the print mode resolution may impact the print quality"), 0);
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertySpecial::FindOption(int& first, int& count, const wxString& name, int& defaultValue)
@@ -486,7 +486,7 @@ void clPropertySpecial::SetHeaterRow(
 
 void clPropertySpecial::MembersToControls()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     for (const ListOption& o : m_lists)
         FillOptionChoice(o.choiceId, o.names, o.values, o.value);
     for (const SwitchOption& s : m_switches)
@@ -507,7 +507,7 @@ void clPropertySpecial::MembersToControls()
     ShowQualityWarning(true, GetSelection(m_pPage, Id::Resolution, -1) == m_nDefaultResolution);
     ShowQualityWarning(false, GetStringSelection(m_pPage, Id::Quality, "") == m_strQualityName);
     ShowHeaterRows();
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertySpecial::ShowHeaterRows()
@@ -901,7 +901,7 @@ void clPropertySpecial::OnCommand(wxCommandEvent& event)
 {
     if (m_bBusy)
         return;
-    m_bBusy = 1;
+    m_bBusy = true;
     const int id = event.GetId();
     MarkModified(id);
     switch (id) {
@@ -952,7 +952,7 @@ void clPropertySpecial::OnCommand(wxCommandEvent& event)
     default:
         break;
     }
-    m_bBusy = 0;
+    m_bBusy = false;
 }
 
 void clPropertySpecial::SetRollMedia(bool roll)
@@ -966,9 +966,9 @@ void clPropertySpecial::TakeMediaHeaterTemperatures(const std::vector<double>& c
     if (!m_bHeatersOffered || celsius.empty())
         return;
     m_heaterCelsius = celsius;
-    m_bBusy = 1;
+    m_bBusy = true;
     ShowHeaterRows();
-    m_bBusy = 0;
+    m_bBusy = false;
     for (int row = 0; row < 5; ++row) {
         if (m_heaterRowPresent[row])
             MarkModified(Id::HeaterValue(row));
@@ -1042,7 +1042,7 @@ void clPropertySpecial::CheckPrintQualityChanged()
 
 void clPropertySpecial::RestoreDefaults()
 {
-    m_bBusy = 1;
+    m_bBusy = true;
     for (int id : { Id::CuttingMode, Id::CuttingMethod, Id::AutoCorrection, Id::DryEndOfPlot, Id::Dryer,
              Id::PaperSuction, Id::OutputMethod, Id::DuplexMode, Id::OutputTray }) {
         if (ListOption* o = FindList(id)) {
@@ -1071,5 +1071,5 @@ void clPropertySpecial::RestoreDefaults()
     m_bRollMedia = true;
     m_nPrinterModel = 0;
     UpdateControlStates();
-    m_bBusy = 0;
+    m_bBusy = false;
 }

@@ -122,35 +122,6 @@ static_assert(HeaterBox(4) == DryingBlowerBox && HeaterUnit(4) == DryingBlowerUn
 
 class clPropertySpecial : public clPropertyBase {
 public:
-    // The names the shell and the dialogs still use; everything else uses SpecialPageId.
-    enum ControlId : int {
-        kNoOptions = SpecialPageId::NoOptions,
-        kHeaterHeading = SpecialPageId::HeaterHeading,
-        kHeaterByPanel = SpecialPageId::HeaterByPanel,
-        kHeaterByRip = SpecialPageId::HeaterByRip,
-        kFirstHeaterBox = SpecialPageId::PreHeaterMediaBox,
-        kCuttingHeading = SpecialPageId::CuttingHeading,
-        kPaperSuctionTitle = SpecialPageId::PaperSuctionHeading,
-        kDuplexUnit = SpecialPageId::DuplexUnit,
-        kDryingHeading = SpecialPageId::DryingHeading,
-        kDryerLabel = SpecialPageId::DryerLabel,
-        kDryTimeLabel = SpecialPageId::DryTimeLabel,
-        kDryTime = SpecialPageId::DryTime,
-        kPrintModeHeading = SpecialPageId::PrintModeHeading,
-        kResolutionWarning = SpecialPageId::ResolutionWarning,
-        kResolution = SpecialPageId::Resolution,
-        kQualityWarning = SpecialPageId::QualityWarning,
-        kQuality = SpecialPageId::Quality,
-        kResetButton = SpecialPageId::ResetButton,
-        kSpeed = SpecialPageId::Speed,
-        kWhiteHeading = SpecialPageId::WhiteHeading,
-        kTintLabel = SpecialPageId::TintLabel,
-        kDensitySlider = SpecialPageId::DensitySlider,
-        kDensityText = SpecialPageId::DensityText,
-        kFirstId = SpecialPageId::First,
-        kLastId = SpecialPageId::Last,
-    };
-
     clPropertySpecial(unsigned char mode, CLogger* logger);
 
     int Load(int ticketId) override;

@@ -400,11 +400,11 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     EXPECT_EQ("100", B::GetTextValue(panel, ColorAdjustmentId::ContrastField, ""));
     EXPECT_EQ(100, B::GetSliderValue(panel, ColorAdjustmentId::ContrastSlider, 0));
 
-    unsigned char active = 0;
+    bool active = false;
     int values[kAdjustmentValueCount] = {};
     int photometric = -1;
     panel->GetAdjustmentValues(active, values, photometric);
-    EXPECT_EQ(1, active);
+    EXPECT_TRUE(active);
     EXPECT_EQ(30, values[7]);
     EXPECT_EQ(100, values[8]);
     EXPECT_EQ(5, photometric);
