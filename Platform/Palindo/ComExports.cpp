@@ -1,6 +1,9 @@
 // The library's one export: fills the client's interface record with the entries of the stand-in server.
 #include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/Examine.h"
 #include "Platform/Palindo/StandInServer.h"
+
+#include <cstdlib>
 
 #include <memory>
 #include <mutex>
@@ -12,8 +15,27 @@ std::unique_ptr<Palindo::StandInServer> g_server;
 
 // The server of this process. It starts with the first ComGetInterface; a later call with another
 // work root in the environment starts a fresh one while no client is logged in (tests use this).
+// The server lives in the client's process, so it must stop before the process takes its libraries apart:
+// a job still being rendered when the client exits would otherwise run on in a PDF library whose globals
+// are already gone. The image library is started first, so that this handler, registered after it, runs
+// before that library's own exit handlers. The work left is taken up at the next start.
+void StopServerAtExit()
+{
+    std::unique_ptr<Palindo::StandInServer> server;
+    {
+        std::lock_guard<std::mutex> lock(g_serverMutex);
+        server = std::move(g_server);
+    }
+    server.reset();
+}
+
 Palindo::StandInServer* EnsureServer()
 {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        Palindo::StartImageLibrary();
+        std::atexit(StopServerAtExit);
+    });
     Palindo::ServerOptions options = Palindo::OptionsFromEnvironment();
     if (g_server && (g_server->Options().root == options.root || g_server->HasLoggedInConnection()))
         return g_server.get();
