@@ -120,8 +120,9 @@ FrameTopicSet FindFrameTopics(const wxWindow* window)
         return FrameTopicSet {};
     if (const Served* served = ServerOfChain(window))
         return served->topics;
-    if (wxTheApp != nullptr)
-        if (const Served* served = ServerOfChain(wxTheApp->GetTopWindow()))
+    // A console program (a test) has an application object that is no wxApp, and so no top window.
+    if (const auto* app = dynamic_cast<const wxApp*>(wxAppConsole::GetInstance()))
+        if (const Served* served = ServerOfChain(app->GetTopWindow()))
             return served->topics;
     if (const Served* served = ServerOf(nullptr))
         return served->topics;
