@@ -54,22 +54,24 @@ public:
     public:
         explicit Withdrawn(FakeMainFrame& frame)
             : m_frame(frame)
-            , m_server(std::move(frame.m_server))
+            , m_served(frame.m_server != nullptr)
             , m_global(g_pMainFrameInterface)
         {
+            m_frame.m_server.reset();
             g_pMainFrameInterface = nullptr;
         }
         ~Withdrawn()
         {
             g_pMainFrameInterface = m_global;
-            m_frame.m_server = std::move(m_server);
+            if (m_served)
+                m_frame.m_server = std::make_unique<FrameTopicServer>(nullptr, FrameTopicSet::Of(m_frame));
         }
         Withdrawn(const Withdrawn&) = delete;
         Withdrawn& operator=(const Withdrawn&) = delete;
 
     private:
         FakeMainFrame& m_frame;
-        std::unique_ptr<FrameTopicServer> m_server;
+        bool m_served;
         clMainFrameInterface* m_global;
     };
 
