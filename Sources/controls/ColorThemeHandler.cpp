@@ -2,7 +2,7 @@
 
 #include "Platform/theme/WidgetStyle.h"
 #include "controls/clListBook.h"
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -143,7 +143,7 @@ wxString NativeThemeCssFor(wxWindow* window, NativeKind kind, int type, long rol
 // are themed and again on every theme change (RefreshNativeControls).
 void ThemeNativeControl(wxWindow* window, NativeKind kind)
 {
-    const int type = CurrentThemeType();
+    const int type = CurrentThemeType(window);
     const long role = GetThemeRole(window);
     if (type < 1 || type > 10 || role == 0)
         return;
@@ -358,7 +358,7 @@ void ColorThemeHandler::OnThemedPaint(wxPaintEvent& event)
         event.Skip();
         return;
     }
-    const int type = CurrentThemeType();
+    const int type = CurrentThemeType(window);
     const long role = GetThemeRole(window);
     if (type < 0 || type > 10 || role == 0) {
         event.Skip();
@@ -381,7 +381,7 @@ void ColorThemeHandler::OnThemedBackgroundPaint(wxPaintEvent& event)
         event.Skip();
         return;
     }
-    const int type = CurrentThemeType();
+    const int type = CurrentThemeType(window);
     const long role = GetThemeRole(window);
     if (type < 0 || type > 10 || role == 0) {
         event.Skip();
@@ -424,9 +424,10 @@ void AddThemeRole(wxWindow* window, long role)
         window->SetExtraStyle(window->GetExtraStyle() | role);
 }
 
-int CurrentThemeType()
+int CurrentThemeType(const wxWindow* window)
 {
-    return g_pMainFrameInterface == nullptr ? 0 : g_pMainFrameInterface->GetColorThemeType();
+    FrameTheme* theme = FindFrameTopic<FrameTheme>(window);
+    return theme == nullptr ? 0 : theme->GetColorThemeType();
 }
 
 wxColour GradientSliceColour(const wxColour& c0, const wxColour& c1, int position, int extent)
@@ -444,7 +445,7 @@ void GetGradientColours(const wxWindow* window, int x, int y, int width, int hei
 {
     if (window == nullptr)
         return;
-    const int type = CurrentThemeType();
+    const int type = CurrentThemeType(window);
     const long role = GetThemeRole(window);
     if (type > 10 || type < 0 || role == 0)
         return;

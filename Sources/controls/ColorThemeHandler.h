@@ -72,8 +72,8 @@ private:
 long GetThemeRole(const wxWindow* window);
 // Ors the role into the window's extra style.
 void AddThemeRole(wxWindow* window, long role);
-// The current theme type from the main frame; 0 when there is no main frame.
-int CurrentThemeType();
+// The current theme type of the frame serving the window; 0 when no frame serves it.
+int CurrentThemeType(const wxWindow* window);
 
 // The colour at offset `position` of a gradient from c0 (offset 0) to c1 (offset `extent`), per channel
 // c0 + (c1 - c0) * position / extent, truncated toward zero and kept within 0 to 255.

@@ -2,7 +2,7 @@
 
 #include "controls/BuiltinImages.h"
 #include "controls/DialogPlacement.h"
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 #include "core/clTranslator.h"
 
 #include <wx/button.h>
@@ -129,8 +129,9 @@ LocalizedMessageBox::LocalizedMessageBox(wxWindow* parent, wxWindowID id, const 
     : wxDialog(parent, id, title, pos, size, kBoxStyle, wxDialogNameStr)
     , m_style(style)
 {
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->RequestAttentionIfInactive();
+    const FrameTopicSet frame = FindFrameTopics(this);
+    if (frame.dialogs != nullptr)
+        frame.dialogs->RequestAttentionIfInactive();
     if (parent != nullptr && parent->HasCapture())
         parent->ReleaseMouse();
     CreateLocalizedMessageDialog(this, true, true);
@@ -142,9 +143,9 @@ LocalizedMessageBox::LocalizedMessageBox(wxWindow* parent, wxWindowID id, const 
     SetDefaultButton(defaultButton);
     Bind(wxEVT_BUTTON, &LocalizedMessageBox::OnYesNoButton, this, kYes);
     Bind(wxEVT_BUTTON, &LocalizedMessageBox::OnYesNoButton, this, kNo);
-    if (g_pMainFrameInterface != nullptr) {
-        g_pMainFrameInterface->RegisterThemedWindow(this, 0x400, false);
-        g_pMainFrameInterface->ApplyThemeToWindow(this, 0x400, false);
+    if (frame.theme != nullptr) {
+        frame.theme->RegisterThemedWindow(this, 0x400, false);
+        frame.theme->ApplyThemeToWindow(this, 0x400, false);
     }
     CentreOnOwner(this);
     Refresh();

@@ -1,6 +1,6 @@
 #include "controls/QELTextCtrl.h"
 
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 
 QELTextCtrl::QELTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
     long style, const wxValidator& validator, const wxString& name)
@@ -46,8 +46,8 @@ clTextCtrl::clTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, c
 
 void clTextCtrl::OnFocusGained(wxFocusEvent& event)
 {
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->EnableClipboardItems(true, this);
+    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this))
+        menus->EnableClipboardItems(true, this);
     SelectAll();
     // GTK places the caret after the focus event; select again once it has.
     CallAfter([this] { SelectAll(); });
@@ -56,7 +56,7 @@ void clTextCtrl::OnFocusGained(wxFocusEvent& event)
 
 void clTextCtrl::OnFocusLost(wxFocusEvent& event)
 {
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->EnableClipboardItems(false, nullptr);
+    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this))
+        menus->EnableClipboardItems(false, nullptr);
     event.Skip();
 }

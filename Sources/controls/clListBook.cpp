@@ -1,8 +1,8 @@
 #include "controls/clListBook.h"
 
 #include "controls/GridHelper.h"
+#include "core/FrameTopics.h"
 #include "core/Logger.h"
-#include "core/clMainFrameInterface.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -202,8 +202,8 @@ void clListView::DrawPage(wxDC& dc)
         return;
     const wxRect r = m_pageAreas[std::clamp(book->GetSelection(), 0, kMaxPages - 1)];
     wxColour line(*wxLIGHT_GREY);
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->GetListRoleColour(line);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->GetListRoleColour(line);
     dc.SetPen(wxPen(line, 1, wxPENSTYLE_SOLID));
     const int t = m_topMargin, s = m_frameMargin;
     const int x = r.x, w = r.width, h = r.height;
@@ -237,8 +237,8 @@ void clListView::OnLeftDown(wxMouseEvent& event)
         return;
     if (clListBook* book = GetBook())
         book->SetSelection(slot);
-    if (g_pMainFrameInterface != nullptr) {
-        if (wxWindow* frame = g_pMainFrameInterface->GetFrameWindow())
+    if (FrameDialogs* dialogs = FindFrameTopic<FrameDialogs>(this)) {
+        if (wxWindow* frame = dialogs->GetFrameWindow())
             wxQueueEvent(frame, new wxCommandEvent(clListViewPageEvent, wxID_ANY));
     }
     Refresh();

@@ -1,7 +1,7 @@
 #include "controls/clSplitterWindow.h"
 
 #include "controls/BuiltinImages.h"
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 
 #include <wx/dc.h>
 #include <wx/renderer.h>
@@ -384,8 +384,8 @@ void clSplitterWindow::OnDoubleClickSash(int x, int y)
         return;
     if (m_toggleOnDoubleClick)
         Dock(m_dockState == 0 ? m_dockSide : 0);
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->UpdatePaneMenuLabels();
+    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this))
+        menus->UpdatePaneMenuLabels();
 }
 
 void clSplitterWindow::BeforeMouseFilter(wxMouseEvent& event)

@@ -1,6 +1,7 @@
 #include "controls/clStaticBitmapButton.h"
 
 #include "core/ColourChooser.h"
+#include "core/FrameTopics.h"
 
 #include <wx/dcclient.h>
 
@@ -150,7 +151,7 @@ void clStaticBitmapButton::PopupAttachedMenu()
 void clStaticBitmapButton::ChooseSwatchColour()
 {
     // The core's colour chooser keeps the custom colours between openings and tells the frame it is busy.
-    ChooseColour(m_swatchColour, m_customColours);
+    ChooseColour(m_swatchColour, m_customColours, FindFrameTopic<FrameDialogs>(this));
 }
 
 void clStaticBitmapButton::OnLeftDown(wxMouseEvent& event)

@@ -1,7 +1,7 @@
 #include "controls/clStaticTextOptionalURL.h"
 
 #include "core/FileBrowserReveal.h"
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 
 namespace {
 
@@ -73,11 +73,12 @@ void clStaticTextOptionalURL::OnLeave(wxMouseEvent& event)
 
 void clStaticTextOptionalURL::OnLeftDown(wxMouseEvent&)
 {
-    if (m_target.empty() || !g_pMainFrameInterface)
+    FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this);
+    if (m_target.empty() || !frame)
         return;
     // Both ways hand the target over as one argument; nothing in it is read by a shell.
     if (IsWebAddressTarget(m_target))
-        g_pMainFrameInterface->OpenDocument(wxT("html"), m_target);
+        frame->OpenDocument(wxT("html"), m_target);
     else
         Reveal()(m_target);
 }

@@ -1,8 +1,8 @@
 #include "controls/wxSpinCtrlDbl.h"
 
 #include "controls/SpinCtrlDblLogic.h"
+#include "core/FrameTopics.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
@@ -261,8 +261,8 @@ void wxSpinCtrlDblTextCtrl::OnSetFocus(wxFocusEvent& event)
 void wxSpinCtrlDblTextCtrl::OnKillFocus(wxFocusEvent& event)
 {
     event.Skip();
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->EnableClipboardItems(false, nullptr);
+    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this))
+        menus->EnableClipboardItems(false, nullptr);
     SetSelection(0, 0);
     if (!m_owner)
         return;

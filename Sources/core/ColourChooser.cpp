@@ -1,6 +1,6 @@
 #include "core/ColourChooser.h"
 
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 
 #include <wx/colordlg.h>
 
@@ -25,17 +25,17 @@ void TakeChosenColour(const wxColourData& chosen, wxColour& colour, std::vector<
     customColours = std::move(kept);
 }
 
-int ChooseColour(wxColour& colour, std::vector<wxColour>& customColours)
+int ChooseColour(wxColour& colour, std::vector<wxColour>& customColours, FrameDialogs* frame)
 {
     wxColourData data = MakeColourData(colour, customColours);
-    wxWindow* parent = g_pMainFrameInterface ? g_pMainFrameInterface->GetFrameWindow() : nullptr;
+    wxWindow* parent = frame ? frame->GetFrameWindow() : nullptr;
     wxColourDialog dialog(parent, &data);
     dialog.Centre(wxBOTH);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->BeginBusy();
+    if (frame)
+        frame->BeginBusy();
     if (dialog.ShowModal() == wxID_OK)
         TakeChosenColour(dialog.GetColourData(), colour, customColours);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->EndBusy();
+    if (frame)
+        frame->EndBusy();
     return 0;
 }

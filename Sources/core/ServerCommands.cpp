@@ -157,6 +157,14 @@ ServerCommands::ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manage
 
 ServerCommands::~ServerCommands() = default;
 
+void ServerCommands::SetFrameTopics(PageCrossTalk* pages, FrameMenuStates* menus, FrameEnvironment* environment)
+{
+    m_pages = pages;
+    m_menus = menus;
+    if (m_pGeoDatabase)
+        m_pGeoDatabase->SetLanguageSource(environment);
+}
+
 long ServerCommands::OnJobGpsChanged(int jobId)
 {
     if (!m_pGeoDatabase)

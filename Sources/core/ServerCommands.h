@@ -19,6 +19,9 @@ class ComGUIManager;
 class clJobListInterface;
 class clPreviewAccess;
 class clGeoDatabase;
+class PageCrossTalk;
+class FrameMenuStates;
+class FrameEnvironment;
 class JobList;
 class QELPreviewWindow;
 class wxEvtHandler;
@@ -107,6 +110,9 @@ public:
 
     // ---- server notifications (GUI thread)
     void SetPreviewAccess(clPreviewAccess* preview) { m_previewAccess = preview; }
+    // The frame's parts that notifications reach: the pages and the page navigation, and the language of the
+    // place names. Null parts are skipped (no frame, or the frame is gone).
+    void SetFrameTopics(PageCrossTalk* pages, FrameMenuStates* menus, FrameEnvironment* environment);
     long OnServerNotification(ServerNotificationEvent& event);
     long OnSystemTicketNotification(ServerNotificationEvent& event);
     long OnJobTicketNotification(ServerNotificationEvent& event);
@@ -144,6 +150,8 @@ private:
     clJobListInterface* m_jobList;
     QELPreviewWindow* m_previewWindow;
     CLogger* m_logger;
+    PageCrossTalk* m_pages = nullptr;
+    FrameMenuStates* m_menus = nullptr;
     std::unique_ptr<clGeoDatabase> m_pGeoDatabase;
     std::vector<std::pair<int32_t, int32_t>> m_tiffExports; // {source job, copy job or -1}
     bool m_autoNesting = true;

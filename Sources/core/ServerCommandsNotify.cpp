@@ -4,17 +4,24 @@
 
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/Logger.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/TicketReadBatch.h"
 #include "core/clJobListInterface.h"
-#include "core/clMainFrameInterface.h"
 
 #include <cmath>
 #include <iterator>
 #include <vector>
 
 namespace {
+
+PageMailNote ColorPageReloadNote(int jobId)
+{
+    PageMailNote note;
+    note.ticketId = jobId;
+    return note;
+}
 
 constexpr int kTiffExportWorkflow = 2;
 constexpr int kFileTypeContainer = 4096;
@@ -358,20 +365,20 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     if (IsMessagePath(path))
         QueueEvent(clJobDisplayStatusEvent, jobId);
     if (path == wxS("Process/ErrorMessage") || path == wxS("Print/ErrorMessage")) {
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->SetColorPageValue(jobId);
+        if (m_pages)
+            m_pages->SendPageMail(PageMail::ColorPageReload, ColorPageReloadNote(jobId));
         return result;
     }
     if (path == wxS("Job/Display/Status")) {
         m_previewAccess->ReloadJobPreview(jobId, shown);
         if (m_pendingStatusRefreshCount != 0 && (status == 193 || status == 177)) {
-            if (g_pMainFrameInterface)
-                g_pMainFrameInterface->SetColorPageValue(jobId);
+            if (m_pages)
+                m_pages->SendPageMail(PageMail::ColorPageReload, ColorPageReloadNote(jobId));
             --m_pendingStatusRefreshCount;
         }
     } else if (path == wxS("Job/Identification/Status")) {
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->SetColorPageValue(jobId);
+        if (m_pages)
+            m_pages->SendPageMail(PageMail::ColorPageReload, ColorPageReloadNote(jobId));
     } else if (path == wxS("Input/InputWidthMM")) {
         float width = 0;
         float height = 0;
@@ -385,15 +392,15 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
         m_previewAccess->GetSheetPosition(current, count);
         if (event.m_intValue > 0 && m_previewAccess->IsSingleJobLayout() && count != event.m_intValue) {
             m_previewAccess->ShowJob(shown, false, false);
-            if (g_pMainFrameInterface)
-                g_pMainFrameInterface->UpdatePageNavigation();
+            if (m_menus)
+                m_menus->UpdatePageNavigation();
         }
     } else if (path == wxS("Input/Photometric")) {
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->RefreshColorPageControls();
+        if (m_pages)
+            m_pages->SendPageMail(PageMail::ColorControlsStale, PageMailNote {});
     } else if (path == wxS("CMM/LabCorrectionProfile")) {
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->RefreshLabCorrectionList();
+        if (m_pages)
+            m_pages->SendPageMail(PageMail::LabCorrectionListStale, PageMailNote {});
     }
     return result;
 }

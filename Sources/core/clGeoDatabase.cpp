@@ -1,7 +1,7 @@
 #include "core/clGeoDatabase.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/GeoPlaceFiles.h"
-#include "core/clMainFrameInterface.h"
 
 #include <wx/string.h>
 
@@ -131,9 +131,9 @@ bool IsDirectory(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int CurrentLanguage()
+int LanguageOf(FrameEnvironment* source)
 {
-    return g_pMainFrameInterface ? g_pMainFrameInterface->GetLanguage() : kEnglish;
+    return source ? source->GetLanguage() : kEnglish;
 }
 
 } // namespace
@@ -460,7 +460,7 @@ long clGeoDatabase::UpdateJobLocation(ComGUIManager* manager, int ticketKind, in
     if (manager->GetTicketString(ticketKind, jobId, "Input/Exif/GPS/LongitudeRef", "").StartsWith("W"))
         position[1] = -position[1];
     if (m_nLanguage < 0)
-        m_nLanguage = CurrentLanguage();
+        m_nLanguage = LanguageOf(m_languageSource);
 
     const bool cached = !m_strName.empty()
         && static_cast<long long>(position[0] * 1000) == static_cast<long long>(m_dLatitude * 1000)

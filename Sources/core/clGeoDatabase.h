@@ -13,6 +13,7 @@
 #include <vector>
 
 class ComGUIManager;
+class FrameEnvironment;
 
 class clGeoDatabase {
 public:
@@ -40,6 +41,8 @@ public:
     // With a poster, converting the data files and loading or building the index run on a worker thread
     // and the jobs that arrive meanwhile are updated when it is done; without one everything runs at once.
     void SetBackgroundPoster(Poster poster) { m_poster = std::move(poster); }
+    // Where the user interface's language comes from (the frame); English without one.
+    void SetLanguageSource(FrameEnvironment* environment) { m_languageSource = environment; }
 
     // Reads the job's GPS position, finds the nearest place and writes it under
     // "Input/Exif/GPS/Location"; 0, kPending or a negative code (then nothing is written).
@@ -113,6 +116,7 @@ private:
     int m_cellsVisited = 0;
 
     Poster m_poster;
+    FrameEnvironment* m_languageSource = nullptr;
     std::thread m_worker;
     std::vector<PendingJob> m_pending;
     std::shared_ptr<int> m_life = std::make_shared<int>(0);

@@ -1,7 +1,7 @@
 #include "dialogs/DialogHelpers.h"
 
 #include "controls/DialogPlacement.h"
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 #include "core/clTranslator.h"
 
 #include <wx/dialog.h>
@@ -19,9 +19,10 @@ void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish)
     }
     dialog->SetEscapeId(DialogAnswer::Cancel);
     CentreOnOwner(dialog);
-    if (finish.themed && g_pMainFrameInterface) {
-        g_pMainFrameInterface->RegisterThemedWindow(dialog, kThemeRoleDialog, false);
-        g_pMainFrameInterface->ApplyThemeToWindow(dialog, kThemeRoleDialog, false);
+    FrameTheme* theme = finish.themed ? FindFrameTopic<FrameTheme>(dialog) : nullptr;
+    if (theme) {
+        theme->RegisterThemedWindow(dialog, kThemeRoleDialog, false);
+        theme->ApplyThemeToWindow(dialog, kThemeRoleDialog, false);
     }
     dialog->Refresh();
 }

@@ -2,8 +2,8 @@
 
 #include "Platform/launcher/DesktopLauncher.h"
 #include "controls/DialogPlacement.h"
+#include "core/FrameTopics.h"
 #include "core/TimeHelpers.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
@@ -439,9 +439,9 @@ void clOnlineUpdater::BuildDialog(wxWindow* parent)
     m_dialog->SetSizeHints(wxSize(450, 315));
     m_dialog->Fit();
     CentreOnOwner(m_dialog);
-    if (g_pMainFrameInterface) {
-        g_pMainFrameInterface->RegisterThemedWindow(root, kThemeRoleDialog, true);
-        g_pMainFrameInterface->ApplyThemeToWindow(m_dialog, kThemeRoleDialog, false);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(m_dialog)) {
+        theme->RegisterThemedWindow(root, kThemeRoleDialog, true);
+        theme->ApplyThemeToWindow(m_dialog, kThemeRoleDialog, false);
     }
 }
 

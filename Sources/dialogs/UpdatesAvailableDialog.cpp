@@ -3,8 +3,8 @@
 #include "controls/DialogPlacement.h"
 #include "controls/GeneratedDialogs.h"
 #include "core/ByteSizeText.h"
+#include "core/FrameTopics.h"
 #include "core/WindowTree.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 
@@ -35,14 +35,14 @@ wxString UpdateSizeText(const wxString& size)
 UpdatesAvailableDialog::UpdatesAvailableDialog(wxWindow* parent, const std::vector<UpdateItem>& items)
     : wxDialog(parent, wxID_ANY, Translate("Updates available"))
 {
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(this, kThemeRoleDialog, true);
+    const FrameTopicSet frame = FindFrameTopics(this);
+    if (frame.theme)
+        frame.theme->RegisterThemedWindow(this, kThemeRoleDialog, true);
     CreateUpdatesAvailableDialog(this, true, true);
-    if (g_pMainFrameInterface) {
-        g_pMainFrameInterface->ApplyThemeToWindow(this, kThemeRoleDialog, false);
-        if (wxWindow* frame = g_pMainFrameInterface->GetFrameWindow())
-            SetFontRecursive(this, frame->GetFont());
-    }
+    if (frame.theme)
+        frame.theme->ApplyThemeToWindow(this, kThemeRoleDialog, false);
+    if (wxWindow* frameWindow = frame.dialogs ? frame.dialogs->GetFrameWindow() : nullptr)
+        SetFontRecursive(this, frameWindow->GetFont());
     RelabelControl(this, kHeadingId, "New updates are available.");
     RelabelControl(this, UpdatesAnswer::UpdateOptions, "Update Options");
     RelabelControl(this, UpdatesAnswer::RemindMeLater, "Remind Me Later");

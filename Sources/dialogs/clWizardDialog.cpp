@@ -1,6 +1,6 @@
 #include "dialogs/clWizardDialog.h"
 
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 #include "dialogs/DialogHelpers.h"
 
 #include <wx/button.h>
@@ -82,12 +82,12 @@ void clWizardDialog::OnCheckForUpdatesClicked(wxCommandEvent&)
 
 void clWizardDialog::OnCheckSoftwareUpdate(wxCommandEvent&)
 {
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RunUpdater(kSoftwareUpdaterPath);
+    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
+        frame->RunUpdater(kSoftwareUpdaterPath);
 }
 
 void clWizardDialog::OnCheckProfilesUpdate(wxCommandEvent&)
 {
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RunUpdater(kProfileUpdaterPath);
+    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
+        frame->RunUpdater(kProfileUpdaterPath);
 }

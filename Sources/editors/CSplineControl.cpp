@@ -1,7 +1,7 @@
 #include "editors/CSplineControl.h"
 
 #include "controls/GridHelper.h"
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 #include "editors/CColorControl.h"
 #include "editors/CurveMath.h"
 #include "editors/GradationSpline.h"
@@ -24,17 +24,17 @@ void CommitValueGridEdit()
 }
 
 // The curve editor whose modified flag a drag sets: in the shown preferences dialog, else in the main frame,
-// else wherever it is.
-wxWindow* FindCurveEditorWindow()
+// else wherever it is. `frame`: the frame serving the dragged point, null without one.
+wxWindow* FindCurveEditorWindow(FrameDialogs* frame)
 {
-    if (g_pMainFrameInterface) {
-        wxWindow* prefs = g_pMainFrameInterface->GetPreferencesDialog();
+    if (frame) {
+        wxWindow* prefs = frame->GetPreferencesDialog();
         if (prefs && prefs->IsShown()) {
             if (wxWindow* editor = prefs->FindWindow(kCurveEditorId))
                 return editor;
         }
-        if (wxWindow* frame = g_pMainFrameInterface->GetFrameWindow()) {
-            if (wxWindow* editor = frame->FindWindow(kCurveEditorId))
+        if (wxWindow* frameWindow = frame->GetFrameWindow()) {
+            if (wxWindow* editor = frameWindow->FindWindow(kCurveEditorId))
                 return editor;
         }
     }
@@ -406,7 +406,7 @@ void CSplineControlPoint::OnMotion(wxMouseEvent& event)
     if (m_dragging) {
         m_skipNextMove = !m_skipNextMove;
         if (!m_skipNextMove) {
-            wxWindow* editor = FindCurveEditorWindow();
+            wxWindow* editor = FindCurveEditorWindow(FindFrameTopic<FrameDialogs>(this));
             const wxPoint pointer = m_owner->ScreenToClient(wxGetMousePosition());
             if (editor)
                 MarkCurveEditorModified(editor);

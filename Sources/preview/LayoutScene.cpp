@@ -55,7 +55,7 @@ void StepMirrorFlip(LayoutPage& p, long double t, size_t sizeIndex, size_t posIn
 
 } // namespace
 
-CLayoutScene::CLayoutScene(float width, float height, std::shared_ptr<SceneGL> gl)
+CLayoutScene::CLayoutScene(float width, float height, std::shared_ptr<SceneGL> gl, FrameTheme* frame)
     : m_gl(std::move(gl))
 {
     ClearControlStrip(sheetStrip1);
@@ -65,7 +65,7 @@ CLayoutScene::CLayoutScene(float width, float height, std::shared_ptr<SceneGL> g
     viewportSet = 0;
     deletingSheet = 0;
     Init(width, height);
-    productType = QueryFrameProductType(0);
+    productType = QueryFrameProductType(frame, 0);
 }
 
 CLayoutScene::~CLayoutScene()

@@ -31,10 +31,13 @@
 #include <string>
 #include <vector>
 
+class FrameTheme;
+
 class CLayoutScene {
 public:
-    // Client size of the canvas in pixels. `gl` carries the OpenGL calls (a recording double in tests).
-    CLayoutScene(float width, float height, std::shared_ptr<SceneGL> gl);
+    // Client size of the canvas in pixels. `gl` carries the OpenGL calls (a recording double in tests). `frame`
+    // reports the product type, read once here (none: 0).
+    CLayoutScene(float width, float height, std::shared_ptr<SceneGL> gl, FrameTheme* frame = nullptr);
     ~CLayoutScene();
     CLayoutScene(const CLayoutScene&) = delete;
     CLayoutScene& operator=(const CLayoutScene&) = delete;

@@ -1,10 +1,10 @@
 #include "preview/LayoutSceneFrameQuery.h"
 
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 
-int QueryFrameProductType(int fallback)
+int QueryFrameProductType(FrameTheme* frame, int fallback)
 {
-    if (!g_pMainFrameInterface)
+    if (!frame)
         return fallback;
-    return g_pMainFrameInterface->GetProductType();
+    return frame->GetProductType();
 }

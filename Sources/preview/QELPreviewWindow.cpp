@@ -1,8 +1,8 @@
 #include "preview/QELPreviewWindow.h"
 
 #include "controls/BuiltinImages.h"
+#include "core/FrameTopics.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "preview/LayoutScene.h"
 #include "preview/MesaSceneGL.h"
@@ -37,11 +37,30 @@ struct CursorSpec {
 };
 
 const CursorSpec kCursors[] = {
-    { 9000, 9001, 1, 1 }, { 9002, 9003, 6, 6 }, { 9004, 9005, 6, 6 }, { 9006, 9007, 6, 6 }, { 9008, 9009, 9, 8 },
-    { 9010, 9011, 9, 8 }, { 9012, 9013, 1, 1 }, { 9014, 9015, 1, 1 }, { 9016, 9017, 8, 6 }, { 9018, 9019, 7, 7 },
-    { 9020, 9021, 8, 7 }, { 9022, 9023, 8, 7 }, { 9024, 9025, 8, 6 }, { 9026, 9027, 7, 7 }, { 9028, 9029, 8, 7 },
-    { 9030, 9031, 8, 7 }, { 9032, 9033, 8, 7 }, { 9034, 9035, 7, 7 }, { 9036, 9037, 7, 7 }, { 9038, 9039, 7, 7 },
-    { 9040, 9041, 3, 7 }, { 9042, 9043, 12, 7 }, { 9044, 9045, 1, 1 }, { 9064, 9065, 8, 8 },
+    { 9000, 9001, 1, 1 },
+    { 9002, 9003, 6, 6 },
+    { 9004, 9005, 6, 6 },
+    { 9006, 9007, 6, 6 },
+    { 9008, 9009, 9, 8 },
+    { 9010, 9011, 9, 8 },
+    { 9012, 9013, 1, 1 },
+    { 9014, 9015, 1, 1 },
+    { 9016, 9017, 8, 6 },
+    { 9018, 9019, 7, 7 },
+    { 9020, 9021, 8, 7 },
+    { 9022, 9023, 8, 7 },
+    { 9024, 9025, 8, 6 },
+    { 9026, 9027, 7, 7 },
+    { 9028, 9029, 8, 7 },
+    { 9030, 9031, 8, 7 },
+    { 9032, 9033, 8, 7 },
+    { 9034, 9035, 7, 7 },
+    { 9036, 9037, 7, 7 },
+    { 9038, 9039, 7, 7 },
+    { 9040, 9041, 3, 7 },
+    { 9042, 9043, 12, 7 },
+    { 9044, 9045, 1, 1 },
+    { 9064, 9065, 8, 8 },
 };
 
 // A cursor from a picture and a mask pasted into a 32 x 32 image; the mask's black pixels are transparent.
@@ -80,7 +99,7 @@ wxMenuItem* AppendCheck(wxMenu* menu, int id, const char* label)
 
 QELPreviewWindow::QELPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxGLCanvas(parent, id, CanvasAttributes(), pos, size,
-          (style & ~(wxHSCROLL | wxVSCROLL)) | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, "GLCanvas")
+        (style & ~(wxHSCROLL | wxVSCROLL)) | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, "GLCanvas")
     , m_timer(this)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -94,7 +113,7 @@ QELPreviewWindow::QELPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoin
     BuildContextMenus();
 
     Bind(wxEVT_PAINT, &QELPreviewWindow::OnPaint, this);
-    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) { });
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_SIZE, &QELPreviewWindow::OnSize, this);
     Bind(wxEVT_TIMER, &QELPreviewWindow::OnTimer, this, m_timer.GetId());
     Bind(wxEVT_MOTION, &QELPreviewWindow::OnMouseMotion, this);
@@ -194,8 +213,8 @@ void QELPreviewWindow::BuildContextMenus()
     order->Append(LayoutItem::BringForward, Translate("Bring Forward"));
     order->Append(LayoutItem::BringToFront, Translate("Bring to Front"));
     m_pageMenu->Append(kSubmenuItemId, Translate("Order"), order);
-    const char* edges[] = { "Upper Edges", "Vertical Centers", "Lower Edges", "Left Edges", "Horizontal Centers",
-        "Right Edges" };
+    const char* edges[]
+        = { "Upper Edges", "Vertical Centers", "Lower Edges", "Left Edges", "Horizontal Centers", "Right Edges" };
     for (const int first : { LayoutItem::AlignUpperEdges, LayoutItem::DistributeUpperEdges }) {
         auto* menu = new wxMenu;
         for (int i = 0; i < 6; ++i) {
@@ -230,7 +249,8 @@ void QELPreviewWindow::BuildOverlayTextures()
     add(9168, 9154);
     for (const int id : { 9155, 9156, 9157, 9121, 9123, 9125, 9127, 9129, 9131, 9205, 9206, 9207, 9208 })
         add(9167, id);
-    const int language = g_pMainFrameInterface ? g_pMainFrameInterface->GetLanguage() : 1033;
+    FrameEnvironment* environment = FindFrameTopic<FrameEnvironment>(this);
+    const int language = environment ? environment->GetLanguage() : 1033;
     int label = 9169;
     switch (language) {
     case 1028:
@@ -288,7 +308,7 @@ CLayoutScene* QELPreviewWindow::GetScene()
         return nullptr;
     const wxSize size = GetClientSize();
     m_scene = std::make_unique<CLayoutScene>(static_cast<float>(std::max(size.x, 1)),
-        static_cast<float>(std::max(size.y, 1)), std::make_shared<MesaSceneGL>());
+        static_cast<float>(std::max(size.y, 1)), std::make_shared<MesaSceneGL>(), FindFrameTopic<FrameTheme>(this));
     m_scene->SetUnit(m_unit);
     std::copy(m_background, m_background + 3, m_scene->backgroundColour);
     for (int i = 0; i < 3; ++i)
@@ -404,11 +424,13 @@ void QELPreviewWindow::ProcessSceneChanges()
         }
         if (flags & kSceneChangePlacement)
             scene.layoutModified = 1;
-        if (g_pMainFrameInterface && (flags & (SceneChangeSelection | SceneChangeClipboard))) {
-            g_pMainFrameInterface->UpdateLayoutMenuStates();
-            g_pMainFrameInterface->UpdateScaleMenuChecks();
-            g_pMainFrameInterface->UpdateZoomMenuStates();
-            g_pMainFrameInterface->CommitJobListSelection(scene.IsNestingLayout() && scene.isManualLayout);
+        const FrameTopicSet frame = FindFrameTopics(this);
+        if (frame.menus && (flags & (SceneChangeSelection | SceneChangeClipboard))) {
+            frame.menus->UpdateLayoutMenuStates();
+            frame.menus->UpdateScaleMenuChecks();
+            frame.menus->UpdateZoomMenuStates();
+            if (frame.jobList)
+                frame.jobList->CommitJobListSelection(scene.IsNestingLayout() && scene.isManualLayout);
         }
         if ((flags & SceneChangeNotify) && m_pMediator) {
             const auto tell = [&](int code) {
@@ -559,15 +581,16 @@ void QELPreviewWindow::ShowContextMenu(float x, float y)
                 scene.DeselectAll();
                 page.selected = 1;
             }
-            if (g_pMainFrameInterface)
-                g_pMainFrameInterface->CommitJobListSelection(scene.IsNestingLayout() && scene.isManualLayout);
+            if (FrameJobListLink* jobList = FindFrameTopic<FrameJobListLink>(this))
+                jobList->CommitJobListSelection(scene.IsNestingLayout() && scene.isManualLayout);
         }
     }
     if (!menu)
         return;
-    if (menu != m_cropMenu.get() && g_pMainFrameInterface) {
-        g_pMainFrameInterface->UpdateLayoutMenuStates();
-        g_pMainFrameInterface->UpdateScaleMenuChecks();
+    FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this);
+    if (menu != m_cropMenu.get() && menus) {
+        menus->UpdateLayoutMenuStates();
+        menus->UpdateScaleMenuChecks();
     }
     if (menu == m_pageMenu.get())
         UpdateUsePageMenu(menu);
@@ -643,8 +666,8 @@ void QELPreviewWindow::HandleKeyCommand(const wxKeyEvent& event)
     const auto run = [this](int code) { RunCommand(code); };
     const int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
     if (ctrl && alt && upper == 'C') {
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->ShowCloneDialog();
+        if (FramePreviewLink* preview = FindFrameTopic<FramePreviewLink>(this))
+            preview->ShowCloneDialog();
         return;
     }
     if (ctrl) {
@@ -694,9 +717,9 @@ void QELPreviewWindow::HandleKeyCommand(const wxKeyEvent& event)
     case WXK_DOWN:
         if (!scene.cropMode) {
             const int code = key == WXK_LEFT ? SceneCmdNudgeLeft
-                : key == WXK_RIGHT        ? SceneCmdNudgeRight
-                : key == WXK_UP           ? SceneCmdNudgeUp
-                                          : SceneCmdNudgeDown;
+                : key == WXK_RIGHT           ? SceneCmdNudgeRight
+                : key == WXK_UP              ? SceneCmdNudgeUp
+                                             : SceneCmdNudgeDown;
             return run(code);
         }
         break;
@@ -726,7 +749,8 @@ void QELPreviewWindow::OnKeyUp(wxKeyEvent& event)
         return;
     }
     if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-        scene.ExecuteCommand(SceneCommand { key == WXK_ESCAPE ? SceneCmdCancelCropping : SceneCmdApplyCropping, -1, -1, -1 });
+        scene.ExecuteCommand(
+            SceneCommand { key == WXK_ESCAPE ? SceneCmdCancelCropping : SceneCmdApplyCropping, -1, -1, -1 });
         ProcessSceneChanges();
     }
 }

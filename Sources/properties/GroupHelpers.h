@@ -2,7 +2,7 @@
 // the main frame's busy counter around a modal question.
 #pragma once
 
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 
 #include <cstdint>
 
@@ -35,21 +35,35 @@ private:
     bool& m_flag;
 };
 
-// Raises the main frame's busy counter for the life of a modal question (nothing without a frame).
+// Raises the frame's busy counter for the life of a modal question (nothing without a frame).
 class FrameBusy {
 public:
-    FrameBusy()
+    explicit FrameBusy(FrameDialogs* frame)
+        : m_frame(frame)
     {
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->BeginBusy();
+        if (m_frame)
+            m_frame->BeginBusy();
+    }
+    // The frame of the window asking (a group's page).
+    explicit FrameBusy(const wxWindow* asking)
+        : FrameBusy(FindFrameTopic<FrameDialogs>(asking))
+    {
+    }
+    // Without a window at hand: the application's main frame.
+    FrameBusy()
+        : FrameBusy(static_cast<const wxWindow*>(nullptr))
+    {
     }
     ~FrameBusy()
     {
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->EndBusy();
+        if (m_frame)
+            m_frame->EndBusy();
     }
     FrameBusy(const FrameBusy&) = delete;
     FrameBusy& operator=(const FrameBusy&) = delete;
+
+private:
+    FrameDialogs* m_frame;
 };
 
 } // namespace propertygroup

@@ -1,7 +1,7 @@
 #include "properties/PropertiesLayout.h"
 
+#include "core/FrameTopics.h"
 #include "core/WindowTree.h"
-#include "core/clMainFrameInterface.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/layout/CropMarksPageBuilder.h"
 #include "properties/layout/PageLayoutPageBuilder.h"
@@ -200,9 +200,9 @@ void PropertiesLayout::OnUnitChanged()
     if (m_pCollection)
         m_pCollection->OnUnitChanged();
     HandSizesToCollection();
-    if (g_pMainFrameInterface) {
-        g_pMainFrameInterface->RebuildMediaSizeList(true);
-        g_pMainFrameInterface->FillFitToSubmenus(true);
+    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this)) {
+        menus->RebuildMediaSizeList(true);
+        menus->FillFitToSubmenus(true);
     }
     if (m_pMarks)
         m_pMarks->OnUnitChanged();

@@ -1,7 +1,7 @@
 #include "properties/PropertiesPrint.h"
 
+#include "core/FrameTopics.h"
 #include "core/WindowTree.h"
-#include "core/clMainFrameInterface.h"
 #include "properties/print/CalibrationPoll.h"
 #include "properties/print/PrintPageBuilders.h"
 #include "properties/print/clPropertyDevice.h"
@@ -388,8 +388,8 @@ void PropertiesPrint::OnDevicePageCommand(wxCommandEvent& event)
         m_pSpecial->SetReloadFlag(false);
     if (m_pMediaSet)
         m_pMediaSet->SetReloadFlag(false);
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->SetLayoutPageValue(false, IsRollMedia(), false);
+    if (PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(this))
+        pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(false, IsRollMedia(), false));
     for (int i = 0; i < 5; ++i) {
         if (groups[i] == nullptr)
             continue;
@@ -428,8 +428,8 @@ void PropertiesPrint::OnMediaSetPageCommand(wxCommandEvent& event)
     if (!m_pMediaSet)
         return;
     if (id == MediaSetPageId::RgbProfileButton) {
-        if (g_pMainFrameInterface != nullptr)
-            g_pMainFrameInterface->LaunchProfileTool();
+        if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
+            frame->LaunchProfileTool();
         return;
     }
     m_pMediaSet->OnCommand(event);

@@ -269,7 +269,7 @@ void clPropertiesTiffExport::OnCommand(wxCommandEvent& event)
     MarkModified(id);
     switch (id) {
     case Id::ExportPathButton: {
-        propertygroup::FrameBusy frameBusy;
+        propertygroup::FrameBusy frameBusy(m_pPage);
         wxString chosen;
         if (ChooseFolder(m_pPage, Translate("Choose a directory"),
                 GetTextValue(m_pPage, Id::ExportPathField, wxString()), chosen)) {

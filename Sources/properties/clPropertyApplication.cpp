@@ -3,10 +3,10 @@
 #include "Platform/display/MonitorProfile.h"
 #include "core/CodePageText.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/IccProfile.h"
 #include "core/Logger.h"
 #include "core/clLanguageSettings.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clPageControlListener.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
@@ -53,11 +53,6 @@ constexpr Language kLanguages[] = {
     { 1041, "Japanese" },
     { 2052, "Chinese, Simplified" },
 };
-
-clMainFrameInterface* Frame()
-{
-    return g_pMainFrameInterface;
-}
 
 wxString HomeFolderColourStart()
 {
@@ -229,8 +224,8 @@ void clPropertyApplication::MembersToControls()
     SetSelection(m_pPage, Id::UnitsChoice, m_nUnitIndex);
     SelectClientData(m_pPage, Id::ProductTypeChoice, Data(m_nProductType));
     SelectClientData(m_pPage, Id::ThemeChoice, Data(m_nColorTheme));
-    if (Frame())
-        Frame()->ApplyColorTheme(m_nColorTheme, true);
+    if (FrameTheme* theme = FindFrameTopics(m_pPage).theme)
+        theme->ApplyColorTheme(m_nColorTheme, true);
     for (int note : { Id::LanguageNote, Id::ProductTypeNote, Id::WorkFolderNote, Id::PantonePlusNote })
         SetLabel(m_pPage, note, wxString());
     SetTextValue(m_pPage, Id::WorkFolderField, m_sWorkFolder);
@@ -324,8 +319,9 @@ void clPropertyApplication::RevertUnsavedChanges()
 {
     if (IsModified(Id::WorkFolderField))
         m_sWorkFolder.clear();
-    if (IsModified(Id::ThemeChoice) && SelectedData(Id::ThemeChoice) != m_nColorTheme && Frame())
-        Frame()->ApplyColorTheme(m_nColorTheme, true);
+    FrameTheme* theme = FindFrameTopics(m_pPage).theme;
+    if (IsModified(Id::ThemeChoice) && SelectedData(Id::ThemeChoice) != m_nColorTheme && theme)
+        theme->ApplyColorTheme(m_nColorTheme, true);
 }
 
 bool clPropertyApplication::IsPantonePlusLibraryChecked() const
@@ -353,8 +349,8 @@ void clPropertyApplication::OnCommand(wxCommandEvent& event)
                 Id::ProductTypeChoice, m_pPage, SelectedData(Id::ProductTypeChoice), -1000000.0, wxString(), 0);
         break;
     case Id::ThemeChoice:
-        if (Frame())
-            Frame()->ApplyColorTheme(SelectedData(Id::ThemeChoice), true);
+        if (FrameTheme* theme = FindFrameTopics(m_pPage).theme)
+            theme->ApplyColorTheme(SelectedData(Id::ThemeChoice), true);
         break;
     case Id::WorkFolderField:
         UpdateWorkFolderNote();
@@ -437,7 +433,7 @@ void clPropertyApplication::ShowWorkFolderNote(bool show)
 
 void clPropertyApplication::ChooseWorkFolder()
 {
-    FrameBusyScope frameBusy;
+    FrameBusyScope frameBusy(m_pPage);
     wxString chosen;
     if (!ChooseFolder(
             m_pPage, Translate("Choose a directory"), GetTextValue(m_pPage, Id::WorkFolderField, wxString()), chosen))
@@ -484,8 +480,8 @@ void clPropertyApplication::RestoreDefaults()
     }
     if (SelectedData(Id::ThemeChoice) != 1) {
         SelectClientData(m_pPage, Id::ThemeChoice, Data(1));
-        if (Frame())
-            Frame()->ApplyColorTheme(1, true);
+        if (FrameTheme* theme = FindFrameTopics(m_pPage).theme)
+            theme->ApplyColorTheme(1, true);
         MarkModified(Id::ThemeChoice);
     }
     if (m_pTicketAccess) {
@@ -565,7 +561,7 @@ wxString clPropertyApplication::ChooseMonitorProfile()
     const wxString current = GetTextValue(m_pPage, Id::CustomProfileField, wxString());
     if (!current.empty() && wxFileExists(current))
         start = wxFileName(current).GetPath();
-    FrameBusyScope frameBusy;
+    FrameBusyScope frameBusy(m_pPage);
     wxString path;
     if (!ChooseFile(m_pPage, Translate("Choose a RGB ICC profile"), start,
             Translate("ICC files") + " (*.icc *.icm)|*.icc;*.icm", path))

@@ -4,9 +4,9 @@
 #include "controls/clStaticTextOptionalURL.h"
 #include "core/AlphaBitmap.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/JobInfoText.h"
 
@@ -64,9 +64,9 @@ int ColorSpaceImage(int photometric)
     }
 }
 
-int CurrentLanguage()
+int LanguageOf(FrameEnvironment* environment)
 {
-    return g_pMainFrameInterface ? g_pMainFrameInterface->GetLanguage() : 1033;
+    return environment ? environment->GetLanguage() : 1033;
 }
 
 // Breaks the text at blanks into lines of at most width pixels (a word longer than that keeps its line).
@@ -302,7 +302,8 @@ wxString clPropertyInfo::BuildPhotoInfo()
     v.placeDistance = a.GetTicketDouble(kind, id, "Input/Exif/GPS/Location/Distance/Km", 0);
     v.placeDirection = a.GetTicketString(kind, id, "Input/Exif/GPS/Location/Distance/Direction", "");
 
-    const JobInfoText::PhotoInfo info = JobInfoText::BuildPhotoInfo(v, GetMapService(), CurrentLanguage());
+    const JobInfoText::PhotoInfo info
+        = JobInfoText::BuildPhotoInfo(v, GetMapService(), LanguageOf(FindFrameTopics(m_pPage).environment));
     m_sMapLink = info.mapLink;
     m_sPlaceText = info.placeText;
     m_sLatitudeRef = info.latitudeRef;

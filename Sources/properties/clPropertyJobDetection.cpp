@@ -1,6 +1,7 @@
 #include "properties/clPropertyJobDetection.h"
 
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/PageDialogs.h"
@@ -102,8 +103,8 @@ int clPropertyJobDetection::LoadFromTicket()
     m_nCheckInterval
         = interval >= m_nCheckIntervalMin && interval <= m_nCheckIntervalMax ? interval : m_nCheckIntervalDefault;
     m_bFontDownload = access.GetTicketBool(kind, id, kFontDownloadPath, false);
-    if (g_pMainFrameInterface)
-        m_bJobInputPaused = g_pMainFrameInterface->IsJobInputPaused();
+    if (FrameEnvironment* environment = FindFrameTopics(m_pPage).environment)
+        m_bJobInputPaused = environment->IsJobInputPaused();
     return 0;
 }
 
@@ -270,7 +271,8 @@ void clPropertyJobDetection::RestoreDefaults()
     auto text = [this](int id, const wxString& value) { ResetToDefault(id, value, GetTextValue, SetTextValue); };
     check(Id::HotFolderCheck, true);
     if (m_pTicketAccess)
-        text(Id::HotFolderField, m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString()));
+        text(Id::HotFolderField,
+            m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString()));
     ResetToDefault(Id::IntervalSpin, m_nCheckIntervalDefault, GetIntValue, SetIntValue);
     check(Id::VirtualPrinterCheck, true);
     text(Id::VirtualPrinterField, DefaultSpoolerName());

@@ -151,8 +151,10 @@ int ChooseColorThemeType(long savedTheme, int productType)
 MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int y)
     : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(kFrameWidth, kFrameHeight), wxDEFAULT_FRAME_STYLE)
 {
-    // Everything built from here on may reach the frame through the interface pointer.
+    // Everything built from here on may reach the frame: the windows under it through their parents, the rest
+    // of the program (until each part is handed its topic) through the interface pointer.
     g_pMainFrameInterface = this;
+    m_pTopicServer = std::make_unique<FrameTopicServer>(this, FrameTopicSet::Of(*this));
     Show(false);
     InitMembers();
     SetFrameIcon();
@@ -348,8 +350,11 @@ MainFrame::~MainFrame()
     SetCurrentSessionId(false);
     if (m_pComGUIManager)
         m_pComGUIManager->ClearNotificationTarget();
-    if (m_pServerCommands)
+    // The sender may outlive the frame (handed to the application below): its notifications must not reach it.
+    if (m_pServerCommands) {
         m_pServerCommands->SetPreviewAccess(nullptr);
+        m_pServerCommands->SetFrameTopics(nullptr, nullptr, nullptr);
+    }
     if (m_servicesReceiver) {
         m_servicesReceiver(std::move(m_pComGUIManager), std::move(m_pServerCommands));
         return;
@@ -618,9 +623,10 @@ void MainFrame::SetupComGUICommunication()
     LogTrace(" SetupComGUICommunication");
     ComGUIManager* link = m_pComGUIManager.get();
     m_pServerCommands = std::make_unique<ServerCommands>(this, link, m_pJobList, m_pPreviewWindow, m_pLogger);
+    m_pServerCommands->SetFrameTopics(this, this, this);
     if (m_pJobList) {
         m_pJobList->SetComGUIManager(link);
-        m_pTrayIcon = std::make_unique<clTrayIcon>();
+        m_pTrayIcon = std::make_unique<clTrayIcon>(this);
         m_pJobList->SetTrayIcon(m_pTrayIcon.get());
     }
     if (m_pPreviewWindow)

@@ -5,6 +5,7 @@
 
 #include "controls/ColorThemeHandler.h"
 #include "controls/clListBook.h"
+#include "core/FrameTopics.h"
 #include "core/clMainFrameInterface.h"
 #include "joblist/JobList.h"
 
@@ -130,7 +131,16 @@ FrameGeometry ReadFrameGeometry(const clSettingsXml* settings);
 // The theme of a start: "ColorThemeType" when it is 1 to 3, else the product's (3 photo, 2 production, 1 other).
 int ChooseColorThemeType(long savedTheme, int productType);
 
-class MainFrame : public wxFrame, public clMainFrameInterface {
+// Each override of the call interface also serves the topic that declares the same operation.
+class MainFrame : public wxFrame,
+                  public clMainFrameInterface,
+                  public FrameMenuStates,
+                  public PageCrossTalk,
+                  public FrameJobListLink,
+                  public FramePreviewLink,
+                  public FrameDialogs,
+                  public FrameTheme,
+                  public FrameEnvironment {
 public:
     static constexpr int kFrameWidth = 900;
     static constexpr int kFrameHeight = 720;
@@ -304,6 +314,7 @@ public:
     void UpdateZoomMenuStates() override;
     void EnableClipboardItems(bool enable, wxTextCtrl* owner) override;
     void CommitJobListSelection(bool confirm) override;
+    void SendPageMail(PageMail kind, const PageMailNote& note) override;
     void SetExpertMode(bool on, bool updateCheckBoxes) override;
     void GetExpertMode(bool& expert) override;
     void ShowSecondaryOptionSizers(bool show, bool updateCheckBoxes) override;
@@ -687,6 +698,9 @@ private:
 
     // the notification area's icon
     std::unique_ptr<clTrayIcon> m_pTrayIcon;
+
+    // Serves the frame's topics to every window under the frame from the first step of the construction.
+    std::unique_ptr<FrameTopicServer> m_pTopicServer;
 
     // the splash screen from the start of the construction to its end
     std::unique_ptr<clSplashScreen> m_pSplash;

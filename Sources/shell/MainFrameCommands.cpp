@@ -193,12 +193,15 @@ std::vector<int> ChildJobIds(const JobList& list, int collectionId)
 // asked for it has finished first. A second request before it fired replaces the first.
 class OpenDialogTimer : public wxTimer {
 public:
-    void Notify() override
+    explicit OpenDialogTimer(FrameDialogs& frame)
+        : m_frame(frame)
     {
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->OnOpenDialogTimer();
     }
+    void Notify() override { m_frame.OnOpenDialogTimer(); }
     int iFunctionCall = 0;
+
+private:
+    FrameDialogs& m_frame;
 };
 
 } // namespace
@@ -248,7 +251,7 @@ void MainFrame::OnDialogMenu(wxCommandEvent& event)
 void MainFrame::RequestDialog(int functionCall)
 {
     if (!m_pOpenDialogTimer)
-        m_pOpenDialogTimer = std::make_unique<OpenDialogTimer>();
+        m_pOpenDialogTimer = std::make_unique<OpenDialogTimer>(static_cast<FrameDialogs&>(*this));
     auto* timer = static_cast<OpenDialogTimer*>(m_pOpenDialogTimer.get());
     timer->iFunctionCall = functionCall;
     timer->StartOnce(1);

@@ -2,6 +2,8 @@
 // the busy counter, and the entry points whose bodies belong to the menus, dialogs and tools.
 #include "shell/MainFrame.h"
 
+#include "Platform/charts/ChartFile.h"
+#include "Platform/gauge/GaugeBroker.h"
 #include "controls/LocalizedMessageBox.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
@@ -27,10 +29,8 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
-#include "properties/verify/ControlStripChartCheck.h"
-#include "Platform/charts/ChartFile.h"
-#include "Platform/gauge/GaugeBroker.h"
 #include "properties/clPropertyApplication.h"
+#include "properties/verify/ControlStripChartCheck.h"
 #include "shell/MenuIds.h"
 #include "shell/clAboutDialog.h"
 #include "shell/clPreviewMediator.h"
@@ -479,6 +479,11 @@ void MainFrame::GetSpotColorNameLists(wxArrayString& pantone, int& pantoneValue,
         *lists[i] = m_spotNameLists[i];
         *values[i] = m_spotNameValues[i];
     }
+}
+
+void MainFrame::SendPageMail(PageMail kind, const PageMailNote& note)
+{
+    DeliverPageMail(*this, kind, note);
 }
 
 void MainFrame::SetLayoutPageValue(bool toJob, bool rollMedia, bool force)

@@ -17,12 +17,12 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/FooterPage.h"
 #include "properties/layout/clPropertyMarksExt.h"
 #include "properties/layout/clPropertyPageLayout.h"
 #include "properties/verify/VerifyIds.h"
-#include "properties/PropertyNotebooks.h"
 #include "shell/ColorPreviewAdapter.h"
 #include "shell/LayoutPreviewAdapter.h"
 #include "shell/clPreviewMediator.h"
@@ -577,8 +577,8 @@ void MainFrame::SelectPreviewPagesOfSelectedJobs()
 
 void MainFrame::CreatePreviewMediator()
 {
-    m_pPreviewMediator = std::make_unique<clPreviewMediator>(this, nullptr, m_pPreviewToolBarPanel, m_pPreviewWindow,
-        m_pPreviewLayoutTarget, nullptr, m_pPrintPanel, m_pVerifyPanel, m_pLogger);
+    m_pPreviewMediator = std::make_unique<clPreviewMediator>(FrameTopicSet::Of(*this), nullptr, m_pPreviewToolBarPanel,
+        m_pPreviewWindow, m_pPreviewLayoutTarget, nullptr, m_pPrintPanel, m_pVerifyPanel, m_pLogger);
     LinkColorPanel();
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetPreviewMediator(m_pPreviewMediator.get());

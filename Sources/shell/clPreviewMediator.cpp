@@ -2,7 +2,6 @@
 
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "preview/LayoutRecords.h"
 #include "preview/PreviewMediatorLink.h"
 #include "preview/PreviewMenuIds.h"
@@ -79,10 +78,11 @@ PageSelectionProperties FromPlacement(const CollectionPagePlacement& placement)
 
 } // namespace
 
-clPreviewMediator::clPreviewMediator(MainFrame* frame, wxMenu* editMenu, wxWindow* previewToolBar,
+clPreviewMediator::clPreviewMediator(const FrameTopicSet& frame, wxMenu* editMenu, wxWindow* previewToolBar,
     QELPreviewWindow* canvas, clPreviewLayoutTarget* layout, clPreviewColorSource* color, PropertiesPrint* print,
     PropertiesVerify* verify, CLogger* logger)
-    : m_frame(frame)
+    : m_menus(frame.menus)
+    , m_previewLink(frame.preview)
     , m_toolBar(previewToolBar)
     , m_editMenu(editMenu)
     , m_canvas(canvas)
@@ -96,7 +96,8 @@ clPreviewMediator::clPreviewMediator(MainFrame* frame, wxMenu* editMenu, wxWindo
 
 void clPreviewMediator::Clear()
 {
-    m_frame = nullptr;
+    m_menus = nullptr;
+    m_previewLink = nullptr;
     m_toolBar = nullptr;
     m_editMenu = nullptr;
     m_canvas = nullptr;
@@ -122,8 +123,8 @@ bool clPreviewMediator::SelectionTurnedQuarter() const
 
 void clPreviewMediator::ApplyFrameCommand(int command)
 {
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->ExecuteLayoutCommand(command);
+    if (m_previewLink)
+        m_previewLink->ExecuteLayoutCommand(command);
 }
 
 void clPreviewMediator::CropRefresh()
@@ -363,12 +364,12 @@ void clPreviewMediator::ColorAdjustmentChanged(int controlId)
         int id;
         int ColorAdjustmentSettings::*value;
     };
-    static const Row kRows[] = { { 10228, &ColorAdjustmentSettings::cyan }, { 10232, &ColorAdjustmentSettings::magenta },
-        { 10236, &ColorAdjustmentSettings::yellow }, { 10240, &ColorAdjustmentSettings::black },
-        { 10244, &ColorAdjustmentSettings::red }, { 10248, &ColorAdjustmentSettings::green },
-        { 10252, &ColorAdjustmentSettings::blue }, { 10215, &ColorAdjustmentSettings::brightness },
-        { 10219, &ColorAdjustmentSettings::contrast }, { 10223, &ColorAdjustmentSettings::saturation },
-        { 10210, &ColorAdjustmentSettings::sharpen } };
+    static const Row kRows[] = { { 10228, &ColorAdjustmentSettings::cyan },
+        { 10232, &ColorAdjustmentSettings::magenta }, { 10236, &ColorAdjustmentSettings::yellow },
+        { 10240, &ColorAdjustmentSettings::black }, { 10244, &ColorAdjustmentSettings::red },
+        { 10248, &ColorAdjustmentSettings::green }, { 10252, &ColorAdjustmentSettings::blue },
+        { 10215, &ColorAdjustmentSettings::brightness }, { 10219, &ColorAdjustmentSettings::contrast },
+        { 10223, &ColorAdjustmentSettings::saturation }, { 10210, &ColorAdjustmentSettings::sharpen } };
     for (const Row& row : kRows)
         if (row.id == controlId)
             change.*row.value = values.*row.value;
@@ -415,8 +416,8 @@ void clPreviewMediator::SizeChanged(int controlId, wxWindow* pageWindow, int int
         }
         OnPreviewCommand(PreviewNotice::ScaleOrCropChanged);
     }
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->UpdateScaleMenuChecks();
+    if (m_menus)
+        m_menus->UpdateScaleMenuChecks();
 }
 
 void clPreviewMediator::OnPageControlChanged(
@@ -526,8 +527,8 @@ void clPreviewMediator::OnPageControlChanged(
     case PageLayoutId::OffsetHorizontal:
     case PageLayoutId::OffsetVertical:
         pageValue(controlId == PageLayoutId::OffsetHorizontal ? SceneValPositionX : SceneValPositionY, real);
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->UpdateScaleMenuChecks();
+        if (m_menus)
+            m_menus->UpdateScaleMenuChecks();
         return;
     case PageLayoutId::Invert:
         ApplyFrameCommand(LayoutItem::Invert);
@@ -535,8 +536,8 @@ void clPreviewMediator::OnPageControlChanged(
     case CollectionId::ManualLayout:
         if (m_canvas)
             m_canvas->SetManualLayout(intValue != 0);
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->UpdateLayoutMenuStates();
+        if (m_menus)
+            m_menus->UpdateLayoutMenuStates();
         return;
     case CollectionId::HorizontalGap:
     case CollectionId::VerticalGap: {
@@ -612,8 +613,8 @@ void clPreviewMediator::OnMediaSizeChanged(
     const bool isRoll = roll != 0 || height >= 9999;
     if (!(width > 0 && height > 0))
         return;
-    m_canvas->SetMediaGeometry(static_cast<float>(width), static_cast<float>(height), isRoll,
-        static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom));
+    m_canvas->SetMediaGeometry(static_cast<float>(width), static_cast<float>(height), isRoll, static_cast<float>(left),
+        static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom));
     if (m_layout)
         m_layout->SetMediaSize(width, height, left, top, right, bottom, controlId == 10629);
 }

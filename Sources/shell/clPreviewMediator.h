@@ -2,6 +2,7 @@
 // commands, and canvas changes are written back into the page layout page and the zoom field.
 #pragma once
 
+#include "core/FrameTopics.h"
 #include "core/clLayoutPreviewLink.h"
 #include "core/clMediaSizeListener.h"
 #include "core/clPageControlListener.h"
@@ -11,7 +12,6 @@
 #include <wx/string.h>
 
 class CLogger;
-class MainFrame;
 class PropertiesColor;
 class PropertiesLayout;
 class PropertiesPrint;
@@ -67,7 +67,8 @@ public:
     static constexpr double kNoValue = -1000000.0;
     static constexpr int kUnchanged = -200;
 
-    clPreviewMediator(MainFrame* frame, wxMenu* editMenu, wxWindow* previewToolBar, QELPreviewWindow* canvas,
+    // frame: the menu states the canvas's changes refresh and the layout commands run through (the main frame's).
+    clPreviewMediator(const FrameTopicSet& frame, wxMenu* editMenu, wxWindow* previewToolBar, QELPreviewWindow* canvas,
         clPreviewLayoutTarget* layout, clPreviewColorSource* color, PropertiesPrint* print, PropertiesVerify* verify,
         CLogger* logger);
 
@@ -111,7 +112,8 @@ private:
     bool SelectionTurnedQuarter() const;
     static double ToUnit(double mm);
 
-    MainFrame* m_frame = nullptr;
+    FrameMenuStates* m_menus = nullptr;
+    FramePreviewLink* m_previewLink = nullptr;
     wxWindow* m_toolBar = nullptr;
     wxMenu* m_editMenu = nullptr;
     QELPreviewWindow* m_canvas = nullptr;

@@ -1,7 +1,7 @@
 #include "shell/clTrayIcon.h"
 
 #include "controls/BuiltinImages.h"
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 #include "core/clTranslator.h"
 
 #include <algorithm>
@@ -135,7 +135,8 @@ void TaskBarBalloon::OnTimer(wxTimerEvent&)
     Hide();
 }
 
-clTrayIcon::clTrayIcon()
+clTrayIcon::clTrayIcon(FrameDialogs* frame)
+    : m_frame(frame)
 {
     m_iconImage = TrayIconBitmaps(TrayIdle);
     if (IsAvailable() && m_iconImage.IsOk()) {
@@ -240,9 +241,9 @@ void clTrayIcon::OnLeftClick(wxTaskBarIconEvent&)
 
 void clTrayIcon::OnLeftDoubleClick(wxTaskBarIconEvent&)
 {
-    if (m_bShutdown || !g_pMainFrameInterface)
+    if (m_bShutdown || !m_frame)
         return;
-    wxWindow* frame = g_pMainFrameInterface->GetFrameWindow();
+    wxWindow* frame = m_frame->GetFrameWindow();
     auto* topLevel = wxDynamicCast(frame, wxTopLevelWindow);
     if (!topLevel || !topLevel->IsIconized())
         return;
@@ -252,8 +253,8 @@ void clTrayIcon::OnLeftDoubleClick(wxTaskBarIconEvent&)
 
 void clTrayIcon::OnExit(wxCommandEvent&)
 {
-    if (m_bShutdown || !g_pMainFrameInterface)
+    if (m_bShutdown || !m_frame)
         return;
-    if (wxWindow* frame = g_pMainFrameInterface->GetFrameWindow())
+    if (wxWindow* frame = m_frame->GetFrameWindow())
         frame->Close(true);
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class FrameDialogs;
 class wxBoxSizer;
 class wxStaticText;
 
@@ -53,7 +54,8 @@ public:
     static constexpr int kBalloonTime = 3000;
     static constexpr int kExitId = 5006;
 
-    clTrayIcon();
+    // frame: the window that a double click restores and Exit closes; none in tests of the icon alone.
+    explicit clTrayIcon(FrameDialogs* frame = nullptr);
     ~clTrayIcon() override;
 
     void SetTotalJobs(int count) override { m_totalJobs = count; }
@@ -96,4 +98,5 @@ private:
     wxBitmap m_iconImage;
     TaskBarBalloon* m_pBalloon = nullptr; // destroyed with the icon
     bool m_bShutdown = false;
+    FrameDialogs* m_frame = nullptr;
 };

@@ -222,7 +222,7 @@ TEST(FakeFrame, ThemeBusyAndPublication)
         qeltest::FakeMainFrame frame;
         EXPECT_EQ(g_pMainFrameInterface, &frame);
         EXPECT_EQ(frame.GetColorThemeType(), 1);
-        EXPECT_EQ(CurrentThemeType(), 1);
+        EXPECT_EQ(CurrentThemeType(nullptr), 1);
 
         ColorThemeHandler engine;
         frame.HostThemeEngine(engine);
@@ -247,7 +247,7 @@ TEST(FakeFrame, ThemeBusyAndPublication)
         EXPECT_EQ(frame.CallCount("BeginBusy"), 2);
     }
     EXPECT_EQ(g_pMainFrameInterface, nullptr);
-    EXPECT_EQ(CurrentThemeType(), 0);
+    EXPECT_EQ(CurrentThemeType(nullptr), 0);
 }
 
 TEST(SeparationName, PagesRepeatTheNamesAndNeverIndexBeforeThem)

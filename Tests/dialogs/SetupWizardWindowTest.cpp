@@ -159,12 +159,10 @@ TEST_F(WizardWindowTest, UpdateControlsOfTheFrame)
     EXPECT_EQ(m_main.CallCount("RunUpdater"), 2);
     {
         // Without a main window the buttons do nothing.
-        clMainFrameInterface* saved = g_pMainFrameInterface;
-        g_pMainFrameInterface = nullptr;
+        const qeltest::FakeMainFrame::Withdrawn noFrame(m_main);
         wxCommandEvent press(wxEVT_BUTTON, kUpdateSoftwareButtonId);
         press.SetEventObject(software);
         software->GetEventHandler()->ProcessEvent(press);
-        g_pMainFrameInterface = saved;
     }
     EXPECT_EQ(m_main.CallCount("RunUpdater"), 2);
 }

@@ -22,14 +22,14 @@ TEST_F(SceneTest, ConstructionGivesAnA3SheetWithRulersAndNoSheets)
     EXPECT_EQ(scene->guideCapacity, 50);
     EXPECT_EQ(scene->lastCommand, -1);
     EXPECT_EQ(scene->sheetStrip1.imageIndex, -1);
-    EXPECT_EQ(scene->productType, 0); // no frame published
+    EXPECT_EQ(scene->productType, 0); // no frame given
 }
 
 TEST(SceneProductType, ReadOnceFromTheMainFrame)
 {
     qeltest::FakeMainFrame frame;
     frame.productType = 100;
-    CLayoutScene scene(400, 300, std::make_shared<RecordingSceneGL>());
+    CLayoutScene scene(400, 300, std::make_shared<RecordingSceneGL>(), &frame);
     EXPECT_EQ(scene.productType, 100);
     EXPECT_EQ(frame.CallCount("GetProductType"), 1);
 }

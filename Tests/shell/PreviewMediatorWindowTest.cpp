@@ -83,7 +83,7 @@ protected:
         if (!m_canvas->GetScene())
             GTEST_SKIP() << "no OpenGL context on this display";
         m_mediator = std::make_unique<clPreviewMediator>(
-            nullptr, nullptr, nullptr, m_canvas, &layout, &colour, nullptr, nullptr, nullptr);
+            FrameTopicSet {}, nullptr, nullptr, m_canvas, &layout, &colour, nullptr, nullptr, nullptr);
         m_canvas->SetPreviewMediator(m_mediator.get());
         BuildCollection();
         ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));

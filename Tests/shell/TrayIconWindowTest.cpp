@@ -187,7 +187,7 @@ TEST(TrayIconTest, MenuExitClosesTheMainWindowAndShutdownStopsEverything)
     frame->Show();
     ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
 
-    clTrayIcon tray;
+    clTrayIcon tray(&main);
     std::unique_ptr<wxMenu> menu(tray.CreatePopupMenu());
     ASSERT_EQ(menu->GetMenuItemCount(), 1u);
     EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), clTrayIcon::kExitId);

@@ -1,12 +1,14 @@
 // Test double of the main frame's call interface: neutral answers, a record of every call by operation name,
 // and (on request) the colour theme engine hosted the way the real frame hosts it.
 //
-//   qeltest::FakeMainFrame frame;            // publishes itself as g_pMainFrameInterface, restores on exit
+//   qeltest::FakeMainFrame frame;            // publishes itself as g_pMainFrameInterface and serves the frame's
+//                                            // topics to windows no frame serves; restores both on exit
 //   frame.HostThemeEngine(engine);           // engine: a ColorThemeHandler (tests linking qel_controls)
 //   frame.ApplyColorTheme(3, false);
 //   EXPECT_EQ(frame.CallCount("EnableClipboardItems"), 1);
 #pragma once
 
+#include "core/FrameTopics.h"
 #include "core/clMainFrameInterface.h"
 
 #include <wx/colour.h>
@@ -14,20 +16,30 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace qeltest {
 
-class FakeMainFrame : public clMainFrameInterface {
+class FakeMainFrame : public clMainFrameInterface,
+                      public FrameMenuStates,
+                      public PageCrossTalk,
+                      public FrameJobListLink,
+                      public FramePreviewLink,
+                      public FrameDialogs,
+                      public FrameTheme,
+                      public FrameEnvironment {
 public:
     // publish: make this the process-wide frame for the double's lifetime (the previous pointer comes back after).
     explicit FakeMainFrame(bool publish = true)
         : m_previous(g_pMainFrameInterface)
         , m_published(publish)
     {
-        if (m_published)
-            g_pMainFrameInterface = this;
+        if (!m_published)
+            return;
+        g_pMainFrameInterface = this;
+        m_server = std::make_unique<FrameTopicServer>(nullptr, FrameTopicSet::Of(*this));
     }
     ~FakeMainFrame() override
     {
@@ -36,6 +48,32 @@ public:
     }
     FakeMainFrame(const FakeMainFrame&) = delete;
     FakeMainFrame& operator=(const FakeMainFrame&) = delete;
+
+    // While it lives, a published double serves nobody: the windows see no frame at all.
+    class Withdrawn {
+    public:
+        explicit Withdrawn(FakeMainFrame& frame)
+            : m_frame(frame)
+            , m_served(frame.m_server != nullptr)
+            , m_global(g_pMainFrameInterface)
+        {
+            m_frame.m_server.reset();
+            g_pMainFrameInterface = nullptr;
+        }
+        ~Withdrawn()
+        {
+            g_pMainFrameInterface = m_global;
+            if (m_served)
+                m_frame.m_server = std::make_unique<FrameTopicServer>(nullptr, FrameTopicSet::Of(m_frame));
+        }
+        Withdrawn(const Withdrawn&) = delete;
+        Withdrawn& operator=(const Withdrawn&) = delete;
+
+    private:
+        FakeMainFrame& m_frame;
+        bool m_served;
+        clMainFrameInterface* m_global;
+    };
 
     // ---- configuration of the answers
     int productType = 0;
@@ -115,6 +153,8 @@ public:
         clipboardOwner = owner;
     }
     void CommitJobListSelection(bool) override { Record("CommitJobListSelection"); }
+    // Delivered the way the frame delivers them, so the record names the operation that carried the request.
+    void SendPageMail(PageMail kind, const PageMailNote& note) override { DeliverPageMail(*this, kind, note); }
     void SetExpertMode(bool on, bool) override
     {
         Record("SetExpertMode");
@@ -396,6 +436,7 @@ private:
 
     clMainFrameInterface* m_previous;
     bool m_published;
+    std::unique_ptr<FrameTopicServer> m_server;
     std::function<void(wxWindow*, long)> m_applyToWindowTree;
     std::function<void(wxWindow*, long)> m_applyThemeBackground;
     std::function<void(wxWindow*, long)> m_applyToControl;

@@ -1,7 +1,7 @@
 #include "properties/print/clPropertyDevice.h"
 
 #include "core/ComGUIManager.h"
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 #include "core/clTranslator.h"
 #include "properties/print/PrintPageHelpers.h"
 
@@ -317,9 +317,12 @@ void clPropertyDevice::ApplyDeviceChoice()
     if (m_pTicketAccess != nullptr)
         m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "Output/Prn/Printer/Model", model, -1, 1);
     m_SelectionSaved = false;
-    if (g_pMainFrameInterface != nullptr) {
-        g_pMainFrameInterface->SetPrefsVerifyValue(model);
-        g_pMainFrameInterface->SetWizardPrintValue(true);
+    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages) {
+        PageMailNote note;
+        note.id = model;
+        pages->SendPageMail(PageMail::PrinterModelChosen, note);
+        note.flag = true;
+        pages->SendPageMail(PageMail::WizardMediaSizePageFlag, note);
     }
 }
 
@@ -332,8 +335,8 @@ void clPropertyDevice::RevertDeviceSelection()
         m_PrinterName = m_SavedPrinterName;
         m_SelectionSaved = true;
     }
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->SetWizardPrintValue(false);
+    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+        pages->SendPageMail(PageMail::WizardMediaSizePageFlag, PageMailNote {});
 }
 
 void clPropertyDevice::MarkDeviceControlsModified()

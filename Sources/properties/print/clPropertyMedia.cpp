@@ -2,9 +2,9 @@
 
 #include "controls/clChoice.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/Logger.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/print/PrintPageHelpers.h"
 
@@ -511,9 +511,10 @@ void clPropertyMedia::MembersToControls()
     SetDoubleValue(m_pPage, Id::Width, m_dWidth);
     SetDoubleValue(m_pPage, Id::Height, m_dHeight);
     SetCheck(m_pPage, Id::Borderless, m_bBorderless);
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->SetPrefsLayoutMedia(
-            ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom, m_bReload);
+    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+        pages->SendPageMail(PageMail::PrefsMediaSizeChanged,
+            MediaSizeNote(ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom,
+                m_bReload));
     SetCheck(m_pPage, Id::Correction, m_bLengthCorrection);
     SetDoubleValue(m_pPage, Id::Target, m_dTargetLength);
     SetDoubleValue(m_pPage, Id::Actual, m_dActualLength);
@@ -691,9 +692,10 @@ void clPropertyMedia::ReportMedia(int controlId)
                 m_dMarginTop, m_dMarginRight, m_dMarginBottom);
         return;
     }
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->SetPrefsLayoutMedia(
-            ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom, true);
+    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+        pages->SendPageMail(PageMail::PrefsMediaSizeChanged,
+            MediaSizeNote(
+                ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom, true));
 }
 
 void clPropertyMedia::OnCommand(wxCommandEvent& event)
@@ -719,8 +721,8 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
         FillFormatChoice();
         m_nMediaSizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
         LoadSizeAndMargins(m_nMediaSizeId);
-        if (g_pMainFrameInterface != nullptr)
-            g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, IsRollMedia(), false);
+        if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+            pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, IsRollMedia(), false));
         PutSize();
         MarkModified(Id::FormatChoice);
         UpdateControlStates();
@@ -731,8 +733,8 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
         m_strMediaSize = GetStringSelection(m_pPage, Id::FormatChoice, m_strMediaSize);
         LoadSizeAndMargins(m_nMediaSizeId);
         PutSize();
-        if (g_pMainFrameInterface != nullptr)
-            g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, IsRollMedia(), false);
+        if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+            pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, IsRollMedia(), false));
         MarkModified(Id::Width);
         MarkModified(Id::Height);
         UpdateControlStates();
@@ -918,8 +920,8 @@ void clPropertyMedia::AddPredefinedMediaSize(const wxString& name, int id, doubl
     FillFormatChoice();
     PutSize();
     MarkModified(Id::FormatChoice);
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, IsRollMedia(), false);
+    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+        pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, IsRollMedia(), false));
     MarkModified(Id::Width);
     MarkModified(Id::Height);
     UpdateControlStates();
@@ -932,9 +934,10 @@ void clPropertyMedia::RestoreDefaults()
     if (!m_sources.empty()) {
         m_sources.Clear();
         ClearChoice(m_pPage, Id::SourceChoice);
-        if (g_pMainFrameInterface != nullptr) {
-            g_pMainFrameInterface->SetLayoutPageValue(m_cMode == 1, false, true);
-            g_pMainFrameInterface->SetPrefsLayoutMedia(ToMm(297), ToMm(420), 0, 0, 0, 0, false);
+        if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages) {
+            pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, false, true));
+            pages->SendPageMail(
+                PageMail::PrefsMediaSizeChanged, MediaSizeNote(ToMm(297), ToMm(420), 0, 0, 0, 0, false));
         }
         MarkModified(Id::SourceChoice);
     }

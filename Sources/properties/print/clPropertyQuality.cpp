@@ -4,11 +4,11 @@
 #include "core/CodePageText.h"
 #include "core/ComGUIManager.h"
 #include "core/FileBrowserReveal.h"
+#include "core/FrameTopics.h"
 #include "core/IccProfile.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/WindowTree.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/PageDialogs.h"
 #include "properties/print/MediaProfileRecords.h"
@@ -427,8 +427,8 @@ void clPropertyQuality::ShowMediaProfilePath()
     m_sMediaProfilePath = (selection >= 0 && static_cast<size_t>(selection) < m_aQualityProfiles.size())
         ? m_aQualityProfiles[selection].name
         : wxString();
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->SetHotFolderActive(!m_sMediaProfilePath.empty());
+    if (FrameEnvironment* environment = FindFrameTopics(m_pPage).environment)
+        environment->SetHotFolderActive(!m_sMediaProfilePath.empty());
     auto* label = FindControl<wxStaticText>(m_pPage, Id::ProfilePathText);
     if (label == nullptr)
         return;
@@ -757,8 +757,8 @@ void clPropertyQuality::ShowRow(int id, bool show)
 void clPropertyQuality::UpdateExpertControls()
 {
     bool expert = false;
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->GetExpertMode(expert);
+    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+        pages->GetExpertMode(expert);
     if (m_cMode == 0)
         ShowRow(Id::CalibrateHeading, m_bCalibrationAvailable && expert);
     if (m_pPage != nullptr)
@@ -1194,8 +1194,9 @@ void clPropertyQuality::ConnectProfile()
             ::chmod(copy.fn_str(), 0600);
     }
     wxString library = m_programFolder;
-    if (library.empty() && g_pMainFrameInterface != nullptr)
-        library = g_pMainFrameInterface->GetProgramFolder();
+    FrameEnvironment* environment = FindFrameTopics(m_pPage).environment;
+    if (library.empty() && environment != nullptr)
+        library = environment->GetProgramFolder();
     if (library.empty())
         library = wxPathOnly(wxStandardPaths::Get().GetExecutablePath());
     const int result = ConnectMediaProfile(std::string(library.utf8_str()), std::string(targetProfile.utf8_str()),

@@ -1,9 +1,9 @@
 #include "properties/print/clPropertySpecial.h"
 
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/Units.h"
 #include "core/WindowTree.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/print/PrintPageHelpers.h"
 
@@ -548,8 +548,8 @@ bool clPropertySpecial::OffersAnyOption() const
 void clPropertySpecial::UpdateControlStates()
 {
     bool white = true;
-    if (g_pMainFrameInterface != nullptr)
-        g_pMainFrameInterface->GetExpertMode(white);
+    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+        pages->GetExpertMode(white);
     auto offered = [&](int id) {
         if (const ListOption* l = FindList(id))
             return l->offered;
