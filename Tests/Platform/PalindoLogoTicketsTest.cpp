@@ -6,6 +6,7 @@
 #include "Platform/Palindo/LogoTickets.h"
 #include "Platform/Palindo/StandInServer.h"
 
+#include "StandInOperator.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +31,8 @@ protected:
 
     void Start()
     {
-        ServerOptions options;
-        options.root = Root();
-        options.stepMode = true;
-        m_server = std::make_unique<StandInServer>(options);
-        ComGUILoginRecord record;
-        std::memset(&record, 0, sizeof record);
-        record.size = sizeof record;
-        std::strcpy(record.userName, "operator");
-        std::strcpy(record.serverName, "localhost");
-        record.clientId = kComLoginMarker;
-        ASSERT_EQ(m_server->Login(&record), kComOk);
-        m_handle = record.connectionHandle;
+        m_handle = qeltest::StartLoggedInStandIn(Root(), m_server);
+        ASSERT_NE(m_handle, 0);
     }
 
     void Put(const std::string& name)
