@@ -197,6 +197,16 @@ public:
     virtual void StartSpoolerWatch(const wxString& printerName, const wxString& hotFolder) = 0;
 };
 
+// Every topic at once: the base of each frame (the main frame, a test's stand-in), so that the list of topics is
+// written here alone.
+class FrameTopics : public FrameMenuStates,
+                    public PageCrossTalk,
+                    public FrameJobListLink,
+                    public FramePreviewLink,
+                    public FrameDialogs,
+                    public FrameTheme,
+                    public FrameEnvironment { };
+
 // Every topic of one frame (the main frame, or a test's stand-in); a topic may be null.
 struct FrameTopicSet {
     FrameMenuStates* menus = nullptr;
@@ -207,8 +217,8 @@ struct FrameTopicSet {
     FrameTheme* theme = nullptr;
     FrameEnvironment* environment = nullptr;
 
-    // The set of an object that serves every topic.
-    template <class Frame> static FrameTopicSet Of(Frame& frame)
+    // The set of a frame that serves every topic.
+    static FrameTopicSet Of(FrameTopics& frame)
     {
         return FrameTopicSet { &frame, &frame, &frame, &frame, &frame, &frame, &frame };
     }

@@ -132,15 +132,7 @@ FrameGeometry ReadFrameGeometry(const clSettingsXml* settings);
 int ChooseColorThemeType(long savedTheme, int productType);
 
 // Each override of the call interface also serves the topic that declares the same operation.
-class MainFrame : public wxFrame,
-                  public clMainFrameInterface,
-                  public FrameMenuStates,
-                  public PageCrossTalk,
-                  public FrameJobListLink,
-                  public FramePreviewLink,
-                  public FrameDialogs,
-                  public FrameTheme,
-                  public FrameEnvironment {
+class MainFrame : public wxFrame, public clMainFrameInterface, public FrameTopics {
 public:
     static constexpr int kFrameWidth = 900;
     static constexpr int kFrameHeight = 720;

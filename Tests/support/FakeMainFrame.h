@@ -22,14 +22,7 @@
 
 namespace qeltest {
 
-class FakeMainFrame : public clMainFrameInterface,
-                      public FrameMenuStates,
-                      public PageCrossTalk,
-                      public FrameJobListLink,
-                      public FramePreviewLink,
-                      public FrameDialogs,
-                      public FrameTheme,
-                      public FrameEnvironment {
+class FakeMainFrame : public clMainFrameInterface, public FrameTopics {
 public:
     // publish: make this the process-wide frame for the double's lifetime (the previous pointer comes back after).
     explicit FakeMainFrame(bool publish = true)
