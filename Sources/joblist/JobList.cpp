@@ -2,9 +2,9 @@
 #include "joblist/JobStatus.h"
 
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/TicketReadBatch.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 
 #include <wx/dnd.h>
@@ -310,9 +310,10 @@ JobTicketReads::JobTicketReads()
     printerModel = printer.AddInt("Output/Prn/Printer/Model");
 }
 
-JobList::JobList(
-    wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const JobListColumnSettings& columns)
+JobList::JobList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+    const JobListColumnSettings& columns, const JobListFrameLinks& frame)
     : wxPanel(parent, id, pos, size, wxBORDER_NONE | wxTAB_TRAVERSAL)
+    , m_frame(frame)
     , m_columnOrder(ValidOrder(columns.positions))
     , m_shownFlags(kJobListColumnCount, 0)
     , m_defaultShown(kJobListColumnCount, 0)
@@ -866,8 +867,8 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
         discard(record);
         return 0;
     }
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->CheckControlStripCharts(jobId);
+    if (m_frame.jobList)
+        m_frame.jobList->CheckControlStripCharts(jobId);
 
     wxTreeItemId existing;
     if (FindJobItem(existing, jobId, -1, 0)) {
@@ -1010,8 +1011,8 @@ long JobList::DeleteJobItem(const wxTreeItemId& item)
     m_pTreeCtrl->Delete(item);
     UpdateJobCounts();
     wxArrayTreeItemIds selected;
-    if (m_pTreeCtrl->GetSelections(selected) == 0 && g_pMainFrameInterface)
-        g_pMainFrameInterface->UpdateJobMenuStates(0, false, false, false, false);
+    if (m_pTreeCtrl->GetSelections(selected) == 0 && m_frame.jobList)
+        m_frame.jobList->UpdateJobMenuStates(0, false, false, false, false);
     return 0;
 }
 
@@ -1362,8 +1363,8 @@ void JobList::OnRefreshTimer(wxTimerEvent& event)
         m_refreshTimer->StartOnce(kRefreshDelayMs);
         return;
     }
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->SetPreviewJobId(-1);
+    if (m_frame.preview)
+        m_frame.preview->SetPreviewJobId(-1);
     wxArrayTreeItemIds selected;
     m_pTreeCtrl->GetSelections(selected);
     const bool alone = IsCollection(item) && m_pTreeCtrl->IsSelected(item) && selected.size() == 1;
@@ -1423,7 +1424,7 @@ long JobList::UnselectAll()
 
 void JobList::UpdateSelectionMenuStates()
 {
-    if (m_countsSuspended || !g_pMainFrameInterface)
+    if (m_countsSuspended || !m_frame.jobList)
         return;
     const bool busy = IsSelectionBusy();
     const bool unsupported = IsUnsupportedJobSelected();
@@ -1434,7 +1435,7 @@ void JobList::UpdateSelectionMenuStates()
     // Every one of these commands works on the selected jobs: with none selected there is nothing to run them on.
     const bool any = count > 0;
     const bool usable = any && !busy && !unsupported;
-    clMainFrameInterface& frame = *g_pMainFrameInterface;
+    FrameJobListLink& frame = *m_frame.jobList;
     frame.EnableCancelJob(any && busy);
     frame.EnablePrintJob(usable);
     frame.EnablePreviewJob(usable);

@@ -20,6 +20,9 @@
 #include <vector>
 
 class ComGUIManager;
+class FrameJobListLink;
+class FramePreviewLink;
+class FrameTheme;
 struct JobTicketReads;
 class wxDropTarget;
 class wxMenu;
@@ -35,6 +38,14 @@ struct JobListColumnSettings {
     int thumbnailSize = 32;
 };
 
+// The parts of the frame the list calls: the job commands' states, the counts and the strip chart check; the job
+// the preview shows; the product, which picks the columns shown by default. A part left null is not called.
+struct JobListFrameLinks {
+    FrameJobListLink* jobList = nullptr;
+    FramePreviewLink* preview = nullptr;
+    FrameTheme* theme = nullptr;
+};
+
 // What the job commands need to know of the selection.
 struct JobSelectionSummary {
     int count = 0;
@@ -48,8 +59,8 @@ public:
     static constexpr int kTreeId = 1000;
     static constexpr int kRefreshTimerId = 1;
 
-    JobList(
-        wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const JobListColumnSettings& columns);
+    JobList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+        const JobListColumnSettings& columns, const JobListFrameLinks& frame = {});
     ~JobList() override;
 
     long SetComGUIManager(ComGUIManager* manager)
@@ -58,6 +69,7 @@ public:
         return 0;
     }
     void SetTrayIcon(JobCountsTray* trayIcon) { m_pTrayIcon = trayIcon; }
+    void SetFrameLinks(const JobListFrameLinks& frame) { m_frame = frame; }
     void SetDropTarget(wxDropTarget* target) override;
     qel::wxTreeListCtrl* GetTreeCtrl() const { return m_pTreeCtrl; }
     wxMenu* GetContextMenu() const { return m_pContextMenu.get(); }
@@ -208,6 +220,7 @@ private:
 
     ComGUIManager* m_pComGUIManager = nullptr;
     JobCountsTray* m_pTrayIcon = nullptr;
+    JobListFrameLinks m_frame;
     qel::wxTreeListCtrl* m_pTreeCtrl = nullptr;
     wxTreeItemId m_rootItem;
     std::vector<int> m_columnOrder;

@@ -4,10 +4,10 @@
 
 #include "core/ByteSizeText.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/TicketReadBatch.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 
 #include <wx/filename.h>
@@ -118,7 +118,7 @@ const JobListColumn& GetJobListColumn(int id)
 
 void JobList::SetupColumns()
 {
-    const int productType = g_pMainFrameInterface ? g_pMainFrameInterface->GetProductType() : 0;
+    const int productType = m_frame.theme ? m_frame.theme->GetProductType() : 0;
     for (int i = 0; i < kJobListColumnCount; ++i) {
         const JobListColumn& column = kColumns[i];
         m_defaultShown[static_cast<size_t>(i)]
@@ -740,8 +740,8 @@ void JobList::UpdateJobCounts()
         m_pTrayIcon->UpdateActiveJobIds(activeIds);
         m_pTrayIcon->UpdateStatus();
     }
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->UpdateStatusBarCounts(total, active, failed);
+    if (m_frame.jobList)
+        m_frame.jobList->UpdateStatusBarCounts(total, active, failed);
 }
 
 void JobList::SuspendCountUpdates(bool suspend)

@@ -1,6 +1,6 @@
 #include "joblist/TreeListCtrl.h"
 
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
@@ -112,8 +112,8 @@ wxTreeListCtrl::wxTreeListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
     m_mainWindow = new wxTreeListMainWindow(this, -1, style);
     m_headerWindow = new wxTreeListHeaderWindow(this, m_mainWindow);
     m_mainWindow->SetHeader(m_headerWindow);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(m_headerWindow, 0x1600, true);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->RegisterThemedWindow(m_headerWindow, kThemeRoleHeader, true);
     Bind(wxEVT_SIZE, &wxTreeListCtrl::OnSize, this);
     DoHeaderLayout();
 }

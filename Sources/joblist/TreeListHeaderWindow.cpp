@@ -1,7 +1,7 @@
 #include "joblist/TreeListCtrl.h"
 
 #include "controls/BuiltinImages.h"
-#include "core/clMainFrameInterface.h"
+#include "core/FrameTopics.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
@@ -220,8 +220,8 @@ void wxTreeListHeaderWindow::DrawHeaderButton(wxDC& dc, int x, int y, int width,
     dc.DrawLine(x + width - 1, y, x + width - 1, y + height);
     dc.DrawLine(x + 1, y + height - 1, x + width - 1, y + height - 1);
     wxColour light(*wxLIGHT_GREY);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->GetHeaderEdgeColour(light);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->GetHeaderEdgeColour(light);
     dc.SetPen(wxPen(light));
     dc.DrawLine(x, y, x + width, y);
     dc.DrawLine(x, y, x, y + height);

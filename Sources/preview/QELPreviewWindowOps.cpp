@@ -1,7 +1,7 @@
 // The canvas's operations for the main frame and the preview mediator: commands, selection queries, view
 // options and sheet navigation, each a thin step over the layout scene.
+#include "core/FrameTopics.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "preview/LayoutScene.h"
 #include "preview/PreviewMediatorLink.h"
@@ -133,8 +133,10 @@ void QELPreviewWindow::SetBackgroundColour(float red, float green, float blue, b
     }
     Refresh(false);
     const int preset = BackgroundPresetOf(m_background[0], m_background[1], m_background[2]);
-    if (preset >= 0 && g_pMainFrameInterface)
-        g_pMainFrameInterface->CheckPreviewBackgroundItem(preset);
+    if (preset < 0)
+        return;
+    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this))
+        menus->CheckPreviewBackgroundItem(preset);
 }
 
 void QELPreviewWindow::GetBackgroundColour(float& red, float& green, float& blue) const

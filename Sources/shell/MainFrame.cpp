@@ -151,8 +151,8 @@ int ChooseColorThemeType(long savedTheme, int productType)
 MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int y)
     : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(kFrameWidth, kFrameHeight), wxDEFAULT_FRAME_STYLE)
 {
-    // Everything built from here on may reach the frame: the windows under it through their parents, the rest
-    // of the program (until each part is handed its topic) through the interface pointer.
+    // Everything built from here on may reach the frame: the windows under it through their parents. The
+    // interface pointer is still published for the preferences dialog and the set-up wizard alone.
     g_pMainFrameInterface = this;
     m_pTopicServer = std::make_unique<FrameTopicServer>(this, FrameTopicSet::Of(*this));
     Show(false);
@@ -343,9 +343,11 @@ MainFrame::~MainFrame()
     m_pPreferencesWatcher.reset();
     clPropertyColorSpotColors::SetSelectedCollectionQuery(nullptr);
     StopSpoolerWatch();
-    // The job list outlives this body (it is a child window): it must not reach the icon any more.
-    if (m_pJobList)
+    // The job list outlives this body (it is a child window): it must not reach the icon or the frame any more.
+    if (m_pJobList) {
         m_pJobList->SetTrayIcon(nullptr);
+        m_pJobList->SetFrameLinks({});
+    }
     m_pTrayIcon.reset();
     SetCurrentSessionId(false);
     if (m_pComGUIManager)

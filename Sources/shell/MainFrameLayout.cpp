@@ -121,7 +121,8 @@ void MainFrame::CreateFrameLayout(wxWindow* parent)
     RegisterThemedWindow(m_pPreviewToolBarPanel, kThemeRoleContainer, true);
     ApplyThemeToWindow(m_pPreviewToolBarPanel, kThemeRoleContainer, false);
 
-    m_pJobList = new JobList(m_pJobListPane, wxID_ANY, wxDefaultPosition, wxSize(75, 75), m_jobListColumns);
+    m_pJobList = new JobList(m_pJobListPane, wxID_ANY, wxDefaultPosition, wxSize(75, 75), m_jobListColumns,
+        JobListFrameLinks { this, this, this });
     RegisterThemedWindow(m_pJobList, kThemeRoleHeader, true);
     auto* jobListRow = new wxBoxSizer(wxHORIZONTAL);
     jobListRow->Add(m_pJobList, 1, wxEXPAND);

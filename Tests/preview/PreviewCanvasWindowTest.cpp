@@ -1,6 +1,7 @@
 // The preview canvas on screen under Mesa: a collection from the stand-in drawn and read back at probe
 // points, the key and wheel bindings, the animation timer and a screenshot of a two-sheet collection.
 #include "EventLoopWait.h"
+#include "FakeMainFrame.h"
 #include "ScreenGrab.h"
 #include "StandInSession.h"
 #include "TestSupport.h"
@@ -188,6 +189,32 @@ TEST_F(PreviewCanvasWindowTest, ACollectionIsDrawnAsItsLayoutSays)
     const wxImage inches
         = qeltest::GrabScreen(wxRect(m_canvas->GetScreenPosition(), wxSize(40, m_canvas->GetClientSize().y)));
     inches.SaveFile(qeltest::ArtifactDir() + "/preview-left-ruler-inches.png", wxBITMAP_TYPE_PNG);
+}
+
+// A background of one of the five preset greys checks its item in the View menu of the frame serving the canvas's
+// window; another grey checks none, and a frame that merely serves windows nobody else serves is never asked.
+TEST_F(PreviewCanvasWindowTest, ABackgroundPresetIsCheckedInTheMenusOfTheServingFrame)
+{
+    qeltest::FakeMainFrame published;
+    qeltest::FakeMainFrame owner(false);
+    const FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
+    const struct {
+        const char* name;
+        float level;
+        int item;
+    } cases[] = {
+        { "white", 1.0f, 0 },
+        { "mid grey", 128.0f / 255.0f, 2 },
+        { "black", 0.0f, 4 },
+        { "a grey of no preset", 0.3f, -1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.previewBackgroundItem = published.previewBackgroundItem = -1;
+        m_canvas->SetBackgroundColour(c.level, c.level, c.level, false);
+        EXPECT_EQ(c.item, owner.previewBackgroundItem);
+        EXPECT_EQ(-1, published.previewBackgroundItem);
+    }
 }
 
 TEST_F(PreviewCanvasWindowTest, AMissingPictureDrawsThePlaceholder)

@@ -21,7 +21,11 @@ TEST_F(MainFrameTest, FirstStartOpensLoggedInWithPanesAndPages)
 {
     Build(qeltest::ComLibraryFile());
     ASSERT_TRUE(m_frame->IsServerLinkReady());
-    EXPECT_EQ(g_pMainFrameInterface, static_cast<clMainFrameInterface*>(m_frame));
+    // Every window under the frame, the job list's own control as deep as any, is served the frame's parts.
+    const FrameTopicSet served = FindFrameTopics(m_frame->GetJobList()->GetTreeCtrl());
+    EXPECT_EQ(served.jobList, static_cast<FrameJobListLink*>(m_frame));
+    EXPECT_EQ(served.theme, static_cast<FrameTheme*>(m_frame));
+    EXPECT_EQ(served.menus, static_cast<FrameMenuStates*>(m_frame));
     EXPECT_EQ(m_frame->GetSize(), wxSize(900, 720));
     EXPECT_EQ(m_frame->GetMinSize(), wxSize(490, 400));
 
@@ -71,7 +75,7 @@ TEST_F(MainFrameTest, FirstStartOpensLoggedInWithPanesAndPages)
 TEST_F(MainFrameTest, InterfaceAccessorsAndBusyCounter)
 {
     Build(qeltest::ComLibraryFile());
-    clMainFrameInterface& frame = *g_pMainFrameInterface;
+    clMainFrameInterface& frame = *m_frame;
     EXPECT_FALSE(frame.IsBusy());
     frame.EndBusy();
     EXPECT_FALSE(frame.IsBusy());

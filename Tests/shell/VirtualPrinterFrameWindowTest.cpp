@@ -57,7 +57,7 @@ TEST_F(MainFrameTest, VirtualPrinterSettingsAndWatcherThroughTheCallInterface)
         EXPECT_EQ(hotFolder, c.expected);
     }
 
-    clMainFrameInterface& frame = *g_pMainFrameInterface;
+    FrameEnvironment& frame = *m_frame;
     frame.StartSpoolerWatch("QEL_Palindo", jobFolder);
     ASSERT_NE(m_frame->GetSpoolerWatch(), nullptr);
     EXPECT_TRUE(m_frame->GetSpoolerWatch()->IsRunning());

@@ -5,11 +5,11 @@
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/TicketReadBatch.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/color/ColorPresets.h"
@@ -85,6 +85,18 @@ bool IsRollTray(int tray)
 std::string Utf8(const wxString& text)
 {
     return std::string(text.utf8_str());
+}
+
+// A book set's own media size, which the print page offers once a manual layout preset names the set.
+PageMailNote BookSetMediaNote(bool toJob, const wxString& name, int id, double width, double height)
+{
+    PageMailNote note;
+    note.toJob = toJob;
+    note.name = name;
+    note.id = id;
+    note.width = width;
+    note.height = height;
+    return note;
 }
 
 } // namespace
@@ -168,8 +180,8 @@ void clPropertyCollection::AttachPage(wxWindow* page)
         orientation->Append(Translate("Maintain original orientation"), Data(4));
         orientation->SetSelection(0);
     }
-    if (g_pMainFrameInterface) {
-        switch (g_pMainFrameInterface->GetLanguage()) {
+    if (FrameEnvironment* environment = FindFrameTopic<FrameEnvironment>(page)) {
+        switch (environment->GetLanguage()) {
         case 1028:
         case 1031:
         case 1033:
@@ -657,10 +669,13 @@ void clPropertyCollection::ApplyPresetSettings()
         MarkModified(control);
     if (m_nLayoutSettings == CollectionLayout::Manual) {
         const wxString mediaName = batch.Text(media, wxString());
-        if (g_pMainFrameInterface && mediaName == "TECCO:BOOK Set Classico")
-            g_pMainFrameInterface->SetPrintMediaInfo(m_cMode == 1, mediaName, 20000, 335.0, 210.0);
-        else if (g_pMainFrameInterface && mediaName == "TECCO:BOOK Set Quattro Angeli")
-            g_pMainFrameInterface->SetPrintMediaInfo(m_cMode == 1, mediaName, 20001, 365.0, 339.0);
+        PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(m_pPage);
+        if (pages && mediaName == "TECCO:BOOK Set Classico")
+            pages->SendPageMail(
+                PageMail::PredefinedMediaSizeAdded, BookSetMediaNote(m_cMode == 1, mediaName, 20000, 335.0, 210.0));
+        else if (pages && mediaName == "TECCO:BOOK Set Quattro Angeli")
+            pages->SendPageMail(
+                PageMail::PredefinedMediaSizeAdded, BookSetMediaNote(m_cMode == 1, mediaName, 20001, 365.0, 339.0));
         if (m_pLink)
             m_pLink->OnLayoutPageControlChanged(Id::ManualLayout, m_pPage, 1, kLayoutLinkNoValue, wxString(), 0);
     }
@@ -1017,9 +1032,9 @@ void clPropertyCollection::RequestRearrange()
     if (m_pTicketAccess->GetTicketInt(kTicketKindJob, m_nTicketId, "General/ID", -1) != m_nTicketId)
         return;
     m_bKeepValues = false;
-    if (g_pMainFrameInterface) {
+    if (FrameJobListLink* jobList = FindFrameTopic<FrameJobListLink>(m_pPage)) {
         wxTreeEvent none(wxEVT_NULL);
-        g_pMainFrameInterface->ConfirmPendingJobChanges(none, false);
+        jobList->ConfirmPendingJobChanges(none, false);
     }
     const int parent = m_pTicketAccess->GetTicketInt(kTicketKindJob, m_nTicketId, "General/ParentID", -1);
     m_pServerCommands->SetAutoNesting(false);
@@ -1278,11 +1293,12 @@ void clPropertyCollection::WriteCustomSizesNow()
 
 void clPropertyCollection::RebuildSizeMenus()
 {
-    if (!g_pMainFrameInterface)
+    FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(m_pPage);
+    if (!menus)
         return;
-    g_pMainFrameInterface->RebuildMediaSizeList(false);
-    g_pMainFrameInterface->FillFitToSubmenus(false);
-    g_pMainFrameInterface->UpdateScaleMenuChecks();
+    menus->RebuildMediaSizeList(false);
+    menus->FillFitToSubmenus(false);
+    menus->UpdateScaleMenuChecks();
 }
 
 void clPropertyCollection::AddCurrentSizeAsCustom()

@@ -3,11 +3,11 @@
 #include "controls/BuiltinImages.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "core/TicketReadBatch.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/color/ColorPresets.h"
@@ -150,8 +150,9 @@ void clPropertyFooter::AttachPage(wxWindow* page)
     m_pPage = page;
     m_nFirstControlId = FooterId::First;
     m_nLastControlId = FooterId::Last;
-    if (g_pMainFrameInterface)
-        m_nLanguage = g_pMainFrameInterface->GetLanguage();
+    const FrameTopicSet frame = FindFrameTopics(page);
+    if (frame.environment)
+        m_nLanguage = frame.environment->GetLanguage();
     m_tabs = { page, page };
     if (auto* notebook = FindControl<wxNotebook>(page, FooterId::Notebook)) {
         if (notebook->GetPageCount() >= 2) {
@@ -159,8 +160,8 @@ void clPropertyFooter::AttachPage(wxWindow* page)
             notebook->SetPageText(1, Translate("Collection Footer"));
             m_tabs = { notebook->GetPage(0), notebook->GetPage(1) };
         }
-        if (g_pMainFrameInterface)
-            g_pMainFrameInterface->RegisterThemedWindow(notebook, m_cMode == 1 ? 512 : 4608, m_cMode == 1);
+        if (frame.theme)
+            frame.theme->RegisterThemedWindow(notebook, m_cMode == 1 ? 512 : 4608, m_cMode == 1);
     }
     for (int tab : { kPageTab, kCollectionTab }) {
         SetTabTexts(tab);

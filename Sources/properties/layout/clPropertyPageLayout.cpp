@@ -6,9 +6,9 @@
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/Logger.h"
 #include "core/Units.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/color/ColorPresets.h"
@@ -981,10 +981,10 @@ void clPropertyPageLayout::AddCustomSize()
         Enable(m_pPage, Id::RemoveSizeButton, true);
     if (m_cMode == 1 && !WriteCustomPageSizes(m_pTicketAccess, unit, m_customSizes) && m_pLogger)
         m_pLogger->LogError("Custom page sizes could not be written to the workflow defaults");
-    if (g_pMainFrameInterface) {
-        g_pMainFrameInterface->RebuildMediaSizeList(true);
-        g_pMainFrameInterface->FillFitToSubmenus(true);
-        g_pMainFrameInterface->UpdateScaleMenuChecks();
+    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(m_pPage)) {
+        menus->RebuildMediaSizeList(true);
+        menus->FillFitToSubmenus(true);
+        menus->UpdateScaleMenuChecks();
     }
 }
 
@@ -1036,10 +1036,10 @@ void clPropertyPageLayout::RemoveCustomSize()
         MarkModified(Id::RemoveSizeButton);
         FillSizeChoice();
     }
-    if (g_pMainFrameInterface) {
-        g_pMainFrameInterface->RebuildMediaSizeList(true);
-        g_pMainFrameInterface->FillFitToSubmenus(true);
-        g_pMainFrameInterface->UpdateScaleMenuChecks();
+    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(m_pPage)) {
+        menus->RebuildMediaSizeList(true);
+        menus->FillFitToSubmenus(true);
+        menus->UpdateScaleMenuChecks();
     }
 }
 
@@ -1216,8 +1216,8 @@ void clPropertyPageLayout::SelectMatchingSize()
             Enable(m_pPage, Id::SizeChoice, false);
         }
     }
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->UpdateScaleMenuChecks();
+    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(m_pPage))
+        menus->UpdateScaleMenuChecks();
     UpdateControlStates();
 }
 

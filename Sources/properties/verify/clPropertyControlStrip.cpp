@@ -4,8 +4,8 @@
 #include "Platform/verifywizard/VerifierWizard.h"
 #include "controls/BuiltinImages.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/Logger.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clPageControlListener.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
@@ -309,7 +309,7 @@ void clPropertyControlStrip::FillChartChoice()
     const bool wantedListed
         = std::find(m_arrDeviceIds.begin(), m_arrDeviceIds.end(), static_cast<long>(wanted)) != m_arrDeviceIds.end();
     wxArrayString names;
-    if (m_pTicketAccess && g_pMainFrameInterface && wantedListed) {
+    if (m_pTicketAccess && FindFrameTopic<PageCrossTalk>(m_pPage) && wantedListed) {
         ComGUIManager& t = *m_pTicketAccess;
         wxArrayInt ids;
         t.GetTicketIntArray(kSystemKind, 1, "System/Controlstrip/TicketID", ids);
@@ -524,8 +524,9 @@ void clPropertyControlStrip::UpdateVerifyControls(bool enable)
     // never shown.
     const bool labelPossible = enable && m_bVerifyActive && labelAllowed;
     bool sheetMedia = false;
-    if (labelPossible && m_nStrip == 2 && g_pMainFrameInterface)
-        sheetMedia = g_pMainFrameInterface->GetPrintPageState(IsJobMode());
+    PageCrossTalk* pages = labelPossible && m_nStrip == 2 ? FindFrameTopic<PageCrossTalk>(m_pPage) : nullptr;
+    if (pages)
+        sheetMedia = pages->GetPrintPageState(IsJobMode());
     SetCheck(m_pPage, Id(AutoLabelCheck), printLabel && labelAllowed);
     Enable(m_pPage, Id(AutoLabelCheck), labelPossible && !sheetMedia);
     SetCheck(m_pPage, Id(LabelPassedCheck), passed && labelAllowed);
@@ -567,7 +568,8 @@ int clPropertyControlStrip::SaveToTicket()
         Enable(m_pPage, Id(VerifyButton), false);
         Enable(m_pPage, Id(OptimizeButton), false);
     }
-    if (IsModified(Id(ChartChoice)) || (g_pMainFrameInterface && g_pMainFrameInterface->GetPrefsPrintFlag()))
+    PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(m_pPage);
+    if (IsModified(Id(ChartChoice)) || (pages && pages->GetPrefsPrintFlag()))
         WriteChartToTicket();
     if (IsModified(Id(ColorManagedCheck)) || IsModified(Id(PagesRadio)) || IsModified(Id(SheetsRadio)))
         WriteInt(m_nPlacement == 1 ? k.cmmSheets : k.cmmPages, m_bColorManaged ? 1 : 0);
@@ -642,10 +644,9 @@ void clPropertyControlStrip::WriteChartToTicket()
         WriteInt("Job/Display/Status", 193);
     }
     const bool ofJob = IsJobMode();
-    WriteInt(
-        "Footer/ControlstripMode", g_pMainFrameInterface && g_pMainFrameInterface->GetVerifyPageState1(ofJob) ? 1 : 0);
-    WriteInt("Footer/Nesting/ControlstripMode",
-        g_pMainFrameInterface && g_pMainFrameInterface->GetVerifyPageState2(ofJob) ? 1 : 0);
+    PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(m_pPage);
+    WriteInt("Footer/ControlstripMode", pages && pages->GetVerifyPageState1(ofJob) ? 1 : 0);
+    WriteInt("Footer/Nesting/ControlstripMode", pages && pages->GetVerifyPageState2(ofJob) ? 1 : 0);
 }
 
 void clPropertyControlStrip::SetChartChoiceEnabled(bool enable)
@@ -858,12 +859,13 @@ void clPropertyControlStrip::RemoveSelectedPreset()
             nullptr, Translate("Are You sure you want to delete the selected preset?"), Translate("Preset Deletion"))
         == kPresetAnswerNo)
         return;
-    if (!g_pMainFrameInterface)
+    FrameJobListLink* jobList = FindFrameTopic<FrameJobListLink>(m_pPage);
+    if (!jobList)
         return;
     auto* presets = FindControl<wxChoice>(m_pPage, Id(PresetChoice));
     const int id = static_cast<int>(SelectedData(presets, -1));
     wxArrayInt jobs;
-    if (g_pMainFrameInterface->GetJobsByComparisonMethod(id, jobs)) {
+    if (jobList->GetJobsByComparisonMethod(id, jobs)) {
         wxString text = "Preset cannot be deleted as it is being used in JobId(s): ";
         for (const int job : jobs)
             text += wxString::Format("%d ", job);

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -257,6 +258,21 @@ protected:
     std::vector<wxString> messages;
     std::vector<wxString> revealed;
     int answer = kPresetAnswerYes;
+};
+
+// The frame serving the page's window, keeping the requests the page sends the other pages.
+class MailRecordingFrame : public qeltest::FakeMainFrame {
+public:
+    MailRecordingFrame()
+        : FakeMainFrame(false)
+    {
+    }
+    void SendPageMail(PageMail kind, const PageMailNote& note) override
+    {
+        mail.emplace_back(kind, note);
+        FakeMainFrame::SendPageMail(kind, note);
+    }
+    std::vector<std::pair<PageMail, PageMailNote>> mail;
 };
 
 } // namespace
@@ -557,6 +573,55 @@ TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
     EXPECT_TRUE(group->ReadPresetPagePlacement(old, read, "CustomLayoutData/PresetChildJob0/", 0));
     EXPECT_EQ(3, read.pageIndex);
     EXPECT_EQ(0, read.sheetIndex);
+}
+
+// A manual layout preset made for a book set offers the set's own media size to the print page of the frame serving
+// the collection page (the preferences' print page here); other media offer nothing, and a frame that merely serves
+// windows nobody else serves (the fixture's) is never asked.
+TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfTheServingFrame)
+{
+    MailRecordingFrame owner;
+    const FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
+    Open(0);
+    ASSERT_EQ(0, panel->Load(1));
+    names = { "Book" };
+    Click(Id::AddPreset);
+    const int preset = PresetIdNamed("Book");
+    ASSERT_GE(preset, 0);
+    server->SetTicketInt(23, preset, "Nesting/LayoutSettings", CollectionLayout::Manual, -1, 1);
+    const struct {
+        const char* media;
+        bool offered;
+        int id;
+        double width;
+        double height;
+    } cases[] = {
+        { "TECCO:BOOK Set Classico", true, 20000, 335.0, 210.0 },
+        { "TECCO:BOOK Set Quattro Angeli", true, 20001, 365.0, 339.0 },
+        { "A4", false, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.media);
+        server->SetTicketString(23, preset, "Nesting/MediaSize", c.media, -1, 1);
+        owner.mail.clear();
+        frame.ClearCalls();
+        ChooseData(Id::PresetChoice, preset);
+        EXPECT_FALSE(frame.WasCalled("SetPrintMediaInfo"));
+        const auto offer = std::find_if(owner.mail.begin(), owner.mail.end(),
+            [](const auto& m) { return m.first == PageMail::PredefinedMediaSizeAdded; });
+        if (!c.offered) {
+            EXPECT_EQ(owner.mail.end(), offer);
+            continue;
+        }
+        ASSERT_NE(owner.mail.end(), offer);
+        const PageMailNote& note = offer->second;
+        EXPECT_FALSE(note.toJob) << "the preferences' page offers to the preferences' print page";
+        EXPECT_EQ(c.media, note.name);
+        EXPECT_EQ(c.id, note.id);
+        EXPECT_DOUBLE_EQ(c.width, note.width);
+        EXPECT_DOUBLE_EQ(c.height, note.height);
+        EXPECT_TRUE(owner.WasCalled("SetPrintMediaInfo"));
+    }
 }
 
 TEST_F(CollectionPageWindowTest, RollMediaKeepsFullSheetAndPagesPerSheetOff)

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,53 @@ TEST_F(PageLayoutWindowTest, CustomSizesAreAddedAndRemovedWithoutTouchingTheOthe
     ASSERT_EQ(1u, messages.size());
     EXPECT_TRUE(messages[0].Contains("Passport")) << messages[0];
     EXPECT_EQ(9u, CustomScale().size());
+}
+
+// The size menus are the menus of the frame serving the page's window: a scale mode chosen and a custom size added
+// or removed bring that frame's menus up to date, and a frame that merely serves windows nobody else serves (the
+// fixture's) hears nothing of it.
+TEST_F(PageLayoutWindowTest, CustomSizesUpdateTheMenusOfTheFrameServingThePage)
+{
+    qeltest::FakeMainFrame owner(false);
+    const FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
+    const int job = session.CreateJob(320, 450);
+    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    const std::vector<std::string> sizeMenus = { "RebuildMediaSizeList", "FillFitToSubmenus", "UpdateScaleMenuChecks" };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> operations;
+    } steps[] = {
+        { "percent scaling chosen", [&] { ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent); },
+            { "UpdateScaleMenuChecks" } },
+        { "a custom size added",
+            [&] {
+                ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
+                Type(page, Id::Width, 123);
+                Type(page, Id::Height, 45);
+                Click(page, Id::AddSizeButton);
+            },
+            sizeMenus },
+        { "a custom size removed",
+            [&] {
+                ChooseData(page, Id::SizeChoice, SizeEntry::CustomFirst);
+                Click(page, Id::RemoveSizeButton);
+            },
+            sizeMenus },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        owner.ClearCalls();
+        frame.ClearCalls();
+        step.act();
+        for (const std::string& operation : step.operations) {
+            EXPECT_TRUE(owner.WasCalled(operation)) << operation;
+            EXPECT_FALSE(frame.WasCalled(operation)) << operation;
+        }
+    }
+    EXPECT_EQ(3u, CustomScale().size()) << "the added size went again";
 }
 
 TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
