@@ -16,6 +16,7 @@
 #include "core/clSettingsXml.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesColor.h"
+#include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
