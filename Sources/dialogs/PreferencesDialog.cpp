@@ -242,15 +242,6 @@ bool RemoveGroupOfControl(PropertiesPanel* panel, int id)
     return RemoveSizerOfControl(panel, id);
 }
 
-wxWindow* FindWindowInPanels(const std::vector<PropertiesPanel*>& panels, int id)
-{
-    for (PropertiesPanel* panel : panels) {
-        if (wxWindow* found = panel ? panel->FindWindow(id) : nullptr)
-            return found;
-    }
-    return nullptr;
-}
-
 void CallFrame(void (clMainFrameInterface::*operation)())
 {
     if (g_pMainFrameInterface)
