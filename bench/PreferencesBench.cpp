@@ -5,6 +5,8 @@
 //    Color, Printer, Verify), until idle;
 //  - ShowJobPage/<n>: the first show of one of the job view's property pages (Layout, Color, Print, Verify): the
 //    panel built by the shared builders in its scrolled host, a job loaded into it, shown, until idle;
+//  - OpenPreferencesEveryPageBuilt: the same opening with every page built at once, as the dialog did before its
+//    pages were built when first shown (the reference the lazy opening is compared with);
 //  - EmptyDialogFloor: the floor, a dialog of the preferences' size with a list book of five empty pages, shown
 //    until idle: what any dialog of that shape costs before a single control is made.
 // Targets: OpenPreferences under 150 ms; each first show of a page under 50 ms.
@@ -84,9 +86,11 @@ struct Session {
         return true;
     }
 
-    PreferencesDialog* OpenDialog()
+    PreferencesDialog* OpenDialog(bool everyPage = false)
     {
         auto* dialog = new PreferencesDialog(frame, nullptr, kProductType);
+        if (everyPage)
+            dialog->BuildAllPages();
         PreferencesServices services;
         services.ticketAccess = manager.get();
         services.settings = settings.get();
@@ -116,8 +120,9 @@ void CloseDialog(wxDialog* dialog)
 
 void OpenPreferences(benchmark::State& state)
 {
+    const bool everyPage = state.range(0) != 0;
     for (auto _ : state) {
-        PreferencesDialog* dialog = g_session->OpenDialog();
+        PreferencesDialog* dialog = g_session->OpenDialog(everyPage);
         state.PauseTiming();
         const bool shown = dialog->IsShown() && dialog->GetListBook() && dialog->GetListBook()->GetPageCount() == 5;
         CloseDialog(dialog);
@@ -268,7 +273,19 @@ void EmptyDialogFloor(benchmark::State& state)
 }
 
 BENCHMARK(EmptyDialogFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(OpenPreferences)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(OpenPreferences)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(OpenPreferences)
+    ->Name("OpenPreferencesEveryPageBuilt")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(ShowPreferencesPage)
     ->DenseRange(PreferencesDialog::kPageGeneral, PreferencesDialog::kPageVerify)
     ->Unit(benchmark::kMillisecond)

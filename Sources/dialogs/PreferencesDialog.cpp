@@ -5,9 +5,9 @@
 #include "controls/clChoice.h"
 #include "controls/clListBook.h"
 #include "core/AlphaBitmap.h"
+#include "core/FrameTopics.h"
 #include "core/Logger.h"
 #include "core/WindowTree.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
@@ -242,10 +242,10 @@ bool RemoveGroupOfControl(PropertiesPanel* panel, int id)
     return RemoveSizerOfControl(panel, id);
 }
 
-void CallFrame(void (clMainFrameInterface::*operation)())
+void CallFrame(const wxWindow* dialog, void (FrameDialogs::*operation)())
 {
-    if (g_pMainFrameInterface)
-        (g_pMainFrameInterface->*operation)();
+    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(dialog))
+        (frame->*operation)();
 }
 
 } // namespace
@@ -264,8 +264,9 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
     wxBusyCursor busy;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* root = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(root, kThemeRolePropertyPanel, true);
+    FrameTheme* theme = FindFrameTopic<FrameTheme>(this);
+    if (theme)
+        theme->RegisterThemedWindow(root, kThemeRolePropertyPanel, true);
     top->Add(root, 1, wxEXPAND);
 
     m_pListBook = new clListBook(root, kListBookId, 50, 55, 12, 5, 12);
@@ -290,9 +291,9 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
     SetSizer(top);
 
     SetTitle(Translate("Preferences"));
-    if (g_pMainFrameInterface) {
-        g_pMainFrameInterface->AddThemeExcludedWindowId(kBottomPanelId);
-        g_pMainFrameInterface->ApplyThemeToWindow(this, kThemeRolePropertyPanel, false);
+    if (theme) {
+        theme->AddThemeExcludedWindowId(kBottomPanelId);
+        theme->ApplyThemeToWindow(this, kThemeRolePropertyPanel, false);
     }
 
     // The button row decides the width where its translated labels need more than the usual width.
@@ -443,8 +444,9 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
     }
     }
     m_notebooks[page] = notebook;
-    if (notebook && g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(notebook, kThemeRolePropertyPanel, true);
+    FrameTheme* theme = FindFrameTopic<FrameTheme>(this);
+    if (notebook && theme)
+        theme->RegisterThemedWindow(notebook, kThemeRolePropertyPanel, true);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(panel, 1, wxEXPAND | wxSHRINK);
     scrolled->SetSizer(sizer);
@@ -474,8 +476,8 @@ void PreferencesDialog::FinishLatePage(Page page, wxScrolledWindow* host)
         m_pPrintPanel->UpdateSpecialPage();
         m_pPrintPanel->UpdateExpertControls();
     }
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->ApplyThemeToWindow(host, kThemeRolePropertyPanel, false);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->ApplyThemeToWindow(host, kThemeRolePropertyPanel, false);
     SetFontRecursive(host, GetFont());
     panel->ClearModified();
     if (m_panelsLoaded)
@@ -488,8 +490,8 @@ void PreferencesDialog::BuildBottomBar(wxWindow* root, wxSizer* column)
 {
     auto* separator = new wxPanel(root, wxID_ANY, wxDefaultPosition, wxSize(75, 1), 0);
     auto* bar = new wxPanel(root, kBottomPanelId, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(bar, kThemeRoleList, true);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->RegisterThemedWindow(bar, kThemeRoleList, true);
     m_pExpertCheckBox = new wxCheckBox(bar, kMoreOptionsId, Translate("More options"));
     auto* ok = new wxButton(bar, DialogAnswer::Ok, Translate("OK"));
     auto* cancel = new wxButton(bar, DialogAnswer::Cancel, Translate("Cancel"));
@@ -737,21 +739,22 @@ void PreferencesDialog::RestoreFactoryDefaults()
 
 void PreferencesDialog::OnMoreOptions(wxCommandEvent&)
 {
-    if (m_pExpertCheckBox && g_pMainFrameInterface)
-        g_pMainFrameInterface->SetExpertMode(m_pExpertCheckBox->GetValue(), true);
+    PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(this);
+    if (m_pExpertCheckBox && pages)
+        pages->SetExpertMode(m_pExpertCheckBox->GetValue(), true);
 }
 
 void PreferencesDialog::OnReset(wxCommandEvent&)
 {
-    CallFrame(&clMainFrameInterface::ResetPreferencesToFactory);
+    CallFrame(this, &FrameDialogs::ResetPreferencesToFactory);
 }
 
 void PreferencesDialog::OnSave(wxCommandEvent&)
 {
-    CallFrame(&clMainFrameInterface::SavePreferencesFile);
+    CallFrame(this, &FrameDialogs::SavePreferencesFile);
 }
 
 void PreferencesDialog::OnLoad(wxCommandEvent&)
 {
-    CallFrame(&clMainFrameInterface::LoadPreferencesFile);
+    CallFrame(this, &FrameDialogs::LoadPreferencesFile);
 }

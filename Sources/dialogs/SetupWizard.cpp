@@ -2,8 +2,8 @@
 
 #include "controls/DialogPlacement.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/WindowTree.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "dialogs/CollectionPresetStep.h"
 #include "dialogs/DialogHelpers.h"
@@ -96,8 +96,8 @@ void AddHidden(wxSizer* column, wxWindow* page)
 wxPanel* Line(wxWindow* parent, const wxSize& size)
 {
     auto* line = new wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxNO_BORDER);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(line, kThemeRoleList, true);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(parent))
+        theme->RegisterThemedWindow(line, kThemeRoleList, true);
     return line;
 }
 
@@ -142,8 +142,8 @@ SetupWizard::SetupWizard(wxWindow* parent, const SetupWizardServices& services)
     : clWizardDialog(parent)
     , m_services(services)
 {
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(this, kThemeRoleDialog, true);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->RegisterThemedWindow(this, kThemeRoleDialog, true);
     BuildPages();
 }
 
@@ -266,8 +266,8 @@ void SetupWizard::BuildPages()
     m_pPrintPanel->SetTicketAccess(m_services.ticketAccess);
     m_pPrintPanel->SetPrinterDiscovery(m_services.printerDiscovery);
     LoadPanels();
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->ApplyThemeToWindow(this, kThemeRoleDialog, false);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->ApplyThemeToWindow(this, kThemeRoleDialog, false);
     m_built = true;
 }
 
@@ -336,8 +336,8 @@ int SetupWizard::Run(int startStep, bool jobInputPaused)
     if (m_built)
         LoadPanels();
     Prepare(startStep);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RequestAttentionIfInactive();
+    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
+        frame->RequestAttentionIfInactive();
     int answer = DialogAnswer::Cancel;
     {
         ModalDialogScope modal;

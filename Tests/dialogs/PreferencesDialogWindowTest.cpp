@@ -8,6 +8,7 @@
 #include "core/FolderHelpers.h"
 #include "core/ServerCommands.h"
 #include "core/clSettingsXml.h"
+#include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
@@ -26,8 +27,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -195,6 +196,39 @@ TEST_F(PreferencesDialogWindowTest, ButtonsReachTheMainWindow)
     EXPECT_EQ(m_main.CallCount("SavePreferencesFile"), 1);
     EXPECT_EQ(m_main.CallCount("LoadPreferencesFile"), 1);
     EXPECT_EQ(m_main.CallCount("SetExpertMode"), 1);
+}
+
+// The dialog finds the frame's operations through its parent, not through the process-wide frame: a second frame
+// serving only the dialog's owner gets every call, the published one none.
+TEST_F(PreferencesDialogWindowTest, ButtonsReachTheFrameThatOwnsTheDialog)
+{
+    ShowFrame();
+    qeltest::FakeMainFrame owner(false);
+    FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
+    PreferencesDialog dialog(m_frame, nullptr, 101);
+    dialog.BuildAllPages();
+    struct Case {
+        const char* operation;
+        int id;
+    };
+    const Case cases[] = { { "ResetPreferencesToFactory", PreferencesDialog::kResetButtonId },
+        { "SavePreferencesFile", PreferencesDialog::kSaveButtonId },
+        { "LoadPreferencesFile", PreferencesDialog::kLoadButtonId },
+        { "SetExpertMode", PreferencesDialog::kMoreOptionsId } };
+    const int answer = RunModal(dialog, [&] {
+        for (const Case& c : cases)
+            ClickCentre(dialog.FindWindow(c.id));
+        ClickCentre(dialog.FindWindow(DialogAnswer::Cancel));
+    });
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        EXPECT_EQ(owner.CallCount(c.operation), 1);
+        EXPECT_EQ(m_main.CallCount(c.operation), 0);
+    }
+    // The theme too: the dialog, its bottom bar and the notebooks of the pages built later.
+    EXPECT_GE(owner.CallCount("RegisterThemedWindow"), 7);
+    EXPECT_GE(owner.CallCount("ApplyThemeToWindow"), 6);
 }
 
 TEST(PreferencesDialogHeight, NinetyFivePercentOfTheScreen)
@@ -683,6 +717,47 @@ TEST(PreferenceFileNames, ExtensionAndDefaultName)
     EXPECT_EQ(WithPreferenceExtension("/tmp/prefs"), "/tmp/prefs.zpf");
     EXPECT_EQ(WithPreferenceExtension("/tmp/prefs.zpf"), "/tmp/prefs.zpf");
     EXPECT_EQ(DefaultPreferencesFileName(wxDateTime(7, wxDateTime::Mar, 2026)), "QEL_Palindo_Preferences_260307.zpf");
+}
+
+// Last in this program: the German dictionary is taken back at its end, but nothing after it relies on that. Each
+// page is built when first shown: in German its strip title and its tabs carry the German texts all the same.
+using PreferencesGermanWindowTest = qeltest::DialogWindowFixture;
+
+TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
+{
+    clTranslator::DeleteInstance();
+    clTranslator* translator = clTranslator::GetInstance();
+    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
+    ShowFrame();
+    {
+        PreferencesDialog dialog(m_frame, nullptr, 101);
+        struct Case {
+            const char* name;
+            const char* title;
+            const char* firstTab;
+        };
+        const Case cases[] = { { "general", "General", "Application" }, { "layout", "Layout", "Page Layout" },
+            { "color", "Color", "Management" }, { "printer", "Printer", "Device" },
+            { "verify", "Verify", "Measurement Device" } };
+        const int answer = RunModal(dialog, [&] {
+            for (int page = 0; page < 5; ++page) {
+                const Case& c = cases[page];
+                SCOPED_TRACE(c.name);
+                dialog.GetListBook()->SetSelection(page);
+                Spin(150);
+                EXPECT_EQ(dialog.GetListBook()->GetListView()->GetLabel(page), Translate(c.title));
+                wxNotebook* tabs = dialog.GetNotebook(static_cast<PreferencesDialog::Page>(page));
+                ASSERT_NE(tabs, nullptr);
+                EXPECT_EQ(tabs->GetPageText(0), Translate(c.firstTab));
+                EXPECT_NE(tabs->GetPageText(0), c.firstTab);
+                Screenshot(wxString("preferences-de-") + c.name, &dialog);
+            }
+            Key(WXK_ESCAPE);
+        });
+        EXPECT_EQ(answer, DialogAnswer::Cancel);
+    }
+    clTranslator::DeleteInstance();
 }
 
 } // namespace
