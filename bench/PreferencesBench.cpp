@@ -2,7 +2,8 @@
 //  - OpenPreferences: the preferences dialog built, handed its services, loaded from the workflow tickets and shown,
 //    until the toolkit is idle (what the operator waits for after choosing Preferences);
 //  - ShowPreferencesPage/<n>: the first show of one list-book page of a freshly opened dialog (General, Layout,
-//    Color, Printer, Verify), until idle;
+//    Color, Printer, Verify), until idle; the General page is the one the dialog opens on, so it is built with the
+//    opening and its cost is in OpenPreferences (its figure here is only the selection of the page already shown);
 //  - ShowJobPage/<n>: the first show of one of the job view's property pages (Layout, Color, Print, Verify): the
 //    panel built by the shared builders in its scrolled host, a job loaded into it, shown, until idle;
 //  - OpenPreferencesEveryPageBuilt: the same opening with every page built at once, as the dialog did before its
