@@ -5,9 +5,9 @@
 #include "controls/clChoice.h"
 #include "controls/clListBook.h"
 #include "core/AlphaBitmap.h"
+#include "core/FrameTopics.h"
 #include "core/Logger.h"
 #include "core/WindowTree.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
@@ -17,8 +17,25 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
-#include "properties/verify/VerifyIds.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/clPropertiesSpeed.h"
+#include "properties/clPropertiesTiffExport.h"
+#include "properties/clPropertyApplication.h"
+#include "properties/clPropertyJobDetection.h"
+#include "properties/clPropertyWorkflow.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorGradation.h"
+#include "properties/color/clPropertyColorManagement.h"
+#include "properties/color/clPropertyColorSpotColors.h"
+#include "properties/layout/CollectionPage.h"
+#include "properties/layout/FooterPage.h"
+#include "properties/layout/clPropertyMarksExt.h"
+#include "properties/layout/clPropertyPageLayout.h"
+#include "properties/print/clPropertyDevice.h"
+#include "properties/print/clPropertyMedia.h"
+#include "properties/print/clPropertyPort.h"
+#include "properties/print/clPropertyQuality.h"
+#include "properties/verify/VerifyIds.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -40,17 +57,33 @@ constexpr int kProductTypePhoto = 100;
 constexpr int kDialogWidth = 500;
 
 // Option groups the preferences do not offer, each named by a control it holds.
-const int kRemovedGroups[] = { 10037, 10038, 10048, 10059, 10293, 10288, 10299, 10324, 10329, 10334, 10335, 10810,
-    10817, 10784, 10782, 10205, 10124, 10143, 10155, 10483, 10095, 10097, 10098 };
+const int kRemovedGroups[] = { ApplicationId::VerifyHeading, ApplicationId::VerifyCheck, JobDetectionId::IntervalLabel,
+    JobDetectionId::FontDownloadTitle, PageLayoutId::RevealPresetButton, PageLayoutId::PresetHeading,
+    PageLayoutId::KeepProportionCheck, PageLayoutId::AlignHorizontalLabel, PageLayoutId::AlignVerticalLabel,
+    PageLayoutId::OtherHeading, PageLayoutId::InvertIcon, CollectionId::RevealPreset, CollectionId::AllowRotation,
+    FooterId::StripReveal, FooterId::StripTitle, ColorAdjustmentId::RevealPresetButton,
+    ColorManagementId::RevealPresetButton, ColorManagementId::BlackPointCheck, ColorManagementId::DescriptionTitle,
+    DevicePageId::OnlyRgb, MediaSetPageId::MediaLabel, MediaSetPageId::AddMediaButton,
+    MediaSetPageId::RemoveMediaButton };
 // Grid rows taken out of the preferences, by their label.
-const int kRemovedGridRows[] = { 10095 };
+const int kRemovedGridRows[] = { MediaSetPageId::MediaLabel };
 
 // Option groups shown only with "More options", each named by its first control.
-const int kExpertGroups[]
-    = { 10013, 10021, 10031, 10588, 10590, 10595, 10606, 10051, 10055, 10061, 10066, 10463, 10465, 10467, 10472, 10312,
-          10308, 10310, 10323, 10828, 10829, 10832, 10839, 10766, 10789, 10790, 10225, 10130, 10136, 10144, 10178,
-          10196, 10261, 10274, 10442, 10448, 10452, 10453, 10455, 10104, 10109, 10112, 10629, 10630, 10893, 10927 };
-constexpr int kMiscellaneousGroup = 10039;
+const int kExpertGroups[] = { ApplicationId::ProductHeading, ApplicationId::WorkFolderHeading,
+    ApplicationId::MonitorHeading, WorkflowId::SizeOutOfLabel, WorkflowId::PrintEngineTitle, WorkflowId::PreviewTitle,
+    WorkflowId::DeletionTitle, JobDetectionId::SpoolerTitle, JobDetectionId::AppleTalkTitle,
+    JobDetectionId::UnidriverTitle, SpeedId::ResolutionTitle, TiffExportId::ProfileTitle,
+    TiffExportId::CompressionTitle, TiffExportId::ResolutionTitle, TiffExportId::SizeTitle, PageLayoutId::CropHeading,
+    PageLayoutId::MirrorHorizontalIcon, PageLayoutId::MirrorVerticalIcon, PageLayoutId::AlignHeading,
+    CollectionId::PagesPerSheetRadio, CollectionId::PagesPerSheet, CollectionId::SpacingTitle,
+    CollectionId::AroundLabel, CropMarksId::OptionsHeading, FooterId::ExifPanel, FooterId::OptionsTitle,
+    ColorAdjustmentId::CorrectionTitle, ColorManagementId::SimulationTitle, ColorManagementId::InputTitle,
+    ColorManagementId::OutputTitle, SpotColorsId::UnknownTitle, SpotColorsId::DefinitionsTitle,
+    GradationId::GradationTitle, GradationId::ChangeTitle, PortPageId::SystemRadio, PortPageId::ShowBonjour,
+    PortPageId::ProtocolLabel, PortPageId::RawRadio, PortPageId::LprRadio, MediaSetPageId::InkingHeading,
+    MediaSetPageId::CalibrateHeading, MediaSetPageId::ConnectHeading, MediaSizePageId::Borderless,
+    MediaSizePageId::CorrectionHeading, ControlStripId::ToleranceGrid, ControlStrip2Id::ToleranceGrid };
+constexpr int kMiscellaneousGroup = ApplicationId::MiscHeading;
 
 wxNotebook* NotebookOf(wxSizer* sizer)
 {
@@ -209,19 +242,10 @@ bool RemoveGroupOfControl(PropertiesPanel* panel, int id)
     return RemoveSizerOfControl(panel, id);
 }
 
-wxWindow* FindWindowInPanels(const std::vector<PropertiesPanel*>& panels, int id)
+void CallFrame(const wxWindow* dialog, void (FrameDialogs::*operation)())
 {
-    for (PropertiesPanel* panel : panels) {
-        if (wxWindow* found = panel ? panel->FindWindow(id) : nullptr)
-            return found;
-    }
-    return nullptr;
-}
-
-void CallFrame(void (clMainFrameInterface::*operation)())
-{
-    if (g_pMainFrameInterface)
-        (g_pMainFrameInterface->*operation)();
+    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(dialog))
+        (frame->*operation)();
 }
 
 } // namespace
@@ -240,19 +264,22 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
     wxBusyCursor busy;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* root = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(root, kThemeRolePropertyPanel, true);
+    FrameTheme* theme = FindFrameTopic<FrameTheme>(this);
+    if (theme)
+        theme->RegisterThemedWindow(root, kThemeRolePropertyPanel, true);
     top->Add(root, 1, wxEXPAND);
 
     m_pListBook = new clListBook(root, kListBookId, 50, 55, 12, 5, 12);
     m_pPageImages.reset(CreatePageImages());
     m_pListBook->SetImageList(m_pPageImages.get());
-    AddPage(m_pListBook, kPageGeneral, Translate("General"));
-    AddPage(m_pListBook, kPageLayout, Translate("Layout"));
-    AddPage(m_pListBook, kPageColor, Translate("Color"));
-    AddPage(m_pListBook, kPagePrinter, Translate("Printer"));
+    // The pages wait in the book with their titles; each is built when first shown (the first one right below).
+    m_pListBook->SetPageBuilder([this](int index) { BuildPage(static_cast<Page>(index)); });
+    AddLatePage(kPageGeneral, Translate("General"));
+    AddLatePage(kPageLayout, Translate("Layout"));
+    AddLatePage(kPageColor, Translate("Color"));
+    AddLatePage(kPagePrinter, Translate("Printer"));
     if (m_productType != kProductTypePhoto)
-        AddPage(m_pListBook, kPageVerify, Translate("Verify"));
+        AddLatePage(kPageVerify, Translate("Verify"));
     m_pListBook->SetMinSize(wxSize(kDialogWidth, 100));
     m_pListBook->SetListViewWidth(kDialogWidth);
     m_pListBook->SetSelection(0);
@@ -263,13 +290,10 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
     root->SetSizer(column);
     SetSizer(top);
 
-    HideUnavailableOptions();
-    long appProductType = 101;
-    CollectExpertSizers(appProductType);
     SetTitle(Translate("Preferences"));
-    if (g_pMainFrameInterface) {
-        g_pMainFrameInterface->AddThemeExcludedWindowId(kBottomPanelId);
-        g_pMainFrameInterface->ApplyThemeToWindow(this, kThemeRolePropertyPanel, false);
+    if (theme) {
+        theme->AddThemeExcludedWindowId(kBottomPanelId);
+        theme->ApplyThemeToWindow(this, kThemeRolePropertyPanel, false);
     }
 
     // The button row decides the width where its translated labels need more than the usual width.
@@ -296,12 +320,63 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
 
 PreferencesDialog::~PreferencesDialog() = default;
 
-wxWindow* PreferencesDialog::AddPage(wxWindow* bookWindow, Page page, const wxString& label)
+void PreferencesDialog::AddLatePage(Page page, const wxString& label)
 {
-    if (static_cast<unsigned>(page) >= std::size(m_notebooks))
+    auto* host = new wxScrolledWindow(m_pListBook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    host->SetScrollRate(0, 20);
+    m_pListBook->AddPage(host, label);
+    m_pageWindows.push_back(host);
+    m_unbuiltPages[page] = host;
+}
+
+PropertiesPanel* PreferencesDialog::BuildPage(Page page)
+{
+    if (static_cast<unsigned>(page) >= m_unbuiltPages.size())
         return nullptr;
-    auto* book = static_cast<clListBook*>(bookWindow);
-    auto* scrolled = new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    wxScrolledWindow* host = m_unbuiltPages[page];
+    if (!host)
+        return PanelOf(page);
+    // Forgotten first: whatever the building reaches must not build the page a second time.
+    m_unbuiltPages[page] = nullptr;
+    BuildPageInHost(page, host);
+    FinishLatePage(page, host);
+    if (m_pLogger)
+        m_pLogger->LogTrace(wxString::Format("PreferencesDialog::BuildPage : page %d built", static_cast<int>(page)));
+    if (m_pageBuilt)
+        m_pageBuilt(page);
+    return PanelOf(page);
+}
+
+void PreferencesDialog::BuildAllPages()
+{
+    for (const Page page : { kPageGeneral, kPageLayout, kPageColor, kPagePrinter, kPageVerify })
+        BuildPage(page);
+}
+
+bool PreferencesDialog::IsPageBuilt(Page page) const
+{
+    return PanelOf(page) != nullptr;
+}
+
+PropertiesPanel* PreferencesDialog::PanelOf(Page page) const
+{
+    switch (page) {
+    case kPageGeneral:
+        return m_pGeneralPanel;
+    case kPageLayout:
+        return m_pLayoutPanel;
+    case kPageColor:
+        return m_pColorPanel;
+    case kPagePrinter:
+        return m_pPrintPanel;
+    case kPageVerify:
+        return m_pVerifyPanel;
+    }
+    return nullptr;
+}
+
+void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
+{
     PropertiesPanel* panel = nullptr;
     wxNotebook* notebook = nullptr;
     switch (page) {
@@ -369,23 +444,54 @@ wxWindow* PreferencesDialog::AddPage(wxWindow* bookWindow, Page page, const wxSt
     }
     }
     m_notebooks[page] = notebook;
-    if (notebook && g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(notebook, kThemeRolePropertyPanel, true);
+    FrameTheme* theme = FindFrameTopic<FrameTheme>(this);
+    if (notebook && theme)
+        theme->RegisterThemedWindow(notebook, kThemeRolePropertyPanel, true);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(panel, 1, wxEXPAND | wxSHRINK);
     scrolled->SetSizer(sizer);
-    scrolled->SetScrollRate(0, 20);
-    book->AddPage(scrolled, label);
-    m_pageWindows.push_back(scrolled);
-    return scrolled;
+}
+
+// What the opening did for the pages built with the dialog, done for one built later: the options the preferences
+// do not offer taken out, the expert groups taken in and shown as the others, the services, the theme and the
+// font of the dialog, and the workflow's values with no changes.
+void PreferencesDialog::FinishLatePage(Page page, wxScrolledWindow* host)
+{
+    PropertiesPanel* panel = PanelOf(page);
+    if (!panel)
+        return;
+    HideUnavailableOptions(panel, page);
+    const size_t firstSizer = m_expertSizers.size();
+    const size_t firstGroup = m_expertGroups.size();
+    CollectExpertSizersOf(panel);
+    if (m_expertShown) {
+        for (size_t k = firstSizer; k < m_expertSizers.size(); ++k)
+            m_expertSizers[k]->ShowItems(*m_expertShown);
+        for (size_t k = firstGroup; k < m_expertGroups.size(); ++k)
+            ShowPageGroup(m_expertGroups[k], *m_expertShown);
+    }
+    if (m_hasServices)
+        HandServices(page);
+    if (page == kPagePrinter) {
+        m_pPrintPanel->UpdateSpecialPage();
+        m_pPrintPanel->UpdateExpertControls();
+    }
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->ApplyThemeToWindow(host, kThemeRolePropertyPanel, false);
+    SetFontRecursive(host, GetFont());
+    panel->ClearModified();
+    if (m_panelsLoaded)
+        panel->Load(1);
+    host->FitInside();
+    host->Layout();
 }
 
 void PreferencesDialog::BuildBottomBar(wxWindow* root, wxSizer* column)
 {
     auto* separator = new wxPanel(root, wxID_ANY, wxDefaultPosition, wxSize(75, 1), 0);
     auto* bar = new wxPanel(root, kBottomPanelId, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(bar, kThemeRoleList, true);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->RegisterThemedWindow(bar, kThemeRoleList, true);
     m_pExpertCheckBox = new wxCheckBox(bar, kMoreOptionsId, Translate("More options"));
     auto* ok = new wxButton(bar, DialogAnswer::Ok, Translate("OK"));
     auto* cancel = new wxButton(bar, DialogAnswer::Cancel, Translate("Cancel"));
@@ -425,35 +531,31 @@ std::vector<PropertiesPanel*> PreferencesDialog::GetPanels() const
     return { m_pGeneralPanel, m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel };
 }
 
-void PreferencesDialog::HideUnavailableOptions()
+void PreferencesDialog::HideUnavailableOptions(PropertiesPanel* panel, Page page)
 {
-    const std::vector<PropertiesPanel*> panels = GetPanels();
     for (int id : kRemovedGroups) {
-        for (PropertiesPanel* panel : panels) {
-            if (!panel)
-                continue;
-            wxSizer* group = panel->GetPublishedSizer(id);
-            wxWindow* control = group ? panel->FindWindow(id) : nullptr;
-            if (control && control->GetParent() && control->GetParent()->GetSizer() == group) {
-                panel->ForgetSizer(id);
-                HideControlOnPage(control);
-                break;
-            }
-            if (group) {
-                for (wxSizer* part : panel->GetPublishedParts(id))
-                    RemoveSizer(part);
-                panel->ForgetSizer(id);
-                break;
-            }
-            if (RemoveGroupOfControl(panel, id))
-                break;
+        wxSizer* group = panel->GetPublishedSizer(id);
+        wxWindow* control = group ? panel->FindWindow(id) : nullptr;
+        if (control && control->GetParent() && control->GetParent()->GetSizer() == group) {
+            panel->ForgetSizer(id);
+            HideControlOnPage(control);
+            continue;
         }
+        if (group) {
+            for (wxSizer* part : panel->GetPublishedParts(id))
+                RemoveSizer(part);
+            panel->ForgetSizer(id);
+            continue;
+        }
+        RemoveGroupOfControl(panel, id);
     }
     // Rows of a label-and-field grid that the preferences do not offer: the media's paper name.
     for (int id : kRemovedGridRows) {
-        if (wxWindow* control = FindWindowInPanels(panels, id))
+        if (wxWindow* control = panel->FindWindow(id))
             HideGridRowOfControl(control);
     }
+    if (page != kPageLayout)
+        return;
     // The first Marks page (index 3), then Nesting (index 1): Page Layout, Collection, Marks, Footer remain.
     wxNotebook* layout = m_notebooks[kPageLayout];
     if (layout && layout->GetPageCount() == 6) {
@@ -464,16 +566,28 @@ void PreferencesDialog::HideUnavailableOptions()
 
 void PreferencesDialog::CollectExpertSizers(long appProductType)
 {
+    m_appProductType = appProductType;
     m_expertSizers.clear();
     m_expertGroups.clear();
-    const std::vector<PropertiesPanel*> panels = GetPanels();
+    for (PropertiesPanel* panel : GetPanels()) {
+        if (panel)
+            CollectExpertSizersOf(panel);
+    }
+}
+
+// The expert groups of one panel: a group's controls belong to one page.
+void PreferencesDialog::CollectExpertSizersOf(PropertiesPanel* panel)
+{
     std::vector<int> ids(std::begin(kExpertGroups), std::end(kExpertGroups));
-    if (appProductType != kProductTypePhoto)
+    if (m_appProductType != kProductTypePhoto)
         ids.push_back(kMiscellaneousGroup);
+    const std::vector<PropertiesPanel*> panels { panel };
     for (int id : ids) {
         wxSizer* group = GroupOf(panels, id);
+        if (!group)
+            continue;
         // A group straight on its page: switching the page's own sizer would hide the whole page.
-        wxWindow* control = group ? FindWindowInPanels(panels, id) : nullptr;
+        wxWindow* control = panel->FindWindow(id);
         if (control && control->GetParent() && control->GetParent()->GetSizer() == group) {
             m_expertGroups.push_back(PageGroupOf(control));
             continue;
@@ -484,6 +598,7 @@ void PreferencesDialog::CollectExpertSizers(long appProductType)
 
 void PreferencesDialog::ShowExpertOptions(bool show)
 {
+    m_expertShown = show;
     for (wxSizer* sizer : m_expertSizers) {
         if (sizer)
             sizer->ShowItems(show);
@@ -509,31 +624,10 @@ void PreferencesDialog::CorrectHeightToScreen()
 
 void PreferencesDialog::SetServices(const PreferencesServices& services)
 {
-    if (m_pGeneralPanel) {
-        m_pGeneralPanel->SetTicketAccess(services.ticketAccess);
-        m_pGeneralPanel->SetSettingsFile(services.settings);
-        m_pGeneralPanel->SetApplicationFolder(services.programFolder);
-        m_pGeneralPanel->SetPreviewMediator(services.previewMediator);
-    }
-    if (m_pLayoutPanel) {
-        m_pLayoutPanel->SetTicketAccess(services.ticketAccess);
-        m_pLayoutPanel->SetServerCommands(services.serverCommands);
-        m_pLayoutPanel->SetSettingsFile(services.settings);
-    }
-    if (m_pColorPanel) {
-        m_pColorPanel->SetTicketAccess(services.ticketAccess);
-        m_pColorPanel->SetServerCommands(services.serverCommands);
-    }
-    if (m_pPrintPanel) {
-        m_pPrintPanel->SetTicketAccess(services.ticketAccess);
-        m_pPrintPanel->SetServerCommands(services.serverCommands);
-        m_pPrintPanel->SetSettingsFile(services.settings);
-        m_pPrintPanel->SetPrinterDiscovery(services.printerDiscovery);
-    }
-    if (m_pVerifyPanel) {
-        m_pVerifyPanel->SetTicketAccess(services.ticketAccess);
-        m_pVerifyPanel->SetSettingsFile(services.settings);
-    }
+    m_services = services;
+    m_hasServices = true;
+    for (const Page page : { kPageGeneral, kPageLayout, kPageColor, kPagePrinter, kPageVerify })
+        HandServices(page);
     if (services.settings) {
         long appProductType = 101;
         services.settings->GetLong("AppProductType", &appProductType, 101);
@@ -541,8 +635,39 @@ void PreferencesDialog::SetServices(const PreferencesServices& services)
     }
 }
 
+void PreferencesDialog::HandServices(Page page)
+{
+    const PreferencesServices& services = m_services;
+    if (page == kPageGeneral && m_pGeneralPanel) {
+        m_pGeneralPanel->SetTicketAccess(services.ticketAccess);
+        m_pGeneralPanel->SetSettingsFile(services.settings);
+        m_pGeneralPanel->SetApplicationFolder(services.programFolder);
+        m_pGeneralPanel->SetPreviewMediator(services.previewMediator);
+    }
+    if (page == kPageLayout && m_pLayoutPanel) {
+        m_pLayoutPanel->SetTicketAccess(services.ticketAccess);
+        m_pLayoutPanel->SetServerCommands(services.serverCommands);
+        m_pLayoutPanel->SetSettingsFile(services.settings);
+    }
+    if (page == kPageColor && m_pColorPanel) {
+        m_pColorPanel->SetTicketAccess(services.ticketAccess);
+        m_pColorPanel->SetServerCommands(services.serverCommands);
+    }
+    if (page == kPagePrinter && m_pPrintPanel) {
+        m_pPrintPanel->SetTicketAccess(services.ticketAccess);
+        m_pPrintPanel->SetServerCommands(services.serverCommands);
+        m_pPrintPanel->SetSettingsFile(services.settings);
+        m_pPrintPanel->SetPrinterDiscovery(services.printerDiscovery);
+    }
+    if (page == kPageVerify && m_pVerifyPanel) {
+        m_pVerifyPanel->SetTicketAccess(services.ticketAccess);
+        m_pVerifyPanel->SetSettingsFile(services.settings);
+    }
+}
+
 void PreferencesDialog::LoadPanels()
 {
+    m_panelsLoaded = true;
     for (PropertiesPanel* panel : GetPanels()) {
         if (panel)
             panel->Load(1);
@@ -588,6 +713,8 @@ void PreferencesDialog::DiscardChanges()
 
 void PreferencesDialog::RestoreFactoryDefaults()
 {
+    // The reset writes every page's factory values, so every page is there to write them.
+    BuildAllPages();
     if (m_pGeneralPanel) {
         m_pGeneralPanel->RestoreDefaults();
         m_pGeneralPanel->Save();
@@ -612,21 +739,22 @@ void PreferencesDialog::RestoreFactoryDefaults()
 
 void PreferencesDialog::OnMoreOptions(wxCommandEvent&)
 {
-    if (m_pExpertCheckBox && g_pMainFrameInterface)
-        g_pMainFrameInterface->SetExpertMode(m_pExpertCheckBox->GetValue(), true);
+    PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(this);
+    if (m_pExpertCheckBox && pages)
+        pages->SetExpertMode(m_pExpertCheckBox->GetValue(), true);
 }
 
 void PreferencesDialog::OnReset(wxCommandEvent&)
 {
-    CallFrame(&clMainFrameInterface::ResetPreferencesToFactory);
+    CallFrame(this, &FrameDialogs::ResetPreferencesToFactory);
 }
 
 void PreferencesDialog::OnSave(wxCommandEvent&)
 {
-    CallFrame(&clMainFrameInterface::SavePreferencesFile);
+    CallFrame(this, &FrameDialogs::SavePreferencesFile);
 }
 
 void PreferencesDialog::OnLoad(wxCommandEvent&)
 {
-    CallFrame(&clMainFrameInterface::LoadPreferencesFile);
+    CallFrame(this, &FrameDialogs::LoadPreferencesFile);
 }

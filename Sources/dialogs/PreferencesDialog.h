@@ -1,11 +1,15 @@
 // The preferences dialog: the workflow defaults in a second copy of the job's property panels (always the
 // workflow tickets, id 1), the General panel, the "More options" switch and the preference file buttons.
-// Built once by the main window and kept hidden between uses; each opening reloads every panel.
+// Built once by the main window and kept hidden between uses; each opening reloads every built panel. A page's
+// panel is built the first time the page is shown or needed, as the job view builds its pages.
 #pragma once
 
 #include <wx/dialog.h>
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CBonjour;
@@ -24,6 +28,7 @@ class clSettingsXml;
 class wxCheckBox;
 class wxImageList;
 class wxNotebook;
+class wxScrolledWindow;
 class wxSizer;
 
 // What the dialog's panels are handed when the dialog is built.
@@ -52,12 +57,21 @@ public:
     explicit PreferencesDialog(wxWindow* parent, CLogger* logger = nullptr, int productType = 0);
     ~PreferencesDialog() override;
 
-    // Hands the services to the panels; done once, after the dialog was built.
+    // Hands the services to the panels built and to those built later; done once, after the dialog was built.
     void SetServices(const PreferencesServices& services);
+    // Called after a page's panel was built later (the main window links it to the preview).
+    void SetPageBuiltHandler(std::function<void(Page)> handler) { m_pageBuilt = std::move(handler); }
 
-    // Reloads every panel from the workflow tickets (id 1).
+    // Builds the page's panel now unless it was built; returns it (null for a page the dialog does not have). A
+    // page built after the panels were loaded loads its values at once and has no changes.
+    PropertiesPanel* BuildPage(Page page);
+    void BuildAllPages();
+    bool IsPageBuilt(Page page) const;
+
+    // Reloads every built panel from the workflow tickets (id 1); a page built later loads them when built.
     void LoadPanels();
-    // OK: saves the changed panels. Returns whether the layout and the print panels changed.
+    // OK: saves the changed panels; a page never built has no changes. Returns whether the layout and the print panels
+    // changed.
     struct Saved {
         bool layoutChanged = false;
         bool printChanged = false;
@@ -67,7 +81,7 @@ public:
     // Cancel: nothing is written; a device chosen on the Printer page is taken back, the General page
     // forgets its pending application changes.
     void DiscardChanges();
-    // Factory values into every panel, written to the tickets at once.
+    // Factory values into every panel (the pages not built yet are built first), written to the tickets at once.
     void RestoreFactoryDefaults();
 
     // The panels; null while not built.
@@ -82,9 +96,9 @@ public:
     // The "More options" check box and the option groups shown only in expert mode.
     wxCheckBox* GetExpertCheckBox() const { return m_pExpertCheckBox; }
     const std::vector<wxSizer*>& GetExpertSizers() const { return m_expertSizers; }
-    // Shows or hides the expert-only options, groups and single controls alike.
+    // Shows or hides the expert-only options, groups and single controls alike; a page built later follows.
     void ShowExpertOptions(bool show);
-    // The page windows the frame re-lays out after the expert mode changed.
+    // The page windows the frame re-lays out after the expert mode changed (the hosts of pages not built yet too).
     const std::vector<wxWindow*>& GetPageWindows() const { return m_pageWindows; }
 
     // An option group laid straight on its page's own sizer: its windows and row sizers.
@@ -97,10 +111,15 @@ public:
     static int HeightLimitForScreen(int screenHeight);
 
 private:
-    wxWindow* AddPage(wxWindow* book, Page page, const wxString& label);
+    void AddLatePage(Page page, const wxString& label);
+    void BuildPageInHost(Page page, wxScrolledWindow* host);
+    PropertiesPanel* PanelOf(Page page) const;
+    void HandServices(Page page);
+    void FinishLatePage(Page page, wxScrolledWindow* host);
     void BuildBottomBar(wxWindow* root, wxSizer* column);
-    void HideUnavailableOptions();
+    void HideUnavailableOptions(PropertiesPanel* panel, Page page);
     void CollectExpertSizers(long appProductType);
+    void CollectExpertSizersOf(PropertiesPanel* panel);
     void CorrectHeightToScreen();
     void OnMoreOptions(wxCommandEvent& event);
     void OnReset(wxCommandEvent& event);
@@ -121,4 +140,12 @@ private:
     std::vector<wxSizer*> m_expertSizers;
     std::vector<PageGroup> m_expertGroups;
     std::vector<wxWindow*> m_pageWindows;
+    // The hosts of the pages not built yet, by page (null once built or for a page the dialog does not have).
+    std::array<wxScrolledWindow*, 5> m_unbuiltPages {};
+    std::function<void(Page)> m_pageBuilt;
+    PreferencesServices m_services;
+    bool m_hasServices = false;
+    bool m_panelsLoaded = false;
+    long m_appProductType = 101;
+    std::optional<bool> m_expertShown;
 };

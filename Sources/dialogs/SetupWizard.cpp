@@ -2,8 +2,8 @@
 
 #include "controls/DialogPlacement.h"
 #include "core/ComGUIManager.h"
+#include "core/FrameTopics.h"
 #include "core/WindowTree.h"
-#include "core/clMainFrameInterface.h"
 #include "core/clTranslator.h"
 #include "dialogs/CollectionPresetStep.h"
 #include "dialogs/DialogHelpers.h"
@@ -11,7 +11,12 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/color/clPropertyColorManagement.h"
 #include "properties/print/PrintPageBuilders.h"
+#include "properties/print/clPropertyDevice.h"
+#include "properties/print/clPropertyMedia.h"
+#include "properties/print/clPropertyPort.h"
+#include "properties/print/clPropertyQuality.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>
@@ -91,8 +96,8 @@ void AddHidden(wxSizer* column, wxWindow* page)
 wxPanel* Line(wxWindow* parent, const wxSize& size)
 {
     auto* line = new wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxNO_BORDER);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(line, kThemeRoleList, true);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(parent))
+        theme->RegisterThemedWindow(line, kThemeRoleList, true);
     return line;
 }
 
@@ -137,8 +142,8 @@ SetupWizard::SetupWizard(wxWindow* parent, const SetupWizardServices& services)
     : clWizardDialog(parent)
     , m_services(services)
 {
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RegisterThemedWindow(this, kThemeRoleDialog, true);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->RegisterThemedWindow(this, kThemeRoleDialog, true);
     BuildPages();
 }
 
@@ -160,8 +165,10 @@ void SetupWizard::BuildPages()
     auto* colorSizer = new wxBoxSizer(wxVERTICAL);
     // As tall as its description needs: long rendering intents and profile names take a second line.
     m_pManagementPage = MakePage(m_pColorPanel, &CreateColorManagementPage, wxSize(388, -1));
-    const std::pair<int, int> managementGroups[]
-        = { { 10122, 10124 }, { 10127, 10129 }, { 10130, 10135 }, { 10136, 10143 }, { 10144, 10154 } };
+    namespace Id = ColorManagementId;
+    const std::pair<int, int> managementGroups[] = { { Id::AddPresetButton, Id::RevealPresetButton },
+        { Id::SourceTitle, Id::EmbeddedSourceCheck }, { Id::SimulationTitle, Id::EmbeddedDestinationCheck },
+        { Id::InputTitle, Id::BlackPointCheck }, { Id::OutputTitle, Id::CoolLabel } };
     for (const auto& [first, last] : managementGroups) {
         HideGroupOfControl(m_pManagementPage, first);
         HideControls(m_pManagementPage, first, last);
@@ -173,13 +180,13 @@ void SetupWizard::BuildPages()
     auto* printSizer = new wxBoxSizer(wxVERTICAL);
     m_pDevicePage = MakePage(m_pPrintPanel, &CreateDevicePage, wxSize(378, 365));
     if (m_services.productType != kProductTypePhoto)
-        HideControls(m_pDevicePage, 10483, 10483);
-    HideGroupOfControl(m_pDevicePage, 10484);
-    HideControls(m_pDevicePage, 10484, 10491);
+        HideControls(m_pDevicePage, DevicePageId::OnlyRgb, DevicePageId::OnlyRgb);
+    HideGroupOfControl(m_pDevicePage, DevicePageId::PrintHeading);
+    HideControls(m_pDevicePage, DevicePageId::PrintHeading, DevicePageId::SortCopies);
     AddHidden(printSizer, m_pDevicePage);
     m_pConnectionPage = MakePage(m_pPrintPanel, &CreatePortPage, wxSize(388, 250));
-    HideControls(m_pConnectionPage, 10448, 10449);
-    HideControls(m_pConnectionPage, 10452, 10456);
+    HideControls(m_pConnectionPage, PortPageId::ShowBonjour, PortPageId::RestartHint);
+    HideControls(m_pConnectionPage, PortPageId::ProtocolLabel, PortPageId::LprQueue);
     AddHidden(printSizer, m_pConnectionPage);
     m_pMediaSetPage = MakePage(m_pPrintPanel, &CreateMediaSetPage, wxSize(388, 365));
     const PrintPageSizers mediaSetGroups = GetPrintPageSizers();
@@ -189,14 +196,14 @@ void SetupWizard::BuildPages()
         if (group)
             group->ShowItems(false);
     }
-    HideControls(m_pMediaSetPage, 10097, 10098);
-    HideControls(m_pMediaSetPage, 10101, 10101);
-    HideControls(m_pMediaSetPage, 10104, 10118);
+    HideControls(m_pMediaSetPage, MediaSetPageId::AddMediaButton, MediaSetPageId::RemoveMediaButton);
+    HideControls(m_pMediaSetPage, MediaSetPageId::RevealButton, MediaSetPageId::RevealButton);
+    HideControls(m_pMediaSetPage, MediaSetPageId::InkingHeading, MediaSetPageId::ConnectButton);
     AddHidden(printSizer, m_pMediaSetPage);
     m_pMediaSizePage = MakePage(m_pPrintPanel, &CreateMediaSizePage, wxDefaultSize);
     if (wxSizer* correction = GetPrintPageSizers().mediaSizeLengthCorrection)
         correction->ShowItems(false);
-    HideControls(m_pMediaSizePage, 10630, 10637);
+    HideControls(m_pMediaSizePage, MediaSizePageId::CorrectionHeading, MediaSizePageId::LengthUnit);
     AddHidden(printSizer, m_pMediaSizePage);
     m_pSpecialPage = MakePage(m_pPrintPanel, &CreateSpecialPage, wxDefaultSize);
     m_pSpecialPage->Hide();
@@ -243,10 +250,14 @@ void SetupWizard::BuildPages()
     m_pColorPanel->AttachPages(m_pManagementPage, nullptr, nullptr, nullptr);
     m_pPrintPanel->AttachPages({ m_pDevicePage, m_pConnectionPage, m_pMediaSetPage, m_pMediaSizePage, m_pSpecialPage });
     // The groups the wizard does not offer stay hidden whatever the print pages decide later.
-    for (int id : { 10097, 10098, 10101, 10104, 10109, 10112, 10630, 10095, 10449, 10452, 10453, 10455 })
+    for (int id : { int(MediaSetPageId::AddMediaButton), int(MediaSetPageId::RemoveMediaButton),
+             int(MediaSetPageId::RevealButton), int(MediaSetPageId::InkingHeading),
+             int(MediaSetPageId::CalibrateHeading), int(MediaSetPageId::ConnectHeading),
+             int(MediaSizePageId::CorrectionHeading), int(MediaSetPageId::MediaLabel), int(PortPageId::RestartHint),
+             int(PortPageId::ProtocolLabel), int(PortPageId::RawRadio), int(PortPageId::LprRadio) })
         HidePublishedGroup(m_pPrintPanel, id);
     if (m_services.productType != kProductTypePhoto)
-        HidePublishedGroup(m_pPrintPanel, 10483);
+        HidePublishedGroup(m_pPrintPanel, DevicePageId::OnlyRgb);
     // Once the pages carry their translated texts and the groups they show.
     for (wxWindow* page : { m_pCollectionPage, m_pManagementPage, m_pDevicePage, m_pConnectionPage, m_pMediaSetPage })
         GrowToContent(page);
@@ -255,8 +266,8 @@ void SetupWizard::BuildPages()
     m_pPrintPanel->SetTicketAccess(m_services.ticketAccess);
     m_pPrintPanel->SetPrinterDiscovery(m_services.printerDiscovery);
     LoadPanels();
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->ApplyThemeToWindow(this, kThemeRoleDialog, false);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->ApplyThemeToWindow(this, kThemeRoleDialog, false);
     m_built = true;
 }
 
@@ -325,8 +336,8 @@ int SetupWizard::Run(int startStep, bool jobInputPaused)
     if (m_built)
         LoadPanels();
     Prepare(startStep);
-    if (g_pMainFrameInterface)
-        g_pMainFrameInterface->RequestAttentionIfInactive();
+    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
+        frame->RequestAttentionIfInactive();
     int answer = DialogAnswer::Cancel;
     {
         ModalDialogScope modal;

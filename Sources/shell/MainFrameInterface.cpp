@@ -147,6 +147,8 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
 {
     if (!m_pPreferencesDialog) {
         m_pPreferencesDialog = new PreferencesDialog(parent ? parent : this, m_pLogger, GetProductType());
+        // A page built later (the colour page) is linked to the preview when it is there.
+        m_pPreferencesDialog->SetPageBuiltHandler([this](PreferencesDialog::Page) { LinkPreferencesToPreview(); });
         PreferencesServices services;
         services.ticketAccess = m_pComGUIManager.get();
         services.serverCommands = m_pServerCommands.get();

@@ -2,15 +2,20 @@
 // Cancel that writes nothing, and a preference file round trip that restores tickets and settings.
 #include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "Tests/support/ChoiceWait.h"
 #include "controls/clChoice.h"
 #include "controls/clListBook.h"
 #include "core/FolderHelpers.h"
 #include "core/ServerCommands.h"
 #include "core/clSettingsXml.h"
+#include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
+#include "properties/PropertiesColor.h"
 #include "properties/PropertiesPrint.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorManagement.h"
 #include "properties/print/clPropertyQuality.h"
 
 #include <wx/button.h>
@@ -20,8 +25,10 @@
 #include <wx/slider.h>
 #include <wx/timer.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -44,7 +51,11 @@ TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
         EXPECT_EQ(dialog.GetTitle(), "Preferences");
         ASSERT_NE(dialog.GetListBook(), nullptr);
         EXPECT_EQ(dialog.GetListBook()->GetPageCount(), c.pages);
-        EXPECT_EQ(dialog.GetVerifyPanel() != nullptr, c.productType != 100);
+        // A page's panel is built when the page is first shown or needed.
+        EXPECT_EQ(dialog.GetVerifyPanel(), nullptr);
+        EXPECT_EQ(dialog.BuildPage(PreferencesDialog::kPageVerify) != nullptr, c.productType != 100);
+        dialog.BuildPage(PreferencesDialog::kPageLayout);
+        dialog.BuildPage(PreferencesDialog::kPagePrinter);
         EXPECT_EQ(dialog.GetSize().GetWidth(), 500);
         for (int id : { 5111, 5003, 5000, 5100, 5101, 6002 })
             EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
@@ -187,6 +198,39 @@ TEST_F(PreferencesDialogWindowTest, ButtonsReachTheMainWindow)
     EXPECT_EQ(m_main.CallCount("SetExpertMode"), 1);
 }
 
+// The dialog finds the frame's operations through its parent, not through the process-wide frame: a second frame
+// serving only the dialog's owner gets every call, the published one none.
+TEST_F(PreferencesDialogWindowTest, ButtonsReachTheFrameThatOwnsTheDialog)
+{
+    ShowFrame();
+    qeltest::FakeMainFrame owner(false);
+    FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
+    PreferencesDialog dialog(m_frame, nullptr, 101);
+    dialog.BuildAllPages();
+    struct Case {
+        const char* operation;
+        int id;
+    };
+    const Case cases[] = { { "ResetPreferencesToFactory", PreferencesDialog::kResetButtonId },
+        { "SavePreferencesFile", PreferencesDialog::kSaveButtonId },
+        { "LoadPreferencesFile", PreferencesDialog::kLoadButtonId },
+        { "SetExpertMode", PreferencesDialog::kMoreOptionsId } };
+    const int answer = RunModal(dialog, [&] {
+        for (const Case& c : cases)
+            ClickCentre(dialog.FindWindow(c.id));
+        ClickCentre(dialog.FindWindow(DialogAnswer::Cancel));
+    });
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        EXPECT_EQ(owner.CallCount(c.operation), 1);
+        EXPECT_EQ(m_main.CallCount(c.operation), 0);
+    }
+    // The theme too: the dialog, its bottom bar and the notebooks of the pages built later.
+    EXPECT_GE(owner.CallCount("RegisterThemedWindow"), 7);
+    EXPECT_GE(owner.CallCount("ApplyThemeToWindow"), 6);
+}
+
 TEST(PreferencesDialogHeight, NinetyFivePercentOfTheScreen)
 {
     EXPECT_EQ(PreferencesDialog::HeightLimitForScreen(1050), 998);
@@ -238,6 +282,7 @@ protected:
 
 TEST_F(PreferencesStandInTest, CancelTakesBackTheChosenPrinterModel)
 {
+    ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     const int model = Link().GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0);
     ASSERT_GT(model, 0);
     auto* device = dynamic_cast<wxItemContainer*>(m_dialog->FindWindow(10481));
@@ -266,6 +311,7 @@ TEST_F(PreferencesStandInTest, CancelTakesBackTheChosenPrinterModel)
 // warden and the media's paper name.
 TEST_F(PreferencesStandInTest, RemovedRowsStayOutAfterLoading)
 {
+    m_dialog->BuildAllPages();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         m_dialog->LoadPanels();
@@ -290,6 +336,8 @@ TEST_F(PreferencesStandInTest, FactoryResetResetsTheColourPreferences)
         Link().SetTicketInt(kTicketKindWorkflow, 1, c.path, c.changed, -1, 1);
     Link().SetTicketBool(kTicketKindWorkflow, 1, "ColorAdjustment/Active", true, -1, 1);
     m_dialog->LoadPanels();
+    // The colour page was never shown: the reset builds it to write its factory values.
+    EXPECT_FALSE(m_dialog->IsPageBuilt(PreferencesDialog::kPageColor));
     m_dialog->RestoreFactoryDefaults();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -370,6 +418,143 @@ TEST_F(PreferencesStandInTest, BadPreferenceFilesChangeNothing)
     }
 }
 
+// Every ticket file of the stand-in, by name, with its bytes, once the server wrote everything it holds.
+std::map<std::string, std::string> FlushedTicketFiles(ServerCommands& commands)
+{
+    EXPECT_EQ(commands.FlushTickets(), 0);
+    std::map<std::string, std::string> files;
+    const std::filesystem::path root(GetTicketsFolder().utf8_string());
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file())
+            files[std::filesystem::relative(it->path(), root).string()] = qeltest::ReadFileBytes(it->path().string());
+    }
+    return files;
+}
+
+// The pages are built when first shown: opened and left with OK, the dialog built only its first page and wrote
+// nothing, and what the pages never shown hold stays as the server has it.
+TEST_F(PreferencesStandInTest, OkWithoutShowingAPageWritesNoTicket)
+{
+    const std::map<std::string, std::string> before = FlushedTicketFiles(*m_commands);
+    ASSERT_FALSE(before.empty());
+    const int answer = RunModal(*m_dialog, [&] {
+        qeltest::WaitForChoicesDelivered(m_dialog);
+        ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
+    });
+    ASSERT_EQ(answer, DialogAnswer::Ok);
+    // What the main window does after OK.
+    const PreferencesDialog::Saved saved = m_dialog->SaveChangedPanels();
+    EXPECT_FALSE(saved.layoutChanged);
+    EXPECT_FALSE(saved.printChanged);
+    EXPECT_TRUE(m_dialog->IsPageBuilt(PreferencesDialog::kPageGeneral));
+    for (const auto page : { PreferencesDialog::kPageLayout, PreferencesDialog::kPageColor,
+             PreferencesDialog::kPagePrinter, PreferencesDialog::kPageVerify })
+        EXPECT_FALSE(m_dialog->IsPageBuilt(page)) << page;
+    const std::map<std::string, std::string> after = FlushedTicketFiles(*m_commands);
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+        SCOPED_TRACE(name);
+        auto found = after.find(name);
+        ASSERT_NE(found, after.end());
+        EXPECT_TRUE(found->second == bytes);
+    }
+}
+
+// A page shown for the first time late, after the dialog was open a while: the user's change on it is saved by OK.
+TEST_F(PreferencesStandInTest, AChangeOnAPageShownLateIsSaved)
+{
+    const char* path = "Output/Prn/Media/Spec/VacuumPower";
+    ASSERT_NE(Link().GetTicketInt(kTicketKindPrinter, 1, path, -1), 3);
+    ASSERT_EQ(m_dialog->GetPrintPanel(), nullptr);
+    const int answer = RunModal(*m_dialog, [&] {
+        qeltest::WaitForChoicesDelivered(m_dialog);
+        m_dialog->GetListBook()->SetSelection(PreferencesDialog::kPagePrinter);
+        PropertiesPrint* print = m_dialog->GetPrintPanel();
+        ASSERT_NE(print, nullptr);
+        EXPECT_FALSE(print->IsModified());
+        auto* suction = dynamic_cast<wxChoice*>(m_dialog->FindWindow(10518));
+        ASSERT_NE(suction, nullptr);
+        ASSERT_EQ(suction->GetCount(), 3u);
+        suction->SetSelection(2);
+        wxCommandEvent choice(wxEVT_CHOICE, 10518);
+        choice.SetEventObject(suction);
+        choice.SetInt(2);
+        suction->GetEventHandler()->ProcessEvent(choice);
+        EXPECT_TRUE(SpinUntil([print] { return print->IsModified(); }));
+        ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
+    });
+    ASSERT_EQ(answer, DialogAnswer::Ok);
+    EXPECT_TRUE(m_dialog->SaveChangedPanels().printChanged);
+    EXPECT_EQ(Link().GetTicketInt(kTicketKindPrinter, 1, path, -1), 3);
+}
+
+// "More options" switched before a page was built: the page follows the switch when it is built.
+TEST_F(PreferencesStandInTest, MoreOptionsReachAPageBuiltLater)
+{
+    for (const bool expert : { true, false }) {
+        SCOPED_TRACE(expert ? "more options on" : "more options off");
+        PreferencesDialog dialog(m_frame, nullptr, 101);
+        PreferencesServices services;
+        services.ticketAccess = m_session.manager.get();
+        services.settings = m_settings.get();
+        dialog.SetServices(services);
+        dialog.LoadPanels();
+        dialog.ShowExpertOptions(expert);
+        dialog.ShowExpertOptions(!expert);
+        dialog.ShowExpertOptions(expert);
+        ASSERT_FALSE(dialog.IsPageBuilt(PreferencesDialog::kPageColor));
+        dialog.GetListBook()->SetSelection(PreferencesDialog::kPageColor);
+        ASSERT_NE(dialog.GetColorPanel(), nullptr);
+        for (const int id : { int(ColorManagementId::SimulationTitle), int(ColorManagementId::OutputTitle) }) {
+            wxWindow* control = dialog.GetColorPanel()->FindWindow(id);
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_EQ(control->IsShown(), expert) << id;
+        }
+        EXPECT_FALSE(dialog.GetColorPanel()->IsModified());
+    }
+}
+
+// A preference file written and read while most pages were never shown keeps every page's values; a page shown
+// afterwards shows what the file brought.
+TEST_F(PreferencesStandInTest, PreferenceFileWithPagesNeverShownKeepsEveryValue)
+{
+    struct Value {
+        const char* name;
+        int kind;
+        const char* path;
+        int saved;
+        int changed;
+    };
+    const Value values[] = {
+        { "colour", kTicketKindWorkflow, "ColorAdjustment/Brightness", 25, -10 },
+        { "printer", kTicketKindPrinter, "Output/Prn/Media/Spec/VacuumPower", 3, 1 },
+    };
+    for (const Value& v : values)
+        Link().SetTicketInt(v.kind, 1, v.path, v.saved, -1, 1);
+    m_dialog->LoadPanels();
+    qeltest::TempDir out;
+    wxString written;
+    ASSERT_EQ(WritePreferencesFile(Context(), out.File("pages"), &written), "");
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.name);
+        EXPECT_EQ(Link().GetTicketInt(v.kind, 1, v.path, -99), v.saved) << "the write changed a value";
+        Link().SetTicketInt(v.kind, 1, v.path, v.changed, -1, 1);
+    }
+    ASSERT_EQ(ReadPreferencesFile(Context(), written, nullptr), "");
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.name);
+        EXPECT_EQ(Link().GetTicketInt(v.kind, 1, v.path, -99), v.saved);
+    }
+    EXPECT_FALSE(m_dialog->IsPageBuilt(PreferencesDialog::kPageColor));
+    m_dialog->GetListBook()->SetSelection(PreferencesDialog::kPageColor);
+    auto* brightness = dynamic_cast<wxSlider*>(m_dialog->FindWindow(ColorAdjustmentId::BrightnessSlider));
+    ASSERT_NE(brightness, nullptr);
+    EXPECT_EQ(brightness->GetValue(), 25);
+    EXPECT_FALSE(m_dialog->GetColorPanel()->IsModified());
+}
+
 // The stand-in server journals every ticket write of the client.
 class PreferencesJournalTest : public PreferencesStandInTest {
 protected:
@@ -398,6 +583,7 @@ protected:
 
 TEST_F(PreferencesJournalTest, OkSavesAPrinterOptionIntoThePrinterSettings)
 {
+    ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     const char* path = "Output/Prn/Media/Spec/VacuumPower";
     auto* suction = dynamic_cast<wxChoice*>(m_dialog->FindWindow(10518));
     ASSERT_NE(suction, nullptr);
@@ -427,6 +613,7 @@ TEST_F(PreferencesJournalTest, OkSavesAPrinterOptionIntoThePrinterSettings)
 // OK pressed while the media format choice still waits to tell its page: the format is saved all the same.
 TEST_F(PreferencesJournalTest, OkRightAfterAChoiceSavesIt)
 {
+    ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     const char* path = "Output/Prn/Media/Size/ID";
     auto* format = dynamic_cast<clChoice*>(m_dialog->FindWindow(10620));
     ASSERT_NE(format, nullptr);
@@ -472,6 +659,7 @@ TEST_F(PreferencesJournalTest, OkRightAfterAChoiceSavesIt)
 // chooses is still saved.
 TEST_F(PreferencesJournalTest, ALoadOfThePrintQualityIsNoChange)
 {
+    ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     PropertiesPrint* print = m_dialog->GetPrintPanel();
     ASSERT_NE(print, nullptr);
     auto* quality = dynamic_cast<wxChoice*>(m_dialog->FindWindow(MediaSetPageId::QualityChoice));
@@ -529,6 +717,47 @@ TEST(PreferenceFileNames, ExtensionAndDefaultName)
     EXPECT_EQ(WithPreferenceExtension("/tmp/prefs"), "/tmp/prefs.zpf");
     EXPECT_EQ(WithPreferenceExtension("/tmp/prefs.zpf"), "/tmp/prefs.zpf");
     EXPECT_EQ(DefaultPreferencesFileName(wxDateTime(7, wxDateTime::Mar, 2026)), "QEL_Palindo_Preferences_260307.zpf");
+}
+
+// Last in this program: the German dictionary is taken back at its end, but nothing after it relies on that. Each
+// page is built when first shown: in German its strip title and its tabs carry the German texts all the same.
+using PreferencesGermanWindowTest = qeltest::DialogWindowFixture;
+
+TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
+{
+    clTranslator::DeleteInstance();
+    clTranslator* translator = clTranslator::GetInstance();
+    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
+    ShowFrame();
+    {
+        PreferencesDialog dialog(m_frame, nullptr, 101);
+        struct Case {
+            const char* name;
+            const char* title;
+            const char* firstTab;
+        };
+        const Case cases[] = { { "general", "General", "Application" }, { "layout", "Layout", "Page Layout" },
+            { "color", "Color", "Management" }, { "printer", "Printer", "Device" },
+            { "verify", "Verify", "Measurement Device" } };
+        const int answer = RunModal(dialog, [&] {
+            for (int page = 0; page < 5; ++page) {
+                const Case& c = cases[page];
+                SCOPED_TRACE(c.name);
+                dialog.GetListBook()->SetSelection(page);
+                Spin(150);
+                EXPECT_EQ(dialog.GetListBook()->GetListView()->GetLabel(page), Translate(c.title));
+                wxNotebook* tabs = dialog.GetNotebook(static_cast<PreferencesDialog::Page>(page));
+                ASSERT_NE(tabs, nullptr);
+                EXPECT_EQ(tabs->GetPageText(0), Translate(c.firstTab));
+                EXPECT_NE(tabs->GetPageText(0), c.firstTab);
+                Screenshot(wxString("preferences-de-") + c.name, &dialog);
+            }
+            Key(WXK_ESCAPE);
+        });
+        EXPECT_EQ(answer, DialogAnswer::Cancel);
+    }
+    clTranslator::DeleteInstance();
 }
 
 } // namespace

@@ -389,6 +389,30 @@ TEST_F(WizardWindowTest, EscapeCancelsTheWizardOnEveryStep)
     }
 }
 
+// The wizard finds the frame's operations through its owner, not through the process-wide frame: a second frame
+// serving only the owner is asked for attention and themes the wizard, the published one is not called.
+TEST_F(WizardWindowTest, WizardReachesTheFrameThatOwnsIt)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
+    ShowFrame();
+    qeltest::FakeMainFrame owner(false);
+    FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
+    SetupWizardServices services;
+    services.ticketAccess = session.manager.get();
+    services.productType = 101;
+    SetupWizard wizard(m_frame, services);
+    const int answer = RunScriptedFor(
+        wizard, [&] { Key(WXK_ESCAPE); }, [&wizard] { return wizard.Run(0, false); });
+    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(owner.CallCount("RequestAttentionIfInactive"), 1);
+    EXPECT_EQ(m_main.CallCount("RequestAttentionIfInactive"), 0);
+    for (const char* operation : { "RegisterThemedWindow", "ApplyThemeToWindow" }) {
+        SCOPED_TRACE(operation);
+        EXPECT_GE(owner.CallCount(operation), 1);
+    }
+}
+
 // A configured printer is what the device step shows, not the request to choose one.
 TEST_F(WizardWindowTest, DeviceStepShowsTheConfiguredPrinter)
 {

@@ -2,6 +2,8 @@
 // rows that follow the simulator, collections show their members, deleted jobs go, and choosing another job
 // while the shown one has changes asks first.
 #include "MainFrameFixture.h"
+#include "dialogs/PreferencesDialog.h"
+#include "controls/clListBook.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "ScreenGrab.h"
 #include "core/ComGUIManager.h"
@@ -543,6 +545,8 @@ TEST_F(JobListFrameTest, PreferencesOkWithAnotherPrinterDropsTheSelectedJobsPrin
         << "the preferences' load counted as a print change";
 
     pressOk([](wxDialog& dialog) {
+        // The user shows the Printer page first; it is built then.
+        dynamic_cast<PreferencesDialog&>(dialog).GetListBook()->SetSelection(PreferencesDialog::kPagePrinter);
         auto* suction = dynamic_cast<wxChoice*>(dialog.FindWindow(10518));
         ASSERT_NE(suction, nullptr);
         const int row = suction->GetSelection() == 0 ? 1 : 0;

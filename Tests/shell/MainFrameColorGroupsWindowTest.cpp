@@ -209,6 +209,8 @@ TEST_F(ColorGroupsTest, PreferencesKeepTheirColourGroups)
         auto* dialog = dynamic_cast<PreferencesDialog*>(m_frame->GetPreferencesDialog());
         if (dialog == nullptr)
             return;
+        // The colour page is built when first shown.
+        dialog->GetListBook()->SetSelection(PreferencesDialog::kPageColor);
         PropertiesColor* panel = dialog->GetColorPanel();
         if (panel == nullptr) {
             dialog->EndModal(DialogAnswer::Cancel);

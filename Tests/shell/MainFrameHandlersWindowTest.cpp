@@ -4,6 +4,7 @@
 // main window, and the job selected at start is the one the preview shows.
 #include "CutLabels.h"
 #include "MainFrameFixture.h"
+#include "dialogs/PreferencesDialog.h"
 #include "ScreenGrab.h"
 #include "controls/LocalizedMessageBox.h"
 #include "core/ClientEvents.h"
@@ -166,6 +167,8 @@ TEST_F(FrameHandlersTest, PortTestAnswerReachesEveryPortPage)
     ASSERT_TRUE(WithModalDialog([this] { m_frame->ShowPreferencesDialog(nullptr); }, [](wxDialog*) { return false; }));
     wxWindow* preferences = m_frame->GetPreferencesDialog();
     ASSERT_NE(preferences, nullptr);
+    // The preferences' port page is there once their Printer page was built.
+    ASSERT_NE(dynamic_cast<PreferencesDialog*>(preferences)->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     wxCommandEvent answer(clPortStatusResultEvent, 0);
     m_frame->GetEventHandler()->AddPendingEvent(answer);
     WaitFor([&] {

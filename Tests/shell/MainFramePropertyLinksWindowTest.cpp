@@ -146,6 +146,7 @@ TEST_F(PrinterDiscoveryAtStartTest, APrinterFoundOnTheNetworkShowsOnThePreferenc
         if (dialog == nullptr)
             return;
         inspected = true;
+        dialog->BuildPage(PreferencesDialog::kPagePrinter);
         if (PropertiesPrint* print = dialog->GetPrintPanel()) {
             if (auto* found = dynamic_cast<wxChoice*>(print->FindWindow(PortPageId::NetworkChoice)))
                 shown = found->GetStrings();

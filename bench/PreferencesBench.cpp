@@ -1,0 +1,324 @@
+// The preferences and the job view's property pages against the stand-in server, under xvfb-run:
+//  - OpenPreferences: the preferences dialog built, handed its services, loaded from the workflow tickets and shown,
+//    until the toolkit is idle (what the operator waits for after choosing Preferences);
+//  - ShowPreferencesPage/<n>: the first show of one list-book page of a freshly opened dialog (General, Layout,
+//    Color, Printer, Verify), until idle; the General page is the one the dialog opens on, so it is built with the
+//    opening and its cost is in OpenPreferences (its figure here is only the selection of the page already shown);
+//  - ShowJobPage/<n>: the first show of one of the job view's property pages (Layout, Color, Print, Verify): the
+//    panel built by the shared builders in its scrolled host, a job loaded into it, shown, until idle;
+//  - OpenPreferencesEveryPageBuilt: the same opening with every page built at once, as the dialog did before its
+//    pages were built when first shown (the reference the lazy opening is compared with);
+//  - EmptyDialogFloor: the floor, a dialog of the preferences' size with a list book of five empty pages, shown
+//    until idle: what any dialog of that shape costs before a single control is made.
+// Targets: OpenPreferences under 150 ms; each first show of a page under 50 ms.
+#include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "StandInPanels.h"
+#include "controls/clListBook.h"
+#include "core/ComGUIManager.h"
+#include "core/clSettingsXml.h"
+#include "dialogs/PreferencesDialog.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertiesGeneral.h"
+#include "properties/PropertiesLayout.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertiesVerify.h"
+#include "properties/PropertyNotebooks.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kJob = 3;
+constexpr int kProductType = 101;
+
+// Everything queued is handled and the idle handlers ran: the window is what the operator sees.
+void UntilIdle()
+{
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    do {
+        app->Yield(true);
+    } while (app->HasPendingEvents() || app->Pending());
+}
+
+std::vector<wxWindow*> PagesOf(wxWindow* panel)
+{
+    std::vector<wxWindow*> pages;
+    if (auto* book = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId))) {
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            pages.push_back(book->GetPage(i));
+    }
+    return pages;
+}
+
+struct Session {
+    qeltest::FakeMainFrame mainFrame;
+    std::string root;
+    std::unique_ptr<ComGUIManager> manager;
+    std::unique_ptr<clSettingsXml> settings;
+    int job = -1;
+    wxFrame* frame = nullptr;
+
+    bool Open()
+    {
+        manager = benchpanels::StartStandIn("qel-preferences-bench", root);
+        if (!manager)
+            return false;
+        const wxString settingsFolder = wxString(root) + "/Settings";
+        wxFileName::Mkdir(settingsFolder, 0700, wxPATH_MKDIR_FULL);
+        settings = std::make_unique<clSettingsXml>(settingsFolder);
+        settings->LoadDefault();
+        job = manager->CreateTicket(kJob);
+        manager->SetTicketInt(kJob, job, "Job/Identification/WorkflowID", 1);
+        frame = new wxFrame(nullptr, wxID_ANY, "Job view", wxDefaultPosition, wxSize(620, 1100));
+        frame->Show();
+        UntilIdle();
+        return true;
+    }
+
+    PreferencesDialog* OpenDialog(bool everyPage = false)
+    {
+        auto* dialog = new PreferencesDialog(frame, nullptr, kProductType);
+        if (everyPage)
+            dialog->BuildAllPages();
+        PreferencesServices services;
+        services.ticketAccess = manager.get();
+        services.settings = settings.get();
+        dialog->SetServices(services);
+        dialog->LoadPanels();
+        dialog->Show();
+        UntilIdle();
+        return dialog;
+    }
+
+    void Close()
+    {
+        delete frame;
+        frame = nullptr;
+        settings.reset();
+        benchpanels::StopStandIn(manager, root);
+    }
+};
+
+Session* g_session = nullptr;
+
+void CloseDialog(wxDialog* dialog)
+{
+    dialog->Destroy();
+    UntilIdle();
+}
+
+void OpenPreferences(benchmark::State& state)
+{
+    const bool everyPage = state.range(0) != 0;
+    for (auto _ : state) {
+        PreferencesDialog* dialog = g_session->OpenDialog(everyPage);
+        state.PauseTiming();
+        const bool shown = dialog->IsShown() && dialog->GetListBook() && dialog->GetListBook()->GetPageCount() == 5;
+        CloseDialog(dialog);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the preferences were not shown with their five pages: nothing was measured");
+            return;
+        }
+    }
+}
+
+PropertiesPanel* PanelOf(PreferencesDialog* dialog, int page)
+{
+    switch (page) {
+    case PreferencesDialog::kPageGeneral:
+        return dialog->GetGeneralPanel();
+    case PreferencesDialog::kPageLayout:
+        return dialog->GetLayoutPanel();
+    case PreferencesDialog::kPageColor:
+        return dialog->GetColorPanel();
+    case PreferencesDialog::kPagePrinter:
+        return dialog->GetPrintPanel();
+    default:
+        return dialog->GetVerifyPanel();
+    }
+}
+
+void ShowPreferencesPage(benchmark::State& state)
+{
+    const int page = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        PreferencesDialog* dialog = g_session->OpenDialog();
+        state.ResumeTiming();
+        dialog->GetListBook()->SetSelection(page);
+        UntilIdle();
+        state.PauseTiming();
+        PropertiesPanel* panel = PanelOf(dialog, page);
+        const bool shown = dialog->GetListBook()->GetSelection() == page && panel && panel->IsShownOnScreen();
+        CloseDialog(dialog);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the page's panel was not shown: nothing was measured");
+            return;
+        }
+    }
+}
+
+// The job view's page as the main window builds it on first show: the panel in a scrolled host, its notebook by
+// the shared builder, its pages attached, the job loaded.
+PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
+{
+    PropertiesPanel* panel = nullptr;
+    switch (page) {
+    case 0: {
+        auto* layout = new PropertiesLayout(host, 1, nullptr);
+        CreateLayoutNotebook(layout, false, true);
+        if (wxWindow* exif = layout->FindWindow(kExifOptionsPanelId))
+            CreateExifOptionsPanel(exif, false, true);
+        layout->AttachPages(PagesOf(layout));
+        layout->SetTicketAccess(link);
+        panel = layout;
+        break;
+    }
+    case 1: {
+        auto* color = new PropertiesColor(host, 1, nullptr);
+        CreateColorPropertiesNotebook(color, false, true, true, true, true, true);
+        const std::vector<wxWindow*> pages = PagesOf(color);
+        color->AttachPages(pages[0], pages[1], pages[2], pages[3]);
+        color->SetTicketAccess(link);
+        panel = color;
+        break;
+    }
+    case 2: {
+        auto* print = new PropertiesPrint(host, 1, nullptr);
+        CreatePrintNotebook(print, false, true);
+        print->AttachPages(PagesOf(print));
+        print->SetTicketAccess(link);
+        panel = print;
+        break;
+    }
+    default: {
+        auto* verify = new PropertiesVerify(host, 1, nullptr);
+        CreateVerifyNotebook(verify, false, true);
+        const std::vector<wxWindow*> pages = PagesOf(verify);
+        verify->AttachPages(pages[0], pages[1], pages[2]);
+        verify->SetTicketAccess(link);
+        panel = verify;
+        break;
+    }
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 0, wxEXPAND);
+    host->SetSizer(sizer);
+    return panel;
+}
+
+void ShowJobPage(benchmark::State& state)
+{
+    const int page = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* host = new wxScrolledWindow(g_session->frame, wxID_ANY, wxDefaultPosition, wxSize(600, 1000), wxVSCROLL);
+        host->Hide();
+        UntilIdle();
+        state.ResumeTiming();
+        PropertiesPanel* panel = BuildJobPage(host, page, g_session->manager.get());
+        panel->Load(g_session->job);
+        host->SetScrollRate(0, 20);
+        host->Show();
+        g_session->frame->Layout();
+        host->Layout();
+        UntilIdle();
+        state.PauseTiming();
+        const bool shown = panel->IsShownOnScreen() && !PagesOf(panel).empty();
+        host->Destroy();
+        UntilIdle();
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the job page was not shown: nothing was measured");
+            return;
+        }
+    }
+}
+
+void EmptyDialogFloor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* dialog = new wxDialog(g_session->frame, wxID_ANY, "Preferences", wxDefaultPosition, wxSize(500, 740),
+            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        auto* book = new clListBook(dialog, wxID_ANY, 50, 55, 12, 5, 12);
+        for (int page = 0; page < 5; ++page)
+            book->AddPage(new wxScrolledWindow(book, wxID_ANY), wxString::Format("Page %d", page));
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(book, 1, wxEXPAND);
+        dialog->SetSizer(sizer);
+        dialog->Show();
+        UntilIdle();
+        state.PauseTiming();
+        const bool shown = dialog->IsShown();
+        CloseDialog(dialog);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the empty dialog was not shown: nothing was measured");
+            return;
+        }
+    }
+}
+
+BENCHMARK(EmptyDialogFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(OpenPreferences)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(OpenPreferences)
+    ->Name("OpenPreferencesEveryPageBuilt")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(ShowPreferencesPage)
+    ->DenseRange(PreferencesDialog::kPageGeneral, PreferencesDialog::kPageVerify)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(ShowJobPage)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Made once the toolkit runs: the session's windows need it.
+    std::unique_ptr<Session> session;
+    return benchpanels::RunPanelBenchmarks(
+        argc, argv,
+        "Targets: OpenPreferences under 150 ms; ShowPreferencesPage and ShowJobPage (pages Layout, Color, Print, "
+        "Verify) under 50 ms each",
+        [&session] {
+            session = std::make_unique<Session>();
+            g_session = session.get();
+            return session->Open();
+        },
+        [&session] {
+            g_session = nullptr;
+            if (session)
+                session->Close();
+            session.reset();
+        });
+}
