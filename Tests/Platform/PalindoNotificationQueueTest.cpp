@@ -4,6 +4,8 @@
 #include "Platform/Palindo/NotificationQueue.h"
 #include "Platform/Palindo/TicketStore.h"
 
+#include "EventLoopWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
