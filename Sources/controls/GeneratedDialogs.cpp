@@ -1,6 +1,7 @@
 #include "controls/GeneratedDialogs.h"
 
 #include "controls/BuiltinImages.h"
+#include "controls/DialogIds.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -24,13 +25,14 @@ wxSizer* Finish(wxWindow* parent, wxSizer* top, bool fit, bool setSizer)
 
 wxSizer* CreateApplyPresetDialog(wxWindow* parent, bool fit, bool setSizer)
 {
-    auto* icon = new wxStaticBitmap(parent, 10013, MessageIconBitmaps(0));
-    auto* question = new wxStaticText(parent, 10014, "Do you want to apply this preset ?");
-    auto* detail = new wxStaticText(parent, 10015,
+    auto* icon = new wxStaticBitmap(parent, GeneratedDialogId::Icon, MessageIconBitmaps(0));
+    auto* question
+        = new wxStaticText(parent, GeneratedDialogId::ApplyPresetQuestion, "Do you want to apply this preset ?");
+    auto* detail = new wxStaticText(parent, GeneratedDialogId::ApplyPresetDetail,
         "If 'yes', some clones will be removed.\nThey don't have original image on the "
         "first page.");
-    auto* yes = new wxButton(parent, 5100, "Yes");
-    auto* no = new wxButton(parent, 5101, "No");
+    auto* yes = new wxButton(parent, DialogAnswer::Ok, "Yes");
+    auto* no = new wxButton(parent, DialogAnswer::Cancel, "No");
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* upper = new wxBoxSizer(wxHORIZONTAL);
@@ -54,12 +56,13 @@ wxSizer* CreateApplyPresetDialog(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreateUpdatesAvailableDialog(wxWindow* parent, bool fit, bool setSizer)
 {
-    auto* icon = new wxStaticBitmap(parent, 10013, MessageIconBitmaps(0));
-    auto* text = new wxStaticText(parent, 10016, "New updates are available.");
-    auto* list = new wxListCtrl(parent, 10017, wxDefaultPosition, wxSize(450, 120), wxLC_REPORT | wxSUNKEN_BORDER);
-    auto* options = new wxButton(parent, 10018, "Update Options");
-    auto* later = new wxButton(parent, 10019, "Remind Me Later");
-    auto* moreInfo = new wxButton(parent, 10020, "More Info");
+    auto* icon = new wxStaticBitmap(parent, GeneratedDialogId::Icon, MessageIconBitmaps(0));
+    auto* text = new wxStaticText(parent, GeneratedDialogId::UpdatesHeading, "New updates are available.");
+    auto* list = new wxListCtrl(
+        parent, GeneratedDialogId::UpdatesList, wxDefaultPosition, wxSize(450, 120), wxLC_REPORT | wxSUNKEN_BORDER);
+    auto* options = new wxButton(parent, GeneratedDialogId::UpdateOptions, "Update Options");
+    auto* later = new wxButton(parent, GeneratedDialogId::RemindMeLater, "Remind Me Later");
+    auto* moreInfo = new wxButton(parent, GeneratedDialogId::MoreInfo, "More Info");
     moreInfo->SetDefault();
 
     auto* top = new wxBoxSizer(wxVERTICAL);

@@ -1,6 +1,7 @@
 #include "controls/LocalizedMessageBox.h"
 
 #include "controls/BuiltinImages.h"
+#include "controls/DialogIds.h"
 #include "controls/DialogPlacement.h"
 #include "core/FrameTopics.h"
 #include "core/clTranslator.h"
@@ -13,12 +14,12 @@
 
 namespace {
 
-constexpr int kIconId = 10013;
-constexpr int kMessageId = 10021;
-constexpr int kOk = 5100;
-constexpr int kCancel = 5101;
-constexpr int kYes = 5103;
-constexpr int kNo = 5104;
+constexpr int kIconId = GeneratedDialogId::Icon;
+constexpr int kMessageId = GeneratedDialogId::Message;
+constexpr int kOk = DialogAnswer::Ok;
+constexpr int kCancel = DialogAnswer::Cancel;
+constexpr int kYes = DialogAnswer::Yes;
+constexpr int kNo = DialogAnswer::No;
 
 // Caption only: the box has no system menu and no close box. The maximise and no-border flags of the original
 // style would maximise an undecorated dialog under GTK, so they are left out.

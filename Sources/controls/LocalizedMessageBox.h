@@ -24,7 +24,7 @@ MessageBoxStyleInfo GetMessageBoxStyleInfo(int style);
 // every chunk keeps its trailing blank.
 wxString WrapMessageText(const wxString& message, int width, const std::function<int(const wxString&)>& measure);
 
-// The generated layout of the box: icon 10013, message 10021, buttons Yes 5103, No 5104, Cancel 5101.
+// The generated layout of the box: the icon and message of GeneratedDialogId, the buttons of DialogAnswer.
 wxSizer* CreateLocalizedMessageDialog(wxWindow* parent, bool fit, bool setSizer);
 
 class LocalizedMessageBox : public wxDialog {

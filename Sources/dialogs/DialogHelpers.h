@@ -2,20 +2,10 @@
 // the dialogs end with.
 #pragma once
 
+#include "controls/DialogIds.h"
+
 class wxDialog;
 class wxWindow;
-
-// The answers the program's dialogs end their modal loop with.
-namespace DialogAnswer {
-enum : int {
-    Ok = 5100,
-    Cancel = 5101,
-    Yes = 5103,
-    No = 5104,
-    Forward = 5106,
-    Backward = 5107,
-};
-} // namespace DialogAnswer
 
 struct DialogFinish {
     bool themed = false; // register with the main window's colour theme as a dialog and apply it

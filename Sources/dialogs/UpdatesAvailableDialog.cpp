@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kHeadingId = 10016;
-constexpr int kListId = 10017;
+constexpr int kHeadingId = GeneratedDialogId::UpdatesHeading;
+constexpr int kListId = GeneratedDialogId::UpdatesList;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // buttons "Update Options", "Remind Me Later" and "More Info". It ends with the id of the button pressed.
 #pragma once
 
+#include "controls/DialogIds.h"
 #include "dialogs/OnlineUpdate.h"
 
 #include <wx/dialog.h>
@@ -13,9 +14,9 @@ class wxListCtrl;
 // The answers the dialog ends with.
 namespace UpdatesAnswer {
 enum : int {
-    UpdateOptions = 10018,
-    RemindMeLater = 10019,
-    MoreInfo = 10020,
+    UpdateOptions = GeneratedDialogId::UpdateOptions,
+    RemindMeLater = GeneratedDialogId::RemindMeLater,
+    MoreInfo = GeneratedDialogId::MoreInfo,
 };
 } // namespace UpdatesAnswer
 

@@ -383,7 +383,7 @@ void MainFrame::InitMembers()
         m_programFolder = ProgramFolderOf(wxString());
     m_busyCounter = 0;
     m_bPendingAnswerSet = false;
-    m_PendingAnswer = 5101;
+    m_PendingAnswer = DialogAnswer::Cancel;
 }
 
 void MainFrame::SetFrameIcon()

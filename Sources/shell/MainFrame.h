@@ -7,6 +7,7 @@
 #include "controls/clListBook.h"
 #include "core/FrameTopics.h"
 #include "core/clMainFrameInterface.h"
+#include "dialogs/DialogHelpers.h"
 #include "joblist/JobList.h"
 
 #include <wx/frame.h>
@@ -136,6 +137,8 @@ class MainFrame : public wxFrame, public clMainFrameInterface, public FrameTopic
 public:
     static constexpr int kFrameWidth = 900;
     static constexpr int kFrameHeight = 720;
+    // The panel that holds the expert mode switch under the property pages.
+    static constexpr int kExpertPanelId = 6000;
     static constexpr int kMinWidth = 490;
     static constexpr int kMinHeight = 400;
     static constexpr int kServerPort = 50205;
@@ -187,6 +190,9 @@ public:
     void LoadFrameSettings();
     wxString GetPreferencesFolder();
     void FillPresetList();
+    // The preset box's "Default Settings" entry is known by a mark it carries, not by its translated text.
+    static void AppendDefaultPreset(wxComboBox* combo);
+    static bool IsDefaultPresetChosen(const wxComboBox* combo);
     // Loads the preset chosen in the toolbar's preset box ("Default Settings" loads nothing) and remembers it.
     void ApplyPreferencesPreset();
     // The server's font download: asked for, then started or stopped; true when the server took the command.
@@ -578,7 +584,7 @@ private:
     NormalGeometryRestore m_normalRestore = NormalGeometryRestore::none;
     wxRect m_normalGeometry;
     bool m_bPendingAnswerSet = false;
-    int m_PendingAnswer = 5101;
+    int m_PendingAnswer = DialogAnswer::Cancel;
     bool m_bSyncingSelection = false;
     // A reload of the information page for newly examined values is queued.
     bool m_bInfoReloadQueued = false;

@@ -308,6 +308,21 @@ wxComboBox* MainFrame::GetPresetCombo() const
     return m_pMainToolBar ? dynamic_cast<wxComboBox*>(m_pMainToolBar->FindWindow(JobCommand::PresetChoice)) : nullptr;
 }
 
+namespace {
+
+// The address of this object marks the default entry (the box sorts its entries, so its place says nothing).
+const char kDefaultPresetMark = 0;
+
+int FindDefaultPreset(const wxComboBox* combo)
+{
+    for (unsigned i = 0; i < combo->GetCount(); ++i)
+        if (combo->GetClientData(i) == &kDefaultPresetMark)
+            return static_cast<int>(i);
+    return wxNOT_FOUND;
+}
+
+} // namespace
+
 void MainFrame::FillPresetList()
 {
     wxComboBox* combo = GetPresetCombo();
@@ -319,8 +334,7 @@ void MainFrame::FillPresetList()
     else if (m_pSettings)
         m_pSettings->GetString("SettingSelected", &keep, wxString());
     combo->Clear();
-    const wxString defaults = Translate("Default Settings");
-    combo->Append(defaults);
+    AppendDefaultPreset(combo);
     const wxString folder = GetPreferencesFolder();
     if (folder.length() > 1 && wxDirExists(folder)) {
         wxArrayString files;
@@ -330,8 +344,19 @@ void MainFrame::FillPresetList()
     }
     int selection = combo->FindString(keep, false);
     if (keep.empty() || selection == wxNOT_FOUND)
-        selection = combo->FindString(defaults, true);
+        selection = FindDefaultPreset(combo);
     combo->SetSelection(selection);
+}
+
+void MainFrame::AppendDefaultPreset(wxComboBox* combo)
+{
+    combo->Append(Translate("Default Settings"), const_cast<char*>(&kDefaultPresetMark));
+}
+
+bool MainFrame::IsDefaultPresetChosen(const wxComboBox* combo)
+{
+    const int selection = combo->GetSelection();
+    return selection != wxNOT_FOUND && combo->GetClientData(static_cast<unsigned>(selection)) == &kDefaultPresetMark;
 }
 
 void MainFrame::StartPreferencesWatcher()
@@ -388,7 +413,7 @@ void MainFrame::ApplyPreferencesPreset()
     if (!combo)
         return;
     const wxString name = combo->GetValue();
-    if (name != Translate("Default Settings")) {
+    if (!IsDefaultPresetChosen(combo)) {
         const wxString file = GetPreferencesFolder() + name + "." + kPreferenceFileExtension;
         if (wxFileName::FileExists(file))
             ReadPreferencesFileReporting(file);

@@ -646,7 +646,8 @@ void MainFrame::ApplyColorTheme(int themeType, bool repaint)
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetThemeColour(
             m_paneColour.Red() / 255.0f, m_paneColour.Green() / 255.0f, m_paneColour.Blue() / 255.0f);
-    for (const int id : { 6000, 6001 }) {
+    const int panels[] = { kExpertPanelId, PreferencesDialog::kBottomPanelId };
+    for (const int id : panels) {
         if (wxWindow* panel = FindWindow(id))
             panel->SetBackgroundColour(m_panelColour);
     }

@@ -36,7 +36,6 @@
 namespace {
 
 constexpr int kJobTreeId = JobList::kTreeId;
-constexpr int kAnswerYes = 5103;
 constexpr int kDeleteJobCommand = 6010;
 constexpr int kLayoutByHand = 2;
 
@@ -541,7 +540,7 @@ long MainFrame::OpenFilesAsJobs(
                           : Translate("You need to select a media profile before you can import and print a job."))
                 + "\n" + Translate("Do you want to select one now?");
             LocalizedMessageBox box(nullptr, wxID_ANY, message, title, 1, 350);
-            if (box.ShowCentred() != kAnswerYes)
+            if (box.ShowCentred() != DialogAnswer::Yes)
                 return 0;
             ShowSetupWizard(GetFrameWindow(), false, noPrinter ? 2 : 4);
         }

@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "core/WindowTree.h"
 #include "core/clTranslator.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/PreferencesDialog.h"
 #include "preview/QELPreviewWindow.h"
 #include "properties/PropertiesColor.h"
@@ -18,10 +19,19 @@
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/clPropertyInfo.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorGradation.h"
+#include "properties/color/clPropertyColorManagement.h"
+#include "properties/color/clPropertyColorSpotColors.h"
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/FooterPage.h"
 #include "properties/layout/clPropertyMarksExt.h"
 #include "properties/layout/clPropertyPageLayout.h"
+#include "properties/print/clPropertyDevice.h"
+#include "properties/print/clPropertyMedia.h"
+#include "properties/print/clPropertyPort.h"
+#include "properties/print/clPropertyQuality.h"
 #include "properties/verify/VerifyIds.h"
 #include "shell/ColorPreviewAdapter.h"
 #include "shell/LayoutPreviewAdapter.h"
@@ -39,33 +49,37 @@
 namespace {
 
 constexpr int kListBookId = 10000;
-constexpr int kExpertPanelId = 6000;
 constexpr int kExpertCheckBoxId = 6002;
-constexpr int kAnswerCancel = 5101;
-constexpr int kAnswerYes = 5103;
-constexpr int kAnswerNo = 5104;
 
 // Book places of the job pages built on first show.
 constexpr size_t kColorPage = 2;
 constexpr size_t kPrintPage = 3;
 
 // Option groups the job view never shows, by page, as the first control id of each group.
-constexpr int kInfoRemoved[] = { 10088 };
+constexpr int kInfoRemoved[] = { kInfoFilesCaption };
 constexpr int kLayoutRemoved[] = { 10004, PageLayoutId::RevealPresetButton, PageLayoutId::PresetLabel,
     PageLayoutId::KeepProportionCheck, PageLayoutId::AlignHorizontalLabel, PageLayoutId::AlignVerticalLabel,
     PageLayoutId::InvertIcon, PageLayoutId::OtherHeading, CollectionId::RevealPreset, CollectionId::AllowRotation,
     FooterId::StripReveal, FooterId::StripTitle, FooterId::RevealImage };
-constexpr int kColorRemoved[] = { 10205, 10124, 10143, 10147, 10155, 10195, 10260 };
-constexpr int kPrintRemoved[] = { 10483, 10449, 10095, 10098, 10101, 10097, 10109, 10112 };
+constexpr int kColorRemoved[] = { ColorAdjustmentId::RevealPresetButton, ColorManagementId::RevealPresetButton,
+    ColorManagementId::BlackPointCheck, ColorManagementId::RevealLabButton, ColorManagementId::DescriptionTitle,
+    SpotColorsId::RevealPresetButton, GradationId::RevealPresetButton };
+constexpr int kPrintRemoved[] = { DevicePageId::OnlyRgb, PortPageId::RestartHint, MediaSetPageId::MediaLabel,
+    MediaSetPageId::RemoveMediaButton, MediaSetPageId::RevealButton, MediaSetPageId::AddMediaButton,
+    MediaSetPageId::CalibrateHeading, MediaSetPageId::ConnectHeading };
 
 // Option groups shown only in expert mode, in the order they are switched.
-constexpr int kExpertGroups[] = { 10088, PageLayoutId::KeepProportionCheck, PageLayoutId::CropHeading,
+constexpr int kExpertGroups[] = { kInfoFilesCaption, PageLayoutId::KeepProportionCheck, PageLayoutId::CropHeading,
     PageLayoutId::MirrorHorizontalIcon, PageLayoutId::MirrorVerticalIcon, PageLayoutId::AlignHeading,
     PageLayoutId::OtherHeading, PageLayoutId::InvertIcon, CollectionId::PagesPerSheetRadio, CollectionId::PagesPerSheet,
     CollectionId::SpacingTitle, CollectionId::AroundLabel, CropMarksId::OptionsHeading, FooterId::ExifPanel,
-    FooterId::OptionsTitle, 10225, 10130, 10136, 10144, 10178, 10196, 10261, 10274, 10442, 10449, 10452, 10453, 10455,
-    10104, 10109, 10112, 10629, 10630, ControlStripId::ToleranceGrid, ControlStripId::ResultsList,
-    ControlStrip2Id::ToleranceGrid, ControlStrip2Id::ResultsList };
+    FooterId::OptionsTitle, ColorAdjustmentId::CorrectionTitle, ColorManagementId::SimulationTitle,
+    ColorManagementId::InputTitle, ColorManagementId::OutputTitle, SpotColorsId::UnknownTitle,
+    SpotColorsId::DefinitionsTitle, GradationId::GradationTitle, GradationId::ChangeTitle, PortPageId::SystemRadio,
+    PortPageId::RestartHint, PortPageId::ProtocolLabel, PortPageId::RawRadio, PortPageId::LprRadio,
+    MediaSetPageId::InkingHeading, MediaSetPageId::CalibrateHeading, MediaSetPageId::ConnectHeading,
+    MediaSizePageId::Borderless, MediaSizePageId::CorrectionHeading, ControlStripId::ToleranceGrid,
+    ControlStripId::ResultsList, ControlStrip2Id::ToleranceGrid, ControlStrip2Id::ResultsList };
 
 wxNotebook* NotebookOf(wxSizer* sizer)
 {
@@ -241,9 +255,9 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
 
     auto* bottomColumn = new wxBoxSizer(wxVERTICAL);
     bottomColumn->Add(AddSeparator(parent, wxSize(75, 1), kThemeRoleList), 0, wxEXPAND | wxBOTTOM, 2);
-    auto* expertPanel = new wxPanel(parent, kExpertPanelId, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    auto* expertPanel = new wxPanel(parent, MainFrame::kExpertPanelId, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     expertPanel->SetBackgroundColour(m_panelColour);
-    AddThemeExcludedWindowId(kExpertPanelId);
+    AddThemeExcludedWindowId(MainFrame::kExpertPanelId);
     m_pExpertCheckBox = new wxCheckBox(expertPanel, kExpertCheckBoxId, Translate("More options"));
     const wxSize boxSize = m_pExpertCheckBox->GetBestSize();
     expertPanel->SetInitialSize(wxSize(boxSize.x, boxSize.y + 1));
@@ -656,7 +670,7 @@ int AskAboutChangedSettings()
 int MainFrame::ConfirmPendingJobChanges(wxTreeEvent& event, bool ask)
 {
     if (m_pJobList && m_pJobList->IsSelectionBusy())
-        return kAnswerNo;
+        return DialogAnswer::No;
     DeliverPendingPageChoices();
     const bool layoutChanged = m_pLayoutPanel && m_pLayoutPanel->IsModified();
     const bool colorChanged = m_pColorPanel && m_pColorPanel->IsModified();
@@ -667,15 +681,15 @@ int MainFrame::ConfirmPendingJobChanges(wxTreeEvent& event, bool ask)
     const int nextJob = event.GetInt();
     if (canvasChanged && !layoutChanged && !colorChanged && !printChanged && nextJob > 0 && m_pJobList
         && m_pJobList->GetParentJobId(nextJob) == m_pPreviewWindow->GetJobId())
-        return kAnswerYes;
+        return DialogAnswer::Yes;
 
     const bool anyChanged = layoutChanged || colorChanged || printChanged || verifyChanged || canvasChanged;
-    int answer = kAnswerYes;
+    int answer = DialogAnswer::Yes;
     if (ask && anyChanged) {
         if (m_bPendingAnswerSet) {
             answer = m_PendingAnswer;
             m_bPendingAnswerSet = false;
-            m_PendingAnswer = kAnswerNo;
+            m_PendingAnswer = DialogAnswer::No;
         } else {
             BeginBusy();
             answer = AskAboutChangedSettings();
@@ -684,7 +698,7 @@ int MainFrame::ConfirmPendingJobChanges(wxTreeEvent& event, bool ask)
     }
 
     switch (answer) {
-    case kAnswerYes:
+    case DialogAnswer::Yes:
         if (layoutChanged)
             m_pLayoutPanel->Save();
         if (colorChanged)
@@ -702,16 +716,16 @@ int MainFrame::ConfirmPendingJobChanges(wxTreeEvent& event, bool ask)
         }
         if (m_pPreviewWindow)
             m_pPreviewWindow->ClearLayoutModified();
-        return kAnswerYes;
-    case kAnswerNo:
+        return DialogAnswer::Yes;
+    case DialogAnswer::No:
         if (printChanged)
             m_pPrintPanel->ApplyDeviceSelection();
         if (m_pPreviewWindow && m_pPreviewWindow->IsNestingLayout())
             m_pPreviewWindow->ClearLayoutModified();
-        return kAnswerNo;
-    case kAnswerCancel:
+        return DialogAnswer::No;
+    case DialogAnswer::Cancel:
         event.Veto();
-        return kAnswerCancel;
+        return DialogAnswer::Cancel;
     default:
         return answer;
     }
@@ -724,7 +738,7 @@ void MainFrame::CloseForSystem()
     m_bClosingForSystem = true;
     // The answer "No" to the changed settings, given before the close asks.
     m_bPendingAnswerSet = true;
-    m_PendingAnswer = kAnswerNo;
+    m_PendingAnswer = DialogAnswer::No;
     Close(true);
 }
 
@@ -736,7 +750,7 @@ int MainFrame::AskAcceptPendingChanges()
         || (m_pVerifyPanel && m_pVerifyPanel->IsModified())
         || (m_pPreviewWindow && m_pPreviewWindow->IsLayoutModified());
     if (!anyChanged)
-        return kAnswerNo;
+        return DialogAnswer::No;
     m_bPendingAnswerSet = true;
     BeginBusy();
     m_PendingAnswer = AskAboutChangedSettings();

@@ -136,7 +136,7 @@ void MainFrame::AddPresetControls()
     const wxString initial = Translate("Default Settings");
     auto* presets = new wxComboBox(m_pMainToolBar, JobCommand::PresetChoice, initial, wxDefaultPosition,
         wxSize(220, -1), 0, nullptr, wxCB_SORT | wxCB_READONLY | wxCB_DROPDOWN);
-    presets->Append(initial);
+    AppendDefaultPreset(presets);
     presets->SetValue(initial);
     m_pMainToolBar->AddControl(presets);
     auto* reveal

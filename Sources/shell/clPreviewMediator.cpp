@@ -8,10 +8,13 @@
 #include "preview/QELPreviewWindow.h"
 #include "preview/SceneCommandCodes.h"
 #include "properties/PropertiesColor.h"
+#include "properties/clPropertyApplication.h"
+#include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/FooterPage.h"
 #include "properties/layout/clPropertyMarksExt.h"
 #include "properties/layout/clPropertyPageLayout.h"
+#include "properties/print/clPropertyMedia.h"
 #include "properties/verify/VerifyIds.h"
 #include "shell/MenuIds.h"
 
@@ -22,7 +25,7 @@
 namespace {
 
 // The product type choice of the preferences' application page.
-constexpr int kProductTypeControl = 10017;
+constexpr int kProductTypeControl = ApplicationId::ProductTypeChoice;
 
 bool IsZoomCode(int code)
 {
@@ -348,7 +351,7 @@ void clPreviewMediator::ColorAdjustmentChanged(int controlId)
     ColorAdjustmentSettings values;
     if (!m_color->GetAdjustmentValues(values))
         return;
-    if (controlId == 10202 || controlId == 10254) {
+    if (controlId == ColorAdjustmentId::PresetChoice || controlId == ColorAdjustmentId::ResetButton) {
         m_canvas->ApplyColorAdjustment(values);
         m_canvas->SetLayoutModified(true);
         return;
@@ -364,12 +367,17 @@ void clPreviewMediator::ColorAdjustmentChanged(int controlId)
         int id;
         int ColorAdjustmentSettings::*value;
     };
-    static const Row kRows[] = { { 10228, &ColorAdjustmentSettings::cyan },
-        { 10232, &ColorAdjustmentSettings::magenta }, { 10236, &ColorAdjustmentSettings::yellow },
-        { 10240, &ColorAdjustmentSettings::black }, { 10244, &ColorAdjustmentSettings::red },
-        { 10248, &ColorAdjustmentSettings::green }, { 10252, &ColorAdjustmentSettings::blue },
-        { 10215, &ColorAdjustmentSettings::brightness }, { 10219, &ColorAdjustmentSettings::contrast },
-        { 10223, &ColorAdjustmentSettings::saturation }, { 10210, &ColorAdjustmentSettings::sharpen } };
+    static const Row kRows[] = { { ColorAdjustmentId::CyanField, &ColorAdjustmentSettings::cyan },
+        { ColorAdjustmentId::MagentaField, &ColorAdjustmentSettings::magenta },
+        { ColorAdjustmentId::YellowField, &ColorAdjustmentSettings::yellow },
+        { ColorAdjustmentId::BlackField, &ColorAdjustmentSettings::black },
+        { ColorAdjustmentId::RedField, &ColorAdjustmentSettings::red },
+        { ColorAdjustmentId::GreenField, &ColorAdjustmentSettings::green },
+        { ColorAdjustmentId::BlueField, &ColorAdjustmentSettings::blue },
+        { ColorAdjustmentId::BrightnessField, &ColorAdjustmentSettings::brightness },
+        { ColorAdjustmentId::ContrastField, &ColorAdjustmentSettings::contrast },
+        { ColorAdjustmentId::SaturationField, &ColorAdjustmentSettings::saturation },
+        { ColorAdjustmentId::SharpnessField, &ColorAdjustmentSettings::sharpen } };
     for (const Row& row : kRows)
         if (row.id == controlId)
             change.*row.value = values.*row.value;
@@ -434,32 +442,32 @@ void clPreviewMediator::OnPageControlChanged(
         if (m_prefsColor)
             m_prefsColor->SelectProductTypePreset(intValue);
         return;
-    case 10202:
-    case 10254:
-    case 10228:
-    case 10232:
-    case 10236:
-    case 10240:
-    case 10244:
-    case 10248:
-    case 10252:
-    case 10215:
-    case 10219:
-    case 10223:
-    case 10210:
+    case ColorAdjustmentId::PresetChoice:
+    case ColorAdjustmentId::ResetButton:
+    case ColorAdjustmentId::CyanField:
+    case ColorAdjustmentId::MagentaField:
+    case ColorAdjustmentId::YellowField:
+    case ColorAdjustmentId::BlackField:
+    case ColorAdjustmentId::RedField:
+    case ColorAdjustmentId::GreenField:
+    case ColorAdjustmentId::BlueField:
+    case ColorAdjustmentId::BrightnessField:
+    case ColorAdjustmentId::ContrastField:
+    case ColorAdjustmentId::SaturationField:
+    case ColorAdjustmentId::SharpnessField:
         ColorAdjustmentChanged(controlId);
         return;
-    case 10209:
-    case 10214:
-    case 10218:
-    case 10222:
-    case 10227:
-    case 10231:
-    case 10235:
-    case 10239:
-    case 10243:
-    case 10247:
-    case 10251:
+    case ColorAdjustmentId::SharpnessSlider:
+    case ColorAdjustmentId::BrightnessSlider:
+    case ColorAdjustmentId::ContrastSlider:
+    case ColorAdjustmentId::SaturationSlider:
+    case ColorAdjustmentId::CyanSlider:
+    case ColorAdjustmentId::MagentaSlider:
+    case ColorAdjustmentId::YellowSlider:
+    case ColorAdjustmentId::BlackSlider:
+    case ColorAdjustmentId::RedSlider:
+    case ColorAdjustmentId::GreenSlider:
+    case ColorAdjustmentId::BlueSlider:
         ColorAdjustmentChanged(0);
         return;
     case PageLayoutId::ScaleModeChoice:
@@ -604,19 +612,21 @@ void clPreviewMediator::OnPageControlChanged(
 void clPreviewMediator::OnMediaSizeChanged(
     int controlId, wxWindow* pageWindow, int roll, double left, double top, double right, double bottom)
 {
-    if (controlId != 10618 && controlId != 10620 && controlId != 10624 && controlId != 10626 && controlId != 10629)
+    if (controlId != MediaSizePageId::SourceChoice && controlId != MediaSizePageId::FormatChoice
+        && controlId != MediaSizePageId::Width && controlId != MediaSizePageId::Height
+        && controlId != MediaSizePageId::Borderless)
         return;
     if (!m_canvas || !pageWindow)
         return;
-    const double width = ControlMillimetres(pageWindow, 10624, 297);
-    const double height = ControlMillimetres(pageWindow, 10626, 420);
+    const double width = ControlMillimetres(pageWindow, MediaSizePageId::Width, 297);
+    const double height = ControlMillimetres(pageWindow, MediaSizePageId::Height, 420);
     const bool isRoll = roll != 0 || height >= 9999;
     if (!(width > 0 && height > 0))
         return;
     m_canvas->SetMediaGeometry(static_cast<float>(width), static_cast<float>(height), isRoll, static_cast<float>(left),
         static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom));
     if (m_layout)
-        m_layout->SetMediaSize(width, height, left, top, right, bottom, controlId == 10629);
+        m_layout->SetMediaSize(width, height, left, top, right, bottom, controlId == MediaSizePageId::Borderless);
 }
 
 void clPreviewMediator::GetSelectionProperties(PlacedPagesLayout& values)

@@ -996,12 +996,13 @@ TEST_F(PalindoLibrary, ATakenDownServerAnswersWithCodesAndEndsTheCallbackThread)
         return g_seen.size();
     }();
     EXPECT_EQ(Control({ "set", "0", "0", "System/Probe", "int", "1" }), "ok");
-    // A notification would follow the change at once: a short span shows that none comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    {
+    // A notification would follow the change at once: a short span shows that none comes (the span is what is
+    // tested; a notification that does come ends it at once).
+    const auto notified = [before] {
         std::lock_guard<std::mutex> lock(g_seenMutex);
-        EXPECT_EQ(g_seen.size(), before);
-    }
+        return g_seen.size() != before;
+    };
+    EXPECT_FALSE(qeltest::PollFor(notified, std::chrono::milliseconds(100)));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(m_com.ComLogout(m_handle), kComOk);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

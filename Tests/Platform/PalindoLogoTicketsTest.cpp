@@ -6,6 +6,7 @@
 #include "Platform/Palindo/LogoTickets.h"
 #include "Platform/Palindo/StandInServer.h"
 
+#include "EventLoopWait.h"
 #include "StandInOperator.h"
 #include "TestSupport.h"
 
@@ -86,13 +87,8 @@ protected:
 
     bool WaitForListed(const std::vector<std::string>& expected)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Listed() == expected)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return qeltest::PollFor(
+            [&] { return Listed() == expected; }, qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(20));
     }
 
     qeltest::TempDir m_dir;

@@ -4,6 +4,8 @@
 #include "Platform/Palindo/NotificationQueue.h"
 #include "Platform/Palindo/TicketStore.h"
 
+#include "EventLoopWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -348,10 +350,8 @@ TicketChange Progress(int32_t value)
 
 bool WaitForHeard(int count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (g_gatedHeard.load() < count && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return g_gatedHeard.load() >= count;
+    return qeltest::PollFor(
+        [count] { return g_gatedHeard.load() >= count; }, qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(1));
 }
 
 class GatedQueueTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketGroupWriter.h"
 
+#include "EventLoopWait.h"
 #include "StandInOperator.h"
 #include "TestSupport.h"
 
@@ -425,15 +426,17 @@ TEST_F(PalindoSafetySocket, ASlowPeerHoldsTheOthersUpOnlyBriefly)
     const int slow = Connect();
     ASSERT_GE(slow, 0);
     std::atomic<bool> stop { false };
+    std::atomic<int> trickled { 0 };
     std::thread trickle([&] {
-        // One byte every 200 ms, never a line end, for up to eight seconds.
+        // One byte every 200 ms, never a line end, for up to eight seconds: the slow pace is what is tested.
         for (int n = 0; n < 40 && !stop; ++n) {
             if (::send(slow, "s", 1, MSG_NOSIGNAL) != 1)
                 break;
+            ++trickled;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qeltest::PollFor([&] { return trickled > 0; }, qeltest::kDefaultWaitDeadline));
     const auto start = std::chrono::steady_clock::now();
     std::string reply, error;
     EXPECT_TRUE(SendControlCommand(SocketPath(), { "status" }, reply, error)) << error;

@@ -1,6 +1,7 @@
 // Pure logic of the message box, the theme engine's colour tables and gradients, and the frame double.
 #include "FakeMainFrame.h"
 #include "controls/ColorThemeHandler.h"
+#include "controls/DialogIds.h"
 #include "controls/LocalizedMessageBox.h"
 #include "core/clMainFrameInterface.h"
 
@@ -18,15 +19,16 @@ TEST(MessageBoxStyles, ButtonsEscapeDefaultAndLabels)
         std::vector<wxString> labels;
     };
     const Case cases[] = {
-        { 0, { 5103, 5104, 5101 }, 5101, 5103, { "Yes", "No", "Cancel" } },
-        { 1, { 5103, 5104 }, 5104, 5103, { "Yes", "No" } },
-        { 2, { 5100, 5101 }, 5101, 5100, { "OK", "Cancel" } },
-        { 3, { 5100 }, -1, 5100, { "OK" } },
-        { 4, { 5103, 5104, 5101 }, -1, 5101, {} },
-        { 5, { 5103, 5104, 5101 }, -1, 5103, {} },
-        { 6, { 5103, 5104, 5101 }, -1, 5104, {} },
-        { 7, { 5103, 5104, 5101 }, -1, -1, {} },
-        { -1, { 5103, 5104, 5101 }, -1, -1, {} },
+        { 0, { DialogAnswer::Yes, DialogAnswer::No, DialogAnswer::Cancel }, DialogAnswer::Cancel, DialogAnswer::Yes,
+            { "Yes", "No", "Cancel" } },
+        { 1, { DialogAnswer::Yes, DialogAnswer::No }, DialogAnswer::No, DialogAnswer::Yes, { "Yes", "No" } },
+        { 2, { DialogAnswer::Ok, DialogAnswer::Cancel }, DialogAnswer::Cancel, DialogAnswer::Ok, { "OK", "Cancel" } },
+        { 3, { DialogAnswer::Ok }, -1, DialogAnswer::Ok, { "OK" } },
+        { 4, { DialogAnswer::Yes, DialogAnswer::No, DialogAnswer::Cancel }, -1, DialogAnswer::Cancel, {} },
+        { 5, { DialogAnswer::Yes, DialogAnswer::No, DialogAnswer::Cancel }, -1, DialogAnswer::Yes, {} },
+        { 6, { DialogAnswer::Yes, DialogAnswer::No, DialogAnswer::Cancel }, -1, DialogAnswer::No, {} },
+        { 7, { DialogAnswer::Yes, DialogAnswer::No, DialogAnswer::Cancel }, -1, -1, {} },
+        { -1, { DialogAnswer::Yes, DialogAnswer::No, DialogAnswer::Cancel }, -1, -1, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);

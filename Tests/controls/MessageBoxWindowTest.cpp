@@ -3,6 +3,7 @@
 #include "FailOnAssert.h"
 #include "FakeMainFrame.h"
 #include "controls/ColorThemeHandler.h"
+#include "controls/DialogIds.h"
 #include "controls/LocalizedMessageBox.h"
 
 #include <wx/button.h>
@@ -56,15 +57,15 @@ TEST_F(MessageBoxWindowTest, EscapeAndReturnGiveTheStyleAnswers)
         int expected;
     };
     const Case cases[] = {
-        { 1, -1, WXK_ESCAPE, 5104 },
-        { 1, -1, WXK_RETURN, 5103 },
-        { 0, -1, WXK_ESCAPE, 5101 },
-        { 0, -1, WXK_RETURN, 5103 },
-        { 2, -1, WXK_ESCAPE, 5101 },
-        { 2, -1, WXK_RETURN, 5100 },
-        { 3, -1, WXK_RETURN, 5100 },
-        { 0, 5104, WXK_RETURN, 5104 },
-        { 6, -1, WXK_RETURN, 5104 },
+        { 1, -1, WXK_ESCAPE, DialogAnswer::No },
+        { 1, -1, WXK_RETURN, DialogAnswer::Yes },
+        { 0, -1, WXK_ESCAPE, DialogAnswer::Cancel },
+        { 0, -1, WXK_RETURN, DialogAnswer::Yes },
+        { 2, -1, WXK_ESCAPE, DialogAnswer::Cancel },
+        { 2, -1, WXK_RETURN, DialogAnswer::Ok },
+        { 3, -1, WXK_RETURN, DialogAnswer::Ok },
+        { 0, DialogAnswer::No, WXK_RETURN, DialogAnswer::No },
+        { 6, -1, WXK_RETURN, DialogAnswer::No },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " key " << c.key);
@@ -83,37 +84,37 @@ TEST_F(MessageBoxWindowTest, ButtonsLabelsAndIdsByStyle)
     };
     {
         LocalizedMessageBox box(m_frame, -1, "Saved.", "Info", 3, 350);
-        EXPECT_TRUE(shown(&box, 5100));
-        EXPECT_FALSE(shown(&box, 5104));
-        EXPECT_FALSE(shown(&box, 5101));
-        EXPECT_EQ(box.FindWindow(5103), nullptr);
-        EXPECT_EQ(box.FindWindow(5100)->GetLabel(), "OK");
-        EXPECT_EQ(box.GetAffirmativeId(), 5100);
+        EXPECT_TRUE(shown(&box, DialogAnswer::Ok));
+        EXPECT_FALSE(shown(&box, DialogAnswer::No));
+        EXPECT_FALSE(shown(&box, DialogAnswer::Cancel));
+        EXPECT_EQ(box.FindWindow(DialogAnswer::Yes), nullptr);
+        EXPECT_EQ(box.FindWindow(DialogAnswer::Ok)->GetLabel(), "OK");
+        EXPECT_EQ(box.GetAffirmativeId(), DialogAnswer::Ok);
         EXPECT_EQ(box.GetEscapeId(), wxID_ANY);
     }
     {
         LocalizedMessageBox box(m_frame, -1, "Delete?", "Question", 1, 350);
-        EXPECT_TRUE(shown(&box, 5103));
-        EXPECT_TRUE(shown(&box, 5104));
-        EXPECT_FALSE(shown(&box, 5101));
-        EXPECT_EQ(box.GetEscapeId(), 5104);
-        auto* yes = wxDynamicCast(box.FindWindow(5103), wxButton);
+        EXPECT_TRUE(shown(&box, DialogAnswer::Yes));
+        EXPECT_TRUE(shown(&box, DialogAnswer::No));
+        EXPECT_FALSE(shown(&box, DialogAnswer::Cancel));
+        EXPECT_EQ(box.GetEscapeId(), DialogAnswer::No);
+        auto* yes = wxDynamicCast(box.FindWindow(DialogAnswer::Yes), wxButton);
         ASSERT_NE(yes, nullptr);
         EXPECT_EQ(box.GetDefaultItem(), yes);
         EXPECT_EQ(wxWindow::FindFocus(), yes);
     }
     {
         // An explicit default sets no escape id.
-        LocalizedMessageBox box(m_frame, -1, "Stop?", "Question", 0, 350, 5104);
+        LocalizedMessageBox box(m_frame, -1, "Stop?", "Question", 0, 350, DialogAnswer::No);
         EXPECT_EQ(box.GetEscapeId(), wxID_ANY);
-        EXPECT_EQ(box.GetAffirmativeId(), 5104);
-        EXPECT_EQ(box.GetDefaultItem(), box.FindWindow(5104));
+        EXPECT_EQ(box.GetAffirmativeId(), DialogAnswer::No);
+        EXPECT_EQ(box.GetDefaultItem(), box.FindWindow(DialogAnswer::No));
     }
     {
         // Styles 4 to 6 keep the layout's words.
         LocalizedMessageBox box(m_frame, -1, "Keep?", "Question", 4, 350);
-        EXPECT_EQ(box.FindWindow(5101)->GetLabel(), "Cancel");
-        EXPECT_EQ(box.GetAffirmativeId(), 5101);
+        EXPECT_EQ(box.FindWindow(DialogAnswer::Cancel)->GetLabel(), "Cancel");
+        EXPECT_EQ(box.GetAffirmativeId(), DialogAnswer::Cancel);
     }
 }
 

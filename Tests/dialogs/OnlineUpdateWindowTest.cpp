@@ -1,6 +1,7 @@
 // The scheduled update check with a set clock, its worker against scripted update libraries and our own,
 // and the Online Update dialog.
 #include "Tests/dialogs/DialogWindowFixture.h"
+#include "controls/DialogIds.h"
 #include "core/TimeHelpers.h"
 #include "core/clSettingsXml.h"
 #include "dialogs/OnlineUpdate.h"
@@ -271,9 +272,9 @@ TEST_F(OnlineUpdateWindowTest, DialogShowsAndStoresTheSchedule)
         Screenshot("online-update-dialog", &dialog);
         ClickCentre(dialog.FindWindow(kUpdateCheckBoxId));
         choiceEnabledAfterUncheck = choice->IsEnabled();
-        ClickCentre(dialog.FindWindow(5100));
+        ClickCentre(dialog.FindWindow(DialogAnswer::Ok));
     });
-    EXPECT_EQ(answer, 5100);
+    EXPECT_EQ(answer, DialogAnswer::Ok);
     EXPECT_EQ(selected, "Weekly");
     EXPECT_TRUE(lastCheck.StartsWith("Could not connect on ")) << lastCheck;
     EXPECT_FALSE(choiceEnabledAfterUncheck);
@@ -288,9 +289,9 @@ TEST_F(OnlineUpdateWindowTest, DialogShowsAndStoresTheSchedule)
     answer = updater->ShowOnlineUpdateDialog(m_frame, [&](clWizardDialog& dialog) {
         SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
         Spin(100);
-        ClickCentre(dialog.FindWindow(5100));
+        ClickCentre(dialog.FindWindow(DialogAnswer::Ok));
     });
-    EXPECT_EQ(answer, 5100);
+    EXPECT_EQ(answer, DialogAnswer::Ok);
     EXPECT_EQ(Setting("AutoUpdateSettingChangedASN"), "");
     long result = 0;
     m_settings->GetLong("OnlineUpdateLastCheckResult", &result, 0);

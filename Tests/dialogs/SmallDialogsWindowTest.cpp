@@ -2,6 +2,7 @@
 // how they end and what they write.
 #include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "controls/DialogIds.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "dialogs/CloneDialog.h"
 #include "dialogs/PrintFromDialog.h"
@@ -35,7 +36,7 @@ TEST_F(SmallDialogsWindowTest, CloneDialogOpensWithOneSelectedAndEnterConfirms)
     EXPECT_EQ(dialog.GetNumberOfClones(), 1);
     EXPECT_DOUBLE_EQ(dialog.GetCountControl()->GetMin(), 1.0);
     EXPECT_DOUBLE_EQ(dialog.GetCountControl()->GetMax(), 100.0);
-    auto* ok = wxDynamicCast(dialog.FindWindow(5100), wxButton);
+    auto* ok = wxDynamicCast(dialog.FindWindow(DialogAnswer::Ok), wxButton);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->GetLabel(), "Clone it!");
     EXPECT_EQ(dialog.GetDefaultItem(), ok);
@@ -46,7 +47,7 @@ TEST_F(SmallDialogsWindowTest, CloneDialogOpensWithOneSelectedAndEnterConfirms)
         shot = Screenshot("clone-dialog", &dialog);
         Key(WXK_RETURN);
     });
-    EXPECT_EQ(answer, 5100);
+    EXPECT_EQ(answer, DialogAnswer::Ok);
     EXPECT_EQ(dialog.GetNumberOfClones(), 1);
 }
 
@@ -61,9 +62,9 @@ TEST_F(SmallDialogsWindowTest, CloneDialogTypedCountLettersAndCancel)
         int clones;
     };
     const Case cases[] = {
-        { "typed count replaces the selected 1", "7", WXK_RETURN, 5100, 7 },
-        { "letters are ignored", "2b", WXK_RETURN, 5100, 2 },
-        { "escape cancels", "9", WXK_ESCAPE, 5101, -1 },
+        { "typed count replaces the selected 1", "7", WXK_RETURN, DialogAnswer::Ok, 7 },
+        { "letters are ignored", "2b", WXK_RETURN, DialogAnswer::Ok, 2 },
+        { "escape cancels", "9", WXK_ESCAPE, DialogAnswer::Cancel, -1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +123,7 @@ TEST_F(SmallDialogsWindowTest, PresetNameRefusesFileNameCharactersAndKeepsTheLim
         Key(WXK_RETURN);
     });
     EXPECT_EQ(value, "abc");
-    EXPECT_EQ(answer, 5100);
+    EXPECT_EQ(answer, DialogAnswer::Ok);
 
     // Pasted text with an excluded character does not pass the field's validator, so OK cannot end the dialog.
     auto* validator = dynamic_cast<wxTextValidator*>(dialog.m_pNameTextCtrl->GetValidator());
@@ -156,7 +157,7 @@ TEST_F(SmallDialogsWindowTest, PresetNameLengthLimitAndCancel)
             Key(WXK_ESCAPE);
         });
         EXPECT_EQ(length, c.expected);
-        EXPECT_EQ(answer, 5101);
+        EXPECT_EQ(answer, DialogAnswer::Cancel);
     }
 }
 
@@ -221,9 +222,9 @@ TEST_F(SmallDialogsWindowTest, PrintRangeDialogFollowsTheUsersChoices)
         ClickCentre(dialog.m_pPrintAllRadioBtn);
         Spin(100);
         listEnabledAfterAll = dialog.m_pPrintPagesTextCtrl->IsEnabled();
-        dialog.EndModal(5101);
+        dialog.EndModal(DialogAnswer::Cancel);
     });
-    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
     EXPECT_TRUE(listEnabledAfterPages);
     EXPECT_EQ(listAfterPages, "1");
     EXPECT_EQ(typedPages, "1,3,5-12");

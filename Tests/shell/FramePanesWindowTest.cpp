@@ -4,12 +4,13 @@
 #include "ScreenGrab.h"
 #include "controls/clSplitterWindow.h"
 #include "preview/QELPreviewWindow.h"
+#include "shell/MenuIds.h"
 
 #include <wx/display.h>
 #include <wx/filename.h>
 
-#include <functional>
 #include "TestSupport.h"
+#include <functional>
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
     }
 
     wxWindow* PropertiesPane() const { return m_frame->GetPropertiesSplitter()->GetWindow2(); }
-    wxWindow* PreviewToolBar() const { return wxWindow::FindWindowById(6057, m_frame); }
+    wxWindow* PreviewToolBar() const { return wxWindow::FindWindowById(PreviewToolBarId::Panel, m_frame); }
 
     wxImage Shot(const wxString& name)
     {

@@ -5,6 +5,7 @@
 #include "GermanLocale.h"
 #include "MainFrameFixture.h"
 #include "ScreenGrab.h"
+#include "controls/DialogIds.h"
 #include "controls/clListBook.h"
 #include "core/clLanguageSettings.h"
 #include "joblist/JobList.h"
@@ -16,10 +17,10 @@
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 
+#include "TestSupport.h"
 #include <functional>
 #include <string>
 #include <vector>
-#include "TestSupport.h"
 
 namespace {
 
@@ -76,10 +77,10 @@ TEST_F(GermanFrameTest, PreferencesShowWholeLabels)
             seen = true;
             WaitForIdle();
             cut = qeltest::CutLabels(dialog);
-            if (wxWindow* button = dialog->FindWindow(5101))
+            if (wxWindow* button = dialog->FindWindow(DialogAnswer::Cancel))
                 cancel = button->GetLabel();
             SaveShot(dialog, "Preferences-de");
-            dialog->EndModal(5101);
+            dialog->EndModal(DialogAnswer::Cancel);
         }
     });
     timer.Start(100);
@@ -151,7 +152,7 @@ TEST_F(GermanFrameTest, OnlineUpdateShowsWholeLabels)
             WaitForIdle();
             cut = qeltest::CutLabels(dialog);
             SaveShot(dialog, "Online-update-de");
-            dialog->EndModal(5101);
+            dialog->EndModal(DialogAnswer::Cancel);
         }
     });
     timer.Start(100);

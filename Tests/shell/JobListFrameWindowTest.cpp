@@ -6,12 +6,16 @@
 #include "controls/clListBook.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "ScreenGrab.h"
+#include "controls/DialogIds.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "joblist/JobList.h"
 #include "preview/QELPreviewWindow.h"
+#include "properties/clPropertyApplication.h"
+#include "properties/clPropertyInfo.h"
+#include "properties/print/clPropertySpecial.h"
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -22,9 +26,9 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "TestSupport.h"
 #include <functional>
 #include <memory>
-#include "TestSupport.h"
 
 namespace {
 
@@ -436,14 +440,14 @@ TEST_F(JobListFrameTest, ChoosingAnotherJobAsksAboutPendingChanges)
 
     // Cancel keeps the selection and the changes.
     m_frame->GetPreviewWindow()->SetLayoutModified(true);
-    EXPECT_EQ(1, clickSecond(5101));
+    EXPECT_EQ(1, clickSecond(DialogAnswer::Cancel));
     EXPECT_TRUE(tree->IsSelected(firstItem));
     EXPECT_FALSE(tree->IsSelected(secondItem));
     EXPECT_TRUE(m_frame->GetPreviewWindow()->IsLayoutModified());
     EXPECT_EQ(first, m_frame->GetPreviewWindow()->GetJobId());
 
     // No drops them and the other job is shown.
-    EXPECT_EQ(1, clickSecond(5104));
+    EXPECT_EQ(1, clickSecond(DialogAnswer::No));
     EXPECT_TRUE(tree->IsSelected(secondItem));
     EXPECT_FALSE(tree->IsSelected(firstItem));
     EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == second; }));
@@ -452,14 +456,14 @@ TEST_F(JobListFrameTest, ChoosingAnotherJobAsksAboutPendingChanges)
     // Yes accepts them and the other job is shown.
     showFirst();
     m_frame->GetPreviewWindow()->SetLayoutModified(true);
-    EXPECT_EQ(1, clickSecond(5103));
+    EXPECT_EQ(1, clickSecond(DialogAnswer::Yes));
     EXPECT_TRUE(tree->IsSelected(secondItem));
     EXPECT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == second; }));
     EXPECT_FALSE(m_frame->GetPreviewWindow()->IsLayoutModified());
 
     // Without changes nothing is asked.
     showFirst();
-    EXPECT_EQ(0, clickSecond(5101));
+    EXPECT_EQ(0, clickSecond(DialogAnswer::Cancel));
     EXPECT_TRUE(tree->IsSelected(secondItem));
 }
 
@@ -531,7 +535,7 @@ TEST_F(JobListFrameTest, PreferencesOkWithAnotherPrinterDropsTheSelectedJobsPrin
                 return;
             ok.Stop();
             edit(*dialog);
-            dialog->EndModal(5100);
+            dialog->EndModal(DialogAnswer::Ok);
         });
         ok.Start(50);
         m_frame->ShowPreferencesDialog(m_frame);
@@ -547,11 +551,11 @@ TEST_F(JobListFrameTest, PreferencesOkWithAnotherPrinterDropsTheSelectedJobsPrin
     pressOk([](wxDialog& dialog) {
         // The user shows the Printer page first; it is built then.
         dynamic_cast<PreferencesDialog&>(dialog).GetListBook()->SetSelection(PreferencesDialog::kPagePrinter);
-        auto* suction = dynamic_cast<wxChoice*>(dialog.FindWindow(10518));
+        auto* suction = dynamic_cast<wxChoice*>(dialog.FindWindow(SpecialPageId::PaperSuction));
         ASSERT_NE(suction, nullptr);
         const int row = suction->GetSelection() == 0 ? 1 : 0;
         suction->SetSelection(row);
-        wxCommandEvent choice(wxEVT_CHOICE, 10518);
+        wxCommandEvent choice(wxEVT_CHOICE, SpecialPageId::PaperSuction);
         choice.SetEventObject(suction);
         choice.SetInt(row);
         suction->GetEventHandler()->ProcessEvent(choice);
@@ -573,7 +577,7 @@ TEST_F(JobListFrameTest, PreferencesUnitChangeReachesTheListThePreviewAndTheJobI
     ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
     list->GetTreeCtrl()->SelectItem(item);
     ASSERT_TRUE(WaitFor([&] { return m_frame->GetPreviewWindow()->GetJobId() == job; }));
-    wxWindow* size = m_frame->FindWindow(10081);
+    wxWindow* size = m_frame->FindWindow(kInfoSize);
     ASSERT_NE(size, nullptr);
     ASSERT_TRUE(WaitFor([&] { return !size->GetLabel().empty(); }));
     const wxString listBefore = Cell(job, kColumnDimensions);
@@ -586,16 +590,16 @@ TEST_F(JobListFrameTest, PreferencesUnitChangeReachesTheListThePreviewAndTheJobI
         if (!dialog || !dialog->IsModal())
             return;
         ok.Stop();
-        auto* units = dynamic_cast<wxChoice*>(dialog->FindWindow(10012));
+        auto* units = dynamic_cast<wxChoice*>(dialog->FindWindow(ApplicationId::UnitsChoice));
         if (units) {
             const int row = units->GetSelection() == 3 ? 0 : 3; // inch, or mm when inch was chosen
             units->SetSelection(row);
-            wxCommandEvent choice(wxEVT_CHOICE, 10012);
+            wxCommandEvent choice(wxEVT_CHOICE, ApplicationId::UnitsChoice);
             choice.SetEventObject(units);
             choice.SetInt(row);
             units->GetEventHandler()->ProcessEvent(choice);
         }
-        dialog->EndModal(5100);
+        dialog->EndModal(DialogAnswer::Ok);
     });
     ok.Start(50);
     m_frame->ShowPreferencesDialog(m_frame);

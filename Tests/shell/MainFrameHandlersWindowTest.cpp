@@ -6,10 +6,14 @@
 #include "MainFrameFixture.h"
 #include "dialogs/PreferencesDialog.h"
 #include "ScreenGrab.h"
+#include "controls/DialogIds.h"
 #include "controls/LocalizedMessageBox.h"
 #include "core/ClientEvents.h"
 #include "joblist/JobList.h"
 #include "preview/QELPreviewWindow.h"
+#include "properties/clPropertyApplication.h"
+#include "properties/color/clPropertyColorManagement.h"
+#include "properties/print/clPropertyPort.h"
 #include "shell/MenuHelpers.h"
 #include "shell/MenuIds.h"
 
@@ -21,10 +25,10 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include "TestSupport.h"
 #include <functional>
 #include <string>
 #include <vector>
-#include "TestSupport.h"
 
 namespace {
 
@@ -75,11 +79,11 @@ protected:
                 seen = true;
                 qeltest::PumpPending();
                 if (!inside(dialog) && dialog->IsModal())
-                    dialog->EndModal(5101);
+                    dialog->EndModal(DialogAnswer::Cancel);
                 return;
             }
             if (dialog && watch.Time() > 20000)
-                dialog->EndModal(5101);
+                dialog->EndModal(DialogAnswer::Cancel);
         });
         timer.Start(100);
         m_frame->CallAfter([&] {
@@ -173,7 +177,7 @@ TEST_F(FrameHandlersTest, PortTestAnswerReachesEveryPortPage)
     m_frame->GetEventHandler()->AddPendingEvent(answer);
     WaitFor([&] {
         for (wxWindow* owner : { static_cast<wxWindow*>(m_frame), preferences }) {
-            wxWindow* text = wxWindow::FindWindowById(10451, owner);
+            wxWindow* text = wxWindow::FindWindowById(PortPageId::TestResult, owner);
             if (text == nullptr || text->GetLabel() != "The connection to the printer is OK.")
                 return false;
         }
@@ -182,7 +186,7 @@ TEST_F(FrameHandlersTest, PortTestAnswerReachesEveryPortPage)
     const std::pair<const char*, wxWindow*> owners[] = { { "job", m_frame }, { "preferences", preferences } };
     for (const auto& [name, owner] : owners) {
         SCOPED_TRACE(name);
-        wxWindow* text = wxWindow::FindWindowById(10451, owner);
+        wxWindow* text = wxWindow::FindWindowById(PortPageId::TestResult, owner);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->GetLabel(), "The connection to the printer is OK.");
     }
@@ -205,8 +209,8 @@ TEST_F(FrameHandlersTest, ProductTypeChoosesTheColourPresetOfThatProduct)
     std::vector<wxString> shown;
     ASSERT_TRUE(WithModalDialog([this] { m_frame->ShowPreferencesDialog(nullptr); },
         [&](wxDialog* dialog) {
-            auto* product = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(10017, dialog));
-            auto* preset = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(10121, dialog));
+            auto* product = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(ApplicationId::ProductTypeChoice, dialog));
+            auto* preset = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(ColorManagementId::PresetChoice, dialog));
             if (!product || !preset)
                 return false;
             for (const Choice& choice : choices) {
@@ -214,13 +218,13 @@ TEST_F(FrameHandlersTest, ProductTypeChoosesTheColourPresetOfThatProduct)
                     if (reinterpret_cast<intptr_t>(product->GetClientData(i)) == choice.productType)
                         product->SetSelection(static_cast<int>(i));
                 }
-                wxCommandEvent changed(wxEVT_CHOICE, 10017);
+                wxCommandEvent changed(wxEVT_CHOICE, ApplicationId::ProductTypeChoice);
                 changed.SetEventObject(product);
                 changed.SetInt(product->GetSelection());
                 product->GetEventHandler()->ProcessEvent(changed);
                 shown.push_back(preset->GetStringSelection());
             }
-            dialog->EndModal(5101);
+            dialog->EndModal(DialogAnswer::Cancel);
             return true;
         }));
     ASSERT_EQ(shown.size(), std::size(choices));

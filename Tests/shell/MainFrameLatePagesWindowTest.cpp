@@ -4,12 +4,20 @@
 #include "MainFrameFixture.h"
 #include "Platform/Palindo/ComInterface.h"
 #include "ScreenGrab.h"
+#include "controls/DialogIds.h"
 #include "controls/clListBook.h"
 #include "core/ComGUIManager.h"
 #include "joblist/JobList.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesPrint.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorGradation.h"
+#include "properties/color/clPropertyColorManagement.h"
+#include "properties/color/clPropertyColorSpotColors.h"
+#include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
+#include "properties/print/clPropertyPort.h"
+#include "properties/print/clPropertyQuality.h"
 #include "shell/MenuHelpers.h"
 #include "shell/MenuIds.h"
 
@@ -22,10 +30,10 @@
 #include <wx/treebase.h>
 #include <wx/uiaction.h>
 
+#include "TestSupport.h"
 #include <memory>
 #include <string>
 #include <vector>
-#include "TestSupport.h"
 
 namespace {
 
@@ -246,14 +254,14 @@ TEST_F(LatePagesTest, AnEditOnAPageBuiltLateIsAskedAboutAndSaved)
     wxTreeEvent changing(wxEVT_TREE_SEL_CHANGING);
     changing.SetInt(m_jobA);
     m_questions.clear();
-    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, true), 5104);
+    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, true), DialogAnswer::No);
     EXPECT_EQ(m_questions.size(), 1u);
     EXPECT_EQ(Link().GetTicketString(kTicketKindJob, m_jobB, "Output/Prn/Media/Size/Name", ""), "A3");
 
     // Accepted without a question (saving the job's settings): written into the job.
     PickFormat("A4");
     m_questions.clear();
-    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, false), 5103);
+    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, false), DialogAnswer::Yes);
     EXPECT_TRUE(m_questions.empty());
     EXPECT_EQ(Link().GetTicketString(kTicketKindJob, m_jobB, "Output/Prn/Media/Size/Name", ""), "A4");
     EXPECT_DOUBLE_EQ(Link().GetTicketDouble(kTicketKindJob, m_jobB, "Output/Prn/Media/Size/Width", 0), 210);
@@ -273,10 +281,16 @@ TEST_F(LatePagesTest, ExpertModeAndLeftOutGroupsHoldOnPagesBuiltLate)
 {
     // Colour correction, simulation profile, media options, unknown spot colours, spot colour definitions,
     // gradation curves and global changes: shown only in expert mode.
-    const int expertOnly[] = { 10225, 10130, 10136, 10144, 10178, 10196, 10261, 10274 };
+    const int expertOnly[] = { ColorAdjustmentId::CorrectionTitle, ColorManagementId::SimulationTitle,
+        ColorManagementId::InputTitle, ColorManagementId::OutputTitle, SpotColorsId::UnknownTitle,
+        SpotColorsId::DefinitionsTitle, GradationId::GradationTitle, GradationId::ChangeTitle };
     // Reveal buttons, changed-preset warnings, rendering intent, black point, grayscale.
-    const int colorLeftOut[] = { 10124, 10143, 10147, 10195, 10205, 10260 };
-    const int printLeftOut[] = { 10483, 10449, 10098, 10101, 10097, 10109, 10112 };
+    const int colorLeftOut[] = { ColorManagementId::RevealPresetButton, ColorManagementId::BlackPointCheck,
+        ColorManagementId::RevealLabButton, SpotColorsId::RevealPresetButton, ColorAdjustmentId::RevealPresetButton,
+        GradationId::RevealPresetButton };
+    const int printLeftOut[] = { DevicePageId::OnlyRgb, PortPageId::RestartHint, MediaSetPageId::RemoveMediaButton,
+        MediaSetPageId::RevealButton, MediaSetPageId::AddMediaButton, MediaSetPageId::CalibrateHeading,
+        MediaSetPageId::ConnectHeading };
     for (const bool expert : { true, false }) {
         SCOPED_TRACE(expert ? "expert" : "basic");
         BuildFrame();

@@ -1,12 +1,13 @@
 // Accepting the pending changes of a collection whose layout was edited in the preview writes that layout
 // into the job tickets before the modified mark is cleared.
 #include "MainFrameFixture.h"
+#include "controls/DialogIds.h"
 #include "core/ComGUIManager.h"
 #include "preview/LayoutScene.h"
 #include "preview/QELPreviewWindow.h"
 
-#include <wx/treebase.h>
 #include "TestSupport.h"
+#include <wx/treebase.h>
 
 using qeltest::MainFrameTest;
 
@@ -43,7 +44,7 @@ TEST_F(MainFrameTest, YesSavesTheEditedCollectionLayout)
 
     wxTreeEvent event(wxEVT_TREE_SEL_CHANGING);
     event.SetInt(-1);
-    EXPECT_EQ(5103, m_frame->ConfirmPendingJobChanges(event, false));
+    EXPECT_EQ(DialogAnswer::Yes, m_frame->ConfirmPendingJobChanges(event, false));
     EXPECT_FALSE(canvas->IsLayoutModified());
 
     // The tickets hold the moved page: showing the collection again puts it where it was left.

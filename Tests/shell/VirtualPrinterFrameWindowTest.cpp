@@ -1,6 +1,7 @@
 // The frame's side of the virtual printer, the splash and the tray icon: the settings it reads, the watcher it
 // starts and stops through its call interface and in its close, the splash gone when it stands.
 #include "MainFrameFixture.h"
+#include "controls/DialogIds.h"
 #include "core/ComGUIManager.h"
 #include "joblist/JobList.h"
 #include "shell/clAboutDialog.h"
@@ -103,7 +104,7 @@ TEST_F(MainFrameTest, PreferencesOkFollowsTheThumbnailSizeAndTheVirtualPrinter)
                 return;
             ok.Stop();
             edit();
-            dialog->EndModal(5100);
+            dialog->EndModal(DialogAnswer::Ok);
         });
         ok.Start(50);
         m_frame->ShowPreferencesDialog(m_frame);

@@ -8,6 +8,7 @@
 //   EXPECT_EQ(frame.CallCount("EnableClipboardItems"), 1);
 #pragma once
 
+#include "controls/DialogIds.h"
 #include "core/FrameTopics.h"
 #include "core/clMainFrameInterface.h"
 
@@ -77,7 +78,7 @@ public:
     wxString programFolder;
     wxWindow* frameWindow = nullptr;
     wxWindow* preferencesDialog = nullptr;
-    int confirmAnswer = 5104; // "No": nothing pending
+    int confirmAnswer = DialogAnswer::No; // "No": nothing pending
     long openFilesResult = 0;
 
     // ---- what the callers handed over

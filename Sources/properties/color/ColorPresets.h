@@ -3,6 +3,8 @@
 // no job uses a preset and the path of a preset's ticket file.
 #pragma once
 
+#include "controls/DialogIds.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -29,7 +31,7 @@ private:
     bool m_previous;
 };
 
-enum PresetAnswer : int { kPresetAnswerYes = 5103, kPresetAnswerNo = 5104 };
+enum PresetAnswer : int { kPresetAnswerYes = DialogAnswer::Yes, kPresetAnswerNo = DialogAnswer::No };
 
 // The preset name question: true with the entered name, false when cancelled. existingNote switches on the
 // note that leaving the name unchanged overwrites the preset.

@@ -1,3 +1,4 @@
+#include "EventLoopWait.h"
 #include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/clInstanceServer.h"
 #include "TestSupport.h"
@@ -45,11 +46,7 @@ ClientRun RunClient(const wxString& folder, const wxString& name, const wxArrayS
     const long pid = wxExecute(argv.data(), wxEXEC_ASYNC, &process);
     if (pid <= 0)
         return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    qeltest::WaitFor([&] { return ended; });
     if (process.IsInputAvailable()) {
         char buffer[64] = {};
         process.GetInputStream()->Read(buffer, sizeof(buffer) - 1);

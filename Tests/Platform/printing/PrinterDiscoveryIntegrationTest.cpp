@@ -4,6 +4,7 @@
 // skipped with the reason where no daemon can run (not root, programs missing, the daemon refused).
 #include "Platform/printdiscovery/DnsServiceDiscovery.h"
 
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 
 #include <dns_sd.h>
@@ -31,15 +32,10 @@ constexpr const char* kDbusDaemon = "/usr/bin/dbus-daemon";
 constexpr const char* kAvahiDaemon = "/usr/sbin/avahi-daemon";
 constexpr const char* kAvahiPublish = "/usr/bin/avahi-publish";
 
+// Daemons outside the process: polled without the event loop.
 template <typename Condition> bool WaitFor(Condition condition, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
+    return qeltest::PollFor(condition, limit, std::chrono::milliseconds(50));
 }
 
 bool Exists(const std::string& path)

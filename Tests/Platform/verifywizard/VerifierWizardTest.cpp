@@ -2,6 +2,7 @@
 // reads back what it was given. The password travels on its standard input only.
 #include "Platform/verifywizard/VerifierWizard.h"
 
+#include "EventLoopWait.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,19 @@ namespace {
 
 std::string ReadWhenThere(const std::string& path)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(path);
-        if (in) {
+    std::string found;
+    qeltest::PollFor(
+        [&] {
+            std::ifstream in(path);
+            if (!in)
+                return false;
             std::ostringstream text;
             text << in.rdbuf();
-            return text.str();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::string();
+            found = text.str();
+            return true;
+        },
+        qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(20));
+    return found;
 }
 
 } // namespace

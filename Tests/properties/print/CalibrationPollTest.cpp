@@ -4,6 +4,8 @@
 
 #include "Platform/printerremote/PrinterRemote.h"
 
+#include "EventLoopWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -88,11 +90,12 @@ struct Recorder : wxEvtHandler {
     }
     bool WaitFinished()
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (finished == 0 && std::chrono::steady_clock::now() < until) {
-            Drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        qeltest::PollFor(
+            [this] {
+                Drain();
+                return finished != 0;
+            },
+            qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(2));
         return finished == 1;
     }
 
@@ -176,9 +179,8 @@ TEST_F(CalibrationPollTest, AStopDuringTheSleepEndsAfterOneMoreRequestWithoutPro
     CalibrationPoll poll;
     poll.SetInterval(std::chrono::seconds(30));
     ASSERT_TRUE(poll.Start(Request(), &recorder));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (printer.Requests() < 1 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(qeltest::PollFor(
+        [this] { return printer.Requests() >= 1; }, qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(1)));
     poll.Stop();
     ASSERT_TRUE(recorder.WaitFinished());
     EXPECT_EQ(recorder.progress, (std::vector<int> { 2 }));
@@ -195,8 +197,13 @@ TEST_F(CalibrationPollTest, AStalledLibraryDoesNotHoldTheOwnersShutdown)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     poll.reset();
     printer.Release();
-    // The left thread ends on its own and reports to nobody.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    recorder.Drain();
+    // The left thread ends on its own and reports to nobody: a short span shows that no report comes (the span is
+    // what is tested; a report that does come ends it at once).
+    EXPECT_FALSE(qeltest::PollFor(
+        [this] {
+            recorder.Drain();
+            return recorder.finished != 0;
+        },
+        std::chrono::milliseconds(50)));
     EXPECT_EQ(recorder.finished, 0);
 }
