@@ -1,4 +1,5 @@
 #include "properties/layout/clPropertyCollection.h"
+#include "properties/layout/ChoiceItems.h"
 #include "properties/layout/SizeChoiceRows.h"
 
 #include "controls/BuiltinImages.h"
@@ -586,10 +587,10 @@ void clPropertyCollection::FillPresetChoice()
     auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice)
         return;
-    choice->Clear();
-    choice->Append(Translate("None"), Data(kNoPreset));
+    std::vector<ChoiceItem> items { { Translate("None"), kNoPreset } };
     for (size_t i = 0; i < m_aPresets.GetCount(); ++i)
-        choice->Append(m_aPresets[i].name, Data(m_aPresets[i].id));
+        items.push_back({ m_aPresets[i].name, m_aPresets[i].id });
+    PutChoiceItems(*choice, items);
     if (!PresetExists(m_nPresetId))
         m_nPresetId = kNoPreset;
     if (m_bResetPreset) {

@@ -74,6 +74,33 @@ constexpr const char* kExifPath = "Footer/Show/Exif";
 constexpr const char* kStripToken = "CONTROLSTRIP";
 constexpr const char* kLogoToken = "LOGO";
 
+// Shows a footer set's strip in its choice. "No strip" is found by its code, a named strip only among the real
+// strips: a strip whose file is named like the "None" entry (in any language) is never taken for "no strip", nor
+// "no strip" for it. A strip that is no longer offered shows as "no strip", as before.
+void SelectControlStrip(wxWindow* window, bool on, const wxString& name)
+{
+    auto* choice = clPropertyBase::FindControl<wxChoice>(window, FooterId::StripChoice);
+    if (!choice || choice->IsEmpty())
+        return;
+    if (!choice->HasClientUntypedData()) {
+        choice->SetSelection(0);
+        return;
+    }
+    int none = wxNOT_FOUND;
+    for (unsigned i = 0; i < choice->GetCount(); ++i) {
+        if (DataValue(choice->GetClientData(i)) == kNoneData) {
+            if (none == wxNOT_FOUND)
+                none = static_cast<int>(i);
+            continue;
+        }
+        if (on && choice->GetString(i).IsSameAs(name, false)) {
+            choice->SetSelection(static_cast<int>(i));
+            return;
+        }
+    }
+    choice->SetSelection(none != wxNOT_FOUND ? none : 0);
+}
+
 const char* const kExifTexts[kFooterExifCount] = { "Pixel Size", "Date Time Original", "Copyright", "Exposure Time",
     "Aperture Value", "Focal Length", "ISO Speed Ratings", "Flash", "White Balance", "Exposure Program",
     "Exposure Bias Value", "Shutter Speed", "Make", "Model", "Lens Model", "Software", "GPS", "Comment" };
@@ -431,7 +458,7 @@ void clPropertyFooter::MembersToControls()
             FillControlStripChoice(window, FooterId::StripChoice);
             m_stripListFilled[tab] = true;
         }
-        SelectString(window, FooterId::StripChoice, v.stripOn ? v.stripName : Translate("None"));
+        SelectControlStrip(window, v.stripOn, v.stripName);
         SelectClientData(window, FooterId::TypeChoice, Data(v.type));
         SetCheck(window, FooterId::FileName, v.showFileName);
         SetCheck(window, FooterId::DateTime, v.showDateTime);

@@ -12,6 +12,7 @@
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/color/ColorPresets.h"
+#include "properties/layout/ChoiceItems.h"
 #include "properties/layout/LayoutPreviewLink.h"
 #include "properties/layout/PageLayoutPageBuilder.h"
 #include "properties/layout/PageLayoutPicture.h"
@@ -1823,13 +1824,13 @@ void clPropertyPageLayout::FillPresetChoice()
     auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice);
     if (!choice)
         return;
-    choice->Clear();
-    choice->Append(Translate("None"), Data(kNoPreset));
+    std::vector<ChoiceItem> items { { Translate("None"), kNoPreset } };
     bool listed = false;
     for (size_t i = 0; i < m_aPresets.GetCount(); ++i) {
-        choice->Append(m_aPresets[i].name, Data(m_aPresets[i].id));
+        items.push_back({ m_aPresets[i].name, m_aPresets[i].id });
         listed = listed || m_aPresets[i].id == m_nPresetId;
     }
+    PutChoiceItems(*choice, items);
     if (!listed)
         m_nPresetId = -1;
     SelectClientData(m_pPage, Id::PresetChoice, Data(m_nPresetId == -1 ? kNoPreset : m_nPresetId));

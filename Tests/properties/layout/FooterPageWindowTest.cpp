@@ -184,6 +184,69 @@ protected:
         EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name, wxBITMAP_TYPE_PNG));
     }
 
+    // The strip choice keeps "no strip" as a code: with a control strip whose file is named like the "None"
+    // entry (`noneText`, as the language shows it), a footer without a strip shows "no strip" (the first entry),
+    // the strip of that name shows as the strip, and each is saved as what it is.
+    void CheckStripNamedLikeNone(const wxString& noneText)
+    {
+        ASSERT_EQ(noneText, Translate("None"));
+        wxArrayString strips;
+        strips.Add("$(CONTROLSTRIP)/" + noneText);
+        strips.Add("$(CONTROLSTRIP)/Fogra");
+        ASSERT_TRUE(server->SetTicketStringArray(0, 1, "System/ControlStrip", strips));
+        struct Case {
+            const char* name;
+            bool on;
+            wxString file;
+            int selection; // 0 "no strip", 1 the strip named like it, 2 the other strip
+        };
+        const Case cases[] = {
+            { "no strip, the file naming the look-alike", false, "$(CONTROLSTRIP)/" + noneText, 0 },
+            { "the strip named like no strip", true, "$(CONTROLSTRIP)/" + noneText, 1 },
+            { "another strip", true, "$(CONTROLSTRIP)/Fogra", 2 },
+            { "a strip no longer offered", true, "$(CONTROLSTRIP)/Gone", 0 },
+            { "no strip after a strip", false, wxString(), 0 },
+        };
+        auto* choice = B::FindControl<wxChoice>(pageTab, FooterId::StripChoice);
+        ASSERT_NE(nullptr, choice);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            server->SetTicketBool(2, 1, "Footer/ControlstripMode", c.on, -1, 1);
+            server->SetTicketString(2, 1, "Footer/ControlstripFile", c.file, -1, 1);
+            ASSERT_EQ(0, panel->Load(1));
+            ASSERT_EQ(3u, choice->GetCount());
+            EXPECT_EQ(noneText, choice->GetString(0));
+            EXPECT_EQ(noneText, choice->GetString(1));
+            EXPECT_EQ(c.selection, choice->GetSelection());
+            // The values stay the ticket's: showing a job changes nothing of it.
+            EXPECT_EQ(c.on, footer->GetValues(clPropertyFooter::kPageTab).stripOn);
+            EXPECT_FALSE(panel->IsModified());
+        }
+        // Back from the controls: the choice's code decides, not its text.
+        struct Choice {
+            const char* name;
+            int selection;
+            bool on;
+            wxString file;
+        };
+        const Choice choices[] = {
+            { "the strip named like no strip", 1, true, "$(CONTROLSTRIP)/" + noneText },
+            { "no strip", 0, false, wxString() },
+        };
+        for (const Choice& c : choices) {
+            SCOPED_TRACE(c.name);
+            ASSERT_EQ(0, panel->Load(1));
+            choice->SetSelection(c.selection == 0 ? 2 : 0); // away first, so that the choice below is a change
+            Fire(choice, wxEVT_CHOICE);
+            choice->SetSelection(c.selection);
+            Fire(choice, wxEVT_CHOICE);
+            panel->Save();
+            EXPECT_EQ(c.on, footer->GetValues(clPropertyFooter::kPageTab).stripOn);
+            EXPECT_EQ(c.on, server->GetTicketBool(2, 1, "Footer/ControlstripMode", !c.on));
+            EXPECT_EQ(c.file, server->GetTicketString(2, 1, "Footer/ControlstripFile", "unset"));
+        }
+    }
+
     StandInSession session;
     ComGUIManager* server = nullptr;
     qeltest::FakeMainFrame frame;
@@ -439,6 +502,23 @@ TEST_F(FooterPageWindowTest, DeletingAnImageChecksTheJobsAndStaysInTheLogoFolder
     EXPECT_TRUE(wxFileExists(outside));
     EXPECT_EQ("keep", qeltest::ReadFileBytes(outside));
     wxRemoveFile(outside);
+}
+
+TEST_F(FooterPageWindowTest, AStripNamedLikeNoneIsAStripAndNoStripStaysNoStrip)
+{
+    Open(0);
+    CheckStripNamedLikeNone("None");
+}
+
+TEST_F(FooterPageWindowTest, AStripNamedLikeTheGermanNoneIsAStrip)
+{
+    clTranslator::DeleteInstance();
+    clTranslator* translator = clTranslator::GetInstance();
+    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
+    Open(0);
+    CheckStripNamedLikeNone("Keine");
+    clTranslator::DeleteInstance();
 }
 
 TEST_F(FooterPageWindowTest, RevealAndScreenshots)
