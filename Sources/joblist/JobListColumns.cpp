@@ -431,8 +431,7 @@ wxString JobList::FormatDateTime(
     if (fileDateTime.empty())
         return creationDate + " " + creationTime;
     // A stamp the list cannot read shows as empty, never as the moment the row was drawn.
-    const wxDateTime time = ParseTimeASN(fileDateTime);
-    return time.IsValid() ? time.Format(wxDefaultDateTimeFormat) : wxString();
+    return FormatTimeASNLocal(fileDateTime);
 }
 
 long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool keepStatusCell)
