@@ -1,15 +1,13 @@
 // Time from the start of the real program to its main window shown, logged in and the job list filled, and
-// the program's peak memory, with 1,000 and 10,000 jobs on the stand-in server. The jobs are copies of one
-// the stand-in's import made (about 85 values each); the tiny jobs of three values the benchmark used before
-// run beside them, so that the change shows. Runs the program as a user does, so it needs a display:
+// the program's resident and peak memory then, with 1,000, 10,000 and 50,000 jobs on the stand-in server. The jobs are
+// copies of one the stand-in's import made (about 85 values each); the tiny jobs of three values the benchmark used
+// before run beside them, so that the change shows. Runs the program as a user does, so it needs a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/<dir>/bench/StartupBench
 // With QEL_STARTUP_KEEP=1 the prepared work roots are kept (their folder is printed at the end), so that the
 // program can be started on them by hand, for a profile:
 //   PALINDO_DATA_ROOT=<folder>/imported-1000 XDG_RUNTIME_DIR=<folder>/imported-1000/run build/<dir>/bin/QELPalindo
 #include "MachineLoad.h"
-#include "Platform/Palindo/TicketFile.h"
-#include "Platform/Palindo/TicketStore.h"
-#include "core/ComGUIManager.h"
+#include "StartupJobs.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
@@ -40,6 +38,8 @@ namespace {
 constexpr double kTargetSeconds1k = 0.5;
 constexpr double kTargetSeconds10k = 1.5;
 constexpr double kTargetPeakMiB10k = 200.0;
+constexpr double kTargetSeconds50k = 4.0;
+constexpr double kTargetPeakMiB50k = 500.0;
 constexpr const char* kReadyLine = "Main window shown, logged in";
 
 enum TicketShape : int { kTinyTickets = 0, kImportedTickets = 1 };
@@ -78,88 +78,11 @@ std::string ReadText(const wxString& path)
     return out.str();
 }
 
-wxString ServerRoot(const wxString& root)
-{
-    return root + "/QEL/QEL Palindo/Server";
-}
-
-// Starts the stand-in of `root` through the communication library and logs in; `work` runs while logged in.
-template <typename Work> bool WithServer(const wxString& root, Work work)
-{
-    setenv("PALINDO_COM_LIBRARY", ThePrograms().library.utf8_str(), 1);
-    setenv("PALINDO_SERVER_ROOT", ServerRoot(root).utf8_str(), 1);
-    setenv("PALINDO_CONTROL_SOCKET", "none", 1);
-    bool ok = false;
-    {
-        ComGUIManager link(nullptr);
-        int product = 0;
-        if (link.IsLibraryLoaded() && link.IsAlive("localhost", 50205, 0) == 0
-            && link.Initialize(0, "Operator", "palindo", "localhost", product, 50205, 0) == 0
-            && link.Login(0, wxString(), wxString(), wxString(), -1, 0, product) == 0) {
-            ok = work(link);
-            link.Logout(0);
-        }
-    }
-    unsetenv("PALINDO_SERVER_ROOT");
-    return ok;
-}
-
-// Imports a small picture as a user does and keeps the job ticket the stand-in made of it.
-bool CaptureImportedJob(const wxString& scratch)
-{
-    const wxString root = scratch + "/import";
-    wxMkdir(root, 0700);
-    const wxString picture = root + "/proof.jpg";
-    wxImage image(40, 30);
-    image.SetRGB(wxRect(0, 0, 40, 30), 30, 90, 200);
-    if (!image.SaveFile(picture, wxBITMAP_TYPE_JPEG))
-        return false;
-    const bool sent = WithServer(root, [&](ComGUIManager& link) {
-        SendJobInfo info {};
-        info.size = sizeof info;
-        info.importTarget = 1;
-        return link.SendJob(info, picture, "proof.jpg") == 0;
-    });
-    std::string error;
-    return sent
-        && Palindo::LoadTicketFile(
-            (ServerRoot(root) + "/Tickets/JOB_0001.xml").ToStdString(), ThePrograms().imported, error);
-}
-
-// A finished job of the first workflow, as the job list shows it.
-void MakeListedJob(Palindo::Ticket& ticket, int id)
-{
-    using Palindo::TicketElement;
-    ticket.Set("General/ID", -1, TicketElement::Int(id));
-    ticket.Set("General/ParentID", -1, TicketElement::Int(-1));
-    ticket.Set("Input/Title", -1, TicketElement::String(wxString::Format("Benchmark job %04d", id).ToStdString()));
-    ticket.Set("Job/Identification/WorkflowID", -1, TicketElement::Int(1));
-    ticket.Set("Job/Identification/Status", -1, TicketElement::Int(193));
-    ticket.Set("Job/Display/Status", -1, TicketElement::Int(193));
-}
-
-// Writes the jobs' ticket files into the stand-in's tickets folder; the stand-in then starts once on them, so
-// that every measured start finds the work root as a running installation leaves it.
+// Writes the jobs of one configuration into the workspace's stand-in.
 bool PrepareJobs(const Workspace& workspace, int count, TicketShape shape)
 {
-    const std::string tickets = (ServerRoot(workspace.root) + "/Tickets").ToStdString();
-    if (!Palindo::MakePrivateFolders(tickets))
-        return false;
-    for (int id = 1; id <= count; ++id) {
-        Palindo::Ticket ticket;
-        if (shape == kImportedTickets)
-            ticket = ThePrograms().imported;
-        MakeListedJob(ticket, id);
-        std::ofstream out(tickets + "/" + Palindo::TicketFileName({ kTicketKindJob, id }), std::ios::binary);
-        out << Palindo::SerializeTicket(ticket);
-        if (!out)
-            return false;
-    }
-    return WithServer(workspace.root, [count](ComGUIManager& link) {
-        wxArrayInt ids;
-        link.GetTicketIds(kTicketKindJob, ids);
-        return static_cast<int>(ids.size()) == count;
-    });
+    return startupjobs::PrepareJobs(ThePrograms().library, workspace.root, count,
+        shape == kImportedTickets ? ThePrograms().imported : Palindo::Ticket());
 }
 
 Workspace MakeWorkspace(int count, TicketShape shape)
@@ -193,6 +116,7 @@ struct Figure {
     TicketShape shape = kTinyTickets;
     std::vector<double> seconds;
     std::vector<double> peakMiB;
+    std::vector<double> residentMiB;
 };
 
 std::vector<Figure>& Figures()
@@ -201,13 +125,14 @@ std::vector<Figure>& Figures()
     return figures;
 }
 
-long PeakMemoryKiB(long pid)
+// A memory figure of /proc/<pid>/status ("VmHWM:" the peak, "VmRSS:" what is resident now), in KiB.
+long MemoryKiB(long pid, const std::string& field)
 {
     std::ifstream status(wxString::Format("/proc/%ld/status", pid).ToStdString());
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0)
+            return std::strtol(line.c_str() + field.size(), nullptr, 10);
     }
     return -1;
 }
@@ -264,8 +189,10 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double peakMiB = static_cast<double>(PeakMemoryKiB(pid)) / 1024.0;
+        const double peakMiB = static_cast<double>(MemoryKiB(pid, "VmHWM:")) / 1024.0;
+        const double residentMiB = static_cast<double>(MemoryKiB(pid, "VmRSS:")) / 1024.0;
         state.counters["peak_MiB"] = peakMiB;
+        state.counters["resident_MiB"] = residentMiB;
         StopProgram(static_cast<pid_t>(pid));
         g_runningProgram = 0;
         if (!ready) {
@@ -280,9 +207,10 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
         auto figure = std::find_if(
             Figures().begin(), Figures().end(), [&](const Figure& f) { return f.jobs == count && f.shape == shape; });
         if (figure == Figures().end())
-            figure = Figures().insert(Figures().end(), Figure { count, shape, {}, {} });
+            figure = Figures().insert(Figures().end(), Figure { count, shape, {}, {}, {} });
         figure->seconds.push_back(seconds);
         figure->peakMiB.push_back(peakMiB);
+        figure->residentMiB.push_back(residentMiB);
     }
 }
 BENCHMARK(BM_StartupToLoggedInWindow)
@@ -290,6 +218,7 @@ BENCHMARK(BM_StartupToLoggedInWindow)
     ->Args({ 1000, kTinyTickets })
     ->Args({ 1000, kImportedTickets })
     ->Args({ 10000, kImportedTickets })
+    ->Args({ 50000, kImportedTickets })
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)
@@ -317,12 +246,14 @@ void PrintSummary()
                 seconds * 1000, peak);
             continue;
         }
-        const double target = figure.jobs <= 1000 ? kTargetSeconds1k : kTargetSeconds10k;
-        const bool memoryTarget = figure.jobs >= 10000;
-        std::printf("  %6d imported jobs : %7.0f ms [< %.0f ms] %s, peak %6.1f MiB", figure.jobs, seconds * 1000,
-            target * 1000, seconds < target ? "met" : "NOT MET", peak);
-        if (memoryTarget)
-            std::printf(" [< %.0f MiB] %s", kTargetPeakMiB10k, peak < kTargetPeakMiB10k ? "met" : "NOT MET");
+        const double target
+            = figure.jobs <= 1000 ? kTargetSeconds1k : (figure.jobs <= 10000 ? kTargetSeconds10k : kTargetSeconds50k);
+        std::printf("  %6d imported jobs : %7.0f ms [< %.0f ms] %s, resident %6.1f MiB, peak %6.1f MiB", figure.jobs,
+            seconds * 1000, target * 1000, seconds < target ? "met" : "NOT MET", Median(figure.residentMiB), peak);
+        if (figure.jobs >= 10000) {
+            const double memoryTarget = figure.jobs <= 10000 ? kTargetPeakMiB10k : kTargetPeakMiB50k;
+            std::printf(" [< %.0f MiB] %s", memoryTarget, peak < memoryTarget ? "met" : "NOT MET");
+        }
         std::printf("\n");
     }
 }
@@ -408,7 +339,7 @@ int main(int argc, char** argv)
     const wxString bin = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/../bin";
     programs.program = bin + "/QELPalindo";
     programs.library = bin + "/libPalindo.so";
-    if (!CaptureImportedJob(programs.scratch)) {
+    if (!startupjobs::CaptureImportedJob(programs.library, programs.scratch, programs.imported)) {
         std::fprintf(stderr, "could not import a job into the stand-in server\n");
         return 1;
     }

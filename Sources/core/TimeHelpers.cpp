@@ -1,5 +1,8 @@
 #include "core/TimeHelpers.h"
 
+#include <ctime>
+#include <cwchar>
+
 namespace {
 
 // The leading decimal digits of characters [first, first + count) of text; 0 when none.
@@ -28,23 +31,83 @@ wxString GetCurrentTimeASN()
     return FormatTimeASN(wxDateTime::Now());
 }
 
-wxDateTime ParseTimeASN(const wxString& text)
+bool ParseTimeASNFields(const wxString& text, TimeASNFields& fields)
 {
-    const int year = NumberAt(text, 0, 4);
-    const int month = NumberAt(text, 4, 2);
-    const int day = NumberAt(text, 6, 2);
-    const int hour = NumberAt(text, 8, 2);
-    const int minute = NumberAt(text, 10, 2);
-    const int second = NumberAt(text, 12, 2);
+    fields.year = NumberAt(text, 0, 4);
+    fields.month = NumberAt(text, 4, 2);
+    fields.day = NumberAt(text, 6, 2);
+    fields.hour = NumberAt(text, 8, 2);
+    fields.minute = NumberAt(text, 10, 2);
+    fields.second = NumberAt(text, 12, 2);
     // Characters 14-18 hold a zone offset that the stamps never honoured.
     // An unreadable stamp is no time at all: showing the current time would claim a date nobody gave.
-    if (month < 1 || month > 12)
-        return wxDateTime();
-    const wxDateTime::Month monthValue = static_cast<wxDateTime::Month>(month - 1);
+    if (fields.month < 1 || fields.month > 12)
+        return false;
     // A damaged stamp must not reach the toolkit's date arithmetic, which refuses such values outright.
-    if (day < 1 || day > wxDateTime::GetNumberOfDays(monthValue, year) || hour > 23 || minute > 59 || second > 59)
+    const wxDateTime::Month month = static_cast<wxDateTime::Month>(fields.month - 1);
+    return fields.day >= 1 && fields.day <= wxDateTime::GetNumberOfDays(month, fields.year) && fields.hour <= 23
+        && fields.minute <= 59 && fields.second <= 59;
+}
+
+wxDateTime ParseTimeASN(const wxString& text)
+{
+    TimeASNFields fields;
+    if (!ParseTimeASNFields(text, fields))
         return wxDateTime();
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), monthValue, year,
-        static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
-        static_cast<wxDateTime::wxDateTime_t>(second), 0);
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(fields.day),
+        static_cast<wxDateTime::Month>(fields.month - 1), fields.year,
+        static_cast<wxDateTime::wxDateTime_t>(fields.hour), static_cast<wxDateTime::wxDateTime_t>(fields.minute),
+        static_cast<wxDateTime::wxDateTime_t>(fields.second), 0);
+}
+
+namespace {
+
+// The seconds since the epoch of a local date and time, the way the toolkit makes them for years the C
+// library covers: a time that the change to summer time skips is moved forwards by an hour. -1 where the C
+// library cannot tell.
+std::time_t LocalSeconds(const TimeASNFields& fields)
+{
+    std::tm asked {};
+    asked.tm_year = fields.year - 1900;
+    asked.tm_mon = fields.month - 1;
+    asked.tm_mday = fields.day;
+    asked.tm_hour = fields.hour;
+    asked.tm_min = fields.minute;
+    asked.tm_sec = fields.second;
+    asked.tm_isdst = -1;
+    std::tm normalised = asked;
+    const std::time_t seconds = std::mktime(&normalised);
+    if (seconds == static_cast<std::time_t>(-1) || normalised.tm_hour == asked.tm_hour)
+        return seconds;
+    std::tm later = asked;
+    if (++later.tm_hour == 24) {
+        later.tm_hour = 0;
+        ++later.tm_mday;
+    }
+    return std::mktime(&later);
+}
+
+} // namespace
+
+wxString FormatTimeASNLocal(const wxString& text)
+{
+    TimeASNFields fields;
+    if (!ParseTimeASNFields(text, fields))
+        return wxString();
+    // A list of thousands of jobs writes one date a row: the C library's own date and time form ("%c", which
+    // the toolkit hands on to it) is written straight from the seconds, without the toolkit's date object and
+    // its format pass. Years the C library's seconds do not cover take the toolkit's own calendar, as before.
+    constexpr int kFirstLibraryYear = 1970;
+    constexpr int kLastLibraryYear = 2037;
+    const std::time_t seconds = fields.year >= kFirstLibraryYear && fields.year <= kLastLibraryYear
+        ? LocalSeconds(fields)
+        : static_cast<std::time_t>(-1);
+    std::tm local {};
+    if (seconds < 0 || localtime_r(&seconds, &local) == nullptr) {
+        const wxDateTime time = ParseTimeASN(text);
+        return time.IsValid() ? time.Format(wxDefaultDateTimeFormat) : wxString();
+    }
+    wchar_t written[256];
+    const size_t length = std::wcsftime(written, sizeof written / sizeof written[0], L"%c", &local);
+    return wxString(written, length);
 }

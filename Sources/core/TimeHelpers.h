@@ -15,3 +15,20 @@ wxString GetCurrentTimeASN();
 // month is 0, or whose fields do not form a real date and time, gives an invalid date (IsValid() false):
 // callers show nothing for it.
 wxDateTime ParseTimeASN(const wxString& text);
+
+// The local date and time a stamp holds, field by field (month 1-12).
+struct TimeASNFields {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The fields of a stamp; false for a stamp ParseTimeASN gives no time for.
+bool ParseTimeASNFields(const wxString& text, TimeASNFields& fields);
+
+// The stamp as the user's locale writes a date with its time, the same text as
+// ParseTimeASN(text).Format(wxDefaultDateTimeFormat); empty for an unreadable stamp.
+wxString FormatTimeASNLocal(const wxString& text);

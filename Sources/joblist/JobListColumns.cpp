@@ -393,14 +393,51 @@ wxString JobList::FormatDuration(int seconds)
     return text;
 }
 
+namespace {
+
+// Numbers of the cells appended without a format pass: the list writes a few of them for each of thousands of
+// rows, and the string's format pass takes a large scratch buffer each time. The texts are those of "%d" and of
+// "%0.2f" with a point (both convert the exact binary value, a tie rounded to the even digit).
+void AppendInt(wxString& text, int value)
+{
+    char digits[16];
+    const auto converted = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, static_cast<size_t>(converted.ptr - digits));
+}
+
+void AppendTwoDecimals(wxString& text, double value)
+{
+    char digits[400];
+    const auto converted = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+    text.append(digits, static_cast<size_t>(converted.ptr - digits));
+}
+
+// "<a> x <b>", each with two decimals and the user's decimal separator, and `tail` after them.
+wxString TwoDecimalPair(double a, double b, const char* tail)
+{
+    wxString text;
+    AppendTwoDecimals(text, a);
+    text += " x ";
+    AppendTwoDecimals(text, b);
+    text += tail;
+    return WithDecimalSeparator(text);
+}
+
+} // namespace
+
 wxString JobList::FormatResolution(double x, double y)
 {
     if (x <= 0 || y <= 0)
         return wxString();
     const bool fractional = std::floor(x) != x || std::floor(y) != y;
     if (fractional)
-        return WithDecimalSeparator(wxString::Format("%0.2f x %0.2f dpi", x, y));
-    return wxString::Format("%d x %d dpi", static_cast<int>(x), static_cast<int>(y));
+        return TwoDecimalPair(x, y, " dpi");
+    wxString text;
+    AppendInt(text, static_cast<int>(x));
+    text += " x ";
+    AppendInt(text, static_cast<int>(y));
+    text += " dpi";
+    return text;
 }
 
 namespace {
@@ -409,8 +446,7 @@ wxString FormatDimensions(double width, double height)
 {
     if (width <= 0 || height <= 0)
         return wxString();
-    return WithDecimalSeparator(wxString::Format("%0.2f x %0.2f ", width, height))
-        + clUnits::GetInstance().GetUnitName();
+    return TwoDecimalPair(width, height, " ") + clUnits::GetInstance().GetUnitName();
 }
 
 wxString PrintResolutionText(const JobItemInfo& record)
@@ -431,8 +467,7 @@ wxString JobList::FormatDateTime(
     if (fileDateTime.empty())
         return creationDate + " " + creationTime;
     // A stamp the list cannot read shows as empty, never as the moment the row was drawn.
-    const wxDateTime time = ParseTimeASN(fileDateTime);
-    return time.IsValid() ? time.Format(wxDefaultDateTimeFormat) : wxString();
+    return FormatTimeASNLocal(fileDateTime);
 }
 
 long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool keepStatusCell)
@@ -669,7 +704,6 @@ long JobList::UpdateJobStatus(const wxTreeItemId& item)
 
 // ----- counts ------------------------------------------------------------------------------------
 
-
 bool JobList::IsActiveRecord(const JobItemInfo& record) const
 {
     return record.identityValid && Contains(ClassifyStatusCodes().active, StatusCode(record));
@@ -813,8 +847,8 @@ void JobList::RecountTrayRow(const wxTreeItemId& item, const std::vector<int>& a
     JobItemInfo* record = item.IsOk() ? RecordOf(item) : nullptr;
     if (!record || m_trayCountsStale)
         return;
-    const bool active = m_pTreeCtrl->IsLeafOfTopLevel(item) && record->identityValid
-        && Contains(activeCodes, StatusCode(*record));
+    const bool active
+        = m_pTreeCtrl->IsLeafOfTopLevel(item) && record->identityValid && Contains(activeCodes, StatusCode(*record));
     SetTrayActive(*record, active);
 }
 

@@ -1,6 +1,12 @@
 #include "core/TimeHelpers.h"
+#include "GermanLocale.h"
+#include "core/clLanguageSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -35,6 +41,116 @@ TEST(TimeStamps, UnusableStampsGiveNoTime)
         EXPECT_FALSE(ParseTimeASN(stamp).IsValid()) << stamp;
     EXPECT_EQ(ParseTimeASN("20120229000000z"), wxDateTime(29, wxDateTime::Feb, 2012, 0, 0, 0, 0))
         << "a leap day is real";
+}
+
+// The job list writes a stamp's date as the toolkit's date object wrote it ("%c" of the user's locale), without
+// that object; the texts must stay the same to the byte, in every zone (summer time skipped and repeated hours
+// included) and at the ends of the years the C library's seconds cover.
+const char* const kStampsToCompare[] = {
+    "20260105040506z", // single-digit fields
+    "20261215000000z", // midnight
+    "20261215120000z", // noon
+    "20261231235959z",
+    "20260701183000z", // summer time where there is one
+    "20260329023000z", // skipped in Europe
+    "20260329020000z",
+    "20260308023000z", // skipped in America
+    "20261025023000z", // repeated in Europe
+    "20261101013000z", // repeated in America
+    "20261004020000z", // Lord Howe's half hour
+    "20240229093000z", // leap day
+    "19700101000000z", // the first second the C library counts, and the hours before it elsewhere
+    "19700101003000z",
+    "19700101120000z",
+    "19700102000000z",
+    "19691231235959z", // before it: the toolkit's own calendar
+    "19000101000000z",
+    "18000615120000z",
+    "00010101000000z",
+    "20371231235959z", // the last year the toolkit hands to the C library
+    "20380101000000z", // after it: the toolkit's own calendar
+    "20380119031408z",
+    "20380701120000z",
+    "99991231235959z",
+    "20120305140709+0100 trailing", // a zone that is not honoured and text after the stamp
+    "2012030514", // missing fields count as 0
+    "", // unreadable stamps show nothing
+    "garbage",
+    "20121305140709z",
+    "20120230140709z",
+    "20120305250709z",
+    "2026-12-15 04:05:06",
+};
+
+wxString FormattedByTheToolkit(const wxString& stamp)
+{
+    const wxDateTime time = ParseTimeASN(stamp);
+    return time.IsValid() ? time.Format(wxDefaultDateTimeFormat) : wxString();
+}
+
+// Sets the local zone of the process (the toolkit's date object and the C library both follow it).
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone)
+    {
+        const char* before = std::getenv("TZ");
+        m_had = before != nullptr;
+        if (m_had)
+            m_before = before;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_had)
+            setenv("TZ", m_before.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_before;
+};
+
+void ExpectSameAsTheToolkit(const char* language)
+{
+    for (const char* zone : { "UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata" }) {
+        const ZoneScope scope(zone);
+        for (const char* stamp : kStampsToCompare) {
+            SCOPED_TRACE(std::string(language) + ", " + zone + ", \"" + stamp + "\"");
+            EXPECT_EQ(FormatTimeASNLocal(stamp), FormattedByTheToolkit(stamp));
+        }
+    }
+}
+
+TEST(LocalDateText, SameTextsAsTheToolkitInEnglish)
+{
+    {
+        const ZoneScope scope("UTC");
+        EXPECT_EQ(FormatTimeASNLocal("20260105040506z"), "Mon Jan  5 04:05:06 2026");
+        EXPECT_EQ(FormatTimeASNLocal("20261215000000z"), "Tue Dec 15 00:00:00 2026");
+        EXPECT_EQ(FormatTimeASNLocal("20261313000000z"), "");
+    }
+    ExpectSameAsTheToolkit("English");
+}
+
+// Runs last in the program: the toolkit's locale cannot be taken back.
+TEST(LocalDateText, SameTextsAsTheToolkitInGerman)
+{
+    const wxString failure = qeltest::UseGeneratedGermanLocale();
+    if (!failure.empty())
+        GTEST_SKIP() << "de_DE.UTF-8 is not available: " << failure;
+    ASSERT_TRUE(UseUserLocale());
+    {
+        const ZoneScope scope("Europe/Berlin");
+        EXPECT_EQ(FormatTimeASNLocal("20260105040506z"), wxString::FromUTF8("Mo 05 Jan 2026 04:05:06 CET"));
+        EXPECT_EQ(FormatTimeASNLocal("20260315120000z"), wxString::FromUTF8("So 15 M\xC3\xA4r 2026 12:00:00 CET"));
+    }
+    ExpectSameAsTheToolkit("German");
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // The job list's window-free rules: the coded status cell, the five sort comparisons, cutting texts with
 // "...", the thumbnail scale steps, and the status, format and duration texts of the rows.
 #include "joblist/TreeListLogic.h"
+#include "core/Units.h"
 #include "joblist/JobList.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <utility>
 #include <vector>
 
 using namespace qel;
@@ -236,4 +240,30 @@ TEST(DateTimeCell, ShowsTheServerStampAndNothingForAnUnreadableOne)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(JobList::FormatDateTime(c.stamp, c.date, c.time), c.expected);
     }
+}
+
+// The resolution cell as it was written with a format string per row: the texts shown must stay the same to
+// the byte. Exact binary ties of the third decimal round to the even digit, near ties by their binary value.
+TEST(ResolutionCell, SameTextsAsTheFormatString)
+{
+    const auto byFormat = [](double x, double y) {
+        if (x <= 0 || y <= 0)
+            return wxString();
+        if (std::floor(x) != x || std::floor(y) != y)
+            return WithDecimalSeparator(wxString::Format("%0.2f x %0.2f dpi", x, y));
+        return wxString::Format("%d x %d dpi", static_cast<int>(x), static_cast<int>(y));
+    };
+    std::vector<std::pair<double, double>> values = { { 300, 300 }, { 300.5, 300 }, { 0.125, 0.375 }, { 0.625, 0.875 },
+        { 1.005, 2.675 }, { 0.005, 0.015 }, { 0.001, 1e-7 }, { 1440, 720.25 }, { 99.995, 99.994999 }, { 1e9 + 0.5, 2 },
+        { 2147483647, 1 }, { 0, 300 }, { 300, -1 }, { 9.999, 19.995 } };
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> spread(0.0, 5000.0);
+    for (int n = 0; n < 5000; ++n) {
+        values.emplace_back(spread(random), spread(random));
+        // Exact binary ties: a whole number and k/8.
+        values.emplace_back(static_cast<double>(random() % 5000) + static_cast<double>(random() % 8) / 8.0,
+            static_cast<double>(random() % 5000) + 0.125);
+    }
+    for (const auto& [x, y] : values)
+        ASSERT_EQ(JobList::FormatResolution(x, y), byFormat(x, y)) << x << " x " << y;
 }
