@@ -10,6 +10,7 @@
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
 #include "core/ComGUIManager.h"
+#include "core/ServerCommands.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
@@ -118,7 +119,9 @@ bool CaptureImportedJob(const wxString& scratch)
         SendJobInfo info {};
         info.size = sizeof info;
         info.importTarget = 1;
-        return link.SendJob(info, picture, "proof.jpg") == 0;
+        // The stand-in writes ticket files in the background: the job's file is read below, so it is written now.
+        return link.SendJob(info, picture, "proof.jpg") == 0
+            && ServerCommands(nullptr, &link, nullptr, nullptr, nullptr).FlushTickets() == 0;
     });
     std::string error;
     return sent
