@@ -27,7 +27,7 @@ struct StepCase {
     int blocks;
 };
 
-StepWaits Run(const std::vector<Mark>& marks)
+StepWaits Replay(const std::vector<Mark>& marks)
 {
     WaitRecorder recorder;
     StepWaits waits;
@@ -72,7 +72,7 @@ TEST(WaitRecorder, BusyStretchesAreSummedUpPerStep)
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const StepWaits waits = Run(c.marks);
+        const StepWaits waits = Replay(c.marks);
         EXPECT_EQ(waits.totalMicros, c.total);
         EXPECT_EQ(waits.longestMicros, c.longest);
         EXPECT_EQ(waits.blocks, c.blocks);
