@@ -7,11 +7,13 @@
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
+#include "core/WaitRecorder.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "shell/MainFrame.h"
 #include "shell/ProgramVersion.h"
+#include "shell/UserWaitSteps.h"
 
 #include <wx/cmdline.h>
 #include <wx/dialog.h>
@@ -28,6 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(ClientApp);
 
@@ -166,6 +171,7 @@ ClientApp::ClientApp() = default;
 
 ClientApp::~ClientApp()
 {
+    m_pWaitSteps.reset();
     m_pComGUIManager.reset();
     m_pServerCommands.reset();
     clTranslator::DeleteInstance();
@@ -198,6 +204,7 @@ bool ClientApp::OnInit()
         return false;
     }
     m_files = AbsolutePaths(parser);
+    StartWaitRecorder();
     UseUserLocale();
     // A failed toolkit check is a program fault to be logged, never a dialog that stops an unattended client.
     wxSetAssertHandler(
@@ -239,6 +246,7 @@ bool ClientApp::OnInit()
         [this](std::unique_ptr<ComGUIManager> manager, std::unique_ptr<ServerCommands> sender) {
             // Called as the window goes: a later signal must not reach it.
             m_pMainFrame = nullptr;
+            m_pWaitSteps.reset();
             SetComGUIManager(std::move(manager));
             SetServerCommands(std::move(sender));
         });
@@ -259,6 +267,7 @@ bool ClientApp::OnInit()
                 wxString::Format("Main window shown, %s, %zu jobs",
                     m_pMainFrame->IsServerLinkReady() ? "logged in" : "not logged in",
                     m_pMainFrame->GetJobList() ? m_pMainFrame->GetJobList()->GetJobCount() : size_t(0)));
+        StartWaitSteps();
     });
 
     // The wizard runs once the event loop does, so that start-up (and a second start's hand-over) is not held;
@@ -322,6 +331,56 @@ void ClientApp::CreateLogger()
     m_pLogger = std::make_unique<CLogger>();
     m_pLogger->Create(LogThreshold(), kProductName, kProductName, ".");
     m_pLogger->LogTrace("   MainFrame Initializaton:");
+}
+
+void ClientApp::StartWaitRecorder()
+{
+    const char* path = std::getenv(kWaitsLogVariable);
+    if (path == nullptr || *path == '\0')
+        return;
+    const std::int64_t now = WaitClockMicros();
+    m_programStart = ProgramStartMicros(std::getenv(kWaitsStartedVariable), now, WallClockMicros());
+    m_pWaitLog = std::make_unique<WaitLogFile>();
+    if (!m_pWaitLog->Open(path)) {
+        std::fprintf(stderr, "cannot write the waits to %s\n", path);
+        m_pWaitLog.reset();
+        return;
+    }
+    m_pWaitRecorder = std::make_unique<WaitRecorder>();
+    m_pWaitRecorder->Busy(now);
+}
+
+// Measures the start-up, then runs the steps QEL_WAITS_STEPS names and closes the window as the system does;
+// without steps the window stays for the user.
+void ClientApp::StartWaitSteps()
+{
+    if (!m_pWaitRecorder || !m_pMainFrame)
+        return;
+    const std::vector<std::string> steps = SplitWaitSteps(std::getenv(kWaitsStepsVariable));
+    std::function<void()> finished;
+    if (!steps.empty())
+        finished = [this] { CloseOnSignal(); };
+    m_pWaitSteps
+        = std::make_unique<UserWaitSteps>(*m_pMainFrame, *m_pWaitRecorder, *m_pWaitLog, steps, std::move(finished));
+    m_pWaitSteps->Start(m_programStart);
+}
+
+int ClientApp::FilterEvent(wxEvent& event)
+{
+    if (m_pWaitRecorder)
+        m_pWaitRecorder->Busy(WaitClockMicros());
+    return wxApp::FilterEvent(event);
+}
+
+bool ClientApp::ProcessIdle()
+{
+    const bool more = wxApp::ProcessIdle();
+    if (!m_pWaitRecorder || more)
+        return more;
+    m_pWaitRecorder->Idle(WaitClockMicros());
+    if (m_pWaitSteps)
+        m_pWaitSteps->OnIdle();
+    return more;
 }
 
 int ClientApp::OnRun()

@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/snglinst.h>
 
+#include <cstdint>
 #include <memory>
 
 class CLogger;
@@ -13,6 +14,9 @@ class MainFrame;
 class ServerCommands;
 class clInstanceServer;
 class clSettingsXml;
+class UserWaitSteps;
+class WaitLogFile;
+class WaitRecorder;
 
 // The start-up library looked for beside the executable and its entry, called once when both exist.
 constexpr const char* kStartupLibraryName = "PVDLLPROJECT.DLL";
@@ -29,6 +33,9 @@ public:
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
+    // While the waits are measured (QEL_WAITS_LOG): every event begins a busy stretch, idle ends it.
+    int FilterEvent(wxEvent& event) override;
+    bool ProcessIdle() override;
 
     void SetComGUIManager(std::unique_ptr<ComGUIManager> manager);
     void SetServerCommands(std::unique_ptr<ServerCommands> sender);
@@ -43,6 +50,8 @@ private:
     void StartInstanceServer();
     void OnHandOver(const wxString& argument);
     void CreateLogger();
+    void StartWaitRecorder();
+    void StartWaitSteps();
 
     MainFrame* m_pMainFrame = nullptr;
     std::unique_ptr<wxSingleInstanceChecker> m_pSingleInstanceChecker;
@@ -51,6 +60,11 @@ private:
     std::unique_ptr<clSettingsXml> m_pSettings;
     std::unique_ptr<ComGUIManager> m_pComGUIManager;
     std::unique_ptr<ServerCommands> m_pServerCommands;
+    // Only while the waits are measured; null otherwise.
+    std::unique_ptr<WaitRecorder> m_pWaitRecorder;
+    std::unique_ptr<WaitLogFile> m_pWaitLog;
+    std::unique_ptr<UserWaitSteps> m_pWaitSteps;
+    std::int64_t m_programStart = 0;
     wxString m_instanceFolder;
     // Job files of the command line, absolute.
     wxArrayString m_files;
