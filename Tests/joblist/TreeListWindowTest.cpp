@@ -715,7 +715,8 @@ TEST_F(TreeListScrolledPictureTest, ScrolledListShowsWhatAFullPaintShows)
             [&] {
                 tree->SetItemText(rows[14], 0, "12@Printing@60");
                 tree->SetItemText(rows[14], 3, "changed");
-                wheel(1);
+                window->Scroll(-1, FirstShown() + 3);
+                window->Update();
             },
             15 },
         { "a row scrolled out of view changed, then scrolled back",
