@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/dataview.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -542,7 +544,7 @@ void ForgetPictures(JobList* list)
 
 // Rows not shown before come in at each step, as on a first flick through the list (their pictures are read
 // and scaled then); with "drawn", the same rows were drawn once before: the scroll and the paint alone
-// (the floor: no file read, no scaling).
+// (no file read, no scaling). The floor below paints a window of the same size with no row work at all.
 void BM_WheelStep(benchmark::State& state)
 {
     World& world = TheWorld();
@@ -587,7 +589,7 @@ void BM_WheelStep(benchmark::State& state)
     state.counters["rows_per_step"] = static_cast<double>(moved) / std::max<size_t>(1, steps.size());
     std::printf("wheel step over %s rows (%d jobs with preview pictures): median %.2f ms of %zu steps   [< %.0f ms] "
                 "%s; machine load %s\n",
-        drawn ? "already drawn (floor)" : "new", kScrollJobs, Median(steps), steps.size(), kWheelStepTargetMs,
+        drawn ? "already drawn" : "new", kScrollJobs, Median(steps), steps.size(), kWheelStepTargetMs,
         Median(steps) < kWheelStepTargetMs ? "met" : "NOT MET", MachineLoadAverage().c_str());
 }
 BENCHMARK(BM_WheelStep)
@@ -597,6 +599,49 @@ BENCHMARK(BM_WheelStep)
     ->UseManualTime()
     ->Iterations(41)
     ->Unit(benchmark::kMillisecond);
+
+// The floor of a wheel step: a window of the list's size in a frame of its own that paints the whole of itself
+// from a picture held (no row drawn, no text, no file), invalidated and painted as a scroll makes the toolkit
+// do. A wheel step cannot take less than this on this display.
+void BM_WheelStepFloor(benchmark::State& state)
+{
+    World& world = TheWorld();
+    wxWindow* list = world.scrollList->GetTreeCtrl()->GetMainWindow();
+    const wxSize size = list->GetClientSize();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "JobListBench floor", wxPoint(0, 0), world.scrollFrame->GetSize());
+    auto* window = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), size);
+    window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    wxBitmap picture(size);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+    }
+    window->Bind(wxEVT_PAINT, [window, &picture](wxPaintEvent&) {
+        wxPaintDC dc(window);
+        dc.DrawBitmap(picture, 0, 0, false);
+    });
+    frame->Show();
+    frame->Raise();
+    wxTheApp->Yield(true);
+    std::vector<double> steps;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        window->Refresh();
+        EndOfEvents(window);
+        const double ms = Ms(start);
+        state.SetIterationTime(ms / 1000.0);
+        steps.push_back(ms);
+    }
+    frame->Destroy();
+    world.scrollFrame->Raise();
+    wxTheApp->Yield(true);
+    state.counters["step_ms_median"] = Median(steps);
+    std::printf("wheel step floor (a %dx%d window painted whole from a picture held): median %.2f ms of %zu steps; "
+                "machine load %s\n",
+        size.x, size.y, Median(steps), steps.size(), MachineLoadAverage().c_str());
+}
+BENCHMARK(BM_WheelStepFloor)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 // A flick: 50 wheel steps as fast as the toolkit hands them over, then the paint the window owes; with
 // "paint_each", the window paints after every step (what a synchronous update per step would cost).

@@ -362,6 +362,7 @@ void wxTreeListCtrl::SetItemThumbnailSize(const wxTreeItemId& item, int width, i
     node->thumbnailHeight = height;
     // A new target size needs the file read again.
     node->ForgetThumbnail();
+    m_mainWindow->RefreshLine(node);
 }
 
 void wxTreeListCtrl::SetItemHasChildren(const wxTreeItemId& item, bool has)

@@ -275,6 +275,10 @@ public:
     bool SetFont(const wxFont& font) override;
     bool SetBackgroundColour(const wxColour& colour) override;
     bool SetForegroundColour(const wxColour& colour) override;
+    // What is refreshed is drawn again into the window's picture of its rows at the next paint; the rest of the
+    // picture is kept (and moved along when the list scrolls).
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
 
     // Tree.
     wxTreeListNode* GetRoot() const { return m_root.get(); }
@@ -334,10 +338,16 @@ public:
     void AdjustMyScrollbars();
     void RefreshLine(const wxTreeListNode* node);
     void RefreshSelected();
-    void MarkDirty() { m_dirty = true; }
+    void MarkDirty()
+    {
+        m_dirty = true;
+        m_rowsDrawnValid = false;
+    }
     bool IsDirty() const { return m_dirty; }
     // Rows shown, in display order (after positions were calculated).
     const std::vector<wxTreeListNode*>& GetShownRows();
+    // Rows drawn by the paints so far (the ones a paint drew, not the ones it copied from before).
+    size_t GetRowsPaintedCount() const { return m_rowsPainted; }
     wxTreeListNode* HitTest(const wxPoint& point, int& column, bool& onButton);
     // Brings the node's thumbnail to the preview size and to its file as it is now (read again only when the
     // file or the size changed); true when the node holds one afterwards.
@@ -371,6 +381,13 @@ private:
     void OnDragTimer(wxTimerEvent& event);
 
     void PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight);
+    // Draws the rows in area (client coordinates) into dc, whose origin is the view's.
+    void PaintRows(wxDC& dc, const wxRect& area);
+    // Brings the picture of the rows up to date: moves what it holds by the scroll since the last paint and
+    // draws what was refreshed or came into view.
+    void UpdateRowsPicture();
+    // What the picture of the rows depends on beside the rows themselves; another value draws it all again.
+    wxString RowsPictureLayout() const;
     void DrawStatusCell(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxString& cell);
     void DrawThumbnailCell(wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight);
     void StoreThumbnail(wxTreeListNode* node, const wxImage& picture);
@@ -445,6 +462,16 @@ private:
     static constexpr size_t kMaxKnownTextWidths = 20000;
     std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_textWidths[2];
     bool m_rowsValid = false;
+    // The rows as last painted, the view offset (pixels) they were painted at, and what was refreshed since in
+    // unscrolled coordinates; m_rowsDrawnValid false draws all of it again.
+    wxBitmap m_rowsDrawn;
+    wxBitmap m_rowsDrawnSpare;
+    wxPoint m_rowsDrawnOrigin;
+    wxString m_rowsDrawnLayout;
+    std::vector<wxRect> m_rowsToDraw;
+    bool m_rowsDrawnValid = false;
+    bool m_scrollingPixels = false;
+    size_t m_rowsPainted = 0;
 };
 
 class wxTreeListCtrl : public wxControl {

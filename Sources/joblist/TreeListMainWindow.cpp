@@ -4,8 +4,10 @@
 #include "controls/QELTextValidator.h"
 #include "core/FolderHelpers.h"
 
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/filename.h>
+#include <wx/graphics.h>
 #include <wx/settings.h>
 #include <wx/wfstream.h>
 
@@ -22,6 +24,22 @@ const wxColour kSelectionUnfocused(164, 189, 232);
 const wxColour kMarkerColour(80, 80, 80);
 constexpr int kDragDelayMs = 250;
 constexpr int kFindDelayMs = 500;
+// Refreshed areas kept apart until the next paint; beyond them the paint draws every row again.
+constexpr size_t kMaxRefreshedAreas = 64;
+
+// Draws a cell's text. The toolkit's DrawText measures every text it draws again to track the drawn area,
+// which nobody here reads and which cost as much as the drawing itself; single-line texts go straight to the
+// graphics context (the same drawing call, in the font and colour the DC holds).
+void DrawCellText(wxDC& dc, const wxString& text, int x, int y)
+{
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    if (!context || text.empty() || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT
+        || text.find('\n') != wxString::npos) {
+        dc.DrawText(text, x, y);
+        return;
+    }
+    context->DrawText(text, x, y);
+}
 
 } // namespace
 
@@ -345,6 +363,7 @@ wxTreeListNode* wxTreeListMainWindow::FirstTopLevel() const
 void wxTreeListMainWindow::ClearRowCache()
 {
     m_rowsValid = false;
+    m_rowsDrawnValid = false;
 }
 
 const std::vector<wxTreeListNode*>& wxTreeListMainWindow::GetShownRows()
@@ -1241,31 +1260,128 @@ int wxTreeListMainWindow::TextXOf(const wxTreeListNode* node) const
 
 void wxTreeListMainWindow::OnPaint(wxPaintEvent&)
 {
-    wxAutoBufferedPaintDC dc(this);
-    PrepareDC(dc);
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
-    dc.Clear();
-    if (!m_root || !m_header || m_header->GetColumnCount() == 0)
+    wxPaintDC dc(this);
+    if (!m_root || !m_header || m_header->GetColumnCount() == 0) {
+        dc.SetBackground(wxBrush(GetBackgroundColour()));
+        dc.Clear();
+        m_rowsDrawnValid = false;
         return;
+    }
     if (GetWindowStyleFlag() & (TL_HAS_BUTTONS | TL_TWIST_BUTTONS)) {
         m_buttonWidth = m_buttonHeight = 9;
         m_indent = std::max(16, m_buttonWidth + 5);
     }
-    const auto& rows = GetShownRows();
+    GetShownRows();
+    UpdateRowsPicture();
+    // The toolkit clips this to what it asked for; everything else of the window already shows the same.
+    dc.DrawBitmap(m_rowsDrawn, 0, 0, false);
+}
+
+wxString wxTreeListMainWindow::RowsPictureLayout() const
+{
+    wxString layout = wxString::Format("%ld %d %d %d %d %s %s %s|", GetWindowStyleFlag(), m_mainColumn,
+        GetPreviewSize(), GetLineHeight(nullptr), m_textHeight, GetForegroundColour().GetAsString(wxC2S_HTML_SYNTAX),
+        GetBackgroundColour().GetAsString(wxC2S_HTML_SYNTAX), m_normalFont.GetNativeFontInfoDesc());
+    for (const int id : m_columnOrder)
+        layout << id << ',';
+    layout << '|';
+    for (int position = 0; position < m_header->GetColumnCount(); ++position) {
+        const wxTreeListColumnInfo& info = m_header->GetColumn(position);
+        layout << (info.IsShown() ? info.GetWidth() : -1) << ':' << info.GetAlignment() << ',';
+    }
+    return layout;
+}
+
+void wxTreeListMainWindow::UpdateRowsPicture()
+{
+    const wxSize size(std::max(1, GetClientSize().x), std::max(1, GetClientSize().y));
+    wxPoint origin;
+    CalcUnscrolledPosition(0, 0, &origin.x, &origin.y);
+    const wxString layout = RowsPictureLayout();
+    std::vector<wxRect> areas;
+    const bool sameSize = m_rowsDrawn.IsOk() && m_rowsDrawn.GetSize() == size;
+    if (!sameSize) {
+        m_rowsDrawn = wxBitmap(size);
+        m_rowsDrawnSpare = wxBitmap(size);
+    }
+    const int dy = m_rowsDrawnOrigin.y - origin.y;
+    if (!sameSize || !m_rowsDrawnValid || layout != m_rowsDrawnLayout || origin.x != m_rowsDrawnOrigin.x
+        || std::abs(dy) >= size.y) {
+        areas.emplace_back(wxPoint(0, 0), size);
+    } else {
+        if (dy != 0) {
+            // What was drawn moves with the rows; only the strip that came into view is drawn anew.
+            {
+                wxMemoryDC moved(m_rowsDrawnSpare);
+                moved.DrawBitmap(m_rowsDrawn, 0, dy, false);
+            }
+            std::swap(m_rowsDrawn, m_rowsDrawnSpare);
+            areas.push_back(dy > 0 ? wxRect(0, 0, size.x, dy) : wxRect(0, size.y + dy, size.x, -dy));
+        }
+        const wxRect client(wxPoint(0, 0), size);
+        for (const wxRect& refreshed : m_rowsToDraw) {
+            wxRect area = refreshed;
+            area.SetPosition(refreshed.GetPosition() - origin);
+            area.Intersect(client);
+            if (!area.IsEmpty())
+                areas.push_back(area);
+        }
+    }
+    m_rowsToDraw.clear();
+    m_rowsDrawnOrigin = origin;
+    m_rowsDrawnLayout = layout;
+    m_rowsDrawnValid = true;
+    if (areas.empty())
+        return;
+    wxMemoryDC dc(m_rowsDrawn);
+    dc.SetDeviceOrigin(-origin.x, -origin.y);
+    for (const wxRect& area : areas)
+        PaintRows(dc, area);
+}
+
+void wxTreeListMainWindow::PaintRows(wxDC& dc, const wxRect& area)
+{
+    wxRect logical = area;
+    CalcUnscrolledPosition(area.x, area.y, &logical.x, &logical.y);
+    wxDCClipper clip(dc, logical);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    dc.DrawRectangle(logical);
     dc.SetFont(m_normalFont);
-    const wxRect update = GetUpdateRegion().GetBox();
-    int top = 0, bottom = 0, unused = 0;
-    CalcUnscrolledPosition(update.x, update.y, &unused, &top);
-    CalcUnscrolledPosition(update.x, update.GetBottom(), &unused, &bottom);
+    const auto& rows = GetShownRows();
     const int rowHeight = std::max(1, GetLineHeight(nullptr));
-    const size_t first = static_cast<size_t>(std::max(0, top / rowHeight));
-    const size_t last = std::min(rows.size(), static_cast<size_t>(std::max(0, bottom / rowHeight)) + 1);
+    const size_t first = static_cast<size_t>(std::max(0, logical.y / rowHeight));
+    const size_t last = std::min(rows.size(), static_cast<size_t>(std::max(0, logical.GetBottom() / rowHeight)) + 1);
     for (size_t i = first; i < last; ++i) {
         wxTreeListNode* node = rows[i];
         PaintItem(node, dc, node->y, node->height);
         if (node->HasChildrenOrMark() && (GetWindowStyleFlag() & (TL_HAS_BUTTONS | TL_TWIST_BUTTONS)))
             DrawButton(dc, node, node->y, node->height);
+        ++m_rowsPainted;
     }
+}
+
+void wxTreeListMainWindow::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    // The toolkit's own invalidation while the pixels scroll is the scroll's: the paint moves the picture.
+    if (!m_scrollingPixels) {
+        if (!rect || m_rowsToDraw.size() >= kMaxRefreshedAreas) {
+            m_rowsDrawnValid = false;
+            m_rowsToDraw.clear();
+        } else {
+            wxRect unscrolled = *rect;
+            CalcUnscrolledPosition(rect->x, rect->y, &unscrolled.x, &unscrolled.y);
+            m_rowsToDraw.push_back(unscrolled);
+        }
+    }
+    wxScrolledWindow::Refresh(eraseBackground, rect);
+}
+
+void wxTreeListMainWindow::ScrollWindow(int dx, int dy, const wxRect* rect)
+{
+    m_scrollingPixels = true;
+    wxScrolledWindow::ScrollWindow(dx, dy, rect);
+    m_scrollingPixels = false;
 }
 
 void wxTreeListMainWindow::DrawButton(wxDC& dc, const wxTreeListNode* node, int rowTop, int rowHeight)
@@ -1369,7 +1485,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             dc.DrawRectangle(textX, rowTop, shownWidth, rowHeight);
         }
         dc.SetTextForeground(textColour);
-        dc.DrawText(shown, textX, rowTop + textOffset);
+        DrawCellText(dc, shown, textX, rowTop + textOffset);
         cellX += width;
     }
     if (previewX >= 0) {
@@ -1411,7 +1527,7 @@ void wxTreeListMainWindow::DrawStatusCell(
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int y = preview ? rowTop + 2 + (GetPreviewSize() - m_textHeight) / 2 : rowTop + 3;
-    dc.DrawText(caption, 4, y);
+    DrawCellText(dc, caption, 4, y);
     dc.SetTextForeground(savedText);
     dc.SetBackgroundMode(savedMode);
     dc.SetBrush(savedBrush);

@@ -8,6 +8,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 
+#include <functional>
 #include <vector>
 
 using namespace qel;
@@ -629,3 +630,169 @@ TEST_F(TreeListThumbnailTest, ThumbnailLooksLikeThePictureScaledFromFullSize)
 }
 
 } // namespace
+
+namespace {
+
+// The window keeps a picture of its rows, moves it along when the list scrolls and draws only what came into
+// view or was refreshed. What it shows must be what a paint of every row shows: a strip drawn at the wrong
+// place, a refresh lost while the list moved or a removed row left behind would differ from it.
+class TreeListScrolledPictureTest : public TreeListThumbnailTest {
+protected:
+    void SetUp() override
+    {
+        TreeListThumbnailTest::SetUp();
+        tree->SetPreviewSize(32);
+        const wxString path = folder.File("Job0009_1.jpg");
+        WritePicture(path, wxColour(40, 160, 90), 640, 480);
+        for (int n = 0; n < 80; ++n) {
+            const wxTreeItemId item = tree->AppendItem(root, wxString::Format("row %02d", n));
+            tree->SetItemText(item, 0, StatusOf(n));
+            tree->SetItemText(item, 3, wxString::Format("%d KB", 10 * n));
+            if (n % 3 == 0)
+                ShowPicture(item, path);
+            rows.push_back(item);
+        }
+        // Selected rows (one alone, a run of three) scroll with the others.
+        tree->SelectItem(rows[5]);
+        tree->SelectItem(rows[20], rows[22], false);
+        Settle();
+    }
+
+    // Each row's status cell in a colour of its own among its neighbours.
+    static wxString StatusOf(int n) { return wxString::Format("%d@Row %d@-1", 1 + n % 12, n); }
+
+    int FirstShown() const
+    {
+        int x = 0, y = 0;
+        tree->GetMainWindow()->GetViewStart(&x, &y);
+        return y;
+    }
+
+    wxImage Shown() const
+    {
+        wxWindow* window = tree->GetMainWindow();
+        return qeltest::GrabScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
+    }
+
+    // How many pixels differ between two grabs of the same size (all of them when the sizes differ).
+    static long DifferingPixels(const wxImage& a, const wxImage& b)
+    {
+        if (a.GetSize() != b.GetSize())
+            return static_cast<long>(a.GetWidth()) * a.GetHeight();
+        const long count = static_cast<long>(a.GetWidth()) * a.GetHeight();
+        long differing = 0;
+        for (long i = 0; i < count * 3; i += 3) {
+            if (a.GetData()[i] != b.GetData()[i] || a.GetData()[i + 1] != b.GetData()[i + 1]
+                || a.GetData()[i + 2] != b.GetData()[i + 2])
+                ++differing;
+        }
+        return differing;
+    }
+
+    std::vector<wxTreeItemId> rows;
+};
+
+} // namespace
+
+TEST_F(TreeListScrolledPictureTest, ScrolledListShowsWhatAFullPaintShows)
+{
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    const auto wheel = [window](int steps) {
+        for (int n = 0; n < std::abs(steps); ++n) {
+            wxMouseEvent step = WheelStep(window, steps > 0 ? -120 : 120);
+            window->GetEventHandler()->ProcessEvent(step);
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        int firstShown; // the view start expected afterwards
+    } cases[] = {
+        { "one wheel step down", [&] { wheel(1); }, 3 },
+        { "five steps at once", [&] { wheel(5); }, 18 },
+        { "two steps up", [&] { wheel(-2); }, 12 },
+        { "a row refreshed, then a step before the paint",
+            [&] {
+                tree->SetItemText(rows[14], 0, "12@Printing@60");
+                tree->SetItemText(rows[14], 3, "changed");
+                window->Scroll(-1, FirstShown() + 3);
+                window->Update();
+            },
+            15 },
+        { "a row scrolled out of view changed, then scrolled back",
+            [&] {
+                tree->SetItemText(rows[16], 0, "9@Error@-1");
+                window->Scroll(-1, 40);
+                window->Update();
+                window->Scroll(-1, 14);
+            },
+            14 },
+        { "a selection changed, then a step",
+            [&] {
+                tree->SelectItem(rows[19]);
+                wheel(1);
+            },
+            17 },
+        { "a shown row removed", [&] { tree->Delete(rows[25]); }, 17 },
+        { "a jump past a whole page", [&] { window->Scroll(-1, 50); }, 50 },
+        { "back to the top", [&] { wheel(-30); }, 0 },
+    };
+    int shot = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        ASSERT_TRUE(qeltest::WaitFor([&] { return FirstShown() == c.firstShown; })) << FirstShown();
+        ASSERT_TRUE(qeltest::WaitForIdle());
+        wxImage scrolled = Shown();
+        // Wait until the screen stands still (the X server may still be drawing the last paint).
+        ASSERT_TRUE(qeltest::WaitFor([&] {
+            const wxImage again = Shown();
+            const bool still = DifferingPixels(again, scrolled) == 0;
+            scrolled = again;
+            return still;
+        }));
+        scrolled.SaveFile(
+            qeltest::ArtifactDir() + wxString::Format("/treelist-scrolled-%d.png", ++shot), wxBITMAP_TYPE_PNG);
+        tree->Refresh();
+        window->Update();
+        wxImage full;
+        const bool same = qeltest::WaitFor([&] {
+            full = Shown();
+            return DifferingPixels(full, scrolled) == 0;
+        });
+        if (!same)
+            full.SaveFile(
+                qeltest::ArtifactDir() + wxString::Format("/treelist-full-paint-%d.png", shot), wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(same) << DifferingPixels(full, scrolled) << " pixels differ from a paint of every row";
+        // The first shown row is the one the view start names, in its own status colour.
+        wxRect rect;
+        wxTreeItemId first = tree->GetNext(root);
+        for (int n = 0; n < c.firstShown && first.IsOk(); ++n)
+            first = tree->GetNext(first);
+        ASSERT_TRUE(first.IsOk());
+        ASSERT_TRUE(tree->GetItemRect(first, rect));
+        EXPECT_EQ(0, rect.y);
+        const wxColour expected = StatusColour(ParseStatusCellText(tree->GetItemText(first, 0)).icon);
+        EXPECT_EQ(expected, WaitForShownColour(window, wxPoint(10, rect.y + 3), expected));
+    }
+}
+
+TEST_F(TreeListScrolledPictureTest, RowsPaintedPerWheelStepAreTheNewOnes)
+{
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    tree->Refresh();
+    window->Update();
+    ASSERT_TRUE(qeltest::WaitForIdle());
+    const int perPage = window->GetClientSize().y / window->GetLineHeight(nullptr);
+    ASSERT_GT(perPage, 6);
+    const size_t before = window->GetRowsPaintedCount();
+    wxMouseEvent step = WheelStep(window, -120);
+    window->GetEventHandler()->ProcessEvent(step);
+    ASSERT_TRUE(qeltest::WaitFor([&] { return FirstShown() == 3; }));
+    window->Update();
+    ASSERT_TRUE(qeltest::WaitForIdle());
+    const size_t painted = window->GetRowsPaintedCount() - before;
+    // The three rows that came in, and the one cut at the bottom edge.
+    EXPECT_GE(painted, 3u);
+    EXPECT_LE(painted, 5u) << "a wheel step drew the whole page of " << perPage << " rows again";
+}
