@@ -1,5 +1,5 @@
-// The main window's call interface: every page, dialog, control and worker thread reaches the main frame
-// through this abstract class and the one process-wide pointer below, never through MainFrame itself.
+// The main window's call interface, in its operations' order. Pages, dialogs and controls reach the frame
+// through the topic of it they need (core/FrameTopics.h), found through their parents or handed to them.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -167,6 +167,3 @@ inline wxString SeparationNameForPage(const wxArrayString& names, int page)
     return names[static_cast<size_t>(index)];
 }
 
-// Null until the frame's constructor publishes itself as its first step; never cleared afterwards.
-// Callers that may run before the frame exists test it for null and skip the call.
-extern clMainFrameInterface* g_pMainFrameInterface;

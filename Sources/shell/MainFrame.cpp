@@ -151,9 +151,7 @@ int ChooseColorThemeType(long savedTheme, int productType)
 MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int y)
     : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(kFrameWidth, kFrameHeight), wxDEFAULT_FRAME_STYLE)
 {
-    // Everything built from here on may reach the frame: the windows under it through their parents. The
-    // interface pointer is still published for the preferences dialog and the set-up wizard alone.
-    g_pMainFrameInterface = this;
+    // Everything built from here on may reach the frame: the windows under it through their parents.
     m_pTopicServer = std::make_unique<FrameTopicServer>(this, FrameTopicSet::Of(*this));
     Show(false);
     InitMembers();

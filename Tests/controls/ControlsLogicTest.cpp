@@ -219,10 +219,9 @@ TEST(ThemeEngine, ListsAtConstruction)
 
 TEST(FakeFrame, ThemeBusyAndPublication)
 {
-    EXPECT_EQ(g_pMainFrameInterface, nullptr);
+    EXPECT_EQ(CurrentThemeType(nullptr), 0);
     {
         qeltest::FakeMainFrame frame;
-        EXPECT_EQ(g_pMainFrameInterface, &frame);
         EXPECT_EQ(frame.GetColorThemeType(), 1);
         EXPECT_EQ(CurrentThemeType(nullptr), 1);
 
@@ -248,7 +247,6 @@ TEST(FakeFrame, ThemeBusyAndPublication)
         EXPECT_TRUE(frame.IsBusy());
         EXPECT_EQ(frame.CallCount("BeginBusy"), 2);
     }
-    EXPECT_EQ(g_pMainFrameInterface, nullptr);
     EXPECT_EQ(CurrentThemeType(nullptr), 0);
 }
 

@@ -1,8 +1,7 @@
 // Test double of the main frame's call interface: neutral answers, a record of every call by operation name,
 // and (on request) the colour theme engine hosted the way the real frame hosts it.
 //
-//   qeltest::FakeMainFrame frame;            // publishes itself as g_pMainFrameInterface and serves the frame's
-//                                            // topics to windows no frame serves; restores both on exit
+//   qeltest::FakeMainFrame frame;            // serves the frame's topics to windows no frame serves, until it goes
 //   frame.HostThemeEngine(engine);           // engine: a ColorThemeHandler (tests linking qel_controls)
 //   frame.ApplyColorTheme(3, false);
 //   EXPECT_EQ(frame.CallCount("EnableClipboardItems"), 1);
@@ -25,21 +24,13 @@ namespace qeltest {
 
 class FakeMainFrame : public clMainFrameInterface, public FrameTopics {
 public:
-    // publish: make this the process-wide frame for the double's lifetime (the previous pointer comes back after).
+    // publish: serve every window no frame serves, for the double's lifetime.
     explicit FakeMainFrame(bool publish = true)
-        : m_previous(g_pMainFrameInterface)
-        , m_published(publish)
     {
-        if (!m_published)
-            return;
-        g_pMainFrameInterface = this;
-        m_server = std::make_unique<FrameTopicServer>(nullptr, FrameTopicSet::Of(*this));
+        if (publish)
+            m_server = std::make_unique<FrameTopicServer>(nullptr, FrameTopicSet::Of(*this));
     }
-    ~FakeMainFrame() override
-    {
-        if (m_published && g_pMainFrameInterface == this)
-            g_pMainFrameInterface = m_previous;
-    }
+    ~FakeMainFrame() override = default;
     FakeMainFrame(const FakeMainFrame&) = delete;
     FakeMainFrame& operator=(const FakeMainFrame&) = delete;
 
@@ -49,14 +40,11 @@ public:
         explicit Withdrawn(FakeMainFrame& frame)
             : m_frame(frame)
             , m_served(frame.m_server != nullptr)
-            , m_global(g_pMainFrameInterface)
         {
             m_frame.m_server.reset();
-            g_pMainFrameInterface = nullptr;
         }
         ~Withdrawn()
         {
-            g_pMainFrameInterface = m_global;
             if (m_served)
                 m_frame.m_server = std::make_unique<FrameTopicServer>(nullptr, FrameTopicSet::Of(m_frame));
         }
@@ -66,7 +54,6 @@ public:
     private:
         FakeMainFrame& m_frame;
         bool m_served;
-        clMainFrameInterface* m_global;
     };
 
     // ---- configuration of the answers
@@ -428,8 +415,6 @@ private:
             window->SetBackgroundColour(colour);
     }
 
-    clMainFrameInterface* m_previous;
-    bool m_published;
     std::unique_ptr<FrameTopicServer> m_server;
     std::function<void(wxWindow*, long)> m_applyToWindowTree;
     std::function<void(wxWindow*, long)> m_applyThemeBackground;
