@@ -24,6 +24,9 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <limits>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -166,9 +169,39 @@ bool IsThin(const wxWindow* window)
     return !themed;
 }
 
-template <class Handler, class Event> void BindOnce(wxWindow* window, const wxEventTypeTag<Event>& type, Handler h)
+// The theme's handlers, each bound at most once to a window.
+enum ThemeHandler : int { kThemedPaintHandler = 1, kBackgroundPaintHandler, kEraseHandler, kForgetHandler };
+
+// Which windows carry which of the theme's handlers. A window is themed again at every pass over its tree; to
+// unbind a handler and bind it again would leave an empty slot in the window's table of handlers that wx clears
+// only at the window's next event, and a size event that nests into the same window meanwhile (a page that
+// relays itself out from its own size handler) trips wx's check on that clean-up. The record goes with the window.
+std::set<std::pair<const wxWindow*, int>>& BoundThemeHandlers()
 {
-    window->Unbind(type, h);
+    static std::set<std::pair<const wxWindow*, int>> bound;
+    return bound;
+}
+
+void ForgetWindowWhenDestroyed(wxWindow* window)
+{
+    if (!BoundThemeHandlers().emplace(window, kForgetHandler).second)
+        return;
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != window)
+            return;
+        auto& bound = BoundThemeHandlers();
+        bound.erase(bound.lower_bound({ window, std::numeric_limits<int>::min() }),
+            bound.upper_bound({ window, std::numeric_limits<int>::max() }));
+    });
+}
+
+template <class Handler, class Event>
+void BindOnce(wxWindow* window, const wxEventTypeTag<Event>& type, Handler h, ThemeHandler which)
+{
+    if (!BoundThemeHandlers().emplace(window, which).second)
+        return;
+    ForgetWindowWhenDestroyed(window);
     window->Bind(type, h);
 }
 
@@ -296,8 +329,8 @@ void ColorThemeHandler::ThemeWindowItself(wxWindow* window, long role)
         if (IsThin(window))
             return;
         AddThemeRole(window, role);
-        BindOnce(window, wxEVT_PAINT, &ColorThemeHandler::OnThemedPaint);
-        BindOnce(window, wxEVT_ERASE_BACKGROUND, &DoNothingOnErase);
+        BindOnce(window, wxEVT_PAINT, &ColorThemeHandler::OnThemedPaint, kThemedPaintHandler);
+        BindOnce(window, wxEVT_ERASE_BACKGROUND, &DoNothingOnErase, kEraseHandler);
         return;
     }
     if (IsExcludedId(window->GetId()))
@@ -331,8 +364,8 @@ void ColorThemeHandler::ApplyThemeBackground(wxWindow* window, long role)
         ThemeNativeControl(toolBar, NativeKind::ToolBar);
         return;
     }
-    BindOnce(window, wxEVT_PAINT, &ColorThemeHandler::OnThemedBackgroundPaint);
-    BindOnce(window, wxEVT_ERASE_BACKGROUND, &DoNothingOnErase);
+    BindOnce(window, wxEVT_PAINT, &ColorThemeHandler::OnThemedBackgroundPaint, kBackgroundPaintHandler);
+    BindOnce(window, wxEVT_ERASE_BACKGROUND, &DoNothingOnErase, kEraseHandler);
 }
 
 void ColorThemeHandler::ApplyToControl(wxWindow* window, long role)
@@ -341,8 +374,8 @@ void ColorThemeHandler::ApplyToControl(wxWindow* window, long role)
         return;
     AddThemeRole(window, role);
     if (dynamic_cast<clListView*>(window) != nullptr) {
-        BindOnce(window, wxEVT_PAINT, &ColorThemeHandler::OnThemedPaint);
-        BindOnce(window, wxEVT_ERASE_BACKGROUND, &DoNothingOnErase);
+        BindOnce(window, wxEVT_PAINT, &ColorThemeHandler::OnThemedPaint, kThemedPaintHandler);
+        BindOnce(window, wxEVT_ERASE_BACKGROUND, &DoNothingOnErase, kEraseHandler);
         return;
     }
     const NativeKind kind = NativeKindOf(window);
