@@ -36,6 +36,7 @@
 #include "shell/clPreviewMediator.h"
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -143,12 +144,36 @@ void MainFrame::LinkPreferencesToPreview()
         application->SetPageControlListener(m_pPreviewMediator.get());
 }
 
+namespace {
+
+// The colour page of the preferences shows the preset of the product type chosen on the general page, when the
+// choice differs from the stored product type.
+void FollowChosenProductType(PreferencesDialog& dialog)
+{
+    PropertiesGeneral* general = dialog.GetGeneralPanel();
+    const clPropertyApplication* application = general ? general->GetApplicationGroup() : nullptr;
+    PropertiesColor* color = dialog.GetColorPanel();
+    const auto* choice = dynamic_cast<wxChoice*>(dialog.FindWindow(ApplicationId::ProductTypeChoice));
+    if (!application || !color || !choice || choice->GetSelection() == wxNOT_FOUND)
+        return;
+    const int chosen = static_cast<int>(reinterpret_cast<intptr_t>(choice->GetClientData(choice->GetSelection())));
+    if (chosen != application->GetProductType())
+        color->SelectProductTypePreset(chosen);
+}
+
+} // namespace
+
 void MainFrame::ShowPreferencesDialog(wxWindow* parent)
 {
     if (!m_pPreferencesDialog) {
         m_pPreferencesDialog = new PreferencesDialog(parent ? parent : this, m_pLogger, GetProductType());
-        // A page built later (the colour page) is linked to the preview when it is there.
-        m_pPreferencesDialog->SetPageBuiltHandler([this](PreferencesDialog::Page) { LinkPreferencesToPreview(); });
+        // A page built later (the colour page) is linked to the preview when it is there, and shows the preset of a
+        // product type chosen before it was built, as it would have had it been there at the choice.
+        m_pPreferencesDialog->SetPageBuiltHandler([this](PreferencesDialog::Page page) {
+            LinkPreferencesToPreview();
+            if (page == PreferencesDialog::kPageColor)
+                FollowChosenProductType(*m_pPreferencesDialog);
+        });
         PreferencesServices services;
         services.ticketAccess = m_pComGUIManager.get();
         services.serverCommands = m_pServerCommands.get();

@@ -209,6 +209,8 @@ TEST_F(FrameHandlersTest, ProductTypeChoosesTheColourPresetOfThatProduct)
     std::vector<wxString> shown;
     ASSERT_TRUE(WithModalDialog([this] { m_frame->ShowPreferencesDialog(nullptr); },
         [&](wxDialog* dialog) {
+            // The colour page is built when first shown: the user looks at it.
+            dynamic_cast<PreferencesDialog&>(*dialog).BuildPage(PreferencesDialog::kPageColor);
             auto* product = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(ApplicationId::ProductTypeChoice, dialog));
             auto* preset = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(ColorManagementId::PresetChoice, dialog));
             if (!product || !preset)
@@ -355,4 +357,32 @@ TEST_F(FrameHandlersTest, OnlineUpdateShowsWholeLabels)
             return false;
         }));
     EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
+}
+
+// A product type chosen before the colour page was ever shown: the page shows that product's preset when it comes.
+TEST_F(FrameHandlersTest, ColourPageShownLaterHasThePresetOfTheChosenProduct)
+{
+    BuildFrame();
+    wxString shown;
+    ASSERT_TRUE(WithModalDialog([this] { m_frame->ShowPreferencesDialog(nullptr); },
+        [&](wxDialog* dialog) {
+            auto* product = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(ApplicationId::ProductTypeChoice, dialog));
+            if (!product)
+                return false;
+            for (unsigned i = 0; i < product->GetCount(); ++i) {
+                if (reinterpret_cast<intptr_t>(product->GetClientData(i)) == 101)
+                    product->SetSelection(static_cast<int>(i));
+            }
+            wxCommandEvent changed(wxEVT_CHOICE, ApplicationId::ProductTypeChoice);
+            changed.SetEventObject(product);
+            changed.SetInt(product->GetSelection());
+            product->GetEventHandler()->ProcessEvent(changed);
+            dynamic_cast<PreferencesDialog&>(*dialog).GetListBook()->SetSelection(PreferencesDialog::kPageColor);
+            auto* preset = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(ColorManagementId::PresetChoice, dialog));
+            if (preset)
+                shown = preset->GetStringSelection();
+            dialog->EndModal(DialogAnswer::Cancel);
+            return true;
+        }));
+    EXPECT_EQ(shown, "Proofing");
 }
