@@ -232,7 +232,9 @@ TEST(BonjourSearch, BrowsesBothTypesResolvesAndNotifiesByQueuedEvent)
     CBonjour bonjour(std::move(scripted));
     bonjour.SetNotifyTarget(&target);
     network->Feed({ Added("Jet"), Added("Vanished") });
-    ASSERT_TRUE(PollFor([&] { return bonjour.GetPrinters().size() == 1; }, kDefaultWaitDeadline));
+    // The list can show the printer a moment before the search thread queues its notice: wait for both.
+    ASSERT_TRUE(PollFor(
+        [&] { return bonjour.GetPrinters().size() == 1 && target.queued.load() >= 1; }, kDefaultWaitDeadline));
     EXPECT_EQ(network->browsed, (std::vector<std::string> { "_printer._tcp.", "_pdl-datastream._tcp." }));
     const BonjourPrinterRecord record = bonjour.GetPrinters()[0];
     EXPECT_EQ(record.manufacturer, "Acme");
