@@ -462,21 +462,8 @@ QEL_ROUND_TRIP_BENCHMARK(PreviewDrag, 1000);
 
 int main(int argc, char** argv)
 {
-    // Made once the toolkit runs: the session's windows need it.
-    std::unique_ptr<Session> session;
-    return benchpanels::RunPanelBenchmarks(
-        argc, argv,
+    return benchpanels::RunSessionBenchmarks(argc, argv,
         "Targets: LoadLayoutTab under 5 ms, beside LoadColorTab and LoadPrintTab; EditRoundTrip and PreviewDrag "
         "under 1 ms of our own work besides the frame (the time; the frame apart: paint_ms, to_frame_ms)",
-        [&session] {
-            session = std::make_unique<Session>();
-            g_session = session.get();
-            return session->Open();
-        },
-        [&session] {
-            g_session = nullptr;
-            if (session)
-                session->Close();
-            session.reset();
-        });
+        g_session);
 }

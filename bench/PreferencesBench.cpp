@@ -304,21 +304,8 @@ BENCHMARK(ShowJobPage)
 
 int main(int argc, char** argv)
 {
-    // Made once the toolkit runs: the session's windows need it.
-    std::unique_ptr<Session> session;
-    return benchpanels::RunPanelBenchmarks(
-        argc, argv,
+    return benchpanels::RunSessionBenchmarks(argc, argv,
         "Targets: OpenPreferences under 150 ms; ShowPreferencesPage and ShowJobPage (pages Layout, Color, Print, "
         "Verify) under 50 ms each",
-        [&session] {
-            session = std::make_unique<Session>();
-            g_session = session.get();
-            return session->Open();
-        },
-        [&session] {
-            g_session = nullptr;
-            if (session)
-                session->Close();
-            session.reset();
-        });
+        g_session);
 }

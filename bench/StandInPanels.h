@@ -83,4 +83,24 @@ inline int RunPanelBenchmarks(int argc, char** argv, const std::string& targets,
     return 0;
 }
 
+// Runs the benchmarks of one session type: the session is made once the toolkit runs (its windows need it),
+// published in `current` for the benchmarks, and closed before the toolkit goes.
+template <class Session> int RunSessionBenchmarks(int argc, char** argv, const std::string& targets, Session*& current)
+{
+    std::unique_ptr<Session> session;
+    return RunPanelBenchmarks(
+        argc, argv, targets,
+        [&session, &current] {
+            session = std::make_unique<Session>();
+            current = session.get();
+            return session->Open();
+        },
+        [&session, &current] {
+            current = nullptr;
+            if (session)
+                session->Close();
+            session.reset();
+        });
+}
+
 } // namespace benchpanels

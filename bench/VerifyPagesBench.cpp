@@ -187,21 +187,8 @@ BENCHMARK(CheckControlStripChartsOfAJob)->Unit(benchmark::kMicrosecond)->Repetit
 
 int main(int argc, char** argv)
 {
-    // Made once the toolkit runs: the session's windows need it.
-    std::unique_ptr<Session> session;
-    return benchpanels::RunPanelBenchmarks(
-        argc, argv,
+    return benchpanels::RunSessionBenchmarks(argc, argv,
         "Targets: LoadVerifyTab under 10 ms (" + std::to_string(kStrips) + " control strips, "
             + std::to_string(kPresets) + " presets), beside LoadColorTab; CheckControlStripChartsOfAJob under 1000 us",
-        [&session] {
-            session = std::make_unique<Session>();
-            g_session = session.get();
-            return session->Open();
-        },
-        [&session] {
-            g_session = nullptr;
-            if (session)
-                session->Close();
-            session.reset();
-        });
+        g_session);
 }
