@@ -5,17 +5,22 @@
 #include <libexif/exif-data.h>
 #include <vips/vips.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 namespace Palindo {
@@ -346,6 +351,69 @@ bool SaveJpeg(VipsImage* image, const std::string& target)
     return true;
 }
 
+std::mutex g_limitsLock;
+PdfReaderLimits g_limits;
+
+// A document's facts that do not come from its pages' pixels: rendered at 72 dpi, one pixel is one point;
+// the colour space of a page description is that of its rendering.
+void SetDocumentFacts(InputInfo& info)
+{
+    info.isImage = false;
+    info.resolutionX = info.resolutionY = kDefaultDpi;
+    info.photometric = kPhotometricRgb;
+    info.widthMM = info.widthPixel / info.resolutionX * 25.4;
+    info.heightMM = info.heightPixel / info.resolutionY * 25.4;
+}
+
+bool ParseCount(const std::string& text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || number < 1 || number > INT_MAX)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// Runs the PDF reader: `palindo-pdf COMMAND FILE ANSWER ARGUMENTS...`, with an answer file of its own in
+// `tempFolder`. True when the reader ended by itself, with the lines of its answer in `lines` (what it
+// wrote before it failed); false with the reason in `error` when it could not run or was stopped at its
+// limits.
+bool RunPdfReader(const char* command, const RenderSource& source, const std::vector<std::string>& arguments,
+    std::vector<std::string>& lines, std::string& error)
+{
+    const std::string& reader = PdfReaderPath();
+    if (reader.empty()) {
+        error = "the PDF reader (palindo-pdf) is missing";
+        return false;
+    }
+    const std::string answerFile = TemporaryName(source.tempFolder(), ".answer");
+    Platform::CommandLine argv { reader, command, source.path(), answerFile };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const PdfReaderLimits limits = GetPdfReaderLimits();
+    const int code = Platform::RunAndWait(argv, limits.timeoutMs, limits.maxBytes);
+    std::ifstream in(answerFile);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    in.close();
+    std::remove(answerFile.c_str());
+    if (code == 0 || code == 1)
+        return true;
+    error = code == -1 ? "the document took too long or too much memory to be read"
+                       : "the PDF reader could not read the document";
+    return false;
+}
+
+// "ok ..." is an answer; "error WHY" gives WHY in `error`.
+bool IsOkLine(const std::string& line, std::string& error)
+{
+    if (line == "ok" || line.rfind("ok ", 0) == 0)
+        return true;
+    error = line.rfind("error ", 0) == 0 && line.size() > 6 ? line.substr(6) : "the PDF reader gave no answer";
+    return false;
+}
+
 } // namespace
 
 int SniffFileType(const unsigned char* bytes, size_t size)
@@ -451,6 +519,7 @@ bool StartImageLibrary()
 
 RenderSource::RenderSource(const std::string& path, const std::string& tempFolder)
     : m_path(path)
+    , m_tempFolder(tempFolder)
 {
     struct stat info { };
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(path.c_str(), R_OK) != 0) {
@@ -480,7 +549,7 @@ RenderSource::~RenderSource()
         std::remove(m_converted.c_str());
 }
 
-ExamineResult ExamineSource(const RenderSource& source)
+ExamineResult ExamineInThisProcess(const RenderSource& source)
 {
     ExamineResult result;
     result.info.fileType = source.fileType();
@@ -510,16 +579,13 @@ ExamineResult ExamineSource(const RenderSource& source)
     info.pageCount = paged ? std::clamp(vips_image_get_n_pages(image.get()), 1, kMaxPages) : 1;
     info.photometric = PhotometricOf(image.get());
     if (source.loaderType() == kFileTypePdf) {
-        // Rendered at 72 dpi: one pixel is one point. The colour space of a page description is that of
-        // its rendering.
-        info.resolutionX = info.resolutionY = kDefaultDpi;
-        info.photometric = kPhotometricRgb;
+        SetDocumentFacts(info);
     } else {
         info.resolutionX = DpiOf(image->Xres);
         info.resolutionY = DpiOf(image->Yres);
+        info.widthMM = info.widthPixel / info.resolutionX * 25.4;
+        info.heightMM = info.heightPixel / info.resolutionY * 25.4;
     }
-    info.widthMM = info.widthPixel / info.resolutionX * 25.4;
-    info.heightMM = info.heightPixel / info.resolutionY * 25.4;
     if (vips_image_get_typeof(image.get(), VIPS_META_EXIF_NAME) != 0) {
         const void* blob = nullptr;
         size_t length = 0;
@@ -534,6 +600,34 @@ ExamineResult ExamineSource(const RenderSource& source)
     return result;
 }
 
+ExamineResult ExamineSource(const RenderSource& source)
+{
+    if (!source.ok() || source.loaderType() != kFileTypePdf)
+        return ExamineInThisProcess(source);
+    ExamineResult result;
+    result.info.fileType = source.fileType();
+    result.status = kStatusError;
+    std::vector<std::string> lines;
+    if (!RunPdfReader("examine", source, {}, lines, result.error))
+        return result;
+    if (lines.empty() || !IsOkLine(lines[0], result.error))
+        return result;
+    InputInfo& info = result.info;
+    std::istringstream words(lines[0].substr(2));
+    std::string pages, width, height, more;
+    words >> pages >> width >> height;
+    if (words >> more || !ParseCount(pages, info.pageCount) || !ParseCount(width, info.widthPixel)
+        || !ParseCount(height, info.heightPixel)) {
+        result.error = "the PDF reader gave no usable answer";
+        return result;
+    }
+    result.status = 0;
+    result.error.clear();
+    info.pageCount = std::clamp(info.pageCount, 1, kMaxPages);
+    SetDocumentFacts(info);
+    return result;
+}
+
 ExamineResult ExamineFile(const std::string& path, const std::string& tempFolder)
 {
     const RenderSource source(path, tempFolder);
@@ -541,6 +635,78 @@ ExamineResult ExamineFile(const std::string& path, const std::string& tempFolder
 }
 
 bool RenderPage(const RenderSource& source, int page, int maxEdge, const std::string& target, std::string* error)
+{
+    std::vector<PageToRender> pages { { page, maxEdge, target } };
+    if (RenderPages(source, pages))
+        return true;
+    if (error != nullptr)
+        *error = pages.front().error;
+    return false;
+}
+
+bool RenderPages(const RenderSource& source, std::vector<PageToRender>& pages)
+{
+    if (!source.ok() || source.loaderType() != kFileTypePdf) {
+        bool all = true;
+        for (PageToRender& one : pages) {
+            one.done = RenderPageInThisProcess(source, one.page, one.maxEdge, one.target, &one.error);
+            all = all && one.done;
+        }
+        return all;
+    }
+    // One run of the reader for every page: it answers one line per page, in order.
+    std::vector<std::string> arguments;
+    for (const PageToRender& one : pages) {
+        arguments.push_back(std::to_string(one.page));
+        arguments.push_back(std::to_string(one.maxEdge));
+        arguments.push_back(one.target);
+    }
+    std::vector<std::string> lines;
+    std::string stopped;
+    const bool ended = RunPdfReader("render", source, arguments, lines, stopped);
+    bool all = true;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        PageToRender& one = pages[i];
+        if (i < lines.size())
+            one.done = IsOkLine(lines[i], one.error);
+        else
+            one.error = ended ? "the PDF reader gave no answer" : stopped;
+        all = all && one.done;
+    }
+    return all;
+}
+
+PdfReaderLimits GetPdfReaderLimits()
+{
+    const std::lock_guard<std::mutex> lock(g_limitsLock);
+    return g_limits;
+}
+
+void SetPdfReaderLimits(const PdfReaderLimits& limits)
+{
+    const std::lock_guard<std::mutex> lock(g_limitsLock);
+    g_limits = limits;
+}
+
+const std::string& PdfReaderPath()
+{
+    static const std::string path = [] {
+        Dl_info module {};
+        if (::dladdr(reinterpret_cast<void*>(&PdfReaderPath), &module) == 0 || module.dli_fname == nullptr)
+            return std::string();
+        std::string folder = module.dli_fname;
+        const size_t slash = folder.find_last_of('/');
+        folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+        for (const std::string& candidate : { folder + "/palindo-pdf", folder + "/../bin/palindo-pdf" })
+            if (::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        return std::string();
+    }();
+    return path;
+}
+
+bool RenderPageInThisProcess(
+    const RenderSource& source, int page, int maxEdge, const std::string& target, std::string* error)
 {
     auto fail = [error](const std::string& why) {
         if (error != nullptr)

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Palindo {
 
@@ -90,12 +92,14 @@ public:
     int fileType() const { return m_fileType; } // of the original file
     const std::string& path() const { return m_path; } // what libvips reads
     int loaderType() const { return m_loaderType; } // the type libvips reads it as (PDF for PostScript)
+    const std::string& tempFolder() const { return m_tempFolder; }
 
 private:
     bool m_readable = false;
     int m_fileType = kFileTypeUnknown;
     int m_loaderType = kFileTypeUnknown;
     std::string m_path;
+    std::string m_tempFolder;
     std::string m_converted;
     std::string m_error;
 };
@@ -103,13 +107,50 @@ private:
 // Starts libvips once per process (thread-safe; later calls do nothing). False when it cannot start.
 bool StartImageLibrary();
 
-// Page count, first page size, resolution, colour space and photo metadata.
+// Page count, first page size, resolution, colour space and photo metadata. A PDF (and what Ghostscript
+// made of PostScript) is read by the PDF reader, a program of its own beside this library, bounded in time
+// and memory: a hostile document can make poppler take gigabytes, and that must not happen in the client.
 ExamineResult ExamineSource(const RenderSource& source);
 // The same for a path (PostScript converted in `tempFolder`).
 ExamineResult ExamineFile(const std::string& path, const std::string& tempFolder);
 
 // Renders page `page` (1-based) scaled to a longest side of `maxEdge` pixels, in sRGB, as a JPEG file at
 // `target` (written to a temporary file and renamed). False (with `error` set when given) on failure.
+// PDF pages are rendered by the PDF reader, as ExamineSource reads them.
 bool RenderPage(const RenderSource& source, int page, int maxEdge, const std::string& target, std::string* error);
+
+// One page to render: which, at what longest side, into which file; then whether it was, or why not.
+struct PageToRender {
+    PageToRender(int page_, int maxEdge_, std::string target_)
+        : page(page_)
+        , maxEdge(maxEdge_)
+        , target(std::move(target_))
+    {
+    }
+    int page;
+    int maxEdge;
+    std::string target;
+    bool done = false;
+    std::string error;
+};
+// Renders every page asked as RenderPage does, a PDF's in one run of the PDF reader. True when all were.
+bool RenderPages(const RenderSource& source, std::vector<PageToRender>& pages);
+
+// The same two steps in this process, for every kind of file: what the PDF reader runs, and what the other
+// kinds always get.
+ExamineResult ExamineInThisProcess(const RenderSource& source);
+bool RenderPageInThisProcess(
+    const RenderSource& source, int page, int maxEdge, const std::string& target, std::string* error);
+
+// The PDF reader's program: `palindo-pdf` beside the module holding this code, or in the `bin` folder
+// beside that module's folder (the build tree's tests and benchmarks). Empty when there is none.
+const std::string& PdfReaderPath();
+// The PDF reader's limits: a document that keeps it busy longer or makes it hold more is refused.
+struct PdfReaderLimits {
+    int timeoutMs = 120000;
+    long long maxBytes = 1536LL << 20;
+};
+PdfReaderLimits GetPdfReaderLimits();
+void SetPdfReaderLimits(const PdfReaderLimits& limits);
 
 } // namespace Palindo

@@ -70,14 +70,4 @@ void EnsureImageHandlers()
         wxImage::AddHandler(new wxTIFFHandler);
 }
 
-bool WritePreviewPage(const RenderSource& source, int page, const std::string& target, int maxEdge, std::string* error)
-{
-    return RenderPage(source, page, maxEdge, target, error);
-}
-
-bool WriteThumbnail(const RenderSource& source, const std::string& target, std::string* error)
-{
-    return RenderPage(source, 1, kThumbnailEdge, target, error);
-}
-
 } // namespace Palindo

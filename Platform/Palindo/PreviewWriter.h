@@ -1,6 +1,7 @@
-// The preview pictures of a job: every page rendered (longest side 1024) into the preview folder and a
-// thumbnail of the first page (longest side 128), JPEG files the client reads unchanged. Also the quiet
-// image reading and writing of the toolkit's image classes that the export step uses.
+// The sizes of a job's preview pictures: every page rendered (longest side 1024) into the preview folder
+// and a thumbnail of the first page (longest side 128), JPEG files the client reads unchanged (rendered by
+// RenderPages). Also the quiet image reading and writing of the toolkit's image classes that the export
+// step uses.
 #pragma once
 
 #include "Platform/Palindo/Examine.h"
@@ -21,13 +22,5 @@ bool SaveImageQuietly(wxImage& image, const std::string& target, wxBitmapType ty
 
 // Registers the image handlers the stand-in needs (JPEG, PNG, TIFF); call once on the main thread.
 void EnsureImageHandlers();
-
-// Writes the preview page `page` (1-based) of the source to `target` as JPEG (longest side `maxEdge`).
-// Through a temporary file and a rename, so that readers never see a half-written picture.
-bool WritePreviewPage(const RenderSource& source, int page, const std::string& target, int maxEdge = kPreviewEdge,
-    std::string* error = nullptr);
-
-// Writes the thumbnail of the first page (longest side 128) as JPEG.
-bool WriteThumbnail(const RenderSource& source, const std::string& target, std::string* error = nullptr);
 
 } // namespace Palindo

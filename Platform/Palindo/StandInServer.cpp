@@ -904,7 +904,8 @@ int32_t StandInServer::RequestPrinterStatus(int printer)
             ticket.Set("General/ID", -1, TicketElement::Int(port));
             m_store.CreateTicket(kTicketKindPort, port, ticket);
         }
-        m_store.SetInt(kTicketKindPort, port, "Port/Status/RequestResult", known ? TestPrinterConnection(m_store, printer) : -1);
+        m_store.SetInt(
+            kTicketKindPort, port, "Port/Status/RequestResult", known ? TestPrinterConnection(m_store, printer) : -1);
     } });
     return kComOk;
 }
@@ -1119,7 +1120,7 @@ int StandInServer::CreateJobTicket(const std::string& input, const std::string& 
             });
         }
         auto setInt = [&](const char* path, int value) { ticket.Set(path, -1, TicketElement::Int(value)); };
-            auto setText
+        auto setText
             = [&](const char* path, const std::string& value) { ticket.Set(path, -1, TicketElement::String(value)); };
         setInt("General/ID", job);
         setInt("General/ParentID", parent);
@@ -1389,18 +1390,24 @@ void StandInServer::WritePreviews(int job)
 
 void StandInServer::WritePreviews(int job, const RenderSource& source, int pages)
 {
+    // Every preview page and the thumbnail in one go: a document's are rendered in one run of its reader.
     const int rendered = std::clamp<int>(pages, 1, kMaxPreviewPages);
+    std::vector<PageToRender> wanted;
+    for (int page = 1; page <= rendered; ++page)
+        wanted.push_back({ page, kPreviewEdge, m_folders.preview + "/" + PreviewFileName(job, page) });
+    wanted.push_back({ 1, kThumbnailEdge, ThumbnailFolder() + "/" + ThumbnailFileName(job) });
+    RenderPages(source, wanted);
     int written = 0;
-    std::string error;
     for (int page = 1; page <= rendered; ++page) {
-        if (WritePreviewPage(source, page, m_folders.preview + "/" + PreviewFileName(job, page), kPreviewEdge, &error))
+        const PageToRender& one = wanted[page - 1];
+        if (one.done)
             ++written;
         else
             Log("Job " + std::to_string(job) + ": preview page " + std::to_string(page)
-                + " not written: " + EscapeForLine(error));
+                + " not written: " + EscapeForLine(one.error));
     }
-    if (!WriteThumbnail(source, ThumbnailFolder() + "/" + ThumbnailFileName(job), &error))
-        Log("Job " + std::to_string(job) + ": thumbnail not written: " + EscapeForLine(error));
+    if (!wanted.back().done)
+        Log("Job " + std::to_string(job) + ": thumbnail not written: " + EscapeForLine(wanted.back().error));
     m_store.WriteValues(kTicketKindJob, job,
         { WriteOf("Output/Preview/Filename", TicketElement::String(PreviewFilePattern(job))),
             WriteOf("Output/Preview/PageCount", TicketElement::Int(std::max(1, pages))),

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include <wx/filename.h>
@@ -70,6 +71,16 @@ pid_t Spawn(const CommandLine& argv, const std::string& workingFolder)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// Memory a running child holds, from /proc; 0 when it cannot be read (the child has just ended).
+long long ResidentBytesOf(pid_t pid)
+{
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long long size = 0, resident = 0;
+    if (!(statm >> size >> resident))
+        return 0;
+    return resident * ::sysconf(_SC_PAGESIZE);
 }
 
 bool IsExecutableFile(const std::string& path)
@@ -192,12 +203,14 @@ bool SpawnDetached(const CommandLine& argv, const std::string& workingFolder)
     return true;
 }
 
-int RunAndWait(const CommandLine& argv, int timeoutMs)
+int RunAndWait(const CommandLine& argv, int timeoutMs, long long maxResidentBytes)
 {
     const pid_t pid = Spawn(argv, std::string());
     if (pid <= 0)
         return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Short programs are collected at once; long ones are looked at every 10 ms.
+    auto pause = std::chrono::microseconds(500);
     int status = 0;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
@@ -205,12 +218,14 @@ int RunAndWait(const CommandLine& argv, int timeoutMs)
             break;
         if (done < 0 && errno != EINTR)
             return -1;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const bool tooBig = maxResidentBytes > 0 && ResidentBytesOf(pid) > maxResidentBytes;
+        if (tooBig || std::chrono::steady_clock::now() >= deadline) {
             ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
             return -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -44,8 +44,9 @@ bool StartProgram(
 // Starts argv without waiting and reaps it when it ends. False when it could not be started.
 bool SpawnDetached(const CommandLine& argv, const std::string& workingFolder = std::string());
 // Starts argv and waits for it at most timeoutMs; its exit code, or -1 when it could not be started,
-// did not end normally or ran too long (it is then killed).
-int RunAndWait(const CommandLine& argv, int timeoutMs);
+// did not end normally, ran too long or (with maxResidentBytes above 0) came to hold more memory than
+// that (it is then killed).
+int RunAndWait(const CommandLine& argv, int timeoutMs, long long maxResidentBytes = 0);
 // Whether a program of that name is found in PATH (or the path, when it holds a "/", is executable).
 bool FindProgram(const std::string& name);
 

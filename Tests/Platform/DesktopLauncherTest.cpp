@@ -79,6 +79,13 @@ TEST(DesktopLauncher, StartingWaitingAndFinding)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Platform::RunAndWait({ "sleep", "20" }, 200), -1) << "killed after the timeout";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // A program that comes to hold more memory than allowed is stopped there (perl is part of every Debian).
+    const char* grow = "my $x = 'a' x (300 * 1024 * 1024); sleep 30;";
+    const auto grown = std::chrono::steady_clock::now();
+    EXPECT_EQ(Platform::RunAndWait({ "perl", "-e", grow }, 60000, 64LL << 20), -1) << "killed at its memory limit";
+    EXPECT_LT(std::chrono::steady_clock::now() - grown, std::chrono::seconds(20)) << "long before its timeout";
+    EXPECT_EQ(Platform::RunAndWait({ "perl", "-e", "my $x = 'a' x (1024 * 1024); exit 4;" }, 60000, 64LL << 20), 4)
+        << "a program within its limit ends as it will";
 
     EXPECT_TRUE(Platform::FindProgram("sh"));
     EXPECT_TRUE(Platform::FindProgram("/bin/sh"));

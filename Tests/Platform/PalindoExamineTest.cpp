@@ -20,6 +20,17 @@ namespace {
 
 using namespace Palindo;
 
+// The most memory this process has held so far ("VmHWM"), in bytes.
+long long PeakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
 constexpr int kToolTimeoutMs = 60000;
 
 std::string Utf8(const wxString& text)
@@ -280,6 +291,51 @@ TEST_F(ExamineRealFiles, FilesOfNoUseGetAFailureStatusAndAReason)
     wxArrayString leftovers;
     wxDir::GetAllFiles(s_dir->Path(), &leftovers, ".examine_*");
     EXPECT_TRUE(leftovers.empty()) << "no converted copy stays behind";
+}
+
+// A PDF whose damaged page tree makes poppler allocate without end (found by the fuzz target, 1.5 KB
+// making a reader take gigabytes): the stand-in reads it apart, stops the reader at its memory limit, says
+// why, and this process never holds that memory.
+TEST_F(ExamineRealFiles, ARunawayDocumentIsStoppedAtTheReadersLimitsAndNotHere)
+{
+    ASSERT_FALSE(PdfReaderPath().empty()) << "palindo-pdf is built beside the library";
+    const std::string runaway = qeltest::SourceDir() + "/Tests/Platform/data/runaway-page-tree.pdf";
+    // A lower memory limit than the stand-in's keeps the test short; the way to it is the same.
+    const PdfReaderLimits standard = GetPdfReaderLimits();
+    SetPdfReaderLimits({ standard.timeoutMs, 128LL << 20 });
+    const ExamineResult examined = ExamineFile(runaway, Temp());
+    std::string error;
+    const bool rendered = RenderPage(RenderSource(runaway, Temp()), 1, 64, Temp() + "/runaway.jpg", &error);
+    SetPdfReaderLimits(standard);
+    EXPECT_EQ(examined.status, kStatusError);
+    EXPECT_NE(examined.error.find("too much memory"), std::string::npos) << examined.error;
+    EXPECT_FALSE(rendered);
+    EXPECT_NE(error.find("too much memory"), std::string::npos) << error;
+    EXPECT_FALSE(wxFileExists(Temp() + "/runaway.jpg"));
+    EXPECT_LT(PeakResidentBytes(), 1LL << 30) << "the document was read in another process";
+
+    // The reader's answers, as the stand-in gets them for a good document.
+    const RenderSource good(File("36.pdf"), Temp());
+    const ExamineResult fine = ExamineSource(good);
+    ASSERT_TRUE(fine.ok()) << fine.error;
+    EXPECT_EQ(fine.info.pageCount, 36);
+    // Several pages in one run of the reader: each answered in order, a page after a failed one still done.
+    std::vector<PageToRender> pages { { 36, 64, Temp() + "/last.jpg" }, { 37, 64, Temp() + "/none.jpg" },
+        { 2, 32, Temp() + "/second.jpg" } };
+    EXPECT_FALSE(RenderPages(good, pages));
+    EXPECT_TRUE(pages[0].done) << pages[0].error;
+    EXPECT_FALSE(pages[1].done);
+    EXPECT_FALSE(pages[1].error.empty());
+    EXPECT_TRUE(pages[2].done) << pages[2].error;
+    EXPECT_TRUE(wxFileExists(Temp() + "/last.jpg"));
+    EXPECT_FALSE(wxFileExists(Temp() + "/none.jpg"));
+    VipsImage* second = vips_image_new_from_file((Temp() + "/second.jpg").c_str(), nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(std::max(second->Xsize, second->Ysize), 32);
+    g_object_unref(second);
+    wxArrayString leftovers;
+    wxDir::GetAllFiles(s_dir->Path(), &leftovers, ".examine_*");
+    EXPECT_TRUE(leftovers.empty()) << "no answer file stays behind";
 }
 
 TEST_F(ExamineRealFiles, PhotoMetadataComesFromTheExifBlock)
