@@ -181,8 +181,6 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
     case 0: {
         auto* layout = new PropertiesLayout(host, 1, nullptr);
         CreateLayoutNotebook(layout, false, true);
-        if (wxWindow* exif = layout->FindWindow(kExifOptionsPanelId))
-            CreateExifOptionsPanel(exif, false, true);
         layout->AttachPages(PagesOf(layout));
         layout->SetTicketAccess(link);
         panel = layout;

@@ -395,17 +395,11 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         m_pLayoutPanel = new PropertiesLayout(scrolled, 0, m_pLogger);
         panel = m_pLayoutPanel;
         notebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
-        if (notebook) {
-            if (wxWindow* exif = notebook->FindWindow(kExifOptionsPanelId)) {
-                CreateExifOptionsPanel(exif, false, true);
-                if (auto* exifScroll = dynamic_cast<wxScrolledWindow*>(exif))
-                    exifScroll->SetScrollRate(0, 22);
-            }
-        }
         RetitleTabs(notebook,
             { Translate("Page Layout"), Translate("Nesting"), Translate("Collection"), Translate("Marks"),
                 Translate("Marks"), Translate("Footer") });
         m_pLayoutPanel->AttachPages(PagesOf(notebook));
+        m_pLayoutPanel->SetTabBuiltHandler([this](wxWindow* tab) { FinishLateTab(kPageLayout, tab); });
         break;
     }
     case kPageColor: {
@@ -415,6 +409,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         RetitleTabs(notebook,
             { Translate("Management"), Translate("Spot colors"), Translate("Adjustment"), Translate("Gradation") });
         m_pColorPanel->AttachPages(PageAt(notebook, 0), PageAt(notebook, 1), PageAt(notebook, 2), PageAt(notebook, 3));
+        m_pColorPanel->SetTabBuiltHandler([this](wxWindow* tab) { FinishLateTab(kPageColor, tab); });
         break;
     }
     case kPagePrinter: {
@@ -486,6 +481,26 @@ void PreferencesDialog::FinishLatePage(Page page, wxScrolledWindow* host)
     host->Layout();
 }
 
+void PreferencesDialog::FinishLateTab(Page page, wxWindow* tab)
+{
+    PropertiesPanel* panel = PanelOf(page);
+    if (!panel)
+        return;
+    HideUnavailableOptions(panel, page, tab);
+    const size_t firstSizer = m_expertSizers.size();
+    const size_t firstGroup = m_expertGroups.size();
+    CollectExpertSizersOf(panel, tab);
+    if (m_expertShown) {
+        for (size_t k = firstSizer; k < m_expertSizers.size(); ++k)
+            m_expertSizers[k]->ShowItems(*m_expertShown);
+        for (size_t k = firstGroup; k < m_expertGroups.size(); ++k)
+            ShowPageGroup(m_expertGroups[k], *m_expertShown);
+    }
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+        theme->ApplyThemeToWindow(tab, kThemeRolePropertyPanel, false);
+    SetFontRecursive(tab, GetFont());
+}
+
 void PreferencesDialog::BuildBottomBar(wxWindow* root, wxSizer* column)
 {
     auto* separator = new wxPanel(root, wxID_ANY, wxDefaultPosition, wxSize(75, 1), 0);
@@ -531,9 +546,13 @@ std::vector<PropertiesPanel*> PreferencesDialog::GetPanels() const
     return { m_pGeneralPanel, m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel };
 }
 
-void PreferencesDialog::HideUnavailableOptions(PropertiesPanel* panel, Page page)
+void PreferencesDialog::HideUnavailableOptions(PropertiesPanel* panel, Page page, wxWindow* scope)
 {
+    // A tab built late: the groups elsewhere were handled with their page and may be gone or hidden by now.
+    const auto outOfScope = [scope](int id) { return scope && !scope->FindWindow(id); };
     for (int id : kRemovedGroups) {
+        if (outOfScope(id))
+            continue;
         wxSizer* group = panel->GetPublishedSizer(id);
         wxWindow* control = group ? panel->FindWindow(id) : nullptr;
         if (control && control->GetParent() && control->GetParent()->GetSizer() == group) {
@@ -551,10 +570,12 @@ void PreferencesDialog::HideUnavailableOptions(PropertiesPanel* panel, Page page
     }
     // Rows of a label-and-field grid that the preferences do not offer: the media's paper name.
     for (int id : kRemovedGridRows) {
+        if (outOfScope(id))
+            continue;
         if (wxWindow* control = panel->FindWindow(id))
             HideGridRowOfControl(control);
     }
-    if (page != kPageLayout)
+    if (page != kPageLayout || scope)
         return;
     // The first Marks page (index 3), then Nesting (index 1): Page Layout, Collection, Marks, Footer remain.
     wxNotebook* layout = m_notebooks[kPageLayout];
@@ -576,13 +597,15 @@ void PreferencesDialog::CollectExpertSizers(long appProductType)
 }
 
 // The expert groups of one panel: a group's controls belong to one page.
-void PreferencesDialog::CollectExpertSizersOf(PropertiesPanel* panel)
+void PreferencesDialog::CollectExpertSizersOf(PropertiesPanel* panel, wxWindow* scope)
 {
     std::vector<int> ids(std::begin(kExpertGroups), std::end(kExpertGroups));
     if (m_appProductType != kProductTypePhoto)
         ids.push_back(kMiscellaneousGroup);
     const std::vector<PropertiesPanel*> panels { panel };
     for (int id : ids) {
+        if (scope && !scope->FindWindow(id))
+            continue;
         wxSizer* group = GroupOf(panels, id);
         if (!group)
             continue;

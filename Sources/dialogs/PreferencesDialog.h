@@ -117,9 +117,12 @@ private:
     void HandServices(Page page);
     void FinishLatePage(Page page, wxScrolledWindow* host);
     void BuildBottomBar(wxWindow* root, wxSizer* column);
-    void HideUnavailableOptions(PropertiesPanel* panel, Page page);
+    // scope: only the groups under this window (a notebook tab built late); null for the whole panel.
+    void HideUnavailableOptions(PropertiesPanel* panel, Page page, wxWindow* scope = nullptr);
     void CollectExpertSizers(long appProductType);
-    void CollectExpertSizersOf(PropertiesPanel* panel);
+    void CollectExpertSizersOf(PropertiesPanel* panel, wxWindow* scope = nullptr);
+    // What FinishLatePage does for a page, done for one notebook tab of it built later.
+    void FinishLateTab(Page page, wxWindow* tab);
     void CorrectHeightToScreen();
     void OnMoreOptions(wxCommandEvent& event);
     void OnReset(wxCommandEvent& event);

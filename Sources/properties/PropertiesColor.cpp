@@ -4,6 +4,7 @@
 
 #include "core/WindowTree.h"
 #include "properties/PageRoutes.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
@@ -74,6 +75,35 @@ PropertiesColor::~PropertiesColor()
     m_pManagement.reset();
     m_pSpotColors.reset();
     m_pGradation.reset();
+}
+
+clPropertyColorAdjustment* PropertiesColor::GetAdjustmentGroup()
+{
+    BuildTabOf(kAdjustmentPage);
+    return m_pAdjustment.get();
+}
+
+clPropertyColorManagement* PropertiesColor::GetManagementGroup()
+{
+    BuildTabOf(kManagementPage);
+    return m_pManagement.get();
+}
+
+clPropertyColorSpotColors* PropertiesColor::GetSpotColorGroup()
+{
+    BuildTabOf(kSpotColorsPage);
+    return m_pSpotColors.get();
+}
+
+clPropertyColorGradation* PropertiesColor::GetGradationGroup()
+{
+    BuildTabOf(kGradationPage);
+    return m_pGradation.get();
+}
+
+bool PropertiesColor::IsBuilt(const clPropertyBase* group)
+{
+    return group && group->GetPage();
 }
 
 template <typename F> void PropertiesColor::ForEachGroup(F f) const
@@ -181,35 +211,89 @@ void PropertiesColor::SetPreviewMediator(clPreviewMediator* mediator)
     ForEachGroup([mediator](clPropertyBase& group) { group.SetPreviewMediator(mediator); });
 }
 
+clPropertyBase* PropertiesColor::GroupOfTab(int page) const
+{
+    switch (page) {
+    case kManagementPage:
+        return m_pManagement.get();
+    case kSpotColorsPage:
+        return m_pSpotColors.get();
+    case kAdjustmentPage:
+        return m_pAdjustment.get();
+    case kGradationPage:
+        return m_pGradation.get();
+    default:
+        return nullptr;
+    }
+}
+
+template <typename F> void PropertiesColor::ForEachBuiltGroup(F f) const
+{
+    ForEachGroup([&f](clPropertyBase& group) {
+        if (group.GetPage())
+            f(group);
+    });
+}
+
 void PropertiesColor::AttachPages(wxWindow* management, wxWindow* spotColors, wxWindow* adjustment, wxWindow* gradation)
 {
     m_pages[0] = management;
     m_pages[1] = spotColors;
     m_pages[2] = adjustment;
     m_pages[3] = gradation;
-    if (m_pManagement)
-        m_pManagement->AttachPage(management);
-    if (m_pSpotColors)
-        m_pSpotColors->AttachPage(spotColors);
-    if (m_pAdjustment)
-        m_pAdjustment->AttachPage(adjustment);
-    if (m_pGradation)
-        m_pGradation->AttachPage(gradation);
-    for (wxWindow* page : m_pages) {
-        if (page)
-            page->Layout();
+    // An empty tab waits for its first show; a tab the caller filled (the set-up wizard's) is attached at once.
+    for (int page = kManagementPage; page <= kGradationPage; ++page) {
+        wxWindow* window = m_pages[page];
+        if (window && window->GetChildren().empty())
+            AddLateTab(window, page);
+        else
+            AttachTab(page, window);
     }
-    PublishGroups();
     ClearModified();
 }
 
-void PropertiesColor::PublishGroups()
+void PropertiesColor::AttachTab(int page, wxWindow* window)
+{
+    clPropertyBase* group = GroupOfTab(page);
+    if (!group)
+        return;
+    group->AttachPage(window);
+    if (!window)
+        return;
+    window->Layout();
+    PublishGroups(page);
+}
+
+void PropertiesColor::BuildLateTab(int key, wxWindow* tab)
+{
+    BuildColorTab(tab, key);
+    AttachTab(key, tab);
+}
+
+void PropertiesColor::LoadLateTab(int key, int ticketId)
+{
+    clPropertyBase* group = GroupOfTab(key);
+    if (!group)
+        return;
+    // As Load: several jobs show the adjustment of none and the defaults elsewhere.
+    const bool multiple = ticketId < -1;
+    group->ClearModified();
+    group->SetMultipleSelection(multiple);
+    group->Load(key == kAdjustmentPage || !multiple ? ticketId : -1);
+    group->ClearModified();
+}
+
+// Each tab publishes its own groups when it is attached, so that a group an owner took out is never published
+// again.
+void PropertiesColor::PublishGroups(int page)
 {
     const auto holderOf = [this](ColorPage page, int id) -> wxSizer* {
         wxWindow* control = m_pages[page] ? m_pages[page]->FindWindow(id) : nullptr;
         return control ? control->GetContainingSizer() : nullptr;
     };
     for (const PublishedGroup& group : kPublishedGroups) {
+        if (group.page != page)
+            continue;
         wxSizer* sizer = holderOf(group.page, group.control);
         if (!sizer)
             continue;
@@ -224,14 +308,14 @@ long PropertiesColor::Load(int ticketId)
     PropertiesPanel::Load(ticketId);
     const bool multiple = ticketId < -1;
     long result = 0;
-    if (m_pAdjustment) {
+    if (m_pAdjustment && m_pAdjustment->GetPage()) {
         m_pAdjustment->SetMultipleSelection(multiple);
         result = m_pAdjustment->Load(ticketId);
     }
     const int id = ticketId < -1 ? -1 : ticketId;
     for (clPropertyBase* group :
         std::initializer_list<clPropertyBase*> { m_pManagement.get(), m_pSpotColors.get(), m_pGradation.get() }) {
-        if (!group)
+        if (!group || !group->GetPage())
             continue;
         group->SetMultipleSelection(multiple);
         result = group->Load(id);
@@ -250,14 +334,14 @@ long PropertiesColor::Save()
     // A table whose file could not be written stays changed, so that it is offered again.
     ClearFileChangeFlags(SaveChangedPresetFiles(flags));
     long result = 0;
-    ForEachGroup([&result](clPropertyBase& group) { result = group.Save(); });
+    ForEachBuiltGroup([&result](clPropertyBase& group) { result = group.Save(); });
     return result;
 }
 
 bool PropertiesColor::IsModified() const
 {
     int count = 0;
-    ForEachGroup([&count](clPropertyBase& group) { count += group.GetModifiedCount(); });
+    ForEachBuiltGroup([&count](clPropertyBase& group) { count += group.GetModifiedCount(); });
     if (IsSpotColorTableChanged())
         ++count;
     if (IsGradationChanged())
@@ -267,7 +351,7 @@ bool PropertiesColor::IsModified() const
 
 void PropertiesColor::ClearModified()
 {
-    ForEachGroup([](clPropertyBase& group) { group.ClearModified(); });
+    ForEachBuiltGroup([](clPropertyBase& group) { group.ClearModified(); });
     ClearFileChangeFlags(kGradationCurveChanged | kSpotColorTableChanged);
 }
 
@@ -306,6 +390,8 @@ unsigned char PropertiesColor::SaveChangedPresetFiles(unsigned char flags)
 
 void PropertiesColor::RestoreDefaults()
 {
+    // The defaults are written as changes of every tab, so every tab must exist to hold them.
+    BuildAllTabs();
     if (m_pAdjustment)
         m_pAdjustment->RestoreDefaults();
     if (m_pManagement)
@@ -325,6 +411,8 @@ void PropertiesColor::SelectProductTypePreset(int productType)
 
 void PropertiesColor::GetAdjustmentValues(bool& active, int values[kAdjustmentValueCount], int& photometric)
 {
+    // The values are read from the adjustment tab's controls.
+    BuildTabOf(kAdjustmentPage);
     if (m_pAdjustment)
         m_pAdjustment->GetAdjustmentValues(active, values, photometric);
 }
@@ -337,34 +425,35 @@ void PropertiesColor::SetPreviewLink(ColorPreviewLink* link)
 
 int PropertiesColor::ReloadPresetLists()
 {
-    if (m_pAdjustment)
+    // A tab built later fills its lists when it is built.
+    if (IsBuilt(m_pAdjustment.get()))
         m_pAdjustment->ReloadPresets();
-    if (m_pManagement)
+    if (IsBuilt(m_pManagement.get()))
         m_pManagement->ReloadPresetList();
-    if (m_pSpotColors)
+    if (IsBuilt(m_pSpotColors.get()))
         m_pSpotColors->ReloadPresetList();
-    if (m_pGradation)
+    if (IsBuilt(m_pGradation.get()))
         m_pGradation->ReloadPresetList();
     return 0;
 }
 
 int PropertiesColor::ReloadSourceProfiles(int space)
 {
-    if (m_pManagement)
+    if (IsBuilt(m_pManagement.get()))
         m_pManagement->ReloadSourceProfiles(space);
     return 0;
 }
 
 int PropertiesColor::ReloadSimulationProfiles()
 {
-    if (m_pManagement)
+    if (IsBuilt(m_pManagement.get()))
         m_pManagement->ReloadSimulationProfiles();
     return 0;
 }
 
 void PropertiesColor::ReloadSpotColors(long ticketId)
 {
-    if (!m_pSpotColors)
+    if (!IsBuilt(m_pSpotColors.get()))
         return;
     m_pSpotColors->Load(static_cast<int>(ticketId));
     m_pSpotColors->ReloadJobSpotColors();
@@ -372,12 +461,12 @@ void PropertiesColor::ReloadSpotColors(long ticketId)
 
 void PropertiesColor::UpdateAdjustmentStates()
 {
-    if (m_pAdjustment)
+    if (IsBuilt(m_pAdjustment.get()))
         m_pAdjustment->UpdateControlStates();
 }
 
 void PropertiesColor::ReloadLabProfiles()
 {
-    if (m_pManagement)
+    if (IsBuilt(m_pManagement.get()))
         m_pManagement->FillLabProfileChoice();
 }

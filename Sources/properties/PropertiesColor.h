@@ -30,7 +30,8 @@ public:
     void SetTicketAccess(ComGUIManager* access);
     void SetServerCommands(ServerCommands* commands);
     void SetPreviewMediator(clPreviewMediator* mediator);
-    // management, spot colours, adjustment, gradation
+    // management, spot colours, adjustment, gradation; an empty page waits for its first show or need
+    // (PropertiesPanel::BuildTab).
     void AttachPages(wxWindow* management, wxWindow* spotColors, wxWindow* adjustment, wxWindow* gradation);
     wxWindow* GetPage(int index) const { return index >= 0 && index < 4 ? m_pages[index] : nullptr; }
 
@@ -62,20 +63,30 @@ public:
     void RefreshLabCorrectionList() { ReloadLabProfiles(); }
     void RefreshControlStates() { UpdateAdjustmentStates(); }
 
-    clPropertyColorAdjustment* GetAdjustmentGroup() const { return m_pAdjustment.get(); }
-    clPropertyColorManagement* GetManagementGroup() const { return m_pManagement.get(); }
-    clPropertyColorSpotColors* GetSpotColorGroup() const { return m_pSpotColors.get(); }
-    clPropertyColorGradation* GetGradationGroup() const { return m_pGradation.get(); }
+    // The groups, their tabs built first.
+    clPropertyColorAdjustment* GetAdjustmentGroup();
+    clPropertyColorManagement* GetManagementGroup();
+    clPropertyColorSpotColors* GetSpotColorGroup();
+    clPropertyColorGradation* GetGradationGroup();
+
+protected:
+    void BuildLateTab(int key, wxWindow* tab) override;
+    void LoadLateTab(int key, int ticketId) override;
 
 private:
     void BindPageEvents();
-    void PublishGroups();
+    void AttachTab(int page, wxWindow* window);
+    clPropertyBase* GroupOfTab(int page) const;
+    // True when the group's tab is built: only such a group loads, saves and holds changes.
+    static bool IsBuilt(const clPropertyBase* group);
+    void PublishGroups(int page);
     void OnGridEvent(wxGridEvent& event);
     void OnSpotGridCellChange(wxGridEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnNotebookPageChanged(wxBookCtrlEvent& event);
     void OnSize(wxSizeEvent& event);
     template <typename F> void ForEachGroup(F f) const;
+    template <typename F> void ForEachBuiltGroup(F f) const;
 
     std::unique_ptr<clPropertyColorAdjustment> m_pAdjustment;
     std::unique_ptr<clPropertyColorManagement> m_pManagement;

@@ -77,6 +77,48 @@ std::vector<clPropertyBase*> PropertiesLayout::Groups() const
     return groups;
 }
 
+std::vector<clPropertyBase*> PropertiesLayout::BuiltGroups() const
+{
+    std::vector<clPropertyBase*> groups;
+    for (clPropertyBase* group : Groups()) {
+        if (group->GetPage())
+            groups.push_back(group);
+    }
+    return groups;
+}
+
+clPropertyBase* PropertiesLayout::GroupOfTab(int key) const
+{
+    switch (key) {
+    case kCollectionTab:
+        return m_pCollection.get();
+    case kMarksTab:
+        return m_pMarks.get();
+    case kFooterTab:
+        return m_pFooter.get();
+    default:
+        return nullptr;
+    }
+}
+
+clPropertyMarksExt* PropertiesLayout::GetMarksGroup()
+{
+    BuildTabOf(kMarksTab);
+    return m_pMarks.get();
+}
+
+clPropertyCollection* PropertiesLayout::GetCollectionGroup()
+{
+    BuildTabOf(kCollectionTab);
+    return m_pCollection.get();
+}
+
+clPropertyFooter* PropertiesLayout::GetFooterGroup()
+{
+    BuildTabOf(kFooterTab);
+    return m_pFooter.get();
+}
+
 void PropertiesLayout::BindPageLayoutEvents()
 {
     // Text updates are not routed: a typed value reaches the group through the spin control's update.
@@ -108,9 +150,68 @@ void PropertiesLayout::AttachPages(const std::vector<wxWindow*>& pages)
     m_pages = pages;
     m_pages.resize(kFooterTab + 1, nullptr);
     AttachPageLayoutPage(m_pages[kPageLayoutTab]);
-    AttachMarksPage(m_pages[kMarksTab]);
-    AttachCollectionAndFooterPages();
+    // A tab the caller filled itself (the set-up wizard's collection page) is attached at once.
+    for (const Tab tab : { kCollectionTab, kMarksTab, kFooterTab }) {
+        wxWindow* page = m_pages[tab];
+        if (page && page->GetChildren().empty())
+            AddLateTab(page, tab);
+        else if (page)
+            AttachLateTab(tab, page);
+    }
     ClearModified();
+}
+
+void PropertiesLayout::BuildLateTab(int key, wxWindow* tab)
+{
+    BuildLayoutTab(tab, key);
+    AttachLateTab(key, tab);
+}
+
+void PropertiesLayout::AttachLateTab(int key, wxWindow* tab)
+{
+    switch (key) {
+    case kCollectionTab:
+        AttachCollectionPage(tab);
+        break;
+    case kFooterTab:
+        AttachFooterPage(tab);
+        break;
+    case kMarksTab:
+        AttachMarksPage(tab);
+        if (m_marksRowsRemoved)
+            RemoveMarksNotebookRows();
+        break;
+    default:
+        break;
+    }
+}
+
+void PropertiesLayout::LoadLateTab(int key, int ticketId)
+{
+    clPropertyBase* group = GroupOfTab(key);
+    if (!group)
+        return;
+    group->ClearModified();
+    // A tab built now holds nothing of the user's: it shows the loaded ticket even where a load keeps values.
+    if (key == kMarksTab)
+        m_pMarks->SetKeepValuesOnLoad(false);
+    if (key == kCollectionTab)
+        m_pCollection->SetKeepValuesOnLoad(false);
+    if (key == kFooterTab)
+        m_pFooter->SetKeepValuesOnLoad(false);
+    group->Load(ticketId);
+    if (key == kMarksTab)
+        m_pMarks->SetKeepValuesOnLoad(m_keepValuesOnLoad);
+    if (key == kCollectionTab) {
+        m_pCollection->SetKeepValuesOnLoad(m_keepValuesOnLoad);
+        HandSizesToCollection();
+        // As the owner tells a loaded job's roll media after the load.
+        if (m_rollMedia)
+            m_pCollection->SetRollMedia(true, true);
+    }
+    if (key == kFooterTab)
+        m_pFooter->SetKeepValuesOnLoad(m_keepValuesOnLoad);
+    group->ClearModified();
 }
 
 void PropertiesLayout::AttachPageLayoutPage(wxWindow* page)
@@ -144,7 +245,7 @@ long PropertiesLayout::Load(int ticketId)
     if (m_pMarks)
         m_pMarks->SetKeepValuesOnLoad(m_keepValuesOnLoad);
     long result = 0;
-    for (clPropertyBase* group : Groups())
+    for (clPropertyBase* group : BuiltGroups())
         result = group->Load(ticketId);
     RelayoutScrolledPage(this);
     return result;
@@ -153,7 +254,7 @@ long PropertiesLayout::Load(int ticketId)
 long PropertiesLayout::Save()
 {
     long result = 0;
-    for (clPropertyBase* group : Groups())
+    for (clPropertyBase* group : BuiltGroups())
         result = group->Save();
     return result;
 }
@@ -161,14 +262,14 @@ long PropertiesLayout::Save()
 bool PropertiesLayout::IsModified() const
 {
     int count = 0;
-    for (clPropertyBase* group : Groups())
+    for (clPropertyBase* group : BuiltGroups())
         count += group->GetModifiedCount();
     return count > 0;
 }
 
 void PropertiesLayout::ClearModified()
 {
-    for (clPropertyBase* group : Groups())
+    for (clPropertyBase* group : BuiltGroups())
         group->ClearModified();
 }
 
@@ -183,13 +284,15 @@ void PropertiesLayout::SetKeepValuesOnLoad(bool keep)
 
 void PropertiesLayout::HandSizesToCollection()
 {
-    if (m_pPageLayout && m_pCollection && !(m_pCollection->GetCustomSizeList() == m_pPageLayout->GetCustomSizeList()))
+    if (m_pPageLayout && m_pCollection && m_pCollection->GetPage()
+        && !(m_pCollection->GetCustomSizeList() == m_pPageLayout->GetCustomSizeList()))
         m_pCollection->SetCustomSizes(m_pPageLayout->GetCustomSizeList());
 }
 
 void PropertiesLayout::HandSizesToPageLayout()
 {
-    if (m_pPageLayout && m_pCollection && !(m_pCollection->GetCustomSizeList() == m_pPageLayout->GetCustomSizeList()))
+    if (m_pPageLayout && m_pCollection && m_pCollection->GetPage()
+        && !(m_pCollection->GetCustomSizeList() == m_pPageLayout->GetCustomSizeList()))
         m_pPageLayout->SetCustomSizes(m_pCollection->GetCustomSizeList());
 }
 
@@ -197,21 +300,24 @@ void PropertiesLayout::OnUnitChanged()
 {
     if (m_pPageLayout)
         m_pPageLayout->OnUnitChanged();
-    if (m_pCollection)
+    // A tab built later takes the unit when it is built.
+    if (m_pCollection && m_pCollection->GetPage())
         m_pCollection->OnUnitChanged();
     HandSizesToCollection();
     if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this)) {
         menus->RebuildMediaSizeList(true);
         menus->FillFitToSubmenus(true);
     }
-    if (m_pMarks)
+    if (m_pMarks && m_pMarks->GetPage())
         m_pMarks->OnUnitChanged();
-    if (m_pFooter)
+    if (m_pFooter && m_pFooter->GetPage())
         m_pFooter->OnUnitChanged();
 }
 
 void PropertiesLayout::RestoreDefaults()
 {
+    // The defaults are written as changes of every tab, so every tab must exist to hold them.
+    BuildAllTabs();
     if (m_pPageLayout)
         m_pPageLayout->RestoreDefaults();
     if (m_pCollection)
@@ -227,7 +333,8 @@ void PropertiesLayout::SetRollMedia(bool roll, bool force)
     m_rollMedia = roll;
     if (m_pPageLayout)
         m_pPageLayout->SetRollMedia(roll, force);
-    if (m_pCollection)
+    // A collection tab built later takes the roll state when it is built.
+    if (m_pCollection && m_pCollection->GetPage())
         m_pCollection->SetRollMedia(roll, force);
 }
 
@@ -235,7 +342,7 @@ int PropertiesLayout::ReloadCustomSizes()
 {
     if (m_pPageLayout)
         m_pPageLayout->ReloadCustomSizes();
-    if (m_pCollection)
+    if (m_pCollection && m_pCollection->GetPage())
         m_pCollection->ReloadCustomSizes();
     return 0;
 }
@@ -266,6 +373,8 @@ void PropertiesLayout::GetCustomSizes(
             m_pPageLayout->GetCustomSizes(widths, heights, kinds);
         return;
     }
+    // The collection's sizes are read when its tab is built.
+    const_cast<PropertiesLayout*>(this)->BuildTabOf(kCollectionTab);
     if (m_pCollection)
         m_pCollection->GetCustomSizes(widths, heights, kinds);
 }
@@ -327,6 +436,7 @@ void PropertiesLayout::AttachMarksPage(wxWindow* page)
 
 void PropertiesLayout::RemoveMarksNotebookRows()
 {
+    m_marksRowsRemoved = true;
     for (wxSizer*& row : m_marksRows) {
         if (row)
             RemoveSizer(row);

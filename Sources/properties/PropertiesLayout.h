@@ -36,7 +36,8 @@ public:
     // The preview's side of the collection's manual layout and of the footers (the job's panel only).
     void SetLayoutPreviewLink(clLayoutPreviewLink* link);
 
-    // Page Layout, Nesting, Collection, Marks, Marks, Footer.
+    // Page Layout, Nesting, Collection, Marks, Marks, Footer. Page Layout is attached at once; the collection,
+    // marks and footer tabs wait empty until first shown or needed (PropertiesPanel::BuildTab).
     void AttachPages(const std::vector<wxWindow*>& pages);
     const std::vector<wxWindow*>& GetPages() const { return m_pages; }
 
@@ -71,10 +72,15 @@ public:
     // The job view shows no pictures below the marks notebook: its extra rows go.
     void RemoveMarksNotebookRows();
 
+    // The groups, their tabs built first.
     clPropertyPageLayout* GetPageLayoutGroup() const { return m_pPageLayout.get(); }
-    clPropertyMarksExt* GetMarksGroup() const { return m_pMarks.get(); }
-    clPropertyCollection* GetCollectionGroup() const { return m_pCollection.get(); }
-    clPropertyFooter* GetFooterGroup() const { return m_pFooter.get(); }
+    clPropertyMarksExt* GetMarksGroup();
+    clPropertyCollection* GetCollectionGroup();
+    clPropertyFooter* GetFooterGroup();
+
+protected:
+    void BuildLateTab(int key, wxWindow* tab) override;
+    void LoadLateTab(int key, int ticketId) override;
 
 private:
     void BindPageLayoutEvents();
@@ -91,14 +97,21 @@ private:
 
     // The collection and footer pages (PropertiesLayoutPages.cpp).
     void CreateCollectionAndFooterGroups();
-    void AttachCollectionAndFooterPages();
+    void AttachCollectionPage(wxWindow* page);
+    void AttachFooterPage(wxWindow* page);
     void BindCollectionAndFooterEvents();
-    void PublishCollectionAndFooterGroups();
+    void PublishCollectionGroups();
+    void PublishFooterGroups();
     void OnCollectionCommand(wxCommandEvent& event);
     void OnFooterCommand(wxCommandEvent& event);
     void OnFooterNotebookPageChanged(wxBookCtrlEvent& event);
     // The groups in tab order, for the calls every group answers.
     std::vector<clPropertyBase*> Groups() const;
+    // The groups whose tabs are built: only they load, save and hold changes.
+    std::vector<clPropertyBase*> BuiltGroups() const;
+    void AttachLateTab(int key, wxWindow* tab);
+    // The group of a late tab, or null.
+    clPropertyBase* GroupOfTab(int key) const;
 
     std::unique_ptr<clPropertyPageLayout> m_pPageLayout;
     std::unique_ptr<clPropertyCollection> m_pCollection;
@@ -109,4 +122,6 @@ private:
     bool m_rollMedia = false;
     bool m_keepValuesOnLoad = false;
     bool m_inSize = false;
+    // The owner took the rows below the marks notebook out before the marks tab was built.
+    bool m_marksRowsRemoved = false;
 };

@@ -5,7 +5,9 @@
 
 #include <wx/panel.h>
 
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class CLogger;
@@ -13,6 +15,7 @@ class ComGUIManager;
 class ServerCommands;
 class clPreviewMediator;
 class clSettingsXml;
+class wxBookCtrlEvent;
 class wxSizer;
 
 class PropertiesPanel : public wxPanel {
@@ -48,6 +51,15 @@ public:
     // Forgets a group (every part of it) that was removed from the window.
     void ForgetSizer(int firstControlId);
 
+    // Tabs of the panel's notebook that wait empty until they are first shown or needed. Building one makes
+    // its controls, attaches its group, hands it to the owner's handler (removed and expert groups, theme,
+    // font) and loads the panel's ticket into it, so that it shows what it would have shown if built at once.
+    void SetTabBuiltHandler(std::function<void(wxWindow* tab)> handler) { m_tabBuilt = std::move(handler); }
+    // True when the tab waited and was built now.
+    bool BuildTab(wxWindow* tab);
+    void BuildAllTabs();
+    bool IsTabBuilt(wxWindow* tab) const;
+
 private:
     int m_mode = 1;
     CLogger* m_pLogger = nullptr;
@@ -56,10 +68,28 @@ private:
     clSettingsXml* m_pSettings = nullptr;
     clPreviewMediator* m_pMediator = nullptr;
     int m_loadedId = -1;
+    // The id the last load was asked for (-2 for several jobs), for the tabs built after it.
+    int m_requestedId = -1;
+    bool m_everLoaded = false;
     std::map<int, wxSizer*> m_publishedSizers;
     std::map<int, std::vector<wxSizer*>> m_publishedParts;
+    // The waiting tabs in tab order, with the panel's own name of each.
+    std::vector<std::pair<wxWindow*, int>> m_lateTabs;
+    std::function<void(wxWindow*)> m_tabBuilt;
+
+    void OnNotebookPageChanging(wxBookCtrlEvent& event);
+    bool IsTabWaiting(wxWindow* tab) const;
 
 protected:
+    // A tab of the notebook that waits for its first show; key is the panel's own name of the tab.
+    void AddLateTab(wxWindow* tab, int key);
+    // The tab waiting under the key, or null once it is built (or when there is none).
+    wxWindow* WaitingTab(int key) const;
+    bool BuildTabOf(int key);
+    // Makes the tab's controls and attaches its group.
+    virtual void BuildLateTab(int key, wxWindow* tab) { }
+    // Loads the group of a tab built late as the last load did the others (with the id that load was asked for).
+    virtual void LoadLateTab(int key, int ticketId) { }
     ServerCommands* GetServerCommands() const { return m_pServerCommands; }
     clSettingsXml* GetSettingsFile() const { return m_pSettings; }
     clPreviewMediator* GetPreviewMediator() const { return m_pMediator; }

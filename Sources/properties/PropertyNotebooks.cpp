@@ -48,30 +48,44 @@ wxWindow* PageLayoutTab(wxWindow* notebook)
     return page;
 }
 
-wxWindow* MarksTab(wxWindow* notebook)
-{
-    wxPanel* page = PlainPage(notebook);
-    CreateMarksNotebook(page, false, true);
-    return page;
-}
-
 } // namespace
 
 wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     wxNotebook* notebook = AddNotebook(parent, sizer);
+    // Only the tab shown first is filled here; the others wait empty for BuildLayoutTab.
     notebook->AddPage(PageLayoutTab(notebook), "Page Layout");
     notebook->AddPage(PlainPage(notebook), "Nesting");
-    wxPanel* collection = PlainPage(notebook);
-    CreateCollectionPage(collection, false, true);
-    notebook->AddPage(collection, "Collection");
+    notebook->AddPage(PlainPage(notebook), "Collection");
     notebook->AddPage(PlainPage(notebook), "Marks");
-    notebook->AddPage(MarksTab(notebook), "Marks");
-    wxPanel* footer = PlainPage(notebook);
-    CreateFooterNotebook(footer, false, true);
-    notebook->AddPage(footer, "Footer");
+    notebook->AddPage(PlainPage(notebook), "Marks");
+    notebook->AddPage(PlainPage(notebook), "Footer");
     return Finish(parent, sizer, fit, setSizer);
+}
+
+void BuildLayoutTab(wxWindow* tab, int place)
+{
+    if (!tab)
+        return;
+    switch (place) {
+    case kLayoutCollectionTab:
+        CreateCollectionPage(tab, false, true);
+        break;
+    case kLayoutMarksTab:
+        CreateMarksNotebook(tab, false, true);
+        break;
+    case kLayoutFooterTab:
+        CreateFooterNotebook(tab, false, true);
+        if (wxWindow* exif = tab->FindWindow(kExifOptionsPanelId)) {
+            CreateExifOptionsPanel(exif, false, true);
+            if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(exif))
+                scrolled->SetScrollRate(0, 22);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer)
@@ -84,29 +98,49 @@ wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     wxNotebook* notebook = AddNotebook(parent, sizer);
-    if (withManagement) {
-        wxPanel* page = PlainPage(notebook);
-        CreateColorManagementPage(page, false, true);
-        notebook->AddPage(page, "Management");
-    }
-    if (withSpotColors) {
-        auto* page
-            = new clPanelHelper(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "PanelHelper");
-        CreateSpotColorsPage(page, false, true);
-        notebook->AddPage(page, "Spot colors");
-    }
-    if (withAdjustment) {
-        wxPanel* page = PlainPage(notebook);
-        CreateColorAdjustmentPage(page, false, true);
-        notebook->AddPage(page, "Adjustment");
-    }
-    if (withGradation) {
-        auto* page
-            = new clPanelHelper(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "PanelHelper");
-        CreateGradationPage(page, false, true);
-        notebook->AddPage(page, "Gradation");
+    const auto helperPage = [notebook] {
+        return new clPanelHelper(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "PanelHelper");
+    };
+    // Only the first tab is filled here; the others wait empty for BuildColorTab.
+    const struct {
+        bool wanted;
+        int place;
+        const char* title;
+    } tabs[] = { { withManagement, kColorManagementTab, "Management" },
+        { withSpotColors, kColorSpotColorsTab, "Spot colors" }, { withAdjustment, kColorAdjustmentTab, "Adjustment" },
+        { withGradation, kColorGradationTab, "Gradation" } };
+    for (const auto& tab : tabs) {
+        if (!tab.wanted)
+            continue;
+        const bool helper = tab.place == kColorSpotColorsTab || tab.place == kColorGradationTab;
+        wxWindow* page = helper ? static_cast<wxWindow*>(helperPage()) : PlainPage(notebook);
+        if (notebook->GetPageCount() == 0)
+            BuildColorTab(page, tab.place);
+        notebook->AddPage(page, tab.title);
     }
     return Finish(parent, sizer, fit, setSizer);
+}
+
+void BuildColorTab(wxWindow* tab, int place)
+{
+    if (!tab)
+        return;
+    switch (place) {
+    case kColorManagementTab:
+        CreateColorManagementPage(tab, false, true);
+        break;
+    case kColorSpotColorsTab:
+        CreateSpotColorsPage(tab, false, true);
+        break;
+    case kColorAdjustmentTab:
+        CreateColorAdjustmentPage(tab, false, true);
+        break;
+    case kColorGradationTab:
+        CreateGradationPage(tab, false, true);
+        break;
+    default:
+        break;
+    }
 }
 
 wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer)

@@ -16,16 +16,30 @@ constexpr int kMarksNotebookId = 10761;
 constexpr int kFooterNotebookId = FooterId::Notebook;
 
 wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer);
-// Tabs Page Layout, Nesting, Collection, Marks, Marks, Footer.
+// Tabs Page Layout, Nesting, Collection, Marks, Marks, Footer. Only Page Layout, the tab shown first, gets its
+// controls here: the layout panel fills the others when they are first shown or needed (BuildLayoutTab).
 wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer);
+// Places of the layout notebook's tabs that are filled late.
+constexpr int kLayoutCollectionTab = 2;
+constexpr int kLayoutMarksTab = 4;
+constexpr int kLayoutFooterTab = 5;
+// Fills the empty tab at that place of the layout notebook (the footer with its Exif options).
+void BuildLayoutTab(wxWindow* tab, int place);
 void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer);
 wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer);
-// The colour notebook, shared by the job's pages and the preferences: the pages whose flag is set.
+// The colour notebook, shared by the job's pages and the preferences: the pages whose flag is set. Only the first
+// gets its controls here: the colour panel fills the others when they are first shown or needed (BuildColorTab).
 wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer, bool withManagement,
     bool withSpotColors, bool withAdjustment, bool withGradation);
+// The colour notebook's tabs by kind (their places when every flag is set).
+constexpr int kColorManagementTab = 0;
+constexpr int kColorSpotColorsTab = 1;
+constexpr int kColorAdjustmentTab = 2;
+constexpr int kColorGradationTab = 3;
+void BuildColorTab(wxWindow* tab, int place);
 // Pages Device, Connection, Media set, Media size, Special.
 wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer);
 // Pages Measurement Device, Control strip 1, Control strip 2.

@@ -511,6 +511,7 @@ private:
     void BuildColorPage(wxScrolledWindow* host);
     void BuildPrintPage(wxScrolledWindow* host);
     void FinishLateJobPage(PropertiesPanel* panel, wxScrolledWindow* host);
+    void FinishLateTab(PropertiesPanel* panel, const int* removed, size_t count, wxWindow* tab);
     void LinkColorPanel();
     void LinkPrintPanel();
     // The roll media state of the loaded job, read from the print page (built for it when it does not exist).

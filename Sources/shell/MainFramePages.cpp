@@ -112,6 +112,15 @@ void RemovePublishedGroups(PropertiesPanel* panel, const int* ids, size_t count)
     }
 }
 
+bool SizerLiesIn(wxSizer* sizer, wxWindow* window)
+{
+    for (wxWindow* holder = sizer->GetContainingWindow(); holder; holder = holder->GetParent()) {
+        if (holder == window)
+            return true;
+    }
+    return false;
+}
+
 wxSizer* FindPublished(const std::initializer_list<PropertiesPanel*>& panels, int id)
 {
     for (PropertiesPanel* panel : panels) {
@@ -211,13 +220,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     m_pLayoutPanel = new PropertiesLayout(page, 1, m_pLogger);
     m_pLayoutNotebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
     if (m_pLayoutNotebook) {
-        if (wxWindow* exif = m_pLayoutNotebook->FindWindow(kExifOptionsPanelId)) {
-            CreateExifOptionsPanel(exif, false, true);
-            if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(exif))
-                scrolled->SetScrollRate(0, 22);
-        }
         RegisterThemedWindow(m_pLayoutNotebook, kThemeRoleMainWindow, true);
-        RegisterThemedWindow(m_pLayoutNotebook->FindWindow(kMarksNotebookId), kThemeRoleMainWindow, true);
         RetitleTabs(m_pLayoutNotebook,
             { Translate("Page Layout"), Translate("Nesting"), Translate("Collection"), Translate("Marks"),
                 Translate("Marks"), Translate("Footer") });
@@ -225,6 +228,8 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
         for (size_t i = 0; i < m_pLayoutNotebook->GetPageCount(); ++i)
             pages.push_back(m_pLayoutNotebook->GetPage(i));
         m_pLayoutPanel->AttachPages(pages);
+        m_pLayoutPanel->SetTabBuiltHandler(
+            [this](wxWindow* tab) { FinishLateTab(m_pLayoutPanel, kLayoutRemoved, std::size(kLayoutRemoved), tab); });
     }
     FillFitToSubmenus(true);
     FinishScrolledPage(book, page, m_pLayoutPanel, "Layout");
@@ -291,6 +296,8 @@ void MainFrame::BuildColorPage(wxScrolledWindow* host)
             { Translate("Management"), Translate("Spot colors"), Translate("Adjustment"), Translate("Gradation") });
         m_pColorPanel->AttachPages(m_pColorNotebook->GetPage(0), m_pColorNotebook->GetPage(1),
             m_pColorNotebook->GetPage(2), m_pColorNotebook->GetPage(3));
+        m_pColorPanel->SetTabBuiltHandler(
+            [this](wxWindow* tab) { FinishLateTab(m_pColorPanel, kColorRemoved, std::size(kColorRemoved), tab); });
     }
     PlaceInHost(host, m_pColorPanel);
     RemovePublishedGroups(m_pColorPanel, kColorRemoved, std::size(kColorRemoved));
@@ -385,6 +392,23 @@ void MainFrame::FinishLateJobPage(PropertiesPanel* panel, wxScrolledWindow* host
     panel->Load(m_loadedJobId);
     if (m_pPreviewWindow)
         m_pPreviewWindow->SetLayoutModified(layoutModified);
+}
+
+// What the building of a page did for its notebook's tabs, done for one tab built later: its inner notebook
+// themed, the options the job view does not offer taken out, the expert groups taken in and shown as the
+// others, the theme and font of the frame.
+void MainFrame::FinishLateTab(PropertiesPanel* panel, const int* removed, size_t count, wxWindow* tab)
+{
+    if (wxWindow* marks = tab->FindWindow(kMarksNotebookId))
+        RegisterThemedWindow(marks, kThemeRoleMainWindow, true);
+    RemovePublishedGroups(panel, removed, count);
+    CollectExpertOptionSizers(m_pPropertiesBookPanel, m_bExpertMode);
+    ApplyThemeToWindow(tab, kThemeRoleMainWindow, false);
+    SetFontRecursive(tab, GetFont());
+    for (wxSizer* sizer : m_ExpertSizers) {
+        if (sizer && SizerLiesIn(sizer, tab))
+            sizer->ShowItems(m_bExpertMode);
+    }
 }
 
 void MainFrame::LinkColorPanel()

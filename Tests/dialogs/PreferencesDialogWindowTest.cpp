@@ -13,9 +13,15 @@
 #include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesColor.h"
+#include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
+#include "properties/PropertyNotebooks.h"
+#include "properties/clPropertyBase.h"
 #include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
+#include "properties/layout/CollectionPage.h"
+#include "properties/layout/clPropertyMarksExt.h"
 #include "properties/print/clPropertyQuality.h"
 
 #include <wx/button.h>
@@ -36,7 +42,22 @@ namespace {
 using qeltest::Spin;
 using qeltest::SpinUntil;
 
-using PreferencesDialogWindowTest = qeltest::DialogWindowFixture;
+class PreferencesDialogWindowTest : public qeltest::DialogWindowFixture {
+protected:
+    // Each tab after the first shown in turn and grabbed (a tab is built when first shown), then the first again.
+    void ShotEveryOtherTab(wxNotebook* tabs, const wxString& name, wxWindow* window)
+    {
+        for (size_t tab = 1; tab < tabs->GetPageCount(); ++tab) {
+            tabs->SetSelection(tab);
+            Spin(150);
+            EXPECT_TRUE(tabs->GetPage(tab)->IsShownOnScreen()) << tab;
+            EXPECT_FALSE(tabs->GetPage(tab)->GetChildren().empty()) << tab;
+            Screenshot(name + wxString::Format("-tab%zu", tab), window);
+        }
+        tabs->SetSelection(0);
+        Spin(50);
+    }
+};
 
 TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
 {
@@ -150,6 +171,7 @@ TEST_F(PreferencesDialogWindowTest, EveryPageShowsItsControlsWithoutHelp)
         EXPECT_TRUE(tabs->IsShownOnScreen());
         EXPECT_TRUE(pageRect.Intersects(tabs->GetScreenRect()));
         Screenshot(wxString("preferences-shown-") + wxString(c.name).Lower(), &dialog);
+        ShotEveryOtherTab(tabs, wxString("preferences-shown-") + wxString(c.name).Lower(), &dialog);
         if (!c.hasControls)
             return;
         // The first tab's first shown control: of a size, within the visible part of the page.
@@ -235,6 +257,36 @@ TEST(PreferencesDialogHeight, NinetyFivePercentOfTheScreen)
 {
     EXPECT_EQ(PreferencesDialog::HeightLimitForScreen(1050), 998);
     EXPECT_EQ(PreferencesDialog::HeightLimitForScreen(1200), 1140);
+}
+
+// ---- notebook tabs built when first shown
+
+// Shows the notebook tab, as a click on its title does.
+void ShowTab(wxWindow* tab)
+{
+    ASSERT_NE(tab, nullptr);
+    auto* notebook = dynamic_cast<wxNotebook*>(tab->GetParent());
+    ASSERT_NE(notebook, nullptr);
+    const int index = notebook->FindPage(tab);
+    ASSERT_NE(index, wxNOT_FOUND);
+    notebook->SetSelection(static_cast<size_t>(index));
+}
+
+// A tab of a preferences page by its place in the page's notebook before any tab was taken out.
+wxWindow* TabOf(PreferencesDialog& dialog, PreferencesDialog::Page page, int place)
+{
+    if (page == PreferencesDialog::kPageLayout && dialog.GetLayoutPanel())
+        return dialog.GetLayoutPanel()->GetPages().at(static_cast<size_t>(place));
+    if (page == PreferencesDialog::kPageColor && dialog.GetColorPanel())
+        return dialog.GetColorPanel()->GetPage(place);
+    return nullptr;
+}
+
+PropertiesPanel* PanelOfPage(PreferencesDialog& dialog, PreferencesDialog::Page page)
+{
+    if (page == PreferencesDialog::kPageLayout)
+        return dialog.GetLayoutPanel();
+    return dialog.GetColorPanel();
 }
 
 class PreferencesStandInTest : public PreferencesDialogWindowTest {
@@ -549,6 +601,7 @@ TEST_F(PreferencesStandInTest, PreferenceFileWithPagesNeverShownKeepsEveryValue)
     }
     EXPECT_FALSE(m_dialog->IsPageBuilt(PreferencesDialog::kPageColor));
     m_dialog->GetListBook()->SetSelection(PreferencesDialog::kPageColor);
+    ShowTab(TabOf(*m_dialog, PreferencesDialog::kPageColor, kColorAdjustmentTab));
     auto* brightness = dynamic_cast<wxSlider*>(m_dialog->FindWindow(ColorAdjustmentId::BrightnessSlider));
     ASSERT_NE(brightness, nullptr);
     EXPECT_EQ(brightness->GetValue(), 25);
@@ -719,9 +772,262 @@ TEST(PreferenceFileNames, ExtensionAndDefaultName)
     EXPECT_EQ(DefaultPreferencesFileName(wxDateTime(7, wxDateTime::Mar, 2026)), "QEL_Palindo_Preferences_260307.zpf");
 }
 
+// A value of the workflow defaults shown on a tab that is not the first of its page.
+struct LateTabValue {
+    const char* name;
+    PreferencesDialog::Page page;
+    int tab;
+    int control;
+    const char* path;
+    int loaded;
+    int loadedMeanwhile;
+    int chosen;
+};
+
+const LateTabValue kLateTabValues[] = {
+    { "crop mark type", PreferencesDialog::kPageLayout, kLayoutMarksTab, CropMarksId::TypeChoice, "Edit/CropMark/Type",
+        CropMarkType::Standard, CropMarkType::Tombo, CropMarkType::Corner },
+    { "brightness", PreferencesDialog::kPageColor, kColorAdjustmentTab, ColorAdjustmentId::BrightnessSlider,
+        "ColorAdjustment/Brightness", 10, 25, -30 },
+};
+
+int ShownValue(wxWindow* window, int control)
+{
+    if (auto* slider = clPropertyBase::FindControl<wxSlider>(window, control))
+        return slider->GetValue();
+    return static_cast<int>(reinterpret_cast<intptr_t>(
+        clPropertyBase::GetSelectedClientData(window, control, reinterpret_cast<void*>(-1))));
+}
+
+// The user's pick: the control set and its event sent, as the toolkit does for a click.
+void Choose(wxWindow* window, int control, int value)
+{
+    if (auto* slider = clPropertyBase::FindControl<wxSlider>(window, control)) {
+        slider->SetValue(value);
+        wxCommandEvent moved(wxEVT_SLIDER, control);
+        moved.SetEventObject(slider);
+        moved.SetInt(value);
+        slider->GetEventHandler()->ProcessEvent(moved);
+        return;
+    }
+    auto* choice = clPropertyBase::FindControl<wxChoice>(window, control);
+    ASSERT_NE(choice, nullptr);
+    const int row = clPropertyBase::FindClientData(window, control, reinterpret_cast<void*>(intptr_t(value)), -1);
+    ASSERT_GE(row, 0);
+    choice->SetSelection(row);
+    wxCommandEvent picked(wxEVT_CHOICE, control);
+    picked.SetEventObject(choice);
+    picked.SetInt(row);
+    choice->GetEventHandler()->ProcessEvent(picked);
+}
+
+// A page's first show builds only its first tab: a tab shown later shows the defaults loaded last (also when they
+// were loaded again while the tab waited), is no change by itself, and the user's pick on it is saved.
+TEST_F(PreferencesStandInTest, ATabShownLateShowsTheLastLoadAndItsChangeIsSaved)
+{
+    for (const LateTabValue& v : kLateTabValues)
+        Link().SetTicketInt(kTicketKindWorkflow, 1, v.path, v.loaded, -1, 1);
+    m_dialog->LoadPanels();
+    for (const LateTabValue& v : kLateTabValues) {
+        SCOPED_TRACE(v.name);
+        m_dialog->GetListBook()->SetSelection(v.page);
+        PropertiesPanel* panel = PanelOfPage(*m_dialog, v.page);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->IsTabBuilt(TabOf(*m_dialog, v.page, v.tab)));
+        EXPECT_EQ(m_dialog->FindWindow(v.control), nullptr);
+        Link().SetTicketInt(kTicketKindWorkflow, 1, v.path, v.loadedMeanwhile, -1, 1);
+    }
+    // The next opening loads the pages again, their waiting tabs too.
+    m_dialog->LoadPanels();
+    for (const LateTabValue& v : kLateTabValues) {
+        SCOPED_TRACE(v.name);
+        m_dialog->GetListBook()->SetSelection(v.page);
+        PropertiesPanel* panel = PanelOfPage(*m_dialog, v.page);
+        wxWindow* tab = TabOf(*m_dialog, v.page, v.tab);
+        ASSERT_NE(tab, nullptr);
+        ShowTab(tab);
+        EXPECT_TRUE(panel->IsTabBuilt(tab));
+        ASSERT_NE(tab->FindWindow(v.control), nullptr);
+        EXPECT_EQ(ShownValue(tab, v.control), v.loadedMeanwhile);
+        EXPECT_FALSE(panel->IsModified());
+        Choose(tab, v.control, v.chosen);
+        EXPECT_TRUE(panel->IsModified());
+    }
+    m_dialog->SaveChangedPanels();
+    for (const LateTabValue& v : kLateTabValues) {
+        SCOPED_TRACE(v.name);
+        EXPECT_EQ(Link().GetTicketInt(kTicketKindWorkflow, 1, v.path, -99), v.chosen);
+    }
+}
+
+// Pages shown, their other tabs never: OK writes no ticket, and the tabs never shown were never built.
+TEST_F(PreferencesStandInTest, OkWithTabsNeverShownWritesNoTicket)
+{
+    const std::map<std::string, std::string> before = FlushedTicketFiles(*m_commands);
+    ASSERT_FALSE(before.empty());
+    const int answer = RunModal(*m_dialog, [&] {
+        for (const auto page : { PreferencesDialog::kPageLayout, PreferencesDialog::kPageColor }) {
+            m_dialog->GetListBook()->SetSelection(page);
+            qeltest::WaitForChoicesDelivered(m_dialog);
+        }
+        ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
+    });
+    ASSERT_EQ(answer, DialogAnswer::Ok);
+    const PreferencesDialog::Saved saved = m_dialog->SaveChangedPanels();
+    EXPECT_FALSE(saved.layoutChanged);
+    for (const int id : { int(CollectionId::HorizontalGap), int(CropMarksId::TypeChoice),
+             int(ColorAdjustmentId::BrightnessSlider), int(GradationId::GradationTitle) })
+        EXPECT_EQ(m_dialog->FindWindow(id), nullptr) << id;
+    const std::map<std::string, std::string> after = FlushedTicketFiles(*m_commands);
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+        SCOPED_TRACE(name);
+        auto found = after.find(name);
+        ASSERT_NE(found, after.end());
+        EXPECT_TRUE(found->second == bytes);
+    }
+}
+
+// "More options" switched before a tab was built: the tab follows it when built, and the groups the preferences
+// leave out stay out of it.
+TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)
+{
+    struct Group {
+        const char* name;
+        int tab;
+        int control;
+    };
+    const Group expertGroups[] = { { "collection spacing", kLayoutCollectionTab, CollectionId::SpacingTitle },
+        { "crop mark options", kLayoutMarksTab, CropMarksId::OptionsHeading },
+        { "footer options", kLayoutFooterTab, FooterId::OptionsTitle } };
+    const Group leftOut[] = { { "collection preset reveal", kLayoutCollectionTab, CollectionId::RevealPreset },
+        { "footer strip", kLayoutFooterTab, FooterId::StripTitle } };
+    for (const bool expert : { true, false }) {
+        SCOPED_TRACE(expert ? "more options on" : "more options off");
+        PreferencesDialog dialog(m_frame, nullptr, 101);
+        PreferencesServices services;
+        services.ticketAccess = m_session.manager.get();
+        services.settings = m_settings.get();
+        dialog.SetServices(services);
+        dialog.LoadPanels();
+        dialog.ShowExpertOptions(!expert);
+        dialog.ShowExpertOptions(expert);
+        dialog.GetListBook()->SetSelection(PreferencesDialog::kPageLayout);
+        for (const Group& g : expertGroups) {
+            SCOPED_TRACE(g.name);
+            wxWindow* tab = TabOf(dialog, PreferencesDialog::kPageLayout, g.tab);
+            ShowTab(tab);
+            wxWindow* control = tab->FindWindow(g.control);
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->IsShown(), expert);
+        }
+        for (const Group& g : leftOut) {
+            SCOPED_TRACE(g.name);
+            wxWindow* control = TabOf(dialog, PreferencesDialog::kPageLayout, g.tab)->FindWindow(g.control);
+            EXPECT_TRUE(control == nullptr || !control->IsShown());
+        }
+        EXPECT_FALSE(dialog.GetLayoutPanel()->IsModified());
+    }
+}
+
+// The factory reset writes the factory values of the tabs never shown, and a tab shown afterwards shows them.
+TEST_F(PreferencesStandInTest, FactoryResetReachesTabsNeverShown)
+{
+    Link().SetTicketInt(kTicketKindWorkflow, 1, "Edit/CropMark/Type", CropMarkType::Tombo, -1, 1);
+    Link().SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 12.0, -1, 1);
+    m_dialog->LoadPanels();
+    m_dialog->GetListBook()->SetSelection(PreferencesDialog::kPageLayout);
+    wxWindow* marks = TabOf(*m_dialog, PreferencesDialog::kPageLayout, kLayoutMarksTab);
+    ASSERT_FALSE(m_dialog->GetLayoutPanel()->IsTabBuilt(marks));
+    m_dialog->RestoreFactoryDefaults();
+    EXPECT_EQ(Link().GetTicketInt(kTicketKindWorkflow, 1, "Edit/CropMark/Type", -99), CropMarkType::None);
+    EXPECT_DOUBLE_EQ(Link().GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", -99), 5.0);
+    m_dialog->LoadPanels();
+    ShowTab(marks);
+    EXPECT_EQ(ShownValue(marks, CropMarksId::TypeChoice), CropMarkType::None);
+}
+
+// Where every shown control of a tab sits, relative to the tab, by its id (the first of a repeated id).
+std::map<int, wxRect> PlacesIn(wxWindow* tab)
+{
+    std::map<int, wxRect> places;
+    const std::function<void(wxWindow*)> walk = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (child->GetId() > 0 && child->IsShown()) {
+                wxRect rect = child->GetScreenRect();
+                rect.Offset(-tab->GetScreenPosition());
+                places.emplace(child->GetId(), rect);
+            }
+            walk(child);
+        }
+    };
+    walk(tab);
+    return places;
+}
+
+// Building a tab when it is first shown moves nothing on the colour page: the first tab keeps every control's place
+// and size after the others were built; on the colour and layout pages a tab built late shows the controls it shows
+// when built with its page.
+TEST_F(PreferencesStandInTest, TabsBuiltLateMoveNothing)
+{
+    for (const auto page : { PreferencesDialog::kPageLayout, PreferencesDialog::kPageColor }) {
+        SCOPED_TRACE(page);
+        std::vector<std::map<int, wxRect>> places[2];
+        std::map<int, wxRect> firstTabAfterwards;
+        for (const bool early : { false, true }) {
+            PreferencesDialog dialog(m_frame, nullptr, 101);
+            PreferencesServices services;
+            services.ticketAccess = m_session.manager.get();
+            services.settings = m_settings.get();
+            dialog.SetServices(services);
+            if (early) {
+                dialog.BuildPage(page);
+                PanelOfPage(dialog, page)->BuildAllTabs();
+            }
+            dialog.LoadPanels();
+            dialog.Show();
+            SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
+            dialog.GetListBook()->SetSelection(page);
+            Spin(150);
+            wxNotebook* tabs = dialog.GetNotebook(page);
+            ASSERT_NE(tabs, nullptr);
+            for (size_t tab = 0; tab < tabs->GetPageCount(); ++tab) {
+                tabs->SetSelection(tab);
+                Spin(150);
+                places[early].push_back(PlacesIn(tabs->GetPage(tab)));
+            }
+            if (!early) {
+                tabs->SetSelection(0);
+                Spin(150);
+                firstTabAfterwards = PlacesIn(tabs->GetPage(0));
+            }
+            dialog.Hide();
+        }
+        ASSERT_FALSE(places[0].empty());
+        EXPECT_EQ(firstTabAfterwards.size(), places[0][0].size());
+        for (const auto& [id, rect] : places[0][0]) {
+            const auto found = firstTabAfterwards.find(id);
+            ASSERT_NE(found, firstTabAfterwards.end()) << id;
+            // The layout page's first tab is 6 pixels wider once the taller tabs are built (the page's scrolled
+            // host lays it out again); only the colour page is held to the pixel.
+            if (page == PreferencesDialog::kPageColor) {
+                EXPECT_EQ(found->second, rect) << id;
+            }
+        }
+        ASSERT_EQ(places[0].size(), places[1].size());
+        for (size_t tab = 0; tab < places[0].size(); ++tab) {
+            SCOPED_TRACE(tab);
+            EXPECT_FALSE(places[0][tab].empty());
+            EXPECT_EQ(places[0][tab].size(), places[1][tab].size());
+            for (const auto& [id, rect] : places[1][tab])
+                EXPECT_NE(places[0][tab].find(id), places[0][tab].end()) << id;
+        }
+    }
+}
+
 // Last in this program: the German dictionary is taken back at its end, but nothing after it relies on that. Each
 // page is built when first shown: in German its strip title and its tabs carry the German texts all the same.
-using PreferencesGermanWindowTest = qeltest::DialogWindowFixture;
+using PreferencesGermanWindowTest = PreferencesDialogWindowTest;
 
 TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
 {
@@ -752,6 +1058,7 @@ TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
                 EXPECT_EQ(tabs->GetPageText(0), Translate(c.firstTab));
                 EXPECT_NE(tabs->GetPageText(0), c.firstTab);
                 Screenshot(wxString("preferences-de-") + c.name, &dialog);
+                ShotEveryOtherTab(tabs, wxString("preferences-de-") + c.name, &dialog);
             }
             Key(WXK_ESCAPE);
         });

@@ -9,10 +9,13 @@
 #include "controls/clListBook.h"
 #include "core/clLanguageSettings.h"
 #include "joblist/JobList.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertyNotebooks.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
@@ -102,6 +105,11 @@ TEST_F(GermanFrameTest, AdjustmentResetIsTranslated)
     clListBook* book = m_frame->GetPropertiesBook();
     ASSERT_NE(book, nullptr);
     book->SetSelection(2); // the colour pages are built when first shown
+    ASSERT_TRUE(WaitFor([&] { return m_frame->IsJobPageBuilt(2); }));
+    // So is each tab after the first: the reset button is on the adjustment tab.
+    auto* tabs = dynamic_cast<wxNotebook*>(m_frame->GetJobColorPanel()->FindWindow(kPropertyNotebookId));
+    ASSERT_NE(tabs, nullptr);
+    tabs->SetSelection(kColorAdjustmentTab);
     wxWindow* reset = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (reset = wxWindow::FindWindowById(10254, m_frame)) != nullptr; }));
     WaitFor([&] { return reset->IsShownOnScreen(); });

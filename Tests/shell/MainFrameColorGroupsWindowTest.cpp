@@ -6,6 +6,7 @@
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesColor.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
@@ -78,6 +79,19 @@ wxNotebook* ColorNotebook(wxWindow* frame)
 {
     wxWindow* slider = frame->FindWindow(ColorAdjustmentId::BrightnessSlider);
     return slider && slider->GetParent() ? dynamic_cast<wxNotebook*>(slider->GetParent()->GetParent()) : nullptr;
+}
+
+// The colour page's tabs are built when first shown: each is shown in turn, as the user clicks their titles, ending
+// on the first.
+void ShowEveryColorTab(PropertiesColor* panel)
+{
+    auto* tabs = panel ? dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId)) : nullptr;
+    if (!tabs)
+        return;
+    for (size_t tab = tabs->GetPageCount(); tab-- > 0;) {
+        tabs->SetSelection(tab);
+        qeltest::WaitForIdle();
+    }
 }
 
 // The vertical distance from the bottom of one control to the top of the next one shown below it.
@@ -153,6 +167,7 @@ TEST_F(ColorGroupsTest, JobViewLeavesOutGroupsAndMoreOptionsSwitchesTheOthers)
     book->SetSelection(2);
     qeltest::WaitFor([this] { return m_frame->IsJobPageBuilt(2); });
     qeltest::WaitForIdle();
+    ShowEveryColorTab(m_frame->GetJobColorPanel());
 
     for (int id : kLeftOut)
         EXPECT_EQ(m_frame->FindWindow(id), nullptr) << id;
@@ -217,6 +232,7 @@ TEST_F(ColorGroupsTest, PreferencesKeepTheirColourGroups)
             return;
         }
         inspected = true;
+        ShowEveryColorTab(panel);
         dialog->ShowExpertOptions(true);
         for (int id : Join({ kExpertOnly, kAlwaysShown,
                  { ColorManagementId::RevealLabButton, ColorManagementId::GrayCheck, ColorManagementId::TintSlider,

@@ -10,6 +10,7 @@
 #include "joblist/JobList.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesPrint.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
@@ -112,8 +113,24 @@ protected:
         WaitForIdle();
     }
 
+    // The colour page's tabs are built when first shown: each is shown in turn, as the user clicks their titles, and
+    // the first again.
+    void ShowEveryColorTab()
+    {
+        auto* tabs = m_frame->IsJobPageBuilt(kColorPage)
+            ? dynamic_cast<wxNotebook*>(m_frame->GetJobColorPanel()->FindWindow(kPropertyNotebookId))
+            : nullptr;
+        if (!tabs)
+            return;
+        for (size_t tab = tabs->GetPageCount(); tab-- > 0;) {
+            tabs->SetSelection(tab);
+            WaitForIdle();
+        }
+    }
+
     int ShownBrightness()
     {
+        ShowEveryColorTab();
         auto* slider = dynamic_cast<wxSlider*>(m_frame->FindWindow(kBrightnessSlider));
         return slider ? slider->GetValue() : -1000;
     }
@@ -299,6 +316,7 @@ TEST_F(LatePagesTest, ExpertModeAndLeftOutGroupsHoldOnPagesBuiltLate)
         m_frame->GetPropertiesBook()->SetSelection(kColorPage);
         WaitFor([this] { return m_frame->IsJobPageBuilt(kColorPage); });
         WaitForIdle();
+        ShowEveryColorTab();
         for (const int id : expertOnly) {
             wxWindow* control = m_frame->FindWindow(id);
             ASSERT_NE(control, nullptr) << id;

@@ -302,6 +302,12 @@ TEST_F(VerifyTabTest, AChangedLogoListRefillsTheFooterImages)
     ASSERT_GT(SelectNewJob("a.jpg"), 0);
     PropertiesLayout* layout = FindJobPanel<PropertiesLayout>(m_frame);
     ASSERT_NE(layout, nullptr);
+    // The footer tab is built when first shown.
+    wxWindow* footer = layout->GetPages().at(PropertiesLayout::kFooterTab);
+    auto* tabs = footer ? dynamic_cast<wxNotebook*>(footer->GetParent()) : nullptr;
+    ASSERT_NE(tabs, nullptr);
+    tabs->SetSelection(static_cast<size_t>(tabs->FindPage(footer)));
+    qeltest::WaitForIdle();
     auto* images = dynamic_cast<wxChoice*>(layout->FindWindow(FooterId::ImageChoice));
     ASSERT_NE(images, nullptr);
     ASSERT_FALSE(Offers(images, "fresh-logo.jpg"));

@@ -28,68 +28,85 @@ void PropertiesLayout::CreateCollectionAndFooterGroups()
     BindCollectionAndFooterEvents();
 }
 
-void PropertiesLayout::AttachCollectionAndFooterPages()
+void PropertiesLayout::AttachCollectionPage(wxWindow* page)
 {
-    wxWindow* collection = m_pages.size() > kCollectionTab ? m_pages[kCollectionTab] : nullptr;
-    wxWindow* footer = m_pages.size() > kFooterTab ? m_pages[kFooterTab] : nullptr;
-    if (m_pCollection && collection)
-        m_pCollection->AttachPage(collection);
-    if (m_pFooter && footer)
-        m_pFooter->AttachPage(footer);
-    PublishCollectionAndFooterGroups();
-    if (m_pCollection)
-        m_pCollection->ClearModified();
-    if (m_pFooter)
-        m_pFooter->ClearModified();
+    if (!m_pCollection || !page)
+        return;
+    m_pCollection->AttachPage(page);
+    PublishCollectionGroups();
+    m_pCollection->ClearModified();
 }
 
-// The option groups the frame and the preferences remove or switch, named by a control they hold. The footer's
-// two tabs carry the same ids: the page footer's group is the main part, the collection footer's a further one.
-void PropertiesLayout::PublishCollectionAndFooterGroups()
+void PropertiesLayout::AttachFooterPage(wxWindow* page)
 {
-    const auto publishGroupOf = [this](wxWindow* page, int id, bool part) {
-        wxWindow* control = page ? page->FindWindow(id) : nullptr;
-        wxSizer* sizer = control ? control->GetContainingSizer() : nullptr;
-        if (!sizer)
-            return;
-        if (part)
-            AddPublishedPart(id, sizer);
-        else
-            PublishSizer(id, sizer);
+    if (!m_pFooter || !page)
+        return;
+    m_pFooter->AttachPage(page);
+    PublishFooterGroups();
+    m_pFooter->ClearModified();
+}
+
+namespace {
+
+void PublishGroupOf(PropertiesPanel& panel, wxWindow* page, int id, bool part)
+{
+    wxWindow* control = page ? page->FindWindow(id) : nullptr;
+    wxSizer* sizer = control ? control->GetContainingSizer() : nullptr;
+    if (!sizer)
+        return;
+    if (part)
+        panel.AddPublishedPart(id, sizer);
+    else
+        panel.PublishSizer(id, sizer);
+}
+
+void PublishEmptyLabels(PropertiesPanel& panel, wxWindow* page)
+{
+    for (wxWindow* child : page->GetChildren()) {
+        if (child->GetId() == kEmptyLabelId)
+            panel.AddPublishedPart(kEmptyLabelId, child->GetContainingSizer());
+    }
+}
+
+} // namespace
+
+// The option groups the frame and the preferences remove or switch, named by a control they hold. Each tab
+// publishes its own when it is built, so that a group an owner already took out is never published again.
+void PropertiesLayout::PublishCollectionGroups()
+{
+    wxWindow* page = m_pCollection ? m_pCollection->GetPage() : nullptr;
+    if (!page)
+        return;
+    for (int id : { CollectionId::RevealPreset, CollectionId::AllowRotation, CollectionId::PagesPerSheetRadio,
+             CollectionId::PagesPerSheet })
+        PublishGroupOf(*this, page, id, false);
+    // Whole sections: each is the sizer that holds one of its controls directly.
+    const auto publishSection = [this, page](int name, int member) {
+        wxWindow* control = page->FindWindow(member);
+        if (wxSizer* sizer = control ? control->GetContainingSizer() : nullptr)
+            PublishSizer(name, sizer);
     };
-    if (m_pCollection && m_pCollection->GetPage()) {
-        wxWindow* page = m_pCollection->GetPage();
-        for (int id : { CollectionId::RevealPreset, CollectionId::AllowRotation, CollectionId::PagesPerSheetRadio,
-                 CollectionId::PagesPerSheet })
-            publishGroupOf(page, id, false);
-        // Whole sections: each is the sizer that holds one of its controls directly.
-        const auto publishSection = [this, page](int name, int member) {
-            wxWindow* control = page->FindWindow(member);
-            if (wxSizer* sizer = control ? control->GetContainingSizer() : nullptr)
-                PublishSizer(name, sizer);
-        };
-        publishSection(CollectionId::SpacingTitle, CollectionId::BetweenLabel);
-        publishSection(CollectionId::AroundLabel, CollectionId::AroundLabel);
-        publishSection(CollectionId::AddPreset, CollectionId::AddPreset);
-        publishSection(CollectionId::LayoutTitle, CollectionId::Transform);
-        for (wxWindow* child : page->GetChildren()) {
-            if (child->GetId() == kEmptyLabelId)
-                AddPublishedPart(kEmptyLabelId, child->GetContainingSizer());
-        }
+    publishSection(CollectionId::SpacingTitle, CollectionId::BetweenLabel);
+    publishSection(CollectionId::AroundLabel, CollectionId::AroundLabel);
+    publishSection(CollectionId::AddPreset, CollectionId::AddPreset);
+    publishSection(CollectionId::LayoutTitle, CollectionId::Transform);
+    PublishEmptyLabels(*this, page);
+}
+
+// The footer's two tabs carry the same ids: the page footer's group is the main part, the collection footer's a
+// further one.
+void PropertiesLayout::PublishFooterGroups()
+{
+    if (!m_pFooter || !m_pFooter->GetPage())
+        return;
+    for (int tab : { clPropertyFooter::kPageTab, clPropertyFooter::kCollectionTab }) {
+        wxWindow* window = m_pFooter->GetTab(tab);
+        const bool part = tab == clPropertyFooter::kCollectionTab;
+        for (int id : { FooterId::StripTitle, FooterId::StripReveal, FooterId::RevealImage, FooterId::ExifPanel,
+                 FooterId::OptionsTitle })
+            PublishGroupOf(*this, window, id, part);
     }
-    if (m_pFooter && m_pFooter->GetPage()) {
-        for (int tab : { clPropertyFooter::kPageTab, clPropertyFooter::kCollectionTab }) {
-            wxWindow* window = m_pFooter->GetTab(tab);
-            const bool part = tab == clPropertyFooter::kCollectionTab;
-            for (int id : { FooterId::StripTitle, FooterId::StripReveal, FooterId::RevealImage, FooterId::ExifPanel,
-                     FooterId::OptionsTitle })
-                publishGroupOf(window, id, part);
-        }
-        for (wxWindow* child : m_pFooter->GetPage()->GetChildren()) {
-            if (child->GetId() == kEmptyLabelId)
-                AddPublishedPart(kEmptyLabelId, child->GetContainingSizer());
-        }
-    }
+    PublishEmptyLabels(*this, m_pFooter->GetPage());
 }
 
 void PropertiesLayout::BindCollectionAndFooterEvents()
@@ -157,31 +174,35 @@ void PropertiesLayout::SetResetCollectionPreset(bool reset)
 
 void PropertiesLayout::SwitchCollectionToManualLayout()
 {
+    BuildTabOf(kCollectionTab);
     if (m_pCollection)
         m_pCollection->SwitchToManualLayout();
 }
 
 void PropertiesLayout::RearrangeCollection()
 {
+    BuildTabOf(kCollectionTab);
     if (m_pCollection)
         m_pCollection->RearrangeCollection();
 }
 
 void PropertiesLayout::ClearCollectionLayoutData()
 {
+    BuildTabOf(kCollectionTab);
     if (m_pCollection)
         m_pCollection->ClearLayoutData();
 }
 
 void PropertiesLayout::ApplyCollectionPresetLayout(int presetId)
 {
+    BuildTabOf(kCollectionTab);
     if (m_pCollection)
         m_pCollection->ApplyPresetLayout(presetId);
 }
 
 void PropertiesLayout::RefreshLogoList()
 {
-    if (m_pFooter)
+    // A footer tab built later fills its lists when it is built.
+    if (m_pFooter && m_pFooter->GetPage())
         m_pFooter->RefreshLogoLists();
 }
-

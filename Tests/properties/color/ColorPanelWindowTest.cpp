@@ -91,6 +91,8 @@ protected:
         notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
         ASSERT_NE(nullptr, notebook);
         panel->AttachPages(notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2), notebook->GetPage(3));
+        // The tabs after the first are built when first shown or needed; these tests drive every tab's controls.
+        panel->BuildAllTabs();
         panel->SetTicketAccess(manager);
         panel->SetPreviewLink(&preview);
         m_panel->Layout();

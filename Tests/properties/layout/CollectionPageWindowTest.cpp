@@ -125,7 +125,8 @@ protected:
         clUnits::GetInstance().SetUnit(unit);
     }
 
-    void Open(int mode)
+    // The panel as its owners make it: the collection tab waits for its first show or need, unless built here.
+    void Open(int mode, bool buildCollection = true)
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
@@ -141,6 +142,9 @@ protected:
         panel->SetTicketAccess(server);
         if (mode == 1)
             panel->SetLayoutPreviewLink(&link);
+        m_panel->Layout();
+        if (!buildCollection)
+            return;
         group = panel->GetCollectionGroup();
         ASSERT_NE(nullptr, group);
         page = group->GetPage();
@@ -516,6 +520,31 @@ TEST_F(CollectionPageWindowTest, MemberShowsAndSavesItsCollection)
     panel->ClearCollectionLayoutData();
     for (int member : members)
         EXPECT_FALSE(server->HasTicketValue(3, member, "Input/Nesting/PositionsMM")) << member;
+}
+
+// A drag in the preview while the collection tab was never shown: the tab is built for it, shows the member's
+// collection switched to manual layout, and the switch is saved.
+TEST_F(CollectionPageWindowTest, APreviewDragReachesACollectionTabNeverShown)
+{
+    Open(1, false);
+    std::vector<int> members;
+    const int collection = MakeCollection(members);
+    server->SetTicketDouble(3, collection, "Nesting/GapVertical", 8.0, -1, 1);
+    wxWindow* tab = panel->GetPages().at(PropertiesLayout::kCollectionTab);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(0, panel->Load(members[0]));
+    ASSERT_FALSE(panel->IsTabBuilt(tab));
+    EXPECT_EQ(tab->FindWindow(Id::ManualLayout), nullptr);
+    EXPECT_FALSE(panel->IsModified());
+
+    panel->SwitchCollectionToManualLayout();
+    EXPECT_TRUE(panel->IsTabBuilt(tab));
+    EXPECT_TRUE(B::GetRadioValue(tab, Id::ManualLayout, false));
+    EXPECT_NEAR(0.8, B::GetDoubleValue(tab, Id::VerticalGap, 0), 1e-9);
+    ASSERT_FALSE(link.calls.empty());
+    EXPECT_EQ(wxString::Format("changed %d 1 -1e+06", static_cast<int>(Id::ManualLayout)), link.calls.back());
+    panel->Save();
+    EXPECT_EQ(2, server->GetTicketInt(3, collection, "Nesting/LayoutSettings", -1));
 }
 
 TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)

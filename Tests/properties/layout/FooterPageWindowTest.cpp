@@ -97,8 +97,6 @@ protected:
         CreateLayoutNotebook(panel, false, true);
         notebook = B::FindControl<wxNotebook>(panel, kPropertyNotebookId);
         ASSERT_NE(nullptr, notebook);
-        if (wxWindow* exif = notebook->FindWindow(kExifOptionsPanelId))
-            CreateExifOptionsPanel(exif, false, true);
         std::vector<wxWindow*> pages;
         for (size_t i = 0; i < notebook->GetPageCount(); ++i)
             pages.push_back(notebook->GetPage(i));

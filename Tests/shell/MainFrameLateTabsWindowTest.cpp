@@ -1,0 +1,301 @@
+// The tabs of the job view's layout and colour pages after the first are built when the user first shows them:
+// such a tab shows the job selected then, its edits are saved like those of any tab, the pages' saves with tabs
+// never shown write nothing, and the expert mode and the groups the job view leaves out hold on it.
+#include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "ScreenGrab.h"
+#include "controls/DialogIds.h"
+#include "controls/clListBook.h"
+#include "core/ComGUIManager.h"
+#include "core/FolderHelpers.h"
+#include "core/ServerCommands.h"
+#include "joblist/JobList.h"
+#include "properties/PropertiesColor.h"
+#include "properties/PropertiesLayout.h"
+#include "properties/PropertyNotebooks.h"
+#include "properties/clPropertyBase.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "properties/layout/CollectionPage.h"
+#include "properties/layout/FooterPage.h"
+#include "properties/layout/clPropertyMarksExt.h"
+
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/slider.h>
+#include <wx/timer.h>
+#include <wx/treebase.h>
+
+#include "TestSupport.h"
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
+using qeltest::WaitForWindowGone;
+
+constexpr int kLayoutPage = 1;
+constexpr int kColorPage = 2;
+
+// A value of a job shown on a tab that is not the first of its page.
+struct TabValue {
+    const char* name;
+    int page;
+    int tab;
+    int control;
+    const char* path;
+    int jobA;
+    int jobB;
+    int chosen;
+};
+
+const TabValue kTabValues[] = {
+    { "crop mark type", kLayoutPage, kLayoutMarksTab, CropMarksId::TypeChoice, "Edit/CropMark/Type",
+        CropMarkType::Standard, CropMarkType::Tombo, CropMarkType::Corner },
+    { "brightness", kColorPage, kColorAdjustmentTab, ColorAdjustmentId::BrightnessSlider, "ColorAdjustment/Brightness",
+        17, -23, 40 },
+};
+
+int ShownValue(wxWindow* window, int control)
+{
+    if (auto* slider = clPropertyBase::FindControl<wxSlider>(window, control))
+        return slider->GetValue();
+    return static_cast<int>(reinterpret_cast<intptr_t>(
+        clPropertyBase::GetSelectedClientData(window, control, reinterpret_cast<void*>(-1))));
+}
+
+// The user's pick: the control set and its event sent, as the toolkit does for a click.
+void Choose(wxWindow* window, int control, int value)
+{
+    if (auto* slider = clPropertyBase::FindControl<wxSlider>(window, control)) {
+        slider->SetValue(value);
+        wxCommandEvent moved(wxEVT_SLIDER, control);
+        moved.SetEventObject(slider);
+        moved.SetInt(value);
+        slider->GetEventHandler()->ProcessEvent(moved);
+        return;
+    }
+    auto* choice = clPropertyBase::FindControl<wxChoice>(window, control);
+    ASSERT_NE(choice, nullptr);
+    const int row = clPropertyBase::FindClientData(window, control, reinterpret_cast<void*>(intptr_t(value)), -1);
+    ASSERT_GE(row, 0);
+    choice->SetSelection(row);
+    wxCommandEvent picked(wxEVT_CHOICE, control);
+    picked.SetEventObject(choice);
+    picked.SetInt(row);
+    choice->GetEventHandler()->ProcessEvent(picked);
+}
+
+// Every ticket file of the stand-in, by name, with its bytes, once the server wrote everything it holds.
+std::map<std::string, std::string> FlushedTicketFiles(ServerCommands& commands)
+{
+    EXPECT_EQ(commands.FlushTickets(), 0);
+    std::map<std::string, std::string> files;
+    const std::filesystem::path root(GetTicketsFolder().utf8_string());
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file())
+            files[std::filesystem::relative(it->path(), root).string()] = qeltest::ReadFileBytes(it->path().string());
+    }
+    return files;
+}
+
+class LateTabsTest : public qeltest::MainFrameTest {
+protected:
+    void BuildFrame()
+    {
+        Build(qeltest::ComLibraryFile());
+        ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
+        WatchQuestions();
+    }
+
+    ComGUIManager& Link() { return *m_frame->GetComGUIManager(); }
+
+    // Two jobs told apart by the values of the table; the frame started again on them, as the program's next start
+    // does, so that no tab of the job view was shown yet.
+    void StartWithTwoJobs()
+    {
+        BuildFrame();
+        m_jobA = ImportJob("a.jpg");
+        m_jobB = ImportJob("b.jpg");
+        ASSERT_GT(m_jobA, 0);
+        ASSERT_GT(m_jobB, 0);
+        for (const TabValue& v : kTabValues) {
+            ASSERT_TRUE(Link().SetTicketInt(kTicketKindJob, m_jobA, v.path, v.jobA));
+            ASSERT_TRUE(Link().SetTicketInt(kTicketKindJob, m_jobB, v.path, v.jobB));
+        }
+        m_watch.reset();
+        m_frame->Destroy();
+        ASSERT_TRUE(WaitForWindowGone(m_frame));
+        m_frame = nullptr;
+        BuildFrame();
+        ASSERT_TRUE(WaitFor([this] { return m_frame->GetJobList()->GetSelectionSummary().count == 1; }));
+        WaitForIdle();
+    }
+
+    void ChooseJob(int job)
+    {
+        m_frame->GetJobList()->SelectJob(job, true, false);
+        EXPECT_TRUE(WaitFor([this, job] { return m_frame->GetCurrentJobId() == job; })) << job;
+        WaitForIdle();
+    }
+
+    void ShowPage(int page)
+    {
+        m_frame->GetPropertiesBook()->SetSelection(page);
+        WaitFor([this, page] { return m_frame->IsJobPageBuilt(page) || page == kLayoutPage; });
+        WaitForIdle();
+    }
+
+    PropertiesPanel* PanelOf(int page)
+    {
+        if (page == kColorPage)
+            return m_frame->IsJobPageBuilt(kColorPage) ? m_frame->GetJobColorPanel() : nullptr;
+        wxWindow* host = m_frame->GetPropertiesBook()->GetPage(kLayoutPage);
+        return host && !host->GetChildren().empty() ? dynamic_cast<PropertiesLayout*>(host->GetChildren()[0]) : nullptr;
+    }
+
+    wxWindow* TabOf(int page, int place)
+    {
+        PropertiesPanel* panel = PanelOf(page);
+        if (auto* layout = dynamic_cast<PropertiesLayout*>(panel))
+            return layout->GetPages().at(static_cast<size_t>(place));
+        if (auto* color = dynamic_cast<PropertiesColor*>(panel))
+            return color->GetPage(place);
+        return nullptr;
+    }
+
+    // Shows the tab, as a click on its title does.
+    void ShowTab(wxWindow* tab)
+    {
+        ASSERT_NE(tab, nullptr);
+        auto* notebook = dynamic_cast<wxNotebook*>(tab->GetParent());
+        ASSERT_NE(notebook, nullptr);
+        const int index = notebook->FindPage(tab);
+        ASSERT_NE(index, wxNOT_FOUND);
+        notebook->SetSelection(static_cast<size_t>(index));
+        WaitForIdle();
+    }
+
+    void Screenshot(const std::string& name)
+    {
+        WaitFor([this] { return m_frame->GetPropertiesPane()->IsShownOnScreen(); });
+        WaitForIdle();
+        const wxImage shot = qeltest::GrabScreen(m_frame->GetPropertiesPane()->GetScreenRect());
+        EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+    }
+
+    int m_jobA = -1;
+    int m_jobB = -1;
+};
+
+// Jobs chosen before a tab is first shown: the tab shows the job chosen last, follows the next once built, is no
+// change by itself, and the user's pick on it is saved into the job.
+TEST_F(LateTabsTest, ATabFirstShownShowsTheCurrentJobAndItsEditIsSaved)
+{
+    StartWithTwoJobs();
+    for (const TabValue& v : kTabValues) {
+        SCOPED_TRACE(v.name);
+        ChooseJob(m_jobA);
+        ChooseJob(m_jobB);
+        ShowPage(v.page);
+        PropertiesPanel* panel = PanelOf(v.page);
+        ASSERT_NE(panel, nullptr);
+        wxWindow* tab = TabOf(v.page, v.tab);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_FALSE(panel->IsTabBuilt(tab));
+        EXPECT_EQ(m_frame->FindWindow(v.control), nullptr);
+        ShowTab(tab);
+        EXPECT_TRUE(panel->IsTabBuilt(tab));
+        EXPECT_EQ(ShownValue(tab, v.control), v.jobB);
+        Screenshot(std::string("late-tab-") + v.name);
+        ChooseJob(m_jobA);
+        EXPECT_EQ(ShownValue(tab, v.control), v.jobA);
+        EXPECT_FALSE(panel->IsModified());
+        Choose(tab, v.control, v.chosen);
+        EXPECT_TRUE(panel->IsModified());
+        // Accepted without a question (saving the job's settings): written into the job.
+        wxTreeEvent changing(wxEVT_TREE_SEL_CHANGING);
+        changing.SetInt(m_jobB);
+        m_questions.clear();
+        EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, false), DialogAnswer::Yes);
+        EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, m_jobA, v.path, -99), v.chosen);
+        EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, m_jobB, v.path, -99), v.jobB);
+    }
+}
+
+// The pages shown, their other tabs never: saving the job's settings writes no ticket.
+TEST_F(LateTabsTest, ASaveWithTabsNeverShownWritesNoTicket)
+{
+    StartWithTwoJobs();
+    ChooseJob(m_jobA);
+    for (const int page : { kLayoutPage, kColorPage })
+        ShowPage(page);
+    WaitForIdle();
+    const std::map<std::string, std::string> before = FlushedTicketFiles(*m_frame->GetServerCommands());
+    ASSERT_FALSE(before.empty());
+    wxTreeEvent changing(wxEVT_TREE_SEL_CHANGING);
+    changing.SetInt(m_jobB);
+    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, false), DialogAnswer::Yes);
+    for (const TabValue& v : kTabValues)
+        EXPECT_EQ(m_frame->FindWindow(v.control), nullptr) << v.name;
+    const std::map<std::string, std::string> after = FlushedTicketFiles(*m_frame->GetServerCommands());
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+        SCOPED_TRACE(name);
+        auto found = after.find(name);
+        ASSERT_NE(found, after.end());
+        EXPECT_TRUE(found->second == bytes);
+    }
+}
+
+// The expert mode chosen before a tab is first shown holds on it, and the groups the job view leaves out stay out.
+TEST_F(LateTabsTest, ExpertModeAndLeftOutGroupsHoldOnTabsBuiltLate)
+{
+    struct Group {
+        const char* name;
+        int tab;
+        int control;
+    };
+    const Group expertGroups[] = { { "collection spacing", kLayoutCollectionTab, CollectionId::SpacingTitle },
+        { "crop mark options", kLayoutMarksTab, CropMarksId::OptionsHeading },
+        { "footer options", kLayoutFooterTab, FooterId::OptionsTitle } };
+    const Group leftOut[] = { { "collection preset reveal", kLayoutCollectionTab, CollectionId::RevealPreset },
+        { "footer strip", kLayoutFooterTab, FooterId::StripTitle } };
+    for (const bool expert : { true, false }) {
+        SCOPED_TRACE(expert ? "expert" : "basic");
+        BuildFrame();
+        m_frame->SetExpertMode(expert, true);
+        ShowPage(kLayoutPage);
+        for (const Group& g : expertGroups) {
+            SCOPED_TRACE(g.name);
+            wxWindow* tab = TabOf(kLayoutPage, g.tab);
+            ASSERT_NE(tab, nullptr);
+            EXPECT_FALSE(PanelOf(kLayoutPage)->IsTabBuilt(tab));
+            ShowTab(tab);
+            wxWindow* control = tab->FindWindow(g.control);
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->IsShown(), expert);
+            Screenshot(std::string("late-tab-") + (expert ? "expert-" : "basic-") + g.name);
+        }
+        for (const Group& g : leftOut) {
+            SCOPED_TRACE(g.name);
+            wxWindow* control = TabOf(kLayoutPage, g.tab)->FindWindow(g.control);
+            EXPECT_TRUE(control == nullptr || !control->IsShown());
+        }
+        // Switching the mode afterwards reaches the tabs built late as any other.
+        m_frame->SetExpertMode(!expert, true);
+        for (const Group& g : expertGroups)
+            EXPECT_EQ(TabOf(kLayoutPage, g.tab)->FindWindow(g.control)->IsShown(), !expert) << g.name;
+        EXPECT_FALSE(PanelOf(kLayoutPage)->IsModified());
+        m_frame->Destroy();
+        EXPECT_TRUE(WaitForWindowGone(m_frame));
+        m_frame = nullptr;
+        m_watch.reset();
+    }
+}
+
+} // namespace
