@@ -10,7 +10,7 @@ packages=(
   xvfb xauth imagemagick libx11-dev locales openbox wmctrl
   avahi-daemon avahi-utils dbus xdg-utils libglib2.0-bin
   cups cups-filters libnss-mdns
-  libvips-dev libexif-dev ghostscript poppler-utils libvips-tools libimage-exiftool-perl
+  libvips-dev libexif-dev libpoppler-glib-dev libcairo2-dev ghostscript poppler-utils libvips-tools libimage-exiftool-perl
 )
 
 missing=()

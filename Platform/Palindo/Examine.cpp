@@ -93,9 +93,9 @@ std::string TakeVipsError(const std::string& fallback)
 }
 
 // Loads the header (and, lazily, the pixels) of page `page` (0-based) with the loader of the file's
-// type, never with one libvips picks by itself: what the first bytes said is what is read. `shrink` (JPEG)
-// and `scale` (PDF) let the loader render small at once.
-ImagePtr LoadPage(int loaderType, const std::string& path, int page, int shrink = 1, double scale = 1.0)
+// type, never with one libvips picks by itself: what the first bytes said is what is read. `shrink` lets the
+// JPEG loader decode small at once. PDF documents are never read here: the PDF reader reads them.
+ImagePtr LoadPage(int loaderType, const std::string& path, int page, int shrink = 1)
 {
     VipsImage* image = nullptr;
     int result = -1;
@@ -105,9 +105,6 @@ ImagePtr LoadPage(int loaderType, const std::string& path, int page, int shrink 
         break;
     case kFileTypeTiff:
         result = vips_tiffload(path.c_str(), &image, "page", page, nullptr);
-        break;
-    case kFileTypePdf:
-        result = vips_pdfload(path.c_str(), &image, "page", page, "scale", scale, nullptr);
         break;
     case kFileTypeBitmap:
     case kFileTypePhotoshop:
@@ -558,6 +555,11 @@ ExamineResult ExamineInThisProcess(const RenderSource& source)
         result.error = source.error();
         return result;
     }
+    if (source.loaderType() == kFileTypePdf) {
+        result.status = kStatusError;
+        result.error = "PDF documents are read by the PDF reader";
+        return result;
+    }
     if (!StartImageLibrary()) {
         result.status = kStatusError;
         result.error = "the image library could not be started";
@@ -570,22 +572,18 @@ ExamineResult ExamineInThisProcess(const RenderSource& source)
         return result;
     }
     InputInfo& info = result.info;
-    info.isImage = source.loaderType() != kFileTypePdf;
+    info.isImage = true;
     info.widthPixel = vips_image_get_width(image.get());
     info.heightPixel = vips_image_get_height(image.get());
-    // Documents and multi-page TIFF files have pages; the further "pages" of a Photoshop file are its
-    // layers, which print as the one composite picture.
-    const bool paged = source.loaderType() == kFileTypePdf || source.loaderType() == kFileTypeTiff;
+    // Multi-page TIFF files have pages; the further "pages" of a Photoshop file are its layers, which print
+    // as the one composite picture.
+    const bool paged = source.loaderType() == kFileTypeTiff;
     info.pageCount = paged ? std::clamp(vips_image_get_n_pages(image.get()), 1, kMaxPages) : 1;
     info.photometric = PhotometricOf(image.get());
-    if (source.loaderType() == kFileTypePdf) {
-        SetDocumentFacts(info);
-    } else {
-        info.resolutionX = DpiOf(image->Xres);
-        info.resolutionY = DpiOf(image->Yres);
-        info.widthMM = info.widthPixel / info.resolutionX * 25.4;
-        info.heightMM = info.heightPixel / info.resolutionY * 25.4;
-    }
+    info.resolutionX = DpiOf(image->Xres);
+    info.resolutionY = DpiOf(image->Yres);
+    info.widthMM = info.widthPixel / info.resolutionX * 25.4;
+    info.heightMM = info.heightPixel / info.resolutionY * 25.4;
     if (vips_image_get_typeof(image.get(), VIPS_META_EXIF_NAME) != 0) {
         const void* blob = nullptr;
         size_t length = 0;
@@ -720,21 +718,9 @@ bool RenderPageInThisProcess(
     if (!StartImageLibrary())
         return fail("the image library could not be started");
     ImagePtr image;
-    if (source.loaderType() == kFileTypePdf) {
-        // The page's own size first, then rendered straight at the scale that fits: no full-size raster.
-        const ImagePtr header = LoadPage(kFileTypePdf, source.path(), page - 1);
-        if (!header)
-            return fail(TakeVipsError("the page could not be read"));
-        const int width = vips_image_get_width(header.get());
-        const int height = vips_image_get_height(header.get());
-        const int longest = std::max(width, height);
-        const int shortest = std::min(width, height);
-        double scale = longest > 0 ? static_cast<double>(maxEdge) / longest : 1.0;
-        // A sliver of a page still renders at least one pixel across; the thumbnail step makes it small.
-        if (shortest > 0)
-            scale = std::max(scale, 1.0 / shortest);
-        image = LoadPage(kFileTypePdf, source.path(), page - 1, 1, scale);
-    } else if (source.loaderType() == kFileTypeJpeg) {
+    if (source.loaderType() == kFileTypePdf)
+        return fail("PDF documents are read by the PDF reader");
+    if (source.loaderType() == kFileTypeJpeg) {
         // JPEG decodes at 1/2, 1/4 or 1/8 of its size for the price of that size.
         const ImagePtr header = LoadPage(kFileTypeJpeg, source.path(), 0);
         if (!header)

@@ -136,8 +136,8 @@ struct PageToRender {
 // Renders every page asked as RenderPage does, a PDF's in one run of the PDF reader. True when all were.
 bool RenderPages(const RenderSource& source, std::vector<PageToRender>& pages);
 
-// The same two steps in this process, for every kind of file: what the PDF reader runs, and what the other
-// kinds always get.
+// The same two steps in this process, for every kind of file but PDF, which only the PDF reader reads: a
+// PDF source gets an error here.
 ExamineResult ExamineInThisProcess(const RenderSource& source);
 bool RenderPageInThisProcess(
     const RenderSource& source, int page, int maxEdge, const std::string& target, std::string* error);

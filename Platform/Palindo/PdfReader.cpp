@@ -6,10 +6,11 @@
 //   palindo-pdf render FILE ANSWER PAGE EDGE TARGET ...    each page as a JPEG file at TARGET (longest side
 //                                                          EDGE); ANSWER: one line per page, in order: "ok"
 //
-// A step that fails answers "error" and the reason; the exit code is then 1 (2 for a wrong command line).
-// Each answer line is written as soon as it is known, so that the pages done before a page that had to be
-// stopped keep theirs.
-#include "Platform/Palindo/Examine.h"
+// Poppler reads the document and cairo draws its pages; nothing else is linked in, so that a run (one per
+// job) starts at once. A step that fails answers "error" and the reason; the exit code is then 1 (2 for a
+// wrong command line). Each answer line is written as soon as it is known, so that the pages done before a
+// page that had to be stopped keep theirs.
+#include "Platform/Palindo/PdfPages.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,12 +19,6 @@
 #include <string>
 
 namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 bool ParsePositive(const char* text, int& value)
 {
@@ -42,29 +37,28 @@ bool Say(std::ofstream& answer, const std::string& line)
     return static_cast<bool>(answer);
 }
 
-int Examine(const Palindo::RenderSource& source, std::ofstream& answer)
+int Examine(const Palindo::PdfPages& document, std::ofstream& answer)
 {
-    const Palindo::ExamineResult result = Palindo::ExamineInThisProcess(source);
-    if (!result.ok()) {
-        Say(answer, "error " + result.error);
+    int width = 0, height = 0;
+    if (!document.PixelSize(1, width, height)) {
+        Say(answer, "error the first page has no size");
         return 1;
     }
-    const Palindo::InputInfo& info = result.info;
     return Say(answer,
-               "ok " + std::to_string(info.pageCount) + " " + std::to_string(info.widthPixel) + " "
-                   + std::to_string(info.heightPixel))
+               "ok " + std::to_string(document.pageCount()) + " " + std::to_string(width) + " "
+                   + std::to_string(height))
         ? 0
         : 1;
 }
 
-int Render(const Palindo::RenderSource& source, int count, char** triples, std::ofstream& answer)
+int Render(const Palindo::PdfPages& document, int count, char** triples, std::ofstream& answer)
 {
     bool all = true;
     for (int i = 0; i + 2 < count; i += 3) {
         int page = 0, edge = 0;
         std::string error = "bad page or size";
         const bool done = ParsePositive(triples[i], page) && ParsePositive(triples[i + 1], edge)
-            && Palindo::RenderPageInThisProcess(source, page, edge, triples[i + 2], &error);
+            && document.Render(page, edge, triples[i + 2], error);
         if (!Say(answer, done ? std::string("ok") : "error " + error))
             return 1;
         all = all && done;
@@ -83,15 +77,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: palindo-pdf examine FILE ANSWER | render FILE ANSWER PAGE EDGE TARGET ...\n");
         return 2;
     }
-    const std::string answerFile = argv[3];
-    std::ofstream answer(answerFile, std::ios::trunc);
+    std::ofstream answer(argv[3], std::ios::trunc);
     if (!answer)
         return 2;
     // Only ever a PDF: anything else is not this program's to read (PostScript was converted before).
-    const Palindo::RenderSource source(argv[2], FolderOf(answerFile));
-    if (source.ok() && source.loaderType() != Palindo::kFileTypePdf) {
+    if (!Palindo::LooksLikePdf(argv[2])) {
         Say(answer, "error the file is not a PDF document");
         return 1;
     }
-    return examine ? Examine(source, answer) : Render(source, argc - 4, argv + 4, answer);
+    const Palindo::PdfPages document(argv[2]);
+    if (!document.ok()) {
+        Say(answer, "error " + document.error());
+        return 1;
+    }
+    return examine ? Examine(document, answer) : Render(document, argc - 4, argv + 4, answer);
 }

@@ -293,26 +293,33 @@ TEST_F(ExamineRealFiles, FilesOfNoUseGetAFailureStatusAndAReason)
     EXPECT_TRUE(leftovers.empty()) << "no converted copy stays behind";
 }
 
-// A PDF whose damaged page tree makes poppler allocate without end (found by the fuzz target, 1.5 KB
-// making a reader take gigabytes): the stand-in reads it apart, stops the reader at its memory limit, says
-// why, and this process never holds that memory.
-TEST_F(ExamineRealFiles, ARunawayDocumentIsStoppedAtTheReadersLimitsAndNotHere)
+// A PDF whose damaged page tree made the image library's PDF loader allocate without end (found by the fuzz
+// target, 1.5 KB making a reader take gigabytes): the reader reads it as the one page it has, in a process
+// of its own that stays small. A reader that passes its limits all the same is stopped, the file refused
+// with the reason, and no half-written preview stays.
+TEST_F(ExamineRealFiles, ARunawayDocumentIsReadApartAndAReaderOverItsLimitsIsStopped)
 {
     ASSERT_FALSE(PdfReaderPath().empty()) << "palindo-pdf is built beside the library";
     const std::string runaway = qeltest::SourceDir() + "/Tests/Platform/data/runaway-page-tree.pdf";
-    // A lower memory limit than the stand-in's keeps the test short; the way to it is the same.
-    const PdfReaderLimits standard = GetPdfReaderLimits();
-    SetPdfReaderLimits({ standard.timeoutMs, 128LL << 20 });
     const ExamineResult examined = ExamineFile(runaway, Temp());
+    EXPECT_TRUE(examined.ok()) << examined.error;
+    EXPECT_EQ(examined.info.pageCount, 1);
     std::string error;
-    const bool rendered = RenderPage(RenderSource(runaway, Temp()), 1, 64, Temp() + "/runaway.jpg", &error);
+    EXPECT_TRUE(RenderPage(RenderSource(runaway, Temp()), 1, 64, Temp() + "/runaway.jpg", &error)) << error;
+    EXPECT_LT(PeakResidentBytes(), 1LL << 30) << "the document was read in another process";
+
+    // The reader itself holds more than a megabyte: with that limit every run of it is stopped.
+    const PdfReaderLimits standard = GetPdfReaderLimits();
+    SetPdfReaderLimits({ standard.timeoutMs, 1LL << 20 });
+    const ExamineResult stopped = ExamineFile(File("36.pdf"), Temp());
+    const bool rendered = RenderPage(RenderSource(File("36.pdf"), Temp()), 1, 64, Temp() + "/stopped.jpg", &error);
     SetPdfReaderLimits(standard);
-    EXPECT_EQ(examined.status, kStatusError);
-    EXPECT_NE(examined.error.find("too much memory"), std::string::npos) << examined.error;
+    EXPECT_EQ(stopped.status, kStatusError);
+    EXPECT_NE(stopped.error.find("too much memory"), std::string::npos) << stopped.error;
     EXPECT_FALSE(rendered);
     EXPECT_NE(error.find("too much memory"), std::string::npos) << error;
-    EXPECT_FALSE(wxFileExists(Temp() + "/runaway.jpg"));
-    EXPECT_LT(PeakResidentBytes(), 1LL << 30) << "the document was read in another process";
+    EXPECT_FALSE(wxFileExists(Temp() + "/stopped.jpg"));
+    EXPECT_FALSE(wxFileExists(Temp() + "/stopped.jpg.tmp"));
 
     // The reader's answers, as the stand-in gets them for a good document.
     const RenderSource good(File("36.pdf"), Temp());
