@@ -615,7 +615,12 @@ void PreferencesDialog::CollectExpertSizersOf(PropertiesPanel* panel, wxWindow* 
             m_expertGroups.push_back(PageGroupOf(control));
             continue;
         }
-        m_expertSizers.push_back(group);
+        // A group published in parts (the same options on both tabs of an inner notebook) switches every part.
+        const std::vector<wxSizer*> parts = panel->GetPublishedParts(id);
+        if (parts.empty())
+            m_expertSizers.push_back(group);
+        else
+            m_expertSizers.insert(m_expertSizers.end(), parts.begin(), parts.end());
     }
 }
 

@@ -427,11 +427,20 @@ void PropertiesLayout::AttachMarksPage(wxWindow* page)
         m_pMarks->AttachPage(page);
     if (!page)
         return;
+    // "Crop mark options" of the page marks tab is the group, that of the collection marks tab a further part of it:
+    // the owners switch both tabs' options together.
     auto* notebook = dynamic_cast<wxBookCtrlBase*>(page->FindWindow(kMarksNotebookId));
-    wxWindow* firstTab = notebook && notebook->GetPageCount() > 0 ? notebook->GetPage(0) : nullptr;
-    wxWindow* options = firstTab ? firstTab->FindWindow(CropMarksId::OptionsHeading) : nullptr;
-    if (wxSizer* sizer = options ? options->GetContainingSizer() : nullptr)
-        PublishSizer(CropMarksId::OptionsHeading, sizer);
+    const size_t tabs = notebook ? notebook->GetPageCount() : 0;
+    for (size_t tab = 0; tab < tabs && tab < 2; ++tab) {
+        wxWindow* options = notebook->GetPage(tab)->FindWindow(CropMarksId::OptionsHeading);
+        wxSizer* sizer = options ? options->GetContainingSizer() : nullptr;
+        if (!sizer)
+            continue;
+        if (tab == 0)
+            PublishSizer(CropMarksId::OptionsHeading, sizer);
+        else
+            AddPublishedPart(CropMarksId::OptionsHeading, sizer);
+    }
 }
 
 void PropertiesLayout::RemoveMarksNotebookRows()

@@ -121,17 +121,6 @@ bool SizerLiesIn(wxSizer* sizer, wxWindow* window)
     return false;
 }
 
-wxSizer* FindPublished(const std::initializer_list<PropertiesPanel*>& panels, int id)
-{
-    for (PropertiesPanel* panel : panels) {
-        if (panel) {
-            if (wxSizer* sizer = panel->GetPublishedSizer(id))
-                return sizer;
-        }
-    }
-    return nullptr;
-}
-
 wxScrolledWindow* AddScrolledPage(clListBook* book)
 {
     return new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
@@ -476,8 +465,20 @@ void MainFrame::CollectExpertOptionSizers(wxWindow* bookPanel, bool expertMode)
 {
     m_ExpertSizers.clear();
     for (const int id : kExpertGroups) {
-        m_ExpertSizers.push_back(
-            FindPublished({ m_pInfoPanel, m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel }, id));
+        // A group published in parts (the same options on both tabs of an inner notebook) switches every part.
+        bool found = false;
+        for (PropertiesPanel* panel : std::initializer_list<PropertiesPanel*> {
+                 m_pInfoPanel, m_pLayoutPanel, m_pColorPanel, m_pPrintPanel, m_pVerifyPanel }) {
+            const std::vector<wxSizer*> parts = panel ? panel->GetPublishedParts(id) : std::vector<wxSizer*>();
+            if (parts.empty())
+                continue;
+            m_ExpertSizers.insert(m_ExpertSizers.end(), parts.begin(), parts.end());
+            found = true;
+            break;
+        }
+        // Groups removed before are null entries.
+        if (!found)
+            m_ExpertSizers.push_back(nullptr);
     }
 }
 

@@ -67,6 +67,8 @@ public:
     }
 
     const std::string& PreviewFolder() const { return m_previewFolder; }
+    // The stand-in's work root (its ticket files are in Tickets/ below it).
+    std::string ServerRoot() const { return m_root + "/Server"; }
     // Writes the previews into the folder the server names (System/Folders/Preview), where the preview
     // canvas looks for them; false when the server names none.
     bool UseServerPreviewFolder()

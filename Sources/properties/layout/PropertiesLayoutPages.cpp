@@ -102,9 +102,17 @@ void PropertiesLayout::PublishFooterGroups()
     for (int tab : { clPropertyFooter::kPageTab, clPropertyFooter::kCollectionTab }) {
         wxWindow* window = m_pFooter->GetTab(tab);
         const bool part = tab == clPropertyFooter::kCollectionTab;
-        for (int id : { FooterId::StripTitle, FooterId::StripReveal, FooterId::RevealImage, FooterId::ExifPanel,
-                 FooterId::OptionsTitle })
+        for (int id : { FooterId::StripTitle, FooterId::StripReveal, FooterId::RevealImage, FooterId::ExifPanel })
             PublishGroupOf(*this, window, id, part);
+        // "Job ticket options" is the whole section under that heading (custom text, image and its buttons), which
+        // holds the image hint directly; the heading alone sits in a box of its own.
+        wxWindow* hint = window ? window->FindWindow(FooterId::ImageHint) : nullptr;
+        if (wxSizer* section = hint ? hint->GetContainingSizer() : nullptr) {
+            if (part)
+                AddPublishedPart(FooterId::OptionsTitle, section);
+            else
+                PublishSizer(FooterId::OptionsTitle, section);
+        }
     }
     PublishEmptyLabels(*this, m_pFooter->GetPage());
 }

@@ -611,27 +611,28 @@ void clPropertyCollection::FillPresetChoice()
     SetPresetToolTip();
 }
 
-void clPropertyCollection::ApplyPresetSettings()
+bool clPropertyCollection::CollectionPresetExists(int presetId)
+{
+    wxArrayInt ids;
+    if (!m_pTicketAccess || presetId < 0 || m_pTicketAccess->GetTicketIds(kPresetKind, ids) < 0)
+        return false;
+    return ids.Index(presetId) != wxNOT_FOUND;
+}
+
+bool clPropertyCollection::ApplyPresetSettings()
 {
     if (!m_pTicketAccess)
-        return;
+        return false;
     ComGUIManager& access = *m_pTicketAccess;
     const int id = m_nPresetId;
-    wxArrayInt ids;
-    access.GetTicketIds(kPresetKind, ids);
-    if (ids.Index(id) == wxNOT_FOUND) {
+    if (!CollectionPresetExists(id)) {
         // The preset went away (another client removed it): the page keeps its values.
         if (m_pLogger)
             m_pLogger->LogError(wxString::Format("Collection preset %d not found; the page keeps its values", id));
-        {
-            FrameBusy busy;
-            ShowPresetMessage(m_pPage, Translate("The chosen collection preset no longer exists."),
-                Translate("Collection preset"), true);
-        }
-        ReloadPresetList();
-        m_nPresetId = kNoPreset;
-        FillPresetChoice();
-        return;
+        FrameBusy busy;
+        ShowPresetMessage(
+            m_pPage, Translate("The chosen collection preset no longer exists."), Translate("Collection preset"), true);
+        return false;
     }
     TicketReadBatch batch;
     const auto layout = batch.AddInt("Nesting/LayoutSettings");
@@ -685,6 +686,7 @@ void clPropertyCollection::ApplyPresetSettings()
     m_bAutomaticLayout = m_nLayoutSettings != CollectionLayout::Manual;
     RearrangeCollection();
     UpdateControlStates();
+    return true;
 }
 
 void clPropertyCollection::StorePresetSettings()
@@ -717,12 +719,22 @@ void clPropertyCollection::StorePresetSettings()
         access.SetTicketDouble(kPresetKind, id, kSpacingRows[i].path, ToMm(m_aSpacings[i].value), -1, 1);
 }
 
-void clPropertyCollection::OnPresetChosen()
+void clPropertyCollection::OnPresetChosen(int previousPreset, bool modifiedBefore)
 {
     m_nPresetId = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoPreset)));
+    const bool skippedRefill = m_bSkipPresetRefill;
     m_bSkipPresetRefill = true;
     if (m_nPresetId != kNoPreset) {
-        ApplyPresetSettings();
+        if (!ApplyPresetSettings()) {
+            // A refused pick changes nothing: the page names the preset it named before (unless that one went
+            // too), and counts as changed only when it did before.
+            m_bSkipPresetRefill = skippedRefill;
+            m_nPresetId = previousPreset;
+            ReloadPresetList();
+            FillPresetChoice();
+            if (!modifiedBefore)
+                UnmarkModified(Id::PresetChoice);
+        }
     } else {
         if (m_cMode == 1)
             ResetLayout();
@@ -884,6 +896,8 @@ void clPropertyCollection::OnCommand(wxCommandEvent& event)
         return;
     ScopedBusy busy(m_bBusy);
     const int id = event.GetId();
+    const bool modifiedBefore = IsModified(id);
+    const int previousPreset = m_nPresetId;
     MarkModified(id);
     wxWindow* page = m_pPage;
     const bool automatic = m_nLayoutSettings == CollectionLayout::Automatic;
@@ -895,7 +909,7 @@ void clPropertyCollection::OnCommand(wxCommandEvent& event)
     };
     switch (id) {
     case Id::PresetChoice:
-        OnPresetChosen();
+        OnPresetChosen(previousPreset, modifiedBefore);
         return;
     case Id::AddPreset:
         OnStorePreset();
@@ -1404,13 +1418,35 @@ int clPropertyCollection::PageCountOf(int jobId)
     return count == -1 ? batch.Int(input, -1) : count;
 }
 
+std::vector<int> clPropertyCollection::GoneMembers(const std::vector<int>& children)
+{
+    std::vector<int> gone;
+    wxArrayInt jobs;
+    if (children.empty() || !m_pTicketAccess || m_pTicketAccess->GetTicketIds(kTicketKindJob, jobs) < 0)
+        return gone;
+    for (int child : children) {
+        if (jobs.Index(child) != wxNOT_FOUND)
+            continue;
+        gone.push_back(child);
+        if (m_pLogger)
+            m_pLogger->LogError(wxString::Format(
+                "Collection %d lists member %d, whose job is gone; it is left out", GetCollectionTicketId(), child));
+    }
+    return gone;
+}
+
 void clPropertyCollection::ClearLayoutData()
 {
     if (!m_pTicketAccess)
         return;
-    for (int child : CollectionChildren()) {
+    const std::vector<int> children = CollectionChildren();
+    const std::vector<int> gone = GoneMembers(children);
+    for (int child : children) {
+        // A gone member is never written: a write would make its ticket anew.
+        if (std::find(gone.begin(), gone.end(), child) != gone.end())
+            continue;
         if (PageCountOf(child) <= 0) {
-            // A member that is gone (or has no pages yet) keeps whatever it holds.
+            // A member without pages yet keeps whatever it holds.
             if (m_pLogger)
                 m_pLogger->LogTrace(wxString::Format("Collection member %d has no pages; its layout stays", child));
             continue;
@@ -1435,8 +1471,11 @@ void clPropertyCollection::StorePresetLayout(int presetId)
     if (!m_pLink || !m_pTicketAccess)
         return;
     const std::vector<int> children = CollectionChildren();
+    const std::vector<int> gone = GoneMembers(children);
     int n = 0;
     for (int child : children) {
+        if (std::find(gone.begin(), gone.end(), child) != gone.end())
+            continue;
         const int pages = PageCountOf(child);
         for (int page = 1; page <= pages; ++page) {
             const wxString prefix = wxString::Format("CustomLayoutData/PresetChildJob%d/", n);
@@ -1454,14 +1493,46 @@ void clPropertyCollection::StorePresetLayout(int presetId)
             ++n;
         }
     }
-    if (!children.empty())
-        m_pTicketAccess->SetTicketInt(kPresetKind, presetId, "Nesting/UniquePagesPerSheet", n, -1, 1);
+    if (children.empty())
+        return;
+    m_pTicketAccess->SetTicketInt(kPresetKind, presetId, "Nesting/UniquePagesPerSheet", n, -1, 1);
+    // An overwritten preset may hold more pages than stored now (a member gone, a page moved to another sheet):
+    // they would be applied as if they belonged to this layout.
+    RemoveStoredPagesFrom(presetId, n);
+}
+
+void clPropertyCollection::RemoveStoredPagesFrom(int presetId, int n)
+{
+    static const char* const kStoredPagePaths[]
+        = { "SheetIndex", "PageIndex", "Input/Nesting/Scaling", "Input/Nesting/Crop/TopMM",
+              "Input/Nesting/Crop/BottomMM", "Input/Nesting/Crop/LeftMM", "Input/Nesting/Crop/RightMM",
+              "Input/Nesting/PositionsMM", "Input/Nesting/Rotations", "Input/Nesting/Mirrors", "CloneCount" };
+    for (;; ++n) {
+        const std::string prefix = Utf8(wxString::Format("CustomLayoutData/PresetChildJob%d/", n));
+        bool found = false;
+        for (const char* path : kStoredPagePaths) {
+            const std::string full = prefix + path;
+            if (!m_pTicketAccess->HasTicketValue(kPresetKind, presetId, full.c_str()))
+                continue;
+            found = true;
+            m_pTicketAccess->RemoveTicketValue(kPresetKind, presetId, full.c_str(), -1);
+        }
+        if (!found)
+            return;
+    }
 }
 
 void clPropertyCollection::ApplyPresetLayout(int presetId)
 {
     if (!m_pLink || !m_pTicketAccess)
         return;
+    if (!CollectionPresetExists(presetId)) {
+        // Nothing of the preview's layout is undone for a preset that cannot be read.
+        if (m_pLogger)
+            m_pLogger->LogError(
+                wxString::Format("Collection preset %d not found; the collection's layout stays", presetId));
+        return;
+    }
     const int unique = m_pTicketAccess->GetTicketInt(kPresetKind, presetId, "Nesting/UniquePagesPerSheet", -1);
     m_pLink->RemoveAllClones();
     if (unique > 0)

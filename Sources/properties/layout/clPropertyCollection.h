@@ -55,7 +55,8 @@ public:
     void ReloadPresetList();
     void FillPresetChoice();
     void ShowPresetChangedNotice(bool changed, bool remember);
-    void ApplyPresetSettings();
+    // False, with the page left as it was, when the preset is gone.
+    bool ApplyPresetSettings();
     void StorePresetSettings();
     void UpdateLayoutIllustration();
 
@@ -101,7 +102,7 @@ public:
     int GetCollectionTicketId() const;
 
 private:
-    void OnPresetChosen();
+    void OnPresetChosen(int previousPreset, bool modifiedBefore);
     void OnStorePreset();
     void OnRemovePreset();
     void OnRevealPreset();
@@ -113,7 +114,12 @@ private:
     void WriteCustomSizesNow();
     void RebuildSizeMenus();
     std::vector<int> CollectionChildren();
+    // The members whose job tickets are gone (removed while the collection still lists them), each logged.
+    std::vector<int> GoneMembers(const std::vector<int>& children);
     int PageCountOf(int jobId);
+    bool CollectionPresetExists(int presetId);
+    // Removes the stored pages from the n-th on, left over from a layout that held more pages.
+    void RemoveStoredPagesFrom(int presetId, int n);
     bool PresetExists(int presetId);
     void SetPresetToolTip();
 

@@ -653,6 +653,7 @@ void clPropertyFooter::OnCommand(wxCommandEvent& event)
     if (m_bBusy)
         return;
     const int id = event.GetId();
+    const bool modifiedBefore = IsModified(id);
     MarkModified(id);
     ScopedBusy busy(m_bBusy);
     const int tab = TabOfEvent(event);
@@ -708,7 +709,9 @@ void clPropertyFooter::OnCommand(wxCommandEvent& event)
         return;
     }
     case FooterId::ChooseImage:
-        ChooseImage(tab);
+        // A file refused (or no file chosen) is no change of the page.
+        if (!ChooseImage(tab) && !modifiedBefore)
+            UnmarkModified(id);
         return;
     case FooterId::RemoveImage:
         DeleteImage(tab);
@@ -876,8 +879,9 @@ void clPropertyFooter::UntickImageWhenEmpty(int tab)
     UpdateControlStates();
 }
 
-void clPropertyFooter::ChooseImage(int tab)
+bool clPropertyFooter::ChooseImage(int tab)
 {
+    bool changed = false;
     wxWindow* window = m_tabs[tab];
     auto* images = FindControl<wxChoice>(window, FooterId::ImageChoice);
     wxString path;
@@ -910,6 +914,7 @@ void clPropertyFooter::ChooseImage(int tab)
             if (copy && wxCopyFile(path, partial, true) && wxRenameFile(partial, destination, true)) {
                 images->SetSelection(images->Append(name, Data(kNewImageData)));
                 MarkModified(FooterId::ImageChoice);
+                changed = true;
             } else if (copy) {
                 wxRemoveFile(partial);
                 if (m_pLogger)
@@ -920,9 +925,11 @@ void clPropertyFooter::ChooseImage(int tab)
         SetCheck(window, FooterId::ImageCheck, false);
         MarkModified(FooterId::ImageCheck);
         UpdateControlStates();
+        changed = true;
     }
     TellPreview(FooterId::ChooseImage, tab, GetCheck(window, FooterId::ImageCheck, false) ? 1 : 0, 0,
         GetStringSelection(window, FooterId::ImageChoice, wxString()));
+    return changed;
 }
 
 bool clPropertyFooter::FindJobsUsingImage(const wxString& name, std::vector<int>& jobs, bool& more)

@@ -69,7 +69,8 @@ private:
     void SwitchFooterType();
     void HoldChecks(int tab, bool exifMissingChecked);
     void TellPreview(int id, int tab, int intValue, double realValue, const wxString& text);
-    void ChooseImage(int tab);
+    // True when the page changed: an image was added, or the image option was cleared for want of images.
+    bool ChooseImage(int tab);
     void DeleteImage(int tab);
     void RevealImage(int tab);
     void RevealControlStrip(int tab);

@@ -667,9 +667,9 @@ int clPropertyPageLayout::SaveToTicket()
         if ((m_dInputWidth > m_dInputHeight && w < h) || (m_dInputHeight > m_dInputWidth && h < w))
             std::swap(w, h);
     }
-    if (modified({ Id::ScaleModeChoice, Id::SizeChoice, Id::AddSizeButton, Id::RemoveSizeButton })
-        && !WriteCustomPageSizes(m_pTicketAccess, CurrentUnit(), m_customSizes) && m_pLogger)
-        m_pLogger->LogError("Custom page sizes could not be written to the workflow defaults");
+    const bool sizesEdited = modified({ Id::AddSizeButton, Id::RemoveSizeButton });
+    if (sizesEdited || (!m_bCustomSizesUnread && modified({ Id::ScaleModeChoice, Id::SizeChoice })))
+        WriteCustomSizes(CurrentUnit());
     const bool fit = mode >= 1 && mode <= 3;
     if (modified({ Id::Width, Id::CropLeft, Id::CropRight })) {
         com.SetTicketDouble(kind, id, "Edit/ScaleFactorX", fit ? 100.0 : w);
@@ -828,10 +828,21 @@ void clPropertyPageLayout::LoadCustomSizes()
 {
     std::vector<CustomPageSize> sizes = m_customSizes;
     const CustomSizesRead result = ReadCustomPageSizes(m_pTicketAccess, CurrentUnit(), sizes, m_pLogger);
-    if (result == CustomSizesRead::Malformed)
+    m_bCustomSizesUnread = result == CustomSizesRead::Malformed;
+    if (m_bCustomSizesUnread)
         return; // keep the list shown; the reader logged why
     SortCustomPageSizes(sizes);
     m_customSizes = std::move(sizes);
+}
+
+void clPropertyPageLayout::WriteCustomSizes(LengthUnit unit)
+{
+    if (!WriteCustomPageSizes(m_pTicketAccess, unit, m_customSizes)) {
+        if (m_pLogger)
+            m_pLogger->LogError("Custom page sizes could not be written to the workflow defaults");
+        return;
+    }
+    m_bCustomSizesUnread = false;
 }
 
 void clPropertyPageLayout::ReloadCustomSizes()
@@ -980,8 +991,8 @@ void clPropertyPageLayout::AddCustomSize()
     MarkModified(Id::SizeChoice);
     if (m_bControlsEnabled)
         Enable(m_pPage, Id::RemoveSizeButton, true);
-    if (m_cMode == 1 && !WriteCustomPageSizes(m_pTicketAccess, unit, m_customSizes) && m_pLogger)
-        m_pLogger->LogError("Custom page sizes could not be written to the workflow defaults");
+    if (m_cMode == 1)
+        WriteCustomSizes(unit);
     if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(m_pPage)) {
         menus->RebuildMediaSizeList(true);
         menus->FillFitToSubmenus(true);
@@ -1032,8 +1043,8 @@ void clPropertyPageLayout::RemoveCustomSize()
     } else {
         m_customSizes.erase(m_customSizes.begin() + static_cast<std::ptrdiff_t>(index));
         // The whole list is written back: every other size keeps its place and values.
-        if (m_cMode == 1 && !WriteCustomPageSizes(m_pTicketAccess, unit, m_customSizes) && m_pLogger)
-            m_pLogger->LogError("Custom page sizes could not be written to the workflow defaults");
+        if (m_cMode == 1)
+            WriteCustomSizes(unit);
         MarkModified(Id::RemoveSizeButton);
         FillSizeChoice();
     }
@@ -1470,6 +1481,7 @@ void clPropertyPageLayout::OnCommand(wxCommandEvent& event)
     const int id = event.GetId();
     if (m_bUpdating)
         return;
+    const bool modifiedBefore = IsModified(id);
     MarkModified(id);
     propertygroup::BusyFlag updating(m_bUpdating);
     if (m_bSetting)
@@ -1477,21 +1489,9 @@ void clPropertyPageLayout::OnCommand(wxCommandEvent& event)
     constexpr double noValue = LayoutPreviewLink::kNoValue;
     constexpr int noInt = LayoutPreviewLink::kNoInt;
     switch (id) {
-    case Id::PresetChoice: {
-        m_bPresetPicked = true;
-        const int preset = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoPreset)));
-        if (preset == kNoPreset) {
-            m_bUpdating = 0;
-            RestoreDefaults();
-            m_bUpdating = 1;
-        } else {
-            LoadPreset(preset);
-            MembersToControls();
-            m_bUpdating = 1;
-        }
-        UpdateControlStates();
+    case Id::PresetChoice:
+        OnPresetPicked(modifiedBefore);
         break;
-    }
     case Id::AddPresetButton:
         OnAddOrOverwritePreset();
         break;
@@ -1836,16 +1836,49 @@ void clPropertyPageLayout::FillPresetChoice()
     SelectClientData(m_pPage, Id::PresetChoice, Data(m_nPresetId == -1 ? kNoPreset : m_nPresetId));
 }
 
-void clPropertyPageLayout::LoadPreset(int presetId)
+// The user's pick in the preset choice. A preset that cannot be read leaves the page as it was: its values, the
+// preset it names and whether it counts as changed.
+void clPropertyPageLayout::OnPresetPicked(bool modifiedBefore)
+{
+    const bool pickedBefore = m_bPresetPicked;
+    m_bPresetPicked = true;
+    const int preset = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kNoPreset)));
+    if (preset == kNoPreset) {
+        m_nPresetId = -1;
+        m_bUpdating = 0;
+        RestoreDefaults();
+        m_bUpdating = 1;
+    } else if (LoadPreset(preset)) {
+        // The preset shown, also when a later pick is refused (the ticket takes the choice's entry when saved).
+        m_nPresetId = preset;
+        MembersToControls();
+        m_bUpdating = 1;
+    } else {
+        m_bPresetPicked = pickedBefore;
+        if (!modifiedBefore)
+            UnmarkModified(Id::PresetChoice);
+        ReloadPresetList();
+        FillPresetChoice();
+        propertygroup::FrameBusy frameBusy;
+        ShowPresetMessage(m_pPage, Translate("The chosen page layout preset no longer exists."),
+            Translate("Page layout preset"), true);
+    }
+    UpdateControlStates();
+}
+
+bool clPropertyPageLayout::LoadPreset(int presetId)
 {
     if (!m_pTicketAccess)
-        return;
+        return false;
     ComGUIManager& com = *m_pTicketAccess;
-    if (presetId < 0 || !com.HasTicketValue(kPresetTicketKind, presetId, "Edit/PresetName")) {
-        // Gone meanwhile (removed by another client): the page keeps what it shows.
+    wxArrayInt presets;
+    com.GetTicketIds(kPresetTicketKind, presets);
+    // Gone meanwhile (removed by another client), or an id of another kind of ticket: nothing is read.
+    if (presetId < 0 || presets.Index(presetId) == wxNOT_FOUND) {
         if (m_pLogger)
-            m_pLogger->LogError(wxString::Format("Page layout preset %d could not be read", presetId));
-        return;
+            m_pLogger->LogError(
+                wxString::Format("Page layout preset %d not found; the page keeps its values", presetId));
+        return false;
     }
     m_nScaleMode = com.GetTicketInt(kPresetTicketKind, presetId, "Edit/ScaleMode", 0);
     if (m_nScaleMode < 0 || m_nScaleMode > ScaleMode::Numeric)
@@ -1873,6 +1906,7 @@ void clPropertyPageLayout::LoadPreset(int presetId)
              Id::CropBottom, Id::CropLeft, Id::CropRight, Id::RotationChoice, Id::MirrorHorizontal, Id::MirrorVertical,
              Id::AlignHorizontal, Id::OffsetHorizontal, Id::AlignVertical, Id::OffsetVertical, Id::Invert })
         MarkModified(id);
+    return true;
 }
 
 void clPropertyPageLayout::SavePreset(int presetId)

@@ -139,6 +139,8 @@ public:
     void RemoveCustomSize();
     void LoadCustomSizes();
     void ReloadCustomSizes();
+    // The whole list into the workflow defaults' array; a failure is logged.
+    void WriteCustomSizes(LengthUnit unit);
     void SetCustomSizes(const std::vector<CustomPageSize>& sizes);
     const std::vector<CustomPageSize>& GetCustomSizeList() const { return m_customSizes; }
     // Appends the predefined sizes in the current unit; none with the point unit.
@@ -150,7 +152,8 @@ public:
     // Presets.
     void ReloadPresetList();
     void FillPresetChoice();
-    void LoadPreset(int presetId);
+    // False, with the page's values untouched, when the preset is gone or no page layout preset.
+    bool LoadPreset(int presetId);
     void SavePreset(int presetId);
 
     // Printable size of the media in mm (media minus margins), read from the ticket when not yet known.
@@ -180,6 +183,7 @@ private:
     int ChosenSizeEntry() const;
     void AppendSizeItem(const wxString& text, int entry, bool separator);
     void OnWidthOrHeightTyped(int id);
+    void OnPresetPicked(bool pickedBefore);
     void OnAddOrOverwritePreset();
     void OnRemovePreset();
     void OnRevealPreset();
@@ -200,6 +204,9 @@ private:
     IdNamePairArray m_aPresets;
     bool m_bPresetPicked = false;
     std::vector<CustomPageSize> m_customSizes;
+    // The ticket's size array could not be read: the page keeps its list and writes it back only when the user
+    // adds or removes a size, never for a mere change of the scale mode.
+    bool m_bCustomSizesUnread = false;
 
     int m_nScaleMode = ScaleMode::NoScaling;
     double m_dWidth = 100.0, m_dWidthMin = 1.0, m_dWidthMax = 10000.0, m_dWidthDefault = 100.0;

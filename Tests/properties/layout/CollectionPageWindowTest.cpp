@@ -9,6 +9,7 @@
 #include "Tests/preview/StandInSession.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "core/Logger.h"
 #include "core/Units.h"
 #include "core/clTranslator.h"
 #include "properties/PropertiesLayout.h"
@@ -83,6 +84,16 @@ public:
     int cloneState = 0;
 };
 
+// The error lines of the log.
+struct ErrorLines : CLogger {
+    void Write(long level, const wxString& message) override
+    {
+        if (level == kLevelError)
+            lines.push_back(message);
+    }
+    std::vector<wxString> lines;
+};
+
 class CollectionPageWindowTest : public qeltest::CtlWindowFixture {
 protected:
     void SetUp() override
@@ -126,11 +137,11 @@ protected:
     }
 
     // The panel as its owners make it: the collection tab waits for its first show or need, unless built here.
-    void Open(int mode, bool buildCollection = true)
+    void Open(int mode, bool buildCollection = true, CLogger* logger = nullptr)
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
-        panel = new PropertiesLayout(m_panel, mode, nullptr);
+        panel = new PropertiesLayout(m_panel, mode, logger);
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateLayoutNotebook(panel, false, true);
         notebook = B::FindControl<wxNotebook>(panel, kPropertyNotebookId);
@@ -247,6 +258,7 @@ protected:
     }
 
     LengthUnit m_previousUnit = kUnitInch;
+    ErrorLines errorLog;
     StandInSession session;
     ComGUIManager* server = nullptr;
     qeltest::FakeMainFrame frame;
@@ -395,14 +407,15 @@ TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRev
     EXPECT_FALSE(B::IsEnabled(page, Id::RemovePreset));
     EXPECT_FALSE(B::IsEnabled(page, Id::RevealPreset));
 
-    // A preset that went away meanwhile leaves the page's values as they are.
+    // A preset that went away meanwhile leaves the page's values as they are, the preset chosen before included.
     Spin(Id::PagesPerSheet, 33);
     ASSERT_TRUE(server->DeleteTicket(23, PresetIdNamed("none Copy 1")));
     messages.clear();
     ChooseData(Id::PresetChoice, PresetIdNamed("none Copy 1"));
     EXPECT_EQ(1u, messages.size());
     EXPECT_EQ(33, B::GetIntValue(page, Id::PagesPerSheet, 0));
-    EXPECT_EQ(-2, Selected(Id::PresetChoice));
+    EXPECT_EQ(factoryPreset, Selected(Id::PresetChoice));
+    EXPECT_EQ(-100, PresetIdNamed("none Copy 1")) << "the list shows what the server holds";
 }
 
 TEST_F(CollectionPageWindowTest, FullSheetMarkersSurviveAPresetInEveryUnit)
@@ -602,6 +615,67 @@ TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
     EXPECT_TRUE(group->ReadPresetPagePlacement(old, read, "CustomLayoutData/PresetChildJob0/", 0));
     EXPECT_EQ(3, read.pageIndex);
     EXPECT_EQ(0, read.sheetIndex);
+}
+
+// A manual preset stored again while a member of the collection is gone: the remaining member's page is stored, the
+// gone member is logged and no ticket is made for it, and no page of the layout stored before is left to be applied.
+TEST_F(CollectionPageWindowTest, AManualPresetStoredAgainWhileAMemberIsGoneHoldsOnlyThePagesPlacedNow)
+{
+    Open(1, true, &errorLog);
+
+    std::vector<int> members;
+    const int collection = MakeCollection(members);
+    server->SetTicketInt(3, collection, "Nesting/LayoutSettings", 2, -1, 1);
+    CollectionPagePlacement placed;
+    placed.sheetIndex = 0;
+    placed.pageIndex = 0;
+    placed.scaleX = placed.scaleY = 1;
+    placed.x = 10;
+    placed.y = 20;
+    placed.rotation = 0;
+    placed.mirror = 0;
+    placed.cropTop = placed.cropBottom = placed.cropLeft = placed.cropRight = 0;
+    link.placed = { { members[0], 1, 0, placed } };
+    // The preset holds the three pages of a layout stored before.
+    const int preset = server->CreateTicket(23);
+    server->SetTicketString(23, preset, "Nesting/PresetName", "Book", -1, 1);
+    server->SetTicketBool(23, preset, "IsCustomPreset", true, -1, 1);
+    server->SetTicketInt(23, preset, "Nesting/UniquePagesPerSheet", 3, -1, 1);
+    for (int n = 0; n < 3; ++n) {
+        const wxString prefix = wxString::Format("CustomLayoutData/PresetChildJob%d/", n);
+        CollectionPagePlacement old = placed;
+        old.x = 100 + n;
+        group->WritePresetPagePlacement(preset, old, prefix, 0);
+        server->SetTicketInt(23, preset, (prefix + "CloneCount").utf8_str(), 0, -1, 1);
+    }
+    ASSERT_EQ(0, panel->Load(collection));
+    ASSERT_TRUE(server->DeleteTicket(3, members[1]));
+
+    names = { "Book" };
+    answer = kPresetAnswerYes;
+    Click(Id::AddPreset);
+    ASSERT_EQ(preset, Selected(Id::PresetChoice));
+    const wxString gone = wxString::Format("member %d", members[1]);
+    EXPECT_TRUE(std::any_of(errorLog.lines.begin(), errorLog.lines.end(), [&](const wxString& l) {
+        return l.Contains(gone);
+    })) << "the gone member is logged";
+    wxArrayInt jobs;
+    server->GetTicketIds(3, jobs);
+    EXPECT_EQ(wxNOT_FOUND, jobs.Index(members[1])) << "no ticket is made for the gone member";
+    EXPECT_EQ(1, server->GetTicketInt(23, preset, "Nesting/UniquePagesPerSheet", -1));
+    EXPECT_DOUBLE_EQ(10.0,
+        server->GetTicketDoubleAt(23, preset, 0, "CustomLayoutData/PresetChildJob0/Input/Nesting/PositionsMM", -1));
+    for (const char* stale :
+        { "CustomLayoutData/PresetChildJob1/CloneCount", "CustomLayoutData/PresetChildJob1/Input/Nesting/PositionsMM",
+            "CustomLayoutData/PresetChildJob2/SheetIndex" })
+        EXPECT_FALSE(server->HasTicketValue(23, preset, stale)) << stale;
+
+    // Applied, the preset places the one page stored now.
+    link.calls.clear();
+    panel->ApplyCollectionPresetLayout(preset);
+    const std::vector<wxString> expected
+        = { "remove clones", "pages 1", "apply 0 0 x=10 sheet=0 page=0", "clones 0 0", "merge" };
+    EXPECT_EQ(expected, link.calls);
 }
 
 // A manual layout preset made for a book set offers the set's own media size to the print page of the frame serving

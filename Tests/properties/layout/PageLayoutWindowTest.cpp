@@ -19,8 +19,8 @@
 #include "properties/clPropertyBase.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/layout/LayoutPreviewLink.h"
-#include "properties/layout/clPropertyMarksExt.h"
 #include "properties/layout/PageLayoutPicture.h"
+#include "properties/layout/clPropertyMarksExt.h"
 #include "properties/layout/clPropertyPageLayout.h"
 
 #include <wx/button.h>
@@ -469,6 +469,24 @@ TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(shown, group->GetCustomSizeList().size());
     EXPECT_EQ(5u, CustomScale().size()) << "the ticket is left as it was";
+
+    // In the preferences the sizes are written with the page: a change of the scale mode saved keeps the array the
+    // page could not read, instead of replacing it with the page's list.
+    OpenPanel(0);
+    ASSERT_EQ(0, panel->Load(1));
+    EXPECT_TRUE(group->GetCustomSizeList().empty());
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
+    panel->Save();
+    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(2, 1, "Edit/ScaleMode", -1));
+    const std::vector<double> kept = { 210, 297, 5, 100, 50 };
+    EXPECT_EQ(kept, CustomScale());
+    // Adding a size is the user's own change of the list: it is written whole.
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
+    Type(page, Id::Width, 123);
+    Type(page, Id::Height, 45);
+    Click(page, Id::AddSizeButton);
+    panel->Save();
+    EXPECT_EQ(3u, CustomScale().size());
 }
 
 // Without scaling the page keeps its size: the fields say 100 %, in every unit (not 100 mm shown in inches).
