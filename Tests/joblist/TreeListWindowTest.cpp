@@ -1018,3 +1018,19 @@ TEST_F(TreeListScrolledPictureTest, RowsPaintedPerWheelStepAreTheNewOnes)
     EXPECT_LE(painted, 5u) << "a wheel step drew the whole page of " << perPage << " rows again";
 }
 
+
+// A removed row leaves the screen at the next idle time, also when something looked the rows up before it came
+// (a hit test, a row's rectangle): that lays them out again, and the redraw they owe must not be lost with it.
+TEST_F(TreeListWindowTest, RemovedRowLeavesTheScreenAfterALookUp)
+{
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    wxRect last;
+    ASSERT_TRUE(tree->GetItemRect(items[3], last));
+    const wxPoint statusPoint(10, last.y + 3);
+    ASSERT_EQ(StatusColour(2), WaitForShownColour(window, statusPoint, StatusColour(2)));
+    tree->Delete(items[3]);
+    wxRect first;
+    ASSERT_TRUE(tree->GetItemRect(items[0], first));
+    const wxColour background = window->GetBackgroundColour();
+    EXPECT_EQ(background, WaitForShownColour(window, statusPoint, background));
+}
