@@ -956,7 +956,11 @@ long JobList::RereadJobItem(const wxTreeItemId& item, bool keepStatusCell)
         UpdateTrayProgress(jobId, 1, 1);
     if (ReadJobColumns(jobId, record) != 0)
         return 0;
-    return FormatJobCells(record, item, keepStatusCell);
+    const long result = FormatJobCells(record, item, keepStatusCell);
+    // The server writes a page's preview anew under the same name: the row's picture is read again if it did.
+    if (result == 0)
+        m_pTreeCtrl->ThumbnailFileChanged(item);
+    return result;
 }
 
 long JobList::MoveJobToNewParent(const wxTreeItemId& item)

@@ -75,6 +75,8 @@ wxTreeListNode::~wxTreeListNode()
 {
     if (thumbnailCached && owner)
         owner->ForgetThumbnailOf(this);
+    if (thumbnailRequest && owner)
+        owner->DropThumbnailRequest(this);
 }
 
 wxString wxTreeListNode::GetText(int column) const
@@ -97,6 +99,8 @@ void wxTreeListNode::ForgetThumbnail()
 {
     if (thumbnailCached && owner)
         owner->ForgetThumbnailOf(this);
+    if (thumbnailRequest && owner)
+        owner->DropThumbnailRequest(this);
     thumbnailImage = wxImage();
     thumbnailBitmap = wxBitmap();
     thumbnailStamp = ThumbnailFileStamp();
@@ -363,6 +367,12 @@ void wxTreeListCtrl::SetItemThumbnailSize(const wxTreeItemId& item, int width, i
     // A new target size needs the file read again.
     node->ForgetThumbnail();
     m_mainWindow->RefreshLine(node);
+}
+
+void wxTreeListCtrl::ThumbnailFileChanged(const wxTreeItemId& item)
+{
+    if (wxTreeListNode* node = Node(item))
+        m_mainWindow->ThumbnailFileChanged(node);
 }
 
 void wxTreeListCtrl::SetItemHasChildren(const wxTreeItemId& item, bool has)

@@ -4,6 +4,7 @@
 // The toolkit has a class of the same name; ours lives in the namespace qel.
 #pragma once
 
+#include "joblist/ThumbnailLoader.h"
 #include "joblist/TreeListLogic.h"
 
 #include <wx/bitmap.h>
@@ -139,6 +140,10 @@ struct wxTreeListNode {
     int thumbnailHeight = 0;
     int currentThumbnailSize = 0;
     ThumbnailFileStamp thumbnailStamp;
+    // The decode asked of a worker and not yet taken back (0: none), for which file and preview size.
+    uint64_t thumbnailRequest = 0;
+    ThumbnailFileStamp thumbnailRequestStamp;
+    int thumbnailRequestSize = 0;
     bool thumbnailCached = false;
     std::list<wxTreeListNode*>::iterator thumbnailEntry;
     bool collapsed = true;
@@ -342,18 +347,29 @@ public:
     {
         m_dirty = true;
         m_rowsDrawnValid = false;
+        m_appendedPending = false;
+        m_refreshPending = true;
     }
     bool IsDirty() const { return m_dirty; }
+    // Whether the rows wait for the next idle time to be laid out and drawn again (wholly or below new rows).
+    bool IsLayoutPending() const { return m_dirty || m_refreshPending || m_appendedPending; }
     // Rows shown, in display order (after positions were calculated).
     const std::vector<wxTreeListNode*>& GetShownRows();
     // Rows drawn by the paints so far (the ones a paint drew, not the ones it copied from before).
     size_t GetRowsPaintedCount() const { return m_rowsPainted; }
     wxTreeListNode* HitTest(const wxPoint& point, int& column, bool& onButton);
-    // Brings the node's thumbnail to the preview size and to its file as it is now (read again only when the
-    // file or the size changed); true when the node holds one afterwards.
-    bool LoadThumbnail(wxTreeListNode* node);
+    // Whether the node holds its thumbnail at the preview size and for its file as it is now; when it does not,
+    // a worker is asked to read the file (once per file and size) and the row is drawn again when the picture
+    // arrives. A picture of an older file of the row is drawn meanwhile; the placeholder (an empty cell) else.
+    bool LoadThumbnail(wxTreeListNode* node, bool onScreen = true);
     // Called by a node that lets go of its thumbnail or goes away.
     void ForgetThumbnailOf(wxTreeListNode* node);
+    // Called by a node whose decode under way is no longer wanted (it goes away, or its file or size changed).
+    void DropThumbnailRequest(wxTreeListNode* node);
+    // The row's thumbnail file may have been written anew: a picture made from another file is redrawn.
+    void ThumbnailFileChanged(wxTreeListNode* node);
+    // Decodes asked of the workers whose pictures were not taken in yet.
+    size_t GetPendingThumbnailCount() const { return m_thumbnailRequests.size(); }
     // The thumbnails held: how many nodes hold one and their bytes (pictures and screen copies).
     size_t GetThumbnailCacheCount() const { return m_thumbnailOrder.size(); }
     size_t GetThumbnailCacheBytes() const { return m_thumbnailBytes; }
@@ -390,7 +406,13 @@ private:
     wxString RowsPictureLayout() const;
     void DrawStatusCell(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxString& cell);
     void DrawThumbnailCell(wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight);
-    void StoreThumbnail(wxTreeListNode* node, const wxImage& picture);
+    void StoreThumbnail(wxTreeListNode* node, const wxImage& picture, int previewSize);
+    void RequestThumbnail(wxTreeListNode* node, const std::string& path, const ThumbnailDimensions& target,
+        const ThumbnailFileStamp& stamp, bool onScreen);
+    // Takes in the pictures the workers made (on the GUI thread) and draws their rows again.
+    void TakeThumbnails();
+    // Asks for the thumbnails of the rows just outside the view on the side the list last scrolled to.
+    void ReadThumbnailsAhead(int firstShown, int lastShown);
     // Wheel steps add up and scroll the list once the toolkit has handed over all that came at once.
     void QueueWheelRows(wxMouseEvent& event);
     void ApplyWheelRows();
@@ -417,6 +439,11 @@ private:
     void PlaceDropMarker(wxTreeListNode* node);
     void RemoveDropMarker();
     void ClearRowCache();
+    // A row appended after every row shown: true when the rows drawn stay and only the area below the last of
+    // them is drawn again; false when the whole list must be laid out and drawn again.
+    bool NoteRowAppendedAtEnd();
+    // Whether the node's position, as last calculated, is where it is drawn now.
+    bool RowPositionsHold(const wxTreeListNode* node) const;
 
     wxTreeListCtrl* m_owner;
     wxTreeListHeaderWindow* m_header = nullptr;
@@ -455,6 +482,12 @@ private:
     std::list<wxTreeListNode*> m_thumbnailOrder;
     size_t m_thumbnailBytes = 0;
     size_t m_thumbnailLimit = kDefaultThumbnailCacheBytes;
+    // Made when the first thumbnail is asked for; stopped first when the window goes.
+    std::unique_ptr<ThumbnailLoader> m_thumbnailLoader;
+    std::unordered_map<uint64_t, wxTreeListNode*> m_thumbnailRequests;
+    uint64_t m_nextThumbnailRequest = 1;
+    // +1 when the list last scrolled down (or never scrolled), -1 when up: the side read ahead.
+    int m_scrollDirection = 1;
     int m_wheelRotation = 0;
     int m_pendingWheelRows = 0;
     bool m_wheelScrollQueued = false;
@@ -470,6 +503,13 @@ private:
     wxString m_rowsDrawnLayout;
     std::vector<wxRect> m_rowsToDraw;
     bool m_rowsDrawnValid = false;
+    // Rows were appended at the end since the positions were last calculated: the picture is kept and drawn
+    // again only from m_appendedFromY (unscrolled) down.
+    bool m_appendedPending = false;
+    int m_appendedFromY = 0;
+    // The rows changed in a way that moves them: the next idle time lays them out and draws them all again, also
+    // when their positions were calculated again before it (a hit test, a scroll to a row).
+    bool m_refreshPending = true;
     bool m_scrollingPixels = false;
     size_t m_rowsPainted = 0;
 };
@@ -514,6 +554,8 @@ public:
     void SetItemRecord(const wxTreeItemId& item, void* record);
     void* GetItemData(const wxTreeItemId& item) const;
     void SetItemThumbnailSize(const wxTreeItemId& item, int width, int height);
+    // The item's thumbnail file may have been written anew (its job said its preview changed).
+    void ThumbnailFileChanged(const wxTreeItemId& item);
     void SetItemHasChildren(const wxTreeItemId& item, bool has);
     wxTreeItemId GetRootItem() const;
     wxTreeItemId GetItemParent(const wxTreeItemId& item) const;

@@ -12,8 +12,10 @@
 #include <wx/wfstream.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace qel {
 
@@ -26,6 +28,28 @@ constexpr int kDragDelayMs = 250;
 constexpr int kFindDelayMs = 500;
 // Refreshed areas kept apart until the next paint; beyond them the paint draws every row again.
 constexpr size_t kMaxRefreshedAreas = 64;
+// Threads that read thumbnails: enough to keep up with a flick, few enough to leave the GUI thread its core.
+constexpr unsigned kThumbnailThreads = 2;
+
+const std::string& ThumbnailPathOf(const wxTreeListNode* node)
+{
+    static const std::string none;
+    const auto column = static_cast<size_t>(kTreeListPreviewColumnId);
+    return column < node->texts.size() ? node->texts[column] : none;
+}
+
+wxImage ImageOf(const ThumbnailPixels& pixels)
+{
+    wxImage image(pixels.width, pixels.height, false);
+    if (!image.IsOk() || pixels.rgb.size() != static_cast<size_t>(pixels.width) * pixels.height * 3)
+        return wxImage();
+    std::memcpy(image.GetData(), pixels.rgb.data(), pixels.rgb.size());
+    if (pixels.alpha.size() * 3 == pixels.rgb.size()) {
+        image.SetAlpha();
+        std::memcpy(image.GetAlpha(), pixels.alpha.data(), pixels.alpha.size());
+    }
+    return image;
+}
 
 // Draws a cell's text. The toolkit's DrawText measures every text it draws again to track the drawn area,
 // which nobody here reads and which cost as much as the drawing itself; single-line texts go straight to the
@@ -76,6 +100,9 @@ wxTreeListMainWindow::wxTreeListMainWindow(wxTreeListCtrl* parent, wxWindowID id
 
 wxTreeListMainWindow::~wxTreeListMainWindow()
 {
+    // The workers stop before anything they report to goes; pictures they already announced are dropped with
+    // this window's queued calls.
+    m_thumbnailLoader.reset();
     m_dragTimer.Stop();
     m_findTimer.Stop();
     DeleteRoot();
@@ -223,14 +250,42 @@ wxTreeListNode* wxTreeListMainWindow::AppendItem(wxTreeListNode* parent, const w
         node->data.reset(data);
     }
     wxTreeListNode* raw = node.get();
+    // A top-level row under the hidden root comes after every row shown: the rows above it stay where they
+    // were, and only what lies below the last of them is drawn again.
+    if (parent == m_root.get() && (GetWindowStyleFlag() & TL_HIDE_ROOT) && NoteRowAppendedAtEnd())
+        raw->y = m_appendedFromY;
+    else {
+        MarkDirty();
+        ClearRowCache();
+    }
     parent->children.push_back(std::move(node));
     if (!m_current)
         m_current = raw;
     // Label sizes and the columns' fit widths are measured when they are needed (a rename, a double
     // click on a column edge), so a long list fills without measuring every text.
-    MarkDirty();
-    ClearRowCache();
     return raw;
+}
+
+bool wxTreeListMainWindow::NoteRowAppendedAtEnd()
+{
+    if (!m_appendedPending) {
+        // Where the last row ends is known only from positions calculated for the rows as they are.
+        if (m_dirty || !m_rowsValid || !m_rowsDrawnValid)
+            return false;
+        m_appendedFromY = m_rows.empty() ? 0 : m_rows.back()->y + m_rows.back()->height;
+        m_appendedPending = true;
+    }
+    m_dirty = true;
+    m_rowsValid = false;
+    return true;
+}
+
+bool wxTreeListMainWindow::RowPositionsHold(const wxTreeListNode* node) const
+{
+    if (!m_dirty && m_rowsValid)
+        return true;
+    // Rows appended at the end move none above them; the appended ones are drawn with the area below.
+    return m_appendedPending && m_rowsDrawnValid && node->y < m_appendedFromY;
 }
 
 void wxTreeListMainWindow::ClearReferencesTo(wxTreeListNode* node)
@@ -447,10 +502,22 @@ void wxTreeListMainWindow::AdjustMyScrollbars()
 void wxTreeListMainWindow::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
-    if (!m_dirty)
+    if (!m_dirty && !m_appendedPending && !m_refreshPending)
         return;
+    const bool appendedOnly = m_appendedPending && m_rowsDrawnValid && !m_refreshPending;
+    const int from = m_appendedFromY;
+    m_appendedPending = false;
+    m_refreshPending = false;
     AdjustMyScrollbars();
-    Refresh();
+    if (!appendedOnly) {
+        Refresh();
+        return;
+    }
+    int x = 0, y = 0;
+    CalcScrolledPosition(0, from, &x, &y);
+    const wxSize client = GetClientSize();
+    if (y < client.y)
+        RefreshRect(wxRect(0, std::max(0, y), client.x, client.y - std::max(0, y)), false);
 }
 
 void wxTreeListMainWindow::OnSize(wxSizeEvent& event)
@@ -470,7 +537,7 @@ void wxTreeListMainWindow::OnScroll(wxScrollWinEvent& event)
 
 void wxTreeListMainWindow::RefreshLine(const wxTreeListNode* node)
 {
-    if (m_dirty || !m_rowsValid || !node)
+    if (!node || !RowPositionsHold(node))
         return;
     int x = 0, y = 0;
     CalcScrolledPosition(0, node->y, &x, &y);
@@ -483,7 +550,7 @@ void wxTreeListMainWindow::RefreshLine(const wxTreeListNode* node)
 
 void wxTreeListMainWindow::RefreshSelected()
 {
-    if (m_dirty || !m_rowsValid)
+    if ((m_dirty || !m_rowsValid) && !(m_appendedPending && m_rowsDrawnValid))
         return;
     for (const wxTreeListNode* node : m_rows) {
         if (node->selected || node == m_current)
@@ -1305,6 +1372,8 @@ void wxTreeListMainWindow::UpdateRowsPicture()
         m_rowsDrawnSpare = wxBitmap(size);
     }
     const int dy = m_rowsDrawnOrigin.y - origin.y;
+    if (dy != 0)
+        m_scrollDirection = dy < 0 ? 1 : -1;
     if (!sameSize || !m_rowsDrawnValid || layout != m_rowsDrawnLayout || origin.x != m_rowsDrawnOrigin.x
         || std::abs(dy) >= size.y) {
         areas.emplace_back(wxPoint(0, 0), size);
@@ -1333,10 +1402,14 @@ void wxTreeListMainWindow::UpdateRowsPicture()
     m_rowsDrawnValid = true;
     if (areas.empty())
         return;
-    wxMemoryDC dc(m_rowsDrawn);
-    dc.SetDeviceOrigin(-origin.x, -origin.y);
-    for (const wxRect& area : areas)
-        PaintRows(dc, area);
+    {
+        wxMemoryDC dc(m_rowsDrawn);
+        dc.SetDeviceOrigin(-origin.x, -origin.y);
+        for (const wxRect& area : areas)
+            PaintRows(dc, area);
+    }
+    const int rowHeight = std::max(1, GetLineHeight(nullptr));
+    ReadThumbnailsAhead(origin.y / rowHeight, (origin.y + size.y - 1) / rowHeight);
 }
 
 void wxTreeListMainWindow::PaintRows(wxDC& dc, const wxRect& area)
@@ -1535,53 +1608,136 @@ void wxTreeListMainWindow::DrawStatusCell(
     (void)node;
 }
 
-bool wxTreeListMainWindow::LoadThumbnail(wxTreeListNode* node)
+bool wxTreeListMainWindow::LoadThumbnail(wxTreeListNode* node, bool onScreen)
 {
-    const ThumbnailDimensions target = ThumbnailSizeAt(node->thumbnailWidth, node->thumbnailHeight, GetPreviewSize());
-    const std::string& path = node->texts.size() > static_cast<size_t>(kTreeListPreviewColumnId)
-        ? node->texts[static_cast<size_t>(kTreeListPreviewColumnId)]
-        : std::string();
+    const int previewSize = GetPreviewSize();
+    const ThumbnailDimensions target = ThumbnailSizeAt(node->thumbnailWidth, node->thumbnailHeight, previewSize);
+    const std::string& path = ThumbnailPathOf(node);
     if (path.empty() || target.width <= 0) {
-        node->ForgetThumbnail();
+        if (node->thumbnailCached || node->thumbnailRequest || node->currentThumbnailSize)
+            node->ForgetThumbnail();
         return false;
     }
     ThumbnailFileStamp stamp;
     const bool fileThere = ReadThumbnailFileStamp(path, stamp);
     // A file gone keeps the picture made from it, as the list showed it before.
     const bool sameFile = !fileThere || stamp == node->thumbnailStamp;
-    const bool sameSize = node->currentThumbnailSize == GetPreviewSize();
+    const bool sameSize = node->currentThumbnailSize == previewSize;
     if (sameFile && sameSize) {
         if (node->thumbnailBitmap.IsOk())
             TouchThumbnail(node);
         return node->thumbnailBitmap.IsOk();
     }
-    wxImage picture;
-    const bool decoded = fileThere && qel::platform::LoadJpegAtLeast(path, target.width, target.height, picture);
-    if (!decoded) {
-        if (!node->thumbnailImage.IsOk()) {
-            // Tried once per file and size: a file that is no picture is not decoded again at every paint.
-            node->thumbnailStamp = stamp;
-            node->currentThumbnailSize = GetPreviewSize();
-            return false;
-        }
-        // A vanished or damaged file: the picture held, at the size asked for.
-        picture = node->thumbnailImage;
+    if (!fileThere) {
+        // Nothing to read: the picture held, brought to the size asked for (a small picture scaled, no decode).
+        if (node->thumbnailImage.IsOk())
+            StoreThumbnail(node, node->thumbnailImage.Scale(target.width, target.height, wxIMAGE_QUALITY_NORMAL),
+                previewSize);
+        else
+            node->currentThumbnailSize = previewSize; // tried once per file and size
+        return node->thumbnailBitmap.IsOk();
     }
-    if (picture.GetWidth() != target.width || picture.GetHeight() != target.height)
-        picture.Rescale(target.width, target.height, wxIMAGE_QUALITY_NORMAL);
-    StoreThumbnail(node, picture);
-    if (fileThere)
-        node->thumbnailStamp = stamp;
+    const bool asked = node->thumbnailRequest && node->thumbnailRequestStamp == stamp
+        && node->thumbnailRequestSize == previewSize;
+    if (!asked)
+        RequestThumbnail(node, path, target, stamp, onScreen);
+    // Until the new picture comes, the one of the file before stands in for it at the same size.
+    if (!sameSize || !node->thumbnailBitmap.IsOk())
+        return false;
+    TouchThumbnail(node);
     return true;
 }
 
-void wxTreeListMainWindow::StoreThumbnail(wxTreeListNode* node, const wxImage& picture)
+void wxTreeListMainWindow::RequestThumbnail(wxTreeListNode* node, const std::string& path,
+    const ThumbnailDimensions& target, const ThumbnailFileStamp& stamp, bool onScreen)
+{
+    DropThumbnailRequest(node);
+    if (!m_thumbnailLoader) {
+        m_thumbnailLoader = std::make_unique<ThumbnailLoader>(
+            [this] { CallAfter(&wxTreeListMainWindow::TakeThumbnails); }, kThumbnailThreads);
+    }
+    const uint64_t serial = m_nextThumbnailRequest++;
+    node->thumbnailRequest = serial;
+    node->thumbnailRequestStamp = stamp;
+    node->thumbnailRequestSize = GetPreviewSize();
+    m_thumbnailRequests.emplace(serial, node);
+    m_thumbnailLoader->Add({ serial, path, target.width, target.height }, onScreen);
+}
+
+void wxTreeListMainWindow::DropThumbnailRequest(wxTreeListNode* node)
+{
+    if (!node->thumbnailRequest)
+        return;
+    m_thumbnailRequests.erase(node->thumbnailRequest);
+    if (m_thumbnailLoader)
+        m_thumbnailLoader->Cancel(node->thumbnailRequest);
+    node->thumbnailRequest = 0;
+}
+
+void wxTreeListMainWindow::TakeThumbnails()
+{
+    if (!m_thumbnailLoader)
+        return;
+    for (const ThumbnailLoader::Result& result : m_thumbnailLoader->TakeResults()) {
+        // A row that went away, or asked again for another file or size, is not in the table under this serial.
+        const auto found = m_thumbnailRequests.find(result.serial);
+        if (found == m_thumbnailRequests.end())
+            continue;
+        wxTreeListNode* node = found->second;
+        m_thumbnailRequests.erase(found);
+        node->thumbnailRequest = 0;
+        const int size = node->thumbnailRequestSize;
+        const wxImage picture = result.decoded ? ImageOf(result.pixels) : wxImage();
+        if (picture.IsOk()) {
+            StoreThumbnail(node, picture, size);
+        } else if (node->thumbnailImage.IsOk()) {
+            // A damaged file: the picture held, at the size asked for.
+            const ThumbnailDimensions target = ThumbnailSizeAt(node->thumbnailWidth, node->thumbnailHeight, size);
+            StoreThumbnail(
+                node, node->thumbnailImage.Scale(target.width, target.height, wxIMAGE_QUALITY_NORMAL), size);
+        } else {
+            // Tried once per file and size: a file that is no picture is not read again at every paint.
+            node->currentThumbnailSize = size;
+        }
+        node->thumbnailStamp = node->thumbnailRequestStamp;
+        RefreshLine(node);
+    }
+}
+
+void wxTreeListMainWindow::ThumbnailFileChanged(wxTreeListNode* node)
+{
+    ThumbnailFileStamp stamp;
+    if (!ReadThumbnailFileStamp(ThumbnailPathOf(node), stamp) || stamp == node->thumbnailStamp)
+        return;
+    // The picture held is drawn until the new one comes; a decode of the file before is not waited for.
+    if (node->thumbnailRequest && node->thumbnailRequestStamp != stamp)
+        DropThumbnailRequest(node);
+    RefreshLine(node);
+}
+
+void wxTreeListMainWindow::ReadThumbnailsAhead(int firstShown, int lastShown)
+{
+    if (!IsPreviewColumnShown() || firstShown > lastShown)
+        return;
+    const auto& rows = GetShownRows();
+    const int count = static_cast<int>(rows.size());
+    const int page = lastShown - firstShown + 1;
+    // Nearest first: the row the next step brings in is the first one read.
+    for (int n = 1; n <= page; ++n) {
+        const int index = m_scrollDirection > 0 ? lastShown + n : firstShown - n;
+        if (index < 0 || index >= count)
+            break;
+        LoadThumbnail(rows[static_cast<size_t>(index)], false);
+    }
+}
+
+void wxTreeListMainWindow::StoreThumbnail(wxTreeListNode* node, const wxImage& picture, int previewSize)
 {
     if (node->thumbnailCached)
         ForgetThumbnailOf(node);
     node->thumbnailImage = picture;
     node->thumbnailBitmap = wxBitmap(picture);
-    node->currentThumbnailSize = GetPreviewSize();
+    node->currentThumbnailSize = previewSize;
     m_thumbnailOrder.push_front(node);
     node->thumbnailEntry = m_thumbnailOrder.begin();
     node->thumbnailCached = true;

@@ -59,6 +59,14 @@ protected:
         EXPECT_TRUE(qeltest::WaitForIdle());
     }
 
+    // Thumbnails are read by worker threads: every decode asked for has come back and its row was drawn again.
+    void WaitForThumbnails()
+    {
+        wxTreeListMainWindow* window = tree->GetMainWindow();
+        EXPECT_TRUE(qeltest::WaitFor([window] { return window->GetPendingThumbnailCount() == 0; }));
+        EXPECT_TRUE(qeltest::WaitForIdle());
+    }
+
     // Screen point in the middle of a row's name cell.
     wxPoint RowPoint(const wxTreeItemId& item, int x = 200)
     {
@@ -435,6 +443,27 @@ protected:
         return static_cast<const wxTreeListNode*>(item.GetID());
     }
 
+    wxImage Shown() const
+    {
+        wxWindow* window = tree->GetMainWindow();
+        return qeltest::GrabScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
+    }
+
+    // How many pixels differ between two grabs of the same size (all of them when the sizes differ).
+    static long DifferingPixels(const wxImage& a, const wxImage& b)
+    {
+        if (a.GetSize() != b.GetSize())
+            return static_cast<long>(a.GetWidth()) * a.GetHeight();
+        const long count = static_cast<long>(a.GetWidth()) * a.GetHeight();
+        long differing = 0;
+        for (long i = 0; i < count * 3; i += 3) {
+            if (a.GetData()[i] != b.GetData()[i] || a.GetData()[i + 1] != b.GetData()[i + 1]
+                || a.GetData()[i + 2] != b.GetData()[i + 2])
+                ++differing;
+        }
+        return differing;
+    }
+
     qeltest::TempDir folder;
 };
 
@@ -536,6 +565,214 @@ TEST_F(TreeListThumbnailTest, HeldThumbnailsStayWithinTheirLimit)
     // A lower limit lets go at once.
     window->SetThumbnailCacheLimit(0);
     EXPECT_EQ(0u, window->GetThumbnailCacheCount());
+}
+
+// Thumbnails are read on worker threads and handed to the window later: by then the row may have scrolled away,
+// gone, or taken the whole list with it.
+TEST_F(TreeListThumbnailTest, ThumbnailArrivingLateBreaksNothing)
+{
+    const wxString path = folder.File("Job0006_1.jpg");
+    WritePicture(path, wxColour(200, 120, 30), 1024, 768);
+    for (int n = 0; n < 40; ++n)
+        tree->AppendItem(root, wxString::Format("row %02d", n));
+    for (const wxTreeItemId& item : items)
+        ShowPicture(item, path);
+    Settle();
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    const auto firstShown = [window] {
+        int x = 0, y = 0;
+        window->GetViewStart(&x, &y);
+        return y;
+    };
+    const struct {
+        const char* name;
+        // Paints the row (its decode is asked for) and acts before the event loop could take the picture in.
+        std::function<void()> act;
+        std::function<void()> check;
+    } cases[] = {
+        { "the row scrolled out of view",
+            [&] {
+                window->Scroll(-1, 30);
+                window->Update();
+            },
+            [&] {
+                ASSERT_NE(0, firstShown());
+                // The picture was kept for the row: back in view, it is drawn at once without a decode.
+                const wxTreeListNode* node = NodeOf(items[1]);
+                ASSERT_NE(nullptr, node->GetThumbnail());
+                window->Scroll(-1, 0);
+                window->Update();
+                EXPECT_EQ(0u, window->GetPendingThumbnailCount());
+                EXPECT_NEAR(200, CentreColour(items[1], wxColour(200, 120, 30)).Red(), 30);
+            } },
+        { "the row deleted",
+            [&] {
+                tree->Delete(items[1]);
+                items.erase(items.begin() + 1);
+            },
+            [&] { EXPECT_EQ(3u, tree->GetChildrenCount(root, false) - 40); } },
+        { "the list destroyed",
+            [&] {
+                tree->Destroy();
+                tree = nullptr;
+            },
+            [] {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(nullptr, tree);
+        window = tree->GetMainWindow();
+        ASSERT_TRUE(qeltest::WaitFor([window] { return window->GetPendingThumbnailCount() == 0; }));
+        // Every row asks again.
+        for (const wxTreeItemId& item : items)
+            tree->SetItemThumbnailSize(item, 0, 0);
+        for (const wxTreeItemId& item : items)
+            tree->SetItemThumbnailSize(item, 128, 96);
+        tree->Refresh();
+        window->Update();
+        ASSERT_GT(window->GetPendingThumbnailCount(), 0u);
+        c.act();
+        ASSERT_TRUE(qeltest::WaitForIdle());
+        if (tree)
+            WaitForThumbnails();
+        c.check();
+    }
+    // What the workers still had under way went with the list, and nothing they reported reached it.
+    ASSERT_TRUE(qeltest::WaitForIdle());
+}
+
+TEST_F(TreeListThumbnailTest, ChangedThumbnailFileIsDrawnAgain)
+{
+    const wxString path = folder.File("Job0007_1.jpg");
+    WritePicture(path, wxColour(220, 30, 30));
+    ShowPicture(items[1], path);
+    EXPECT_NEAR(220, CentreColour(items[1], wxColour(220, 30, 30)).Red(), 30);
+    WaitForThumbnails();
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    const size_t before = window->GetRowsPaintedCount();
+
+    // The job says its preview changed: without a refresh of the list, the row shows the new picture.
+    WritePicture(path, wxColour(30, 220, 30));
+    tree->ThumbnailFileChanged(items[1]);
+    wxRect row;
+    ASSERT_TRUE(tree->GetItemRect(items[1], row));
+    const wxPoint centre(tree->GetHeaderWindow()->GetColumnLeft(2) + tree->GetColumnWidth(2) / 2,
+        row.y + row.height / 2);
+    const wxColour shown = WaitForShownColour(
+        window, centre, [](const wxColour& colour) { return colour.Green() > 190 && colour.Red() < 60; });
+    EXPECT_NEAR(220, shown.Green(), 30);
+    WaitForThumbnails();
+    // That row alone: once for the notice (the old picture stands in), once more when the new one came.
+    EXPECT_LE(window->GetRowsPaintedCount() - before, 2u);
+
+    // A notice for a file that did not change reads nothing again.
+    tree->ThumbnailFileChanged(items[1]);
+    window->Update();
+    EXPECT_EQ(0u, window->GetPendingThumbnailCount());
+}
+
+TEST_F(TreeListThumbnailTest, DamagedThumbnailFilesDrawThePlaceholder)
+{
+    // A picture of the file type the server may also write, beside files that only look like pictures.
+    const wxString png = folder.File("Job0008_1.png");
+    wxImage picture(128, 96, false);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 128; ++x)
+            picture.SetRGB(x, y, 40, 40, 210);
+    ASSERT_TRUE(picture.SaveFile(png, wxBITMAP_TYPE_PNG));
+    const std::string pngBytes = qeltest::ReadFileBytes(png);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool drawn;
+    } cases[] = {
+        { "text named .jpg", std::string(3000, 'x'), false },
+        { "a JPEG start and then noise", std::string("\xFF\xD8\xFF\xE0") + std::string(2000, '\x55'), false },
+        { "a PNG signature and then noise", pngBytes.substr(0, 8) + std::string(2000, '\x33'), false },
+        { "a PNG cut after its header", pngBytes.substr(0, 60), false },
+        { "a whole PNG", pngBytes, true },
+    };
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    const wxColour background = window->GetBackgroundColour();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = folder.File(wxString::Format("damaged%d.img", ++n));
+        qeltest::WriteFileBytes(path, c.bytes);
+        ShowPicture(items[0], path);
+        Settle();
+        tree->Refresh();
+        window->Update();
+        WaitForThumbnails();
+        const wxTreeListNode* node = NodeOf(items[0]);
+        EXPECT_EQ(c.drawn, node->GetThumbnail() != nullptr);
+        wxRect row;
+        ASSERT_TRUE(tree->GetItemRect(items[0], row));
+        const wxPoint centre(tree->GetHeaderWindow()->GetColumnLeft(2) + tree->GetColumnWidth(2) / 2,
+            row.y + row.height / 2);
+        if (c.drawn) {
+            const wxColour shown = WaitForShownColour(
+                window, centre, [](const wxColour& colour) { return colour.Blue() > 180 && colour.Red() < 90; });
+            EXPECT_NEAR(210, shown.Blue(), 30);
+            EXPECT_NEAR(40, shown.Red(), 30);
+            continue;
+        }
+        EXPECT_EQ(background, WaitForShownColour(window, centre, background));
+        // Tried once: later paints do not read the file again.
+        tree->Refresh();
+        window->Update();
+        EXPECT_EQ(0u, window->GetPendingThumbnailCount());
+        // The rest of the row is drawn as ever.
+        const wxColour status = StatusColour(2);
+        EXPECT_EQ(status, WaitForShownColour(window, wxPoint(10, row.y + 3), status));
+    }
+}
+
+TEST_F(TreeListThumbnailTest, RowsAppendedAtTheEndAreDrawnFromTheFirstNewOne)
+{
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    // The list and the rows appended fit the window (a scroll bar that came would draw everything again).
+    tree->SetPreviewSize(32);
+    ASSERT_TRUE(qeltest::WaitFor([window] { return !window->IsLayoutPending(); }));
+    window->Update();
+    WaitForThumbnails();
+    std::vector<wxTreeItemId> rows;
+    const auto StatusOf = [](int n) { return wxString::Format("%d@Row %d@-1", 1 + n % 12, n); };
+    const size_t before = window->GetRowsPaintedCount();
+    const wxString path = folder.File("Job0010_1.jpg");
+    WritePicture(path, wxColour(200, 60, 60), 640, 480);
+    for (int n = 0; n < 2; ++n) {
+        const wxTreeItemId item = tree->AppendItem(root, wxString::Format("new %d", n));
+        tree->SetItemText(item, 0, StatusOf(40 + n));
+        ShowPicture(item, path);
+        rows.push_back(item);
+    }
+    ASSERT_TRUE(qeltest::WaitFor([window] { return !window->IsLayoutPending(); }));
+    window->Update();
+    WaitForThumbnails();
+    // Each new row drawn with the placeholder, then again once its thumbnail came; none of the five rows above
+    // (drawing all seven again, and the two once more, would be nine).
+    const size_t painted = window->GetRowsPaintedCount() - before;
+    EXPECT_GE(painted, 2u);
+    EXPECT_LE(painted, 6u) << "appending drew rows that were drawn before";
+    wxImage appended = Shown();
+    ASSERT_TRUE(qeltest::WaitFor([&] {
+        const wxImage again = Shown();
+        const bool still = DifferingPixels(again, appended) == 0;
+        appended = again;
+        return still;
+    }));
+    tree->Refresh();
+    window->Update();
+    wxImage full;
+    EXPECT_TRUE(qeltest::WaitFor([&] {
+        full = Shown();
+        return DifferingPixels(full, appended) == 0;
+    })) << DifferingPixels(full, appended) << " pixels differ from a paint of every row";
+    wxRect rect;
+    ASSERT_TRUE(tree->GetItemRect(rows.back(), rect));
+    const wxColour expected = StatusColour(ParseStatusCellText(StatusOf(41)).icon);
+    EXPECT_EQ(expected, WaitForShownColour(window, wxPoint(10, rect.y + 3), expected));
 }
 
 } // namespace
@@ -668,27 +905,6 @@ protected:
         return y;
     }
 
-    wxImage Shown() const
-    {
-        wxWindow* window = tree->GetMainWindow();
-        return qeltest::GrabScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
-    }
-
-    // How many pixels differ between two grabs of the same size (all of them when the sizes differ).
-    static long DifferingPixels(const wxImage& a, const wxImage& b)
-    {
-        if (a.GetSize() != b.GetSize())
-            return static_cast<long>(a.GetWidth()) * a.GetHeight();
-        const long count = static_cast<long>(a.GetWidth()) * a.GetHeight();
-        long differing = 0;
-        for (long i = 0; i < count * 3; i += 3) {
-            if (a.GetData()[i] != b.GetData()[i] || a.GetData()[i + 1] != b.GetData()[i + 1]
-                || a.GetData()[i + 2] != b.GetData()[i + 2])
-                ++differing;
-        }
-        return differing;
-    }
-
     std::vector<wxTreeItemId> rows;
 };
 
@@ -743,6 +959,7 @@ TEST_F(TreeListScrolledPictureTest, ScrolledListShowsWhatAFullPaintShows)
         c.act();
         ASSERT_TRUE(qeltest::WaitFor([&] { return FirstShown() == c.firstShown; })) << FirstShown();
         ASSERT_TRUE(qeltest::WaitForIdle());
+        WaitForThumbnails();
         wxImage scrolled = Shown();
         // Wait until the screen stands still (the X server may still be drawing the last paint).
         ASSERT_TRUE(qeltest::WaitFor([&] {
@@ -783,6 +1000,8 @@ TEST_F(TreeListScrolledPictureTest, RowsPaintedPerWheelStepAreTheNewOnes)
     tree->Refresh();
     window->Update();
     ASSERT_TRUE(qeltest::WaitForIdle());
+    // The rows below the view were read ahead meanwhile.
+    WaitForThumbnails();
     const int perPage = window->GetClientSize().y / window->GetLineHeight(nullptr);
     ASSERT_GT(perPage, 6);
     const size_t before = window->GetRowsPaintedCount();
@@ -791,8 +1010,27 @@ TEST_F(TreeListScrolledPictureTest, RowsPaintedPerWheelStepAreTheNewOnes)
     ASSERT_TRUE(qeltest::WaitFor([&] { return FirstShown() == 3; }));
     window->Update();
     ASSERT_TRUE(qeltest::WaitForIdle());
+    WaitForThumbnails();
     const size_t painted = window->GetRowsPaintedCount() - before;
-    // The three rows that came in, and the one cut at the bottom edge.
+    // The three rows that came in, and the one cut at the bottom edge; each drawn once, with its thumbnail read
+    // before it came into view (a row drawn with the placeholder first would be drawn a second time).
     EXPECT_GE(painted, 3u);
     EXPECT_LE(painted, 5u) << "a wheel step drew the whole page of " << perPage << " rows again";
+}
+
+
+// A removed row leaves the screen at the next idle time, also when something looked the rows up before it came
+// (a hit test, a row's rectangle): that lays them out again, and the redraw they owe must not be lost with it.
+TEST_F(TreeListWindowTest, RemovedRowLeavesTheScreenAfterALookUp)
+{
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    wxRect last;
+    ASSERT_TRUE(tree->GetItemRect(items[3], last));
+    const wxPoint statusPoint(10, last.y + 3);
+    ASSERT_EQ(StatusColour(2), WaitForShownColour(window, statusPoint, StatusColour(2)));
+    tree->Delete(items[3]);
+    wxRect first;
+    ASSERT_TRUE(tree->GetItemRect(items[0], first));
+    const wxColour background = window->GetBackgroundColour();
+    EXPECT_EQ(background, WaitForShownColour(window, statusPoint, background));
 }
