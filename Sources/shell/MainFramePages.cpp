@@ -209,6 +209,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     // so the refusal leaves no line in the log.
     book->SetImagePosition(0, 5);
     book->SetPageBuilder([this](int index) { BuildJobPageAt(index); });
+    book->SetPageNotebookId(kPropertyNotebookId);
 
     wxScrolledWindow* page = AddScrolledPage(book);
     m_pInfoPanel = new PropertiesInfo(page, m_pLogger);

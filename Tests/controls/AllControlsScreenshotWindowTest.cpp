@@ -35,6 +35,10 @@
 
 namespace {
 
+// The ids a property page gives its notebook and its value grid, which the book and the page's panel are told.
+constexpr int kPageNotebookId = wxID_HIGHEST + 1;
+constexpr int kValueGridId = wxID_HIGHEST + 2;
+
 class AllControlsScreenshotWindowTest : public qeltest::CtlWindowFixture {
 protected:
     void SetUp() override
@@ -104,7 +108,7 @@ protected:
         auto* page = new wxPanel(parent, wxID_ANY);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         page->SetSizer(sizer);
-        auto* values = new GridHelper(page, 10264, wxDefaultPosition, wxSize(300, 120));
+        auto* values = new GridHelper(page, kValueGridId, wxDefaultPosition, wxSize(300, 120));
         values->CreateGrid(4, 2);
         for (int r = 0; r < 4; ++r) {
             values->SetCellValue(r, 0, wxString::Format("%d", r * 25));
@@ -166,13 +170,15 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, FileInfoBitmaps(3)), 0, wxALL, 2);
     preview->SetSizer(glyphs);
 
-    auto* book = new clListBook(mainSplitter, 10000, 50, 40, 12, 5, 12);
+    auto* book = new clListBook(mainSplitter, wxID_ANY, 50, 40, 12, 5, 12);
+    book->SetPageNotebookId(kPageNotebookId);
     auto* images = new wxImageList(32, 32, true, 5);
     for (int k = 0; k < 5; ++k)
         images->Add(ListBookBitmaps(2 * k));
     book->SetImageList(images);
     auto* helper = new clPanelHelper(book, wxID_ANY);
-    auto* notebook = new wxNotebook(helper, 10000);
+    helper->SetValueGridId(kValueGridId);
+    auto* notebook = new wxNotebook(helper, kPageNotebookId);
     notebook->AddPage(MakeControlsPage(notebook), "Controls");
     notebook->AddPage(MakeGridPage(notebook), "Grids");
     auto* helperSizer = new wxBoxSizer(wxVERTICAL);

@@ -7,6 +7,8 @@
 #include "controls/clListBook.h"
 
 #include <wx/imaglist.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
 
 #include <vector>
 
@@ -164,6 +166,23 @@ TEST_F(ListBookWindowTest, StripHeightDoesNotGrowWithItsPages)
     EXPECT_LT(frameBottom, strip->GetSize().y);
     EXPECT_LE(strip->GetSize().y - frameBottom, 12) << "an empty band below the frame";
     Screenshot("listbook-strip", book);
+}
+
+// A page picked on the strip hands the keyboard to its notebook, the one with the id the book's owner told it.
+TEST_F(ListBookWindowTest, PickedPageFocusesItsNotebook)
+{
+    constexpr int kPageNotebookId = wxID_HIGHEST + 1;
+    clListBook* book = MakeBook(5, 2);
+    book->SetPageNotebookId(kPageNotebookId);
+    auto* text = new wxTextCtrl(book->GetPage(0), wxID_ANY, "first page", wxPoint(10, 10));
+    auto* notebook = new wxNotebook(book->GetPage(1), kPageNotebookId, wxPoint(10, 10), wxSize(200, 80));
+    notebook->AddPage(new wxPanel(notebook, wxID_ANY), "Tab");
+    ShowFrame();
+    Focus(text);
+    book->SetSelection(1);
+    EXPECT_TRUE(qeltest::WaitFor([notebook] { return wxWindow::FindFocus() == notebook; }))
+        << "the focus is on "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
 }
 
 } // namespace
