@@ -1,5 +1,7 @@
 #include "controls/BuiltinImages.h"
 
+#include "controls/BuiltinImageIds.h"
+
 #include <wx/palette.h>
 
 #include <algorithm>
@@ -1263,7 +1265,7 @@ TableSpec CursorTable()
                  { 54, size, Series(Art::ScrollArrow, 0, 2), { Picture({ kNone, wxColour(96, 96, 96) }, 2) } },
                  { 56, size, Series(Art::Cursor, 28, 5), inkAndMask },
              },
-        { { 9000, 9065, 0 } } };
+        { { BuiltinImageId::FirstCursorImage, BuiltinImageId::LastCursorImage, 0 } } };
 }
 
 // Glyph masks of the canvas font, its textures and its hints.
@@ -1304,7 +1306,7 @@ TableSpec PreviewTable()
                      { Picture({ wxColour(60, 60, 60), wxColour(235, 235, 235) }), Picture(MaskPalette()) } },
                  { 139, { 8, 8 }, Glyphs("\x07\x08\x09\x0b"), { glyph } },
              },
-        { { 9066, 9208, 0 } } };
+        { { BuiltinImageId::FirstPreviewImage, BuiltinImageId::LastPreviewImage, 0 } } };
 }
 
 TableSpec MessageIconTable()

@@ -3,6 +3,7 @@
 #include "CtlWindowFixture.h"
 #include "FailOnAssert.h"
 #include "FakeMainFrame.h"
+#include "controls/BuiltinImageIds.h"
 #include "controls/BuiltinImages.h"
 #include "controls/ColorThemeHandler.h"
 #include "controls/EzGrid.h"
@@ -161,9 +162,11 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     wxUnusedVar(jobText);
     auto* preview = new wxPanel(previewSplitter, wxID_ANY);
     auto* glyphs = new wxBoxSizer(wxHORIZONTAL);
-    for (int id : { 9132, 9135, 9143, 9066 + 10, 9078, 9092, 9154 })
+    using namespace BuiltinImageId;
+    for (int id : { UpperCaseGlyphs, UpperCaseGlyphs + 3, UpperCaseGlyphs + 11, DigitGlyphs, DigitGlyphs + 2,
+             PercentGlyph, WideWGlyph })
         glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, PreviewBitmaps(id)), 0, wxALL, 2);
-    for (int id = 9000; id < 9054; id += 6)
+    for (int id = FirstCursorImage; id < SortUpArrow; id += 6)
         glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, CursorBitmaps(id)), 0, wxALL, 2);
     glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, TrayIconBitmaps(2)), 0, wxALL, 2);
     glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, ControlStripBitmaps(7)), 0, wxALL, 2);
