@@ -34,7 +34,7 @@ protected:
 
     clListBook* MakeBook(int images, int pages)
     {
-        auto* book = new clListBook(m_panel, 10000, 50, 40, 12, 5, 12);
+        auto* book = new clListBook(m_panel, wxID_ANY, 50, 40, 12, 5, 12);
         m_images.reset(MakeImages(images));
         book->SetImageList(m_images.get());
         static const char* const labels[]
@@ -68,7 +68,7 @@ TEST_F(ListBookWindowTest, ClickOnAnIconShowsItsPage)
     ShowFrame();
     clListView* strip = book->GetListView();
     ASSERT_TRUE(qeltest::WaitFor([strip] { return !strip->AreAreasStale(); }));
-    EXPECT_EQ(strip->GetId(), 6222);
+    EXPECT_EQ(strip->GetId(), clListBook::kListViewId);
     EXPECT_TRUE(book->GetPage(0)->IsShown());
     Screenshot("listbook-first", book);
 
