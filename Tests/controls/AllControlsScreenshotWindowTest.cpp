@@ -163,8 +163,9 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     auto* preview = new wxPanel(previewSplitter, wxID_ANY);
     auto* glyphs = new wxBoxSizer(wxHORIZONTAL);
     using namespace BuiltinImageId;
-    for (int id : { UpperCaseGlyphs, UpperCaseGlyphs + 3, UpperCaseGlyphs + 11, DigitGlyphs, DigitGlyphs + 2,
-             PercentGlyph, WideWGlyph })
+    const int glyphIds[] = { UpperCaseGlyphs, UpperCaseGlyphs + 3, UpperCaseGlyphs + 11, DigitGlyphs, DigitGlyphs + 2,
+        PercentGlyph, WideWGlyph };
+    for (const int id : glyphIds)
         glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, PreviewBitmaps(id)), 0, wxALL, 2);
     for (int id = FirstCursorImage; id < SortUpArrow; id += 6)
         glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, CursorBitmaps(id)), 0, wxALL, 2);

@@ -241,6 +241,6 @@ TEST_F(GridWindowTest, ClickOnThePageBesideTheGridCommitsTheTypedValue)
     Type("7");
     ASSERT_NE(nullptr, values->GetEditControl());
     ClickAt(page->ClientToScreen(wxPoint(380, 170)));
-    EXPECT_TRUE(WaitFor([values] { return values->GetEditControl() == nullptr; }));
+    EXPECT_TRUE(qeltest::WaitFor([values] { return values->GetEditControl() == nullptr; }));
     EXPECT_EQ(wxString("7"), values->GetCellValue(0, 1));
 }
