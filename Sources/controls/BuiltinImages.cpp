@@ -1,5 +1,7 @@
 #include "controls/BuiltinImages.h"
 
+#include "controls/BuiltinImageIds.h"
+
 #include <wx/palette.h>
 
 #include <algorithm>
@@ -1263,7 +1265,7 @@ TableSpec CursorTable()
                  { 54, size, Series(Art::ScrollArrow, 0, 2), { Picture({ kNone, wxColour(96, 96, 96) }, 2) } },
                  { 56, size, Series(Art::Cursor, 28, 5), inkAndMask },
              },
-        { { 9000, 9065, 0 } } };
+        { { BuiltinImageId::FirstCursorImage, BuiltinImageId::LastCursorImage, 0 } } };
 }
 
 // Glyph masks of the canvas font, its textures and its hints.
@@ -1304,7 +1306,7 @@ TableSpec PreviewTable()
                      { Picture({ wxColour(60, 60, 60), wxColour(235, 235, 235) }), Picture(MaskPalette()) } },
                  { 139, { 8, 8 }, Glyphs("\x07\x08\x09\x0b"), { glyph } },
              },
-        { { 9066, 9208, 0 } } };
+        { { BuiltinImageId::FirstPreviewImage, BuiltinImageId::LastPreviewImage, 0 } } };
 }
 
 TableSpec MessageIconTable()
@@ -1376,7 +1378,6 @@ TableSpec PageTable()
                 { wxColour(168, 150, 124), wxColour(168, 150, 124), wxColour(122, 140, 168),
                     wxColour(122, 140, 168) } },
         },
-        { { 10954, 10954, 25 } }
     };
 }
 
@@ -1384,18 +1385,17 @@ TableSpec InfoPageTable()
 {
     const Role line = Picture({ wxColour(220, 30, 30) }, 1);
     return { {
-                 { 0, { 24, 24 }, { Pic::Info, Pic::Warning, Pic::Preview }, { Clear(24) }, { 7, 7, 24 } },
-                 { 3, { 12, 12 }, { Pic::Check }, { Clear(2) } },
-                 { 4, { 16, 16 }, { Pic::Document, Pic::Folder, Pic::Printer, Pic::Colours }, { Clear(22) },
-                     { 22, 20, 20, 22 } },
-                 { 8, { 12, 12 }, { Pic::Check, Pic::Cancel }, { Masked(kMask221) } },
-                 { 10, { 16, 16 }, { Pic::Crosshair }, { Clear(2) } },
-                 { 11, { 9, 9 }, { Pic::Check }, { Clear(2) } },
-                 { 12, { 12, 12 }, { Pic::ArrowRight, Pic::ArrowDown }, { Clear(2) } },
-                 { 14, { 12, 2 }, { { Art::Fill, 0 } }, { line } },
-                 { 15, { 2, 12 }, { { Art::Fill, 0 } }, { line } },
-             },
-        { { 10974, 10974, 0 }, { 10975, 10975, 1 }, { 10971, 10971, 2 }, { 10955, 10958, 4 } } };
+        { 0, { 24, 24 }, { Pic::Info, Pic::Warning, Pic::Preview }, { Clear(24) }, { 7, 7, 24 } },
+        { 3, { 12, 12 }, { Pic::Check }, { Clear(2) } },
+        { 4, { 16, 16 }, { Pic::Document, Pic::Folder, Pic::Printer, Pic::Colours }, { Clear(22) },
+            { 22, 20, 20, 22 } },
+        { 8, { 12, 12 }, { Pic::Check, Pic::Cancel }, { Masked(kMask221) } },
+        { 10, { 16, 16 }, { Pic::Crosshair }, { Clear(2) } },
+        { 11, { 9, 9 }, { Pic::Check }, { Clear(2) } },
+        { 12, { 12, 12 }, { Pic::ArrowRight, Pic::ArrowDown }, { Clear(2) } },
+        { 14, { 12, 2 }, { { Art::Fill, 0 } }, { line } },
+        { 15, { 2, 12 }, { { Art::Fill, 0 } }, { line } },
+    } };
 }
 
 TableSpec FileInfoTable()
@@ -1438,16 +1438,15 @@ TableSpec ControlStripTable()
         return Run { index, size, { Art::ToneBar }, { Picture({ kDarkInk, tones[index] }, 2) } };
     };
     return { {
-                 solid(0),
-                 framed(1),
-                 framed(2),
-                 framed(3),
-                 solid(4),
-                 framed(5),
-                 solid(6),
-                 { 7, { 39, 21 }, { Pic::Strip }, { Masked(kMask221) } },
-             },
-        { { 20001, 20007, 0 }, { 10977, 10977, 7 } } };
+        solid(0),
+        framed(1),
+        framed(2),
+        framed(3),
+        solid(4),
+        framed(5),
+        solid(6),
+        { 7, { 39, 21 }, { Pic::Strip }, { Masked(kMask221) } },
+    } };
 }
 
 // ---- the page illustration tables
@@ -1873,14 +1872,6 @@ wxBitmap PageLayoutSmallBitmaps(int index)
 wxBitmap TrayIconBitmaps(int index)
 {
     return BuiltinBitmap(BuiltinTable::TrayIcon, index);
-}
-wxBitmap NestingBitmaps(int index)
-{
-    return BuiltinBitmap(BuiltinTable::Nesting, index);
-}
-wxBitmap MarksBitmaps(int index)
-{
-    return BuiltinBitmap(BuiltinTable::Marks, index);
 }
 wxBitmap PreviewToolBarBitmaps(int index)
 {

@@ -67,8 +67,6 @@ wxBitmap FileInfoExtraBitmaps(int index);
 wxBitmap PageLayoutBitmaps(int index);
 wxBitmap PageLayoutSmallBitmaps(int index);
 wxBitmap TrayIconBitmaps(int index);
-wxBitmap NestingBitmaps(int index);
-wxBitmap MarksBitmaps(int index);
 wxBitmap PreviewToolBarBitmaps(int index);
 wxBitmap PreviewToolBarBitmaps2(int index);
 wxBitmap PreviewToolBarBitmaps3(int index);

@@ -23,10 +23,6 @@ public:
     void Remove(int index);
     void Clear();
 
-    // The same arrays the control keeps: 1 marks the row.
-    const std::vector<int>& DisabledFlags() const { return m_disabled; }
-    const std::vector<int>& SeparatorFlags() const { return m_separator; }
-
 private:
     bool Valid(int index) const { return index >= 0 && index < Count(); }
 

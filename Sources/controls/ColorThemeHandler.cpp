@@ -215,8 +215,7 @@ int ClampChannel(int value)
 // ---------------------------------------------------------------------------------------------------------------
 
 ColorThemeHandler::ColorThemeHandler()
-    : m_excludedIds { 10269, 10184, 6242 }
-    , m_themedClasses { "wxControl", "wxGrid", "wxStaticText", "wxCheckBox", "wxRadioButton", "wxNotebook",
+    : m_themedClasses { "wxControl", "wxGrid", "wxStaticText", "wxCheckBox", "wxRadioButton", "wxNotebook",
         "wxStaticLine", "wxTextCtrl", "wxChoice" }
 {
 }

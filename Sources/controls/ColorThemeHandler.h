@@ -32,6 +32,8 @@ public:
         wxColour* c4, wxColour* c5, wxColour* c6, wxColour* c7, wxColour* c8);
 
     void AddBackgroundWindowId(int id) { m_backgroundIds.push_back(id); }
+    // A window with this id and its children keep their own colours under every theme; the owners of windows
+    // that paint their own face register their ids before the theme reaches them.
     void AddExcludedWindowId(int id) { m_excludedIds.push_back(id); }
     void AddThemedClass(const wxString& className) { m_themedClasses.push_back(className); }
 

@@ -119,18 +119,6 @@ void QELButton::SetBitmapSelected(const wxBitmap& bitmap)
     LayoutFace(true);
 }
 
-void QELButton::SetBitmapHover(const wxBitmap& bitmap)
-{
-    m_bmpHover = bitmap;
-    Refresh(false);
-}
-
-void QELButton::SetBitmapDisabled(const wxBitmap& bitmap)
-{
-    m_bmpDisabled = bitmap;
-    Refresh(false);
-}
-
 void QELButton::SetPressed(bool pressed)
 {
     if (m_buttonStyle & kQELButtonNoPress)
@@ -267,8 +255,6 @@ void QELButton::OnPaint(wxPaintEvent&)
     if (IsEnabled()) {
         if (IsPressed() && m_bmpPressed.IsOk())
             image = &m_bmpPressed;
-        else if (m_hovered && m_bmpHover.IsOk())
-            image = &m_bmpHover;
         else if (m_bmpNormal.IsOk())
             image = &m_bmpNormal;
     } else {

@@ -20,20 +20,13 @@ public:
 
     void SetBitmapLabel(const wxBitmap& bitmap);
     void SetBitmapSelected(const wxBitmap& bitmap);
-    void SetBitmapHover(const wxBitmap& bitmap);
-    void SetBitmapDisabled(const wxBitmap& bitmap);
     void SetPressed(bool pressed);
     bool SetButtonStyle(long style);
-    long GetButtonStyle() const { return m_buttonStyle; }
 
     // The button shows pressed while the count is odd.
     int GetPressCount() const { return m_pressCount; }
     bool IsPressed() const { return m_pressCount % 2 != 0; }
-    bool IsHovered() const { return m_hovered; }
-    bool IsClickTimerRunning() const { return m_clickTimer && m_clickTimer->IsRunning(); }
-    QELButtonMouse GetLastMouse() const { return m_lastMouse; }
     const wxPoint& GetImagePosition() const { return m_imagePos; }
-    const wxPoint& GetLabelPosition() const { return m_labelPos; }
 
     void SetLabel(const wxString& label) override;
     bool SetFont(const wxFont& font) override;
@@ -55,7 +48,6 @@ private:
 
     wxBitmap m_bmpNormal;
     wxBitmap m_bmpPressed;
-    wxBitmap m_bmpHover;
     wxBitmap m_bmpDisabled;
     wxPoint m_imagePos;
     wxPoint m_labelPos;

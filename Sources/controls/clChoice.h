@@ -33,7 +33,6 @@ public:
     clChoicePopup() = default;
     clChoicePopup(clChoice* owner, wxWindow* parent, wxWindowID id, long style);
 
-    int GetHotRow() const { return m_hotRow; }
     void SetHotRow(int row) { m_hotRow = row; }
     int RowHeight() const;
     // Wheel rule of the open list: rotation above 0 scrolls up by the choice's height, below 0 down.

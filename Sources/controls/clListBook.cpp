@@ -19,8 +19,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(clListView, wxPanel);
 
 namespace {
 
-void (*g_spotGridCommitter)(wxWindow*) = nullptr;
-
 // A window with the id among the panel's descendants (not the panel itself).
 wxWindow* FindDescendant(wxWindow* panel, wxWindowID id)
 {
@@ -294,8 +292,9 @@ void clListBook::SetSelection(int index)
     m_sizer->Layout();
     m_currentPage = index;
     m_sizer->Show(static_cast<size_t>(m_pageOrder[index] + 1), true);
-    if (wxWindow* page = GetPage(index)) {
-        if (wxNotebook* notebook = FindNotebook(page, 10000))
+    wxWindow* page = GetPage(index);
+    if (page != nullptr && m_pageNotebookId != wxID_NONE) {
+        if (wxNotebook* notebook = FindNotebook(page, m_pageNotebookId))
             notebook->SetFocus();
     }
     m_sizer->Layout();
@@ -318,15 +317,10 @@ clPanelHelper::clPanelHelper(
     Bind(wxEVT_LEFT_DOWN, &clPanelHelper::OnLeftDown, this);
 }
 
-void clPanelHelper::SetSpotGridCommitter(void (*commit)(wxWindow*))
-{
-    g_spotGridCommitter = commit;
-}
-
 void clPanelHelper::OnLeftDown(wxMouseEvent&)
 {
-    if (wxWindow* spotGrid = FindDescendant(this, 10199); spotGrid != nullptr && g_spotGridCommitter != nullptr)
-        g_spotGridCommitter(spotGrid);
-    if (auto* valueGrid = dynamic_cast<GridHelper*>(FindDescendant(this, 10264)))
+    if (m_valueGridId == wxID_NONE)
+        return;
+    if (auto* valueGrid = dynamic_cast<GridHelper*>(FindDescendant(this, m_valueGridId)))
         valueGrid->SetEditControl(nullptr);
 }

@@ -92,10 +92,13 @@ public:
     CLogger* GetLogger() const { return m_logger; }
     // Called with a page's index before the page is shown, so that its owner can fill a page built on first show.
     void SetPageBuilder(std::function<void(int)> builder) { m_pageBuilder = std::move(builder); }
+    // A page shown gives the keyboard focus to its notebook with this id, when it has one.
+    void SetPageNotebookId(wxWindowID id) { m_pageNotebookId = id; }
 
 private:
     CLogger* m_logger = nullptr;
     std::function<void(int)> m_pageBuilder;
+    wxWindowID m_pageNotebookId = wxID_NONE;
     wxBoxSizer* m_sizer = nullptr;
     clListView* m_listView = nullptr;
     int m_currentPage = 0;
@@ -108,10 +111,11 @@ public:
     clPanelHelper(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
         const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL, const wxString& name = wxPanelNameStr);
 
-    // How to commit the in-place editor of the spot colour grid (10199): the spot colour editors live in a
-    // library above this one and install it. The gradation value grid (10264) is committed directly.
-    static void SetSpotGridCommitter(void (*commit)(wxWindow* grid));
+    // A click on the panel ends the in-place editing of the value grid with this id among its descendants.
+    void SetValueGridId(wxWindowID id) { m_valueGridId = id; }
 
 private:
     void OnLeftDown(wxMouseEvent& event);
+
+    wxWindowID m_valueGridId = wxID_NONE;
 };

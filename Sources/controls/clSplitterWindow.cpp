@@ -1,5 +1,6 @@
 #include "controls/clSplitterWindow.h"
 
+#include "controls/BuiltinImageIds.h"
 #include "controls/BuiltinImages.h"
 #include "core/FrameTopics.h"
 
@@ -32,7 +33,15 @@ wxCursor SplitterCursor(int imageId, int maskId, int hotSpotX, int hotSpotY)
     return cursor;
 }
 
-constexpr int kWestEastImage[4][2] = { { 9046, 9047 }, { 9048, 9049 }, { 9050, 9051 }, { 9052, 9053 } };
+// A cursor of an arrow and an edge: its picture, followed by its mask.
+wxCursor EdgeCursor(int picture)
+{
+    return SplitterCursor(picture, picture + 1, 7, 7);
+}
+
+// The cursor over the grip of a pane docked at side 1 to 4.
+constexpr int kDockSideCursor[4] = { BuiltinImageId::ToLeftEdgeCursor, BuiltinImageId::ToRightEdgeCursor,
+    BuiltinImageId::ToTopEdgeCursor, BuiltinImageId::ToBottomEdgeCursor };
 
 } // namespace
 
@@ -241,8 +250,7 @@ void clSplitterWindow::SetDockSideCursor()
 {
     if (m_dockSide < 1 || m_dockSide > 4)
         return;
-    const int* ids = kWestEastImage[m_dockSide - 1];
-    const wxCursor cursor = SplitterCursor(ids[0], ids[1], 7, 7);
+    const wxCursor cursor = EdgeCursor(kDockSideCursor[m_dockSide - 1]);
     if (m_dockSide <= 2)
         ResizeCursorWE() = cursor;
     else
@@ -273,25 +281,25 @@ void clSplitterWindow::Dock(int state)
         switch (state) {
         case 2:
             if (!m_resizable)
-                ResizeCursorWE() = SplitterCursor(9046, 9047, 7, 7);
+                ResizeCursorWE() = EdgeCursor(BuiltinImageId::ToLeftEdgeCursor);
             PlaceSash(client.x - sashSize);
             SetSashGravity(1.0);
             break;
         case 4:
             if (!m_resizable)
-                ResizeCursorNS() = SplitterCursor(9050, 9051, 7, 7);
+                ResizeCursorNS() = EdgeCursor(BuiltinImageId::ToTopEdgeCursor);
             PlaceSash(client.y - sashSize);
             SetSashGravity(1.0);
             break;
         case 1:
             if (!m_resizable)
-                ResizeCursorWE() = SplitterCursor(9048, 9049, 7, 7);
+                ResizeCursorWE() = EdgeCursor(BuiltinImageId::ToRightEdgeCursor);
             PlaceSash(1);
             SetSashGravity(0.0);
             break;
         case 3:
             if (!m_resizable)
-                ResizeCursorNS() = SplitterCursor(9052, 9053, 7, 7);
+                ResizeCursorNS() = EdgeCursor(BuiltinImageId::ToBottomEdgeCursor);
             PlaceSash(1);
             SetSashGravity(0.0);
             break;
@@ -396,16 +404,16 @@ void clSplitterWindow::BeforeMouseFilter(wxMouseEvent& event)
             SetDockSideCursor();
             break;
         case 1:
-            ResizeCursorWE() = SplitterCursor(9048, 9049, 7, 7);
+            ResizeCursorWE() = EdgeCursor(BuiltinImageId::ToRightEdgeCursor);
             break;
         case 2:
-            ResizeCursorWE() = SplitterCursor(9046, 9047, 7, 7);
+            ResizeCursorWE() = EdgeCursor(BuiltinImageId::ToLeftEdgeCursor);
             break;
         case 3:
-            ResizeCursorNS() = SplitterCursor(9052, 9053, 7, 7);
+            ResizeCursorNS() = EdgeCursor(BuiltinImageId::ToBottomEdgeCursor);
             break;
         case 4:
-            ResizeCursorNS() = SplitterCursor(9050, 9051, 7, 7);
+            ResizeCursorNS() = EdgeCursor(BuiltinImageId::ToTopEdgeCursor);
             break;
         default:
             break;
@@ -416,7 +424,7 @@ void clSplitterWindow::BeforeMouseFilter(wxMouseEvent& event)
         ResizeCursorWE() = wxCursor(wxCURSOR_SIZEWE);
         ResizeCursorNS() = wxCursor(wxCURSOR_SIZENS);
     } else {
-        const wxCursor arrow = SplitterCursor(9000, 9001, 0, 0);
+        const wxCursor arrow = SplitterCursor(BuiltinImageId::ArrowCursor, BuiltinImageId::ArrowCursorMask, 0, 0);
         ResizeCursorWE() = arrow;
         ResizeCursorNS() = arrow;
     }

@@ -29,7 +29,6 @@ public:
     virtual bool IsGripHit(int x, int y);
     // Where the grip is drawn for the current sash position.
     wxRect GetGripArea() const { return ComputeGripArea(); }
-    bool IsForcedGripHit() const { return m_forcedGripHit; }
 
 protected:
     // Runs before the mouse filter for every mouse event; the docking splitter sets its cursors here.
@@ -61,7 +60,6 @@ public:
     int GetDockState() const { return m_dockState; }
     int GetPreviousDockState() const { return m_previousDockState; }
     bool IsDragPermitted() const { return m_dragPermission; }
-    int GetRememberedPosition() const { return m_rememberedPosition; }
     int GetRememberedDistance() const { return m_rememberedDistance; }
     void SetFirstPaneMinSize(int pixels);
     void SetSecondPaneMinSize(int pixels);

@@ -33,12 +33,9 @@ public:
     bool GetValue() const { return m_on; }
     void SetValue(bool on);
     bool Enable(bool enable = true) override;
-    bool IsButtonEnabled() const { return m_enabled; }
 
     int GetMode() const { return m_mode; }
-    const wxColour& GetSwatchColour() const { return m_swatchColour; }
     void SetSwatchColour(const wxColour& colour);
-    const std::vector<wxColour>& GetCustomColours() const { return m_customColours; }
 
     // The image the button shows now (tests and the owner read it back). SetBitmaps leaves it until the
     // next change of state.

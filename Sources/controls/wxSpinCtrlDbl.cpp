@@ -430,11 +430,6 @@ char wxSpinCtrlDbl::GetDecimalSeparator()
     return state.separator;
 }
 
-bool wxSpinCtrlDbl::IsLocaleDecimalSeparatorNotDot()
-{
-    return GetDecimalSeparator() != '.';
-}
-
 void wxSpinCtrlDbl::OverrideDecimalSeparator(char separator)
 {
     Separator().separator = separator;

@@ -21,7 +21,6 @@ public:
     ~wxSpinCtrlDblTextCtrl() override;
 
     void ForgetOwner() { m_owner = nullptr; }
-    bool IsCommitTimerRunning() const { return m_commitTimer && m_commitTimer->IsRunning(); }
 
 private:
     void OnChar(wxKeyEvent& event);
@@ -129,7 +128,6 @@ public:
 
     // The decimal separator shown and accepted by every spin control, read once from the locale.
     static char GetDecimalSeparator();
-    static bool IsLocaleDecimalSeparatorNotDot();
     // For a process (or a test) that fixes its number format itself instead of the locale's.
     static void OverrideDecimalSeparator(char separator);
 
@@ -139,7 +137,6 @@ protected:
 
 private:
     void Init();
-    void ShowValue(double value);
     void StepBy(double delta);
     void OnText(wxCommandEvent& event);
     void OnTextEnter(wxCommandEvent& event);

@@ -141,11 +141,6 @@ double ConvertLength(double value, LengthUnit from, LengthUnit to)
     }
 }
 
-int GetFormatPrecision(LengthUnit unit)
-{
-    return IsKnownUnit(unit) ? kUnits[unit].formatPrecision : 0;
-}
-
 wxString FormatUnitValue(double value, LengthUnit unit, wxUniChar decimalSeparator)
 {
     if (!IsKnownUnit(unit))

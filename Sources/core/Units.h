@@ -26,9 +26,6 @@ double ConvertToMeter(double value, LengthUnit from);
 double ConvertToFoot(double value, LengthUnit from);
 double ConvertToPoints(double value, LengthUnit from);
 
-// Digits after the separator of the unit's number format (mm shows 1, cm 2, inch 3, m 3, foot 4, points 3).
-int GetFormatPrecision(LengthUnit unit);
-
 // The value as given (no conversion) in the unit's number format, with the given decimal separator;
 // "0" for an unknown unit.
 wxString FormatUnitValue(double value, LengthUnit unit, wxUniChar decimalSeparator);

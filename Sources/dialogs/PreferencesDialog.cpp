@@ -274,6 +274,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int prod
     m_pListBook->SetImageList(m_pPageImages.get());
     // The pages wait in the book with their titles; each is built when first shown (the first one right below).
     m_pListBook->SetPageBuilder([this](int index) { BuildPage(static_cast<Page>(index)); });
+    m_pListBook->SetPageNotebookId(kPropertyNotebookId);
     AddLatePage(kPageGeneral, Translate("General"));
     AddLatePage(kPageLayout, Translate("Layout"));
     AddLatePage(kPageColor, Translate("Color"));

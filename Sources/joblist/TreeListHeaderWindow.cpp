@@ -1,5 +1,6 @@
 #include "joblist/TreeListCtrl.h"
 
+#include "controls/BuiltinImageIds.h"
 #include "controls/BuiltinImages.h"
 #include "core/FrameTopics.h"
 
@@ -244,8 +245,8 @@ void wxTreeListHeaderWindow::OnPaint(wxPaintEvent&)
     if (sortPosition < 0)
         sortPosition = 0;
     const wxSize client = GetClientSize();
-    const wxBitmap up = CursorBitmaps(9054);
-    const wxBitmap down = CursorBitmaps(9055);
+    const wxBitmap up = CursorBitmaps(BuiltinImageId::SortUpArrow);
+    const wxBitmap down = CursorBitmaps(BuiltinImageId::SortDownArrow);
     int x = 1;
     for (int position = 0; position < GetColumnCount() && x - offset < client.x; ++position) {
         const wxTreeListColumnInfo& column = m_columns[static_cast<size_t>(position)];

@@ -1,5 +1,6 @@
 #include "preview/QELPreviewWindow.h"
 
+#include "controls/BuiltinImageIds.h"
 #include "controls/BuiltinImages.h"
 #include "core/FrameTopics.h"
 #include "core/Units.h"
@@ -37,30 +38,30 @@ struct CursorSpec {
 };
 
 const CursorSpec kCursors[] = {
-    { 9000, 9001, 1, 1 },
-    { 9002, 9003, 6, 6 },
-    { 9004, 9005, 6, 6 },
-    { 9006, 9007, 6, 6 },
-    { 9008, 9009, 9, 8 },
-    { 9010, 9011, 9, 8 },
-    { 9012, 9013, 1, 1 },
-    { 9014, 9015, 1, 1 },
-    { 9016, 9017, 8, 6 },
-    { 9018, 9019, 7, 7 },
-    { 9020, 9021, 8, 7 },
-    { 9022, 9023, 8, 7 },
-    { 9024, 9025, 8, 6 },
-    { 9026, 9027, 7, 7 },
-    { 9028, 9029, 8, 7 },
-    { 9030, 9031, 8, 7 },
-    { 9032, 9033, 8, 7 },
-    { 9034, 9035, 7, 7 },
-    { 9036, 9037, 7, 7 },
-    { 9038, 9039, 7, 7 },
-    { 9040, 9041, 3, 7 },
-    { 9042, 9043, 12, 7 },
-    { 9044, 9045, 1, 1 },
-    { 9064, 9065, 8, 8 },
+    { BuiltinImageId::ArrowCursor, BuiltinImageId::ArrowCursorMask, 1, 1 },
+    { BuiltinImageId::ZoomInCursor, BuiltinImageId::ZoomInCursorMask, 6, 6 },
+    { BuiltinImageId::ZoomOutCursor, BuiltinImageId::ZoomOutCursorMask, 6, 6 },
+    { BuiltinImageId::ZoomLimitCursor, BuiltinImageId::ZoomLimitCursorMask, 6, 6 },
+    { BuiltinImageId::OpenHandCursor, BuiltinImageId::OpenHandCursorMask, 9, 8 },
+    { BuiltinImageId::GrabbingHandCursor, BuiltinImageId::GrabbingHandCursorMask, 9, 8 },
+    { BuiltinImageId::AddToSelectionCursor, BuiltinImageId::AddToSelectionCursorMask, 1, 1 },
+    { BuiltinImageId::ArrowFrameCursor, BuiltinImageId::ArrowFrameCursorMask, 1, 1 },
+    { BuiltinImageId::SizeWestEastCursor, BuiltinImageId::SizeWestEastCursorMask, 8, 6 },
+    { BuiltinImageId::SizeNorthSouthCursor, BuiltinImageId::SizeNorthSouthCursorMask, 7, 7 },
+    { BuiltinImageId::SizeNorthWestSouthEastCursor, BuiltinImageId::SizeNorthWestSouthEastCursorMask, 8, 7 },
+    { BuiltinImageId::SizeNorthEastSouthWestCursor, BuiltinImageId::SizeNorthEastSouthWestCursorMask, 8, 7 },
+    { BuiltinImageId::CropWestEastCursor, BuiltinImageId::CropWestEastCursorMask, 8, 6 },
+    { BuiltinImageId::CropNorthSouthCursor, BuiltinImageId::CropNorthSouthCursorMask, 7, 7 },
+    { BuiltinImageId::CropNorthWestSouthEastCursor, BuiltinImageId::CropNorthWestSouthEastCursorMask, 8, 7 },
+    { BuiltinImageId::CropNorthEastSouthWestCursor, BuiltinImageId::CropNorthEastSouthWestCursorMask, 8, 7 },
+    { BuiltinImageId::RotateCursor, BuiltinImageId::RotateCursorMask, 8, 7 },
+    { BuiltinImageId::ThinCrossCursor, BuiltinImageId::ThinCrossCursorMask, 7, 7 },
+    { BuiltinImageId::HorizontalLineCursor, BuiltinImageId::HorizontalLineCursorMask, 7, 7 },
+    { BuiltinImageId::VerticalLineCursor, BuiltinImageId::VerticalLineCursorMask, 7, 7 },
+    { BuiltinImageId::AwayFromLeftEdgeCursor, BuiltinImageId::AwayFromLeftEdgeCursorMask, 3, 7 },
+    { BuiltinImageId::AwayFromRightEdgeCursor, BuiltinImageId::AwayFromRightEdgeCursorMask, 12, 7 },
+    { BuiltinImageId::RemoveFromSelectionCursor, BuiltinImageId::RemoveFromSelectionCursorMask, 1, 1 },
+    { BuiltinImageId::CropToolCursor, BuiltinImageId::CropToolCursorMask, 8, 8 },
 };
 
 // A cursor from a picture and a mask pasted into a 32 x 32 image; the mask's black pixels are transparent.
@@ -235,53 +236,57 @@ void QELPreviewWindow::BuildContextMenus()
 
 void QELPreviewWindow::BuildOverlayTextures()
 {
+    using namespace BuiltinImageId;
     const auto add = [this](int colour, int alpha) { AddGlyphFromBitmaps(colour, alpha); };
-    add(9068, 9069);
-    add(9072, 9073);
-    for (int id = 9076; id <= 9091; ++id)
-        add(9167, id);
-    add(9168, 9092);
-    for (int id = 9093; id <= 9119; ++id)
-        add(9167, id);
-    for (int id = 9132; id <= 9152; ++id)
-        add(9167, id);
-    add(9167, 9153);
-    add(9168, 9154);
-    for (const int id : { 9155, 9156, 9157, 9121, 9123, 9125, 9127, 9129, 9131, 9205, 9206, 9207, 9208 })
-        add(9167, id);
+    const auto addGlyphs = [&add](int first, int count) {
+        for (int id = first; id < first + count; ++id)
+            add(WhiteGlyph, id);
+    };
+    add(Lock, LockMask);
+    add(StripTexture, StripTextureAlpha);
+    addGlyphs(DigitGlyphs, 16);
+    add(WideWhiteGlyph, PercentGlyph);
+    addGlyphs(LowerCaseGlyphs, 27);
+    addGlyphs(UpperCaseGlyphs, 22);
+    add(WideWhiteGlyph, WideWGlyph);
+    addGlyphs(XyzGlyphs, 3);
+    // Each control symbol is drawn twice; the second picture of each is taken.
+    for (int symbol = 0; symbol < 6; ++symbol)
+        add(WhiteGlyph, ControlSymbolGlyphs + 2 * symbol + 1);
+    addGlyphs(SymbolGlyphs, 4);
     FrameEnvironment* environment = FindFrameTopic<FrameEnvironment>(this);
     const int language = environment ? environment->GetLanguage() : 1033;
-    int label = 9169;
+    HintLanguage hints = HintEnglish;
     switch (language) {
     case 1028:
-        label = 9185;
+        hints = HintChineseTraditional;
         break;
     case 1031:
-        label = 9171;
+        hints = HintGerman;
         break;
     case 1036:
-        label = 9175;
+        hints = HintFrench;
         break;
     case 1040:
-        label = 9177;
+        hints = HintItalian;
         break;
     case 1041:
-        label = 9179;
+        hints = HintJapanese;
         break;
     case 1042:
-        label = 9181;
+        hints = HintKorean;
         break;
     case 2052:
-        label = 9183;
+        hints = HintChineseSimplified;
         break;
     case 3082:
-        label = 9173;
+        hints = HintSpanish;
         break;
     default:
         break;
     }
-    add(label, label + 1);
-    add(label + 18, label + 19);
+    add(Hint(NoJobSelectedHints, hints), Hint(NoJobSelectedHints, hints) + 1);
+    add(Hint(LoadingPreviewHints, hints), Hint(LoadingPreviewHints, hints) + 1);
 }
 
 void QELPreviewWindow::SetProgramFolder(const wxString& folder)

@@ -32,8 +32,6 @@ public:
 
     // The canvas with its two scroll bars beside and below it, for the parent's sizer.
     wxSizer* CreateScrollBarSizer();
-    wxScrollBar* GetHorizontalScrollBar() const { return m_hBar; }
-    wxScrollBar* GetVerticalScrollBar() const { return m_vBar; }
 
     void SetTicketAccess(ComGUIManager* manager) { m_pTicketAccess = manager; }
     ComGUIManager* GetTicketAccess() const { return m_pTicketAccess; }
@@ -47,7 +45,6 @@ public:
     int GetJobId() const { return m_jobId; }
     bool IsSingleJobLayout() const;
     bool IsNestingLayout() const;
-    bool IsStepAndRepeat() const;
     bool IsCropping() const;
     bool IsLayoutModified() const;
     void ClearLayoutModified();
@@ -72,13 +69,9 @@ public:
 
     // ---- operations for the main frame and the preview mediator (QELPreviewWindowOps.cpp) ----
     void SetKeepProportion(int value, bool unlockedOnly);
-    void AddSheet();
     void DeleteSheet();
-    int GetSelectedPageCount() const;
     double GetZoomPercent() const;
     void GetSheetPosition(int& current, int& count) const;
-    int GetPageCountOnSheet() const;
-    int GetClipboardPageCount() const;
     bool IsRollMedia() const;
     void GetSelectedPageSize(float& width, float& height) const;
     void GetSelectionScaleMode(int& mode) const;
@@ -101,25 +94,16 @@ public:
     void AddPageClones(int count, int number);
     void RemoveAllClones();
     int GetSheetCloneState(int sheet, int mode) const;
-    bool IsManualLayout() const;
-    bool GetLockGuides() const;
-    void SetLockGuides(bool lock);
-    void GetSnapOptions(bool& guides, bool& grid, bool& objects) const;
-    void SetSnapOptions(bool guides, bool grid, bool objects);
     void GetNestingGaps(float& horizontal, float& vertical) const;
     void SetNestingGaps(float horizontal, float vertical);
-    void GetVisualAids(bool& rulers, bool& guides, bool& grid, bool& pageFrame, bool& overlaps, bool& pageMargins,
-        bool& collectionInfo) const;
     void SetVisualAids(
         bool rulers, bool guides, bool grid, bool pageFrame, bool overlaps, bool pageMargins, bool collectionInfo);
     void SetMediaGeometry(float width, float height, bool roll, float left, float top, float right, float bottom);
     void ApplyColorAdjustment(const ColorAdjustmentSettings& settings);
     void ApplyColorAdjustmentChange(const ColorAdjustmentSettings& settings, int unchanged);
-    void FitToWindow();
     int UpdateUsePageMenu(wxMenu* menu);
     void UsePage(int menuId);
     void SetTool(int tool);
-    int GetTool() const;
     void SetZoomPercent(const wxString& text);
     void SetShowCrosshair(bool show);
     void RunCommand(int code, int sheet = -1, float x = -1, float y = -1);
@@ -141,10 +125,7 @@ public:
     // Makes the context current and draws a frame at once (without waiting for the next paint).
     void DrawNow();
     bool IsAnimationTimerRunning() const { return m_timerRunning; }
-    // The cursor list: how many were built.
-    size_t GetCursorCount() const { return m_cursors.size(); }
     wxMenu* GetPageContextMenu() const { return m_pageMenu.get(); }
-    wxMenu* GetCropContextMenu() const { return m_cropMenu.get(); }
     // Counts the frames drawn (for the speed measurements and tests).
     long GetFrameCount() const { return m_frames; }
 
@@ -207,7 +188,6 @@ public:
     int LoadSheetPreview(int sheet);
     // 1 the first control strip, otherwise the second.
     void SetActiveControlStrip(int strip) { m_activeControlStrip = strip; }
-    int GetActiveControlStrip() const { return m_activeControlStrip; }
     const wxString& GetPreviewFolder() const { return m_previewFolder; }
     int SaveNestingLayout();
     int RemoveSelectedClonesFromTickets();

@@ -48,11 +48,6 @@ bool QELPreviewWindow::IsNestingLayout() const
     return m_scene && m_scene->IsNestingLayout();
 }
 
-bool QELPreviewWindow::IsStepAndRepeat() const
-{
-    return m_scene && m_scene->IsStepRepeatLayout();
-}
-
 bool QELPreviewWindow::IsCropping() const
 {
     return m_scene && (m_scene->dragMode == DragMode::CropByHandle || m_scene->cropMode);
@@ -173,23 +168,12 @@ void QELPreviewWindow::SetKeepProportion(int value, bool unlockedOnly)
         m_scene->SetSelectionKeepProportion(value, unlockedOnly);
 }
 
-void QELPreviewWindow::AddSheet()
-{
-    if (m_scene)
-        m_scene->ExecuteCommand(SceneCommand { SceneCmdNewSheet, -1, -1, -1 });
-}
-
 void QELPreviewWindow::DeleteSheet()
 {
     if (!m_scene)
         return;
     m_scene->ExecuteCommand(SceneCommand { SceneCmdDeleteSheet, -1, -1, -1 });
     m_scene->SetCurrentSheet(m_scene->currentSheet);
-}
-
-int QELPreviewWindow::GetSelectedPageCount() const
-{
-    return m_scene ? m_scene->CountSelectedPages() : 0;
 }
 
 double QELPreviewWindow::GetZoomPercent() const
@@ -203,18 +187,6 @@ void QELPreviewWindow::GetSheetPosition(int& current, int& count) const
         return;
     current = m_scene->currentSheet + 1;
     count = m_scene->sheetCount;
-}
-
-int QELPreviewWindow::GetPageCountOnSheet() const
-{
-    if (!m_scene || m_scene->currentSheet < 0 || m_scene->currentSheet >= m_scene->sheetCount)
-        return 0;
-    return m_scene->sheets[static_cast<size_t>(m_scene->currentSheet)].pageCount;
-}
-
-int QELPreviewWindow::GetClipboardPageCount() const
-{
-    return m_scene ? m_scene->clipboardCount : 0;
 }
 
 bool QELPreviewWindow::IsRollMedia() const
@@ -368,40 +340,6 @@ int QELPreviewWindow::GetSheetCloneState(int sheet, int mode) const
     return m_scene ? m_scene->GetSheetCloneState(sheet, mode) : 0;
 }
 
-bool QELPreviewWindow::IsManualLayout() const
-{
-    return m_scene && m_scene->isManualLayout;
-}
-
-bool QELPreviewWindow::GetLockGuides() const
-{
-    return m_scene && m_scene->lockGuides;
-}
-
-void QELPreviewWindow::SetLockGuides(bool lock)
-{
-    if (m_scene)
-        m_scene->lockGuides = lock ? 1 : 0;
-}
-
-void QELPreviewWindow::GetSnapOptions(bool& guides, bool& grid, bool& objects) const
-{
-    if (!m_scene)
-        return;
-    guides = m_scene->snapToGuides != 0;
-    grid = m_scene->snapToGrid != 0;
-    objects = m_scene->snapToObjects != 0;
-}
-
-void QELPreviewWindow::SetSnapOptions(bool guides, bool grid, bool objects)
-{
-    if (!m_scene)
-        return;
-    m_scene->snapToGuides = guides ? 1 : 0;
-    m_scene->snapToGrid = grid ? 1 : 0;
-    m_scene->snapToObjects = objects ? 1 : 0;
-}
-
 void QELPreviewWindow::GetNestingGaps(float& horizontal, float& vertical) const
 {
     if (!m_scene)
@@ -416,21 +354,6 @@ void QELPreviewWindow::SetNestingGaps(float horizontal, float vertical)
         return;
     m_scene->nestingGapX = horizontal;
     m_scene->nestingGapY = vertical;
-}
-
-void QELPreviewWindow::GetVisualAids(bool& rulers, bool& guides, bool& grid, bool& pageFrame, bool& overlaps,
-    bool& pageMargins, bool& collectionInfo) const
-{
-    if (!m_scene)
-        return;
-    const CLayoutScene& s = *m_scene;
-    rulers = s.showRulers != 0;
-    guides = s.showGuides != 0;
-    grid = s.showGrid != 0;
-    pageFrame = s.showPageFrame != 0;
-    overlaps = s.showOverlaps != 0;
-    pageMargins = s.showPageMargins != 0;
-    collectionInfo = s.showCollectionInfo != 0;
 }
 
 void QELPreviewWindow::SetVisualAids(
@@ -481,14 +404,6 @@ void QELPreviewWindow::ApplyColorAdjustmentChange(const ColorAdjustmentSettings&
         return;
     m_scene->ChangeSelectionColorAdjustment(settings, unchanged);
     ProcessSceneChanges();
-}
-
-void QELPreviewWindow::FitToWindow()
-{
-    if (!m_scene)
-        return;
-    m_scene->changeFlags |= SceneChangeExtent;
-    RunCommand(SceneCmdFitToWindow);
 }
 
 int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
@@ -610,11 +525,6 @@ void QELPreviewWindow::SetTool(int tool)
         return;
     m_scene->SetTool(tool);
     ProcessSceneChanges();
-}
-
-int QELPreviewWindow::GetTool() const
-{
-    return m_scene ? m_scene->toolMode : 0;
 }
 
 void QELPreviewWindow::SetZoomPercent(const wxString& text)

@@ -1,5 +1,8 @@
 #include "properties/PropertyNotebooks.h"
 
+#include "properties/clPropertyInfo.h"
+#include "properties/color/clPropertyColorGradation.h"
+#include "properties/color/clPropertyColorSpotColors.h"
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/CropMarksPageBuilder.h"
 #include "properties/layout/FooterPage.h"
@@ -99,7 +102,10 @@ wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     wxNotebook* notebook = AddNotebook(parent, sizer);
     const auto helperPage = [notebook] {
-        return new clPanelHelper(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "PanelHelper");
+        auto* page
+            = new clPanelHelper(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "PanelHelper");
+        page->SetValueGridId(GradationId::PointGrid);
+        return page;
     };
     // Only the first tab is filled here; the others wait empty for BuildColorTab.
     const struct {
@@ -176,4 +182,9 @@ wxSizer* CreateVerifyNotebook(wxWindow* parent, bool fit, bool setSizer)
         notebook->AddPage(window, page.title);
     }
     return Finish(parent, sizer, fit, setSizer);
+}
+
+std::vector<int> ThemeExcludedWindowIds()
+{
+    return { GradationId::CurveEditor, SpotColorsId::Swatch, kInfoPlaceLabel };
 }

@@ -5,6 +5,8 @@
 
 #include "properties/layout/FooterPage.h"
 
+#include <vector>
+
 class wxSizer;
 class wxWindow;
 
@@ -44,3 +46,6 @@ void BuildColorTab(wxWindow* tab, int place);
 wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer);
 // Pages Measurement Device, Control strip 1, Control strip 2.
 wxSizer* CreateVerifyNotebook(wxWindow* parent, bool fit, bool setSizer);
+// Windows of the pages that paint their own face (the gradation curve, the spot colour swatch, the place label on
+// the world map): the theme must leave them and their children as they are.
+std::vector<int> ThemeExcludedWindowIds();

@@ -30,6 +30,7 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/color/clPropertyColorSpotColors.h"
 #include "properties/print/CBonjour.h"
@@ -155,6 +156,8 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     m_pTopicServer = std::make_unique<FrameTopicServer>(this, FrameTopicSet::Of(*this));
     Show(false);
     InitMembers();
+    for (const int id : ThemeExcludedWindowIds())
+        m_themeHandler.AddExcludedWindowId(id);
     SetFrameIcon();
     InstallPresetNameDialog(AskPresetNameInDialog);
     clPropertyColorSpotColors::SetSelectedCollectionQuery([this] { return IsSingleSelectedCollection(m_pJobList); });

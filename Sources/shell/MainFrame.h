@@ -139,6 +139,8 @@ public:
     static constexpr int kFrameHeight = 720;
     // The panel that holds the expert mode switch under the property pages.
     static constexpr int kExpertPanelId = 6000;
+    // The expert mode switch on it.
+    static constexpr int kExpertCheckBoxId = 6002;
     static constexpr int kMinWidth = 490;
     static constexpr int kMinHeight = 400;
     static constexpr int kServerPort = 50205;

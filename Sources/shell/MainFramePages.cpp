@@ -49,7 +49,6 @@
 namespace {
 
 constexpr int kListBookId = 10000;
-constexpr int kExpertCheckBoxId = 6002;
 
 // Book places of the job pages built on first show.
 constexpr size_t kColorPage = 2;
@@ -198,6 +197,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     // so the refusal leaves no line in the log.
     book->SetImagePosition(0, 5);
     book->SetPageBuilder([this](int index) { BuildJobPageAt(index); });
+    book->SetPageNotebookId(kPropertyNotebookId);
 
     wxScrolledWindow* page = AddScrolledPage(book);
     m_pInfoPanel = new PropertiesInfo(page, m_pLogger);
@@ -252,7 +252,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     auto* expertPanel = new wxPanel(parent, MainFrame::kExpertPanelId, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     expertPanel->SetBackgroundColour(m_panelColour);
     AddThemeExcludedWindowId(MainFrame::kExpertPanelId);
-    m_pExpertCheckBox = new wxCheckBox(expertPanel, kExpertCheckBoxId, Translate("More options"));
+    m_pExpertCheckBox = new wxCheckBox(expertPanel, MainFrame::kExpertCheckBoxId, Translate("More options"));
     const wxSize boxSize = m_pExpertCheckBox->GetBestSize();
     expertPanel->SetInitialSize(wxSize(boxSize.x, boxSize.y + 1));
     m_pExpertCheckBox->Bind(wxEVT_CHECKBOX, &MainFrame::OnExpertModeCheckBox, this);

@@ -771,13 +771,6 @@ void QELXmlDocument::SetRoot(QELXmlNode* root)
     m_root = root;
 }
 
-QELXmlNode* QELXmlDocument::DetachRoot()
-{
-    QELXmlNode* root = m_root;
-    m_root = nullptr;
-    return root;
-}
-
 void QELXmlDocument::ReportError(const char* text) const
 {
     if (m_onError)

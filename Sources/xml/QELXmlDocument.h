@@ -55,11 +55,8 @@ public:
     QELXmlNode* GetRoot() const { return m_root; }
     // Takes ownership of the new root and frees the old one.
     void SetRoot(QELXmlNode* root);
-    // Gives up the root without freeing it; the caller owns it.
-    QELXmlNode* DetachRoot();
 
     wxString GetVersion() const { return m_version; }
-    void SetVersion(const wxString& version) { m_version = version; }
     wxString GetFileEncoding() const { return m_encoding; }
     void SetFileEncoding(const wxString& encoding) { m_encoding = encoding; }
 

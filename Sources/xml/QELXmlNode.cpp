@@ -285,11 +285,6 @@ const QELXmlProperty* QELXmlNode::FindProperty(const std::string& nameUtf8) cons
     return nullptr;
 }
 
-bool QELXmlNode::HasProperty(const wxString& name) const
-{
-    return FindProperty(ToUtf8(name)) != nullptr;
-}
-
 bool QELXmlNode::GetPropVal(const wxString& name, wxString* value) const
 {
     const QELXmlProperty* property = FindProperty(ToUtf8(name));

@@ -35,7 +35,6 @@ public:
     const std::string& GetNameUtf8() const { return m_name; }
     const std::string& GetValueUtf8() const { return m_value; }
     void SetValue(const wxString& value);
-    void SetValueUtf8(std::string value) { m_value = std::move(value); }
 
     QELXmlProperty* GetNext() const { return m_next; }
     void SetNext(QELXmlProperty* next) { m_next = next; }
@@ -96,7 +95,6 @@ public:
 
     // The first attribute of that name, or none.
     const QELXmlProperty* FindProperty(const std::string& nameUtf8) const;
-    bool HasProperty(const wxString& name) const;
     // Value of the first attribute of that name; false and the default when there is none.
     bool GetPropVal(const wxString& name, wxString* value) const;
     wxString GetPropVal(const wxString& name, const wxString& defaultValue) const;

@@ -3,6 +3,7 @@
 #include "CtlWindowFixture.h"
 #include "FailOnAssert.h"
 #include "FakeMainFrame.h"
+#include "controls/BuiltinImageIds.h"
 #include "controls/BuiltinImages.h"
 #include "controls/ColorThemeHandler.h"
 #include "controls/EzGrid.h"
@@ -34,6 +35,10 @@
 #include <wx/toolbar.h>
 
 namespace {
+
+// The ids a property page gives its notebook and its value grid, which the book and the page's panel are told.
+constexpr int kPageNotebookId = wxID_HIGHEST + 1;
+constexpr int kValueGridId = wxID_HIGHEST + 2;
 
 class AllControlsScreenshotWindowTest : public qeltest::CtlWindowFixture {
 protected:
@@ -104,7 +109,7 @@ protected:
         auto* page = new wxPanel(parent, wxID_ANY);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         page->SetSizer(sizer);
-        auto* values = new GridHelper(page, 10264, wxDefaultPosition, wxSize(300, 120));
+        auto* values = new GridHelper(page, kValueGridId, wxDefaultPosition, wxSize(300, 120));
         values->CreateGrid(4, 2);
         for (int r = 0; r < 4; ++r) {
             values->SetCellValue(r, 0, wxString::Format("%d", r * 25));
@@ -157,22 +162,27 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     wxUnusedVar(jobText);
     auto* preview = new wxPanel(previewSplitter, wxID_ANY);
     auto* glyphs = new wxBoxSizer(wxHORIZONTAL);
-    for (int id : { 9132, 9135, 9143, 9066 + 10, 9078, 9092, 9154 })
+    using namespace BuiltinImageId;
+    const int glyphIds[] = { UpperCaseGlyphs, UpperCaseGlyphs + 3, UpperCaseGlyphs + 11, DigitGlyphs, DigitGlyphs + 2,
+        PercentGlyph, WideWGlyph };
+    for (const int id : glyphIds)
         glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, PreviewBitmaps(id)), 0, wxALL, 2);
-    for (int id = 9000; id < 9054; id += 6)
+    for (int id = FirstCursorImage; id < SortUpArrow; id += 6)
         glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, CursorBitmaps(id)), 0, wxALL, 2);
     glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, TrayIconBitmaps(2)), 0, wxALL, 2);
     glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, ControlStripBitmaps(7)), 0, wxALL, 2);
     glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, FileInfoBitmaps(3)), 0, wxALL, 2);
     preview->SetSizer(glyphs);
 
-    auto* book = new clListBook(mainSplitter, 10000, 50, 40, 12, 5, 12);
+    auto* book = new clListBook(mainSplitter, wxID_ANY, 50, 40, 12, 5, 12);
+    book->SetPageNotebookId(kPageNotebookId);
     auto* images = new wxImageList(32, 32, true, 5);
     for (int k = 0; k < 5; ++k)
         images->Add(ListBookBitmaps(2 * k));
     book->SetImageList(images);
     auto* helper = new clPanelHelper(book, wxID_ANY);
-    auto* notebook = new wxNotebook(helper, 10000);
+    helper->SetValueGridId(kValueGridId);
+    auto* notebook = new wxNotebook(helper, kPageNotebookId);
     notebook->AddPage(MakeControlsPage(notebook), "Controls");
     notebook->AddPage(MakeGridPage(notebook), "Grids");
     auto* helperSizer = new wxBoxSizer(wxVERTICAL);

@@ -1,5 +1,6 @@
 // The image tables: id aliases, empty answers, sizes, forms, colour counts, mask colours and the glyph font.
 #include "controls/BuiltinImages.h"
+#include "controls/BuiltinImageIds.h"
 #include "controls/clSplitterWindow.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using namespace BuiltinImageId;
 
 bool SamePixels(const wxImage& a, const wxImage& b)
 {
@@ -29,19 +32,11 @@ struct AliasCase {
 TEST(BuiltinImages, IdAliasesGiveTheSamePicture)
 {
     const AliasCase cases[] = {
-        { BuiltinTable::Cursor, 0, 9000 },
-        { BuiltinTable::Cursor, 65, 9065 },
-        { BuiltinTable::Preview, 0, 9066 },
-        { BuiltinTable::Preview, 142, 9208 },
-        { BuiltinTable::Page, 25, 10954 },
+        { BuiltinTable::Cursor, 0, FirstCursorImage },
+        { BuiltinTable::Cursor, 65, LastCursorImage },
+        { BuiltinTable::Preview, 0, FirstPreviewImage },
+        { BuiltinTable::Preview, 142, LastPreviewImage },
         { BuiltinTable::Page, 46, 48 },
-        { BuiltinTable::InfoPage, 0, 10974 },
-        { BuiltinTable::InfoPage, 1, 10975 },
-        { BuiltinTable::InfoPage, 2, 10971 },
-        { BuiltinTable::InfoPage, 7, 10958 },
-        { BuiltinTable::ControlStrip, 0, 20001 },
-        { BuiltinTable::ControlStrip, 6, 20007 },
-        { BuiltinTable::ControlStrip, 7, 10977 },
         { BuiltinTable::TrayIcon, 4, 9 },
     };
     for (const AliasCase& c : cases) {
@@ -50,7 +45,7 @@ TEST(BuiltinImages, IdAliasesGiveTheSamePicture)
         ASSERT_TRUE(a.IsOk());
         EXPECT_TRUE(SamePixels(a, BuiltinImage(c.table, c.second)));
         // An id names its entry: the info reports the entry's own index.
-        if (c.second >= 9000) {
+        if (c.second >= FirstCursorImage) {
             EXPECT_EQ(GetBuiltinImageInfo(c.table, c.second).index, c.first);
         }
     }
@@ -60,22 +55,13 @@ TEST(BuiltinImages, UnknownIndexesGiveEmptyPictures)
 {
     const std::pair<BuiltinTable, int> cases[] = {
         { BuiltinTable::Cursor, 66 },
-        { BuiltinTable::Cursor, 9066 },
+        { BuiltinTable::Cursor, FirstPreviewImage },
         { BuiltinTable::Cursor, -1 },
         { BuiltinTable::Preview, 143 },
-        { BuiltinTable::Preview, 9209 },
+        { BuiltinTable::Preview, LastPreviewImage + 1 },
         { BuiltinTable::MessageIcon, 1 },
         { BuiltinTable::Page, 49 },
-        { BuiltinTable::InfoPage, 10972 },
-        { BuiltinTable::InfoPage, 10954 },
-        { BuiltinTable::InfoPage, 10959 },
-        { BuiltinTable::Page, 10953 },
-        { BuiltinTable::Page, 10955 },
-        { BuiltinTable::ControlStrip, 20000 },
-        { BuiltinTable::ControlStrip, 10976 },
-        { BuiltinTable::ControlStrip, 10978 },
         { BuiltinTable::InfoPage, 16 },
-        { BuiltinTable::ControlStrip, 20008 },
         { BuiltinTable::ListBook, 10 },
         { BuiltinTable::MainToolBar, 44 },
         { BuiltinTable::AboutBox, 6 },
@@ -104,7 +90,7 @@ TEST(BuiltinImages, EntriesHaveTheirSizesFormsAndMasks)
     const FormCase cases[] = {
         { BuiltinTable::Cursor, 0, true, 16, 16, 2, -1 },
         { BuiltinTable::Cursor, 34, true, 16, 16, 1, -1 },
-        { BuiltinTable::Cursor, 9047, true, 16, 16, 2, -1 },
+        { BuiltinTable::Cursor, ToLeftEdgeCursorMask, true, 16, 16, 2, -1 },
         { BuiltinTable::Preview, 0, false, 33, 33, 0, 0xDDDDDD },
         { BuiltinTable::Preview, 1, false, 33, 33, 0, -1 },
         { BuiltinTable::Preview, 2, true, 16, 16, 4, -1 },
@@ -112,11 +98,11 @@ TEST(BuiltinImages, EntriesHaveTheirSizesFormsAndMasks)
         { BuiltinTable::Preview, 7, false, 128, 32, 0, -1 },
         { BuiltinTable::Preview, 26, true, 16, 8, 2, -1 },
         { BuiltinTable::Preview, 88, true, 16, 8, 2, -1 },
-        { BuiltinTable::Preview, 9076, true, 8, 8, 2, -1 },
+        { BuiltinTable::Preview, DigitGlyphs, true, 8, 8, 2, -1 },
         { BuiltinTable::Preview, 101, true, 8, 8, 1, -1 },
         { BuiltinTable::Preview, 102, true, 16, 8, 1, -1 },
-        { BuiltinTable::Preview, 9169, false, 256, 16, 0, -1 },
-        { BuiltinTable::Preview, 9208, true, 8, 8, 2, -1 },
+        { BuiltinTable::Preview, NoJobSelectedHints, false, 256, 16, 0, -1 },
+        { BuiltinTable::Preview, LastPreviewImage, true, 8, 8, 2, -1 },
         { BuiltinTable::MessageIcon, 0, false, 48, 48, 0, 0xDDDDDD },
         { BuiltinTable::AboutBox, 0, false, 625, 490, 0, -1 },
         { BuiltinTable::AboutBox, 5, true, 109, 23, 17, -1 },
@@ -125,7 +111,7 @@ TEST(BuiltinImages, EntriesHaveTheirSizesFormsAndMasks)
         { BuiltinTable::Page, 8, true, 23, 11, 6, -1 },
         { BuiltinTable::Page, 21, false, 17, 16, 0, 0xD4D0C8 },
         { BuiltinTable::Page, 24, true, 7, 18, 22, -1 },
-        { BuiltinTable::Page, 10954, true, 7, 18, 15, -1 },
+        { BuiltinTable::Page, 25, true, 7, 18, 15, -1 },
         { BuiltinTable::Page, 40, true, 14, 14, 11, -1 },
         { BuiltinTable::Page, 45, false, 16, 16, 0, -1 },
         { BuiltinTable::InfoPage, 14, true, 12, 2, 1, -1 },
@@ -149,7 +135,7 @@ TEST(BuiltinImages, EntriesHaveTheirSizesFormsAndMasks)
         { BuiltinTable::PreviewToolBar2, 1, true, 24, 24, 3, -1 },
         { BuiltinTable::PreviewToolBar3, 6, true, 24, 24, 5, -1 },
         { BuiltinTable::PreviewToolBar3, 4, false, 24, 24, 0, -1 },
-        { BuiltinTable::ControlStrip, 20005, true, 7, 12, 1, -1 },
+        { BuiltinTable::ControlStrip, 4, true, 7, 12, 1, -1 },
         { BuiltinTable::ControlStrip, 1, true, 7, 12, 2, -1 },
         { BuiltinTable::ControlStrip, 7, false, 39, 21, 0, 0xDDDDDD },
         { BuiltinTable::ListBook, 8, false, 32, 32, 0, 0xECE9D8 },
@@ -246,7 +232,7 @@ TEST(BuiltinImages, ChangingAReturnedImageLeavesTheTableAlone)
 
 TEST(BuiltinImages, CursorMasksCoverTheirPictures)
 {
-    for (int id = 9000; id < 9054; id += 2) {
+    for (int id = FirstCursorImage; id < SortUpArrow; id += 2) {
         SCOPED_TRACE(id);
         const wxImage picture = BuiltinImage(BuiltinTable::Cursor, id);
         const wxImage mask = BuiltinImage(BuiltinTable::Cursor, id + 1);
@@ -255,7 +241,7 @@ TEST(BuiltinImages, CursorMasksCoverTheirPictures)
             for (int x = 0; x < 16; ++x) {
                 const bool opaque = mask.GetRed(x, y) != 0;
                 // The one-colour picture of the thin cross is all black: its mask alone gives the shape.
-                const bool black = id == 9034 ? opaque : picture.GetRed(x, y) == 0;
+                const bool black = id == ThinCrossCursor ? opaque : picture.GetRed(x, y) == 0;
                 ink += black ? 1 : 0;
                 covered += (black && opaque) ? 1 : 0;
             }
@@ -367,8 +353,9 @@ TEST(BuiltinImages, GlyphFontMatchesThePreviewAdvances)
 
 TEST(BuiltinImages, GlyphMasksDrawTheirCharacters)
 {
-    const std::pair<int, char> glyphs[] = { { 9076, '0' }, { 9085, '9' }, { 9086, '.' }, { 9092, '%' }, { 9093, 'a' },
-        { 9102, 'j' }, { 9104, 'k' }, { 9119, 'z' }, { 9132, 'A' }, { 9154, 'W' }, { 9157, 'Z' } };
+    const std::pair<int, char> glyphs[] = { { DigitGlyphs, '0' }, { DigitGlyphs + 9, '9' }, { DigitGlyphs + 10, '.' },
+        { PercentGlyph, '%' }, { LowerCaseGlyphs, 'a' }, { LowerCaseGlyphs + 9, 'j' }, { LowerCaseGlyphs + 11, 'k' },
+        { LowerCaseGlyphs + 26, 'z' }, { UpperCaseGlyphs, 'A' }, { WideWGlyph, 'W' }, { XyzGlyphs + 2, 'Z' } };
     std::set<std::string> seen;
     for (const auto& [id, character] : glyphs) {
         SCOPED_TRACE(id);
@@ -385,8 +372,9 @@ TEST(BuiltinImages, GlyphMasksDrawTheirCharacters)
         EXPECT_TRUE(seen.insert(drawn).second) << "two glyphs look alike";
     }
     // Every glyph the canvas asks for has ink.
-    for (int id = 9076; id <= 9157; ++id) {
-        if (id >= 9120 && id <= 9130 && id % 2 == 0)
+    for (int id = DigitGlyphs; id <= XyzGlyphs + 2; ++id) {
+        // Of each control symbol drawn twice the canvas takes the second.
+        if (id >= ControlSymbolGlyphs && id < UpperCaseGlyphs && (id - ControlSymbolGlyphs) % 2 == 0)
             continue;
         const wxImage mask = BuiltinImage(BuiltinTable::Preview, id);
         bool any = false;

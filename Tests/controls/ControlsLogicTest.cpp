@@ -205,7 +205,7 @@ TEST(ThemeEngine, ListsAtConstruction)
 {
     ColorThemeHandler engine;
     EXPECT_TRUE(engine.GetBackgroundWindowIds().empty());
-    EXPECT_EQ(engine.GetExcludedWindowIds(), (std::vector<int> { 10269, 10184, 6242 }));
+    EXPECT_TRUE(engine.GetExcludedWindowIds().empty());
     EXPECT_EQ(engine.GetThemedClasses(),
         (std::vector<wxString> { "wxControl", "wxGrid", "wxStaticText", "wxCheckBox", "wxRadioButton", "wxNotebook",
             "wxStaticLine", "wxTextCtrl", "wxChoice" }));

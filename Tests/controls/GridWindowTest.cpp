@@ -3,6 +3,7 @@
 #include "controls/EzGrid.h"
 #include "controls/GridHelper.h"
 #include "controls/QELGridCells.h"
+#include "controls/clListBook.h"
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
@@ -220,4 +221,26 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
     EXPECT_TRUE(combo->HasFlag(wxCB_READONLY));
     EXPECT_EQ(2u, combo->GetCount());
     grid->DisableCellEditControl();
+}
+
+// A click on the property page beside its value grid ends the typing in the grid and keeps what was typed; the
+// page knows its grid by the id its owner told it.
+TEST_F(GridWindowTest, ClickOnThePageBesideTheGridCommitsTheTypedValue)
+{
+    constexpr int kValueGridId = wxID_HIGHEST + 1;
+    auto* page = new clPanelHelper(m_panel, wxID_ANY, wxDefaultPosition, wxSize(420, 200));
+    page->SetValueGridId(kValueGridId);
+    auto* values = new GridHelper(page, kValueGridId, wxPoint(0, 0), wxSize(300, 150));
+    values->CreateGrid(4, 2);
+    values->SetCellValue(0, 0, "0");
+    values->SetCellValue(0, 1, "0");
+    m_sizer->Add(page, 0, wxALL, 5);
+    ShowFrame();
+    values->SetGridCursor(0, 1);
+    Focus(values->GetGridWindow());
+    Type("7");
+    ASSERT_NE(nullptr, values->GetEditControl());
+    ClickAt(page->ClientToScreen(wxPoint(380, 170)));
+    EXPECT_TRUE(qeltest::WaitFor([values] { return values->GetEditControl() == nullptr; }));
+    EXPECT_EQ(wxString("7"), values->GetCellValue(0, 1));
 }

@@ -7,6 +7,8 @@
 #include "controls/clListBook.h"
 
 #include <wx/imaglist.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
 
 #include <vector>
 
@@ -32,7 +34,7 @@ protected:
 
     clListBook* MakeBook(int images, int pages)
     {
-        auto* book = new clListBook(m_panel, 10000, 50, 40, 12, 5, 12);
+        auto* book = new clListBook(m_panel, wxID_ANY, 50, 40, 12, 5, 12);
         m_images.reset(MakeImages(images));
         book->SetImageList(m_images.get());
         static const char* const labels[]
@@ -66,7 +68,7 @@ TEST_F(ListBookWindowTest, ClickOnAnIconShowsItsPage)
     ShowFrame();
     clListView* strip = book->GetListView();
     ASSERT_TRUE(qeltest::WaitFor([strip] { return !strip->AreAreasStale(); }));
-    EXPECT_EQ(strip->GetId(), 6222);
+    EXPECT_EQ(strip->GetId(), clListBook::kListViewId);
     EXPECT_TRUE(book->GetPage(0)->IsShown());
     Screenshot("listbook-first", book);
 
@@ -164,6 +166,23 @@ TEST_F(ListBookWindowTest, StripHeightDoesNotGrowWithItsPages)
     EXPECT_LT(frameBottom, strip->GetSize().y);
     EXPECT_LE(strip->GetSize().y - frameBottom, 12) << "an empty band below the frame";
     Screenshot("listbook-strip", book);
+}
+
+// A page picked on the strip hands the keyboard to its notebook, the one with the id the book's owner told it.
+TEST_F(ListBookWindowTest, PickedPageFocusesItsNotebook)
+{
+    constexpr int kPageNotebookId = wxID_HIGHEST + 1;
+    clListBook* book = MakeBook(5, 2);
+    book->SetPageNotebookId(kPageNotebookId);
+    auto* text = new wxTextCtrl(book->GetPage(0), wxID_ANY, "first page", wxPoint(10, 10));
+    auto* notebook = new wxNotebook(book->GetPage(1), kPageNotebookId, wxPoint(10, 10), wxSize(200, 80));
+    notebook->AddPage(new wxPanel(notebook, wxID_ANY), "Tab");
+    ShowFrame();
+    Focus(text);
+    book->SetSelection(1);
+    EXPECT_TRUE(qeltest::WaitFor([notebook] { return wxWindow::FindFocus() == notebook; }))
+        << "the focus is on "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
 }
 
 } // namespace

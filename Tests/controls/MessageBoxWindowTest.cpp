@@ -126,12 +126,12 @@ TEST_F(MessageBoxWindowTest, WrapsTheMessageAndAsksTheFrame)
     LocalizedMessageBox box(m_frame, -1,
         "A rather long message that certainly needs more than one line at this wrap width.", "Info", 3, 120);
     EXPECT_FALSE(m_frame->HasCapture());
-    const wxString shownText = box.FindWindow(10021)->GetLabel();
+    const wxString shownText = box.FindWindow(GeneratedDialogId::Message)->GetLabel();
     EXPECT_GE(shownText.Freq('\n'), 2);
     EXPECT_TRUE(m_main.WasCalled("RequestAttentionIfInactive"));
     EXPECT_TRUE(m_main.WasCalled("RegisterThemedWindow"));
     EXPECT_TRUE(m_main.WasCalled("ApplyThemeToWindow"));
-    EXPECT_NE(box.FindWindow(10013), nullptr);
+    EXPECT_NE(box.FindWindow(GeneratedDialogId::Icon), nullptr);
 }
 
 TEST_F(MessageBoxWindowTest, TakesTheDialogRoleOfTheTheme)

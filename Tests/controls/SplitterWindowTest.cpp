@@ -3,6 +3,7 @@
 #include "CtlWindowFixture.h"
 #include "FailOnAssert.h"
 #include "FakeMainFrame.h"
+#include "controls/BuiltinImageIds.h"
 #include "controls/clSplitterWindow.h"
 
 #include <wx/settings.h>
@@ -198,10 +199,14 @@ TEST_F(SplitterWindowTest, SashTakesTheSplittersOwnColourOnceOneIsSet)
 
 TEST_F(SplitterWindowTest, CursorsFromBuiltinPictures)
 {
-    EXPECT_FALSE(MakeCursorFromBitmaps(0, 9047, 7, 7).IsOk());
-    EXPECT_FALSE(MakeCursorFromBitmaps(9046, -1, 7, 7).IsOk());
-    EXPECT_FALSE(MakeCursorFromBitmaps(9100, 9101, 7, 7).IsOk());
-    const int pairs[][2] = { { 9046, 9047 }, { 9048, 9049 }, { 9050, 9051 }, { 9052, 9053 }, { 9000, 9001 } };
+    using namespace BuiltinImageId;
+    EXPECT_FALSE(MakeCursorFromBitmaps(0, ToLeftEdgeCursorMask, 7, 7).IsOk());
+    EXPECT_FALSE(MakeCursorFromBitmaps(ToLeftEdgeCursor, -1, 7, 7).IsOk());
+    // Ids of the preview table name no cursor picture.
+    EXPECT_FALSE(MakeCursorFromBitmaps(LowerCaseGlyphs + 7, LowerCaseGlyphs + 8, 7, 7).IsOk());
+    const int pairs[][2] = { { ToLeftEdgeCursor, ToLeftEdgeCursorMask }, { ToRightEdgeCursor, ToRightEdgeCursorMask },
+        { ToTopEdgeCursor, ToTopEdgeCursorMask }, { ToBottomEdgeCursor, ToBottomEdgeCursorMask },
+        { ArrowCursor, ArrowCursorMask } };
     for (const auto& pair : pairs)
         EXPECT_TRUE(MakeCursorFromBitmaps(pair[0], pair[1], 7, 7).IsOk()) << pair[0];
 }

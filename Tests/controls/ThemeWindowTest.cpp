@@ -103,7 +103,9 @@ TEST_F(ThemeWindowTest, ThinAndExcludedWindowsStayUnthemed)
 {
     auto* separator = new wxPanel(m_panel, wxID_ANY, wxDefaultPosition, wxSize(200, 3));
     auto* dot = new wxPanel(m_panel, wxID_ANY, wxDefaultPosition, wxSize(3, 3));
-    auto* excluded = new wxPanel(m_panel, 10269, wxDefaultPosition, wxSize(100, 100));
+    constexpr int kSelfPaintedId = wxID_HIGHEST + 1;
+    m_engine.AddExcludedWindowId(kSelfPaintedId);
+    auto* excluded = new wxPanel(m_panel, kSelfPaintedId, wxDefaultPosition, wxSize(100, 100));
     auto* underExcluded = new wxPanel(excluded, wxID_ANY, wxDefaultPosition, wxSize(50, 50));
     auto* label = new wxStaticText(m_panel, wxID_ANY, "Label");
     auto* box = new wxCheckBox(m_panel, wxID_ANY, "Box");

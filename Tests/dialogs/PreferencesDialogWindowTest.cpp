@@ -3,6 +3,7 @@
 #include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "Tests/support/ChoiceWait.h"
+#include "controls/DialogIds.h"
 #include "controls/clChoice.h"
 #include "controls/clListBook.h"
 #include "core/FolderHelpers.h"
@@ -16,13 +17,17 @@
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/clPropertyApplication.h"
 #include "properties/clPropertyBase.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/clPropertyMarksExt.h"
+#include "properties/print/clPropertyDevice.h"
+#include "properties/print/clPropertyMedia.h"
 #include "properties/print/clPropertyQuality.h"
+#include "properties/print/clPropertySpecial.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -78,7 +83,10 @@ TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
         dialog.BuildPage(PreferencesDialog::kPageLayout);
         dialog.BuildPage(PreferencesDialog::kPagePrinter);
         EXPECT_EQ(dialog.GetSize().GetWidth(), 500);
-        for (int id : { 5111, 5003, 5000, 5100, 5101, 6002 })
+        const int buttons[]
+            = { PreferencesDialog::kResetButtonId, PreferencesDialog::kSaveButtonId, PreferencesDialog::kLoadButtonId,
+                  DialogAnswer::Ok, DialogAnswer::Cancel, PreferencesDialog::kMoreOptionsId };
+        for (const int id : buttons)
             EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
         // The layout notebook shows Page Layout, Collection, Marks and Footer.
         wxNotebook* layout = dialog.GetNotebook(PreferencesDialog::kPageLayout);
@@ -97,7 +105,7 @@ TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
             }
             Key(WXK_ESCAPE);
         });
-        EXPECT_EQ(answer, 5101);
+        EXPECT_EQ(answer, DialogAnswer::Cancel);
     }
 }
 
@@ -121,7 +129,7 @@ TEST_F(PreferencesDialogWindowTest, EscapeCancelsWithoutHelp)
     });
     escape.StartOnce(100);
     giveUp.StartOnce(8000);
-    EXPECT_EQ(dialog.ShowModal(), 5101);
+    EXPECT_EQ(dialog.ShowModal(), DialogAnswer::Cancel);
 }
 
 // Nobody lays the dialog out for it: opened straight after it was built, in the basic mode the program starts in,
@@ -200,7 +208,7 @@ TEST_F(PreferencesDialogWindowTest, EveryPageShowsItsControlsWithoutHelp)
         }
         Key(WXK_ESCAPE);
     });
-    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
 }
 
 TEST_F(PreferencesDialogWindowTest, ButtonsReachTheMainWindow)
@@ -208,12 +216,13 @@ TEST_F(PreferencesDialogWindowTest, ButtonsReachTheMainWindow)
     ShowFrame();
     PreferencesDialog dialog(m_frame, nullptr, 101);
     const int answer = RunModal(dialog, [&] {
-        for (int id : { 5111, 5003, 5000 })
+        for (int id :
+            { PreferencesDialog::kResetButtonId, PreferencesDialog::kSaveButtonId, PreferencesDialog::kLoadButtonId })
             ClickCentre(dialog.FindWindow(id));
-        ClickCentre(dialog.FindWindow(6002));
-        ClickCentre(dialog.FindWindow(5101));
+        ClickCentre(dialog.FindWindow(PreferencesDialog::kMoreOptionsId));
+        ClickCentre(dialog.FindWindow(DialogAnswer::Cancel));
     });
-    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
     EXPECT_EQ(m_main.CallCount("ResetPreferencesToFactory"), 1);
     EXPECT_EQ(m_main.CallCount("SavePreferencesFile"), 1);
     EXPECT_EQ(m_main.CallCount("LoadPreferencesFile"), 1);
@@ -337,7 +346,7 @@ TEST_F(PreferencesStandInTest, CancelTakesBackTheChosenPrinterModel)
     ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     const int model = Link().GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0);
     ASSERT_GT(model, 0);
-    auto* device = dynamic_cast<wxItemContainer*>(m_dialog->FindWindow(10481));
+    auto* device = dynamic_cast<wxItemContainer*>(m_dialog->FindWindow(DevicePageId::DeviceChoice));
     ASSERT_NE(device, nullptr);
     int other = -1;
     const wxString current = device->GetStringSelection();
@@ -350,11 +359,11 @@ TEST_F(PreferencesStandInTest, CancelTakesBackTheChosenPrinterModel)
     if (other < 0)
         GTEST_SKIP() << "the stand-in offers a single printer model";
     device->SetSelection(other);
-    wxCommandEvent choice(wxEVT_CHOICE, 10481);
-    choice.SetEventObject(m_dialog->FindWindow(10481));
+    wxCommandEvent choice(wxEVT_CHOICE, DevicePageId::DeviceChoice);
+    choice.SetEventObject(m_dialog->FindWindow(DevicePageId::DeviceChoice));
     choice.SetInt(other);
     choice.SetString(device->GetString(other));
-    m_dialog->FindWindow(10481)->GetEventHandler()->ProcessEvent(choice);
+    m_dialog->FindWindow(DevicePageId::DeviceChoice)->GetEventHandler()->ProcessEvent(choice);
     m_dialog->DiscardChanges();
     EXPECT_EQ(Link().GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0), model);
 }
@@ -368,7 +377,9 @@ TEST_F(PreferencesStandInTest, RemovedRowsStayOutAfterLoading)
         SCOPED_TRACE(round);
         m_dialog->LoadPanels();
         qeltest::Spin(50);
-        for (int id : { 10037, 10038, 10095, 10096 }) {
+        const int rows[] = { ApplicationId::VerifyHeading, ApplicationId::VerifyCheck, MediaSetPageId::MediaLabel,
+            MediaSetPageId::MediaChoice };
+        for (const int id : rows) {
             wxWindow* row = m_dialog->FindWindow(id);
             EXPECT_TRUE(!row || !row->IsShown()) << id << " " << (row ? row->GetLabel() : wxString());
         }
@@ -398,7 +409,7 @@ TEST_F(PreferencesStandInTest, FactoryResetResetsTheColourPreferences)
     EXPECT_FALSE(Link().GetTicketBool(kTicketKindWorkflow, 1, "ColorAdjustment/Active", false));
     // What the reset wrote is what the next opening shows.
     m_dialog->LoadPanels();
-    auto* brightness = dynamic_cast<wxSlider*>(m_dialog->FindWindow(10214));
+    auto* brightness = dynamic_cast<wxSlider*>(m_dialog->FindWindow(ColorAdjustmentId::BrightnessSlider));
     ASSERT_NE(brightness, nullptr);
     EXPECT_EQ(brightness->GetValue(), 0);
 }
@@ -526,11 +537,11 @@ TEST_F(PreferencesStandInTest, AChangeOnAPageShownLateIsSaved)
         PropertiesPrint* print = m_dialog->GetPrintPanel();
         ASSERT_NE(print, nullptr);
         EXPECT_FALSE(print->IsModified());
-        auto* suction = dynamic_cast<wxChoice*>(m_dialog->FindWindow(10518));
+        auto* suction = dynamic_cast<wxChoice*>(m_dialog->FindWindow(SpecialPageId::PaperSuction));
         ASSERT_NE(suction, nullptr);
         ASSERT_EQ(suction->GetCount(), 3u);
         suction->SetSelection(2);
-        wxCommandEvent choice(wxEVT_CHOICE, 10518);
+        wxCommandEvent choice(wxEVT_CHOICE, SpecialPageId::PaperSuction);
         choice.SetEventObject(suction);
         choice.SetInt(2);
         suction->GetEventHandler()->ProcessEvent(choice);
@@ -638,7 +649,7 @@ TEST_F(PreferencesJournalTest, OkSavesAPrinterOptionIntoThePrinterSettings)
 {
     ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     const char* path = "Output/Prn/Media/Spec/VacuumPower";
-    auto* suction = dynamic_cast<wxChoice*>(m_dialog->FindWindow(10518));
+    auto* suction = dynamic_cast<wxChoice*>(m_dialog->FindWindow(SpecialPageId::PaperSuction));
     ASSERT_NE(suction, nullptr);
     ASSERT_EQ(suction->GetCount(), 3u);
     ASSERT_NE(Link().GetTicketInt(kTicketKindPrinter, 1, path, -1), 3);
@@ -647,7 +658,7 @@ TEST_F(PreferencesJournalTest, OkSavesAPrinterOptionIntoThePrinterSettings)
 
     const int answer = RunModal(*m_dialog, [&] {
         suction->SetSelection(2);
-        wxCommandEvent choice(wxEVT_CHOICE, 10518);
+        wxCommandEvent choice(wxEVT_CHOICE, SpecialPageId::PaperSuction);
         choice.SetEventObject(suction);
         choice.SetInt(2);
         suction->GetEventHandler()->ProcessEvent(choice);
@@ -668,7 +679,7 @@ TEST_F(PreferencesJournalTest, OkRightAfterAChoiceSavesIt)
 {
     ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     const char* path = "Output/Prn/Media/Size/ID";
-    auto* format = dynamic_cast<clChoice*>(m_dialog->FindWindow(10620));
+    auto* format = dynamic_cast<clChoice*>(m_dialog->FindWindow(MediaSizePageId::FormatChoice));
     ASSERT_NE(format, nullptr);
     PropertiesPrint* print = m_dialog->GetPrintPanel();
     ASSERT_NE(print, nullptr);
@@ -682,12 +693,12 @@ TEST_F(PreferencesJournalTest, OkRightAfterAChoiceSavesIt)
     int told = 0;
     format->GetParent()->Bind(wxEVT_CHOICE, [&told](wxCommandEvent& event) {
         event.Skip();
-        told += event.GetId() == 10620 ? 1 : 0;
+        told += event.GetId() == MediaSizePageId::FormatChoice ? 1 : 0;
     });
 
     const int answer = RunModal(*m_dialog, [&] {
         format->SetSelection(row);
-        wxCommandEvent choice(wxEVT_CHOICE, 10620);
+        wxCommandEvent choice(wxEVT_CHOICE, MediaSizePageId::FormatChoice);
         choice.SetEventObject(format);
         choice.SetInt(row);
         format->GetEventHandler()->ProcessEvent(choice);

@@ -3,12 +3,14 @@
 #include "CutLabels.h"
 #include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "controls/DialogIds.h"
 #include "controls/clChoice.h"
 #include "core/clTranslator.h"
 #include "dialogs/CollectionPresetStep.h"
 #include "dialogs/SetupWizard.h"
 #include "dialogs/clWizardDialog.h"
 #include "properties/PropertiesPrint.h"
+#include "properties/print/clPropertyDevice.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -52,10 +54,10 @@ struct ThreePages {
             dialog.m_pageTitles[i] = wxString::Format("page %d", i);
             top->Add(dialog.m_pages[i]);
         }
-        dialog.m_pFinishNowButton = new wxButton(&dialog, 5100, "Finish Now");
-        dialog.m_pGoBackButton = new wxButton(&dialog, 5107, "Go Back");
-        dialog.m_pContinueButton = new wxButton(&dialog, 5106, "Continue");
-        dialog.m_pFinishButton = new wxButton(&dialog, 5100, "Finish");
+        dialog.m_pFinishNowButton = new wxButton(&dialog, DialogAnswer::Ok, "Finish Now");
+        dialog.m_pGoBackButton = new wxButton(&dialog, DialogAnswer::Backward, "Go Back");
+        dialog.m_pContinueButton = new wxButton(&dialog, DialogAnswer::Forward, "Continue");
+        dialog.m_pFinishButton = new wxButton(&dialog, DialogAnswer::Ok, "Finish");
         for (wxWindow* button :
             { static_cast<wxWindow*>(dialog.m_pFinishNowButton), static_cast<wxWindow*>(dialog.m_pGoBackButton),
                 static_cast<wxWindow*>(dialog.m_pContinueButton), static_cast<wxWindow*>(dialog.m_pFinishButton) })
@@ -110,7 +112,8 @@ TEST_F(WizardWindowTest, FrameButtonsMoveAndEndTheDialog)
         int key; // 0: click Continue twice, then Finish
         int answer;
     };
-    const Case cases[] = { { "escape", WXK_ESCAPE, 5101 }, { "continue to the end and finish", 0, 5100 } };
+    const Case cases[]
+        = { { "escape", WXK_ESCAPE, DialogAnswer::Cancel }, { "continue to the end and finish", 0, DialogAnswer::Ok } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ThreePages three(m_frame);
@@ -194,7 +197,7 @@ TEST_F(WizardWindowTest, WizardWalksItsStepsInOrder)
             [&] {
                 titles.push_back(wizard.m_pTitleText->GetLabel());
                 noteCutLabels();
-                rgbShown = Shown(wizard.FindWindow(10483));
+                rgbShown = Shown(wizard.FindWindow(DevicePageId::OnlyRgb));
                 Screenshot(wxString::Format("wizard-%d-start-step-2", c.productType), &wizard);
                 Press(wizard.m_pGoBackButton);
                 titles.push_back(wizard.m_pTitleText->GetLabel());
@@ -214,7 +217,7 @@ TEST_F(WizardWindowTest, WizardWalksItsStepsInOrder)
                 wizard.Close(); // the close box
             },
             [&wizard] { return wizard.Run(SetupWizard::kPrinterDevice, false); });
-        EXPECT_EQ(answer, 5101);
+        EXPECT_EQ(answer, DialogAnswer::Cancel);
         EXPECT_EQ(rgbShown, c.rgbBox);
         const std::vector<wxString> expected
             = { "Step 2 of 6: Printer Device", "Step 1 of 6: Color Management", "Introduction",
@@ -224,7 +227,7 @@ TEST_F(WizardWindowTest, WizardWalksItsStepsInOrder)
         EXPECT_EQ(goBackShown, (std::vector<bool> { false, true }));
         EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
         // The print section of the device page is never part of the wizard.
-        EXPECT_FALSE(Shown(wizard.FindWindow(10485)));
+        EXPECT_FALSE(Shown(wizard.FindWindow(DevicePageId::AllPages)));
     }
 }
 
@@ -258,22 +261,22 @@ TEST_F(WizardWindowTest, FirstStartReachesAConfiguredPrinterSoThatImportWorks)
     // Cancelled: nothing saved, the input state follows the (unconfigured) printer.
     int answer = RunScripted(
         wizard, [&] { wizard.Close(); }, [&wizard] { return wizard.Run(SetupWizard::kPrinterDevice, false); });
-    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
     EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/InputState", -1), 0);
 
     wxString chosen;
     answer = RunScripted(
         wizard,
         [&] {
-            auto* device = dynamic_cast<wxItemContainer*>(wizard.FindWindow(10481));
+            auto* device = dynamic_cast<wxItemContainer*>(wizard.FindWindow(DevicePageId::DeviceChoice));
             ASSERT_NE(device, nullptr);
             ASSERT_GT(device->GetCount(), 1u);
             // The first entry asks to choose; the next one is a printer model.
             const int index = device->GetCount() > 1 ? 1 : 0;
-            auto* control = wizard.FindWindow(10481);
+            auto* control = wizard.FindWindow(DevicePageId::DeviceChoice);
             device->SetSelection(index);
             chosen = device->GetString(index);
-            wxCommandEvent event(wxEVT_CHOICE, 10481);
+            wxCommandEvent event(wxEVT_CHOICE, DevicePageId::DeviceChoice);
             event.SetEventObject(control);
             event.SetInt(index);
             event.SetString(chosen);
@@ -283,7 +286,7 @@ TEST_F(WizardWindowTest, FirstStartReachesAConfiguredPrinterSoThatImportWorks)
             Press(wizard.m_pFinishNowButton);
         },
         [&wizard] { return wizard.Run(SetupWizard::kPrinterDevice, false); });
-    EXPECT_EQ(answer, 5100);
+    EXPECT_EQ(answer, DialogAnswer::Ok);
     EXPECT_GT(link.GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0), 0) << chosen;
     EXPECT_TRUE(ComputeWorkflowInputState(&link, false));
     EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/InputState", -1), 1);
@@ -336,7 +339,7 @@ TEST_F(WizardWindowTest, CollectionStepChoosesThePresetOfNewCollections)
             Press(wizard.m_pFinishButton);
         },
         [&wizard] { return wizard.Run(SetupWizard::kCollection, false); });
-    EXPECT_EQ(answer, 5100);
+    EXPECT_EQ(answer, DialogAnswer::Ok);
     EXPECT_EQ(title, "Step 6 of 6: Collection");
     EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Nesting/PresetID", 0), preset);
     EXPECT_EQ(link.GetTicketString(kTicketKindWorkflow, 1, "Nesting/PresetName", ""), "Contact sheet 6x4");
@@ -353,7 +356,7 @@ TEST_F(WizardWindowTest, CollectionStepChoosesThePresetOfNewCollections)
             wizard.Close();
         },
         [&wizard] { return wizard.Run(SetupWizard::kCollection, false); });
-    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
     EXPECT_EQ(link.GetTicketInt(kTicketKindWorkflow, 1, "Nesting/PresetID", 0), preset);
 }
 
@@ -385,7 +388,7 @@ TEST_F(WizardWindowTest, EscapeCancelsTheWizardOnEveryStep)
         });
         escape.StartOnce(100);
         giveUp.StartOnce(8000);
-        EXPECT_EQ(wizard.Run(step, false), 5101);
+        EXPECT_EQ(wizard.Run(step, false), DialogAnswer::Cancel);
     }
 }
 
@@ -404,7 +407,7 @@ TEST_F(WizardWindowTest, WizardReachesTheFrameThatOwnsIt)
     SetupWizard wizard(m_frame, services);
     const int answer = RunScriptedFor(
         wizard, [&] { Key(WXK_ESCAPE); }, [&wizard] { return wizard.Run(0, false); });
-    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
     EXPECT_EQ(owner.CallCount("RequestAttentionIfInactive"), 1);
     EXPECT_EQ(m_main.CallCount("RequestAttentionIfInactive"), 0);
     for (const char* operation : { "RegisterThemedWindow", "ApplyThemeToWindow" }) {
@@ -434,14 +437,14 @@ TEST_F(WizardWindowTest, DeviceStepShowsTheConfiguredPrinter)
     const int answer = RunScripted(
         wizard,
         [&] {
-            auto* device = dynamic_cast<wxChoice*>(wizard.FindWindow(10481));
+            auto* device = dynamic_cast<wxChoice*>(wizard.FindWindow(DevicePageId::DeviceChoice));
             ASSERT_NE(device, nullptr);
             shown = device->GetStringSelection();
             Screenshot("wizard-device-configured", &wizard);
             wizard.Close();
         },
         [&wizard] { return wizard.Run(SetupWizard::kPrinterDevice, false); });
-    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
     EXPECT_EQ(shown, name);
 }
 
@@ -508,7 +511,7 @@ TEST_F(WizardWindowTest, EveryStepShowsItsTextsWholeWithTheServersValues)
     std::vector<std::string> cut;
     int answer = 0;
     WalkEveryStepAgainstTheServer(*this, m_frame, "wizard-with-server", cut, answer);
-    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
     EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
 }
 
@@ -524,7 +527,7 @@ TEST_F(WizardWindowTest, EveryStepShowsItsTextsWholeInGerman)
     int answer = 0;
     WalkEveryStepAgainstTheServer(*this, m_frame, "wizard-with-server-de", cut, answer);
     clTranslator::DeleteInstance();
-    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
     EXPECT_TRUE(cut.empty()) << qeltest::JoinedLines(cut);
 }
 

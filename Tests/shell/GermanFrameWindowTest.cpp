@@ -21,6 +21,9 @@
 #include <wx/stopwatch.h>
 
 #include "TestSupport.h"
+#include "properties/clPropertyInfo.h"
+#include "properties/color/clPropertyColorAdjustment.h"
+#include "shell/MenuIds.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,7 +114,8 @@ TEST_F(GermanFrameTest, AdjustmentResetIsTranslated)
     ASSERT_NE(tabs, nullptr);
     tabs->SetSelection(kColorAdjustmentTab);
     wxWindow* reset = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (reset = wxWindow::FindWindowById(10254, m_frame)) != nullptr; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return (reset = wxWindow::FindWindowById(ColorAdjustmentId::ResetButton, m_frame)) != nullptr; }));
     WaitFor([&] { return reset->IsShownOnScreen(); });
     WaitForIdle();
     SaveShot(m_frame, "Colour-adjustment-de");
@@ -137,7 +141,7 @@ TEST_F(GermanFrameTest, ResolutionTakesTheDecimalComma)
     list->SelectJobs(ids, false);
     wxWindow* resolution = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        resolution = wxWindow::FindWindowById(10082, m_frame);
+        resolution = wxWindow::FindWindowById(kInfoResolution, m_frame);
         return resolution && !resolution->GetLabel().empty();
     }));
     const wxString text = resolution->GetLabel();
@@ -166,7 +170,7 @@ TEST_F(GermanFrameTest, OnlineUpdateShowsWholeLabels)
     timer.Start(100);
     bool closed = false;
     m_frame->CallAfter([&] {
-        wxCommandEvent open(wxEVT_MENU, 6219);
+        wxCommandEvent open(wxEVT_MENU, HelpMenu::OnlineUpdate);
         open.SetEventObject(m_frame);
         m_frame->ProcessWindowEvent(open);
         closed = true;

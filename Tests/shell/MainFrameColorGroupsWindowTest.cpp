@@ -108,7 +108,7 @@ class ColorGroupsTest : public MainFrameTest {
 protected:
     void ClickMoreOptions()
     {
-        auto* box = dynamic_cast<wxCheckBox*>(m_frame->FindWindow(6002));
+        auto* box = dynamic_cast<wxCheckBox*>(m_frame->FindWindow(MainFrame::kExpertCheckBoxId));
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->IsShownOnScreen());
         const wxRect rect = box->GetScreenRect();

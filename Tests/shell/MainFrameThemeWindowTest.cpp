@@ -5,6 +5,7 @@
 #include "controls/ColorThemeHandler.h"
 #include "controls/clListBook.h"
 #include "controls/clSplitterWindow.h"
+#include "properties/clPropertyInfo.h"
 #include "shell/MenuIds.h"
 
 #include <wx/combobox.h>
@@ -143,6 +144,17 @@ TEST_F(MainFrameThemeTest, ToolbarNotebookAndStatusBarFollowEveryThemeChange)
         const wxImage statusShot = qeltest::GrabScreen(m_frame->GetStatusBar()->GetScreenRect());
         EXPECT_NEAR(GreyAt(statusShot, statusShot.GetWidth() / 3, statusShot.GetHeight() / 2), c.statusBar, 3);
     }
+}
+
+TEST_F(MainFrameThemeTest, ThePlaceLabelOnTheMapKeepsItsOwnColours)
+{
+    Build(qeltest::ComLibraryFile());
+    wxWindow* place = m_frame->FindWindow(kInfoPlaceLabel);
+    wxWindow* caption = m_frame->FindWindow(kInfoFileCaption);
+    ASSERT_NE(place, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(GetThemeRole(place), 0);
+    EXPECT_NE(GetThemeRole(caption), 0);
 }
 
 TEST_F(MainFrameThemeTest, EveryPageShowsItsOwnIcon)

@@ -96,7 +96,7 @@ TEST_F(MainFrameTest, InterfaceAccessorsAndBusyCounter)
     bool expert = false;
     frame.GetExpertMode(expert);
     EXPECT_TRUE(expert);
-    auto* box = dynamic_cast<wxCheckBox*>(m_frame->FindWindow(6002));
+    auto* box = dynamic_cast<wxCheckBox*>(m_frame->FindWindow(MainFrame::kExpertCheckBoxId));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->GetValue());
     frame.SetExpertMode(false, true);

@@ -67,7 +67,8 @@ TEST(JobMenuStates, ToolsFileMenuAndContextMenuFollowTheSelectionKind)
         EXPECT_EQ(tools[NewCollection], c.toolNew);
         EXPECT_EQ(tools[RefreshCollection], c.toolRefresh);
         // Save, Cancel and the settings tools are left as they are.
-        for (const int id : { int(SaveChanges), int(Cancel), 6021, 6175 })
+        for (const int id :
+            { int(SaveChanges), int(Cancel), int(ActionsMenu::Preferences), int(ActionsMenu::SetupWizard) })
             EXPECT_EQ(tools.count(id), 0u) << id;
         EXPECT_TRUE(file[ImportJob]);
         EXPECT_EQ(file[Print], c.filePrint);

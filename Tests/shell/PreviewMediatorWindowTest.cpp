@@ -7,6 +7,7 @@
 #include "core/Units.h"
 #include "preview/LayoutScene.h"
 #include "preview/QELPreviewWindow.h"
+#include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/clPropertyPageLayout.h"
 #include "shell/clPreviewMediator.h"
@@ -231,7 +232,7 @@ TEST_F(PreviewMediatorWindowTest, PageControlsReachTheCanvas)
     colour.settings.mode = 2;
     colour.settings.brightness = 40;
     colour.settings.red = -70;
-    m_mediator->OnPageControlChanged(10215, nullptr, 40, 40, wxString(), 0);
+    m_mediator->OnPageControlChanged(ColorAdjustmentId::BrightnessField, nullptr, 40, 40, wxString(), 0);
     EXPECT_EQ(40, Page().colorAdjust.brightness);
     EXPECT_EQ(30, Page().colorAdjust.red);
     EXPECT_TRUE(m_canvas->IsLayoutModified());
