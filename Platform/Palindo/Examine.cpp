@@ -1,5 +1,6 @@
 #include "Platform/Palindo/Examine.h"
 
+#include "Platform/Palindo/PdfPages.h"
 #include "Platform/launcher/DesktopLauncher.h"
 
 #include <libexif/exif-data.h>
@@ -47,17 +48,6 @@ bool IsEpsHeader(const unsigned char* bytes, size_t size)
     const std::string line(reinterpret_cast<const char*>(bytes), end);
     const size_t newline = line.find_first_of("\r\n");
     return line.substr(0, newline).find("EPSF") != std::string::npos;
-}
-
-// A PDF may have a little junk before its header: readers look in the first KiB.
-bool HasPdfHeader(const unsigned char* bytes, size_t size)
-{
-    const size_t end = std::min<size_t>(size, 1024);
-    for (size_t at = 0; at + 5 <= end; ++at) {
-        if (std::memcmp(bytes + at, "%PDF-", 5) == 0)
-            return true;
-    }
-    return false;
 }
 
 // Owns a libvips image reference.

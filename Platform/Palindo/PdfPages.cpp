@@ -211,12 +211,8 @@ bool LooksLikePdf(const std::string& path)
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return false;
-    char head[1024];
-    const size_t size = std::fread(head, 1, sizeof head, file.get());
-    for (size_t at = 0; at + 5 <= size; ++at)
-        if (std::memcmp(head + at, "%PDF-", 5) == 0)
-            return true;
-    return false;
+    unsigned char head[1024];
+    return HasPdfHeader(head, std::fread(head, 1, sizeof head, file.get()));
 }
 
 } // namespace Palindo

@@ -3,6 +3,9 @@
 // reader, started once per job, starts in a few milliseconds.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -33,7 +36,18 @@ private:
     std::string m_error;
 };
 
-// Whether the first KiB of the file holds a PDF header (a little junk may come before it).
+// Whether the first KiB of the bytes holds a PDF header: a PDF may have a little junk before it.
+inline bool HasPdfHeader(const unsigned char* bytes, size_t size)
+{
+    const size_t end = std::min<size_t>(size, 1024);
+    for (size_t at = 0; at + 5 <= end; ++at) {
+        if (std::memcmp(bytes + at, "%PDF-", 5) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The same of the file at path.
 bool LooksLikePdf(const std::string& path);
 
 } // namespace Palindo
