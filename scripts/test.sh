@@ -3,8 +3,9 @@
 # console tests in parallel, window tests one at a time under Xvfb, then the fuzz targets for a bounded time.
 #
 # A test that fails is run once more on its own at the end of its pass, with its output, and the run ends with a
-# short summary, so the end of the log says what failed. The run fails when a test fails both times; a test that
-# passed only the second time is named in the summary as unsteady.
+# short summary, so the end of the log says what failed and how (the failing checks of the second run are
+# repeated after the summary). The run fails when a test fails both times; a test that passed only the second time
+# is named in the summary as unsteady.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,10 +26,18 @@ export NO_AT_BRIDGE=1
 
 failed_log=Testing/Temporary/LastTestsFailed.log
 status=0
+details=()
 
 # The names of the tests the last ctest pass failed, on one line.
 failed_names() {
   { sed 's/^[0-9]*://' "$build/$failed_log" 2>/dev/null || true; } | tr '\n' ' '
+}
+
+# The lines of a test log that say what failed: the checks that failed with their values, sanitizer reports,
+# crashes and time-outs; at most 120 lines.
+failure_lines() {
+  { grep -E -A6 ': Failure$|Sanitizer|runtime error:|\*\*\*(Timeout|Exception)|Subprocess aborted|SEGV|terminate called|Assert' "$1" \
+    || true; } | head -n 120
 }
 
 # Runs ctest in the build folder; with QEL_DISPLAY=xvfb under a virtual display of its own.
@@ -54,11 +63,17 @@ run_suite() {
   first=$(failed_names)
   echo "== $name failed: $first"
   echo "== running them once more"
-  if run_ctest --rerun-failed "$@"; then
+  local rerun_log
+  rerun_log=$(mktemp)
+  if run_ctest --rerun-failed "$@" 2>&1 | tee "$rerun_log"; then
     summary+=("$name: passed in $((SECONDS - begun)) s; UNSTEADY (failed, then passed): $first")
+    rm -f "$rerun_log"
     return
   fi
   summary+=("$name: FAILED in $((SECONDS - begun)) s: $(failed_names)")
+  details+=("== $name, what the second run's failures printed:")
+  details+=("$(failure_lines "$rerun_log")")
+  rm -f "$rerun_log"
   status=1
 }
 
@@ -80,4 +95,7 @@ fi
 echo
 echo "== Summary (exit $status, $((SECONDS - started)) s in all)"
 printf '  %s\n' "${summary[@]}"
+if [ ${#details[@]} -gt 0 ]; then
+  printf '%s\n' "${details[@]}"
+fi
 exit $status

@@ -848,7 +848,8 @@ TEST_F(TreeListThumbnailTest, ThumbnailLooksLikeThePictureScaledFromFullSize)
     for (const int previewSize : { 32, 64, 128 }) {
         SCOPED_TRACE(previewSize);
         tree->SetPreviewSize(previewSize);
-        CentreColour(items[0], wxColour(128, 40, 128));
+        Settle();
+        tree->Refresh();
         const wxTreeListNode* node = NodeOf(items[0]);
         ASSERT_TRUE(qeltest::WaitFor([node, previewSize] { return node->currentThumbnailSize == previewSize; }));
         const wxImage* shown = node->GetThumbnail();
