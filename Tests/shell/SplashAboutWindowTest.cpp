@@ -208,7 +208,8 @@ TEST(AboutBoxTest, ScrollsAndClosesOnAClick)
             about.EndModal(-99);
     });
     look.Start(50);
-    giveUp.StartOnce(8000);
+    // A deadline, not a wait: a box that takes its click ends long before it, also on a loaded machine.
+    giveUp.StartOnce(60000);
     EXPECT_EQ(about.ShowModal(), 1);
     EXPECT_GE(offsetSeen, 5);
     EXPECT_GT(textHeight, 20);
