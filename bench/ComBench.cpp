@@ -648,6 +648,8 @@ struct Summary {
     double commitAsBeforeMs = 0;
     double commit100AsBeforeMs = 0;
     int sent = 0;
+    long long failedWrites = 0; // in the rounds with the callback registered
+    int emptyRounds = 0; // rounds that took no time
     Delivery clientHalf;
     Delivery clientHalfBefore;
     Delivery endToEnd;
@@ -725,10 +727,16 @@ Summary Measure()
     // The target stays registered for the benchmark's rows.
     link.target = std::make_unique<CountingHandler>();
     link.manager->RegisterNotificationCallback(link.target.get());
-    const auto recordWrite = [&](int i) { link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i); };
-    const auto listenedWrite = [&](int i) { link.listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); };
-    const auto allocatingWrite = [&](int i) { link.allocatingStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); };
-    const auto directWrite = [&](int i) { link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); };
+    // A write that fails returns early: its round would time nothing of what it claims to.
+    const auto recordWrite = [&](int i) {
+        s.failedWrites += !link.manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", i);
+    };
+    const auto listenedWrite
+        = [&](int i) { s.failedWrites += !link.listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); };
+    const auto allocatingWrite
+        = [&](int i) { s.failedWrites += !link.allocatingStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); };
+    const auto directWrite
+        = [&](int i) { s.failedWrites += !link.directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", i); };
     s.recordAllocations = AllocationsPerCall(2000, recordWrite);
     s.listenedAllocations = AllocationsPerCall(2000, listenedWrite);
     TakeNotifications();
@@ -740,6 +748,10 @@ Summary Measure()
         listened.push_back(NanosPerCall(20000, listenedWrite));
         allocating.push_back(NanosPerCall(20000, allocatingWrite));
         direct.push_back(NanosPerCall(20000, directWrite));
+    }
+    for (const auto* rounds : { &record, &listened, &allocating, &direct }) {
+        for (double nanos : *rounds)
+            s.emptyRounds += !(nanos > 0);
     }
     s.recordWriteNotifying = Median(record);
     s.listenedWrite = Median(listened);
@@ -820,11 +832,18 @@ int main(int argc, char** argv)
     const Summary summary = Measure();
     benchmark::RunSpecifiedBenchmarks();
     PrintSummary(summary);
+    int result = EXIT_SUCCESS;
+    if (summary.failedWrites > 0 || summary.emptyRounds > 0) {
+        std::fprintf(stderr,
+            "ComBench: the value write figures measured nothing: %lld writes failed, %d rounds took no time\n",
+            summary.failedWrites, summary.emptyRounds);
+        result = EXIT_FAILURE;
+    }
     benchmark::Shutdown();
     link.manager->ClearNotificationTarget();
     link.target.reset();
     link.manager->Logout(0);
     link.manager.reset();
     wxFileName::Rmdir(link.root, wxPATH_RMDIR_RECURSIVE);
-    return EXIT_SUCCESS;
+    return result;
 }

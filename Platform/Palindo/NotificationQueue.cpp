@@ -29,6 +29,9 @@ struct PackedElement {
     void* pointer;
 };
 
+constexpr size_t kCacheLine = 64;
+constexpr size_t kPrefetchDistance = 4 * kCacheLine;
+
 size_t PackedSize(const TicketChange& change)
 {
     size_t size = sizeof(PackedChange);
@@ -88,7 +91,7 @@ private:
 
 } // namespace
 
-void PackChange(const TicketChange& change, std::vector<unsigned char>& bytes)
+void PackChange(const TicketChange& change, PackedChanges& bytes)
 {
     const size_t start = bytes.size();
     // Grows by doubling, as an append would: a steady stream of changes reaches a size that it keeps.
@@ -106,9 +109,16 @@ void PackChange(const TicketChange& change, std::vector<unsigned char>& bytes)
             packer.Put(element.text);
         }
     }
+    // The room the next changes go to was last read by the delivery thread, on another core: it is asked for
+    // ahead, for writing, so that the next changes need not wait for it.
+    const size_t ahead = bytes.size() + kPrefetchDistance;
+    if (ahead + kCacheLine < bytes.capacity()) {
+        __builtin_prefetch(bytes.data() + ahead, 1);
+        __builtin_prefetch(bytes.data() + ahead + kCacheLine, 1);
+    }
 }
 
-size_t UnpackChange(const std::vector<unsigned char>& bytes, size_t at, TicketChange& change)
+size_t UnpackChange(const PackedChanges& bytes, size_t at, TicketChange& change)
 {
     Unpacker unpacker(bytes.data() + at);
     const auto head = unpacker.Take<PackedChange>();
@@ -242,7 +252,7 @@ void NotificationQueue::Run()
         DeliverBatch(batch);
         // After a burst, the room beyond a working stock is given back.
         if (batch.bytes.capacity() > kKeptBytes && batch.bytes.size() <= kKeptBytes / 2) {
-            std::vector<unsigned char>().swap(batch.bytes);
+            PackedChanges().swap(batch.bytes);
             batch.bytes.reserve(kKeptBytes);
         }
     }

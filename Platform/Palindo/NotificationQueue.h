@@ -16,10 +16,33 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Palindo {
+
+// Leaves the bytes a vector grows by uninitialised: a change is copied over them at once, so filling them
+// with zeros first would only cost every queued change a second pass over its bytes.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Packed changes, one after the other.
+using PackedChanges = std::vector<unsigned char, UninitialisedAllocator<unsigned char>>;
 
 class NotificationQueue {
 public:
@@ -46,7 +69,7 @@ public:
 
 private:
     struct Batch {
-        std::vector<unsigned char> bytes; // packed changes, one after the other
+        PackedChanges bytes;
         size_t count = 0; // changes in `bytes`
     };
 
@@ -71,9 +94,9 @@ private:
 };
 
 // Appends `change` packed to `bytes`.
-void PackChange(const TicketChange& change, std::vector<unsigned char>& bytes);
+void PackChange(const TicketChange& change, PackedChanges& bytes);
 // Unpacks the change at `at` into `change` (whose storage is reused) and returns the position after it.
-size_t UnpackChange(const std::vector<unsigned char>& bytes, size_t at, TicketChange& change);
+size_t UnpackChange(const PackedChanges& bytes, size_t at, TicketChange& change);
 
 // Builds the item list of one change into `items`: every element of an array value shares the path pointer
 // of its value; a removed value is one item of type 0. The items point into the change.

@@ -276,7 +276,7 @@ StandInServer::StandInServer(ServerOptions options)
             // Job changes are always looked at: the simulator reacts to the client's writes; so is the
             // workflow whose hot folder settings the watcher follows.
             return key.kind == kTicketKindJob || (key.kind == kTicketKindWorkflow && key.id == kDefaultWorkflowId)
-                || m_notifierCount.load(std::memory_order_relaxed) > 0;
+                || !m_notifiers.empty();
         });
     ResumeUnfinishedJobs();
     ScanLogoFolder(false);
@@ -338,8 +338,8 @@ StandInServer::~StandInServer()
                 connection->container->active = false;
             if (connection->notifier)
                 queues.push_back(std::move(connection->notifier));
-            m_notifierCount = 0;
         }
+        m_store.BetweenChanges([this] { m_notifiers.clear(); });
     }
     queues.clear(); // joins the notification threads
     m_simulator.reset();
@@ -596,7 +596,7 @@ int32_t StandInServer::Logout(int32_t handle)
             connection->container->active = false;
         notifier = std::move(connection->notifier);
         if (notifier)
-            --m_notifierCount;
+            ReplaceNotifier(notifier.get(), nullptr);
     }
     notifier.reset(); // joins the notification thread before the client hears that it logged out
     m_journal.Line("logout handle=" + std::to_string(handle));
@@ -674,13 +674,8 @@ void StandInServer::OnChange(const TicketChange& change)
     // Called under the store's lock: only queue here, never read the store. Without a registered
     // callback nothing is copied, so that writes stay cheap; each queue copies the change into a record
     // of its own that it reuses.
-    if (m_notifierCount.load(std::memory_order_relaxed) > 0) {
-        std::lock_guard<std::mutex> lock(m_connectionsMutex);
-        for (auto& [handle, connection] : m_connections) {
-            if (connection->notifier)
-                connection->notifier->Push(change);
-        }
-    }
+    for (NotificationQueue* notifier : m_notifiers)
+        notifier->Push(change);
     if (change.key.kind == kTicketKindWorkflow && change.key.id == kDefaultWorkflowId
         && change.notificationKind == kNotifyValuesChanged)
         FollowHotFolderSetting(change);
@@ -766,6 +761,22 @@ int32_t StandInServer::SetFolder(const std::string& name, const void* data, int3
     return kComOk;
 }
 
+void StandInServer::ReplaceNotifier(NotificationQueue* previous, NotificationQueue* next)
+{
+    m_store.BetweenChanges([this, previous, next] {
+        const auto at = previous ? std::find(m_notifiers.begin(), m_notifiers.end(), previous) : m_notifiers.end();
+        if (at == m_notifiers.end()) {
+            if (next)
+                m_notifiers.push_back(next);
+            return;
+        }
+        if (next)
+            *at = next; // keeps the connection's place
+        else
+            m_notifiers.erase(at);
+    });
+}
+
 int32_t StandInServer::SetCallback(Connection& connection, void* data)
 {
     auto* parameters = static_cast<TicketObject*>(data);
@@ -781,10 +792,9 @@ int32_t StandInServer::SetCallback(Connection& connection, void* data)
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
         id = m_nextNotificationId++;
         previous = std::move(connection.notifier);
-        if (!previous)
-            ++m_notifierCount;
         connection.notifier
             = std::make_unique<NotificationQueue>(reinterpret_cast<ComNotificationCallback>(callback->pointer), id);
+        ReplaceNotifier(previous.get(), connection.notifier.get());
     }
     previous.reset();
     object->ticket.Set(kParamNotificationId, -1, TicketElement::Int(id));

@@ -124,6 +124,9 @@ private:
     int32_t LocalCommand(Connection& connection, const std::string& name, void* data, int32_t size);
     int32_t SetFolder(const std::string& name, const void* data, int32_t size);
     int32_t SetCallback(Connection& connection, void* data);
+    // Puts `next` in the place of `previous` among the queues OnChange fills; either may be null (under
+    // m_connectionsMutex).
+    void ReplaceNotifier(NotificationQueue* previous, NotificationQueue* next);
     static const RemoteHandler* FindRemoteHandler(const std::string& name);
     int32_t RemoteCommand(const std::string& name, void* data, int32_t size);
     int32_t DeleteJob(int job);
@@ -208,7 +211,10 @@ private:
     std::atomic<bool> m_up { true };
     mutable std::mutex m_connectionsMutex;
     std::map<int32_t, std::unique_ptr<Connection>> m_connections;
-    std::atomic<int> m_notifierCount { 0 }; // connections with a notification thread
+    // The connections' notification queues, in the order they were registered, for OnChange to fill without
+    // taking m_connectionsMutex for every change. Changed only under both m_connectionsMutex and the store's
+    // lock (in that order), read under the store's lock; a queue leaves it before it is destroyed.
+    std::vector<NotificationQueue*> m_notifiers;
     int32_t m_nextHandle = 1;
     int32_t m_nextNotificationId = 1;
     std::atomic<int32_t> m_nextSendHandle { 0x1000 };

@@ -632,6 +632,12 @@ bool TicketStore::Snapshot(int kind, int id, Ticket& out) const
     return true;
 }
 
+void TicketStore::BetweenChanges(const std::function<void()>& work)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    work();
+}
+
 bool TicketStore::WithTicket(int kind, int id, const std::function<void(const Ticket&)>& reader) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -75,6 +75,9 @@ public:
 
     // The listener is called under the store's lock, in the order of the changes; it must not call back.
     void SetListener(Listener listener);
+    // Runs `work` under the store's lock, between two changes: what the listener reads may be changed there
+    // without a lock of its own. `work` must not call back into the store.
+    void BetweenChanges(const std::function<void()>& work);
     // Optional: value changes of tickets for which `interest` says false are not described to the listener
     // (creations and removals always are), so that writes nobody listens to cost no copies.
     using Interest = std::function<bool(const TicketKey&)>;

@@ -13,6 +13,7 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -599,6 +600,54 @@ TEST_F(PalindoLibrary, NotificationsArriveOnTheLibraryThreadWithSharedArrayPaths
     EXPECT_EQ(n.items[2].index, 2);
     EXPECT_EQ(n.items[2].i, 3);
     EXPECT_EQ(n.items[3].s, "x");
+}
+
+TEST_F(PalindoLibrary, WritesFromSeveralThreadsWithACallbackRegisteredArriveOnceAndInOrderPerValue)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    constexpr int kThreads = 4;
+    constexpr int32_t kWrites = 3000;
+    const auto pathOf = [](int t) { return "System/Hammer/Writer" + std::to_string(t); };
+    std::vector<std::thread> writers;
+    std::atomic<int> failed { 0 };
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            const std::string path = pathOf(t);
+            for (int32_t i = 0; i < kWrites; ++i) {
+                if (!c->setValue(c->user, 0, 0, path.c_str(), kTicketValueTypeInt, &i, -1))
+                    ++failed;
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(failed.load(), 0);
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_TRUE(WaitForNotification(
+            [&](const SeenNotification& s) { return HasValueChange(s, 0, 0, pathOf(t), kWrites - 1); }, nullptr,
+            20000))
+            << pathOf(t);
+    }
+    // Every value each writer wrote, heard once and in the order written.
+    std::vector<std::vector<int32_t>> heard(kThreads);
+    {
+        std::lock_guard<std::mutex> lock(g_seenMutex);
+        for (const SeenNotification& n : g_seen) {
+            for (const SeenItem& item : n.items) {
+                for (int t = 0; t < kThreads; ++t) {
+                    if (item.path == pathOf(t))
+                        heard[t].push_back(item.i);
+                }
+            }
+        }
+    }
+    std::vector<int32_t> written(kWrites);
+    for (int32_t i = 0; i < kWrites; ++i)
+        written[i] = i;
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(heard[t] == written) << pathOf(t) << ": " << heard[t].size() << " heard";
 }
 
 TEST_F(PalindoLibrary, AnImportedJobRunsThroughTheSimulatorInStepMode)

@@ -274,7 +274,7 @@ TEST(NotificationPacking, EveryShapeUnpacksAsItWasPackedIntoARecordThatCarriedAn
             Change(kTicketKindJob, 2, { Value("Input/Title", {}), Value("C", { { 0, TicketElement::String("") } }) }) },
         { "an int again", Change(kTicketKindJob, 3, { Value("S", { { -1, TicketElement::Int(-7) } }) }) },
     };
-    std::vector<unsigned char> bytes;
+    PackedChanges bytes;
     for (const auto& c : cases)
         PackChange(c.change, bytes);
     TicketChange record; // one record for all, as the delivery thread keeps it
