@@ -2,6 +2,8 @@
 // the window's parents, so no page, control or dialog needs a process-wide frame pointer.
 #include "core/FrameTopics.h"
 
+#include "core/clMainFrameInterface.h"
+
 #include <wx/app.h>
 #include <wx/window.h>
 

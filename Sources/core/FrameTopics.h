@@ -1,9 +1,7 @@
 // The main frame's call interface cut by topic: each page, control, dialog and helper is handed (or looks up
-// through its window's parents) only the part it calls. The frame implements every topic with the same
-// overrides that serve clMainFrameInterface, so an operation is written once.
+// through its window's parents) only the part it calls. The frame's call interface (core/clMainFrameInterface.h)
+// is the sum of the topics, so an operation is declared and written once.
 #pragma once
-
-#include "core/clMainFrameInterface.h"
 
 #include <wx/arrstr.h>
 #include <wx/colour.h>
@@ -67,9 +65,6 @@ struct PageMailNote {
 PageMailNote RollMediaNote(bool toJob, bool rollMedia, bool force);
 PageMailNote MediaSizeNote(
     double width, double height, double left, double top, double right, double bottom, bool force);
-
-// Delivers a request through the frame operation that carries it (one switch for every frame and stand-in).
-void DeliverPageMail(clMainFrameInterface& frame, PageMail kind, const PageMailNote& note);
 
 // What one property page asks of the others: their states, and the named requests.
 class PageCrossTalk {
@@ -157,6 +152,18 @@ public:
     // Never lets the counter fall below 0.
     virtual void EndBusy() = 0;
     virtual bool IsBusy() = 0;
+};
+
+// Colour roles of themed windows, as RegisterThemedWindow and the theme engine take them.
+enum : long {
+    kThemeRoleMainWindow = 0x200, // the main window's own colours
+    kThemeRoleDialog = 0x400,
+    kThemeRolePane = 0x600,
+    kThemeRoleContainer = 0x1000,
+    kThemeRolePropertyPanel = 0x1200,
+    kThemeRoleList = 0x1400,
+    kThemeRoleHeader = 0x1600,
+    kThemeRoleMask = 0x1600,
 };
 
 // The product and its colour theme, for every window that paints itself in the theme's colours.

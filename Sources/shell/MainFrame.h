@@ -5,7 +5,6 @@
 
 #include "controls/ColorThemeHandler.h"
 #include "controls/clListBook.h"
-#include "core/FrameTopics.h"
 #include "core/clMainFrameInterface.h"
 #include "dialogs/DialogHelpers.h"
 #include "joblist/JobList.h"
@@ -132,8 +131,8 @@ FrameGeometry ReadFrameGeometry(const clSettingsXml* settings);
 // The theme of a start: "ColorThemeType" when it is 1 to 3, else the product's (3 photo, 2 production, 1 other).
 int ChooseColorThemeType(long savedTheme, int productType);
 
-// Each override of the call interface also serves the topic that declares the same operation.
-class MainFrame : public wxFrame, public clMainFrameInterface, public FrameTopics {
+// Each override of the call interface serves the topic that declares the operation.
+class MainFrame : public wxFrame, public clMainFrameInterface {
 public:
     static constexpr int kFrameWidth = 900;
     static constexpr int kFrameHeight = 720;

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "controls/DialogIds.h"
-#include "core/FrameTopics.h"
 #include "core/clMainFrameInterface.h"
 
 #include <wx/colour.h>
@@ -22,7 +21,7 @@
 
 namespace qeltest {
 
-class FakeMainFrame : public clMainFrameInterface, public FrameTopics {
+class FakeMainFrame : public clMainFrameInterface {
 public:
     // publish: serve every window no frame serves, for the double's lifetime.
     explicit FakeMainFrame(bool publish = true)
