@@ -76,25 +76,45 @@ const char* const* TiffCopyPathList()
     return list.data();
 }
 
-// The job ticket's values every notification of a job looks at, read in one call into the library: a burst
-// of notifications would otherwise pay a look-up of the ticket for each of them. The batch is only used on the
-// GUI thread and its values are taken out at once, so a handler that runs another one in between is safe.
+// The job ticket's values every notification of a job looks at, and those its row's status cell shows, read in
+// one call into the library: a burst of notifications would otherwise pay a look-up of the ticket here and
+// another one in the job list for each of them. The batch is only used on the GUI thread and its values are
+// taken out at once, so a handler that runs another one in between is safe.
 struct JobNotificationValues {
-    int id = -1;
-    int status = -1;
+    JobNoticeValues row;
     int workflow = -1;
     int fileType = -1;
 };
 
+struct JobNotificationReads {
+    TicketReadBatch batch;
+    TicketReadBatch::Slot id = batch.AddInt("General/ID");
+    TicketReadBatch::Slot status = batch.AddInt("Job/Identification/Status");
+    TicketReadBatch::Slot workflow = batch.AddInt("Job/Identification/WorkflowID");
+    TicketReadBatch::Slot fileType = batch.AddInt("Input/FileType");
+    TicketReadBatch::Slot display = batch.AddInt("Job/Display/Status");
+    TicketReadBatch::Slot copy = batch.AddInt("Job/Identification/PalindoTiffID");
+    TicketReadBatch::Slot print = batch.AddInt("Print/Progress/Percent");
+    TicketReadBatch::Slot output = batch.AddInt("Output/Progress/Percent");
+    TicketReadBatch::Slot process = batch.AddInt("Process/Progress/Percent");
+};
+
 JobNotificationValues ReadJobNotificationValues(ComGUIManager& link, int jobId)
 {
-    static TicketReadBatch batch;
-    static const TicketReadBatch::Slot id = batch.AddInt("General/ID");
-    static const TicketReadBatch::Slot status = batch.AddInt("Job/Identification/Status");
-    static const TicketReadBatch::Slot workflow = batch.AddInt("Job/Identification/WorkflowID");
-    static const TicketReadBatch::Slot fileType = batch.AddInt("Input/FileType");
-    link.ReadTicketValues(kTicketKindJob, jobId, batch);
-    return { batch.Int(id, -1), batch.Int(status, -1), batch.Int(workflow, -1), batch.Int(fileType, -1) };
+    static JobNotificationReads reads;
+    link.ReadTicketValues(kTicketKindJob, jobId, reads.batch);
+    const TicketReadBatch& batch = reads.batch;
+    JobNotificationValues values;
+    values.row.jobId = batch.Int(reads.id, -1);
+    values.row.status = batch.Int(reads.status, -1);
+    values.row.displayStatus = batch.Int(reads.display, -1);
+    values.row.copy = batch.Int(reads.copy, -1);
+    values.row.printProgress = batch.Int(reads.print, -1);
+    values.row.outputProgress = batch.Int(reads.output, -1);
+    values.row.processProgress = batch.Int(reads.process, -1);
+    values.workflow = batch.Int(reads.workflow, -1);
+    values.fileType = batch.Int(reads.fileType, -1);
+    return values;
 }
 
 } // namespace
@@ -310,9 +330,9 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     ComGUIManager& link = *m_pComGUIManager;
     const int jobId = event.m_ticketId;
     const JobNotificationValues values = ReadJobNotificationValues(link, jobId);
-    if (values.id != jobId)
+    if (values.row.jobId != jobId)
         return JobListResult::JobMismatch;
-    const int status = values.status;
+    const int status = values.row.status;
     if (values.workflow == kTiffExportWorkflow)
         return OnTiffCopyNotification(event, status);
 
@@ -339,9 +359,9 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     const wxString& path = event.m_path;
     long result = 0;
     if (IsProgressPath(path)) {
-        result = m_jobList->UpdateJobProgress(item);
+        result = m_jobList->UpdateJobProgressFrom(item, values.row);
     } else if (path == wxS("Job/Identification/Status")) {
-        result = m_jobList->UpdateJobStatus(item);
+        result = m_jobList->UpdateJobStatusFrom(item, values.row);
     } else if (path == wxS("General/ParentID")) {
         result = m_jobList->MoveJobToNewParent(item);
     } else if (path == wxS("Nesting/Process/PosiAlgSuccess")) {
@@ -356,7 +376,8 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
         OnJobGpsChanged(jobId);
     // The examined values arrive after the job was listed (and perhaps already selected): the information
     // page reads them again when it shows this job.
-    if (path.StartsWith("Input/"))
+    static const wxString inputPrefix = wxS("Input/");
+    if (path.StartsWith(inputPrefix))
         QueueEvent(clJobInputChangedEvent, jobId);
 
     if (!m_previewAccess || m_previewAccess->GetJobId() != shownCandidate)

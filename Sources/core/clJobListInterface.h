@@ -14,6 +14,18 @@ enum : long {
 };
 } // namespace JobListResult
 
+// The values of a job's own ticket that the notification handler read already: handed on so that the job list
+// does not read the same ticket a second time for the same notification.
+struct JobNoticeValues {
+    int jobId = -1; // the ticket's General/ID
+    int status = -1;
+    int displayStatus = -1;
+    int copy = -1; // the TIFF-export copy whose ticket the row's status comes from; -1 without one
+    int printProgress = -1;
+    int outputProgress = -1;
+    int processProgress = -1;
+};
+
 class clJobListInterface {
 public:
     virtual ~clJobListInterface() = default;
@@ -25,6 +37,12 @@ public:
     virtual long RemoveJob(int jobId) = 0;
     virtual long UpdateJobProgress(const wxTreeItemId& item) = 0;
     virtual long UpdateJobStatus(const wxTreeItemId& item) = 0;
+    // The same from the values the handler read of the row's job; a list that cannot use them reads the ticket.
+    virtual long UpdateJobProgressFrom(const wxTreeItemId& item, const JobNoticeValues&)
+    {
+        return UpdateJobProgress(item);
+    }
+    virtual long UpdateJobStatusFrom(const wxTreeItemId& item, const JobNoticeValues&) { return UpdateJobStatus(item); }
     virtual long RefreshJobItem(const wxTreeItemId& item, bool keepStatusCell) = 0;
     virtual long MoveJobToNewParent(const wxTreeItemId& item) = 0;
     virtual bool IsCollectionMember(const wxTreeItemId& item) const = 0;

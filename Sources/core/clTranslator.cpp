@@ -1,5 +1,6 @@
 #include "core/clTranslator.h"
 
+#include "core/DictionaryGeneration.h"
 #include "core/Logger.h"
 #include "core/Units.h"
 #include "core/clSettingsXml.h"
@@ -9,10 +10,18 @@
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
 
+#include <atomic>
+
 namespace {
 
 std::mutex g_instanceMutex;
 std::unique_ptr<clTranslator> g_instance;
+std::atomic<uint64_t> g_generation { 1 };
+
+void NextGeneration()
+{
+    g_generation.fetch_add(1, std::memory_order_release);
+}
 
 } // namespace
 
@@ -28,6 +37,12 @@ void clTranslator::DeleteInstance()
 {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     g_instance.reset();
+    NextGeneration();
+}
+
+uint64_t DictionaryGeneration()
+{
+    return g_generation.load(std::memory_order_acquire);
 }
 
 bool clTranslator::LoadDictionary(const wxString& basePath)
@@ -58,6 +73,8 @@ size_t clTranslator::LoadEntries(const QELXmlDocument& document)
         m_entries[name->GetValue()] = value->GetValue();
         ++added;
     }
+    if (added > 0)
+        NextGeneration();
     return added;
 }
 
@@ -78,6 +95,7 @@ void clTranslator::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.clear();
+    NextGeneration();
 }
 
 wxString Translate(const wxString& key)

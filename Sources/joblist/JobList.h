@@ -86,6 +86,8 @@ public:
     long RereadJobItem(const wxTreeItemId& item, bool keepStatusCell);
     long UpdateJobProgress(const wxTreeItemId& item) override;
     long UpdateJobStatus(const wxTreeItemId& item) override;
+    long UpdateJobProgressFrom(const wxTreeItemId& item, const JobNoticeValues& values) override;
+    long UpdateJobStatusFrom(const wxTreeItemId& item, const JobNoticeValues& values) override;
     long MoveJobToNewParent(const wxTreeItemId& item) override;
     long DeleteJobItem(const wxTreeItemId& item) override;
     long RemoveJob(int jobId) override;
@@ -198,6 +200,10 @@ private:
     // The row kinds from the job's own values and its parent's.
     static void ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChild, bool parentStepRepeat);
     JobItemInfo* RecordOf(const wxTreeItemId& item) const;
+    // The record of a row whose status cell may be updated now; null with the reason in failure otherwise.
+    JobItemInfo* UpdatableRecord(const wxTreeItemId& item, long& failure) const;
+    void ShowJobProgress(const wxTreeItemId& item, JobItemInfo& record, int progress);
+    void ShowJobStatus(const wxTreeItemId& item, JobItemInfo& record, int status, int displayStatus);
     bool AnySelectedItem(const std::function<bool(const wxTreeItemId&, const JobItemInfo&)>& test) const;
     bool IsItemBusy(const wxTreeItemId& item, const JobItemInfo& record) const;
     void AttachRecord(const wxTreeItemId& item, JobItemInfo* record);

@@ -4,6 +4,7 @@
 
 #include "core/ByteSizeText.h"
 #include "core/ComGUIManager.h"
+#include "core/DictionaryGeneration.h"
 #include "core/FrameTopics.h"
 #include "core/TicketReadBatch.h"
 #include "core/TimeHelpers.h"
@@ -91,6 +92,22 @@ const StatusEntry* FindStatusEntry(int code)
             return &entry;
     }
     return nullptr;
+}
+
+// The translation of a status text: a burst of notifications shows one status after another, so the table's
+// texts are translated once per dictionary rather than once per notification. GUI thread only.
+const wxString& TranslatedStatusText(const StatusEntry& entry)
+{
+    constexpr size_t count = sizeof(kStatusTable) / sizeof(kStatusTable[0]);
+    static wxString texts[count];
+    static uint64_t madeAt = 0;
+    const uint64_t generation = DictionaryGeneration();
+    if (madeAt != generation) {
+        for (size_t i = 0; i < count; ++i)
+            texts[i] = Translate(kStatusTable[i].text);
+        madeAt = generation;
+    }
+    return texts[static_cast<size_t>(&entry - kStatusTable)];
 }
 
 // The part of a title after its last "\" and then after its last "/".
@@ -287,7 +304,7 @@ void JobList::GetStatusTextAndIcon(int code, wxString& text, int& icon, int& pro
         icon = 0;
         return;
     }
-    text = Translate(entry->text);
+    text = TranslatedStatusText(*entry);
     icon = entry->icon;
     if (entry->resetsProgress)
         progress = -1;
@@ -550,6 +567,14 @@ namespace {
 // exported through. A burst of notifications updates one row each: the job's values are read in one call
 // into the library (the copy's in a second one only for an exported job), not one call and one look-up of
 // the ticket per value. The batches are only used on the GUI thread and their values are taken out at once.
+// The progress a row shows: printing's, else output's, else processing's.
+int ShownProgress(int print, int output, int process)
+{
+    if (print >= 0)
+        return print;
+    return output >= 0 ? output : process;
+}
+
 struct ProgressReads {
     TicketReadBatch batch;
     TicketReadBatch::Slot copy = TicketReadBatch::Slot(-1);
@@ -561,15 +586,7 @@ struct ProgressReads {
         if (withCopy)
             copy = batch.AddInt("Job/Identification/PalindoTiffID");
     }
-    int Progress() const
-    {
-        int progress = batch.Int(print, -1);
-        if (progress < 0)
-            progress = batch.Int(output, -1);
-        if (progress < 0)
-            progress = batch.Int(process, -1);
-        return progress;
-    }
+    int Progress() const { return ShownProgress(batch.Int(print, -1), batch.Int(output, -1), batch.Int(process, -1)); }
 };
 
 int ReadJobProgress(ComGUIManager& link, int jobId)
@@ -633,7 +650,7 @@ StatusClasses ClassifyStatusCodes()
     const wxString printing = Translate("Printing");
     const wxString error = Translate("Error");
     for (const StatusEntry& entry : kStatusTable) {
-        const wxString text = Translate(entry.text);
+        const wxString& text = TranslatedStatusText(entry);
         const bool active = text == spooling || text == processing || text == printing;
         for (const int code : entry.codes) {
             if (active)
@@ -652,54 +669,98 @@ bool Contains(const std::vector<int>& codes, int code)
 
 } // namespace
 
+JobItemInfo* JobList::UpdatableRecord(const wxTreeItemId& item, long& failure) const
+{
+    failure = 0;
+    if (!item.IsOk()) {
+        failure = -1;
+        return nullptr;
+    }
+    if (!m_pTreeCtrl || !m_pComGUIManager) {
+        failure = JobListResult::NotReady;
+        return nullptr;
+    }
+    if (!m_pComGUIManager->IsConnected()) {
+        failure = JobListResult::NotConnected;
+        return nullptr;
+    }
+    return RecordOf(item);
+}
+
 long JobList::UpdateJobProgress(const wxTreeItemId& item)
 {
-    if (!item.IsOk())
-        return -1;
-    if (!m_pTreeCtrl || !m_pComGUIManager)
-        return JobListResult::NotReady;
-    if (!m_pComGUIManager->IsConnected())
-        return JobListResult::NotConnected;
-    JobItemInfo* record = RecordOf(item);
+    long failure = 0;
+    JobItemInfo* record = UpdatableRecord(item, failure);
     if (!record)
-        return 0;
-    record->progress = ReadJobProgress(*m_pComGUIManager, record->jobId);
+        return failure;
+    ShowJobProgress(item, *record, ReadJobProgress(*m_pComGUIManager, record->jobId));
+    return 0;
+}
+
+long JobList::UpdateJobProgressFrom(const wxTreeItemId& item, const JobNoticeValues& values)
+{
+    long failure = 0;
+    JobItemInfo* record = UpdatableRecord(item, failure);
+    if (!record)
+        return failure;
+    // An exported job shows its copy's progress, which only the copy's ticket holds.
+    if (record->jobId != values.jobId || values.copy != -1)
+        return UpdateJobProgress(item);
+    ShowJobProgress(item, *record, ShownProgress(values.printProgress, values.outputProgress, values.processProgress));
+    return 0;
+}
+
+void JobList::ShowJobProgress(const wxTreeItemId& item, JobItemInfo& record, int progress)
+{
+    record.progress = progress;
     wxString text;
     int icon = 0;
-    GetStatusTextAndIcon(StatusCode(*record), text, icon, record->progress);
+    GetStatusTextAndIcon(StatusCode(record), text, icon, record.progress);
     UpdateSelectionMenuStates();
-    m_pTreeCtrl->SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, record->progress));
-    if (record->progress >= 0)
-        UpdateTrayProgress(record->jobId, record->progress, 2);
-    return 0;
+    m_pTreeCtrl->SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, record.progress));
+    if (record.progress >= 0)
+        UpdateTrayProgress(record.jobId, record.progress, 2);
 }
 
 long JobList::UpdateJobStatus(const wxTreeItemId& item)
 {
-    if (!item.IsOk())
-        return -1;
-    if (!m_pTreeCtrl || !m_pComGUIManager)
-        return JobListResult::NotReady;
-    if (!m_pComGUIManager->IsConnected())
-        return JobListResult::NotConnected;
-    JobItemInfo* record = RecordOf(item);
+    long failure = 0;
+    JobItemInfo* record = UpdatableRecord(item, failure);
     if (!record)
-        return 0;
-    const int previousDisplay = record->displayStatus;
+        return failure;
     const JobStatusValues values = ReadJobStatus(*m_pComGUIManager, record->jobId);
-    record->status = values.status;
-    record->displayStatus = values.displayStatus;
+    ShowJobStatus(item, *record, values.status, values.displayStatus);
+    return 0;
+}
+
+long JobList::UpdateJobStatusFrom(const wxTreeItemId& item, const JobNoticeValues& values)
+{
+    long failure = 0;
+    JobItemInfo* record = UpdatableRecord(item, failure);
+    if (!record)
+        return failure;
+    // An exported job shows its copy's status, which only the copy's ticket holds.
+    if (record->jobId != values.jobId || values.copy != -1)
+        return UpdateJobStatus(item);
+    ShowJobStatus(item, *record, values.status, values.displayStatus);
+    return 0;
+}
+
+void JobList::ShowJobStatus(const wxTreeItemId& item, JobItemInfo& record, int status, int displayStatus)
+{
+    const int previousDisplay = record.displayStatus;
+    record.status = status;
+    record.displayStatus = displayStatus;
     wxString text;
     int icon = 0;
-    GetStatusTextAndIcon(StatusCode(*record), text, icon, record->progress);
+    GetStatusTextAndIcon(StatusCode(record), text, icon, record.progress);
     UpdateSelectionMenuStates();
     m_pTreeCtrl->SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, -1));
     if (!m_trayCountsStale)
         RecountTrayRow(item, ClassifyStatusCodes().active);
     // The display status before and after is what the tray's phases follow.
-    if (record->displayStatus != previousDisplay)
-        UpdateTrayProgress(record->jobId, 1, 1);
-    return 0;
+    if (record.displayStatus != previousDisplay)
+        UpdateTrayProgress(record.jobId, 1, 1);
 }
 
 // ----- counts ------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ class RecordingJobList : public clJobListInterface {
 public:
     std::map<int, int> parents; // listed job -> parent (-1 top level)
     std::vector<std::string> calls;
+    std::vector<JobNoticeValues> handedIn;
 
     static wxTreeItemId ItemOf(int jobId)
     {
@@ -69,6 +70,17 @@ public:
     {
         Record("Status", item);
         return 0;
+    }
+    // The values handed in are recorded; the call counts as the update it stands for.
+    long UpdateJobProgressFrom(const wxTreeItemId& item, const JobNoticeValues& values) override
+    {
+        handedIn.push_back(values);
+        return UpdateJobProgress(item);
+    }
+    long UpdateJobStatusFrom(const wxTreeItemId& item, const JobNoticeValues& values) override
+    {
+        handedIn.push_back(values);
+        return UpdateJobStatus(item);
     }
     long RefreshJobItem(const wxTreeItemId& item, bool) override
     {
@@ -249,6 +261,42 @@ TEST_F(DispatchTest, JobChangesReachTheJobList)
         Notify(1, kTicketKindJob, 7, c.path);
         EXPECT_EQ(c.calls, jobList.calls);
     }
+}
+
+TEST_F(DispatchTest, TheJobListGetsTheValuesTheNotificationRead)
+{
+    // Every value distinct, so that one taken from the wrong path shows.
+    AddJob(7, 32);
+    SetInt(kTicketKindJob, 7, "Job/Display/Status", 193);
+    SetInt(kTicketKindJob, 7, "Job/Identification/PalindoTiffID", 12);
+    SetInt(kTicketKindJob, 7, "Print/Progress/Percent", 41);
+    SetInt(kTicketKindJob, 7, "Output/Progress/Percent", 42);
+    SetInt(kTicketKindJob, 7, "Process/Progress/Percent", 43);
+    for (const char* path : { "Process/Progress/Percent", "Job/Identification/Status", "Print/Progress/Message" }) {
+        SCOPED_TRACE(path);
+        jobList.handedIn.clear();
+        Notify(1, kTicketKindJob, 7, path);
+        ASSERT_EQ(1u, jobList.handedIn.size());
+        const JobNoticeValues& values = jobList.handedIn.front();
+        EXPECT_EQ(7, values.jobId);
+        EXPECT_EQ(32, values.status);
+        EXPECT_EQ(193, values.displayStatus);
+        EXPECT_EQ(12, values.copy);
+        EXPECT_EQ(41, values.printProgress);
+        EXPECT_EQ(42, values.outputProgress);
+        EXPECT_EQ(43, values.processProgress);
+    }
+    // A job without the values: each comes as -1, none taken over from the job before.
+    AddJob(8, 33);
+    jobList.handedIn.clear();
+    Notify(1, kTicketKindJob, 8, "Output/Progress/Percent");
+    ASSERT_EQ(1u, jobList.handedIn.size());
+    const JobNoticeValues& values = jobList.handedIn.front();
+    EXPECT_EQ(8, values.jobId);
+    EXPECT_EQ(33, values.status);
+    for (const int value :
+        { values.displayStatus, values.copy, values.printProgress, values.outputProgress, values.processProgress })
+        EXPECT_EQ(-1, value);
 }
 
 TEST_F(DispatchTest, BadNotificationsChangeNothing)

@@ -3,10 +3,13 @@
 #include "../controls/CtlWindowFixture.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
+#include "core/clTranslator.h"
 #include "joblist/JobCountsTray.h"
 #include "joblist/JobList.h"
 #include "joblist/JobStatus.h"
+#include "xml/QELXmlDocument.h"
 
+#include <wx/ffile.h>
 #include <wx/filename.h>
 
 #include <cstdlib>
@@ -169,6 +172,96 @@ TEST_F(JobListTrayTest, OverallProgressEqualsARecountAfterEveryStep)
     }
     // The table made the figure move (a sequence that never reached the tray would prove nothing).
     EXPECT_GE(checked, 10u);
+}
+
+// The notification handler reads the job's ticket once and hands its values on: the status cell they make is
+// the one a fresh read of the ticket makes, also for a job exported through a copy (whose own values are not
+// the ones shown) and for values of another job than the row's.
+TEST_F(JobListTrayTest, ValuesHandedInShowWhatAReadOfTheTicketShows)
+{
+    using namespace JobStatus;
+    const struct {
+        const char* name;
+        int status;
+        int display;
+        int progress;
+        bool exported; // the copy's ticket has the status Printing50, display -1 and progress 77
+        bool otherJob; // the values handed in are another job's
+    } cases[] = {
+        { "processing with progress", Processing32, -1, 40, false, false },
+        { "the display status decides", Processing34, Printed, 15, false, false },
+        { "printing, no progress yet", Printing48, -1, -1, false, false },
+        { "exported through a copy", Processing36, -1, 20, true, false },
+        { "another job's values", Processing37, -1, 65, false, true },
+    };
+    const int copy = link->CreateTicket(kTicketKindJob);
+    ASSERT_GE(copy, 0);
+    link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", Printing50);
+    link->SetTicketInt(kTicketKindJob, copy, "Job/Display/Status", -1);
+    link->SetTicketInt(kTicketKindJob, copy, "Process/Progress/Percent", 77);
+    const int id = jobs[0];
+    wxTreeItemId item;
+    ASSERT_TRUE(list->FindJobItem(item, id, -1, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", c.status);
+        link->SetTicketInt(kTicketKindJob, id, "Job/Display/Status", c.display);
+        link->SetTicketInt(kTicketKindJob, id, "Process/Progress/Percent", c.progress);
+        link->SetTicketInt(kTicketKindJob, id, "Job/Identification/PalindoTiffID", c.exported ? copy : -1);
+        JobNoticeValues values;
+        values.jobId = c.otherJob ? jobs[1] : id;
+        values.status = c.otherJob ? Error : c.status;
+        values.displayStatus = c.otherJob ? -1 : c.display;
+        values.copy = c.exported ? copy : -1;
+        values.processProgress = c.otherJob ? 3 : c.progress;
+        const auto cell = [&] { return list->GetTreeCtrl()->GetItemText(item, kColumnStatus); };
+
+        list->GetTreeCtrl()->SetItemText(item, kColumnStatus, "stale");
+        EXPECT_EQ(0, list->UpdateJobStatusFrom(item, values));
+        const wxString statusHandedIn = cell();
+        EXPECT_EQ(0, list->UpdateJobStatus(item));
+        EXPECT_EQ(cell(), statusHandedIn);
+
+        list->GetTreeCtrl()->SetItemText(item, kColumnStatus, "stale");
+        EXPECT_EQ(0, list->UpdateJobProgressFrom(item, values));
+        const wxString progressHandedIn = cell();
+        const int trayHandedIn = list->GetOverallProgress();
+        EXPECT_EQ(0, list->UpdateJobProgress(item));
+        EXPECT_EQ(cell(), progressHandedIn);
+        EXPECT_EQ(list->GetOverallProgress(), trayHandedIn);
+    }
+}
+
+// The status texts are translated once per dictionary: a dictionary loaded, or cleared, after a status was shown
+// changes the next status shown.
+TEST_F(JobListTrayTest, StatusTextsFollowTheDictionaryLoadedAfterThem)
+{
+    clTranslator& translator = *clTranslator::GetInstance();
+    translator.Clear();
+    const int id = jobs[0];
+    wxTreeItemId item;
+    ASSERT_TRUE(list->FindJobItem(item, id, -1, 0));
+    const auto statusShown = [&](int status) {
+        link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", status);
+        EXPECT_EQ(0, list->UpdateJobStatus(item));
+        return list->GetTreeCtrl()->GetItemText(item, kColumnStatus);
+    };
+    EXPECT_NE(wxNOT_FOUND, statusShown(JobStatus::Processing32).Find("@Processing@"));
+
+    const wxString path = folder.Path() + "/dictionary.xml";
+    {
+        wxFFile file(path, "w");
+        ASSERT_TRUE(file.IsOpened());
+        ASSERT_TRUE(file.Write(wxString::FromUTF8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Dictionary>"
+                                                  "<Entry Name=\"Processing\" Value=\"In Arbeit\"/></Dictionary>\n")));
+    }
+    const std::unique_ptr<QELXmlDocument> dictionary(LoadXmlDocument(path));
+    ASSERT_TRUE(dictionary);
+    ASSERT_EQ(1u, translator.LoadEntries(*dictionary));
+    EXPECT_NE(wxNOT_FOUND, statusShown(JobStatus::Processing34).Find("@In Arbeit@"));
+
+    translator.Clear();
+    EXPECT_NE(wxNOT_FOUND, statusShown(JobStatus::Processing32).Find("@Processing@"));
 }
 
 } // namespace
