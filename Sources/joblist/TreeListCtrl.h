@@ -4,6 +4,7 @@
 // The toolkit has a class of the same name; ours lives in the namespace qel.
 #pragma once
 
+#include "Platform/textdraw/LaidOutText.h"
 #include "joblist/ThumbnailLoader.h"
 #include "joblist/TreeListLogic.h"
 
@@ -494,6 +495,8 @@ private:
     // Pixel widths of cell texts in the normal and the bold font: a repaint measures each text once.
     static constexpr size_t kMaxKnownTextWidths = 20000;
     std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_textWidths[2];
+    // Cell texts laid out in the normal and the bold font, drawn again without laying them out again.
+    platform::LaidOutTexts m_laidOutTexts[2];
     bool m_rowsValid = false;
     // The rows as last painted, the view offset (pixels) they were painted at, and what was refreshed since in
     // unscrolled coordinates; m_rowsDrawnValid false draws all of it again.

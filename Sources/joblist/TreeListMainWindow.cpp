@@ -54,7 +54,8 @@ wxImage ImageOf(const ThumbnailPixels& pixels)
 // Draws a cell's text. The toolkit's DrawText measures every text it draws again to track the drawn area,
 // which nobody here reads and which cost as much as the drawing itself; single-line texts go straight to the
 // graphics context (the same drawing call, in the font and colour the DC holds).
-void DrawCellText(wxDC& dc, const wxString& text, int x, int y)
+// A cell's text in the dc's font and text colour; each text is laid out once per font, not at every paint.
+void DrawCellText(wxDC& dc, platform::LaidOutTexts& laidOut, const wxString& text, int x, int y)
 {
     wxGraphicsContext* context = dc.GetGraphicsContext();
     if (!context || text.empty() || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT
@@ -62,7 +63,8 @@ void DrawCellText(wxDC& dc, const wxString& text, int x, int y)
         dc.DrawText(text, x, y);
         return;
     }
-    context->DrawText(text, x, y);
+    if (!laidOut.Draw(*context, dc.GetFont(), dc.GetTextForeground(), text, x, y))
+        context->DrawText(text, x, y);
 }
 
 } // namespace
@@ -146,6 +148,8 @@ bool wxTreeListMainWindow::SetFont(const wxFont& font)
 {
     for (auto& widths : m_textWidths)
         widths.clear();
+    for (auto& texts : m_laidOutTexts)
+        texts.Clear();
     wxScrolledWindow::SetFont(font);
     m_normalFont = font;
     m_boldFont = font.Bold();
@@ -1558,7 +1562,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             dc.DrawRectangle(textX, rowTop, shownWidth, rowHeight);
         }
         dc.SetTextForeground(textColour);
-        DrawCellText(dc, shown, textX, rowTop + textOffset);
+        DrawCellText(dc, m_laidOutTexts[bold ? 1 : 0], shown, textX, rowTop + textOffset);
         cellX += width;
     }
     if (previewX >= 0) {
@@ -1600,7 +1604,7 @@ void wxTreeListMainWindow::DrawStatusCell(
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int y = preview ? rowTop + 2 + (GetPreviewSize() - m_textHeight) / 2 : rowTop + 3;
-    DrawCellText(dc, caption, 4, y);
+    DrawCellText(dc, m_laidOutTexts[bold ? 1 : 0], caption, 4, y);
     dc.SetTextForeground(savedText);
     dc.SetBackgroundMode(savedMode);
     dc.SetBrush(savedBrush);
