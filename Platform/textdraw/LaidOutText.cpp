@@ -11,11 +11,12 @@ namespace qel::platform {
 
 namespace {
 
-struct LayoutUnref {
-    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
 };
 
-using LayoutPtr = std::unique_ptr<PangoLayout, LayoutUnref>;
+using LayoutPtr = std::unique_ptr<PangoLayout, ObjectUnref>;
+using ContextPtr = std::unique_ptr<PangoContext, ObjectUnref>;
 
 // The context's cairo state when it is cairo's (the toolkit's graphics context on GTK); null else.
 cairo_t* CairoOf(wxGraphicsContext& context)
@@ -35,6 +36,8 @@ struct LaidOutTexts::Layouts {
     }
     size_t limit;
     wxFont font;
+    // One context for every layout: a layout of its own context each would hold a context per text.
+    ContextPtr context;
     std::unordered_map<wxString, LayoutPtr, wxStringHash, wxStringEqual> byText;
 };
 
@@ -48,6 +51,7 @@ LaidOutTexts::~LaidOutTexts() = default;
 void LaidOutTexts::Clear()
 {
     m_layouts->byText.clear();
+    m_layouts->context.reset();
 }
 
 size_t LaidOutTexts::Count() const
@@ -67,6 +71,11 @@ bool LaidOutTexts::Draw(
         Clear();
         m_layouts->font = font;
     }
+    // Another surface or scale lays the texts out again; the same one keeps what was shaped.
+    if (m_layouts->context)
+        pango_cairo_update_context(cairo, m_layouts->context.get());
+    else
+        m_layouts->context.reset(pango_cairo_create_context(cairo));
     auto found = m_layouts->byText.find(text);
     if (found == m_layouts->byText.end()) {
         const wxScopedCharBuffer bytes = text.utf8_str();
@@ -74,15 +83,12 @@ bool LaidOutTexts::Draw(
             return false;
         if (m_layouts->byText.size() >= m_layouts->limit)
             Clear();
-        // Made as the toolkit makes the layout of each text it draws.
-        LayoutPtr layout(pango_cairo_create_layout(cairo));
+        // Made as the toolkit makes the layout of each text it draws (a context made from the cairo state).
+        LayoutPtr layout(pango_layout_new(m_layouts->context.get()));
         pango_layout_set_font_description(layout.get(), font.GetNativeFontInfo()->description);
         pango_layout_set_text(layout.get(), bytes.data(), static_cast<int>(bytes.length()));
         font.GTKSetPangoAttrs(layout.get());
         found = m_layouts->byText.emplace(text, std::move(layout)).first;
-    } else {
-        // Another surface or scale lays the text out again; the same one keeps what was shaped.
-        pango_cairo_update_layout(cairo, found->second.get());
     }
     cairo_set_source_rgba(cairo, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
         colour.Alpha() / 255.0);

@@ -14,7 +14,7 @@ namespace qel::platform {
 // the pixels the toolkit's own text drawing gives. Bounded: past its limit it starts afresh.
 class LaidOutTexts {
 public:
-    explicit LaidOutTexts(size_t limit = 20000);
+    explicit LaidOutTexts(size_t limit = 4000);
     ~LaidOutTexts();
     LaidOutTexts(const LaidOutTexts&) = delete;
     LaidOutTexts& operator=(const LaidOutTexts&) = delete;
