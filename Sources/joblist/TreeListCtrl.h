@@ -343,6 +343,8 @@ public:
     int TextWidth(wxDC& dc, const wxString& text, bool bold);
     void AdjustMyScrollbars();
     void RefreshLine(const wxTreeListNode* node);
+    // The row's thumbnail cell alone (the whole row when no thumbnail column is shown).
+    void RefreshThumbnailCell(const wxTreeListNode* node);
     void RefreshSelected();
     void MarkDirty()
     {
@@ -397,7 +399,8 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnDragTimer(wxTimerEvent& event);
 
-    void PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight);
+    // Draws the row's cells that meet area (logical coordinates); the others would be clipped away whole.
+    void PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxRect& area);
     // Draws the rows in area (client coordinates) into dc, whose origin is the view's.
     void PaintRows(wxDC& dc, const wxRect& area);
     // Brings the picture of the rows up to date: moves what it holds by the scroll since the last paint and

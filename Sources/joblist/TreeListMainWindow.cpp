@@ -552,6 +552,25 @@ void wxTreeListMainWindow::RefreshLine(const wxTreeListNode* node)
     RefreshRect(wxRect(0, y, std::max(client.x, m_header ? m_header->GetWidth() : 0), height), false);
 }
 
+void wxTreeListMainWindow::RefreshThumbnailCell(const wxTreeListNode* node)
+{
+    const int position = PositionOfColumnId(kTreeListPreviewColumnId);
+    if (!node || position < 0 || !m_header || !m_header->GetColumn(position).IsShown()) {
+        RefreshLine(node);
+        return;
+    }
+    if (!RowPositionsHold(node))
+        return;
+    int x = 0, y = 0;
+    CalcScrolledPosition(m_header->GetColumnLeft(position), node->y, &x, &y);
+    const wxSize client = GetClientSize();
+    const int height = GetLineHeight(node);
+    if (y + height < 0 || y > client.y)
+        return;
+    // Nothing else of the row changes with its picture: the text cells are not drawn again.
+    RefreshRect(wxRect(x, y, m_header->GetColumn(position).GetWidth(), height), false);
+}
+
 void wxTreeListMainWindow::RefreshSelected()
 {
     if ((m_dirty || !m_rowsValid) && !(m_appendedPending && m_rowsDrawnValid))
@@ -1431,7 +1450,7 @@ void wxTreeListMainWindow::PaintRows(wxDC& dc, const wxRect& area)
     const size_t last = std::min(rows.size(), static_cast<size_t>(std::max(0, logical.GetBottom() / rowHeight)) + 1);
     for (size_t i = first; i < last; ++i) {
         wxTreeListNode* node = rows[i];
-        PaintItem(node, dc, node->y, node->height);
+        PaintItem(node, dc, node->y, node->height, logical);
         if (node->HasChildrenOrMark() && (GetWindowStyleFlag() & (TL_HAS_BUTTONS | TL_TWIST_BUTTONS)))
             DrawButton(dc, node, node->y, node->height);
         ++m_rowsPainted;
@@ -1491,7 +1510,7 @@ void wxTreeListMainWindow::DrawButton(wxDC& dc, const wxTreeListNode* node, int 
         dc.DrawLine(node->x, middle - 2, node->x, middle + 3);
 }
 
-void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight)
+void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxRect& area)
 {
     const long style = GetWindowStyleFlag();
     const int totalWidth = m_header->GetWidth();
@@ -1525,6 +1544,11 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             continue;
         const int width = info.GetWidth();
         const int columnId = ColumnIdAt(position);
+        // Everything a cell draws is clipped to it: a cell outside the area painted would draw nothing.
+        if (!area.Intersects(wxRect(cellX, rowTop, width, rowHeight))) {
+            cellX += width;
+            continue;
+        }
         if (columnId == kTreeListPreviewColumnId) {
             previewX = cellX;
             previewWidth = width;
@@ -1704,7 +1728,7 @@ void wxTreeListMainWindow::TakeThumbnails()
             node->currentThumbnailSize = size;
         }
         node->thumbnailStamp = node->thumbnailRequestStamp;
-        RefreshLine(node);
+        RefreshThumbnailCell(node);
     }
 }
 
