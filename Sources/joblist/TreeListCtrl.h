@@ -4,7 +4,6 @@
 // The toolkit has a class of the same name; ours lives in the namespace qel.
 #pragma once
 
-#include "Platform/textdraw/LaidOutText.h"
 #include "joblist/ThumbnailLoader.h"
 #include "joblist/TreeListLogic.h"
 
@@ -343,8 +342,6 @@ public:
     int TextWidth(wxDC& dc, const wxString& text, bool bold);
     void AdjustMyScrollbars();
     void RefreshLine(const wxTreeListNode* node);
-    // The row's thumbnail cell alone (the whole row when no thumbnail column is shown).
-    void RefreshThumbnailCell(const wxTreeListNode* node);
     void RefreshSelected();
     void MarkDirty()
     {
@@ -399,8 +396,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnDragTimer(wxTimerEvent& event);
 
-    // Draws the row's cells that meet area (logical coordinates); the others would be clipped away whole.
-    void PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxRect& area);
+    void PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight);
     // Draws the rows in area (client coordinates) into dc, whose origin is the view's.
     void PaintRows(wxDC& dc, const wxRect& area);
     // Brings the picture of the rows up to date: moves what it holds by the scroll since the last paint and
@@ -498,8 +494,6 @@ private:
     // Pixel widths of cell texts in the normal and the bold font: a repaint measures each text once.
     static constexpr size_t kMaxKnownTextWidths = 20000;
     std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_textWidths[2];
-    // Cell texts laid out in the normal and the bold font, drawn again without laying them out again.
-    platform::LaidOutTexts m_laidOutTexts[2];
     bool m_rowsValid = false;
     // The rows as last painted, the view offset (pixels) they were painted at, and what was refreshed since in
     // unscrolled coordinates; m_rowsDrawnValid false draws all of it again.

@@ -1,5 +1,6 @@
 #include "joblist/TreeListCtrl.h"
 
+#include "Platform/textdraw/LaidOutText.h"
 #include "Platform/thumbnail/ScaledJpeg.h"
 #include "controls/QELTextValidator.h"
 #include "core/FolderHelpers.h"
@@ -54,6 +55,14 @@ wxImage ImageOf(const ThumbnailPixels& pixels)
 // Draws a cell's text. The toolkit's DrawText measures every text it draws again to track the drawn area,
 // which nobody here reads and which cost as much as the drawing itself; single-line texts go straight to the
 // graphics context (the same drawing call, in the font and colour the DC holds).
+// Cell texts laid out in the normal and the bold font, drawn again without laying them out again; shared by the
+// lists (the GUI thread's alone), each starts afresh when the font it was made for changes.
+platform::LaidOutTexts& LaidOutCellTexts(bool bold)
+{
+    static platform::LaidOutTexts texts[2];
+    return texts[bold ? 1 : 0];
+}
+
 // A cell's text in the dc's font and text colour; each text is laid out once per font, not at every paint.
 void DrawCellText(wxDC& dc, platform::LaidOutTexts& laidOut, const wxString& text, int x, int y)
 {
@@ -148,8 +157,6 @@ bool wxTreeListMainWindow::SetFont(const wxFont& font)
 {
     for (auto& widths : m_textWidths)
         widths.clear();
-    for (auto& texts : m_laidOutTexts)
-        texts.Clear();
     wxScrolledWindow::SetFont(font);
     m_normalFont = font;
     m_boldFont = font.Bold();
@@ -550,25 +557,6 @@ void wxTreeListMainWindow::RefreshLine(const wxTreeListNode* node)
     if (y + height < 0 || y > client.y)
         return;
     RefreshRect(wxRect(0, y, std::max(client.x, m_header ? m_header->GetWidth() : 0), height), false);
-}
-
-void wxTreeListMainWindow::RefreshThumbnailCell(const wxTreeListNode* node)
-{
-    const int position = PositionOfColumnId(kTreeListPreviewColumnId);
-    if (!node || position < 0 || !m_header || !m_header->GetColumn(position).IsShown()) {
-        RefreshLine(node);
-        return;
-    }
-    if (!RowPositionsHold(node))
-        return;
-    int x = 0, y = 0;
-    CalcScrolledPosition(m_header->GetColumnLeft(position), node->y, &x, &y);
-    const wxSize client = GetClientSize();
-    const int height = GetLineHeight(node);
-    if (y + height < 0 || y > client.y)
-        return;
-    // Nothing else of the row changes with its picture: the text cells are not drawn again.
-    RefreshRect(wxRect(x, y, m_header->GetColumn(position).GetWidth(), height), false);
 }
 
 void wxTreeListMainWindow::RefreshSelected()
@@ -1450,7 +1438,7 @@ void wxTreeListMainWindow::PaintRows(wxDC& dc, const wxRect& area)
     const size_t last = std::min(rows.size(), static_cast<size_t>(std::max(0, logical.GetBottom() / rowHeight)) + 1);
     for (size_t i = first; i < last; ++i) {
         wxTreeListNode* node = rows[i];
-        PaintItem(node, dc, node->y, node->height, logical);
+        PaintItem(node, dc, node->y, node->height);
         if (node->HasChildrenOrMark() && (GetWindowStyleFlag() & (TL_HAS_BUTTONS | TL_TWIST_BUTTONS)))
             DrawButton(dc, node, node->y, node->height);
         ++m_rowsPainted;
@@ -1510,8 +1498,13 @@ void wxTreeListMainWindow::DrawButton(wxDC& dc, const wxTreeListNode* node, int 
         dc.DrawLine(node->x, middle - 2, node->x, middle + 3);
 }
 
-void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxRect& area)
+void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight)
 {
+    // The area painted: everything a cell draws is clipped to the cell, so a cell outside it would draw nothing.
+    wxRect area;
+    dc.GetClippingBox(area);
+    if (area.IsEmpty())
+        area = wxRect(0, rowTop, m_header->GetWidth(), rowHeight);
     const long style = GetWindowStyleFlag();
     const int totalWidth = m_header->GetWidth();
     dc.SetFont(node->bold ? m_boldFont : m_normalFont);
@@ -1544,7 +1537,6 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             continue;
         const int width = info.GetWidth();
         const int columnId = ColumnIdAt(position);
-        // Everything a cell draws is clipped to it: a cell outside the area painted would draw nothing.
         if (!area.Intersects(wxRect(cellX, rowTop, width, rowHeight))) {
             cellX += width;
             continue;
@@ -1586,7 +1578,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             dc.DrawRectangle(textX, rowTop, shownWidth, rowHeight);
         }
         dc.SetTextForeground(textColour);
-        DrawCellText(dc, m_laidOutTexts[bold ? 1 : 0], shown, textX, rowTop + textOffset);
+        DrawCellText(dc, LaidOutCellTexts(bold), shown, textX, rowTop + textOffset);
         cellX += width;
     }
     if (previewX >= 0) {
@@ -1628,7 +1620,7 @@ void wxTreeListMainWindow::DrawStatusCell(
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int y = preview ? rowTop + 2 + (GetPreviewSize() - m_textHeight) / 2 : rowTop + 3;
-    DrawCellText(dc, m_laidOutTexts[bold ? 1 : 0], caption, 4, y);
+    DrawCellText(dc, LaidOutCellTexts(bold), caption, 4, y);
     dc.SetTextForeground(savedText);
     dc.SetBackgroundMode(savedMode);
     dc.SetBrush(savedBrush);
@@ -1728,7 +1720,19 @@ void wxTreeListMainWindow::TakeThumbnails()
             node->currentThumbnailSize = size;
         }
         node->thumbnailStamp = node->thumbnailRequestStamp;
-        RefreshThumbnailCell(node);
+        if (!RowPositionsHold(node))
+            continue;
+        // Nothing else of the row changes with its picture: its cell alone is drawn again, not the texts.
+        const int position = PositionOfColumnId(kTreeListPreviewColumnId);
+        if (position < 0 || !m_header || !m_header->GetColumn(position).IsShown()) {
+            RefreshLine(node);
+            continue;
+        }
+        int x = 0, y = 0;
+        CalcScrolledPosition(m_header->GetColumnLeft(position), node->y, &x, &y);
+        const int height = GetLineHeight(node);
+        if (y + height >= 0 && y <= GetClientSize().y)
+            RefreshRect(wxRect(x, y, m_header->GetColumn(position).GetWidth(), height), false);
     }
 }
 
