@@ -1,5 +1,6 @@
 #include "joblist/TreeListCtrl.h"
 
+#include "Platform/textdraw/LaidOutText.h"
 #include "Platform/thumbnail/ScaledJpeg.h"
 #include "controls/QELTextValidator.h"
 #include "core/FolderHelpers.h"
@@ -54,7 +55,16 @@ wxImage ImageOf(const ThumbnailPixels& pixels)
 // Draws a cell's text. The toolkit's DrawText measures every text it draws again to track the drawn area,
 // which nobody here reads and which cost as much as the drawing itself; single-line texts go straight to the
 // graphics context (the same drawing call, in the font and colour the DC holds).
-void DrawCellText(wxDC& dc, const wxString& text, int x, int y)
+// Cell texts laid out in the normal and the bold font, drawn again without laying them out again; shared by the
+// lists (the GUI thread's alone), each starts afresh when the font it was made for changes.
+platform::LaidOutTexts& LaidOutCellTexts(bool bold)
+{
+    static platform::LaidOutTexts texts[2];
+    return texts[bold ? 1 : 0];
+}
+
+// A cell's text in the dc's font and text colour; each text is laid out once per font, not at every paint.
+void DrawCellText(wxDC& dc, platform::LaidOutTexts& laidOut, const wxString& text, int x, int y)
 {
     wxGraphicsContext* context = dc.GetGraphicsContext();
     if (!context || text.empty() || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT
@@ -62,7 +72,8 @@ void DrawCellText(wxDC& dc, const wxString& text, int x, int y)
         dc.DrawText(text, x, y);
         return;
     }
-    context->DrawText(text, x, y);
+    if (!laidOut.Draw(*context, dc.GetFont(), dc.GetTextForeground(), text, x, y))
+        context->DrawText(text, x, y);
 }
 
 } // namespace
@@ -1489,6 +1500,11 @@ void wxTreeListMainWindow::DrawButton(wxDC& dc, const wxTreeListNode* node, int 
 
 void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight)
 {
+    // The area painted: everything a cell draws is clipped to the cell, so a cell outside it would draw nothing.
+    wxRect area;
+    dc.GetClippingBox(area);
+    if (area.IsEmpty())
+        area = wxRect(0, rowTop, m_header->GetWidth(), rowHeight);
     const long style = GetWindowStyleFlag();
     const int totalWidth = m_header->GetWidth();
     dc.SetFont(node->bold ? m_boldFont : m_normalFont);
@@ -1521,6 +1537,10 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             continue;
         const int width = info.GetWidth();
         const int columnId = ColumnIdAt(position);
+        if (!area.Intersects(wxRect(cellX, rowTop, width, rowHeight))) {
+            cellX += width;
+            continue;
+        }
         if (columnId == kTreeListPreviewColumnId) {
             previewX = cellX;
             previewWidth = width;
@@ -1558,7 +1578,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             dc.DrawRectangle(textX, rowTop, shownWidth, rowHeight);
         }
         dc.SetTextForeground(textColour);
-        DrawCellText(dc, shown, textX, rowTop + textOffset);
+        DrawCellText(dc, LaidOutCellTexts(bold), shown, textX, rowTop + textOffset);
         cellX += width;
     }
     if (previewX >= 0) {
@@ -1600,7 +1620,7 @@ void wxTreeListMainWindow::DrawStatusCell(
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int y = preview ? rowTop + 2 + (GetPreviewSize() - m_textHeight) / 2 : rowTop + 3;
-    DrawCellText(dc, caption, 4, y);
+    DrawCellText(dc, LaidOutCellTexts(bold), caption, 4, y);
     dc.SetTextForeground(savedText);
     dc.SetBackgroundMode(savedMode);
     dc.SetBrush(savedBrush);
@@ -1700,7 +1720,19 @@ void wxTreeListMainWindow::TakeThumbnails()
             node->currentThumbnailSize = size;
         }
         node->thumbnailStamp = node->thumbnailRequestStamp;
-        RefreshLine(node);
+        if (!RowPositionsHold(node))
+            continue;
+        // Nothing else of the row changes with its picture: its cell alone is drawn again, not the texts.
+        const int position = PositionOfColumnId(kTreeListPreviewColumnId);
+        if (position < 0 || !m_header || !m_header->GetColumn(position).IsShown()) {
+            RefreshLine(node);
+            continue;
+        }
+        int x = 0, y = 0;
+        CalcScrolledPosition(m_header->GetColumnLeft(position), node->y, &x, &y);
+        const int height = GetLineHeight(node);
+        if (y + height >= 0 && y <= GetClientSize().y)
+            RefreshRect(wxRect(x, y, m_header->GetColumn(position).GetWidth(), height), false);
     }
 }
 

@@ -1,0 +1,100 @@
+#include "Platform/textdraw/LaidOutText.h"
+
+#include <wx/fontutil.h>
+#include <wx/graphics.h>
+
+#include <pango/pangocairo.h>
+
+#include <unordered_map>
+
+namespace qel::platform {
+
+namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+using LayoutPtr = std::unique_ptr<PangoLayout, ObjectUnref>;
+using ContextPtr = std::unique_ptr<PangoContext, ObjectUnref>;
+
+// The context's cairo state when it is cairo's (the toolkit's graphics context on GTK); null else.
+cairo_t* CairoOf(wxGraphicsContext& context)
+{
+    const wxGraphicsRenderer* renderer = context.GetRenderer();
+    if (!renderer || renderer != wxGraphicsRenderer::GetCairoRenderer())
+        return nullptr;
+    return static_cast<cairo_t*>(context.GetNativeContext());
+}
+
+} // namespace
+
+struct LaidOutTexts::Layouts {
+    explicit Layouts(size_t max)
+        : limit(max)
+    {
+    }
+    size_t limit;
+    wxFont font;
+    // One context for every layout: a layout of its own context each would hold a context per text.
+    ContextPtr context;
+    std::unordered_map<wxString, LayoutPtr, wxStringHash, wxStringEqual> byText;
+};
+
+LaidOutTexts::LaidOutTexts(size_t limit)
+    : m_layouts(std::make_unique<Layouts>(limit))
+{
+}
+
+LaidOutTexts::~LaidOutTexts() = default;
+
+void LaidOutTexts::Clear()
+{
+    m_layouts->byText.clear();
+    m_layouts->context.reset();
+}
+
+size_t LaidOutTexts::Count() const
+{
+    return m_layouts->byText.size();
+}
+
+bool LaidOutTexts::Draw(
+    wxGraphicsContext& context, const wxFont& font, const wxColour& colour, const wxString& text, double x, double y)
+{
+    cairo_t* cairo = CairoOf(context);
+    if (!cairo || !font.IsOk() || !font.GetNativeFontInfo() || !colour.IsOk())
+        return false;
+    if (text.empty())
+        return true;
+    if (!(font == m_layouts->font)) {
+        Clear();
+        m_layouts->font = font;
+    }
+    // Another surface or scale lays the texts out again; the same one keeps what was shaped.
+    if (m_layouts->context)
+        pango_cairo_update_context(cairo, m_layouts->context.get());
+    else
+        m_layouts->context.reset(pango_cairo_create_context(cairo));
+    auto found = m_layouts->byText.find(text);
+    if (found == m_layouts->byText.end()) {
+        const wxScopedCharBuffer bytes = text.utf8_str();
+        if (!bytes.data())
+            return false;
+        if (m_layouts->byText.size() >= m_layouts->limit)
+            Clear();
+        // Made as the toolkit makes the layout of each text it draws (a context made from the cairo state).
+        LayoutPtr layout(pango_layout_new(m_layouts->context.get()));
+        pango_layout_set_font_description(layout.get(), font.GetNativeFontInfo()->description);
+        pango_layout_set_text(layout.get(), bytes.data(), static_cast<int>(bytes.length()));
+        font.GTKSetPangoAttrs(layout.get());
+        found = m_layouts->byText.emplace(text, std::move(layout)).first;
+    }
+    cairo_set_source_rgba(cairo, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+        colour.Alpha() / 255.0);
+    cairo_move_to(cairo, x, y);
+    pango_cairo_show_layout(cairo, found->second.get());
+    return true;
+}
+
+} // namespace qel::platform
