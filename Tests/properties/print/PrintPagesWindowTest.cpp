@@ -136,7 +136,16 @@ protected:
         qeltest::WaitForIdle();
     }
 
-    wxWindow* Page(int index) { return m_notebook->GetPage(index); }
+    // The tab, shown first when it waits to be built on its first show, as the user reaches its controls.
+    wxWindow* Page(int index)
+    {
+        wxWindow* page = m_notebook->GetPage(index);
+        if (!m_panel->IsTabBuilt(page)) {
+            m_notebook->SetSelection(static_cast<size_t>(index));
+            qeltest::WaitForIdle();
+        }
+        return page;
+    }
     template <typename T> T* Control(int page, int id) { return dynamic_cast<T*>(Page(page)->FindWindow(id)); }
 
     // Changes a control the way a user does: the control's own event reaches the panel. The program's

@@ -152,7 +152,23 @@ protected:
         qeltest::WaitForIdle();
     }
 
-    template <typename T> T* Control(int id) { return dynamic_cast<T*>(m_panel->FindWindow(id)); }
+    // The control of the panel; a strip's tab is shown first when it waits to be built on its first show, as the
+    // user reaches its controls.
+    wxWindow* Find(int id)
+    {
+        int tab = -1;
+        if (id >= ControlStripId::First && id <= ControlStripId::Last)
+            tab = 1;
+        else if (id >= ControlStrip2Id::First && id <= ControlStrip2Id::Last)
+            tab = 2;
+        if (tab > 0 && !m_panel->IsTabBuilt(m_panel->GetPage(tab))) {
+            m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_panel->GetPage(tab))));
+            qeltest::WaitForIdle();
+        }
+        return m_panel->FindWindow(id);
+    }
+
+    template <typename T> T* Control(int id) { return dynamic_cast<T*>(Find(id)); }
 
     void Choose(int id, const wxString& text)
     {
@@ -170,7 +186,7 @@ protected:
 
     void Click(int id, bool checked = true)
     {
-        wxWindow* control = m_panel->FindWindow(id);
+        wxWindow* control = Find(id);
         ASSERT_NE(control, nullptr) << id;
         wxEventType type = wxEVT_BUTTON;
         if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
@@ -209,7 +225,7 @@ protected:
 
     bool Enabled(int id)
     {
-        wxWindow* control = m_panel->FindWindow(id);
+        wxWindow* control = Find(id);
         return control && control->IsEnabled();
     }
 
