@@ -142,6 +142,9 @@ long PropertiesVerify::Load(int ticketId)
     m_deviceChangedSinceLoad = false;
     m_jobStateId = -1;
     long result = m_pDevice->Load(m_currentJobId);
+    // A workflow without a measuring device shows the default one, unwritten: the strips list its charts.
+    for (const int strip : { kVerifyStrip1Tab, kVerifyStrip2Tab })
+        StripGroup(strip)->SetUnstoredDeviceId(m_pDevice->GetDeviceId());
     for (clPropertyControlStrip* strip : BuiltStrips())
         result = strip->Load(m_currentJobId);
     RelayoutScrolledPage(this);

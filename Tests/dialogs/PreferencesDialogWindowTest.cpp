@@ -44,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -895,11 +896,50 @@ TEST_F(PreferencesStandInTest, ATabShownLateShowsTheLastLoadAndItsChangeIsSaved)
     }
 }
 
-// Pages shown, their other tabs never: OK writes no ticket, and the tabs never shown were never built. (What the
-// printer pages write while they are first built and loaded is no part of it: the tickets are taken after that.)
+// The ticket files that differ between two takes, by name (a file missing from either take counts).
+std::vector<std::string> ChangedTicketFiles(
+    const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before) {
+        auto found = after.find(name);
+        if (found == after.end() || found->second != bytes)
+            changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : after) {
+        if (before.count(name) == 0)
+            changed.push_back(name);
+    }
+    return changed;
+}
+
+// Shows every tab of every notebook under the window in turn, as the user's clicks on their titles do, and waits
+// for what each first show sets off.
+void ShowEveryTab(wxWindow* root)
+{
+    std::vector<wxNotebook*> notebooks;
+    std::vector<wxWindow*> open { root };
+    while (!open.empty()) {
+        wxWindow* window = open.back();
+        open.pop_back();
+        if (auto* notebook = dynamic_cast<wxNotebook*>(window))
+            notebooks.push_back(notebook);
+        for (wxWindow* child : window->GetChildren())
+            open.push_back(child);
+    }
+    for (wxNotebook* notebook : notebooks) {
+        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+            notebook->SetSelection(tab);
+            EXPECT_TRUE(qeltest::WaitForChoicesDelivered(root));
+        }
+    }
+}
+
+// Pages shown, their other tabs never: OK writes no ticket, and the tabs never shown were never built.
 TEST_F(PreferencesStandInTest, OkWithTabsNeverShownWritesNoTicket)
 {
-    std::map<std::string, std::string> before;
+    const std::map<std::string, std::string> before = FlushedTicketFiles(*m_commands);
+    ASSERT_FALSE(before.empty());
     const int answer = RunModal(*m_dialog, [&] {
         for (const auto page : { PreferencesDialog::kPageLayout, PreferencesDialog::kPageColor,
                  PreferencesDialog::kPagePrinter, PreferencesDialog::kPageVerify }) {
@@ -909,25 +949,45 @@ TEST_F(PreferencesStandInTest, OkWithTabsNeverShownWritesNoTicket)
         for (const auto page : { PreferencesDialog::kPageLayout, PreferencesDialog::kPageColor,
                  PreferencesDialog::kPagePrinter, PreferencesDialog::kPageVerify })
             EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified()) << page;
-        before = FlushedTicketFiles(*m_commands);
         ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
     });
-    ASSERT_FALSE(before.empty());
     ASSERT_EQ(answer, DialogAnswer::Ok);
     const PreferencesDialog::Saved saved = m_dialog->SaveChangedPanels();
     EXPECT_FALSE(saved.layoutChanged);
+    EXPECT_FALSE(saved.printChanged);
     for (const int id : { int(CollectionId::HorizontalGap), int(CropMarksId::TypeChoice),
              int(ColorAdjustmentId::BrightnessSlider), int(GradationId::GradationTitle), int(PortPageId::RawPort),
              int(SpecialPageId::DensitySlider), int(ControlStripId::ChartChoice), int(ControlStrip2Id::ChartChoice) })
         EXPECT_EQ(m_dialog->FindWindow(id), nullptr) << id;
-    const std::map<std::string, std::string> after = FlushedTicketFiles(*m_commands);
-    EXPECT_EQ(after.size(), before.size());
-    for (const auto& [name, bytes] : before) {
-        SCOPED_TRACE(name);
-        auto found = after.find(name);
-        ASSERT_NE(found, after.end());
-        EXPECT_TRUE(found->second == bytes);
-    }
+    EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_commands)), std::vector<std::string> {});
+}
+
+// Every page and every tab shown, nothing edited: the showing writes no ticket, nor does OK after it.
+TEST_F(PreferencesStandInTest, ShowingEveryPageAndTabWritesNoTicket)
+{
+    const std::map<std::string, std::string> before = FlushedTicketFiles(*m_commands);
+    ASSERT_FALSE(before.empty());
+    std::map<std::string, std::string> shown;
+    const int answer = RunModal(*m_dialog, [&] {
+        for (const auto page : { PreferencesDialog::kPageGeneral, PreferencesDialog::kPageLayout,
+                 PreferencesDialog::kPageColor, PreferencesDialog::kPagePrinter, PreferencesDialog::kPageVerify }) {
+            SCOPED_TRACE(page);
+            m_dialog->GetListBook()->SetSelection(page);
+            EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
+            ShowEveryTab(m_dialog->GetListBook()->GetPage(page));
+            if (page != PreferencesDialog::kPageGeneral) {
+                EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());
+            }
+        }
+        shown = FlushedTicketFiles(*m_commands);
+        ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
+    });
+    ASSERT_EQ(answer, DialogAnswer::Ok);
+    EXPECT_EQ(ChangedTicketFiles(before, shown), std::vector<std::string> {});
+    const PreferencesDialog::Saved saved = m_dialog->SaveChangedPanels();
+    EXPECT_FALSE(saved.layoutChanged);
+    EXPECT_FALSE(saved.printChanged);
+    EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_commands)), std::vector<std::string> {});
 }
 
 // "More options" switched before a tab was built: the tab follows it when built, and the groups the preferences

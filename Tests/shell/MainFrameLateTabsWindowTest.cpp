@@ -31,11 +31,13 @@
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
+#include "ChoiceWait.h"
 #include "TestSupport.h"
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -302,6 +304,64 @@ TEST_F(LateTabsTest, ASaveWithTabsNeverShownWritesNoTicket)
         ASSERT_NE(found, after.end());
         EXPECT_TRUE(found->second == bytes);
     }
+}
+
+// The ticket files that differ between two takes, by name (a file missing from either take counts).
+std::vector<std::string> ChangedTicketFiles(
+    const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before) {
+        auto found = after.find(name);
+        if (found == after.end() || found->second != bytes)
+            changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : after) {
+        if (before.count(name) == 0)
+            changed.push_back(name);
+    }
+    return changed;
+}
+
+// Every page of the job view and every tab of theirs shown, nothing edited: the showing writes no ticket, nor does
+// leaving the job for the next.
+TEST_F(LateTabsTest, ShowingEveryPageAndTabWritesNoTicket)
+{
+    StartWithTwoJobs();
+    ChooseJob(m_jobB);
+    const std::map<std::string, std::string> before = FlushedTicketFiles(*m_frame->GetServerCommands());
+    ASSERT_FALSE(before.empty());
+    clListBook* book = m_frame->GetPropertiesBook();
+    for (int page = 0; page < book->GetPageCount(); ++page) {
+        SCOPED_TRACE(page);
+        ShowPage(page);
+        std::vector<wxNotebook*> notebooks;
+        std::vector<wxWindow*> open { book->GetPage(page) };
+        while (!open.empty()) {
+            wxWindow* window = open.back();
+            open.pop_back();
+            if (auto* notebook = dynamic_cast<wxNotebook*>(window))
+                notebooks.push_back(notebook);
+            for (wxWindow* child : window->GetChildren())
+                open.push_back(child);
+        }
+        for (wxNotebook* notebook : notebooks) {
+            for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+                notebook->SetSelection(tab);
+                EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_frame));
+            }
+        }
+        if (PropertiesPanel* panel = PanelOf(page)) {
+            EXPECT_FALSE(panel->IsModified());
+        }
+    }
+    EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_frame->GetServerCommands())),
+        std::vector<std::string> {});
+    wxTreeEvent changing(wxEVT_TREE_SEL_CHANGING);
+    changing.SetInt(m_jobA);
+    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, false), DialogAnswer::Yes);
+    EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_frame->GetServerCommands())),
+        std::vector<std::string> {});
 }
 
 // The expert mode chosen before a tab is first shown holds on it, and the groups the job view leaves out stay out.

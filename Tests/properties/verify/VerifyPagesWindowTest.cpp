@@ -42,6 +42,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -277,11 +278,13 @@ const wxString kWedge2HpZ = "Ugra Fogra-MediaWedge V2.2 HP Z.eps";
 TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
 {
     Open(0, 1);
-    EXPECT_EQ(
-        m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceName", ""), "QEL DM-4200");
-    EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceId", -1), 15);
-    EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/UseSystemBeep", -1), 0);
-    EXPECT_FALSE(m_panel->IsModified()) << "the default written at load is no change of the user";
+    // Shown, not written: the workflow takes the device with the user's save.
+    for (const char* key : { "DeviceName", "DeviceId", "UseSystemBeep" }) {
+        EXPECT_FALSE(m_manager->HasTicketValue(kWorkflow, 1,
+            (std::string("Workflow/Verify/MeasurementData/") + key).c_str(), -1))
+            << key;
+    }
+    EXPECT_FALSE(m_panel->IsModified()) << "the default shown at load is no change of the user";
     EXPECT_EQ(Items(DeviceVerifierId::DeviceChoice),
         wxArrayString(2, std::array<wxString, 2> { "QEL DM-4200", "QEL Scan Table ST-50" }.data()));
     EXPECT_EQ(m_panel->GetMeasuringDeviceId(), 15);
@@ -303,6 +306,8 @@ TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
         (std::vector<wxString> { "None", "Scan Table Wedge.tif" }));
     EXPECT_TRUE(m_panel->IsModified());
     m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceName", ""),
+        "QEL Scan Table ST-50");
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceId", -1), 20);
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/Postioning", -2), 0)
         << "the scan table offers positioning; its default leaves Automatic checked";
