@@ -70,6 +70,8 @@ struct Session {
         // As the main window: the device page belongs to the panel's device group, but the job view shows only the
         // strips (the page leaves the notebook and stays hidden).
         verify->AttachPages(notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2));
+        // Both strips are measured as the user has seen them: their tabs are built when first shown.
+        verify->BuildAllTabs();
         wxWindow* devicePage = notebook->GetPage(0);
         notebook->RemovePage(0);
         devicePage->Hide();

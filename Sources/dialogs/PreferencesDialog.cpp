@@ -248,6 +248,16 @@ void CallFrame(const wxWindow* dialog, void (FrameDialogs::*operation)())
         (frame->*operation)();
 }
 
+// The verify and optimise buttons of the strips act on a job, not on the defaults.
+void HideJobOnlyStripButtons(wxWindow* scope)
+{
+    for (const int id : { int(ControlStripId::VerifyButton), int(ControlStripId::OptimizeButton),
+             int(ControlStrip2Id::VerifyButton), int(ControlStrip2Id::OptimizeButton) }) {
+        if (wxSizer* group = FindSizerOfControl(scope, id))
+            group->ShowItems(false);
+    }
+}
+
 } // namespace
 
 int PreferencesDialog::HeightLimitForScreen(int screenHeight)
@@ -421,6 +431,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
             { Translate("Device"), Translate("Connection"), Translate("Media set"), Translate("Media size"),
                 Translate("Special") });
         m_pPrintPanel->AttachPages(PagesOf(notebook));
+        m_pPrintPanel->SetTabBuiltHandler([this](wxWindow* tab) { FinishLateTab(kPagePrinter, tab); });
         break;
     }
     case kPageVerify: {
@@ -430,12 +441,8 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         const wxString strip = Translate("Control strip");
         RetitleTabs(notebook, { Translate("Measurement Device"), strip + " 1", strip + " 2" });
         m_pVerifyPanel->AttachPages(PageAt(notebook, 0), PageAt(notebook, 1), PageAt(notebook, 2));
-        // The verify and optimise buttons of the strips act on a job, not on the defaults.
-        for (const int id : { int(ControlStripId::VerifyButton), int(ControlStripId::OptimizeButton),
-                 int(ControlStrip2Id::VerifyButton), int(ControlStrip2Id::OptimizeButton) }) {
-            if (wxSizer* group = FindSizerOfControl(m_pVerifyPanel, id))
-                group->ShowItems(false);
-        }
+        HideJobOnlyStripButtons(m_pVerifyPanel);
+        m_pVerifyPanel->SetTabBuiltHandler([this](wxWindow* tab) { FinishLateTab(kPageVerify, tab); });
         break;
     }
     }
@@ -488,6 +495,8 @@ void PreferencesDialog::FinishLateTab(Page page, wxWindow* tab)
     if (!panel)
         return;
     HideUnavailableOptions(panel, page, tab);
+    if (page == kPageVerify)
+        HideJobOnlyStripButtons(tab);
     const size_t firstSizer = m_expertSizers.size();
     const size_t firstGroup = m_expertGroups.size();
     CollectExpertSizersOf(panel, tab);
@@ -497,6 +506,9 @@ void PreferencesDialog::FinishLateTab(Page page, wxWindow* tab)
         for (size_t k = firstGroup; k < m_expertGroups.size(); ++k)
             ShowPageGroup(m_expertGroups[k], *m_expertShown);
     }
+    // As FinishLatePage: the special page's states follow the options the printer offers.
+    if (page == kPagePrinter)
+        m_pPrintPanel->UpdateSpecialPage();
     if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
         theme->ApplyThemeToWindow(tab, kThemeRolePropertyPanel, false);
     SetFontRecursive(tab, GetFont());

@@ -2,6 +2,7 @@
 
 #include "core/FrameTopics.h"
 #include "core/WindowTree.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/print/CalibrationPoll.h"
 #include "properties/print/PrintPageBuilders.h"
 #include "properties/print/clPropertyDevice.h"
@@ -26,6 +27,11 @@ bool IsCalibratingModel(int model)
 bool InRange(int id, int first, int last)
 {
     return id >= first && id <= last;
+}
+
+bool IsLateTab(int key)
+{
+    return key == kPrintPortTab || key == kPrintSpecialTab;
 }
 
 } // namespace
@@ -57,6 +63,42 @@ PropertiesPrint::~PropertiesPrint()
     m_pMediaSet.reset();
     m_pMediaSize.reset();
     m_pSpecial.reset();
+}
+
+std::vector<clPropertyBase*> PropertiesPrint::Groups() const
+{
+    return { m_pDevice.get(), m_pPort.get(), m_pMediaSet.get(), m_pMediaSize.get(), m_pSpecial.get() };
+}
+
+clPropertyBase* PropertiesPrint::GroupOfTab(int key) const
+{
+    const std::vector<clPropertyBase*> groups = Groups();
+    return key >= 0 && static_cast<size_t>(key) < groups.size() ? groups[static_cast<size_t>(key)] : nullptr;
+}
+
+// A group whose tab still waits holds nothing of the user's; the others (with or without a page) are served as
+// always.
+std::vector<clPropertyBase*> PropertiesPrint::BuiltGroups() const
+{
+    std::vector<clPropertyBase*> built;
+    for (int key = kPrintDeviceTab; key <= kPrintSpecialTab; ++key) {
+        clPropertyBase* group = GroupOfTab(key);
+        if (group && !WaitingTab(key))
+            built.push_back(group);
+    }
+    return built;
+}
+
+clPropertyPort* PropertiesPrint::GetPortPage()
+{
+    BuildTabOf(kPrintPortTab);
+    return m_pPort.get();
+}
+
+clPropertySpecial* PropertiesPrint::GetSpecialPage()
+{
+    BuildTabOf(kPrintSpecialTab);
+    return m_pSpecial.get();
 }
 
 void PropertiesPrint::RouteCommand(wxCommandEvent& event)
@@ -129,6 +171,7 @@ void PropertiesPrint::SetMediaSizeListener(clMediaSizeListener* listener)
 
 void PropertiesPrint::SetKeepValuesOnLoad(bool keep)
 {
+    m_keepValuesOnLoad = keep;
     if (m_pDevice)
         m_pDevice->SetKeepValuesOnLoad(keep);
     if (m_pMediaSet)
@@ -142,17 +185,72 @@ void PropertiesPrint::SetKeepValuesOnLoad(bool keep)
 void PropertiesPrint::AttachPages(const std::vector<wxWindow*>& pages)
 {
     m_pages = pages;
-    clPropertyBase* groups[]
-        = { m_pDevice.get(), m_pPort.get(), m_pMediaSet.get(), m_pMediaSize.get(), m_pSpecial.get() };
-    for (size_t i = 0; i < 5 && i < pages.size(); ++i) {
-        if (groups[i] != nullptr)
-            groups[i]->AttachPage(pages[i]);
+    // A page the caller filled itself (the set-up wizard's) is attached at once.
+    for (int key = kPrintDeviceTab; key <= kPrintSpecialTab && static_cast<size_t>(key) < pages.size(); ++key) {
+        wxWindow* page = pages[static_cast<size_t>(key)];
+        if (IsLateTab(key) && page && page->GetChildren().empty())
+            AddLateTab(page, key);
+        else
+            AttachTab(key, page);
     }
-    PublishGroups();
     ClearModified();
 }
 
-void PropertiesPrint::PublishGroups()
+void PropertiesPrint::AttachTab(int key, wxWindow* page)
+{
+    if (clPropertyBase* group = GroupOfTab(key))
+        group->AttachPage(page);
+    PublishGroups(key);
+}
+
+void PropertiesPrint::BuildLateTab(int key, wxWindow* tab)
+{
+    // The special page shows the media set's print quality and the media size's roll state: those tabs are
+    // built with the panel, so nothing is built before it.
+    BuildPrintTab(tab, key);
+    AttachTab(key, tab);
+}
+
+void PropertiesPrint::LoadLateTab(int key, int ticketId)
+{
+    clPropertyBase* group = GroupOfTab(key);
+    if (!group)
+        return;
+    const int id = ticketId < -1 ? -1 : ticketId;
+    group->ClearModified();
+    if (key == kPrintSpecialTab) {
+        // A tab built now holds nothing of the user's: it shows the loaded ticket even where a load keeps values.
+        m_pSpecial->SetKeepValuesOnLoad(false);
+        HandMediaSetToSpecial();
+        m_pSpecial->Load(id);
+        m_pSpecial->SetKeepValuesOnLoad(m_keepValuesOnLoad);
+        // What the media set's load notice and the media size told the built page after a load.
+        if (m_pMediaSet) {
+            bool hasSelection = false;
+            m_pMediaSet->GetPrintQualityName(hasSelection);
+            m_pSpecial->SelectPrintModeByValue(m_pMediaSet->GetSelectedPrintQuality(), hasSelection);
+        }
+        if (m_pMediaSize)
+            m_pSpecial->SetRollMedia(m_pMediaSize->IsRollMedia());
+    } else {
+        group->Load(id);
+    }
+    group->ClearModified();
+}
+
+void PropertiesPrint::HandMediaSetToSpecial()
+{
+    if (!m_pMediaSet || !m_pSpecial || m_pSpecial->IsKeepValuesOnLoad())
+        return;
+    m_pSpecial->SetResolutionName(m_pMediaSet->GetResolutionText());
+    bool hasSelection = false;
+    const wxString quality = m_pMediaSet->GetPrintQualityName(hasSelection);
+    m_pSpecial->SetPrintQualityName(quality, hasSelection);
+}
+
+// Each tab publishes its own groups when it is attached, so that a group an owner took out is never published
+// again.
+void PropertiesPrint::PublishGroups(int key)
 {
     const PrintPageSizers& built = GetPrintPageSizers();
     auto containing = [&](size_t page, int id) -> wxSizer* {
@@ -162,53 +260,54 @@ void PropertiesPrint::PublishGroups()
         return control != nullptr ? control->GetContainingSizer() : nullptr;
     };
     // The keys are the ids the preferences, the wizard and the job book ask for to show, hide or remove a group.
-    const std::pair<int, wxSizer*> groups[] = {
-        { DevicePageId::OnlyRgb, containing(0, DevicePageId::OnlyRgb) },
-        { PortPageId::RestartHint, containing(1, PortPageId::RestartHint) },
-        { PortPageId::SystemRadio, containing(1, PortPageId::SystemRadio) },
-        { PortPageId::ProtocolLabel, containing(1, PortPageId::ProtocolLabel) },
-        { PortPageId::RawRadio, containing(1, PortPageId::RawRadio) },
-        { PortPageId::LprRadio, containing(1, PortPageId::LprRadio) },
-        { MediaSetPageId::MediaLabel, built.mediaSetInkSpacers },
-        { MediaSetPageId::AddMediaButton, built.mediaSetQualitySpacers },
-        { MediaSetPageId::RemoveMediaButton, built.mediaSetPlusMinus },
-        { MediaSetPageId::RevealButton, built.mediaSetReveal },
-        { MediaSetPageId::InkingHeading, built.mediaSetOverallInking },
-        { MediaSetPageId::CalibrateHeading, built.mediaSetCalibrate },
-        { MediaSetPageId::ConnectHeading, built.mediaSetConnectProfile },
-        { MediaSizePageId::Borderless, built.mediaSizeBorderless },
-        { MediaSizePageId::CorrectionHeading, built.mediaSizeLengthCorrection },
+    const struct {
+        int tab;
+        int id;
+        wxSizer* sizer;
+    } groups[] = {
+        { kPrintDeviceTab, DevicePageId::OnlyRgb, containing(0, DevicePageId::OnlyRgb) },
+        { kPrintPortTab, PortPageId::RestartHint, containing(1, PortPageId::RestartHint) },
+        { kPrintPortTab, PortPageId::SystemRadio, containing(1, PortPageId::SystemRadio) },
+        { kPrintPortTab, PortPageId::ProtocolLabel, containing(1, PortPageId::ProtocolLabel) },
+        { kPrintPortTab, PortPageId::RawRadio, containing(1, PortPageId::RawRadio) },
+        { kPrintPortTab, PortPageId::LprRadio, containing(1, PortPageId::LprRadio) },
+        { kPrintMediaSetTab, MediaSetPageId::MediaLabel, built.mediaSetInkSpacers },
+        { kPrintMediaSetTab, MediaSetPageId::AddMediaButton, built.mediaSetQualitySpacers },
+        { kPrintMediaSetTab, MediaSetPageId::RemoveMediaButton, built.mediaSetPlusMinus },
+        { kPrintMediaSetTab, MediaSetPageId::RevealButton, built.mediaSetReveal },
+        { kPrintMediaSetTab, MediaSetPageId::InkingHeading, built.mediaSetOverallInking },
+        { kPrintMediaSetTab, MediaSetPageId::CalibrateHeading, built.mediaSetCalibrate },
+        { kPrintMediaSetTab, MediaSetPageId::ConnectHeading, built.mediaSetConnectProfile },
+        { kPrintMediaSizeTab, MediaSizePageId::Borderless, built.mediaSizeBorderless },
+        { kPrintMediaSizeTab, MediaSizePageId::CorrectionHeading, built.mediaSizeLengthCorrection },
     };
-    for (const auto& [id, sizer] : groups) {
-        if (sizer != nullptr)
-            PublishSizer(id, sizer);
+    for (const auto& group : groups) {
+        if (group.tab == key && group.sizer != nullptr)
+            PublishSizer(group.id, group.sizer);
     }
 }
 
 long PropertiesPrint::Load(int ticketId)
 {
+    PropertiesPanel::Load(ticketId);
     m_currentJobId = ticketId < -1 ? -1 : ticketId;
+    const bool specialBuilt = m_pSpecial && !WaitingTab(kPrintSpecialTab);
     long result = 0;
-    for (clPropertyBase* page : std::initializer_list<clPropertyBase*> {
-             m_pDevice.get(), m_pPort.get(), m_pMediaSet.get(), m_pMediaSize.get() }) {
-        if (page)
+    for (clPropertyBase* page : BuiltGroups()) {
+        if (page != m_pSpecial.get())
             result = page->Load(m_currentJobId);
     }
-    if (m_pMediaSet && m_pSpecial && !m_pSpecial->IsKeepValuesOnLoad()) {
-        m_pSpecial->SetResolutionName(m_pMediaSet->GetResolutionText());
-        bool hasSelection = false;
-        const wxString quality = m_pMediaSet->GetPrintQualityName(hasSelection);
-        m_pSpecial->SetPrintQualityName(quality, hasSelection);
-    }
-    if (m_pSpecial)
+    if (specialBuilt) {
+        HandMediaSetToSpecial();
         result = m_pSpecial->Load(m_currentJobId);
+    }
     const bool calibration = m_pDevice && IsCalibratingModel(m_pDevice->GetPrinterModelId());
     if (m_pMediaSet) {
         m_pMediaSet->SetCalibrationAvailable(calibration);
         m_pMediaSet->ShowCalibrationInfo();
         m_pMediaSet->UpdateExpertControls();
     }
-    if (m_pSpecial && m_pMediaSize)
+    if (specialBuilt && m_pMediaSize)
         m_pSpecial->SetRollMedia(m_pMediaSize->IsRollMedia());
     if (m_pDevice && m_pMediaSet)
         m_pDevice->ShowMediaProfileCount(m_pMediaSet->GetMediaProfileCount());
@@ -219,45 +318,35 @@ long PropertiesPrint::Load(int ticketId)
 long PropertiesPrint::Save()
 {
     long result = 0;
-    for (clPropertyBase* page : std::initializer_list<clPropertyBase*> {
-             m_pDevice.get(), m_pPort.get(), m_pMediaSet.get(), m_pMediaSize.get(), m_pSpecial.get() }) {
-        if (page)
-            result = page->Save();
-    }
+    for (clPropertyBase* page : BuiltGroups())
+        result = page->Save();
     return result;
 }
 
 bool PropertiesPrint::IsModified() const
 {
     int count = 0;
-    for (clPropertyBase* page : std::initializer_list<clPropertyBase*> {
-             m_pDevice.get(), m_pPort.get(), m_pMediaSet.get(), m_pMediaSize.get(), m_pSpecial.get() }) {
-        if (page)
-            count += page->GetModifiedCount();
-    }
+    for (clPropertyBase* page : BuiltGroups())
+        count += page->GetModifiedCount();
     return count > 0;
 }
 
 void PropertiesPrint::ClearModified()
 {
-    for (clPropertyBase* page : std::initializer_list<clPropertyBase*> {
-             m_pDevice.get(), m_pPort.get(), m_pMediaSet.get(), m_pMediaSize.get(), m_pSpecial.get() }) {
-        if (page)
-            page->ClearModified();
-    }
+    for (clPropertyBase* page : BuiltGroups())
+        page->ClearModified();
 }
 
 void PropertiesPrint::OnUnitChanged()
 {
-    for (clPropertyBase* page : std::initializer_list<clPropertyBase*> {
-             m_pDevice.get(), m_pPort.get(), m_pMediaSet.get(), m_pMediaSize.get(), m_pSpecial.get() }) {
-        if (page)
-            page->OnUnitChanged();
-    }
+    for (clPropertyBase* page : BuiltGroups())
+        page->OnUnitChanged();
 }
 
 void PropertiesPrint::RestoreDefaults()
 {
+    // The defaults are written as changes of every tab, so every tab must exist to hold them.
+    BuildAllTabs();
     if (m_pDevice)
         m_pDevice->RestoreDefaults();
     if (m_pPort)
@@ -287,7 +376,8 @@ void PropertiesPrint::AddPredefinedMediaSize(const wxString& name, int id, doubl
 
 void PropertiesPrint::OnPortTestResult(int result)
 {
-    if (m_pPort)
+    // The result is shown on the connection tab, where the test is started.
+    if (m_pPort && !WaitingTab(kPrintPortTab))
         m_pPort->ShowTestResult(result);
 }
 
@@ -299,9 +389,10 @@ void PropertiesPrint::ReloadMediaProfiles()
     m_pMediaSet->FillMediaNameChoice();
 }
 
+// A special tab built later updates its controls with its load.
 void PropertiesPrint::UpdateSpecialPage()
 {
-    if (m_pSpecial)
+    if (m_pSpecial && !WaitingTab(kPrintSpecialTab))
         m_pSpecial->UpdateControlStates();
 }
 
@@ -311,9 +402,10 @@ void PropertiesPrint::UpdateExpertControls()
         m_pMediaSet->UpdateExpertControls();
 }
 
+// A special tab built later shows the ticket's print quality: nothing differs.
 void PropertiesPrint::CheckPrintQualityChanged()
 {
-    if (m_pSpecial)
+    if (m_pSpecial && !WaitingTab(kPrintSpecialTab))
         m_pSpecial->CheckPrintQualityChanged();
 }
 
@@ -370,6 +462,8 @@ void PropertiesPrint::OnDevicePageCommand(wxCommandEvent& event)
     m_pDevice->OnCommand(event);
     if (event.GetId() != DevicePageId::DeviceChoice || event.GetString() == m_pDevice->GetPrinterName())
         return;
+    // A new printer reloads every tab and marks what it offers as changed: every tab must exist to hold that.
+    BuildAllTabs();
     clPropertyBase* groups[]
         = { m_pDevice.get(), m_pMediaSize.get(), m_pPort.get(), m_pMediaSet.get(), m_pSpecial.get() };
     std::vector<int> kept[5];
@@ -435,6 +529,18 @@ void PropertiesPrint::OnMediaSetPageCommand(wxCommandEvent& event)
     m_pMediaSet->OnCommand(event);
     if (!m_pSpecial)
         return;
+    // A special tab built later takes the media set's values with its own load. The user's choice of ink, media
+    // or print quality changes the special page's values, so the tab must exist to hold them; the events the media
+    // set raises itself while it fills its controls are no such choice.
+    if (WaitingTab(kPrintSpecialTab)) {
+        const bool userChoice = event.GetEventType() == wxEVT_CHOICE && !clPropertyQuality::IsLoadNotice(event)
+            && !m_pMediaSet->IsLoading()
+            && (id == MediaSetPageId::InkChoice || id == MediaSetPageId::MediaChoice
+                || id == MediaSetPageId::QualityChoice);
+        if (!userChoice)
+            return;
+        BuildTabOf(kPrintSpecialTab);
+    }
     const std::vector<int> marked = m_pSpecial->GetModifiedIds();
     // Only the user's choice of ink, media or print quality takes over the media type's heater temperatures:
     // a load shows what the job holds.
@@ -463,7 +569,8 @@ void PropertiesPrint::OnMediaSizePageCommand(wxCommandEvent& event)
     if (!m_pMediaSize)
         return;
     m_pMediaSize->OnCommand(event);
-    if (event.GetId() == MediaSizePageId::SourceChoice && m_pSpecial)
+    // A special tab built later takes the roll state with its load.
+    if (event.GetId() == MediaSizePageId::SourceChoice && m_pSpecial && !WaitingTab(kPrintSpecialTab))
         m_pSpecial->SetRollMedia(m_pMediaSize->IsRollMedia());
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class clPropertyBase;
+
 class CBonjour;
 class clMediaSizeListener;
 class clPropertyDevice;
@@ -31,7 +33,8 @@ public:
     void SetMediaSizeListener(clMediaSizeListener* listener);
     void SetKeepValuesOnLoad(bool keep);
 
-    // Device, Connection, Media set, Media size, Special.
+    // Device, Connection, Media set, Media size, Special. An empty connection or special page waits for its first
+    // show or need (PropertiesPanel::BuildTab); the others are attached at once.
     void AttachPages(const std::vector<wxWindow*>& pages);
     const std::vector<wxWindow*>& GetPages() const { return m_pages; }
 
@@ -63,13 +66,25 @@ public:
     bool GetDevicePageFlag() const { return IsPrinterModelSaved(); }
 
     clPropertyDevice* GetDevicePage() const { return m_pDevice.get(); }
-    clPropertyPort* GetPortPage() const { return m_pPort.get(); }
+    // The connection and special groups, their tabs built first.
+    clPropertyPort* GetPortPage();
     clPropertyQuality* GetMediaSetPage() const { return m_pMediaSet.get(); }
     clPropertyMedia* GetMediaSizePage() const { return m_pMediaSize.get(); }
-    clPropertySpecial* GetSpecialPage() const { return m_pSpecial.get(); }
+    clPropertySpecial* GetSpecialPage();
     int GetCurrentJobId() const { return m_currentJobId; }
 
+protected:
+    void BuildLateTab(int key, wxWindow* tab) override;
+    void LoadLateTab(int key, int ticketId) override;
+
 private:
+    // The groups in tab order, and those whose tabs are built: only they load, save and hold changes.
+    std::vector<clPropertyBase*> Groups() const;
+    std::vector<clPropertyBase*> BuiltGroups() const;
+    clPropertyBase* GroupOfTab(int key) const;
+    void AttachTab(int key, wxWindow* page);
+    // The special page follows the media set's resolution and print quality, as a load leaves them.
+    void HandMediaSetToSpecial();
     void OnDevicePageCommand(wxCommandEvent& event);
     void OnPortPageCommand(wxCommandEvent& event);
     void OnMediaSetPageCommand(wxCommandEvent& event);
@@ -77,7 +92,7 @@ private:
     void OnSpecialPageCommand(wxCommandEvent& event);
     void OnCalibrationProgress(wxCommandEvent& event);
     void OnCalibrationFinished(wxCommandEvent& event);
-    void PublishGroups();
+    void PublishGroups(int key);
     void RouteCommand(wxCommandEvent& event);
 
     std::unique_ptr<clPropertyDevice> m_pDevice;
@@ -86,5 +101,6 @@ private:
     std::unique_ptr<clPropertyMedia> m_pMediaSize;
     std::unique_ptr<clPropertySpecial> m_pSpecial;
     int m_currentJobId = -1;
+    bool m_keepValuesOnLoad = false;
     std::vector<wxWindow*> m_pages;
 };

@@ -2,6 +2,7 @@
 
 #include "core/WindowTree.h"
 #include "core/clTranslator.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/verify/VerifyIds.h"
 #include "properties/verify/VerifyRules.h"
 #include "properties/verify/clPropertyControlStrip.h"
@@ -29,9 +30,30 @@ PropertiesVerify::PropertiesVerify(wxWindow* parent, int mode, CLogger* logger)
 
 PropertiesVerify::~PropertiesVerify() = default;
 
-clPropertyControlStrip* PropertiesVerify::GetStrip(int strip) const
+clPropertyControlStrip* PropertiesVerify::StripGroup(int strip) const
 {
     return strip == 2 ? m_pStrip2.get() : (strip == 1 ? m_pStrip1.get() : nullptr);
+}
+
+clPropertyControlStrip* PropertiesVerify::GetStrip(int strip)
+{
+    BuildTabOf(strip);
+    return StripGroup(strip);
+}
+
+bool PropertiesVerify::IsStripBuilt(int strip) const
+{
+    return !WaitingTab(strip);
+}
+
+std::vector<clPropertyControlStrip*> PropertiesVerify::BuiltStrips() const
+{
+    std::vector<clPropertyControlStrip*> strips;
+    for (const int strip : { kVerifyStrip1Tab, kVerifyStrip2Tab }) {
+        if (IsStripBuilt(strip))
+            strips.push_back(StripGroup(strip));
+    }
+    return strips;
 }
 
 void PropertiesVerify::SetTicketAccess(ComGUIManager* manager)
@@ -71,20 +93,60 @@ void PropertiesVerify::AttachPages(wxWindow* device, wxWindow* strip1, wxWindow*
     m_pages[2] = strip2;
     if (device)
         m_pDevice->AttachPage(device);
-    if (strip1)
-        m_pStrip1->AttachPage(strip1);
-    if (strip2)
-        m_pStrip2->AttachPage(strip2);
+    // A strip page the caller filled itself is attached at once; an empty one waits for its first show.
+    for (const int strip : { kVerifyStrip1Tab, kVerifyStrip2Tab }) {
+        wxWindow* page = m_pages[strip];
+        if (page && page->GetChildren().empty())
+            AddLateTab(page, strip);
+        else if (page)
+            StripGroup(strip)->AttachPage(page);
+    }
     ClearModified();
+}
+
+void PropertiesVerify::BuildLateTab(int key, wxWindow* tab)
+{
+    clPropertyControlStrip* strip = StripGroup(key);
+    if (!strip)
+        return;
+    BuildVerifyTab(tab, key);
+    strip->AttachPage(tab);
+    if (m_autoPrintLabel)
+        strip->EnableAutoPrintLabel(*m_autoPrintLabel);
+}
+
+void PropertiesVerify::LoadLateTab(int key, int ticketId)
+{
+    clPropertyControlStrip* strip = StripGroup(key);
+    if (!strip)
+        return;
+    strip->ClearModified();
+    strip->Load(ticketId < -1 ? -1 : ticketId);
+    // What reached the built strips after their load: the measuring device of a new printer, the job's state
+    // and whether labels may be printed.
+    if (m_deviceChangedSinceLoad)
+        strip->SetDeviceId(GetMeasuringDeviceId());
+    if (m_jobStateId >= 0 && m_jobStateId == m_currentJobId)
+        strip->UpdateJobState(m_jobStateId);
+    if (m_autoPrintLabel)
+        strip->EnableAutoPrintLabel(*m_autoPrintLabel);
+    if (m_currentJobId != -1)
+        EnforceExclusivePrinterCharts();
+    strip->ClearModified();
 }
 
 long PropertiesVerify::Load(int ticketId)
 {
     PropertiesPanel::Load(ticketId);
     m_currentJobId = ticketId < -1 ? -1 : ticketId;
-    m_pDevice->Load(m_currentJobId);
-    m_pStrip1->Load(m_currentJobId);
-    const long result = m_pStrip2->Load(m_currentJobId);
+    m_deviceChangedSinceLoad = false;
+    m_jobStateId = -1;
+    long result = m_pDevice->Load(m_currentJobId);
+    // A workflow without a measuring device shows the default one, unwritten: the strips list its charts.
+    for (const int strip : { kVerifyStrip1Tab, kVerifyStrip2Tab })
+        StripGroup(strip)->SetUnstoredDeviceId(m_pDevice->GetDeviceId());
+    for (clPropertyControlStrip* strip : BuiltStrips())
+        result = strip->Load(m_currentJobId);
     RelayoutScrolledPage(this);
     if (m_currentJobId != -1)
         EnforceExclusivePrinterCharts();
@@ -93,25 +155,31 @@ long PropertiesVerify::Load(int ticketId)
 
 long PropertiesVerify::Save()
 {
-    m_pDevice->Save();
-    m_pStrip1->Save();
-    return m_pStrip2->Save();
+    long result = m_pDevice->Save();
+    for (clPropertyControlStrip* strip : BuiltStrips())
+        result = strip->Save();
+    return result;
 }
 
 bool PropertiesVerify::IsModified() const
 {
-    return m_pDevice->GetModifiedCount() + m_pStrip1->GetModifiedCount() + m_pStrip2->GetModifiedCount() > 0;
+    int count = m_pDevice->GetModifiedCount();
+    for (clPropertyControlStrip* strip : BuiltStrips())
+        count += strip->GetModifiedCount();
+    return count > 0;
 }
 
 void PropertiesVerify::ClearModified()
 {
     m_pDevice->ClearModified();
-    m_pStrip1->ClearModified();
-    m_pStrip2->ClearModified();
+    for (clPropertyControlStrip* strip : BuiltStrips())
+        strip->ClearModified();
 }
 
 void PropertiesVerify::RestoreDefaults()
 {
+    // The defaults are written as changes of every strip, so every strip must exist to hold them.
+    BuildAllTabs();
     m_pDevice->RestoreFactoryDefaults();
     m_pStrip1->ResetToDefaults();
     m_pStrip2->ResetToDefaults();
@@ -129,6 +197,10 @@ void PropertiesVerify::OnPrinterChanged(int printerModel)
     const wxString previous = m_pDevice->GetDeviceName();
     m_pDevice->FillDeviceList(printerModel);
     const bool unlisted = m_pDevice->IsDeviceUnlisted(previous);
+    // The strips are reset as changes of their pages: they must exist to hold them.
+    if (unlisted)
+        BuildAllTabs();
+    m_deviceChangedSinceLoad = true;
     for (clPropertyControlStrip* strip : { m_pStrip1.get(), m_pStrip2.get() }) {
         strip->SetDeviceId(GetMeasuringDeviceId());
         if (unlisted) {
@@ -141,27 +213,35 @@ void PropertiesVerify::OnPrinterChanged(int printerModel)
 
 void PropertiesVerify::EnableAutoPrintLabel(bool allowed)
 {
-    m_pStrip1->EnableAutoPrintLabel(allowed);
-    m_pStrip2->EnableAutoPrintLabel(allowed);
+    m_autoPrintLabel = allowed;
+    for (clPropertyControlStrip* strip : BuiltStrips())
+        strip->EnableAutoPrintLabel(allowed);
 }
 
 int PropertiesVerify::UpdateJobState(int jobId)
 {
-    m_pStrip1->UpdateJobState(jobId);
-    m_pStrip2->UpdateJobState(jobId);
+    m_jobStateId = jobId;
+    for (clPropertyControlStrip* strip : BuiltStrips())
+        strip->UpdateJobState(jobId);
     return 0;
 }
 
+// A strip built later lists the charts when it is built.
 void PropertiesVerify::ReloadControlStripLists()
 {
-    m_pStrip1->LoadFromTicket();
-    m_pStrip1->FillChartChoice();
-    m_pStrip1->LoadFromTicket();
-    m_pStrip2->FillChartChoice();
+    if (IsStripBuilt(kVerifyStrip1Tab)) {
+        m_pStrip1->LoadFromTicket();
+        m_pStrip1->FillChartChoice();
+        m_pStrip1->LoadFromTicket();
+    }
+    if (IsStripBuilt(kVerifyStrip2Tab))
+        m_pStrip2->FillChartChoice();
 }
 
-bool PropertiesVerify::IsStripOn(const clPropertyControlStrip* strip, int radioId) const
+// The strip's placement is read from its page's controls, so its tab is built first.
+bool PropertiesVerify::IsStripOn(int stripNumber, int radioId) const
 {
+    const clPropertyControlStrip* strip = const_cast<PropertiesVerify*>(this)->GetStrip(stripNumber);
     if (!strip || !strip->IsChartChosen())
         return false;
     auto* radio = clPropertyBase::FindControl<wxRadioButton>(const_cast<PropertiesVerify*>(this), radioId);
@@ -170,14 +250,12 @@ bool PropertiesVerify::IsStripOn(const clPropertyControlStrip* strip, int radioI
 
 bool PropertiesVerify::IsControlStripOnPages() const
 {
-    return IsStripOn(m_pStrip1.get(), ControlStripId::PagesRadio)
-        || IsStripOn(m_pStrip2.get(), ControlStrip2Id::PagesRadio);
+    return IsStripOn(1, ControlStripId::PagesRadio) || IsStripOn(2, ControlStrip2Id::PagesRadio);
 }
 
 bool PropertiesVerify::IsControlStripOnSheets() const
 {
-    return IsStripOn(m_pStrip1.get(), ControlStripId::SheetsRadio)
-        || IsStripOn(m_pStrip2.get(), ControlStrip2Id::SheetsRadio);
+    return IsStripOn(1, ControlStripId::SheetsRadio) || IsStripOn(2, ControlStrip2Id::SheetsRadio);
 }
 
 bool PropertiesVerify::IsPrinterSpecificChart(const wxString& chartName)
@@ -208,6 +286,8 @@ void PropertiesVerify::RouteCommand(wxCommandEvent& event)
 
 void PropertiesVerify::ApplyDeviceToStrips()
 {
+    // Each strip is reset and written for the new device: both must exist.
+    BuildAllTabs();
     for (clPropertyControlStrip* strip : { m_pStrip1.get(), m_pStrip2.get() }) {
         strip->SetDeviceId(GetMeasuringDeviceId());
         strip->FillChartChoice();
@@ -236,14 +316,17 @@ void PropertiesVerify::OnControlStrip2Command(wxCommandEvent& event)
 
 void PropertiesVerify::OnControlStripCommand(int strip, wxCommandEvent& event)
 {
-    clPropertyControlStrip* own = GetStrip(strip);
-    clPropertyControlStrip* other = GetStrip(3 - strip);
+    clPropertyControlStrip* own = StripGroup(strip);
+    clPropertyControlStrip* other = StripGroup(3 - strip);
     own->OnCommand(event);
     const int id = event.GetId();
     if (id == own->Id(ControlStripId::ChartChoice)) {
         const wxString chart = clPropertyBase::GetStringSelection(this, id, event.GetString());
-        other->SetChartChoiceEnabled(!IsPrinterSpecificChart(chart));
-    } else if (id == own->Id(ControlStripId::AddPresetButton) || id == own->Id(ControlStripId::RemovePresetButton)) {
+        // A strip built later takes the rule from EnforceExclusivePrinterCharts after its load.
+        if (IsStripBuilt(3 - strip))
+            other->SetChartChoiceEnabled(!IsPrinterSpecificChart(chart));
+    } else if ((id == own->Id(ControlStripId::AddPresetButton) || id == own->Id(ControlStripId::RemovePresetButton))
+        && IsStripBuilt(3 - strip)) {
         other->WriteToleranceGridToJob();
         other->FillPresetChoice();
     }

@@ -7,6 +7,8 @@
 #include "properties/PropertiesPanel.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class clPageControlListener;
 class clPropertyControlStrip;
@@ -25,7 +27,8 @@ public:
     void SetPreviewMediator(clPreviewMediator* mediator);
     // Told when a strip's chart or placement changes: the job view's preview shows the strip in its footer.
     void SetPageControlListener(clPageControlListener* listener);
-    // Any page may be null (the job view has no device page).
+    // Any page may be null (the job view has no device page). An empty strip page waits for its first show or need
+    // (PropertiesPanel::BuildTab); the device page is attached at once, as the job view never shows it.
     void AttachPages(wxWindow* device, wxWindow* strip1, wxWindow* strip2);
     wxWindow* GetPage(int index) const { return index >= 0 && index < 3 ? m_pages[index] : nullptr; }
 
@@ -47,7 +50,12 @@ public:
     int GetCurrentJobId() const { return m_currentJobId; }
 
     clPropertyDeviceVerification* GetDeviceGroup() const { return m_pDevice.get(); }
-    clPropertyControlStrip* GetStrip(int strip) const;
+    // The strip's group, its tab built first.
+    clPropertyControlStrip* GetStrip(int strip);
+
+protected:
+    void BuildLateTab(int key, wxWindow* tab) override;
+    void LoadLateTab(int key, int ticketId) override;
 
 private:
     void OnCommand(wxCommandEvent& event);
@@ -58,7 +66,12 @@ private:
     void OnSize(wxSizeEvent& event);
     void RouteCommand(wxCommandEvent& event);
     void ApplyDeviceToStrips();
-    bool IsStripOn(const clPropertyControlStrip* strip, int radioId) const;
+    bool IsStripOn(int strip, int radioId) const;
+    clPropertyControlStrip* StripGroup(int strip) const;
+    // False while the strip's tab waits for its first show.
+    bool IsStripBuilt(int strip) const;
+    // The strips whose tabs are built: only they load, save and hold changes.
+    std::vector<clPropertyControlStrip*> BuiltStrips() const;
 
     int m_currentJobId = -1;
     std::unique_ptr<clPropertyDeviceVerification> m_pDevice;
@@ -66,4 +79,10 @@ private:
     std::unique_ptr<clPropertyControlStrip> m_pStrip2;
     wxWindow* m_pages[3] = { nullptr, nullptr, nullptr };
     bool m_inSize = false;
+    // What the owner last said of label printing, for a strip built after it said so.
+    std::optional<bool> m_autoPrintLabel;
+    // A new printer's measuring device reached the strips after the last load.
+    bool m_deviceChangedSinceLoad = false;
+    // The job whose state the strips were last told (-1: none since the last load).
+    int m_jobStateId = -1;
 };

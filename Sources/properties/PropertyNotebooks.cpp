@@ -153,17 +153,42 @@ wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     wxNotebook* notebook = AddNotebook(parent, sizer);
-    const struct {
-        const char* title;
-        wxSizer* (*build)(wxWindow*, bool, bool);
-    } pages[] = { { "Device", &CreateDevicePage }, { "Port", &CreatePortPage }, { "Media set", &CreateMediaSetPage },
-        { "Media size", &CreateMediaSizePage }, { "Special", &CreateSpecialPage } };
-    for (const auto& page : pages) {
+    // The connection and special tabs wait empty for BuildPrintTab. The media set and media size tabs are filled
+    // at once: the device tab shown first tells the media set's profile count, and the owners ask the media size
+    // for roll media as soon as the page exists.
+    const char* const titles[] = { "Device", "Port", "Media set", "Media size", "Special" };
+    for (int place = kPrintDeviceTab; place <= kPrintSpecialTab; ++place) {
         wxPanel* window = PlainPage(notebook);
-        page.build(window, false, true);
-        notebook->AddPage(window, page.title);
+        if (place != kPrintPortTab && place != kPrintSpecialTab)
+            BuildPrintTab(window, place);
+        notebook->AddPage(window, titles[place]);
     }
     return Finish(parent, sizer, fit, setSizer);
+}
+
+void BuildPrintTab(wxWindow* tab, int place)
+{
+    if (!tab)
+        return;
+    switch (place) {
+    case kPrintDeviceTab:
+        CreateDevicePage(tab, false, true);
+        break;
+    case kPrintPortTab:
+        CreatePortPage(tab, false, true);
+        break;
+    case kPrintMediaSetTab:
+        CreateMediaSetPage(tab, false, true);
+        break;
+    case kPrintMediaSizeTab:
+        CreateMediaSizePage(tab, false, true);
+        break;
+    case kPrintSpecialTab:
+        CreateSpecialPage(tab, false, true);
+        break;
+    default:
+        break;
+    }
 }
 
 wxSizer* CreateVerifyNotebook(wxWindow* parent, bool fit, bool setSizer)
@@ -171,15 +196,13 @@ wxSizer* CreateVerifyNotebook(wxWindow* parent, bool fit, bool setSizer)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* notebook = new wxNotebook(parent, kPropertyNotebookId, wxDefaultPosition, wxSize(220, -1), 0);
     sizer->Add(notebook, 0, wxEXPAND | wxALL, 5);
-    const struct {
-        const char* title;
-        wxSizer* (*build)(wxWindow*, bool, bool);
-    } pages[] = { { "Device Verifier", &CreateDeviceVerifierPage }, { "Control strip 1", &CreateControlStripPage1 },
-        { "Control strip 2", &CreateControlStripPage2 } };
-    for (const auto& page : pages) {
+    // Only the device tab is filled here: the verification panel fills the strips when first shown or needed.
+    const char* const titles[] = { "Device Verifier", "Control strip 1", "Control strip 2" };
+    for (int place = kVerifyDeviceTab; place <= kVerifyStrip2Tab; ++place) {
         wxPanel* window = PlainPage(notebook);
-        page.build(window, false, true);
-        notebook->AddPage(window, page.title);
+        if (place == kVerifyDeviceTab)
+            BuildVerifyTab(window, place);
+        notebook->AddPage(window, titles[place]);
     }
     return Finish(parent, sizer, fit, setSizer);
 }
@@ -187,4 +210,23 @@ wxSizer* CreateVerifyNotebook(wxWindow* parent, bool fit, bool setSizer)
 std::vector<int> ThemeExcludedWindowIds()
 {
     return { GradationId::CurveEditor, SpotColorsId::Swatch, kInfoPlaceLabel };
+}
+
+void BuildVerifyTab(wxWindow* tab, int place)
+{
+    if (!tab)
+        return;
+    switch (place) {
+    case kVerifyDeviceTab:
+        CreateDeviceVerifierPage(tab, false, true);
+        break;
+    case kVerifyStrip1Tab:
+        CreateControlStripPage1(tab, false, true);
+        break;
+    case kVerifyStrip2Tab:
+        CreateControlStripPage2(tab, false, true);
+        break;
+    default:
+        break;
+    }
 }

@@ -42,10 +42,22 @@ constexpr int kColorSpotColorsTab = 1;
 constexpr int kColorAdjustmentTab = 2;
 constexpr int kColorGradationTab = 3;
 void BuildColorTab(wxWindow* tab, int place);
-// Pages Device, Connection, Media set, Media size, Special.
+// Pages Device, Connection, Media set, Media size, Special. The connection and special tabs are left empty: the print
+// panel fills them when they are first shown or needed (BuildPrintTab).
 wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer);
-// Pages Measurement Device, Control strip 1, Control strip 2.
+constexpr int kPrintDeviceTab = 0;
+constexpr int kPrintPortTab = 1;
+constexpr int kPrintMediaSetTab = 2;
+constexpr int kPrintMediaSizeTab = 3;
+constexpr int kPrintSpecialTab = 4;
+void BuildPrintTab(wxWindow* tab, int place);
+// Pages Measurement Device, Control strip 1, Control strip 2. Only the device tab gets its controls here: the
+// verification panel fills the strips when they are first shown or needed (BuildVerifyTab).
 wxSizer* CreateVerifyNotebook(wxWindow* parent, bool fit, bool setSizer);
+constexpr int kVerifyDeviceTab = 0;
+constexpr int kVerifyStrip1Tab = 1;
+constexpr int kVerifyStrip2Tab = 2;
+void BuildVerifyTab(wxWindow* tab, int place);
 // Windows of the pages that paint their own face (the gradation curve, the spot colour swatch, the place label on
 // the world map): the theme must leave them and their children as they are.
 std::vector<int> ThemeExcludedWindowIds();

@@ -239,10 +239,22 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
                 m_pVerifyNotebook->GetPage(0), m_pVerifyNotebook->GetPage(1), m_pVerifyNotebook->GetPage(2));
             // The device page belongs to the panel's device group; the job view shows only the strips.
             TakeOutTab(m_pVerifyNotebook, 0);
-            for (const int listId : { int(ControlStripId::ResultsList), int(ControlStrip2Id::ResultsList) }) {
-                if (wxWindow* list = m_pVerifyPanel->FindWindow(listId))
-                    list->Bind(wxEVT_LIST_COL_CLICK, &MainFrame::OnVerifyListColumnClick, this);
+            // A strip's results list sorts by a clicked column.
+            const auto bindResultsLists = [this](wxWindow* tab) {
+                for (const int listId : { int(ControlStripId::ResultsList), int(ControlStrip2Id::ResultsList) }) {
+                    if (wxWindow* list = tab->FindWindow(listId))
+                        list->Bind(wxEVT_LIST_COL_CLICK, &MainFrame::OnVerifyListColumnClick, this);
+                }
+            };
+            // The first strip is the tab shown first now: built with the page, which finishes it as its own.
+            if (m_pVerifyNotebook->GetPageCount() > 0) {
+                m_pVerifyPanel->BuildTab(m_pVerifyNotebook->GetPage(0));
+                bindResultsLists(m_pVerifyNotebook->GetPage(0));
             }
+            m_pVerifyPanel->SetTabBuiltHandler([this, bindResultsLists](wxWindow* tab) {
+                bindResultsLists(tab);
+                FinishLateTab(m_pVerifyPanel, nullptr, 0, tab);
+            });
         }
         FinishScrolledPage(book, page, m_pVerifyPanel, "Verify");
     }
@@ -307,6 +319,8 @@ void MainFrame::BuildPrintPage(wxScrolledWindow* host)
         for (size_t i = 0; i < m_pPrintNotebook->GetPageCount(); ++i)
             pages.push_back(m_pPrintNotebook->GetPage(i));
         m_pPrintPanel->AttachPages(pages);
+        m_pPrintPanel->SetTabBuiltHandler(
+            [this](wxWindow* tab) { FinishLateTab(m_pPrintPanel, kPrintRemoved, std::size(kPrintRemoved), tab); });
     }
     PlaceInHost(host, m_pPrintPanel);
     RemovePublishedGroups(m_pPrintPanel, kPrintRemoved, std::size(kPrintRemoved));

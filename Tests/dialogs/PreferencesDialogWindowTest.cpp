@@ -16,6 +16,7 @@
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
+#include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyApplication.h"
 #include "properties/clPropertyBase.h"
@@ -26,8 +27,10 @@
 #include "properties/layout/clPropertyMarksExt.h"
 #include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
+#include "properties/print/clPropertyPort.h"
 #include "properties/print/clPropertyQuality.h"
 #include "properties/print/clPropertySpecial.h"
+#include "properties/verify/VerifyIds.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -41,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -288,14 +292,25 @@ wxWindow* TabOf(PreferencesDialog& dialog, PreferencesDialog::Page page, int pla
         return dialog.GetLayoutPanel()->GetPages().at(static_cast<size_t>(place));
     if (page == PreferencesDialog::kPageColor && dialog.GetColorPanel())
         return dialog.GetColorPanel()->GetPage(place);
+    if (page == PreferencesDialog::kPagePrinter && dialog.GetPrintPanel())
+        return dialog.GetPrintPanel()->GetPages().at(static_cast<size_t>(place));
+    if (page == PreferencesDialog::kPageVerify && dialog.GetVerifyPanel())
+        return dialog.GetVerifyPanel()->GetPage(place);
     return nullptr;
 }
 
 PropertiesPanel* PanelOfPage(PreferencesDialog& dialog, PreferencesDialog::Page page)
 {
-    if (page == PreferencesDialog::kPageLayout)
+    switch (page) {
+    case PreferencesDialog::kPageLayout:
         return dialog.GetLayoutPanel();
-    return dialog.GetColorPanel();
+    case PreferencesDialog::kPagePrinter:
+        return dialog.GetPrintPanel();
+    case PreferencesDialog::kPageVerify:
+        return dialog.GetVerifyPanel();
+    default:
+        return dialog.GetColorPanel();
+    }
 }
 
 class PreferencesStandInTest : public PreferencesDialogWindowTest {
@@ -537,6 +552,8 @@ TEST_F(PreferencesStandInTest, AChangeOnAPageShownLateIsSaved)
         PropertiesPrint* print = m_dialog->GetPrintPanel();
         ASSERT_NE(print, nullptr);
         EXPECT_FALSE(print->IsModified());
+        // The paper suction is on the special tab, built when first shown.
+        ShowTab(TabOf(*m_dialog, PreferencesDialog::kPagePrinter, kPrintSpecialTab));
         auto* suction = dynamic_cast<wxChoice*>(m_dialog->FindWindow(SpecialPageId::PaperSuction));
         ASSERT_NE(suction, nullptr);
         ASSERT_EQ(suction->GetCount(), 3u);
@@ -649,6 +666,8 @@ TEST_F(PreferencesJournalTest, OkSavesAPrinterOptionIntoThePrinterSettings)
 {
     ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     const char* path = "Output/Prn/Media/Spec/VacuumPower";
+    // The paper suction is on the special tab, built when first shown.
+    ShowTab(TabOf(*m_dialog, PreferencesDialog::kPagePrinter, kPrintSpecialTab));
     auto* suction = dynamic_cast<wxChoice*>(m_dialog->FindWindow(SpecialPageId::PaperSuction));
     ASSERT_NE(suction, nullptr);
     ASSERT_EQ(suction->GetCount(), 3u);
@@ -793,6 +812,8 @@ struct LateTabValue {
     int loaded;
     int loadedMeanwhile;
     int chosen;
+    // The printer's values live in the printer settings, the others in the workflow.
+    int kind = kTicketKindWorkflow;
 };
 
 const LateTabValue kLateTabValues[] = {
@@ -800,6 +821,10 @@ const LateTabValue kLateTabValues[] = {
         CropMarkType::Standard, CropMarkType::Tombo, CropMarkType::Corner },
     { "brightness", PreferencesDialog::kPageColor, kColorAdjustmentTab, ColorAdjustmentId::BrightnessSlider,
         "ColorAdjustment/Brightness", 10, 25, -30 },
+    { "colour density", PreferencesDialog::kPagePrinter, kPrintSpecialTab, SpecialPageId::DensitySlider,
+        "Output/Prn/Specific/ColorDensity", 15, -40, 30, kTicketKindPrinter },
+    { "second strip delta E", PreferencesDialog::kPageVerify, kVerifyStrip2Tab, ControlStrip2Id::DeltaEChoice,
+        "Workflow/Verify/DeltaEMode2", 2, 3, 4 },
 };
 
 int ShownValue(wxWindow* window, int control)
@@ -837,7 +862,7 @@ void Choose(wxWindow* window, int control, int value)
 TEST_F(PreferencesStandInTest, ATabShownLateShowsTheLastLoadAndItsChangeIsSaved)
 {
     for (const LateTabValue& v : kLateTabValues)
-        Link().SetTicketInt(kTicketKindWorkflow, 1, v.path, v.loaded, -1, 1);
+        Link().SetTicketInt(v.kind, 1, v.path, v.loaded, -1, 1);
     m_dialog->LoadPanels();
     for (const LateTabValue& v : kLateTabValues) {
         SCOPED_TRACE(v.name);
@@ -846,7 +871,7 @@ TEST_F(PreferencesStandInTest, ATabShownLateShowsTheLastLoadAndItsChangeIsSaved)
         ASSERT_NE(panel, nullptr);
         EXPECT_FALSE(panel->IsTabBuilt(TabOf(*m_dialog, v.page, v.tab)));
         EXPECT_EQ(m_dialog->FindWindow(v.control), nullptr);
-        Link().SetTicketInt(kTicketKindWorkflow, 1, v.path, v.loadedMeanwhile, -1, 1);
+        Link().SetTicketInt(v.kind, 1, v.path, v.loadedMeanwhile, -1, 1);
     }
     // The next opening loads the pages again, their waiting tabs too.
     m_dialog->LoadPanels();
@@ -867,7 +892,46 @@ TEST_F(PreferencesStandInTest, ATabShownLateShowsTheLastLoadAndItsChangeIsSaved)
     m_dialog->SaveChangedPanels();
     for (const LateTabValue& v : kLateTabValues) {
         SCOPED_TRACE(v.name);
-        EXPECT_EQ(Link().GetTicketInt(kTicketKindWorkflow, 1, v.path, -99), v.chosen);
+        EXPECT_EQ(Link().GetTicketInt(v.kind, 1, v.path, -99), v.chosen);
+    }
+}
+
+// The ticket files that differ between two takes, by name (a file missing from either take counts).
+std::vector<std::string> ChangedTicketFiles(
+    const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before) {
+        auto found = after.find(name);
+        if (found == after.end() || found->second != bytes)
+            changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : after) {
+        if (before.count(name) == 0)
+            changed.push_back(name);
+    }
+    return changed;
+}
+
+// Shows every tab of every notebook under the window in turn, as the user's clicks on their titles do, and waits
+// for what each first show sets off.
+void ShowEveryTab(wxWindow* root)
+{
+    std::vector<wxNotebook*> notebooks;
+    std::vector<wxWindow*> open { root };
+    while (!open.empty()) {
+        wxWindow* window = open.back();
+        open.pop_back();
+        if (auto* notebook = dynamic_cast<wxNotebook*>(window))
+            notebooks.push_back(notebook);
+        for (wxWindow* child : window->GetChildren())
+            open.push_back(child);
+    }
+    for (wxNotebook* notebook : notebooks) {
+        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+            notebook->SetSelection(tab);
+            EXPECT_TRUE(qeltest::WaitForChoicesDelivered(root));
+        }
     }
 }
 
@@ -877,26 +941,53 @@ TEST_F(PreferencesStandInTest, OkWithTabsNeverShownWritesNoTicket)
     const std::map<std::string, std::string> before = FlushedTicketFiles(*m_commands);
     ASSERT_FALSE(before.empty());
     const int answer = RunModal(*m_dialog, [&] {
-        for (const auto page : { PreferencesDialog::kPageLayout, PreferencesDialog::kPageColor }) {
+        for (const auto page : { PreferencesDialog::kPageLayout, PreferencesDialog::kPageColor,
+                 PreferencesDialog::kPagePrinter, PreferencesDialog::kPageVerify }) {
             m_dialog->GetListBook()->SetSelection(page);
             qeltest::WaitForChoicesDelivered(m_dialog);
         }
+        for (const auto page : { PreferencesDialog::kPageLayout, PreferencesDialog::kPageColor,
+                 PreferencesDialog::kPagePrinter, PreferencesDialog::kPageVerify })
+            EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified()) << page;
         ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
     });
     ASSERT_EQ(answer, DialogAnswer::Ok);
     const PreferencesDialog::Saved saved = m_dialog->SaveChangedPanels();
     EXPECT_FALSE(saved.layoutChanged);
+    EXPECT_FALSE(saved.printChanged);
     for (const int id : { int(CollectionId::HorizontalGap), int(CropMarksId::TypeChoice),
-             int(ColorAdjustmentId::BrightnessSlider), int(GradationId::GradationTitle) })
+             int(ColorAdjustmentId::BrightnessSlider), int(GradationId::GradationTitle), int(PortPageId::RawPort),
+             int(SpecialPageId::DensitySlider), int(ControlStripId::ChartChoice), int(ControlStrip2Id::ChartChoice) })
         EXPECT_EQ(m_dialog->FindWindow(id), nullptr) << id;
-    const std::map<std::string, std::string> after = FlushedTicketFiles(*m_commands);
-    EXPECT_EQ(after.size(), before.size());
-    for (const auto& [name, bytes] : before) {
-        SCOPED_TRACE(name);
-        auto found = after.find(name);
-        ASSERT_NE(found, after.end());
-        EXPECT_TRUE(found->second == bytes);
-    }
+    EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_commands)), std::vector<std::string> {});
+}
+
+// Every page and every tab shown, nothing edited: the showing writes no ticket, nor does OK after it.
+TEST_F(PreferencesStandInTest, ShowingEveryPageAndTabWritesNoTicket)
+{
+    const std::map<std::string, std::string> before = FlushedTicketFiles(*m_commands);
+    ASSERT_FALSE(before.empty());
+    std::map<std::string, std::string> shown;
+    const int answer = RunModal(*m_dialog, [&] {
+        for (const auto page : { PreferencesDialog::kPageGeneral, PreferencesDialog::kPageLayout,
+                 PreferencesDialog::kPageColor, PreferencesDialog::kPagePrinter, PreferencesDialog::kPageVerify }) {
+            SCOPED_TRACE(page);
+            m_dialog->GetListBook()->SetSelection(page);
+            EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
+            ShowEveryTab(m_dialog->GetListBook()->GetPage(page));
+            if (page != PreferencesDialog::kPageGeneral) {
+                EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());
+            }
+        }
+        shown = FlushedTicketFiles(*m_commands);
+        ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
+    });
+    ASSERT_EQ(answer, DialogAnswer::Ok);
+    EXPECT_EQ(ChangedTicketFiles(before, shown), std::vector<std::string> {});
+    const PreferencesDialog::Saved saved = m_dialog->SaveChangedPanels();
+    EXPECT_FALSE(saved.layoutChanged);
+    EXPECT_FALSE(saved.printChanged);
+    EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_commands)), std::vector<std::string> {});
 }
 
 // "More options" switched before a tab was built: the tab follows it when built, and the groups the preferences
@@ -956,6 +1047,37 @@ TEST_F(PreferencesStandInTest, FactoryResetReachesTabsNeverShown)
     m_dialog->LoadPanels();
     ShowTab(marks);
     EXPECT_EQ(ShownValue(marks, CropMarksId::TypeChoice), CropMarkType::None);
+}
+
+// The same for the verification page's strips.
+TEST_F(PreferencesStandInTest, FactoryResetReachesPrintAndStripTabsNeverShown)
+{
+    struct Reset {
+        const char* name;
+        PreferencesDialog::Page page;
+        int tab;
+        int kind;
+        const char* path;
+        int before;
+        int factory;
+    };
+    const Reset resets[] = {
+        { "first strip delta E", PreferencesDialog::kPageVerify, kVerifyStrip1Tab, kTicketKindWorkflow,
+            "Workflow/Verify/DeltaEMode", 3, 1 },
+        { "second strip delta E", PreferencesDialog::kPageVerify, kVerifyStrip2Tab, kTicketKindWorkflow,
+            "Workflow/Verify/DeltaEMode2", 4, 1 },
+    };
+    for (const Reset& r : resets)
+        Link().SetTicketInt(r.kind, 1, r.path, r.before, -1, 1);
+    m_dialog->LoadPanels();
+    for (const Reset& r : resets) {
+        SCOPED_TRACE(r.name);
+        m_dialog->GetListBook()->SetSelection(r.page);
+        ASSERT_FALSE(PanelOfPage(*m_dialog, r.page)->IsTabBuilt(TabOf(*m_dialog, r.page, r.tab)));
+    }
+    m_dialog->RestoreFactoryDefaults();
+    for (const Reset& r : resets)
+        EXPECT_EQ(Link().GetTicketInt(r.kind, 1, r.path, -99), r.factory) << r.name;
 }
 
 // Where every shown control of a tab sits, relative to the tab, by its id (the first of a repeated id).

@@ -2,17 +2,19 @@
 // rows that follow the simulator, collections show their members, deleted jobs go, and choosing another job
 // while the shown one has changes asks first.
 #include "MainFrameFixture.h"
-#include "dialogs/PreferencesDialog.h"
-#include "controls/clListBook.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "ScreenGrab.h"
 #include "controls/DialogIds.h"
+#include "controls/clListBook.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
+#include "dialogs/PreferencesDialog.h"
 #include "joblist/JobList.h"
 #include "preview/QELPreviewWindow.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyApplication.h"
 #include "properties/clPropertyInfo.h"
 #include "properties/print/clPropertySpecial.h"
@@ -22,6 +24,7 @@
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/notebook.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -549,8 +552,14 @@ TEST_F(JobListFrameTest, PreferencesOkWithAnotherPrinterDropsTheSelectedJobsPrin
         << "the preferences' load counted as a print change";
 
     pressOk([](wxDialog& dialog) {
-        // The user shows the Printer page first; it is built then.
-        dynamic_cast<PreferencesDialog&>(dialog).GetListBook()->SetSelection(PreferencesDialog::kPagePrinter);
+        // The user shows the Printer page first, then its Special tab; each is built when first shown.
+        auto& preferences = dynamic_cast<PreferencesDialog&>(dialog);
+        preferences.GetListBook()->SetSelection(PreferencesDialog::kPagePrinter);
+        ASSERT_NE(preferences.GetPrintPanel(), nullptr);
+        wxWindow* special = preferences.GetPrintPanel()->GetPages().at(kPrintSpecialTab);
+        auto* tabs = dynamic_cast<wxNotebook*>(special->GetParent());
+        ASSERT_NE(tabs, nullptr);
+        tabs->SetSelection(static_cast<size_t>(tabs->FindPage(special)));
         auto* suction = dynamic_cast<wxChoice*>(dialog.FindWindow(SpecialPageId::PaperSuction));
         ASSERT_NE(suction, nullptr);
         const int row = suction->GetSelection() == 0 ? 1 : 0;

@@ -4,13 +4,15 @@
 // main window, and the job selected at start is the one the preview shows.
 #include "CutLabels.h"
 #include "MainFrameFixture.h"
-#include "dialogs/PreferencesDialog.h"
 #include "ScreenGrab.h"
 #include "controls/DialogIds.h"
 #include "controls/LocalizedMessageBox.h"
 #include "core/ClientEvents.h"
+#include "dialogs/PreferencesDialog.h"
 #include "joblist/JobList.h"
 #include "preview/QELPreviewWindow.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyApplication.h"
 #include "properties/color/clPropertyColorManagement.h"
 #include "properties/print/clPropertyPort.h"
@@ -20,6 +22,7 @@
 #include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/toolbar.h>
@@ -31,6 +34,17 @@
 #include <vector>
 
 namespace {
+
+// Shows the print panel's connection tab, as a click on its title does: it is built when first shown.
+void ShowConnectionTab(PropertiesPrint* print)
+{
+    ASSERT_NE(print, nullptr);
+    wxWindow* tab = print->GetPages().at(kPrintPortTab);
+    auto* notebook = dynamic_cast<wxNotebook*>(tab->GetParent());
+    ASSERT_NE(notebook, nullptr);
+    notebook->SetSelection(static_cast<size_t>(notebook->FindPage(tab)));
+    qeltest::WaitForIdle();
+}
 
 using qeltest::MainFrameTest;
 
@@ -173,6 +187,9 @@ TEST_F(FrameHandlersTest, PortTestAnswerReachesEveryPortPage)
     ASSERT_NE(preferences, nullptr);
     // The preferences' port page is there once their Printer page was built.
     ASSERT_NE(dynamic_cast<PreferencesDialog*>(preferences)->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
+    // Each connection tab shown, as the user does before testing the connection.
+    ShowConnectionTab(dynamic_cast<PreferencesDialog*>(preferences)->GetPrintPanel());
+    ShowConnectionTab(m_frame->GetJobPrintPanel());
     wxCommandEvent answer(clPortStatusResultEvent, 0);
     m_frame->GetEventHandler()->AddPendingEvent(answer);
     WaitFor([&] {

@@ -1,4 +1,5 @@
-// The tabs of the job view's layout and colour pages after the first are built when the user first shows them:
+// The tabs of the job view's layout and colour pages after the first, the print page's connection and special
+// tabs and the verification page's second strip are built when the user first shows them:
 // such a tab shows the job selected then, its edits are saved like those of any tab, the pages' saves with tabs
 // never shown write nothing, and the expert mode and the groups the job view leaves out hold on it.
 #include "MainFrameFixture.h"
@@ -12,12 +13,17 @@
 #include "joblist/JobList.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesLayout.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyBase.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/FooterPage.h"
 #include "properties/layout/clPropertyMarksExt.h"
+#include "properties/print/clPropertyPort.h"
+#include "properties/print/clPropertySpecial.h"
+#include "properties/verify/VerifyIds.h"
 
 #include <wx/choice.h>
 #include <wx/notebook.h>
@@ -25,10 +31,13 @@
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
+#include "ChoiceWait.h"
 #include "TestSupport.h"
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +47,11 @@ using qeltest::WaitForWindowGone;
 
 constexpr int kLayoutPage = 1;
 constexpr int kColorPage = 2;
+constexpr int kPrintPage = 3;
+constexpr int kVerifyPage = 4;
+
+// A chart the stand-in lists for the measuring device 15, which the jobs are measured with.
+const char kChart[] = "Ugra Fogra-MediaWedge V3.0a.tif";
 
 // A value of a job shown on a tab that is not the first of its page.
 struct TabValue {
@@ -56,6 +70,8 @@ const TabValue kTabValues[] = {
         CropMarkType::Standard, CropMarkType::Tombo, CropMarkType::Corner },
     { "brightness", kColorPage, kColorAdjustmentTab, ColorAdjustmentId::BrightnessSlider, "ColorAdjustment/Brightness",
         17, -23, 40 },
+    { "colour density", kPrintPage, kPrintSpecialTab, SpecialPageId::DensitySlider, "Output/Prn/Specific/ColorDensity",
+        12, -30, 25 },
 };
 
 int ShownValue(wxWindow* window, int control)
@@ -107,6 +123,9 @@ class LateTabsTest : public qeltest::MainFrameTest {
 protected:
     void BuildFrame()
     {
+        // A product with the verification page.
+        if (!m_product)
+            m_product = std::make_unique<qeltest::ScopedEnv>("PALINDO_PRODUCT_TYPE", "101");
         Build(qeltest::ComLibraryFile());
         ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
         WatchQuestions();
@@ -127,6 +146,11 @@ protected:
             ASSERT_TRUE(Link().SetTicketInt(kTicketKindJob, m_jobA, v.path, v.jobA));
             ASSERT_TRUE(Link().SetTicketInt(kTicketKindJob, m_jobB, v.path, v.jobB));
         }
+        // Both measured by the device the chart is made for; the second strip of job B prints it.
+        for (const int job : { m_jobA, m_jobB })
+            ASSERT_TRUE(Link().SetTicketInt(kTicketKindJob, job, "Workflow/Verify/MeasurementData/DeviceId", 15));
+        ASSERT_TRUE(Link().SetTicketString(
+            kTicketKindJob, m_jobB, "Footer/ControlstripFile2", wxString("$(CONTROLSTRIP)/") + kChart));
         m_watch.reset();
         m_frame->Destroy();
         ASSERT_TRUE(WaitForWindowGone(m_frame));
@@ -154,8 +178,10 @@ protected:
     {
         if (page == kColorPage)
             return m_frame->IsJobPageBuilt(kColorPage) ? m_frame->GetJobColorPanel() : nullptr;
-        wxWindow* host = m_frame->GetPropertiesBook()->GetPage(kLayoutPage);
-        return host && !host->GetChildren().empty() ? dynamic_cast<PropertiesLayout*>(host->GetChildren()[0]) : nullptr;
+        if (page == kPrintPage)
+            return m_frame->IsJobPageBuilt(kPrintPage) ? m_frame->GetJobPrintPanel() : nullptr;
+        wxWindow* host = m_frame->GetPropertiesBook()->GetPage(page);
+        return host && !host->GetChildren().empty() ? dynamic_cast<PropertiesPanel*>(host->GetChildren()[0]) : nullptr;
     }
 
     wxWindow* TabOf(int page, int place)
@@ -165,6 +191,10 @@ protected:
             return layout->GetPages().at(static_cast<size_t>(place));
         if (auto* color = dynamic_cast<PropertiesColor*>(panel))
             return color->GetPage(place);
+        if (auto* print = dynamic_cast<PropertiesPrint*>(panel))
+            return print->GetPages().at(static_cast<size_t>(place));
+        if (auto* verify = dynamic_cast<PropertiesVerify*>(panel))
+            return verify->GetPage(place);
         return nullptr;
     }
 
@@ -188,8 +218,30 @@ protected:
         EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG));
     }
 
+    // Picks an entry of a choice by its text, as its drop-down reports a picked row.
+    void ChooseText(wxWindow* window, int control, const wxString& text)
+    {
+        auto* choice = clPropertyBase::FindControl<wxChoice>(window, control);
+        ASSERT_NE(choice, nullptr);
+        const int row = choice->FindString(text);
+        ASSERT_NE(row, wxNOT_FOUND) << text;
+        choice->SetSelection(row);
+        wxCommandEvent picked(wxEVT_CHOICE, control);
+        picked.SetEventObject(choice);
+        picked.SetInt(row);
+        picked.SetString(text);
+        choice->GetEventHandler()->ProcessEvent(picked);
+    }
+
+    void TearDown() override
+    {
+        MainFrameTest::TearDown();
+        m_product.reset();
+    }
+
     int m_jobA = -1;
     int m_jobB = -1;
+    std::unique_ptr<qeltest::ScopedEnv> m_product;
 };
 
 // Jobs chosen before a tab is first shown: the tab shows the job chosen last, follows the next once built, is no
@@ -232,7 +284,7 @@ TEST_F(LateTabsTest, ASaveWithTabsNeverShownWritesNoTicket)
 {
     StartWithTwoJobs();
     ChooseJob(m_jobA);
-    for (const int page : { kLayoutPage, kColorPage })
+    for (const int page : { kLayoutPage, kColorPage, kPrintPage, kVerifyPage })
         ShowPage(page);
     WaitForIdle();
     const std::map<std::string, std::string> before = FlushedTicketFiles(*m_frame->GetServerCommands());
@@ -242,6 +294,8 @@ TEST_F(LateTabsTest, ASaveWithTabsNeverShownWritesNoTicket)
     EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, false), DialogAnswer::Yes);
     for (const TabValue& v : kTabValues)
         EXPECT_EQ(m_frame->FindWindow(v.control), nullptr) << v.name;
+    for (const int control : { int(PortPageId::RawPort), int(ControlStrip2Id::ChartChoice) })
+        EXPECT_EQ(m_frame->FindWindow(control), nullptr) << control;
     const std::map<std::string, std::string> after = FlushedTicketFiles(*m_frame->GetServerCommands());
     EXPECT_EQ(after.size(), before.size());
     for (const auto& [name, bytes] : before) {
@@ -252,29 +306,94 @@ TEST_F(LateTabsTest, ASaveWithTabsNeverShownWritesNoTicket)
     }
 }
 
+// The ticket files that differ between two takes, by name (a file missing from either take counts).
+std::vector<std::string> ChangedTicketFiles(
+    const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before) {
+        auto found = after.find(name);
+        if (found == after.end() || found->second != bytes)
+            changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : after) {
+        if (before.count(name) == 0)
+            changed.push_back(name);
+    }
+    return changed;
+}
+
+// Every page of the job view and every tab of theirs shown, nothing edited: the showing writes no ticket, nor does
+// leaving the job for the next.
+TEST_F(LateTabsTest, ShowingEveryPageAndTabWritesNoTicket)
+{
+    StartWithTwoJobs();
+    ChooseJob(m_jobB);
+    const std::map<std::string, std::string> before = FlushedTicketFiles(*m_frame->GetServerCommands());
+    ASSERT_FALSE(before.empty());
+    clListBook* book = m_frame->GetPropertiesBook();
+    for (int page = 0; page < book->GetPageCount(); ++page) {
+        SCOPED_TRACE(page);
+        ShowPage(page);
+        std::vector<wxNotebook*> notebooks;
+        std::vector<wxWindow*> open { book->GetPage(page) };
+        while (!open.empty()) {
+            wxWindow* window = open.back();
+            open.pop_back();
+            if (auto* notebook = dynamic_cast<wxNotebook*>(window))
+                notebooks.push_back(notebook);
+            for (wxWindow* child : window->GetChildren())
+                open.push_back(child);
+        }
+        for (wxNotebook* notebook : notebooks) {
+            for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+                notebook->SetSelection(tab);
+                EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_frame));
+            }
+        }
+        if (PropertiesPanel* panel = PanelOf(page)) {
+            EXPECT_FALSE(panel->IsModified());
+        }
+    }
+    EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_frame->GetServerCommands())),
+        std::vector<std::string> {});
+    wxTreeEvent changing(wxEVT_TREE_SEL_CHANGING);
+    changing.SetInt(m_jobA);
+    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, false), DialogAnswer::Yes);
+    EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_frame->GetServerCommands())),
+        std::vector<std::string> {});
+}
+
 // The expert mode chosen before a tab is first shown holds on it, and the groups the job view leaves out stay out.
 TEST_F(LateTabsTest, ExpertModeAndLeftOutGroupsHoldOnTabsBuiltLate)
 {
     struct Group {
         const char* name;
+        int page;
         int tab;
         int control;
     };
-    const Group expertGroups[] = { { "collection spacing", kLayoutCollectionTab, CollectionId::SpacingTitle },
-        { "crop mark options", kLayoutMarksTab, CropMarksId::OptionsHeading },
-        { "footer options", kLayoutFooterTab, FooterId::OptionsTitle } };
-    const Group leftOut[] = { { "collection preset reveal", kLayoutCollectionTab, CollectionId::RevealPreset },
-        { "footer strip", kLayoutFooterTab, FooterId::StripTitle } };
+    const Group expertGroups[] = {
+        { "collection spacing", kLayoutPage, kLayoutCollectionTab, CollectionId::SpacingTitle },
+        { "crop mark options", kLayoutPage, kLayoutMarksTab, CropMarksId::OptionsHeading },
+        { "footer options", kLayoutPage, kLayoutFooterTab, FooterId::OptionsTitle },
+        { "connection protocol", kPrintPage, kPrintPortTab, PortPageId::ProtocolLabel },
+    };
+    const Group leftOut[] = {
+        { "collection preset reveal", kLayoutPage, kLayoutCollectionTab, CollectionId::RevealPreset },
+        { "footer strip", kLayoutPage, kLayoutFooterTab, FooterId::StripTitle },
+        { "connection restart hint", kPrintPage, kPrintPortTab, PortPageId::RestartHint },
+    };
     for (const bool expert : { true, false }) {
         SCOPED_TRACE(expert ? "expert" : "basic");
         BuildFrame();
         m_frame->SetExpertMode(expert, true);
-        ShowPage(kLayoutPage);
         for (const Group& g : expertGroups) {
             SCOPED_TRACE(g.name);
-            wxWindow* tab = TabOf(kLayoutPage, g.tab);
+            ShowPage(g.page);
+            wxWindow* tab = TabOf(g.page, g.tab);
             ASSERT_NE(tab, nullptr);
-            EXPECT_FALSE(PanelOf(kLayoutPage)->IsTabBuilt(tab));
+            EXPECT_FALSE(PanelOf(g.page)->IsTabBuilt(tab));
             ShowTab(tab);
             wxWindow* control = tab->FindWindow(g.control);
             ASSERT_NE(control, nullptr);
@@ -283,19 +402,52 @@ TEST_F(LateTabsTest, ExpertModeAndLeftOutGroupsHoldOnTabsBuiltLate)
         }
         for (const Group& g : leftOut) {
             SCOPED_TRACE(g.name);
-            wxWindow* control = TabOf(kLayoutPage, g.tab)->FindWindow(g.control);
+            wxWindow* control = TabOf(g.page, g.tab)->FindWindow(g.control);
             EXPECT_TRUE(control == nullptr || !control->IsShown());
         }
         // Switching the mode afterwards reaches the tabs built late as any other.
         m_frame->SetExpertMode(!expert, true);
         for (const Group& g : expertGroups)
-            EXPECT_EQ(TabOf(kLayoutPage, g.tab)->FindWindow(g.control)->IsShown(), !expert) << g.name;
-        EXPECT_FALSE(PanelOf(kLayoutPage)->IsModified());
+            EXPECT_EQ(TabOf(g.page, g.tab)->FindWindow(g.control)->IsShown(), !expert) << g.name;
+        for (const int page : { kLayoutPage, kPrintPage })
+            EXPECT_FALSE(PanelOf(page)->IsModified()) << page;
         m_frame->Destroy();
         EXPECT_TRUE(WaitForWindowGone(m_frame));
         m_frame = nullptr;
         m_watch.reset();
     }
+}
+
+// The second strip's tab first shown after jobs were chosen: it lists the charts and shows the chart of the job
+// chosen last, follows the next job, is no change by itself, and the chart picked on it is saved into the job.
+TEST_F(LateTabsTest, AStripTabFirstShownShowsTheJobsChartAndThePickedChartIsSaved)
+{
+    StartWithTwoJobs();
+    ChooseJob(m_jobA);
+    ChooseJob(m_jobB);
+    ShowPage(kVerifyPage);
+    PropertiesPanel* panel = PanelOf(kVerifyPage);
+    ASSERT_NE(panel, nullptr);
+    wxWindow* tab = TabOf(kVerifyPage, kVerifyStrip2Tab);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_FALSE(panel->IsTabBuilt(tab));
+    ShowTab(tab);
+    ASSERT_TRUE(panel->IsTabBuilt(tab));
+    auto* charts = clPropertyBase::FindControl<wxChoice>(tab, ControlStrip2Id::ChartChoice);
+    ASSERT_NE(charts, nullptr);
+    EXPECT_EQ(charts->GetStringSelection(), kChart);
+    Screenshot("late-tab-second-strip");
+    ChooseJob(m_jobA);
+    EXPECT_EQ(charts->GetStringSelection(), "None");
+    EXPECT_FALSE(panel->IsModified());
+    ChooseText(tab, ControlStrip2Id::ChartChoice, kChart);
+    EXPECT_TRUE(panel->IsModified());
+    wxTreeEvent changing(wxEVT_TREE_SEL_CHANGING);
+    changing.SetInt(m_jobB);
+    m_questions.clear();
+    EXPECT_EQ(m_frame->ConfirmPendingJobChanges(changing, false), DialogAnswer::Yes);
+    EXPECT_EQ(Link().GetTicketString(kTicketKindJob, m_jobA, "Footer/ControlstripFile2", ""),
+        wxString("$(CONTROLSTRIP)/") + kChart);
 }
 
 } // namespace

@@ -168,11 +168,6 @@ TEST_F(LookingLeavesTicketsTest, ChoosingJobsTabsAndPreferencesWritesNoTicket)
     ASSERT_TRUE(Link().SetTicketDoubleVector(kTicketKindJob, a, kHeaterPath, { 60 }));
     Link().RemoveTicketValue(kTicketKindJob, b, kHeaterPath, -1);
     Restart();
-    // The print page is built when first shown; its first load repairs the factory's custom media sizes, which
-    // are stored without their media source, once and for all. Looking starts after that.
-    m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
-    WaitFor([this] { return m_frame->IsJobPageBuilt(kPrintPage); });
-    WaitForChoicesDelivered(m_frame);
     const std::map<std::string, std::string> before = FlushedTickets();
     ASSERT_FALSE(before.empty());
 
@@ -181,6 +176,14 @@ TEST_F(LookingLeavesTicketsTest, ChoosingJobsTabsAndPreferencesWritesNoTicket)
         std::function<void()> run;
     };
     const Step steps[] = {
+        // Its first load shows the factory's custom media sizes, stored without their media source, once per
+        // source: it writes none of that.
+        { "print page first shown",
+            [&] {
+                m_frame->GetPropertiesBook()->SetSelection(kPrintPage);
+                EXPECT_TRUE(WaitFor([this] { return m_frame->IsJobPageBuilt(kPrintPage); }));
+                WaitForChoicesDelivered(m_frame);
+            } },
         { "choose job b", [&] { Choose(b); } },
         { "choose job a", [&] { Choose(a); } },
         { "choose job c", [&] { Choose(c); } },

@@ -10,6 +10,7 @@
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesPrint.h"
+#include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyInfo.h"
 #include "properties/print/CBonjour.h"
 #include "properties/print/clPropertyPort.h"
@@ -17,12 +18,24 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
 
-#include <algorithm>
 #include "TestSupport.h"
+#include <algorithm>
 
 namespace {
+
+// Shows the print panel's connection tab, as a click on its title does: it is built when first shown.
+void ShowConnectionTab(PropertiesPrint* print)
+{
+    ASSERT_NE(print, nullptr);
+    wxWindow* tab = print->GetPages().at(kPrintPortTab);
+    auto* notebook = dynamic_cast<wxNotebook*>(tab->GetParent());
+    ASSERT_NE(notebook, nullptr);
+    notebook->SetSelection(static_cast<size_t>(notebook->FindPage(tab)));
+    qeltest::WaitForIdle();
+}
 
 using qeltest::MainFrameTest;
 
@@ -66,8 +79,9 @@ TEST_F(MainFrameTest, ConnectionTestAnswerReachesTheConnectionPage)
 {
     Build(qeltest::ComLibraryFile());
     ASSERT_TRUE(m_frame->IsServerLinkReady());
-    // The print page, built as the user first shows it.
+    // The print page and its connection tab, built as the user first shows them.
     ASSERT_NE(m_frame->GetJobPrintPanel(), nullptr);
+    ShowConnectionTab(m_frame->GetJobPrintPanel());
     auto* button = dynamic_cast<wxButton*>(m_frame->FindWindow(PortPageId::TestButton));
     ASSERT_NE(button, nullptr);
     wxWindow* page = button->GetParent();
@@ -148,6 +162,7 @@ TEST_F(PrinterDiscoveryAtStartTest, APrinterFoundOnTheNetworkShowsOnThePreferenc
         inspected = true;
         dialog->BuildPage(PreferencesDialog::kPagePrinter);
         if (PropertiesPrint* print = dialog->GetPrintPanel()) {
+            ShowConnectionTab(print);
             if (auto* found = dynamic_cast<wxChoice*>(print->FindWindow(PortPageId::NetworkChoice)))
                 shown = found->GetStrings();
         }

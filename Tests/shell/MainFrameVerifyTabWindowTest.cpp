@@ -95,10 +95,22 @@ protected:
     ComGUIManager& Link() { return *m_frame->GetComGUIManager(); }
     PropertiesVerify* Verify() { return FindJobPanel<PropertiesVerify>(m_frame); }
 
+    // A strip's control; the strip's tab is shown first when it waits to be built on its first show, as the user
+    // reaches its controls.
     template <typename T> T* Control(int id)
     {
         PropertiesVerify* verify = Verify();
-        return verify ? dynamic_cast<T*>(verify->FindWindow(id)) : nullptr;
+        if (!verify)
+            return nullptr;
+        const int strip = id >= S2::First && id <= S2::Last ? 2 : (id >= S1::First && id <= S1::Last ? 1 : 0);
+        wxWindow* tab = strip > 0 ? verify->GetPage(strip) : nullptr;
+        if (tab && !verify->IsTabBuilt(tab)) {
+            auto* notebook = dynamic_cast<wxNotebook*>(tab->GetParent());
+            if (notebook)
+                notebook->SetSelection(static_cast<size_t>(notebook->FindPage(tab)));
+            qeltest::WaitForIdle();
+        }
+        return dynamic_cast<T*>(verify->FindWindow(id));
     }
 
     // A job measured by the device the chart above is made for, selected in the job list.

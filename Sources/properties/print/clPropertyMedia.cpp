@@ -25,8 +25,6 @@ const char* const kCustomPaths[] = { "Output/Prn/Media/Custom/ID", "Output/Prn/M
     "Output/Prn/Media/Custom/PaperSource" };
 const char* const kPrinterMarginPaths[] = { "Output/Prn/Info/Media/Margin/Left", "Output/Prn/Info/Media/Margin/Top",
     "Output/Prn/Info/Media/Margin/Right", "Output/Prn/Info/Media/Margin/Bottom" };
-const char* const kCustomMarginPaths[] = { "Output/Prn/Media/Custom/LeftMargin", "Output/Prn/Media/Custom/TopMargin",
-    "Output/Prn/Media/Custom/RightMargin", "Output/Prn/Media/Custom/BottomMargin" };
 
 LengthUnit ShownUnit()
 {
@@ -216,8 +214,6 @@ int clPropertyMedia::LoadFromTicket()
     }
     FillIdNameList(
         kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/ID", "Output/Prn/Info/Media/Name", m_printerMedia);
-    FillIdNameList(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/ID", "Output/Prn/Media/Custom/Name",
-        m_customSizes);
     FillIdNameList(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Name",
         m_predefinedSizes);
     wxArrayInt defaults;
@@ -225,6 +221,10 @@ int clPropertyMedia::LoadFromTicket()
     m_defaultMediaIds.assign(defaults.begin(), defaults.end());
     BuildOfferedSources();
     FillSourceChoice();
+    ReadCustomSizes();
+    m_customSizes.Clear();
+    for (const StoredCustomSize& custom : m_customStore)
+        m_customSizes.Add(custom.size.id, custom.size.name);
     m_nMediaSource = t.GetTicketInt(m_nTicketKind, id, "Output/Prn/Specific/MediaSource", 0);
     m_nMediaSizeId = t.GetTicketInt(m_nTicketKind, id, "Output/Prn/Media/Size/ID", 0);
     m_strMediaSource = NameById(m_sources, m_nMediaSource);
@@ -271,49 +271,78 @@ void clPropertyMedia::BuildSourceMediaLists()
         m_sourceBorderlessMedia.Add(m_printerMedia[position]);
 }
 
-void clPropertyMedia::ExpandCustomSizesPerSource()
+void clPropertyMedia::ReadCustomSizes()
 {
+    m_customStore.clear();
+    m_bCustomRepairPending = false;
+    m_bCustomRepairToApply = false;
     ComGUIManager& t = *m_pTicketAccess;
     const int model = m_nPrinterModel;
+    wxArrayInt ids, sources;
     wxArrayString names;
-    wxArrayInt sources;
-    t.GetTicketStringArray(kModelSettingsKind, model, "Output/Prn/Media/Custom/Name", names);
-    t.GetTicketIntArray(kModelSettingsKind, model, "Output/Prn/Media/Custom/PaperSource", sources);
+    t.GetTicketIntArray(kModelSettingsKind, model, kCustomPaths[0], ids);
+    t.GetTicketStringArray(kModelSettingsKind, model, kCustomPaths[1], names);
+    t.GetTicketIntArray(kModelSettingsKind, model, kCustomPaths[8], sources);
     std::vector<double> values[6];
     for (int i = 0; i < 6; ++i)
         t.GetTicketDoubleVector(kModelSettingsKind, model, kCustomPaths[i + 2], values[i]);
+    auto valueAt = [&values](int list, size_t k) { return k < values[list].size() ? values[list][k] : 0.0; };
+    for (size_t k = 0; k < ids.size() && k < names.size(); ++k) {
+        StoredCustomSize custom;
+        custom.size.id = ids[k];
+        custom.size.name = names[k];
+        custom.hasSource = k < sources.size();
+        custom.size.source = custom.hasSource ? sources[k] : 0;
+        custom.size.width = valueAt(0, k);
+        custom.size.height = valueAt(1, k);
+        custom.size.left = valueAt(2, k);
+        custom.size.top = valueAt(3, k);
+        custom.size.right = valueAt(4, k);
+        custom.size.bottom = valueAt(5, k);
+        m_customStore.push_back(custom);
+    }
+    if (ids.size() == sources.size())
+        return;
     for (const auto& list : values) {
         if (list.size() != names.size())
             return;
     }
-    std::vector<CustomMediaSize> stored(names.size());
-    for (size_t k = 0; k < names.size(); ++k) {
-        stored[k].name = names[k];
-        stored[k].width = values[0][k];
-        stored[k].height = values[1][k];
-        stored[k].left = values[2][k];
-        stored[k].top = values[3][k];
-        stored[k].right = values[4][k];
-        stored[k].bottom = values[5][k];
-    }
+    std::vector<CustomMediaSize> stored;
+    for (const StoredCustomSize& custom : m_customStore)
+        stored.push_back(custom.size);
     std::vector<int> shown;
     for (const IdNamePair& source : m_sources)
         shown.push_back(source.id);
     std::vector<CustomMediaSize> expanded;
-    if (!::ExpandCustomSizesPerSource(stored, sources.size(), shown, expanded)) {
+    if (stored.size() != names.size() || !::ExpandCustomSizesPerSource(stored, sources.size(), shown, expanded)) {
         if (shown.empty() && sources.size() != names.size() && m_pLogger != nullptr)
-            m_pLogger->LogInfo("clPropertyMedia::ExpandCustomSizesPerSource(): the printer reports no tray; the custom "
-                               "sizes are kept as stored\n");
+            m_pLogger->LogInfo("clPropertyMedia::ReadCustomSizes(): the printer reports no tray; the custom sizes are "
+                               "kept as stored\n");
         return;
     }
-    for (size_t k = 0; k < names.size(); ++k) {
-        for (int p = 0; p < 8; ++p)
-            t.RemoveTicketValue(kModelSettingsKind, model, kCustomPaths[p], -1);
+    m_customStore.clear();
+    for (const CustomMediaSize& size : expanded)
+        m_customStore.push_back({ size, true });
+    m_bCustomRepairPending = true;
+    m_bCustomRepairToApply = true;
+}
+
+void clPropertyMedia::WritePendingCustomSizes()
+{
+    if (!m_bCustomRepairPending || m_pTicketAccess == nullptr)
+        return;
+    m_bCustomRepairPending = false;
+    ComGUIManager& t = *m_pTicketAccess;
+    const int model = m_nPrinterModel;
+    // Every stored entry goes, the source list included (it may be shorter than the others).
+    for (const char* path : kCustomPaths) {
+        while (t.GetTicketArrayCount(kModelSettingsKind, model, path) > 0) {
+            if (!t.RemoveTicketValue(kModelSettingsKind, model, path, -1))
+                break;
+        }
     }
-    for (size_t k = 0; k < sources.size(); ++k)
-        t.RemoveTicketValue(kModelSettingsKind, model, "Output/Prn/Media/Custom/PaperSource", -1);
-    for (size_t i = 0; i < expanded.size(); ++i) {
-        const CustomMediaSize& s = expanded[i];
+    for (size_t i = 0; i < m_customStore.size(); ++i) {
+        const CustomMediaSize& s = m_customStore[i].size;
         const int index = static_cast<int>(i);
         t.SetTicketInt(kModelSettingsKind, model, kCustomPaths[0], s.id, index, 1);
         t.SetTicketString(kModelSettingsKind, model, kCustomPaths[1], s.name, index, 1);
@@ -324,29 +353,26 @@ void clPropertyMedia::ExpandCustomSizesPerSource()
     }
 }
 
+const CustomMediaSize* clPropertyMedia::FindCustomSize(int id) const
+{
+    for (const StoredCustomSize& custom : m_customStore) {
+        if (custom.size.id == id)
+            return &custom.size;
+    }
+    return nullptr;
+}
+
 void clPropertyMedia::FillCustomSizeList()
 {
     m_customSizes.Clear();
-    ComGUIManager& t = *m_pTicketAccess;
-    wxArrayInt ids, sources;
-    wxArrayString names;
-    t.GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/ID", ids);
-    t.GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/PaperSource", sources);
-    bool repaired = false;
-    if (ids.size() != sources.size()) {
-        ExpandCustomSizesPerSource();
-        t.GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/ID", ids);
-        t.GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/PaperSource", sources);
-        repaired = ids.size() == sources.size();
+    for (const StoredCustomSize& custom : m_customStore) {
+        if (custom.hasSource && custom.size.source == m_nMediaSource)
+            m_customSizes.Add(custom.size.id, custom.size.name);
     }
-    t.GetTicketStringArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Name", names);
-    for (size_t i = 0; i < ids.size() && i < names.size() && i < sources.size(); ++i) {
-        if (sources[i] == m_nMediaSource)
-            m_customSizes.Add(ids[i], names[i]);
-    }
-    if (!repaired)
+    if (!m_bCustomRepairToApply)
         return;
-    ReadSizeArrays();
+    // The repaired sizes have new ids: the size shown is found again by its name, and saved with the repair.
+    m_bCustomRepairToApply = false;
     m_nMediaSizeId = IdByName(m_printerMedia, m_strMediaSize);
     if (m_nMediaSizeId == -1)
         m_nMediaSizeId = IdByName(m_predefinedSizes, m_strMediaSize);
@@ -468,12 +494,14 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
         return;
     }
     if (sizeId >= kMediaSizeFirstCustom) {
-        const char* idPath = "Output/Prn/Media/Custom/ID";
-        SetSizeMm(GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, "Output/Prn/Media/Custom/Width", sizeId),
-            GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, "Output/Prn/Media/Custom/Height", sizeId));
-        double* margins[] = { &m_dMarginLeft, &m_dMarginTop, &m_dMarginRight, &m_dMarginBottom };
-        for (int i = 0; i < 4; ++i)
-            *margins[i] = GetValueOfId(kModelSettingsKind, m_nPrinterModel, idPath, kCustomMarginPaths[i], sizeId);
+        const CustomMediaSize* custom = FindCustomSize(sizeId);
+        const CustomMediaSize none;
+        const CustomMediaSize& size = custom ? *custom : none;
+        SetSizeMm(size.width, size.height);
+        m_dMarginLeft = size.left;
+        m_dMarginTop = size.top;
+        m_dMarginRight = size.right;
+        m_dMarginBottom = size.bottom;
         Enable(m_pPage, Id::AddButton, false);
         Enable(m_pPage, Id::RemoveButton, m_bControlsEnabled);
         return;
@@ -542,6 +570,7 @@ int clPropertyMedia::SaveToTicket()
         return -1;
     if (!IsTicketWritable())
         return 0;
+    WritePendingCustomSizes();
     ComGUIManager& t = *m_pTicketAccess;
     const int kind = m_nTicketKind;
     const int id = ValueId();
@@ -786,20 +815,11 @@ void clPropertyMedia::SelectSizeByDimensions()
             }
         }
     }
-    wxArrayInt ids, sources;
-    std::vector<double> widths, heights;
-    if (m_pTicketAccess != nullptr) {
-        m_pTicketAccess->GetTicketIntArray(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/ID", ids);
-        m_pTicketAccess->GetTicketDoubleVector(
-            kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Width", widths);
-        m_pTicketAccess->GetTicketDoubleVector(
-            kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Height", heights);
-    }
     for (size_t i = 0; i < m_customSizes.size(); ++i) {
-        const int at = ids.Index(m_customSizes[i].id);
-        if (at == wxNOT_FOUND || static_cast<size_t>(at) >= widths.size() || static_cast<size_t>(at) >= heights.size())
+        const CustomMediaSize* custom = FindCustomSize(m_customSizes[i].id);
+        if (!custom)
             continue;
-        if (ScaleToDecimals(widths[at], decimals) == w && ScaleToDecimals(heights[at], decimals) == h) {
+        if (ScaleToDecimals(custom->width, decimals) == w && ScaleToDecimals(custom->height, decimals) == h) {
             Enable(m_pPage, Id::AddButton, false);
             SetSelection(m_pPage, Id::FormatChoice, FindIntClientData(m_pPage, Id::FormatChoice, m_customSizes[i].id));
             MarkModified(Id::FormatChoice);
@@ -839,6 +859,7 @@ void clPropertyMedia::AddCustomMediaSize()
                 widthMm, heightMm));
         return;
     }
+    WritePendingCustomSizes();
     ComGUIManager& t = *m_pTicketAccess;
     std::vector<int> stored;
     for (int i = 0;; ++i) {
@@ -863,6 +884,7 @@ void clPropertyMedia::AddCustomMediaSize()
     t.SetTicketInt(kModelSettingsKind, m_nPrinterModel, kCustomPaths[8], m_nMediaSource, n, 1);
     m_nMediaSizeId = newId;
     ReadSizeArrays();
+    ReadCustomSizes();
     FillFormatChoice();
     PutSize();
     MarkModified(Id::FormatChoice);
@@ -875,6 +897,7 @@ void clPropertyMedia::RemoveCustomMediaSize()
     m_nMediaSizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
     if (m_nMediaSizeId < kMediaSizeFirstCustom)
         return;
+    WritePendingCustomSizes();
     ComGUIManager& t = *m_pTicketAccess;
     for (int i = 0;;) {
         const int id = t.GetTicketIntAt(kModelSettingsKind, m_nPrinterModel, i, "Output/Prn/Media/Custom/ID", -1);
@@ -888,6 +911,7 @@ void clPropertyMedia::RemoveCustomMediaSize()
             t.RemoveTicketValue(kModelSettingsKind, m_nPrinterModel, path, i);
     }
     ReadSizeArrays();
+    ReadCustomSizes();
     FillFormatChoice();
     PutSize();
     MarkModified(Id::FormatChoice);

@@ -79,7 +79,11 @@ private:
     void FillSourceChoice();
     void BuildSourceMediaLists();
     void FillCustomSizeList();
-    void ExpandCustomSizesPerSource();
+    // The model's custom sizes as stored; sizes stored without a source are given one copy per shown source here,
+    // and the copies reach the ticket only with the user's next save or change of the custom sizes.
+    void ReadCustomSizes();
+    void WritePendingCustomSizes();
+    const CustomMediaSize* FindCustomSize(int id) const;
     void FillFormatChoice();
     double GetValueOfId(int kind, int id, const char* idPath, const char* valuePath, int wantedId);
     void ReadPrinterMargins(int position);
@@ -97,6 +101,16 @@ private:
     wxString m_strMediaSource;
     wxString m_strMediaSize;
     bool m_bMediaChangePending = false;
+    // The model's custom sizes in stored order; an entry without a stored source is never listed.
+    struct StoredCustomSize {
+        CustomMediaSize size;
+        bool hasSource = false;
+    };
+    std::vector<StoredCustomSize> m_customStore;
+    // The custom sizes were given a copy per source that the ticket does not hold yet.
+    bool m_bCustomRepairPending = false;
+    // The format list has yet to take the repaired custom sizes' ids.
+    bool m_bCustomRepairToApply = false;
     double m_dWidth = 297, m_dMinWidth = 85, m_dMaxWidth = 5181.6, m_dDefaultWidth = 297;
     double m_dHeight = 420, m_dMinHeight = 100, m_dMaxHeight = 100000, m_dDefaultHeight = 420;
     // The size as read in millimetres: written back unchanged while the shown size was not edited.

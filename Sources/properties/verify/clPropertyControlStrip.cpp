@@ -251,7 +251,7 @@ int clPropertyControlStrip::LoadFromTicket()
         m_nDeviceId = t.GetTicketInt(kJobKind, m_nTicketId, "Footer/Dynstrip/DeviceID", -1);
     } else {
         m_strChartName = t.GetTicketString(m_nTicketKind, m_nTicketId, k.chartPages, wxString());
-        m_nDeviceId = ReadInt("Workflow/Verify/MeasurementData/DeviceId", -1);
+        m_nDeviceId = ReadInt("Workflow/Verify/MeasurementData/DeviceId", m_nUnstoredDeviceId);
     }
     if (!m_strChartName.empty()) {
         m_nPlacement = 0;

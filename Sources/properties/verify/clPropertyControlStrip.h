@@ -39,6 +39,8 @@ public:
     // follows the page.
     void SetPageControlListener(clPageControlListener* listener) { m_pPageControlListener = listener; }
     void SetDeviceId(int deviceId) { m_nDeviceId = deviceId; }
+    // The measuring device a load takes when the ticket names none (-1: none).
+    void SetUnstoredDeviceId(int deviceId) { m_nUnstoredDeviceId = deviceId; }
     int GetDeviceId() const { return m_nDeviceId; }
     void FillChartChoice();
     void SetChartChoiceEnabled(bool enable);
@@ -93,6 +95,7 @@ private:
 
     const int m_nStrip;
     int m_nDeviceId = -1;
+    int m_nUnstoredDeviceId = -1;
     clSettingsXml* m_pSettingsFile = nullptr;
     clPageControlListener* m_pPageControlListener = nullptr;
     wxString m_strChartName;

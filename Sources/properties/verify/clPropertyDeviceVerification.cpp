@@ -133,16 +133,13 @@ int clPropertyDeviceVerification::LoadFromTicket()
         m_bLoaded = false;
         return 0;
     }
-    // A workflow that never had a device gets the default one, so that its strips can list charts.
+    // A workflow that never had a device shows the default one, and its strips list that device's charts
+    // (PropertiesVerify hands them its id). Showing it writes nothing: the workflow takes the device with the
+    // user's next save of the page.
     m_strDeviceName = kDefaultDeviceName;
-    t.SetTicketString(m_nTicketKind, m_nTicketId, KeyOf("DeviceName").c_str(), m_strDeviceName, -1, kPropagate);
     m_nDeviceId = kDefaultDeviceId;
     m_nSystemBeep = 0;
     m_nDeviceMode = m_nPositioning = m_nMeasurementType = m_nApertureSize = -1;
-    WriteInt("DeviceId", m_nDeviceId);
-    WriteInt("UseSystemBeep", 0);
-    for (const char* key : { "DeviceMode", "Postioning", "MeasurementType", "AppertureSize" })
-        WriteInt(key, -1);
     m_bLoaded = true;
     return 0;
 }

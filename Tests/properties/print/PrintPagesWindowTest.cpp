@@ -136,7 +136,16 @@ protected:
         qeltest::WaitForIdle();
     }
 
-    wxWindow* Page(int index) { return m_notebook->GetPage(index); }
+    // The tab, shown first when it waits to be built on its first show, as the user reaches its controls.
+    wxWindow* Page(int index)
+    {
+        wxWindow* page = m_notebook->GetPage(index);
+        if (!m_panel->IsTabBuilt(page)) {
+            m_notebook->SetSelection(static_cast<size_t>(index));
+            qeltest::WaitForIdle();
+        }
+        return page;
+    }
     template <typename T> T* Control(int page, int id) { return dynamic_cast<T*>(Page(page)->FindWindow(id)); }
 
     // Changes a control the way a user does: the control's own event reaches the panel. The program's
@@ -367,12 +376,20 @@ TEST_F(PrintPagesTest, MediaSizeLoadsTheSourceAndFormatAndSavesAnother)
     ASSERT_TRUE(source && format);
     EXPECT_EQ(source->GetStringSelection(), "Sheet Feeder");
     EXPECT_EQ(format->GetStringSelection(), "A3");
-    // The custom size stored without a source now exists once per tray.
-    EXPECT_EQ(m_manager->GetTicketArrayCount(kModelSettings, 1, "Output/Prn/Media/Custom/PaperSource"), 2);
+    // The custom size stored without a source is offered for the tray shown, but the load writes nothing: the
+    // copy per tray reaches the ticket with the user's save.
+    const wxString custom = m_manager->GetTicketStringUtf8At(kModelSettings, 1, 0, "Output/Prn/Media/Custom/Name", "");
+    ASSERT_FALSE(custom.empty());
+    EXPECT_NE(format->FindString(custom), wxNOT_FOUND) << custom;
+    EXPECT_EQ(m_manager->GetTicketArrayCount(kModelSettings, 1, "Output/Prn/Media/Custom/PaperSource"), 0);
+    EXPECT_EQ(m_manager->GetTicketArrayCount(kModelSettings, 1, "Output/Prn/Media/Custom/ID"), 1);
+    EXPECT_FALSE(m_panel->IsModified());
     Screenshot(kMediaSize, "print-media-size.png");
 
     Choose(kMediaSize, MediaSizePageId::FormatChoice, format->FindString("A4"));
     m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketArrayCount(kModelSettings, 1, "Output/Prn/Media/Custom/PaperSource"), 2);
+    EXPECT_EQ(m_manager->GetTicketArrayCount(kModelSettings, 1, "Output/Prn/Media/Custom/ID"), 2);
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Size/ID", -1), 1);
     EXPECT_DOUBLE_EQ(m_manager->GetTicketDouble(kPrinterSettings, 1, "Output/Prn/Media/Size/Width", 0), 210);
     EXPECT_FALSE(m_panel->IsRollMedia());

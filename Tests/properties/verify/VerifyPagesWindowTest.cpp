@@ -42,6 +42,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -152,7 +153,23 @@ protected:
         qeltest::WaitForIdle();
     }
 
-    template <typename T> T* Control(int id) { return dynamic_cast<T*>(m_panel->FindWindow(id)); }
+    // The control of the panel; a strip's tab is shown first when it waits to be built on its first show, as the
+    // user reaches its controls.
+    wxWindow* Find(int id)
+    {
+        int tab = -1;
+        if (id >= ControlStripId::First && id <= ControlStripId::Last)
+            tab = 1;
+        else if (id >= ControlStrip2Id::First && id <= ControlStrip2Id::Last)
+            tab = 2;
+        if (tab > 0 && !m_panel->IsTabBuilt(m_panel->GetPage(tab))) {
+            m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_panel->GetPage(tab))));
+            qeltest::WaitForIdle();
+        }
+        return m_panel->FindWindow(id);
+    }
+
+    template <typename T> T* Control(int id) { return dynamic_cast<T*>(Find(id)); }
 
     void Choose(int id, const wxString& text)
     {
@@ -170,7 +187,7 @@ protected:
 
     void Click(int id, bool checked = true)
     {
-        wxWindow* control = m_panel->FindWindow(id);
+        wxWindow* control = Find(id);
         ASSERT_NE(control, nullptr) << id;
         wxEventType type = wxEVT_BUTTON;
         if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
@@ -209,7 +226,7 @@ protected:
 
     bool Enabled(int id)
     {
-        wxWindow* control = m_panel->FindWindow(id);
+        wxWindow* control = Find(id);
         return control && control->IsEnabled();
     }
 
@@ -261,11 +278,13 @@ const wxString kWedge2HpZ = "Ugra Fogra-MediaWedge V2.2 HP Z.eps";
 TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
 {
     Open(0, 1);
-    EXPECT_EQ(
-        m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceName", ""), "QEL DM-4200");
-    EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceId", -1), 15);
-    EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/UseSystemBeep", -1), 0);
-    EXPECT_FALSE(m_panel->IsModified()) << "the default written at load is no change of the user";
+    // Shown, not written: the workflow takes the device with the user's save.
+    for (const char* key : { "DeviceName", "DeviceId", "UseSystemBeep" }) {
+        EXPECT_FALSE(m_manager->HasTicketValue(kWorkflow, 1,
+            (std::string("Workflow/Verify/MeasurementData/") + key).c_str(), -1))
+            << key;
+    }
+    EXPECT_FALSE(m_panel->IsModified()) << "the default shown at load is no change of the user";
     EXPECT_EQ(Items(DeviceVerifierId::DeviceChoice),
         wxArrayString(2, std::array<wxString, 2> { "QEL DM-4200", "QEL Scan Table ST-50" }.data()));
     EXPECT_EQ(m_panel->GetMeasuringDeviceId(), 15);
@@ -287,6 +306,8 @@ TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
         (std::vector<wxString> { "None", "Scan Table Wedge.tif" }));
     EXPECT_TRUE(m_panel->IsModified());
     m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketString(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceName", ""),
+        "QEL Scan Table ST-50");
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/DeviceId", -1), 20);
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/MeasurementData/Postioning", -2), 0)
         << "the scan table offers positioning; its default leaves Automatic checked";
