@@ -9,14 +9,6 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-// How many notifications are handed over between two looks at the clock: few, so that slow handlers (a job
-// added to the list) do not stretch a slice much.
-constexpr size_t kNotificationsPerClockLook = 8;
-
-} // namespace
-
 NotificationHandOver& NotificationHandOver::Get()
 {
     static NotificationHandOver handOver;
@@ -194,7 +186,7 @@ bool NotificationHandOver::TakeWaiting()
 void NotificationHandOver::DeliverInHand(std::chrono::steady_clock::time_point end)
 {
     const size_t count = m_inHand.records.size();
-    size_t sinceClockLook = 0;
+    const size_t first = m_next;
     while (m_next < count) {
         // A handler may clear or change the target; what is in hand then goes where the waiting ones go.
         wxEvtHandler* target = m_target.load(std::memory_order_acquire);
@@ -202,11 +194,11 @@ void NotificationHandOver::DeliverInHand(std::chrono::steady_clock::time_point e
             m_next = count;
             return;
         }
-        if (++sinceClockLook == kNotificationsPerClockLook) {
-            sinceClockLook = 0;
-            if (std::chrono::steady_clock::now() >= end)
-                return;
-        }
+        // The clock is looked at before every notification but the slice's first (which always goes): one
+        // handler can take tens of milliseconds (a new job added to the list), so a few of them between two
+        // looks would stretch a slice far past its end.
+        if (m_next != first && std::chrono::steady_clock::now() >= end)
+            return;
         const Record& record = m_inHand.records[m_next++];
         ServerNotificationEvent event(record.source, record.kind, record.extra, record.ticketId, record.ticketKind);
         MakeEvent(record, event);

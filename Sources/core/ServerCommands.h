@@ -143,6 +143,9 @@ private:
     void QueueEvent(const wxEventType& type, int id, long extra = 0) const;
     long OnTiffCopyNotification(ServerNotificationEvent& event, int status);
     void YieldToPendingEvents() const;
+    // Runs the event loop until it has nothing left to do (input, timers, painting, notices), between two
+    // slices of an import.
+    void GiveTheWindowItsTurn() const;
     void LogError(const wxString& message) const;
 
     wxEvtHandler* m_eventHandler;

@@ -8,12 +8,14 @@
 
 #include <wx/app.h>
 #include <wx/dir.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -22,6 +24,8 @@ namespace {
 
 constexpr size_t kShortcutTargetSize = 260;
 constexpr size_t kMaxListedFailures = 20;
+// How long files are sent before the window has its turn: well under the 50 ms a user notices.
+constexpr std::chrono::milliseconds kImportSlice(10);
 
 // The files below a folder, recursively, hidden ones left out; in name order, a folder's own files
 // before those of its sub-folders.
@@ -78,6 +82,47 @@ void ServerCommands::YieldToPendingEvents() const
     app->SafeYield(dynamic_cast<wxWindow*>(m_eventHandler), true);
 }
 
+namespace {
+
+// Ends a nested event loop as soon as that loop has nothing left to do.
+class ExitWhenIdle : public wxEvtHandler {
+public:
+    explicit ExitWhenIdle(wxEventLoopBase& loop)
+        : m_loop(loop)
+    {
+    }
+    void OnIdle(wxIdleEvent& event)
+    {
+        event.Skip();
+        // Idle time of a loop opened above this one (a message box) is not this loop's: it ends once
+        // control is back in it, at the next idle time.
+        if (wxEventLoopBase::GetActive() == &m_loop && m_loop.IsRunning())
+            m_loop.Exit();
+    }
+
+private:
+    wxEventLoopBase& m_loop;
+};
+
+} // namespace
+
+void ServerCommands::GiveTheWindowItsTurn() const
+{
+    auto* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
+    if (!app || !wxEventLoopBase::GetActive()) {
+        YieldToPendingEvents();
+        return;
+    }
+    // The event loop runs until it is idle, not a yield: inside a yield the server's notices could not be
+    // handed over in slices of their own, and a burst of them would hold the window in one piece.
+    const wxWindowDisabler otherWindows(dynamic_cast<wxWindow*>(m_eventHandler));
+    wxGUIEventLoop loop;
+    ExitWhenIdle exit(loop);
+    app->Bind(wxEVT_IDLE, &ExitWhenIdle::OnIdle, &exit);
+    loop.Run();
+    app->Unbind(wxEVT_IDLE, &ExitWhenIdle::OnIdle, &exit);
+}
+
 long ServerCommands::AddMultipleJobs(
     std::vector<wxString> files, const wxString& folder, int32_t mode, bool optionA, bool optionB)
 {
@@ -106,6 +151,9 @@ long ServerCommands::AddMultipleJobs(
         }
         wxMessageBox(message, Translate("Error"), wxOK | wxICON_ERROR, nullptr);
     };
+    // The files go in slices: the window has its turn between two slices, not between two files, which
+    // would make it wait for the event loop a hundred times for a hundred files.
+    auto sliceStart = std::chrono::steady_clock::now();
     const auto send = [&](const wxString& path) {
         const long code = m_pComGUIManager ? m_pComGUIManager->SendJob(info, path, FileNameOf(path))
                                            : static_cast<long>(kComErrorNotAlive);
@@ -114,7 +162,10 @@ long ServerCommands::AddMultipleJobs(
                 wxString::Format(
                     "ServerCommands::AddMultipleJobs(): m_pComGUIManager->SendJob() returned error %ld for file ", code)
                 + path);
-        YieldToPendingEvents();
+        if (std::chrono::steady_clock::now() - sliceStart >= kImportSlice) {
+            GiveTheWindowItsTurn();
+            sliceStart = std::chrono::steady_clock::now();
+        }
         return code;
     };
 

@@ -518,6 +518,8 @@ long MainFrame::ImportChosenFiles(const wxArrayString& paths)
 long MainFrame::OpenFilesAsJobs(
     const wxArrayString& paths, const wxString& referencePath, long target, int flagA, int flagB)
 {
+    // The window has its turns while the files go: a close among them waits until they have gone.
+    const YieldingHandlerScope running(*this);
     if (m_pComGUIManager) {
         for (;;) {
             ComGUIManager& link = *m_pComGUIManager;

@@ -1,11 +1,13 @@
 // The hand-over of server notifications from the library's thread to the GUI thread under load: every
 // notification arrives once, in order, with its fields, while the library's thread keeps adding; a delivery
 // that runs out of time mid-batch goes on where it stopped; a cleared target gets nothing more, not even
-// the rest of a batch being delivered, and a handler destroyed after the clearing is never reached.
+// the rest of a batch being delivered, and a handler destroyed after the clearing is never reached; a handler
+// slower than a slice ends the slice.
 #include "EventLoopWait.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
+#include "core/NotificationHandOver.h"
 #include "core/ServerNotificationEvent.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -201,6 +204,25 @@ TEST_F(NotificationHandOverTest, ADeliveryOutOfTimeGoesOnWhereItStoppedBeforeNew
     first.join();
     RaiseWhilePumping(1000, 1000, recorder);
     ExpectRaised(recorder.seen, 0, 2000);
+}
+
+TEST_F(NotificationHandOverTest, AHandlerThatOutlastsTheSliceGivesTheWindowItsTurnBeforeTheNext)
+{
+    // Each handler takes longer than a slice (a job added to the list can): the window's own events, here one
+    // each handler posts, must run before the next notification, not after the whole batch.
+    std::vector<std::string> order;
+    recorder.onEvent = [&](ServerNotificationEvent& event) {
+        order.push_back("notice " + std::to_string(event.m_ticketId));
+        std::this_thread::sleep_for(NotificationHandOver::kDeliverySlice + std::chrono::milliseconds(2));
+        recorder.CallAfter([&order, id = event.m_ticketId] { order.push_back("turn " + std::to_string(id)); });
+    };
+    constexpr int kCreated[] = { 9, 19, 29, 39 };
+    for (const int n : kCreated)
+        Raise(library.callback, n);
+    ASSERT_TRUE(WaitFor([&] { return order.size() >= 2 * std::size(kCreated); }));
+    const std::vector<std::string> expected
+        = { "notice 9", "turn 9", "notice 19", "turn 19", "notice 29", "turn 29", "notice 39", "turn 39" };
+    EXPECT_EQ(expected, order);
 }
 
 TEST_F(NotificationHandOverTest, ClearingInsideAHandlerDropsTheRestOfTheBatch)

@@ -2,9 +2,10 @@
 // the stand-in, a timer ticking every 5 ms on the GUI thread, and the longest time between two ticks from the
 // import call until every job is examined and listed. The files: the PDFs that installed packages bring and
 // JPEG photographs made with ImageMagick at camera sizes, cycled to 100 under names of their own.
-// The figure is printed (and recorded in the test's XML output); the target, under 50 ms, is for the program
-// as it ships (a Release build); this test build runs with the sanitizers. The test fails when the files are not
-// all examined and listed, or a question was asked; the gap is reported, not yet held to a bound.
+// The figures are printed (and recorded in the test's XML output). The import call's own longest gap is held
+// under 50 ms in a build as the program ships (Release); a build with the sanitizers lists each new job tens
+// of times slower, so there it is held under the time in which the window would be seen standing still.
+// The test also fails when the files are not all examined and listed, or a question was asked.
 #include "MainFrameFixture.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "bench/MachineLoad.h"
@@ -30,6 +31,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFiles = 100;
 constexpr int kTickMs = 5;
 constexpr long kStallMs = 1000;
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr long kImportCallGapMs = 50;
+#else
+constexpr long kImportCallGapMs = kStallMs;
+#endif
 
 const char* const kInstalledPdfs[] = { "/usr/share/cups/data/default-testpage.pdf",
     "/usr/share/cups/data/form_english.pdf", "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
@@ -137,10 +143,9 @@ TEST_F(ImportGapTest, HundredRealFilesImportWhileTheWindowKeepsTicking)
     m_frame->GetComGUIManager()->GetTicketIds(kTicketKindJob, existing);
     const std::set<int> before(existing.begin(), existing.end());
 
-    // Two phases: the import call itself (the frame hands every file to the server on the GUI thread), then the
-    // processing, during which the window must keep ticking while the server's notices arrive. The call runs
-    // from the event loop, as a menu command or a drop runs it: it lets the window have its events between
-    // two files only there.
+    // Two phases: the import call itself (the frame hands the files to the server in slices, the window having
+    // its turn between two slices), then the processing, during which the window must keep ticking while the
+    // server's notices arrive. The call runs from the event loop, as a menu command or a drop runs it.
     GapMeter meter;
     const wxStopWatch watch;
     meter.Start();
@@ -171,8 +176,7 @@ TEST_F(ImportGapTest, HundredRealFilesImportWhileTheWindowKeepsTicking)
     RecordProperty("LongestGuiGapWhileProcessingMs", static_cast<int>(processing.LongestMs()));
     ASSERT_TRUE(done) << "only " << ExaminedAndListed(before) << " of " << kFiles << " jobs were examined and listed";
     EXPECT_TRUE(m_questions.empty());
-    // Not held to a bound: the figures depend on the machine's load (and the sanitizers here); the 50 ms the
-    // window must meet is measured in a Release build.
-    if (meter.LongestMs() >= kStallMs || processing.LongestMs() >= kStallMs)
-        std::printf("[ gap      ] over %ld ms: the window stands still while the files are imported\n", kStallMs);
+    EXPECT_LT(meter.LongestMs(), kImportCallGapMs) << "the window stood still while the files were handed over";
+    if (processing.LongestMs() >= kStallMs)
+        std::printf("[ gap      ] over %ld ms: the window stands still while the files are processed\n", kStallMs);
 }
