@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/ColorThemeHandler.h"
+#include "controls/DialogIds.h"
 #include "controls/clListBook.h"
 #include "core/FrameTopics.h"
 #include "core/clMainFrameInterface.h"
@@ -140,7 +141,7 @@ public:
     // The panel that holds the expert mode switch under the property pages.
     static constexpr int kExpertPanelId = 6000;
     // The expert mode switch on it.
-    static constexpr int kExpertCheckBoxId = 6002;
+    static constexpr int kExpertCheckBoxId = ExpertModeId::MoreOptions;
     static constexpr int kMinWidth = 490;
     static constexpr int kMinHeight = 400;
     static constexpr int kServerPort = 50205;

@@ -15,7 +15,7 @@ namespace {
 class FakeCurveEditor : public wxWindow, public IGridCurveEditor {
 public:
     explicit FakeCurveEditor(wxWindow* parent)
-        : wxWindow(parent, GridHelper::kCurveEditorId, wxDefaultPosition, wxSize(10, 10))
+        : wxWindow(parent, GradationGridId::CurveEditor, wxDefaultPosition, wxSize(10, 10))
     {
     }
     void DeleteSelectedPoints() override { ++deletes; }
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         CtlWindowFixture::SetUp();
-        m_grid = new GridHelper(m_panel, 10264, wxDefaultPosition, wxSize(300, 300));
+        m_grid = new GridHelper(m_panel, GradationGridId::PointGrid, wxDefaultPosition, wxSize(300, 300));
         m_grid->CreateGrid(6, 2);
         const char* values[][2] = { { "0", "0" }, { "40", "45" }, { "100", "100" } };
         for (int row = 0; row < 3; ++row) {
