@@ -151,7 +151,6 @@ public:
     void GetSelectionRotation(int& rotation, int& minimizeState) const;
     void GetMargins(float* left, float* top, float* right, float* bottom) const;
     bool IsRollMedia() const { return isRoll != 0; }
-    void GetSheetExtent(SceneRect& rect) const;
     void GetPagesBounds(int sheet, SceneRect& rect) const;
     void FindPage(int jobId, int pageNumber, int copyNumber, int& sheet, int& index) const;
     bool FindPageGeometry(int jobId, PageSelectionProperties& record, int pageNumber, int copyNumber, int sheet) const;
@@ -259,7 +258,6 @@ public:
     void PictureSizeOnScreen(const LayoutPage& page, float& width, float& height) const;
     void FreeTexture(SceneImage& image);
     int ReplaceImage(SceneImage& image, const std::uint8_t* source, int width, int height, int channels);
-    int ReplacePageImage(int sheet, int page, const std::uint8_t* source, int width, int height, int channels);
     int AddGlyphImage(const std::uint8_t* source, int width, int height, int channels);
     void BuildCurves(LayoutPage& page);
     int BuildAdjustedTexture(SceneImage& image, const LayoutPage& settings, bool invert);
@@ -334,7 +332,6 @@ public:
     int HitTestPage(ScenePoint mm);
     // The topmost page of the current sheet containing the point, without touching the hit state.
     int HitTestPageQuiet(ScenePoint mm) const;
-    bool IsPageAt(ScenePoint mm) const;
     std::string FormatGuideTooltip(float position, bool horizontal) const;
     void PlaceGuideTooltip(ScenePoint pixel, float position, bool horizontal);
 

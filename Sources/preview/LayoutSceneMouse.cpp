@@ -214,11 +214,6 @@ int CLayoutScene::HitTestPageQuiet(ScenePoint P) const
     return -1;
 }
 
-bool CLayoutScene::IsPageAt(ScenePoint P) const
-{
-    return HitTestPageQuiet(P) >= 0;
-}
-
 void CLayoutScene::UpdateCursor()
 {
     const auto zoomCursor = [this](bool out) {

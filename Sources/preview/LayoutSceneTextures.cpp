@@ -284,13 +284,6 @@ int CLayoutScene::ReplaceImage(SceneImage& image, const std::uint8_t* source, in
     return image.HasPixels() ? 0 : -12;
 }
 
-int CLayoutScene::ReplacePageImage(int sheet, int page, const std::uint8_t* source, int width, int height, int channels)
-{
-    if (!IsValidPage(sheet, page))
-        return -1;
-    return ReplaceImage(Page(sheet, page).image, source, width, height, channels);
-}
-
 int CLayoutScene::AddGlyphImage(const std::uint8_t* source, int width, int height, int channels)
 {
     if (!source || width < 1 || height < 1 || glyphCount >= glyphCapacity)
