@@ -86,8 +86,8 @@ public:
     virtual bool GetPrintPageState(bool ofJob) = 0;
     virtual bool GetPrefsPrintFlag() = 0;
     virtual void EnablePrefsAutoPrintLabel(bool allowed) = 0;
-    virtual bool GetVerifyPageState1(bool ofJob) = 0;
-    virtual bool GetVerifyPageState2(bool ofJob) = 0;
+    virtual bool IsControlStripOnPages(bool ofJob) = 0;
+    virtual bool IsControlStripOnSheets(bool ofJob) = 0;
     virtual void SetPreviewBackgroundColour(const wxColour& colour) = 0;
     virtual void SetPrefsLayoutMedia(double width, double height, double leftMargin, double topMargin,
         double rightMargin, double bottomMargin, bool force)

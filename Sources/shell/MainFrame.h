@@ -349,8 +349,8 @@ public:
     bool GetPrintPageState(bool ofJob) override;
     bool GetPrefsPrintFlag() override;
     void EnablePrefsAutoPrintLabel(bool allowed) override;
-    bool GetVerifyPageState1(bool ofJob) override;
-    bool GetVerifyPageState2(bool ofJob) override;
+    bool IsControlStripOnPages(bool ofJob) override;
+    bool IsControlStripOnSheets(bool ofJob) override;
     void SetPreviewBackgroundColour(const wxColour& colour) override;
     void SetPrefsLayoutMedia(double width, double height, double leftMargin, double topMargin, double rightMargin,
         double bottomMargin, bool force) override;

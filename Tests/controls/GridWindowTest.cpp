@@ -181,7 +181,7 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
 {
     auto* grid = new wxGrid(m_panel, wxID_ANY, wxDefaultPosition, wxSize(300, 150));
     grid->CreateGrid(2, 2);
-    grid->SetCellEditor(0, 0, new QELGridCellTextEditor2(',', 2, 0));
+    grid->SetCellEditor(0, 0, new QELGridCellDecimalEditor(',', 2, 0));
     grid->SetCellValue(0, 0, "2");
     grid->SetCellRenderer(1, 0, new QELGridCellBoolRenderer);
     grid->SetCellValue(1, 0, "1");
@@ -193,7 +193,7 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
     grid->EnableCellEditControl();
     EXPECT_TRUE(qeltest::WaitFor([grid] { return grid->IsCellEditControlShown(); }));
     wxGridCellEditor* editor = grid->GetCellEditor(0, 0);
-    auto* text = dynamic_cast<wxTextCtrl2*>(editor->GetControl());
+    auto* text = dynamic_cast<QELDecimalTextCtrl*>(editor->GetControl());
     editor->DecRef();
     ASSERT_NE(nullptr, text);
     EXPECT_EQ(2, text->GetMaxDecimals());
@@ -214,7 +214,7 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
     grid->EnableCellEditControl();
     EXPECT_TRUE(qeltest::WaitFor([grid] { return grid->IsCellEditControlShown(); }));
     wxGridCellEditor* choiceEditor = grid->GetCellEditor(0, 1);
-    auto* combo = dynamic_cast<wxComboBox2*>(choiceEditor->GetControl());
+    auto* combo = dynamic_cast<QELGridComboBox*>(choiceEditor->GetControl());
     choiceEditor->DecRef();
     ASSERT_NE(nullptr, combo);
     EXPECT_EQ(wxString("comboBox"), combo->GetName());

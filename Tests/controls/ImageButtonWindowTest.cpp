@@ -290,7 +290,7 @@ TEST_F(ImageButtonWindowTest, HtmlDialogOpensLinksOutsideAndClosesOnEscape)
     dialog->Raise();
     EXPECT_TRUE(WaitFor([dialog] { return dialog->IsShownOnScreen(); }));
     EXPECT_TRUE(WaitForIdle());
-    wxHtmlWindow2* view = dialog->GetHtmlView();
+    QELHtmlView* view = dialog->GetHtmlView();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(HTMLDialog::kHtmlViewId, view->GetId());
     EXPECT_EQ(wxString("htmlWindow"), view->GetName());

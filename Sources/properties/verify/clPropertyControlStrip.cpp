@@ -653,8 +653,8 @@ void clPropertyControlStrip::WriteChartToTicket()
     }
     const bool ofJob = IsJobMode();
     PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(m_pPage);
-    WriteInt("Footer/ControlstripMode", pages && pages->GetVerifyPageState1(ofJob) ? 1 : 0);
-    WriteInt("Footer/Nesting/ControlstripMode", pages && pages->GetVerifyPageState2(ofJob) ? 1 : 0);
+    WriteInt("Footer/ControlstripMode", pages && pages->IsControlStripOnPages(ofJob) ? 1 : 0);
+    WriteInt("Footer/Nesting/ControlstripMode", pages && pages->IsControlStripOnSheets(ofJob) ? 1 : 0);
 }
 
 void clPropertyControlStrip::SetChartChoiceEnabled(bool enable)
