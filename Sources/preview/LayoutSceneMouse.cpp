@@ -153,11 +153,11 @@ int CLayoutScene::HitTestHandle(ScenePoint P, float x, float y, float w, float h
         return handle;
     if (handle >= 0) {
         hitInside = 1;
-        hitSelected = selected ? 1 : 0;
+        hitSelected = selected;
     } else if (PointInRect(P.x, P.y, x, y, w, h) || (P.x == x + w || P.y == y + h)) {
         if (P.x >= x && P.x <= x + w && P.y >= y && P.y <= y + h) {
             hitInside = 1;
-            hitSelected = selected ? 1 : 0;
+            hitSelected = selected;
         }
     }
     return handle;
@@ -292,7 +292,7 @@ void CLayoutScene::UpdateCursor()
         return;
     }
     if (toolMode == LayoutToolZoom) {
-        cursorWanted = zoomCursor(altDown != 0);
+        cursorWanted = zoomCursor(altDown);
         return;
     }
     cursorWanted = 0;
