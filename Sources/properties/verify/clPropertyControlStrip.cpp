@@ -969,10 +969,7 @@ void clPropertyControlStrip::ResetToDefaults()
     m_bVerifyActive = false;
     m_nPlacement = 0;
     m_bColorManaged = true;
-    if (!GetRadioValue(m_pPage, Id(PagesRadio), true)) {
-        SetRadioValue(m_pPage, Id(PagesRadio), true);
-        MarkModified(Id(PagesRadio));
-    }
+    ResetToDefault(Id(PagesRadio), true, GetRadioValue, SetRadioValue);
     const auto resetChoice = [this](int id) {
         auto* choice = FindControl<wxChoice>(m_pPage, Id(id));
         if (choice && choice->GetCount() > 0 && choice->GetSelection() != 0) {
@@ -984,19 +981,12 @@ void clPropertyControlStrip::ResetToDefaults()
     m_strChartName = Translate("None");
     m_bChartIsNone = true;
     m_bStripActive = false;
-    for (const int id : { ColorManagedCheck, VerifyCheck }) {
-        if (GetCheck(m_pPage, Id(id), false)) {
-            SetCheck(m_pPage, Id(id), false);
-            MarkModified(Id(id));
-        }
-    }
+    for (const int id : { ColorManagedCheck, VerifyCheck })
+        ResetToDefault(Id(id), false, GetCheck, SetCheck);
     for (const int id : { CharacterizationChoice, DeltaEChoice, PresetChoice })
         resetChoice(id);
     for (const int id : { AutoLabelCheck, LabelPassedCheck }) {
-        if (GetCheck(m_pPage, Id(id), false)) {
-            SetCheck(m_pPage, Id(id), false);
-            MarkModified(Id(id));
-        }
+        ResetToDefault(Id(id), false, GetCheck, SetCheck);
         Enable(m_pPage, Id(id), false);
     }
     ApplyChartState();
