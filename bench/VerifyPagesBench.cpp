@@ -44,8 +44,8 @@ constexpr int kJob = 3;
 class BenchFrame : public qeltest::FakeMainFrame {
 public:
     PropertiesVerify* panel = nullptr;
-    bool GetVerifyPageState1(bool) override { return panel && panel->IsControlStripOnPages(); }
-    bool GetVerifyPageState2(bool) override { return panel && panel->IsControlStripOnSheets(); }
+    bool IsControlStripOnPages(bool) override { return panel && panel->IsControlStripOnPages(); }
+    bool IsControlStripOnSheets(bool) override { return panel && panel->IsControlStripOnSheets(); }
 };
 
 struct Session {

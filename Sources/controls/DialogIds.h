@@ -29,3 +29,10 @@ enum : int {
     Message = 10021,
 };
 } // namespace GeneratedDialogId
+
+// The "More options" switch under the property pages, in the main frame and in the preferences dialog alike.
+namespace ExpertModeId {
+enum : int {
+    MoreOptions = 6002,
+};
+} // namespace ExpertModeId

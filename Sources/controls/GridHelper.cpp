@@ -136,7 +136,7 @@ IGridCurveEditor* GridHelper::FindCurveEditor() const
 {
     if (!m_parentWindow)
         return nullptr;
-    return dynamic_cast<IGridCurveEditor*>(m_parentWindow->FindWindow(kCurveEditorId));
+    return dynamic_cast<IGridCurveEditor*>(m_parentWindow->FindWindow(GradationGridId::CurveEditor));
 }
 
 void GridHelper::OpenEditor(int digit)

@@ -2,12 +2,15 @@
 // its own in-place text editor opened by typing a digit and a "Delete" menu that removes curve points.
 #pragma once
 
+#include "controls/GradationIds.h"
+
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 
 class GridHelper;
 
-// What the value grid asks of the curve editor beside it (window id 10269); the curve editor implements it.
+// What the value grid asks of the curve editor beside it (GradationGridId::CurveEditor); the curve editor implements
+// it.
 class IGridCurveEditor {
 public:
     virtual ~IGridCurveEditor() = default;
@@ -35,7 +38,6 @@ private:
 
 class GridHelper : public wxGrid {
 public:
-    static constexpr int kCurveEditorId = 10269;
     static constexpr int kDeleteMenuId = 1;
 
     GridHelper(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,

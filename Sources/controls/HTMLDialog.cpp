@@ -25,15 +25,15 @@ bool IsBrowserAddress(const wxString& address)
     return lower.StartsWith(wxT("http://")) || lower.StartsWith(wxT("https://")) || lower.StartsWith(wxT("mailto:"));
 }
 
-wxHtmlWindow2::wxHtmlWindow2(
+QELHtmlView::QELHtmlView(
     wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxHtmlWindow(parent, id, pos, size, style, name)
     , m_closeTarget(parent)
 {
-    Bind(wxEVT_KEY_UP, &wxHtmlWindow2::OnKeyUp, this);
+    Bind(wxEVT_KEY_UP, &QELHtmlView::OnKeyUp, this);
 }
 
-void wxHtmlWindow2::OnKeyUp(wxKeyEvent& event)
+void QELHtmlView::OnKeyUp(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == WXK_ESCAPE && m_closeTarget)
         m_closeTarget->Close();
@@ -49,8 +49,8 @@ HTMLDialog::HTMLDialog(const wxString& filePath, wxWindow* parent, wxWindowID id
     const wxPoint& pos, const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, wxDefaultSize, style)
 {
-    m_view = new wxHtmlWindow2(
-        this, kHtmlViewId, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, wxT("htmlWindow"));
+    m_view
+        = new QELHtmlView(this, kHtmlViewId, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, wxT("htmlWindow"));
     // A file that cannot be read leaves the view empty; the dialog still opens.
     if (wxFileName::FileExists(filePath))
         m_view->LoadFile(wxFileName(filePath));

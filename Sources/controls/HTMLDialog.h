@@ -8,9 +8,9 @@
 #include <functional>
 
 // The HTML view of the dialog: asks its parent to close on Escape.
-class wxHtmlWindow2 : public wxHtmlWindow {
+class QELHtmlView : public wxHtmlWindow {
 public:
-    wxHtmlWindow2(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+    QELHtmlView(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
         const wxSize& size = wxDefaultSize, long style = wxHW_SCROLLBAR_AUTO, const wxString& name = wxT("htmlWindow"));
 
 private:
@@ -30,7 +30,7 @@ public:
         const wxString& title = wxEmptyString, const wxPoint& pos = wxDefaultPosition,
         const wxSize& size = wxSize(610, 410), long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
 
-    wxHtmlWindow2* GetHtmlView() const { return m_view; }
+    QELHtmlView* GetHtmlView() const { return m_view; }
 
     // What a clicked link calls; the desktop's default-application launcher unless replaced.
     using BrowserFunction = std::function<bool(const wxString&)>;
@@ -39,5 +39,5 @@ public:
 private:
     void OnLinkClicked(wxHtmlLinkEvent& event);
 
-    wxHtmlWindow2* m_view = nullptr;
+    QELHtmlView* m_view = nullptr;
 };

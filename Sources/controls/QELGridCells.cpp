@@ -79,20 +79,20 @@ void QELGridCellBoolEditor::StartingClick()
 
 // ---------------------------------------------------------------------------------------------------------------
 
-wxTextCtrl2::wxTextCtrl2(
+QELDecimalTextCtrl::QELDecimalTextCtrl(
     wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size, long style)
     : wxTextCtrl(parent, id, value, pos, size, style)
 {
-    Bind(wxEVT_CHAR, &wxTextCtrl2::OnCharFilter, this);
+    Bind(wxEVT_CHAR, &QELDecimalTextCtrl::OnCharFilter, this);
 }
 
-void wxTextCtrl2::SetMaxDecimals(int decimals)
+void QELDecimalTextCtrl::SetMaxDecimals(int decimals)
 {
     if (decimals >= 0)
         m_maxDecimals = decimals;
 }
 
-void wxTextCtrl2::OnCharFilter(wxKeyEvent& event)
+void QELDecimalTextCtrl::OnCharFilter(wxKeyEvent& event)
 {
     long from = 0;
     long to = 0;
@@ -103,16 +103,16 @@ void wxTextCtrl2::OnCharFilter(wxKeyEvent& event)
     event.Skip();
 }
 
-QELGridCellTextEditor2::QELGridCellTextEditor2(wxUniChar separator, int maxDecimals, int maxLength)
+QELGridCellDecimalEditor::QELGridCellDecimalEditor(wxUniChar separator, int maxDecimals, int maxLength)
     : m_separator(separator)
     , m_maxLength(maxLength)
     , m_maxDecimals(maxDecimals)
 {
 }
 
-void QELGridCellTextEditor2::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler)
+void QELGridCellDecimalEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler)
 {
-    auto* text = new wxTextCtrl2(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+    auto* text = new QELDecimalTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
         wxNO_BORDER | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB);
     if (m_maxLength != 0)
         text->SetMaxLength(static_cast<unsigned long>(m_maxLength));
@@ -127,7 +127,7 @@ void QELGridCellTextEditor2::Create(wxWindow* parent, wxWindowID id, wxEvtHandle
     text->SetValidator(validator);
 }
 
-bool QELGridCellTextEditor2::EndEdit(int, int, const wxGrid*, const wxString& oldval, wxString* newval)
+bool QELGridCellDecimalEditor::EndEdit(int, int, const wxGrid*, const wxString& oldval, wxString* newval)
 {
     const wxString text = Text()->GetValue();
     const NumericEditResult result = DecideNumericEdit(text, oldval, m_separator);
@@ -140,7 +140,7 @@ bool QELGridCellTextEditor2::EndEdit(int, int, const wxGrid*, const wxString& ol
     return true;
 }
 
-void QELGridCellTextEditor2::ApplyEdit(int row, int col, wxGrid* grid)
+void QELGridCellDecimalEditor::ApplyEdit(int row, int col, wxGrid* grid)
 {
     wxGridTableBase* table = grid->GetTable();
     if (table->CanSetValueAs(row, col, wxGRID_VALUE_FLOAT))
@@ -152,14 +152,14 @@ void QELGridCellTextEditor2::ApplyEdit(int row, int col, wxGrid* grid)
 
 // ---------------------------------------------------------------------------------------------------------------
 
-wxComboBox2::wxComboBox2(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
-    const wxArrayString& choices, long style, const wxValidator& validator, const wxString& name)
+QELGridComboBox::QELGridComboBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+    const wxSize& size, const wxArrayString& choices, long style, const wxValidator& validator, const wxString& name)
     : wxComboBox(parent, id, value, pos, size, choices, style, validator, name)
 {
-    Bind(wxEVT_COMBOBOX, &wxComboBox2::OnSelection, this);
+    Bind(wxEVT_COMBOBOX, &QELGridComboBox::OnSelection, this);
 }
 
-void wxComboBox2::OnSelection(wxCommandEvent& event)
+void QELGridComboBox::OnSelection(wxCommandEvent& event)
 {
     // A click on the grid beside the cell ends the edit: the grid stores the chosen value at once.
     wxWindow* parent = GetParent();
@@ -180,7 +180,7 @@ QELGridCellChoiceEditor::QELGridCellChoiceEditor(const wxArrayString& choices)
 
 void QELGridCellChoiceEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler)
 {
-    m_control = new wxComboBox2(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, m_choices,
+    m_control = new QELGridComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, m_choices,
         wxNO_BORDER | wxTE_PROCESS_ENTER | wxCB_READONLY, wxDefaultValidator, wxT("comboBox"));
     wxGridCellEditor::Create(parent, id, evtHandler);
 }

@@ -29,9 +29,9 @@ private:
 };
 
 // The text field of the numeric cell editor: at most one separator and a limit of decimals.
-class wxTextCtrl2 : public wxTextCtrl {
+class QELDecimalTextCtrl : public wxTextCtrl {
 public:
-    wxTextCtrl2(wxWindow* parent, wxWindowID id, const wxString& value = wxEmptyString,
+    QELDecimalTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value = wxEmptyString,
         const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0);
 
     virtual void OnCharFilter(wxKeyEvent& event);
@@ -47,16 +47,16 @@ private:
     wxUniChar m_separator = '.';
 };
 
-class QELGridCellTextEditor2 : public wxGridCellTextEditor {
+class QELGridCellDecimalEditor : public wxGridCellTextEditor {
 public:
-    QELGridCellTextEditor2(wxUniChar separator, int maxDecimals, int maxLength);
+    QELGridCellDecimalEditor(wxUniChar separator, int maxDecimals, int maxLength);
 
     void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler) override;
     bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval, wxString* newval) override;
     void ApplyEdit(int row, int col, wxGrid* grid) override;
     wxGridCellEditor* Clone() const override
     {
-        return new QELGridCellTextEditor2(m_separator, m_maxDecimals, m_maxLength);
+        return new QELGridCellDecimalEditor(m_separator, m_maxDecimals, m_maxLength);
     }
 
 private:
@@ -68,9 +68,9 @@ private:
 };
 
 // The combo box of the choice cell editor.
-class wxComboBox2 : public wxComboBox {
+class QELGridComboBox : public wxComboBox {
 public:
-    wxComboBox2(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
+    QELGridComboBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
         const wxArrayString& choices, long style, const wxValidator& validator = wxDefaultValidator,
         const wxString& name = wxT("comboBox"));
 

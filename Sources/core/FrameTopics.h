@@ -81,8 +81,8 @@ public:
         = 0;
     virtual bool GetPrintPageState(bool ofJob) = 0;
     virtual bool GetPrefsPrintFlag() = 0;
-    virtual bool GetVerifyPageState1(bool ofJob) = 0;
-    virtual bool GetVerifyPageState2(bool ofJob) = 0;
+    virtual bool IsControlStripOnPages(bool ofJob) = 0;
+    virtual bool IsControlStripOnSheets(bool ofJob) = 0;
 };
 
 // The job list's link to the frame: its selection, the job commands and their menu states, imports.

@@ -4,6 +4,8 @@
 // panel is built the first time the page is shown or needed, as the job view builds its pages.
 #pragma once
 
+#include "controls/DialogIds.h"
+
 #include <wx/dialog.h>
 
 #include <array>
@@ -47,7 +49,7 @@ public:
     enum ControlId : int {
         kListBookId = 10000,
         kBottomPanelId = 6001,
-        kMoreOptionsId = 6002,
+        kMoreOptionsId = ExpertModeId::MoreOptions,
         kResetButtonId = 5111,
         kSaveButtonId = 5003,
         kLoadButtonId = 5000,

@@ -1,5 +1,6 @@
 #include "editors/CSplineControl.h"
 
+#include "controls/GradationIds.h"
 #include "controls/GridHelper.h"
 #include "core/FrameTopics.h"
 #include "editors/CColorControl.h"
@@ -14,12 +15,9 @@
 
 namespace {
 
-constexpr int kValueGridId = 10264;
-constexpr int kCurveEditorId = 10269;
-
 void CommitValueGridEdit()
 {
-    if (auto* grid = dynamic_cast<GridHelper*>(wxWindow::FindWindowById(kValueGridId)))
+    if (auto* grid = dynamic_cast<GridHelper*>(wxWindow::FindWindowById(GradationGridId::PointGrid)))
         grid->CommitEdit();
 }
 
@@ -30,15 +28,15 @@ wxWindow* FindCurveEditorWindow(FrameDialogs* frame)
     if (frame) {
         wxWindow* prefs = frame->GetPreferencesDialog();
         if (prefs && prefs->IsShown()) {
-            if (wxWindow* editor = prefs->FindWindow(kCurveEditorId))
+            if (wxWindow* editor = prefs->FindWindow(GradationGridId::CurveEditor))
                 return editor;
         }
         if (wxWindow* frameWindow = frame->GetFrameWindow()) {
-            if (wxWindow* editor = frameWindow->FindWindow(kCurveEditorId))
+            if (wxWindow* editor = frameWindow->FindWindow(GradationGridId::CurveEditor))
                 return editor;
         }
     }
-    return wxWindow::FindWindowById(kCurveEditorId);
+    return wxWindow::FindWindowById(GradationGridId::CurveEditor);
 }
 
 // The x and y of every point the curve counts (excluded points are left out), as `pick` reads them.

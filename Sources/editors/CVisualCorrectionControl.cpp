@@ -306,7 +306,7 @@ void CVisualCorrectionControl::OnMotion(wxMouseEvent& event)
 
 void CVisualCorrectionControl::OnLeftDown(wxMouseEvent& event)
 {
-    if (auto* grid = dynamic_cast<GridHelper*>(wxWindow::FindWindowById(kValueGridId)))
+    if (auto* grid = dynamic_cast<GridHelper*>(wxWindow::FindWindowById(GradationGridId::PointGrid)))
         grid->CommitEdit();
     if (!IsEnabled())
         return;
@@ -368,7 +368,7 @@ void CVisualCorrectionControl::DisableUnequalChannels()
 
 void CVisualCorrectionControl::UpdateValueGrid()
 {
-    auto* grid = dynamic_cast<wxGrid*>(FindPageWindow(kValueGridId));
+    auto* grid = dynamic_cast<wxGrid*>(FindPageWindow(GradationGridId::PointGrid));
     if (!grid || !m_currentCurve)
         return;
     int x0, x1, y0, y1;
@@ -418,7 +418,7 @@ void CVisualCorrectionControl::UpdateValueGrid()
 
 void CVisualCorrectionControl::DeleteSelectedPoints()
 {
-    auto* grid = dynamic_cast<wxGrid*>(FindPageWindow(kValueGridId));
+    auto* grid = dynamic_cast<wxGrid*>(FindPageWindow(GradationGridId::PointGrid));
     if (!grid)
         return;
     m_modified = true;

@@ -1,8 +1,9 @@
 // The correction curve editor of the gradation page: a 250 x 250 curve canvas over 0..255 on both axes with
 // seven curves, one per ink, shown one channel at a time (a single curve, or curve 2 standing for a group
-// kept equal). It finds the page's value grid (10264), channel choice (10266) and readout (10272) by id.
+// kept equal). It finds the page's value grid, channel choice and readout by id.
 #pragma once
 
+#include "controls/GradationIds.h"
 #include "controls/GridHelper.h"
 #include "editors/CColorControl.h"
 
@@ -12,8 +13,7 @@
 
 class CVisualCorrectionControl : public CColorControl, public IGridCurveEditor {
 public:
-    static constexpr int kWindowId = 10269;
-    static constexpr int kValueGridId = 10264;
+    static constexpr int kWindowId = GradationGridId::CurveEditor;
     static constexpr int kChannelChoiceId = 10266;
     static constexpr int kReadoutId = 10272;
 

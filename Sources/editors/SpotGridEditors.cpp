@@ -19,6 +19,10 @@ wxDEFINE_EVENT(SpotGridInkChangedEvent, wxCommandEvent);
 
 namespace {
 
+// The L, a and b fields of the Lab value editor take this id and the two after it; the other value editors
+// leave their field ids to the toolkit.
+constexpr int kFirstLabFieldId = 6499;
+
 wxFont PlainFont(const wxWindow* window)
 {
     wxFont font = window ? window->GetFont() : *wxNORMAL_FONT;
@@ -399,7 +403,7 @@ void wxSpotValueCtrl::OnText(wxCommandEvent& event)
 
 wxSpotValueLabCtrl::wxSpotValueLabCtrl(wxWindow* parent, wxSpotGrid* grid, int row, wxWindowID, const wxPoint& pos,
     const wxSize& size, long style, const wxString& name)
-    : wxSpotValueCtrl(parent, grid, row, 3, 6499, true, 3, -2, pos, size, style, name)
+    : wxSpotValueCtrl(parent, grid, row, 3, kFirstLabFieldId, true, 3, -2, pos, size, style, name)
 {
 }
 

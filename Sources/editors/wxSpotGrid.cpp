@@ -147,13 +147,13 @@ wxBEGIN_EVENT_TABLE(wxSpotGrid, wxGrid) EVT_GRID_CELL_LEFT_CLICK(wxSpotGrid::OnC
     m_pCellHandler = new wxSpotGridEventHandler(this);
     GetGridWindow()->PushEventHandler(m_pCellHandler);
     // The one-pixel rules left of the label row and of the cells: the page's sizer must not widen them.
-    if (wxWindow* shadow = parent ? parent->FindWindow(10197) : nullptr) {
+    if (wxWindow* shadow = parent ? parent->FindWindow(SpotGridId::LabelRule) : nullptr) {
         shadow->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
         shadow->SetSize(1, 22);
         shadow->SetMinSize(wxSize(1, 22));
         shadow->SetMaxSize(wxSize(1, 22));
     }
-    if (wxWindow* line = parent ? parent->FindWindow(10198) : nullptr) {
+    if (wxWindow* line = parent ? parent->FindWindow(SpotGridId::CellRule) : nullptr) {
         line->SetBackgroundColour(GetGridLineColour());
         line->SetSize(1, -1);
         line->SetMinSize(wxSize(1, -1));

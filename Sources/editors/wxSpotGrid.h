@@ -5,6 +5,7 @@
 
 #include "editors/SpotColorEntry.h"
 #include "editors/SpotGridEditors.h"
+#include "editors/SpotGridIds.h"
 #include "editors/SpotNameLists.h"
 
 #include <wx/grid.h>
@@ -43,8 +44,8 @@ private:
 
 class wxSpotGrid : public wxGrid {
 public:
-    static constexpr int kWindowId = 10199;
-    static constexpr int kAddButtonId = 10193;
+    static constexpr int kWindowId = SpotGridId::Grid;
+    static constexpr int kAddButtonId = SpotGridId::AddPresetButton;
     enum Column { kCheckColumn, kSwatchColumn, kNameColumn, kSourceColumn, kMapColumn, kInkColumn, kColumnCount };
 
     wxSpotGrid(wxWindow* parent, wxWindowID id = kWindowId, const wxPoint& pos = wxDefaultPosition,

@@ -117,11 +117,6 @@ int ReduceFraction(int& numerator, int& denominator)
     return numerator % 2;
 }
 
-float FloorValue(float value)
-{
-    return std::floor(value);
-}
-
 float CropMarkMargin(const CropMarkSettings& marks)
 {
     const float bleed = marks.bleed > 0.0f ? marks.bleed : 0.0f;

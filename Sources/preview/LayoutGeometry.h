@@ -32,7 +32,6 @@ bool RectsOverlap(const SceneRect& a, const SceneRect& b);
 double AngleBetween(double y1, double x1, double y2, double x2);
 // Halves both while both are even; returns the numerator mod 2.
 int ReduceFraction(int& numerator, int& denominator);
-float FloorValue(float value);
 
 // Room reserved on each side of a page picture for its crop marks, mm.
 float CropMarkMargin(const CropMarkSettings& marks);

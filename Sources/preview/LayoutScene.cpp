@@ -182,16 +182,17 @@ void CLayoutScene::Reset()
     originX = originY = 0;
     scrollX = scrollY = 0;
     pixelsPerMm = zoom = 1.0f;
-    layoutModified = loading = sheetPrinterClass = 0;
+    layoutModified = sheetPrinterClass = 0;
+    loading = false;
     isNesting = isStepRepeat = isManualLayout = 0;
     changeFlags = SceneChangeSelection;
 }
 
 void CLayoutScene::SetLayoutKind(bool nesting, bool stepRepeat, bool manualLayout)
 {
-    isNesting = nesting ? 1 : 0;
-    isStepRepeat = stepRepeat ? 1 : 0;
-    isManualLayout = manualLayout ? 1 : 0;
+    isNesting = nesting;
+    isStepRepeat = stepRepeat;
+    isManualLayout = manualLayout;
 }
 
 std::uint64_t CLayoutScene::CurrentTick() const
@@ -376,8 +377,7 @@ int CLayoutScene::AddImagePage(int sheet, int& index, float x, float y, int alig
     // The picture is made first: a picture that fails adds no page.
     SceneImage image;
     if (pixels) {
-        const int result
-            = CreateTexture(pixels, pixelWidth, pixelHeight, channels, smoothTextures != 0, false, image, true);
+        const int result = CreateTexture(pixels, pixelWidth, pixelHeight, channels, smoothTextures, false, image, true);
         if (result != 0)
             return result;
         if (!image.HasPixels())

@@ -150,8 +150,7 @@ public:
     void GetSelectionPosition(float& x, float& y) const;
     void GetSelectionRotation(int& rotation, int& minimizeState) const;
     void GetMargins(float* left, float* top, float* right, float* bottom) const;
-    bool IsRollMedia() const { return isRoll != 0; }
-    void GetSheetExtent(SceneRect& rect) const;
+    bool IsRollMedia() const { return isRoll; }
     void GetPagesBounds(int sheet, SceneRect& rect) const;
     void FindPage(int jobId, int pageNumber, int copyNumber, int& sheet, int& index) const;
     bool FindPageGeometry(int jobId, PageSelectionProperties& record, int pageNumber, int copyNumber, int sheet) const;
@@ -163,9 +162,9 @@ public:
     void GetSelectionProperties(PageSelectionProperties& record, int part) const;
     int SetCurrentSheet(int index);
     void DeselectAll();
-    bool IsNestingLayout() const { return isNesting != 0; }
-    bool IsStepRepeatLayout() const { return isStepRepeat != 0; }
-    bool IsSingleJobLayout() const { return isNesting == 0 && isStepRepeat == 0; }
+    bool IsNestingLayout() const { return isNesting; }
+    bool IsStepRepeatLayout() const { return isStepRepeat; }
+    bool IsSingleJobLayout() const { return !isNesting && !isStepRepeat; }
     int EnsureSheetSlots(int n);
     int InsertSheetAfterCurrent();
     int DeleteSheet(int index);
@@ -259,7 +258,6 @@ public:
     void PictureSizeOnScreen(const LayoutPage& page, float& width, float& height) const;
     void FreeTexture(SceneImage& image);
     int ReplaceImage(SceneImage& image, const std::uint8_t* source, int width, int height, int channels);
-    int ReplacePageImage(int sheet, int page, const std::uint8_t* source, int width, int height, int channels);
     int AddGlyphImage(const std::uint8_t* source, int width, int height, int channels);
     void BuildCurves(LayoutPage& page);
     int BuildAdjustedTexture(SceneImage& image, const LayoutPage& settings, bool invert);
@@ -334,7 +332,6 @@ public:
     int HitTestPage(ScenePoint mm);
     // The topmost page of the current sheet containing the point, without touching the hit state.
     int HitTestPageQuiet(ScenePoint mm) const;
-    bool IsPageAt(ScenePoint mm) const;
     std::string FormatGuideTooltip(float position, bool horizontal) const;
     void PlaceGuideTooltip(ScenePoint pixel, float position, bool horizontal);
 
@@ -372,20 +369,20 @@ public:
     int currentSheet = 0;
     float sheetWidth = 297.0f, sheetHeight = 420.0f;
     float marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
-    std::uint8_t isRoll = 0;
-    std::uint8_t usesPrinterMedia = 1;
+    bool isRoll = false;
+    bool usesPrinterMedia = true;
     std::uint8_t sheetPrinterClass = 0;
-    std::uint8_t isNesting = 0;
-    std::uint8_t isStepRepeat = 0;
-    std::uint8_t isManualLayout = 0;
+    bool isNesting = false;
+    bool isStepRepeat = false;
+    bool isManualLayout = false;
     RectObjectList rectObjects;
     LineObjectList lineObjects;
-    std::uint8_t objectsModified = 0;
-    std::uint8_t showInfoMargin = 0;
-    std::uint8_t showPageMargins = 1;
-    std::uint8_t showPageFrame = 0;
-    std::uint8_t showOverlaps = 1;
-    std::uint8_t showCollectionInfo = 1;
+    bool objectsModified = false;
+    bool showInfoMargin = false;
+    bool showPageMargins = true;
+    bool showPageFrame = false;
+    bool showOverlaps = true;
+    bool showCollectionInfo = true;
     CropMarkSettings sheetCropMarks;
     FooterSettings sheetFooter;
     ControlStrip sheetStrip1, sheetStrip2;
@@ -393,13 +390,13 @@ public:
     std::vector<LayoutSheet> sheets; // sheetCapacity slots, the first sheetCount in use
 
     // The visual aids.
-    std::uint8_t showRulers = 0;
-    std::uint8_t showGrid = 0;
-    std::uint8_t showGuides = 1;
-    std::uint8_t lockGuides = 0;
-    std::uint8_t snapToGuides = 1;
-    std::uint8_t snapToGrid = 0;
-    std::uint8_t snapToObjects = 0;
+    bool showRulers = false;
+    bool showGrid = false;
+    bool showGuides = true;
+    bool lockGuides = false;
+    bool snapToGuides = true;
+    bool snapToGrid = false;
+    bool snapToObjects = false;
     float nestingGapX = 3.0f, nestingGapY = 3.0f;
     int rulerWidth = 0, rulerHeight = 0;
     std::uint8_t displayUnit = 0;
@@ -411,8 +408,8 @@ public:
     double rulerColour[3] = { 1.0, 1.0, 1.0 };
 
     // The view.
-    std::uint8_t viewReady = 0;
-    std::uint8_t viewportSet = 0;
+    bool viewReady = false;
+    bool viewportSet = false;
     float windowWidth = 0, windowHeight = 0;
     float viewWidth = 0, viewHeight = 0;
     float scrollbarWidth = 0, scrollbarHeight = 0;
@@ -426,31 +423,31 @@ public:
     float backgroundColour[3] = { 0.5f, 0.5f, 0.5f };
 
     // The options.
-    std::uint8_t showHandles = 1;
-    std::uint8_t rulersEnabled = 1;
-    std::uint8_t guideHitWithoutRulers = 1;
+    bool showHandles = true;
+    bool rulersEnabled = true;
+    bool guideHitWithoutRulers = true;
     int toolMode = LayoutToolTransform;
-    std::uint8_t animate = 0;
-    std::uint8_t smoothTextures = 1;
+    bool animate = false;
+    bool smoothTextures = true;
     // While a job loads: page pictures keep their pixels, and each sheet's textures are made when the sheet
     // is first drawn, so a large collection does not wait for the textures of sheets nobody looks at.
-    std::uint8_t deferPageTextures = 0;
+    bool deferPageTextures = false;
 
     // The interaction record.
     int hitHandle = -1;
-    std::uint8_t hitInside = 0;
-    std::uint8_t hitSelected = 0;
+    bool hitInside = false;
+    bool hitSelected = false;
     int rulerHit = -1;
     int sheetBandHit = -1;
     int guideHit = -1;
     int rectObjectHit = -1, lineObjectHit = -1;
     int dragIndex = -1;
     int dragMode = DragMode::None; // DragMode
-    std::uint8_t buttonDown = 0;
+    bool buttonDown = false;
     int lastCommand = -1;
-    std::uint8_t loading = 0;
-    std::uint8_t cropMode = 0;
-    std::uint8_t shiftDown = 0, ctrlDown2 = 0, altDown = 0, ctrlDown = 0, spaceHeld = 0;
+    bool loading = false;
+    bool cropMode = false;
+    bool shiftDown = false, ctrlDown2 = false, altDown = false, ctrlDown = false, spaceHeld = false;
     std::uint8_t showCrosshair = 0;
     std::uint8_t layoutModified = 0;
     std::uint8_t viewDirty = 0;

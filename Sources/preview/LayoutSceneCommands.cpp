@@ -70,7 +70,7 @@ bool CLayoutScene::ExecuteViewCommand(int code)
         changeFlags = SceneChangeView | SceneChangeNotify;
         return true;
     case SceneCmdToggleAnimation:
-        animate = animate ? 0 : 1;
+        animate = !animate;
         return true;
     case SceneCmdToggleSmoothTextures:
         ToggleSmoothing();

@@ -153,11 +153,11 @@ int CLayoutScene::HitTestHandle(ScenePoint P, float x, float y, float w, float h
         return handle;
     if (handle >= 0) {
         hitInside = 1;
-        hitSelected = selected ? 1 : 0;
+        hitSelected = selected;
     } else if (PointInRect(P.x, P.y, x, y, w, h) || (P.x == x + w || P.y == y + h)) {
         if (P.x >= x && P.x <= x + w && P.y >= y && P.y <= y + h) {
             hitInside = 1;
-            hitSelected = selected ? 1 : 0;
+            hitSelected = selected;
         }
     }
     return handle;
@@ -212,11 +212,6 @@ int CLayoutScene::HitTestPageQuiet(ScenePoint P) const
             return i;
     }
     return -1;
-}
-
-bool CLayoutScene::IsPageAt(ScenePoint P) const
-{
-    return HitTestPageQuiet(P) >= 0;
 }
 
 void CLayoutScene::UpdateCursor()
@@ -297,7 +292,7 @@ void CLayoutScene::UpdateCursor()
         return;
     }
     if (toolMode == LayoutToolZoom) {
-        cursorWanted = zoomCursor(altDown != 0);
+        cursorWanted = zoomCursor(altDown);
         return;
     }
     cursorWanted = 0;

@@ -114,7 +114,7 @@ void CLayoutScene::Render()
         const bool overlap = OverlapsOtherPage(sheet, i);
         m_gl->PushMatrix();
         if (!(dragMode == DragMode::MoveAnimation && page.selected))
-            DrawPage(page, (outside || overlap) && showOverlaps, outside, showCollectionInfo != 0);
+            DrawPage(page, (outside || overlap) && showOverlaps, outside, showCollectionInfo);
         m_gl->PopMatrix();
     }
 

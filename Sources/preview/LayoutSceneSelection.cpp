@@ -292,11 +292,6 @@ void CLayoutScene::GetMargins(float* left, float* top, float* right, float* bott
         *bottom = marginBottom;
 }
 
-void CLayoutScene::GetSheetExtent(SceneRect& rect) const
-{
-    rect = ContentExtent();
-}
-
 void CLayoutScene::GetPagesBounds(int sheet, SceneRect& rect) const
 {
     rect = SceneRect { 0, 0, 1, 1 };

@@ -262,8 +262,8 @@ int CLayoutScene::CopyTexture(const SceneImage* from, SceneImage* to, bool uploa
     store->texHeight = to->texHeight;
     int error = 0;
     if (upload)
-        error = m_gl->CreateTexture(store->pixels.data(), to->texWidth, to->texHeight, to->channels,
-            smoothTextures != 0, false, store->texture);
+        error = m_gl->CreateTexture(
+            store->pixels.data(), to->texWidth, to->texHeight, to->channels, smoothTextures, false, store->texture);
     to->store = std::move(store);
     return error;
 }
@@ -278,17 +278,10 @@ void CLayoutScene::FreeTexture(SceneImage& image)
 int CLayoutScene::ReplaceImage(SceneImage& image, const std::uint8_t* source, int width, int height, int channels)
 {
     FreeTexture(image);
-    const int result = CreateTexture(source, width, height, channels, smoothTextures != 0, false, image, true);
+    const int result = CreateTexture(source, width, height, channels, smoothTextures, false, image, true);
     if (result != 0)
         return result;
     return image.HasPixels() ? 0 : -12;
-}
-
-int CLayoutScene::ReplacePageImage(int sheet, int page, const std::uint8_t* source, int width, int height, int channels)
-{
-    if (!IsValidPage(sheet, page))
-        return -1;
-    return ReplaceImage(Page(sheet, page).image, source, width, height, channels);
 }
 
 int CLayoutScene::AddGlyphImage(const std::uint8_t* source, int width, int height, int channels)
@@ -433,7 +426,7 @@ int CLayoutScene::BuildAdjustedTexture(SceneImage& image, const LayoutPage& sett
         return m_gl->ReplaceTexture(store.texture, pixels.data(), image.texWidth, image.texHeight, image.channels);
     store.DeleteTexture();
     return m_gl->CreateTexture(
-        pixels.data(), image.texWidth, image.texHeight, image.channels, smoothTextures != 0, false, store.texture);
+        pixels.data(), image.texWidth, image.texHeight, image.channels, smoothTextures, false, store.texture);
 }
 
 void CLayoutScene::MakeSheetTextures(int sheet)
@@ -460,11 +453,11 @@ void CLayoutScene::MakeSheetTextures(int sheet)
         const bool adjusted = page.invert != 0 || page.colorAdjust.enabled;
         if (adjusted) {
             const std::vector<std::uint8_t> pixels = AdjustedPixels(image, page, page.invert != 0);
-            m_gl->CreateTexture(pixels.data(), image.texWidth, image.texHeight, image.channels, smoothTextures != 0,
-                false, store.texture);
+            m_gl->CreateTexture(
+                pixels.data(), image.texWidth, image.texHeight, image.channels, smoothTextures, false, store.texture);
         } else {
-            m_gl->CreateTexture(store.pixels.data(), image.texWidth, image.texHeight, image.channels,
-                smoothTextures != 0, false, store.texture);
+            m_gl->CreateTexture(store.pixels.data(), image.texWidth, image.texHeight, image.channels, smoothTextures,
+                false, store.texture);
         }
         store.adjusted = adjusted;
         // The file is decoded again when the texture has to change: no pixels stay beside it.
@@ -522,10 +515,10 @@ void CLayoutScene::ChangeSelectionColorAdjustment(const ColorAdjustmentSettings&
 
 void CLayoutScene::ToggleSmoothing()
 {
-    smoothTextures = smoothTextures ? 0 : 1;
+    smoothTextures = !smoothTextures;
     ForEachPage(0, sheetCount, [this](int, int, const LayoutPage& p) {
         const unsigned name = p.image.TextureName();
         if (name != 0)
-            m_gl->SetTextureFilter(name, smoothTextures != 0);
+            m_gl->SetTextureFilter(name, smoothTextures);
     });
 }

@@ -60,7 +60,7 @@ int CLayoutScene::SetRulers(int horizontal, int vertical)
         return 0;
     if ((vertical != 0) == (shown != 0))
         return vertical;
-    showRulers = horizontal ? 1 : 0;
+    showRulers = horizontal;
     rulerWidth = showRulers ? static_cast<int>(kRulerSize) : 0;
     viewWidth = windowWidth - static_cast<float>(rulerWidth);
     rulerHeight = showRulers ? static_cast<int>(kRulerSize) : 0;
@@ -75,7 +75,7 @@ int CLayoutScene::SetRulers(int horizontal, int vertical)
 void CLayoutScene::SetMedia(float width, float height, bool roll, bool printerMedia, bool printerClass,
     bool /*connectedPrinter*/, float left, float top, float right, float bottom)
 {
-    usesPrinterMedia = printerMedia ? 1 : 0;
+    usesPrinterMedia = printerMedia;
     sheetPrinterClass = printerClass ? 1 : 0;
     width = std::max(width, 85.0f);
     height = std::max(height, 100.0f);
@@ -88,7 +88,7 @@ void CLayoutScene::SetMedia(float width, float height, bool roll, bool printerMe
     marginBottom = roll ? 0.0f : margin(bottom);
     sheetWidth = width;
     sheetHeight = height;
-    isRoll = roll ? 1 : 0;
+    isRoll = roll;
     UpdateView();
     viewDirty = 1;
 }
@@ -97,7 +97,7 @@ void CLayoutScene::SetSheetSize(float width, float height, bool roll)
 {
     sheetWidth = std::max(width, 85.0f);
     sheetHeight = std::max(height, 100.0f);
-    isRoll = roll ? 1 : 0;
+    isRoll = roll;
     UpdateView();
     viewDirty = 1;
 }

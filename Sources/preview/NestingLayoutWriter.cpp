@@ -288,7 +288,7 @@ int NestingLayoutWriter::SaveNestingLayout(int containerId)
         return -24;
     }
 
-    const float sheetMark = NestingSheetMarkMargin(scene.usesPrinterMedia != 0, CropMarkMargin(scene.sheetCropMarks));
+    const float sheetMark = NestingSheetMarkMargin(scene.usesPrinterMedia, CropMarkMargin(scene.sheetCropMarks));
     double inputHeight = 0;
 
     for (const int child : children) {

@@ -429,7 +429,7 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
         m_footerImages(containerId, scene.sheetFooter, scene.sheetStrip1, scene.sheetStrip2, true);
     // Positions are kept relative to the sheet's crop-mark room only on printer media; the writer measures
     // them the same way (NestingSheetMarkMargin), so a saved layout reloads where it was.
-    const float sheetMark = NestingSheetMarkMargin(scene.usesPrinterMedia != 0, CropMarkMargin(scene.sheetCropMarks));
+    const float sheetMark = NestingSheetMarkMargin(scene.usesPrinterMedia, CropMarkMargin(scene.sheetCropMarks));
 
     LayoutPage pageTemplate;
     ReadCropMarks(containerId, pageTemplate.cropMarks, false);

@@ -505,9 +505,9 @@ void QELPreviewWindow::CopyModifiers(bool ctrl, bool shift, bool alt)
 {
     if (!m_scene)
         return;
-    m_scene->ctrlDown = m_scene->ctrlDown2 = ctrl ? 1 : 0;
-    m_scene->shiftDown = shift ? 1 : 0;
-    m_scene->altDown = alt ? 1 : 0;
+    m_scene->ctrlDown = m_scene->ctrlDown2 = ctrl;
+    m_scene->shiftDown = shift;
+    m_scene->altDown = alt;
 }
 
 void QELPreviewWindow::OnLeftDown(wxMouseEvent& event)

@@ -363,12 +363,12 @@ void QELPreviewWindow::SetVisualAids(
         return;
     CLayoutScene& s = *m_scene;
     s.SetRulers(rulers ? 1 : 0, rulers ? 1 : 0);
-    s.showGuides = guides ? 1 : 0;
-    s.showGrid = grid ? 1 : 0;
-    s.showPageFrame = pageFrame ? 1 : 0;
-    s.showOverlaps = overlaps ? 1 : 0;
-    s.showPageMargins = pageMargins ? 1 : 0;
-    s.showCollectionInfo = collectionInfo ? 1 : 0;
+    s.showGuides = guides;
+    s.showGrid = grid;
+    s.showPageFrame = pageFrame;
+    s.showOverlaps = overlaps;
+    s.showPageMargins = pageMargins;
+    s.showCollectionInfo = collectionInfo;
     Refresh(false);
 }
 
@@ -640,7 +640,7 @@ void QELPreviewWindow::SetManualLayout(bool manual)
 {
     if (!m_scene)
         return;
-    m_scene->isManualLayout = manual ? 1 : 0;
+    m_scene->isManualLayout = manual;
     m_scene->changeFlags |= SceneChangeExtent;
     ProcessSceneChanges();
 }

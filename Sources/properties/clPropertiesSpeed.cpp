@@ -100,9 +100,6 @@ void clPropertiesSpeed::RestoreDefaults()
     for (int id : { Id::BidirectionalCheck, Id::RipAndPrintCheck }) {
         ResetToDefault(id, false, GetCheck, SetCheck);
     }
-    if (GetSliderValue(m_pPage, Id::SpeedSlider, 0) != 0) {
-        SetSliderValue(m_pPage, Id::SpeedSlider, 0);
-        MarkModified(Id::SpeedSlider);
-    }
+    ResetToDefault(Id::SpeedSlider, 0, GetSliderValue, SetSliderValue);
     UpdateControlStates();
 }

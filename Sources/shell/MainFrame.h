@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/ColorThemeHandler.h"
+#include "controls/DialogIds.h"
 #include "controls/clListBook.h"
 #include "core/clMainFrameInterface.h"
 #include "dialogs/DialogHelpers.h"
@@ -139,7 +140,7 @@ public:
     // The panel that holds the expert mode switch under the property pages.
     static constexpr int kExpertPanelId = 6000;
     // The expert mode switch on it.
-    static constexpr int kExpertCheckBoxId = 6002;
+    static constexpr int kExpertCheckBoxId = ExpertModeId::MoreOptions;
     static constexpr int kMinWidth = 490;
     static constexpr int kMinHeight = 400;
     static constexpr int kServerPort = 50205;
@@ -347,8 +348,8 @@ public:
     bool GetPrintPageState(bool ofJob) override;
     bool GetPrefsPrintFlag() override;
     void EnablePrefsAutoPrintLabel(bool allowed) override;
-    bool GetVerifyPageState1(bool ofJob) override;
-    bool GetVerifyPageState2(bool ofJob) override;
+    bool IsControlStripOnPages(bool ofJob) override;
+    bool IsControlStripOnSheets(bool ofJob) override;
     void SetPreviewBackgroundColour(const wxColour& colour) override;
     void SetPrefsLayoutMedia(double width, double height, double leftMargin, double topMargin, double rightMargin,
         double bottomMargin, bool force) override;

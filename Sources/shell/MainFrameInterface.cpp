@@ -558,14 +558,14 @@ void MainFrame::EnablePrefsAutoPrintLabel(bool allowed)
         m_pPreferencesDialog->GetVerifyPanel()->EnableAutoPrintLabel(allowed);
 }
 
-bool MainFrame::GetVerifyPageState1(bool ofJob)
+bool MainFrame::IsControlStripOnPages(bool ofJob)
 {
     PropertiesVerify* panel
         = ofJob ? m_pVerifyPanel : (m_pPreferencesDialog ? m_pPreferencesDialog->GetVerifyPanel() : nullptr);
     return panel && panel->IsControlStripOnPages();
 }
 
-bool MainFrame::GetVerifyPageState2(bool ofJob)
+bool MainFrame::IsControlStripOnSheets(bool ofJob)
 {
     PropertiesVerify* panel
         = ofJob ? m_pVerifyPanel : (m_pPreferencesDialog ? m_pPreferencesDialog->GetVerifyPanel() : nullptr);

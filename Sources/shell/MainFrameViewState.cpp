@@ -74,17 +74,17 @@ PreviewViewOptions MainFrame::ReadPreviewViewOptions() const
         return *m_pendingViewOptions;
     if (!scene)
         return options;
-    options.lockGuides = scene->lockGuides != 0;
-    options.snapToGuides = scene->snapToGuides != 0;
-    options.snapToGrid = scene->snapToGrid != 0;
-    options.snapToObjects = scene->snapToObjects != 0;
-    options.showRulers = scene->showRulers != 0;
-    options.showGuides = scene->showGuides != 0;
-    options.showGrid = scene->showGrid != 0;
-    options.showPageFrame = scene->showPageFrame != 0;
-    options.showOverlaps = scene->showOverlaps != 0;
-    options.showPageMargins = scene->showPageMargins != 0;
-    options.showCollectionInfo = scene->showCollectionInfo != 0;
+    options.lockGuides = scene->lockGuides;
+    options.snapToGuides = scene->snapToGuides;
+    options.snapToGrid = scene->snapToGrid;
+    options.snapToObjects = scene->snapToObjects;
+    options.showRulers = scene->showRulers;
+    options.showGuides = scene->showGuides;
+    options.showGrid = scene->showGrid;
+    options.showPageFrame = scene->showPageFrame;
+    options.showOverlaps = scene->showOverlaps;
+    options.showPageMargins = scene->showPageMargins;
+    options.showCollectionInfo = scene->showCollectionInfo;
     return options;
 }
 

@@ -125,7 +125,7 @@ protected:
             ez->SetCellRenderer(r, 0, new QELGridCellBoolRenderer);
             ez->SetCellEditor(r, 0, new QELGridCellBoolEditor(ez));
             ez->SetCellValue(r, 0, r % 2 ? "1" : "");
-            ez->SetCellEditor(r, 1, new QELGridCellTextEditor2(wxUniChar('.'), 2, 8));
+            ez->SetCellEditor(r, 1, new QELGridCellDecimalEditor(wxUniChar('.'), 2, 8));
             ez->SetCellValue(r, 1, wxString::Format("%.2f", 1.5 * r));
             ez->SetCellValue(r, 2, "Spot");
         }

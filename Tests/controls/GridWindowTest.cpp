@@ -15,7 +15,7 @@ namespace {
 class FakeCurveEditor : public wxWindow, public IGridCurveEditor {
 public:
     explicit FakeCurveEditor(wxWindow* parent)
-        : wxWindow(parent, GridHelper::kCurveEditorId, wxDefaultPosition, wxSize(10, 10))
+        : wxWindow(parent, GradationGridId::CurveEditor, wxDefaultPosition, wxSize(10, 10))
     {
     }
     void DeleteSelectedPoints() override { ++deletes; }
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         CtlWindowFixture::SetUp();
-        m_grid = new GridHelper(m_panel, 10264, wxDefaultPosition, wxSize(300, 300));
+        m_grid = new GridHelper(m_panel, GradationGridId::PointGrid, wxDefaultPosition, wxSize(300, 300));
         m_grid->CreateGrid(6, 2);
         const char* values[][2] = { { "0", "0" }, { "40", "45" }, { "100", "100" } };
         for (int row = 0; row < 3; ++row) {
@@ -181,7 +181,7 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
 {
     auto* grid = new wxGrid(m_panel, wxID_ANY, wxDefaultPosition, wxSize(300, 150));
     grid->CreateGrid(2, 2);
-    grid->SetCellEditor(0, 0, new QELGridCellTextEditor2(',', 2, 0));
+    grid->SetCellEditor(0, 0, new QELGridCellDecimalEditor(',', 2, 0));
     grid->SetCellValue(0, 0, "2");
     grid->SetCellRenderer(1, 0, new QELGridCellBoolRenderer);
     grid->SetCellValue(1, 0, "1");
@@ -193,7 +193,7 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
     grid->EnableCellEditControl();
     EXPECT_TRUE(qeltest::WaitFor([grid] { return grid->IsCellEditControlShown(); }));
     wxGridCellEditor* editor = grid->GetCellEditor(0, 0);
-    auto* text = dynamic_cast<wxTextCtrl2*>(editor->GetControl());
+    auto* text = dynamic_cast<QELDecimalTextCtrl*>(editor->GetControl());
     editor->DecRef();
     ASSERT_NE(nullptr, text);
     EXPECT_EQ(2, text->GetMaxDecimals());
@@ -214,7 +214,7 @@ TEST_F(GridWindowTest, NumericCellEditorAndCheckCells)
     grid->EnableCellEditControl();
     EXPECT_TRUE(qeltest::WaitFor([grid] { return grid->IsCellEditControlShown(); }));
     wxGridCellEditor* choiceEditor = grid->GetCellEditor(0, 1);
-    auto* combo = dynamic_cast<wxComboBox2*>(choiceEditor->GetControl());
+    auto* combo = dynamic_cast<QELGridComboBox*>(choiceEditor->GetControl());
     choiceEditor->DecRef();
     ASSERT_NE(nullptr, combo);
     EXPECT_EQ(wxString("comboBox"), combo->GetName());

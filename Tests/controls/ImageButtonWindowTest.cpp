@@ -290,7 +290,7 @@ TEST_F(ImageButtonWindowTest, HtmlDialogOpensLinksOutsideAndClosesOnEscape)
     dialog->Raise();
     EXPECT_TRUE(WaitFor([dialog] { return dialog->IsShownOnScreen(); }));
     EXPECT_TRUE(WaitForIdle());
-    wxHtmlWindow2* view = dialog->GetHtmlView();
+    QELHtmlView* view = dialog->GetHtmlView();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(HTMLDialog::kHtmlViewId, view->GetId());
     EXPECT_EQ(wxString("htmlWindow"), view->GetName());
@@ -348,7 +348,7 @@ TEST_F(ImageButtonWindowTest, ScreenshotOfEveryControl)
     auto* link = new clStaticTextOptionalURL(m_panel, wxID_ANY, "photo.jpg");
     link->SetURL("/tmp/photo.jpg");
     row("clStaticTextOptionalURL", link);
-    auto* cells = new GridHelper(m_panel, 10264, wxDefaultPosition, wxSize(220, 110));
+    auto* cells = new GridHelper(m_panel, GradationGridId::PointGrid, wxDefaultPosition, wxSize(220, 110));
     cells->CreateGrid(3, 2);
     cells->SetCellValue(0, 0, "0");
     cells->SetCellValue(0, 1, "0");

@@ -20,7 +20,7 @@ protected:
     {
         CtlWindowFixture::SetUp();
         m_editor = new CVisualCorrectionControl(m_panel);
-        m_grid = new GridHelper(m_panel, CVisualCorrectionControl::kValueGridId);
+        m_grid = new GridHelper(m_panel, GradationGridId::PointGrid);
         m_grid->CreateGrid(15, 2);
         m_choice = new clChoice(m_panel, CVisualCorrectionControl::kChannelChoiceId);
         const char* labels[]

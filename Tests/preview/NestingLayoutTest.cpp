@@ -185,7 +185,7 @@ TEST_F(NestingLayoutTest, SaveThenLoadIsTheIdentity)
         SCOPED_TRACE(printerMedia ? "printer media" : "own sheet");
         BuildCollection(printerMedia);
         ASSERT_EQ(0, loader->ShowJob(container, true, false));
-        EXPECT_EQ(printerMedia, scene->usesPrinterMedia != 0);
+        EXPECT_EQ(printerMedia, scene->usesPrinterMedia);
         // Edit: move one page, turn another, crop a third.
         LayoutPage& first = scene->Page(0, 0);
         first.x += 12.25f;

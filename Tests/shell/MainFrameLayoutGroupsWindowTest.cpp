@@ -24,7 +24,6 @@ namespace {
 using qeltest::MainFrameTest;
 
 constexpr int kLayoutPage = 1;
-constexpr int kMoreOptionsId = 6002;
 constexpr int kNoInnerTab = -1;
 
 enum class Shown { Always, WithMoreOptions, Never };
@@ -191,7 +190,7 @@ protected:
 
     void ClickMoreOptions()
     {
-        auto* box = dynamic_cast<wxCheckBox*>(m_frame->FindWindow(kMoreOptionsId));
+        auto* box = dynamic_cast<wxCheckBox*>(m_frame->FindWindow(MainFrame::kExpertCheckBoxId));
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->IsShownOnScreen());
         const wxRect rect = box->GetScreenRect();

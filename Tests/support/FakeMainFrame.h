@@ -217,14 +217,14 @@ public:
         return false;
     }
     void EnablePrefsAutoPrintLabel(bool) override { Record("EnablePrefsAutoPrintLabel"); }
-    bool GetVerifyPageState1(bool) override
+    bool IsControlStripOnPages(bool) override
     {
-        Record("GetVerifyPageState1");
+        Record("IsControlStripOnPages");
         return false;
     }
-    bool GetVerifyPageState2(bool) override
+    bool IsControlStripOnSheets(bool) override
     {
-        Record("GetVerifyPageState2");
+        Record("IsControlStripOnSheets");
         return false;
     }
     void SetPreviewBackgroundColour(const wxColour&) override { Record("SetPreviewBackgroundColour"); }

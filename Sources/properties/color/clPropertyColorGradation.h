@@ -3,6 +3,7 @@
 // preset (a ".vcc" correction file in the server's gradation folder) that the ticket names.
 #pragma once
 
+#include "controls/GradationIds.h"
 #include "properties/clPropertyBase.h"
 
 #include <wx/arrstr.h>
@@ -24,12 +25,12 @@ enum : int {
     GradationTitle = 10261,
     LabelRule = 10262,
     CellRule = 10263,
-    PointGrid = 10264,
+    PointGrid = GradationGridId::PointGrid,
     ChannelLabel = 10265,
     ChannelChoice = 10266,
     TopRule = 10267,
     LeftRule = 10268,
-    CurveEditor = 10269,
+    CurveEditor = GradationGridId::CurveEditor,
     RightRule = 10270,
     BottomRule = 10271,
     CurvePointLabel = 10272,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editors/SpotColorEntry.h"
+#include "editors/SpotGridIds.h"
 #include "properties/clPropertyBase.h"
 
 #include <wx/arrstr.h>
@@ -36,13 +37,13 @@ enum : int {
     PresetTitle = 10190,
     PresetLabel = 10191,
     PresetChoice = 10192,
-    AddPresetButton = 10193,
+    AddPresetButton = SpotGridId::AddPresetButton,
     RemovePresetButton = 10194,
     RevealPresetButton = 10195,
     DefinitionsTitle = 10196,
-    LabelRule = 10197,
-    CellRule = 10198,
-    Grid = 10199,
+    LabelRule = SpotGridId::LabelRule,
+    CellRule = SpotGridId::CellRule,
+    Grid = SpotGridId::Grid,
     First = SeparationTitle,
     Last = Grid,
 };

@@ -13,6 +13,7 @@
 #include "core/Units.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
+#include "properties/PresetFlow.h"
 #include "properties/color/ColorPresets.h"
 
 #include <wx/choice.h>
@@ -775,7 +776,7 @@ void clPropertyCollection::OnStorePreset()
             name = proposal;
         found = FindPresetEntry(entries, name);
         if (found >= 0) {
-            const wxString copy = MakePresetCopyName(entries, name, " Copy ");
+            const wxString copy = MakePresetCopyName(entries, name, kPresetCopySuffix);
             const bool foundIsNone = DataValue(choice->GetClientData(static_cast<unsigned int>(found))) == kNoPreset;
             if (foundIsNone) {
                 name = copy;

@@ -11,6 +11,7 @@
 #include "core/Units.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
+#include "properties/PresetFlow.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/layout/ChoiceItems.h"
 #include "properties/layout/LayoutPreviewLink.h"
@@ -1952,7 +1953,7 @@ void clPropertyPageLayout::OnAddOrOverwritePreset()
         if (name.empty())
             name = suggestion;
         if (FindPresetEntry(entries, name) >= 0) {
-            const wxString copy = MakePresetCopyName(entries, name, " Copy ");
+            const wxString copy = MakePresetCopyName(entries, name, kPresetCopySuffix);
             const wxString question = Translate("Do you want to overwrite existing preset?") + "\n"
                 + Translate("If not ") + "\"" + copy + "\"" + Translate(" will be created.");
             const int answer = AskPresetYesNo(nullptr, question, Translate("Preset name"));

@@ -286,7 +286,7 @@ void CVerificationCriteria::BuildToleranceGrid(wxGrid* grid)
         grid->SetColAttr(column, attr);
     }
     auto* tolerance = new wxGridCellAttr;
-    tolerance->SetEditor(new QELGridCellTextEditor2(GetDecimalSeparator(), 2, 0));
+    tolerance->SetEditor(new QELGridCellDecimalEditor(GetDecimalSeparator(), 2, 0));
     grid->SetColAttr(kToleranceColumn, tolerance);
     auto* usage = new wxGridCellAttr;
     usage->SetEditor(new QELGridCellChoiceEditor(TranslatedUsageWords()));

@@ -29,6 +29,8 @@ namespace {
 constexpr int kJobKind = 3;
 constexpr int kSystemKind = 0;
 constexpr int kNoChartData = -2;
+// The client data of the preset choice's last entry, "No preset selected".
+constexpr long kNoPreset = -1;
 constexpr int kPresetNameLimit = 38;
 const char kStripPrefix[] = "$(CONTROLSTRIP)/";
 
@@ -69,6 +71,12 @@ long SelectedData(wxChoice* choice, long defaultValue)
     if (!choice || choice->GetSelection() == wxNOT_FOUND || !choice->HasClientUntypedData())
         return defaultValue;
     return FromData(choice->GetClientData(static_cast<unsigned>(choice->GetSelection())));
+}
+
+// Whether the preset choice shows its "No preset selected" entry (by its data, whatever the language).
+bool ShowsNoPreset(wxChoice* presets)
+{
+    return presets->GetSelection() != wxNOT_FOUND && SelectedData(presets, kNoPreset) == kNoPreset;
 }
 
 int FindData(wxChoice* choice, long data)
@@ -401,7 +409,7 @@ void clPropertyControlStrip::FillPresetChoice()
             continue;
         entries.emplace_back(i == 0 ? Translate("Custom") : presets[i].name, presets[i].id);
     }
-    entries.emplace_back(Translate("No preset selected"), -1);
+    entries.emplace_back(Translate("No preset selected"), kNoPreset);
     FillChoiceUnlessSame(choice, entries, m_presetEntries);
     const int current = ReadInt(K().comparisonMethod, 0);
     const int index = FindData(choice, current);
@@ -500,9 +508,9 @@ void clPropertyControlStrip::UpdateVerifyControls(bool enable)
         Enable(m_pPage, Id(id), enable && verify);
     auto* presets = FindControl<wxChoice>(m_pPage, Id(PresetChoice));
     if (presets && presets->GetSelection() != wxNOT_FOUND) {
-        const long id = SelectedData(presets, -1);
+        const long id = SelectedData(presets, kNoPreset);
         Enable(m_pPage, Id(RemovePresetButton),
-            enable && verify && id != -1 && !m_pCriteria->IsFactoryPreset(static_cast<int>(id)));
+            enable && verify && id != kNoPreset && !m_pCriteria->IsFactoryPreset(static_cast<int>(id)));
     }
     Enable(m_pPage, Id(AddPresetButton), enable);
     Enable(m_pPage, Id(ToleranceGrid), enable && verify);
@@ -645,8 +653,8 @@ void clPropertyControlStrip::WriteChartToTicket()
     }
     const bool ofJob = IsJobMode();
     PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(m_pPage);
-    WriteInt("Footer/ControlstripMode", pages && pages->GetVerifyPageState1(ofJob) ? 1 : 0);
-    WriteInt("Footer/Nesting/ControlstripMode", pages && pages->GetVerifyPageState2(ofJob) ? 1 : 0);
+    WriteInt("Footer/ControlstripMode", pages && pages->IsControlStripOnPages(ofJob) ? 1 : 0);
+    WriteInt("Footer/Nesting/ControlstripMode", pages && pages->IsControlStripOnSheets(ofJob) ? 1 : 0);
 }
 
 void clPropertyControlStrip::SetChartChoiceEnabled(bool enable)
@@ -845,7 +853,7 @@ bool clPropertyControlStrip::AddOrOverwritePreset()
         const unsigned last = presets->GetCount() - 1;
         presets->Delete(last);
         presets->Append(name, AsData(id));
-        presets->Append(Translate("No preset selected"), AsData(-1));
+        presets->Append(Translate("No preset selected"), AsData(kNoPreset));
         m_presetEntries.clear(); // the list is no longer the one filled last
         m_pCriteria->SetComparisonMethod(id, m_nStrip);
         presets->SetSelection(static_cast<int>(last));
@@ -912,8 +920,7 @@ void clPropertyControlStrip::OnToleranceGridEvent(int row, int column, bool cell
         return;
     MarkModified(Id(ToleranceGrid));
     auto* presets = FindControl<wxChoice>(m_pPage, Id(PresetChoice));
-    const wxString none = Translate("No preset selected");
-    if (presets && (m_nStrip == 2 || presets->GetStringSelection() != none)) {
+    if (presets && (m_nStrip == 2 || !ShowsNoPreset(presets))) {
         presets->SetSelection(static_cast<int>(presets->GetCount()) - 1);
         m_pCriteria->SetComparisonMethod(-1, m_nStrip);
         MarkModified(Id(PresetChoice));
@@ -962,10 +969,7 @@ void clPropertyControlStrip::ResetToDefaults()
     m_bVerifyActive = false;
     m_nPlacement = 0;
     m_bColorManaged = true;
-    if (!GetRadioValue(m_pPage, Id(PagesRadio), true)) {
-        SetRadioValue(m_pPage, Id(PagesRadio), true);
-        MarkModified(Id(PagesRadio));
-    }
+    ResetToDefault(Id(PagesRadio), true, GetRadioValue, SetRadioValue);
     const auto resetChoice = [this](int id) {
         auto* choice = FindControl<wxChoice>(m_pPage, Id(id));
         if (choice && choice->GetCount() > 0 && choice->GetSelection() != 0) {
@@ -977,19 +981,12 @@ void clPropertyControlStrip::ResetToDefaults()
     m_strChartName = Translate("None");
     m_bChartIsNone = true;
     m_bStripActive = false;
-    for (const int id : { ColorManagedCheck, VerifyCheck }) {
-        if (GetCheck(m_pPage, Id(id), false)) {
-            SetCheck(m_pPage, Id(id), false);
-            MarkModified(Id(id));
-        }
-    }
+    for (const int id : { ColorManagedCheck, VerifyCheck })
+        ResetToDefault(Id(id), false, GetCheck, SetCheck);
     for (const int id : { CharacterizationChoice, DeltaEChoice, PresetChoice })
         resetChoice(id);
     for (const int id : { AutoLabelCheck, LabelPassedCheck }) {
-        if (GetCheck(m_pPage, Id(id), false)) {
-            SetCheck(m_pPage, Id(id), false);
-            MarkModified(Id(id));
-        }
+        ResetToDefault(Id(id), false, GetCheck, SetCheck);
         Enable(m_pPage, Id(id), false);
     }
     ApplyChartState();

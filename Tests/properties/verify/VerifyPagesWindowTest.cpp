@@ -65,8 +65,8 @@ class VerifyFrame : public qeltest::FakeMainFrame {
 public:
     PropertiesVerify* panel = nullptr;
     wxArrayInt jobsUsingPreset;
-    bool GetVerifyPageState1(bool) override { return panel && panel->IsControlStripOnPages(); }
-    bool GetVerifyPageState2(bool) override { return panel && panel->IsControlStripOnSheets(); }
+    bool IsControlStripOnPages(bool) override { return panel && panel->IsControlStripOnPages(); }
+    bool IsControlStripOnSheets(bool) override { return panel && panel->IsControlStripOnSheets(); }
     bool GetJobsByComparisonMethod(int, wxArrayInt& jobs) override
     {
         jobs = jobsUsingPreset;
