@@ -76,15 +76,20 @@ bool LaidOutTexts::Draw(
         pango_cairo_update_context(cairo, m_layouts->context.get());
     else
         m_layouts->context.reset(pango_cairo_create_context(cairo));
+    if (!m_layouts->context)
+        return false;
     auto found = m_layouts->byText.find(text);
     if (found == m_layouts->byText.end()) {
         const wxScopedCharBuffer bytes = text.utf8_str();
         if (!bytes.data())
             return false;
+        // Past the limit the texts start afresh; the context they share stays, the text at hand is laid out in it.
         if (m_layouts->byText.size() >= m_layouts->limit)
-            Clear();
+            m_layouts->byText.clear();
         // Made as the toolkit makes the layout of each text it draws (a context made from the cairo state).
         LayoutPtr layout(pango_layout_new(m_layouts->context.get()));
+        if (!layout)
+            return false;
         pango_layout_set_font_description(layout.get(), font.GetNativeFontInfo()->description);
         pango_layout_set_text(layout.get(), bytes.data(), static_cast<int>(bytes.length()));
         font.GTKSetPangoAttrs(layout.get());

@@ -113,8 +113,17 @@ TEST(LaidOutTextWindowTest, KeepsOneLayoutPerTextWithinItsLimit)
     draw(normal, "b");
     draw(normal, "c");
     EXPECT_EQ(3u, texts.Count());
-    draw(normal, "d"); // past the limit: starts afresh
+    // Past the limit: starts afresh, and the text that went past it is drawn as the toolkit draws it.
+    bool drawn = false;
+    const wxImage past = Drawn(normal, *wxBLACK, wxPoint(0, 0),
+        [&](wxGraphicsContext& context) { drawn = texts.Draw(context, normal, *wxBLACK, "d", 0, 0); });
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(SamePixels(
+        Drawn(normal, *wxBLACK, wxPoint(0, 0), [](wxGraphicsContext& context) { context.DrawText("d", 0, 0); }),
+        past));
     EXPECT_EQ(1u, texts.Count());
+    draw(normal, "e"); // and the texts after it
+    EXPECT_EQ(2u, texts.Count());
     draw(normal.Bold(), "d"); // another font: the old font's layouts go
     EXPECT_EQ(1u, texts.Count());
     draw(normal.Bold(), wxString());
