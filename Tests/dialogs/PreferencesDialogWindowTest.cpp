@@ -3,6 +3,7 @@
 #include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "Tests/support/ChoiceWait.h"
+#include "Tests/support/TicketFiles.h"
 #include "controls/DialogIds.h"
 #include "controls/clChoice.h"
 #include "controls/clListBook.h"
@@ -50,6 +51,8 @@ namespace {
 
 using qeltest::Spin;
 using qeltest::SpinUntil;
+using qeltest::ChangedTicketFiles;
+using qeltest::FlushedTicketFiles;
 
 class PreferencesDialogWindowTest : public qeltest::DialogWindowFixture {
 protected:
@@ -496,21 +499,6 @@ TEST_F(PreferencesStandInTest, BadPreferenceFilesChangeNothing)
     }
 }
 
-// Every ticket file of the stand-in, by name, with its bytes, once the server wrote everything it holds.
-std::map<std::string, std::string> FlushedTicketFiles(ServerCommands& commands)
-{
-    EXPECT_EQ(commands.FlushTickets(), 0);
-    std::map<std::string, std::string> files;
-    const std::filesystem::path root(GetTicketsFolder().utf8_string());
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file())
-            files[std::filesystem::relative(it->path(), root).string()] = qeltest::ReadFileBytes(it->path().string());
-    }
-    return files;
-}
-
 // The pages are built when first shown: opened and left with OK, the dialog built only its first page and wrote
 // nothing, and what the pages never shown hold stays as the server has it.
 TEST_F(PreferencesStandInTest, OkWithoutShowingAPageWritesNoTicket)
@@ -894,23 +882,6 @@ TEST_F(PreferencesStandInTest, ATabShownLateShowsTheLastLoadAndItsChangeIsSaved)
         SCOPED_TRACE(v.name);
         EXPECT_EQ(Link().GetTicketInt(v.kind, 1, v.path, -99), v.chosen);
     }
-}
-
-// The ticket files that differ between two takes, by name (a file missing from either take counts).
-std::vector<std::string> ChangedTicketFiles(
-    const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
-{
-    std::vector<std::string> changed;
-    for (const auto& [name, bytes] : before) {
-        auto found = after.find(name);
-        if (found == after.end() || found->second != bytes)
-            changed.push_back(name);
-    }
-    for (const auto& [name, bytes] : after) {
-        if (before.count(name) == 0)
-            changed.push_back(name);
-    }
-    return changed;
 }
 
 // Shows every tab of every notebook under the window in turn, as the user's clicks on their titles do, and waits

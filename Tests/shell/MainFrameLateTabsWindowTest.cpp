@@ -33,6 +33,7 @@
 
 #include "ChoiceWait.h"
 #include "TestSupport.h"
+#include "TicketFiles.h"
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -44,6 +45,8 @@ namespace {
 using qeltest::WaitFor;
 using qeltest::WaitForIdle;
 using qeltest::WaitForWindowGone;
+using qeltest::ChangedTicketFiles;
+using qeltest::FlushedTicketFiles;
 
 constexpr int kLayoutPage = 1;
 constexpr int kColorPage = 2;
@@ -104,21 +107,6 @@ void Choose(wxWindow* window, int control, int value)
     choice->GetEventHandler()->ProcessEvent(picked);
 }
 
-// Every ticket file of the stand-in, by name, with its bytes, once the server wrote everything it holds.
-std::map<std::string, std::string> FlushedTicketFiles(ServerCommands& commands)
-{
-    EXPECT_EQ(commands.FlushTickets(), 0);
-    std::map<std::string, std::string> files;
-    const std::filesystem::path root(GetTicketsFolder().utf8_string());
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file())
-            files[std::filesystem::relative(it->path(), root).string()] = qeltest::ReadFileBytes(it->path().string());
-    }
-    return files;
-}
-
 class LateTabsTest : public qeltest::MainFrameTest {
 protected:
     void BuildFrame()
@@ -157,6 +145,14 @@ protected:
         m_frame = nullptr;
         BuildFrame();
         ASSERT_TRUE(WaitFor([this] { return m_frame->GetJobList()->GetSelectionSummary().count == 1; }));
+        // The server processes what it was sent and writes the outcome into the jobs' tickets: the tests compare
+        // ticket files, so they begin once it is done.
+        for (const int job : { m_jobA, m_jobB }) {
+            ASSERT_TRUE(WaitFor([this, job] {
+                return Link().GetTicketInt(kTicketKindJob, job, "Job/Identification/Ripped", 0) == 1
+                    && Link().GetTicketInt(kTicketKindJob, job, "Job/ProcessTime", -1) >= 0;
+            })) << "job " << job << " was not processed";
+        }
         WaitForIdle();
     }
 
@@ -304,23 +300,6 @@ TEST_F(LateTabsTest, ASaveWithTabsNeverShownWritesNoTicket)
         ASSERT_NE(found, after.end());
         EXPECT_TRUE(found->second == bytes);
     }
-}
-
-// The ticket files that differ between two takes, by name (a file missing from either take counts).
-std::vector<std::string> ChangedTicketFiles(
-    const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
-{
-    std::vector<std::string> changed;
-    for (const auto& [name, bytes] : before) {
-        auto found = after.find(name);
-        if (found == after.end() || found->second != bytes)
-            changed.push_back(name);
-    }
-    for (const auto& [name, bytes] : after) {
-        if (before.count(name) == 0)
-            changed.push_back(name);
-    }
-    return changed;
 }
 
 // Every page of the job view and every tab of theirs shown, nothing edited: the showing writes no ticket, nor does
