@@ -135,6 +135,17 @@ protected:
         return job;
     }
 
+    // Waits until the server has processed the job and written the outcome into its ticket: tests that compare
+    // ticket files begin after it, or they take the server's own write for one of the client's.
+    bool WaitForProcessed(int job)
+    {
+        ComGUIManager& link = *m_frame->GetComGUIManager();
+        return WaitFor([&link, job] {
+            return link.GetTicketInt(kTicketKindJob, job, "Job/Identification/Ripped", 0) == 1
+                && link.GetTicketInt(kTicketKindJob, job, "Job/ProcessTime", -1) >= 0;
+        });
+    }
+
     ScopedEnv m_controlSocket { "PALINDO_CONTROL_SOCKET", "none" };
     std::unique_ptr<ScopedEnv> m_library;
     CLogger m_logger;

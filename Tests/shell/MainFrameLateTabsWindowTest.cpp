@@ -147,12 +147,8 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return m_frame->GetJobList()->GetSelectionSummary().count == 1; }));
         // The server processes what it was sent and writes the outcome into the jobs' tickets: the tests compare
         // ticket files, so they begin once it is done.
-        for (const int job : { m_jobA, m_jobB }) {
-            ASSERT_TRUE(WaitFor([this, job] {
-                return Link().GetTicketInt(kTicketKindJob, job, "Job/Identification/Ripped", 0) == 1
-                    && Link().GetTicketInt(kTicketKindJob, job, "Job/ProcessTime", -1) >= 0;
-            })) << "job " << job << " was not processed";
-        }
+        for (const int job : { m_jobA, m_jobB })
+            ASSERT_TRUE(WaitForProcessed(job)) << "job " << job;
         WaitForIdle();
     }
 

@@ -168,6 +168,8 @@ TEST_F(LookingLeavesTicketsTest, ChoosingJobsTabsAndPreferencesWritesNoTicket)
     ASSERT_TRUE(Link().SetTicketDoubleVector(kTicketKindJob, a, kHeaterPath, { 60 }));
     Link().RemoveTicketValue(kTicketKindJob, b, kHeaterPath, -1);
     Restart();
+    for (const int job : { a, b, c })
+        ASSERT_TRUE(WaitForProcessed(job)) << "job " << job;
     const std::map<std::string, std::string> before = FlushedTickets();
     ASSERT_FALSE(before.empty());
 
