@@ -884,28 +884,6 @@ TEST_F(PreferencesStandInTest, ATabShownLateShowsTheLastLoadAndItsChangeIsSaved)
     }
 }
 
-// Shows every tab of every notebook under the window in turn, as the user's clicks on their titles do, and waits
-// for what each first show sets off.
-void ShowEveryTab(wxWindow* root)
-{
-    std::vector<wxNotebook*> notebooks;
-    std::vector<wxWindow*> open { root };
-    while (!open.empty()) {
-        wxWindow* window = open.back();
-        open.pop_back();
-        if (auto* notebook = dynamic_cast<wxNotebook*>(window))
-            notebooks.push_back(notebook);
-        for (wxWindow* child : window->GetChildren())
-            open.push_back(child);
-    }
-    for (wxNotebook* notebook : notebooks) {
-        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
-            notebook->SetSelection(tab);
-            EXPECT_TRUE(qeltest::WaitForChoicesDelivered(root));
-        }
-    }
-}
-
 // Pages shown, their other tabs never: OK writes no ticket, and the tabs never shown were never built.
 TEST_F(PreferencesStandInTest, OkWithTabsNeverShownWritesNoTicket)
 {
@@ -945,7 +923,7 @@ TEST_F(PreferencesStandInTest, ShowingEveryPageAndTabWritesNoTicket)
             SCOPED_TRACE(page);
             m_dialog->GetListBook()->SetSelection(page);
             EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
-            ShowEveryTab(m_dialog->GetListBook()->GetPage(page));
+            qeltest::ShowEveryTab(m_dialog->GetListBook()->GetPage(page), m_dialog->GetListBook()->GetPage(page));
             if (page != PreferencesDialog::kPageGeneral) {
                 EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());
             }

@@ -11,12 +11,15 @@
 #include "core/ServerCommands.h"
 #include "core/clSettingsXml.h"
 #include "joblist/JobList.h"
+#include "properties/PropertiesPrint.h"
+#include "properties/PropertyNotebooks.h"
 #include "shell/MainFrame.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/notebook.h>
 #include <wx/timer.h>
 
 #include <chrono>
@@ -26,6 +29,17 @@
 #include <vector>
 
 namespace qeltest {
+
+// Shows the print panel's connection tab, as a click on its title does: it is built when first shown.
+inline void ShowConnectionTab(PropertiesPrint* print)
+{
+    ASSERT_NE(print, nullptr);
+    wxWindow* tab = print->GetPages().at(kPrintPortTab);
+    auto* notebook = dynamic_cast<wxNotebook*>(tab->GetParent());
+    ASSERT_NE(notebook, nullptr);
+    notebook->SetSelection(static_cast<size_t>(notebook->FindPage(tab)));
+    WaitForIdle();
+}
 
 // Whether the top-level window is gone (a destroyed window goes at the next idle time).
 inline bool WaitForWindowGone(wxWindow* window)

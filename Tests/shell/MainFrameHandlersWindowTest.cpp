@@ -35,17 +35,6 @@
 
 namespace {
 
-// Shows the print panel's connection tab, as a click on its title does: it is built when first shown.
-void ShowConnectionTab(PropertiesPrint* print)
-{
-    ASSERT_NE(print, nullptr);
-    wxWindow* tab = print->GetPages().at(kPrintPortTab);
-    auto* notebook = dynamic_cast<wxNotebook*>(tab->GetParent());
-    ASSERT_NE(notebook, nullptr);
-    notebook->SetSelection(static_cast<size_t>(notebook->FindPage(tab)));
-    qeltest::WaitForIdle();
-}
-
 using qeltest::MainFrameTest;
 
 using qeltest::WaitFor;
@@ -188,8 +177,8 @@ TEST_F(FrameHandlersTest, PortTestAnswerReachesEveryPortPage)
     // The preferences' port page is there once their Printer page was built.
     ASSERT_NE(dynamic_cast<PreferencesDialog*>(preferences)->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
     // Each connection tab shown, as the user does before testing the connection.
-    ShowConnectionTab(dynamic_cast<PreferencesDialog*>(preferences)->GetPrintPanel());
-    ShowConnectionTab(m_frame->GetJobPrintPanel());
+    qeltest::ShowConnectionTab(dynamic_cast<PreferencesDialog*>(preferences)->GetPrintPanel());
+    qeltest::ShowConnectionTab(m_frame->GetJobPrintPanel());
     wxCommandEvent answer(clPortStatusResultEvent, 0);
     m_frame->GetEventHandler()->AddPendingEvent(answer);
     WaitFor([&] {

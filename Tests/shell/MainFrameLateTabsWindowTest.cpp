@@ -310,22 +310,7 @@ TEST_F(LateTabsTest, ShowingEveryPageAndTabWritesNoTicket)
     for (int page = 0; page < book->GetPageCount(); ++page) {
         SCOPED_TRACE(page);
         ShowPage(page);
-        std::vector<wxNotebook*> notebooks;
-        std::vector<wxWindow*> open { book->GetPage(page) };
-        while (!open.empty()) {
-            wxWindow* window = open.back();
-            open.pop_back();
-            if (auto* notebook = dynamic_cast<wxNotebook*>(window))
-                notebooks.push_back(notebook);
-            for (wxWindow* child : window->GetChildren())
-                open.push_back(child);
-        }
-        for (wxNotebook* notebook : notebooks) {
-            for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
-                notebook->SetSelection(tab);
-                EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_frame));
-            }
-        }
+        qeltest::ShowEveryTab(book->GetPage(page), m_frame);
         if (PropertiesPanel* panel = PanelOf(page)) {
             EXPECT_FALSE(panel->IsModified());
         }

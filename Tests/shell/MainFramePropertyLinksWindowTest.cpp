@@ -26,17 +26,6 @@
 
 namespace {
 
-// Shows the print panel's connection tab, as a click on its title does: it is built when first shown.
-void ShowConnectionTab(PropertiesPrint* print)
-{
-    ASSERT_NE(print, nullptr);
-    wxWindow* tab = print->GetPages().at(kPrintPortTab);
-    auto* notebook = dynamic_cast<wxNotebook*>(tab->GetParent());
-    ASSERT_NE(notebook, nullptr);
-    notebook->SetSelection(static_cast<size_t>(notebook->FindPage(tab)));
-    qeltest::WaitForIdle();
-}
-
 using qeltest::MainFrameTest;
 
 wxString LabelOf(wxWindow* root, int id)
@@ -81,7 +70,7 @@ TEST_F(MainFrameTest, ConnectionTestAnswerReachesTheConnectionPage)
     ASSERT_TRUE(m_frame->IsServerLinkReady());
     // The print page and its connection tab, built as the user first shows them.
     ASSERT_NE(m_frame->GetJobPrintPanel(), nullptr);
-    ShowConnectionTab(m_frame->GetJobPrintPanel());
+    qeltest::ShowConnectionTab(m_frame->GetJobPrintPanel());
     auto* button = dynamic_cast<wxButton*>(m_frame->FindWindow(PortPageId::TestButton));
     ASSERT_NE(button, nullptr);
     wxWindow* page = button->GetParent();
@@ -162,7 +151,7 @@ TEST_F(PrinterDiscoveryAtStartTest, APrinterFoundOnTheNetworkShowsOnThePreferenc
         inspected = true;
         dialog->BuildPage(PreferencesDialog::kPagePrinter);
         if (PropertiesPrint* print = dialog->GetPrintPanel()) {
-            ShowConnectionTab(print);
+            qeltest::ShowConnectionTab(print);
             if (auto* found = dynamic_cast<wxChoice*>(print->FindWindow(PortPageId::NetworkChoice)))
                 shown = found->GetStrings();
         }
