@@ -29,9 +29,6 @@ struct PackedElement {
     void* pointer;
 };
 
-constexpr size_t kCacheLine = 64;
-constexpr size_t kPrefetchDistance = 4 * kCacheLine;
-
 size_t PackedSize(const TicketChange& change)
 {
     size_t size = sizeof(PackedChange);
@@ -108,13 +105,6 @@ void PackChange(const TicketChange& change, PackedChanges& bytes)
                 element.d, element.pointer });
             packer.Put(element.text);
         }
-    }
-    // The room the next changes go to was last read by the delivery thread, on another core: it is asked for
-    // ahead, for writing, so that the next changes need not wait for it.
-    const size_t ahead = bytes.size() + kPrefetchDistance;
-    if (ahead + kCacheLine < bytes.capacity()) {
-        __builtin_prefetch(bytes.data() + ahead, 1);
-        __builtin_prefetch(bytes.data() + ahead + kCacheLine, 1);
     }
 }
 
