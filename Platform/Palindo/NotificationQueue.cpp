@@ -7,7 +7,9 @@ namespace Palindo {
 namespace {
 
 // The packed form: a change head, then per value a value head and the path's bytes, then per element an
-// element head and the text's bytes. Every field is copied in and out with memcpy, so nothing needs aligning.
+// element head and its payload in the form its type needs (a number, a pointer, or a text's size and bytes), so
+// that the common change of one number takes a third fewer bytes than with every field of an element. Every field
+// is copied in and out with memcpy, so nothing needs aligning.
 struct PackedChange {
     int32_t notificationKind;
     int32_t kind;
@@ -23,11 +25,32 @@ struct PackedValue {
 struct PackedElement {
     int32_t index;
     int32_t type;
+};
+
+// An element of a type without a form of its own keeps every field.
+struct PackedWholeElement {
     int32_t integer;
     uint32_t textSize;
     double number;
     void* pointer;
 };
+
+size_t PayloadSize(const TicketElement& element)
+{
+    switch (element.type) {
+    case kTypeInt:
+        return sizeof(int32_t);
+    case kTypeDouble:
+        return sizeof(double);
+    case kTypePointer:
+        return sizeof(void*);
+    case kTypeString:
+    case kTypeBytes:
+        return sizeof(uint32_t) + element.text.size();
+    default:
+        return sizeof(PackedWholeElement) + element.text.size();
+    }
+}
 
 size_t PackedSize(const TicketChange& change)
 {
@@ -35,7 +58,7 @@ size_t PackedSize(const TicketChange& change)
     for (const ChangedValue& value : change.values) {
         size += sizeof(PackedValue) + value.path.size();
         for (const auto& entry : value.elements)
-            size += sizeof(PackedElement) + entry.second.text.size();
+            size += sizeof(PackedElement) + PayloadSize(entry.second);
     }
     return size;
 }
@@ -86,14 +109,84 @@ private:
     const unsigned char* m_at;
 };
 
+void PackPayload(const TicketElement& element, Packer& packer)
+{
+    switch (element.type) {
+    case kTypeInt:
+        packer.Put(element.i);
+        return;
+    case kTypeDouble:
+        packer.Put(element.d);
+        return;
+    case kTypePointer:
+        packer.Put(element.pointer);
+        return;
+    case kTypeString:
+    case kTypeBytes:
+        packer.Put(static_cast<uint32_t>(element.text.size()));
+        packer.Put(element.text);
+        return;
+    default:
+        packer.Put(PackedWholeElement { element.i, static_cast<uint32_t>(element.text.size()), element.d,
+            element.pointer });
+        packer.Put(element.text);
+        return;
+    }
+}
+
+// Fills every field of `element` (whose text keeps its room): those its type does not carry are cleared.
+void UnpackPayload(int type, Unpacker& unpacker, TicketElement& element)
+{
+    element.type = type;
+    element.i = 0;
+    element.d = 0.0;
+    element.pointer = nullptr;
+    switch (type) {
+    case kTypeInt:
+        element.i = unpacker.Take<int32_t>();
+        element.text.clear();
+        return;
+    case kTypeDouble:
+        element.d = unpacker.Take<double>();
+        element.text.clear();
+        return;
+    case kTypePointer:
+        element.pointer = unpacker.Take<void*>();
+        element.text.clear();
+        return;
+    case kTypeString:
+    case kTypeBytes: {
+        const auto size = unpacker.Take<uint32_t>();
+        unpacker.Take(size, element.text);
+        return;
+    }
+    default: {
+        const auto whole = unpacker.Take<PackedWholeElement>();
+        element.i = whole.integer;
+        element.d = whole.number;
+        element.pointer = whole.pointer;
+        unpacker.Take(whole.textSize, element.text);
+        return;
+    }
+    }
+}
+
 } // namespace
+
+void PackedChanges::Regrow(size_t capacity)
+{
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
+    if (m_size > 0)
+        std::memcpy(bytes.get(), m_bytes.get(), m_size);
+    m_bytes = std::move(bytes);
+    m_capacity = capacity;
+}
 
 void PackChange(const TicketChange& change, PackedChanges& bytes)
 {
-    const size_t start = bytes.size();
     // Grows by doubling, as an append would: a steady stream of changes reaches a size that it keeps.
-    bytes.resize(start + PackedSize(change));
-    Packer packer(bytes.data() + start);
+    unsigned char* at = bytes.extend(PackedSize(change));
+    Packer packer(at);
     packer.Put(PackedChange {
         change.notificationKind, change.key.kind, change.key.id, static_cast<uint32_t>(change.values.size()) });
     for (const ChangedValue& value : change.values) {
@@ -101,9 +194,8 @@ void PackChange(const TicketChange& change, PackedChanges& bytes)
             PackedValue { static_cast<uint32_t>(value.path.size()), static_cast<uint32_t>(value.elements.size()) });
         packer.Put(value.path);
         for (const auto& [index, element] : value.elements) {
-            packer.Put(PackedElement { index, element.type, element.i, static_cast<uint32_t>(element.text.size()),
-                element.d, element.pointer });
-            packer.Put(element.text);
+            packer.Put(PackedElement { index, element.type });
+            PackPayload(element, packer);
         }
     }
 }
@@ -122,11 +214,7 @@ size_t UnpackChange(const PackedChanges& bytes, size_t at, TicketChange& change)
         for (auto& [index, element] : value.elements) {
             const auto elementHead = unpacker.Take<PackedElement>();
             index = elementHead.index;
-            element.type = elementHead.type;
-            element.i = elementHead.integer;
-            element.d = elementHead.number;
-            element.pointer = elementHead.pointer;
-            unpacker.Take(elementHead.textSize, element.text);
+            UnpackPayload(elementHead.type, unpacker, element);
         }
     }
     return static_cast<size_t>(unpacker.At() - bytes.data());
@@ -174,8 +262,15 @@ void NotificationQueue::Push(const TicketChange& change)
             return;
         PackChange(change, m_queued.bytes);
         ++m_queued.count;
-        wake = m_sleeping;
-        m_sleeping = false; // one wake-up is enough for every change until the thread looks
+        // One wake-up is enough for every change until the thread looks; the flag is written only then, so
+        // that the changes between two wake-ups leave it alone.
+        if (m_sleeping) {
+            wake = true;
+            m_sleeping = false;
+        } else if (m_gathering && m_queued.bytes.size() >= kBatchBytes) {
+            wake = true;
+            m_gathering = false;
+        }
     }
     if (wake)
         m_wake.notify_one();
@@ -207,45 +302,76 @@ bool NotificationQueue::IsRunning() const
     return m_running;
 }
 
-bool NotificationQueue::TakeBatch(Batch& batch)
+size_t NotificationQueue::HeldBytes() const
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queued.bytes.capacity() + m_deliveredBytes;
+}
+
+namespace {
+
+void GiveBackRoom(PackedChanges& bytes, size_t kept)
+{
+    if (bytes.capacity() <= kept)
+        return;
+    PackedChanges smaller;
+    smaller.reserve(kept);
+    bytes.swap(smaller);
+}
+
+} // namespace
+
+bool NotificationQueue::WaitForWork(std::unique_lock<std::mutex>& lock, Batch& batch)
+{
     bool slept = false;
     while (!m_stop && !m_endWhenEmpty && m_queued.count == 0) {
         m_sleeping = true;
-        m_wake.wait(lock);
         slept = true;
+        const bool extraRoom = m_queued.bytes.capacity() > kKeptBytes || batch.bytes.capacity() > kKeptBytes;
+        if (!extraRoom) {
+            m_wake.wait(lock);
+            continue;
+        }
+        if (m_wake.wait_for(lock, kIdleBeforeGivingBack) == std::cv_status::timeout && m_queued.count == 0) {
+            // Both buffers are empty: the writers' one is given back under the lock, which they need to use it.
+            GiveBackRoom(m_queued.bytes, kKeptBytes);
+            GiveBackRoom(batch.bytes, kKeptBytes);
+            m_deliveredBytes = batch.bytes.capacity();
+        }
     }
     m_sleeping = false;
-    if (slept) {
+    return slept;
+}
+
+bool NotificationQueue::TakeBatch(Batch& batch)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // The delivered buffer goes back to the writers for reuse.
+    batch.bytes.clear();
+    batch.count = 0;
+    if (WaitForWork(lock, batch)) {
         // A change woke the thread: the ones that follow it gather for a moment before they are taken, so that
         // a stream of writes is delivered in batches and its writer does not wake this thread again every few
-        // changes (a wake-up costs the writer many times what queueing a change does). Writers do not wake the
-        // thread meanwhile; a stop or an end does.
-        m_wake.wait_for(lock, kGathering, [this] { return m_stop.load() || m_endWhenEmpty; });
+        // changes (a wake-up costs the writer many times what queueing a change does). Writers wake the thread
+        // meanwhile only once the batch has grown to kBatchBytes; a stop or an end does at once.
+        m_gathering = true;
+        m_wake.wait_for(lock, kGathering, [this] { return m_stop.load() || m_endWhenEmpty || !m_gathering; });
+        m_gathering = false;
     }
     if (m_stop || m_queued.count == 0) {
         m_running = false;
         return false;
     }
-    // The delivered buffer goes back to the writers for reuse.
-    batch.bytes.clear();
-    batch.count = 0;
     std::swap(batch, m_queued);
+    m_deliveredBytes = batch.bytes.capacity();
     return true;
 }
 
 void NotificationQueue::Run()
 {
     Batch batch;
-    while (TakeBatch(batch)) {
+    while (TakeBatch(batch))
         DeliverBatch(batch);
-        // After a burst, the room beyond a working stock is given back.
-        if (batch.bytes.capacity() > kKeptBytes && batch.bytes.size() <= kKeptBytes / 2) {
-            PackedChanges().swap(batch.bytes);
-            batch.bytes.reserve(kKeptBytes);
-        }
-    }
 }
 
 void NotificationQueue::DeliverBatch(const Batch& batch)

@@ -240,8 +240,12 @@ bool SameChange(const TicketChange& a, const TicketChange& b)
         if (x.path != y.path || x.elements.size() != y.elements.size())
             return false;
         for (size_t e = 0; e < x.elements.size(); ++e) {
-            if (x.elements[e].first != y.elements[e].first || x.elements[e].second != y.elements[e].second
-                || x.elements[e].second.pointer != y.elements[e].second.pointer)
+            // Every field, also those the element's type does not use: a field left from the shape the record
+            // carried before would be a stale value handed on.
+            const TicketElement& u = x.elements[e].second;
+            const TicketElement& w = y.elements[e].second;
+            if (x.elements[e].first != y.elements[e].first || u != w || u.i != w.i || u.d != w.d || u.text != w.text
+                || u.pointer != w.pointer)
                 return false;
         }
     }
@@ -257,6 +261,13 @@ TEST(NotificationPacking, EveryShapeUnpacksAsItWasPackedIntoARecordThatCarriedAn
     created.notificationKind = Palindo::kNotifyTicketCreated;
     created.key = { kTicketKindJob, 12 };
     const std::string longText(300, 'x');
+    // A type without a packed form of its own keeps every field.
+    TicketElement unknown;
+    unknown.type = 9;
+    unknown.i = 3;
+    unknown.d = 1.5;
+    unknown.text = "kept";
+    unknown.pointer = &pointee;
     const struct {
         const char* name;
         TicketChange change;
@@ -270,6 +281,13 @@ TEST(NotificationPacking, EveryShapeUnpacksAsItWasPackedIntoARecordThatCarriedAn
                     { { 0, TicketElement::Double(-1.5) }, { 3, TicketElement::String(longText) },
                         { 4, TicketElement::Bytes(std::string("a\0b", 3)) },
                         { 7, TicketElement::Pointer(&pointee) } }) }) },
+        { "numbers and a pointer where texts and a pointer were",
+            Change(kTicketKindSystem, 0,
+                { Value("A/B",
+                    { { 0, TicketElement::Int(5) }, { 3, TicketElement::Double(2.5) },
+                        { 4, TicketElement::Pointer(&pointee) }, { 7, TicketElement::Int(1) } }) }) },
+        { "an element of a type of no form of its own",
+            Change(kTicketKindJob, 4, { Value("U", { { 2, unknown }, { 5, TicketElement::String(longText) } }) }) },
         { "a removed value and an empty text",
             Change(kTicketKindJob, 2, { Value("Input/Title", {}), Value("C", { { 0, TicketElement::String("") } }) }) },
         { "an int again", Change(kTicketKindJob, 3, { Value("S", { { -1, TicketElement::Int(-7) } }) }) },
@@ -471,4 +489,54 @@ TEST_F(GatedQueueTest, AQueueStoppedFromAnotherThreadWhileDeliveringDeliversNoth
     EXPECT_FALSE(queue.IsRunning());
     queue.Push(Progress(heard));
     EXPECT_EQ(heard, g_gatedHeard.load());
+}
+
+TEST_F(GatedQueueTest, TheRoomOfABurstIsKeptWhileChangesComeAndGivenBackOnceTheyStop)
+{
+    // A burst several times the kept room, piled up while the delivery thread is held: both buffers grow.
+    const int burst = static_cast<int>(NotificationQueue::kKeptBytes / 8);
+    const auto start = std::chrono::steady_clock::now();
+    PileUp(0, burst);
+    const size_t grown = queue.HeldBytes();
+    ASSERT_GT(grown, 2 * NotificationQueue::kKeptBytes);
+    // A change right after the burst finds the room still there: it is not given back while changes come.
+    queue.Push(Progress(burst + 1));
+    ASSERT_TRUE(WaitForHeard(burst + 2));
+    if (std::chrono::steady_clock::now() - start < NotificationQueue::kIdleBeforeGivingBack) {
+        EXPECT_EQ(grown, queue.HeldBytes());
+    }
+    // Once no change came for a while, what is beyond the kept room goes back.
+    EXPECT_TRUE(qeltest::PollFor([this] { return queue.HeldBytes() <= 2 * NotificationQueue::kKeptBytes; },
+        qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(10)));
+    // The room taken again after that serves changes as before.
+    PileUp(burst + 2, 1000);
+    EXPECT_EQ(burst + 1003, g_gatedHeard.load());
+    EXPECT_TRUE(g_gatedInOrder.load());
+}
+
+TEST_F(GatedQueueTest, AStopWhileTheRoomOfABurstIsKeptReturnsWithoutWaitingForItToBeGivenBack)
+{
+    PileUp(0, static_cast<int>(NotificationQueue::kKeptBytes / 8));
+    ASSERT_GT(queue.HeldBytes(), 2 * NotificationQueue::kKeptBytes);
+    const auto start = std::chrono::steady_clock::now();
+    queue.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, NotificationQueue::kIdleBeforeGivingBack / 2);
+    EXPECT_FALSE(queue.IsRunning());
+}
+
+TEST_F(GatedQueueTest, AStreamFasterThanTheGatheringIsTakenInBatchesWholeAndInOrder)
+{
+    // Far more than one batch's bytes arrive within one gathering: the batch is taken early, and every change
+    // still arrives once and in order, also with the delivery thread held in the middle of the stream.
+    constexpr int32_t kChanges = 20000;
+    queue.Push(Progress(0));
+    for (int32_t i = 1; i < kChanges; ++i) {
+        if (i == kChanges / 2)
+            gate.Close();
+        queue.Push(Progress(i));
+    }
+    gate.Open();
+    ASSERT_TRUE(WaitForHeard(kChanges));
+    EXPECT_EQ(kChanges, g_gatedHeard.load());
+    EXPECT_TRUE(g_gatedInOrder.load());
 }
