@@ -433,14 +433,17 @@ public:
     CountingHandler() { Bind(clServerNotifyEvent, &CountingHandler::OnNotify, this); }
     void OnNotify(ServerNotificationEvent& event)
     {
-        if (event.m_ticketKind != kTicketKindJob || event.m_ticketId != kNotifyTicketId)
+        if (event.m_ticketKind != kTicketKindJob || event.m_ticketId != kNotifyTicketId) {
+            ++others;
             return;
+        }
         inOrder = inOrder && event.m_intValue == received;
         ++received;
     }
     static constexpr int32_t kNotifyTicketId = 999999;
     int received = 0;
     bool inOrder = true;
+    int others = 0; // notifications of other tickets, such as the benchmark's value writes
 };
 
 // Raises kNotifications value changes on a thread of their own, the way the library's thread does, and
@@ -650,6 +653,7 @@ struct Summary {
     int sent = 0;
     long long failedWrites = 0; // in the rounds with the callback registered
     int emptyRounds = 0; // rounds that took no time
+    int silentRounds = 0; // rounds of writes with the callback registered after which no notification came
     Delivery clientHalf;
     Delivery clientHalfBefore;
     Delivery endToEnd;
@@ -725,7 +729,9 @@ Summary Measure()
     // With a callback registered every write also raises a notification on the library's thread, which the
     // GUI thread takes between two rounds, as the program's event loop does between two handlers.
     // The target stays registered for the benchmark's rows.
-    link.target = std::make_unique<CountingHandler>();
+    auto target = std::make_unique<CountingHandler>();
+    const CountingHandler& heard = *target;
+    link.target = std::move(target);
     link.manager->RegisterNotificationCallback(link.target.get());
     // A write that fails returns early: its round would time nothing of what it claims to.
     const auto recordWrite = [&](int i) {
@@ -743,8 +749,17 @@ Summary Measure()
     // The rounds of the four writes take turns, so that all of them meet the same load.
     std::vector<double> record, listened, allocating, direct;
     for (int round = 0; round < kRounds; ++round) {
+        const int heardBefore = heard.others;
         record.push_back(NanosPerCall(20000, recordWrite));
         TakeNotifications();
+        // A round whose writes raised no notification measured a write without the callback's work. On a busy
+        // machine the library's thread may need more than the pause to hand the first one over.
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (heard.others == heardBefore && Clock::now() < deadline) {
+            wxMilliSleep(1);
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
+        }
+        s.silentRounds += heard.others == heardBefore;
         listened.push_back(NanosPerCall(20000, listenedWrite));
         allocating.push_back(NanosPerCall(20000, allocatingWrite));
         direct.push_back(NanosPerCall(20000, directWrite));
@@ -833,10 +848,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     PrintSummary(summary);
     int result = EXIT_SUCCESS;
-    if (summary.failedWrites > 0 || summary.emptyRounds > 0) {
+    if (summary.failedWrites > 0 || summary.emptyRounds > 0 || summary.silentRounds > 0) {
         std::fprintf(stderr,
-            "ComBench: the value write figures measured nothing: %lld writes failed, %d rounds took no time\n",
-            summary.failedWrites, summary.emptyRounds);
+            "ComBench: the value write figures measured nothing: %lld writes failed, %d rounds took no time, %d "
+            "rounds with the callback registered raised no notification\n",
+            summary.failedWrites, summary.emptyRounds, summary.silentRounds);
         result = EXIT_FAILURE;
     }
     benchmark::Shutdown();
