@@ -72,6 +72,8 @@ struct JobItemInfo {
     double outputResolutionY = 0;
     bool specialMedia = false;
     wxString printQualityName;
+    // The job names a control-strip chart on either strip.
+    bool controlStripChart = false;
 };
 
 // Column ids of the job list.

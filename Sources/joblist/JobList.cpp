@@ -171,6 +171,8 @@ struct ColumnSlots {
     TicketReadBatch::Slot printerResolutionY;
     TicketReadBatch::Slot mediaType;
     TicketReadBatch::Slot printQualityName;
+    TicketReadBatch::Slot stripChart1;
+    TicketReadBatch::Slot stripChart2;
 };
 
 ColumnSlots AddColumnSlots(TicketReadBatch& batch)
@@ -221,6 +223,8 @@ ColumnSlots AddColumnSlots(TicketReadBatch& batch)
     slots.printerResolutionY = batch.AddDouble("Output/Prn/Printer/ResolutionY");
     slots.mediaType = batch.AddInt("Output/Prn/Media/Spec/TypeID");
     slots.printQualityName = batch.AddText("Output/Prn/Specific/PrintQualityName");
+    slots.stripChart1 = batch.AddText("Footer/ControlstripFile");
+    slots.stripChart2 = batch.AddText("Footer/ControlstripFile2");
     slots.source = AddSourceSlots(batch);
     return slots;
 }
@@ -674,6 +678,8 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     }
     record->specialMedia = ComGUIManager::IsSpecialMediaTypeId(job.Int(c.mediaType, 0));
     record->printQualityName = job.Text(c.printQualityName, wxString());
+    record->controlStripChart
+        = !job.Text(c.stripChart1, wxString()).empty() || !job.Text(c.stripChart2, wxString()).empty();
 
     const int slash = record->fileName.Find('/', true);
     if (slash != wxNOT_FOUND)
@@ -867,7 +873,9 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
         discard(record);
         return 0;
     }
-    if (m_frame.jobList)
+    // The check reads the measuring devices and the chart folder: a job that names no chart has nothing to check,
+    // and a list of thousands of such jobs fills without it.
+    if (m_frame.jobList && record->controlStripChart)
         m_frame.jobList->CheckControlStripCharts(jobId);
 
     wxTreeItemId existing;

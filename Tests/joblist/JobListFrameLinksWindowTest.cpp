@@ -43,6 +43,8 @@ protected:
         ASSERT_EQ(0, link->Login(0, "", "", "", -1, 0, product));
         for (int n = 0; n < 3; ++n)
             jobs.push_back(AddTicket(wxString::Format("job %d.pdf", n), -1));
+        // Only a job that names a control-strip chart has its charts checked as it is listed.
+        link->SetTicketString(kTicketKindJob, jobs[1], "Footer/ControlstripFile2", "$(CONTROLSTRIP)/Strip.tif");
         collection = AddTicket("collection", kContainerFileType);
         list = Build(JobListFrameLinks { &owner, &owner, &owner });
         list->SetComGUIManager(link.get());
@@ -172,6 +174,33 @@ TEST_F(JobListFrameLinksTest, AListCutFromItsFrameCallsNothing)
         EXPECT_TRUE(qeltest::WaitForIdle());
         EXPECT_FALSE(owner.WasCalled(step.operation));
         EXPECT_FALSE(published.WasCalled(step.operation));
+    }
+}
+
+TEST_F(JobListFrameLinksTest, OnlyAJobThatNamesAChartHasItsChartsChecked)
+{
+    const struct {
+        const char* name;
+        const char* strip1;
+        const char* strip2;
+        bool checked;
+    } cases[] = {
+        { "no chart on either strip", "", "", false },
+        { "a chart on the first strip", "$(CONTROLSTRIP)/Strip.tif", "", true },
+        { "a chart on the second strip", "", "$(CONTROLSTRIP)/Strip.tif", true },
+        { "a chart on both strips", "$(CONTROLSTRIP)/A.tif", "$(CONTROLSTRIP)/B.tif", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int job = AddTicket(wxString("strip ") + c.name, -1);
+        link->SetTicketString(kTicketKindJob, job, "Footer/ControlstripFile", c.strip1);
+        link->SetTicketString(kTicketKindJob, job, "Footer/ControlstripFile2", c.strip2);
+        ClearCalls();
+        ASSERT_EQ(0, list->AddJob(job));
+        wxTreeItemId row;
+        ASSERT_TRUE(list->FindJobItem(row, job, -1, 0));
+        EXPECT_EQ(owner.WasCalled("CheckControlStripCharts"), c.checked);
+        EXPECT_FALSE(published.WasCalled("CheckControlStripCharts"));
     }
 }
 
