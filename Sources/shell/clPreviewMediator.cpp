@@ -766,7 +766,8 @@ bool clPreviewMediator::SetFooterOrStrip(const PageControlChange& change)
     const bool sheet = change.sheet;
     const bool on = change.intValue == 1;
     if (id == FooterId::CustomTextCheck || id == FooterId::CustomText) {
-        m_canvas->SetFooterItem(sheet ? SceneItemSheetComment : SceneItemPageComment, on ? change.text : wxString(), true);
+        m_canvas->SetFooterItem(
+            sheet ? SceneItemSheetComment : SceneItemPageComment, on ? change.text : wxString(), true);
         return true;
     }
     if (id == FooterId::ImageCheck || id == FooterId::ImageChoice || id == FooterId::ChooseImage) {
