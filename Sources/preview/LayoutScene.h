@@ -659,6 +659,8 @@ private:
     void SettleResize(LayoutPage& page);
     void ReleaseCropHandle(ScenePoint pixel);
     void ReleaseSelection(ScenePoint pixel);
+    // Whether a working page of the current sheet is away from where its drag started.
+    bool WorkingPagesMoved();
     int GrowPages(LayoutSheet& sheet);
 
     // Command groups (LayoutSceneCommands.cpp).

@@ -1047,10 +1047,7 @@ void CLayoutScene::ReleaseCropHandle(ScenePoint pixel)
 void CLayoutScene::ReleaseSelection(ScenePoint pixel)
 {
     dragMode = DragMode::None;
-    bool moved = false;
-    ForEachWorkingPage(
-        currentSheet, [&](int, int, LayoutPage& p) { moved = moved || p.x != p.startX || p.y != p.startY; });
-    if (!moved)
+    if (!WorkingPagesMoved())
         return;
     const int band = HitTestSheetBand(pixel);
     if (band == 0 || band == 2) {

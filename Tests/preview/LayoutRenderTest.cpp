@@ -396,6 +396,18 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
             } },
         { "a band that misses every page selects none", [this] { SelectPage(); }, Drag(200, 200, 220, 220),
             [&] { EXPECT_FALSE(Pg().selected); } },
+        { "a drag back to its start leaves the page and the sheet as they were",
+            [this] {
+                SelectPage();
+                scene->changeFlags = 0;
+            },
+            { { Step::Down, 90, 80 }, { Step::Move, 110, 90 }, { Step::Move, 90, 80 }, { Step::Up, 90, 80 } },
+            [&] {
+                EXPECT_FLOAT_EQ(40, Pg().x);
+                EXPECT_FLOAT_EQ(40, Pg().y);
+                EXPECT_EQ(0, scene->changeFlags & SceneChangePageSettings);
+                noDrag();
+            } },
         { "the hand tool pans the view and keeps the pages",
             [this] {
                 scene->SetTool(LayoutToolMove);
