@@ -522,8 +522,8 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
                 scene->SetRulers(1, 1);
                 scene->UpdateView();
             },
-            { { Step::Down, 5, 300, true }, { Step::Move, 70, 200 }, { Step::Up, 70, 200 },
-                { Step::Down, 70, 200 }, { Step::Move, 100, 200 }, { Step::Up, 100, 200 } },
+            { { Step::Down, 5, 300, true }, { Step::Move, 70, 200 }, { Step::Up, 70, 200 }, { Step::Down, 70, 200 },
+                { Step::Move, 100, 200 }, { Step::Up, 100, 200 } },
             [&] {
                 ASSERT_EQ(1, scene->guideCount);
                 EXPECT_EQ(0, scene->guides[0].horizontal);
@@ -552,8 +552,7 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
                 EXPECT_NEAR(40, Pg().width, 0.5);
                 EXPECT_NEAR(30, Pg().height, 0.5);
             } },
-        { "while cropping, a drag inside moves the picture under the crop",
-            [this] { scene->SetTool(LayoutToolCrop); },
+        { "while cropping, a drag inside moves the picture under the crop", [this] { scene->SetTool(LayoutToolCrop); },
             { { Step::Down, 60, 60 }, { Step::Move, 80, 75 }, { Step::Move, 100, 90 }, { Step::Up, 100, 90 },
                 { Step::Down, 80, 75 }, { Step::Move, 85, 75 }, { Step::Move, 90, 75 } },
             [&] {
@@ -561,11 +560,9 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
                 EXPECT_NEAR(40, Pg().pendingWidth, 0.5);
                 EXPECT_NEAR(30, Pg().pendingCropLeft, 0.5);
             } },
-        { "while cropping, a crop handle moves the pending edge",
-            [this] { scene->SetTool(LayoutToolCrop); },
+        { "while cropping, a crop handle moves the pending edge", [this] { scene->SetTool(LayoutToolCrop); },
             { { Step::Down, 60, 60 }, { Step::Move, 80, 75 }, { Step::Move, 100, 90 }, { Step::Up, 100, 90 },
-                { Step::Down, 100, 90 }, { Step::Move, 110, 95 }, { Step::Move, 120, 100 },
-                { Step::Up, 120, 100 } },
+                { Step::Down, 100, 90 }, { Step::Move, 110, 95 }, { Step::Move, 120, 100 }, { Step::Up, 120, 100 } },
             [&] {
                 EXPECT_TRUE(scene->cropMode);
                 EXPECT_NEAR(60, Pg().pendingWidth, 0.5);

@@ -329,8 +329,7 @@ TEST_F(PreviewMediatorWindowTest, NoticesOfTheCanvasReachTheLayoutGroup)
             [this] { Page().scaleMode = ScaleModeAbsolute; },
             [&] { EXPECT_NEAR(Page().image.width, value(PageLayoutValue::PreviewWidth), 0.01); } },
         { "the first page in factors writes nothing", PreviewNotice::FirstPageLoaded,
-            [this] { Page().scaleMode = ScaleModeFactors; },
-            [this] { EXPECT_TRUE(layout.values.empty()); } },
+            [this] { Page().scaleMode = ScaleModeFactors; }, [this] { EXPECT_TRUE(layout.values.empty()); } },
         { "a scale or crop change writes the crop", PreviewNotice::ScaleOrCropChanged, nullptr, cropsWritten },
         { "no scaling", LayoutItem::NoScaling, nullptr,
             [&] {
@@ -351,8 +350,7 @@ TEST_F(PreviewMediatorWindowTest, NoticesOfTheCanvasReachTheLayoutGroup)
             } },
         { "a half turn", LayoutItem::Rotate180, [this] { Page().rotation = 180; },
             [&] { EXPECT_EQ(RotationMode::Half, index(PageLayoutId::RotationChoice)); } },
-        { "the least media unturned", LayoutItem::MinimalMediaConsumption,
-            [this] { Page().minimizeMedia = 1; },
+        { "the least media unturned", LayoutItem::MinimalMediaConsumption, [this] { Page().minimizeMedia = 1; },
             [&] { EXPECT_EQ(RotationMode::MinimalMedia, index(PageLayoutId::RotationChoice)); } },
         { "the least media turned three quarters", LayoutItem::MinimalMediaConsumption,
             [this] {
@@ -429,14 +427,12 @@ TEST_F(PreviewMediatorWindowTest, PageControlsChangeTheSelectedPage)
                 EXPECT_EQ(1, Page().mirrorH);
                 EXPECT_EQ(1u, layout.values.count(PageLayoutId::CropLeft));
             } },
-        { "a mirror down", PageLayoutId::MirrorVertical, 1, 0, 0,
-            [this] { EXPECT_EQ(1, Page().mirrorV); } },
+        { "a mirror down", PageLayoutId::MirrorVertical, 1, 0, 0, [this] { EXPECT_EQ(1, Page().mirrorV); } },
         { "a horizontal offset", PageLayoutId::OffsetHorizontal, 0, 30, 0,
             [this] { EXPECT_NEAR(30, Page().x, 0.01); } },
-        { "a vertical offset", PageLayoutId::OffsetVertical, 0, 25, 0,
-            [this] { EXPECT_NEAR(25, Page().y, 0.01); } },
-        { "a rotation writes the scale and the crop back", PageLayoutId::RotationChoice, RotationMode::Quarter, 0,
-            0, [this] { EXPECT_EQ(1u, layout.values.count(PageLayoutId::CropBottom)); } },
+        { "a vertical offset", PageLayoutId::OffsetVertical, 0, 25, 0, [this] { EXPECT_NEAR(25, Page().y, 0.01); } },
+        { "a rotation writes the scale and the crop back", PageLayoutId::RotationChoice, RotationMode::Quarter, 0, 0,
+            [this] { EXPECT_EQ(1u, layout.values.count(PageLayoutId::CropBottom)); } },
         { "a right alignment", PageLayoutId::AlignHorizontal, Alignment::End, 0, 0,
             [this] { EXPECT_EQ(Alignment::End, layout.values[PageLayoutId::AlignHorizontal].index); } },
         { "an alignment out of range", PageLayoutId::AlignVertical, 7, 0, 0,
@@ -466,8 +462,7 @@ TEST_F(PreviewMediatorWindowTest, PageControlsChangeTheSelectedPage)
                 EXPECT_FALSE(Page().strip1.shown);
                 rearranged();
             } },
-        { "a manual layout", CollectionId::ManualLayout, 1, 0, 0,
-            [this] { EXPECT_TRUE(S().isManualLayout); } },
+        { "a manual layout", CollectionId::ManualLayout, 1, 0, 0, [this] { EXPECT_TRUE(S().isManualLayout); } },
         { "a vertical gap", CollectionId::VerticalGap, 0, 5, 0,
             [this] {
                 float gx = 0, gy = 0;
