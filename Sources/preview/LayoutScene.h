@@ -603,10 +603,64 @@ private:
     void DrawSheetSlide();
     void DrawSelectionHandles(const LayoutPage& page, float X, float Y, float FW, float FH, bool warning, float alpha);
     void DrawCollectionInfo(const LayoutPage& page, float X, float Y, float FW, float FH);
+    // The steps of drawing one page.
+    struct PageDraw;
+    PageDraw PageDrawGeometry(const LayoutPage& page) const;
+    void SetVisibleTexCoords(const LayoutPage& page, PageDraw& draw) const;
+    void SetPrintableCuts(PageDraw& draw) const;
+    void TurnPageIntoPlace(const LayoutPage& page, const PageDraw& draw);
+    void TurnPictureIntoFrame(const PageDraw& draw, int angle);
+    void DrawPagePicture(const LayoutPage& page, const PageDraw& draw);
+    void DrawPrintablePart(unsigned texture, const PageDraw& draw);
+    void DrawEmptyPage(const PageDraw& draw);
+    void DrawPageMarks(const LayoutPage& page, const PageDraw& draw, bool hasArea);
+    void DrawPageFooter(const LayoutPage& page, const PageDraw& draw);
+    void DrawPageStrips(const LayoutPage& page, const PageDraw& draw);
+    void DrawPageFrame(const LayoutPage& page, const PageDraw& draw, bool warn, bool showInfo);
+    void DrawPageOutline(const LayoutPage& page, const PageDraw& draw, bool warning, float frameAlpha);
     // Mouse steps (LayoutSceneMouse.cpp).
     static void SaveDragStart(LayoutPage& page);
     static void SavePendingCropStart(LayoutPage& page);
     void RotateSelectionTo(float x, float y);
+    // The press by what it lands on.
+    void OnDoubleClick(ScenePoint pixel);
+    void PressOnObjects(ScenePoint pixel);
+    bool PressOnViewAids(ScenePoint pixel);
+    void PressOnPages(ScenePoint pixel);
+    bool HandleResizes() const;
+    void GrabHandle(LayoutPage& page, ScenePoint pixel);
+    void BeginRotation(const LayoutPage& page, ScenePoint pixel);
+    void PressToSelect(int index);
+    void ToggleSelected(int index);
+    void BeginCropRectangle(int index);
+    bool DeselectOtherIndices(int index);
+    void SelectOnly(int index);
+    // The drag by drag mode.
+    bool DragViewAid(ScenePoint pixel);
+    void DragRulerOrigin(ScenePoint pixel);
+    void DragNewGuide(ScenePoint pixel);
+    void DragGuide(ScenePoint pixel);
+    void DragLineObject(ScenePoint pixel);
+    void DragPan(ScenePoint pixel);
+    void DragSelection(ScenePoint pixel);
+    void MoveSelectionOrPictures(ScenePoint pixel);
+    void DragSelectBand(ScenePoint pixel);
+    // The release by drag mode.
+    bool ReleaseViewAid(ScenePoint pixel);
+    void ReleaseRulerDrag(ScenePoint pixel);
+    void AddGuide(bool horizontal, ScenePoint mm);
+    void ReleaseGuide(ScenePoint pixel);
+    void ReleaseBand(ScenePoint pixel);
+    void CropToBand(ScenePoint pixel);
+    void ZoomToBand(ScenePoint pixel);
+    bool ReleaseZoomClick(ScenePoint pixel);
+    void ReleaseHandle(ScenePoint pixel);
+    void SettleRotation(LayoutPage& page, int index);
+    void SettleResize(LayoutPage& page);
+    void ReleaseCropHandle(ScenePoint pixel);
+    void ReleaseSelection(ScenePoint pixel);
+    // Whether a working page of the current sheet is away from where its drag started.
+    bool WorkingPagesMoved();
     int GrowPages(LayoutSheet& sheet);
 
     // Command groups (LayoutSceneCommands.cpp).

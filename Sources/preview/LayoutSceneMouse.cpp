@@ -392,12 +392,7 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
     tooltipText.clear();
     const ScenePoint pixel = MakePoint(x, y);
     if (clicks == 2) {
-        if (toolMode == LayoutToolCrop && cropMode) {
-            ExecuteCommand(SceneCommand { 790, -1, -1, -1 });
-        } else if (HitTestRuler(pixel) == 0) {
-            rulerOriginX = rulerOriginY = 0;
-            viewDirty = 1;
-        }
+        OnDoubleClick(pixel);
         return;
     }
     if ((spaceHeld && !altDown && !ctrlDown) || toolMode == LayoutToolMove) {
@@ -408,127 +403,198 @@ void CLayoutScene::OnMouseDown(float x, float y, int clicks)
     if (spaceHeld || ctrlDown || toolMode == LayoutToolZoom || toolMode == LayoutToolNone)
         return;
     if (toolMode == LayoutToolObjects) {
-        lineObjectHit = HitTestLineObject(pixel);
-        rectObjectHit = lineObjectHit < 0 ? HitTestRectObject(pixel) : -1;
-        if (lineObjectHit >= 0) {
-            SelectLineObject(&lineObjects, lineObjectHit);
-            if (!lineObjects.items[static_cast<size_t>(lineObjectHit)].flag) {
-                dragMode = DragMode::MoveLineObject;
-                dragIndex = lineObjectHit;
-            }
-        } else if (rectObjectHit >= 0) {
-            SelectRectObject(&rectObjects, rectObjectHit);
-        } else {
-            DeselectRectObjects(&rectObjects);
-            DeselectLineObjects(&lineObjects);
-        }
-        viewDirty = 1;
+        PressOnObjects(pixel);
         return;
     }
-    if (sheetCount == 0)
+    if (sheetCount == 0 || PressOnViewAids(pixel))
         return;
+    PressOnPages(pixel);
+}
 
+// A double click applies a pending crop, or puts the rulers' origin back from their corner.
+void CLayoutScene::OnDoubleClick(ScenePoint pixel)
+{
+    if (toolMode == LayoutToolCrop && cropMode) {
+        ExecuteCommand(SceneCommand { SceneCmdApplyCropping, -1, -1, -1 });
+        return;
+    }
+    if (HitTestRuler(pixel) == 0) {
+        rulerOriginX = rulerOriginY = 0;
+        viewDirty = 1;
+    }
+}
+
+// The objects tool picks a cut line (to drag it unless it is fixed) or a region; elsewhere it drops both.
+void CLayoutScene::PressOnObjects(ScenePoint pixel)
+{
+    lineObjectHit = HitTestLineObject(pixel);
+    rectObjectHit = lineObjectHit < 0 ? HitTestRectObject(pixel) : -1;
+    if (lineObjectHit >= 0) {
+        SelectLineObject(&lineObjects, lineObjectHit);
+        if (!lineObjects.items[static_cast<size_t>(lineObjectHit)].flag) {
+            dragMode = DragMode::MoveLineObject;
+            dragIndex = lineObjectHit;
+        }
+    } else if (rectObjectHit >= 0) {
+        SelectRectObject(&rectObjects, rectObjectHit);
+    } else {
+        DeselectRectObjects(&rectObjects);
+        DeselectLineObjects(&lineObjects);
+    }
+    viewDirty = 1;
+}
+
+// The rulers (their corner moves the origin, their sides make guides), the bands beside the sheet (a slide
+// to the neighbouring sheet) and the guides take a press before the pages; true when one took it.
+bool CLayoutScene::PressOnViewAids(ScenePoint pixel)
+{
     rulerHit = HitTestRuler(pixel);
     if (rulerHit >= 0) {
         dragMode = DragMode::RulerOrigin + rulerHit;
         UpdateCursor();
-        return;
+        return true;
     }
     sheetBandHit = HitTestSheetBand(pixel);
     if (sheetBandHit == 0 || sheetBandHit == 2) {
-        AnimateSheetSlide(sheetBandHit == 0 ? 101 : 102);
-        return;
+        AnimateSheetSlide(sheetBandHit == 0 ? SceneCmdSheetSlideBack2 : SceneCmdSheetSlideForward1);
+        return true;
     }
     int guide = -1;
     guideHit = HitTestGuide(pixel, guide);
-    if (guideHit >= 0) {
-        dragMode = DragMode::MoveGuide;
-        dragIndex = guide;
-        UpdateCursor();
-        return;
-    }
+    if (guideHit < 0)
+        return false;
+    dragMode = DragMode::MoveGuide;
+    dragIndex = guide;
+    UpdateCursor();
+    return true;
+}
 
-    const ScenePoint P = WindowToSheet(pixel);
-    int index = HitTestPage(P);
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+// A press on the pages of the current sheet: a handle of the selection, the picture inside a pending crop,
+// or a page to select.
+void CLayoutScene::PressOnPages(ScenePoint pixel)
+{
+    int index = HitTestPage(WindowToSheet(pixel));
     if (index >= 0 && hitHandle < 0 && cropMode) {
         dragMode = DragMode::MoveImageInCrop;
         SavePendingCropStart(Page(currentSheet, index));
     }
-    if (index >= 0 && hitHandle >= 0) {
-        LayoutPage& page = Page(currentSheet, index);
-        if (!shiftDown && !page.selected)
-            DeselectAll();
-        if (!page.selected) {
-            page.selected = 1;
-            changeFlags = SceneChangeSelection | SceneChangePageSettings;
-        }
-        hitSelected = 1;
-        dragMode
-            = ((toolMode == LayoutToolTransform && !altDown) || (toolMode == LayoutToolCrop && altDown && !cropMode))
-            ? DragMode::ResizeByHandle
-            : DragMode::CropByHandle;
-        if (hitHandle == 8) {
-            rotateCentreX = std::floor((scrollX + page.x + page.width / 2) * pixelsPerMm + originX + 0.49f + 0.5f);
-            rotateCentreY = std::floor((scrollY + page.y + page.height / 2) * pixelsPerMm + originY + 0.49f + 0.5f);
-            rotateGrabX = x - rotateCentreX;
-            rotateGrabY = y - rotateCentreY;
-            ForEachSelectedPage(currentSheet, false, [](int, int, LayoutPage& p) { p.savedRotation = p.rotation; });
-            dragMode = DragMode::Rotate;
-        } else if (cropMode) {
-            dragMode = DragMode::CropByHandle;
-            ForEachWorkingPage(currentSheet, [this](int, int, LayoutPage& p) { SavePendingCropStart(p); });
-        } else {
-            ForEachWorkingPage(currentSheet, [this](int, int, LayoutPage& p) { SaveDragStart(p); });
-        }
-    }
-    if (index >= 0 && !sheet.pages[static_cast<size_t>(index)].selectable)
+    if (index >= 0 && hitHandle >= 0)
+        GrabHandle(Page(currentSheet, index), pixel);
+    if (index >= 0 && !Page(currentSheet, index).selectable)
         index = -1;
-    if (hitHandle < 0 && !cropMode) {
-        if (shiftDown) {
-            if (index >= 0) {
-                LayoutPage& page = Page(currentSheet, index);
-                page.selected = page.selected ? 0 : 1;
-                hitSelected = page.selected;
-                changeFlags = SceneChangeSelection | SceneChangePageSettings;
-            }
-        } else if (toolMode == LayoutToolCrop && !altDown && index >= 0 && !isStepRepeat) {
-            bool otherIndex = false;
-            for (int s = 0; s < sheetCount; ++s) {
-                LayoutSheet& other = sheets[static_cast<size_t>(s)];
-                for (int i = 0; i < other.pageCount; ++i) {
-                    if (i != index) {
-                        otherIndex = otherIndex || other.pages[static_cast<size_t>(i)].selected;
-                        other.pages[static_cast<size_t>(i)].selected = 0;
-                    }
-                }
-            }
-            LayoutPage& page = Page(currentSheet, index);
-            if ((!page.selected && !page.locked) || otherIndex) {
-                page.selected = 1;
-                hitSelected = 1;
-                changeFlags = SceneChangeSelection | SceneChangePageSettings;
-            }
-            if (page.selected && !page.locked) {
-                SaveDragStart(page);
-                dragMode = DragMode::CropRectangle;
-                cropMode = 0;
-                UpdateCursor();
-                viewDirty = 1;
-                return;
-            }
-        } else if (!(index >= 0 && Page(currentSheet, index).selected)) {
-            CancelPendingCrop();
-            DeselectAll();
-            if (index >= 0) {
-                Page(currentSheet, index).selected = 1;
-                hitSelected = 1;
-            }
-            changeFlags = SceneChangeSelection | SceneChangePageSettings;
-        }
-    }
+    if (hitHandle < 0 && !cropMode)
+        PressToSelect(index);
     UpdateCursor();
     viewDirty = 1;
+}
+
+// Whether a handle drag resizes the pages (else it crops them).
+bool CLayoutScene::HandleResizes() const
+{
+    return (toolMode == LayoutToolTransform && !altDown) || (toolMode == LayoutToolCrop && altDown && !cropMode);
+}
+
+// A handle of the page under the pointer: the page joins the selection, and the drag to come rotates, crops
+// or resizes the working pages from where they are now.
+void CLayoutScene::GrabHandle(LayoutPage& page, ScenePoint pixel)
+{
+    if (!shiftDown && !page.selected)
+        DeselectAll();
+    if (!page.selected) {
+        page.selected = 1;
+        changeFlags = SceneChangeSelection | SceneChangePageSettings;
+    }
+    hitSelected = 1;
+    if (hitHandle == 8) {
+        BeginRotation(page, pixel);
+        return;
+    }
+    if (cropMode) {
+        dragMode = DragMode::CropByHandle;
+        ForEachWorkingPage(currentSheet, [this](int, int, LayoutPage& p) { SavePendingCropStart(p); });
+        return;
+    }
+    dragMode = HandleResizes() ? DragMode::ResizeByHandle : DragMode::CropByHandle;
+    ForEachWorkingPage(currentSheet, [this](int, int, LayoutPage& p) { SaveDragStart(p); });
+}
+
+// The selection turns about the centre of the grabbed page; the angles it starts from are kept.
+void CLayoutScene::BeginRotation(const LayoutPage& page, ScenePoint pixel)
+{
+    rotateCentreX = std::floor((scrollX + page.x + page.width / 2) * pixelsPerMm + originX + 0.49f + 0.5f);
+    rotateCentreY = std::floor((scrollY + page.y + page.height / 2) * pixelsPerMm + originY + 0.49f + 0.5f);
+    rotateGrabX = pixel.x - rotateCentreX;
+    rotateGrabY = pixel.y - rotateCentreY;
+    ForEachSelectedPage(currentSheet, false, [](int, int, LayoutPage& p) { p.savedRotation = p.rotation; });
+    dragMode = DragMode::Rotate;
+}
+
+// A press beside the handles: Shift toggles the page, the crop tool starts its rectangle on the page, and any
+// other press on an unselected page (or on no page) makes it the whole selection.
+void CLayoutScene::PressToSelect(int index)
+{
+    if (shiftDown) {
+        ToggleSelected(index);
+        return;
+    }
+    if (toolMode == LayoutToolCrop && !altDown && index >= 0 && !isStepRepeat) {
+        BeginCropRectangle(index);
+        return;
+    }
+    if (!(index >= 0 && Page(currentSheet, index).selected))
+        SelectOnly(index);
+}
+
+void CLayoutScene::ToggleSelected(int index)
+{
+    if (index < 0)
+        return;
+    LayoutPage& page = Page(currentSheet, index);
+    page.selected = page.selected ? 0 : 1;
+    hitSelected = page.selected;
+    changeFlags = SceneChangeSelection | SceneChangePageSettings;
+}
+
+// The crop tool works on one page: the others lose the selection, and the rectangle starts on this page when
+// it can be cropped.
+void CLayoutScene::BeginCropRectangle(int index)
+{
+    const bool otherIndex = DeselectOtherIndices(index);
+    LayoutPage& page = Page(currentSheet, index);
+    if ((!page.selected && !page.locked) || otherIndex) {
+        page.selected = 1;
+        hitSelected = 1;
+        changeFlags = SceneChangeSelection | SceneChangePageSettings;
+    }
+    if (!page.selected || page.locked)
+        return;
+    SaveDragStart(page);
+    dragMode = DragMode::CropRectangle;
+    cropMode = 0;
+}
+
+// Deselects the pages at every index but `index`, on every sheet; whether one of them was selected.
+bool CLayoutScene::DeselectOtherIndices(int index)
+{
+    bool otherIndex = false;
+    ForEachPage(0, sheetCount, [&](int, int i, LayoutPage& p) {
+        if (i == index)
+            return;
+        otherIndex = otherIndex || p.selected;
+        p.selected = 0;
+    });
+    return otherIndex;
+}
+
+void CLayoutScene::SelectOnly(int index)
+{
+    CancelPendingCrop();
+    DeselectAll();
+    if (index >= 0) {
+        Page(currentSheet, index).selected = 1;
+        hitSelected = 1;
+    }
+    changeFlags = SceneChangeSelection | SceneChangePageSettings;
 }
 
 void CLayoutScene::OnMouseDrag(float x, float y)
@@ -536,58 +602,8 @@ void CLayoutScene::OnMouseDrag(float x, float y)
     buttonDown = 1;
     tooltipText.clear();
     const ScenePoint pixel = MakePoint(x, y);
-    const ScenePoint P = WindowToSheet(pixel);
-    const std::string unit = UnitLabel(displayUnit);
-    switch (dragMode) {
-    case DragMode::RulerOrigin:
-    case DragMode::NewHorizontalGuide:
-    case DragMode::NewVerticalGuide:
-        mouseX = dragEndX = x;
-        mouseY = dragEndY = y;
-        if (dragMode == DragMode::RulerOrigin) {
-            tooltipText = Printf("x:%.2f %s\ny:%.2f %s", ToDisplayUnit(displayUnit, P.x), unit.c_str(),
-                ToDisplayUnit(displayUnit, P.y), unit.c_str());
-            tooltipX = x >= windowWidth - 80 ? x - 85 : x + 5;
-            tooltipY = y <= 42 ? y + 28 : y - 5;
-        } else {
-            const bool horizontal = dragMode == DragMode::NewHorizontalGuide;
-            PlaceGuideTooltip(pixel, horizontal ? P.y : P.x, horizontal);
-            layoutModified = 1;
-        }
+    if (DragViewAid(pixel))
         return;
-    case DragMode::MoveGuide:
-        if (dragIndex >= 0 && dragIndex < guideCount) {
-            Guide& guide = guides[static_cast<size_t>(dragIndex)];
-            guide.position = guide.horizontal ? P.y : P.x;
-            PlaceGuideTooltip(pixel, guide.position, guide.horizontal);
-            layoutModified = 1;
-        }
-        mouseX = x;
-        mouseY = y;
-        return;
-    case DragMode::MoveLineObject:
-        if (dragIndex >= 0 && dragIndex < lineObjects.count) {
-            ClearLineDragMarks();
-            const bool horizontal = lineObjects.items[static_cast<size_t>(dragIndex)].horizontal != 0;
-            MoveLineObject(&rectObjects, &lineObjects, dragIndex, horizontal ? P.y : P.x);
-            lineObjectHit = HitTestLineObject(pixel);
-        }
-        mouseX = x;
-        mouseY = y;
-        return;
-    case DragMode::Pan:
-        if (x != mouseX || y != mouseY) {
-            scrollX -= (mouseX - x) / pixelsPerMm;
-            scrollY -= (mouseY - y) / pixelsPerMm;
-            mouseX = x;
-            mouseY = y;
-            changeFlags = SceneChangeView;
-            ClampScroll();
-        }
-        return;
-    default:
-        break;
-    }
     if (toolMode == LayoutToolCrop && dragMode == DragMode::CropRectangle && !cropMode) {
         dragEndX = x;
         dragEndY = y;
@@ -602,44 +618,144 @@ void CLayoutScene::OnMouseDrag(float x, float y)
     if (spaceHeld || !(toolMode == LayoutToolTransform || toolMode == LayoutToolCrop) || sheetCount == 0)
         return;
     if (CountSelectedPages() > 0 && dragEndX < 0) {
-        const float dx = (x - pressX) / pixelsPerMm, dy = (y - pressY) / pixelsPerMm;
-        if (dragMode == DragMode::None && hitHandle < 0)
-            BeginSelectionDrag();
-        if (hitHandle < 0) {
-            if (cropMode && dragMode == DragMode::MoveImageInCrop) {
-                ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
-                    ApplyCropDeltas(p, -dy, dy, -dx, dx, -1);
-                });
-                changeFlags |= SceneChangeScaleMode | SceneChangeExtent | SceneChangeNotify;
-            } else {
-                DragSelectionBy(dx, dy);
-            }
-            sheetBandHit = HitTestSheetBand(pixel);
-            UpdateCursor();
-            changeFlags |= SceneChangePosition | SceneChangeExtent | SceneChangeNotify;
-        } else if (hitHandle <= 7) {
-            ForEachWorkingPage(currentSheet, [&](int, int i, LayoutPage& p) { DragHandle(p, i, x, y); });
-        } else if (dragMode == DragMode::Rotate) {
-            RotateSelectionTo(x, y);
-        }
-        mouseX = x;
-        mouseY = y;
+        DragSelection(pixel);
         return;
     }
     if (ctrlDown)
         return;
-    const SceneRect band = RectFromCorners(pressX, pressY, x, y);
-    const SceneRect mm = WindowToSheet(band);
-    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-    for (int i = 0; i < sheet.pageCount; ++i) {
-        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+    DragSelectBand(pixel);
+}
+
+// The drags that move a view aid or the view itself; false for a drag of the pages.
+bool CLayoutScene::DragViewAid(ScenePoint pixel)
+{
+    switch (dragMode) {
+    case DragMode::RulerOrigin:
+        DragRulerOrigin(pixel);
+        return true;
+    case DragMode::NewHorizontalGuide:
+    case DragMode::NewVerticalGuide:
+        DragNewGuide(pixel);
+        return true;
+    case DragMode::MoveGuide:
+        DragGuide(pixel);
+        return true;
+    case DragMode::MoveLineObject:
+        DragLineObject(pixel);
+        return true;
+    case DragMode::Pan:
+        DragPan(pixel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The new origin follows the pointer with its coordinates beside it.
+void CLayoutScene::DragRulerOrigin(ScenePoint pixel)
+{
+    const float x = pixel.x, y = pixel.y;
+    mouseX = dragEndX = x;
+    mouseY = dragEndY = y;
+    const ScenePoint P = WindowToSheet(pixel);
+    const std::string unit = UnitLabel(displayUnit);
+    tooltipText = Printf("x:%.2f %s\ny:%.2f %s", ToDisplayUnit(displayUnit, P.x), unit.c_str(),
+        ToDisplayUnit(displayUnit, P.y), unit.c_str());
+    tooltipX = x >= windowWidth - 80 ? x - 85 : x + 5;
+    tooltipY = y <= 42 ? y + 28 : y - 5;
+}
+
+void CLayoutScene::DragNewGuide(ScenePoint pixel)
+{
+    mouseX = dragEndX = pixel.x;
+    mouseY = dragEndY = pixel.y;
+    const ScenePoint P = WindowToSheet(pixel);
+    const bool horizontal = dragMode == DragMode::NewHorizontalGuide;
+    PlaceGuideTooltip(pixel, horizontal ? P.y : P.x, horizontal);
+    layoutModified = 1;
+}
+
+void CLayoutScene::DragGuide(ScenePoint pixel)
+{
+    if (dragIndex >= 0 && dragIndex < guideCount) {
+        const ScenePoint P = WindowToSheet(pixel);
+        Guide& guide = guides[static_cast<size_t>(dragIndex)];
+        guide.position = guide.horizontal ? P.y : P.x;
+        PlaceGuideTooltip(pixel, guide.position, guide.horizontal);
+        layoutModified = 1;
+    }
+    mouseX = pixel.x;
+    mouseY = pixel.y;
+}
+
+void CLayoutScene::DragLineObject(ScenePoint pixel)
+{
+    if (dragIndex >= 0 && dragIndex < lineObjects.count) {
+        ClearLineDragMarks();
+        const ScenePoint P = WindowToSheet(pixel);
+        const bool horizontal = lineObjects.items[static_cast<size_t>(dragIndex)].horizontal != 0;
+        MoveLineObject(&rectObjects, &lineObjects, dragIndex, horizontal ? P.y : P.x);
+        lineObjectHit = HitTestLineObject(pixel);
+    }
+    mouseX = pixel.x;
+    mouseY = pixel.y;
+}
+
+void CLayoutScene::DragPan(ScenePoint pixel)
+{
+    if (pixel.x == mouseX && pixel.y == mouseY)
+        return;
+    scrollX -= (mouseX - pixel.x) / pixelsPerMm;
+    scrollY -= (mouseY - pixel.y) / pixelsPerMm;
+    mouseX = pixel.x;
+    mouseY = pixel.y;
+    changeFlags = SceneChangeView;
+    ClampScroll();
+}
+
+// A drag of the selection: the pages (or, while cropping, the pictures under their crops) follow the pointer,
+// a handle resizes or crops them, the rotation handle turns them.
+void CLayoutScene::DragSelection(ScenePoint pixel)
+{
+    const float x = pixel.x, y = pixel.y;
+    if (dragMode == DragMode::None && hitHandle < 0)
+        BeginSelectionDrag();
+    if (hitHandle < 0)
+        MoveSelectionOrPictures(pixel);
+    else if (hitHandle <= 7)
+        ForEachWorkingPage(currentSheet, [&](int, int i, LayoutPage& p) { DragHandle(p, i, x, y); });
+    else if (dragMode == DragMode::Rotate)
+        RotateSelectionTo(x, y);
+    mouseX = x;
+    mouseY = y;
+}
+
+void CLayoutScene::MoveSelectionOrPictures(ScenePoint pixel)
+{
+    const float dx = (pixel.x - pressX) / pixelsPerMm, dy = (pixel.y - pressY) / pixelsPerMm;
+    if (cropMode && dragMode == DragMode::MoveImageInCrop) {
+        ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) { ApplyCropDeltas(p, -dy, dy, -dx, dx, -1); });
+        changeFlags |= SceneChangeScaleMode | SceneChangeExtent | SceneChangeNotify;
+    } else {
+        DragSelectionBy(dx, dy);
+    }
+    sheetBandHit = HitTestSheetBand(pixel);
+    UpdateCursor();
+    changeFlags |= SceneChangePosition | SceneChangeExtent | SceneChangeNotify;
+}
+
+// The selection band: the selectable pages it touches are the selection.
+void CLayoutScene::DragSelectBand(ScenePoint pixel)
+{
+    const SceneRect mm = WindowToSheet(RectFromCorners(pressX, pressY, pixel.x, pixel.y));
+    ForEachPage(currentSheet, currentSheet + 1, [&](int, int, LayoutPage& p) {
         const bool inside = p.selectable && RectsTouch(mm, MakeRect(p.x, p.y, p.width, p.height));
         p.selected = inside ? 1 : 0;
-    }
+    });
     mouseX = pressX;
     mouseY = pressY;
-    dragEndX = x;
-    dragEndY = y;
+    dragEndX = pixel.x;
+    dragEndY = pixel.y;
     dragMode = DragMode::SelectBand;
 }
 
@@ -709,168 +825,237 @@ void CLayoutScene::OnMouseUp(float x, float y)
 {
     buttonDown = 0;
     const ScenePoint pixel = MakePoint(x, y);
-    const ScenePoint P = WindowToSheet(pixel);
+    if (ReleaseViewAid(pixel))
+        return;
+    if (dragEndX >= 0 && dragEndY >= 0 && sheetCount > 0) {
+        ReleaseBand(pixel);
+        return;
+    }
+    if (ReleaseZoomClick(pixel))
+        return;
+    if (hitHandle >= 0 && sheetCount > 0) {
+        ReleaseHandle(pixel);
+        return;
+    }
+    if (dragMode == DragMode::MoveSelection) {
+        ReleaseSelection(pixel);
+        return;
+    }
+    dragMode = DragMode::None;
+}
+
+// The end of a drag of a view aid or of the view; false for the other drags.
+bool CLayoutScene::ReleaseViewAid(ScenePoint pixel)
+{
     switch (dragMode) {
     case DragMode::RulerOrigin:
     case DragMode::NewHorizontalGuide:
     case DragMode::NewVerticalGuide:
-        if (HitTestRuler(pixel) >= 0) {
-            tooltipText.clear();
-        } else if (dragMode == DragMode::RulerOrigin) {
-            rulerOriginX = P.x;
-            rulerOriginY = P.y;
-            if (std::fabs(P.x) < 2 && std::fabs(P.y) < 2)
-                rulerOriginX = rulerOriginY = 0;
-            tooltipText.clear();
-        } else if (guideCount < guideCapacity) {
-            if (static_cast<int>(guides.size()) <= guideCount)
-                guides.resize(static_cast<size_t>(guideCount) + 1);
-            Guide& guide = guides[static_cast<size_t>(guideCount++)];
-            guide.horizontal = dragMode == DragMode::NewHorizontalGuide ? 1 : 0;
-            guide.position = dragMode == DragMode::NewHorizontalGuide ? P.y : P.x;
-        }
-        dragEndX = dragEndY = -1;
-        dragMode = DragMode::None;
-        rulerHit = HitTestRuler(pixel);
-        return;
+        ReleaseRulerDrag(pixel);
+        return true;
     case DragMode::MoveGuide:
-        if (dragIndex >= 0 && dragIndex < guideCount) {
-            if (HitTestRuler(pixel) >= 0) {
-                guides.erase(guides.begin() + dragIndex);
-                --guideCount;
-            } else {
-                Guide& guide = guides[static_cast<size_t>(dragIndex)];
-                guide.position = guide.horizontal ? P.y : P.x;
-            }
-        }
-        tooltipText.clear();
-        dragMode = DragMode::None;
-        return;
+        ReleaseGuide(pixel);
+        return true;
     case DragMode::MoveLineObject:
         ClearLineDragMarks();
-        dragMode = DragMode::None;
-        return;
+        break;
     case DragMode::MoveImageInCrop:
         UpdateCursor();
-        dragMode = DragMode::None;
-        return;
+        break;
     case DragMode::Pan:
         changeFlags = SceneChangeView;
         UpdateCursor();
-        dragMode = DragMode::None;
-        return;
-    default:
         break;
-    }
-    if (dragEndX >= 0 && dragEndY >= 0 && sheetCount > 0) {
-        if ((ctrlDown && altDown) || (toolMode == LayoutToolCrop && dragMode == DragMode::CropRectangle)) {
-            dragMode = DragMode::CropByHandle;
-            ForEachWorkingPage(currentSheet, [&](int, int i, LayoutPage& p) { DragHandle(p, i, x, y); });
-            dragEndX = dragEndY = -1;
-            cropMode = 1;
-            changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode
-                | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify | SceneChangeCrop;
-            mouseX = x;
-            mouseY = y;
-            Redraw();
-        } else if (ctrlDown || toolMode == LayoutToolZoom) {
-            const SceneRect r = RectFromCorners(pressX, pressY, dragEndX, dragEndY);
-            if (r.w < 5 || r.h < 5)
-                ZoomInAt(pixel, 2.0f);
-            else
-                ZoomToRect(r, false);
-            lastCommand = 110;
-        } else {
-            viewDirty = 1;
-            changeFlags = SceneChangeSelection | SceneChangePageSettings;
-        }
-        dragEndX = dragEndY = -1;
-        mouseX = x;
-        mouseY = y;
-        dragMode = DragMode::None;
-        return;
-    }
-    if (sheetCount > 0 && ((spaceHeld && altDown) || (toolMode == LayoutToolZoom && altDown))) {
-        ZoomOutAt(pixel, 0.5f);
-        lastCommand = 111;
-        dragMode = DragMode::None;
-        return;
-    }
-    if (sheetCount > 0 && ((spaceHeld && ctrlDown) || toolMode == LayoutToolZoom)) {
-        ZoomInAt(pixel, 2.0f);
-        lastCommand = 110;
-        dragMode = DragMode::None;
-        return;
-    }
-    if (hitHandle >= 0 && sheetCount > 0) {
-        LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
-        bool first = true;
-        for (int i = sheet.pageCount - 1; i >= 0; --i) {
-            LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
-            if (hitHandle == 8) {
-                if (p.selected && !p.locked) {
-                    BeginPageAnimation(currentSheet, i, 6, 5);
-                    float angle = static_cast<float>(static_cast<int>((p.rotation + 45) / 90) * 90);
-                    angle = NormalizeAngle(angle);
-                    if (angle != p.savedRotation)
-                        changeFlags = SceneChangeSize | SceneChangeScale | SceneChangeRotation | SceneChangeExtent
-                            | SceneChangePageSettings | SceneChangeNotify;
-                    p.rotation = angle;
-                    p.minimizeMedia = 0;
-                    UpdatePageFrame(p);
-                    viewDirty = 1;
-                }
-            } else if (dragMode == DragMode::ResizeByHandle) {
-                if (p.selected && !p.locked) {
-                    if (p.scaleMode != ScaleModeAbsolute)
-                        p.scaleMode = ScaleModeFactors;
-                    p.alignment = PageAlignTopLeft;
-                    UpdatePageFrame(p);
-                }
-                changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeExtent
-                    | SceneChangePageSettings | SceneChangeNotify;
-            } else if (dragMode == DragMode::CropByHandle) {
-                if (first) {
-                    dragMode = DragMode::CropHandleReleased;
-                    ForEachWorkingPage(currentSheet, [&](int, int k, LayoutPage& q) {
-                        DragHandle(q, k, x, y);
-                        q.alignment = PageAlignTopLeft;
-                    });
-                    mouseX = x;
-                    mouseY = y;
-                    changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode
-                        | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
-                    Redraw();
-                } else {
-                    changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScaleMode | SceneChangeExtent
-                        | SceneChangePageSettings | SceneChangeNotify;
-                }
-            }
-            first = false;
-            p.startCropLeft = p.startCropTop = p.startCropRight = p.startCropBottom = 0;
-        }
-        UpdateCursor();
-        dragMode = DragMode::None;
-        return;
-    }
-    if (dragMode == DragMode::MoveSelection) {
-        dragMode = DragMode::None;
-        bool moved = false;
-        ForEachWorkingPage(currentSheet, [&](int, int, LayoutPage& p) {
-            moved = moved || p.x != p.startX || p.y != p.startY;
-        });
-        if (!moved)
-            return;
-        const int band = HitTestSheetBand(pixel);
-        if (band == 0 || band == 2) {
-            AnimateMoveToSheet(band == 0 ? 691 : 692, currentSheet);
-            changeFlags = SceneChangeSelection;
-        } else {
-            changeFlags = SceneChangePosition | SceneChangeExtent | SceneChangePageSettings;
-        }
-        return;
+    default:
+        return false;
     }
     dragMode = DragMode::None;
+    return true;
+}
+
+// A drag out of the rulers ends: the origin or a new guide lands where the pointer is, unless it went back
+// onto a ruler.
+void CLayoutScene::ReleaseRulerDrag(ScenePoint pixel)
+{
+    const ScenePoint P = WindowToSheet(pixel);
+    if (HitTestRuler(pixel) >= 0) {
+        tooltipText.clear();
+    } else if (dragMode == DragMode::RulerOrigin) {
+        rulerOriginX = P.x;
+        rulerOriginY = P.y;
+        if (std::fabs(P.x) < 2 && std::fabs(P.y) < 2)
+            rulerOriginX = rulerOriginY = 0;
+        tooltipText.clear();
+    } else if (guideCount < guideCapacity) {
+        AddGuide(dragMode == DragMode::NewHorizontalGuide, P);
+    }
+    dragEndX = dragEndY = -1;
+    dragMode = DragMode::None;
+    rulerHit = HitTestRuler(pixel);
+}
+
+void CLayoutScene::AddGuide(bool horizontal, ScenePoint mm)
+{
+    if (static_cast<int>(guides.size()) <= guideCount)
+        guides.resize(static_cast<size_t>(guideCount) + 1);
+    Guide& guide = guides[static_cast<size_t>(guideCount++)];
+    guide.horizontal = horizontal ? 1 : 0;
+    guide.position = horizontal ? mm.y : mm.x;
+}
+
+// A moved guide stays where it was dropped; dropped on a ruler, it goes.
+void CLayoutScene::ReleaseGuide(ScenePoint pixel)
+{
+    if (dragIndex >= 0 && dragIndex < guideCount) {
+        if (HitTestRuler(pixel) >= 0) {
+            guides.erase(guides.begin() + dragIndex);
+            --guideCount;
+        } else {
+            const ScenePoint P = WindowToSheet(pixel);
+            Guide& guide = guides[static_cast<size_t>(dragIndex)];
+            guide.position = guide.horizontal ? P.y : P.x;
+        }
+    }
+    tooltipText.clear();
+    dragMode = DragMode::None;
+}
+
+// A band ends: Ctrl+Alt or the crop tool's rectangle starts a crop to it, Ctrl or the zoom tool zooms to it,
+// and a selection band is done.
+void CLayoutScene::ReleaseBand(ScenePoint pixel)
+{
+    if ((ctrlDown && altDown) || (toolMode == LayoutToolCrop && dragMode == DragMode::CropRectangle)) {
+        CropToBand(pixel);
+    } else if (ctrlDown || toolMode == LayoutToolZoom) {
+        ZoomToBand(pixel);
+    } else {
+        viewDirty = 1;
+        changeFlags = SceneChangeSelection | SceneChangePageSettings;
+    }
+    dragEndX = dragEndY = -1;
+    mouseX = pixel.x;
+    mouseY = pixel.y;
+    dragMode = DragMode::None;
+}
+
+void CLayoutScene::CropToBand(ScenePoint pixel)
+{
+    dragMode = DragMode::CropByHandle;
+    ForEachWorkingPage(currentSheet, [&](int, int i, LayoutPage& p) { DragHandle(p, i, pixel.x, pixel.y); });
+    dragEndX = dragEndY = -1;
+    cropMode = 1;
+    changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode | SceneChangeExtent
+        | SceneChangePageSettings | SceneChangeNotify | SceneChangeCrop;
+    mouseX = pixel.x;
+    mouseY = pixel.y;
+    Redraw();
+}
+
+// A band too small to mean a rectangle zooms in at the point.
+void CLayoutScene::ZoomToBand(ScenePoint pixel)
+{
+    const SceneRect r = RectFromCorners(pressX, pressY, dragEndX, dragEndY);
+    if (r.w < 5 || r.h < 5)
+        ZoomInAt(pixel, 2.0f);
+    else
+        ZoomToRect(r, false);
+    lastCommand = SceneCmdZoomIn;
+}
+
+// A click of the zoom tool or with space held: Alt zooms out, else (with Ctrl for space) in.
+bool CLayoutScene::ReleaseZoomClick(ScenePoint pixel)
+{
+    if (sheetCount == 0)
+        return false;
+    if ((spaceHeld && altDown) || (toolMode == LayoutToolZoom && altDown)) {
+        ZoomOutAt(pixel, 0.5f);
+        lastCommand = SceneCmdZoomOut;
+    } else if ((spaceHeld && ctrlDown) || toolMode == LayoutToolZoom) {
+        ZoomInAt(pixel, 2.0f);
+        lastCommand = SceneCmdZoomIn;
+    } else {
+        return false;
+    }
+    dragMode = DragMode::None;
+    return true;
+}
+
+// A handle is let go: a turn settles on the nearest quarter, a resize or a crop is applied to the pages.
+void CLayoutScene::ReleaseHandle(ScenePoint pixel)
+{
+    LayoutSheet& sheet = sheets[static_cast<size_t>(currentSheet)];
+    if (hitHandle != 8 && dragMode == DragMode::CropByHandle && sheet.pageCount > 0)
+        ReleaseCropHandle(pixel);
+    for (int i = sheet.pageCount - 1; i >= 0; --i) {
+        LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
+        if (hitHandle == 8)
+            SettleRotation(p, i);
+        else if (dragMode == DragMode::ResizeByHandle)
+            SettleResize(p);
+        p.startCropLeft = p.startCropTop = p.startCropRight = p.startCropBottom = 0;
+    }
+    UpdateCursor();
+    dragMode = DragMode::None;
+}
+
+// A turned page settles on the nearest quarter turn, animated.
+void CLayoutScene::SettleRotation(LayoutPage& p, int index)
+{
+    if (!p.selected || p.locked)
+        return;
+    BeginPageAnimation(currentSheet, index, 6, 5);
+    float angle = static_cast<float>(static_cast<int>((p.rotation + 45) / 90) * 90);
+    angle = NormalizeAngle(angle);
+    if (angle != p.savedRotation)
+        changeFlags = SceneChangeSize | SceneChangeScale | SceneChangeRotation | SceneChangeExtent
+            | SceneChangePageSettings | SceneChangeNotify;
+    p.rotation = angle;
+    p.minimizeMedia = 0;
+    UpdatePageFrame(p);
+    viewDirty = 1;
+}
+
+// A resized page keeps its new size as scale factors (or absolute size) from its top left corner.
+void CLayoutScene::SettleResize(LayoutPage& p)
+{
+    if (p.selected && !p.locked) {
+        if (p.scaleMode != ScaleModeAbsolute)
+            p.scaleMode = ScaleModeFactors;
+        p.alignment = PageAlignTopLeft;
+        UpdatePageFrame(p);
+    }
+    changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeExtent | SceneChangePageSettings
+        | SceneChangeNotify;
+}
+
+// The last step of a crop handle reaches every working page, which then measures from its top left corner.
+void CLayoutScene::ReleaseCropHandle(ScenePoint pixel)
+{
+    dragMode = DragMode::CropHandleReleased;
+    ForEachWorkingPage(currentSheet, [&](int, int k, LayoutPage& q) {
+        DragHandle(q, k, pixel.x, pixel.y);
+        q.alignment = PageAlignTopLeft;
+    });
+    mouseX = pixel.x;
+    mouseY = pixel.y;
+    changeFlags = SceneChangePosition | SceneChangeSize | SceneChangeScale | SceneChangeScaleMode | SceneChangeExtent
+        | SceneChangePageSettings | SceneChangeNotify;
+    Redraw();
+}
+
+// A moved selection dropped beside the sheet goes to the neighbouring sheet.
+void CLayoutScene::ReleaseSelection(ScenePoint pixel)
+{
+    dragMode = DragMode::None;
+    if (!WorkingPagesMoved())
+        return;
+    const int band = HitTestSheetBand(pixel);
+    if (band == 0 || band == 2) {
+        AnimateMoveToSheet(band == 0 ? 691 : 692, currentSheet);
+        changeFlags = SceneChangeSelection;
+    } else {
+        changeFlags = SceneChangePosition | SceneChangeExtent | SceneChangePageSettings;
+    }
 }
 
 void CLayoutScene::DragHandle(LayoutPage& page, int index, float x, float y)
@@ -881,8 +1066,7 @@ void CLayoutScene::DragHandle(LayoutPage& page, int index, float x, float y)
     const ScenePoint pointer = WindowToSheet(MakePoint(x, y));
     ScenePoint press = WindowToSheet(MakePoint(pressX, pressY));
     page.footer.fixedHeight = 0;
-    const bool resize = (toolMode == LayoutToolTransform && !altDown)
-        || (toolMode == LayoutToolCrop && altDown && !cropMode);
+    const bool resize = HandleResizes();
     if (resize)
         ExchangeScaleMode(ScaleModeAbsolute);
     if (hitHandle >= 0 && hitHandle <= 7) {

@@ -646,9 +646,19 @@ void CLayoutScene::BeginSelectionDrag()
     dragMode = DragMode::MoveSelection;
 }
 
+bool CLayoutScene::WorkingPagesMoved()
+{
+    bool moved = false;
+    ForEachWorkingPage(
+        currentSheet, [&](int, int, LayoutPage& p) { moved = moved || p.x != p.startX || p.y != p.startY; });
+    return moved;
+}
+
 void CLayoutScene::DragSelectionBy(float dx, float dy)
 {
-    if (sheetCount == 0 || (dx == 0 && dy == 0))
+    // No offset moves nothing, unless the pages left their start: then the pointer came back to the press point,
+    // and so do they.
+    if (sheetCount == 0 || (dx == 0 && dy == 0 && !WorkingPagesMoved()))
         return;
     ForEachWorkingPage(currentSheet, [&](int s, int i, LayoutPage& p) {
         float sdx = dx, sdy = dy;

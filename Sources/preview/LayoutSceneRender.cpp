@@ -36,6 +36,17 @@ bool IsRotationAnimation(int kind)
     return kind == 6 || kind == 17;
 }
 
+// A texture range of at least a sliver, within [0, 1].
+void KeepTexRange(float& low, float& high)
+{
+    if (low >= high)
+        high = low + 0.04f;
+    if (low < 0 || low > 1)
+        low = 0;
+    if (high < 0 || high > 1)
+        high = 1;
+}
+
 constexpr float kPlaceholderPatches[15][3] = { { 1, 0, 0 }, { 0.75f, 1, 1 }, { 0, 1, 0 }, { 1, 0.75f, 1 },
     { 0, 0, 1 }, { 1, 1, 0.75f }, { 0, 0, 0 }, { 0, 1, 1 }, { 0.5f, 0.5f, 0.5f }, { 1, 0, 1 },
     { 0.75f, 0.75f, 0.75f }, { 1, 1, 0 }, { 0.25f, 0.25f, 0.25f }, { 1, 1, 1 }, { 0.37f, 0.37f, 0.37f } };
@@ -329,189 +340,263 @@ void CLayoutScene::DrawSheet(int sheetIndex)
     }
 }
 
+// A page as this frame draws it: its frame and picture in millimetres (the animated ones while an animation
+// runs), the same in window pixels, the visible part of its texture, and the overhangs clipped off the picture.
+struct CLayoutScene::PageDraw {
+    bool animated = false;
+    float px = 0, py = 0, pw = 0, ph = 0;
+    float offsetX = 0, offsetY = 0, imageW = 0, imageH = 0;
+    const LayoutPageState* state = nullptr;
+    float X = 0, Y = 0, FW = 0, FH = 0;
+    float IX = 0, IY = 0, IW = 0, IH = 0;
+    float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
+    int rotation = 0;
+    bool rotating = false;
+    bool clip = false;
+    float cutLeft = 0, cutTop = 0, cutRight = 0, cutBottom = 0;
+};
+
 void CLayoutScene::DrawPage(const LayoutPage& page, bool warn, bool outside, bool showInfo)
 {
-    const bool animated = page.animKind != -1;
-    const float ppm = pixelsPerMm;
-    const float px = animated ? page.animRect[0] : page.x;
-    const float py = animated ? page.animRect[1] : page.y;
-    const float pw = animated ? page.animRect[2] : page.width;
-    const float ph = animated ? page.animRect[3] : page.height;
-    const float offsetX = animated ? page.animImage[0] : page.image.offsetX;
-    const float offsetY = animated ? page.animImage[1] : page.image.offsetY;
-    const float imageW = animated ? page.animImage[2] : page.image.width;
-    const float imageH = animated ? page.animImage[3] : page.image.height;
-    const LayoutPageState& state = animated ? page.animState : page.State();
-
-    const float X = (scrollX + px) * ppm + originX;
-    const float Y = (scrollY + py) * ppm + originY;
-    const float FW = std::max(pw * ppm, 1.0f);
-    const float FH = std::max(ph * ppm, 1.0f);
-    const float IX = X + offsetX * ppm, IY = Y + offsetY * ppm;
-    float IW = imageW * ppm, IH = imageH * ppm;
-
-    // Texture coordinates of the visible part of the picture.
-    const float sx = ScaleX(page), sy = ScaleY(page);
-    const float SW = page.image.sourceWidth, SH = page.image.sourceHeight;
-    float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
-    if (state.cropLeft != 0 || state.cropTop != 0 || state.cropRight != 0 || state.cropBottom != 0) {
-        const float across = sx * SW, down = sy * SH;
-        s0 = across != 0 ? state.cropLeft / across : 0;
-        t0 = down != 0 ? state.cropTop / down : 0;
-        s1 = across != 0 ? 1 - state.cropRight / across : 1;
-        t1 = down != 0 ? 1 - state.cropBottom / down : 1;
-    }
-    if (s0 >= s1)
-        s1 = s0 + 0.04f;
-    if (t0 >= t1)
-        t1 = t0 + 0.04f;
-    if (s0 < 0 || s0 > 1)
-        s0 = 0;
-    if (t0 < 0 || t0 > 1)
-        t0 = 0;
-    if (s1 < 0 || s1 > 1)
-        s1 = 1;
-    if (t1 < 0 || t1 > 1)
-        t1 = 1;
-
-    const int rotation = static_cast<int>(state.rotation);
-    const bool rotating = dragMode == DragMode::Rotate || IsRotationAnimation(page.animKind);
-    const bool clip = (outside || (animated && !IsRotationAnimation(page.animKind))) && !rotating;
-    // Overhangs beyond the printable area (pixels) given to the sides of the unrotated picture.
-    float cutLeft = 0, cutTop = 0, cutRight = 0, cutBottom = 0;
-    if (clip) {
-        const bool quarter = rotation == 90 || rotation == 270;
-        const float left = px + offsetX, top = py + offsetY;
-        const float right = left + (quarter ? imageH : imageW), bottom = top + (quarter ? imageW : imageH);
-        const float oLeft = std::max(0.0f, (marginLeft - left) * ppm);
-        const float oTop = std::max(0.0f, (marginTop - top) * ppm);
-        const float oRight = std::max(0.0f, (right - (sheetWidth - marginRight)) * ppm);
-        const float oBottom = std::max(0.0f, (bottom - (sheetHeight - marginBottom)) * ppm);
-        switch (rotation) {
-        case 90:
-            cutLeft = oTop, cutTop = oRight, cutRight = oBottom, cutBottom = oLeft;
-            break;
-        case 180:
-            cutLeft = oRight, cutTop = oBottom, cutRight = oLeft, cutBottom = oTop;
-            break;
-        case 270:
-            cutLeft = oBottom, cutTop = oLeft, cutRight = oTop, cutBottom = oRight;
-            break;
-        default:
-            cutLeft = oLeft, cutTop = oTop, cutRight = oRight, cutBottom = oBottom;
-            break;
-        }
-    }
-    if (state.mirrorH)
-        std::swap(s0, s1);
-    if (state.mirrorV)
-        std::swap(t0, t1);
+    PageDraw d = PageDrawGeometry(page);
+    SetVisibleTexCoords(page, d);
+    d.rotation = static_cast<int>(d.state->rotation);
+    d.rotating = dragMode == DragMode::Rotate || IsRotationAnimation(page.animKind);
+    d.clip = (outside || (d.animated && !IsRotationAnimation(page.animKind))) && !d.rotating;
+    if (d.clip)
+        SetPrintableCuts(d);
+    if (d.state->mirrorH)
+        std::swap(d.s0, d.s1);
+    if (d.state->mirrorV)
+        std::swap(d.t0, d.t1);
 
     m_gl->PushMatrix();
-    const auto turnIntoFrame = [&](int angle) {
-        m_gl->Translate(X, Y);
-        m_gl->Rotate(static_cast<float>(angle));
-        m_gl->Translate(-X, -Y);
-        if (angle == 90)
-            m_gl->Translate(0, -(IH + 2 * offsetX * ppm));
-        else if (angle == 180)
-            m_gl->Translate(-(IW + 2 * offsetX * ppm), -(IH + 2 * offsetY * ppm));
-        else if (angle == 270)
-            m_gl->Translate(-(IW + 2 * offsetY * ppm), 0);
-    };
-    if (page.selected && rotating) {
-        const float cw = (page.animKind == 6 ? page.animRect[2] : pw) * ppm;
-        const float ch = (page.animKind == 6 ? page.animRect[3] : ph) * ppm;
-        const float cx = X + cw / 2, cy = Y + ch / 2;
-        m_gl->Translate(cx, cy);
-        m_gl->Rotate(state.rotation - state.savedRotation);
-        m_gl->Translate(-cx, -cy);
-        turnIntoFrame(static_cast<int>(state.savedRotation));
-    } else if (rotation == 90 || rotation == 180 || rotation == 270) {
-        turnIntoFrame(rotation);
-    }
-
-    const bool hasArea = IW > 0 && IH > 0;
-    if (hasArea) {
-        const unsigned texture = page.image.TextureName();
-        if (texture != 0) {
-            const bool blend = page.image.channels == 4 || toolMode == LayoutToolObjects || clip;
-            m_gl->SetBlending(blend);
-            if (toolMode == LayoutToolObjects)
-                m_gl->SetColour(1, 1, 1, 0.4f);
-            else if (clip)
-                m_gl->SetColour(1, 1, 1, 0.5f);
-            else
-                m_gl->SetColour(1, 1, 1, 1);
-            m_gl->TexturedQuad(texture, IX, IY, IX + IW, IY + IH, s0, t0, s1, t1);
-            m_gl->SetBlending(false);
-            if (clip && cutLeft + cutRight < IW && cutTop + cutBottom < IH) {
-                const float FX = IW + (state.cropLeft + state.cropRight) * ppm;
-                const float FY = IH + (state.cropTop + state.cropBottom) * ppm;
-                const float ds = s1 > s0 ? 1.0f : -1.0f, dt = t1 > t0 ? 1.0f : -1.0f;
-                const float cs0 = s0 + ds * cutLeft / FX, cs1 = s1 - ds * cutRight / FX;
-                const float ct0 = t0 + dt * cutTop / FY, ct1 = t1 - dt * cutBottom / FY;
-                m_gl->SetColour(1, 1, 1, 1);
-                m_gl->TexturedQuad(texture, IX + cutLeft, IY + cutTop, IX + IW - cutRight, IY + IH - cutBottom, cs0,
-                    ct0, cs1, ct1);
-            }
-        } else {
-            m_gl->SetColour(0.85f, 0.85f, 0.85f, 1);
-            m_gl->FillRect(IX, IY, IX + IW, IY + IH);
-        }
-    } else {
-        m_gl->SetColour(0.15f, 0.15f, 0.15f, 1);
-        m_gl->FillRect(X, Y, X + FW, Y + FH);
-    }
+    TurnPageIntoPlace(page, d);
+    const bool hasArea = d.IW > 0 && d.IH > 0;
+    if (hasArea)
+        DrawPagePicture(page, d);
+    else
+        DrawEmptyPage(d);
     m_gl->PopMatrix();
-    if (rotation == 90 || rotation == 270)
-        std::swap(IW, IH);
+    if (d.rotation == 90 || d.rotation == 270)
+        std::swap(d.IW, d.IH);
 
-    if (page.locked && glyphCount > 0 && glyphImages[0].TextureName() != 0 && IW >= 5 && IH >= 5) {
-        const float side = 20.0f * ppm;
+    DrawPageMarks(page, d, hasArea);
+    if (d.animated)
+        return;
+    DrawPageFrame(page, d, warn, showInfo);
+}
+
+CLayoutScene::PageDraw CLayoutScene::PageDrawGeometry(const LayoutPage& page) const
+{
+    PageDraw d;
+    d.animated = page.animKind != -1;
+    const bool a = d.animated;
+    const float ppm = pixelsPerMm;
+    d.px = a ? page.animRect[0] : page.x;
+    d.py = a ? page.animRect[1] : page.y;
+    d.pw = a ? page.animRect[2] : page.width;
+    d.ph = a ? page.animRect[3] : page.height;
+    d.offsetX = a ? page.animImage[0] : page.image.offsetX;
+    d.offsetY = a ? page.animImage[1] : page.image.offsetY;
+    d.imageW = a ? page.animImage[2] : page.image.width;
+    d.imageH = a ? page.animImage[3] : page.image.height;
+    d.state = a ? &page.animState : &page.State();
+    d.X = (scrollX + d.px) * ppm + originX;
+    d.Y = (scrollY + d.py) * ppm + originY;
+    d.FW = std::max(d.pw * ppm, 1.0f);
+    d.FH = std::max(d.ph * ppm, 1.0f);
+    d.IX = d.X + d.offsetX * ppm;
+    d.IY = d.Y + d.offsetY * ppm;
+    d.IW = d.imageW * ppm;
+    d.IH = d.imageH * ppm;
+    return d;
+}
+
+// Texture coordinates of the part of the picture its crop leaves visible.
+void CLayoutScene::SetVisibleTexCoords(const LayoutPage& page, PageDraw& d) const
+{
+    const LayoutPageState& state = *d.state;
+    if (state.cropLeft != 0 || state.cropTop != 0 || state.cropRight != 0 || state.cropBottom != 0) {
+        const float across = ScaleX(page) * page.image.sourceWidth, down = ScaleY(page) * page.image.sourceHeight;
+        d.s0 = across != 0 ? state.cropLeft / across : 0;
+        d.t0 = down != 0 ? state.cropTop / down : 0;
+        d.s1 = across != 0 ? 1 - state.cropRight / across : 1;
+        d.t1 = down != 0 ? 1 - state.cropBottom / down : 1;
+    }
+    KeepTexRange(d.s0, d.s1);
+    KeepTexRange(d.t0, d.t1);
+}
+
+// Overhangs beyond the printable area (pixels) given to the sides of the unrotated picture.
+void CLayoutScene::SetPrintableCuts(PageDraw& d) const
+{
+    const float ppm = pixelsPerMm;
+    const bool quarter = d.rotation == 90 || d.rotation == 270;
+    const float left = d.px + d.offsetX, top = d.py + d.offsetY;
+    const float right = left + (quarter ? d.imageH : d.imageW), bottom = top + (quarter ? d.imageW : d.imageH);
+    const float oLeft = std::max(0.0f, (marginLeft - left) * ppm);
+    const float oTop = std::max(0.0f, (marginTop - top) * ppm);
+    const float oRight = std::max(0.0f, (right - (sheetWidth - marginRight)) * ppm);
+    const float oBottom = std::max(0.0f, (bottom - (sheetHeight - marginBottom)) * ppm);
+    switch (d.rotation) {
+    case 90:
+        d.cutLeft = oTop, d.cutTop = oRight, d.cutRight = oBottom, d.cutBottom = oLeft;
+        break;
+    case 180:
+        d.cutLeft = oRight, d.cutTop = oBottom, d.cutRight = oLeft, d.cutBottom = oTop;
+        break;
+    case 270:
+        d.cutLeft = oBottom, d.cutTop = oLeft, d.cutRight = oTop, d.cutBottom = oRight;
+        break;
+    default:
+        d.cutLeft = oLeft, d.cutTop = oTop, d.cutRight = oRight, d.cutBottom = oBottom;
+        break;
+    }
+}
+
+// A selected page being turned turns about its frame's centre from the angle it had; any other page shows at
+// its own quarter turn.
+void CLayoutScene::TurnPageIntoPlace(const LayoutPage& page, const PageDraw& d)
+{
+    if (page.selected && d.rotating) {
+        const float cw = (page.animKind == 6 ? page.animRect[2] : d.pw) * pixelsPerMm;
+        const float ch = (page.animKind == 6 ? page.animRect[3] : d.ph) * pixelsPerMm;
+        const float cx = d.X + cw / 2, cy = d.Y + ch / 2;
+        m_gl->Translate(cx, cy);
+        m_gl->Rotate(d.state->rotation - d.state->savedRotation);
+        m_gl->Translate(-cx, -cy);
+        TurnPictureIntoFrame(d, static_cast<int>(d.state->savedRotation));
+    } else if (d.rotation == 90 || d.rotation == 180 || d.rotation == 270) {
+        TurnPictureIntoFrame(d, d.rotation);
+    }
+}
+
+void CLayoutScene::TurnPictureIntoFrame(const PageDraw& d, int angle)
+{
+    const float ppm = pixelsPerMm;
+    m_gl->Translate(d.X, d.Y);
+    m_gl->Rotate(static_cast<float>(angle));
+    m_gl->Translate(-d.X, -d.Y);
+    if (angle == 90)
+        m_gl->Translate(0, -(d.IH + 2 * d.offsetX * ppm));
+    else if (angle == 180)
+        m_gl->Translate(-(d.IW + 2 * d.offsetX * ppm), -(d.IH + 2 * d.offsetY * ppm));
+    else if (angle == 270)
+        m_gl->Translate(-(d.IW + 2 * d.offsetY * ppm), 0);
+}
+
+// The picture, or a grey placeholder while it has no texture. A clipped picture shows faint, with the part
+// inside the printable area drawn over it in full.
+void CLayoutScene::DrawPagePicture(const LayoutPage& page, const PageDraw& d)
+{
+    const unsigned texture = page.image.TextureName();
+    if (texture == 0) {
+        m_gl->SetColour(0.85f, 0.85f, 0.85f, 1);
+        m_gl->FillRect(d.IX, d.IY, d.IX + d.IW, d.IY + d.IH);
+        return;
+    }
+    m_gl->SetBlending(page.image.channels == 4 || toolMode == LayoutToolObjects || d.clip);
+    if (toolMode == LayoutToolObjects)
+        m_gl->SetColour(1, 1, 1, 0.4f);
+    else if (d.clip)
+        m_gl->SetColour(1, 1, 1, 0.5f);
+    else
+        m_gl->SetColour(1, 1, 1, 1);
+    m_gl->TexturedQuad(texture, d.IX, d.IY, d.IX + d.IW, d.IY + d.IH, d.s0, d.t0, d.s1, d.t1);
+    m_gl->SetBlending(false);
+    if (d.clip && d.cutLeft + d.cutRight < d.IW && d.cutTop + d.cutBottom < d.IH)
+        DrawPrintablePart(texture, d);
+}
+
+void CLayoutScene::DrawPrintablePart(unsigned texture, const PageDraw& d)
+{
+    const float ppm = pixelsPerMm;
+    const LayoutPageState& state = *d.state;
+    const float FX = d.IW + (state.cropLeft + state.cropRight) * ppm;
+    const float FY = d.IH + (state.cropTop + state.cropBottom) * ppm;
+    const float ds = d.s1 > d.s0 ? 1.0f : -1.0f, dt = d.t1 > d.t0 ? 1.0f : -1.0f;
+    const float cs0 = d.s0 + ds * d.cutLeft / FX, cs1 = d.s1 - ds * d.cutRight / FX;
+    const float ct0 = d.t0 + dt * d.cutTop / FY, ct1 = d.t1 - dt * d.cutBottom / FY;
+    m_gl->SetColour(1, 1, 1, 1);
+    m_gl->TexturedQuad(texture, d.IX + d.cutLeft, d.IY + d.cutTop, d.IX + d.IW - d.cutRight, d.IY + d.IH - d.cutBottom,
+        cs0, ct0, cs1, ct1);
+}
+
+// A page whose picture has no area shows as a dark frame.
+void CLayoutScene::DrawEmptyPage(const PageDraw& d)
+{
+    m_gl->SetColour(0.15f, 0.15f, 0.15f, 1);
+    m_gl->FillRect(d.X, d.Y, d.X + d.FW, d.Y + d.FH);
+}
+
+// What is printed with the picture: the lock sign, the footer, the control strips and the crop marks.
+void CLayoutScene::DrawPageMarks(const LayoutPage& page, const PageDraw& d, bool hasArea)
+{
+    if (page.locked && glyphCount > 0 && glyphImages[0].TextureName() != 0 && d.IW >= 5 && d.IH >= 5) {
+        const float side = 20.0f * pixelsPerMm;
         m_gl->SetBlending(true);
-        m_gl->TexturedQuad(glyphImages[0].TextureName(), IX + IW - side, IY, IX + IW, IY + side, 0, 0, 1, 1);
+        m_gl->TexturedQuad(
+            glyphImages[0].TextureName(), d.IX + d.IW - side, d.IY, d.IX + d.IW, d.IY + side, 0, 0, 1, 1);
         m_gl->SetBlending(false);
     }
-    if (page.footer.type != 0 && hasArea) {
-        if (isNesting)
-            DrawFooter(page.footer, page.cropMarks, IX, IY, IW, IH);
-        else
-            DrawFooter(page.footer, page.cropMarks, SheetToWindowX(marginLeft), IY, PrintableWidth() * ppm, IH);
-    }
-    if (productType != 100 && (page.strip1.shown || page.strip2.shown) && hasArea) {
-        if (isNesting) {
-            if (IW > 6)
-                DrawControlStrips(page.footer, page.strip1, page.strip2, page.cropMarks, IX, IY, IH, IW, false);
-        } else {
-            DrawControlStrips(page.footer, page.strip1, page.strip2, page.cropMarks, SheetToWindowX(marginLeft), IY,
-                IH, PrintableWidth() * ppm, true);
-        }
-    }
-    if (page.cropMarks.type != 0 && hasArea)
-        DrawCropMarks(page.cropMarks, IX, IY, IW, IH);
-
-    if (animated)
+    if (!hasArea)
         return;
+    if (page.footer.type != 0)
+        DrawPageFooter(page, d);
+    if (productType != 100 && (page.strip1.shown || page.strip2.shown))
+        DrawPageStrips(page, d);
+    if (page.cropMarks.type != 0)
+        DrawCropMarks(page.cropMarks, d.IX, d.IY, d.IW, d.IH);
+}
+
+// In a collection the footer spans the picture; on a single job's sheet the printable width.
+void CLayoutScene::DrawPageFooter(const LayoutPage& page, const PageDraw& d)
+{
+    if (isNesting)
+        DrawFooter(page.footer, page.cropMarks, d.IX, d.IY, d.IW, d.IH);
+    else
+        DrawFooter(page.footer, page.cropMarks, SheetToWindowX(marginLeft), d.IY, PrintableWidth() * pixelsPerMm, d.IH);
+}
+
+void CLayoutScene::DrawPageStrips(const LayoutPage& page, const PageDraw& d)
+{
+    if (!isNesting) {
+        DrawControlStrips(page.footer, page.strip1, page.strip2, page.cropMarks, SheetToWindowX(marginLeft), d.IY, d.IH,
+            PrintableWidth() * pixelsPerMm, true);
+        return;
+    }
+    if (d.IW > 6)
+        DrawControlStrips(page.footer, page.strip1, page.strip2, page.cropMarks, d.IX, d.IY, d.IH, d.IW, false);
+}
+
+// The page's outline (red when it lies outside the printable area), its handles and its collection details.
+void CLayoutScene::DrawPageFrame(const LayoutPage& page, const PageDraw& d, bool warn, bool showInfo)
+{
     const bool warning = warn && !page.locked;
     const float frameAlpha = toolMode == LayoutToolObjects ? 0.3f : 0.9f;
-    if (warning || page.selected || showPageFrame) {
-        if (warning)
-            m_gl->SetColour(1, 0, 0, frameAlpha);
-        else if (page.selected)
-            m_gl->SetColour(0, 0.22f, 0.58f, frameAlpha);
-        else
-            m_gl->SetColour(0, 0, 0, toolMode == LayoutToolObjects ? 0.3f : 1.0f);
-        m_gl->SetBlending(true);
-        m_gl->SetLineWidth(1);
-        const float loopWidth = (warning && page.footer.type == 1) ? std::max(FW, 110.0f * ppm) : FW;
-        m_gl->RectLoop(X, Y, X + loopWidth, Y + FH);
-        m_gl->SetBlending(false);
-    }
+    if (warning || page.selected || showPageFrame)
+        DrawPageOutline(page, d, warning, frameAlpha);
     if (page.selected && !page.locked)
-        DrawSelectionHandles(page, X, Y, FW, FH, warning, frameAlpha);
+        DrawSelectionHandles(page, d.X, d.Y, d.FW, d.FH, warning, frameAlpha);
     if (isNesting && !isStepRepeat && showInfo)
-        DrawCollectionInfo(page, X, Y, FW, FH);
+        DrawCollectionInfo(page, d.X, d.Y, d.FW, d.FH);
+}
+
+void CLayoutScene::DrawPageOutline(const LayoutPage& page, const PageDraw& d, bool warning, float frameAlpha)
+{
+    if (warning)
+        m_gl->SetColour(1, 0, 0, frameAlpha);
+    else if (page.selected)
+        m_gl->SetColour(0, 0.22f, 0.58f, frameAlpha);
+    else
+        m_gl->SetColour(0, 0, 0, toolMode == LayoutToolObjects ? 0.3f : 1.0f);
+    m_gl->SetBlending(true);
+    m_gl->SetLineWidth(1);
+    // A footer of type 1 needs 110 mm: a page too narrow for it shows the width it takes.
+    const float loopWidth = (warning && page.footer.type == 1) ? std::max(d.FW, 110.0f * pixelsPerMm) : d.FW;
+    m_gl->RectLoop(d.X, d.Y, d.X + loopWidth, d.Y + d.FH);
+    m_gl->SetBlending(false);
 }
 
 void CLayoutScene::DrawSelectionHandles(

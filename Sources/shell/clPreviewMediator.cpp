@@ -173,12 +173,7 @@ void clPreviewMediator::ScaleRefresh()
 void clPreviewMediator::OnPreviewCommand(int code)
 {
     if (IsZoomCode(code)) {
-        if (!m_canvas || !m_toolBar)
-            return;
-        auto* field = dynamic_cast<wxSpinCtrlDbl*>(m_toolBar->FindWindow(PreviewToolBarId::ZoomField));
-        const double percent = m_canvas->GetZoomPercent();
-        if (field && field->GetValue() != percent)
-            field->SetValue(percent);
+        ShowZoomPercent();
         return;
     }
     if (!m_layout)
@@ -189,106 +184,159 @@ void clPreviewMediator::OnPreviewCommand(int code)
     }
     if (!m_canvas)
         return;
+    // The families know disjoint codes; a code none knows changes nothing.
+    for (const NoticeFamily family : { &clPreviewMediator::ShowSceneNotice, &clPreviewMediator::ShowScaleItem,
+             &clPreviewMediator::ShowTurnItem, &clPreviewMediator::ShowAlignItem, &clPreviewMediator::ShowPageItem }) {
+        if ((this->*family)(code))
+            return;
+    }
+}
+
+void clPreviewMediator::ShowZoomPercent()
+{
+    if (!m_canvas || !m_toolBar)
+        return;
+    auto* field = dynamic_cast<wxSpinCtrlDbl*>(m_toolBar->FindWindow(PreviewToolBarId::ZoomField));
+    const double percent = m_canvas->GetZoomPercent();
+    if (field && field->GetValue() != percent)
+        field->SetValue(percent);
+}
+
+int clPreviewMediator::SelectionScaleMode() const
+{
     int mode = 0;
     m_canvas->GetSelectionScaleMode(mode);
-    const auto sizeInUnit = [this](int kindA, int kindB) {
-        float w = 0, h = 0;
-        m_canvas->GetSelectedPageSize(w, h);
-        if (!(w > 0 && h > 0))
-            return;
-        double a = ToUnit(w), b = ToUnit(h);
-        if (SelectionTurnedQuarter())
-            std::swap(a, b);
-        m_layout->SetPageLayoutValue(kindA, 0, a);
-        m_layout->SetPageLayoutValue(kindB, 0, b);
-    };
-    float left = 0, top = 0, right = 0, bottom = 0;
+    return mode;
+}
+
+// The size of the selected page in the user's unit, across and down as the page shows.
+void clPreviewMediator::ShowSelectedSize(int kindAcross, int kindDown)
+{
+    float w = 0, h = 0;
+    m_canvas->GetSelectedPageSize(w, h);
+    if (!(w > 0 && h > 0))
+        return;
+    double a = ToUnit(w), b = ToUnit(h);
+    if (SelectionTurnedQuarter())
+        std::swap(a, b);
+    m_layout->SetPageLayoutValue(kindAcross, 0, a);
+    m_layout->SetPageLayoutValue(kindDown, 0, b);
+}
+
+// What the canvas changed on its own: the first page, its scale, crop, size and place.
+bool clPreviewMediator::ShowSceneNotice(int code)
+{
     switch (code) {
-    case PreviewNotice::FirstPageLoaded: {
-        int rotation = 0, minimal = 0;
-        m_canvas->GetSelectionRotation(rotation, minimal);
-        if (mode == ScaleModeAbsolute && minimal == 0)
-            sizeInUnit(PageLayoutValue::PreviewWidth, PageLayoutValue::PreviewHeight);
-        break;
-    }
+    case PreviewNotice::FirstPageLoaded:
+        ShowFirstPageSize();
+        return true;
     case PreviewNotice::ScaleOrCropChanged:
-        if (!m_canvas->IsCropping()) {
-            if (mode == ScaleModeFitWidth)
-                ApplyFrameCommand(LayoutItem::FitToMediaWidth);
-            else if (mode == ScaleModeFitHeight)
-                ApplyFrameCommand(LayoutItem::FitToMediaHeight);
-            else if (mode == ScaleModeFitMedia)
-                ApplyFrameCommand(LayoutItem::FitToMediaSize);
-        }
-        CropRefresh();
-        break;
+        RefitAfterScaleOrCrop();
+        return true;
     case PreviewNotice::SizeChanged:
-        m_layout->SetPageLayoutValue(PageLayoutValue::PreviewScaleMode, mode, kNoValue);
-        if (mode == ScaleModeFactors) {
-            float fx = 0, fy = 0;
-            m_canvas->GetSelectionScaleFactors(fx, fy, false);
-            if (fx > 0 && fy > 0) {
-                double a = fx * 100.0, b = fy * 100.0;
-                if (SelectionTurnedQuarter())
-                    std::swap(a, b);
-                m_layout->SetPageLayoutValue(PageLayoutValue::PreviewWidth, 0, a);
-                m_layout->SetPageLayoutValue(PageLayoutValue::PreviewHeight, 0, b);
-            }
-        } else if (mode == ScaleModeFitMedia || mode == ScaleModeAbsolute) {
-            sizeInUnit(PageLayoutValue::PreviewWidth, PageLayoutValue::PreviewHeight);
-        }
-        break;
-    case PreviewNotice::PlacementChanged: {
-        int a = -1;
-        m_canvas->GetSelectionAlignment(a);
-        const int horizontal = (a == 1 || a == 5 || a == 8) ? 2 : ((a == 2 || a == 3 || a == 7) ? 1 : 0);
-        const int vertical = (a == 3 || a == 4 || a == 5) ? 1 : ((a == 6 || a == 7 || a == 8) ? 2 : 0);
-        m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, horizontal, kNoValue);
-        m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, vertical, kNoValue);
-        float x = 0, y = 0;
-        m_canvas->GetSelectionPosition(x, y);
-        m_layout->SetPageLayoutValue(PageLayoutId::OffsetHorizontal, 0, ToUnit(x));
-        m_layout->SetPageLayoutValue(PageLayoutId::OffsetVertical, 0, ToUnit(y));
-        break;
+        ShowPreviewSize();
+        return true;
+    case PreviewNotice::PlacementChanged:
+        ShowPlacement();
+        return true;
+    default:
+        return false;
     }
+}
+
+void clPreviewMediator::ShowFirstPageSize()
+{
+    int rotation = 0, minimal = 0;
+    m_canvas->GetSelectionRotation(rotation, minimal);
+    if (SelectionScaleMode() == ScaleModeAbsolute && minimal == 0)
+        ShowSelectedSize(PageLayoutValue::PreviewWidth, PageLayoutValue::PreviewHeight);
+}
+
+// A page fitted to the media is fitted again after its scale or crop changed, unless a crop is pending.
+void clPreviewMediator::RefitAfterScaleOrCrop()
+{
+    if (!m_canvas->IsCropping()) {
+        const int mode = SelectionScaleMode();
+        if (mode == ScaleModeFitWidth)
+            ApplyFrameCommand(LayoutItem::FitToMediaWidth);
+        else if (mode == ScaleModeFitHeight)
+            ApplyFrameCommand(LayoutItem::FitToMediaHeight);
+        else if (mode == ScaleModeFitMedia)
+            ApplyFrameCommand(LayoutItem::FitToMediaSize);
+    }
+    CropRefresh();
+}
+
+// The size measured in the preview: percentages for scale factors, else the size in the user's unit.
+void clPreviewMediator::ShowPreviewSize()
+{
+    const int mode = SelectionScaleMode();
+    m_layout->SetPageLayoutValue(PageLayoutValue::PreviewScaleMode, mode, kNoValue);
+    if (mode == ScaleModeFitMedia || mode == ScaleModeAbsolute) {
+        ShowSelectedSize(PageLayoutValue::PreviewWidth, PageLayoutValue::PreviewHeight);
+        return;
+    }
+    if (mode != ScaleModeFactors)
+        return;
+    float fx = 0, fy = 0;
+    m_canvas->GetSelectionScaleFactors(fx, fy, false);
+    if (!(fx > 0 && fy > 0))
+        return;
+    double a = fx * 100.0, b = fy * 100.0;
+    if (SelectionTurnedQuarter())
+        std::swap(a, b);
+    m_layout->SetPageLayoutValue(PageLayoutValue::PreviewWidth, 0, a);
+    m_layout->SetPageLayoutValue(PageLayoutValue::PreviewHeight, 0, b);
+}
+
+// The selection's alignment split into its two choices, and its offsets.
+void clPreviewMediator::ShowPlacement()
+{
+    int a = -1;
+    m_canvas->GetSelectionAlignment(a);
+    const int horizontal = (a == 1 || a == 5 || a == 8) ? 2 : ((a == 2 || a == 3 || a == 7) ? 1 : 0);
+    const int vertical = (a == 3 || a == 4 || a == 5) ? 1 : ((a == 6 || a == 7 || a == 8) ? 2 : 0);
+    m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, horizontal, kNoValue);
+    m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, vertical, kNoValue);
+    float x = 0, y = 0;
+    m_canvas->GetSelectionPosition(x, y);
+    m_layout->SetPageLayoutValue(PageLayoutId::OffsetHorizontal, 0, ToUnit(x));
+    m_layout->SetPageLayoutValue(PageLayoutId::OffsetVertical, 0, ToUnit(y));
+}
+
+bool clPreviewMediator::ShowScaleItem(int code)
+{
+    switch (code) {
     case LayoutItem::NoScaling:
-        m_layout->SetPageLayoutValue(PageLayoutId::ScaleModeChoice, 0, kNoValue);
-        CropRefresh();
-        break;
     case LayoutItem::FitToMediaSize:
     case LayoutItem::FitToMediaWidth:
     case LayoutItem::FitToMediaHeight:
         m_layout->SetPageLayoutValue(PageLayoutId::ScaleModeChoice, code - LayoutItem::NoScaling, kNoValue);
         CropRefresh();
-        break;
+        return true;
     case LayoutItem::Proportional: {
         int state = 0;
         m_canvas->GetSelectionKeepProportion(state, false);
         m_layout->SetPageLayoutValue(PageLayoutId::ProportionToggle, state, kNoValue);
         CropRefresh();
-        break;
+        return true;
     }
+    default:
+        return false;
+    }
+}
+
+// The rotation and mirror items: the choice shows what the selection has now.
+bool clPreviewMediator::ShowTurnItem(int code)
+{
+    switch (code) {
     case LayoutItem::NoRotation:
     case LayoutItem::Rotate90:
     case LayoutItem::Rotate180:
     case LayoutItem::Rotate270:
-    case LayoutItem::MinimalMediaConsumption: {
-        int rotation = 0, minimal = 0;
-        m_canvas->GetSelectionRotation(rotation, minimal);
-        int choice = 0;
-        if (minimal == 1)
-            choice = rotation == 90 ? RotationMode::Quarter
-                                    : (rotation == 270 ? RotationMode::ThreeQuarters : RotationMode::MinimalMedia);
-        else
-            choice = (rotation == 90) ? RotationMode::Quarter
-                : (rotation == 180)   ? RotationMode::Half
-                : (rotation == 270)   ? RotationMode::ThreeQuarters
-                                      : RotationMode::None;
-        m_layout->SetPageLayoutValue(PageLayoutId::RotationChoice, choice, kNoValue);
-        ScaleRefresh();
-        CropRefresh();
-        break;
-    }
+    case LayoutItem::MinimalMediaConsumption:
+        ShowRotation();
+        return true;
     case LayoutItem::MirrorHorizontally:
     case LayoutItem::MirrorVertically: {
         int horizontal = 0, vertical = 0;
@@ -297,8 +345,36 @@ void clPreviewMediator::OnPreviewCommand(int code)
         m_layout->SetPageLayoutValue(across ? PageLayoutId::MirrorHorizontal : PageLayoutId::MirrorVertical,
             across ? horizontal : vertical, kNoValue);
         CropRefresh();
-        break;
+        return true;
     }
+    default:
+        return false;
+    }
+}
+
+void clPreviewMediator::ShowRotation()
+{
+    int rotation = 0, minimal = 0;
+    m_canvas->GetSelectionRotation(rotation, minimal);
+    int choice = 0;
+    if (minimal == 1)
+        choice = rotation == 90 ? RotationMode::Quarter
+                                : (rotation == 270 ? RotationMode::ThreeQuarters : RotationMode::MinimalMedia);
+    else
+        choice = (rotation == 90) ? RotationMode::Quarter
+            : (rotation == 180)   ? RotationMode::Half
+            : (rotation == 270)   ? RotationMode::ThreeQuarters
+                                  : RotationMode::None;
+    m_layout->SetPageLayoutValue(PageLayoutId::RotationChoice, choice, kNoValue);
+    ScaleRefresh();
+    CropRefresh();
+}
+
+// An alignment item: the choice, and the margin the page now measures from.
+bool clPreviewMediator::ShowAlignItem(int code)
+{
+    float left = 0, top = 0, right = 0, bottom = 0;
+    switch (code) {
     case LayoutItem::AlignLeft:
     case LayoutItem::AlignCenterHorizontally:
     case LayoutItem::AlignRight:
@@ -306,7 +382,7 @@ void clPreviewMediator::OnPreviewCommand(int code)
         m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, code - LayoutItem::AlignLeft, kNoValue);
         m_layout->SetPageLayoutValue(
             PageLayoutId::OffsetHorizontal, 0, ToUnit(code == LayoutItem::AlignRight ? right : left));
-        break;
+        return true;
     case LayoutItem::AlignTop:
     case LayoutItem::AlignCenterVertically:
     case LayoutItem::AlignBottom:
@@ -314,34 +390,45 @@ void clPreviewMediator::OnPreviewCommand(int code)
         m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, code - LayoutItem::AlignTop, kNoValue);
         m_layout->SetPageLayoutValue(
             PageLayoutId::OffsetVertical, 0, ToUnit(code == LayoutItem::AlignBottom ? bottom : top));
-        break;
-    case LayoutItem::Invert: {
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool clPreviewMediator::ShowPageItem(int code)
+{
+    if (code == LayoutItem::Invert) {
         int state = 0;
         m_canvas->GetSelectionInvert(state);
         m_layout->SetPageLayoutValue(PageLayoutId::Invert, state, kNoValue);
-        break;
+        return true;
     }
-    case LayoutItem::ResetPage:
-        m_canvas->GetMediaMargins(left, top, right, bottom);
-        m_layout->SetPageLayoutValue(PageLayoutId::ScaleModeChoice, 0, kNoValue);
-        m_layout->SetPageLayoutValue(PageLayoutId::Width, 0, 100.0);
-        m_layout->SetPageLayoutValue(PageLayoutId::Height, 0, 100.0);
-        m_layout->SetPageLayoutValue(PageLayoutId::KeepProportionCheck, 1, kNoValue);
-        for (const int id :
-            { PageLayoutId::CropLeft, PageLayoutId::CropRight, PageLayoutId::CropTop, PageLayoutId::CropBottom })
-            m_layout->SetPageLayoutValue(id, 0, 0.0);
-        for (const int id :
-            { PageLayoutId::RotationChoice, PageLayoutId::MirrorHorizontal, PageLayoutId::MirrorVertical })
-            m_layout->SetPageLayoutValue(id, 0, kNoValue);
-        m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, 0, kNoValue);
-        m_layout->SetPageLayoutValue(PageLayoutId::OffsetHorizontal, 0, ToUnit(left));
-        m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, 0, kNoValue);
-        m_layout->SetPageLayoutValue(PageLayoutId::OffsetVertical, 0, ToUnit(top));
-        m_layout->SetPageLayoutValue(PageLayoutId::Invert, 0, kNoValue);
-        break;
-    default:
-        break;
-    }
+    if (code != LayoutItem::ResetPage)
+        return false;
+    ShowResetPage();
+    return true;
+}
+
+// A reset page: full size in proportion, no crop, turn, mirror or inversion, at the top left margins.
+void clPreviewMediator::ShowResetPage()
+{
+    float left = 0, top = 0, right = 0, bottom = 0;
+    m_canvas->GetMediaMargins(left, top, right, bottom);
+    m_layout->SetPageLayoutValue(PageLayoutId::ScaleModeChoice, 0, kNoValue);
+    m_layout->SetPageLayoutValue(PageLayoutId::Width, 0, 100.0);
+    m_layout->SetPageLayoutValue(PageLayoutId::Height, 0, 100.0);
+    m_layout->SetPageLayoutValue(PageLayoutId::KeepProportionCheck, 1, kNoValue);
+    for (const int id :
+        { PageLayoutId::CropLeft, PageLayoutId::CropRight, PageLayoutId::CropTop, PageLayoutId::CropBottom })
+        m_layout->SetPageLayoutValue(id, 0, 0.0);
+    for (const int id : { PageLayoutId::RotationChoice, PageLayoutId::MirrorHorizontal, PageLayoutId::MirrorVertical })
+        m_layout->SetPageLayoutValue(id, 0, kNoValue);
+    m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, 0, kNoValue);
+    m_layout->SetPageLayoutValue(PageLayoutId::OffsetHorizontal, 0, ToUnit(left));
+    m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, 0, kNoValue);
+    m_layout->SetPageLayoutValue(PageLayoutId::OffsetVertical, 0, ToUnit(top));
+    m_layout->SetPageLayoutValue(PageLayoutId::Invert, 0, kNoValue);
 }
 
 void clPreviewMediator::ColorAdjustmentChanged(int controlId)
@@ -431,17 +518,28 @@ void clPreviewMediator::SizeChanged(int controlId, wxWindow* pageWindow, int int
 void clPreviewMediator::OnPageControlChanged(
     int controlId, wxWindow* pageWindow, int intValue, double realValue, const wxString& text, int sheetLevel)
 {
-    const bool sheet = sheetLevel != 0;
-    const float real = static_cast<float>(realValue);
-    const auto pageValue = [this](int code, float value) {
-        if (m_canvas)
-            m_canvas->SetPageValue(code, value, true);
-    };
-    switch (controlId) {
-    case kProductTypeControl:
+    if (controlId == kProductTypeControl) {
         if (m_prefsColor)
             m_prefsColor->SelectProductTypePreset(intValue);
         return;
+    }
+    if (ColorControlChanged(controlId))
+        return;
+    const PageControlChange change { controlId, pageWindow, intValue, realValue, text, sheetLevel != 0 };
+    // The families know disjoint controls; the first that knows the control handles it.
+    for (const ControlFamily family : { &clPreviewMediator::ScaleControlChanged, &clPreviewMediator::TurnControlChanged,
+             &clPreviewMediator::PlaceControlChanged, &clPreviewMediator::CollectionControlChanged }) {
+        if ((this->*family)(change))
+            return;
+    }
+    if (m_canvas)
+        MarksControlChanged(change);
+}
+
+// A colour adjustment field changes that value on the selected pages; a slider or the preset all of them.
+bool clPreviewMediator::ColorControlChanged(int controlId)
+{
+    switch (controlId) {
     case ColorAdjustmentId::PresetChoice:
     case ColorAdjustmentId::ResetButton:
     case ColorAdjustmentId::CyanField:
@@ -456,7 +554,7 @@ void clPreviewMediator::OnPageControlChanged(
     case ColorAdjustmentId::SaturationField:
     case ColorAdjustmentId::SharpnessField:
         ColorAdjustmentChanged(controlId);
-        return;
+        return true;
     case ColorAdjustmentId::SharpnessSlider:
     case ColorAdjustmentId::BrightnessSlider:
     case ColorAdjustmentId::ContrastSlider:
@@ -469,99 +567,170 @@ void clPreviewMediator::OnPageControlChanged(
     case ColorAdjustmentId::GreenSlider:
     case ColorAdjustmentId::BlueSlider:
         ColorAdjustmentChanged(0);
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The scale mode, proportion, size and crop controls of the page.
+bool clPreviewMediator::ScaleControlChanged(const PageControlChange& change)
+{
+    switch (change.id) {
     case PageLayoutId::ScaleModeChoice:
     case PageLayoutId::SizeChoice:
-        if (intValue >= 0 && intValue <= 3)
-            ApplyFrameCommand(LayoutItem::NoScaling + intValue);
-        else if (intValue == 4 || intValue == 5)
-            ApplyFrameCommand(intValue == 4 ? LayoutItem::ScaleFromMediator1 : LayoutItem::ScaleFromMediator2);
-        OnPreviewCommand(PreviewNotice::ScaleOrCropChanged);
-        return;
+        ApplyScaleChoice(change.intValue);
+        return true;
     case PageLayoutId::KeepProportionCheck:
     case PageLayoutId::ProportionToggle:
         ApplyFrameCommand(LayoutItem::Proportional);
-        return;
+        return true;
     case PageLayoutId::Width:
     case PageLayoutId::Height:
-        SizeChanged(controlId, pageWindow, intValue, realValue);
-        return;
+        SizeChanged(change.id, change.window, change.intValue, change.realValue);
+        return true;
     case PageLayoutId::CropLeft:
     case PageLayoutId::CropRight:
     case PageLayoutId::CropTop:
-    case PageLayoutId::CropBottom: {
-        if (!m_canvas)
-            return;
-        const int code = controlId == PageLayoutId::CropLeft ? SceneValCropLeft
-            : controlId == PageLayoutId::CropRight           ? SceneValCropRight
-            : controlId == PageLayoutId::CropTop             ? SceneValCropTop
-                                                             : SceneValCropBottom;
-        const float applied = m_canvas->SetPageValue(code, real, true);
-        if (applied != real && m_layout)
-            m_layout->SetPageLayoutValue(controlId, 0, applied);
-        return;
+    case PageLayoutId::CropBottom:
+        CropControlChanged(change.id, static_cast<float>(change.realValue));
+        return true;
+    default:
+        return false;
     }
-    case PageLayoutId::RotationChoice: {
-        static const int kChoices[][2]
-            = { { RotationMode::None, LayoutItem::NoRotation }, { RotationMode::Quarter, LayoutItem::Rotate90 },
-                  { RotationMode::Half, LayoutItem::Rotate180 }, { RotationMode::ThreeQuarters, LayoutItem::Rotate270 },
-                  { RotationMode::MinimalMedia, LayoutItem::MinimalMediaConsumption } };
-        for (const auto& choice : kChoices)
-            if (choice[0] == intValue)
-                ApplyFrameCommand(choice[1]);
-        if (m_canvas && m_layout) {
-            ScaleRefresh();
-            CropRefresh();
-        }
+}
+
+void clPreviewMediator::ApplyScaleChoice(int choice)
+{
+    if (choice >= 0 && choice <= 3)
+        ApplyFrameCommand(LayoutItem::NoScaling + choice);
+    else if (choice == 4 || choice == 5)
+        ApplyFrameCommand(choice == 4 ? LayoutItem::ScaleFromMediator1 : LayoutItem::ScaleFromMediator2);
+    OnPreviewCommand(PreviewNotice::ScaleOrCropChanged);
+}
+
+// A typed crop reaches the same side on the canvas; the field shows the crop the canvas could apply.
+void clPreviewMediator::CropControlChanged(int controlId, float crop)
+{
+    if (!m_canvas)
         return;
-    }
+    const int code = controlId == PageLayoutId::CropLeft ? SceneValCropLeft
+        : controlId == PageLayoutId::CropRight           ? SceneValCropRight
+        : controlId == PageLayoutId::CropTop             ? SceneValCropTop
+                                                         : SceneValCropBottom;
+    const float applied = m_canvas->SetPageValue(code, crop, true);
+    if (applied != crop && m_layout)
+        m_layout->SetPageLayoutValue(controlId, 0, applied);
+}
+
+void clPreviewMediator::SetCanvasPageValue(int code, float value)
+{
+    if (m_canvas)
+        m_canvas->SetPageValue(code, value, true);
+}
+
+// The rotation choice and the mirror checks.
+bool clPreviewMediator::TurnControlChanged(const PageControlChange& change)
+{
+    switch (change.id) {
+    case PageLayoutId::RotationChoice:
+        ApplyRotationChoice(change.intValue);
+        return true;
     case PageLayoutId::MirrorHorizontal:
     case PageLayoutId::MirrorVertical:
-        pageValue(controlId == PageLayoutId::MirrorHorizontal ? SceneValMirrorHorizontally : SceneValMirrorVertically,
-            static_cast<float>(intValue));
+        SetCanvasPageValue(
+            change.id == PageLayoutId::MirrorHorizontal ? SceneValMirrorHorizontally : SceneValMirrorVertically,
+            static_cast<float>(change.intValue));
         if (m_canvas && m_layout)
             CropRefresh();
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void clPreviewMediator::ApplyRotationChoice(int choice)
+{
+    static const int kChoices[][2]
+        = { { RotationMode::None, LayoutItem::NoRotation }, { RotationMode::Quarter, LayoutItem::Rotate90 },
+              { RotationMode::Half, LayoutItem::Rotate180 }, { RotationMode::ThreeQuarters, LayoutItem::Rotate270 },
+              { RotationMode::MinimalMedia, LayoutItem::MinimalMediaConsumption } };
+    for (const auto& row : kChoices)
+        if (row[0] == choice)
+            ApplyFrameCommand(row[1]);
+    if (m_canvas && m_layout) {
+        ScaleRefresh();
+        CropRefresh();
+    }
+}
+
+// The alignment choices, the offsets and the inversion.
+bool clPreviewMediator::PlaceControlChanged(const PageControlChange& change)
+{
+    switch (change.id) {
     case PageLayoutId::AlignHorizontal:
     case PageLayoutId::AlignVertical:
-        if (intValue >= Alignment::Start && intValue <= Alignment::End) {
+        if (change.intValue >= Alignment::Start && change.intValue <= Alignment::End) {
             const int command
-                = (controlId == PageLayoutId::AlignHorizontal ? LayoutItem::AlignLeft : LayoutItem::AlignTop)
-                + intValue;
+                = (change.id == PageLayoutId::AlignHorizontal ? LayoutItem::AlignLeft : LayoutItem::AlignTop)
+                + change.intValue;
             ApplyFrameCommand(command);
             OnPreviewCommand(command);
         }
-        return;
+        return true;
     case PageLayoutId::OffsetHorizontal:
     case PageLayoutId::OffsetVertical:
-        pageValue(controlId == PageLayoutId::OffsetHorizontal ? SceneValPositionX : SceneValPositionY, real);
+        SetCanvasPageValue(change.id == PageLayoutId::OffsetHorizontal ? SceneValPositionX : SceneValPositionY,
+            static_cast<float>(change.realValue));
         if (m_menus)
             m_menus->UpdateScaleMenuChecks();
-        return;
+        return true;
     case PageLayoutId::Invert:
         ApplyFrameCommand(LayoutItem::Invert);
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The collection's manual layout and its gaps between pages.
+bool clPreviewMediator::CollectionControlChanged(const PageControlChange& change)
+{
+    switch (change.id) {
     case CollectionId::ManualLayout:
         if (m_canvas)
-            m_canvas->SetManualLayout(intValue != 0);
+            m_canvas->SetManualLayout(change.intValue != 0);
         if (m_menus)
             m_menus->UpdateLayoutMenuStates();
-        return;
+        return true;
     case CollectionId::HorizontalGap:
     case CollectionId::VerticalGap: {
         if (!m_canvas)
-            return;
+            return true;
+        const float real = static_cast<float>(change.realValue);
         float horizontal = 0, vertical = 0;
         m_canvas->GetNestingGaps(horizontal, vertical);
-        m_canvas->SetNestingGaps(controlId == CollectionId::HorizontalGap ? real : horizontal,
-            controlId == CollectionId::VerticalGap ? real : vertical);
-        return;
+        m_canvas->SetNestingGaps(change.id == CollectionId::HorizontalGap ? real : horizontal,
+            change.id == CollectionId::VerticalGap ? real : vertical);
+        return true;
     }
     default:
-        break;
+        return false;
     }
-    if (!m_canvas)
-        return;
+}
+
+// The crop marks, footer and control strip controls, of the page or of the sheet; the collection is laid out
+// again after each.
+void clPreviewMediator::MarksControlChanged(const PageControlChange& change)
+{
+    const bool mark = SetMarkValue(change);
+    const bool item = SetFooterOrStrip(change);
+    if ((mark || item) && m_layout)
+        m_layout->RearrangeCollection();
+}
+
+bool clPreviewMediator::SetMarkValue(const PageControlChange& change)
+{
     struct MarkRow {
         int id;
         int page, sheet;
@@ -581,32 +750,40 @@ void clPreviewMediator::OnPageControlChanged(
     };
     bool handled = false;
     for (const MarkRow& row : kMarks) {
-        if (row.id != controlId)
+        if (row.id != change.id)
             continue;
-        pageValue(sheet ? row.sheet : row.page, row.integer ? static_cast<float>(intValue) : real);
+        SetCanvasPageValue(change.sheet ? row.sheet : row.page,
+            row.integer ? static_cast<float>(change.intValue) : static_cast<float>(change.realValue));
         handled = true;
     }
-    if (controlId == FooterId::CustomTextCheck || controlId == FooterId::CustomText) {
+    return handled;
+}
+
+// The footer's text and logo, and the control strip charts.
+bool clPreviewMediator::SetFooterOrStrip(const PageControlChange& change)
+{
+    const int id = change.id;
+    const bool sheet = change.sheet;
+    const bool on = change.intValue == 1;
+    if (id == FooterId::CustomTextCheck || id == FooterId::CustomText) {
         m_canvas->SetFooterItem(
-            sheet ? SceneItemSheetComment : SceneItemPageComment, intValue == 1 ? text : wxString(), true);
-        handled = true;
-    } else if (controlId == FooterId::ImageCheck || controlId == FooterId::ImageChoice
-        || controlId == FooterId::ChooseImage) {
-        m_canvas->SetFooterItem(
-            sheet ? SceneItemSheetLogo : SceneItemPageLogo, intValue == 1 ? text : wxString(), true);
-        handled = true;
-    } else if (controlId == ControlStripId::ChartChoice || controlId == ControlStrip2Id::ChartChoice) {
-        m_canvas->SetActiveControlStrip(controlId == ControlStripId::ChartChoice ? 1 : 0);
-        if (intValue >= 0)
-            m_canvas->RunCommand(sheet ? SceneCmdShowSheetStrip : SceneCmdShowStripOnPages);
-        else
-            m_canvas->RunCommand(sheet ? SceneCmdHideSheetStrip : SceneCmdHideStripOnPages);
-        if (intValue >= 0)
-            m_canvas->SetFooterItem(sheet ? SceneItemSheetStrip : SceneItemPageStrip, text, true);
-        handled = true;
+            sheet ? SceneItemSheetComment : SceneItemPageComment, on ? change.text : wxString(), true);
+        return true;
     }
-    if (handled && m_layout)
-        m_layout->RearrangeCollection();
+    if (id == FooterId::ImageCheck || id == FooterId::ImageChoice || id == FooterId::ChooseImage) {
+        m_canvas->SetFooterItem(sheet ? SceneItemSheetLogo : SceneItemPageLogo, on ? change.text : wxString(), true);
+        return true;
+    }
+    if (id != ControlStripId::ChartChoice && id != ControlStrip2Id::ChartChoice)
+        return false;
+    m_canvas->SetActiveControlStrip(id == ControlStripId::ChartChoice ? 1 : 0);
+    if (change.intValue >= 0)
+        m_canvas->RunCommand(sheet ? SceneCmdShowSheetStrip : SceneCmdShowStripOnPages);
+    else
+        m_canvas->RunCommand(sheet ? SceneCmdHideSheetStrip : SceneCmdHideStripOnPages);
+    if (change.intValue >= 0)
+        m_canvas->SetFooterItem(sheet ? SceneItemSheetStrip : SceneItemPageStrip, change.text, true);
+    return true;
 }
 
 void clPreviewMediator::OnMediaSizeChanged(

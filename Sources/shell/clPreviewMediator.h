@@ -104,6 +104,47 @@ public:
     void SetKeepProportion(int value, bool unlockedOnly);
 
 private:
+    // A changed page control as OnPageControlChanged receives it.
+    struct PageControlChange {
+        int id;
+        wxWindow* window;
+        int intValue;
+        double realValue;
+        const wxString& text;
+        bool sheet; // the collection's sheet, not its pages
+    };
+    // The canvas's notices by family (zoom and the collection's change aside): each returns false for a code
+    // not of its family.
+    using NoticeFamily = bool (clPreviewMediator::*)(int code);
+    bool ShowSceneNotice(int code);
+    bool ShowScaleItem(int code);
+    bool ShowTurnItem(int code);
+    bool ShowAlignItem(int code);
+    bool ShowPageItem(int code);
+    void ShowZoomPercent();
+    void ShowFirstPageSize();
+    void RefitAfterScaleOrCrop();
+    void ShowPreviewSize();
+    void ShowPlacement();
+    void ShowRotation();
+    void ShowResetPage();
+    void ShowSelectedSize(int kindAcross, int kindDown);
+    int SelectionScaleMode() const;
+    // The page controls by family: each returns false for a control not of its family.
+    using ControlFamily = bool (clPreviewMediator::*)(const PageControlChange& change);
+    bool ColorControlChanged(int controlId);
+    bool ScaleControlChanged(const PageControlChange& change);
+    bool TurnControlChanged(const PageControlChange& change);
+    bool PlaceControlChanged(const PageControlChange& change);
+    bool CollectionControlChanged(const PageControlChange& change);
+    void MarksControlChanged(const PageControlChange& change);
+    bool SetMarkValue(const PageControlChange& change);
+    bool SetFooterOrStrip(const PageControlChange& change);
+    void ApplyScaleChoice(int choice);
+    void CropControlChanged(int controlId, float crop);
+    void ApplyRotationChoice(int choice);
+    void SetCanvasPageValue(int code, float value);
+
     void CropRefresh();
     void ScaleRefresh();
     void ApplyFrameCommand(int command);

@@ -1,7 +1,9 @@
 // Drawing a frame and the mouse tools of the layout scene, on the recording OpenGL double.
 #include "SceneFixture.h"
+#include "preview/LayoutGeometry.h"
 
 #include <cmath>
+#include <functional>
 
 using Shape = RecordingSceneGL::Shape;
 
@@ -291,4 +293,350 @@ TEST_F(SceneMouseTest, ARotationSnapsToQuartersAndAnimates)
     EXPECT_EQ(-1, P(0, index).animKind);
     scene->Render();
     EXPECT_EQ(0, scene->animating);
+}
+
+// Press, drag and release sequences of every mouse tool, each with the state it leaves.
+class SceneMouseSequenceTest : public SceneMouseTest {
+protected:
+    // A pointer step: where is in sheet millimetres unless `pixels` says window pixels.
+    struct Step {
+        enum Kind { Down, DoubleClick, Move, Up } kind;
+        float x, y;
+        bool pixels = false;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::vector<Step> steps;
+        std::function<void()> check;
+    };
+
+    void Play(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            const ScenePoint at = step.pixels ? ScenePoint { step.x, step.y } : Px(step.x, step.y);
+            switch (step.kind) {
+            case Step::Down:
+                scene->OnMouseDown(at.x, at.y, 1);
+                break;
+            case Step::DoubleClick:
+                scene->OnMouseDown(at.x, at.y, 2);
+                break;
+            case Step::Move:
+                scene->OnMouseDrag(at.x, at.y);
+                break;
+            case Step::Up:
+                scene->OnMouseUp(at.x, at.y);
+                break;
+            }
+        }
+    }
+
+    // A fresh scene with the one page, its picture unselected, at the fixture's view.
+    void Reset()
+    {
+        MakeScene(810, 610);
+        index = AddPage(0, 40, 40, 100, 80, 1, 1, 0, 16);
+        scene->snapToGuides = 0;
+        scene->SetMargins(0, 0, 0, 0);
+    }
+
+    LayoutPage& Pg() { return P(0, index); }
+    static std::vector<Step> Drag(float x0, float y0, float x1, float y1, bool pixels = false)
+    {
+        return { { Step::Down, x0, y0, pixels }, { Step::Move, (x0 + x1) / 2, (y0 + y1) / 2, pixels },
+            { Step::Move, x1, y1, pixels }, { Step::Up, x1, y1, pixels } };
+    }
+    static std::vector<Step> Click(float x, float y) { return { { Step::Down, x, y }, { Step::Up, x, y } }; }
+    void SelectPage() { Pg().selected = 1; }
+    // A vertical cut line at 100 mm across the whole sheet, splitting one region in two.
+    void AddCutLineAt100()
+    {
+        RectObject whole { 0, 0, 297, 420, 1, 0, 0 };
+        AddRectObject(&scene->rectObjects, whole);
+        LineObject line;
+        line.position = 100;
+        line.start = 0;
+        line.end = 420;
+        ASSERT_EQ(0, scene->AddCutLine(&scene->rectObjects, &scene->lineObjects, line));
+    }
+    float zoomBefore = 0, scrollXBefore = 0;
+    int redraws = 0;
+};
+
+TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
+{
+    const auto noDrag = [this] { EXPECT_EQ(DragMode::None, scene->dragMode); };
+    const Case cases[] = {
+        { "a click on the empty sheet drops the selection", [this] { SelectPage(); }, Click(200, 300),
+            [&] {
+                EXPECT_FALSE(Pg().selected);
+                EXPECT_EQ(SceneChangeSelection | SceneChangePageSettings, scene->changeFlags);
+                noDrag();
+            } },
+        { "a click on a page selects it and keeps it in place", nullptr, Click(90, 80),
+            [&] {
+                EXPECT_TRUE(Pg().selected);
+                EXPECT_FLOAT_EQ(40, Pg().x);
+                noDrag();
+            } },
+        { "a shift click takes a selected page out of the selection",
+            [this] {
+                SelectPage();
+                scene->shiftDown = 1;
+            },
+            Click(90, 80), [&] { EXPECT_FALSE(Pg().selected); } },
+        { "a band from the empty sheet selects the pages it touches", nullptr, Drag(20, 20, 60, 60),
+            [&] {
+                EXPECT_TRUE(Pg().selected);
+                EXPECT_FLOAT_EQ(40, Pg().x);
+                EXPECT_EQ(SceneChangeSelection | SceneChangePageSettings, scene->changeFlags);
+                EXPECT_LT(scene->dragEndX, 0);
+                noDrag();
+            } },
+        { "a band that misses every page selects none", [this] { SelectPage(); }, Drag(200, 200, 220, 220),
+            [&] { EXPECT_FALSE(Pg().selected); } },
+        { "a drag back to its start leaves the page and the sheet as they were",
+            [this] {
+                SelectPage();
+                scene->changeFlags = 0;
+            },
+            { { Step::Down, 90, 80 }, { Step::Move, 110, 90 }, { Step::Move, 90, 80 }, { Step::Up, 90, 80 } },
+            [&] {
+                EXPECT_FLOAT_EQ(40, Pg().x);
+                EXPECT_FLOAT_EQ(40, Pg().y);
+                EXPECT_EQ(0, scene->changeFlags & SceneChangePageSettings);
+                noDrag();
+            } },
+        { "the hand tool pans the view and keeps the pages",
+            [this] {
+                scene->SetTool(LayoutToolMove);
+                scrollXBefore = scene->scrollX;
+            },
+            Drag(400, 300, 450, 330, true),
+            [&] {
+                EXPECT_NEAR(scrollXBefore + 50 / scene->pixelsPerMm, scene->scrollX, 1e-3);
+                EXPECT_FLOAT_EQ(40, Pg().x);
+                EXPECT_EQ(SceneChangeView, scene->changeFlags);
+                EXPECT_EQ(4, scene->cursorWanted);
+                noDrag();
+            } },
+        { "space held pans with any tool",
+            [this] {
+                scene->spaceHeld = 1;
+                scrollXBefore = scene->scrollX;
+            },
+            { { Step::Down, 400, 300, true }, { Step::Move, 420, 300, true } },
+            [&] {
+                EXPECT_EQ(DragMode::Pan, scene->dragMode);
+                EXPECT_EQ(5, scene->cursorWanted);
+                EXPECT_NEAR(scrollXBefore + 20 / scene->pixelsPerMm, scene->scrollX, 1e-3);
+            } },
+        { "a band with Ctrl zooms to it",
+            [this] {
+                scene->ctrlDown = 1;
+                zoomBefore = scene->zoom;
+            },
+            Drag(40, 40, 140, 120),
+            [&] {
+                EXPECT_EQ(110, scene->lastCommand);
+                EXPECT_GT(scene->zoom, zoomBefore);
+                EXPECT_LT(scene->dragEndX, 0);
+                noDrag();
+            } },
+        { "a click of the zoom tool zooms in",
+            [this] {
+                scene->SetTool(LayoutToolZoom);
+                zoomBefore = scene->zoom;
+            },
+            Click(90, 80),
+            [&] {
+                EXPECT_EQ(110, scene->lastCommand);
+                EXPECT_GT(scene->zoom, zoomBefore);
+            } },
+        { "a tiny band of the zoom tool zooms in at the point",
+            [this] {
+                scene->SetTool(LayoutToolZoom);
+                zoomBefore = scene->zoom;
+            },
+            Drag(400, 300, 402, 302, true),
+            [&] {
+                EXPECT_EQ(110, scene->lastCommand);
+                EXPECT_GT(scene->zoom, zoomBefore);
+            } },
+        { "the zoom tool with Alt zooms out",
+            [this] {
+                scene->SetTool(LayoutToolZoom);
+                scene->altDown = 1;
+                zoomBefore = scene->zoom;
+            },
+            Click(90, 80),
+            [&] {
+                EXPECT_EQ(111, scene->lastCommand);
+                EXPECT_LT(scene->zoom, zoomBefore);
+            } },
+        { "space and Ctrl zoom in",
+            [this] {
+                scene->spaceHeld = 1;
+                scene->ctrlDown = 1;
+            },
+            Click(90, 80), [&] { EXPECT_EQ(110, scene->lastCommand); } },
+        { "space and Alt zoom out",
+            [this] {
+                scene->spaceHeld = 1;
+                scene->altDown = 1;
+            },
+            Click(90, 80), [&] { EXPECT_EQ(111, scene->lastCommand); } },
+        { "no tool does nothing", [this] { scene->SetTool(LayoutToolNone); }, Drag(90, 80, 120, 80),
+            [&] {
+                EXPECT_FALSE(Pg().selected);
+                EXPECT_FLOAT_EQ(40, Pg().x);
+            } },
+        { "the rulers' corner sets the origin",
+            [this] {
+                scene->SetRulers(1, 1);
+                scene->UpdateView();
+            },
+            { { Step::Down, 2, 2, true }, { Step::Move, 50, 60 }, { Step::Up, 50, 60 } },
+            [&] {
+                EXPECT_NEAR(50, scene->rulerOriginX, 0.5);
+                EXPECT_NEAR(60, scene->rulerOriginY, 0.5);
+                EXPECT_TRUE(scene->tooltipText.empty());
+                EXPECT_EQ(0, scene->guideCount);
+                noDrag();
+            } },
+        { "a double click on the rulers' corner puts the origin back",
+            [this] {
+                scene->SetRulers(1, 1);
+                scene->UpdateView();
+                scene->rulerOriginX = 50;
+                scene->rulerOriginY = 60;
+            },
+            { { Step::DoubleClick, 2, 2, true } },
+            [&] {
+                EXPECT_FLOAT_EQ(0, scene->rulerOriginX);
+                EXPECT_FLOAT_EQ(0, scene->rulerOriginY);
+            } },
+        { "a guide out of the left ruler is vertical and can be moved",
+            [this] {
+                scene->SetRulers(1, 1);
+                scene->UpdateView();
+            },
+            { { Step::Down, 5, 300, true }, { Step::Move, 70, 200 }, { Step::Up, 70, 200 }, { Step::Down, 70, 200 },
+                { Step::Move, 100, 200 }, { Step::Up, 100, 200 } },
+            [&] {
+                ASSERT_EQ(1, scene->guideCount);
+                EXPECT_EQ(0, scene->guides[0].horizontal);
+                EXPECT_NEAR(100, scene->guides[0].position, 0.5);
+                EXPECT_EQ(1, scene->layoutModified);
+                noDrag();
+            } },
+        { "the crop tool's rectangle starts cropping to it", [this] { scene->SetTool(LayoutToolCrop); },
+            Drag(60, 60, 100, 90),
+            [&] {
+                EXPECT_TRUE(Pg().selected);
+                EXPECT_TRUE(scene->cropMode);
+                EXPECT_NEAR(60, Pg().pendingX, 0.5);
+                EXPECT_NEAR(60, Pg().pendingY, 0.5);
+                EXPECT_NEAR(40, Pg().pendingWidth, 0.5);
+                EXPECT_NEAR(30, Pg().pendingHeight, 0.5);
+                EXPECT_FLOAT_EQ(100, Pg().width);
+                EXPECT_EQ(SceneChangeCrop, scene->changeFlags & SceneChangeCrop);
+                noDrag();
+            } },
+        { "a double click applies the crop", [this] { scene->SetTool(LayoutToolCrop); },
+            { { Step::Down, 60, 60 }, { Step::Move, 80, 75 }, { Step::Move, 100, 90 }, { Step::Up, 100, 90 },
+                { Step::DoubleClick, 80, 75 } },
+            [&] {
+                EXPECT_FALSE(scene->cropMode);
+                EXPECT_NEAR(40, Pg().width, 0.5);
+                EXPECT_NEAR(30, Pg().height, 0.5);
+            } },
+        { "while cropping, a drag inside moves the picture under the crop", [this] { scene->SetTool(LayoutToolCrop); },
+            { { Step::Down, 60, 60 }, { Step::Move, 80, 75 }, { Step::Move, 100, 90 }, { Step::Up, 100, 90 },
+                { Step::Down, 80, 75 }, { Step::Move, 85, 75 }, { Step::Move, 90, 75 } },
+            [&] {
+                EXPECT_EQ(DragMode::MoveImageInCrop, scene->dragMode);
+                EXPECT_NEAR(40, Pg().pendingWidth, 0.5);
+                EXPECT_NEAR(30, Pg().pendingCropLeft, 0.5);
+            } },
+        { "while cropping, a crop handle moves the pending edge", [this] { scene->SetTool(LayoutToolCrop); },
+            { { Step::Down, 60, 60 }, { Step::Move, 80, 75 }, { Step::Move, 100, 90 }, { Step::Up, 100, 90 },
+                { Step::Down, 100, 90 }, { Step::Move, 110, 95 }, { Step::Move, 120, 100 }, { Step::Up, 120, 100 } },
+            [&] {
+                EXPECT_TRUE(scene->cropMode);
+                EXPECT_NEAR(60, Pg().pendingWidth, 0.5);
+                EXPECT_NEAR(40, Pg().pendingHeight, 0.5);
+                noDrag();
+            } },
+        { "Alt with the crop tool resizes by an edge handle",
+            [this] {
+                SelectPage();
+                scene->SetTool(LayoutToolCrop);
+                scene->altDown = 1;
+            },
+            Drag(90, 120, 90, 140),
+            [&] {
+                EXPECT_NEAR(100, Pg().height, 0.5);
+                EXPECT_NEAR(100, Pg().width, 0.5);
+                EXPECT_EQ(0, Pg().cropBottom);
+                EXPECT_EQ(PageAlignTopLeft, Pg().alignment);
+                noDrag();
+            } },
+        { "the objects tool picks up a cut line and moves it",
+            [this] {
+                AddCutLineAt100();
+                scene->SetTool(LayoutToolObjects);
+            },
+            { { Step::Down, 100, 200 }, { Step::Move, 110, 200 }, { Step::Move, 120, 200 } },
+            [&] {
+                EXPECT_EQ(DragMode::MoveLineObject, scene->dragMode);
+                EXPECT_TRUE(scene->lineObjects.items[0].selected);
+                EXPECT_NEAR(120, scene->lineObjects.items[0].position, 0.5);
+                EXPECT_NEAR(120, scene->rectObjects.items[0].right, 0.5);
+            } },
+        { "the objects tool's click on a region selects it",
+            [this] {
+                AddCutLineAt100();
+                scene->SetTool(LayoutToolObjects);
+            },
+            Click(200, 200),
+            [&] {
+                EXPECT_FALSE(scene->lineObjects.items[0].selected);
+                EXPECT_TRUE(scene->rectObjects.items[1].selected);
+                EXPECT_FALSE(scene->rectObjects.items[0].selected);
+                noDrag();
+            } },
+        { "a click beside the sheet slides to the next one",
+            [this] {
+                SelectPage();
+                scene->showInfoMargin = 1;
+                scene->animate = 1;
+                scene->SetRedrawHandler([this] { ++redraws; });
+            },
+            { { Step::Down, 300, 200 } },
+            [&] {
+                EXPECT_EQ(20, redraws);
+                noDrag();
+            } },
+        { "a page dropped beside the sheet is sent to the next sheet",
+            [this] {
+                SelectPage();
+                scene->showInfoMargin = 1;
+            },
+            Drag(90, 80, 305, 80),
+            [&] {
+                EXPECT_EQ(SceneChangeSelection, scene->changeFlags);
+                noDrag();
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        redraws = 0;
+        if (c.setUp)
+            c.setUp();
+        Play(c.steps);
+        c.check();
+    }
 }

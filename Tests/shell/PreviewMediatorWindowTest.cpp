@@ -6,10 +6,16 @@
 #include "TestSupport.h"
 #include "core/Units.h"
 #include "preview/LayoutScene.h"
+#include "preview/PreviewMediatorLink.h"
+#include "preview/PreviewMenuIds.h"
 #include "preview/QELPreviewWindow.h"
+#include "properties/clPropertyApplication.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/layout/CollectionPage.h"
+#include "properties/layout/FooterPage.h"
+#include "properties/layout/clPropertyMarksExt.h"
 #include "properties/layout/clPropertyPageLayout.h"
+#include "properties/verify/VerifyIds.h"
 #include "shell/clPreviewMediator.h"
 
 #include <wx/frame.h>
@@ -20,6 +26,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -259,4 +266,223 @@ TEST_F(PreviewMediatorWindowTest, PageControlsReachTheCanvas)
     m_mediator->OnPageControlChanged(CollectionId::HorizontalGap, nullptr, 0, 9.0, wxString(), 0);
     m_canvas->GetNestingGaps(gx, gy);
     EXPECT_FLOAT_EQ(7.0f, gx);
+}
+
+// What each canvas notice writes into the page layout group, read from the selected page.
+TEST_F(PreviewMediatorWindowTest, NoticesOfTheCanvasReachTheLayoutGroup)
+{
+    wxArrayInt jobs;
+    jobs.Add(child);
+    m_canvas->SelectPagesOfJobs(jobs);
+    struct Case {
+        const char* name;
+        int code;
+        std::function<void()> setUp;
+        std::function<void()> check;
+    };
+    const auto index = [this](int kind) {
+        EXPECT_TRUE(layout.values.count(kind)) << kind;
+        return layout.values[kind].index;
+    };
+    const auto value = [this](int kind) {
+        EXPECT_TRUE(layout.values.count(kind)) << kind;
+        return layout.values[kind].value;
+    };
+    const auto cropsWritten = [&] {
+        for (const int side :
+            { PageLayoutId::CropLeft, PageLayoutId::CropRight, PageLayoutId::CropTop, PageLayoutId::CropBottom })
+            EXPECT_NEAR(0, value(side), 1e-6) << side;
+    };
+    const Case cases[] = {
+        { "a zoom without a tool bar writes nothing", SceneCmdZoomIn, nullptr,
+            [this] { EXPECT_TRUE(layout.values.empty()); } },
+        { "a changed collection switches it to a manual layout", PreviewNotice::NestingChanged, nullptr,
+            [this] { EXPECT_EQ(1, layout.manualSwitches); } },
+        { "a placement writes alignment and offsets", PreviewNotice::PlacementChanged, nullptr,
+            [&] {
+                EXPECT_EQ(0, index(PageLayoutId::AlignHorizontal));
+                EXPECT_EQ(0, index(PageLayoutId::AlignVertical));
+                EXPECT_NEAR(Page().x, value(PageLayoutId::OffsetHorizontal), 0.01);
+                EXPECT_NEAR(Page().y, value(PageLayoutId::OffsetVertical), 0.01);
+            } },
+        { "a placement at the bottom right", PreviewNotice::PlacementChanged,
+            [this] { Page().alignment = PageAlignBottomRight; },
+            [&] {
+                EXPECT_EQ(Alignment::End, index(PageLayoutId::AlignHorizontal));
+                EXPECT_EQ(Alignment::End, index(PageLayoutId::AlignVertical));
+            } },
+        { "a size change in factors writes the percentages", PreviewNotice::SizeChanged,
+            [this] { Page().scaleMode = ScaleModeFactors; },
+            [&] {
+                EXPECT_EQ(ScaleModeFactors, index(PageLayoutValue::PreviewScaleMode));
+                EXPECT_NEAR(100, value(PageLayoutValue::PreviewWidth), 0.01);
+                EXPECT_NEAR(100, value(PageLayoutValue::PreviewHeight), 0.01);
+            } },
+        { "a size change in millimetres writes the size", PreviewNotice::SizeChanged,
+            [this] { Page().scaleMode = ScaleModeAbsolute; },
+            [&] {
+                EXPECT_EQ(ScaleModeAbsolute, index(PageLayoutValue::PreviewScaleMode));
+                EXPECT_NEAR(Page().image.width, value(PageLayoutValue::PreviewWidth), 0.01);
+                EXPECT_NEAR(Page().image.height, value(PageLayoutValue::PreviewHeight), 0.01);
+            } },
+        { "the first page in millimetres writes its size", PreviewNotice::FirstPageLoaded,
+            [this] { Page().scaleMode = ScaleModeAbsolute; },
+            [&] { EXPECT_NEAR(Page().image.width, value(PageLayoutValue::PreviewWidth), 0.01); } },
+        { "the first page in factors writes nothing", PreviewNotice::FirstPageLoaded,
+            [this] { Page().scaleMode = ScaleModeFactors; }, [this] { EXPECT_TRUE(layout.values.empty()); } },
+        { "a scale or crop change writes the crop", PreviewNotice::ScaleOrCropChanged, nullptr, cropsWritten },
+        { "no scaling", LayoutItem::NoScaling, nullptr,
+            [&] {
+                EXPECT_EQ(0, index(PageLayoutId::ScaleModeChoice));
+                cropsWritten();
+            } },
+        { "fit to the media width", LayoutItem::FitToMediaWidth, nullptr,
+            [&] {
+                EXPECT_EQ(2, index(PageLayoutId::ScaleModeChoice));
+                cropsWritten();
+            } },
+        { "proportional", LayoutItem::Proportional, [this] { Page().keepProportion = 1; },
+            [&] { EXPECT_EQ(1, index(PageLayoutId::ProportionToggle)); } },
+        { "a quarter turn", LayoutItem::Rotate90, [this] { Page().rotation = 90; },
+            [&] {
+                EXPECT_EQ(RotationMode::Quarter, index(PageLayoutId::RotationChoice));
+                cropsWritten();
+            } },
+        { "a half turn", LayoutItem::Rotate180, [this] { Page().rotation = 180; },
+            [&] { EXPECT_EQ(RotationMode::Half, index(PageLayoutId::RotationChoice)); } },
+        { "the least media unturned", LayoutItem::MinimalMediaConsumption, [this] { Page().minimizeMedia = 1; },
+            [&] { EXPECT_EQ(RotationMode::MinimalMedia, index(PageLayoutId::RotationChoice)); } },
+        { "the least media turned three quarters", LayoutItem::MinimalMediaConsumption,
+            [this] {
+                Page().minimizeMedia = 1;
+                Page().rotation = 270;
+            },
+            [&] { EXPECT_EQ(RotationMode::ThreeQuarters, index(PageLayoutId::RotationChoice)); } },
+        { "a mirror across", LayoutItem::MirrorHorizontally, [this] { Page().mirrorH = 1; },
+            [&] {
+                EXPECT_EQ(1, index(PageLayoutId::MirrorHorizontal));
+                EXPECT_EQ(0u, layout.values.count(PageLayoutId::MirrorVertical));
+            } },
+        { "a mirror down", LayoutItem::MirrorVertically, nullptr,
+            [&] { EXPECT_EQ(0, index(PageLayoutId::MirrorVertical)); } },
+        { "aligned right", LayoutItem::AlignRight, nullptr,
+            [&] {
+                float left = 0, top = 0, right = 0, bottom = 0;
+                m_canvas->GetMediaMargins(left, top, right, bottom);
+                EXPECT_EQ(Alignment::End, index(PageLayoutId::AlignHorizontal));
+                EXPECT_NEAR(right, value(PageLayoutId::OffsetHorizontal), 0.01);
+            } },
+        { "centred down", LayoutItem::AlignCenterVertically, nullptr,
+            [&] {
+                float left = 0, top = 0, right = 0, bottom = 0;
+                m_canvas->GetMediaMargins(left, top, right, bottom);
+                EXPECT_EQ(Alignment::Center, index(PageLayoutId::AlignVertical));
+                EXPECT_NEAR(top, value(PageLayoutId::OffsetVertical), 0.01);
+            } },
+        { "inverted", LayoutItem::Invert, [this] { Page().invert = 1; },
+            [&] { EXPECT_EQ(1, index(PageLayoutId::Invert)); } },
+        { "a reset page", LayoutItem::ResetPage, nullptr,
+            [&] {
+                EXPECT_NEAR(100, value(PageLayoutId::Width), 1e-6);
+                EXPECT_NEAR(100, value(PageLayoutId::Height), 1e-6);
+                EXPECT_EQ(1, index(PageLayoutId::KeepProportionCheck));
+                EXPECT_EQ(0, index(PageLayoutId::RotationChoice));
+                EXPECT_EQ(0, index(PageLayoutId::Invert));
+                cropsWritten();
+            } },
+    };
+    const LayoutPage start = Page();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page() = start;
+        layout.values.clear();
+        layout.manualSwitches = 0;
+        if (c.setUp)
+            c.setUp();
+        m_mediator->OnPreviewCommand(c.code);
+        c.check();
+    }
+}
+
+// What each page control does to the selected page of the canvas.
+TEST_F(PreviewMediatorWindowTest, PageControlsChangeTheSelectedPage)
+{
+    wxArrayInt jobs;
+    jobs.Add(child);
+    m_canvas->SelectPagesOfJobs(jobs);
+    struct Case {
+        const char* name;
+        int control;
+        int intValue;
+        double realValue;
+        int sheetLevel;
+        std::function<void()> check;
+    };
+    const auto rearranged = [this] { EXPECT_EQ(1, layout.rearranged); };
+    const Case cases[] = {
+        { "the product type without preferences open", ApplicationId::ProductTypeChoice, 1, 0, 0,
+            [this] { EXPECT_TRUE(layout.values.empty()); } },
+        { "a mirror across", PageLayoutId::MirrorHorizontal, 1, 0, 0,
+            [this] {
+                EXPECT_EQ(1, Page().mirrorH);
+                EXPECT_EQ(1u, layout.values.count(PageLayoutId::CropLeft));
+            } },
+        { "a mirror down", PageLayoutId::MirrorVertical, 1, 0, 0, [this] { EXPECT_EQ(1, Page().mirrorV); } },
+        { "a horizontal offset", PageLayoutId::OffsetHorizontal, 0, 30, 0,
+            [this] { EXPECT_NEAR(30, Page().x, 0.01); } },
+        { "a vertical offset", PageLayoutId::OffsetVertical, 0, 25, 0, [this] { EXPECT_NEAR(25, Page().y, 0.01); } },
+        { "a rotation writes the scale and the crop back", PageLayoutId::RotationChoice, RotationMode::Quarter, 0, 0,
+            [this] { EXPECT_EQ(1u, layout.values.count(PageLayoutId::CropBottom)); } },
+        { "a right alignment", PageLayoutId::AlignHorizontal, Alignment::End, 0, 0,
+            [this] { EXPECT_EQ(Alignment::End, layout.values[PageLayoutId::AlignHorizontal].index); } },
+        { "an alignment out of range", PageLayoutId::AlignVertical, 7, 0, 0,
+            [this] { EXPECT_TRUE(layout.values.empty()); } },
+        { "a width in factors scales the page", PageLayoutId::Width, 0, 50, 0,
+            [this] { EXPECT_NEAR(60, Page().image.width, 0.5); } },
+        { "crop marks on the page", CropMarksId::TypeChoice, 1, 0, 0,
+            [&] {
+                EXPECT_EQ(1, Page().cropMarks.type);
+                rearranged();
+            } },
+        { "crop marks on the sheet", CropMarksId::TypeChoice, 1, 0, 1,
+            [&] {
+                EXPECT_EQ(1, S().sheetCropMarks.type);
+                EXPECT_EQ(0, Page().cropMarks.type);
+                rearranged();
+            } },
+        { "a footer gap on the page", FooterId::Distance, 0, 4.5, 0,
+            [&] {
+                EXPECT_NEAR(4.5, Page().footer.jobToFooterGap, 1e-4);
+                rearranged();
+            } },
+        { "a footer text", FooterId::CustomText, 0, 0, 0, rearranged },
+        { "a footer logo", FooterId::ImageCheck, 0, 0, 0, rearranged },
+        { "a hidden control strip", ControlStripId::ChartChoice, -1, 0, 0,
+            [&] {
+                EXPECT_FALSE(Page().strip1.shown);
+                rearranged();
+            } },
+        { "a manual layout", CollectionId::ManualLayout, 1, 0, 0, [this] { EXPECT_TRUE(S().isManualLayout); } },
+        { "a vertical gap", CollectionId::VerticalGap, 0, 5, 0,
+            [this] {
+                float gx = 0, gy = 0;
+                m_canvas->GetNestingGaps(gx, gy);
+                EXPECT_FLOAT_EQ(5.0f, gy);
+            } },
+        { "a control nobody handles", FooterId::Spacer, 1, 1, 0,
+            [this] {
+                EXPECT_TRUE(layout.values.empty());
+                EXPECT_EQ(0, layout.rearranged);
+            } },
+    };
+    const LayoutPage start = Page();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page() = start;
+        Page().scaleMode = ScaleModeFactors;
+        layout.values.clear();
+        layout.rearranged = 0;
+        m_mediator->OnPageControlChanged(c.control, m_frame, c.intValue, c.realValue, wxString(), c.sheetLevel);
+        c.check();
+    }
 }
