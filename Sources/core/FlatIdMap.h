@@ -10,8 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-template <typename Key, typename Value>
-class FlatIdMap {
+template <typename Key, typename Value> class FlatIdMap {
     static_assert(std::is_integral_v<Key>, "ids are integers");
 
 public:

@@ -29,8 +29,7 @@ void ExpectSame(const FlatIdMap<Key, int>& map, const std::unordered_map<Key, in
 }
 
 // Random adds, changes and erases over a set of ids, checked against the standard map after every step.
-template <typename Key>
-void RunAgainstStandardMap(const std::vector<Key>& ids, unsigned seed)
+template <typename Key> void RunAgainstStandardMap(const std::vector<Key>& ids, unsigned seed)
 {
     FlatIdMap<Key, int> map;
     std::unordered_map<Key, int> wanted;

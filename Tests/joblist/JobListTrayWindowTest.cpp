@@ -278,10 +278,11 @@ TEST_F(JobListTrayTest, StatusCellsKeepTranslationsOutsideAscii)
     {
         wxFFile file(path, "w");
         ASSERT_TRUE(file.IsOpened());
-        ASSERT_TRUE(file.Write(wxString::FromUTF8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Dictionary>"
-                                                  "<Entry Name=\"Processing\" Value=\"Verarbeitung l\xC3\xA4uft\"/>"
-                                                  "<Entry Name=\"Printed\" Value=\"\xE5\x8D\xB0\xE5\x88\xB7\xE6\xB8\x88\"/>"
-                                                  "</Dictionary>\n")));
+        ASSERT_TRUE(
+            file.Write(wxString::FromUTF8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Dictionary>"
+                                          "<Entry Name=\"Processing\" Value=\"Verarbeitung l\xC3\xA4uft\"/>"
+                                          "<Entry Name=\"Printed\" Value=\"\xE5\x8D\xB0\xE5\x88\xB7\xE6\xB8\x88\"/>"
+                                          "</Dictionary>\n")));
     }
     const std::unique_ptr<QELXmlDocument> dictionary(LoadXmlDocument(path));
     ASSERT_TRUE(dictionary);
@@ -327,12 +328,13 @@ TEST_F(JobListTrayTest, ABurstOfNoticesLooksAsTheListFilledWithTheSameValues)
     const auto grab = [rows] { return qeltest::GrabScreen(rows->GetScreenRect()); };
     const auto samePixels = [](const wxImage& a, const wxImage& b) {
         return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()
-            && std::equal(a.GetData(), a.GetData() + static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3, b.GetData());
+            && std::equal(
+                a.GetData(), a.GetData() + static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3, b.GetData());
     };
     ASSERT_TRUE(qeltest::WaitForIdle());
     const wxImage beforeBurst = grab();
-    const int statuses[] = { JobStatus::Processing32, JobStatus::Printing48, JobStatus::Processed33,
-        JobStatus::Error, JobStatus::Printed, JobStatus::Processing34 };
+    const int statuses[] = { JobStatus::Processing32, JobStatus::Printing48, JobStatus::Processed33, JobStatus::Error,
+        JobStatus::Printed, JobStatus::Processing34 };
     for (int round = 0; round < 20; ++round) {
         for (size_t n = 0; n < jobs.size(); ++n) {
             Apply({ Step::Progress, static_cast<int>(n), (round * 7 + static_cast<int>(n)) % 100 });
