@@ -36,6 +36,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -321,14 +322,37 @@ constexpr int kPathRepetitions = 5;
 constexpr double kPathTargetPerSecond = 500000;
 constexpr double kPathTargetGapMs = 16;
 
+// One value of the burst: the job, which of the two values and the value.
+struct BurstValue {
+    int job;
+    bool progress;
+    int32_t value;
+};
+
+const char* BurstPath(bool progress)
+{
+    return progress ? "Process/Progress/Percent" : "Job/Identification/Status";
+}
+
 class BurstReceiver : public wxEvtHandler {
 public:
-    BurstReceiver(ServerCommands& commands, wxWindow* frame, bool yieldFirst)
+    // With `written`, the notifications are the server's own of those writes and must come in their order;
+    // without, they are numbered by the sender (in extra).
+    BurstReceiver(ServerCommands& commands, wxWindow* frame, bool yieldFirst, const std::vector<BurstValue>* written)
     {
-        Bind(clServerNotifyEvent, [this, &commands, frame, yieldFirst](ServerNotificationEvent& event) {
-            if (event.m_extra != next)
-                ++outOfOrder;
-            next = event.m_extra + 1;
+        Bind(clServerNotifyEvent, [this, &commands, frame, yieldFirst, written](ServerNotificationEvent& event) {
+            if (written) {
+                const BurstValue* wanted
+                    = next < static_cast<int>(written->size()) ? &(*written)[static_cast<size_t>(next)] : nullptr;
+                if (!wanted || event.m_ticketId != wanted->job || event.m_intValue != wanted->value
+                    || event.m_path != (wanted->progress ? progressPath : statusPath))
+                    ++outOfOrder;
+                ++next;
+            } else {
+                if (event.m_extra != next)
+                    ++outOfOrder;
+                next = event.m_extra + 1;
+            }
             ++received;
             if (yieldFirst)
                 wxTheApp->SafeYield(frame, true);
@@ -338,6 +362,10 @@ public:
     int next = 0;
     int received = 0;
     int outOfOrder = 0;
+
+private:
+    const wxString progressPath = BurstPath(true);
+    const wxString statusPath = BurstPath(false);
 };
 
 // CPU time the calling thread has used: a gap between two ticks that took far more wall time than the GUI
@@ -358,10 +386,41 @@ struct BurstRun {
     int outOfOrder = 0;
 };
 
-BurstRun RunBurstOnEventLoop(World& world, ServerCommands& commands, bool asBefore)
+// The values a server's burst writes: the progress and the status of random jobs in turn, each one different from
+// the job's value before it (a write of the same value is no change and gives no notification).
+std::vector<BurstValue> ServerBurstValues(World& world)
+{
+    std::mt19937 random(13);
+    std::unordered_map<int, std::pair<int32_t, int32_t>> last; // job -> progress, status
+    std::vector<BurstValue> values;
+    values.reserve(kPathBurst);
+    for (int n = 0; n < kPathBurst; ++n) {
+        const int job = world.jobs[random() % world.jobs.size()];
+        auto known = last.find(job);
+        if (known == last.end()) {
+            const int32_t progress = world.link->GetTicketInt(kTicketKindJob, job, BurstPath(true), -1);
+            const int32_t status = world.link->GetTicketInt(kTicketKindJob, job, BurstPath(false), -1);
+            known = last.emplace(job, std::make_pair(progress, status)).first;
+        }
+        const bool progress = n % 2 == 0;
+        int32_t& previous = progress ? known->second.first : known->second.second;
+        int32_t value = progress ? static_cast<int32_t>(random() % 100) : (previous == 32 ? 33 : 32);
+        if (value == previous)
+            value = (value + 1) % 100;
+        previous = value;
+        values.push_back({ job, progress, value });
+    }
+    return values;
+}
+
+// With serverWrites, a thread writes the values into the tickets through the library, as the server's own work
+// does, and the library's notifications of them are what the program handles: the rows' cells change and are
+// drawn anew. Without, a thread hands numbered notifications straight to the library's callback.
+BurstRun RunBurstOnEventLoop(World& world, ServerCommands& commands, bool asBefore, bool serverWrites)
 {
     BurstRun run;
-    BurstReceiver receiver(commands, world.frame, asBefore);
+    const std::vector<BurstValue> written = serverWrites ? ServerBurstValues(world) : std::vector<BurstValue>();
+    BurstReceiver receiver(commands, world.frame, asBefore, serverWrites ? &written : nullptr);
     if (world.link->RegisterNotificationCallback(&receiver) != 0) {
         run.lost = kPathBurst;
         return run;
@@ -383,7 +442,12 @@ BurstRun RunBurstOnEventLoop(World& world, ServerCommands& commands, bool asBefo
         if (receiver.received >= kPathBurst || Ms(start) > 120000)
             loop.Exit();
     });
-    std::thread sender([&jobs] {
+    std::thread sender([&jobs, &written, &world, serverWrites] {
+        if (serverWrites) {
+            for (const BurstValue& value : written)
+                world.link->SetTicketInt(kTicketKindJob, value.job, BurstPath(value.progress), value.value);
+            return;
+        }
         for (int n = 0; n < kPathBurst; ++n) {
             const bool progress = n % 2 == 0;
             const int32_t value = progress ? n % 100 : ((n / 2) % 2 ? 32 : 33);
@@ -421,9 +485,8 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
+void ReportNotificationBursts(benchmark::State& state, bool asBefore, bool serverWrites)
 {
-    const bool asBefore = state.range(0) != 0;
     World& world = LoadedWorld();
     ServerCommands commands(world.frame, world.link.get(), world.list, nullptr, nullptr);
     std::vector<double> rates;
@@ -434,7 +497,7 @@ void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
     int outOfOrder = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const BurstRun run = RunBurstOnEventLoop(world, commands, asBefore);
+        const BurstRun run = RunBurstOnEventLoop(world, commands, asBefore, serverWrites);
         state.SetIterationTime(Ms(start) / 1000.0);
         if (run.lost == kPathBurst) {
             state.SkipWithError("no notification reached the program's dispatch");
@@ -462,16 +525,36 @@ void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
         "median of runs), GUI thread CPU %.2f us per notification (%.0f per second of its CPU), lost %d, out of order "
         "%d   [>= %.0f/s, gap < %.0f ms, "
         "none lost, in order] %s; machine load %s\n",
-        asBefore ? "as before (a yield before every dispatch)" : "now", kPathBurst, rates.size(), rate, gap,
-        *std::max_element(gaps.begin(), gaps.end()), Median(cpuGaps), Median(cpuPerNotification),
-        1e6 / std::max(1e-9, Median(cpuPerNotification)), lost, outOfOrder, kPathTargetPerSecond, kPathTargetGapMs,
+        serverWrites   ? "from the server's writes (cells change)"
+            : asBefore ? "as before (a yield before every dispatch)"
+                       : "now",
+        kPathBurst, rates.size(), rate, gap, *std::max_element(gaps.begin(), gaps.end()), Median(cpuGaps),
+        Median(cpuPerNotification), 1e6 / std::max(1e-9, Median(cpuPerNotification)), lost, outOfOrder,
+        kPathTargetPerSecond, kPathTargetGapMs,
         rate >= kPathTargetPerSecond && gap < kPathTargetGapMs && lost == 0 && outOfOrder == 0 ? "met" : "NOT MET",
         LoadAverage().c_str());
+}
+
+void BM_OursNotificationBurstThroughQueue(benchmark::State& state)
+{
+    ReportNotificationBursts(state, state.range(0) != 0, false);
+}
+
+// The tickets change as the notifications say, so every notice writes a new cell and rows are drawn again, and the
+// notifications come from the library's own delivery of the writes. Registered after the bursts above: its writes
+// leave the tickets with progress values, which those bursts never had.
+void BM_OursNotificationBurstFromServerWrites(benchmark::State& state)
+{
+    ReportNotificationBursts(state, false, true);
 }
 BENCHMARK(BM_OursNotificationBurstThroughQueue)
     ->ArgName("as_before")
     ->Arg(0)
     ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(kPathRepetitions)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursNotificationBurstFromServerWrites)
     ->UseManualTime()
     ->Iterations(kPathRepetitions)
     ->Unit(benchmark::kMillisecond);

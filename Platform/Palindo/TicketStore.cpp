@@ -209,7 +209,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
     std::lock_guard<std::mutex> flushLock(m_flushMutex);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tickets.clear();
-    m_index.clear();
+    m_index.Clear();
     m_logged.clear();
     m_pendingLogs.clear();
     std::set<TicketKey> broken;
@@ -343,26 +343,26 @@ void TicketStore::ApplyChangeLog(unsigned number, ChangeLogRead& log)
 Ticket& TicketStore::Insert(const TicketKey& key)
 {
     Ticket& ticket = m_tickets[key];
-    m_index[IndexKey(key)] = &ticket;
+    m_index.Set(IndexKey(key), &ticket);
     return ticket;
 }
 
 bool TicketStore::Erase(const TicketKey& key)
 {
-    m_index.erase(IndexKey(key));
+    m_index.Erase(IndexKey(key));
     return m_tickets.erase(key) != 0;
 }
 
 Ticket* TicketStore::Find(const TicketKey& key)
 {
-    const auto it = m_index.find(IndexKey(key));
-    return it == m_index.end() ? nullptr : it->second;
+    Ticket* const* ticket = m_index.Find(IndexKey(key));
+    return ticket ? *ticket : nullptr;
 }
 
 const Ticket* TicketStore::Find(const TicketKey& key) const
 {
-    const auto it = m_index.find(IndexKey(key));
-    return it == m_index.end() ? nullptr : it->second;
+    Ticket* const* ticket = m_index.Find(IndexKey(key));
+    return ticket ? *ticket : nullptr;
 }
 
 bool TicketStore::GetValue(int kind, int id, std::string_view path, int type, int index, TicketElement& out) const

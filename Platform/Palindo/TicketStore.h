@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Palindo/Ticket.h"
+#include "core/FlatIdMap.h"
 
 #include <atomic>
 #include <functional>
@@ -161,7 +162,9 @@ public:
 
 private:
     // The tickets are looked up through a hash of their address: a search of the ordered map costs a dozen
-    // dependent loads for thousands of jobs, and every read and write starts with one.
+    // dependent loads for thousands of jobs, and every read and write starts with one. The index is one flat
+    // array, so a look-up of a ticket not read lately misses the cache once, not once for a bucket and again for
+    // a node.
     static uint64_t IndexKey(const TicketKey& key)
     {
         return static_cast<uint64_t>(static_cast<uint32_t>(key.kind)) << 32 | static_cast<uint32_t>(key.id);
@@ -190,7 +193,7 @@ private:
     mutable std::mutex m_mutex;
     std::mutex m_flushMutex; // one flush at a time, so an older copy never overwrites a newer file
     std::map<TicketKey, Ticket> m_tickets; // owns the tickets (a map's elements keep their address), in order
-    std::unordered_map<uint64_t, Ticket*> m_index; // the same tickets by IndexKey
+    FlatIdMap<uint64_t, Ticket*> m_index; // the same tickets by IndexKey
     std::set<TicketKey> m_dirty;
     std::set<TicketKey> m_deleted;
     // Tickets whose present content is in a pending change log (under m_mutex). They stay in m_dirty until their

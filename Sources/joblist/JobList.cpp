@@ -359,7 +359,7 @@ JobList::~JobList()
         m_refreshTimer->Stop();
     // The control reports its items as deleted while it goes; the records go with the panel.
     Unbind(wxEVT_TREE_DELETE_ITEM, &JobList::OnTreeDeleteItem, this);
-    m_rowsByJob.clear();
+    m_rowsByJob.Clear();
 }
 
 void JobList::BuildContextMenu()
@@ -448,15 +448,17 @@ const JobItemInfo* JobList::GetItemRecord(const wxTreeItemId& item) const
 void JobList::AttachRecord(const wxTreeItemId& item, JobItemInfo* record)
 {
     JobItemInfo* previous = RecordOf(item);
-    if (previous && previous != record && m_rowsByJob.count(previous->jobId) && m_rowsByJob[previous->jobId] == item
-        && previous->jobId != record->jobId)
-        m_rowsByJob.erase(previous->jobId);
+    if (previous && previous != record && previous->jobId != record->jobId) {
+        const wxTreeItemId* row = m_rowsByJob.Find(previous->jobId);
+        if (row && *row == item)
+            m_rowsByJob.Erase(previous->jobId);
+    }
     if (previous != record)
         m_trayCountsStale = true;
     m_pTreeCtrl->SetItemRecord(item, record);
     if (auto* data = dynamic_cast<JobItemData*>(m_pTreeCtrl->GetTreeItemData(item)))
         data->SetRecord(record);
-    m_rowsByJob[record->jobId] = item;
+    m_rowsByJob.Set(record->jobId, item);
 }
 
 void JobList::FreeItemRecord(const wxTreeItemId& item)
@@ -468,9 +470,9 @@ void JobList::FreeItemRecord(const wxTreeItemId& item)
     m_pTreeCtrl->SetItemRecord(item, nullptr);
     if (auto* data = dynamic_cast<JobItemData*>(m_pTreeCtrl->GetTreeItemData(item)))
         data->SetRecord(nullptr);
-    auto row = m_rowsByJob.find(record->jobId);
-    if (row != m_rowsByJob.end() && row->second == item)
-        m_rowsByJob.erase(row);
+    const wxTreeItemId* row = m_rowsByJob.Find(record->jobId);
+    if (row && *row == item)
+        m_rowsByJob.Erase(record->jobId);
     if (record != m_detachedRecord)
         m_records.erase(record);
 }
@@ -1043,15 +1045,15 @@ bool JobList::FindJobItem(wxTreeItemId& item, int jobId, int pageKey, int sheetK
     item = wxTreeItemId();
     if (!m_pTreeCtrl || !m_rootItem.IsOk())
         return false;
-    const auto found = m_rowsByJob.find(jobId);
-    if (found == m_rowsByJob.end())
+    const wxTreeItemId* found = m_rowsByJob.Find(jobId);
+    if (!found)
         return false;
-    const JobItemInfo* record = RecordOf(found->second);
+    const JobItemInfo* record = RecordOf(*found);
     if (!record || record->jobId != jobId)
         return false;
     if (pageKey != -1 && (record->pageKey != pageKey || record->sheetKey != sheetKey))
         return false;
-    item = found->second;
+    item = *found;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // tickets only when the frame or the notification dispatch tells it to add, refresh, move or remove a job.
 #pragma once
 
+#include "core/FlatIdMap.h"
 #include "core/clJobListInterface.h"
 #include "joblist/JobCountsTray.h"
 #include "joblist/JobItemInfo.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -167,6 +169,9 @@ public:
     static wxString FormatNumber(int value, int width);
     static wxString FormatResolution(double x, double y);
     static wxString FormatStatusCell(int icon, const wxString& text, int progress);
+    // The status cell of a status code as the control keeps it (UTF-8), the same text FormatStatusCell makes of
+    // GetStatusTextAndIcon's answer: the progress is reset as that resets it, and shown when showProgress.
+    static void MakeStatusCell(std::string& cell, int code, int& progress, bool showProgress);
     long RefreshDimensionTexts();
 
     // ---- counts
@@ -254,7 +259,9 @@ private:
     std::unique_ptr<wxMenu> m_pColumnMenu;
     std::unique_ptr<wxMenu> m_pContextMenu;
     std::unordered_map<const JobItemInfo*, std::unique_ptr<JobItemInfo>> m_records;
-    std::unordered_map<int, wxTreeItemId> m_rowsByJob;
+    // A burst of notifications finds the rows of jobs at random among thousands.
+    FlatIdMap<int, wxTreeItemId> m_rowsByJob;
     const JobItemInfo* m_detachedRecord = nullptr;
     std::unique_ptr<JobTicketReads> m_reads;
+    std::string m_statusCell; // reused by every status and progress notice
 };

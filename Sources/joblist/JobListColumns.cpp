@@ -110,6 +110,30 @@ const wxString& TranslatedStatusText(const StatusEntry& entry)
     return texts[static_cast<size_t>(&entry - kStatusTable)];
 }
 
+// The same translation as the status cell keeps it (UTF-8).
+const std::string& TranslatedStatusTextUtf8(const StatusEntry& entry)
+{
+    constexpr size_t count = sizeof(kStatusTable) / sizeof(kStatusTable[0]);
+    static std::string texts[count];
+    static uint64_t madeAt = 0;
+    const uint64_t generation = DictionaryGeneration();
+    if (madeAt != generation) {
+        for (size_t i = 0; i < count; ++i) {
+            const wxScopedCharBuffer utf8 = TranslatedStatusText(kStatusTable[i]).utf8_str();
+            texts[i].assign(utf8.data(), utf8.length());
+        }
+        madeAt = generation;
+    }
+    return texts[static_cast<size_t>(&entry - kStatusTable)];
+}
+
+void AppendNumber(std::string& text, int value)
+{
+    char digits[16];
+    const auto converted = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, converted.ptr);
+}
+
 // The part of a title after its last "\" and then after its last "/".
 wxString BaseName(const wxString& title)
 {
@@ -321,6 +345,20 @@ wxString JobList::FormatNumber(int value, int width)
     std::fill(text, text + padding, L' ');
     std::copy(digits, digits + length, text + padding);
     return wxString(text, padding + length);
+}
+
+void JobList::MakeStatusCell(std::string& cell, int code, int& progress, bool showProgress)
+{
+    const StatusEntry* entry = FindStatusEntry(code);
+    if (entry && entry->resetsProgress)
+        progress = -1;
+    cell.clear();
+    AppendNumber(cell, entry ? entry->icon : 0);
+    cell += '@';
+    if (entry)
+        cell += TranslatedStatusTextUtf8(*entry);
+    cell += '@';
+    AppendNumber(cell, showProgress ? progress : -1);
 }
 
 wxString JobList::FormatStatusCell(int icon, const wxString& text, int progress)
@@ -636,13 +674,14 @@ JobStatusValues ReadJobStatus(ComGUIManager& link, int jobId)
 namespace {
 
 // Which status codes count as active and as failed: their status texts are compared with the
-// translations of "Spooling", "Processing", "Printing" and "Error", once per count rather than per row.
+// translations of "Spooling", "Processing", "Printing" and "Error", once per dictionary rather than per count or
+// per notice (every status notice recounts its row). GUI thread only.
 struct StatusClasses {
     std::vector<int> active;
     std::vector<int> failed;
 };
 
-StatusClasses ClassifyStatusCodes()
+StatusClasses MakeStatusClasses()
 {
     StatusClasses classes;
     const wxString spooling = Translate("Spooling");
@@ -658,6 +697,18 @@ StatusClasses ClassifyStatusCodes()
             if (text == error)
                 classes.failed.push_back(code);
         }
+    }
+    return classes;
+}
+
+const StatusClasses& ClassifyStatusCodes()
+{
+    static StatusClasses classes;
+    static uint64_t madeAt = 0;
+    const uint64_t generation = DictionaryGeneration();
+    if (madeAt != generation) {
+        classes = MakeStatusClasses();
+        madeAt = generation;
     }
     return classes;
 }
@@ -713,11 +764,9 @@ long JobList::UpdateJobProgressFrom(const wxTreeItemId& item, const JobNoticeVal
 void JobList::ShowJobProgress(const wxTreeItemId& item, JobItemInfo& record, int progress)
 {
     record.progress = progress;
-    wxString text;
-    int icon = 0;
-    GetStatusTextAndIcon(StatusCode(record), text, icon, record.progress);
+    MakeStatusCell(m_statusCell, StatusCode(record), record.progress, true);
     UpdateSelectionMenuStates();
-    m_pTreeCtrl->SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, record.progress));
+    m_pTreeCtrl->SetItemTextUtf8(item, kColumnStatus, m_statusCell);
     if (record.progress >= 0)
         UpdateTrayProgress(record.jobId, record.progress, 2);
 }
@@ -751,11 +800,9 @@ void JobList::ShowJobStatus(const wxTreeItemId& item, JobItemInfo& record, int s
     const int previousDisplay = record.displayStatus;
     record.status = status;
     record.displayStatus = displayStatus;
-    wxString text;
-    int icon = 0;
-    GetStatusTextAndIcon(StatusCode(record), text, icon, record.progress);
+    MakeStatusCell(m_statusCell, StatusCode(record), record.progress, false);
     UpdateSelectionMenuStates();
-    m_pTreeCtrl->SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, -1));
+    m_pTreeCtrl->SetItemTextUtf8(item, kColumnStatus, m_statusCell);
     if (!m_trayCountsStale)
         RecountTrayRow(item, ClassifyStatusCodes().active);
     // The display status before and after is what the tray's phases follow.
@@ -783,7 +830,7 @@ void JobList::GetJobCounts(int& total, int& active, int& failed)
     wxArrayTreeItemIds leaves;
     m_pTreeCtrl->GetAllItems(leaves, true, false);
     total = static_cast<int>(leaves.size());
-    const StatusClasses classes = ClassifyStatusCodes();
+    const StatusClasses& classes = ClassifyStatusCodes();
     for (const wxTreeItemId item : leaves) {
         const JobItemInfo* record = RecordOf(item);
         if (!record || !record->identityValid)
@@ -803,7 +850,7 @@ void JobList::UpdateJobCounts()
     const int total = static_cast<int>(leaves.size());
     int active = 0;
     int failed = 0;
-    const StatusClasses classes = ClassifyStatusCodes();
+    const StatusClasses& classes = ClassifyStatusCodes();
     for (const wxTreeItemId item : leaves) {
         const JobItemInfo* record = RecordOf(item);
         if (!record || !record->identityValid)
@@ -919,7 +966,7 @@ int JobList::RecountOverallProgress() const
     if (m_pTreeCtrl) {
         wxArrayTreeItemIds leaves;
         m_pTreeCtrl->GetAllItems(leaves, true, false);
-        const StatusClasses classes = ClassifyStatusCodes();
+        const StatusClasses& classes = ClassifyStatusCodes();
         for (const wxTreeItemId leaf : leaves) {
             const JobItemInfo* record = RecordOf(leaf);
             if (record && record->identityValid && Contains(classes.active, StatusCode(*record)))
@@ -963,7 +1010,7 @@ void JobList::UpdateTrayProgress(int jobId, int percent, int mode)
         weight = 20;
     }
     // Only this job's row can have changed since the counts were last made, unless rows came or went.
-    const StatusClasses classes = ClassifyStatusCodes();
+    const StatusClasses& classes = ClassifyStatusCodes();
     if (m_trayCountsStale)
         RebuildTrayCounts(classes.active);
     else if (listed)

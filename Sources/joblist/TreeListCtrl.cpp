@@ -319,6 +319,12 @@ void wxTreeListCtrl::SetItemText(const wxTreeItemId& item, int column, const wxS
         m_mainWindow->SetItemText(node, column, text);
 }
 
+void wxTreeListCtrl::SetItemTextUtf8(const wxTreeItemId& item, int column, std::string_view text)
+{
+    if (wxTreeListNode* node = Node(item))
+        m_mainWindow->SetItemTextUtf8(node, column, text);
+}
+
 wxString wxTreeListCtrl::GetItemText(const wxTreeItemId& item, int column) const
 {
     const wxTreeListNode* node = Node(item);

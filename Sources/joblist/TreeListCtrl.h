@@ -21,6 +21,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -291,6 +292,8 @@ public:
     wxTreeListNode* AppendItem(wxTreeListNode* parent, const wxString& text, wxTreeItemData* data);
     void Delete(wxTreeListNode* node);
     void SetItemText(wxTreeListNode* node, int column, const wxString& text);
+    // The text as the node keeps it (UTF-8), for cells written often: no wide text made and converted.
+    void SetItemTextUtf8(wxTreeListNode* node, int column, std::string_view text);
     void SortChildren(wxTreeListNode* node);
     void DeleteRoot();
 
@@ -548,6 +551,7 @@ public:
         wxTreeItemData* data = nullptr);
     void Delete(const wxTreeItemId& item);
     void SetItemText(const wxTreeItemId& item, int column, const wxString& text);
+    void SetItemTextUtf8(const wxTreeItemId& item, int column, std::string_view text);
     wxString GetItemText(const wxTreeItemId& item, int column = -1) const;
     void SetItemData(const wxTreeItemId& item, wxTreeItemData* data);
     wxTreeItemData* GetTreeItemData(const wxTreeItemId& item) const;

@@ -356,13 +356,17 @@ void wxTreeListMainWindow::Delete(wxTreeListNode* node)
 
 void wxTreeListMainWindow::SetItemText(wxTreeListNode* node, int column, const wxString& text)
 {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    SetItemTextUtf8(node, column, std::string_view(utf8.data(), utf8.length()));
+}
+
+void wxTreeListMainWindow::SetItemTextUtf8(wxTreeListNode* node, int column, std::string_view wanted)
+{
     const int count = m_header ? m_header->GetColumnCount() : 0;
     if (column < 0 || column >= count)
         return;
     if (static_cast<size_t>(column) >= node->texts.size())
         node->texts.resize(static_cast<size_t>(count));
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    const std::string_view wanted(utf8.data(), utf8.length());
     std::string& cell = node->texts[static_cast<size_t>(column)];
     if (cell == wanted)
         return;

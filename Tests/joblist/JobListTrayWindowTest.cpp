@@ -1,6 +1,8 @@
 // The tray's overall progress as the job list keeps it while statuses and progress change and rows come and
 // go: at every notice that reaches the tray, the figure shown equals a count made afresh over every row.
 #include "../controls/CtlWindowFixture.h"
+#include "EventLoopWait.h"
+#include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/clTranslator.h"
@@ -12,6 +14,8 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -262,6 +266,103 @@ TEST_F(JobListTrayTest, StatusTextsFollowTheDictionaryLoadedAfterThem)
 
     translator.Clear();
     EXPECT_NE(wxNOT_FOUND, statusShown(JobStatus::Processing32).Find("@Processing@"));
+}
+
+// Status and progress notices write the status cell in UTF-8 themselves: translations outside ASCII come out in
+// the cell exactly as the wide texts give them.
+TEST_F(JobListTrayTest, StatusCellsKeepTranslationsOutsideAscii)
+{
+    clTranslator& translator = *clTranslator::GetInstance();
+    translator.Clear();
+    const wxString path = folder.Path() + "/dictionary.xml";
+    {
+        wxFFile file(path, "w");
+        ASSERT_TRUE(file.IsOpened());
+        ASSERT_TRUE(
+            file.Write(wxString::FromUTF8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Dictionary>"
+                                          "<Entry Name=\"Processing\" Value=\"Verarbeitung l\xC3\xA4uft\"/>"
+                                          "<Entry Name=\"Printed\" Value=\"\xE5\x8D\xB0\xE5\x88\xB7\xE6\xB8\x88\"/>"
+                                          "</Dictionary>\n")));
+    }
+    const std::unique_ptr<QELXmlDocument> dictionary(LoadXmlDocument(path));
+    ASSERT_TRUE(dictionary);
+    ASSERT_EQ(2u, translator.LoadEntries(*dictionary));
+    const int id = jobs[1];
+    wxTreeItemId item;
+    ASSERT_TRUE(list->FindJobItem(item, id, -1, 0));
+    const auto cell = [&] { return list->GetTreeCtrl()->GetItemText(item, kColumnStatus); };
+
+    link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Processing32);
+    ASSERT_EQ(0, list->UpdateJobStatus(item));
+    EXPECT_EQ(wxString::FromUTF8("11@Verarbeitung l\xC3\xA4uft@-1"), cell());
+
+    link->SetTicketInt(kTicketKindJob, id, "Process/Progress/Percent", 37);
+    ASSERT_EQ(0, list->UpdateJobProgress(item));
+    EXPECT_EQ(wxString::FromUTF8("11@Verarbeitung l\xC3\xA4uft@37"), cell());
+
+    link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Printed);
+    ASSERT_EQ(0, list->UpdateJobStatus(item));
+    EXPECT_EQ(wxString::FromUTF8("3@\xE5\x8D\xB0\xE5\x88\xB7\xE6\xB8\x88@-1"), cell());
+    translator.Clear();
+}
+
+// What a burst of notices leaves on screen is what the list shows when it is filled afresh with the same values:
+// the status cells the notices write (straight in UTF-8) draw the same pixels as those of the fill (wide texts),
+// also for a translation outside ASCII. The two pictures are left in the test artefacts.
+TEST_F(JobListTrayTest, ABurstOfNoticesLooksAsTheListFilledWithTheSameValues)
+{
+    clTranslator& translator = *clTranslator::GetInstance();
+    translator.Clear();
+    const wxString path = folder.Path() + "/dictionary.xml";
+    {
+        wxFFile file(path, "w");
+        ASSERT_TRUE(file.IsOpened());
+        ASSERT_TRUE(file.Write(wxString::FromUTF8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Dictionary>"
+                                                  "<Entry Name=\"Printing\" Value=\"Impression \xC3\xA9tendue\"/>"
+                                                  "</Dictionary>\n")));
+    }
+    const std::unique_ptr<QELXmlDocument> dictionary(LoadXmlDocument(path));
+    ASSERT_TRUE(dictionary);
+    ASSERT_EQ(1u, translator.LoadEntries(*dictionary));
+    wxWindow* rows = list->GetTreeCtrl()->GetMainWindow();
+    const auto grab = [rows] { return qeltest::GrabScreen(rows->GetScreenRect()); };
+    const auto samePixels = [](const wxImage& a, const wxImage& b) {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()
+            && std::equal(
+                a.GetData(), a.GetData() + static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3, b.GetData());
+    };
+    ASSERT_TRUE(qeltest::WaitForIdle());
+    const wxImage beforeBurst = grab();
+    const int statuses[] = { JobStatus::Processing32, JobStatus::Printing48, JobStatus::Processed33, JobStatus::Error,
+        JobStatus::Printed, JobStatus::Processing34 };
+    for (int round = 0; round < 20; ++round) {
+        for (size_t n = 0; n < jobs.size(); ++n) {
+            Apply({ Step::Progress, static_cast<int>(n), (round * 7 + static_cast<int>(n)) % 100 });
+            Apply({ Step::Status, static_cast<int>(n), statuses[(n + static_cast<size_t>(round)) % 6] });
+        }
+    }
+    // The rows are drawn anew once the toolkit paints: the picture is taken when it has changed and holds still.
+    wxImage afterBurst;
+    ASSERT_TRUE(qeltest::WaitFor(
+        [&] {
+            const wxImage previous = afterBurst;
+            afterBurst = grab();
+            return !samePixels(afterBurst, beforeBurst) && samePixels(afterBurst, previous);
+        },
+        qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(50)));
+    ASSERT_EQ(0, list->LoadAllJobs());
+    wxImage filled;
+    const bool same = qeltest::WaitFor(
+        [&] {
+            filled = grab();
+            return samePixels(filled, afterBurst);
+        },
+        qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(50));
+    wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    afterBurst.SaveFile(qeltest::ArtifactDir() + "/joblist-after-notices.png", wxBITMAP_TYPE_PNG);
+    filled.SaveFile(qeltest::ArtifactDir() + "/joblist-filled-afresh.png", wxBITMAP_TYPE_PNG);
+    translator.Clear();
+    EXPECT_TRUE(same) << "the list drawn after the notices differs from the list filled with the same values";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -185,6 +186,29 @@ TEST(JobListTexts, StatusCodesGiveTextIconAndProgress)
         EXPECT_EQ(c.progressAfter, progress);
     }
     EXPECT_EQ("0@@-1", JobList::FormatStatusCell(0, "", -1));
+}
+
+// The status cell a notice writes straight in UTF-8 is the one the wide texts make, for every status code (known
+// or not) and progress, shown or not, and the progress is reset alike.
+TEST(JobListTexts, StatusCellInUtf8IsTheCellOfTheWideTexts)
+{
+    std::string cell;
+    for (int code = -2; code <= 4200; ++code) {
+        for (const int start : { -1, 0, 55, 100 }) {
+            for (const bool showProgress : { true, false }) {
+                wxString text;
+                int icon = 0;
+                int wideProgress = start;
+                JobList::GetStatusTextAndIcon(code, text, icon, wideProgress);
+                const wxString wide = JobList::FormatStatusCell(icon, text, showProgress ? wideProgress : -1);
+                int progress = start;
+                JobList::MakeStatusCell(cell, code, progress, showProgress);
+                ASSERT_EQ(std::string(wide.utf8_str().data()), cell)
+                    << "code " << code << ", progress " << start << (showProgress ? " shown" : "");
+                ASSERT_EQ(wideProgress, progress) << "code " << code << ", progress " << start;
+            }
+        }
+    }
 }
 
 TEST(JobListTexts, NumbersReadAsPrintfWritesThem)
