@@ -939,6 +939,33 @@ TEST_F(PreferencesStandInTest, ShowingEveryPageAndTabWritesNoTicket)
     EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_commands)), std::vector<std::string> {});
 }
 
+// Every tab of the colour and printer pages, loaded from the workflow, shown in turn as the user's clicks on its
+// title show it: each is on screen with its controls once the drop-downs told their pages, and is grabbed for a look
+// (the grabs of two builds are compared pixel for pixel when the way the tabs are built changes).
+TEST_F(PreferencesStandInTest, EveryColourAndPrinterTabIsShownLoaded)
+{
+    const int answer = RunModal(*m_dialog, [&] {
+        for (const auto page : { PreferencesDialog::kPageColor, PreferencesDialog::kPagePrinter }) {
+            SCOPED_TRACE(page);
+            m_dialog->GetListBook()->SetSelection(page);
+            EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
+            wxNotebook* tabs = m_dialog->GetNotebook(page);
+            ASSERT_NE(tabs, nullptr);
+            for (size_t tab = 0; tab < tabs->GetPageCount(); ++tab) {
+                SCOPED_TRACE(tab);
+                tabs->SetSelection(tab);
+                EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
+                EXPECT_TRUE(tabs->GetPage(tab)->IsShownOnScreen());
+                EXPECT_FALSE(tabs->GetPage(tab)->GetChildren().empty());
+                Screenshot(wxString::Format("preferences-loaded-page%d-tab%zu", static_cast<int>(page), tab), m_dialog);
+            }
+            EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());
+        }
+        ClickCentre(m_dialog->FindWindow(DialogAnswer::Cancel));
+    });
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
+}
+
 // "More options" switched before a tab was built: the tab follows it when built, and the groups the preferences
 // leave out stay out of it.
 TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)

@@ -324,6 +324,30 @@ TEST_F(LateTabsTest, ShowingEveryPageAndTabWritesNoTicket)
         std::vector<std::string> {});
 }
 
+// Every tab of the colour and print pages shown in turn with a job chosen: each is on screen with its controls
+// once the drop-downs told their pages, and the pane is grabbed for a look (the grabs of two builds are compared
+// pixel for pixel when the way the tabs are built changes).
+TEST_F(LateTabsTest, EveryColourAndPrintTabIsShownWithTheJob)
+{
+    StartWithTwoJobs();
+    ChooseJob(m_jobB);
+    for (const int page : { kColorPage, kPrintPage }) {
+        SCOPED_TRACE(page);
+        ShowPage(page);
+        auto* tabs = dynamic_cast<wxNotebook*>(PanelOf(page)->FindWindow(kPropertyNotebookId));
+        ASSERT_NE(tabs, nullptr);
+        for (size_t tab = 0; tab < tabs->GetPageCount(); ++tab) {
+            SCOPED_TRACE(tab);
+            tabs->SetSelection(tab);
+            EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_frame));
+            EXPECT_TRUE(tabs->GetPage(tab)->IsShownOnScreen());
+            EXPECT_FALSE(tabs->GetPage(tab)->GetChildren().empty());
+            Screenshot("job-page" + std::to_string(page) + "-tab" + std::to_string(tab));
+        }
+        EXPECT_FALSE(PanelOf(page)->IsModified());
+    }
+}
+
 // The expert mode chosen before a tab is first shown holds on it, and the groups the job view leaves out stay out.
 TEST_F(LateTabsTest, ExpertModeAndLeftOutGroupsHoldOnTabsBuiltLate)
 {

@@ -557,6 +557,9 @@ namespace {
 // ("Graustufen-Umrechnungsmethode:") break too; a single part wider than the line keeps a line of its own.
 wxString WrapAtBreaks(const wxString& text, int width, const wxWindow& measurer)
 {
+    // Most texts fit whole: one measurement instead of one per part.
+    if (measurer.GetTextExtent(text).x <= width)
+        return text;
     wxString wrapped, line, part;
     const auto flush = [&] {
         if (line.empty() || measurer.GetTextExtent(line + part).x <= width) {
@@ -579,6 +582,24 @@ wxString WrapAtBreaks(const wxString& text, int width, const wxWindow& measurer)
 
 } // namespace
 
+// Sets the label to the text broken for the width (-1: unbroken); true when the label changed. The page's size
+// events ask again for the width already served: a label that shows the text wrapped for that width, with the page's
+// font as it was then, is left alone, which spares the measuring of every part. The page's font stands for its
+// labels' (the owners set the font on the page and everything in it); a label's own font would be asked of the
+// toolkit each time.
+bool clPropertyColorManagement::WrapLabel(wxStaticText& label, const wxString& text, int width, const wxFont& font)
+{
+    WrappedLabel& last = m_wrapped[label.GetId()];
+    const wxString before = label.GetLabel();
+    if (last.width == width && last.text == text && last.shown == before && last.font == font)
+        return false;
+    const wxString wrapped = width < 0 ? text : WrapAtBreaks(text, width, label);
+    if (wrapped != before)
+        label.SetLabel(wrapped);
+    last = { text, wrapped, font, width };
+    return wrapped != before;
+}
+
 // Long captions and values (German compounds, "Absolute colorimetric with black point compensation", long profile
 // names) break onto further lines rather than run past the page's edge, in the job view's pane as in the wizard's
 // narrower page: the captions take at most about half the width, the values the rest.
@@ -589,6 +610,7 @@ void clPropertyColorManagement::WrapDescription()
     const int pageWidth = m_pPage->GetClientSize().x;
     if (pageWidth <= 0)
         return;
+    const wxFont font = m_pPage->GetFont();
     bool changed = false;
     int captionLeft = -1;
     int captionWidth = 0;
@@ -596,9 +618,7 @@ void clPropertyColorManagement::WrapDescription()
         auto* label = FindControl<wxStaticText>(m_pPage, id);
         if (!label)
             continue;
-        const wxString before = label->GetLabel();
-        label->SetLabel(WrapAtBreaks(text, pageWidth * 45 / 100, *label));
-        changed = changed || label->GetLabel() != before;
+        changed = WrapLabel(*label, text, pageWidth * 45 / 100, font) || changed;
         captionWidth = std::max(captionWidth, label->GetBestSize().x);
         if (captionLeft < 0)
             captionLeft = label->GetPosition().x;
@@ -609,9 +629,7 @@ void clPropertyColorManagement::WrapDescription()
         auto* label = FindControl<wxStaticText>(m_pPage, id);
         if (!label)
             continue;
-        const wxString before = label->GetLabel();
-        label->SetLabel(available > 40 ? WrapAtBreaks(text, available, *label) : text);
-        changed = changed || label->GetLabel() != before;
+        changed = WrapLabel(*label, text, available > 40 ? available : -1, font) || changed;
     }
     // A value that now takes two lines makes the page taller: its parent lays it out again (once; the same width
     // wraps the same way).

@@ -4,6 +4,7 @@
 // of which the factory ones are locked.
 #pragma once
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,9 @@
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
+#include <wx/font.h>
+
+class wxStaticText;
 
 // The controls of the colour management page. The description lists caption and value pairs; the profile
 // and intent controls repeat on every sub-panel of the source profile notebook.
@@ -142,6 +146,7 @@ private:
     void WriteDestinationIntent(int kind, int id, int& flags);
     void ShowDescription();
     void WrapDescription();
+    bool WrapLabel(wxStaticText& label, const wxString& text, int width, const wxFont& font);
     wxArrayString PresetChoiceTexts() const;
 
     void OnPresetChosen();
@@ -176,4 +181,13 @@ private:
     // The description's captions and values as set, before wrapping to the page's width.
     std::vector<std::pair<int, wxString>> m_captionTexts;
     std::vector<std::pair<int, wxString>> m_descriptionTexts;
+    // What each of those labels was last given, by id: the text, what it became, the width and the page's font it
+    // was wrapped for.
+    struct WrappedLabel {
+        wxString text;
+        wxString shown;
+        wxFont font;
+        int width = -2;
+    };
+    std::map<int, WrappedLabel> m_wrapped;
 };

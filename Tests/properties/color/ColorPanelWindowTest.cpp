@@ -28,6 +28,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cstdint>
@@ -240,6 +241,52 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
 }
 
 // Both preset pages run one add-or-overwrite flow: keeping an existing preset names the copy alike on each.
+// The description's values break onto further lines where the page is too narrow for them and are whole again where
+// it is wide enough, as the page's width changes; after the page's font grew they are broken again at the same width.
+TEST_F(ColorPanelWindowTest, DescriptionFollowsThePageWidthAndFont)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    const wxString profile = "Profile with a rather long name for a narrow page.icc";
+    ASSERT_TRUE(server.SetTicketString(2, 1, "CMM/ReferenceProfileCMYK", "/profiles/" + profile));
+    OpenPanel(&server, 0);
+    ShowFrame();
+    ASSERT_EQ(0, panel->Load(1));
+    wxWindow* page = panel->GetPage(0);
+    auto* value = B::FindControl<wxStaticText>(page, ColorManagementId::CmykProfileValue);
+    ASSERT_NE(value, nullptr);
+    const auto unbroken = [value] {
+        wxString text = value->GetLabel();
+        text.Replace("\n", " ");
+        return text;
+    };
+    const struct {
+        int frameWidth;
+        bool broken;
+    } widths[] = { { 1000, false }, { 400, true }, { 1000, false } };
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.frameWidth);
+        m_frame->SetSize(w.frameWidth, 1100);
+        EXPECT_TRUE(qeltest::WaitFor([&] { return value->GetLabel().Contains("\n") == w.broken; }))
+            << value->GetLabel();
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        EXPECT_EQ(unbroken(), profile);
+        EXPECT_LE(value->GetScreenRect().GetRight(), page->GetScreenRect().GetRight());
+    }
+    // The page and everything on it in a font three times the size, as the owners hand their font down: the same
+    // width no longer holds the value on one line.
+    const wxFont bigger = value->GetFont().Scaled(3.0F);
+    page->SetFont(bigger);
+    for (wxWindow* child : page->GetChildren())
+        child->SetFont(bigger);
+    wxSizeEvent resized(page->GetSize(), page->GetId());
+    resized.SetEventObject(page);
+    page->GetEventHandler()->ProcessEvent(resized);
+    EXPECT_TRUE(value->GetLabel().Contains("\n")) << value->GetLabel();
+    EXPECT_EQ(unbroken(), profile);
+}
+
 TEST_F(ColorPanelWindowTest, BothPresetPagesNameACopyAlike)
 {
     StandInSession session;
