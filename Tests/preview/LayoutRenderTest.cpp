@@ -1,5 +1,6 @@
 // Drawing a frame and the mouse tools of the layout scene, on the recording OpenGL double.
 #include "SceneFixture.h"
+#include "SceneTestAccess.h"
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ TEST_F(SceneTest, AFrameDrawsTheSheetThePagesAndTheirPlaceholders)
     // The page without a picture is a light grey rectangle of its picture's size.
     const auto grey = gl->Find(Shape::Fill, 0.85f, 0.85f, 0.85f);
     ASSERT_EQ(1u, grey.size());
-    EXPECT_NEAR(100 * scene->pixelsPerMm, grey[0].x1 - grey[0].x0, 0.01);
+    EXPECT_NEAR(100 * scene->PixelsPerMm(), grey[0].x1 - grey[0].x0, 0.01);
     // The sheet is a white rectangle with a black outline.
     const SceneRect sheet = scene->SheetPixelRect();
     bool white = false;
@@ -64,11 +65,8 @@ TEST_F(SceneTest, GuidesGridAndRulersAreDrawnInTheirColours)
 {
     AddPage(0, 20, 20, 100, 80);
     AddGlyphs(*scene, 84);
-    scene->guides.resize(2);
-    scene->guides[0] = { 1, 50.0f };
-    scene->guides[1] = { 0, 70.0f };
-    scene->guideCount = 2;
-    scene->showGrid = 1;
+    SceneTestAccess::PlaceGuides(*scene, { { 1, 50.0f }, { 0, 70.0f } });
+    scene->SetGridShown(true);
     scene->SetRulers(1, 1);
     scene->Render();
     const auto guides = gl->Find(Shape::Line, 0.94f, 0.1f, 0.45f);
@@ -91,7 +89,7 @@ TEST_F(SceneTest, AnEmptySceneShowsOnlyTheHint)
     scene->Render();
     const auto quads = gl->Find(Shape::Quad);
     ASSERT_EQ(1u, quads.size());
-    EXPECT_EQ(scene->glyphImages[82].TextureName(), quads[0].texture);
+    EXPECT_EQ(SceneTestAccess::GlyphImages(*scene)[82].TextureName(), quads[0].texture);
 }
 
 TEST_F(SceneTest, TheFontAdvancesByItsTable)
@@ -135,18 +133,18 @@ TEST_F(SceneTest, LabelBoxesAreMultiplesOfFivePixels)
 TEST_F(SceneTest, GridAndRulerStepsFollowTheZoom)
 {
     float minor = 0, major = 0;
-    scene->pixelsPerMm = 0.2f;
-    scene->gridSpacingCode = 0;
+    SceneTestAccess::PixelsPerMm(*scene) = 0.2f;
+    SceneTestAccess::GridSpacingCode(*scene) = 0;
     scene->GridSpacing(minor, major);
     EXPECT_FLOAT_EQ(8, major); // 10 mm * 0.2 doubled until at least 5 pixels
     EXPECT_LT(minor, 5); // too dense: no minor lines
-    scene->pixelsPerMm = 1;
-    scene->displayUnit = 0;
+    SceneTestAccess::PixelsPerMm(*scene) = 1;
+    SceneTestAccess::DisplayUnit(*scene) = 0;
     const CLayoutScene::RulerScale mm = scene->ChooseRulerScale();
     EXPECT_DOUBLE_EQ(50, mm.stepMm);
     EXPECT_EQ(10, mm.ticks);
-    scene->displayUnit = 2;
-    scene->pixelsPerMm = 72 / 25.4f; // 72 pixels an inch
+    SceneTestAccess::DisplayUnit(*scene) = 2;
+    SceneTestAccess::PixelsPerMm(*scene) = 72 / 25.4f; // 72 pixels an inch
     const CLayoutScene::RulerScale inch = scene->ChooseRulerScale();
     EXPECT_DOUBLE_EQ(1, inch.stepUnits);
     EXPECT_EQ(8, inch.ticks);
@@ -178,7 +176,7 @@ TEST_F(SceneTest, RulerLabelsReadTheSameOnBothRulers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        scene->displayUnit = c.unit;
+        SceneTestAccess::DisplayUnit(*scene) = c.unit;
         EXPECT_EQ(c.top, scene->RulerLabel(c.value, true));
         EXPECT_EQ(c.left, scene->RulerLabel(c.value, false));
     }
@@ -189,7 +187,7 @@ protected:
     SceneMouseTest()
     {
         index = AddPage(0, 40, 40, 100, 80, 1, 1, 0, 16);
-        scene->snapToGuides = 0;
+        scene->SetSnapToGuides(false);
         scene->SetMargins(0, 0, 0, 0);
     }
     ScenePoint Px(float mmX, float mmY) const { return scene->SheetToWindow(ScenePoint { mmX, mmY }); }
@@ -211,8 +209,8 @@ TEST_F(SceneMouseTest, ADragMovesTheSelectedPage)
     EXPECT_NEAR(70, p.x, 0.01);
     EXPECT_NEAR(40, p.y, 0.01);
     EXPECT_EQ((SceneChangePageSettings | SceneChangeExtent | SceneChangePosition),
-        scene->changeFlags & (SceneChangePageSettings | SceneChangeExtent | SceneChangePosition));
-    EXPECT_EQ(DragMode::None, scene->dragMode);
+        scene->ChangeFlags() & (SceneChangePageSettings | SceneChangeExtent | SceneChangePosition));
+    EXPECT_EQ(DragMode::None, scene->ActiveDragMode());
 }
 
 TEST_F(SceneMouseTest, TheCornerHandleResizesInProportion)
@@ -243,13 +241,13 @@ TEST_F(SceneMouseTest, RulersMakeGuidesAndTakeThemBack)
     const ScenePoint onTop { 200, 5 };
     const ScenePoint target = Px(60, 70);
     Drag(onTop, target);
-    ASSERT_EQ(1, scene->guideCount);
-    EXPECT_EQ(1, scene->guides[0].horizontal);
-    EXPECT_NEAR(70, scene->guides[0].position, 0.5);
+    ASSERT_EQ(1, scene->GuideCount());
+    EXPECT_EQ(1, scene->GuideAt(0).horizontal);
+    EXPECT_NEAR(70, scene->GuideAt(0).position, 0.5);
     // Dragged back onto the ruler, the guide goes.
-    const float y = scene->SheetToWindowY(scene->guides[0].position);
+    const float y = scene->SheetToWindowY(scene->GuideAt(0).position);
     Drag(ScenePoint { 300, y }, ScenePoint { 300, 5 });
-    EXPECT_EQ(0, scene->guideCount);
+    EXPECT_EQ(0, scene->GuideCount());
 }
 
 TEST_F(SceneMouseTest, CursorsFollowWhatIsUnderThePointer)
@@ -257,38 +255,38 @@ TEST_F(SceneMouseTest, CursorsFollowWhatIsUnderThePointer)
     P(0, index).selected = 1;
     const ScenePoint corner = Px(140, 120);
     scene->OnMouseHover(corner.x, corner.y);
-    EXPECT_EQ(10, scene->cursorWanted);
+    EXPECT_EQ(10, scene->WantedCursor());
     scene->SetTool(LayoutToolCrop);
     scene->OnMouseHover(corner.x, corner.y);
-    EXPECT_EQ(14, scene->cursorWanted);
+    EXPECT_EQ(14, scene->WantedCursor());
     scene->SetTool(LayoutToolZoom);
     const ScenePoint inside = Px(90, 80);
     scene->OnMouseHover(inside.x, inside.y);
-    EXPECT_EQ(1, scene->cursorWanted);
+    EXPECT_EQ(1, scene->WantedCursor());
     scene->SetTool(LayoutToolMove);
     scene->OnMouseHover(inside.x, inside.y);
-    EXPECT_EQ(4, scene->cursorWanted);
+    EXPECT_EQ(4, scene->WantedCursor());
 }
 
 TEST_F(SceneMouseTest, ARotationSnapsToQuartersAndAnimates)
 {
     P(0, index).selected = 1;
-    const float t = 4.5f / scene->pixelsPerMm;
+    const float t = 4.5f / scene->PixelsPerMm();
     const ScenePoint zone = Px(140 - 2 * t, 40);
     scene->OnMouseDown(zone.x, zone.y, 1);
-    ASSERT_EQ(DragMode::Rotate, scene->dragMode);
+    ASSERT_EQ(DragMode::Rotate, scene->ActiveDragMode());
     // A quarter turn clockwise about the page centre.
-    const float cx = scene->rotateCentreX, cy = scene->rotateCentreY;
+    const float cx = SceneTestAccess::RotateCentreX(*scene), cy = SceneTestAccess::RotateCentreY(*scene);
     const float gx = zone.x - cx, gy = zone.y - cy;
     scene->OnMouseDrag(cx - gy, cy + gx);
     scene->OnMouseUp(cx - gy, cy + gx);
     EXPECT_FLOAT_EQ(90, P(0, index).rotation);
     EXPECT_EQ(6, P(0, index).animKind);
     scene->Render();
-    EXPECT_EQ(1, scene->animating);
+    EXPECT_EQ(1, scene->IsAnimating());
     tick += 10;
     scene->Render(); // the frame that ends the animation still counts as animated
     EXPECT_EQ(-1, P(0, index).animKind);
     scene->Render();
-    EXPECT_EQ(0, scene->animating);
+    EXPECT_EQ(0, scene->IsAnimating());
 }

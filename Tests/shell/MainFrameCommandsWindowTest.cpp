@@ -593,9 +593,9 @@ TEST_F(CommandsTest, ClosingAndRestartingRestoresGeometryDocksViewOptionsAndColu
     m_frame->ExecuteViewCommand(ViewMenu::HideProperties);
     CLayoutScene* scene = m_frame->GetPreviewWindow()->GetScene();
     ASSERT_NE(scene, nullptr);
-    scene->showGrid = 1;
-    scene->showRulers = 0;
-    scene->snapToObjects = 0;
+    scene->SetGridShown(true);
+    scene->SetRulersShown(false);
+    scene->SetSnapToObjects(false);
     m_frame->ExecuteViewCommand(ViewMenu::HideStatusBar);
     m_frame->Close(true);
     EXPECT_TRUE(WaitForWindowGone(m_frame));

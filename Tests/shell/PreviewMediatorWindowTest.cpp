@@ -1,6 +1,7 @@
 // The canvas and the preview mediator together: mouse drags on the canvas move, resize and crop a page,
 // and the change reaches the page layout group; Save Changes writes the layout back so that a reload shows
 // it again; page controls reach the canvas.
+#include "../preview/SceneTestAccess.h"
 #include "../preview/StandInSession.h"
 #include "EventLoopWait.h"
 #include "TestSupport.h"
@@ -88,7 +89,7 @@ protected:
         m_canvas->SetPreviewMediator(m_mediator.get());
         BuildCollection();
         ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
-        S().snapToGuides = 0;
+        S().SetSnapToGuides(false);
         m_canvas->Refresh();
         m_canvas->Update();
         WaitForIdle();
@@ -143,9 +144,10 @@ protected:
         // loaded machine delivers late.
         const wxPoint end = m_canvas->ScreenToClient(to);
         WaitFor([this, end] {
-            const CLayoutScene& scene = S();
+            CLayoutScene& scene = S();
             const auto at = [end](float x, float y) { return std::lround(x) == end.x && std::lround(y) == end.y; };
-            return at(scene.mouseX, scene.mouseY) || at(scene.dragEndX, scene.dragEndY);
+            return at(scene.MouseX(), scene.MouseY())
+                || at(SceneTestAccess::DragEndX(scene), SceneTestAccess::DragEndY(scene));
         });
         sim.MouseUp();
         WaitForIdle();
@@ -164,7 +166,7 @@ protected:
 
 TEST_F(PreviewMediatorWindowTest, DraggingAPageMovesItAndTellsTheLayoutGroup)
 {
-    const float ppm = S().pixelsPerMm;
+    const float ppm = S().PixelsPerMm();
     const float x0 = Page().x, y0 = Page().y;
     Drag(Screen(x0 + 40, y0 + 30), Screen(x0 + 40, y0 + 30) + wxPoint(60, 40));
     EXPECT_TRUE(Page().selected);
@@ -190,7 +192,7 @@ TEST_F(PreviewMediatorWindowTest, TheCornerHandleResizesAndTheLayoutGroupGetsThe
     jobs.Add(child);
     m_canvas->SelectPagesOfJobs(jobs);
     const float width = Page().width;
-    const float ppm = S().pixelsPerMm;
+    const float ppm = S().PixelsPerMm();
     Drag(Screen(Page().x + Page().width, Page().y + Page().height),
         Screen(Page().x + Page().width, Page().y + Page().height) + wxPoint(50, 0));
     EXPECT_NEAR(width + 50 / ppm, Page().width, 2 / ppm);
@@ -206,7 +208,7 @@ TEST_F(PreviewMediatorWindowTest, TheCropToolCropsAndTheLayoutGroupGetsTheCrop)
     jobs.Add(child);
     m_canvas->SelectPagesOfJobs(jobs);
     m_canvas->SetTool(LayoutToolCrop);
-    const float ppm = S().pixelsPerMm;
+    const float ppm = S().PixelsPerMm();
     const float bottom = Page().y + Page().height;
     const float middle = Page().x + Page().width / 2;
     Drag(Screen(middle, bottom), Screen(middle, bottom) + wxPoint(0, -40));
