@@ -406,8 +406,6 @@ public:
     bool OverlapsShown() const { return showOverlaps; }
     bool PageMarginsShown() const { return showPageMargins; }
     bool CollectionInfoShown() const { return showCollectionInfo; }
-    // The rulers' switch alone; SetRulers also gives them their room in the window.
-    void SetRulersShown(bool shown) { showRulers = shown; }
     void SetGridShown(bool shown) { showGrid = shown; }
     void SetGuidesShown(bool shown) { showGuides = shown; }
     void SetGuidesLocked(bool locked) { lockGuides = locked; }
@@ -426,18 +424,15 @@ public:
     int GuideCount() const { return guideCount; }
     const Guide& GuideAt(int index) const { return guides[static_cast<size_t>(index)]; }
     void SetRulerColour(const float rgb[3]) { std::copy(rgb, rgb + 3, rulerColour); }
-    const double* RulerColour() const { return rulerColour; }
     // The canvas's clear colour; the viewport is set again on the next frame.
     void SetBackgroundColour(const float rgb[3])
     {
         std::copy(rgb, rgb + 3, backgroundColour);
         viewportSet = false;
     }
-    const float* BackgroundColour() const { return backgroundColour; }
 
     // The view.
     float Zoom() const { return zoom; }
-    float ShownZoom() const { return shownZoom; }
     float PixelsPerMm() const { return pixelsPerMm; }
     float WindowWidth() const { return windowWidth; }
     float WindowHeight() const { return windowHeight; }
@@ -453,8 +448,6 @@ public:
     {
         (axis == 1 ? scrollbarHeight : scrollbarWidth) = thickness;
     }
-    float ScrollbarWidth() const { return scrollbarWidth; }
-    float ScrollbarHeight() const { return scrollbarHeight; }
     // Whether the zoom moved since it was last shown; the present zoom counts as shown from here on.
     bool TakeZoomChange()
     {
@@ -474,13 +467,11 @@ public:
 
     // The options.
     bool Animates() const { return animate; }
-    bool SmoothsTextures() const { return smoothTextures; }
     int ToolMode() const { return toolMode; }
     bool IsLoading() const { return loading; }
     // While set, page edits of the loader raise no placement changes.
     void SetLoading(bool on) { loading = on; }
     void SetDeferPageTextures(bool defer) { deferPageTextures = defer; }
-    bool DefersPageTextures() const { return deferPageTextures; }
     // The control strip (1 or 2) the strip commands act on.
     void SetActiveStrip(int strip) { activeStrip = static_cast<std::uint8_t>(strip); }
 

@@ -106,7 +106,8 @@ void MainFrame::ApplyPreviewViewOptions(const PreviewViewOptions& options)
     scene->SetSnapToGuides(options.snapToGuides);
     scene->SetSnapToGrid(options.snapToGrid);
     scene->SetSnapToObjects(options.snapToObjects);
-    scene->SetRulersShown(options.showRulers);
+    // The rulers take their room in the window (or give it back) with their switch.
+    scene->SetRulers(options.showRulers, options.showRulers);
     scene->SetGuidesShown(options.showGuides);
     scene->SetGridShown(options.showGrid);
     scene->SetPageFrameShown(options.showPageFrame);

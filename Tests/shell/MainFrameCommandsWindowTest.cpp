@@ -594,7 +594,7 @@ TEST_F(CommandsTest, ClosingAndRestartingRestoresGeometryDocksViewOptionsAndColu
     CLayoutScene* scene = m_frame->GetPreviewWindow()->GetScene();
     ASSERT_NE(scene, nullptr);
     scene->SetGridShown(true);
-    scene->SetRulersShown(false);
+    scene->SetRulers(0, 0);
     scene->SetSnapToObjects(false);
     m_frame->ExecuteViewCommand(ViewMenu::HideStatusBar);
     m_frame->Close(true);
@@ -629,6 +629,15 @@ TEST_F(CommandsTest, ClosingAndRestartingRestoresGeometryDocksViewOptionsAndColu
     EXPECT_FALSE(view->FindItem(ViewMenu::SnapToObjects)->IsChecked());
     EXPECT_EQ(view->FindItem(ViewMenu::HideProperties)->GetItemLabel(), "Show Properties\tF5");
     EXPECT_EQ(view->FindItem(ViewMenu::HideStatusBar)->GetItemLabel(), "Show Status Bar\tF8");
+    // The restored rulers' switch also gives their room back to the sheet: no empty band along the edges.
+    CLayoutScene* restored = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        restored = m_frame->GetPreviewWindow()->GetScene();
+        return restored && !restored->RulersShown();
+    }));
+    EXPECT_EQ(restored->RulerWidth(), 0);
+    EXPECT_EQ(restored->RulerHeight(), 0);
+    EXPECT_FLOAT_EQ(restored->ViewWidth(), restored->WindowWidth());
 }
 
 TEST_F(CommandsTest, SavedValuesOutOfRangeFallBackToTheDefaults)
