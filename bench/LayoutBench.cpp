@@ -1,6 +1,7 @@
 // Interactive layout operations on a large nesting layout: 1,000 pages on 50 sheets. Every operation is one
 // user action and must finish within one frame (16 ms).
 #include "Tests/preview/RecordingSceneGL.h"
+#include "Tests/preview/SceneTestAccess.h"
 #include "preview/LayoutScene.h"
 #include "preview/LayoutSceneBuilder.h"
 
@@ -29,8 +30,8 @@ struct BenchScene {
         cmd.code = code;
         scene->ExecuteCommand(cmd);
         // The canvas reads and clears the word after every command.
-        scene->changeFlags = 0;
-        scene->viewDirty = 0;
+        scene->TakeChangeFlags();
+        scene->TakeViewDirty();
     }
     std::shared_ptr<RecordingSceneGL> gl;
     std::unique_ptr<CLayoutScene> scene;
@@ -41,7 +42,7 @@ void SelectAll(benchmark::State& state)
     BenchScene bench;
     for (auto _ : state) {
         bench.Run(SceneCmdSelectAll);
-        benchmark::DoNotOptimize(bench.scene->sheets.data());
+        benchmark::DoNotOptimize(&SceneTestAccess::Sheet(*bench.scene, 0));
     }
     state.counters["pages"] = kSheets * kPagesPerSheet;
 }
@@ -94,15 +95,14 @@ void DragStep(benchmark::State& state)
 {
     BenchScene bench;
     bench.Run(SceneCmdSelectAll);
-    bench.scene->snapToObjects = 1; // the costliest snapping: guides, sheet, margins and every other page
-    bench.scene->guides[0] = Guide { 0, 150.0f };
-    bench.scene->guideCount = 1;
+    bench.scene->SetSnapToObjects(true); // the costliest snapping: guides, sheet, margins and every other page
+    SceneTestAccess::PlaceGuides(*bench.scene, { Guide { 0, 150.0f } });
     bench.scene->BeginSelectionDrag();
     float offset = 0;
     for (auto _ : state) {
         offset = offset > 50 ? 0.0f : offset + 0.7f;
         bench.scene->DragSelectionBy(offset, offset * 0.5f);
-        bench.scene->changeFlags = 0;
+        bench.scene->TakeChangeFlags();
     }
 }
 

@@ -46,8 +46,8 @@ StandInCollection* CollectionOf(int pages)
 int PagesOf(const CLayoutScene& scene)
 {
     int pages = 0;
-    for (int s = 0; s < scene.sheetCount; ++s)
-        pages += scene.sheets[static_cast<size_t>(s)].pageCount;
+    for (int s = 0; s < scene.SheetCount(); ++s)
+        pages += scene.Sheet(s).pageCount;
     return pages;
 }
 
@@ -62,10 +62,10 @@ void RunLoads(benchmark::State& state, CLayoutScene& scene, StandInCollection& c
         scene.Render();
         if (firstMs < 0)
             firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(scene.sheetCount);
+        benchmark::DoNotOptimize(scene.SheetCount());
     }
     state.counters["pages"] = PagesOf(scene);
-    state.counters["sheets"] = scene.sheetCount;
+    state.counters["sheets"] = scene.SheetCount();
     state.counters["first_ms"] = firstMs;
     state.counters["rss_MiB"] = ProcessMemoryMiB("VmRSS");
     scene.Reset();
@@ -108,7 +108,7 @@ void LoadCollectionGL(benchmark::State& state)
         state.SkipWithError("no display or OpenGL context (run under xvfb-run), or no stand-in server");
         return;
     }
-    state.SetLabel(scene->glCaps.versionText);
+    state.SetLabel(scene->GLCaps().versionText);
     RunLoads(state, *scene, *collection);
 }
 

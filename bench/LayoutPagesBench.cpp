@@ -182,7 +182,7 @@ struct Session {
         if (canvas->ShowJob(found->second, true, false) != 0)
             return false;
         CLayoutScene& scene = *canvas->GetScene();
-        if (layout->Load(found->second) != 0 || scene.sheetCount == 0)
+        if (layout->Load(found->second) != 0 || scene.SheetCount() == 0)
             return false;
         layout->SetPreviewLink(adapter.get());
         layout->SetLayoutPreviewLink(mediator.get());
@@ -200,7 +200,7 @@ struct Session {
         canvas->ShowJob(-1, false, false);
     }
 
-    LayoutPage& DraggedPage() { return canvas->GetScene()->Page(canvas->GetScene()->currentSheet, 0); }
+    LayoutPage& DraggedPage() { return canvas->GetScene()->Page(canvas->GetScene()->CurrentSheet(), 0); }
 
     wxPoint PageCentre()
     {

@@ -6,6 +6,7 @@
 //    the stand-in until its first frame is drawn, split into the load and the first frame, with the peak
 //    memory; beside it the floors that read and decode the same files with libjpeg alone.
 #include "StandInCollection.h"
+#include "Tests/preview/SceneTestAccess.h"
 #include "preview/LayoutScene.h"
 #include "preview/LayoutSceneBuilder.h"
 #include "preview/PreviewJobLoader.h"
@@ -75,7 +76,7 @@ bool PrepareFiveHundred()
     if (!g_canvas->scene)
         return false;
     CLayoutScene& scene = *g_canvas->scene;
-    if (scene.sheetCount == 0) {
+    if (scene.SheetCount() == 0) {
         BuildGridScene(scene, 1, kPages, true, 12.0f, 9.0f, 64);
         g_canvas->canvas->RunCommand(SceneCmdFitToWindow);
     }
@@ -103,8 +104,8 @@ void QuadsOnlyFloor500(benchmark::State& state)
         return;
     }
     CLayoutScene& scene = *g_canvas->scene;
-    const LayoutSheet& sheet = scene.sheets[0];
-    const float w = scene.windowWidth, h = scene.windowHeight;
+    const LayoutSheet& sheet = scene.Sheet(0);
+    const float w = scene.WindowWidth(), h = scene.WindowHeight();
     for (auto _ : state) {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -118,7 +119,7 @@ void QuadsOnlyFloor500(benchmark::State& state)
             const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
             const float x0 = scene.SheetToWindowX(p.x + p.image.offsetX);
             const float y0 = scene.SheetToWindowY(p.y + p.image.offsetY);
-            const float x1 = x0 + p.image.width * scene.pixelsPerMm, y1 = y0 + p.image.height * scene.pixelsPerMm;
+            const float x1 = x0 + p.image.width * scene.PixelsPerMm(), y1 = y0 + p.image.height * scene.PixelsPerMm();
             glBindTexture(GL_TEXTURE_2D, p.image.TextureName());
             glBegin(GL_QUADS);
             glTexCoord2f(0, 0);
@@ -155,7 +156,7 @@ void RedrawsPerEvent(benchmark::State& state)
         wheel.m_wheelRotation = (steps % 2) ? 120 : -120;
         wheel.m_wheelDelta = 120;
         wheel.SetEventObject(canvas);
-        g_canvas->scene->altDown = 1;
+        SceneTestAccess::AltDown(*g_canvas->scene) = 1;
         canvas->GetEventHandler()->ProcessEvent(wheel);
         Pump(5);
         zoomFrames += canvas->GetFrameCount() - before;
@@ -242,9 +243,9 @@ void ShowCollectionToFirstFrame(benchmark::State& state)
         frameMs += std::chrono::duration<double, std::milli>(drawn - loaded).count();
         const CLayoutScene& scene = *g_canvas->scene;
         int withTexture = 0, all = 0;
-        for (int s = 0; s < scene.sheetCount; ++s)
-            for (int i = 0; i < scene.sheets[static_cast<size_t>(s)].pageCount; ++i) {
-                const LayoutPage& page = scene.sheets[static_cast<size_t>(s)].pages[static_cast<size_t>(i)];
+        for (int s = 0; s < scene.SheetCount(); ++s)
+            for (int i = 0; i < scene.Sheet(s).pageCount; ++i) {
+                const LayoutPage& page = scene.Sheet(s).pages[static_cast<size_t>(i)];
                 withTexture += page.image.TextureName() != 0;
                 all += page.image.store != nullptr;
             }

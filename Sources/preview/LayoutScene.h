@@ -349,7 +349,201 @@ public:
         return sheet >= 0 && sheet < sheetCount && index >= 0 && index < sheets[static_cast<size_t>(sheet)].pageCount;
     }
 
-    // ==== the engine's state ====
+    // ---- the state as others read it, and the few changes they make ----
+    // Sheets and media.
+    int SheetCount() const { return sheetCount; }
+    int CurrentSheet() const { return currentSheet; }
+    // The sheet of a valid index (below SheetCount()).
+    const LayoutSheet& Sheet(int index) const { return sheets[static_cast<size_t>(index)]; }
+    int ProductType() const { return productType; }
+    float SheetWidth() const { return sheetWidth; }
+    float SheetHeight() const { return sheetHeight; }
+    float MarginLeft() const { return marginLeft; }
+    float MarginTop() const { return marginTop; }
+    float MarginRight() const { return marginRight; }
+    float MarginBottom() const { return marginBottom; }
+    bool UsesPrinterMedia() const { return usesPrinterMedia; }
+    bool IsManualLayout() const { return isManualLayout; }
+    // Whether a nesting layout's pages stay where the user put them (no automatic nesting).
+    void SetManualLayout(bool manual) { isManualLayout = manual; }
+    float NestingGapX() const { return nestingGapX; }
+    float NestingGapY() const { return nestingGapY; }
+    void SetNestingGaps(float horizontal, float vertical)
+    {
+        nestingGapX = horizontal;
+        nestingGapY = vertical;
+    }
+    const CropMarkSettings& SheetCropMarks() const { return sheetCropMarks; }
+    const FooterSettings& SheetFooter() const { return sheetFooter; }
+    const ControlStrip& SheetStrip1() const { return sheetStrip1; }
+    const ControlStrip& SheetStrip2() const { return sheetStrip2; }
+    // The footer block drawn once per sheet (nesting layouts): its settings and both control strips.
+    void SetSheetFooter(const FooterSettings& footer, const ControlStrip& strip1, const ControlStrip& strip2)
+    {
+        sheetFooter = footer;
+        sheetStrip1 = strip1;
+        sheetStrip2 = strip2;
+    }
+    const RectObjectList& RectObjects() const { return rectObjects; }
+    const LineObjectList& LineObjects() const { return lineObjects; }
+    int ClipboardCount() const { return clipboardCount; }
+    const LayoutPage& ClipboardPage(int index) const { return clipboard[static_cast<size_t>(index)]; }
+    // Strip and logo pictures of a valid index (below StripImageCount()); the loaders adjust their size.
+    int StripImageCount() const { return stripImageCount; }
+    StripImage& StripImageAt(int index) { return stripImages[static_cast<size_t>(index)]; }
+    const StripImage& StripImageAt(int index) const { return stripImages[static_cast<size_t>(index)]; }
+    const GLCapabilities& GLCaps() const { return glCaps; }
+
+    // The visual aids.
+    bool RulersShown() const { return showRulers; }
+    bool GridShown() const { return showGrid; }
+    bool GuidesShown() const { return showGuides; }
+    bool GuidesLocked() const { return lockGuides; }
+    bool SnapsToGuides() const { return snapToGuides; }
+    bool SnapsToGrid() const { return snapToGrid; }
+    bool SnapsToObjects() const { return snapToObjects; }
+    bool PageFrameShown() const { return showPageFrame; }
+    bool OverlapsShown() const { return showOverlaps; }
+    bool PageMarginsShown() const { return showPageMargins; }
+    bool CollectionInfoShown() const { return showCollectionInfo; }
+    void SetGridShown(bool shown) { showGrid = shown; }
+    void SetGuidesShown(bool shown) { showGuides = shown; }
+    void SetGuidesLocked(bool locked) { lockGuides = locked; }
+    void SetSnapToGuides(bool snap) { snapToGuides = snap; }
+    void SetSnapToGrid(bool snap) { snapToGrid = snap; }
+    void SetSnapToObjects(bool snap) { snapToObjects = snap; }
+    void SetPageFrameShown(bool shown) { showPageFrame = shown; }
+    void SetOverlapsShown(bool shown) { showOverlaps = shown; }
+    void SetPageMarginsShown(bool shown) { showPageMargins = shown; }
+    void SetCollectionInfoShown(bool shown) { showCollectionInfo = shown; }
+    void SetCrosshairShown(bool shown) { showCrosshair = shown ? 1 : 0; }
+    int RulerWidth() const { return rulerWidth; }
+    int RulerHeight() const { return rulerHeight; }
+    int DisplayUnit() const { return displayUnit; }
+    int GridSpacingCode() const { return gridSpacingCode; }
+    int GuideCount() const { return guideCount; }
+    const Guide& GuideAt(int index) const { return guides[static_cast<size_t>(index)]; }
+    void SetRulerColour(const float rgb[3]) { std::copy(rgb, rgb + 3, rulerColour); }
+    // The canvas's clear colour; the viewport is set again on the next frame.
+    void SetBackgroundColour(const float rgb[3])
+    {
+        std::copy(rgb, rgb + 3, backgroundColour);
+        viewportSet = false;
+    }
+
+    // The view.
+    float Zoom() const { return zoom; }
+    float PixelsPerMm() const { return pixelsPerMm; }
+    float WindowWidth() const { return windowWidth; }
+    float WindowHeight() const { return windowHeight; }
+    float ViewWidth() const { return viewWidth; }
+    float ViewHeight() const { return viewHeight; }
+    float OriginX() const { return originX; }
+    float OriginY() const { return originY; }
+    float ScrollX() const { return scrollX; }
+    float ScrollY() const { return scrollY; }
+    int FitMode() const { return fitMode; }
+    // Room the canvas's scroll bar takes on an axis (1 the horizontal bar, 0 the vertical one), px.
+    void SetScrollbarThickness(int axis, float thickness)
+    {
+        (axis == 1 ? scrollbarHeight : scrollbarWidth) = thickness;
+    }
+    // Whether the zoom moved since it was last shown; the present zoom counts as shown from here on.
+    bool TakeZoomChange()
+    {
+        const bool changed = zoom != shownZoom;
+        shownZoom = zoom;
+        return changed;
+    }
+    void MarkZoomShown() { shownZoom = zoom; }
+    // Whether the view asked for a new layout of the canvas (scroll bars) since the last ask; clears it.
+    bool TakeViewDirty()
+    {
+        const bool dirty = viewDirty != 0;
+        viewDirty = 0;
+        return dirty;
+    }
+    void MarkViewDirty() { viewDirty = 1; }
+
+    // The options.
+    bool Animates() const { return animate; }
+    int ToolMode() const { return toolMode; }
+    bool IsLoading() const { return loading; }
+    // While set, page edits of the loader raise no placement changes.
+    void SetLoading(bool on) { loading = on; }
+    void SetDeferPageTextures(bool defer) { deferPageTextures = defer; }
+    // The control strip (1 or 2) the strip commands act on.
+    void SetActiveStrip(int strip) { activeStrip = static_cast<std::uint8_t>(strip); }
+
+    // The interaction record.
+    int ActiveDragMode() const { return dragMode; }
+    bool IsCropMode() const { return cropMode; }
+    bool IsAnimating() const { return animating != 0; }
+    bool IsZoomAnimating() const { return zoomAnimating != 0; }
+    int LastCommand() const { return lastCommand; }
+    void SetLastCommand(int code) { lastCommand = code; }
+    void SetModifierKeys(bool ctrl, bool shift, bool alt)
+    {
+        ctrlDown = ctrlDown2 = ctrl;
+        shiftDown = shift;
+        altDown = alt;
+    }
+    bool IsAltDown() const { return altDown; }
+    bool IsSpaceHeld() const { return spaceHeld; }
+    // The pan key: held, the left button pans; released, a pan under way ends.
+    void HoldPanKey() { spaceHeld = true; }
+    void ReleasePanKey()
+    {
+        spaceHeld = false;
+        if (dragMode == DragMode::Pan)
+            dragMode = DragMode::None;
+    }
+    float MouseX() const { return mouseX; }
+    float MouseY() const { return mouseY; }
+    // The pointer's last place in the window (for the crosshair and the context menu), px.
+    void SetPointer(float x, float y)
+    {
+        mouseX = x;
+        mouseY = y;
+    }
+    // The pointer left the window: no crosshair and no drag end are drawn.
+    void ForgetPointer()
+    {
+        mouseX = mouseY = -1;
+        dragEndX = dragEndY = -1;
+    }
+    int WantedCursor() const { return cursorWanted; }
+    // The cursor the scene wants, when it differs from the one shown last; the canvas shows it.
+    bool TakeCursorChange(int& cursor)
+    {
+        if (cursorWanted == cursorShown)
+            return false;
+        cursor = cursorShown = cursorWanted;
+        return true;
+    }
+    // What changed since the canvas last asked (SceneChange... flags).
+    int ChangeFlags() const { return changeFlags; }
+    void AddChangeFlags(int flags) { changeFlags |= flags; }
+    int TakeChangeFlags()
+    {
+        const int flags = changeFlags;
+        changeFlags = 0;
+        return flags;
+    }
+    // Whether the layout changed since it was last loaded or saved.
+    bool IsLayoutModified() const { return layoutModified != 0; }
+    void MarkLayoutModified() { layoutModified = 1; }
+    bool TakeLayoutModified()
+    {
+        const bool modified = layoutModified != 0;
+        layoutModified = 0;
+        return modified;
+    }
+
+private:
+    friend struct SceneTestAccess;
+
+    // ---- the engine's state ----
     std::uint8_t activeStrip = 0;
     int productType = 0;
 
@@ -466,7 +660,6 @@ public:
     GLCapabilities glCaps;
     std::uint8_t deletingSheet = 0;
 
-private:
     // The value commands by family (LayoutSceneValues.cpp): each returns false for a code not of its family.
     using ValueFamily = bool (CLayoutScene::*)(int code, float value, int sheet);
     bool SetPageFlagValue(int code, float value, int sheet);

@@ -37,7 +37,7 @@ int BuildGridScene(CLayoutScene& scene, int sheets, int pagesPerSheet, bool nest
     scene.SetLayoutKind(nesting, false, false);
     std::vector<ScenePageSpec> pages;
     pages.reserve(static_cast<size_t>(sheets) * static_cast<size_t>(pagesPerSheet));
-    const int perRow = std::max(1, static_cast<int>((scene.sheetWidth - 10.0f) / (pageWidth + 5.0f)));
+    const int perRow = std::max(1, static_cast<int>((scene.SheetWidth() - 10.0f) / (pageWidth + 5.0f)));
     for (int s = 0; s < sheets; ++s) {
         for (int i = 0; i < pagesPerSheet; ++i) {
             ScenePageSpec spec;

@@ -115,8 +115,8 @@ void FillEntry(CLayoutScene& scene, const LayoutPage& page, int sheet, int walk,
     e.keepProportion = page.keepProportion ? 1 : 0;
     e.alignment = page.alignment;
     const float pageMark = CropMarkMargin(page.cropMarks);
-    e.x = NestingStoredPosition(page.x, scene.marginLeft, pageMark, sheetMark);
-    e.y = NestingStoredPosition(page.y, scene.marginTop, pageMark, sheetMark);
+    e.x = NestingStoredPosition(page.x, scene.MarginLeft(), pageMark, sheetMark);
+    e.y = NestingStoredPosition(page.y, scene.MarginTop(), pageMark, sheetMark);
     const float sx = scene.ScaleX(page);
     const float sy = scene.ScaleY(page);
     e.scaleX = sx;
@@ -275,12 +275,12 @@ int NestingLayoutWriter::SaveNestingLayout(int containerId)
             = std::max(largestEntries, m_tickets.GetTicketArrayCount(kJob, child, "Input/Nesting/NestedPages"));
     }
 
-    const int sheetCount = scene.sheetCount;
+    const int sheetCount = scene.SheetCount();
     set.SetValue(kJob, containerId, "Input/PageCount", kInt, &sheetCount, -1);
 
     size_t pageTotal = 0;
-    for (int s = 0; s < scene.sheetCount; ++s)
-        pageTotal += static_cast<size_t>(scene.sheets[static_cast<size_t>(s)].pageCount);
+    for (int s = 0; s < scene.SheetCount(); ++s)
+        pageTotal += static_cast<size_t>(scene.Sheet(s).pageCount);
     std::vector<NestingEntry> entries;
     try {
         entries.reserve(static_cast<size_t>(largestEntries) + pageTotal);
@@ -288,22 +288,22 @@ int NestingLayoutWriter::SaveNestingLayout(int containerId)
         return -24;
     }
 
-    const float sheetMark = NestingSheetMarkMargin(scene.usesPrinterMedia, CropMarkMargin(scene.sheetCropMarks));
+    const float sheetMark = NestingSheetMarkMargin(scene.UsesPrinterMedia(), CropMarkMargin(scene.SheetCropMarks()));
     double inputHeight = 0;
 
     for (const int child : children) {
         entries.clear();
         const int count = m_tickets.GetTicketArrayCount(kJob, child, "Input/Nesting/NestedPages");
         for (int i = 0; i < count; ++i)
-            entries.push_back(ReadEntry(m_tickets, child, i, scene.marginLeft, scene.marginTop));
+            entries.push_back(ReadEntry(m_tickets, child, i, scene.MarginLeft(), scene.MarginTop()));
         for (const char* key : kRewrittenKeys)
             list.Add(key, kTicketValueTypeNone, nullptr, -1);
 
         int walk = 0;
         double footerWidth = 0;
         const ColorAdjustmentSettings* colour = nullptr;
-        for (int s = 0; s < scene.sheetCount; ++s) {
-            const LayoutSheet& sheet = scene.sheets[static_cast<size_t>(s)];
+        for (int s = 0; s < scene.SheetCount(); ++s) {
+            const LayoutSheet& sheet = scene.Sheet(s);
             for (int p = 0; p < sheet.pageCount; ++p, ++walk) {
                 const LayoutPage& page = sheet.pages[static_cast<size_t>(p)];
                 if (page.jobId != child)
@@ -342,11 +342,10 @@ int NestingLayoutWriter::SaveNestingLayout(int containerId)
     }
 
     set.SetValue(kJob, containerId, "Input/InputHeightMM", kDouble, &inputHeight, -1);
-    if (scene.layoutModified) {
+    if (scene.TakeLayoutModified()) {
         const int zero = 0;
         set.SetValue(kJob, containerId, "Job/Identification/Ripped", kInt, &zero, -1);
     }
-    scene.layoutModified = 0;
     int counter = 0;
     set.Commit(container, &counter);
     return 0;

@@ -115,7 +115,7 @@ wxString PreviewJobLoader::ReadPreviewFolder(ComGUIManager& tickets)
 int PreviewJobLoader::ShowJob(int jobId, bool nesting, bool stepRepeat)
 {
     m_scene.Reset();
-    m_scene.changeFlags = 0;
+    m_scene.TakeChangeFlags();
     if (jobId < 0)
         return -2;
     int mediaJob = jobId;
@@ -128,14 +128,14 @@ int PreviewJobLoader::ShowJob(int jobId, bool nesting, bool stepRepeat)
     ReadMediaSettings(mediaJob, media);
     m_scene.SetMedia(media.width, media.height, media.roll, media.printerMedia, media.printerClass,
         media.connectedPrinter, media.left, media.top, media.right, media.bottom);
-    m_scene.deferPageTextures = 1;
+    m_scene.SetDeferPageTextures(true);
     if (nesting || stepRepeat)
         LoadNestedJob(jobId);
     else
         LoadSingleJob(jobId, 1);
-    m_scene.deferPageTextures = 0;
-    m_scene.layoutModified = 0;
-    m_scene.changeFlags |= SceneChangeExtent;
+    m_scene.SetDeferPageTextures(false);
+    m_scene.TakeLayoutModified();
+    m_scene.AddChangeFlags(SceneChangeExtent);
     SceneCommand fit;
     fit.code = SceneCmdFitToWindow;
     m_scene.ExecuteCommand(fit);
@@ -293,7 +293,7 @@ int PreviewJobLoader::LoadSingleJob(int jobId, int firstPageNumber)
 {
     CLayoutScene& scene = m_scene;
     scene.SetLayoutKind(false, false, false);
-    scene.loading = 1;
+    scene.SetLoading(true);
     scene.EnsureSheetSlots(0);
 
     const wxString pattern = m_tickets.GetTicketString(kJob, jobId, "Output/Preview/Filename", wxString());
@@ -338,23 +338,23 @@ int PreviewJobLoader::LoadSingleJob(int jobId, int firstPageNumber)
     const int alignment = m_tickets.GetTicketInt(kJob, jobId, "Edit/Alignment", 0);
     const int additional = m_tickets.GetTicketInt(kJob, jobId, "Edit/AdditionalMargins", 0);
 
-    float x = scene.marginLeft;
-    float y = scene.marginTop;
+    float x = scene.MarginLeft();
+    float y = scene.MarginTop();
     if (alignment == 1 || alignment == 5 || alignment == 8)
-        x = scene.marginRight;
-    if ((alignment == 6 || alignment == 7 || alignment == 8) && !scene.isRoll)
-        y = scene.marginBottom;
+        x = scene.MarginRight();
+    if ((alignment == 6 || alignment == 7 || alignment == 8) && !scene.IsRollMedia())
+        y = scene.MarginBottom();
     if (scaleMode != 1) {
         if (scaleMode != 2 && (additional & 0x10))
-            x = readDouble("Edit/HorizontalMargin", scene.marginLeft);
+            x = readDouble("Edit/HorizontalMargin", scene.MarginLeft());
         if (scaleMode != 3 && (additional & 0x20))
-            y = readDouble("Edit/VerticalMargin", scene.marginTop);
+            y = readDouble("Edit/VerticalMargin", scene.MarginTop());
     }
 
     int index = -1;
     const int result = AddPageFromFile(path, 0, index, jobId, firstPageNumber, pageCount, 0, x, y, alignment);
     if (result != 0) {
-        scene.loading = 0;
+        scene.SetLoading(false);
         return result;
     }
     scene.SetPageSize(0, index, width, height);
@@ -410,7 +410,7 @@ int PreviewJobLoader::LoadSingleJob(int jobId, int firstPageNumber)
         ClearPageImage(copy);
         scene.Page(sheet, added) = std::move(copy);
     }
-    scene.loading = 0;
+    scene.SetLoading(false);
     return result;
 }
 
@@ -420,16 +420,21 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
     const bool stepRepeat = m_tickets.GetTicketBool(kJob, containerId, "StepRepeat/Active", false);
     const bool manual = m_tickets.GetTicketInt(kJob, containerId, "Nesting/LayoutSettings", 0) == 2;
     scene.SetLayoutKind(true, stepRepeat, manual);
-    scene.loading = 1;
+    scene.SetLoading(true);
     scene.EnsureSheetSlots(0);
 
-    ReadCropMarks(containerId, scene.sheetCropMarks, true);
-    ReadFooterSettings(containerId, scene.sheetFooter, scene.sheetStrip1.shown, scene.sheetStrip2.shown, true);
+    CropMarkSettings sheetMarks = scene.SheetCropMarks();
+    ReadCropMarks(containerId, sheetMarks, true);
+    scene.SetSheetCropMarks(sheetMarks);
+    FooterSettings sheetFooter = scene.SheetFooter();
+    ControlStrip sheetStrip1 = scene.SheetStrip1(), sheetStrip2 = scene.SheetStrip2();
+    ReadFooterSettings(containerId, sheetFooter, sheetStrip1.shown, sheetStrip2.shown, true);
     if (m_footerImages)
-        m_footerImages(containerId, scene.sheetFooter, scene.sheetStrip1, scene.sheetStrip2, true);
+        m_footerImages(containerId, sheetFooter, sheetStrip1, sheetStrip2, true);
+    scene.SetSheetFooter(sheetFooter, sheetStrip1, sheetStrip2);
     // Positions are kept relative to the sheet's crop-mark room only on printer media; the writer measures
     // them the same way (NestingSheetMarkMargin), so a saved layout reloads where it was.
-    const float sheetMark = NestingSheetMarkMargin(scene.usesPrinterMedia, CropMarkMargin(scene.sheetCropMarks));
+    const float sheetMark = NestingSheetMarkMargin(scene.UsesPrinterMedia(), CropMarkMargin(scene.SheetCropMarks()));
 
     LayoutPage pageTemplate;
     ReadCropMarks(containerId, pageTemplate.cropMarks, false);
@@ -438,13 +443,13 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
     if (m_footerImages)
         m_footerImages(containerId, pageTemplate.footer, pageTemplate.strip1, pageTemplate.strip2, false);
 
-    scene.nestingGapX = static_cast<float>(m_tickets.GetTicketDouble(kJob, containerId, "Nesting/GapHorizontal", 5.0));
-    scene.nestingGapY = static_cast<float>(m_tickets.GetTicketDouble(kJob, containerId, "Nesting/GapVertical", 5.0));
+    scene.SetNestingGaps(static_cast<float>(m_tickets.GetTicketDouble(kJob, containerId, "Nesting/GapHorizontal", 5.0)),
+        static_cast<float>(m_tickets.GetTicketDouble(kJob, containerId, "Nesting/GapVertical", 5.0)));
 
     wxArrayInt children;
     if (m_tickets.GetTicketArrayCount(kJob, containerId, "General/ChildIDs") <= 0
         || !m_tickets.GetTicketIntArray(kJob, containerId, "General/ChildIDs", children) || children.empty()) {
-        scene.loading = 0;
+        scene.SetLoading(false);
         return 0;
     }
 
@@ -512,8 +517,8 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
             const bool locked = m_tickets.GetTicketBoolAt(kJob, child, i, "Input/Nesting/PageLocked", false);
             const int zOrder = readInt("Input/Nesting/ZOrder", i, -1);
 
-            const float x = NestingFramePosition(storedX, scene.marginLeft, pageMark, sheetMark);
-            const float y = NestingFramePosition(storedY, scene.marginTop, pageMark, sheetMark);
+            const float x = NestingFramePosition(storedX, scene.MarginLeft(), pageMark, sheetMark);
+            const float y = NestingFramePosition(storedY, scene.MarginTop(), pageMark, sheetMark);
             const wxString path = PreviewImagePath(m_previewFolder, pattern, pageNumber);
             int index = -1;
             if (AddPageFromFile(path, sheet, index, child, pageNumber, pageCount, copyNumber, x, y, alignment) != 0)
@@ -561,7 +566,7 @@ int PreviewJobLoader::LoadNestedJob(int containerId)
     }
     if (zCount > 0)
         scene.ReorderPages(zSheets, zPages, zCount);
-    scene.loading = 0;
+    scene.SetLoading(false);
     return 0;
 }
 
@@ -598,8 +603,8 @@ int PreviewJobLoader::LoadPageImage(int sheet, int index, const wxString& path)
 
 int PreviewJobLoader::LoadSheetPreview(int sheet)
 {
-    if (!m_scene.IsSingleJobLayout() || sheet < 0 || sheet >= m_scene.sheetCount
-        || m_scene.sheets[static_cast<size_t>(sheet)].pageCount < 1)
+    if (!m_scene.IsSingleJobLayout() || sheet < 0 || sheet >= m_scene.SheetCount()
+        || m_scene.Sheet(sheet).pageCount < 1)
         return -1;
     const LayoutPage& page = m_scene.Page(sheet, 0);
     if (page.image.HasPicture())
@@ -619,8 +624,8 @@ int PreviewJobLoader::ReloadJobPreview(int jobId)
     int result = 0;
     const bool nesting = m_scene.IsNestingLayout();
     const bool stepRepeat = m_scene.IsStepRepeatLayout();
-    for (int s = 0; s < m_scene.sheetCount; ++s) {
-        for (int i = 0; i < m_scene.sheets[static_cast<size_t>(s)].pageCount; ++i) {
+    for (int s = 0; s < m_scene.SheetCount(); ++s) {
+        for (int i = 0; i < m_scene.Sheet(s).pageCount; ++i) {
             LayoutPage& page = m_scene.Page(s, i);
             if (page.jobId != jobId || (nesting && page.pageNumber >= 101))
                 continue;

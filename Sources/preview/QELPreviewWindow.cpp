@@ -315,13 +315,12 @@ CLayoutScene* QELPreviewWindow::GetScene()
     m_scene = std::make_unique<CLayoutScene>(static_cast<float>(std::max(size.x, 1)),
         static_cast<float>(std::max(size.y, 1)), std::make_shared<MesaSceneGL>(), FindFrameTopic<FrameTheme>(this));
     m_scene->SetUnit(m_unit);
-    std::copy(m_background, m_background + 3, m_scene->backgroundColour);
-    for (int i = 0; i < 3; ++i)
-        m_scene->rulerColour[i] = m_themeColour[i];
+    m_scene->SetBackgroundColour(m_background);
+    m_scene->SetRulerColour(m_themeColour);
     // The synchronous animations (only while the animation switch is on) draw each frame at once; every
     // other redraw request joins the one repaint of the event.
     m_scene->SetRedrawHandler([this]() {
-        if (m_scene->animate && MakeCurrent())
+        if (m_scene->Animates() && MakeCurrent())
             Render();
         else
             Refresh(false);
@@ -339,10 +338,10 @@ void QELPreviewWindow::Render()
     m_scene->Render();
     SwapBuffers();
     ++m_frames;
-    if (m_scene->animating && !m_timerRunning) {
+    if (m_scene->IsAnimating() && !m_timerRunning) {
         m_timer.Start(kAnimationInterval);
         m_timerRunning = true;
-    } else if (!m_scene->animating && m_timerRunning) {
+    } else if (!m_scene->IsAnimating() && m_timerRunning) {
         m_timer.Stop();
         m_timerRunning = false;
     }
@@ -386,25 +385,25 @@ void QELPreviewWindow::UpdateScrollbars()
         return;
     CLayoutScene& scene = *m_scene;
     const bool hadH = m_hBar->IsShown(), hadV = m_vBar->IsShown();
-    if (scene.sheetCount > 0) {
+    if (scene.SheetCount() > 0) {
         for (const int axis : { 1, 0 }) {
             wxScrollBar* bar = axis == 1 ? m_hBar : m_vBar;
             int range = 0, thumb = 0, position = 0;
             scene.GetScrollGeometry(axis, range, thumb, position);
-            float& thickness = axis == 1 ? scene.scrollbarHeight : scene.scrollbarWidth;
             if (thumb < range) {
                 bar->SetScrollbar(std::clamp(position, 0, std::max(range - thumb, 0)), thumb, range, thumb, true);
                 bar->Show();
-                thickness = kScrollBarThickness;
+                scene.SetScrollbarThickness(axis, kScrollBarThickness);
             } else if (bar->IsShown()) {
                 bar->Hide();
-                thickness = 0;
+                scene.SetScrollbarThickness(axis, 0);
             }
         }
     } else {
         m_hBar->Hide();
         m_vBar->Hide();
-        scene.scrollbarHeight = scene.scrollbarWidth = 0;
+        scene.SetScrollbarThickness(1, 0);
+        scene.SetScrollbarThickness(0, 0);
     }
     if (hadH != m_hBar->IsShown() || hadV != m_vBar->IsShown()) {
         if (wxWindow* parent = GetParent())
@@ -419,7 +418,7 @@ void QELPreviewWindow::ProcessSceneChanges()
     if (!m_scene)
         return;
     CLayoutScene& scene = *m_scene;
-    const int flags = scene.changeFlags;
+    const int flags = scene.ChangeFlags();
     if (flags != 0) {
         if (flags & SceneChangeExtent) {
             scene.FitRollLength();
@@ -428,14 +427,14 @@ void QELPreviewWindow::ProcessSceneChanges()
             UpdateScrollbars();
         }
         if (flags & kSceneChangePlacement)
-            scene.layoutModified = 1;
+            scene.MarkLayoutModified();
         const FrameTopicSet frame = FindFrameTopics(this);
         if (frame.menus && (flags & (SceneChangeSelection | SceneChangeClipboard))) {
             frame.menus->UpdateLayoutMenuStates();
             frame.menus->UpdateScaleMenuChecks();
             frame.menus->UpdateZoomMenuStates();
             if (frame.jobList)
-                frame.jobList->CommitJobListSelection(scene.IsNestingLayout() && scene.isManualLayout);
+                frame.jobList->CommitJobListSelection(scene.IsNestingLayout() && scene.IsManualLayout());
         }
         if ((flags & SceneChangeNotify) && m_pMediator) {
             const auto tell = [&](int code) {
@@ -455,36 +454,31 @@ void QELPreviewWindow::ProcessSceneChanges()
                 tell(PreviewNotice::SizeChanged);
             if (flags & (SceneChangeSelection | SceneChangePosition))
                 tell(PreviewNotice::PlacementChanged);
-            m_pMediator->OnPreviewCommand(scene.lastCommand);
+            m_pMediator->OnPreviewCommand(scene.LastCommand());
         }
-        if (scene.dragMode == DragMode::None && (flags & kSceneChangeGeometry) && m_pMediator
+        if (scene.ActiveDragMode() == DragMode::None && (flags & kSceneChangeGeometry) && m_pMediator
             && scene.ReapplyMinimalMedia())
             m_pMediator->OnPreviewCommand(LayoutItem::MinimalMediaConsumption);
-        if ((flags & SceneChangePageSettings) && scene.IsSingleJobLayout() && scene.sheetCount > 1
-            && scene.currentSheet >= 0 && scene.currentSheet < scene.sheetCount
-            && scene.sheets[static_cast<size_t>(scene.currentSheet)].pageCount == 1) {
-            const LayoutPage source = scene.Page(scene.currentSheet, 0);
-            for (int s = 0; s < scene.sheetCount; ++s)
-                if (s != scene.currentSheet && scene.sheets[static_cast<size_t>(s)].pageCount == 1)
+        if ((flags & SceneChangePageSettings) && scene.IsSingleJobLayout() && scene.SheetCount() > 1
+            && scene.CurrentSheet() >= 0 && scene.CurrentSheet() < scene.SheetCount()
+            && scene.Sheet(scene.CurrentSheet()).pageCount == 1) {
+            const LayoutPage source = scene.Page(scene.CurrentSheet(), 0);
+            for (int s = 0; s < scene.SheetCount(); ++s)
+                if (s != scene.CurrentSheet() && scene.Sheet(s).pageCount == 1)
                     scene.CopyPageSettings(source, scene.Page(s, 0));
         }
     }
-    scene.changeFlags = 0;
-    if (scene.zoom != scene.shownZoom) {
-        scene.shownZoom = scene.zoom;
+    // What the handling above raised (a roll's new length, the minimal media) belongs to this round.
+    scene.TakeChangeFlags();
+    if (scene.TakeZoomChange())
         UpdateScrollbars();
-    }
-    if (scene.viewDirty) {
-        scene.viewDirty = 0;
+    if (scene.TakeViewDirty())
         UpdateScrollbars();
-    }
-    if (scene.cursorWanted != scene.cursorShown) {
-        const int index = scene.cursorWanted;
+    if (int index = 0; scene.TakeCursorChange(index)) {
         if (index >= 0 && index < static_cast<int>(m_cursors.size()))
             SetCursor(m_cursors[static_cast<size_t>(index)]);
         else
             SetCursor(*wxSTANDARD_CURSOR);
-        scene.cursorShown = index;
     }
     Refresh(false);
 }
@@ -505,9 +499,7 @@ void QELPreviewWindow::CopyModifiers(bool ctrl, bool shift, bool alt)
 {
     if (!m_scene)
         return;
-    m_scene->ctrlDown = m_scene->ctrlDown2 = ctrl;
-    m_scene->shiftDown = shift;
-    m_scene->altDown = alt;
+    m_scene->SetModifierKeys(ctrl, shift, alt);
 }
 
 void QELPreviewWindow::OnLeftDown(wxMouseEvent& event)
@@ -544,7 +536,7 @@ void QELPreviewWindow::OnMouseMotion(wxMouseEvent& event)
         if (!m_leftPressed)
             return;
         m_scene->OnMouseDrag(x, y);
-    } else if (m_scene->dragMode == DragMode::None) {
+    } else if (m_scene->ActiveDragMode() == DragMode::None) {
         m_scene->OnMouseHover(x, y);
     } else {
         m_leftPressed = false;
@@ -573,21 +565,21 @@ void QELPreviewWindow::ShowContextMenu(float x, float y)
 {
     CLayoutScene& scene = *m_scene;
     wxMenu* menu = nullptr;
-    if (scene.cropMode) {
+    if (scene.IsCropMode()) {
         menu = m_cropMenu.get();
-    } else if (scene.toolMode == LayoutToolObjects) {
+    } else if (scene.ToolMode() == LayoutToolObjects) {
         return; // no menus for the objects
-    } else if (scene.sheetCount > 0) {
+    } else if (scene.SheetCount() > 0) {
         const int index = scene.HitTestPage(scene.WindowToSheet(ScenePoint { x, y }));
         if (index >= 0) {
             menu = m_pageMenu.get();
-            LayoutPage& page = scene.Page(scene.currentSheet, index);
+            LayoutPage& page = scene.Page(scene.CurrentSheet(), index);
             if (page.selectable && !page.locked && !page.selected) {
                 scene.DeselectAll();
                 page.selected = 1;
             }
             if (FrameJobListLink* jobList = FindFrameTopic<FrameJobListLink>(this))
-                jobList->CommitJobListSelection(scene.IsNestingLayout() && scene.isManualLayout);
+                jobList->CommitJobListSelection(scene.IsNestingLayout() && scene.IsManualLayout());
         }
     }
     if (!menu)
@@ -599,9 +591,8 @@ void QELPreviewWindow::ShowContextMenu(float x, float y)
     }
     if (menu == m_pageMenu.get())
         UpdateUsePageMenu(menu);
-    scene.mouseX = x;
-    scene.mouseY = y;
-    scene.viewDirty = 1;
+    scene.SetPointer(x, y);
+    scene.MarkViewDirty();
     Refresh(false);
     PopupMenu(menu, static_cast<int>(x), static_cast<int>(y));
 }
@@ -611,14 +602,14 @@ void QELPreviewWindow::OnMouseWheel(wxMouseEvent& event)
     if (!m_scene)
         return;
     const bool forward = event.GetWheelRotation() > 0;
-    if (m_scene->altDown) {
+    if (m_scene->IsAltDown()) {
         RunCommand(forward ? SceneCmdZoomOutStep : SceneCmdZoomInStep);
         return;
     }
     // Scrolling is no command of the user's: the last command stays what it was.
-    const int lastCommand = m_scene->lastCommand;
+    const int lastCommand = m_scene->LastCommand();
     m_scene->ExecuteCommand(SceneCommand { forward ? SceneCmdScrollUp : SceneCmdScrollDown, -1, -1, -1 });
-    m_scene->lastCommand = lastCommand;
+    m_scene->SetLastCommand(lastCommand);
     ProcessSceneChanges();
 }
 
@@ -627,9 +618,7 @@ void QELPreviewWindow::OnEnterWindow(wxMouseEvent& event)
     event.Skip();
     if (!m_scene)
         return;
-    m_scene->spaceHeld = 0;
-    if (m_scene->dragMode == DragMode::Pan)
-        m_scene->dragMode = DragMode::None;
+    m_scene->ReleasePanKey();
 }
 
 void QELPreviewWindow::OnLeaveWindow(wxMouseEvent& event)
@@ -637,8 +626,7 @@ void QELPreviewWindow::OnLeaveWindow(wxMouseEvent& event)
     event.Skip();
     if (!m_scene)
         return;
-    m_scene->mouseX = m_scene->mouseY = -1;
-    m_scene->dragEndX = m_scene->dragEndY = -1;
+    m_scene->ForgetPointer();
     Refresh(false);
 }
 
@@ -653,8 +641,8 @@ void QELPreviewWindow::OnKeyDown(wxKeyEvent& event)
     scene.UpdateCursor();
     ProcessSceneChanges();
     const int key = event.GetKeyCode();
-    if (!scene.spaceHeld && (key == WXK_SPACE || (key == WXK_TAB && event.AltDown()))) {
-        scene.spaceHeld = 1;
+    if (!scene.IsSpaceHeld() && (key == WXK_SPACE || (key == WXK_TAB && event.AltDown()))) {
+        scene.HoldPanKey();
         scene.UpdateCursor();
         ProcessSceneChanges();
         return;
@@ -720,7 +708,7 @@ void QELPreviewWindow::HandleKeyCommand(const wxKeyEvent& event)
     case WXK_RIGHT:
     case WXK_UP:
     case WXK_DOWN:
-        if (!scene.cropMode) {
+        if (!scene.IsCropMode()) {
             const int code = key == WXK_LEFT ? SceneCmdNudgeLeft
                 : key == WXK_RIGHT           ? SceneCmdNudgeRight
                 : key == WXK_UP              ? SceneCmdNudgeUp
@@ -743,11 +731,9 @@ void QELPreviewWindow::OnKeyUp(wxKeyEvent& event)
     scene.UpdateCursor();
     ProcessSceneChanges();
     const int key = event.GetKeyCode();
-    if (scene.spaceHeld) {
+    if (scene.IsSpaceHeld()) {
         if (key == WXK_SPACE || (key == WXK_TAB && event.AltDown())) {
-            scene.spaceHeld = 0;
-            if (scene.dragMode == DragMode::Pan)
-                scene.dragMode = DragMode::None;
+            scene.ReleasePanKey();
             scene.UpdateCursor();
             ProcessSceneChanges();
         }
@@ -774,7 +760,7 @@ void QELPreviewWindow::OnScroll(wxScrollEvent& event)
     const int end = std::max(range - thumb, 0);
     const wxEventType type = event.GetEventType();
     int position = m_scene->GetScrollPosition(axis);
-    const int half = static_cast<int>((axis == 1 ? m_scene->viewWidth : m_scene->viewHeight) * 0.5f);
+    const int half = static_cast<int>((axis == 1 ? m_scene->ViewWidth() : m_scene->ViewHeight()) * 0.5f);
     if (type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE)
         position = event.GetPosition();
     else if (type == wxEVT_SCROLL_TOP)

@@ -32,8 +32,8 @@ wxString DynamicStripFile(int maxPatches, int deviceId)
 // The last entry of the strip image list with this name, or -1.
 int FindStripImage(const CLayoutScene& scene, const std::wstring& name)
 {
-    for (int i = scene.stripImageCount - 1; i >= 0; --i)
-        if (scene.stripImages[static_cast<size_t>(i)].name == name)
+    for (int i = scene.StripImageCount() - 1; i >= 0; --i)
+        if (scene.StripImageAt(i).name == name)
             return i;
     return -1;
 }
@@ -73,8 +73,8 @@ int LoadNamedEntry(CLayoutScene& scene, const std::wstring& name, bool grey, int
     if (index < 0) {
         if (load(false) != 0)
             return -2;
-        index = scene.stripImageCount - 1;
-        adjust(scene.stripImages[static_cast<size_t>(index)]);
+        index = scene.StripImageCount() - 1;
+        adjust(scene.StripImageAt(index));
     }
     if (!grey || index < 0)
         return 0;
@@ -85,8 +85,8 @@ int LoadNamedEntry(CLayoutScene& scene, const std::wstring& name, bool grey, int
     }
     if (load(true) != 0)
         return -3;
-    index = scene.stripImageCount - 1;
-    StripImage& entry = scene.stripImages[static_cast<size_t>(index)];
+    index = scene.StripImageCount() - 1;
+    StripImage& entry = scene.StripImageAt(index);
     entry.name = greyName;
     adjust(entry);
     return 0;
@@ -213,7 +213,7 @@ int QELPreviewWindow::LoadFooterImage(const wxString& path, const wxString& name
             continue;
         if (!t.GetTicketString(kJob, id, "Input/Filename", wxString()).Lower().Contains(wanted))
             continue;
-        StripImage& entry = scene->stripImages[static_cast<size_t>(index)];
+        StripImage& entry = scene->StripImageAt(index);
         const double width = t.GetTicketDouble(kJob, id, "Input/InputWidthMM", 0);
         const double height = t.GetTicketDouble(kJob, id, "Input/InputHeightMM", 0);
         if (width > 0)
@@ -230,17 +230,17 @@ void QELPreviewWindow::SetFooterItem(int code, const wxString& text, bool refres
     CLayoutScene* scene = GetScene();
     if (!scene)
         return;
-    scene->lastCommand = code;
+    scene->SetLastCommand(code);
     bool changed = false;
     const std::wstring comment = ShortenFooterComment(text).ToStdWstring();
     const auto firstPage = [scene]() -> LayoutPage* {
-        if (scene->sheetCount == 0 || scene->sheets[0].pageCount == 0)
+        if (scene->SheetCount() == 0 || scene->Sheet(0).pageCount == 0)
             return nullptr;
         return &scene->Page(0, 0);
     };
     const auto everyPage = [scene](const std::function<void(LayoutPage&)>& fn) {
-        for (int s = 0; s < scene->sheetCount; ++s)
-            for (int i = 0; i < scene->sheets[static_cast<size_t>(s)].pageCount; ++i)
+        for (int s = 0; s < scene->SheetCount(); ++s)
+            for (int i = 0; i < scene->Sheet(s).pageCount; ++i)
                 fn(scene->Page(s, i));
     };
     switch (code) {
@@ -293,23 +293,33 @@ void QELPreviewWindow::SetFooterItem(int code, const wxString& text, bool refres
         changed = true;
         break;
     }
-    case SceneItemSheetStrip:
-        changed = LoadControlStripImage(m_activeControlStrip == 1 ? &scene->sheetStrip1 : &scene->sheetStrip2, text) == 0;
+    case SceneItemSheetStrip: {
+        ControlStrip strip1 = scene->SheetStrip1(), strip2 = scene->SheetStrip2();
+        changed = LoadControlStripImage(m_activeControlStrip == 1 ? &strip1 : &strip2, text) == 0;
+        scene->SetSheetFooter(scene->SheetFooter(), strip1, strip2);
         break;
-    case SceneItemSheetComment:
-        scene->sheetFooter.comment = comment;
+    }
+    case SceneItemSheetComment: {
+        FooterSettings footer = scene->SheetFooter();
+        footer.comment = comment;
+        scene->SetSheetFooter(footer, scene->SheetStrip1(), scene->SheetStrip2());
         changed = true;
         break;
-    case SceneItemSheetLogo:
-        changed = LoadLogoImage(&scene->sheetFooter, text) == 0;
+    }
+    case SceneItemSheetLogo: {
+        FooterSettings footer = scene->SheetFooter();
+        changed = LoadLogoImage(&footer, text) == 0;
+        scene->SetSheetFooter(footer, scene->SheetStrip1(), scene->SheetStrip2());
         break;
+    }
     default:
         break;
     }
     if (!changed)
         return;
-    scene->viewDirty = 1;
-    scene->changeFlags = SceneChangeExtent | SceneChangeSize;
+    scene->MarkViewDirty();
+    scene->TakeChangeFlags();
+    scene->AddChangeFlags(SceneChangeExtent | SceneChangeSize);
     if (refresh)
         ProcessSceneChanges();
 }

@@ -34,10 +34,10 @@ int QELPreviewWindow::ShowJob(int jobId, bool nesting, bool stepRepeat)
     ConnectLoader(loader, *this, m_pMediator);
     const int result = loader.ShowJob(jobId, nesting, stepRepeat);
     // Refit through the window's own change processing, so a roll's length follows its content.
-    scene->changeFlags |= SceneChangeExtent;
+    scene->AddChangeFlags(SceneChangeExtent);
     ProcessSceneChanges();
     RunCommand(SceneCmdFitToWindow);
-    scene->layoutModified = 0;
+    scene->TakeLayoutModified();
     return result;
 }
 

@@ -10,7 +10,7 @@ int QELPreviewWindow::SaveNestingLayout()
     NestingLayoutWriter writer(*m_scene, *m_pTicketAccess);
     const int result = writer.SaveNestingLayout(m_jobId);
     if (result == 0)
-        m_scene->layoutModified = 0;
+        m_scene->TakeLayoutModified();
     return result;
 }
 

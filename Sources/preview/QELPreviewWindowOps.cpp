@@ -50,24 +50,28 @@ bool QELPreviewWindow::IsNestingLayout() const
 
 bool QELPreviewWindow::IsCropping() const
 {
-    return m_scene && (m_scene->dragMode == DragMode::CropByHandle || m_scene->cropMode);
+    return m_scene && (m_scene->ActiveDragMode() == DragMode::CropByHandle || m_scene->IsCropMode());
 }
 
 bool QELPreviewWindow::IsLayoutModified() const
 {
-    return m_scene && m_scene->layoutModified;
+    return m_scene && m_scene->IsLayoutModified();
 }
 
 void QELPreviewWindow::ClearLayoutModified()
 {
     if (m_scene)
-        m_scene->layoutModified = 0;
+        m_scene->TakeLayoutModified();
 }
 
 void QELPreviewWindow::SetLayoutModified(bool modified)
 {
-    if (m_scene)
-        m_scene->layoutModified = modified ? 1 : 0;
+    if (!m_scene)
+        return;
+    if (modified)
+        m_scene->MarkLayoutModified();
+    else
+        m_scene->TakeLayoutModified();
 }
 
 void QELPreviewWindow::GetSelectedJobIds(wxArrayInt& ids) const
@@ -95,7 +99,7 @@ void QELPreviewWindow::SelectPagesOfJobs(const wxArrayInt& ids)
     m_scene->DeselectAll();
     for (const int id : ids)
         m_scene->SelectPagesOfJob(id, 0, 0, false);
-    m_scene->changeFlags = 0;
+    m_scene->TakeChangeFlags();
     Refresh(false);
 }
 
@@ -120,9 +124,8 @@ void QELPreviewWindow::SetBackgroundColour(float red, float green, float blue, b
     m_background[1] = std::clamp(green, 0.0f, 1.0f);
     m_background[2] = std::clamp(blue, 0.0f, 1.0f);
     if (m_scene) {
-        std::copy(m_background, m_background + 3, m_scene->backgroundColour);
+        m_scene->SetBackgroundColour(m_background);
         m_scene->GL().SetClearColour(m_background[0], m_background[1], m_background[2], 0.0f);
-        m_scene->viewportSet = 0;
         if (process)
             ProcessSceneChanges();
     }
@@ -147,8 +150,7 @@ void QELPreviewWindow::SetThemeColour(float red, float green, float blue)
     m_themeColour[1] = std::clamp(green, 0.0f, 1.0f);
     m_themeColour[2] = std::clamp(blue, 0.0f, 1.0f);
     if (m_scene)
-        for (int i = 0; i < 3; ++i)
-            m_scene->rulerColour[i] = m_themeColour[i];
+        m_scene->SetRulerColour(m_themeColour);
     Refresh(false);
 }
 
@@ -173,20 +175,20 @@ void QELPreviewWindow::DeleteSheet()
     if (!m_scene)
         return;
     m_scene->ExecuteCommand(SceneCommand { SceneCmdDeleteSheet, -1, -1, -1 });
-    m_scene->SetCurrentSheet(m_scene->currentSheet);
+    m_scene->SetCurrentSheet(m_scene->CurrentSheet());
 }
 
 double QELPreviewWindow::GetZoomPercent() const
 {
-    return m_scene ? static_cast<double>(m_scene->zoom) * 100.0 : 100.0;
+    return m_scene ? static_cast<double>(m_scene->Zoom()) * 100.0 : 100.0;
 }
 
 void QELPreviewWindow::GetSheetPosition(int& current, int& count) const
 {
     if (!m_scene)
         return;
-    current = m_scene->currentSheet + 1;
-    count = m_scene->sheetCount;
+    current = m_scene->CurrentSheet() + 1;
+    count = m_scene->SheetCount();
 }
 
 bool QELPreviewWindow::IsRollMedia() const
@@ -280,10 +282,10 @@ void QELPreviewWindow::GetCommonSelectionProperties(PageSelectionProperties& rec
 
 void QELPreviewWindow::GetSheetPageSourceSize(float& width, float& height) const
 {
-    if (!m_scene || m_scene->currentSheet < 0 || m_scene->currentSheet >= m_scene->sheetCount
-        || m_scene->sheets[static_cast<size_t>(m_scene->currentSheet)].pageCount == 0)
+    if (!m_scene || m_scene->CurrentSheet() < 0 || m_scene->CurrentSheet() >= m_scene->SheetCount()
+        || m_scene->Sheet(m_scene->CurrentSheet()).pageCount == 0)
         return;
-    const LayoutPage& page = m_scene->Page(m_scene->currentSheet, 0);
+    const LayoutPage& page = m_scene->Page(m_scene->CurrentSheet(), 0);
     width = page.image.sourceWidth;
     height = page.image.sourceHeight;
 }
@@ -310,8 +312,7 @@ bool QELPreviewWindow::ApplyPagePlacement(int placementIndex, const PageSelectio
     if (!m_scene || !m_scene->ApplyPlacementRecord(placementIndex, record, copyNumber))
         return false;
     ProcessSceneChanges();
-    if (!m_scene->layoutModified)
-        m_scene->layoutModified = 1;
+    m_scene->MarkLayoutModified();
     return true;
 }
 
@@ -319,7 +320,7 @@ void QELPreviewWindow::AddPageClones(int count, int number)
 {
     if (!m_scene)
         return;
-    for (int s = 0; s < m_scene->sheetCount; ++s) {
+    for (int s = 0; s < m_scene->SheetCount(); ++s) {
         int pageNumber = 0;
         const int job = m_scene->GetJobPageIdentity(number, s, pageNumber);
         if (job < 0)
@@ -344,16 +345,15 @@ void QELPreviewWindow::GetNestingGaps(float& horizontal, float& vertical) const
 {
     if (!m_scene)
         return;
-    horizontal = m_scene->nestingGapX;
-    vertical = m_scene->nestingGapY;
+    horizontal = m_scene->NestingGapX();
+    vertical = m_scene->NestingGapY();
 }
 
 void QELPreviewWindow::SetNestingGaps(float horizontal, float vertical)
 {
     if (!m_scene)
         return;
-    m_scene->nestingGapX = horizontal;
-    m_scene->nestingGapY = vertical;
+    m_scene->SetNestingGaps(horizontal, vertical);
 }
 
 void QELPreviewWindow::SetVisualAids(
@@ -363,12 +363,12 @@ void QELPreviewWindow::SetVisualAids(
         return;
     CLayoutScene& s = *m_scene;
     s.SetRulers(rulers ? 1 : 0, rulers ? 1 : 0);
-    s.showGuides = guides;
-    s.showGrid = grid;
-    s.showPageFrame = pageFrame;
-    s.showOverlaps = overlaps;
-    s.showPageMargins = pageMargins;
-    s.showCollectionInfo = collectionInfo;
+    s.SetGuidesShown(guides);
+    s.SetGridShown(grid);
+    s.SetPageFrameShown(pageFrame);
+    s.SetOverlapsShown(overlaps);
+    s.SetPageMarginsShown(pageMargins);
+    s.SetCollectionInfoShown(collectionInfo);
     Refresh(false);
 }
 
@@ -380,13 +380,13 @@ void QELPreviewWindow::SetMediaGeometry(
     CLayoutScene& s = *m_scene;
     s.SetMargins(left, top, right, bottom);
     s.SetSheetSize(width, height, roll);
-    for (int sheet = 0; sheet < s.sheetCount; ++sheet)
-        for (int i = 0; i < s.sheets[static_cast<size_t>(sheet)].pageCount; ++i) {
+    for (int sheet = 0; sheet < s.SheetCount(); ++sheet)
+        for (int i = 0; i < s.Sheet(sheet).pageCount; ++i) {
             LayoutPage& page = s.Page(sheet, i);
             if (page.scaleMode >= ScaleModeFitMedia && page.scaleMode <= ScaleModeFitHeight)
                 s.ApplyScaleMode(page, page.scaleMode, 0, 0);
         }
-    s.changeFlags |= SceneChangeExtent;
+    s.AddChangeFlags(SceneChangeExtent);
     ProcessSceneChanges();
 }
 
@@ -416,11 +416,11 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
         return 0;
     while (submenu->GetMenuItemCount() > 0)
         submenu->Destroy(submenu->FindItemByPosition(0));
-    if (!m_scene || m_scene->sheetCount == 0)
+    if (!m_scene || m_scene->SheetCount() == 0)
         return 0;
     const CLayoutScene& s = *m_scene;
     int selectedJob = -1, selectedPage = -1;
-    const LayoutSheet& sheet = s.sheets[static_cast<size_t>(s.currentSheet)];
+    const LayoutSheet& sheet = s.Sheet(s.CurrentSheet());
     for (int i = 0; i < sheet.pageCount; ++i) {
         const LayoutPage& p = sheet.pages[static_cast<size_t>(i)];
         if (p.selected) {
@@ -431,10 +431,10 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
     }
     // A sheet with more pages lists its first EntryCount: every entry keeps an id the frame routes back here.
     for (int n = 0; n < UsePageIds::EntryCount; ++n) {
-        const int index = s.FindJobPageIndex(n, s.currentSheet);
+        const int index = s.FindJobPageIndex(n, s.CurrentSheet());
         if (index < 0)
             break;
-        const LayoutPage& p = s.Page(s.currentSheet, index);
+        const LayoutPage& p = s.Page(s.CurrentSheet(), index);
         wxString label = Translate(p.jobPageCount < 2 ? "Job %d" : "Job %d-%d");
         label.Replace("%d", wxString::Format("%d", p.jobId), false);
         label.Replace("%d", wxString::Format("%d", p.pageNumber), false);
@@ -447,21 +447,21 @@ int QELPreviewWindow::UpdateUsePageMenu(wxMenu* menu)
 void QELPreviewWindow::UsePage(int menuId)
 {
     const int n = menuId - UsePageIds::First;
-    if (!m_scene || n < 0 || n >= UsePageIds::EntryCount || m_scene->sheetCount == 0 || !MakeCurrent())
+    if (!m_scene || n < 0 || n >= UsePageIds::EntryCount || m_scene->SheetCount() == 0 || !MakeCurrent())
         return;
     CLayoutScene& s = *m_scene;
-    const int bIndex = s.FindJobPageIndex(n, s.currentSheet);
+    const int bIndex = s.FindJobPageIndex(n, s.CurrentSheet());
     int sIndex = -1;
-    const LayoutSheet& current = s.sheets[static_cast<size_t>(s.currentSheet)];
+    const LayoutSheet& current = s.Sheet(s.CurrentSheet());
     for (int i = 0; i < current.pageCount && sIndex < 0; ++i)
         if (current.pages[static_cast<size_t>(i)].selected)
             sIndex = i;
     if (bIndex < 0 || sIndex < 0)
         return;
-    const LayoutPage selected = s.Page(s.currentSheet, sIndex);
+    const LayoutPage selected = s.Page(s.CurrentSheet(), sIndex);
     int aSheet = -1, aIndex = -1;
-    for (int sh = 0; sh < s.sheetCount; ++sh)
-        for (int i = 0; i < s.sheets[static_cast<size_t>(sh)].pageCount; ++i) {
+    for (int sh = 0; sh < s.SheetCount(); ++sh)
+        for (int i = 0; i < s.Sheet(sh).pageCount; ++i) {
             const LayoutPage& p = s.Page(sh, i);
             if (p.jobId == selected.jobId && p.pageNumber == selected.pageNumber && p.copyNumber == 0) {
                 aSheet = sh;
@@ -471,7 +471,7 @@ void QELPreviewWindow::UsePage(int menuId)
     if (aIndex < 0)
         return;
     LayoutPage& a = s.Page(aSheet, aIndex);
-    LayoutPage& b = s.Page(s.currentSheet, bIndex);
+    LayoutPage& b = s.Page(s.CurrentSheet(), bIndex);
     if (a.copyNumber != 0 || b.copyNumber != 0 || (&a == &b))
         return;
     struct Identity {
@@ -503,8 +503,8 @@ void QELPreviewWindow::UsePage(int menuId)
         p.jobPageCount = id.jobPageCount;
         s.BuildAdjustedTexture(p.image, p, p.invert != 0);
     };
-    for (int sh = 0; sh < s.sheetCount; ++sh)
-        for (int i = 0; i < s.sheets[static_cast<size_t>(sh)].pageCount; ++i) {
+    for (int sh = 0; sh < s.SheetCount(); ++sh)
+        for (int i = 0; i < s.Sheet(sh).pageCount; ++i) {
             const LayoutPage& p = s.Page(sh, i);
             if (p.copyNumber == 0)
                 continue;
@@ -514,8 +514,8 @@ void QELPreviewWindow::UsePage(int menuId)
                 take(sh, i, ia);
         }
     take(aSheet, aIndex, ib);
-    take(s.currentSheet, bIndex, ia);
-    s.layoutModified = 1;
+    take(s.CurrentSheet(), bIndex, ia);
+    s.MarkLayoutModified();
     ProcessSceneChanges();
 }
 
@@ -536,8 +536,8 @@ void QELPreviewWindow::SetZoomPercent(const wxString& text)
         return;
     const ScenePoint centre = m_scene->GetSelectionCentre();
     m_scene->SetValue(SceneValZoom, v, -1, centre.x, centre.y);
-    if (v <= m_scene->zoom) {
-        m_scene->shownZoom = m_scene->zoom;
+    if (v <= m_scene->Zoom()) {
+        m_scene->MarkZoomShown();
         UpdateScrollbars();
     }
     ProcessSceneChanges();
@@ -547,23 +547,25 @@ void QELPreviewWindow::SetShowCrosshair(bool show)
 {
     if (!m_scene)
         return;
-    m_scene->showCrosshair = show ? 1 : 0;
+    m_scene->SetCrosshairShown(show);
     ProcessSceneChanges();
 }
 
 void QELPreviewWindow::EnsureSelection()
 {
     CLayoutScene& s = *m_scene;
-    if (s.IsNestingLayout() || s.sheetCount == 0 || s.toolMode == LayoutToolObjects)
+    if (s.IsNestingLayout() || s.SheetCount() == 0 || s.ToolMode() == LayoutToolObjects)
         return;
-    const LayoutSheet& current = s.sheets[static_cast<size_t>(s.currentSheet)];
+    const LayoutSheet& current = s.Sheet(s.CurrentSheet());
     if (current.pageCount == 0 || current.pages[0].selected)
         return;
-    for (int sh = 0; sh < s.sheetCount; ++sh) {
-        LayoutSheet& sheet = s.sheets[static_cast<size_t>(sh)];
-        if (sheet.pageCount > 0 && sheet.pages[0].selectable && !sheet.pages[0].selected) {
-            sheet.pages[0].selected = 1;
-            s.changeFlags |= SceneChangeSelection;
+    for (int sh = 0; sh < s.SheetCount(); ++sh) {
+        if (s.Sheet(sh).pageCount == 0)
+            continue;
+        LayoutPage& first = s.Page(sh, 0);
+        if (first.selectable && !first.selected) {
+            first.selected = 1;
+            s.AddChangeFlags(SceneChangeSelection);
         }
     }
 }
@@ -573,9 +575,9 @@ void QELPreviewWindow::RunCommand(int code, int sheet, float x, float y)
     if (!m_scene)
         return;
     MakeCurrent();
-    m_scene->lastCommand = code;
+    m_scene->SetLastCommand(code);
     EnsureSelection();
-    m_scene->activeStrip = static_cast<std::uint8_t>(m_activeControlStrip);
+    m_scene->SetActiveStrip(m_activeControlStrip);
     m_scene->ExecuteCommand(SceneCommand { code, sheet, x, y });
     ProcessSceneChanges();
 }
@@ -586,13 +588,13 @@ float QELPreviewWindow::SetPageValue(int code, float value, bool process, int sh
         return value;
     MakeCurrent();
     CLayoutScene& s = *m_scene;
-    s.lastCommand = code;
+    s.SetLastCommand(code);
     EnsureSelection();
     float result = value;
     if (code >= SceneValCropLeft && code <= SceneValCropBottom) {
         static const int kSides[] = { 2, 3, 0, 1 };
         const int side = kSides[code - SceneValCropLeft];
-        if (!s.cropMode) {
+        if (!s.IsCropMode()) {
             result = s.SetCropSide(value, side, true);
             if (m_pMediator) {
                 m_pMediator->OnPreviewCommand(PreviewNotice::SizeChanged);
@@ -607,8 +609,8 @@ float QELPreviewWindow::SetPageValue(int code, float value, bool process, int sh
                 result = crops[side];
             }
         }
-        s.layoutModified = 1;
-        s.changeFlags |= SceneChangeScaleMode | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify;
+        s.MarkLayoutModified();
+        s.AddChangeFlags(SceneChangeScaleMode | SceneChangeExtent | SceneChangePageSettings | SceneChangeNotify);
     } else {
         s.SetValue(code, value, sheet, x, y);
     }
@@ -623,7 +625,7 @@ void QELPreviewWindow::MergeSheetsOnRoll()
         return;
     MakeCurrent();
     m_scene->MergeSheetsOnRoll();
-    m_scene->changeFlags |= SceneChangeExtent | SceneChangeView | SceneChangeClipboard;
+    m_scene->AddChangeFlags(SceneChangeExtent | SceneChangeView | SceneChangeClipboard);
     ProcessSceneChanges();
 }
 
@@ -640,8 +642,8 @@ void QELPreviewWindow::SetManualLayout(bool manual)
 {
     if (!m_scene)
         return;
-    m_scene->isManualLayout = manual;
-    m_scene->changeFlags |= SceneChangeExtent;
+    m_scene->SetManualLayout(manual);
+    m_scene->AddChangeFlags(SceneChangeExtent);
     ProcessSceneChanges();
 }
 
@@ -649,13 +651,13 @@ void QELPreviewWindow::GoToSheetIndex(int index)
 {
     if (!m_scene)
         return;
-    const int target = std::clamp(index, 0, std::max(m_scene->sheetCount - 1, 0));
+    const int target = std::clamp(index, 0, std::max(m_scene->SheetCount() - 1, 0));
     if (MakeCurrent())
         LoadSheetPreview(target);
-    const int before = m_scene->currentSheet;
+    const int before = m_scene->CurrentSheet();
     m_scene->SetCurrentSheet(index);
-    if (m_scene->currentSheet != before)
-        m_scene->viewDirty = 1;
+    if (m_scene->CurrentSheet() != before)
+        m_scene->MarkViewDirty();
     ProcessSceneChanges();
 }
 
@@ -667,19 +669,19 @@ void QELPreviewWindow::GoToFirstSheet()
 void QELPreviewWindow::GoToPreviousSheet()
 {
     if (m_scene)
-        GoToSheetIndex(m_scene->currentSheet - 1);
+        GoToSheetIndex(m_scene->CurrentSheet() - 1);
 }
 
 void QELPreviewWindow::GoToNextSheet()
 {
     if (m_scene)
-        GoToSheetIndex(m_scene->currentSheet + 1);
+        GoToSheetIndex(m_scene->CurrentSheet() + 1);
 }
 
 void QELPreviewWindow::GoToLastSheet()
 {
     if (m_scene)
-        GoToSheetIndex(m_scene->sheetCount - 1);
+        GoToSheetIndex(m_scene->SheetCount() - 1);
 }
 
 void QELPreviewWindow::GoToSheet(const wxString& text)

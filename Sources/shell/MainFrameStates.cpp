@@ -329,8 +329,8 @@ void MainFrame::OnCollectionMenu(wxCommandEvent& event)
         UpdatePageNavigation();
         break;
     case CollectionMenu::DeleteSheet:
-        if (CLayoutScene* scene = m_pPreviewWindow->GetScene(); scene && scene->sheetCount > 1) {
-            scene->DeleteSheet(scene->currentSheet);
+        if (CLayoutScene* scene = m_pPreviewWindow->GetScene(); scene && scene->SheetCount() > 1) {
+            scene->DeleteSheet(scene->CurrentSheet());
             m_pPreviewWindow->SetLayoutModified(true);
             m_pPreviewWindow->Refresh();
         }
@@ -373,13 +373,13 @@ PreviewMenuState MainFrame::ReadPreviewMenuState() const
         return state;
     state.nesting = scene->IsNestingLayout();
     state.stepAndRepeat = scene->IsStepRepeatLayout();
-    state.sheets = scene->sheetCount;
-    state.currentSheet = scene->sheetCount > 0 ? scene->currentSheet + 1 : 0;
-    if (scene->sheetCount > 0 && scene->currentSheet >= 0 && scene->currentSheet < scene->sheetCount)
-        state.pagesOnSheet = scene->sheets[static_cast<size_t>(scene->currentSheet)].pageCount;
+    state.sheets = scene->SheetCount();
+    state.currentSheet = scene->SheetCount() > 0 ? scene->CurrentSheet() + 1 : 0;
+    if (scene->SheetCount() > 0 && scene->CurrentSheet() >= 0 && scene->CurrentSheet() < scene->SheetCount())
+        state.pagesOnSheet = scene->Sheet(scene->CurrentSheet()).pageCount;
     state.selectedPages = scene->CountSelectedPages();
     scene->GetSelectionScaleMode(state.scaleMode);
-    state.clipboardPages = scene->clipboardCount;
+    state.clipboardPages = scene->ClipboardCount();
     std::uint8_t same = 1;
     scene->CountSelectionCopies(state.originals, state.clones, same, true, false);
     state.onePage = same != 0;

@@ -74,17 +74,17 @@ PreviewViewOptions MainFrame::ReadPreviewViewOptions() const
         return *m_pendingViewOptions;
     if (!scene)
         return options;
-    options.lockGuides = scene->lockGuides;
-    options.snapToGuides = scene->snapToGuides;
-    options.snapToGrid = scene->snapToGrid;
-    options.snapToObjects = scene->snapToObjects;
-    options.showRulers = scene->showRulers;
-    options.showGuides = scene->showGuides;
-    options.showGrid = scene->showGrid;
-    options.showPageFrame = scene->showPageFrame;
-    options.showOverlaps = scene->showOverlaps;
-    options.showPageMargins = scene->showPageMargins;
-    options.showCollectionInfo = scene->showCollectionInfo;
+    options.lockGuides = scene->GuidesLocked();
+    options.snapToGuides = scene->SnapsToGuides();
+    options.snapToGrid = scene->SnapsToGrid();
+    options.snapToObjects = scene->SnapsToObjects();
+    options.showRulers = scene->RulersShown();
+    options.showGuides = scene->GuidesShown();
+    options.showGrid = scene->GridShown();
+    options.showPageFrame = scene->PageFrameShown();
+    options.showOverlaps = scene->OverlapsShown();
+    options.showPageMargins = scene->PageMarginsShown();
+    options.showCollectionInfo = scene->CollectionInfoShown();
     return options;
 }
 
@@ -102,17 +102,18 @@ void MainFrame::ApplyPreviewViewOptions(const PreviewViewOptions& options)
         return;
     }
     m_pendingViewOptions.reset();
-    scene->lockGuides = options.lockGuides;
-    scene->snapToGuides = options.snapToGuides;
-    scene->snapToGrid = options.snapToGrid;
-    scene->snapToObjects = options.snapToObjects;
-    scene->showRulers = options.showRulers;
-    scene->showGuides = options.showGuides;
-    scene->showGrid = options.showGrid;
-    scene->showPageFrame = options.showPageFrame;
-    scene->showOverlaps = options.showOverlaps;
-    scene->showPageMargins = options.showPageMargins;
-    scene->showCollectionInfo = options.showCollectionInfo;
+    scene->SetGuidesLocked(options.lockGuides);
+    scene->SetSnapToGuides(options.snapToGuides);
+    scene->SetSnapToGrid(options.snapToGrid);
+    scene->SetSnapToObjects(options.snapToObjects);
+    // The rulers take their room in the window (or give it back) with their switch.
+    scene->SetRulers(options.showRulers, options.showRulers);
+    scene->SetGuidesShown(options.showGuides);
+    scene->SetGridShown(options.showGrid);
+    scene->SetPageFrameShown(options.showPageFrame);
+    scene->SetOverlapsShown(options.showOverlaps);
+    scene->SetPageMarginsShown(options.showPageMargins);
+    scene->SetCollectionInfoShown(options.showCollectionInfo);
     m_pPreviewWindow->Refresh();
 }
 

@@ -89,17 +89,17 @@ TEST_F(JobLoaderTest, SingleJobSetsMediaAndOneSheetPerPage)
     ASSERT_TRUE(session.WritePreview("Single_3.jpg"));
 
     ASSERT_EQ(0, loader->ShowJob(job, false, false));
-    EXPECT_FLOAT_EQ(320.0f, scene->sheetWidth);
-    EXPECT_FLOAT_EQ(450.0f, scene->sheetHeight);
-    EXPECT_FLOAT_EQ(3.0f, scene->marginLeft);
-    EXPECT_FLOAT_EQ(3.0f, scene->marginBottom);
+    EXPECT_FLOAT_EQ(320.0f, scene->SheetWidth());
+    EXPECT_FLOAT_EQ(450.0f, scene->SheetHeight());
+    EXPECT_FLOAT_EQ(3.0f, scene->MarginLeft());
+    EXPECT_FLOAT_EQ(3.0f, scene->MarginBottom());
     EXPECT_FALSE(scene->IsRollMedia());
     EXPECT_TRUE(scene->IsSingleJobLayout());
-    EXPECT_EQ(0, scene->layoutModified);
-    EXPECT_EQ(0, scene->loading);
-    ASSERT_EQ(4, scene->sheetCount);
+    EXPECT_EQ(0, scene->IsLayoutModified());
+    EXPECT_EQ(0, scene->IsLoading());
+    ASSERT_EQ(4, scene->SheetCount());
     for (int s = 0; s < 4; ++s) {
-        ASSERT_EQ(1, scene->sheets[static_cast<size_t>(s)].pageCount) << s;
+        ASSERT_EQ(1, scene->Sheet(s).pageCount) << s;
         const LayoutPage& p = scene->Page(s, 0);
         EXPECT_EQ(job, p.jobId);
         EXPECT_EQ(s + 1, p.pageNumber);
@@ -124,7 +124,7 @@ TEST_F(JobLoaderTest, MissingOrBrokenPreviewsGivePagesWithoutPictures)
     qeltest::WriteFileBytes(wxString(session.PreviewFolder()) + "Gone_2.jpg", "short");
     qeltest::WriteFileBytes(wxString(session.PreviewFolder()) + "Gone_3.jpg", std::string(4096, 'x'));
     ASSERT_EQ(0, loader->ShowJob(job, false, false));
-    ASSERT_EQ(3, scene->sheetCount);
+    ASSERT_EQ(3, scene->SheetCount());
     for (int s = 0; s < 3; ++s) {
         EXPECT_EQ(0, loader->LoadSheetPreview(s));
         EXPECT_FALSE(scene->Page(s, 0).image.HasPicture());
@@ -136,9 +136,9 @@ TEST_F(JobLoaderTest, NegativeJobEmptiesTheScene)
 {
     const int job = session.CreateJob();
     ASSERT_EQ(0, loader->ShowJob(job, false, false));
-    EXPECT_EQ(1, scene->sheetCount);
+    EXPECT_EQ(1, scene->SheetCount());
     EXPECT_EQ(-2, loader->ShowJob(-1, false, false));
-    EXPECT_EQ(0, scene->sheetCount);
+    EXPECT_EQ(0, scene->SheetCount());
 }
 
 TEST_F(JobLoaderTest, MediaSettings)
@@ -213,7 +213,7 @@ TEST_F(JobLoaderTest, APageCountFromATicketIsBounded)
     T().SetTicketString(kTicketKindJob, job, "Output/Preview/Filename", "Many_%d.jpg");
     T().SetTicketInt(kTicketKindJob, job, "Output/Preview/PageCount", 2147483647);
     ASSERT_EQ(0, loader->ShowJob(job, false, false));
-    EXPECT_EQ(kMaxLayoutSheets, scene->sheetCount);
+    EXPECT_EQ(kMaxLayoutSheets, scene->SheetCount());
 }
 
 TEST(NestingSheetLimit, TheCollectionsPageCountOrItsEntriesWithinTheBound)

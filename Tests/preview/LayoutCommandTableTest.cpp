@@ -3,6 +3,7 @@
 // partition objects, and with a marker bit in the flag word, so that "set" and "add" can be told apart.
 #include "SceneFixture.h"
 
+#include "SceneTestAccess.h"
 #include "preview/LayoutGeometry.h"
 
 #include <string>
@@ -285,25 +286,24 @@ protected:
         P(0, 3).locked = 1;
         Run(SceneCmdCopy, 0);
         RectObject rect { 0, 0, 297, 420, 1, 0, 1 };
-        AddRectObject(&scene->rectObjects, rect);
+        AddRectObject(&SceneTestAccess::RectObjects(*scene), rect);
         LineObject line;
         line.horizontal = 1;
         line.position = 100;
         line.start = 0;
         line.end = 297;
         line.selected = 1;
-        AddLineObject(&scene->lineObjects, line);
-        scene->mouseX = 300;
-        scene->mouseY = 200;
+        AddLineObject(&SceneTestAccess::LineObjects(*scene), line);
+        scene->SetPointer(300, 200);
         if (cropMode) {
-            scene->cropMode = 1;
+            SceneTestAccess::CropMode(*scene) = 1;
             scene->ApplyCropRect(0, 0, 5, 0, 2, true);
         }
         scene->SetCurrentSheet(0);
-        scene->changeFlags = kMarker;
-        scene->layoutModified = 0;
-        scene->viewDirty = 0;
-        scene->lastCommand = -1;
+        SceneTestAccess::ChangeFlags(*scene) = kMarker;
+        scene->TakeLayoutModified();
+        scene->TakeViewDirty();
+        scene->SetLastCommand(-1);
     }
 
     void Check(const Row& row)
@@ -314,11 +314,12 @@ protected:
         else
             Run(row.code, 0);
         const int expected = row.flags == kUnchanged ? kMarker : row.flags;
-        EXPECT_EQ(scene->changeFlags, expected) << (row.value ? "value " : "command ") << row.code << " flags "
-                                                << FlagNames(scene->changeFlags) << " expected " << FlagNames(expected);
-        EXPECT_EQ(scene->layoutModified, row.modified ? 1 : 0) << row.code;
-        EXPECT_EQ(scene->lastCommand, row.code);
-        EXPECT_EQ(scene->viewDirty, 1) << row.code;
+        EXPECT_EQ(scene->ChangeFlags(), expected)
+            << (row.value ? "value " : "command ") << row.code << " flags " << FlagNames(scene->ChangeFlags())
+            << " expected " << FlagNames(expected);
+        EXPECT_EQ(scene->IsLayoutModified(), row.modified ? 1 : 0) << row.code;
+        EXPECT_EQ(scene->LastCommand(), row.code);
+        EXPECT_EQ(SceneTestAccess::ViewDirty(*scene), 1) << row.code;
     }
 };
 
@@ -336,11 +337,11 @@ TEST_F(CommandTableTest, EveryValueCode)
 
 TEST_F(SceneTest, WithoutASheetACommandChangesNothing)
 {
-    scene->viewDirty = 0;
+    scene->TakeViewDirty();
     Run(SceneCmdSelectAll);
-    EXPECT_EQ(scene->lastCommand, -1);
-    EXPECT_EQ(scene->viewDirty, 0);
-    EXPECT_EQ(scene->changeFlags, 0);
+    EXPECT_EQ(scene->LastCommand(), -1);
+    EXPECT_EQ(SceneTestAccess::ViewDirty(*scene), 0);
+    EXPECT_EQ(scene->ChangeFlags(), 0);
 }
 
 TEST_F(SceneTest, CommandSheetAndPointAreNormalised)
@@ -353,15 +354,14 @@ TEST_F(SceneTest, CommandSheetAndPointAreNormalised)
     EXPECT_EQ(P(0, 0).selected, 0);
 
     // (-1, 5) is a point of its own; only (-1, -1) means the pointer.
-    scene->mouseX = 400;
-    scene->mouseY = 300;
-    scene->lineObjects = LineObjectList {};
+    scene->SetPointer(400, 300);
+    SceneTestAccess::LineObjects(*scene) = LineObjectList {};
     SceneCommand cmd;
     cmd.code = 999;
     cmd.x = -1;
     cmd.y = 5;
     scene->ExecuteCommand(cmd);
-    EXPECT_EQ(scene->lastCommand, 999);
+    EXPECT_EQ(scene->LastCommand(), 999);
 }
 
 TEST_F(SceneTest, SelectAllCoversEverySheetOnlyInNestingLayouts)
@@ -393,14 +393,14 @@ TEST_F(SceneTest, PageBelowAndAbove)
     EXPECT_EQ(P(0, 2).selected, 1);
     scene->DeselectAll();
     Select(0, { 0, 3 });
-    scene->changeFlags = 0;
+    scene->TakeChangeFlags();
     Run(SceneCmdSelectPageBelow); // the bottom page is selected: only the flags
     EXPECT_EQ(P(0, 3).selected, 1);
-    EXPECT_EQ(scene->changeFlags, SceneChangeSelection);
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeSelection);
     scene->SetLayoutKind(false, true, false);
-    scene->changeFlags = 0;
+    scene->TakeChangeFlags();
     Run(SceneCmdSelectPageAbove); // nothing at all in step-and-repeat layouts
-    EXPECT_EQ(scene->changeFlags, 0);
+    EXPECT_EQ(scene->ChangeFlags(), 0);
 }
 
 TEST_F(SceneTest, SheetCommandsOnlyInNestingLayouts)
@@ -408,18 +408,18 @@ TEST_F(SceneTest, SheetCommandsOnlyInNestingLayouts)
     AddPage(0, 10, 10, 20, 20, 1, 1);
     AddPage(1, 10, 10, 20, 20, 2, 1);
     Run(SceneCmdNewSheet);
-    EXPECT_EQ(scene->sheetCount, 2);
+    EXPECT_EQ(scene->SheetCount(), 2);
     scene->SetLayoutKind(true, false, false);
     Run(SceneCmdNewSheet);
-    EXPECT_EQ(scene->sheetCount, 3);
-    EXPECT_EQ(scene->currentSheet, 1);
+    EXPECT_EQ(scene->SheetCount(), 3);
+    EXPECT_EQ(scene->CurrentSheet(), 1);
     Run(SceneCmdDeleteSheet);
-    EXPECT_EQ(scene->sheetCount, 2);
+    EXPECT_EQ(scene->SheetCount(), 2);
     Run(SceneCmdDeleteSheet);
     Run(SceneCmdDeleteSheet); // the last sheet stays
-    EXPECT_EQ(scene->sheetCount, 1);
+    EXPECT_EQ(scene->SheetCount(), 1);
     Run(SceneCmdDeleteAllSheets);
-    EXPECT_EQ(scene->sheetCount, 0);
+    EXPECT_EQ(scene->SheetCount(), 0);
 }
 
 TEST_F(SceneTest, StripAndCropMarkCommandsReachEveryPage)
@@ -427,15 +427,15 @@ TEST_F(SceneTest, StripAndCropMarkCommandsReachEveryPage)
     AddPage(0, 10, 10, 20, 20, 1, 1);
     AddPage(1, 10, 10, 20, 20, 2, 1);
     P(1, 0).footer.fixedHeight = 9;
-    scene->activeStrip = 1;
+    scene->SetActiveStrip(1);
     Run(SceneCmdShowStripOnPages);
     EXPECT_EQ(P(1, 0).strip1.shown, 1);
     EXPECT_EQ(P(1, 0).strip2.shown, 0);
     EXPECT_FLOAT_EQ(P(1, 0).footer.fixedHeight, 0);
     EXPECT_FLOAT_EQ(P(1, 0).height, 20 + 35);
-    scene->activeStrip = 2;
+    scene->SetActiveStrip(2);
     Run(SceneCmdShowSheetStrip);
-    EXPECT_EQ(scene->sheetStrip2.shown, 1);
+    EXPECT_EQ(scene->SheetStrip2().shown, 1);
     Run(SceneCmdCropMarkTypeFirst + 7);
     EXPECT_EQ(P(0, 0).cropMarks.type, 7);
     EXPECT_FLOAT_EQ(P(0, 0).width, 20 + 2 * 11);
@@ -445,22 +445,22 @@ TEST_F(SceneTest, VisualAidCommandsToggle)
 {
     AddPage(0, 10, 10, 20, 20);
     Run(SceneCmdAllVisualAidsOff);
-    EXPECT_EQ(scene->showRulers, 0);
-    EXPECT_EQ(scene->showGuides, 0);
-    EXPECT_EQ(scene->showCollectionInfo, 0);
+    EXPECT_EQ(scene->RulersShown(), 0);
+    EXPECT_EQ(scene->GuidesShown(), 0);
+    EXPECT_EQ(scene->CollectionInfoShown(), 0);
     Run(SceneCmdToggleRulers);
-    EXPECT_EQ(scene->showRulers, 1);
+    EXPECT_EQ(scene->RulersShown(), 1);
     Run(SceneCmdAllVisualAidsOn);
-    EXPECT_EQ(scene->showPageFrame, 1);
+    EXPECT_EQ(scene->PageFrameShown(), 1);
     Run(SceneCmdGridSpacingFirst + 5);
-    EXPECT_EQ(scene->gridSpacingCode, 5);
-    scene->guideCount = 3;
+    EXPECT_EQ(scene->GridSpacingCode(), 5);
+    SceneTestAccess::GuideCount(*scene) = 3;
     Run(SceneCmdClearGuides);
-    EXPECT_EQ(scene->guideCount, 0);
+    EXPECT_EQ(scene->GuideCount(), 0);
     Run(SceneCmdSnapToGrid);
-    EXPECT_EQ(scene->snapToGrid, 1);
+    EXPECT_EQ(scene->SnapsToGrid(), 1);
     Run(SceneCmdToggleAnimation);
-    EXPECT_EQ(scene->animate, 1);
+    EXPECT_EQ(scene->Animates(), 1);
 }
 
 TEST_F(SceneTest, SmoothingSwitchChangesFiltersWithoutUploads)
@@ -586,17 +586,17 @@ TEST_F(SceneTest, RandomCommandSequencesKeepTheSceneConsistent)
                 AddPage(s, static_cast<float>(next(250)), static_cast<float>(next(350)), 10.0f + next(120),
                     10.0f + next(120), 1 + static_cast<int>(next(3)), 1 + static_cast<int>(next(2)),
                     static_cast<int>(next(2)), next(2) ? 16 : 0);
-        for (int step = 0; step < 300 && scene->sheetCount > 0; ++step) {
-            const int sheet = static_cast<int>(next(static_cast<unsigned>(scene->sheetCount)));
-            LayoutSheet& current = scene->sheets[static_cast<size_t>(sheet)];
+        for (int step = 0; step < 300 && scene->SheetCount() > 0; ++step) {
+            const int sheet = static_cast<int>(next(static_cast<unsigned>(scene->SheetCount())));
+            LayoutSheet& current = SceneTestAccess::Sheet(*scene, sheet);
             if (current.pageCount > 0) {
                 LayoutPage& p = current.pages[next(static_cast<unsigned>(current.pageCount))];
                 p.selected = next(3) != 0;
                 p.locked = next(6) == 0;
                 p.rotation = static_cast<float>(90 * next(4));
             }
-            scene->shiftDown = next(4) == 0;
-            scene->cropMode = next(8) == 0;
+            SceneTestAccess::ShiftDown(*scene) = next(4) == 0;
+            SceneTestAccess::CropMode(*scene) = next(8) == 0;
             if (next(3) == 0) {
                 const Row& row = values[next(static_cast<unsigned>(values.size()))];
                 scene->SetValue(row.code, static_cast<float>(next(200)) - 20.0f, sheet, -1, -1);
@@ -607,11 +607,11 @@ TEST_F(SceneTest, RandomCommandSequencesKeepTheSceneConsistent)
                 scene->SetPagesPerSheet(static_cast<int>(next(4)));
             if (next(25) == 0)
                 scene->MergeSheetsOnRoll();
-            ASSERT_GE(scene->sheetCount, 0);
-            ASSERT_LE(scene->sheetCount, scene->sheetCapacity);
-            ASSERT_TRUE(scene->sheetCount == 0 || scene->currentSheet < scene->sheetCount);
-            for (int s = 0; s < scene->sheetCount; ++s) {
-                const LayoutSheet& check = scene->sheets[static_cast<size_t>(s)];
+            ASSERT_GE(scene->SheetCount(), 0);
+            ASSERT_LE(scene->SheetCount(), SceneTestAccess::SheetCapacity(*scene));
+            ASSERT_TRUE(scene->SheetCount() == 0 || scene->CurrentSheet() < scene->SheetCount());
+            for (int s = 0; s < scene->SheetCount(); ++s) {
+                const LayoutSheet& check = scene->Sheet(s);
                 ASSERT_LE(check.pageCount, check.pageCapacity);
                 ASSERT_EQ(static_cast<int>(check.pages.size()), check.pageCapacity);
                 for (int i = 0; i < check.pageCount; ++i) {

@@ -3,6 +3,7 @@
 // a nesting layout and once as a single-job layout. Afterwards no page outside the row's reach may differ from
 // before, and every sheet in reach must show a change on one of its reached pages.
 #include "SceneFixture.h"
+#include "SceneTestAccess.h"
 
 #include <set>
 #include <string>
@@ -136,7 +137,7 @@ protected:
         }
         scene->SetCurrentSheet(kAddressed);
         if (cropMode) {
-            scene->cropMode = 1;
+            SceneTestAccess::CropMode(*scene) = 1;
             scene->ApplyCropRect(0, 0, 5, 0, 2, true);
         }
     }
@@ -145,7 +146,7 @@ protected:
     {
         std::vector<std::vector<double>> all;
         for (int s = 0; s < kSheets; ++s)
-            for (int i = 0; i < scene->sheets[static_cast<size_t>(s)].pageCount; ++i)
+            for (int i = 0; i < scene->Sheet(s).pageCount; ++i)
                 all.push_back(Fingerprint(scene->Page(s, i)));
         return all;
     }
@@ -162,7 +163,7 @@ protected:
             Run(row.code, kAddressed);
         const std::string name = std::string(row.value ? "value " : "command ") + std::to_string(row.code)
             + (nesting ? " (nesting)" : " (single job)");
-        ASSERT_EQ(scene->sheetCount, kSheets) << name;
+        ASSERT_EQ(scene->SheetCount(), kSheets) << name;
         const auto after = Snapshot();
         ASSERT_EQ(after.size(), before.size()) << name;
         std::set<int> sheetsChanged;

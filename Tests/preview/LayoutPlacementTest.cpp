@@ -2,6 +2,7 @@
 // cloning, minimal media use, scale modes, fitting, resizing and cropping.
 #include "SceneFixture.h"
 
+#include "SceneTestAccess.h"
 #include "preview/LayoutGeometry.h"
 
 #include <string>
@@ -18,7 +19,7 @@ struct EdgeCase {
 std::string Order(CLayoutScene& scene, int sheet)
 {
     std::string order;
-    for (int i = 0; i < scene.sheets[static_cast<size_t>(sheet)].pageCount; ++i)
+    for (int i = 0; i < scene.Sheet(sheet).pageCount; ++i)
         order += static_cast<char>('A' + scene.Page(sheet, i).pageNumber - 1);
     return order;
 }
@@ -52,8 +53,8 @@ TEST_F(SceneTest, AlignEdgesOfTheSelection)
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(horizontal ? P(0, i).x : P(0, i).y, c.expected[i]) << c.code << " page " << i;
         EXPECT_FLOAT_EQ(P(0, 3).x, 200);
-        EXPECT_EQ(scene->changeFlags, c.flags);
-        EXPECT_EQ(scene->layoutModified, 1);
+        EXPECT_EQ(scene->ChangeFlags(), c.flags);
+        EXPECT_EQ(scene->IsLayoutModified(), 1);
     }
     MakeScene(810, 610);
     AddPage(0, 33, 5, 20, 20);
@@ -92,7 +93,7 @@ TEST_F(SceneTest, DistributeTheSelection)
         Run(c.code);
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(horizontal ? P(0, i).x : P(0, i).y, c.expected[i]) << c.code << " page " << i;
-        EXPECT_EQ(scene->changeFlags, c.flags);
+        EXPECT_EQ(scene->ChangeFlags(), c.flags);
     }
 }
 
@@ -104,13 +105,13 @@ TEST_F(SceneTest, DistributeLeavesEqualPagesAndSinglePagesAlone)
     Run(SceneCmdDistributeLeft);
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(P(0, i).x, 10);
-    EXPECT_EQ(scene->changeFlags, SceneChangeNotify | SceneChangeSize | SceneChangePosition);
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeNotify | SceneChangeSize | SceneChangePosition);
     scene->DeselectAll();
     Select(0, { 1 });
-    scene->changeFlags = 0;
+    scene->TakeChangeFlags();
     Run(SceneCmdDistributeTop);
     EXPECT_FLOAT_EQ(P(0, 1).y, 40);
-    EXPECT_EQ(scene->changeFlags,
+    EXPECT_EQ(scene->ChangeFlags(),
         SceneChangeNotify | SceneChangeExtent | SceneChangeSize
             | SceneChangePosition); // stored also when nothing moved
 }
@@ -143,7 +144,7 @@ TEST_F(SceneTest, RestackingMovesWholeRecords)
         const unsigned textureOfB = P(0, 1).image.TextureName();
         Run(c.code);
         EXPECT_EQ(Order(*scene, 0), c.order) << c.code;
-        EXPECT_EQ(scene->layoutModified, 1);
+        EXPECT_EQ(scene->IsLayoutModified(), 1);
         // The pictures travel with their records.
         for (int i = 0; i < 4; ++i) {
             if (P(0, i).pageNumber == 2) {
@@ -163,17 +164,17 @@ TEST_F(SceneTest, NudgingMovesWorkingPagesOnEverySheetOfANestingLayout)
     Select(0, { 0 });
     Select(1, { 0, 1 });
     P(1, 1).locked = 1;
-    scene->shiftDown = 1;
+    SceneTestAccess::ShiftDown(*scene) = 1;
     Run(SceneCmdNudgeRight);
     EXPECT_FLOAT_EQ(P(0, 0).x, 20);
     EXPECT_FLOAT_EQ(P(1, 0).x, 20);
     EXPECT_FLOAT_EQ(P(1, 1).x, 50);
-    EXPECT_EQ(scene->changeFlags, SceneChangeNotify | SceneChangePageSettings | SceneChangePosition);
-    scene->shiftDown = 0;
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeNotify | SceneChangePageSettings | SceneChangePosition);
+    SceneTestAccess::ShiftDown(*scene) = 0;
     Run(SceneCmdNudgeUp);
     EXPECT_FLOAT_EQ(P(0, 0).y, 9.5f);
     EXPECT_EQ(
-        scene->changeFlags, SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangePosition);
+        scene->ChangeFlags(), SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangePosition);
 }
 
 TEST_F(SceneTest, SnappingCorrectsTheDragOffset)
@@ -208,16 +209,14 @@ TEST_F(SceneTest, SnappingCorrectsTheDragOffset)
         scene->SetMedia(297, 420, false, true, false, true, c.marginLeft, 0, 0, 0);
         AddPage(0, 100, 200, 50, 50, 1, 1); // the other page: right edge at 150
         AddPage(0, c.x, 100, 20, 20, 1, 2);
-        scene->pixelsPerMm = c.pixelsPerMm;
-        if (c.guide >= 0) {
-            scene->guides[0] = Guide { 0, c.guide };
-            scene->guideCount = 1;
-        }
-        scene->snapToGuides = c.guides;
-        scene->snapToGrid = c.grid;
-        scene->snapToObjects = c.objects;
-        scene->shiftDown = c.shift;
-        scene->displayUnit = static_cast<std::uint8_t>(c.unit);
+        SceneTestAccess::PixelsPerMm(*scene) = c.pixelsPerMm;
+        if (c.guide >= 0)
+            SceneTestAccess::PlaceGuides(*scene, { Guide { 0, c.guide } });
+        scene->SetSnapToGuides(c.guides);
+        scene->SetSnapToGrid(c.grid);
+        scene->SetSnapToObjects(c.objects);
+        SceneTestAccess::ShiftDown(*scene) = c.shift;
+        SceneTestAccess::DisplayUnit(*scene) = static_cast<std::uint8_t>(c.unit);
         float dx = 0, dy = 0;
         ScenePoint correction;
         scene->SnapRectangle(c.x, 100, 20, 20, false, false, true, true, 0, 1, dx, dy, 0, 0, &correction);
@@ -230,10 +229,8 @@ TEST_F(SceneTest, SnappingCorrectsTheDragOffset)
 TEST_F(SceneTest, SnappingTheLeftEdgeLeavesTheRightEdgeAlone)
 {
     AddPage(0, 48.5f, 100, 20, 20);
-    scene->pixelsPerMm = 4;
-    scene->guides[0] = Guide { 0, 50 };
-    scene->guides[1] = Guide { 0, 69.5f };
-    scene->guideCount = 2;
+    SceneTestAccess::PixelsPerMm(*scene) = 4;
+    SceneTestAccess::PlaceGuides(*scene, { Guide { 0, 50 }, Guide { 0, 69.5f } });
     float dx = 0, dy = 0;
     scene->SnapRectangle(48.5f, 100, 20, 20, false, false, true, true, 0, 0, dx, dy, 0, 0, nullptr);
     EXPECT_FLOAT_EQ(dx, 1.5f);
@@ -255,7 +252,7 @@ TEST_F(SceneTest, DraggingTheSelectionMovesFromTheStartPositions)
     Select(0, { 0, 1, 2 });
     P(0, 2).locked = 1;
     P(0, 0).alignment = PageAlignBottomRight;
-    scene->snapToGuides = 0;
+    scene->SetSnapToGuides(false);
     scene->BeginSelectionDrag();
     scene->DragSelectionBy(5, 7);
     scene->DragSelectionBy(6, 8); // from the start, not cumulative
@@ -264,7 +261,7 @@ TEST_F(SceneTest, DraggingTheSelectionMovesFromTheStartPositions)
     EXPECT_FLOAT_EQ(P(0, 2).x, 200);
     EXPECT_EQ(P(0, 0).alignment, 0);
     EXPECT_FLOAT_EQ(P(0, 0).homeX, 16);
-    EXPECT_EQ(scene->changeFlags & (SceneChangeNotify | SceneChangeExtent | SceneChangePosition),
+    EXPECT_EQ(scene->ChangeFlags() & (SceneChangeNotify | SceneChangeExtent | SceneChangePosition),
         (SceneChangeNotify | SceneChangeExtent | SceneChangePosition));
 }
 
@@ -289,12 +286,12 @@ TEST_F(SceneTest, CopyAndPasteKeepStackingAndNumberCopies)
     AddPage(0, 200, 300, 20, 20, 1, 2, 0, 16); // B, above
     Select(0, { 0, 1 });
     Run(SceneCmdCopy);
-    EXPECT_EQ(scene->changeFlags, SceneChangeClipboard);
-    EXPECT_EQ(scene->layoutModified, 0);
-    ASSERT_EQ(scene->clipboardCount, 2);
-    EXPECT_EQ(scene->clipboard[0].pageNumber, 2); // from the top of the stack down
-    EXPECT_EQ(scene->clipboard[0].image.TextureName(), 0u); // pixels but no texture
-    EXPECT_TRUE(scene->clipboard[0].image.HasPixels());
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeClipboard);
+    EXPECT_EQ(scene->IsLayoutModified(), 0);
+    ASSERT_EQ(scene->ClipboardCount(), 2);
+    EXPECT_EQ(scene->ClipboardPage(0).pageNumber, 2); // from the top of the stack down
+    EXPECT_EQ(scene->ClipboardPage(0).image.TextureName(), 0u); // pixels but no texture
+    EXPECT_TRUE(scene->ClipboardPage(0).image.HasPixels());
 
     Run(SceneCmdPaste);
     ASSERT_EQ(Count(0), 4);
@@ -308,8 +305,8 @@ TEST_F(SceneTest, CopyAndPasteKeepStackingAndNumberCopies)
     EXPECT_FLOAT_EQ(P(0, 3).y, 30);
     EXPECT_NE(P(0, 3).image.TextureName(), 0u);
     EXPECT_NE(P(0, 3).image.TextureName(), P(0, 0).image.TextureName());
-    EXPECT_EQ(scene->changeFlags, SceneChangeExtent | SceneChangeSelection);
-    EXPECT_EQ(scene->layoutModified, 1);
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeExtent | SceneChangeSelection);
+    EXPECT_EQ(scene->IsLayoutModified(), 1);
 
     Run(SceneCmdPaste); // the clipboard stays: further copies
     EXPECT_EQ(Count(0), 6);
@@ -323,19 +320,19 @@ TEST_F(SceneTest, CutKeepsLockedPagesAndRemovesAnEmptiedSheet)
     Select(0, { 0 });
     P(0, 0).locked = 1;
     Run(SceneCmdCut, 0);
-    EXPECT_EQ(scene->clipboardCount, 1);
+    EXPECT_EQ(scene->ClipboardCount(), 1);
     EXPECT_EQ(Count(0), 1);
-    EXPECT_EQ(scene->layoutModified, 1);
-    EXPECT_EQ(scene->changeFlags, SceneChangeClipboard | SceneChangeExtent | SceneChangeSelection);
+    EXPECT_EQ(scene->IsLayoutModified(), 1);
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeClipboard | SceneChangeExtent | SceneChangeSelection);
     P(0, 0).locked = 0;
     Run(SceneCmdCut, 0);
-    EXPECT_EQ(scene->sheetCount, 1);
+    EXPECT_EQ(scene->SheetCount(), 1);
     EXPECT_EQ(P(0, 0).jobId, 2);
-    scene->changeFlags = 0;
-    scene->layoutModified = 0;
+    scene->TakeChangeFlags();
+    scene->TakeLayoutModified();
     Run(SceneCmdCopy); // nothing selected: nothing happens
-    EXPECT_EQ(scene->changeFlags, 0);
-    EXPECT_EQ(scene->clipboardCount, 1);
+    EXPECT_EQ(scene->ChangeFlags(), 0);
+    EXPECT_EQ(scene->ClipboardCount(), 1);
 }
 
 TEST_F(SceneTest, CloneInPlaceSelectsOnlyTheCopies)
@@ -354,7 +351,7 @@ TEST_F(SceneTest, CloneInPlaceSelectsOnlyTheCopies)
     EXPECT_EQ(P(0, 2).selected, 0);
     EXPECT_EQ(P(0, 3).selected, 1);
     EXPECT_NE(P(0, 3).image.TextureName(), P(0, 0).image.TextureName());
-    EXPECT_EQ(scene->changeFlags, SceneChangeSelection);
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeSelection);
 
     P(0, 3).rotation = 90;
     scene->DeselectAll();
@@ -408,15 +405,15 @@ TEST_F(SceneTest, DeletingClonesAndCopies)
     ASSERT_EQ(Count(0), 2);
     EXPECT_EQ(P(0, 0).selected, 1);
     EXPECT_EQ(P(1, 0).selected, 1);
-    EXPECT_EQ(scene->currentSheet, 1);
-    EXPECT_EQ(scene->changeFlags, SceneChangeExtent | SceneChangeSelection);
+    EXPECT_EQ(scene->CurrentSheet(), 1);
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeExtent | SceneChangeSelection);
 
     build();
     Select(0, { 0 });
-    scene->layoutModified = 0;
+    scene->TakeLayoutModified();
     Run(SceneCmdRemoveSelectedClones, 0); // no clone selected: only flags and the modified mark
     EXPECT_EQ(Count(0), 4);
-    EXPECT_EQ(scene->layoutModified, 1);
+    EXPECT_EQ(scene->IsLayoutModified(), 1);
 }
 
 TEST_F(SceneTest, MinimalMediaTurnsPortraitPagesThatFitAcross)
@@ -438,7 +435,7 @@ TEST_F(SceneTest, MinimalMediaTurnsPortraitPagesThatFitAcross)
 
     Select(0, { 0, 1 });
     Run(SceneCmdMinimalMedia);
-    EXPECT_EQ(scene->changeFlags,
+    EXPECT_EQ(scene->ChangeFlags(),
         SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeRotation | SceneChangeScaleMode
             | SceneChangeScale | SceneChangeSize);
     EXPECT_EQ(P(0, 1).animKind, -1); // an unchanged rotation ends its animation at once
@@ -451,9 +448,9 @@ TEST_F(SceneTest, ReapplyMinimalMediaOnlyForASinglePage)
     P(0, 0).minimizeMedia = 1;
     P(0, 0).image.width = 200;
     P(0, 0).image.height = 300;
-    scene->changeFlags = 0;
+    scene->TakeChangeFlags();
     EXPECT_TRUE(scene->ReapplyMinimalMedia());
-    EXPECT_EQ(scene->changeFlags, SceneChangeRotation | SceneChangeScaleMode | SceneChangeScale | SceneChangeSize);
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeRotation | SceneChangeScaleMode | SceneChangeScale | SceneChangeSize);
     AddPage(0, 0, 0, 300, 200);
     P(0, 0).minimizeMedia = 1;
     EXPECT_FALSE(scene->ReapplyMinimalMedia());
@@ -524,7 +521,7 @@ TEST_F(SceneTest, ScaleCommandsSetFactorsAndFlags)
     for (const Case& c : cases) {
         Run(c.code);
         EXPECT_NEAR(scene->ScaleX(P(0, 0)), c.scale, 1e-5) << c.code;
-        EXPECT_EQ(scene->changeFlags, c.flags);
+        EXPECT_EQ(scene->ChangeFlags(), c.flags);
         EXPECT_EQ(P(0, 0).scaleMode, c.code == SceneCmdNoScaling ? 0 : 4);
     }
     Run(SceneCmdReapplyAbsoluteSize);
@@ -626,7 +623,7 @@ TEST_F(SceneTest, RemovingTheCropAddsItBackOnceAtTheCurrentScale)
     EXPECT_FLOAT_EQ(scene->ScaleX(p), 2);
     EXPECT_FLOAT_EQ(p.x, 20);
     EXPECT_FLOAT_EQ(p.cropLeft, 0);
-    EXPECT_EQ(scene->changeFlags,
+    EXPECT_EQ(scene->ChangeFlags(),
         SceneChangeNotify | SceneChangeCrop | SceneChangePageSettings | SceneChangeExtent | SceneChangeRotation
             | SceneChangeScaleMode | SceneChangeSize | SceneChangePosition | SceneChangeSelection);
 }
@@ -647,14 +644,14 @@ TEST_F(SceneTest, ResetKeepingTheCropShowsTheSamePartAtOneHundredPercent)
     EXPECT_FLOAT_EQ(scene->ScaleX(p), 1);
     EXPECT_FLOAT_EQ(p.rotation, 0);
     EXPECT_EQ(p.mirrorH, 0);
-    EXPECT_EQ(scene->changeFlags,
+    EXPECT_EQ(scene->ChangeFlags(),
         SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeRotation | SceneChangeScaleMode
             | SceneChangeScale | SceneChangeSize | SceneChangePosition | SceneChangeSelection);
 
     Run(SceneCmdResetPage);
     EXPECT_FLOAT_EQ(p.cropLeft, 0);
     EXPECT_FLOAT_EQ(p.image.width, 50);
-    EXPECT_EQ(scene->changeFlags,
+    EXPECT_EQ(scene->ChangeFlags(),
         SceneChangeNotify | SceneChangePageSettings | SceneChangeExtent | SceneChangeScaleMode | SceneChangeScale
             | SceneChangeSize | SceneChangePosition);
 }
@@ -674,23 +671,23 @@ TEST_F(SceneTest, CropDeltasAreLimitedAndPendingWhileCropping)
     EXPECT_FALSE(scene->ApplyCropRect(-30, 0, 0, 0, 0, true));
     EXPECT_FLOAT_EQ(p.cropTop, 0);
 
-    scene->cropMode = 1;
+    SceneTestAccess::CropMode(*scene) = 1;
     EXPECT_TRUE(scene->ApplyCropRect(0, 15, 0, 0, 1, true));
     EXPECT_FLOAT_EQ(p.pendingCropBottom, 15);
     EXPECT_FLOAT_EQ(p.cropBottom, 0);
     Run(SceneCmdApplyCropping); // apply cropping
-    EXPECT_EQ(scene->cropMode, 0);
+    EXPECT_EQ(scene->IsCropMode(), 0);
     EXPECT_FLOAT_EQ(p.cropBottom, 15);
-    EXPECT_EQ(scene->changeFlags
+    EXPECT_EQ(scene->ChangeFlags()
             & (SceneChangeNotify | SceneChangeCrop | SceneChangePageSettings | SceneChangeExtent | SceneChangeScaleMode
                 | SceneChangeSize | SceneChangePosition),
         (SceneChangeNotify | SceneChangeCrop | SceneChangePageSettings | SceneChangeExtent | SceneChangeScaleMode
             | SceneChangeSize | SceneChangePosition));
 
-    scene->cropMode = 1;
+    SceneTestAccess::CropMode(*scene) = 1;
     scene->ApplyCropRect(0, 0, 0, 25, 3, true);
     Run(SceneCmdCancelCropping); // cancel cropping
-    EXPECT_EQ(scene->cropMode, 0);
+    EXPECT_EQ(scene->IsCropMode(), 0);
     EXPECT_FLOAT_EQ(p.pendingCropRight, 0);
     EXPECT_FLOAT_EQ(p.cropRight, 0);
 }

@@ -1,5 +1,6 @@
 // Drawing a frame and the mouse tools of the layout scene, on the recording OpenGL double.
 #include "SceneFixture.h"
+#include "SceneTestAccess.h"
 #include "preview/LayoutGeometry.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ TEST_F(SceneTest, AFrameDrawsTheSheetThePagesAndTheirPlaceholders)
     // The page without a picture is a light grey rectangle of its picture's size.
     const auto grey = gl->Find(Shape::Fill, 0.85f, 0.85f, 0.85f);
     ASSERT_EQ(1u, grey.size());
-    EXPECT_NEAR(100 * scene->pixelsPerMm, grey[0].x1 - grey[0].x0, 0.01);
+    EXPECT_NEAR(100 * scene->PixelsPerMm(), grey[0].x1 - grey[0].x0, 0.01);
     // The sheet is a white rectangle with a black outline.
     const SceneRect sheet = scene->SheetPixelRect();
     bool white = false;
@@ -66,11 +67,8 @@ TEST_F(SceneTest, GuidesGridAndRulersAreDrawnInTheirColours)
 {
     AddPage(0, 20, 20, 100, 80);
     AddGlyphs(*scene, 84);
-    scene->guides.resize(2);
-    scene->guides[0] = { 1, 50.0f };
-    scene->guides[1] = { 0, 70.0f };
-    scene->guideCount = 2;
-    scene->showGrid = 1;
+    SceneTestAccess::PlaceGuides(*scene, { { 1, 50.0f }, { 0, 70.0f } });
+    scene->SetGridShown(true);
     scene->SetRulers(1, 1);
     scene->Render();
     const auto guides = gl->Find(Shape::Line, 0.94f, 0.1f, 0.45f);
@@ -93,7 +91,7 @@ TEST_F(SceneTest, AnEmptySceneShowsOnlyTheHint)
     scene->Render();
     const auto quads = gl->Find(Shape::Quad);
     ASSERT_EQ(1u, quads.size());
-    EXPECT_EQ(scene->glyphImages[82].TextureName(), quads[0].texture);
+    EXPECT_EQ(SceneTestAccess::GlyphImages(*scene)[82].TextureName(), quads[0].texture);
 }
 
 TEST_F(SceneTest, TheFontAdvancesByItsTable)
@@ -137,18 +135,18 @@ TEST_F(SceneTest, LabelBoxesAreMultiplesOfFivePixels)
 TEST_F(SceneTest, GridAndRulerStepsFollowTheZoom)
 {
     float minor = 0, major = 0;
-    scene->pixelsPerMm = 0.2f;
-    scene->gridSpacingCode = 0;
+    SceneTestAccess::PixelsPerMm(*scene) = 0.2f;
+    SceneTestAccess::GridSpacingCode(*scene) = 0;
     scene->GridSpacing(minor, major);
     EXPECT_FLOAT_EQ(8, major); // 10 mm * 0.2 doubled until at least 5 pixels
     EXPECT_LT(minor, 5); // too dense: no minor lines
-    scene->pixelsPerMm = 1;
-    scene->displayUnit = 0;
+    SceneTestAccess::PixelsPerMm(*scene) = 1;
+    SceneTestAccess::DisplayUnit(*scene) = 0;
     const CLayoutScene::RulerScale mm = scene->ChooseRulerScale();
     EXPECT_DOUBLE_EQ(50, mm.stepMm);
     EXPECT_EQ(10, mm.ticks);
-    scene->displayUnit = 2;
-    scene->pixelsPerMm = 72 / 25.4f; // 72 pixels an inch
+    SceneTestAccess::DisplayUnit(*scene) = 2;
+    SceneTestAccess::PixelsPerMm(*scene) = 72 / 25.4f; // 72 pixels an inch
     const CLayoutScene::RulerScale inch = scene->ChooseRulerScale();
     EXPECT_DOUBLE_EQ(1, inch.stepUnits);
     EXPECT_EQ(8, inch.ticks);
@@ -180,7 +178,7 @@ TEST_F(SceneTest, RulerLabelsReadTheSameOnBothRulers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        scene->displayUnit = c.unit;
+        SceneTestAccess::DisplayUnit(*scene) = c.unit;
         EXPECT_EQ(c.top, scene->RulerLabel(c.value, true));
         EXPECT_EQ(c.left, scene->RulerLabel(c.value, false));
     }
@@ -191,7 +189,7 @@ protected:
     SceneMouseTest()
     {
         index = AddPage(0, 40, 40, 100, 80, 1, 1, 0, 16);
-        scene->snapToGuides = 0;
+        scene->SetSnapToGuides(false);
         scene->SetMargins(0, 0, 0, 0);
     }
     ScenePoint Px(float mmX, float mmY) const { return scene->SheetToWindow(ScenePoint { mmX, mmY }); }
@@ -213,8 +211,8 @@ TEST_F(SceneMouseTest, ADragMovesTheSelectedPage)
     EXPECT_NEAR(70, p.x, 0.01);
     EXPECT_NEAR(40, p.y, 0.01);
     EXPECT_EQ((SceneChangePageSettings | SceneChangeExtent | SceneChangePosition),
-        scene->changeFlags & (SceneChangePageSettings | SceneChangeExtent | SceneChangePosition));
-    EXPECT_EQ(DragMode::None, scene->dragMode);
+        scene->ChangeFlags() & (SceneChangePageSettings | SceneChangeExtent | SceneChangePosition));
+    EXPECT_EQ(DragMode::None, scene->ActiveDragMode());
 }
 
 TEST_F(SceneMouseTest, TheCornerHandleResizesInProportion)
@@ -245,13 +243,13 @@ TEST_F(SceneMouseTest, RulersMakeGuidesAndTakeThemBack)
     const ScenePoint onTop { 200, 5 };
     const ScenePoint target = Px(60, 70);
     Drag(onTop, target);
-    ASSERT_EQ(1, scene->guideCount);
-    EXPECT_EQ(1, scene->guides[0].horizontal);
-    EXPECT_NEAR(70, scene->guides[0].position, 0.5);
+    ASSERT_EQ(1, scene->GuideCount());
+    EXPECT_EQ(1, scene->GuideAt(0).horizontal);
+    EXPECT_NEAR(70, scene->GuideAt(0).position, 0.5);
     // Dragged back onto the ruler, the guide goes.
-    const float y = scene->SheetToWindowY(scene->guides[0].position);
+    const float y = scene->SheetToWindowY(scene->GuideAt(0).position);
     Drag(ScenePoint { 300, y }, ScenePoint { 300, 5 });
-    EXPECT_EQ(0, scene->guideCount);
+    EXPECT_EQ(0, scene->GuideCount());
 }
 
 TEST_F(SceneMouseTest, CursorsFollowWhatIsUnderThePointer)
@@ -259,40 +257,40 @@ TEST_F(SceneMouseTest, CursorsFollowWhatIsUnderThePointer)
     P(0, index).selected = 1;
     const ScenePoint corner = Px(140, 120);
     scene->OnMouseHover(corner.x, corner.y);
-    EXPECT_EQ(10, scene->cursorWanted);
+    EXPECT_EQ(10, scene->WantedCursor());
     scene->SetTool(LayoutToolCrop);
     scene->OnMouseHover(corner.x, corner.y);
-    EXPECT_EQ(14, scene->cursorWanted);
+    EXPECT_EQ(14, scene->WantedCursor());
     scene->SetTool(LayoutToolZoom);
     const ScenePoint inside = Px(90, 80);
     scene->OnMouseHover(inside.x, inside.y);
-    EXPECT_EQ(1, scene->cursorWanted);
+    EXPECT_EQ(1, scene->WantedCursor());
     scene->SetTool(LayoutToolMove);
     scene->OnMouseHover(inside.x, inside.y);
-    EXPECT_EQ(4, scene->cursorWanted);
+    EXPECT_EQ(4, scene->WantedCursor());
 }
 
 TEST_F(SceneMouseTest, ARotationSnapsToQuartersAndAnimates)
 {
     P(0, index).selected = 1;
-    const float t = 4.5f / scene->pixelsPerMm;
+    const float t = 4.5f / scene->PixelsPerMm();
     const ScenePoint zone = Px(140 - 2 * t, 40);
     scene->OnMouseDown(zone.x, zone.y, 1);
-    ASSERT_EQ(DragMode::Rotate, scene->dragMode);
+    ASSERT_EQ(DragMode::Rotate, scene->ActiveDragMode());
     // A quarter turn clockwise about the page centre.
-    const float cx = scene->rotateCentreX, cy = scene->rotateCentreY;
+    const float cx = SceneTestAccess::RotateCentreX(*scene), cy = SceneTestAccess::RotateCentreY(*scene);
     const float gx = zone.x - cx, gy = zone.y - cy;
     scene->OnMouseDrag(cx - gy, cy + gx);
     scene->OnMouseUp(cx - gy, cy + gx);
     EXPECT_FLOAT_EQ(90, P(0, index).rotation);
     EXPECT_EQ(6, P(0, index).animKind);
     scene->Render();
-    EXPECT_EQ(1, scene->animating);
+    EXPECT_EQ(1, scene->IsAnimating());
     tick += 10;
     scene->Render(); // the frame that ends the animation still counts as animated
     EXPECT_EQ(-1, P(0, index).animKind);
     scene->Render();
-    EXPECT_EQ(0, scene->animating);
+    EXPECT_EQ(0, scene->IsAnimating());
 }
 
 // Press, drag and release sequences of every mouse tool, each with the state it leaves.
@@ -337,7 +335,7 @@ protected:
     {
         MakeScene(810, 610);
         index = AddPage(0, 40, 40, 100, 80, 1, 1, 0, 16);
-        scene->snapToGuides = 0;
+        scene->SetSnapToGuides(false);
         scene->SetMargins(0, 0, 0, 0);
     }
 
@@ -353,12 +351,12 @@ protected:
     void AddCutLineAt100()
     {
         RectObject whole { 0, 0, 297, 420, 1, 0, 0 };
-        AddRectObject(&scene->rectObjects, whole);
+        AddRectObject(&SceneTestAccess::RectObjects(*scene), whole);
         LineObject line;
         line.position = 100;
         line.start = 0;
         line.end = 420;
-        ASSERT_EQ(0, scene->AddCutLine(&scene->rectObjects, &scene->lineObjects, line));
+        ASSERT_EQ(0, scene->AddCutLine(&SceneTestAccess::RectObjects(*scene), &SceneTestAccess::LineObjects(*scene), line));
     }
     float zoomBefore = 0, scrollXBefore = 0;
     int redraws = 0;
@@ -366,12 +364,12 @@ protected:
 
 TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
 {
-    const auto noDrag = [this] { EXPECT_EQ(DragMode::None, scene->dragMode); };
+    const auto noDrag = [this] { EXPECT_EQ(DragMode::None, scene->ActiveDragMode()); };
     const Case cases[] = {
         { "a click on the empty sheet drops the selection", [this] { SelectPage(); }, Click(200, 300),
             [&] {
                 EXPECT_FALSE(Pg().selected);
-                EXPECT_EQ(SceneChangeSelection | SceneChangePageSettings, scene->changeFlags);
+                EXPECT_EQ(SceneChangeSelection | SceneChangePageSettings, scene->ChangeFlags());
                 noDrag();
             } },
         { "a click on a page selects it and keeps it in place", nullptr, Click(90, 80),
@@ -383,15 +381,15 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
         { "a shift click takes a selected page out of the selection",
             [this] {
                 SelectPage();
-                scene->shiftDown = 1;
+                SceneTestAccess::ShiftDown(*scene) = true;
             },
             Click(90, 80), [&] { EXPECT_FALSE(Pg().selected); } },
         { "a band from the empty sheet selects the pages it touches", nullptr, Drag(20, 20, 60, 60),
             [&] {
                 EXPECT_TRUE(Pg().selected);
                 EXPECT_FLOAT_EQ(40, Pg().x);
-                EXPECT_EQ(SceneChangeSelection | SceneChangePageSettings, scene->changeFlags);
-                EXPECT_LT(scene->dragEndX, 0);
+                EXPECT_EQ(SceneChangeSelection | SceneChangePageSettings, scene->ChangeFlags());
+                EXPECT_LT(SceneTestAccess::DragEndX(*scene), 0);
                 noDrag();
             } },
         { "a band that misses every page selects none", [this] { SelectPage(); }, Drag(200, 200, 220, 220),
@@ -399,94 +397,94 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
         { "a drag back to its start leaves the page and the sheet as they were",
             [this] {
                 SelectPage();
-                scene->changeFlags = 0;
+                scene->TakeChangeFlags();
             },
             { { Step::Down, 90, 80 }, { Step::Move, 110, 90 }, { Step::Move, 90, 80 }, { Step::Up, 90, 80 } },
             [&] {
                 EXPECT_FLOAT_EQ(40, Pg().x);
                 EXPECT_FLOAT_EQ(40, Pg().y);
-                EXPECT_EQ(0, scene->changeFlags & SceneChangePageSettings);
+                EXPECT_EQ(0, scene->ChangeFlags() & SceneChangePageSettings);
                 noDrag();
             } },
         { "the hand tool pans the view and keeps the pages",
             [this] {
                 scene->SetTool(LayoutToolMove);
-                scrollXBefore = scene->scrollX;
+                scrollXBefore = scene->ScrollX();
             },
             Drag(400, 300, 450, 330, true),
             [&] {
-                EXPECT_NEAR(scrollXBefore + 50 / scene->pixelsPerMm, scene->scrollX, 1e-3);
+                EXPECT_NEAR(scrollXBefore + 50 / scene->PixelsPerMm(), scene->ScrollX(), 1e-3);
                 EXPECT_FLOAT_EQ(40, Pg().x);
-                EXPECT_EQ(SceneChangeView, scene->changeFlags);
-                EXPECT_EQ(4, scene->cursorWanted);
+                EXPECT_EQ(SceneChangeView, scene->ChangeFlags());
+                EXPECT_EQ(4, scene->WantedCursor());
                 noDrag();
             } },
         { "space held pans with any tool",
             [this] {
-                scene->spaceHeld = 1;
-                scrollXBefore = scene->scrollX;
+                scene->HoldPanKey();
+                scrollXBefore = scene->ScrollX();
             },
             { { Step::Down, 400, 300, true }, { Step::Move, 420, 300, true } },
             [&] {
-                EXPECT_EQ(DragMode::Pan, scene->dragMode);
-                EXPECT_EQ(5, scene->cursorWanted);
-                EXPECT_NEAR(scrollXBefore + 20 / scene->pixelsPerMm, scene->scrollX, 1e-3);
+                EXPECT_EQ(DragMode::Pan, scene->ActiveDragMode());
+                EXPECT_EQ(5, scene->WantedCursor());
+                EXPECT_NEAR(scrollXBefore + 20 / scene->PixelsPerMm(), scene->ScrollX(), 1e-3);
             } },
         { "a band with Ctrl zooms to it",
             [this] {
-                scene->ctrlDown = 1;
-                zoomBefore = scene->zoom;
+                SceneTestAccess::CtrlDown(*scene) = true;
+                zoomBefore = scene->Zoom();
             },
             Drag(40, 40, 140, 120),
             [&] {
-                EXPECT_EQ(110, scene->lastCommand);
-                EXPECT_GT(scene->zoom, zoomBefore);
-                EXPECT_LT(scene->dragEndX, 0);
+                EXPECT_EQ(110, scene->LastCommand());
+                EXPECT_GT(scene->Zoom(), zoomBefore);
+                EXPECT_LT(SceneTestAccess::DragEndX(*scene), 0);
                 noDrag();
             } },
         { "a click of the zoom tool zooms in",
             [this] {
                 scene->SetTool(LayoutToolZoom);
-                zoomBefore = scene->zoom;
+                zoomBefore = scene->Zoom();
             },
             Click(90, 80),
             [&] {
-                EXPECT_EQ(110, scene->lastCommand);
-                EXPECT_GT(scene->zoom, zoomBefore);
+                EXPECT_EQ(110, scene->LastCommand());
+                EXPECT_GT(scene->Zoom(), zoomBefore);
             } },
         { "a tiny band of the zoom tool zooms in at the point",
             [this] {
                 scene->SetTool(LayoutToolZoom);
-                zoomBefore = scene->zoom;
+                zoomBefore = scene->Zoom();
             },
             Drag(400, 300, 402, 302, true),
             [&] {
-                EXPECT_EQ(110, scene->lastCommand);
-                EXPECT_GT(scene->zoom, zoomBefore);
+                EXPECT_EQ(110, scene->LastCommand());
+                EXPECT_GT(scene->Zoom(), zoomBefore);
             } },
         { "the zoom tool with Alt zooms out",
             [this] {
                 scene->SetTool(LayoutToolZoom);
-                scene->altDown = 1;
-                zoomBefore = scene->zoom;
+                SceneTestAccess::AltDown(*scene) = true;
+                zoomBefore = scene->Zoom();
             },
             Click(90, 80),
             [&] {
-                EXPECT_EQ(111, scene->lastCommand);
-                EXPECT_LT(scene->zoom, zoomBefore);
+                EXPECT_EQ(111, scene->LastCommand());
+                EXPECT_LT(scene->Zoom(), zoomBefore);
             } },
         { "space and Ctrl zoom in",
             [this] {
-                scene->spaceHeld = 1;
-                scene->ctrlDown = 1;
+                scene->HoldPanKey();
+                SceneTestAccess::CtrlDown(*scene) = true;
             },
-            Click(90, 80), [&] { EXPECT_EQ(110, scene->lastCommand); } },
+            Click(90, 80), [&] { EXPECT_EQ(110, scene->LastCommand()); } },
         { "space and Alt zoom out",
             [this] {
-                scene->spaceHeld = 1;
-                scene->altDown = 1;
+                scene->HoldPanKey();
+                SceneTestAccess::AltDown(*scene) = true;
             },
-            Click(90, 80), [&] { EXPECT_EQ(111, scene->lastCommand); } },
+            Click(90, 80), [&] { EXPECT_EQ(111, scene->LastCommand()); } },
         { "no tool does nothing", [this] { scene->SetTool(LayoutToolNone); }, Drag(90, 80, 120, 80),
             [&] {
                 EXPECT_FALSE(Pg().selected);
@@ -499,23 +497,23 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
             },
             { { Step::Down, 2, 2, true }, { Step::Move, 50, 60 }, { Step::Up, 50, 60 } },
             [&] {
-                EXPECT_NEAR(50, scene->rulerOriginX, 0.5);
-                EXPECT_NEAR(60, scene->rulerOriginY, 0.5);
-                EXPECT_TRUE(scene->tooltipText.empty());
-                EXPECT_EQ(0, scene->guideCount);
+                EXPECT_NEAR(50, SceneTestAccess::RulerOriginX(*scene), 0.5);
+                EXPECT_NEAR(60, SceneTestAccess::RulerOriginY(*scene), 0.5);
+                EXPECT_TRUE(SceneTestAccess::TooltipText(*scene).empty());
+                EXPECT_EQ(0, scene->GuideCount());
                 noDrag();
             } },
         { "a double click on the rulers' corner puts the origin back",
             [this] {
                 scene->SetRulers(1, 1);
                 scene->UpdateView();
-                scene->rulerOriginX = 50;
-                scene->rulerOriginY = 60;
+                SceneTestAccess::RulerOriginX(*scene) = 50;
+                SceneTestAccess::RulerOriginY(*scene) = 60;
             },
             { { Step::DoubleClick, 2, 2, true } },
             [&] {
-                EXPECT_FLOAT_EQ(0, scene->rulerOriginX);
-                EXPECT_FLOAT_EQ(0, scene->rulerOriginY);
+                EXPECT_FLOAT_EQ(0, SceneTestAccess::RulerOriginX(*scene));
+                EXPECT_FLOAT_EQ(0, SceneTestAccess::RulerOriginY(*scene));
             } },
         { "a guide out of the left ruler is vertical and can be moved",
             [this] {
@@ -525,30 +523,30 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
             { { Step::Down, 5, 300, true }, { Step::Move, 70, 200 }, { Step::Up, 70, 200 }, { Step::Down, 70, 200 },
                 { Step::Move, 100, 200 }, { Step::Up, 100, 200 } },
             [&] {
-                ASSERT_EQ(1, scene->guideCount);
-                EXPECT_EQ(0, scene->guides[0].horizontal);
-                EXPECT_NEAR(100, scene->guides[0].position, 0.5);
-                EXPECT_EQ(1, scene->layoutModified);
+                ASSERT_EQ(1, scene->GuideCount());
+                EXPECT_EQ(0, scene->GuideAt(0).horizontal);
+                EXPECT_NEAR(100, scene->GuideAt(0).position, 0.5);
+                EXPECT_TRUE(scene->IsLayoutModified());
                 noDrag();
             } },
         { "the crop tool's rectangle starts cropping to it", [this] { scene->SetTool(LayoutToolCrop); },
             Drag(60, 60, 100, 90),
             [&] {
                 EXPECT_TRUE(Pg().selected);
-                EXPECT_TRUE(scene->cropMode);
+                EXPECT_TRUE(scene->IsCropMode());
                 EXPECT_NEAR(60, Pg().pendingX, 0.5);
                 EXPECT_NEAR(60, Pg().pendingY, 0.5);
                 EXPECT_NEAR(40, Pg().pendingWidth, 0.5);
                 EXPECT_NEAR(30, Pg().pendingHeight, 0.5);
                 EXPECT_FLOAT_EQ(100, Pg().width);
-                EXPECT_EQ(SceneChangeCrop, scene->changeFlags & SceneChangeCrop);
+                EXPECT_EQ(SceneChangeCrop, scene->ChangeFlags() & SceneChangeCrop);
                 noDrag();
             } },
         { "a double click applies the crop", [this] { scene->SetTool(LayoutToolCrop); },
             { { Step::Down, 60, 60 }, { Step::Move, 80, 75 }, { Step::Move, 100, 90 }, { Step::Up, 100, 90 },
                 { Step::DoubleClick, 80, 75 } },
             [&] {
-                EXPECT_FALSE(scene->cropMode);
+                EXPECT_FALSE(scene->IsCropMode());
                 EXPECT_NEAR(40, Pg().width, 0.5);
                 EXPECT_NEAR(30, Pg().height, 0.5);
             } },
@@ -556,7 +554,7 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
             { { Step::Down, 60, 60 }, { Step::Move, 80, 75 }, { Step::Move, 100, 90 }, { Step::Up, 100, 90 },
                 { Step::Down, 80, 75 }, { Step::Move, 85, 75 }, { Step::Move, 90, 75 } },
             [&] {
-                EXPECT_EQ(DragMode::MoveImageInCrop, scene->dragMode);
+                EXPECT_EQ(DragMode::MoveImageInCrop, scene->ActiveDragMode());
                 EXPECT_NEAR(40, Pg().pendingWidth, 0.5);
                 EXPECT_NEAR(30, Pg().pendingCropLeft, 0.5);
             } },
@@ -564,7 +562,7 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
             { { Step::Down, 60, 60 }, { Step::Move, 80, 75 }, { Step::Move, 100, 90 }, { Step::Up, 100, 90 },
                 { Step::Down, 100, 90 }, { Step::Move, 110, 95 }, { Step::Move, 120, 100 }, { Step::Up, 120, 100 } },
             [&] {
-                EXPECT_TRUE(scene->cropMode);
+                EXPECT_TRUE(scene->IsCropMode());
                 EXPECT_NEAR(60, Pg().pendingWidth, 0.5);
                 EXPECT_NEAR(40, Pg().pendingHeight, 0.5);
                 noDrag();
@@ -573,7 +571,7 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
             [this] {
                 SelectPage();
                 scene->SetTool(LayoutToolCrop);
-                scene->altDown = 1;
+                SceneTestAccess::AltDown(*scene) = true;
             },
             Drag(90, 120, 90, 140),
             [&] {
@@ -590,10 +588,10 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
             },
             { { Step::Down, 100, 200 }, { Step::Move, 110, 200 }, { Step::Move, 120, 200 } },
             [&] {
-                EXPECT_EQ(DragMode::MoveLineObject, scene->dragMode);
-                EXPECT_TRUE(scene->lineObjects.items[0].selected);
-                EXPECT_NEAR(120, scene->lineObjects.items[0].position, 0.5);
-                EXPECT_NEAR(120, scene->rectObjects.items[0].right, 0.5);
+                EXPECT_EQ(DragMode::MoveLineObject, scene->ActiveDragMode());
+                EXPECT_TRUE(scene->LineObjects().items[0].selected);
+                EXPECT_NEAR(120, scene->LineObjects().items[0].position, 0.5);
+                EXPECT_NEAR(120, scene->RectObjects().items[0].right, 0.5);
             } },
         { "the objects tool's click on a region selects it",
             [this] {
@@ -602,16 +600,16 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
             },
             Click(200, 200),
             [&] {
-                EXPECT_FALSE(scene->lineObjects.items[0].selected);
-                EXPECT_TRUE(scene->rectObjects.items[1].selected);
-                EXPECT_FALSE(scene->rectObjects.items[0].selected);
+                EXPECT_FALSE(scene->LineObjects().items[0].selected);
+                EXPECT_TRUE(scene->RectObjects().items[1].selected);
+                EXPECT_FALSE(scene->RectObjects().items[0].selected);
                 noDrag();
             } },
         { "a click beside the sheet slides to the next one",
             [this] {
                 SelectPage();
-                scene->showInfoMargin = 1;
-                scene->animate = 1;
+                SceneTestAccess::ShowInfoMargin(*scene) = true;
+                SceneTestAccess::Animate(*scene) = true;
                 scene->SetRedrawHandler([this] { ++redraws; });
             },
             { { Step::Down, 300, 200 } },
@@ -622,11 +620,11 @@ TEST_F(SceneMouseSequenceTest, EachToolLeavesTheStateItsGestureMeans)
         { "a page dropped beside the sheet is sent to the next sheet",
             [this] {
                 SelectPage();
-                scene->showInfoMargin = 1;
+                SceneTestAccess::ShowInfoMargin(*scene) = true;
             },
             Drag(90, 80, 305, 80),
             [&] {
-                EXPECT_EQ(SceneChangeSelection, scene->changeFlags);
+                EXPECT_EQ(SceneChangeSelection, scene->ChangeFlags());
                 noDrag();
             } },
     };

@@ -3,26 +3,27 @@
 #include "SceneFixture.h"
 
 #include "FakeMainFrame.h"
+#include "SceneTestAccess.h"
 #include "preview/LayoutGeometry.h"
 
 #include <cmath>
 
 TEST_F(SceneTest, ConstructionGivesAnA3SheetWithRulersAndNoSheets)
 {
-    EXPECT_EQ(scene->sheetCount, 0);
-    EXPECT_EQ(scene->sheetCapacity, 3);
-    EXPECT_FLOAT_EQ(scene->sheetWidth, 297.0f);
-    EXPECT_FLOAT_EQ(scene->sheetHeight, 420.0f);
-    EXPECT_EQ(scene->showRulers, 1);
-    EXPECT_EQ(scene->rulerWidth, 15);
-    EXPECT_FLOAT_EQ(scene->windowWidth, 808.0f);
-    EXPECT_FLOAT_EQ(scene->viewWidth, 793.0f);
-    EXPECT_EQ(scene->viewReady, 1);
-    EXPECT_EQ(scene->glyphCapacity, 89);
-    EXPECT_EQ(scene->guideCapacity, 50);
-    EXPECT_EQ(scene->lastCommand, -1);
-    EXPECT_EQ(scene->sheetStrip1.imageIndex, -1);
-    EXPECT_EQ(scene->productType, 0); // no frame given
+    EXPECT_EQ(scene->SheetCount(), 0);
+    EXPECT_EQ(SceneTestAccess::SheetCapacity(*scene), 3);
+    EXPECT_FLOAT_EQ(scene->SheetWidth(), 297.0f);
+    EXPECT_FLOAT_EQ(scene->SheetHeight(), 420.0f);
+    EXPECT_EQ(scene->RulersShown(), 1);
+    EXPECT_EQ(scene->RulerWidth(), 15);
+    EXPECT_FLOAT_EQ(scene->WindowWidth(), 808.0f);
+    EXPECT_FLOAT_EQ(scene->ViewWidth(), 793.0f);
+    EXPECT_EQ(SceneTestAccess::ViewReady(*scene), 1);
+    EXPECT_EQ(SceneTestAccess::GlyphCapacity(*scene), 89);
+    EXPECT_EQ(SceneTestAccess::GuideCapacity(*scene), 50);
+    EXPECT_EQ(scene->LastCommand(), -1);
+    EXPECT_EQ(scene->SheetStrip1().imageIndex, -1);
+    EXPECT_EQ(scene->ProductType(), 0); // no frame given
 }
 
 TEST(SceneProductType, ReadOnceFromTheMainFrame)
@@ -30,7 +31,7 @@ TEST(SceneProductType, ReadOnceFromTheMainFrame)
     qeltest::FakeMainFrame frame;
     frame.productType = 100;
     CLayoutScene scene(400, 300, std::make_shared<RecordingSceneGL>(), &frame);
-    EXPECT_EQ(scene.productType, 100);
+    EXPECT_EQ(scene.ProductType(), 100);
     EXPECT_EQ(frame.CallCount("GetProductType"), 1);
 }
 
@@ -54,18 +55,18 @@ TEST(SceneCapabilities, VersionTextAndTextureSizeAreParsedAndClamped)
         gl->maxTextureSize = c.maxTexture;
         CLayoutScene scene(400, 300, gl);
         SCOPED_TRACE(c.version);
-        EXPECT_EQ(scene.glCaps.major, c.major);
-        EXPECT_EQ(scene.glCaps.minor, c.minor);
-        EXPECT_EQ(scene.glCaps.atLeast11, c.atLeast11);
-        EXPECT_EQ(scene.glCaps.maxTextureSize, c.clampedTexture);
-        EXPECT_LE(scene.glCaps.versionText.size(), 32u);
+        EXPECT_EQ(scene.GLCaps().major, c.major);
+        EXPECT_EQ(scene.GLCaps().minor, c.minor);
+        EXPECT_EQ(scene.GLCaps().atLeast11, c.atLeast11);
+        EXPECT_EQ(scene.GLCaps().maxTextureSize, c.clampedTexture);
+        EXPECT_LE(scene.GLCaps().versionText.size(), 32u);
     }
 }
 
 TEST_F(SceneTest, ViewportTakesTheWindowSizeAndTheBackground)
 {
     scene->ApplyViewport();
-    EXPECT_EQ(scene->viewportSet, 1);
+    EXPECT_EQ(SceneTestAccess::ViewportSet(*scene), 1);
     EXPECT_EQ(gl->viewport[2], 808);
     EXPECT_EQ(gl->viewport[3], 608);
 }
@@ -74,9 +75,9 @@ TEST_F(SceneTest, FullSheetGrowsByTenPagesAndKeepsTheRecords)
 {
     for (int i = 0; i < 10; ++i)
         AddPage(0, static_cast<float>(i), 0, 50, 50, 1, i + 1);
-    EXPECT_EQ(scene->sheets[0].pageCapacity, 10);
+    EXPECT_EQ(scene->Sheet(0).pageCapacity, 10);
     AddPage(0, 99, 0, 50, 50, 1, 11);
-    EXPECT_EQ(scene->sheets[0].pageCapacity, 20);
+    EXPECT_EQ(scene->Sheet(0).pageCapacity, 20);
     EXPECT_EQ(Count(0), 11);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(P(0, i).pageNumber, i + 1);
@@ -86,9 +87,9 @@ TEST_F(SceneTest, FullSheetGrowsByTenPagesAndKeepsTheRecords)
 TEST_F(SceneTest, SheetsGrowInStepsOfThree)
 {
     for (int s = 0; s < 4; ++s)
-        ASSERT_EQ(scene->AppendSheet(scene->sheetCount), 0);
-    EXPECT_EQ(scene->sheetCount, 4);
-    EXPECT_EQ(scene->sheetCapacity, 6);
+        ASSERT_EQ(scene->AppendSheet(scene->SheetCount()), 0);
+    EXPECT_EQ(scene->SheetCount(), 4);
+    EXPECT_EQ(SceneTestAccess::SheetCapacity(*scene), 6);
 }
 
 TEST_F(SceneTest, RemovingOnePageOfASharedPictureKeepsItForTheOther)
@@ -113,12 +114,12 @@ TEST_F(SceneTest, RemovingTheOnlyPageDeletesTheSheet)
 {
     AddPage(0, 0, 0, 50, 50);
     AddPage(1, 0, 0, 50, 50, 2);
-    ASSERT_EQ(scene->sheetCount, 2);
+    ASSERT_EQ(scene->SheetCount(), 2);
     ASSERT_EQ(scene->RemovePage(0, 0), 0);
-    EXPECT_EQ(scene->sheetCount, 1);
+    EXPECT_EQ(scene->SheetCount(), 1);
     EXPECT_EQ(P(0, 0).jobId, 2);
     ASSERT_EQ(scene->RemovePage(0, 0), 0);
-    EXPECT_EQ(scene->sheetCount, 0);
+    EXPECT_EQ(scene->SheetCount(), 0);
 }
 
 TEST_F(SceneTest, RemovePageRefusesBadIndices)
@@ -143,7 +144,7 @@ TEST_F(SceneTest, RemoveAllClonesKeepsTheJobPages)
     EXPECT_EQ(scene->CountPageCopies(1, 1, -1), 2);
     EXPECT_EQ(scene->CountPageCopies(2, 1, 0), 0);
     scene->RemoveAllClones();
-    ASSERT_EQ(scene->sheetCount, 2);
+    ASSERT_EQ(scene->SheetCount(), 2);
     EXPECT_EQ(Count(0), 1);
     EXPECT_EQ(P(1, 0).jobId, 3);
 }
@@ -157,11 +158,11 @@ TEST_F(SceneTest, StripImagesAreSizedAt72PixelsPerInch)
     EXPECT_EQ(scene->AddStripImage(nullptr, 144, 36, 3, false, L"strip", index), -10);
     ASSERT_EQ(scene->AddStripImage(pixels.data(), 144, 36, 3, true, L"strip", index), 0);
     EXPECT_EQ(index, 0);
-    EXPECT_EQ(scene->stripImageCapacity, 20);
-    EXPECT_NEAR(scene->stripImages[0].width, 50.8f, 1e-4);
-    EXPECT_NEAR(scene->stripImages[0].height, 12.7f, 1e-4);
-    EXPECT_TRUE(gl->textures.at(scene->stripImages[0].TextureName()).grey);
-    EXPECT_FALSE(gl->textures.at(scene->stripImages[0].TextureName()).smooth);
+    EXPECT_EQ(SceneTestAccess::StripImageCapacity(*scene), 20);
+    EXPECT_NEAR(scene->StripImageAt(0).width, 50.8f, 1e-4);
+    EXPECT_NEAR(scene->StripImageAt(0).height, 12.7f, 1e-4);
+    EXPECT_TRUE(gl->textures.at(scene->StripImageAt(0).TextureName()).grey);
+    EXPECT_FALSE(gl->textures.at(scene->StripImageAt(0).TextureName()).smooth);
 }
 
 TEST_F(SceneTest, ResetEmptiesTheLayoutButKeepsStripImages)
@@ -171,15 +172,15 @@ TEST_F(SceneTest, ResetEmptiesTheLayoutButKeepsStripImages)
     scene->AddStripImage(pixels.data(), 16, 16, 3, false, L"logo", index);
     AddPage(0, 0, 0, 50, 50, 1, 1, 0, 16);
     scene->SetLayoutKind(true, false, false);
-    scene->layoutModified = 1;
-    scene->zoom = 4;
+    scene->MarkLayoutModified();
+    SceneTestAccess::Zoom(*scene) = 4;
     scene->Reset();
-    EXPECT_EQ(scene->sheetCount, 0);
-    EXPECT_EQ(scene->isNesting, 0);
-    EXPECT_EQ(scene->layoutModified, 0);
-    EXPECT_FLOAT_EQ(scene->zoom, 1.0f);
-    EXPECT_EQ(scene->changeFlags, SceneChangeSelection);
-    EXPECT_EQ(scene->stripImageCount, 1);
+    EXPECT_EQ(scene->SheetCount(), 0);
+    EXPECT_EQ(scene->IsNestingLayout(), 0);
+    EXPECT_EQ(scene->IsLayoutModified(), 0);
+    EXPECT_FLOAT_EQ(scene->Zoom(), 1.0f);
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeSelection);
+    EXPECT_EQ(scene->StripImageCount(), 1);
     EXPECT_EQ(gl->textures.size(), 1u); // only the strip image's texture is left
 }
 

@@ -291,25 +291,25 @@ TEST_F(SceneTest, SheetManagement)
 {
     EXPECT_EQ(scene->SetCurrentSheet(3), 0);
     scene->DeleteAllSheets();
-    EXPECT_EQ(scene->currentSheet, 0);
+    EXPECT_EQ(scene->CurrentSheet(), 0);
     for (int s = 0; s < 3; ++s)
         AddPage(s, 0, 0, 50, 50, s + 1);
     EXPECT_EQ(scene->SetCurrentSheet(9), 2);
     EXPECT_EQ(scene->SetCurrentSheet(-4), 0);
     EXPECT_EQ(scene->InsertSheetAfterCurrent(), 0);
-    ASSERT_EQ(scene->sheetCount, 4);
-    EXPECT_EQ(scene->currentSheet, 1);
+    ASSERT_EQ(scene->SheetCount(), 4);
+    EXPECT_EQ(scene->CurrentSheet(), 1);
     EXPECT_EQ(Count(1), 0);
     EXPECT_EQ(P(2, 0).jobId, 2);
     EXPECT_EQ(scene->DeleteSheet(1), 0);
     EXPECT_EQ(scene->DeleteSheet(7), -1);
-    EXPECT_EQ(scene->sheetCount, 3);
+    EXPECT_EQ(scene->SheetCount(), 3);
     scene->SetCurrentSheet(2);
     scene->DeleteSheet(2);
-    EXPECT_EQ(scene->currentSheet, 1); // the current sheet keeps naming a sheet
+    EXPECT_EQ(scene->CurrentSheet(), 1); // the current sheet keeps naming a sheet
     scene->DeleteAllSheets();
-    EXPECT_EQ(scene->sheetCount, 0);
-    EXPECT_EQ(scene->currentSheet, 0);
+    EXPECT_EQ(scene->SheetCount(), 0);
+    EXPECT_EQ(scene->CurrentSheet(), 0);
 }
 
 TEST_F(SceneTest, ReorderPagesFollowsTheListPerSheet)

@@ -1,6 +1,7 @@
 // Page textures: power-of-two sizes, copies, the colour curves, saturation, invert and sharpening, and
 // rebuilding a texture in place.
 #include "SceneFixture.h"
+#include "SceneTestAccess.h"
 
 TEST(PageTextures, TextureSizesArePowersOfTwoAndNeverScaledUp)
 {
@@ -62,7 +63,7 @@ TEST_F(SceneTest, APictureThatFailsAddsNoPage)
         { "OpenGL refuses the texture", 60, 0, 0x505 },
     };
     // A context that takes only powers of two, so that the 60 pixel picture is rescaled.
-    scene->glCaps.anySizeTextures = 0;
+    SceneTestAccess::GLCaps(*scene).anySizeTextures = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gl->scaleResult = c.scaleResult;
@@ -104,7 +105,7 @@ TEST_F(SceneTest, PagePicturesKeepTheirSizeWhereTheContextTakesAnySize)
         gl->extensions.clear();
         if (c.extension)
             gl->extensions.push_back("GL_ARB_texture_non_power_of_two");
-        scene->QueryGLCapabilities(scene->glCaps);
+        scene->QueryGLCapabilities(SceneTestAccess::GLCaps(*scene));
         std::vector<std::uint8_t> pixels(static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 3);
         for (size_t k = 0; k < pixels.size(); ++k)
             pixels[k] = static_cast<std::uint8_t>(k * 7);
@@ -125,7 +126,7 @@ TEST_F(SceneTest, PagePicturesKeepTheirSizeWhereTheContextTakesAnySize)
         SceneImage glyph;
         ASSERT_EQ(0, scene->CreateTexture(pixels.data(), c.width, c.height, 3, false, false, glyph));
         int powerWidth = 0, powerHeight = 0;
-        CLayoutScene::TextureSizeFor(c.width, c.height, scene->glCaps.maxTextureSize, powerWidth, powerHeight);
+        CLayoutScene::TextureSizeFor(c.width, c.height, scene->GLCaps().maxTextureSize, powerWidth, powerHeight);
         EXPECT_EQ(powerWidth, glyph.texWidth);
         EXPECT_EQ(powerHeight, glyph.texHeight);
     }
@@ -271,7 +272,7 @@ TEST_F(SceneTest, OldOpenGLGetsANewTextureOnEveryAdjustment)
     auto old = std::make_shared<RecordingSceneGL>();
     old->version = "1.0";
     CLayoutScene legacy(400, 300, old);
-    ASSERT_EQ(legacy.glCaps.atLeast11, 0);
+    ASSERT_EQ(legacy.GLCaps().atLeast11, 0);
     ScenePageSpec spec;
     spec.picturePixels = 16;
     AddScenePages(legacy, { spec });
@@ -328,7 +329,7 @@ TEST_F(SceneTest, GlyphsAreKeptUntilTheTableIsFull)
     for (int i = 0; i < 89; ++i)
         ASSERT_EQ(scene->AddGlyphImage(pixels.data(), 8, 8, 2), 0);
     EXPECT_EQ(scene->AddGlyphImage(pixels.data(), 8, 8, 2), -10);
-    EXPECT_NEAR(scene->glyphImages[0].width, 8.0f / 72.0f * 25.4f, 1e-5);
+    EXPECT_NEAR(SceneTestAccess::GlyphImages(*scene)[0].width, 8.0f / 72.0f * 25.4f, 1e-5);
 }
 
 TEST_F(SceneTest, ColourAdjustmentReachesWorkingPagesOrEveryStepAndRepeatPage)

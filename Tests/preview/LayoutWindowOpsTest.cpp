@@ -2,6 +2,7 @@
 // tools, the roll length, placement records, and the partition object edits.
 #include "SceneFixture.h"
 
+#include "SceneTestAccess.h"
 #include "preview/LayoutGeometry.h"
 
 TEST_F(SceneTest, MergingRollSheetsStacksThemByTheirLowestPages)
@@ -12,12 +13,12 @@ TEST_F(SceneTest, MergingRollSheetsStacksThemByTheirLowestPages)
     AddPage(2, 10, 20, 50, 50, 3, 1, 0, 16);
     scene->SetCurrentSheet(2);
     scene->MergeSheetsOnRoll();
-    ASSERT_EQ(scene->sheetCount, 1);
+    ASSERT_EQ(scene->SheetCount(), 1);
     ASSERT_EQ(Count(0), 3);
     EXPECT_FLOAT_EQ(P(0, 1).y, 150 + 300);
     EXPECT_FLOAT_EQ(P(0, 2).y, 20 + 500);
     EXPECT_EQ(P(0, 1).copyNumber, 2);
-    EXPECT_EQ(scene->currentSheet, 0);
+    EXPECT_EQ(scene->CurrentSheet(), 0);
     EXPECT_TRUE(P(0, 2).image.HasPixels());
     EXPECT_TRUE(gl->IsLive(P(0, 2).image.TextureName()));
     EXPECT_EQ(gl->textures.size(), 3u); // the sheets' own pictures went with them
@@ -26,7 +27,7 @@ TEST_F(SceneTest, MergingRollSheetsStacksThemByTheirLowestPages)
     AddPage(0, 0, 0, 50, 50);
     AddPage(1, 0, 0, 50, 50);
     scene->MergeSheetsOnRoll(); // not a roll: nothing
-    EXPECT_EQ(scene->sheetCount, 2);
+    EXPECT_EQ(scene->SheetCount(), 2);
 }
 
 TEST_F(SceneTest, PagesPerSheetRedistributesFromTheLastSheet)
@@ -37,7 +38,7 @@ TEST_F(SceneTest, PagesPerSheetRedistributesFromTheLastSheet)
         AddPage(sheetOf[i], 0, 0, 50, 50, names[i], 1, 0, 16);
     const unsigned textureOfE = P(2, 0).image.TextureName();
     scene->SetPagesPerSheet(2);
-    ASSERT_EQ(scene->sheetCount, 3);
+    ASSERT_EQ(scene->SheetCount(), 3);
     EXPECT_EQ(Count(0), 2);
     EXPECT_EQ(Count(1), 2);
     EXPECT_EQ(Count(2), 1);
@@ -48,18 +49,18 @@ TEST_F(SceneTest, PagesPerSheetRedistributesFromTheLastSheet)
     EXPECT_EQ(P(0, 0).image.TextureName(), textureOfE);
     EXPECT_TRUE(gl->IsLive(textureOfE));
     EXPECT_EQ(gl->deleted, 0);
-    EXPECT_EQ(scene->changeFlags, SceneChangeSelection);
+    EXPECT_EQ(scene->ChangeFlags(), SceneChangeSelection);
 
     scene->SetPagesPerSheet(5);
-    EXPECT_EQ(scene->sheetCount, 1);
+    EXPECT_EQ(scene->SheetCount(), 1);
     EXPECT_EQ(Count(0), 5);
 
-    scene->changeFlags = 0;
+    scene->TakeChangeFlags();
     scene->SetPagesPerSheet(0); // refused: every page stays where it is
     scene->SetPagesPerSheet(-3);
-    EXPECT_EQ(scene->sheetCount, 1);
+    EXPECT_EQ(scene->SheetCount(), 1);
     EXPECT_EQ(Count(0), 5);
-    EXPECT_EQ(scene->changeFlags, 0);
+    EXPECT_EQ(scene->ChangeFlags(), 0);
 }
 
 TEST_F(SceneTest, SelectingTheJobsPages)
@@ -75,33 +76,33 @@ TEST_F(SceneTest, SelectingTheJobsPages)
     EXPECT_EQ(P(2, 0).selected, 1);
     EXPECT_EQ(P(2, 1).selected, 0);
     EXPECT_EQ(P(1, 0).selected, 0);
-    EXPECT_EQ(scene->currentSheet, 0);
-    EXPECT_EQ(scene->changeFlags & (SceneChangePageSettings | SceneChangeSelection),
+    EXPECT_EQ(scene->CurrentSheet(), 0);
+    EXPECT_EQ(scene->ChangeFlags() & (SceneChangePageSettings | SceneChangeSelection),
         (SceneChangePageSettings | SceneChangeSelection));
 
     scene->SelectPagesOfJob(5, 2, 0, true);
     EXPECT_EQ(P(0, 0).selected, 0);
     EXPECT_EQ(P(2, 0).selected, 1);
-    EXPECT_EQ(scene->currentSheet, 2);
+    EXPECT_EQ(scene->CurrentSheet(), 2);
 
-    scene->changeFlags = 0;
+    scene->TakeChangeFlags();
     scene->SelectPagesOfJob(9, 1, 0, true); // no such page: nothing at all
     EXPECT_EQ(P(2, 0).selected, 1);
-    EXPECT_EQ(scene->changeFlags, 0);
+    EXPECT_EQ(scene->ChangeFlags(), 0);
 }
 
 TEST_F(SceneTest, ToolChangeEndsAPendingCrop)
 {
     AddPage(0, 0, 0, 50, 50);
     Select(0, { 0 });
-    scene->cropMode = 1;
+    SceneTestAccess::CropMode(*scene) = 1;
     scene->SetTool(LayoutToolCrop);
-    EXPECT_EQ(scene->cropMode, 1);
+    EXPECT_EQ(scene->IsCropMode(), 1);
     scene->SetTool(LayoutToolZoom);
-    EXPECT_EQ(scene->cropMode, 1);
+    EXPECT_EQ(scene->IsCropMode(), 1);
     scene->SetTool(LayoutToolTransform);
-    EXPECT_EQ(scene->cropMode, 0);
-    EXPECT_EQ(scene->toolMode, LayoutToolTransform);
+    EXPECT_EQ(scene->IsCropMode(), 0);
+    EXPECT_EQ(scene->ToolMode(), LayoutToolTransform);
 }
 
 TEST_F(SceneTest, RollLengthFollowsTheLayout)
@@ -109,21 +110,21 @@ TEST_F(SceneTest, RollLengthFollowsTheLayout)
     scene->SetMedia(600, 0, true, true, false, true, 0, 0, 0, 0);
     AddPage(0, 10, 1100, 50, 100);
     scene->FitRollLength();
-    EXPECT_NEAR(scene->sheetHeight, 1201, 1e-3);
+    EXPECT_NEAR(scene->SheetHeight(), 1201, 1e-3);
     P(0, 0).y = 400;
     scene->FitRollLength();
-    EXPECT_NEAR(scene->sheetHeight, 848.5284f, 1e-3);
+    EXPECT_NEAR(scene->SheetHeight(), 848.5284f, 1e-3);
 
     P(0, 0).y = 1100;
-    scene->sheetCropMarks = CropMarkSettings { 7, 0, 0.2f, 3, 0 };
+    SceneTestAccess::SheetCropMarks(*scene) = CropMarkSettings { 7, 0, 0.2f, 3, 0 };
     scene->FitRollLength();
-    EXPECT_NEAR(scene->sheetHeight, 1201 + 10, 1e-3); // the sheet's crop-mark room on the printer's media
+    EXPECT_NEAR(scene->SheetHeight(), 1201 + 10, 1e-3); // the sheet's crop-mark room on the printer's media
     scene->FitRollLength();
-    EXPECT_NEAR(scene->sheetHeight, 1211, 1e-3); // unchanged once it fits
+    EXPECT_NEAR(scene->SheetHeight(), 1211, 1e-3); // unchanged once it fits
 
     P(0, 0).y = 999999;
     scene->FitRollLength();
-    EXPECT_NEAR(scene->sheetHeight, 1000001, 1);
+    EXPECT_NEAR(scene->SheetHeight(), 1000001, 1);
 }
 
 TEST_F(SceneTest, PlacementRecordTurnsAndCoversTheTarget)
@@ -137,7 +138,7 @@ TEST_F(SceneTest, PlacementRecordTurnsAndCoversTheTarget)
     record.y = 30;
     record.rotation = 0;
     record.mirror = 2;
-    scene->changeFlags = 0;
+    scene->TakeChangeFlags();
     EXPECT_TRUE(scene->ApplyPlacementRecord(0, record, 0));
     const LayoutPage& p = P(0, 0);
     EXPECT_FLOAT_EQ(p.rotation, 90);
@@ -150,16 +151,16 @@ TEST_F(SceneTest, PlacementRecordTurnsAndCoversTheTarget)
     EXPECT_EQ(p.mirrorV, 1);
     EXPECT_EQ(p.selected, 1);
     EXPECT_EQ(P(0, 1).selected, 0); // another copy number
-    EXPECT_EQ(scene->changeFlags,
+    EXPECT_EQ(scene->ChangeFlags(),
         SceneChangeNotify | SceneChangeRotation | SceneChangeScaleMode | SceneChangeScale | SceneChangePosition);
     // Covering: the picture is scaled to fill the target and the excess cut off evenly.
     EXPECT_NEAR(p.cropTop, p.cropBottom, 1e-4);
     EXPECT_GT(scene->ScaleX(p), 0.5f);
 
     record.width = 0;
-    scene->changeFlags = 0;
+    scene->TakeChangeFlags();
     EXPECT_FALSE(scene->ApplyPlacementRecord(0, record, 0)); // a target without size is not placed
-    EXPECT_EQ(scene->changeFlags,
+    EXPECT_EQ(scene->ChangeFlags(),
         SceneChangeNotify | SceneChangeRotation | SceneChangeScaleMode | SceneChangeScale | SceneChangePosition);
     EXPECT_FALSE(scene->ApplyPlacementRecord(3, record, 0));
 }
@@ -182,7 +183,7 @@ protected:
     {
         AddPage(0, 0, 0, 50, 50);
         RectObject whole { 0, 0, 200, 300, 1, 0, 0 };
-        AddRectObject(&scene->rectObjects, whole);
+        AddRectObject(&SceneTestAccess::RectObjects(*scene), whole);
     }
     LineObject Line(bool horizontal, float position, float start, float end)
     {
@@ -193,8 +194,8 @@ protected:
         line.end = end;
         return line;
     }
-    RectObjectList& rects() { return scene->rectObjects; }
-    LineObjectList& lines() { return scene->lineObjects; }
+    RectObjectList& rects() { return SceneTestAccess::RectObjects(*scene); }
+    LineObjectList& lines() { return SceneTestAccess::LineObjects(*scene); }
 };
 
 TEST_F(ObjectTest, CutLinesSplitRegionsAndNumberThemRowByRow)
@@ -204,7 +205,7 @@ TEST_F(ObjectTest, CutLinesSplitRegionsAndNumberThemRowByRow)
     EXPECT_FLOAT_EQ(rects().items[0].right, 100);
     EXPECT_FLOAT_EQ(rects().items[1].left, 100);
     EXPECT_EQ(rects().items[1].order, 2);
-    EXPECT_EQ(scene->layoutModified, 1);
+    EXPECT_EQ(scene->IsLayoutModified(), 1);
 
     ASSERT_EQ(scene->AddCutLine(&rects(), &lines(), Line(true, 150, 0, 200)), 0);
     ASSERT_EQ(rects().count, 4);
@@ -224,7 +225,7 @@ TEST_F(ObjectTest, ParallelLinesKeepTheirStepFromNeighbours)
     rects().stepX = 20;
     scene->AddCutLine(&rects(), &lines(), Line(false, 100, 0, 300));
     scene->SelectLineObject(&lines(), 0);
-    EXPECT_EQ(scene->changeFlags & SceneChangeObjects, SceneChangeObjects);
+    EXPECT_EQ(scene->ChangeFlags() & SceneChangeObjects, SceneChangeObjects);
     ASSERT_EQ(scene->AddParallelCutLine(&rects(), &lines(), 0), 0);
     ASSERT_EQ(lines().count, 2);
     EXPECT_FLOAT_EQ(lines().items[1].position, 120);
@@ -251,12 +252,12 @@ TEST_F(ObjectTest, DraggedLinesKeepTheirSpacingAndCarryTheirRegions)
     const auto at = [this](int index) { return lines().items[static_cast<size_t>(index)].position; };
 
     // The regions on both sides follow the line.
-    scene->layoutModified = 0;
+    scene->TakeLayoutModified();
     EXPECT_EQ(0, move(1, 80));
     EXPECT_FLOAT_EQ(80, at(1));
     EXPECT_FLOAT_EQ(80, rects().items[1].right);
     EXPECT_FLOAT_EQ(80, rects().items[2].left);
-    EXPECT_EQ(1, scene->layoutModified);
+    EXPECT_EQ(1, scene->IsLayoutModified());
     // Never closer to a neighbour than the minimum spacing; no move at all gives 6; a bad index 1.
     EXPECT_EQ(0, move(1, 52));
     EXPECT_FLOAT_EQ(60, at(1));
@@ -272,12 +273,12 @@ TEST_F(ObjectTest, DraggedLinesKeepTheirSpacingAndCarryTheirRegions)
 
     // A locked neighbour: with Alt the line stays where the maximum spacing ends...
     lines().items[0].flag = 1;
-    scene->altDown = 1;
+    SceneTestAccess::AltDown(*scene) = 1;
     EXPECT_EQ(3, move(1, 170));
     EXPECT_FLOAT_EQ(150, at(1));
     EXPECT_FLOAT_EQ(90, at(0));
     // ...without Alt a line is inserted beside the neighbour, and the region between is split.
-    scene->altDown = 0;
+    SceneTestAccess::AltDown(*scene) = 0;
     const int linesBefore = lines().count;
     const int regionsBefore = rects().count;
     EXPECT_EQ(0, move(1, 170));

@@ -103,8 +103,8 @@ protected:
     std::vector<PageView> Snapshot() const
     {
         std::vector<PageView> views;
-        for (int s = 0; s < scene->sheetCount; ++s)
-            for (int i = 0; i < scene->sheets[static_cast<size_t>(s)].pageCount; ++i) {
+        for (int s = 0; s < scene->SheetCount(); ++s)
+            for (int i = 0; i < scene->Sheet(s).pageCount; ++i) {
                 const LayoutPage& p = scene->Page(s, i);
                 views.push_back({ s, p.jobId, p.pageNumber, p.copyNumber, p.x, p.y, p.rotation, p.image.width,
                     p.image.height, scene->ScaleX(p), scene->ScaleY(p), p.cropTop, p.cropBottom, p.cropLeft,
@@ -159,9 +159,9 @@ TEST_F(NestingLayoutTest, LoadPlacesEntriesOnTheirSheetsInStackingOrder)
     BuildCollection(true);
     ASSERT_EQ(0, loader->ShowJob(container, true, false));
     EXPECT_TRUE(scene->IsNestingLayout());
-    ASSERT_EQ(2, scene->sheetCount);
-    ASSERT_EQ(3, scene->sheets[0].pageCount);
-    ASSERT_EQ(1, scene->sheets[1].pageCount);
+    ASSERT_EQ(2, scene->SheetCount());
+    ASSERT_EQ(3, scene->Sheet(0).pageCount);
+    ASSERT_EQ(1, scene->Sheet(1).pageCount);
     EXPECT_EQ(childA, scene->Page(0, 0).jobId);
     EXPECT_EQ(childB, scene->Page(0, 1).jobId);
     EXPECT_EQ(1, scene->Page(0, 2).copyNumber);
@@ -185,7 +185,7 @@ TEST_F(NestingLayoutTest, SaveThenLoadIsTheIdentity)
         SCOPED_TRACE(printerMedia ? "printer media" : "own sheet");
         BuildCollection(printerMedia);
         ASSERT_EQ(0, loader->ShowJob(container, true, false));
-        EXPECT_EQ(printerMedia, scene->usesPrinterMedia);
+        EXPECT_EQ(printerMedia, scene->UsesPrinterMedia());
         // Edit: move one page, turn another, crop a third.
         LayoutPage& first = scene->Page(0, 0);
         first.x += 12.25f;
@@ -197,11 +197,11 @@ TEST_F(NestingLayoutTest, SaveThenLoadIsTheIdentity)
         last.cropRight = 4.0f;
         last.image.width -= 4.0f;
         scene->UpdatePageFrame(last);
-        scene->layoutModified = 1;
+        scene->MarkLayoutModified();
         const std::vector<PageView> before = Snapshot();
 
         ASSERT_EQ(0, writer->SaveNestingLayout(container));
-        EXPECT_EQ(0, scene->layoutModified);
+        EXPECT_EQ(0, scene->IsLayoutModified());
         EXPECT_EQ(2, T().GetTicketInt(kTicketKindJob, container, "Input/PageCount", -1));
         EXPECT_EQ(0, T().GetTicketInt(kTicketKindJob, container, "Job/Identification/Ripped", -1));
         // The child's bleed is not an entry value: a save keeps it.
@@ -314,8 +314,8 @@ TEST_F(NestingLayoutTest, UnprocessedChildrenAndStepAndRepeat)
     ASSERT_EQ(0, loader->ShowJob(container, false, true));
     EXPECT_TRUE(scene->IsStepRepeatLayout());
     int pages = 0;
-    for (int s = 0; s < scene->sheetCount; ++s)
-        for (int i = 0; i < scene->sheets[static_cast<size_t>(s)].pageCount; ++i) {
+    for (int s = 0; s < scene->SheetCount(); ++s)
+        for (int i = 0; i < scene->Sheet(s).pageCount; ++i) {
             const LayoutPage& p = scene->Page(s, i);
             EXPECT_EQ(childA, p.jobId) << "a child still being processed shows no pages";
             const bool entryZero = p.pageNumber == 1 && p.copyNumber == 0;
@@ -333,7 +333,7 @@ TEST_F(NestingLayoutTest, IncompleteStackingOrderKeepsTheLoadOrder)
     BuildCollection(true);
     session.SetInts(childA, "Input/Nesting/ZOrder", { 0, 3, 4 }); // 1 and 2 are missing
     ASSERT_EQ(0, loader->ShowJob(container, true, false));
-    ASSERT_EQ(3, scene->sheets[0].pageCount);
+    ASSERT_EQ(3, scene->Sheet(0).pageCount);
     EXPECT_EQ(childA, scene->Page(0, 0).jobId);
     EXPECT_EQ(1, scene->Page(0, 1).copyNumber) << "load order: child A's entries first";
     EXPECT_EQ(childB, scene->Page(0, 2).jobId);
@@ -346,7 +346,7 @@ TEST_F(NestingLayoutTest, ASheetNumberBeyondTheCollectionGoesOnTheLastSheet)
     session.SetInts(childB, "Input/Nesting/Page", { 2147483647 });
     ASSERT_EQ(0, loader->ShowJob(container, true, false));
     const int limit = NestingSheetLimit(2, 4);
-    EXPECT_EQ(limit, scene->sheetCount);
+    EXPECT_EQ(limit, scene->SheetCount());
     int sheet = -1;
     EXPECT_GE(FindPage(childB, 1, 0, sheet), 0);
     EXPECT_EQ(limit - 1, sheet);

@@ -42,7 +42,7 @@ protected:
         int index = -1;
         EXPECT_EQ(0,
             scene->AddImagePage(sheet, index, x, y, 0, 100.0f, 75.0f, nullptr, kPictureWidth, kPictureHeight, 3, 1,
-                scene->sheetCount, 1, 0, 0));
+                scene->SheetCount(), 1, 0, 0));
         scene->SetPictureFile(P(sheet, index).image, path, kPictureWidth, kPictureHeight);
         return index;
     }
@@ -93,7 +93,7 @@ TEST_F(PagePictureFileTest, PagesNotInTheWindowAreNotDecoded)
     const int shown = AddFilePage(0, 20, 20);
     const int farOff = AddFilePage(0, 190, 330);
     const int otherSheet = AddFilePage(1, 20, 20);
-    ASSERT_EQ(2, scene->sheetCount);
+    ASSERT_EQ(2, scene->SheetCount());
     for (const LayoutPage* page : { &P(0, shown), &P(0, farOff), &P(1, otherSheet) }) {
         EXPECT_TRUE(page->image.HasPicture());
         EXPECT_EQ(0, page->image.DecodedScale()) << "nothing is decoded before a frame is drawn";
@@ -183,10 +183,10 @@ TEST_F(PagePictureFileTest, CopiesOfAPageDecodeTheFileWhenDrawn)
     Fit();
     P(0, index).selected = 1;
     Run(SceneCmdCopy);
-    ASSERT_EQ(1, scene->clipboardCount);
-    EXPECT_TRUE(scene->clipboard[0].image.HasPicture());
-    EXPECT_TRUE(scene->clipboard[0].image.store->pixels.empty()) << "the clipboard keeps the file, not pixels";
-    EXPECT_NE(scene->clipboard[0].image.store, P(0, index).image.store);
+    ASSERT_EQ(1, scene->ClipboardCount());
+    EXPECT_TRUE(scene->ClipboardPage(0).image.HasPicture());
+    EXPECT_TRUE(scene->ClipboardPage(0).image.store->pixels.empty()) << "the clipboard keeps the file, not pixels";
+    EXPECT_NE(scene->ClipboardPage(0).image.store, P(0, index).image.store);
 
     Run(SceneCmdPaste);
     ASSERT_EQ(2, Count(0));

@@ -2,6 +2,7 @@
 // points, the key and wheel bindings, the animation timer and a screenshot of a two-sheet collection.
 #include "EventLoopWait.h"
 #include "FakeMainFrame.h"
+#include "SceneTestAccess.h"
 #include "ScreenGrab.h"
 #include "StandInSession.h"
 #include "TestSupport.h"
@@ -123,12 +124,10 @@ TEST_F(PreviewCanvasWindowTest, ACollectionIsDrawnAsItsLayoutSays)
 {
     BuildCollection();
     ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
-    ASSERT_EQ(2, S().sheetCount);
+    ASSERT_EQ(2, S().SheetCount());
     m_canvas->SetBackgroundColour(0.5f, 0.5f, 0.5f, true);
     m_canvas->SetVisualAids(true, true, false, false, true, false, true);
-    S().guides.resize(1);
-    S().guides[0] = { 1, 300.0f };
-    S().guideCount = 1;
+    SceneTestAccess::PlaceGuides(S(), { { 1, 300.0f } });
     wxArrayInt jobs;
     jobs.Add(childB);
     m_canvas->SelectPagesOfJobs(jobs);
@@ -177,13 +176,13 @@ TEST_F(PreviewCanvasWindowTest, ACollectionIsDrawnAsItsLayoutSays)
     shot.SaveFile(qeltest::ArtifactDir() + "/preview-collection-sheet1.png", wxBITMAP_TYPE_PNG);
     m_canvas->GoToNextSheet();
     Draw();
-    EXPECT_EQ(1, S().currentSheet);
+    EXPECT_EQ(1, S().CurrentSheet());
     const wxImage second = qeltest::GrabScreen(wxRect(m_canvas->GetScreenPosition(), m_canvas->GetClientSize()));
     second.SaveFile(qeltest::ArtifactDir() + "/preview-collection-sheet2.png", wxBITMAP_TYPE_PNG);
 
     // Zoomed in under inches, the left ruler labels the half and quarter inches: kept for a look at how the
     // stacked fractions read.
-    S().displayUnit = 2;
+    SceneTestAccess::DisplayUnit(S()) = 2;
     m_canvas->SetZoomPercent("800");
     Draw();
     const wxImage inches
@@ -223,7 +222,7 @@ TEST_F(PreviewCanvasWindowTest, AMissingPictureDrawsThePlaceholder)
     T().SetTicketInt(kTicketKindJob, job, "Output/Preview/PageCount", 1);
     T().SetTicketString(kTicketKindJob, job, "Output/Preview/Filename", "Missing_%d.jpg");
     ASSERT_EQ(0, m_canvas->ShowJob(job, false, false));
-    ASSERT_EQ(1, S().sheetCount);
+    ASSERT_EQ(1, S().SheetCount());
     Draw();
     const LayoutPage& page = S().Page(0, 0);
     const wxColour c = AtSheet(
@@ -258,19 +257,19 @@ TEST_F(PreviewCanvasWindowTest, KeysRunTheirCommands)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        S().lastCommand = -1;
+        S().SetLastCommand(-1);
         Key(c.key, c.ctrl, c.alt, c.shift);
-        EXPECT_EQ(c.command, S().lastCommand);
+        EXPECT_EQ(c.command, S().LastCommand());
     }
     // Arrow keys do nothing in crop mode, and Ctrl+F nothing without a selection.
-    S().cropMode = 1;
-    S().lastCommand = -1;
+    SceneTestAccess::CropMode(S()) = 1;
+    S().SetLastCommand(-1);
     Key(WXK_RIGHT, false);
-    EXPECT_EQ(-1, S().lastCommand);
-    S().cropMode = 0;
+    EXPECT_EQ(-1, S().LastCommand());
+    SceneTestAccess::CropMode(S()) = 0;
     S().DeselectAll();
     Key('F', true);
-    EXPECT_EQ(-1, S().lastCommand);
+    EXPECT_EQ(-1, S().LastCommand());
 }
 
 // The frame routes only the ids of the "Use Page" range back to the canvas: a sheet with more pages than the range
@@ -304,14 +303,14 @@ TEST_F(PreviewCanvasWindowTest, UsePageListsNoMorePagesThanItsIdRangeHolds)
     m_canvas->UsePage(last->GetId());
     EXPECT_EQ(UsePageIds::EntryCount, S().Page(0, 0).pageNumber);
     EXPECT_EQ(1, S().Page(0, UsePageIds::EntryCount - 1).pageNumber);
-    EXPECT_EQ(1, S().layoutModified);
+    EXPECT_EQ(1, S().IsLayoutModified());
 
     // An id past the range (another command's) exchanges nothing, even though the sheet has that page.
-    S().layoutModified = 0;
+    S().TakeLayoutModified();
     m_canvas->UsePage(UsePageIds::Last + 1);
     EXPECT_EQ(UsePageIds::EntryCount, S().Page(0, 0).pageNumber);
     EXPECT_EQ(UsePageIds::EntryCount + 2, S().Page(0, UsePageIds::EntryCount + 1).pageNumber);
-    EXPECT_EQ(0, S().layoutModified);
+    EXPECT_EQ(0, S().IsLayoutModified());
 }
 
 TEST_F(PreviewCanvasWindowTest, TheWheelScrollsOrWithAltZooms)
@@ -333,18 +332,18 @@ TEST_F(PreviewCanvasWindowTest, TheWheelScrollsOrWithAltZooms)
         event.SetEventObject(m_canvas);
         m_canvas->GetEventHandler()->ProcessEvent(event);
     };
-    const float zoom = S().zoom;
-    S().lastCommand = -1;
+    const float zoom = S().Zoom();
+    S().SetLastCommand(-1);
     wheel(120, true);
-    EXPECT_EQ(SceneCmdZoomOutStep, S().lastCommand);
-    EXPECT_NEAR(zoom * 0.75f, S().zoom, zoom * 0.01f);
+    EXPECT_EQ(SceneCmdZoomOutStep, S().LastCommand());
+    EXPECT_NEAR(zoom * 0.75f, S().Zoom(), zoom * 0.01f);
     wheel(-120, true);
-    EXPECT_EQ(SceneCmdZoomInStep, S().lastCommand);
-    const float scroll = S().scrollY;
-    S().lastCommand = -1;
+    EXPECT_EQ(SceneCmdZoomInStep, S().LastCommand());
+    const float scroll = S().ScrollY();
+    S().SetLastCommand(-1);
     wheel(-120, false);
-    EXPECT_EQ(-1, S().lastCommand);
-    EXPECT_NE(scroll, S().scrollY);
+    EXPECT_EQ(-1, S().LastCommand());
+    EXPECT_NE(scroll, S().ScrollY());
 }
 
 TEST_F(PreviewCanvasWindowTest, TheAnimationTimerRunsOnlyWhileAnAnimationRuns)
@@ -403,9 +402,9 @@ TEST_F(PreviewCanvasWindowTest, PhotoPreviewsStaySharpWhenZoomedIn)
     const float centreX = page.x + page.image.offsetX + page.image.width / 2;
     const float centreY = page.y + page.image.offsetY + page.image.height / 2;
     const float wanted = 4.0f * kWidth / page.image.width;
-    S().ZoomInAt(S().SheetToWindow(ScenePoint { centreX, centreY }), wanted / S().pixelsPerMm);
+    S().ZoomInAt(S().SheetToWindow(ScenePoint { centreX, centreY }), wanted / S().PixelsPerMm());
     Draw();
-    ASSERT_NEAR(wanted, S().pixelsPerMm, wanted * 0.05f);
+    ASSERT_NEAR(wanted, S().PixelsPerMm(), wanted * 0.05f);
     const wxImage zoomed = qeltest::GrabScreen(wxRect(m_canvas->GetScreenPosition(), m_canvas->GetClientSize()));
     zoomed.SaveFile(qeltest::ArtifactDir() + "/preview-photo-zoomed.png", wxBITMAP_TYPE_PNG);
 

@@ -51,11 +51,11 @@ TEST_F(PreviewLoadWindowTest, ShowsAJobAndEmptiesTheViewAgain)
     ASSERT_EQ(0, m_canvas->ShowJob(job, false, false));
     EXPECT_EQ(job, m_canvas->GetJobId());
     EXPECT_FALSE(m_canvas->GetPreviewFolder().empty());
-    EXPECT_EQ(2, m_canvas->GetScene()->sheetCount);
+    EXPECT_EQ(2, m_canvas->GetScene()->SheetCount());
     EXPECT_FALSE(m_canvas->IsNestingLayout());
     EXPECT_EQ(-20, m_canvas->SaveNestingLayout());
     EXPECT_EQ(0, m_canvas->ReloadJobPreview(job, job + 1));
 
     EXPECT_EQ(-2, m_canvas->ShowJob(-1, false, false));
-    EXPECT_EQ(0, m_canvas->GetScene()->sheetCount);
+    EXPECT_EQ(0, m_canvas->GetScene()->SheetCount());
 }

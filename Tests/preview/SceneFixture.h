@@ -38,11 +38,11 @@ protected:
         spec.copyNumber = copy;
         spec.picturePixels = pixels;
         EXPECT_EQ(AddScenePages(*scene, { spec }), 0);
-        return scene->sheets[static_cast<size_t>(sheet)].pageCount - 1;
+        return scene->Sheet(sheet).pageCount - 1;
     }
 
     LayoutPage& P(int sheet, int index) { return scene->Page(sheet, index); }
-    int Count(int sheet) const { return scene->sheets[static_cast<size_t>(sheet)].pageCount; }
+    int Count(int sheet) const { return scene->Sheet(sheet).pageCount; }
 
     void Select(int sheet, std::initializer_list<int> pages)
     {

@@ -593,9 +593,9 @@ TEST_F(CommandsTest, ClosingAndRestartingRestoresGeometryDocksViewOptionsAndColu
     m_frame->ExecuteViewCommand(ViewMenu::HideProperties);
     CLayoutScene* scene = m_frame->GetPreviewWindow()->GetScene();
     ASSERT_NE(scene, nullptr);
-    scene->showGrid = 1;
-    scene->showRulers = 0;
-    scene->snapToObjects = 0;
+    scene->SetGridShown(true);
+    scene->SetRulers(0, 0);
+    scene->SetSnapToObjects(false);
     m_frame->ExecuteViewCommand(ViewMenu::HideStatusBar);
     m_frame->Close(true);
     EXPECT_TRUE(WaitForWindowGone(m_frame));
@@ -629,6 +629,15 @@ TEST_F(CommandsTest, ClosingAndRestartingRestoresGeometryDocksViewOptionsAndColu
     EXPECT_FALSE(view->FindItem(ViewMenu::SnapToObjects)->IsChecked());
     EXPECT_EQ(view->FindItem(ViewMenu::HideProperties)->GetItemLabel(), "Show Properties\tF5");
     EXPECT_EQ(view->FindItem(ViewMenu::HideStatusBar)->GetItemLabel(), "Show Status Bar\tF8");
+    // The restored rulers' switch also gives their room back to the sheet: no empty band along the edges.
+    CLayoutScene* restored = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        restored = m_frame->GetPreviewWindow()->GetScene();
+        return restored && !restored->RulersShown();
+    }));
+    EXPECT_EQ(restored->RulerWidth(), 0);
+    EXPECT_EQ(restored->RulerHeight(), 0);
+    EXPECT_FLOAT_EQ(restored->ViewWidth(), restored->WindowWidth());
 }
 
 TEST_F(CommandsTest, SavedValuesOutOfRangeFallBackToTheDefaults)

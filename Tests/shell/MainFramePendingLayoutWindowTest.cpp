@@ -35,7 +35,7 @@ TEST_F(MainFrameTest, YesSavesTheEditedCollectionLayout)
     t->SetTicketDoubleVector(kTicketKindJob, child, "Input/Nesting/PositionsMM", { 30.0, 40.0 });
     t->SetTicketDoubleVector(kTicketKindJob, child, "Input/Nesting/Scaling", { 1.0, 1.0 });
     ASSERT_EQ(0, canvas->ShowJob(container, true, false));
-    ASSERT_EQ(1, canvas->GetScene()->sheetCount);
+    ASSERT_EQ(1, canvas->GetScene()->SheetCount());
 
     LayoutPage& page = canvas->GetScene()->Page(0, 0);
     const float movedX = page.x + 25.0f;

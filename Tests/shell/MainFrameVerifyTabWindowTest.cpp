@@ -345,7 +345,7 @@ TEST_F(VerifyTabTest, AChartChosenOnAStripShowsInThePreviewFooter)
     WriteStripPicture(kChartPicture);
     const int job = SelectNewJob("a.jpg");
     ASSERT_GT(job, 0);
-    ASSERT_TRUE(WaitFor([&] { return canvas->GetJobId() == job && canvas->GetScene()->sheetCount > 0; }))
+    ASSERT_TRUE(WaitFor([&] { return canvas->GetJobId() == job && canvas->GetScene()->SheetCount() > 0; }))
         << "the preview shows no page of the job";
     ClickPageIcon(kVerifyTab);
     const LayoutPage& page = canvas->GetScene()->Page(0, 0);

@@ -1,6 +1,7 @@
 // The canvas and the preview mediator together: mouse drags on the canvas move, resize and crop a page,
 // and the change reaches the page layout group; Save Changes writes the layout back so that a reload shows
 // it again; page controls reach the canvas.
+#include "../preview/SceneTestAccess.h"
 #include "../preview/StandInSession.h"
 #include "EventLoopWait.h"
 #include "TestSupport.h"
@@ -95,7 +96,7 @@ protected:
         m_canvas->SetPreviewMediator(m_mediator.get());
         BuildCollection();
         ASSERT_EQ(0, m_canvas->ShowJob(container, true, false));
-        S().snapToGuides = 0;
+        S().SetSnapToGuides(false);
         m_canvas->Refresh();
         m_canvas->Update();
         WaitForIdle();
@@ -150,9 +151,10 @@ protected:
         // loaded machine delivers late.
         const wxPoint end = m_canvas->ScreenToClient(to);
         WaitFor([this, end] {
-            const CLayoutScene& scene = S();
+            CLayoutScene& scene = S();
             const auto at = [end](float x, float y) { return std::lround(x) == end.x && std::lround(y) == end.y; };
-            return at(scene.mouseX, scene.mouseY) || at(scene.dragEndX, scene.dragEndY);
+            return at(scene.MouseX(), scene.MouseY())
+                || at(SceneTestAccess::DragEndX(scene), SceneTestAccess::DragEndY(scene));
         });
         sim.MouseUp();
         WaitForIdle();
@@ -171,7 +173,7 @@ protected:
 
 TEST_F(PreviewMediatorWindowTest, DraggingAPageMovesItAndTellsTheLayoutGroup)
 {
-    const float ppm = S().pixelsPerMm;
+    const float ppm = S().PixelsPerMm();
     const float x0 = Page().x, y0 = Page().y;
     Drag(Screen(x0 + 40, y0 + 30), Screen(x0 + 40, y0 + 30) + wxPoint(60, 40));
     EXPECT_TRUE(Page().selected);
@@ -197,7 +199,7 @@ TEST_F(PreviewMediatorWindowTest, TheCornerHandleResizesAndTheLayoutGroupGetsThe
     jobs.Add(child);
     m_canvas->SelectPagesOfJobs(jobs);
     const float width = Page().width;
-    const float ppm = S().pixelsPerMm;
+    const float ppm = S().PixelsPerMm();
     Drag(Screen(Page().x + Page().width, Page().y + Page().height),
         Screen(Page().x + Page().width, Page().y + Page().height) + wxPoint(50, 0));
     EXPECT_NEAR(width + 50 / ppm, Page().width, 2 / ppm);
@@ -213,7 +215,7 @@ TEST_F(PreviewMediatorWindowTest, TheCropToolCropsAndTheLayoutGroupGetsTheCrop)
     jobs.Add(child);
     m_canvas->SelectPagesOfJobs(jobs);
     m_canvas->SetTool(LayoutToolCrop);
-    const float ppm = S().pixelsPerMm;
+    const float ppm = S().PixelsPerMm();
     const float bottom = Page().y + Page().height;
     const float middle = Page().x + Page().width / 2;
     Drag(Screen(middle, bottom), Screen(middle, bottom) + wxPoint(0, -40));
@@ -446,7 +448,7 @@ TEST_F(PreviewMediatorWindowTest, PageControlsChangeTheSelectedPage)
             } },
         { "crop marks on the sheet", CropMarksId::TypeChoice, 1, 0, 1,
             [&] {
-                EXPECT_EQ(1, S().sheetCropMarks.type);
+                EXPECT_EQ(1, S().SheetCropMarks().type);
                 EXPECT_EQ(0, Page().cropMarks.type);
                 rearranged();
             } },
@@ -462,7 +464,7 @@ TEST_F(PreviewMediatorWindowTest, PageControlsChangeTheSelectedPage)
                 EXPECT_FALSE(Page().strip1.shown);
                 rearranged();
             } },
-        { "a manual layout", CollectionId::ManualLayout, 1, 0, 0, [this] { EXPECT_TRUE(S().isManualLayout); } },
+        { "a manual layout", CollectionId::ManualLayout, 1, 0, 0, [this] { EXPECT_TRUE(S().IsManualLayout()); } },
         { "a vertical gap", CollectionId::VerticalGap, 0, 5, 0,
             [this] {
                 float gx = 0, gy = 0;
