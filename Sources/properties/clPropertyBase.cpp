@@ -5,6 +5,7 @@
 #include "controls/clStaticTextOptionalURL.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
+#include "core/JobStatus.h"
 #include "core/WindowTree.h"
 
 #include <wx/button.h>
@@ -31,8 +32,6 @@ constexpr int kJobTicketKind = 3;
 constexpr int kWorkflowTicketKind = 2;
 constexpr int kPrinterTicketKind = 7;
 constexpr int kDefaultsWorkflowTicket = 1;
-// "Input/FileType" of a collection job.
-constexpr int kCollectionFileType = 4096;
 
 int g_toolTipMaxWidth = -1;
 
@@ -238,7 +237,7 @@ int clPropertyBase::LoadParentInfo()
         return 0;
     m_nParentId = m_pTicketAccess->GetTicketInt(kJobTicketKind, m_nTicketId, "General/ParentID", -1);
     auto isCollection = [this](int jobId) {
-        return m_pTicketAccess->GetTicketInt(kJobTicketKind, jobId, "Input/FileType", -1) == kCollectionFileType
+        return m_pTicketAccess->GetTicketInt(kJobTicketKind, jobId, "Input/FileType", -1) == kFileTypeCollection
             && m_pTicketAccess->GetTicketInt(kJobTicketKind, jobId, "StepRepeat/Active", 0) == 0;
     };
     if (m_nParentId == -1) {

@@ -10,6 +10,7 @@
 #include "core/Units.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
+#include "properties/PageDecorationIds.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/layout/PlannedEnables.h"
 
@@ -31,7 +32,6 @@ using propertygroup::FrameBusy;
 namespace {
 
 constexpr int kNoneData = -2;
-constexpr int kEmptyLabelId = 10004;
 constexpr int kMaxListedJobs = 10;
 constexpr int kLogoWorkflow = 1;
 
@@ -188,7 +188,8 @@ void clPropertyFooter::AttachPage(wxWindow* page)
             m_tabs = { notebook->GetPage(0), notebook->GetPage(1) };
         }
         if (frame.theme)
-            frame.theme->RegisterThemedWindow(notebook, m_cMode == 1 ? 512 : 4608, m_cMode == 1);
+            frame.theme->RegisterThemedWindow(
+                notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
     }
     for (int tab : { kPageTab, kCollectionTab }) {
         SetTabTexts(tab);
@@ -221,7 +222,7 @@ void clPropertyFooter::AttachPage(wxWindow* page)
         wxWindowList& children = page->GetChildren();
         int seen = 0;
         for (wxWindow* child : children) {
-            if (child->GetId() != kEmptyLabelId || ++seen != 2)
+            if (child->GetId() != PageDecorationId::EmptyLabel || ++seen != 2)
                 continue;
             m_pIllustrationRow = child->GetContainingSizer();
             break;

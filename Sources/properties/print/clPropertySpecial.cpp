@@ -161,7 +161,7 @@ void clPropertySpecial::AttachPage(wxWindow* page)
         SetIncrement(page, id, 0.1);
     }
     SetIntegerFilter(page, Id::DryTime);
-    SetRange(page, Id::DryTime, 0, 3600);
+    SetRange(page, Id::DryTime, 0, kDryTimeMax);
     SetIntValue(page, Id::DryTime, 0);
     SetIntegerFilter(page, Id::Speed);
     SetRange(page, Id::Speed, 1, 10);
