@@ -467,6 +467,23 @@ void clPropertyBase::SelectClientData(wxWindow* window, int id, void* data)
         items->SetSelection(FindItemData(items, data));
 }
 
+void clPropertyBase::ResetDecimalToDefault(int id, double value, double tolerance)
+{
+    if (!ControlExists(m_pPage, id) || std::fabs(GetDoubleValue(m_pPage, id, value) - value) <= tolerance)
+        return;
+    SetDoubleValue(m_pPage, id, value);
+    MarkModified(id);
+}
+
+void clPropertyBase::ResetChoiceDataToDefault(wxWindow* window, int id, int data)
+{
+    void* const wanted = reinterpret_cast<void*>(static_cast<intptr_t>(data));
+    if (!ControlExists(window, id) || GetSelectedClientData(window, id, wanted) == wanted)
+        return;
+    SelectClientData(window, id, wanted);
+    MarkModified(id);
+}
+
 int clPropertyBase::SelectString(wxWindow* window, int id, const wxString& text)
 {
     wxItemContainer* items = FindItems(window, id);

@@ -1079,11 +1079,9 @@ void clPropertyCollection::RestoreDefaults()
                 SetRadioValue(page, Id::AutomaticLayout, true);
                 SetRadioValue(page, Id::ManualLayout, false);
             });
-        change(GetCheck(page, Id::Transform, false), Id::Transform, [&] { SetCheck(page, Id::Transform, false); });
-        change(DataValue(GetSelectedClientData(page, Id::Optimization, Data(0))) != 0, Id::Optimization,
-            [&] { SelectClientData(page, Id::Optimization, Data(0)); });
-        change(GetCheck(page, Id::AllowRotation, false), Id::AllowRotation,
-            [&] { SetCheck(page, Id::AllowRotation, false); });
+        ResetToDefault(Id::Transform, false, GetCheck, SetCheck);
+        ResetChoiceDataToDefault(page, Id::Optimization, 0);
+        ResetToDefault(Id::AllowRotation, false, GetCheck, SetCheck);
         change(!GetRadioValue(page, Id::ScaleProportionally, true), Id::ScaleProportionally, [&] {
             SetRadioValue(page, Id::ScaleProportionally, true);
             SetRadioValue(page, Id::PagesPerSheetRadio, false);
@@ -1092,15 +1090,10 @@ void clPropertyCollection::RestoreDefaults()
             SelectClientData(page, Id::SizeChoice, Data(SizeEntry::NoScaling));
             OnSizeSelected(SizeEntry::NoScaling);
         });
-        change(GetIntValue(page, Id::PagesPerSheet, 36) != 36, Id::PagesPerSheet,
-            [&] { SetDoubleValue(page, Id::PagesPerSheet, 36); });
-        change(DataValue(GetSelectedClientData(page, Id::Orientation, Data(0))) != 0, Id::Orientation,
-            [&] { SelectClientData(page, Id::Orientation, Data(0)); });
-        for (int i = 0; i < kSpacingCount; ++i) {
-            const double value = m_aSpacings[i].defaultValue;
-            const int spin = kSpacingRows[i].spin;
-            change(GetDoubleValue(page, spin, value) != value, spin, [&] { SetDoubleValue(page, spin, value); });
-        }
+        ResetToDefault(Id::PagesPerSheet, kPagesPerSheetDefault, GetIntValue, SetIntValue);
+        ResetChoiceDataToDefault(page, Id::Orientation, 0);
+        for (int i = 0; i < kSpacingCount; ++i)
+            ResetToDefault(kSpacingRows[i].spin, m_aSpacings[i].defaultValue, GetDoubleValue, SetDoubleValue);
     }
     UpdateLayoutIllustration();
     UpdateControlStates();

@@ -596,32 +596,16 @@ void clPropertyFooter::RestoreDefaults()
         for (int tab : { kPageTab, kCollectionTab }) {
             wxWindow* window = m_tabs[tab];
             const FooterValues& v = m_values[tab];
-            const auto change = [this](bool differs, int id, const std::function<void()>& set) {
-                if (!differs)
-                    return;
-                set();
-                MarkModified(id);
-            };
-            change(SelectedData(window, FooterId::StripChoice, kNoneData) != kNoneData, FooterId::StripChoice,
-                [&] { SelectClientData(window, FooterId::StripChoice, Data(kNoneData)); });
-            change(SelectedData(window, FooterId::TypeChoice, kFooterNone) != kFooterNone, FooterId::TypeChoice,
-                [&] { SelectClientData(window, FooterId::TypeChoice, Data(kFooterNone)); });
-            if (tab == kPageTab) {
-                change(!GetCheck(window, FooterId::FileName, true), FooterId::FileName,
-                    [&] { SetCheck(window, FooterId::FileName, true); });
-            }
-            change(!GetCheck(window, FooterId::DateTime, true), FooterId::DateTime,
-                [&] { SetCheck(window, FooterId::DateTime, true); });
-            change(GetCheck(window, FooterId::CustomTextCheck, false), FooterId::CustomTextCheck,
-                [&] { SetCheck(window, FooterId::CustomTextCheck, false); });
-            change(!GetTextValue(window, FooterId::CustomText, wxString()).empty(), FooterId::CustomText,
-                [&] { SetTextValue(window, FooterId::CustomText, wxString()); });
-            change(GetCheck(window, FooterId::ImageCheck, false), FooterId::ImageCheck,
-                [&] { SetCheck(window, FooterId::ImageCheck, false); });
-            change(GetIntValue(window, FooterId::FontSize, v.fontDefault) != v.fontDefault, FooterId::FontSize,
-                [&] { SetDoubleValue(window, FooterId::FontSize, v.fontDefault); });
-            change(GetDoubleValue(window, FooterId::Distance, v.distanceDefault) != v.distanceDefault,
-                FooterId::Distance, [&] { SetDoubleValue(window, FooterId::Distance, v.distanceDefault); });
+            ResetChoiceDataToDefault(window, FooterId::StripChoice, kNoneData);
+            ResetChoiceDataToDefault(window, FooterId::TypeChoice, kFooterNone);
+            if (tab == kPageTab)
+                ResetToDefault(window, FooterId::FileName, true, GetCheck, SetCheck);
+            ResetToDefault(window, FooterId::DateTime, true, GetCheck, SetCheck);
+            ResetToDefault(window, FooterId::CustomTextCheck, false, GetCheck, SetCheck);
+            ResetToDefault(window, FooterId::CustomText, wxString(), GetTextValue, SetTextValue);
+            ResetToDefault(window, FooterId::ImageCheck, false, GetCheck, SetCheck);
+            ResetToDefault(window, FooterId::FontSize, v.fontDefault, GetIntValue, SetIntValue);
+            ResetToDefault(window, FooterId::Distance, v.distanceDefault, GetDoubleValue, SetDoubleValue);
         }
     }
     UpdateFooterIllustration();

@@ -1769,18 +1769,9 @@ void clPropertyPageLayout::SetMediaSize(
 void clPropertyPageLayout::RestoreDefaults()
 {
     propertygroup::BusyFlag updating(m_bUpdating);
-    const auto choose = [this](int id, int index) {
-        if (GetSelection(m_pPage, id, -1) != index) {
-            SetSelection(m_pPage, id, index);
-            MarkModified(id);
-        }
-    };
-    const auto spin = [this](int id, double value) {
-        if (GetDoubleValue(m_pPage, id, value) != value) {
-            SetSpin(id, value);
-            MarkModified(id);
-        }
-    };
+    const auto choose = [this](int id, int index) { ResetToDefault(id, index, GetSelection, SetSelection); };
+    const auto widening = [this](wxWindow*, int id, double value) { SetSpin(id, value); };
+    const auto spin = [&](int id, double value) { ResetToDefault(id, value, GetDoubleValue, widening); };
     const auto check = [this](int id, bool value) { ResetToDefault(id, value, GetCheck, SetCheck); };
     if (ControlExists(m_pPage, Id::PresetChoice)
         && DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0))) != kNoPreset) {
