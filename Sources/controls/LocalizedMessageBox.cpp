@@ -145,8 +145,8 @@ LocalizedMessageBox::LocalizedMessageBox(wxWindow* parent, wxWindowID id, const 
     Bind(wxEVT_BUTTON, &LocalizedMessageBox::OnYesNoButton, this, kYes);
     Bind(wxEVT_BUTTON, &LocalizedMessageBox::OnYesNoButton, this, kNo);
     if (frame.theme != nullptr) {
-        frame.theme->RegisterThemedWindow(this, 0x400, false);
-        frame.theme->ApplyThemeToWindow(this, 0x400, false);
+        frame.theme->RegisterThemedWindow(this, kThemeRoleDialog, false);
+        frame.theme->ApplyThemeToWindow(this, kThemeRoleDialog, false);
     }
     CentreOnOwner(this);
     Refresh();

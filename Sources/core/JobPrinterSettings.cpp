@@ -1,12 +1,11 @@
 #include "core/JobPrinterSettings.h"
 
 #include "core/ComGUIManager.h"
+#include "core/JobStatus.h"
 
 #include <wx/dynarray.h>
 
 namespace {
-
-constexpr int kFileTypeCollection = 4096;
 
 constexpr const char* kPrinterDependentPaths[] = { "Output/Prn/Media/Spec/FeedAdjust", "Output/Prn/Printer/ResolutionX",
     "Output/Prn/Printer/ResolutionY", "Output/Prn/Specific/PrintQuality" };

@@ -2,6 +2,7 @@
 
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
+#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/TicketText.h"
 #include "core/clGeoDatabase.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr const char kBackupPrefix[] = "$(BACKUP)";
 constexpr int kStatusPrint = 50;
 constexpr int kValueCopyForExport = 2;
-constexpr int kFileTypeCollection = 4096;
 // Marks a reply word that was never written because the block could not be allocated.
 constexpr int32_t kReplyNotSent = INT32_MIN;
 
@@ -229,8 +229,10 @@ long ServerCommands::SetJobStatus(int jobId)
     buffer.Block()->value = kStatusPrint;
     if (m_pComGUIManager) {
         const int status = m_pComGUIManager->GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", -1);
-        if (status == 2 || status == 176 || status == 192 || status == 194)
-            m_pComGUIManager->SetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 193, -1, 1);
+        if (status == JobStatus::Unknown || status == JobStatus::Analysing176 || status == JobStatus::Loading192
+            || status == JobStatus::Loading194)
+            m_pComGUIManager->SetTicketInt(
+                kTicketKindJob, jobId, "Job/Identification/Status", JobStatus::Loaded193, -1, 1);
         if (m_pComGUIManager->GetTicketInt(kTicketKindJob, jobId, "Workflow/Processing/StopOnCrop", 0) != 0)
             m_pComGUIManager->SetTicketInt(kTicketKindJob, jobId, "Workflow/Processing/StopOnCrop", 0, -1, 1);
     }

@@ -5,6 +5,7 @@
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
 #include "core/FrameTopics.h"
+#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/TicketReadBatch.h"
@@ -24,7 +25,6 @@ PageMailNote ColorPageReloadNote(int jobId)
 }
 
 constexpr int kTiffExportWorkflow = 2;
-constexpr int kFileTypeContainer = 4096;
 
 // The paths are compared as wide texts: a comparison with a narrow text would convert it for every
 // notification.
@@ -43,7 +43,8 @@ bool IsMessagePath(const wxString& path)
 
 bool IsFinishedCopyStatus(int status)
 {
-    return status == 0 || status == 1 || status == 49 || status == 256 || status == 4096;
+    return status == JobStatus::Analysing0 || status == JobStatus::Invalid || status == JobStatus::Printed
+        || status == JobStatus::Deleting || status == JobStatus::Canceled;
 }
 
 // The values a new TIFF-export copy takes over from the job it exports, in this order.
@@ -339,7 +340,8 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     wxTreeItemId item;
     m_jobListed = m_jobList->FindJobItem(item, jobId, -1, 0);
     const int fileType = values.fileType;
-    if (m_jobListed && fileType != kFileTypeContainer && (status == 0 || status == 1)) {
+    if (m_jobListed && fileType != kFileTypeCollection
+        && (status == JobStatus::Analysing0 || status == JobStatus::Invalid)) {
         m_jobList->DeleteJobItem(item);
         return 0;
     }
@@ -392,7 +394,7 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     }
     if (path == wxS("Job/Display/Status")) {
         m_previewAccess->ReloadJobPreview(jobId, shown);
-        if (m_pendingStatusRefreshCount != 0 && (status == 193 || status == 177)) {
+        if (m_pendingStatusRefreshCount != 0 && (status == JobStatus::Loaded193 || status == JobStatus::Loaded177)) {
             if (m_pages)
                 m_pages->SendPageMail(PageMail::ColorPageReload, ColorPageReloadNote(jobId));
             --m_pendingStatusRefreshCount;

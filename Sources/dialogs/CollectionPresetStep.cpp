@@ -2,6 +2,7 @@
 
 #include "core/ComGUIManager.h"
 #include "core/clTranslator.h"
+#include "properties/layout/CollectionPage.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -10,9 +11,9 @@
 namespace {
 
 enum CollectionPresetId : int {
-    kHeadingId = 10805,
-    kPresetLabelId = 10806,
-    kPresetChoiceId = 10807,
+    kHeadingId = CollectionId::PresetTitle,
+    kPresetLabelId = CollectionId::PresetLabel,
+    kPresetChoiceId = CollectionId::PresetChoice,
 };
 
 constexpr int kNoPreset = -2;

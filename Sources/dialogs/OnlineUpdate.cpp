@@ -8,6 +8,7 @@
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/clWizardDialog.h"
+#include "properties/PageDecorationIds.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -411,7 +412,7 @@ void clOnlineUpdater::BuildDialog(wxWindow* parent)
         interval->Append(Translate(modes[mode]), reinterpret_cast<void*>(mode));
     checkRow->Add(interval, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     column->Add(checkRow, 0, wxLEFT | wxRIGHT, 10);
-    column->Add(new wxStaticLine(panel, 10015), 0, wxEXPAND | wxALL, 5);
+    column->Add(new wxStaticLine(panel, PageDecorationId::SectionRule), 0, wxEXPAND | wxALL, 5);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(new wxButton(panel, kUpdateSoftwareButtonId, Translate("Check for Software Update")), 0, wxALL, 5);
     buttonRow->Add(new wxButton(panel, kUpdateProfilesButtonId, Translate("Check for Profiles Update")), 0, wxALL, 5);

@@ -76,7 +76,7 @@ void PrintFromDialog::InitControls()
     if (m_pCopiesSpinCtrl) {
         m_pCopiesSpinCtrl->SetIntegerFilter();
         m_pCopiesSpinCtrl->SetIncrement(1.0);
-        m_pCopiesSpinCtrl->SetRange(1.0, 5000.0);
+        m_pCopiesSpinCtrl->SetRange(1.0, kCopiesMax);
         if (m_pCopiesSpinCtrl->GetValue() < 1.0)
             m_pCopiesSpinCtrl->SetValue(1.0);
     }
@@ -116,7 +116,7 @@ int PrintFromDialog::GetCopies() const
     // The field may hold typed text that the control has not taken over yet.
     long typed = 0;
     if (m_pCopiesSpinCtrl->GetTextCtrl() && m_pCopiesSpinCtrl->GetTextCtrl()->GetValue().ToLong(&typed) && typed >= 1
-        && typed <= 5000)
+        && typed <= kCopiesMax)
         return static_cast<int>(typed);
     return static_cast<int>(m_pCopiesSpinCtrl->GetValue());
 }

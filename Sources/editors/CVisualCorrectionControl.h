@@ -14,8 +14,8 @@
 class CVisualCorrectionControl : public CColorControl, public IGridCurveEditor {
 public:
     static constexpr int kWindowId = GradationGridId::CurveEditor;
-    static constexpr int kChannelChoiceId = 10266;
-    static constexpr int kReadoutId = 10272;
+    static constexpr int kChannelChoiceId = GradationGridId::ChannelChoice;
+    static constexpr int kReadoutId = GradationGridId::CurvePointLabel;
 
     enum Channel { kYellow, kMagenta, kCyan, kBlack, kOrangeRed, kGreen, kBlue, kMulticolor, kCmyk, kCmy };
 

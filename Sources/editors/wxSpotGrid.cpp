@@ -1037,9 +1037,9 @@ void wxSpotGrid::OnMouse(wxMouseEvent& event)
         event.Skip();
         return;
     }
-    if (event.Entering() && event.GetId() != 8999)
+    if (event.Entering())
         Refresh();
-    if (event.Leaving() && event.GetId() != 8999) {
+    if (event.Leaving()) {
         m_nTipCol = m_nTipRow = -1;
         GetGridWindow()->UnsetToolTip();
         Refresh();

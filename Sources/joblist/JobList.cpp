@@ -1,8 +1,8 @@
 #include "joblist/JobList.h"
-#include "joblist/JobStatus.h"
 
 #include "core/ComGUIManager.h"
 #include "core/FrameTopics.h"
+#include "core/JobStatus.h"
 #include "core/TicketReadBatch.h"
 #include "core/Units.h"
 #include "core/clTranslator.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kFileTypeContainer = 4096;
 constexpr int kHiddenUserId = 16777215;
 constexpr int kRefreshDelayMs = 500;
 
@@ -535,8 +534,8 @@ long JobList::ComputeJobKind(int jobId, JobItemInfo* record)
 void JobList::ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChild, bool parentStepRepeat)
 {
     const bool top = record->parentId == -1;
-    const bool container = record->fileType == kFileTypeContainer;
-    const bool inContainer = record->parentFileType == kFileTypeContainer || nestingChild;
+    const bool container = record->fileType == kFileTypeCollection;
+    const bool inContainer = record->parentFileType == kFileTypeCollection || nestingChild;
     record->plainJob = top && !container && !stepRepeat;
     record->collection = top && container && !stepRepeat;
     record->collectionMember = !top && inContainer && !stepRepeat;
@@ -659,7 +658,7 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     record->formatFileType = job.Int(c.formatFileType, -1);
     record->photometric = job.Int(c.photometric, -1);
     record->pageCount = job.Int(c.previewPages, -1);
-    if (record->pageCount == -1 || record->fileType == kFileTypeContainer)
+    if (record->pageCount == -1 || record->fileType == kFileTypeCollection)
         record->pageCount = job.Int(c.inputPages, -1);
     record->fileSize = job.Int(c.fileSize, -1);
     record->copyCount = job.Int(c.copyCount, -1);
@@ -719,7 +718,8 @@ wxString JobList::PaperName(int model, const wxString& quality)
 
 bool JobList::IsListableStatus(const JobItemInfo* record)
 {
-    return record && record->identityValid && record->status != 0 && record->status != 1;
+    return record && record->identityValid && record->status != JobStatus::Analysing0
+        && record->status != JobStatus::Invalid;
 }
 
 bool JobList::IsSpecialMediaJob(int jobId)

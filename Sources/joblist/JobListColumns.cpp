@@ -1,11 +1,11 @@
 // The job list's columns, cell texts, status texts, counts and overall progress.
 #include "joblist/JobList.h"
-#include "joblist/JobStatus.h"
 
 #include "core/ByteSizeText.h"
 #include "core/ComGUIManager.h"
 #include "core/DictionaryGeneration.h"
 #include "core/FrameTopics.h"
+#include "core/JobStatus.h"
 #include "core/TicketReadBatch.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
@@ -406,7 +406,7 @@ wxString JobList::GetFileFormatText(int fileType, bool collection, bool specialM
         return "ImagePDF";
     case 20:
         return "ImageEPS";
-    case 4096:
+    case kFileTypeCollection:
         if (collection)
             return Translate("Collection");
         return Translate(specialMedia ? "Nested Plates" : "Step & Repeat");

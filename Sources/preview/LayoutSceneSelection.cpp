@@ -1,6 +1,7 @@
 // Selection queries, page lookups, sheet management and page record helpers of the layout engine.
 #include "preview/LayoutScene.h"
 
+#include "core/SizeEntryIds.h"
 #include "preview/LayoutGeometry.h"
 
 #include <algorithm>
@@ -181,9 +182,9 @@ void CLayoutScene::GetSelectionScaleMode(int& mode) const
     bool first = true;
     ForEachSelectedPage(currentSheet, false,
         [&](int, int, const LayoutPage& p) { MergeAgreeing(p.scaleMode, ScaleModeFactors, first, mode); });
-    if (mode >= 9999)
+    if (mode >= SizeEntryId::PredefinedFirst)
         mode = ScaleModeAbsolute;
-    else if (mode >= 6109)
+    else if (mode >= SizeEntryId::PercentFirst)
         mode = ScaleModeFactors;
 }
 

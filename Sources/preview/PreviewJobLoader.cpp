@@ -2,6 +2,8 @@
 
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
+#include "core/JobStatus.h"
+#include "core/RollMedia.h"
 #include "preview/LayoutGeometry.h"
 #include "preview/LayoutScene.h"
 #include "preview/NestingPositions.h"
@@ -26,7 +28,8 @@ constexpr int kZOrderSlotsPerChild = 2000;
 // Display states of a child that is not processed yet: it has no pages to show.
 bool IsUnprocessedStatus(int status)
 {
-    return status == 0 || status == 176 || status == 192 || status == 194 || status == 512;
+    return status == JobStatus::Analysing0 || status == JobStatus::Analysing176 || status == JobStatus::Loading192
+        || status == JobStatus::Loading194 || status == JobStatus::Analysing512;
 }
 
 float SnapNearZero(float value)
@@ -169,7 +172,7 @@ int PreviewJobLoader::ReadMediaSettings(int jobId, PreviewMediaSettings& media)
             media.width = static_cast<float>(width);
         if (height > 1)
             media.height = static_cast<float>(height);
-        media.roll = media.height >= 9999.0f;
+        media.roll = media.height >= kRollMediaHeightMm;
         return 0;
     }
 

@@ -2,6 +2,8 @@
 // items (the page menu's items are also the Edit menu's layout items), so both take the ids from here.
 #pragma once
 
+#include "core/SizeEntryIds.h"
+
 // Items that only open a submenu; nothing handles this id.
 constexpr int kSubmenuItemId = 6007;
 
@@ -36,7 +38,7 @@ enum : int {
     ScaleFromMediator1 = 6106,
     ScaleFromMediator2 = 6107,
     Proportional = 6108,
-    Scale10 = 6109,
+    Scale10 = SizeEntryId::PercentFirst,
     Scale25 = 6110,
     Scale50 = 6111,
     Scale75 = 6112,
@@ -44,7 +46,7 @@ enum : int {
     Scale125 = 6114,
     Scale150 = 6115,
     Scale200 = 6116,
-    Scale500 = 6117,
+    Scale500 = SizeEntryId::PercentLast,
     MediaSizeSubmenu = 6119, // held by no menu of this client
     NoRotation = 6120,
     Rotate90 = 6121,

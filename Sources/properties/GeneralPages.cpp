@@ -206,7 +206,8 @@ wxSizer* CreateWorkflowPage(wxWindow* parent, bool fit, bool setSizer)
     AddSection(parent, page, Id::FileProcessingTitle, "File processing", -1, PageDecorationId::SectionRule, true);
     AddRow(page,
         Row({ new wxCheckBox(parent, Id::AutoCollectCheck, "Nest incoming files after"),
-            Spin(parent, Id::CollectMinutesSpin, "5", 60, 1, 1440, 5), Label(parent, Id::MinutesLabel, "minutes") }));
+            Spin(parent, Id::CollectMinutesSpin, "5", 60, 1, kCollectMinutesMax, 5),
+            Label(parent, Id::MinutesLabel, "minutes") }));
     AddControl(page, new wxCheckBox(parent, Id::PrintAutomaticallyCheck, "Print jobs automatically"));
     AddControl(page, new wxCheckBox(parent, Id::CalculateSizeCheck, "Calculate page size"));
     AddRow(page,
@@ -274,7 +275,8 @@ wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer)
             0));
     AddRow(page,
         Row({ Label(parent, Id::IntervalLabel, "Check interval:"),
-            Spin(parent, Id::IntervalSpin, "30", 75, 10, 3600, 30), Label(parent, Id::SecondsLabel, "seconds") }));
+            Spin(parent, Id::IntervalSpin, "30", 75, 10, kCheckIntervalMax, 30),
+            Label(parent, Id::SecondsLabel, "seconds") }));
 
     AddSection(parent, page, Id::SpoolerTitle, "Spooler");
     auto* virtualPrinter = new wxCheckBox(parent, Id::VirtualPrinterCheck, "Activate virtual printer");
@@ -352,7 +354,8 @@ wxSizer* CreateTiffExportPage(wxWindow* parent, bool fit, bool setSizer)
             parent, Id::KeepResolutionRadio, "Keep input resolution", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
     AddRow(page,
         Row({ new wxRadioButton(parent, Id::ResolutionRadio, "Resolution:"),
-            Spin(parent, Id::ResolutionSpin, "300", 75, 18, 2500, 300), Label(parent, Id::DpiLabel, "dpi") }));
+            Spin(parent, Id::ResolutionSpin, "300", 75, 18, kTiffResolutionMax, 300),
+            Label(parent, Id::DpiLabel, "dpi") }));
 
     AddSection(parent, page, Id::SizeTitle, "Size options");
     AddControl(page,

@@ -6,7 +6,8 @@ namespace PageDecorationId {
 enum : int {
     // An image beside a slider.
     Image = 10001,
-    // An empty label holding a grid cell.
+    // An empty label holding a grid cell. The layout panel publishes the columns and rows of these labels beside
+    // its options as one group under this id, so that an owner can take them out together.
     EmptyLabel = 10004,
     // The static line under a section title.
     SectionRule = 10015,

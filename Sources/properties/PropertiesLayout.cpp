@@ -2,6 +2,7 @@
 
 #include "core/FrameTopics.h"
 #include "core/WindowTree.h"
+#include "properties/PageDecorationIds.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/layout/CropMarksPageBuilder.h"
 #include "properties/layout/PageLayoutPageBuilder.h"
@@ -41,8 +42,6 @@ constexpr PublishedGroup kPageLayoutGroups[] = {
     // (in either order), and a published row inside a removed group would be left dangling.
     { PageLayoutId::OtherHeading, PageLayoutId::OtherHeading },
 };
-
-constexpr int kNarrowColumnsId = 10004;
 
 } // namespace
 
@@ -233,9 +232,9 @@ void PropertiesLayout::PublishPageLayoutGroups(wxWindow* page)
     }
     const PageLayoutPageHandles& handles = GetPageLayoutPageHandles();
     if (handles.columns[0]) {
-        PublishSizer(kNarrowColumnsId, handles.columns[0]);
-        AddPublishedPart(kNarrowColumnsId, handles.columns[1]);
-        AddPublishedPart(kNarrowColumnsId, handles.columns[2]);
+        PublishSizer(PageDecorationId::EmptyLabel, handles.columns[0]);
+        AddPublishedPart(PageDecorationId::EmptyLabel, handles.columns[1]);
+        AddPublishedPart(PageDecorationId::EmptyLabel, handles.columns[2]);
     }
 }
 

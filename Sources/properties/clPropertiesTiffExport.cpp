@@ -38,10 +38,9 @@ wxString ProfileFileName(const wxString& path)
     return path.AfterLast('\\').AfterLast('/');
 }
 
-bool Differs(double a, double b)
-{
-    return std::fabs(a - b) > 1e-9;
-}
+// The sizes are kept in millimetres and shown in the user's unit: a shown decimal this close to its default is
+// the default, not a change of the user's.
+constexpr double kSameValue = 1e-9;
 
 } // namespace
 
@@ -315,11 +314,7 @@ void clPropertiesTiffExport::RestoreDefaults()
             = m_pTicketAccess->GetTicketStringAnsi(kTicketKindSystem, 0, "System/Folders/Export", wxString());
         ResetToDefault(Id::ExportPathField, exportFolder, GetTextValue, SetTextValue);
     }
-    if (ControlExists(m_pPage, Id::ProfileChoice)
-        && GetChoiceString(m_pPage, Id::ProfileChoice, wxString()) != kDefaultProfile) {
-        SelectString(m_pPage, Id::ProfileChoice, kDefaultProfile);
-        MarkModified(Id::ProfileChoice);
-    }
+    ResetToDefault(Id::ProfileChoice, wxString(kDefaultProfile), GetChoiceString, SelectString);
     ResetToDefault(Id::CompressionChoice, 0, GetSelection, SetSelection);
     if (!GetRadioValue(m_pPage, Id::ResolutionRadio, true)) {
         SetRadioValue(m_pPage, Id::ResolutionRadio, true);
@@ -327,10 +322,7 @@ void clPropertiesTiffExport::RestoreDefaults()
         MarkModified(Id::ResolutionRadio);
         MarkModified(Id::KeepResolutionRadio);
     }
-    if (Differs(GetDoubleValue(m_pPage, Id::ResolutionSpin, m_dResolutionDefault), m_dResolutionDefault)) {
-        SetDoubleValue(m_pPage, Id::ResolutionSpin, m_dResolutionDefault);
-        MarkModified(Id::ResolutionSpin);
-    }
+    ResetDecimalToDefault(Id::ResolutionSpin, m_dResolutionDefault, kSameValue);
     if (!GetRadioValue(m_pPage, Id::KeepSizeRadio, true)) {
         SetRadioValue(m_pPage, Id::KeepSizeRadio, true);
         SetRadioValue(m_pPage, Id::WidthRadio, false);
@@ -339,13 +331,7 @@ void clPropertiesTiffExport::RestoreDefaults()
         MarkModified(Id::WidthRadio);
         MarkModified(Id::HeightRadio);
     }
-    if (Differs(GetDoubleValue(m_pPage, Id::WidthSpin, m_dWidthDefault), m_dWidthDefault)) {
-        SetDoubleValue(m_pPage, Id::WidthSpin, m_dWidthDefault);
-        MarkModified(Id::WidthSpin);
-    }
-    if (Differs(GetDoubleValue(m_pPage, Id::HeightSpin, m_dHeightDefault), m_dHeightDefault)) {
-        SetDoubleValue(m_pPage, Id::HeightSpin, m_dHeightDefault);
-        MarkModified(Id::HeightSpin);
-    }
+    ResetDecimalToDefault(Id::WidthSpin, m_dWidthDefault, kSameValue);
+    ResetDecimalToDefault(Id::HeightSpin, m_dHeightDefault, kSameValue);
     UpdateControlStates();
 }

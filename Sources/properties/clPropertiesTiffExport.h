@@ -36,6 +36,9 @@ enum : int {
 };
 } // namespace TiffExportId
 
+// The highest export resolution, in dpi: the page's spin box and the group's range.
+constexpr int kTiffResolutionMax = 2500;
+
 class clPropertiesTiffExport : public clPropertyBase {
 public:
     clPropertiesTiffExport(unsigned char mode, CLogger* logger);
@@ -64,7 +67,7 @@ private:
     int m_nResolutionMode = 0;
     double m_dResolution = 300;
     double m_dResolutionMin = 18;
-    double m_dResolutionMax = 2500;
+    double m_dResolutionMax = kTiffResolutionMax;
     double m_dResolutionDefault = 300;
     int m_nSizeMode = 0;
     double m_dWidth = 297;

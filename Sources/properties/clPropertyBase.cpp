@@ -5,6 +5,7 @@
 #include "controls/clStaticTextOptionalURL.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
+#include "core/JobStatus.h"
 #include "core/WindowTree.h"
 
 #include <wx/button.h>
@@ -31,8 +32,6 @@ constexpr int kJobTicketKind = 3;
 constexpr int kWorkflowTicketKind = 2;
 constexpr int kPrinterTicketKind = 7;
 constexpr int kDefaultsWorkflowTicket = 1;
-// "Input/FileType" of a collection job.
-constexpr int kCollectionFileType = 4096;
 
 int g_toolTipMaxWidth = -1;
 
@@ -238,7 +237,7 @@ int clPropertyBase::LoadParentInfo()
         return 0;
     m_nParentId = m_pTicketAccess->GetTicketInt(kJobTicketKind, m_nTicketId, "General/ParentID", -1);
     auto isCollection = [this](int jobId) {
-        return m_pTicketAccess->GetTicketInt(kJobTicketKind, jobId, "Input/FileType", -1) == kCollectionFileType
+        return m_pTicketAccess->GetTicketInt(kJobTicketKind, jobId, "Input/FileType", -1) == kFileTypeCollection
             && m_pTicketAccess->GetTicketInt(kJobTicketKind, jobId, "StepRepeat/Active", 0) == 0;
     };
     if (m_nParentId == -1) {
@@ -466,6 +465,23 @@ void clPropertyBase::SelectClientData(wxWindow* window, int id, void* data)
 {
     if (wxItemContainer* items = FindItems(window, id))
         items->SetSelection(FindItemData(items, data));
+}
+
+void clPropertyBase::ResetDecimalToDefault(int id, double value, double tolerance)
+{
+    if (!ControlExists(m_pPage, id) || std::fabs(GetDoubleValue(m_pPage, id, value) - value) <= tolerance)
+        return;
+    SetDoubleValue(m_pPage, id, value);
+    MarkModified(id);
+}
+
+void clPropertyBase::ResetChoiceDataToDefault(wxWindow* window, int id, int data)
+{
+    void* const wanted = reinterpret_cast<void*>(static_cast<intptr_t>(data));
+    if (!ControlExists(window, id) || GetSelectedClientData(window, id, wanted) == wanted)
+        return;
+    SelectClientData(window, id, wanted);
+    MarkModified(id);
 }
 
 int clPropertyBase::SelectString(wxWindow* window, int id, const wxString& text)

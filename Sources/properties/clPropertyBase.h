@@ -202,11 +202,23 @@ protected:
     // ResetToDefault(id, false, GetCheck, SetCheck).
     template <typename T, typename Get, typename Set> void ResetToDefault(int id, const T& value, Get get, Set set)
     {
-        if (!ControlExists(m_pPage, id) || get(m_pPage, id, value) == value)
+        ResetToDefault(m_pPage, id, value, get, set);
+    }
+    // The same for a control on one tab of the page, for pages that repeat their controls on several tabs.
+    template <typename T, typename Get, typename Set>
+    void ResetToDefault(wxWindow* window, int id, const T& value, Get get, Set set)
+    {
+        if (!ControlExists(window, id) || get(window, id, value) == value)
             return;
-        set(m_pPage, id, value);
+        set(window, id, value);
         MarkModified(id);
     }
+    // A decimal field whose shown value went through a unit conversion: one within tolerance of the default is
+    // the default already and is neither set nor marked changed.
+    void ResetDecimalToDefault(int id, double value, double tolerance);
+    // A choice whose entries carry numbers: the entry carrying data is selected. A choice with nothing selected
+    // shows no other setting, so it counts as showing the default and is left as it is.
+    void ResetChoiceDataToDefault(wxWindow* window, int id, int data);
 
     unsigned char m_cMode;
     wxWindow* m_pPage = nullptr;

@@ -5,6 +5,7 @@
 #include "core/AlphaBitmap.h"
 #include "core/ComGUIManager.h"
 #include "core/FrameTopics.h"
+#include "core/JobStatus.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "core/clTranslator.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kJobKind = 3;
 constexpr int kSystemKind = 0;
-constexpr int kCollectionFileType = 4096;
 constexpr int kMapWidth = 360;
 constexpr int kMapHeight = 147;
 constexpr int kWrappedLabelWidth = 230;
@@ -193,7 +193,7 @@ int clPropertyInfo::LoadFromTicket()
 
     m_sResolutionText.clear();
     m_sSeparationText.clear();
-    if (m_nFileType != kCollectionFileType) {
+    if (m_nFileType != kFileTypeCollection) {
         m_sResolutionText = GetResolutionText();
         m_sSeparationText = GetSeparationText();
     }

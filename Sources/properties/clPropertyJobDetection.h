@@ -33,6 +33,9 @@ enum : int {
 };
 } // namespace JobDetectionId
 
+// The longest hot folder check interval, in seconds: the page's spin box and the group's check.
+constexpr int kCheckIntervalMax = 3600;
+
 class clPropertyJobDetection : public clPropertyBase {
 public:
     clPropertyJobDetection(unsigned char mode, CLogger* logger);
@@ -63,7 +66,7 @@ private:
     wxString m_sHotFolder;
     int m_nCheckInterval = 30;
     int m_nCheckIntervalMin = 10;
-    int m_nCheckIntervalMax = 3600;
+    int m_nCheckIntervalMax = kCheckIntervalMax;
     int m_nCheckIntervalDefault = 30;
     bool m_bVirtualPrinterActive = true;
     wxString m_sVirtualPrinterName;

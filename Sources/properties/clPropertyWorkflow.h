@@ -47,6 +47,9 @@ enum : int {
 };
 } // namespace WorkflowId
 
+// The longest wait, in minutes, before incoming files are nested: the page's spin box and the group's check.
+constexpr int kCollectMinutesMax = 1440;
+
 class clPropertyWorkflow : public clPropertyBase {
 public:
     clPropertyWorkflow(unsigned char mode, CLogger* logger);
@@ -71,7 +74,7 @@ private:
     bool m_bAutoCollect = false;
     int m_nCollectMinutes = 5;
     int m_nCollectMinutesMin = 1;
-    int m_nCollectMinutesMax = 1440;
+    int m_nCollectMinutesMax = kCollectMinutesMax;
     int m_nCollectMinutesDefault = 5;
     bool m_bPrintAutomatically = false;
     bool m_bCalculatePageSize = false;

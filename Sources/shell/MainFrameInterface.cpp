@@ -46,7 +46,7 @@
 
 namespace {
 
-constexpr int kPreviewBackgroundFirstItem = 6069;
+constexpr int kPreviewBackgroundFirstItem = PreviewToolBarId::BackgroundWhite;
 constexpr int kPreviewBackgroundItemCount = 5;
 
 } // namespace

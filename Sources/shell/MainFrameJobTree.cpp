@@ -36,7 +36,6 @@
 namespace {
 
 constexpr int kJobTreeId = JobList::kTreeId;
-constexpr int kDeleteJobCommand = 6010;
 constexpr int kLayoutByHand = 2;
 
 // What the notification dispatch needs of the preview canvas, over the canvas the frame owns.
@@ -394,7 +393,7 @@ void MainFrame::OnJobTreeKey(wxTreeEvent& event)
         event.Skip();
         return;
     }
-    wxCommandEvent command(wxEVT_MENU, kDeleteJobCommand);
+    wxCommandEvent command(wxEVT_MENU, JobCommand::DeleteJob);
     command.SetEventObject(this);
     OnJobCommandEvent(command);
 }

@@ -13,6 +13,7 @@
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/PreferencesDialog.h"
 #include "preview/QELPreviewWindow.h"
+#include "properties/PageDecorationIds.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertiesLayout.h"
@@ -54,12 +55,13 @@ constexpr int kListBookId = 10000;
 constexpr size_t kColorPage = 2;
 constexpr size_t kPrintPage = 3;
 
-// Option groups the job view never shows, by page, as the first control id of each group.
+// Option groups the job view never shows, by page, as the first control id of each group. The layout page
+// publishes its columns of empty labels (beside the page layout, collection and footer options) as one group.
 constexpr int kInfoRemoved[] = { kInfoFilesCaption };
-constexpr int kLayoutRemoved[] = { 10004, PageLayoutId::RevealPresetButton, PageLayoutId::PresetLabel,
-    PageLayoutId::KeepProportionCheck, PageLayoutId::AlignHorizontalLabel, PageLayoutId::AlignVerticalLabel,
-    PageLayoutId::InvertIcon, PageLayoutId::OtherHeading, CollectionId::RevealPreset, CollectionId::AllowRotation,
-    FooterId::StripReveal, FooterId::StripTitle, FooterId::RevealImage };
+constexpr int kLayoutRemoved[] = { PageDecorationId::EmptyLabel, PageLayoutId::RevealPresetButton,
+    PageLayoutId::PresetLabel, PageLayoutId::KeepProportionCheck, PageLayoutId::AlignHorizontalLabel,
+    PageLayoutId::AlignVerticalLabel, PageLayoutId::InvertIcon, PageLayoutId::OtherHeading, CollectionId::RevealPreset,
+    CollectionId::AllowRotation, FooterId::StripReveal, FooterId::StripTitle, FooterId::RevealImage };
 constexpr int kColorRemoved[] = { ColorAdjustmentId::RevealPresetButton, ColorManagementId::RevealPresetButton,
     ColorManagementId::BlackPointCheck, ColorManagementId::RevealLabButton, ColorManagementId::DescriptionTitle,
     SpotColorsId::RevealPresetButton, GradationId::RevealPresetButton };

@@ -43,12 +43,7 @@ enum StatusField {
 constexpr int kStatusFieldWidths[kStatusFieldCount] = { 140, 130, 160, 130, 170, 170 };
 constexpr long kStatusBarStyle = 0x12; // the size grip
 
-constexpr int kPageFieldId = 6078;
 constexpr int kSeparationLabelId = 6079;
-constexpr int kFirstPageButtonId = 6074;
-constexpr int kPreviousPageButtonId = 6075;
-constexpr int kNextPageButtonId = 6076;
-constexpr int kLastPageButtonId = 6077;
 
 wxString CountText(const char* key, int count)
 {
@@ -476,7 +471,7 @@ void MainFrame::UpdatePageNavigation()
     if (!m_pPreviewWindow || !m_pPreviewToolBarPanel)
         return;
     const PreviewMenuState preview = ReadPreviewMenuState();
-    if (auto* field = dynamic_cast<wxTextCtrl*>(m_pPreviewToolBarPanel->FindWindow(kPageFieldId))) {
+    if (auto* field = dynamic_cast<wxTextCtrl*>(m_pPreviewToolBarPanel->FindWindow(PreviewToolBarId::PageField))) {
         wxString text;
         int lead = 0;
         if (preview.sheets > 0) {
@@ -509,10 +504,10 @@ void MainFrame::UpdatePageNavigation()
             separation = GetSeparationName(preview.currentSheet);
         label->SetLabel(separation);
     }
-    EnableWindowById(m_pPreviewToolBarPanel, kFirstPageButtonId, previous);
-    EnableWindowById(m_pPreviewToolBarPanel, kPreviousPageButtonId, previous);
-    EnableWindowById(m_pPreviewToolBarPanel, kNextPageButtonId, next);
-    EnableWindowById(m_pPreviewToolBarPanel, kLastPageButtonId, next);
+    EnableWindowById(m_pPreviewToolBarPanel, PreviewToolBarId::FirstPage, previous);
+    EnableWindowById(m_pPreviewToolBarPanel, PreviewToolBarId::PreviousPage, previous);
+    EnableWindowById(m_pPreviewToolBarPanel, PreviewToolBarId::NextPage, next);
+    EnableWindowById(m_pPreviewToolBarPanel, PreviewToolBarId::LastPage, next);
     if (m_pViewMenu) {
         ApplyToMenu(m_pViewMenu,
             { { ViewMenu::FirstPage, previous }, { ViewMenu::PreviousPage, previous }, { ViewMenu::NextPage, next },

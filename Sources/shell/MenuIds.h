@@ -2,6 +2,8 @@
 // chosen, so the menus, the tools and the job list's context menu share these numbers.
 #pragma once
 
+#include "core/SizeEntryIds.h"
+#include "dialogs/ExternalTools.h"
 #include "joblist/JobMenuIds.h"
 #include "preview/PreviewMenuIds.h"
 
@@ -120,11 +122,11 @@ enum : int {
 
 namespace HelpMenu {
 enum : int {
-    WhatsNew = 6214,
-    Help = 6215,
-    ProductWebsite = 6216,
-    SupportWebsite = 6217,
-    OnlineUpdate = 6219,
+    WhatsNew = kHelpWhatsNew,
+    Help = kHelpIndex,
+    ProductWebsite = kHelpProductWebsite,
+    SupportWebsite = kHelpSupportWebsite,
+    OnlineUpdate = kHelpOnlineUpdate,
     About = wxID_ABOUT, // 5014
 };
 } // namespace HelpMenu
@@ -132,10 +134,10 @@ enum : int {
 // Generated entries. Each range is capped so that its ids never spill into the next one.
 namespace FitToSizeIds {
 enum : int {
-    PredefinedFirst = 9999,
-    PredefinedLast = 10048, // at most 50 predefined sizes
-    CustomFirst = 10049,
-    CustomLast = 10197, // at most 149 custom sizes
-    HandlerLast = 10198,
+    PredefinedFirst = SizeEntryId::PredefinedFirst,
+    PredefinedLast = SizeEntryId::PredefinedLast, // at most 50 predefined sizes
+    CustomFirst = SizeEntryId::CustomFirst,
+    CustomLast = SizeEntryId::CustomLast - 1, // at most 149 custom sizes
+    HandlerLast = SizeEntryId::CustomLast,
 };
 } // namespace FitToSizeIds

@@ -1,6 +1,7 @@
 #include "shell/clPreviewMediator.h"
 
 #include "controls/wxSpinCtrlDbl.h"
+#include "core/RollMedia.h"
 #include "core/Units.h"
 #include "preview/LayoutRecords.h"
 #include "preview/PreviewMediatorLink.h"
@@ -797,7 +798,7 @@ void clPreviewMediator::OnMediaSizeChanged(
         return;
     const double width = ControlMillimetres(pageWindow, MediaSizePageId::Width, 297);
     const double height = ControlMillimetres(pageWindow, MediaSizePageId::Height, 420);
-    const bool isRoll = roll != 0 || height >= 9999;
+    const bool isRoll = roll != 0 || height >= kRollMediaHeightMm;
     if (!(width > 0 && height > 0))
         return;
     m_canvas->SetMediaGeometry(static_cast<float>(width), static_cast<float>(height), isRoll, static_cast<float>(left),

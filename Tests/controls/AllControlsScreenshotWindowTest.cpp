@@ -39,6 +39,10 @@ namespace {
 // The ids a property page gives its notebook and its value grid, which the book and the page's panel are told.
 constexpr int kPageNotebookId = wxID_HIGHEST + 1;
 constexpr int kValueGridId = wxID_HIGHEST + 2;
+// The tool ids of the three toolbar groups shown.
+constexpr int kMainToolFirst = 6300;
+constexpr int kPreviewToolFirst = 6400;
+constexpr int kPageToolFirst = 6410;
 
 class AllControlsScreenshotWindowTest : public qeltest::CtlWindowFixture {
 protected:
@@ -143,12 +147,12 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     // Main toolbar.
     auto* toolBar = new wxToolBar(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL);
     for (int k = 0; k < 11; ++k)
-        toolBar->AddTool(6300 + k, "tool", MainToolBarBitmaps(4 * k));
+        toolBar->AddTool(kMainToolFirst + k, "tool", MainToolBarBitmaps(4 * k));
     toolBar->AddSeparator();
     for (int t = 0; t < 5; ++t)
-        toolBar->AddTool(6400 + t, "preview", PreviewToolBarBitmaps(4 * t));
+        toolBar->AddTool(kPreviewToolFirst + t, "preview", PreviewToolBarBitmaps(4 * t));
     for (int g = 0; g < 4; ++g)
-        toolBar->AddTool(6410 + g, "page", PreviewToolBarBitmaps2(3 * g));
+        toolBar->AddTool(kPageToolFirst + g, "page", PreviewToolBarBitmaps2(3 * g));
     toolBar->Realize();
     m_sizer->Add(toolBar, 0, wxEXPAND);
 

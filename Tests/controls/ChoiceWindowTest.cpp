@@ -12,6 +12,10 @@ using qeltest::WaitForIdle;
 
 namespace {
 
+// The test page's own choice controls.
+constexpr int kChoiceId = 5150;
+constexpr int kCustomChoiceId = 5151;
+
 // Longer than the delay after which a drop-down tells its page of a pick: what has not come by then does not come.
 constexpr std::chrono::milliseconds kPastTheSelectionDelay { 700 };
 
@@ -20,10 +24,10 @@ protected:
     void SetUp() override
     {
         CtlWindowFixture::SetUp();
-        m_choice = new clChoice(m_panel, 5150, wxDefaultPosition, wxSize(200, -1));
+        m_choice = new clChoice(m_panel, kChoiceId, wxDefaultPosition, wxSize(200, -1));
         m_sizer->Add(m_choice, 0, wxALL, 10);
         m_panel->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
-            if (event.GetId() == 5150)
+            if (event.GetId() == kChoiceId)
                 ++m_notifications;
         });
     }
@@ -109,7 +113,7 @@ TEST_F(ChoiceWindowTest, FlushTellsAWaitingSelectionOnceAndAtOnce)
 {
     FillSample();
     auto* own = new wxDialog(m_frame, wxID_ANY, "own window");
-    auto* inner = new clChoice(own, 5150);
+    auto* inner = new clChoice(own, kChoiceId);
     inner->Append("one", false, false);
     inner->Append("two", false, false);
     ShowFrame();
@@ -149,7 +153,7 @@ TEST_F(ChoiceWindowTest, FlushTellsAWaitingSelectionOnceAndAtOnce)
     EXPECT_EQ(1, m_notifications);
     // A dialog of the frame is a window of its own: its choice keeps its delay.
     inner->SetSelection(1);
-    wxCommandEvent picked(wxEVT_CHOICE, 5150);
+    wxCommandEvent picked(wxEVT_CHOICE, kChoiceId);
     picked.SetEventObject(inner);
     inner->ProcessWindowEvent(picked);
     EXPECT_TRUE(inner->HasPendingSelection());
@@ -220,12 +224,12 @@ TEST_F(ChoiceWindowTest, LongListShowsTenRowsScrolledToTheSelection)
 TEST_F(ChoiceWindowTest, CustomChoicePutsACancelledDropDownBack)
 {
     const wxString items[] = { "USB", "TCP/IP", "LPR" };
-    auto* custom = new clCustomChoice(m_panel, 5151, wxDefaultPosition, wxDefaultSize, 3, items);
+    auto* custom = new clCustomChoice(m_panel, kCustomChoiceId, wxDefaultPosition, wxDefaultSize, 3, items);
     m_sizer->Add(custom);
     custom->SetSelection(1);
     std::vector<wxString> picked;
     m_panel->Bind(wxEVT_CHOICE, [&picked](wxCommandEvent& event) {
-        if (event.GetId() == 5151)
+        if (event.GetId() == kCustomChoiceId)
             picked.push_back(event.GetString());
     });
     custom->OnDropDownOpened();

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kGridId = 10893;
+
 // A stand-in for the curve editor beside the value grid.
 class FakeCurveEditor : public wxWindow, public IGridCurveEditor {
 public:
@@ -162,7 +164,7 @@ TEST_F(GridWindowTest, EzGridWritesColumnWidthsOnDestruction)
     wxStringInputStream empty(wxEmptyString);
     auto* config = new wxFileConfig(empty);
     wxConfigBase* previous = wxConfigBase::Set(config);
-    auto* grid = new EzGrid(m_panel, 10893);
+    auto* grid = new EzGrid(m_panel, kGridId);
     grid->CreateGrid(2, 5);
     grid->SetColSize(3, 77);
     EXPECT_EQ(wxSize(100, 80), grid->GetBestSize());

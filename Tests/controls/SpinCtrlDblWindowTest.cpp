@@ -14,6 +14,8 @@ using qeltest::WaitForIdle;
 
 namespace {
 
+constexpr int kSpinId = 4711;
+
 class SpinCtrlDblWindowTest : public qeltest::CtlWindowFixture {
 protected:
     void SetUp() override
@@ -34,7 +36,7 @@ protected:
 
     wxSpinCtrlDbl* AddSpin(int minimum, int maximum, int initial, int digits, double increment)
     {
-        auto* spin = new wxSpinCtrlDbl(m_panel, 4711, wxString::Format("%d", initial), wxDefaultPosition,
+        auto* spin = new wxSpinCtrlDbl(m_panel, kSpinId, wxString::Format("%d", initial), wxDefaultPosition,
             wxSize(140, -1), 0, minimum, maximum, initial);
         spin->SetIncrement(increment);
         spin->SetDigits(digits, 0);

@@ -3,6 +3,7 @@
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
 #include "core/ComGUIManager.h"
+#include "core/JobStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     void AddCollection(int id, std::initializer_list<int> members, int stepRepeat = 0)
     {
         AddJob(id);
-        SetInt(kTicketKindJob, id, "Input/FileType", 4096);
+        SetInt(kTicketKindJob, id, "Input/FileType", kFileTypeCollection);
         SetInt(kTicketKindJob, id, "StepRepeat/Active", stepRepeat);
         int index = 0;
         for (const int member : members) {

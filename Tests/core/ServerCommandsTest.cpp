@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
+#include "core/JobStatus.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST_F(ServerCommandsTest, PreviewAndRearrangeWriteTicketsOnly)
     EXPECT_EQ(1, commands.RearrangeNesting(13));
     EXPECT_EQ(nullptr, Job(13, "Nesting/Process/ReArrange"));
 
-    SetJobInt(30, "Input/FileType", 4096);
+    SetJobInt(30, "Input/FileType", kFileTypeCollection);
     SetJobInt(30, "Job/Identification/Ripped", 1);
     EXPECT_EQ(0, commands.RearrangeNesting(30));
     EXPECT_EQ(1, Job(30, "Nesting/Process/ReArrange")->i);
@@ -175,7 +176,7 @@ TEST_F(ServerCommandsTest, PreviewAndRearrangeWriteTicketsOnly)
 
 TEST_F(ServerCommandsTest, CreateNestingRearrangesTheNewCollection)
 {
-    SetJobInt(55, "Input/FileType", 4096);
+    SetJobInt(55, "Input/FileType", kFileTypeCollection);
     library.onCommand = [](const std::string& name, void* data, int32_t) {
         if (name == kCmdNestingCreate)
             static_cast<RemoteCommandBlock*>(data)->value = 55;

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
+#include "core/JobStatus.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/clJobListInterface.h"
@@ -314,7 +315,7 @@ TEST_F(DispatchTest, BadNotificationsChangeNothing)
 TEST_F(DispatchTest, ACollectionWhoseStatusBecomesOneStays)
 {
     AddJob(20, 1);
-    SetInt(kTicketKindJob, 20, "Input/FileType", 4096);
+    SetInt(kTicketKindJob, 20, "Input/FileType", kFileTypeCollection);
     jobList.parents[20] = -1;
     Notify(1, kTicketKindJob, 20, "Job/Identification/Status");
     EXPECT_EQ((std::vector<std::string> { "Status 20" }), jobList.calls);

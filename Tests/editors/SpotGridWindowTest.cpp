@@ -10,6 +10,7 @@
 #include "editors/wxSpotGrid.h"
 
 #include <wx/button.h>
+#include <wx/tooltip.h>
 
 namespace {
 
@@ -297,6 +298,39 @@ TEST_F(SpotGridWindow, MergeAndDelete)
     EXPECT_EQ(wxNOT_FOUND, m_grid->FindRowByName("Leaf too"));
     EXPECT_TRUE(m_grid->IsModified());
     EXPECT_EQ(SpotRowKind::EmptyLine, m_grid->GetRowKind(9));
+}
+
+// The cell window's mouse path: moving over a named cell shows the whole name as the tip, moving on to another
+// cell of the row takes the tip away, leaving the window forgets the cell (so that coming back to the same cell
+// shows its tip again).
+TEST_F(SpotGridWindow, NameTipFollowsTheMouseAndGoesOnLeaving)
+{
+    m_grid->FillFromList(Sample(), wxArrayString(), wxArrayInt(), true);
+    wxWindow* cells = m_grid->GetGridWindow();
+    const auto send = [cells](wxEventType type, const wxPoint& screen) {
+        wxMouseEvent event(type);
+        const wxPoint at = cells->ScreenToClient(screen);
+        event.m_x = at.x;
+        event.m_y = at.y;
+        event.SetId(cells->GetId());
+        event.SetEventObject(cells);
+        cells->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto tip = [cells] { return cells->GetToolTip() ? cells->GetToolTip()->GetTip() : wxString(); };
+
+    send(wxEVT_ENTER_WINDOW, CellScreen(0, wxSpotGrid::kNameColumn));
+    send(wxEVT_MOTION, CellScreen(0, wxSpotGrid::kNameColumn));
+    EXPECT_EQ("Sky", tip());
+    send(wxEVT_MOTION, CellScreen(0, wxSpotGrid::kMapColumn));
+    EXPECT_EQ(wxString(), tip());
+    send(wxEVT_MOTION, CellScreen(1, wxSpotGrid::kNameColumn));
+    EXPECT_EQ("Leaf", tip());
+
+    send(wxEVT_LEAVE_WINDOW, CellScreen(1, wxSpotGrid::kNameColumn));
+    EXPECT_EQ(nullptr, cells->GetToolTip());
+    send(wxEVT_ENTER_WINDOW, CellScreen(1, wxSpotGrid::kNameColumn));
+    send(wxEVT_MOTION, CellScreen(1, wxSpotGrid::kNameColumn));
+    EXPECT_EQ("Leaf", tip());
 }
 
 // The rows behave by their kind, not by the text the source column shows: under the German dictionary the

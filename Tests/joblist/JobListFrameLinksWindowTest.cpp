@@ -5,8 +5,8 @@
 #include "FakeMainFrame.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
+#include "core/JobStatus.h"
 #include "joblist/JobList.h"
-#include "joblist/JobStatus.h"
 
 #include <wx/filename.h>
 

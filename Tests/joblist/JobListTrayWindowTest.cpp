@@ -5,10 +5,10 @@
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
+#include "core/JobStatus.h"
 #include "core/clTranslator.h"
 #include "joblist/JobCountsTray.h"
 #include "joblist/JobList.h"
-#include "joblist/JobStatus.h"
 #include "xml/QELXmlDocument.h"
 
 #include <wx/ffile.h>

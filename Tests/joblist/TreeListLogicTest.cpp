@@ -1,6 +1,7 @@
 // The job list's window-free rules: the coded status cell, the five sort comparisons, cutting texts with
 // "...", the thumbnail scale steps, and the status, format and duration texts of the rows.
 #include "joblist/TreeListLogic.h"
+#include "core/JobStatus.h"
 #include "core/Units.h"
 #include "joblist/JobList.h"
 
@@ -233,9 +234,9 @@ TEST(JobListTexts, FormatsResolutionsDurationsAndFormats)
     EXPECT_EQ("01:00:00", JobList::FormatDuration(3600));
     EXPECT_EQ("1 day, 01:00:00", JobList::FormatDuration(90000));
     EXPECT_EQ("2 days, 00:00:01", JobList::FormatDuration(2 * 86400 + 1));
-    EXPECT_EQ("Collection", JobList::GetFileFormatText(4096, true, true));
-    EXPECT_EQ("Nested Plates", JobList::GetFileFormatText(4096, false, true));
-    EXPECT_EQ("Step & Repeat", JobList::GetFileFormatText(4096, false, false));
+    EXPECT_EQ("Collection", JobList::GetFileFormatText(kFileTypeCollection, true, true));
+    EXPECT_EQ("Nested Plates", JobList::GetFileFormatText(kFileTypeCollection, false, true));
+    EXPECT_EQ("Step & Repeat", JobList::GetFileFormatText(kFileTypeCollection, false, false));
     EXPECT_EQ("JPEG 2000", JobList::GetFileFormatText(13, false, false));
     EXPECT_EQ("Unknown", JobList::GetFileFormatText(12, false, false));
     EXPECT_EQ("Gray", JobList::GetColorSpaceText(1));

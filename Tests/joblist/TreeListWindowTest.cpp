@@ -15,6 +15,8 @@ using namespace qel;
 
 namespace {
 
+constexpr int kTreeId = 1000;
+
 class TreeListWindowTest : public qeltest::CtlWindowFixture {
 protected:
     void SetUp() override
@@ -22,7 +24,7 @@ protected:
         CtlWindowFixture::SetUp();
         wxInitAllImageHandlers();
         m_frame->SetSize(760, 480);
-        tree = new wxTreeListCtrl(m_panel, 1000, wxDefaultPosition, wxSize(740, 440), TL_JOB_LIST_STYLE);
+        tree = new wxTreeListCtrl(m_panel, kTreeId, wxDefaultPosition, wxSize(740, 440), TL_JOB_LIST_STYLE);
         m_sizer->Add(tree, 1, wxEXPAND);
         const char* titles[] = { "Job Status", "Name", "Job Preview", "Size" };
         for (const char* title : titles)

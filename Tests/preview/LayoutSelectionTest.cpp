@@ -2,6 +2,8 @@
 // management of sheets.
 #include "SceneFixture.h"
 
+#include "core/SizeEntryIds.h"
+
 using P = PageSelectionProperties;
 
 TEST_F(SceneTest, SelectionPropertiesAgreeAtATenthOfAMillimetre)
@@ -139,7 +141,8 @@ TEST_F(SceneTest, ScaleModeOfTheSelection)
         int first, second, reported;
     };
     // Differing pages read as scale factors; so do stored menu ids from 6109, and 9999 up reads absolute.
-    const Case cases[] = { { 2, 3, 4 }, { 5, 5, 5 }, { 6109, 6109, 4 }, { 9999, 9999, 5 }, { 1, 1, 1 } };
+    const Case cases[] = { { 2, 3, 4 }, { 5, 5, 5 }, { SizeEntryId::PercentFirst, SizeEntryId::PercentFirst, 4 },
+        { SizeEntryId::PredefinedFirst, SizeEntryId::PredefinedFirst, 5 }, { 1, 1, 1 } };
     for (const Case& c : cases) {
         P(0, 0).scaleMode = c.first;
         P(0, 1).scaleMode = c.second;

@@ -4,6 +4,7 @@
 #include "Tests/core/FakeComLibrary.h"
 #include "Tests/core/FakeComLogin.h"
 #include "core/ComGUIManager.h"
+#include "core/JobStatus.h"
 #include "properties/clPropertyBase.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace {
+
+// Controls a group without a page counts as changed.
+enum ChangedControl : int { kFirstChanged = 10006, kSecondChanged = 10007 };
 
 // Records the steps of the cycles; saves the value it loaded, so a write shows which ticket was addressed.
 class RecordingGroup : public clPropertyBase {
@@ -100,7 +104,7 @@ TEST_F(PropertyBaseTest, LoadRunsTheStepsInOrderAndEndsWithAnEmptyList)
     Put(kTicketKindJob, 4, "Test/Value", 42);
     RecordingGroup group(1, nullptr);
     group.SetTicketAccess(manager.get());
-    group.SetModifiedForTest({ 10006, 10007 });
+    group.SetModifiedForTest({ kFirstChanged, kSecondChanged });
     EXPECT_EQ(0, group.Load(4));
     const std::vector<std::string> expected
         = { "LoadParentInfo", "LoadPrinterModel", "LoadFromTicket", "MembersToControls", "UpdateControlStates" };
@@ -120,7 +124,7 @@ TEST_F(PropertyBaseTest, SaveWritesTheLoadedTicketAndEndsWithAnEmptyList)
     group.SetTicketAccess(manager.get());
     group.Load(4);
     group.steps.clear();
-    group.SetModifiedForTest({ 10006 });
+    group.SetModifiedForTest({ kFirstChanged });
     EXPECT_EQ(0, group.Save());
     EXPECT_EQ((std::vector<std::string> { "ControlsToMembers", "SaveToTicket" }), group.steps);
     EXPECT_TRUE(group.savingDuringSave);
@@ -171,7 +175,7 @@ TEST_F(PropertyBaseTest, JobModeGroupShowingTheDefaultsNeverWritesThem)
         group.SetTicketAccess(manager.get());
         group.SetMultipleSelection(id == -2);
         group.Load(id);
-        group.SetModifiedForTest({ 10006 });
+        group.SetModifiedForTest({ kFirstChanged });
         EXPECT_EQ(0, group.Save());
         EXPECT_EQ(nullptr, Stored(kTicketKindWorkflow, 1, "Test/Saved"));
         EXPECT_EQ(0, group.GetModifiedCount());
@@ -221,12 +225,12 @@ TEST_F(PropertyBaseTest, ParentAndCollectionInformation)
         int expectedParent;
     };
     const Case cases[] = {
-        { "collection job is its own parent", -1, 4096, 0, 0, 0, true, false, 20 },
-        { "step and repeat is no collection", -1, 4096, 1, 0, 0, false, false, 20 },
+        { "collection job is its own parent", -1, kFileTypeCollection, 0, 0, 0, true, false, 20 },
+        { "step and repeat is no collection", -1, kFileTypeCollection, 1, 0, 0, false, false, 20 },
         { "plain job without parent value", -2, 0, 0, 0, 0, false, false, 20 },
-        { "member of a collection", 30, 0, 0, 4096, 0, false, true, 30 },
-        { "child of a step and repeat job", 30, 0, 0, 4096, 1, false, false, 30 },
-        { "child of a plain job", 30, 4096, 0, 12, 0, false, false, 30 },
+        { "member of a collection", 30, 0, 0, kFileTypeCollection, 0, false, true, 30 },
+        { "child of a step and repeat job", 30, 0, 0, kFileTypeCollection, 1, false, false, 30 },
+        { "child of a plain job", 30, kFileTypeCollection, 0, 12, 0, false, false, 30 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

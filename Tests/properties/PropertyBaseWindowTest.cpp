@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
@@ -68,6 +69,18 @@ public:
         checkEnabledDuringRead = IsEnabled(m_pPage, kCheck);
         return 0;
     }
+};
+
+// A group that puts controls back to their defaults the ways its pages do.
+class ResettingGroup : public clPropertyBase {
+public:
+    ResettingGroup()
+        : clPropertyBase(0, nullptr)
+    {
+    }
+    using clPropertyBase::ResetChoiceDataToDefault;
+    using clPropertyBase::ResetDecimalToDefault;
+    void ResetCheck(wxWindow* window, int id, bool value) { ResetToDefault(window, id, value, GetCheck, SetCheck); }
 };
 
 class PropertyBaseWindowTest : public qeltest::CtlWindowFixture {
@@ -398,6 +411,85 @@ TEST_F(PropertyBaseWindowTest, ModifiedListKeepsPresentControlsOnce)
     clPropertyBase bare(0, nullptr);
     bare.MarkModified(kCheck);
     EXPECT_EQ(0, bare.GetModifiedCount());
+}
+
+// A decimal within the tolerance of its default is left as shown and not marked; beyond it, it is put back and
+// marked. A missing control is never marked.
+TEST_F(PropertyBaseWindowTest, DecimalResetWithinTolerance)
+{
+    struct Case {
+        const char* what;
+        double shown;
+        double tolerance;
+        double after;
+        bool marked;
+    };
+    const Case cases[] = {
+        { "the default itself", 10.0, 1e-9, 10.0, false },
+        { "a conversion's rest inside the tolerance", 10.0 + 1e-12, 1e-9, 10.0 + 1e-12, false },
+        { "just inside a wide tolerance", 10.4, 0.5, 10.4, false },
+        { "just outside the tolerance", 10.6, 0.5, 10.0, true },
+        { "another value", -3.0, 1e-9, 10.0, true },
+    };
+    for (const Case& c : cases) {
+        ResettingGroup group;
+        group.AttachPage(page);
+        spin->SetValue(c.shown);
+        group.ResetDecimalToDefault(kSpin, 10.0, c.tolerance);
+        EXPECT_DOUBLE_EQ(c.after, spin->GetValue()) << c.what;
+        EXPECT_EQ(c.marked, group.IsModified(kSpin)) << c.what;
+        group.ResetDecimalToDefault(kUnknown, 10.0, c.tolerance);
+        EXPECT_EQ(c.marked ? 1 : 0, group.GetModifiedCount()) << c.what;
+    }
+}
+
+// A choice of numbered entries goes back to the entry of the default number; nothing selected shows no other
+// setting and stays as it is.
+TEST_F(PropertyBaseWindowTest, ChoiceDataResetSelectsTheDefaultEntry)
+{
+    struct Case {
+        const char* what;
+        int selected;
+        int after;
+        bool marked;
+    };
+    const Case cases[] = {
+        { "the default entry", 1, 1, false },
+        { "another entry", 2, 1, true },
+        { "the first entry", 0, 1, true },
+        { "nothing selected", wxNOT_FOUND, wxNOT_FOUND, false },
+    };
+    for (const Case& c : cases) {
+        ResettingGroup group;
+        group.AttachPage(page);
+        choice->SetSelection(c.selected);
+        group.ResetChoiceDataToDefault(page, kChoice, 5);
+        EXPECT_EQ(c.after, choice->GetSelection()) << c.what;
+        EXPECT_EQ(c.marked, group.IsModified(kChoice)) << c.what;
+    }
+    ResettingGroup group;
+    group.AttachPage(page);
+    group.ResetChoiceDataToDefault(page, kUnknown, 5);
+    group.ResetChoiceDataToDefault(page, kCheck, 5);
+    EXPECT_EQ(0, group.GetModifiedCount());
+}
+
+// On a page with tabs, a control is reset on the tab given, and the page keeps the mark.
+TEST_F(PropertyBaseWindowTest, ResetOnATabOfThePage)
+{
+    auto* tab = new wxPanel(page, wxID_ANY);
+    auto* tabCheck = new wxCheckBox(tab, kUnknown, "on a tab");
+    tabCheck->SetValue(true);
+    check->SetValue(true);
+    ResettingGroup group;
+    group.AttachPage(page);
+
+    group.ResetCheck(tab, kUnknown, false);
+    EXPECT_FALSE(tabCheck->GetValue());
+    EXPECT_TRUE(group.IsModified(kUnknown));
+    group.ResetCheck(tab, kCheck, false);
+    EXPECT_TRUE(check->GetValue()) << "a control of the page outside the tab is not the tab's";
+    EXPECT_FALSE(group.IsModified(kCheck));
 }
 
 TEST_F(BlockGroupWindowTest, JobModeDisablesItsBlockWithoutAJob)

@@ -7,6 +7,7 @@
 #include "controls/DialogIds.h"
 #include "controls/clListBook.h"
 #include "core/ComGUIManager.h"
+#include "core/JobStatus.h"
 #include "core/ServerCommands.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
@@ -250,9 +251,9 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
     };
 
     const int bare = makeJob(-1, -1, "");
-    const int collection = makeJob(-1, 4096, "Box");
+    const int collection = makeJob(-1, kFileTypeCollection, "Box");
     const int member = makeJob(collection, 1, "Inside");
-    const int stepRepeat = makeJob(-1, 4096, "Sheet");
+    const int stepRepeat = makeJob(-1, kFileTypeCollection, "Sheet");
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, stepRepeat, "StepRepeat/Active", 1));
     const int repeated = makeJob(stepRepeat, 1, "Repeated");
     const int hidden = makeJob(-1, 1, "Hidden");
@@ -334,7 +335,7 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
     // A member's kind is read through its parent.
     const JobItemInfo* inside = record(member);
     ASSERT_NE(nullptr, inside);
-    EXPECT_EQ(4096, inside->parentFileType);
+    EXPECT_EQ(kFileTypeCollection, inside->parentFileType);
     EXPECT_TRUE(inside->collectionMember);
     EXPECT_FALSE(inside->stepRepeatMember);
     wxTreeItemId memberItem;

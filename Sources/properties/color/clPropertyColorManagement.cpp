@@ -215,7 +215,8 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
 
     if (auto* notebook = FindControl<wxNotebook>(page, Id::SourceNotebook)) {
         if (FrameTheme* theme = FindFrameTopic<FrameTheme>(notebook))
-            theme->RegisterThemedWindow(notebook, m_cMode == 1 ? 0x200 : 0x1200, m_cMode == 1);
+            theme->RegisterThemedWindow(
+                notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
         const char* const titles[] = { "CMYK", "RGB", "Grayscale", "Multicolor" };
         for (int space = 0; space < kSpaceCount && static_cast<size_t>(space) < notebook->GetPageCount(); ++space) {
             wxWindow* sub = notebook->GetPage(static_cast<size_t>(space));

@@ -3,6 +3,8 @@
 #include "controls/BuiltinImages.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "properties/PageDecorationIds.h"
+#include "properties/layout/LayoutTypes.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,9 +17,6 @@
 
 namespace {
 
-constexpr int kEmptyLabelId = 10004;
-constexpr int kHeadingLineId = 10015;
-
 wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
 {
     auto* box = new wxBoxSizer(wxVERTICAL);
@@ -27,7 +26,8 @@ wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
     font.SetWeight(wxFONTWEIGHT_BOLD);
     label->SetFont(font);
     box->Add(label, 0, wxTOP, 5);
-    box->Add(new wxStaticLine(parent, kHeadingLineId, wxDefaultPosition, wxSize(20, -1)), 0, wxEXPAND | wxBOTTOM, 3);
+    box->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(20, -1)), 0,
+        wxEXPAND | wxBOTTOM, 3);
     return box;
 }
 
@@ -47,7 +47,8 @@ wxSizer* ExtraColumn(wxWindow* parent, bool withSpacer, int labelHeight)
     auto* column = new wxBoxSizer(wxVERTICAL);
     if (withSpacer)
         column->Add(3, 20);
-    column->Add(new wxStaticText(parent, kEmptyLabelId, wxString(), wxDefaultPosition, wxSize(-1, labelHeight)));
+    column->Add(
+        new wxStaticText(parent, PageDecorationId::EmptyLabel, wxString(), wxDefaultPosition, wxSize(-1, labelHeight)));
     return column;
 }
 
@@ -134,16 +135,16 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
     sizeLabelBox->Add(new wxStaticText(parent, SizeLabel, "Width x Height:"), 0, wxLEFT, 35);
     transform->Add(sizeLabelBox, 0, wxALIGN_CENTER_VERTICAL);
     auto* sizeFields = new wxBoxSizer(wxHORIZONTAL);
-    sizeFields->Add(Spin(parent, Width, 1, 10000, 100, 56), 0, wxALIGN_CENTER_VERTICAL);
+    sizeFields->Add(Spin(parent, Width, 1, kLayoutLengthMaxMm, 100, 56), 0, wxALIGN_CENTER_VERTICAL);
     sizeFields->Add(5, 10);
-    sizeFields->Add(Spin(parent, Height, 1, 10000, 100, 56), 0, wxALIGN_CENTER_VERTICAL);
+    sizeFields->Add(Spin(parent, Height, 1, kLayoutLengthMaxMm, 100, 56), 0, wxALIGN_CENTER_VERTICAL);
     sizeFields->Add(new wxStaticText(parent, SizeUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
     transform->Add(sizeFields, 0);
     auto* pagesRadioBox = new wxBoxSizer(wxHORIZONTAL);
     pagesRadioBox->Add(new wxRadioButton(parent, PagesPerSheetRadio, "Pages per sheet:"), 0, wxLEFT, 15);
     transform->Add(pagesRadioBox, 0, wxALIGN_CENTER_VERTICAL);
     auto* pagesSpinBox = new wxBoxSizer(wxHORIZONTAL);
-    wxSpinCtrlDbl* pagesSpin = Spin(parent, PagesPerSheet, 1, 1000, 36, 56);
+    wxSpinCtrlDbl* pagesSpin = Spin(parent, PagesPerSheet, 1, kPagesPerSheetMax, kPagesPerSheetDefault, 56);
     pagesSpinBox->Add(pagesSpin);
     manual->MoveAfterInTabOrder(pagesSpin);
     transform->Add(pagesSpinBox, 0);

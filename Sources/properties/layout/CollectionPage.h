@@ -60,7 +60,12 @@ enum : int {
 };
 } // namespace CollectionId
 
+// The pages per sheet the collection offers: the page's spin box, the group's range, its reset and its ticket
+// default.
+constexpr int kPagesPerSheetMax = 1000;
+constexpr int kPagesPerSheetDefault = 36;
+
 // The controls of the collection page inside the parent; the main column and three extra columns to its right,
-// each extra column holding an empty label with the id 10004 (the preferences show the layout illustration in
-// the second).
+// each extra column holding an empty label with the id PageDecorationId::EmptyLabel (the preferences show the
+// layout illustration in the second).
 wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer);

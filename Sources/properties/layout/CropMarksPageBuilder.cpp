@@ -1,6 +1,7 @@
 #include "properties/layout/CropMarksPageBuilder.h"
 
 #include "controls/wxSpinCtrlDbl.h"
+#include "properties/PageDecorationIds.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/layout/clPropertyMarksExt.h"
 
@@ -14,9 +15,6 @@
 namespace {
 
 namespace Id = CropMarksId;
-
-constexpr int kRuleId = 10015;
-constexpr int kFillerId = 10004;
 
 MarksNotebookRows g_rows;
 
@@ -49,7 +47,7 @@ wxSizer* CreateCropMarksPage(wxWindow* parent, bool fit, bool setSizer)
 
     auto* typeBlock = new wxBoxSizer(wxVERTICAL);
     typeBlock->Add(Heading(parent, Id::Heading, "Crop marks"), 0, wxEXPAND | wxALL, 5);
-    typeBlock->Add(new wxStaticLine(parent, kRuleId), 0, wxEXPAND | wxALL, 5);
+    typeBlock->Add(new wxStaticLine(parent, PageDecorationId::SectionRule), 0, wxEXPAND | wxALL, 5);
     auto* typeGrid = new wxFlexGridSizer(2, 3, 5);
     typeGrid->Add(new wxStaticText(parent, Id::TypeLabel, "Crop mark type:"), 0, wxALIGN_CENTER_VERTICAL);
     const wxString types[] = { "None", "Standard", "Corner", "Frame", "Tombo" };
@@ -59,7 +57,7 @@ wxSizer* CreateCropMarksPage(wxWindow* parent, bool fit, bool setSizer)
 
     auto* options = new wxBoxSizer(wxVERTICAL);
     options->Add(Heading(parent, Id::OptionsHeading, "Crop mark options"), 0, wxEXPAND | wxALL, 5);
-    options->Add(new wxStaticLine(parent, kRuleId), 0, wxEXPAND | wxALL, 5);
+    options->Add(new wxStaticLine(parent, PageDecorationId::SectionRule), 0, wxEXPAND | wxALL, 5);
     auto* grid = new wxFlexGridSizer(2, 5, 5);
     const wxString units[] = { "mm", "cm", "Inch", "pt" };
     grid->Add(new wxStaticText(parent, Id::WidthLabel, "Line thickness:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -105,8 +103,9 @@ wxSizer* CreateMarksNotebook(wxWindow* parent, bool fit, bool setSizer)
         auto* row = new wxBoxSizer(wxVERTICAL);
         if (i != 1)
             row->Add(3, 20);
-        row->Add(new wxStaticText(parent, kFillerId, wxString(), wxDefaultPosition, wxSize(-1, i == 1 ? 10 : -1)), 0,
-            wxALIGN_CENTER_HORIZONTAL);
+        row->Add(new wxStaticText(
+                     parent, PageDecorationId::EmptyLabel, wxString(), wxDefaultPosition, wxSize(-1, i == 1 ? 10 : -1)),
+            0, wxALIGN_CENTER_HORIZONTAL);
         grid->Add(row, 0, i == 1 ? static_cast<int>(wxEXPAND) : static_cast<int>(wxALIGN_CENTER_HORIZONTAL));
         g_rows.rows[i] = row;
     }

@@ -1,6 +1,7 @@
 #include "properties/layout/FooterPage.h"
 
 #include "controls/wxSpinCtrlDbl.h"
+#include "properties/PageDecorationIds.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -14,9 +15,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-constexpr int kEmptyLabelId = 10004;
-constexpr int kHeadingLineId = 10015;
 
 wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
 {
@@ -38,7 +36,8 @@ wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
     font.SetWeight(wxFONTWEIGHT_BOLD);
     label->SetFont(font);
     box->Add(label, 0, wxTOP, 5);
-    box->Add(new wxStaticLine(parent, kHeadingLineId, wxDefaultPosition, wxSize(20, -1)), 0, wxEXPAND | wxBOTTOM, 3);
+    box->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(20, -1)), 0,
+        wxEXPAND | wxBOTTOM, 3);
     return box;
 }
 
@@ -47,8 +46,9 @@ wxSizer* ExtraRow(wxWindow* parent, bool withSpacer, int labelHeight)
     auto* row = new wxBoxSizer(wxVERTICAL);
     if (withSpacer)
         row->Add(3, 20);
-    row->Add(new wxStaticText(parent, kEmptyLabelId, wxString(), wxDefaultPosition, wxSize(-1, labelHeight)), 0,
-        wxALIGN_CENTER_HORIZONTAL);
+    row->Add(
+        new wxStaticText(parent, PageDecorationId::EmptyLabel, wxString(), wxDefaultPosition, wxSize(-1, labelHeight)),
+        0, wxALIGN_CENTER_HORIZONTAL);
     return row;
 }
 

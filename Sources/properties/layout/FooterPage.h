@@ -49,7 +49,8 @@ constexpr int kFooterExifCount = FooterId::ExifLast - FooterId::ExifFirst + 1;
 // One footer tab (ids Spacer..DistanceUnit) inside the parent.
 wxSizer* CreateFooterPage(wxWindow* parent, bool fit, bool setSizer);
 // The footer notebook with its "Page Footer" and "Collection Footer" tabs and three extra rows below it, whose
-// empty labels carry the id 10004 (the preferences show the footer illustration in the second row).
+// empty labels carry the id PageDecorationId::EmptyLabel (the preferences show the footer illustration in the
+// second row).
 wxSizer* CreateFooterNotebook(wxWindow* parent, bool fit, bool setSizer);
 // "Exif:" and the 18 Exif option check boxes inside the page footer tab's scrolled panel.
 wxSizer* CreateFooterExifOptions(wxWindow* panel, bool fit, bool setSizer);

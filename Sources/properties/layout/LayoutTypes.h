@@ -2,6 +2,7 @@
 // can be scaled to, and the size-entry codes of the size choices and of the main window's size menus.
 #pragma once
 
+#include "core/SizeEntryIds.h"
 #include "core/Units.h"
 
 #include <wx/string.h>
@@ -10,6 +11,9 @@
 
 class CLogger;
 class ComGUIManager;
+
+// The longest length, in millimetres, the layout pages take for a page's size, crop and offset.
+constexpr int kLayoutLengthMaxMm = 10000;
 
 // Scale modes of the page layout ("Edit/ScaleMode").
 namespace ScaleMode {
@@ -23,17 +27,16 @@ enum : int {
 };
 }
 
-// Item values of the size choices and of the main window's size menus. The numbers are exchanged with the
-// preview, the menus and the other pages: they stay as they are.
+// Item values of the size choices and of the main window's size menus, and the collection's markers.
 namespace SizeEntry {
 enum : int {
-    PercentFirst = 6109, // the nine percent presets, 6109 + i
-    PercentLast = 6117,
-    PercentCustom = 6118, // "Custom" in percent mode
-    PredefinedFirst = 9999, // predefined sizes of the current unit, 9999 + i; "Custom" follows them
-    PredefinedLast = 10048,
-    CustomFirst = 10049, // custom page sizes, 10049 + index in the custom size list
-    CustomLast = 10198,
+    PercentFirst = SizeEntryId::PercentFirst,
+    PercentLast = SizeEntryId::PercentLast,
+    PercentCustom = SizeEntryId::PercentCustom,
+    PredefinedFirst = SizeEntryId::PredefinedFirst,
+    PredefinedLast = SizeEntryId::PredefinedLast,
+    CustomFirst = SizeEntryId::CustomFirst,
+    CustomLast = SizeEntryId::CustomLast,
     // Markers of the collection's scale-to choice (not sizes: never converted as lengths).
     Custom = -2,
     NoScaling = -3,

@@ -4,6 +4,7 @@
 #include "controls/QELButton.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "properties/PageDecorationIds.h"
 #include "properties/layout/clPropertyPageLayout.h"
 
 #include <wx/button.h>
@@ -18,9 +19,6 @@ namespace {
 
 namespace Id = PageLayoutId;
 
-constexpr int kRuleId = 10015;
-constexpr int kFillerId = 10004;
-
 PageLayoutPageHandles g_handles;
 
 wxBoxSizer* AddSection(wxWindow* parent, wxSizer* column, int headingId, const wxString& title)
@@ -29,7 +27,8 @@ wxBoxSizer* AddSection(wxWindow* parent, wxSizer* column, int headingId, const w
     auto* heading = new wxStaticText(parent, headingId, title);
     heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     section->Add(heading, 0, wxEXPAND | wxALL, 5);
-    section->Add(new wxStaticLine(parent, kRuleId, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL), 0,
+    section->Add(
+        new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL), 0,
         wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     column->Add(section, 0, wxEXPAND);
     return section;
@@ -95,13 +94,13 @@ void AddScaleSection(wxWindow* parent, wxSizer* column)
     section->Add(keep, 0, wxEXPAND);
     auto* values = new wxBoxSizer(wxHORIZONTAL);
     values->Add(Icon(parent, Id::WidthIcon, 0), 0, wxALIGN_CENTER_VERTICAL);
-    values->Add(Spin(parent, Id::Width, 1, 10000, 100), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
+    values->Add(Spin(parent, Id::Width, 1, kLayoutLengthMaxMm, 100), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
     values->Add(10, 20);
     auto* toggle = new QELButton(parent, Id::ProportionToggle, wxString(), wxDefaultPosition, wxSize(20, -1));
     values->Add(Alone(toggle), 0, wxALIGN_CENTER_VERTICAL);
     values->Add(10, 20);
     values->Add(Icon(parent, Id::HeightIcon, 1), 0, wxALIGN_CENTER_VERTICAL);
-    values->Add(Spin(parent, Id::Height, 1, 10000, 100), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
+    values->Add(Spin(parent, Id::Height, 1, kLayoutLengthMaxMm, 100), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
     values->Add(new wxStaticText(parent, Id::ScaleUnit, "%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     section->Add(values, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 }
@@ -138,10 +137,10 @@ void AddCropSection(wxWindow* parent, wxSizer* column)
     for (const auto& r : rows) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(Icon(parent, r.icon1, r.image1), 0, wxALIGN_CENTER_VERTICAL);
-        row->Add(Spin(parent, r.spin1, 0, 10000, 0), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
+        row->Add(Spin(parent, r.spin1, 0, kLayoutLengthMaxMm, 0), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
         row->Add(35, 20);
         row->Add(Icon(parent, r.icon2, r.image2), 0, wxALIGN_CENTER_VERTICAL);
-        row->Add(Spin(parent, r.spin2, 0, 10000, 0), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
+        row->Add(Spin(parent, r.spin2, 0, kLayoutLengthMaxMm, 0), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
         row->Add(new wxStaticText(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
         section->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
@@ -171,7 +170,7 @@ void AddAlignSection(wxWindow* parent, wxSizer* column)
         row->Add(
             new wxChoice(parent, r.choice, wxDefaultPosition, wxDefaultSize, 3, items), 0, wxALIGN_CENTER_VERTICAL);
         row->Add(13, r.gap);
-        row->Add(Spin(parent, r.spin, -10000, 10000, 0), 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(Spin(parent, r.spin, -kLayoutLengthMaxMm, kLayoutLengthMaxMm, 0), 0, wxALIGN_CENTER_VERTICAL);
         row->Add(new wxStaticText(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
         section->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
@@ -191,7 +190,8 @@ wxSizer* NarrowColumn(wxWindow* parent, bool spacer, int height)
     auto* column = new wxBoxSizer(wxVERTICAL);
     if (spacer)
         column->Add(3, 20);
-    column->Add(new wxStaticText(parent, kFillerId, wxString(), wxDefaultPosition, wxSize(-1, height)), 0);
+    column->Add(
+        new wxStaticText(parent, PageDecorationId::EmptyLabel, wxString(), wxDefaultPosition, wxSize(-1, height)), 0);
     return column;
 }
 

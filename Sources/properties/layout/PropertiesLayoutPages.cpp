@@ -2,6 +2,7 @@
 // calls to them and routing their controls' events.
 #include "properties/PropertiesLayout.h"
 
+#include "properties/PageDecorationIds.h"
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/FooterPage.h"
 #include "properties/layout/clPropertyCollection.h"
@@ -13,12 +14,6 @@
 #include <wx/spinctrl.h>
 
 #include <initializer_list>
-
-namespace {
-
-constexpr int kEmptyLabelId = 10004;
-
-} // namespace
 
 void PropertiesLayout::CreateCollectionAndFooterGroups()
 {
@@ -63,8 +58,8 @@ void PublishGroupOf(PropertiesPanel& panel, wxWindow* page, int id, bool part)
 void PublishEmptyLabels(PropertiesPanel& panel, wxWindow* page)
 {
     for (wxWindow* child : page->GetChildren()) {
-        if (child->GetId() == kEmptyLabelId)
-            panel.AddPublishedPart(kEmptyLabelId, child->GetContainingSizer());
+        if (child->GetId() == PageDecorationId::EmptyLabel)
+            panel.AddPublishedPart(PageDecorationId::EmptyLabel, child->GetContainingSizer());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/Units.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
+#include "properties/PageDecorationIds.h"
 #include "properties/PresetFlow.h"
 #include "properties/color/ColorPresets.h"
 
@@ -39,7 +40,6 @@ namespace {
 
 constexpr int kPresetKind = kTicketKindCollectionPreset;
 constexpr int kNoPreset = -2;
-constexpr int kEmptyLabelId = 10004;
 constexpr int kMaxListedPresets = 10;
 constexpr int kPrinterSettingsKind = 7;
 constexpr int kPrinterModelInfoKind = 5;
@@ -205,8 +205,8 @@ void clPropertyCollection::AttachPage(wxWindow* page)
         ApplySpinFormat(id, m_dMinScaleSize, m_dMaxScaleSize, m_dMinScaleSize);
     }
     SetIntegerFilter(page, Id::PagesPerSheet);
-    SetRange(page, Id::PagesPerSheet, 1, 1000);
-    SetDoubleValue(page, Id::PagesPerSheet, 36);
+    SetRange(page, Id::PagesPerSheet, 1, kPagesPerSheetMax);
+    SetDoubleValue(page, Id::PagesPerSheet, kPagesPerSheetDefault);
     SetForegroundColour(page, Id::ManualHint, wxColour(96, 96, 96));
     // The hint keeps the width it was built with and breaks into lines inside it.
     Wrap(page, Id::ManualHint, 330);
@@ -229,7 +229,7 @@ void clPropertyCollection::AttachPage(wxWindow* page)
         // The middle of the three extra columns holds the illustration.
         int seen = 0;
         for (wxWindow* child : page->GetChildren()) {
-            if (child->GetId() != kEmptyLabelId || ++seen != 2)
+            if (child->GetId() != PageDecorationId::EmptyLabel || ++seen != 2)
                 continue;
             if (wxSizer* column = child->GetContainingSizer()) {
                 auto* holder
@@ -296,7 +296,7 @@ int clPropertyCollection::LoadFromTicket()
     m_dScaleWidth = SizeValueFromMm(batch.Double(width, m_dDefaultScaleWidth), false, CurrentUnit());
     m_dScaleHeight = SizeValueFromMm(batch.Double(height, m_dDefaultScaleHeight), false, CurrentUnit());
     m_bTransformActive = batch.Bool(active, false);
-    m_nPagesPerSheet = batch.Int(pages, 36);
+    m_nPagesPerSheet = batch.Int(pages, kPagesPerSheetDefault);
     m_nRotationMode = batch.Int(rotation, 0);
     for (int i = 0; i < kSpacingCount; ++i)
         m_aSpacings[i].value = FromMm(batch.Double(gaps[i], kSpacingRows[i].defaultMm));
@@ -663,7 +663,7 @@ bool clPropertyCollection::ApplyPresetSettings()
     m_nScaleMode = batch.Int(scaleMode, 0);
     m_dScaleWidth = SizeValueFromMm(batch.Double(width, 152.0), false, CurrentUnit());
     m_dScaleHeight = SizeValueFromMm(batch.Double(height, 102.0), false, CurrentUnit());
-    m_nPagesPerSheet = batch.Int(pages, 36);
+    m_nPagesPerSheet = batch.Int(pages, kPagesPerSheetDefault);
     m_nRotationMode = batch.Int(rotation, 0);
     for (int i = 0; i < kSpacingCount; ++i)
         m_aSpacings[i].value = FromMm(batch.Double(gaps[i], kSpacingRows[i].defaultMm));
@@ -1079,11 +1079,9 @@ void clPropertyCollection::RestoreDefaults()
                 SetRadioValue(page, Id::AutomaticLayout, true);
                 SetRadioValue(page, Id::ManualLayout, false);
             });
-        change(GetCheck(page, Id::Transform, false), Id::Transform, [&] { SetCheck(page, Id::Transform, false); });
-        change(DataValue(GetSelectedClientData(page, Id::Optimization, Data(0))) != 0, Id::Optimization,
-            [&] { SelectClientData(page, Id::Optimization, Data(0)); });
-        change(GetCheck(page, Id::AllowRotation, false), Id::AllowRotation,
-            [&] { SetCheck(page, Id::AllowRotation, false); });
+        ResetToDefault(Id::Transform, false, GetCheck, SetCheck);
+        ResetChoiceDataToDefault(page, Id::Optimization, 0);
+        ResetToDefault(Id::AllowRotation, false, GetCheck, SetCheck);
         change(!GetRadioValue(page, Id::ScaleProportionally, true), Id::ScaleProportionally, [&] {
             SetRadioValue(page, Id::ScaleProportionally, true);
             SetRadioValue(page, Id::PagesPerSheetRadio, false);
@@ -1092,15 +1090,10 @@ void clPropertyCollection::RestoreDefaults()
             SelectClientData(page, Id::SizeChoice, Data(SizeEntry::NoScaling));
             OnSizeSelected(SizeEntry::NoScaling);
         });
-        change(GetIntValue(page, Id::PagesPerSheet, 36) != 36, Id::PagesPerSheet,
-            [&] { SetDoubleValue(page, Id::PagesPerSheet, 36); });
-        change(DataValue(GetSelectedClientData(page, Id::Orientation, Data(0))) != 0, Id::Orientation,
-            [&] { SelectClientData(page, Id::Orientation, Data(0)); });
-        for (int i = 0; i < kSpacingCount; ++i) {
-            const double value = m_aSpacings[i].defaultValue;
-            const int spin = kSpacingRows[i].spin;
-            change(GetDoubleValue(page, spin, value) != value, spin, [&] { SetDoubleValue(page, spin, value); });
-        }
+        ResetToDefault(Id::PagesPerSheet, kPagesPerSheetDefault, GetIntValue, SetIntValue);
+        ResetChoiceDataToDefault(page, Id::Orientation, 0);
+        for (int i = 0; i < kSpacingCount; ++i)
+            ResetToDefault(kSpacingRows[i].spin, m_aSpacings[i].defaultValue, GetDoubleValue, SetDoubleValue);
     }
     UpdateLayoutIllustration();
     UpdateControlStates();

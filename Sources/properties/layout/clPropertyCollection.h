@@ -140,9 +140,9 @@ private:
     double m_dDefaultScaleWidth = 152;
     double m_dDefaultScaleHeight = 102;
     double m_dMinScaleSize = 1;
-    double m_dMaxScaleSize = 10000;
+    double m_dMaxScaleSize = kLayoutLengthMaxMm;
     bool m_bTransformActive = false;
-    int m_nPagesPerSheet = 36;
+    int m_nPagesPerSheet = kPagesPerSheetDefault;
     int m_nRotationMode = 0;
     Spacing m_aSpacings[kSpacingCount];
     bool m_bKeepValues = false;

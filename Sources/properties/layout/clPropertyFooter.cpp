@@ -10,6 +10,7 @@
 #include "core/Units.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
+#include "properties/PageDecorationIds.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/layout/PlannedEnables.h"
 
@@ -31,7 +32,6 @@ using propertygroup::FrameBusy;
 namespace {
 
 constexpr int kNoneData = -2;
-constexpr int kEmptyLabelId = 10004;
 constexpr int kMaxListedJobs = 10;
 constexpr int kLogoWorkflow = 1;
 
@@ -188,7 +188,8 @@ void clPropertyFooter::AttachPage(wxWindow* page)
             m_tabs = { notebook->GetPage(0), notebook->GetPage(1) };
         }
         if (frame.theme)
-            frame.theme->RegisterThemedWindow(notebook, m_cMode == 1 ? 512 : 4608, m_cMode == 1);
+            frame.theme->RegisterThemedWindow(
+                notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
     }
     for (int tab : { kPageTab, kCollectionTab }) {
         SetTabTexts(tab);
@@ -221,7 +222,7 @@ void clPropertyFooter::AttachPage(wxWindow* page)
         wxWindowList& children = page->GetChildren();
         int seen = 0;
         for (wxWindow* child : children) {
-            if (child->GetId() != kEmptyLabelId || ++seen != 2)
+            if (child->GetId() != PageDecorationId::EmptyLabel || ++seen != 2)
                 continue;
             m_pIllustrationRow = child->GetContainingSizer();
             break;
@@ -595,32 +596,16 @@ void clPropertyFooter::RestoreDefaults()
         for (int tab : { kPageTab, kCollectionTab }) {
             wxWindow* window = m_tabs[tab];
             const FooterValues& v = m_values[tab];
-            const auto change = [this](bool differs, int id, const std::function<void()>& set) {
-                if (!differs)
-                    return;
-                set();
-                MarkModified(id);
-            };
-            change(SelectedData(window, FooterId::StripChoice, kNoneData) != kNoneData, FooterId::StripChoice,
-                [&] { SelectClientData(window, FooterId::StripChoice, Data(kNoneData)); });
-            change(SelectedData(window, FooterId::TypeChoice, kFooterNone) != kFooterNone, FooterId::TypeChoice,
-                [&] { SelectClientData(window, FooterId::TypeChoice, Data(kFooterNone)); });
-            if (tab == kPageTab) {
-                change(!GetCheck(window, FooterId::FileName, true), FooterId::FileName,
-                    [&] { SetCheck(window, FooterId::FileName, true); });
-            }
-            change(!GetCheck(window, FooterId::DateTime, true), FooterId::DateTime,
-                [&] { SetCheck(window, FooterId::DateTime, true); });
-            change(GetCheck(window, FooterId::CustomTextCheck, false), FooterId::CustomTextCheck,
-                [&] { SetCheck(window, FooterId::CustomTextCheck, false); });
-            change(!GetTextValue(window, FooterId::CustomText, wxString()).empty(), FooterId::CustomText,
-                [&] { SetTextValue(window, FooterId::CustomText, wxString()); });
-            change(GetCheck(window, FooterId::ImageCheck, false), FooterId::ImageCheck,
-                [&] { SetCheck(window, FooterId::ImageCheck, false); });
-            change(GetIntValue(window, FooterId::FontSize, v.fontDefault) != v.fontDefault, FooterId::FontSize,
-                [&] { SetDoubleValue(window, FooterId::FontSize, v.fontDefault); });
-            change(GetDoubleValue(window, FooterId::Distance, v.distanceDefault) != v.distanceDefault,
-                FooterId::Distance, [&] { SetDoubleValue(window, FooterId::Distance, v.distanceDefault); });
+            ResetChoiceDataToDefault(window, FooterId::StripChoice, kNoneData);
+            ResetChoiceDataToDefault(window, FooterId::TypeChoice, kFooterNone);
+            if (tab == kPageTab)
+                ResetToDefault(window, FooterId::FileName, true, GetCheck, SetCheck);
+            ResetToDefault(window, FooterId::DateTime, true, GetCheck, SetCheck);
+            ResetToDefault(window, FooterId::CustomTextCheck, false, GetCheck, SetCheck);
+            ResetToDefault(window, FooterId::CustomText, wxString(), GetTextValue, SetTextValue);
+            ResetToDefault(window, FooterId::ImageCheck, false, GetCheck, SetCheck);
+            ResetToDefault(window, FooterId::FontSize, v.fontDefault, GetIntValue, SetIntValue);
+            ResetToDefault(window, FooterId::Distance, v.distanceDefault, GetDoubleValue, SetDoubleValue);
         }
     }
     UpdateFooterIllustration();

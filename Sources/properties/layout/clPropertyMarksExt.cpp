@@ -406,18 +406,11 @@ void clPropertyMarksExt::RestoreDefaults()
         for (int i = 0; i < kSetCount; ++i) {
             wxWindow* tab = m_tabs[i];
             const CropMarkSet& set = m_sets[i];
-            if (DataValue(GetSelectedClientData(tab, Id::TypeChoice, Data(0))) != CropMarkType::None) {
-                SelectClientData(tab, Id::TypeChoice, Data(CropMarkType::None));
-                MarkModified(Id::TypeChoice);
-            }
+            ResetChoiceDataToDefault(tab, Id::TypeChoice, CropMarkType::None);
             const std::pair<int, double> defaults[] = { { Id::Width, set.widthDefault },
                 { Id::Length, set.lengthDefault }, { Id::Gap, set.gapDefault }, { Id::Bleed, set.bleedDefault } };
-            for (const auto& d : defaults) {
-                if (ControlExists(tab, d.first) && GetDoubleValue(tab, d.first, d.second) != d.second) {
-                    SetDoubleValue(tab, d.first, d.second);
-                    MarkModified(d.first);
-                }
-            }
+            for (const auto& d : defaults)
+                ResetToDefault(tab, d.first, d.second, GetDoubleValue, SetDoubleValue);
         }
     }
     UpdateTypePicture();

@@ -1,4 +1,5 @@
 #include "properties/layout/clPropertyPageLayout.h"
+#include "core/JobStatus.h"
 #include "properties/layout/SizeChoiceRows.h"
 
 #include "controls/BuiltinImages.h"
@@ -17,6 +18,7 @@
 #include "properties/layout/LayoutPreviewLink.h"
 #include "properties/layout/PageLayoutPageBuilder.h"
 #include "properties/layout/PageLayoutPicture.h"
+#include "properties/print/MediaSizeLists.h"
 
 #include <wx/choice.h>
 #include <wx/event.h>
@@ -249,7 +251,7 @@ void clPropertyPageLayout::AttachPage(wxWindow* page)
     }
 
     m_dWidthMin = FromMm(1.0);
-    m_dWidthMax = FromMm(10000.0);
+    m_dWidthMax = FromMm(kLayoutLengthMaxMm);
     m_dWidthDefault = FromMm(100.0);
     m_dHeightMin = m_dWidthMin;
     m_dHeightMax = m_dWidthMax;
@@ -267,12 +269,12 @@ void clPropertyPageLayout::AttachPage(wxWindow* page)
     for (int id : { Id::CropUnit1, Id::CropUnit2, Id::OffsetHorizontalUnit, Id::OffsetVerticalUnit })
         SetLabel(page, id, unitName);
     m_dCropMin = FromMm(0.0);
-    m_dCropMax = FromMm(10000.0);
+    m_dCropMax = FromMm(kLayoutLengthMaxMm);
     m_dCropDefault = FromMm(0.0);
     for (int id : { Id::CropLeft, Id::CropRight, Id::CropTop, Id::CropBottom })
         SetupSpin(id, m_dCropMin, m_dCropMax, m_dCropDefault, false);
-    m_dOffsetMin = FromMm(-10000.0);
-    m_dOffsetMax = FromMm(10000.0);
+    m_dOffsetMin = FromMm(-kLayoutLengthMaxMm);
+    m_dOffsetMax = FromMm(kLayoutLengthMaxMm);
     SetupSpin(Id::OffsetHorizontal, m_dOffsetMin, m_dOffsetMax, m_dHOffsetDefault, true);
     SetupSpin(Id::OffsetVertical, m_dOffsetMin, m_dOffsetMax, m_dVOffsetDefault, true);
 
@@ -393,7 +395,8 @@ double clPropertyPageLayout::GetWorkflowPrintableWidth()
     if (!m_pTicketAccess)
         return 0;
     const bool sheet = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Nesting/Sheet/Mode", 0) == 1
-        && (m_cMode != 1 || m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/FileType", 0) == 4096);
+        && (m_cMode != 1
+            || m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/FileType", 0) == kFileTypeCollection);
     if (sheet) {
         m_dMediaWidth = m_pTicketAccess->GetTicketDouble(m_nTicketKind, m_nTicketId, "Nesting/Sheet/WidthMM", 297);
         return m_dMediaWidth;
@@ -419,7 +422,8 @@ double clPropertyPageLayout::GetWorkflowPrintableHeight()
     if (!m_pTicketAccess)
         return 0;
     const bool sheet = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Nesting/Sheet/Mode", 0) == 1
-        && (m_cMode != 1 || m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/FileType", 0) == 4096);
+        && (m_cMode != 1
+            || m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/FileType", 0) == kFileTypeCollection);
     if (sheet) {
         m_dMediaHeight = m_pTicketAccess->GetTicketDouble(m_nTicketKind, m_nTicketId, "Nesting/Sheet/HeightMM", 420);
         return m_dMediaHeight;
@@ -450,9 +454,7 @@ bool clPropertyPageLayout::ReadRollMedia()
             && !trays.empty())
             source = trays[0];
     }
-    if (source == 9 || source == 10 || source == 11 || source == 18)
-        return true;
-    return m_dMediaHeight >= 9999.0;
+    return ::IsRollMedia(source, m_dMediaHeight);
 }
 
 int clPropertyPageLayout::LoadFromTicket()
@@ -1767,18 +1769,9 @@ void clPropertyPageLayout::SetMediaSize(
 void clPropertyPageLayout::RestoreDefaults()
 {
     propertygroup::BusyFlag updating(m_bUpdating);
-    const auto choose = [this](int id, int index) {
-        if (GetSelection(m_pPage, id, -1) != index) {
-            SetSelection(m_pPage, id, index);
-            MarkModified(id);
-        }
-    };
-    const auto spin = [this](int id, double value) {
-        if (GetDoubleValue(m_pPage, id, value) != value) {
-            SetSpin(id, value);
-            MarkModified(id);
-        }
-    };
+    const auto choose = [this](int id, int index) { ResetToDefault(id, index, GetSelection, SetSelection); };
+    const auto widening = [this](wxWindow*, int id, double value) { SetSpin(id, value); };
+    const auto spin = [&](int id, double value) { ResetToDefault(id, value, GetDoubleValue, widening); };
     const auto check = [this](int id, bool value) { ResetToDefault(id, value, GetCheck, SetCheck); };
     if (ControlExists(m_pPage, Id::PresetChoice)
         && DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0))) != kNoPreset) {

@@ -176,8 +176,8 @@ void CBonjour::ResolveReply(const PrinterDiscovery::ResolveAnswer& answer)
         const auto it = std::find_if(
             m_Printers.begin(), m_Printers.end(), [&](const BonjourPrinterRecord& r) { return r.name == record.name; });
         if (it != m_Printers.end()) {
-            // A printer announced under both types keeps its RAW (9100) record.
-            if (it->port == 9100)
+            // A printer announced under both types keeps its RAW record.
+            if (it->port == kRawPrintPort)
                 return;
             m_Printers.erase(it);
             changed = true;

@@ -16,6 +16,9 @@
 
 class CLogger;
 
+// The port of a printer's RAW socket service, the one a printer announced under several services keeps.
+constexpr int kRawPrintPort = 9100;
+
 struct BonjourPrinterRecord {
     wxString name;
     wxString model;

@@ -1,5 +1,7 @@
 #include "properties/print/MediaSizeLists.h"
 
+#include "core/RollMedia.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -11,7 +13,7 @@ bool IsRollSource(int sourceValue)
 
 bool IsRollMedia(int sourceValue, double heightMm)
 {
-    return IsRollSource(sourceValue) || heightMm >= 9999.0;
+    return IsRollSource(sourceValue) || heightMm >= kRollMediaHeightMm;
 }
 
 SourceMediaPositions FindSourceMedia(

@@ -3,6 +3,7 @@
 #include "controls/BuiltinImages.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "properties/PageDecorationIds.h"
 #include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
 #include "properties/print/clPropertyPort.h"
@@ -42,7 +43,7 @@ wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
 void AddHeading(wxWindow* parent, wxSizer* sizer, int id, const wxString& text, int lineWidth = 20)
 {
     sizer->Add(Heading(parent, id, text), 0, wxALL, 5);
-    sizer->Add(new wxStaticLine(parent, kSectionLineId, wxDefaultPosition, wxSize(lineWidth, -1)), 0,
+    sizer->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(lineWidth, -1)), 0,
         wxEXPAND | wxLEFT | wxRIGHT, 5);
 }
 
@@ -171,8 +172,8 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     grid->AddGrowableCol(1);
     auto spacers = [&] {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(parent, kFillerTextId, "", wxDefaultPosition, wxSize(30, 10)));
-        row->Add(new wxStaticText(parent, kFillerTextId, "", wxDefaultPosition, wxSize(30, 10)));
+        row->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "", wxDefaultPosition, wxSize(30, 10)));
+        row->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "", wxDefaultPosition, wxSize(30, 10)));
         return row;
     };
     grid->Add(new wxStaticText(parent, Id::InkLabel, "Ink type:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -251,8 +252,8 @@ wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
     auto* sourceRow = new wxFlexGridSizer(3, 0, 0);
     sourceRow->AddGrowableCol(0);
     sourceRow->Add(Choice(parent, Id::SourceChoice, 150), 1, wxALL | wxEXPAND, 5);
-    sourceRow->Add(new wxStaticText(parent, kFillerTextId, "", wxDefaultPosition, wxSize(30, 10)));
-    sourceRow->Add(new wxStaticText(parent, kFillerTextId, "", wxDefaultPosition, wxSize(30, 10)));
+    sourceRow->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "", wxDefaultPosition, wxSize(30, 10)));
+    sourceRow->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "", wxDefaultPosition, wxSize(30, 10)));
     top->Add(sourceRow, 0, wxEXPAND);
     top->Add(new wxStaticText(parent, Id::FormatLabel, "Format:"), 0, wxALL, 5);
     auto* formatRow = new wxFlexGridSizer(3, 0, 0);
@@ -361,8 +362,8 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
         Row(parent, new wxStaticText(parent, Id::DryerLabel, "Printer drying mode:"), Choice(parent, Id::Dryer)));
     auto* dryTime = new wxBoxSizer(wxVERTICAL);
     dryTime->Add(new wxStaticText(parent, Id::DryTimeLabel, "Drying time:"), 0, wxALL, 5);
-    dryTime->Add(boxOf(
-        { Spin(parent, Id::DryTime, "10", 50, 0, 3600, 10), new wxStaticText(parent, Id::DryTimeUnit, "seconds") },
+    dryTime->Add(boxOf({ Spin(parent, Id::DryTime, "10", 50, 0, kDryTimeMax, 10),
+                           new wxStaticText(parent, Id::DryTimeUnit, "seconds") },
         wxHORIZONTAL));
     dryGrid->Add(dryTime);
     drying->Add(dryGrid);
@@ -406,7 +407,8 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
         Choice(parent, Id::WhiteCoverage)));
     white->Add(boxOf({ new wxCheckBox(parent, Id::ControlStripWhite, "Print controlstrip with white") }));
     auto* tint = new wxBoxSizer(wxVERTICAL);
-    tint->Add(new wxStaticLine(parent, kSectionLineId, wxDefaultPosition, wxSize(30, -1)), 0, wxEXPAND | wxALL, 10);
+    tint->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
+        wxEXPAND | wxALL, 10);
     tint->Add(new wxStaticText(parent, Id::TintLabel, "White tinting with CMYK(%):"), 0, wxALL, 5);
     auto* tints = new wxBoxSizer(wxHORIZONTAL);
     for (int id = Id::TintCyan; id <= Id::TintBlack; ++id)
@@ -414,18 +416,19 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
     tint->Add(tints);
     white->Add(tint, 0, wxEXPAND);
     auto* opacity = new wxBoxSizer(wxVERTICAL);
-    opacity->Add(new wxStaticLine(parent, kSectionLineId, wxDefaultPosition, wxSize(30, -1)), 0, wxEXPAND | wxALL, 10);
+    opacity->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
+        wxEXPAND | wxALL, 10);
     opacity->Add(new wxStaticText(parent, Id::OpacityLabel, "Opacity simulation with White(%):"), 0, wxALL, 5);
     opacity->Add(Spin(parent, Id::Opacity, "0", 50, 0, 100, 0), 0, wxALL, 5);
     white->Add(opacity, 0, wxEXPAND);
     top->Add(white, 0, wxEXPAND);
 
     auto* calibration = new wxBoxSizer(wxVERTICAL);
-    calibration->Add(
-        new wxStaticLine(parent, kSectionLineId, wxDefaultPosition, wxSize(30, -1)), 0, wxEXPAND | wxALL, 5);
+    calibration->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
+        wxEXPAND | wxALL, 5);
     calibration->Add(Heading(parent, Id::CalibrationHeading, "Calibration value"), 0, wxALL, 5);
-    calibration->Add(
-        new wxStaticLine(parent, kSectionLineId, wxDefaultPosition, wxSize(30, -1)), 0, wxEXPAND | wxALL, 5);
+    calibration->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
+        wxEXPAND | wxALL, 5);
     calibration->Add(Choice(parent, Id::CalibrationValue), 0, wxALL, 5);
     top->Add(calibration, 0, wxEXPAND);
 
@@ -439,9 +442,9 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
     colour->Add(new wxStaticText(parent, Id::DensityUnit, "%"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* scale = new wxFlexGridSizer(3, 0, 0);
     scale->AddGrowableCol(1);
-    scale->Add(new wxStaticText(parent, kFillerTextId, "-80"));
+    scale->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "-80"));
     scale->Add(20, 20);
-    scale->Add(new wxStaticText(parent, kFillerTextId, "50"));
+    scale->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "50"));
     colour->Add(scale, 0, wxEXPAND);
     density->Add(colour, 0, wxEXPAND);
     return Finish(parent, top, fit, setSizer);

@@ -20,8 +20,6 @@ struct PrintPageSizers {
 };
 PrintPageSizers& GetPrintPageSizers();
 
-enum : int { kSectionLineId = 10015, kFillerTextId = 10004 };
-
 wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer);

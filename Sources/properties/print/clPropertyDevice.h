@@ -25,6 +25,9 @@ enum : int {
 };
 } // namespace DevicePageId
 
+// The most copies one print asks for: the page's copies field and the print dialog's.
+constexpr int kCopiesMax = 5000;
+
 class clPropertyDevice : public clPropertyBase {
 public:
     static constexpr int kSelectDeviceData = -9999;
@@ -72,7 +75,7 @@ private:
     wxString m_Pages;
     int m_Copies = 0;
     int m_CopiesMin = 1;
-    int m_CopiesMax = 5000;
+    int m_CopiesMax = kCopiesMax;
     int m_CopiesDefault = 1;
     bool m_SortCopies = false;
     IdNamePairArray m_PrinterList;

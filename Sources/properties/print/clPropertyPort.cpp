@@ -261,11 +261,11 @@ int clPropertyPort::LoadFromTicket()
     } else if (m_PortType == kPortSystem && m_PortName.empty()) {
         nameValid = false;
     }
-    const int rawPort = t.GetTicketInt(kind, id, "Port/Ip/Raw/Port", 9100);
+    const int rawPort = t.GetTicketInt(kind, id, "Port/Ip/Raw/Port", kRawPrintPort);
     if (rawPort <= 0) {
-        m_RawPort = "9100";
+        m_RawPort = wxString::Format("%d", kRawPrintPort);
         if (writable)
-            t.SetTicketInt(kind, id, "Port/Ip/Raw/Port", 9100, -1, 1);
+            t.SetTicketInt(kind, id, "Port/Ip/Raw/Port", kRawPrintPort, -1, 1);
     } else {
         m_RawPort = wxString::Format("%d", rawPort);
     }
@@ -371,7 +371,7 @@ int clPropertyPort::SaveToTicket()
     if (IsModified(Id::RawPort)) {
         long port = StringToLong(m_RawPort);
         if (port < 1 || port > 65535)
-            port = 9100;
+            port = kRawPrintPort;
         t.SetTicketInt(kPrinterSettingsKind, id, "Port/Ip/Raw/Port", static_cast<int>(port), -1, 1);
     }
     if (IsModified(Id::ShowBonjour) && m_pSettings != nullptr)
@@ -464,7 +464,7 @@ void clPropertyPort::OnCommand(wxCommandEvent& event)
             SetRadioValue(m_pPage, lpr ? Id::LprRadio : Id::RawRadio, true);
             MarkModified(lpr ? Id::LprRadio : Id::RawRadio);
         } else {
-            SetTextValue(m_pPage, Id::RawPort, "9100");
+            SetTextValue(m_pPage, Id::RawPort, wxString::Format("%d", kRawPrintPort));
             SetRadioValue(m_pPage, Id::RawRadio, true);
         }
         SetLabel(m_pPage, Id::TestResult, "");
@@ -564,7 +564,7 @@ void clPropertyPort::RestoreDefaults()
     ShowRestartHint();
     text(Id::IpText, "127.0.0.1");
     radio(Id::RawRadio, true);
-    text(Id::RawPort, "9100");
+    text(Id::RawPort, wxString::Format("%d", kRawPrintPort));
     radio(Id::LprRadio, false);
     text(Id::LprQueue, "");
     radio(Id::PortRadio, false);

@@ -161,7 +161,7 @@ void clPropertySpecial::AttachPage(wxWindow* page)
         SetIncrement(page, id, 0.1);
     }
     SetIntegerFilter(page, Id::DryTime);
-    SetRange(page, Id::DryTime, 0, 3600);
+    SetRange(page, Id::DryTime, 0, kDryTimeMax);
     SetIntValue(page, Id::DryTime, 0);
     SetIntegerFilter(page, Id::Speed);
     SetRange(page, Id::Speed, 1, 10);
@@ -1053,11 +1053,8 @@ void clPropertySpecial::RestoreDefaults()
     ResetToDefault(Id::VerticalLine, false, GetCheck, SetCheck);
     ResetToDefault(Id::DryTime, 0, GetIntValue, SetIntValue);
     for (int id : { Id::DuplexHorizontal, Id::DuplexVertical }) {
-        const NumberOption* o = FindNumber(id);
-        if (o != nullptr && GetDoubleValue(m_pPage, id, ShownLength(o->value)) != ShownLength(o->value)) {
-            SetDoubleValue(m_pPage, id, ShownLength(o->value));
-            MarkModified(id);
-        }
+        if (const NumberOption* o = FindNumber(id))
+            ResetToDefault(id, ShownLength(o->value), GetDoubleValue, SetDoubleValue);
     }
     ResetToDefault(Id::Speed, 0, GetIntValue, SetIntValue);
     ResetResolution();

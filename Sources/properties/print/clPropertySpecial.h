@@ -120,6 +120,9 @@ constexpr int HeaterUnit(int row)
 static_assert(HeaterBox(4) == DryingBlowerBox && HeaterUnit(4) == DryingBlowerUnit);
 } // namespace SpecialPageId
 
+// The longest drying time after a cut, in seconds: the page's spin box and the group's range.
+constexpr int kDryTimeMax = 3600;
+
 class clPropertySpecial : public clPropertyBase {
 public:
     clPropertySpecial(unsigned char mode, CLogger* logger);

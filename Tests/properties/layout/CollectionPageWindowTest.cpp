@@ -9,6 +9,7 @@
 #include "Tests/preview/StandInSession.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/Units.h"
 #include "core/clTranslator.h"
@@ -242,7 +243,7 @@ protected:
         const int collection = server->CreateTicket(3);
         server->SetTicketInt(3, collection, "General/ID", collection, -1, 1);
         server->SetTicketInt(3, collection, "General/ParentID", -1, -1, 1);
-        server->SetTicketInt(3, collection, "Input/FileType", 4096, -1, 1);
+        server->SetTicketInt(3, collection, "Input/FileType", kFileTypeCollection, -1, 1);
         server->SetTicketInt(3, collection, "StepRepeat/Active", 0, -1, 1);
         wxArrayInt ids;
         for (int pages : { 2, 1 }) {

@@ -6,6 +6,7 @@
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "properties/PropertiesLayout.h"
@@ -216,7 +217,7 @@ protected:
         const int collection = server->CreateTicket(3);
         server->SetTicketInt(3, collection, "General/ID", collection, -1, 1);
         server->SetTicketInt(3, collection, "General/ParentID", -1, -1, 1);
-        server->SetTicketInt(3, collection, "Input/FileType", 4096, -1, 1);
+        server->SetTicketInt(3, collection, "Input/FileType", kFileTypeCollection, -1, 1);
         wxArrayInt ids;
         for (int i = 0; i < 2; ++i) {
             const int member = server->CreateTicket(3);
