@@ -243,7 +243,7 @@ void BM_OursFillRows(benchmark::State& state)
     World& world = LoadedWorld();
     long long perRowBytes = 0;
     for (auto _ : state) {
-        auto* tree = new qel::wxTreeListCtrl(world.frame, wxID_ANY);
+        auto* tree = new qel::wxTreeListCtrl(world.frame, wxID_ANY, nullptr);
         for (int c = 0; c < kJobListColumnCount; ++c)
             tree->AddColumn(GetJobListColumn(c).title, GetJobListColumn(c).width);
         const wxTreeItemId root = tree->AddRoot("Root");

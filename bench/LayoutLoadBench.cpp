@@ -89,7 +89,7 @@ struct GLCanvas {
     GLCanvas()
     {
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1640, 1040));
-        canvas = new QELPreviewWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(1600, 1000), 0);
+        canvas = new QELPreviewWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(1600, 1000), 0, FrameTopicSet {});
         frame->Show();
         for (int i = 0; i < 50 && !canvas->GetScene(); ++i)
             wxTheApp->Yield(true);

@@ -121,17 +121,17 @@ struct Session {
         manager = stand.session.manager.get();
         Populate();
         frame = new wxFrame(nullptr, wxID_ANY, "Layout", wxDefaultPosition, wxSize(620, 1100));
-        layout = new PropertiesLayout(frame, 1, nullptr);
+        layout = new PropertiesLayout(frame, 1, nullptr, FrameTopicSet {});
         CreateLayoutNotebook(layout, false, true);
         layout->AttachPages(PagesOf(layout));
         layout->SetTicketAccess(manager);
         layout->SetPreviewLink(&link);
-        color = new PropertiesColor(frame, 1, nullptr);
+        color = new PropertiesColor(frame, 1, nullptr, FrameTopicSet {});
         CreateColorPropertiesNotebook(color, false, true, true, true, true, true);
         const std::vector<wxWindow*> colorPages = PagesOf(color);
         color->AttachPages(colorPages[0], colorPages[1], colorPages[2], colorPages[3]);
         color->SetTicketAccess(manager);
-        print = new PropertiesPrint(frame, 1, nullptr);
+        print = new PropertiesPrint(frame, 1, nullptr, FrameTopicSet {});
         CreatePrintNotebook(print, false, true);
         print->AttachPages(PagesOf(print));
         print->SetTicketAccess(manager);
@@ -145,7 +145,7 @@ struct Session {
     void OpenPreview()
     {
         previewFrame = new wxFrame(nullptr, wxID_ANY, "Preview", wxPoint(640, 0), wxSize(1000, 800));
-        canvas = new QELPreviewWindow(previewFrame, wxID_ANY, wxDefaultPosition, wxSize(960, 760), 0);
+        canvas = new QELPreviewWindow(previewFrame, wxID_ANY, wxDefaultPosition, wxSize(960, 760), 0, FrameTopicSet {});
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(canvas->CreateScrollBarSizer(), 1, wxEXPAND);
         previewFrame->SetSizer(sizer);

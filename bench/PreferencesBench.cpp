@@ -89,7 +89,7 @@ struct Session {
 
     PreferencesDialog* OpenDialog(bool everyPage = false)
     {
-        auto* dialog = new PreferencesDialog(frame, nullptr, kProductType);
+        auto* dialog = new PreferencesDialog(frame, FrameTopicSet::Of(mainFrame), nullptr, kProductType);
         if (everyPage)
             dialog->BuildAllPages();
         PreferencesServices services;
@@ -176,10 +176,11 @@ void ShowPreferencesPage(benchmark::State& state)
 // the shared builder, its pages attached, the job loaded.
 PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
 {
+    const FrameTopicSet frame = FrameTopicSet::Of(g_session->mainFrame);
     PropertiesPanel* panel = nullptr;
     switch (page) {
     case 0: {
-        auto* layout = new PropertiesLayout(host, 1, nullptr);
+        auto* layout = new PropertiesLayout(host, 1, nullptr, frame);
         CreateLayoutNotebook(layout, false, true);
         layout->AttachPages(PagesOf(layout));
         layout->SetTicketAccess(link);
@@ -187,7 +188,7 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
         break;
     }
     case 1: {
-        auto* color = new PropertiesColor(host, 1, nullptr);
+        auto* color = new PropertiesColor(host, 1, nullptr, frame);
         CreateColorPropertiesNotebook(color, false, true, true, true, true, true);
         const std::vector<wxWindow*> pages = PagesOf(color);
         color->AttachPages(pages[0], pages[1], pages[2], pages[3]);
@@ -196,7 +197,7 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
         break;
     }
     case 2: {
-        auto* print = new PropertiesPrint(host, 1, nullptr);
+        auto* print = new PropertiesPrint(host, 1, nullptr, frame);
         CreatePrintNotebook(print, false, true);
         print->AttachPages(PagesOf(print));
         print->SetTicketAccess(link);
@@ -204,7 +205,7 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
         break;
     }
     default: {
-        auto* verify = new PropertiesVerify(host, 1, nullptr);
+        auto* verify = new PropertiesVerify(host, 1, nullptr, frame);
         CreateVerifyNotebook(verify, false, true);
         const std::vector<wxWindow*> pages = PagesOf(verify);
         verify->AttachPages(pages[0], pages[1], pages[2]);
@@ -252,7 +253,7 @@ void EmptyDialogFloor(benchmark::State& state)
     for (auto _ : state) {
         auto* dialog = new wxDialog(g_session->frame, wxID_ANY, "Preferences", wxDefaultPosition, wxSize(500, 740),
             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-        auto* book = new clListBook(dialog, wxID_ANY, 50, 55, 12, 5, 12);
+        auto* book = new clListBook(dialog, wxID_ANY, 50, 55, 12, 5, 12, FrameTopicSet::Of(g_session->mainFrame));
         for (int page = 0; page < 5; ++page)
             book->AddPage(new wxScrolledWindow(book, wxID_ANY), wxString::Format("Page %d", page));
         auto* sizer = new wxBoxSizer(wxVERTICAL);

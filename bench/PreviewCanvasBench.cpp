@@ -54,7 +54,7 @@ struct Canvas {
     Canvas()
     {
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1240, 940));
-        canvas = new QELPreviewWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(1200, 900), 0);
+        canvas = new QELPreviewWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(1200, 900), 0, FrameTopicSet {});
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(canvas->CreateScrollBarSizer(), 1, wxEXPAND);
         frame->SetSizer(sizer);

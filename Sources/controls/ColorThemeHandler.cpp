@@ -456,6 +456,7 @@ void AddThemeRole(wxWindow* window, long role)
         window->SetExtraStyle(window->GetExtraStyle() | role);
 }
 
+// The paint handlers run for any themed window, the toolkit's own included: the window's frame is found.
 int CurrentThemeType(const wxWindow* window)
 {
     FrameTheme* theme = FindFrameTopic<FrameTheme>(window);

@@ -130,9 +130,9 @@ LocalizedMessageBox::LocalizedMessageBox(wxWindow* parent, wxWindowID id, const 
     : wxDialog(parent, id, title, pos, size, kBoxStyle, wxDialogNameStr)
     , m_style(style)
 {
-    const FrameTopicSet frame = FindFrameTopics(this);
-    if (frame.dialogs != nullptr)
-        frame.dialogs->RequestAttentionIfInactive();
+    // A box is opened from anywhere, often without a parent: it finds the frame serving it.
+    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
+        frame->RequestAttentionIfInactive();
     if (parent != nullptr && parent->HasCapture())
         parent->ReleaseMouse();
     CreateLocalizedMessageDialog(this, true, true);
@@ -144,9 +144,9 @@ LocalizedMessageBox::LocalizedMessageBox(wxWindow* parent, wxWindowID id, const 
     SetDefaultButton(defaultButton);
     Bind(wxEVT_BUTTON, &LocalizedMessageBox::OnYesNoButton, this, kYes);
     Bind(wxEVT_BUTTON, &LocalizedMessageBox::OnYesNoButton, this, kNo);
-    if (frame.theme != nullptr) {
-        frame.theme->RegisterThemedWindow(this, kThemeRoleDialog, false);
-        frame.theme->ApplyThemeToWindow(this, kThemeRoleDialog, false);
+    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this)) {
+        theme->RegisterThemedWindow(this, kThemeRoleDialog, false);
+        theme->ApplyThemeToWindow(this, kThemeRoleDialog, false);
     }
     CentreOnOwner(this);
     Refresh();

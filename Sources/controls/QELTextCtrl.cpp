@@ -44,6 +44,7 @@ clTextCtrl::clTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, c
     Bind(wxEVT_KILL_FOCUS, &clTextCtrl::OnFocusLost, this);
 }
 
+// Text fields are made by every page's builder and by the toolkit's editors: they find the frame serving them.
 void clTextCtrl::OnFocusGained(wxFocusEvent& event)
 {
     if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this))

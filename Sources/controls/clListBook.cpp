@@ -53,13 +53,16 @@ clListView::clListView()
 }
 
 clListView::clListView(wxWindow* parent, wxWindowID id, int leftMargin, int iconSpacing, int topMargin, int extraHeight,
-    int frameMargin, const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+    int frameMargin, const FrameTopicSet& frame, const wxPoint& pos, const wxSize& size, long style,
+    const wxString& name)
     : wxPanel(parent, id, pos, size, style | wxNO_BORDER, name)
     , m_leftMargin(leftMargin)
     , m_iconSpacing(iconSpacing)
     , m_topMargin(topMargin)
     , m_extraHeight(extraHeight)
     , m_frameMargin(frameMargin)
+    , m_theme(frame.theme)
+    , m_frame(frame.dialogs)
 {
     for (int i = 0; i < kMaxPages; ++i)
         m_imagePositions[i] = i;
@@ -200,8 +203,8 @@ void clListView::DrawPage(wxDC& dc)
         return;
     const wxRect r = m_pageAreas[std::clamp(book->GetSelection(), 0, kMaxPages - 1)];
     wxColour line(*wxLIGHT_GREY);
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
-        theme->GetListRoleColour(line);
+    if (m_theme)
+        m_theme->GetListRoleColour(line);
     dc.SetPen(wxPen(line, 1, wxPENSTYLE_SOLID));
     const int t = m_topMargin, s = m_frameMargin;
     const int x = r.x, w = r.width, h = r.height;
@@ -235,8 +238,8 @@ void clListView::OnLeftDown(wxMouseEvent& event)
         return;
     if (clListBook* book = GetBook())
         book->SetSelection(slot);
-    if (FrameDialogs* dialogs = FindFrameTopic<FrameDialogs>(this)) {
-        if (wxWindow* frame = dialogs->GetFrameWindow())
+    if (m_frame) {
+        if (wxWindow* frame = m_frame->GetFrameWindow())
             wxQueueEvent(frame, new wxCommandEvent(clListViewPageEvent, wxID_ANY));
     }
     Refresh();
@@ -245,13 +248,13 @@ void clListView::OnLeftDown(wxMouseEvent& event)
 // ---------------------------------------------------------------------------------------------------------------
 
 clListBook::clListBook(wxWindow* parent, wxWindowID id, int leftMargin, int iconSpacing, int topMargin, int extraHeight,
-    int frameMargin, const wxPoint& pos, const wxSize& size, long style)
+    int frameMargin, const FrameTopicSet& frame, const wxPoint& pos, const wxSize& size, long style)
     : wxPanel(parent, id, pos, size, style | wxNO_BORDER, wxPanelNameStr)
 {
     m_sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_sizer);
-    m_listView = new clListView(this, kListViewId, leftMargin, iconSpacing, topMargin, extraHeight, frameMargin, pos,
-        size, 0x280000, "clListView");
+    m_listView = new clListView(this, kListViewId, leftMargin, iconSpacing, topMargin, extraHeight, frameMargin, frame,
+        pos, size, 0x280000, "clListView");
     m_sizer->Add(m_listView, 0, 0);
 }
 

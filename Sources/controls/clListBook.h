@@ -3,6 +3,8 @@
 // whose free area commits the in-place editors of its grids when clicked.
 #pragma once
 
+#include "core/FrameTopics.h"
+
 #include <wx/event.h>
 #include <wx/panel.h>
 #include <wx/string.h>
@@ -24,9 +26,10 @@ public:
     static constexpr int kMaxPages = 10;
 
     clListView();
+    // frame: the theme's line colour and the window told of a click on a page (either may be null).
     clListView(wxWindow* parent, wxWindowID id, int leftMargin, int iconSpacing, int topMargin, int extraHeight,
-        int frameMargin, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
-        const wxString& name = "clListView");
+        int frameMargin, const FrameTopicSet& frame, const wxPoint& pos = wxDefaultPosition,
+        const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "clListView");
     ~clListView() override;
 
     wxImageList* GetImageList() const { return m_imageList; }
@@ -61,6 +64,8 @@ private:
     int m_topMargin = 0;
     int m_extraHeight = 0;
     int m_frameMargin = 0;
+    FrameTheme* m_theme = nullptr;
+    FrameDialogs* m_frame = nullptr;
     int m_labelHeight = 0; // the tallest label set
     bool m_areasStale = true;
     std::array<wxRect, kMaxPages> m_pageAreas;
@@ -75,8 +80,10 @@ class clListBook : public wxPanel {
 public:
     static constexpr wxWindowID kListViewId = 6222;
 
+    // frame: handed to the book's list (theme and the window told of a click on a page).
     clListBook(wxWindow* parent, wxWindowID id, int leftMargin, int iconSpacing, int topMargin, int extraHeight,
-        int frameMargin, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0);
+        int frameMargin, const FrameTopicSet& frame, const wxPoint& pos = wxDefaultPosition,
+        const wxSize& size = wxDefaultSize, long style = 0);
 
     clListView* GetListView() const { return m_listView; }
     void SetImageList(wxImageList* list) { m_listView->SetImageList(list); }

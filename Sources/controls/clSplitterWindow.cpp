@@ -232,8 +232,9 @@ void wxQELSplitterWindow::OnSetCursorEvent(wxSetCursorEvent& event)
 // ---------------------------------------------------------------------------------------------------------------
 
 clSplitterWindow::clSplitterWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-    const wxString& name, int dockSide, bool resizable, bool toggleOnDoubleClick)
+    const wxString& name, int dockSide, bool resizable, bool toggleOnDoubleClick, FrameMenuStates* menus)
     : wxQELSplitterWindow(parent, id, pos, size, style, name)
+    , m_menus(menus)
     , m_dockSide(dockSide)
     , m_resizable(resizable)
     , m_toggleOnDoubleClick(toggleOnDoubleClick)
@@ -392,8 +393,8 @@ void clSplitterWindow::OnDoubleClickSash(int x, int y)
         return;
     if (m_toggleOnDoubleClick)
         Dock(m_dockState == 0 ? m_dockSide : 0);
-    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this))
-        menus->UpdatePaneMenuLabels();
+    if (m_menus)
+        m_menus->UpdatePaneMenuLabels();
 }
 
 void clSplitterWindow::BeforeMouseFilter(wxMouseEvent& event)

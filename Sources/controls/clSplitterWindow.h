@@ -8,6 +8,8 @@
 #include <wx/image.h>
 #include <wx/splitter.h>
 
+class FrameMenuStates;
+
 // The built-in grip pictures: vertical (7 x 27) for a vertical sash, horizontal (27 x 7) for a horizontal one.
 wxImage MakeSplitterGripImage(bool vertical);
 
@@ -52,8 +54,9 @@ private:
 
 class clSplitterWindow : public wxQELSplitterWindow {
 public:
+    // menus: told when a double click docks or restores the pane, for the pane menu's labels (may be null).
     clSplitterWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-        const wxString& name, int dockSide, bool resizable, bool toggleOnDoubleClick);
+        const wxString& name, int dockSide, bool resizable, bool toggleOnDoubleClick, FrameMenuStates* menus);
 
     // 0 restores; 1 to 4 collapse to the left, right, top or bottom.
     void Dock(int state);
@@ -80,6 +83,7 @@ private:
 
     int m_rememberedPosition = -1;
     int m_rememberedDistance = -1;
+    FrameMenuStates* m_menus;
     int m_dockSide = 0;
     bool m_resizable = true;
     bool m_dragPermission = true;

@@ -13,13 +13,14 @@ constexpr int kSwatchInset = 6;
 } // namespace
 
 clStaticBitmapButton::clStaticBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& normal, const wxBitmap& on,
-    const wxBitmap& disabled, const wxBitmap& disabledOn, int mode, const wxPoint& pos, const wxSize& size, long style,
-    const wxString& name)
+    const wxBitmap& disabled, const wxBitmap& disabledOn, int mode, FrameDialogs* frame, const wxPoint& pos,
+    const wxSize& size, long style, const wxString& name)
     : m_bmpNormal(normal)
     , m_bmpOn(on)
     , m_bmpDisabled(disabled)
     , m_bmpDisabledOn(disabledOn)
     , m_mode(mode)
+    , m_frame(frame)
 {
     Create(parent, id, normal, pos, size, style, name);
     Init();
@@ -151,7 +152,7 @@ void clStaticBitmapButton::PopupAttachedMenu()
 void clStaticBitmapButton::ChooseSwatchColour()
 {
     // The core's colour chooser keeps the custom colours between openings and tells the frame it is busy.
-    ChooseColour(m_swatchColour, m_customColours, FindFrameTopic<FrameDialogs>(this));
+    ChooseColour(m_swatchColour, m_customColours, m_frame);
 }
 
 void clStaticBitmapButton::OnLeftDown(wxMouseEvent& event)

@@ -12,11 +12,15 @@
 #include <memory>
 #include <vector>
 
+class FrameDialogs;
+
 class clStaticBitmapButton : public wxGenericStaticBitmap {
 public:
+    // frame: kept busy while a colour button's chooser is open (only a colour button asks; may be null).
     clStaticBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& normal, const wxBitmap& on,
-        const wxBitmap& disabled, const wxBitmap& disabledOn, int mode, const wxPoint& pos = wxDefaultPosition,
-        const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxT("staticBitmap"));
+        const wxBitmap& disabled, const wxBitmap& disabledOn, int mode, FrameDialogs* frame,
+        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+        const wxString& name = wxT("staticBitmap"));
     clStaticBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
         const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
         const wxString& name = wxT("staticBitmap"));
@@ -61,6 +65,7 @@ private:
     wxBitmap m_bmpDisabledOn;
     int m_mode = kBitmapButtonToggle;
     std::unique_ptr<wxMenu> m_menu;
+    FrameDialogs* m_frame = nullptr;
     wxColour m_swatchColour { 128, 128, 128 };
     std::vector<wxColour> m_customColours;
     int m_selectedItem = -1;

@@ -26,8 +26,9 @@ void clStaticTextOptionalURL::SetRevealFunction(RevealFunction reveal)
 }
 
 clStaticTextOptionalURL::clStaticTextOptionalURL(wxWindow* parent, wxWindowID id, const wxString& label,
-    const wxPoint& pos, const wxSize& size, long style, bool paintItself, const wxString& name)
+    FrameDialogs* frame, const wxPoint& pos, const wxSize& size, long style, bool paintItself, const wxString& name)
     : wxGenericStaticText(parent, id, label, pos, size, style, name)
+    , m_frame(frame)
     , m_paintItself(paintItself)
 {
     Bind(wxEVT_ENTER_WINDOW, &clStaticTextOptionalURL::OnEnter, this);
@@ -73,12 +74,11 @@ void clStaticTextOptionalURL::OnLeave(wxMouseEvent& event)
 
 void clStaticTextOptionalURL::OnLeftDown(wxMouseEvent&)
 {
-    FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this);
-    if (m_target.empty() || !frame)
+    if (m_target.empty() || !m_frame)
         return;
     // Both ways hand the target over as one argument; nothing in it is read by a shell.
     if (IsWebAddressTarget(m_target))
-        frame->OpenDocument(wxT("html"), m_target);
+        m_frame->OpenDocument(wxT("html"), m_target);
     else
         Reveal()(m_target);
 }

@@ -10,9 +10,12 @@
 // True when the target is opened as a web address rather than shown in the file browser.
 bool IsWebAddressTarget(const wxString& target);
 
+class FrameDialogs;
+
 class clStaticTextOptionalURL : public wxGenericStaticText {
 public:
-    clStaticTextOptionalURL(wxWindow* parent, wxWindowID id, const wxString& label,
+    // frame: opens a web address the label links to; without it a click does nothing.
+    clStaticTextOptionalURL(wxWindow* parent, wxWindowID id, const wxString& label, FrameDialogs* frame,
         const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
         bool paintItself = false, const wxString& name = wxT("staticText"));
 
@@ -30,6 +33,7 @@ private:
     void OnLeave(wxMouseEvent& event);
     void OnLeftDown(wxMouseEvent& event);
 
+    FrameDialogs* m_frame;
     wxString m_target;
     bool m_paintItself = false;
 };

@@ -261,6 +261,7 @@ void wxSpinCtrlDblTextCtrl::OnSetFocus(wxFocusEvent& event)
 void wxSpinCtrlDblTextCtrl::OnKillFocus(wxFocusEvent& event)
 {
     event.Skip();
+    // As every text field: the frame serving the field hears that it let the clipboard items go.
     if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this))
         menus->EnableClipboardItems(false, nullptr);
     SetSelection(0, 0);

@@ -1,5 +1,5 @@
-// Which frame serves a window: the servers are few (the main frame; in tests a stand-in), looked up by walking
-// the window's parents, so no page, control or dialog needs a process-wide frame pointer.
+// Which frame serves a window, for the few windows nobody can hand their topics: the servers are few (the main
+// frame; in tests a stand-in), looked up by walking the window's parents.
 #include "core/FrameTopics.h"
 
 #include "core/clMainFrameInterface.h"
@@ -116,7 +116,9 @@ FrameTopicServer::~FrameTopicServer()
         servers.erase(std::next(found).base());
 }
 
-FrameTopicSet FindFrameTopics(const wxWindow* window)
+namespace {
+
+FrameTopicSet TopicsServing(const wxWindow* window)
 {
     if (Servers().empty())
         return FrameTopicSet {};
@@ -130,3 +132,18 @@ FrameTopicSet FindFrameTopics(const wxWindow* window)
         return served->topics;
     return FrameTopicSet {};
 }
+
+} // namespace
+
+template <class Topic> Topic* FindFrameTopic(const wxWindow* window)
+{
+    return TopicsServing(window).Get<Topic>();
+}
+
+template FrameMenuStates* FindFrameTopic<FrameMenuStates>(const wxWindow*);
+template PageCrossTalk* FindFrameTopic<PageCrossTalk>(const wxWindow*);
+template FrameJobListLink* FindFrameTopic<FrameJobListLink>(const wxWindow*);
+template FramePreviewLink* FindFrameTopic<FramePreviewLink>(const wxWindow*);
+template FrameDialogs* FindFrameTopic<FrameDialogs>(const wxWindow*);
+template FrameTheme* FindFrameTopic<FrameTheme>(const wxWindow*);
+template FrameEnvironment* FindFrameTopic<FrameEnvironment>(const wxWindow*);

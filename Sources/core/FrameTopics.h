@@ -1,6 +1,6 @@
-// The main frame's call interface cut by topic: each page, control, dialog and helper is handed (or looks up
-// through its window's parents) only the part it calls. The frame's call interface (core/clMainFrameInterface.h)
-// is the sum of the topics, so an operation is declared and written once.
+// The main frame's call interface cut by topic: each page, control, dialog and helper is handed the part it calls
+// when it is made. The frame's call interface (core/clMainFrameInterface.h) is the sum of the topics, so an
+// operation is declared and written once.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -275,12 +275,18 @@ private:
     const wxWindow* m_window;
 };
 
-// The topics serving a window: those of its nearest served ancestor (the window itself included), else those of
-// the application's top window, else those of a scope without a window; an empty set when nothing serves it.
-FrameTopicSet FindFrameTopics(const wxWindow* window);
-
-// One topic of the frame serving a window; null when nothing serves it.
-template <class Topic> Topic* FindFrameTopic(const wxWindow* window)
-{
-    return FindFrameTopics(window).Get<Topic>();
-}
+// One topic of the frame serving a window: that of its nearest served ancestor (the window itself included), else
+// that of the application's top window, else that of a scope without a window; null when nothing serves it. Only for
+// the few windows that nobody can hand a topic when they are made: text fields (made by every page's builder and by the
+// toolkit's grid and spin editors) telling the frame's clipboard items of their focus, the theme's paint handlers (run
+// for any themed window, the toolkit's own included), message boxes (opened from anywhere, often without a parent) and
+// the points of a curve editor (made by the editor the gradation page's builder makes). Everything else takes its
+// topics in its constructor.
+template <class Topic> Topic* FindFrameTopic(const wxWindow* window);
+extern template FrameMenuStates* FindFrameTopic<FrameMenuStates>(const wxWindow*);
+extern template PageCrossTalk* FindFrameTopic<PageCrossTalk>(const wxWindow*);
+extern template FrameJobListLink* FindFrameTopic<FrameJobListLink>(const wxWindow*);
+extern template FramePreviewLink* FindFrameTopic<FramePreviewLink>(const wxWindow*);
+extern template FrameDialogs* FindFrameTopic<FrameDialogs>(const wxWindow*);
+extern template FrameTheme* FindFrameTopic<FrameTheme>(const wxWindow*);
+extern template FrameEnvironment* FindFrameTopic<FrameEnvironment>(const wxWindow*);

@@ -19,8 +19,7 @@ void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish)
     }
     dialog->SetEscapeId(DialogAnswer::Cancel);
     CentreOnOwner(dialog);
-    FrameTheme* theme = finish.themed ? FindFrameTopic<FrameTheme>(dialog) : nullptr;
-    if (theme) {
+    if (FrameTheme* theme = finish.theme) {
         theme->RegisterThemedWindow(dialog, kThemeRoleDialog, false);
         theme->ApplyThemeToWindow(dialog, kThemeRoleDialog, false);
     }

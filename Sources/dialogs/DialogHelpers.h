@@ -4,16 +4,17 @@
 
 #include "controls/DialogIds.h"
 
+class FrameTheme;
 class wxDialog;
 class wxWindow;
 
 struct DialogFinish {
-    bool themed = false; // register with the main window's colour theme as a dialog and apply it
+    FrameTheme* theme = nullptr; // when set: register with this colour theme as a dialog and apply it
     bool fit = true; // take the size hints from the sizer and fit
 };
 
 // Fits the dialog to its sizer, centres it over the window it belongs to, makes Cancel the escape answer and, when
-// asked, themes it through the main window (skipped while there is no main window).
+// given a theme, themes it.
 void FinishDialogSettings(wxDialog* dialog, const DialogFinish& finish = DialogFinish());
 
 // Makes Escape end the dialog with Cancel, whichever of its controls has the keyboard: when the dialog is shown

@@ -178,9 +178,12 @@ long long ComputeUpdateWait(clSettingsXml* settings, const wxDateTime& now)
     return std::max(wait, kMinWaitMs);
 }
 
-clOnlineUpdater::clOnlineUpdater(clSettingsXml* settings, const wxString& programFolder, Clock clock)
+clOnlineUpdater::clOnlineUpdater(
+    clSettingsXml* settings, const wxString& programFolder, const FrameTopicSet& frame, Clock clock)
     : m_settings(settings)
     , m_programFolder(programFolder)
+    , m_frameDialogs(frame.dialogs)
+    , m_theme(frame.theme)
     , m_clock(std::move(clock))
 {
     Bind(wxEVT_TIMER, &clOnlineUpdater::OnTimer, this);
@@ -390,7 +393,7 @@ constexpr int kExplanationWidth = 400;
 
 void clOnlineUpdater::BuildDialog(wxWindow* parent)
 {
-    m_dialog = new clWizardDialog(parent);
+    m_dialog = new clWizardDialog(parent, m_frameDialogs);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* root = new wxPanel(m_dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER | wxTAB_TRAVERSAL);
     outer->Add(root, 1, wxEXPAND);
@@ -440,9 +443,9 @@ void clOnlineUpdater::BuildDialog(wxWindow* parent)
     m_dialog->SetSizeHints(wxSize(450, 315));
     m_dialog->Fit();
     CentreOnOwner(m_dialog);
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(m_dialog)) {
-        theme->RegisterThemedWindow(root, kThemeRoleDialog, true);
-        theme->ApplyThemeToWindow(m_dialog, kThemeRoleDialog, false);
+    if (m_theme) {
+        m_theme->RegisterThemedWindow(root, kThemeRoleDialog, true);
+        m_theme->ApplyThemeToWindow(m_dialog, kThemeRoleDialog, false);
     }
 }
 

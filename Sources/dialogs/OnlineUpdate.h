@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Platform/updater/OnlineUpdaterApi.h"
+#include "core/FrameTopics.h"
 
 #include <wx/datetime.h>
 #include <wx/event.h>
@@ -56,7 +57,9 @@ public:
     using Clock = std::function<wxDateTime()>;
     using Query = OnlineUpdaterGetNewSoftwareFunction;
 
-    clOnlineUpdater(clSettingsXml* settings, const wxString& programFolder, Clock clock = Clock());
+    // frame: runs the updater tools and themes the dialog (either may be null).
+    clOnlineUpdater(
+        clSettingsXml* settings, const wxString& programFolder, const FrameTopicSet& frame, Clock clock = Clock());
     ~clOnlineUpdater() override;
 
     // Loads the update library from the program folder when it is there.
@@ -103,6 +106,8 @@ private:
 
     clSettingsXml* m_settings = nullptr;
     wxString m_programFolder;
+    FrameDialogs* m_frameDialogs;
+    FrameTheme* m_theme;
     Clock m_clock;
     std::unique_ptr<wxDynamicLibrary> m_library;
     Query m_query = nullptr;

@@ -242,9 +242,9 @@ bool RemoveGroupOfControl(PropertiesPanel* panel, int id)
     return RemoveSizerOfControl(panel, id);
 }
 
-void CallFrame(const wxWindow* dialog, void (FrameDialogs::*operation)())
+void CallFrame(FrameDialogs* frame, void (FrameDialogs::*operation)())
 {
-    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(dialog))
+    if (frame)
         (frame->*operation)();
 }
 
@@ -265,21 +265,22 @@ int PreferencesDialog::HeightLimitForScreen(int screenHeight)
     return screenHeight - (5 * screenHeight) / 100;
 }
 
-PreferencesDialog::PreferencesDialog(wxWindow* parent, CLogger* logger, int productType)
+PreferencesDialog::PreferencesDialog(wxWindow* parent, const FrameTopicSet& frame, CLogger* logger, int productType)
     : wxDialog(
         parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    , m_frame(frame)
     , m_pLogger(logger)
     , m_productType(productType)
 {
     wxBusyCursor busy;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* root = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    FrameTheme* theme = FindFrameTopic<FrameTheme>(this);
+    FrameTheme* theme = m_frame.theme;
     if (theme)
         theme->RegisterThemedWindow(root, kThemeRolePropertyPanel, true);
     top->Add(root, 1, wxEXPAND);
 
-    m_pListBook = new clListBook(root, kListBookId, 50, 55, 12, 5, 12);
+    m_pListBook = new clListBook(root, kListBookId, 50, 55, 12, 5, 12, m_frame);
     m_pPageImages.reset(CreatePageImages());
     m_pListBook->SetImageList(m_pPageImages.get());
     // The pages wait in the book with their titles; each is built when first shown (the first one right below).
@@ -392,7 +393,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
     wxNotebook* notebook = nullptr;
     switch (page) {
     case kPageGeneral: {
-        m_pGeneralPanel = new PropertiesGeneral(scrolled, 0, m_pLogger);
+        m_pGeneralPanel = new PropertiesGeneral(scrolled, 0, m_pLogger, m_frame);
         panel = m_pGeneralPanel;
         notebook = NotebookOf(CreateGeneralNotebook(m_pGeneralPanel, false, true));
         RetitleTabs(notebook,
@@ -403,7 +404,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         break;
     }
     case kPageLayout: {
-        m_pLayoutPanel = new PropertiesLayout(scrolled, 0, m_pLogger);
+        m_pLayoutPanel = new PropertiesLayout(scrolled, 0, m_pLogger, m_frame);
         panel = m_pLayoutPanel;
         notebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
         RetitleTabs(notebook,
@@ -414,7 +415,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         break;
     }
     case kPageColor: {
-        m_pColorPanel = new PropertiesColor(scrolled, 0, m_pLogger);
+        m_pColorPanel = new PropertiesColor(scrolled, 0, m_pLogger, m_frame);
         panel = m_pColorPanel;
         notebook = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true));
         RetitleTabs(notebook,
@@ -424,7 +425,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         break;
     }
     case kPagePrinter: {
-        m_pPrintPanel = new PropertiesPrint(scrolled, 0, m_pLogger);
+        m_pPrintPanel = new PropertiesPrint(scrolled, 0, m_pLogger, m_frame);
         panel = m_pPrintPanel;
         notebook = NotebookOf(CreatePrintNotebook(m_pPrintPanel, false, true));
         RetitleTabs(notebook,
@@ -435,7 +436,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         break;
     }
     case kPageVerify: {
-        m_pVerifyPanel = new PropertiesVerify(scrolled, 0, m_pLogger);
+        m_pVerifyPanel = new PropertiesVerify(scrolled, 0, m_pLogger, m_frame);
         panel = m_pVerifyPanel;
         notebook = NotebookOf(CreateVerifyNotebook(m_pVerifyPanel, false, true));
         const wxString strip = Translate("Control strip");
@@ -447,7 +448,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
     }
     }
     m_notebooks[page] = notebook;
-    FrameTheme* theme = FindFrameTopic<FrameTheme>(this);
+    FrameTheme* theme = m_frame.theme;
     if (notebook && theme)
         theme->RegisterThemedWindow(notebook, kThemeRolePropertyPanel, true);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -479,7 +480,7 @@ void PreferencesDialog::FinishLatePage(Page page, wxScrolledWindow* host)
         m_pPrintPanel->UpdateSpecialPage();
         m_pPrintPanel->UpdateExpertControls();
     }
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+    if (FrameTheme* theme = m_frame.theme)
         theme->ApplyThemeToWindow(host, kThemeRolePropertyPanel, false);
     SetFontRecursive(host, GetFont());
     panel->ClearModified();
@@ -509,7 +510,7 @@ void PreferencesDialog::FinishLateTab(Page page, wxWindow* tab)
     // As FinishLatePage: the special page's states follow the options the printer offers.
     if (page == kPagePrinter)
         m_pPrintPanel->UpdateSpecialPage();
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+    if (FrameTheme* theme = m_frame.theme)
         theme->ApplyThemeToWindow(tab, kThemeRolePropertyPanel, false);
     SetFontRecursive(tab, GetFont());
 }
@@ -518,7 +519,7 @@ void PreferencesDialog::BuildBottomBar(wxWindow* root, wxSizer* column)
 {
     auto* separator = new wxPanel(root, wxID_ANY, wxDefaultPosition, wxSize(75, 1), 0);
     auto* bar = new wxPanel(root, kBottomPanelId, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+    if (FrameTheme* theme = m_frame.theme)
         theme->RegisterThemedWindow(bar, kThemeRoleList, true);
     m_pExpertCheckBox = new wxCheckBox(bar, kMoreOptionsId, Translate("More options"));
     auto* ok = new wxButton(bar, DialogAnswer::Ok, Translate("OK"));
@@ -780,22 +781,22 @@ void PreferencesDialog::RestoreFactoryDefaults()
 
 void PreferencesDialog::OnMoreOptions(wxCommandEvent&)
 {
-    PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(this);
+    PageCrossTalk* pages = m_frame.pages;
     if (m_pExpertCheckBox && pages)
         pages->SetExpertMode(m_pExpertCheckBox->GetValue(), true);
 }
 
 void PreferencesDialog::OnReset(wxCommandEvent&)
 {
-    CallFrame(this, &FrameDialogs::ResetPreferencesToFactory);
+    CallFrame(m_frame.dialogs, &FrameDialogs::ResetPreferencesToFactory);
 }
 
 void PreferencesDialog::OnSave(wxCommandEvent&)
 {
-    CallFrame(this, &FrameDialogs::SavePreferencesFile);
+    CallFrame(m_frame.dialogs, &FrameDialogs::SavePreferencesFile);
 }
 
 void PreferencesDialog::OnLoad(wxCommandEvent&)
 {
-    CallFrame(this, &FrameDialogs::LoadPreferencesFile);
+    CallFrame(m_frame.dialogs, &FrameDialogs::LoadPreferencesFile);
 }

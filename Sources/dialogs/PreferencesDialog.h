@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/DialogIds.h"
+#include "core/FrameTopics.h"
 
 #include <wx/dialog.h>
 
@@ -56,7 +57,8 @@ public:
     };
     enum Page : int { kPageGeneral, kPageLayout, kPageColor, kPagePrinter, kPageVerify };
 
-    explicit PreferencesDialog(wxWindow* parent, CLogger* logger = nullptr, int productType = 0);
+    // frame: the topics of the frame that opened the dialog, for the dialog and its pages (any may be null).
+    PreferencesDialog(wxWindow* parent, const FrameTopicSet& frame, CLogger* logger = nullptr, int productType = 0);
     ~PreferencesDialog() override;
 
     // Hands the services to the panels built and to those built later; done once, after the dialog was built.
@@ -131,6 +133,7 @@ private:
     void OnSave(wxCommandEvent& event);
     void OnLoad(wxCommandEvent& event);
 
+    const FrameTopicSet m_frame;
     CLogger* m_pLogger = nullptr;
     int m_productType = 0;
     clListBook* m_pListBook = nullptr;

@@ -93,10 +93,10 @@ void AddHidden(wxSizer* column, wxWindow* page)
     page->Hide();
 }
 
-wxPanel* Line(wxWindow* parent, const wxSize& size)
+wxPanel* Line(wxWindow* parent, const wxSize& size, FrameTheme* theme)
 {
     auto* line = new wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxNO_BORDER);
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(parent))
+    if (theme)
         theme->RegisterThemedWindow(line, kThemeRoleList, true);
     return line;
 }
@@ -139,10 +139,10 @@ wxString SetupWizard::StepTitle(int step, int count, const wxString& name)
 }
 
 SetupWizard::SetupWizard(wxWindow* parent, const SetupWizardServices& services)
-    : clWizardDialog(parent)
+    : clWizardDialog(parent, services.frame.dialogs)
     , m_services(services)
 {
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+    if (FrameTheme* theme = m_services.frame.theme)
         theme->RegisterThemedWindow(this, kThemeRoleDialog, true);
     BuildPages();
 }
@@ -153,7 +153,7 @@ void SetupWizard::BuildPages()
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
 
-    m_pLayoutPanel = new PropertiesLayout(this, 0, m_services.logger);
+    m_pLayoutPanel = new PropertiesLayout(this, 0, m_services.logger, m_services.frame);
     auto* layoutSizer = new wxBoxSizer(wxVERTICAL);
     // The step offers only the collection preset; the rest of the collection page is the preferences' business.
     m_pCollectionPage = MakePage(m_pLayoutPanel, &CreateCollectionPresetPage, wxSize(388, 355));
@@ -161,7 +161,7 @@ void SetupWizard::BuildPages()
     AddHidden(layoutSizer, m_pCollectionPage);
     m_pLayoutPanel->SetSizer(layoutSizer);
 
-    m_pColorPanel = new PropertiesColor(this, 0, m_services.logger);
+    m_pColorPanel = new PropertiesColor(this, 0, m_services.logger, m_services.frame);
     auto* colorSizer = new wxBoxSizer(wxVERTICAL);
     // As tall as its description needs: long rendering intents and profile names take a second line.
     m_pManagementPage = MakePage(m_pColorPanel, &CreateColorManagementPage, wxSize(388, -1));
@@ -176,7 +176,7 @@ void SetupWizard::BuildPages()
     AddHidden(colorSizer, m_pManagementPage);
     m_pColorPanel->SetSizer(colorSizer);
 
-    m_pPrintPanel = new PropertiesPrint(this, 0, m_services.logger);
+    m_pPrintPanel = new PropertiesPrint(this, 0, m_services.logger, m_services.frame);
     auto* printSizer = new wxBoxSizer(wxVERTICAL);
     m_pDevicePage = MakePage(m_pPrintPanel, &CreateDevicePage, wxSize(378, 365));
     if (m_services.productType != kProductTypePhoto)
@@ -214,10 +214,10 @@ void SetupWizard::BuildPages()
     m_pTitleText = new wxStaticText(this, wxID_ANY, wxEmptyString);
     top->Add(m_pTitleText, 0, wxEXPAND | wxLEFT | wxRIGHT, 15);
     top->Add(10, 10);
-    top->Add(Line(this, wxSize(100, 1)), 0, wxEXPAND | wxLEFT | wxRIGHT, 15);
+    top->Add(Line(this, wxSize(100, 1), m_services.frame.theme), 0, wxEXPAND | wxLEFT | wxRIGHT, 15);
     auto* middle = new wxFlexGridSizer(1, 3, 0, 0);
     middle->AddGrowableCol(1);
-    middle->Add(Line(this, wxSize(1, 387)), 0, wxLEFT, 15);
+    middle->Add(Line(this, wxSize(1, 387), m_services.frame.theme), 0, wxLEFT, 15);
     m_pIntroText = new wxStaticText(this, wxID_ANY, Translate(kStepNames[0]), wxDefaultPosition, wxSize(368, 355));
     m_pIntroText->Hide();
     column->Add(m_pLayoutPanel, 0, wxEXPAND);
@@ -225,9 +225,9 @@ void SetupWizard::BuildPages()
     column->Add(m_pPrintPanel, 0, wxEXPAND);
     column->Add(m_pIntroText, 0, wxALL, 10);
     middle->Add(column, 1, wxEXPAND | wxALL, 5);
-    middle->Add(Line(this, wxSize(1, 387)), 0, wxALIGN_RIGHT | wxRIGHT, 15);
+    middle->Add(Line(this, wxSize(1, 387), m_services.frame.theme), 0, wxALIGN_RIGHT | wxRIGHT, 15);
     top->Add(middle, 1, wxEXPAND);
-    top->Add(Line(this, wxSize(100, 1)), 0, wxEXPAND | wxLEFT | wxRIGHT, 15);
+    top->Add(Line(this, wxSize(100, 1), m_services.frame.theme), 0, wxEXPAND | wxLEFT | wxRIGHT, 15);
     BuildButtons(top);
     SetSizer(top);
 
@@ -266,7 +266,7 @@ void SetupWizard::BuildPages()
     m_pPrintPanel->SetTicketAccess(m_services.ticketAccess);
     m_pPrintPanel->SetPrinterDiscovery(m_services.printerDiscovery);
     LoadPanels();
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+    if (FrameTheme* theme = m_services.frame.theme)
         theme->ApplyThemeToWindow(this, kThemeRoleDialog, false);
     m_built = true;
 }
@@ -336,7 +336,7 @@ int SetupWizard::Run(int startStep, bool jobInputPaused)
     if (m_built)
         LoadPanels();
     Prepare(startStep);
-    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
+    if (FrameDialogs* frame = m_services.frame.dialogs)
         frame->RequestAttentionIfInactive();
     int answer = DialogAnswer::Cancel;
     {

@@ -4,6 +4,7 @@
 // preferences, with some option groups hidden. Built once by the main window and shown again on later calls.
 #pragma once
 
+#include "core/FrameTopics.h"
 #include "dialogs/clWizardDialog.h"
 
 #include <wx/font.h>
@@ -20,6 +21,7 @@ class PropertiesPrint;
 class wxStaticText;
 
 struct SetupWizardServices {
+    FrameTopicSet frame; // the frame that opened the wizard, for the wizard and its pages
     ComGUIManager* ticketAccess = nullptr;
     CBonjour* printerDiscovery = nullptr;
     CLogger* logger = nullptr;

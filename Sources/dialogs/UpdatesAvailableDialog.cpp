@@ -32,10 +32,10 @@ wxString UpdateSizeText(const wxString& size)
     return FormatByteSize(static_cast<std::int32_t>(std::max<long long>(limited, 0)));
 }
 
-UpdatesAvailableDialog::UpdatesAvailableDialog(wxWindow* parent, const std::vector<UpdateItem>& items)
+UpdatesAvailableDialog::UpdatesAvailableDialog(
+    wxWindow* parent, const std::vector<UpdateItem>& items, const FrameTopicSet& frame)
     : wxDialog(parent, wxID_ANY, Translate("Updates available"))
 {
-    const FrameTopicSet frame = FindFrameTopics(this);
     if (frame.theme)
         frame.theme->RegisterThemedWindow(this, kThemeRoleDialog, true);
     CreateUpdatesAvailableDialog(this, true, true);

@@ -26,7 +26,8 @@ wxString UpdateSizeText(const wxString& size);
 
 class UpdatesAvailableDialog : public wxDialog {
 public:
-    UpdatesAvailableDialog(wxWindow* parent, const std::vector<UpdateItem>& items);
+    // frame: the theme the dialog takes and the window whose font it shows (either may be null).
+    UpdatesAvailableDialog(wxWindow* parent, const std::vector<UpdateItem>& items, const FrameTopicSet& frame);
 
     wxListCtrl* GetList() const { return m_list; }
 

@@ -35,7 +35,8 @@ const wxString& clPresetNameDialog::ExcludedCharacters()
 }
 
 clPresetNameDialog::clPresetNameDialog(wxWindow* parent, wxWindowID id, wxString defaultName, const wxString& title,
-    bool showOverwriteNote, wxString label, const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+    bool showOverwriteNote, wxString label, FrameTheme* theme, const wxPoint& pos, const wxSize& size, long style,
+    const wxString& name)
     : wxDialog(parent, id, title, pos, size, style | wxCLOSE_BOX, name)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -74,13 +75,13 @@ clPresetNameDialog::clPresetNameDialog(wxWindow* parent, wxWindowID id, wxString
     SetSizer(top);
     m_pNameTextCtrl->SetFocus();
     m_pNameTextCtrl->SelectAll();
-    FinishDialogSettings(this, DialogFinish { true, true });
+    FinishDialogSettings(this, DialogFinish { theme, true });
 }
 
-bool AskPresetNameInDialog(
-    wxWindow* parent, const wxString& initial, const wxString& prompt, bool existingNote, wxString& name)
+bool AskPresetNameInDialog(FrameTheme* theme, wxWindow* parent, const wxString& initial, const wxString& prompt,
+    bool existingNote, wxString& name)
 {
-    clPresetNameDialog dialog(parent, wxID_ANY, initial, Translate("Preset name"), existingNote, prompt);
+    clPresetNameDialog dialog(parent, wxID_ANY, initial, Translate("Preset name"), existingNote, prompt, theme);
     ModalDialogScope modal;
     if (dialog.ShowModal() != DialogAnswer::Ok)
         return false;

@@ -4,15 +4,16 @@
 
 #include <wx/dialog.h>
 
+class FrameTheme;
 class wxStaticText;
 class wxTextCtrl;
 
 class clPresetNameDialog : public wxDialog {
 public:
     // title and label are shown as given (the owner translates them); the note tells that keeping the name
-    // overwrites the stored preset.
+    // overwrites the stored preset. theme: the colour theme the dialog takes (none when null).
     clPresetNameDialog(wxWindow* parent, wxWindowID id, wxString defaultName, const wxString& title,
-        bool showOverwriteNote, wxString label, const wxPoint& pos = wxDefaultPosition,
+        bool showOverwriteNote, wxString label, FrameTheme* theme, const wxPoint& pos = wxDefaultPosition,
         const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE,
         const wxString& name = wxT("dialogBox"));
 
@@ -31,6 +32,7 @@ private:
 };
 
 // Asks the name in the dialog under the title "Preset name", counted as one of the program's modal dialogs:
-// true with the entered name after OK, false after Cancel. The shape of the pages' preset name question.
-bool AskPresetNameInDialog(
-    wxWindow* parent, const wxString& initial, const wxString& prompt, bool existingNote, wxString& name);
+// true with the entered name after OK, false after Cancel. The shape of the pages' preset name question, with the
+// theme the dialog takes first.
+bool AskPresetNameInDialog(FrameTheme* theme, wxWindow* parent, const wxString& initial, const wxString& prompt,
+    bool existingNote, wxString& name);

@@ -23,9 +23,10 @@ wxBEGIN_EVENT_TABLE(clWizardDialog, wxDialog)
 wxEND_EVENT_TABLE()
     // clang-format on
 
-    clWizardDialog::clWizardDialog(wxWindow* parent)
+    clWizardDialog::clWizardDialog(wxWindow* parent, FrameDialogs* frame)
     : wxDialog(
         parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
+    , m_frame(frame)
 {
     // The frame has no Cancel button of its own: Escape ends it as the close box does.
     CancelOnEscape(this);
@@ -82,12 +83,12 @@ void clWizardDialog::OnCheckForUpdatesClicked(wxCommandEvent&)
 
 void clWizardDialog::OnCheckSoftwareUpdate(wxCommandEvent&)
 {
-    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
-        frame->RunUpdater(kSoftwareUpdaterPath);
+    if (m_frame)
+        m_frame->RunUpdater(kSoftwareUpdaterPath);
 }
 
 void clWizardDialog::OnCheckProfilesUpdate(wxCommandEvent&)
 {
-    if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
-        frame->RunUpdater(kProfileUpdaterPath);
+    if (m_frame)
+        m_frame->RunUpdater(kProfileUpdaterPath);
 }

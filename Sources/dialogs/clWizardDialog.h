@@ -6,6 +6,7 @@
 
 #include <wx/dialog.h>
 
+class FrameDialogs;
 class wxButton;
 class wxStaticText;
 
@@ -29,7 +30,8 @@ class clWizardDialog : public wxDialog {
 public:
     static constexpr int kMaxPages = 10;
 
-    explicit clWizardDialog(wxWindow* parent);
+    // frame: runs the updater tools the update buttons ask for (the buttons do nothing without it).
+    clWizardDialog(wxWindow* parent, FrameDialogs* frame);
     ~clWizardDialog() override;
 
     // Shows the page at index; an index that is current or outside the pages in use changes nothing.
@@ -51,6 +53,8 @@ private:
     void OnCheckForUpdatesClicked(wxCommandEvent& event);
     void OnCheckSoftwareUpdate(wxCommandEvent& event);
     void OnCheckProfilesUpdate(wxCommandEvent& event);
+
+    FrameDialogs* m_frame;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -404,6 +404,7 @@ void CSplineControlPoint::OnMotion(wxMouseEvent& event)
     if (m_dragging) {
         m_skipNextMove = !m_skipNextMove;
         if (!m_skipNextMove) {
+            // The points are made by an editor a page builder makes: they find the frame serving them.
             wxWindow* editor = FindCurveEditorWindow(FindFrameTopic<FrameDialogs>(this));
             const wxPoint pointer = m_owner->ScreenToClient(wxGetMousePosition());
             if (editor)

@@ -335,7 +335,8 @@ JobList::JobList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
             = i < columns.shown.size() ? (columns.shown[i] == 1 ? 1 : 0) : (GetJobListColumn(c).shownForOthers ? 1 : 0);
     }
     m_shownFlags[kColumnStatus] = m_shownFlags[kColumnName] = 1;
-    m_pTreeCtrl = new qel::wxTreeListCtrl(this, kTreeId, wxDefaultPosition, wxDefaultSize, qel::TL_JOB_LIST_STYLE);
+    m_pTreeCtrl = new qel::wxTreeListCtrl(
+        this, kTreeId, m_frame.theme, wxDefaultPosition, wxDefaultSize, qel::TL_JOB_LIST_STYLE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pTreeCtrl, 1, wxEXPAND);
     SetSizer(sizer);

@@ -109,14 +109,14 @@ void wxTreeListNode::ForgetThumbnail()
 
 // ----- the control -------------------------------------------------------------------------------
 
-wxTreeListCtrl::wxTreeListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-    const wxValidator& validator, const wxString& name)
+wxTreeListCtrl::wxTreeListCtrl(wxWindow* parent, wxWindowID id, FrameTheme* theme, const wxPoint& pos,
+    const wxSize& size, long style, const wxValidator& validator, const wxString& name)
 {
     Create(parent, id, pos, size, wxBORDER_NONE, validator, name);
     m_mainWindow = new wxTreeListMainWindow(this, -1, style);
-    m_headerWindow = new wxTreeListHeaderWindow(this, m_mainWindow);
+    m_headerWindow = new wxTreeListHeaderWindow(this, m_mainWindow, theme);
     m_mainWindow->SetHeader(m_headerWindow);
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
+    if (theme)
         theme->RegisterThemedWindow(m_headerWindow, kThemeRoleHeader, true);
     Bind(wxEVT_SIZE, &wxTreeListCtrl::OnSize, this);
     DoHeaderLayout();

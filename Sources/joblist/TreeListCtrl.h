@@ -25,6 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
+class FrameTheme;
+
 namespace qel {
 
 class wxTreeListCtrl;
@@ -209,7 +211,8 @@ private:
 
 class wxTreeListHeaderWindow : public wxWindow {
 public:
-    wxTreeListHeaderWindow(wxWindow* parent, wxTreeListMainWindow* owner);
+    // theme: the colour of the column edges (the toolkit's light grey when null).
+    wxTreeListHeaderWindow(wxWindow* parent, wxTreeListMainWindow* owner, FrameTheme* theme);
     ~wxTreeListHeaderWindow() override;
 
     void AddColumn(const wxTreeListColumnInfo& column);
@@ -246,6 +249,7 @@ private:
     int ScrollOffsetX() const;
 
     wxTreeListMainWindow* m_owner;
+    FrameTheme* m_theme;
     wxCursor m_resizeCursor;
     const wxCursor* m_currentCursor = nullptr;
     bool m_resizing = false;
@@ -519,7 +523,8 @@ private:
 
 class wxTreeListCtrl : public wxControl {
 public:
-    wxTreeListCtrl(wxWindow* parent, wxWindowID id = -1, const wxPoint& pos = wxDefaultPosition,
+    // theme: the colour theme the column header takes (none when null).
+    wxTreeListCtrl(wxWindow* parent, wxWindowID id, FrameTheme* theme, const wxPoint& pos = wxDefaultPosition,
         const wxSize& size = wxDefaultSize, long style = TL_JOB_LIST_STYLE,
         const wxValidator& validator = wxDefaultValidator, const wxString& name = "treelistctrl");
     ~wxTreeListCtrl() override;

@@ -94,9 +94,10 @@ void wxTransparentFrame::OnPaint(wxPaintEvent&)
 
 // ----- the header --------------------------------------------------------------------------------
 
-wxTreeListHeaderWindow::wxTreeListHeaderWindow(wxWindow* parent, wxTreeListMainWindow* owner)
+wxTreeListHeaderWindow::wxTreeListHeaderWindow(wxWindow* parent, wxTreeListMainWindow* owner, FrameTheme* theme)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "wxtreelistctrlcolumntitles")
     , m_owner(owner)
+    , m_theme(theme)
     , m_resizeCursor(wxCURSOR_SIZEWE)
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
@@ -221,8 +222,8 @@ void wxTreeListHeaderWindow::DrawHeaderButton(wxDC& dc, int x, int y, int width,
     dc.DrawLine(x + width - 1, y, x + width - 1, y + height);
     dc.DrawLine(x + 1, y + height - 1, x + width - 1, y + height - 1);
     wxColour light(*wxLIGHT_GREY);
-    if (FrameTheme* theme = FindFrameTopic<FrameTheme>(this))
-        theme->GetHeaderEdgeColour(light);
+    if (m_theme)
+        m_theme->GetHeaderEdgeColour(light);
     dc.SetPen(wxPen(light));
     dc.DrawLine(x, y, x + width, y);
     dc.DrawLine(x, y, x, y + height);

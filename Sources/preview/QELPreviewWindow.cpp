@@ -98,9 +98,11 @@ wxMenuItem* AppendCheck(wxMenu* menu, int id, const char* label)
 
 } // namespace
 
-QELPreviewWindow::QELPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+QELPreviewWindow::QELPreviewWindow(
+    wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const FrameTopicSet& frame)
     : wxGLCanvas(parent, id, CanvasAttributes(), pos, size,
         (style & ~(wxHSCROLL | wxVSCROLL)) | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, "GLCanvas")
+    , m_frame(frame)
     , m_timer(this)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -254,7 +256,7 @@ void QELPreviewWindow::BuildOverlayTextures()
     for (int symbol = 0; symbol < 6; ++symbol)
         add(WhiteGlyph, ControlSymbolGlyphs + 2 * symbol + 1);
     addGlyphs(SymbolGlyphs, 4);
-    FrameEnvironment* environment = FindFrameTopic<FrameEnvironment>(this);
+    FrameEnvironment* environment = m_frame.environment;
     const int language = environment ? environment->GetLanguage() : 1033;
     HintLanguage hints = HintEnglish;
     switch (language) {
@@ -313,7 +315,7 @@ CLayoutScene* QELPreviewWindow::GetScene()
         return nullptr;
     const wxSize size = GetClientSize();
     m_scene = std::make_unique<CLayoutScene>(static_cast<float>(std::max(size.x, 1)),
-        static_cast<float>(std::max(size.y, 1)), std::make_shared<MesaSceneGL>(), FindFrameTopic<FrameTheme>(this));
+        static_cast<float>(std::max(size.y, 1)), std::make_shared<MesaSceneGL>(), m_frame.theme);
     m_scene->SetUnit(m_unit);
     m_scene->SetBackgroundColour(m_background);
     m_scene->SetRulerColour(m_themeColour);
@@ -428,13 +430,12 @@ void QELPreviewWindow::ProcessSceneChanges()
         }
         if (flags & kSceneChangePlacement)
             scene.MarkLayoutModified();
-        const FrameTopicSet frame = FindFrameTopics(this);
-        if (frame.menus && (flags & (SceneChangeSelection | SceneChangeClipboard))) {
-            frame.menus->UpdateLayoutMenuStates();
-            frame.menus->UpdateScaleMenuChecks();
-            frame.menus->UpdateZoomMenuStates();
-            if (frame.jobList)
-                frame.jobList->CommitJobListSelection(scene.IsNestingLayout() && scene.IsManualLayout());
+        if (m_frame.menus && (flags & (SceneChangeSelection | SceneChangeClipboard))) {
+            m_frame.menus->UpdateLayoutMenuStates();
+            m_frame.menus->UpdateScaleMenuChecks();
+            m_frame.menus->UpdateZoomMenuStates();
+            if (m_frame.jobList)
+                m_frame.jobList->CommitJobListSelection(scene.IsNestingLayout() && scene.IsManualLayout());
         }
         if ((flags & SceneChangeNotify) && m_pMediator) {
             const auto tell = [&](int code) {
@@ -578,13 +579,13 @@ void QELPreviewWindow::ShowContextMenu(float x, float y)
                 scene.DeselectAll();
                 page.selected = 1;
             }
-            if (FrameJobListLink* jobList = FindFrameTopic<FrameJobListLink>(this))
+            if (FrameJobListLink* jobList = m_frame.jobList)
                 jobList->CommitJobListSelection(scene.IsNestingLayout() && scene.IsManualLayout());
         }
     }
     if (!menu)
         return;
-    FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this);
+    FrameMenuStates* menus = m_frame.menus;
     if (menu != m_cropMenu.get() && menus) {
         menus->UpdateLayoutMenuStates();
         menus->UpdateScaleMenuChecks();
@@ -659,7 +660,7 @@ void QELPreviewWindow::HandleKeyCommand(const wxKeyEvent& event)
     const auto run = [this](int code) { RunCommand(code); };
     const int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
     if (ctrl && alt && upper == 'C') {
-        if (FramePreviewLink* preview = FindFrameTopic<FramePreviewLink>(this))
+        if (FramePreviewLink* preview = m_frame.preview)
             preview->ShowCloneDialog();
         return;
     }

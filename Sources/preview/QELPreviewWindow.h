@@ -3,6 +3,7 @@
 // The scene is made at the first paint, once the window is on screen and its GL context can be current.
 #pragma once
 
+#include "core/FrameTopics.h"
 #include "preview/PageSelectionProperties.h"
 
 #include <wx/dynarray.h>
@@ -26,8 +27,10 @@ struct FooterSettings;
 class QELPreviewWindow : public wxGLCanvas {
 public:
     // Scroll-bar styles in `style` are ignored: the canvas's scroll bars are sibling windows (see
-    // CreateScrollBarSizer).
-    QELPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    // CreateScrollBarSizer). frame: the frame the canvas keeps informed (menus, job list, preview commands) and whose
+    // theme and language it draws with (any may be null).
+    QELPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+        const FrameTopicSet& frame);
     ~QELPreviewWindow() override;
 
     // The canvas with its two scroll bars beside and below it, for the parent's sizer.
@@ -157,6 +160,7 @@ private:
     void OnKeyUp(wxKeyEvent& event);
     void OnScroll(wxScrollEvent& event);
 
+    const FrameTopicSet m_frame;
     std::unique_ptr<wxGLContext> m_context;
     std::unique_ptr<CLayoutScene> m_scene;
     std::unique_ptr<wxMenu> m_pageMenu;

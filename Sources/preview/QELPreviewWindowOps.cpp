@@ -133,7 +133,7 @@ void QELPreviewWindow::SetBackgroundColour(float red, float green, float blue, b
     const int preset = BackgroundPresetOf(m_background[0], m_background[1], m_background[2]);
     if (preset < 0)
         return;
-    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this))
+    if (FrameMenuStates* menus = m_frame.menus)
         menus->CheckPreviewBackgroundItem(preset);
 }
 

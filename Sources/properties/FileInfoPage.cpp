@@ -39,7 +39,7 @@ wxStaticText* Label(wxWindow* parent, wxSizer* sizer, int id, int height = -1)
 
 } // namespace
 
-wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer)
+wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer, FrameDialogs* frame)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
 
@@ -48,9 +48,9 @@ wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer)
     fileRow->Add(new wxStaticBitmap(parent, kInfoFileTypeBitmap, FileInfoBitmaps(15)), 0, wxALL, 5);
     auto* fileLabels = new wxBoxSizer(wxVERTICAL);
     Label(parent, fileLabels, kInfoTitle);
-    fileLabels->Add(new clStaticTextOptionalURL(parent, kInfoFileName, wxString()), 0, wxEXPAND | wxLEFT, 5);
+    fileLabels->Add(new clStaticTextOptionalURL(parent, kInfoFileName, wxString(), frame), 0, wxEXPAND | wxLEFT, 5);
     Label(parent, fileLabels, kInfoCreationDate);
-    fileLabels->Add(new clStaticTextOptionalURL(parent, kInfoCreator, wxString()), 0, wxEXPAND | wxLEFT, 5);
+    fileLabels->Add(new clStaticTextOptionalURL(parent, kInfoCreator, wxString(), frame), 0, wxEXPAND | wxLEFT, 5);
     fileRow->Add(fileLabels, 1, wxEXPAND);
     file->Add(fileRow, 0, wxEXPAND);
 

@@ -44,16 +44,6 @@ public:
         if (m_frame)
             m_frame->BeginBusy();
     }
-    // The frame of the window asking (a group's page).
-    explicit FrameBusy(const wxWindow* asking)
-        : FrameBusy(FindFrameTopic<FrameDialogs>(asking))
-    {
-    }
-    // Without a window at hand: the application's main frame.
-    FrameBusy()
-        : FrameBusy(static_cast<const wxWindow*>(nullptr))
-    {
-    }
     ~FrameBusy()
     {
         if (m_frame)

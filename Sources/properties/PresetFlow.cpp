@@ -32,7 +32,7 @@ bool AskTargetName(wxWindow* page, const wxChoice& choice, const PresetFlowSteps
     const wxString suggestion = suggestSelected
         ? choice.GetStringSelection()
         : SuggestPresetName(entries, steps.namePrefix, static_cast<int>(entries.GetCount()));
-    FrameBusy frameBusy(page);
+    FrameBusy frameBusy(steps.busyFrame);
     if (!AskPresetName(page, suggestion, steps.prompt, suggestSelected, name))
         return false;
     if (name.empty())
@@ -60,7 +60,7 @@ PresetFlowEnd AddOrOverwritePreset(wxWindow* page, wxChoice& choice, const Prese
     if (index < 0) {
         const int id = steps.createTicket ? steps.createTicket() : -1;
         if (id < 0) {
-            FrameBusy frameBusy(page);
+            FrameBusy frameBusy(steps.busyFrame);
             ShowPresetMessage(
                 page, Translate("The server did not create the preset."), Translate("Add or overwrite preset"), true);
             return PresetFlowEnd::NotCreated;
@@ -74,7 +74,7 @@ PresetFlowEnd AddOrOverwritePreset(wxWindow* page, wxChoice& choice, const Prese
     const int id = DataValue(choice.GetClientData(static_cast<unsigned int>(index)));
     // "None" is no preset, and a default preset keeps its values: there is nothing to overwrite.
     if (id == steps.placeholder || IsLocked(steps, id)) {
-        FrameBusy frameBusy(page);
+        FrameBusy frameBusy(steps.busyFrame);
         ShowPresetMessage(nullptr,
             name + Translate(" preset cannot be overwritten because you have selected the name of a default preset."),
             steps.refusedTitle, false);

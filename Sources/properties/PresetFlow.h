@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class FrameDialogs;
 class wxChoice;
 class wxWindow;
 
@@ -18,6 +19,8 @@ struct PresetFlowSteps {
     wxString namePrefix;
     wxString prompt;
     wxString refusedTitle;
+    // Kept busy while a question or message is open; none when null.
+    FrameDialogs* busyFrame = nullptr;
     // The client data of the choice's "None" entry, which stands for no preset.
     int placeholder = -2;
     // Whether a preset is one the user may not overwrite; none is when empty.

@@ -58,14 +58,14 @@ constexpr PublishedGroup kPublishedGroups[] = {
 
 } // namespace
 
-PropertiesColor::PropertiesColor(wxWindow* parent, int mode, CLogger* logger)
-    : PropertiesPanel(parent, mode, logger)
+PropertiesColor::PropertiesColor(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+    : PropertiesPanel(parent, mode, logger, frame)
 {
     const auto groupMode = static_cast<unsigned char>(mode);
-    m_pAdjustment = std::make_unique<clPropertyColorAdjustment>(groupMode, logger);
-    m_pManagement = std::make_unique<clPropertyColorManagement>(groupMode, logger);
-    m_pSpotColors = std::make_unique<clPropertyColorSpotColors>(groupMode, logger);
-    m_pGradation = std::make_unique<clPropertyColorGradation>(groupMode, logger);
+    m_pAdjustment = std::make_unique<clPropertyColorAdjustment>(groupMode, logger, frame);
+    m_pManagement = std::make_unique<clPropertyColorManagement>(groupMode, logger, frame);
+    m_pSpotColors = std::make_unique<clPropertyColorSpotColors>(groupMode, logger, frame);
+    m_pGradation = std::make_unique<clPropertyColorGradation>(groupMode, logger, frame);
     BindPageEvents();
 }
 

@@ -13,15 +13,15 @@
 
 #include <initializer_list>
 
-PropertiesGeneral::PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger)
-    : PropertiesPanel(parent, mode, logger)
+PropertiesGeneral::PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+    : PropertiesPanel(parent, mode, logger, frame)
 {
     const auto groupMode = static_cast<unsigned char>(mode);
-    m_pApplication = std::make_unique<clPropertyApplication>(groupMode, logger);
-    m_pWorkflow = std::make_unique<clPropertyWorkflow>(groupMode, logger);
-    m_pJobDetection = std::make_unique<clPropertyJobDetection>(groupMode, logger);
-    m_pSpeed = std::make_unique<clPropertiesSpeed>(groupMode, logger);
-    m_pTiffExport = std::make_unique<clPropertiesTiffExport>(groupMode, logger);
+    m_pApplication = std::make_unique<clPropertyApplication>(groupMode, logger, frame);
+    m_pWorkflow = std::make_unique<clPropertyWorkflow>(groupMode, logger, frame);
+    m_pJobDetection = std::make_unique<clPropertyJobDetection>(groupMode, logger, frame);
+    m_pSpeed = std::make_unique<clPropertiesSpeed>(groupMode, logger, frame);
+    m_pTiffExport = std::make_unique<clPropertiesTiffExport>(groupMode, logger, frame);
     BindPageEvents();
 }
 

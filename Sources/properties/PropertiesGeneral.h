@@ -18,7 +18,7 @@ class wxSizeEvent;
 class PropertiesGeneral : public PropertiesPanel {
 public:
     // The preferences dialog passes mode 0: every group edits the workflow defaults.
-    PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger);
+    PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesGeneral() override;
 
     void SetTicketAccess(ComGUIManager* access);

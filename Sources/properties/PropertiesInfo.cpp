@@ -3,9 +3,9 @@
 #include "core/WindowTree.h"
 #include "properties/clPropertyInfo.h"
 
-PropertiesInfo::PropertiesInfo(wxWindow* parent, CLogger* logger)
-    : PropertiesPanel(parent, 1, logger)
-    , m_pGroup(std::make_unique<clPropertyInfo>(logger))
+PropertiesInfo::PropertiesInfo(wxWindow* parent, CLogger* logger, const FrameTopicSet& frame)
+    : PropertiesPanel(parent, 1, logger, frame)
+    , m_pGroup(std::make_unique<clPropertyInfo>(logger, frame))
 {
 }
 

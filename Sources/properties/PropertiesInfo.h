@@ -10,7 +10,7 @@ class clPropertyInfo;
 
 class PropertiesInfo : public PropertiesPanel {
 public:
-    PropertiesInfo(wxWindow* parent, CLogger* logger);
+    PropertiesInfo(wxWindow* parent, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesInfo() override;
 
     void SetTicketAccess(ComGUIManager* manager);

@@ -45,10 +45,10 @@ constexpr PublishedGroup kPageLayoutGroups[] = {
 
 } // namespace
 
-PropertiesLayout::PropertiesLayout(wxWindow* parent, int mode, CLogger* logger)
-    : PropertiesPanel(parent, mode, logger)
-    , m_pPageLayout(std::make_unique<clPropertyPageLayout>(static_cast<unsigned char>(mode), logger))
-    , m_pMarks(std::make_unique<clPropertyMarksExt>(static_cast<unsigned char>(mode), logger))
+PropertiesLayout::PropertiesLayout(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+    : PropertiesPanel(parent, mode, logger, frame)
+    , m_pPageLayout(std::make_unique<clPropertyPageLayout>(static_cast<unsigned char>(mode), logger, frame))
+    , m_pMarks(std::make_unique<clPropertyMarksExt>(static_cast<unsigned char>(mode), logger, frame))
 {
     BindPageLayoutEvents();
     BindMarksEvents();
@@ -303,7 +303,7 @@ void PropertiesLayout::OnUnitChanged()
     if (m_pCollection && m_pCollection->GetPage())
         m_pCollection->OnUnitChanged();
     HandSizesToCollection();
-    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(this)) {
+    if (FrameMenuStates* menus = GetFrameTopics().menus) {
         menus->RebuildMediaSizeList(true);
         menus->FillFitToSubmenus(true);
     }

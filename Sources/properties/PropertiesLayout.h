@@ -26,7 +26,7 @@ public:
     // Tab places of the layout notebook (before the owners take tabs out).
     enum Tab : size_t { kPageLayoutTab = 0, kNestingTab, kCollectionTab, kFirstMarksTab, kMarksTab, kFooterTab };
 
-    PropertiesLayout(wxWindow* parent, int mode, CLogger* logger);
+    PropertiesLayout(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesLayout() override;
 
     void SetTicketAccess(ComGUIManager* access);

@@ -10,10 +10,11 @@
 
 #include <algorithm>
 
-PropertiesPanel::PropertiesPanel(wxWindow* parent, int mode, CLogger* logger)
+PropertiesPanel::PropertiesPanel(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE)
     , m_mode(mode)
     , m_pLogger(logger)
+    , m_frame(frame)
 {
     // Before the toolkit switches pages, so that a tab is shown with its controls.
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &PropertiesPanel::OnNotebookPageChanging, this, kPropertyNotebookId);

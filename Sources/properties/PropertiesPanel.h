@@ -3,6 +3,8 @@
 // remove or show them by the first control id of the group.
 #pragma once
 
+#include "core/FrameTopics.h"
+
 #include <wx/panel.h>
 
 #include <functional>
@@ -20,8 +22,9 @@ class wxSizer;
 
 class PropertiesPanel : public wxPanel {
 public:
-    // mode: 1 the job's panel, 0 the preferences' copy.
-    PropertiesPanel(wxWindow* parent, int mode, CLogger* logger);
+    // mode: 1 the job's panel, 0 the preferences' copy. frame: the topics of the frame that shows the panel, for
+    // its groups (any may be null).
+    PropertiesPanel(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesPanel() override;
 
     void SetTicketAccess(ComGUIManager* manager) { m_pTicketAccess = manager; }
@@ -30,6 +33,7 @@ public:
     void SetSettingsFile(clSettingsXml* settings) { m_pSettings = settings; }
     void SetPreviewMediator(clPreviewMediator* mediator) { m_pMediator = mediator; }
     int GetMode() const { return m_mode; }
+    const FrameTopicSet& GetFrameTopics() const { return m_frame; }
     CLogger* GetLogger() const { return m_pLogger; }
 
     // Loads the ticket (a job id, or a preset or workflow ticket in the preferences); -1 empties the panel.
@@ -63,6 +67,7 @@ public:
 private:
     int m_mode = 1;
     CLogger* m_pLogger = nullptr;
+    const FrameTopicSet m_frame;
     ComGUIManager* m_pTicketAccess = nullptr;
     ServerCommands* m_pServerCommands = nullptr;
     clSettingsXml* m_pSettings = nullptr;

@@ -36,13 +36,13 @@ bool IsLateTab(int key)
 
 } // namespace
 
-PropertiesPrint::PropertiesPrint(wxWindow* parent, int mode, CLogger* logger)
-    : PropertiesPanel(parent, mode, logger)
-    , m_pDevice(std::make_unique<clPropertyDevice>(mode, logger))
-    , m_pPort(std::make_unique<clPropertyPort>(mode, logger))
-    , m_pMediaSet(std::make_unique<clPropertyQuality>(mode, logger))
-    , m_pMediaSize(std::make_unique<clPropertyMedia>(mode, logger))
-    , m_pSpecial(std::make_unique<clPropertySpecial>(mode, logger))
+PropertiesPrint::PropertiesPrint(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+    : PropertiesPanel(parent, mode, logger, frame)
+    , m_pDevice(std::make_unique<clPropertyDevice>(mode, logger, frame))
+    , m_pPort(std::make_unique<clPropertyPort>(mode, logger, frame))
+    , m_pMediaSet(std::make_unique<clPropertyQuality>(mode, logger, frame))
+    , m_pMediaSize(std::make_unique<clPropertyMedia>(mode, logger, frame))
+    , m_pSpecial(std::make_unique<clPropertySpecial>(mode, logger, frame))
 {
     Bind(wxEVT_CHECKBOX, &PropertiesPrint::RouteCommand, this);
     Bind(wxEVT_BUTTON, &PropertiesPrint::RouteCommand, this);
@@ -482,7 +482,7 @@ void PropertiesPrint::OnDevicePageCommand(wxCommandEvent& event)
         m_pSpecial->SetReloadFlag(false);
     if (m_pMediaSet)
         m_pMediaSet->SetReloadFlag(false);
-    if (PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(this))
+    if (PageCrossTalk* pages = GetFrameTopics().pages)
         pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(false, IsRollMedia(), false));
     for (int i = 0; i < 5; ++i) {
         if (groups[i] == nullptr)
@@ -522,7 +522,7 @@ void PropertiesPrint::OnMediaSetPageCommand(wxCommandEvent& event)
     if (!m_pMediaSet)
         return;
     if (id == MediaSetPageId::RgbProfileButton) {
-        if (FrameDialogs* frame = FindFrameTopic<FrameDialogs>(this))
+        if (FrameDialogs* frame = GetFrameTopics().dialogs)
             frame->LaunchProfileTool();
         return;
     }

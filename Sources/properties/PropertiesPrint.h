@@ -22,7 +22,7 @@ class wxCommandEvent;
 
 class PropertiesPrint : public PropertiesPanel {
 public:
-    PropertiesPrint(wxWindow* parent, int mode, CLogger* logger);
+    PropertiesPrint(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesPrint() override;
 
     void SetTicketAccess(ComGUIManager* manager);

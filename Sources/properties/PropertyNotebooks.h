@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class FrameDialogs;
 class wxSizer;
 class wxWindow;
 
@@ -17,7 +18,7 @@ constexpr int kExifOptionsPanelId = FooterId::ExifPanel;
 constexpr int kMarksNotebookId = 10761;
 constexpr int kFooterNotebookId = FooterId::Notebook;
 
-wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer);
+wxSizer* CreateFileInfoPage(wxWindow* parent, bool fit, bool setSizer, FrameDialogs* frame);
 // Tabs Page Layout, Nesting, Collection, Marks, Marks, Footer. Only Page Layout, the tab shown first, gets its
 // controls here: the layout panel fills the others when they are first shown or needed (BuildLayoutTab).
 wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer);

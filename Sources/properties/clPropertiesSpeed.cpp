@@ -16,8 +16,8 @@ constexpr int kPropagate = 1;
 
 } // namespace
 
-clPropertiesSpeed::clPropertiesSpeed(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertiesSpeed::clPropertiesSpeed(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 

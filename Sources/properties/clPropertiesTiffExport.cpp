@@ -44,8 +44,8 @@ constexpr double kSameValue = 1e-9;
 
 } // namespace
 
-clPropertiesTiffExport::clPropertiesTiffExport(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertiesTiffExport::clPropertiesTiffExport(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 
@@ -268,7 +268,7 @@ void clPropertiesTiffExport::OnCommand(wxCommandEvent& event)
     MarkModified(id);
     switch (id) {
     case Id::ExportPathButton: {
-        propertygroup::FrameBusy frameBusy(m_pPage);
+        propertygroup::FrameBusy frameBusy(m_frame.dialogs);
         wxString chosen;
         if (ChooseFolder(m_pPage, Translate("Choose a directory"),
                 GetTextValue(m_pPage, Id::ExportPathField, wxString()), chosen)) {

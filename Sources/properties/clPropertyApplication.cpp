@@ -63,8 +63,8 @@ wxString HomeFolderColourStart()
 
 } // namespace
 
-clPropertyApplication::clPropertyApplication(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyApplication::clPropertyApplication(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 
@@ -224,7 +224,7 @@ void clPropertyApplication::MembersToControls()
     SetSelection(m_pPage, Id::UnitsChoice, m_nUnitIndex);
     SelectClientData(m_pPage, Id::ProductTypeChoice, Data(m_nProductType));
     SelectClientData(m_pPage, Id::ThemeChoice, Data(m_nColorTheme));
-    if (FrameTheme* theme = FindFrameTopics(m_pPage).theme)
+    if (FrameTheme* theme = m_frame.theme)
         theme->ApplyColorTheme(m_nColorTheme, true);
     for (int note : { Id::LanguageNote, Id::ProductTypeNote, Id::WorkFolderNote, Id::PantonePlusNote })
         SetLabel(m_pPage, note, wxString());
@@ -319,7 +319,7 @@ void clPropertyApplication::RevertUnsavedChanges()
 {
     if (IsModified(Id::WorkFolderField))
         m_sWorkFolder.clear();
-    FrameTheme* theme = FindFrameTopics(m_pPage).theme;
+    FrameTheme* theme = m_frame.theme;
     if (IsModified(Id::ThemeChoice) && SelectedData(Id::ThemeChoice) != m_nColorTheme && theme)
         theme->ApplyColorTheme(m_nColorTheme, true);
 }
@@ -349,7 +349,7 @@ void clPropertyApplication::OnCommand(wxCommandEvent& event)
                 Id::ProductTypeChoice, m_pPage, SelectedData(Id::ProductTypeChoice), -1000000.0, wxString(), 0);
         break;
     case Id::ThemeChoice:
-        if (FrameTheme* theme = FindFrameTopics(m_pPage).theme)
+        if (FrameTheme* theme = m_frame.theme)
             theme->ApplyColorTheme(SelectedData(Id::ThemeChoice), true);
         break;
     case Id::WorkFolderField:
@@ -433,7 +433,7 @@ void clPropertyApplication::ShowWorkFolderNote(bool show)
 
 void clPropertyApplication::ChooseWorkFolder()
 {
-    FrameBusyScope frameBusy(m_pPage);
+    FrameBusyScope frameBusy(m_frame.dialogs);
     wxString chosen;
     if (!ChooseFolder(
             m_pPage, Translate("Choose a directory"), GetTextValue(m_pPage, Id::WorkFolderField, wxString()), chosen))
@@ -480,7 +480,7 @@ void clPropertyApplication::RestoreDefaults()
     }
     if (SelectedData(Id::ThemeChoice) != 1) {
         SelectClientData(m_pPage, Id::ThemeChoice, Data(1));
-        if (FrameTheme* theme = FindFrameTopics(m_pPage).theme)
+        if (FrameTheme* theme = m_frame.theme)
             theme->ApplyColorTheme(1, true);
         MarkModified(Id::ThemeChoice);
     }
@@ -561,7 +561,7 @@ wxString clPropertyApplication::ChooseMonitorProfile()
     const wxString current = GetTextValue(m_pPage, Id::CustomProfileField, wxString());
     if (!current.empty() && wxFileExists(current))
         start = wxFileName(current).GetPath();
-    FrameBusyScope frameBusy(m_pPage);
+    FrameBusyScope frameBusy(m_frame.dialogs);
     wxString path;
     if (!ChooseFile(m_pPage, Translate("Choose a RGB ICC profile"), start,
             Translate("ICC files") + " (*.icc *.icm)|*.icc;*.icm", path))

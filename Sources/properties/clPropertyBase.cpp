@@ -88,9 +88,10 @@ void SelectOrAppendItem(wxWindow* window, int id, const wxString& text, void* da
 
 } // namespace
 
-clPropertyBase::clPropertyBase(unsigned char mode, CLogger* logger)
+clPropertyBase::clPropertyBase(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
     : m_cMode(mode)
     , m_pLogger(logger)
+    , m_frame(frame)
     , m_nTicketKind(mode == 1 ? kJobTicketKind : kWorkflowTicketKind)
 {
 }

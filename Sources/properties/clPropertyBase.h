@@ -9,6 +9,7 @@
 // default, setters do nothing).
 #pragma once
 
+#include "core/FrameTopics.h"
 #include "properties/IdNamePair.h"
 
 #include <wx/bitmap.h>
@@ -30,8 +31,9 @@ class wxValidator;
 
 class clPropertyBase {
 public:
-    // mode: 1 edits the selected job; any other value the workflow defaults.
-    clPropertyBase(unsigned char mode, CLogger* logger);
+    // mode: 1 edits the selected job; any other value the workflow defaults. frame: the topics of the frame that
+    // shows the page (any of them may be null: nothing is asked of a missing one).
+    clPropertyBase(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
     virtual ~clPropertyBase();
     clPropertyBase(const clPropertyBase&) = delete;
     clPropertyBase& operator=(const clPropertyBase&) = delete;
@@ -225,6 +227,7 @@ protected:
     ComGUIManager* m_pTicketAccess = nullptr;
     clPreviewMediator* m_pPreviewMediator = nullptr;
     CLogger* m_pLogger;
+    const FrameTopicSet m_frame;
     bool m_bLoading = false;
     bool m_bSaving = false;
     bool m_bBusy = false;

@@ -100,8 +100,8 @@ clStaticBitmapWorldMap::clStaticBitmapWorldMap(wxWindow* parent, wxWindowID id, 
 {
 }
 
-clPropertyInfo::clPropertyInfo(CLogger* logger)
-    : clPropertyBase(1, logger)
+clPropertyInfo::clPropertyInfo(CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(1, logger, frame)
 {
 }
 
@@ -303,7 +303,7 @@ wxString clPropertyInfo::BuildPhotoInfo()
     v.placeDirection = a.GetTicketString(kind, id, "Input/Exif/GPS/Location/Distance/Direction", "");
 
     const JobInfoText::PhotoInfo info
-        = JobInfoText::BuildPhotoInfo(v, GetMapService(), LanguageOf(FindFrameTopics(m_pPage).environment));
+        = JobInfoText::BuildPhotoInfo(v, GetMapService(), LanguageOf(m_frame.environment));
     m_sMapLink = info.mapLink;
     m_sPlaceText = info.placeText;
     m_sLatitudeRef = info.latitudeRef;

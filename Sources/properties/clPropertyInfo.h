@@ -50,7 +50,7 @@ public:
 
 class clPropertyInfo : public clPropertyBase {
 public:
-    explicit clPropertyInfo(CLogger* logger);
+    clPropertyInfo(CLogger* logger, const FrameTopicSet& frame);
     ~clPropertyInfo() override;
 
     void AttachPage(wxWindow* page) override;

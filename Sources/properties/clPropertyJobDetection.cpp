@@ -40,8 +40,8 @@ wxString AsDirectory(const wxString& path)
 
 } // namespace
 
-clPropertyJobDetection::clPropertyJobDetection(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyJobDetection::clPropertyJobDetection(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
     , m_sVirtualPrinterName(DefaultSpoolerName())
     , m_sAppleTalkName(DefaultSpoolerName())
 {
@@ -103,7 +103,7 @@ int clPropertyJobDetection::LoadFromTicket()
     m_nCheckInterval
         = interval >= m_nCheckIntervalMin && interval <= m_nCheckIntervalMax ? interval : m_nCheckIntervalDefault;
     m_bFontDownload = access.GetTicketBool(kind, id, kFontDownloadPath, false);
-    if (FrameEnvironment* environment = FindFrameTopics(m_pPage).environment)
+    if (FrameEnvironment* environment = m_frame.environment)
         m_bJobInputPaused = environment->IsJobInputPaused();
     return 0;
 }
@@ -187,7 +187,7 @@ bool clPropertyJobDetection::IsHotFolderAllowed(
 
 void clPropertyJobDetection::ChooseHotFolder()
 {
-    propertygroup::FrameBusy frameBusy;
+    propertygroup::FrameBusy frameBusy(m_frame.dialogs);
     if (!m_pTicketAccess)
         return;
     wxString chosen;

@@ -48,8 +48,8 @@ bool IsJobListSize(long size)
 
 } // namespace
 
-clPropertyWorkflow::clPropertyWorkflow(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyWorkflow::clPropertyWorkflow(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 

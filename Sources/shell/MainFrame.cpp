@@ -159,7 +159,10 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     for (const int id : ThemeExcludedWindowIds())
         m_themeHandler.AddExcludedWindowId(id);
     SetFrameIcon();
-    InstallPresetNameDialog(AskPresetNameInDialog);
+    InstallPresetNameDialog(
+        [this](wxWindow* parent, const wxString& initial, const wxString& prompt, bool existingNote, wxString& name) {
+            return AskPresetNameInDialog(this, parent, initial, prompt, existingNote, name);
+        });
     clPropertyColorSpotColors::SetSelectedCollectionQuery([this] { return IsSingleSelectedCollection(m_pJobList); });
     m_pSettings = settings;
     if (m_pSettings)

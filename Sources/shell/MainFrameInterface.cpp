@@ -121,6 +121,7 @@ void MainFrame::ShowSetupWizard(wxWindow* parent, bool flag, int value)
 {
     if (!m_pSetupWizard) {
         SetupWizardServices services;
+        services.frame = FrameTopicSet::Of(*this);
         services.ticketAccess = m_pComGUIManager.get();
         services.logger = m_pLogger;
         services.font = GetFont();
@@ -166,7 +167,8 @@ void FollowChosenProductType(PreferencesDialog& dialog)
 void MainFrame::ShowPreferencesDialog(wxWindow* parent)
 {
     if (!m_pPreferencesDialog) {
-        m_pPreferencesDialog = new PreferencesDialog(parent ? parent : this, m_pLogger, GetProductType());
+        m_pPreferencesDialog
+            = new PreferencesDialog(parent ? parent : this, FrameTopicSet::Of(*this), m_pLogger, GetProductType());
         // A page built later (the colour page) is linked to the preview when it is there, and shows the preset of a
         // product type chosen before it was built, as it would have had it been there at the choice.
         m_pPreferencesDialog->SetPageBuiltHandler([this](PreferencesDialog::Page page) {
@@ -452,7 +454,7 @@ void MainFrame::RunUpdater(const wxString& program)
 clOnlineUpdater* MainFrame::GetOnlineUpdater()
 {
     if (!m_pOnlineUpdater) {
-        m_pOnlineUpdater = std::make_shared<clOnlineUpdater>(m_pSettings, GetProgramFolder());
+        m_pOnlineUpdater = std::make_shared<clOnlineUpdater>(m_pSettings, GetProgramFolder(), FrameTopicSet::Of(*this));
         m_pOnlineUpdater->LoadOnlineUpdater();
         m_pOnlineUpdater->canShowDialog = [this] { return IsEnabled() && !IsModalDialogOpen(); };
         m_pOnlineUpdater->showUpdates
@@ -465,7 +467,7 @@ bool MainFrame::ShowUpdatesAvailableDialog(const std::vector<UpdateItem>& items)
 {
     if (items.empty())
         return true;
-    UpdatesAvailableDialog dialog(this, items);
+    UpdatesAvailableDialog dialog(this, items, FrameTopicSet::Of(*this));
     RequestAttentionIfInactive();
     if (IsModalDialogOpen())
         return false;

@@ -41,11 +41,11 @@ void MainFrame::CreateFrameLayout(wxWindow* parent)
     auto* topSizer = new wxBoxSizer(wxVERTICAL);
 
     m_pPropertiesSplitter = new clSplitterWindow(
-        parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kSplitterStyle, "Properties", 2, false, true);
+        parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kSplitterStyle, "Properties", 2, false, true, this);
     RegisterThemedWindow(m_pPropertiesSplitter, kThemeRolePane, true);
     m_pLeftPane = new wxPanel(m_pPropertiesSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     m_pPreviewSplitter = new clSplitterWindow(
-        m_pLeftPane, wxID_ANY, wxDefaultPosition, wxDefaultSize, kSplitterStyle, "Preview", 4, true, true);
+        m_pLeftPane, wxID_ANY, wxDefaultPosition, wxDefaultSize, kSplitterStyle, "Preview", 4, true, true, this);
     RegisterThemedWindow(m_pPreviewSplitter, kThemeRolePane, true);
 
     m_pPropertiesPane = new wxPanel(m_pPropertiesSplitter, wxID_ANY, wxDefaultPosition, wxSize(kPropertiesWidth, 200));
@@ -85,8 +85,8 @@ void MainFrame::CreateFrameLayout(wxWindow* parent)
     m_pMainToolBarSizer->Add(m_pMainToolBar, 1, wxEXPAND);
     m_pMainToolBarSizer->Add(toolBarEnd, 0, wxEXPAND);
 
-    m_pPreviewWindow = new QELPreviewWindow(
-        m_pPreviewPane, wxID_ANY, wxDefaultPosition, wxSize(75, 75), wxVSCROLL | wxHSCROLL | wxWANTS_CHARS);
+    m_pPreviewWindow = new QELPreviewWindow(m_pPreviewPane, wxID_ANY, wxDefaultPosition, wxSize(75, 75),
+        wxVSCROLL | wxHSCROLL | wxWANTS_CHARS, FrameTopicSet::Of(*this));
     m_pPreviewWindow->SetProgramFolder(m_programFolder + "/");
     m_pCanvasSizer = new wxBoxSizer(wxHORIZONTAL);
     m_pCanvasSizer->Add(m_pPreviewWindow->CreateScrollBarSizer(), 1, wxEXPAND);

@@ -192,8 +192,8 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
 {
     auto* topSizer = new wxBoxSizer(wxVERTICAL);
     LogTrace("Using clListBook - SetupPropertiesJobs");
-    auto* book = new clListBook(
-        parent, kListBookId, 50, 40, 12, 5, 12, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+    auto* book = new clListBook(parent, kListBookId, 50, 40, 12, 5, 12, FrameTopicSet::Of(*this), wxDefaultPosition,
+        wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
     book->SetImageList(m_pListBookImages.get());
     // With the five page icons this move is refused and every page keeps its own icon; the book has no logger,
     // so the refusal leaves no line in the log.
@@ -202,13 +202,13 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     book->SetPageNotebookId(kPropertyNotebookId);
 
     wxScrolledWindow* page = AddScrolledPage(book);
-    m_pInfoPanel = new PropertiesInfo(page, m_pLogger);
-    CreateFileInfoPage(m_pInfoPanel, false, true);
+    m_pInfoPanel = new PropertiesInfo(page, m_pLogger, FrameTopicSet::Of(*this));
+    CreateFileInfoPage(m_pInfoPanel, false, true, this);
     m_pInfoPanel->AttachPage(m_pInfoPanel);
     FinishScrolledPage(book, page, m_pInfoPanel, "Info");
 
     page = AddScrolledPage(book);
-    m_pLayoutPanel = new PropertiesLayout(page, 1, m_pLogger);
+    m_pLayoutPanel = new PropertiesLayout(page, 1, m_pLogger, FrameTopicSet::Of(*this));
     m_pLayoutNotebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
     if (m_pLayoutNotebook) {
         RegisterThemedWindow(m_pLayoutNotebook, kThemeRoleMainWindow, true);
@@ -231,7 +231,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
 
     if (m_productType != 100) {
         page = AddScrolledPage(book);
-        m_pVerifyPanel = new PropertiesVerify(page, 1, m_pLogger);
+        m_pVerifyPanel = new PropertiesVerify(page, 1, m_pLogger, FrameTopicSet::Of(*this));
         m_pVerifyNotebook = NotebookOf(CreateVerifyNotebook(m_pVerifyPanel, false, true));
         if (m_pVerifyNotebook) {
             RegisterThemedWindow(m_pVerifyNotebook, kThemeRoleMainWindow, true);
@@ -291,7 +291,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
 
 void MainFrame::BuildColorPage(wxScrolledWindow* host)
 {
-    m_pColorPanel = new PropertiesColor(host, 1, m_pLogger);
+    m_pColorPanel = new PropertiesColor(host, 1, m_pLogger, FrameTopicSet::Of(*this));
     m_pColorNotebook = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true));
     if (m_pColorNotebook) {
         RegisterThemedWindow(m_pColorNotebook, kThemeRoleMainWindow, true);
@@ -310,7 +310,7 @@ void MainFrame::BuildColorPage(wxScrolledWindow* host)
 
 void MainFrame::BuildPrintPage(wxScrolledWindow* host)
 {
-    m_pPrintPanel = new PropertiesPrint(host, 1, m_pLogger);
+    m_pPrintPanel = new PropertiesPrint(host, 1, m_pLogger, FrameTopicSet::Of(*this));
     m_pPrintNotebook = NotebookOf(CreatePrintNotebook(m_pPrintPanel, false, true));
     if (m_pPrintNotebook) {
         RegisterThemedWindow(m_pPrintNotebook, kThemeRoleMainWindow, true);

@@ -113,7 +113,7 @@ wxFont FieldFont()
 clStaticBitmapButton* CreateToolButton(wxWindow* parent, const ToolButtonInfo& info)
 {
     auto* button = new clStaticBitmapButton(parent, info.id, MaskedBitmap(info.normal), MaskedBitmap(info.on),
-        MaskedBitmap(info.disabled), MaskedBitmap(info.disabledOn), info.mode);
+        MaskedBitmap(info.disabled), MaskedBitmap(info.disabledOn), info.mode, nullptr); // no tool picks a colour
     button->SetToolTip(Translate(info.toolTip));
     return button;
 }

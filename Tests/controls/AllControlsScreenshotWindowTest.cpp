@@ -82,8 +82,8 @@ protected:
         row("QELButton", button);
         row("clStaticBitmapButton",
             new clStaticBitmapButton(
-                page, wxID_ANY, PageBitmaps(0), PageBitmaps(1), PageBitmaps(0), PageBitmaps(1), 1));
-        auto* link = new clStaticTextOptionalURL(page, wxID_ANY, "Open the hot folder");
+                page, wxID_ANY, PageBitmaps(0), PageBitmaps(1), PageBitmaps(0), PageBitmaps(1), 1, nullptr));
+        auto* link = new clStaticTextOptionalURL(page, wxID_ANY, "Open the hot folder", nullptr);
         link->SetURL("/tmp");
         row("clStaticTextOptionalURL", link);
         auto* checks = new wxBoxSizer(wxHORIZONTAL);
@@ -157,10 +157,10 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     m_sizer->Add(toolBar, 0, wxEXPAND);
 
     // Job list | properties, and job list | preview below.
-    auto* mainSplitter
-        = new clSplitterWindow(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x1C0, "main", 2, false, true);
+    auto* mainSplitter = new clSplitterWindow(
+        m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x1C0, "main", 2, false, true, &m_main);
     auto* previewSplitter = new clSplitterWindow(
-        mainSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x1C0, "preview", 4, true, true);
+        mainSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x1C0, "preview", 4, true, true, &m_main);
     auto* jobList = new wxPanel(previewSplitter, wxID_ANY);
     auto* jobText = new wxStaticText(jobList, wxID_ANY, "Job list pane", wxPoint(10, 10));
     wxUnusedVar(jobText);
@@ -178,7 +178,7 @@ TEST_F(AllControlsScreenshotWindowTest, EveryControlInEachTheme)
     glyphs->Add(new wxStaticBitmap(preview, wxID_ANY, FileInfoBitmaps(3)), 0, wxALL, 2);
     preview->SetSizer(glyphs);
 
-    auto* book = new clListBook(mainSplitter, wxID_ANY, 50, 40, 12, 5, 12);
+    auto* book = new clListBook(mainSplitter, wxID_ANY, 50, 40, 12, 5, 12, FrameTopicSet::Of(m_main));
     book->SetPageNotebookId(kPageNotebookId);
     auto* images = new wxImageList(32, 32, true, 5);
     for (int k = 0; k < 5; ++k)

@@ -1,6 +1,6 @@
 // Image buttons, link labels and the HTML help dialog in real windows, clicked with the simulator.
 #include "CtlWindowFixture.h"
-#include "FakeMainFrame.h"
+#include "FakeTopics.h"
 #include "controls/GridHelper.h"
 #include "controls/HTMLDialog.h"
 #include "controls/QELButton.h"
@@ -53,7 +53,7 @@ protected:
     clStaticBitmapButton* AddBitmapButton(int mode)
     {
         auto* button = new clStaticBitmapButton(
-            m_panel, 6060, Swatch(*wxRED), Swatch(*wxGREEN), Swatch(*wxLIGHT_GREY), Swatch(*wxBLUE), mode);
+            m_panel, 6060, Swatch(*wxRED), Swatch(*wxGREEN), Swatch(*wxLIGHT_GREY), Swatch(*wxBLUE), mode, nullptr);
         m_sizer->Add(button, 0, wxALL, 10);
         return button;
     }
@@ -215,14 +215,14 @@ TEST_F(ImageButtonWindowTest, DisabledQELButtonDimsItsImage)
 
 TEST_F(ImageButtonWindowTest, LinkLabelOpensWebAddressesThroughTheFrameAndPathsInTheBrowser)
 {
-    qeltest::FakeMainFrame frame;
+    qeltest::FakeFrameDialogs frame;
     std::vector<wxString> revealed;
     clStaticTextOptionalURL::SetRevealFunction([&revealed](const wxString& path) {
         revealed.push_back(path);
         return false;
     });
-    auto* link = new clStaticTextOptionalURL(m_panel, 10075, "photo.jpg");
-    auto* plain = new clStaticTextOptionalURL(m_panel, 10077, "no link");
+    auto* link = new clStaticTextOptionalURL(m_panel, 10075, "photo.jpg", &frame);
+    auto* plain = new clStaticTextOptionalURL(m_panel, 10077, "no link", &frame);
     m_sizer->Add(link, 0, wxALL, 10);
     m_sizer->Add(plain, 0, wxALL, 10);
     ShowFrame();
@@ -259,7 +259,7 @@ TEST_F(ImageButtonWindowTest, LinkLabelDoesNothingWithoutTheFrame)
         revealed.push_back(path);
         return false;
     });
-    auto* link = new clStaticTextOptionalURL(m_panel, 10075, "file");
+    auto* link = new clStaticTextOptionalURL(m_panel, 10075, "file", nullptr);
     link->SetURL("/tmp/x");
     m_sizer->Add(link, 0, wxALL, 10);
     ShowFrame();
@@ -322,7 +322,7 @@ TEST_F(ImageButtonWindowTest, ScreenshotOfEveryControl)
 {
     auto* grid = new wxFlexGridSizer(2, 8, 12);
     const auto row = [this, grid](const wxString& label, wxWindow* control) {
-        grid->Add(new clStaticTextOptionalURL(m_panel, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new clStaticTextOptionalURL(m_panel, wxID_ANY, label, nullptr), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 0, wxALIGN_CENTER_VERTICAL);
     };
     QELTextValidator validator(QEL_FILTER_EXCLUDE_CHAR_LIST);
@@ -338,14 +338,14 @@ TEST_F(ImageButtonWindowTest, ScreenshotOfEveryControl)
     choice->SetSelection(0);
     row("clChoice", choice);
     auto* bitmapButton = new clStaticBitmapButton(m_panel, wxID_ANY, Swatch(wxColour(70, 110, 180)), Swatch(*wxGREEN),
-        Swatch(*wxLIGHT_GREY), Swatch(*wxBLUE), kBitmapButtonColour);
+        Swatch(*wxLIGHT_GREY), Swatch(*wxBLUE), kBitmapButtonColour, nullptr);
     bitmapButton->SetSwatchColour(wxColour(240, 200, 40));
     row("clStaticBitmapButton", bitmapButton);
     auto* button = new QELButton(m_panel, wxID_ANY, "Centre");
     button->SetButtonStyle(kQELButtonLabelRight);
     button->SetBitmapLabel(Swatch(wxColour(70, 110, 180), 16));
     row("QELButton", button);
-    auto* link = new clStaticTextOptionalURL(m_panel, wxID_ANY, "photo.jpg");
+    auto* link = new clStaticTextOptionalURL(m_panel, wxID_ANY, "photo.jpg", nullptr);
     link->SetURL("/tmp/photo.jpg");
     row("clStaticTextOptionalURL", link);
     auto* cells = new GridHelper(m_panel, GradationGridId::PointGrid, wxDefaultPosition, wxSize(220, 110));

@@ -34,7 +34,7 @@ protected:
 
     clListBook* MakeBook(int images, int pages)
     {
-        auto* book = new clListBook(m_panel, wxID_ANY, 50, 40, 12, 5, 12);
+        auto* book = new clListBook(m_panel, wxID_ANY, 50, 40, 12, 5, 12, FrameTopicSet::Of(m_main));
         m_images.reset(MakeImages(images));
         book->SetImageList(m_images.get());
         static const char* const labels[]

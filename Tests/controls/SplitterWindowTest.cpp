@@ -2,7 +2,7 @@
 // as the docking rules say, and the arrow cursors are made from the built-in pictures.
 #include "CtlWindowFixture.h"
 #include "FailOnAssert.h"
-#include "FakeMainFrame.h"
+#include "FakeTopics.h"
 #include "controls/BuiltinImageIds.h"
 #include "controls/clSplitterWindow.h"
 
@@ -25,7 +25,7 @@ protected:
     clSplitterWindow* MakePropertiesSplitter()
     {
         auto* splitter = new clSplitterWindow(
-            m_panel, wxID_ANY, wxDefaultPosition, wxSize(600, 400), 0x1C0, "splitter", 2, false, true);
+            m_panel, wxID_ANY, wxDefaultPosition, wxSize(600, 400), 0x1C0, "splitter", 2, false, true, &m_menus);
         m_left = new wxPanel(splitter, wxID_ANY);
         m_right = new wxPanel(splitter, wxID_ANY);
         m_left->SetBackgroundColour(*wxWHITE);
@@ -66,7 +66,7 @@ protected:
         EXPECT_TRUE(WaitForIdle());
     }
 
-    qeltest::FakeMainFrame m_main;
+    qeltest::FakeMenuStates m_menus;
     wxPanel* m_left = nullptr;
     wxPanel* m_right = nullptr;
 };
@@ -83,7 +83,7 @@ TEST_F(SplitterWindowTest, DoubleClickOnTheGripCollapsesAndRestores)
     EXPECT_EQ(splitter->GetDockState(), 2);
     EXPECT_EQ(splitter->GetSashPosition(), width - splitter->GetSashSize());
     EXPECT_EQ(splitter->GetRememberedDistance(), 390);
-    EXPECT_TRUE(m_main.WasCalled("UpdatePaneMenuLabels"));
+    EXPECT_TRUE(m_menus.WasCalled("UpdatePaneMenuLabels"));
     Screenshot("splitter-collapsed", splitter);
 
     // Under Xvfb the pointer no longer reaches a sash squeezed against the frame's edge, so the restoring
@@ -100,7 +100,7 @@ TEST_F(SplitterWindowTest, DoubleClickAwayFromTheGripNeedsCtrlAndAlt)
     const wxPoint awayOnSash = splitter->ClientToScreen(wxPoint(grip.x + 3, 10));
     DoubleClickAt(awayOnSash);
     EXPECT_EQ(splitter->GetDockState(), 0);
-    EXPECT_FALSE(m_main.WasCalled("UpdatePaneMenuLabels"));
+    EXPECT_FALSE(m_menus.WasCalled("UpdatePaneMenuLabels"));
     SendDoubleClick(splitter, splitter->ScreenToClient(awayOnSash));
     EXPECT_EQ(splitter->GetDockState(), 0);
     SendDoubleClick(splitter, splitter->ScreenToClient(awayOnSash), true);
@@ -134,8 +134,8 @@ TEST_F(SplitterWindowTest, NonResizableSplitterRefusesDrags)
 
 TEST_F(SplitterWindowTest, ResizableSplitterKeepsOneSashFromTheEdges)
 {
-    auto* splitter
-        = new clSplitterWindow(m_panel, wxID_ANY, wxDefaultPosition, wxSize(400, 300), 0x1C0, "preview", 4, true, true);
+    auto* splitter = new clSplitterWindow(
+        m_panel, wxID_ANY, wxDefaultPosition, wxSize(400, 300), 0x1C0, "preview", 4, true, true, &m_menus);
     splitter->SplitHorizontally(new wxPanel(splitter), new wxPanel(splitter), 150);
     m_sizer->Add(splitter, 1, wxEXPAND);
     ShowFrame();
@@ -172,7 +172,7 @@ TEST_F(SplitterWindowTest, ResizableSplitterKeepsOneSashFromTheEdges)
 TEST_F(SplitterWindowTest, NoSashStyleDrawsAndHandlesNothing)
 {
     auto* splitter = new clSplitterWindow(
-        m_panel, wxID_ANY, wxDefaultPosition, wxSize(400, 300), wxSP_NOSASH, "nosash", 2, false, true);
+        m_panel, wxID_ANY, wxDefaultPosition, wxSize(400, 300), wxSP_NOSASH, "nosash", 2, false, true, &m_menus);
     splitter->SplitVertically(new wxPanel(splitter), new wxPanel(splitter), 200);
     m_sizer->Add(splitter, 1, wxEXPAND);
     ShowFrame();

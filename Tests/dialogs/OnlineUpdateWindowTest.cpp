@@ -91,8 +91,8 @@ protected:
     }
     std::unique_ptr<clOnlineUpdater> MakeUpdater(const wxString& programFolder = wxString())
     {
-        return std::make_unique<clOnlineUpdater>(
-            m_settings.get(), programFolder.empty() ? m_dir.Path() : programFolder, [this] { return m_now; });
+        return std::make_unique<clOnlineUpdater>(m_settings.get(), programFolder.empty() ? m_dir.Path() : programFolder,
+            FrameTopicSet::Of(m_main), [this] { return m_now; });
     }
     // Runs one check to its end: the update timer fires, the worker answers, the poll collects.
     void RunCheck(clOnlineUpdater& updater)
@@ -309,7 +309,7 @@ TEST_F(OnlineUpdateWindowTest, UpdatesAvailableListsEveryUpdateAndEndsWithTheBut
     };
     for (const int button : { UpdatesAnswer::RemindMeLater, UpdatesAnswer::UpdateOptions, UpdatesAnswer::MoreInfo }) {
         SCOPED_TRACE(button);
-        UpdatesAvailableDialog dialog(m_frame, items);
+        UpdatesAvailableDialog dialog(m_frame, items, FrameTopicSet::Of(m_main));
         EXPECT_EQ(dialog.GetTitle(), "Updates available");
         wxListCtrl* list = dialog.GetList();
         ASSERT_NE(list, nullptr);

@@ -80,7 +80,7 @@ TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
     };
     for (const Case& c : { Case { 101, 5 }, Case { 100, 4 } }) {
         SCOPED_TRACE(c.productType);
-        PreferencesDialog dialog(m_frame, nullptr, c.productType);
+        PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, c.productType);
         EXPECT_EQ(dialog.GetTitle(), "Preferences");
         ASSERT_NE(dialog.GetListBook(), nullptr);
         EXPECT_EQ(dialog.GetListBook()->GetPageCount(), c.pages);
@@ -120,7 +120,7 @@ TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
 TEST_F(PreferencesDialogWindowTest, EscapeCancelsWithoutHelp)
 {
     ShowFrame();
-    PreferencesDialog dialog(m_frame, nullptr, 101);
+    PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
     m_frame->Raise();
     Spin(100);
     wxTimer escape;
@@ -144,7 +144,7 @@ TEST_F(PreferencesDialogWindowTest, EscapeCancelsWithoutHelp)
 TEST_F(PreferencesDialogWindowTest, EveryPageShowsItsControlsWithoutHelp)
 {
     ShowFrame();
-    PreferencesDialog dialog(m_frame, nullptr, 101);
+    PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
     dialog.ShowExpertOptions(false);
     clListBook* book = dialog.GetListBook();
     ASSERT_NE(book, nullptr);
@@ -221,7 +221,7 @@ TEST_F(PreferencesDialogWindowTest, EveryPageShowsItsControlsWithoutHelp)
 TEST_F(PreferencesDialogWindowTest, ButtonsReachTheMainWindow)
 {
     ShowFrame();
-    PreferencesDialog dialog(m_frame, nullptr, 101);
+    PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
     const int answer = RunModal(dialog, [&] {
         for (int id :
             { PreferencesDialog::kResetButtonId, PreferencesDialog::kSaveButtonId, PreferencesDialog::kLoadButtonId })
@@ -236,14 +236,13 @@ TEST_F(PreferencesDialogWindowTest, ButtonsReachTheMainWindow)
     EXPECT_EQ(m_main.CallCount("SetExpertMode"), 1);
 }
 
-// The dialog finds the frame's operations through its parent, not through the process-wide frame: a second frame
-// serving only the dialog's owner gets every call, the published one none.
-TEST_F(PreferencesDialogWindowTest, ButtonsReachTheFrameThatOwnsTheDialog)
+// The dialog calls the frame it was given, not the process-wide one: that frame gets every call, the published one
+// none.
+TEST_F(PreferencesDialogWindowTest, ButtonsReachTheFrameTheDialogWasGiven)
 {
     ShowFrame();
     qeltest::FakeMainFrame owner(false);
-    FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
-    PreferencesDialog dialog(m_frame, nullptr, 101);
+    PreferencesDialog dialog(m_frame, FrameTopicSet::Of(owner), nullptr, 101);
     dialog.BuildAllPages();
     struct Case {
         const char* operation;
@@ -326,7 +325,7 @@ protected:
         m_settings = std::make_unique<clSettingsXml>(m_settingsDir.Path());
         m_settings->LoadDefault();
         m_commands = std::make_unique<ServerCommands>(nullptr, m_session.manager.get(), nullptr, nullptr, nullptr);
-        m_dialog = new PreferencesDialog(m_frame, nullptr, 101);
+        m_dialog = new PreferencesDialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
         PreferencesServices services;
         services.ticketAccess = m_session.manager.get();
         services.settings = m_settings.get();
@@ -563,7 +562,7 @@ TEST_F(PreferencesStandInTest, MoreOptionsReachAPageBuiltLater)
 {
     for (const bool expert : { true, false }) {
         SCOPED_TRACE(expert ? "more options on" : "more options off");
-        PreferencesDialog dialog(m_frame, nullptr, 101);
+        PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
         PreferencesServices services;
         services.ticketAccess = m_session.manager.get();
         services.settings = m_settings.get();
@@ -982,7 +981,7 @@ TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)
         { "footer strip", kLayoutFooterTab, FooterId::StripTitle } };
     for (const bool expert : { true, false }) {
         SCOPED_TRACE(expert ? "more options on" : "more options off");
-        PreferencesDialog dialog(m_frame, nullptr, 101);
+        PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
         PreferencesServices services;
         services.ticketAccess = m_session.manager.get();
         services.settings = m_settings.get();
@@ -1084,7 +1083,7 @@ TEST_F(PreferencesStandInTest, TabsBuiltLateMoveNothing)
         std::vector<std::map<int, wxRect>> places[2];
         std::map<int, wxRect> firstTabAfterwards;
         for (const bool early : { false, true }) {
-            PreferencesDialog dialog(m_frame, nullptr, 101);
+            PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
             PreferencesServices services;
             services.ticketAccess = m_session.manager.get();
             services.settings = m_settings.get();
@@ -1146,7 +1145,7 @@ TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
     ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
     ShowFrame();
     {
-        PreferencesDialog dialog(m_frame, nullptr, 101);
+        PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
         struct Case {
             const char* name;
             const char* title;

@@ -1,6 +1,7 @@
 // The paged dialog frame and the set-up wizard on screen: page order, buttons, titles, and a first start that
 // ends with a configured printer against the stand-in server.
 #include "CutLabels.h"
+#include "FakeTopics.h"
 #include "Tests/dialogs/DialogWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/DialogIds.h"
@@ -36,6 +37,7 @@ public:
     }
     void ScreenshotFor(const wxString& name, wxWindow* window) { Screenshot(name, window); }
     using qeltest::DialogWindowFixture::Press;
+    FrameTopicSet Topics() { return FrameTopicSet::Of(m_main); }
 
 protected:
     static bool Shown(wxWindow* window) { return window && window->IsShown(); }
@@ -44,7 +46,7 @@ protected:
 // A frame with three plain pages, as an owner fills it.
 struct ThreePages {
     explicit ThreePages(wxWindow* parent)
-        : dialog(parent)
+        : dialog(parent, nullptr)
     {
         auto* top = new wxBoxSizer(wxVERTICAL);
         dialog.m_pTitleText = new wxStaticText(&dialog, wxID_ANY, "");
@@ -140,7 +142,8 @@ TEST_F(WizardWindowTest, FrameButtonsMoveAndEndTheDialog)
 
 TEST_F(WizardWindowTest, UpdateControlsOfTheFrame)
 {
-    clWizardDialog d(m_frame);
+    qeltest::FakeFrameDialogs frame;
+    clWizardDialog d(m_frame, &frame);
     auto* box = new wxCheckBox(&d, kUpdateCheckBoxId, "Check for updates:");
     auto* choice = new wxChoice(&d, kUpdateIntervalChoiceId);
     auto* software = new wxButton(&d, kUpdateSoftwareButtonId, "Software");
@@ -159,15 +162,17 @@ TEST_F(WizardWindowTest, UpdateControlsOfTheFrame)
         press.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(press);
     }
-    EXPECT_EQ(m_main.CallCount("RunUpdater"), 2);
+    EXPECT_EQ(frame.CallCount("RunUpdater"), 2);
     {
-        // Without a main window the buttons do nothing.
-        const qeltest::FakeMainFrame::Withdrawn noFrame(m_main);
+        // Without a frame the buttons do nothing.
+        clWizardDialog alone(m_frame, nullptr);
+        auto* button = new wxButton(&alone, kUpdateSoftwareButtonId, "Software");
         wxCommandEvent press(wxEVT_BUTTON, kUpdateSoftwareButtonId);
-        press.SetEventObject(software);
-        software->GetEventHandler()->ProcessEvent(press);
+        press.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(press);
     }
-    EXPECT_EQ(m_main.CallCount("RunUpdater"), 2);
+    EXPECT_EQ(frame.CallCount("RunUpdater"), 2);
+    EXPECT_FALSE(m_main.WasCalled("RunUpdater")); // the frame reachable from anywhere is not asked
 }
 
 TEST_F(WizardWindowTest, WizardWalksItsStepsInOrder)
@@ -180,6 +185,7 @@ TEST_F(WizardWindowTest, WizardWalksItsStepsInOrder)
     for (const Case& c : { Case { 101, false }, Case { 100, true } }) {
         SCOPED_TRACE(c.productType);
         SetupWizardServices services;
+        services.frame = FrameTopicSet::Of(m_main);
         services.productType = c.productType;
         SetupWizard wizard(m_frame, services);
         EXPECT_EQ(wizard.GetTitle(), "Setup Wizard");
@@ -254,6 +260,7 @@ TEST_F(WizardWindowTest, FirstStartReachesAConfiguredPrinterSoThatImportWorks)
 
     ShowFrame();
     SetupWizardServices services;
+    services.frame = FrameTopicSet::Of(m_main);
     services.ticketAccess = &link;
     services.productType = 101;
     SetupWizard wizard(m_frame, services);
@@ -311,6 +318,7 @@ TEST_F(WizardWindowTest, CollectionStepChoosesThePresetOfNewCollections)
 
     ShowFrame();
     SetupWizardServices services;
+    services.frame = FrameTopicSet::Of(m_main);
     services.ticketAccess = &link;
     services.productType = 101;
     SetupWizard wizard(m_frame, services);
@@ -368,6 +376,7 @@ TEST_F(WizardWindowTest, EscapeCancelsTheWizardOnEveryStep)
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
     ShowFrame();
     SetupWizardServices services;
+    services.frame = FrameTopicSet::Of(m_main);
     services.ticketAccess = session.manager.get();
     services.productType = 101;
     SetupWizard wizard(m_frame, services);
@@ -392,16 +401,16 @@ TEST_F(WizardWindowTest, EscapeCancelsTheWizardOnEveryStep)
     }
 }
 
-// The wizard finds the frame's operations through its owner, not through the process-wide frame: a second frame
-// serving only the owner is asked for attention and themes the wizard, the published one is not called.
-TEST_F(WizardWindowTest, WizardReachesTheFrameThatOwnsIt)
+// The wizard calls the frame it was given, not the process-wide one: that frame is asked for attention and themes
+// the wizard, the published one is not called.
+TEST_F(WizardWindowTest, WizardReachesTheFrameItWasGiven)
 {
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
     ShowFrame();
     qeltest::FakeMainFrame owner(false);
-    FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
     SetupWizardServices services;
+    services.frame = FrameTopicSet::Of(owner);
     services.ticketAccess = session.manager.get();
     services.productType = 101;
     SetupWizard wizard(m_frame, services);
@@ -430,6 +439,7 @@ TEST_F(WizardWindowTest, DeviceStepShowsTheConfiguredPrinter)
 
     ShowFrame();
     SetupWizardServices services;
+    services.frame = FrameTopicSet::Of(m_main);
     services.ticketAccess = &link;
     services.productType = 101;
     SetupWizard wizard(m_frame, services);
@@ -486,6 +496,7 @@ void WalkEveryStepAgainstTheServer(
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild()));
     SetupWizardServices services;
+    services.frame = test.Topics();
     services.ticketAccess = session.manager.get();
     services.productType = 101;
     SetupWizard wizard(owner, services);

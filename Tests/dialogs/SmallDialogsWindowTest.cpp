@@ -86,13 +86,13 @@ TEST_F(SmallDialogsWindowTest, PresetNameFieldWidthFollowsTheDefaultName)
 {
     ShowFrame();
     {
-        clPresetNameDialog dialog(m_frame, wxID_ANY, wxEmptyString, "New preset", false, "Name:");
+        clPresetNameDialog dialog(m_frame, wxID_ANY, wxEmptyString, "New preset", false, "Name:", &m_main);
         EXPECT_EQ(dialog.m_pNameTextCtrl->GetMinSize().GetWidth(), 115);
         EXPECT_EQ(dialog.GetNoteText(), nullptr);
     }
     {
         const wxString longName = "A rather long preset name for glossy photo paper";
-        clPresetNameDialog dialog(m_frame, wxID_ANY, longName, "New preset", true, "Name:");
+        clPresetNameDialog dialog(m_frame, wxID_ANY, longName, "New preset", true, "Name:", &m_main);
         int width = 0;
         int height = 0;
         dialog.GetTextExtent(longName, &width, &height);
@@ -109,7 +109,7 @@ TEST_F(SmallDialogsWindowTest, PresetNameFieldWidthFollowsTheDefaultName)
 TEST_F(SmallDialogsWindowTest, PresetNameRefusesFileNameCharactersAndKeepsTheLimit)
 {
     ShowFrame();
-    clPresetNameDialog dialog(m_frame, wxID_ANY, "Glossy", "Save preset", true, "Preset name:");
+    clPresetNameDialog dialog(m_frame, wxID_ANY, "Glossy", "Save preset", true, "Preset name:", &m_main);
     EXPECT_EQ(dialog.GetTitle(), "Save preset");
     wxString value;
     wxString shot;
@@ -146,7 +146,7 @@ TEST_F(SmallDialogsWindowTest, PresetNameLengthLimitAndCancel)
     const Case cases[] = { { "own limit of 48", 0, 48 }, { "owner's limit of 38", 38, 38 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clPresetNameDialog dialog(m_frame, wxID_ANY, wxEmptyString, "Name", false, "Name:");
+        clPresetNameDialog dialog(m_frame, wxID_ANY, wxEmptyString, "Name", false, "Name:", &m_main);
         if (c.limit > 0)
             dialog.m_pNameTextCtrl->SetMaxLength(c.limit);
         size_t length = 0;
@@ -163,7 +163,7 @@ TEST_F(SmallDialogsWindowTest, PresetNameLengthLimitAndCancel)
 
 TEST_F(SmallDialogsWindowTest, PresetNameDialogIsThemedThroughTheMainWindow)
 {
-    clPresetNameDialog dialog(m_frame, wxID_ANY, "x", "Name", false, "Name:");
+    clPresetNameDialog dialog(m_frame, wxID_ANY, "x", "Name", false, "Name:", &m_main);
     EXPECT_EQ(m_main.CallCount("RegisterThemedWindow"), 1);
     EXPECT_EQ(m_main.CallCount("ApplyThemeToWindow"), 1);
 }

@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         CtlWindowFixture::SetUp();
-        // The test window is the owner's, as the main window is the frame's; the published double stands for a
-        // frame reachable from anywhere.
-        m_server = std::make_unique<FrameTopicServer>(m_frame, FrameTopicSet::Of(owner));
+        // The published double stands for a frame reachable from anywhere; the list is handed the owner's parts.
         ASSERT_TRUE(folder.Path().length() > 0);
         setenv(kComLibraryEnvironmentVariable, qeltest::ComLibraryFile().c_str(), 1);
         setenv("PALINDO_SERVER_ROOT", (folder.Path() + "/Server").utf8_str(), 1);
@@ -60,7 +58,6 @@ protected:
     void TearDown() override
     {
         CtlWindowFixture::TearDown();
-        m_server.reset();
         link->Logout(0);
         link.reset();
         unsetenv("PALINDO_SERVER_ROOT");
@@ -144,9 +141,6 @@ protected:
     std::vector<int> jobs;
     int collection = -1;
     JobList* list = nullptr;
-
-private:
-    std::unique_ptr<FrameTopicServer> m_server;
 };
 
 TEST_F(JobListFrameLinksTest, EachCallGoesToThePartTheListWasHanded)

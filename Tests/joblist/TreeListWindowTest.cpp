@@ -24,7 +24,7 @@ protected:
         CtlWindowFixture::SetUp();
         wxInitAllImageHandlers();
         m_frame->SetSize(760, 480);
-        tree = new wxTreeListCtrl(m_panel, kTreeId, wxDefaultPosition, wxSize(740, 440), TL_JOB_LIST_STYLE);
+        tree = new wxTreeListCtrl(m_panel, kTreeId, nullptr, wxDefaultPosition, wxSize(740, 440), TL_JOB_LIST_STYLE);
         m_sizer->Add(tree, 1, wxEXPAND);
         const char* titles[] = { "Job Status", "Name", "Job Preview", "Size" };
         for (const char* title : titles)
@@ -109,7 +109,7 @@ TEST_F(TreeListWindowTest, ItemsAndColumnsKeepTheirRules)
 {
     // A second root, and a root of a control without columns, are refused.
     EXPECT_FALSE(tree->AddRoot("again").IsOk());
-    auto* bare = new wxTreeListCtrl(m_panel, wxID_ANY);
+    auto* bare = new wxTreeListCtrl(m_panel, wxID_ANY, nullptr);
     EXPECT_FALSE(bare->AddRoot("Root").IsOk());
     bare->Destroy();
 

@@ -3,6 +3,7 @@
 #include "EventLoopWait.h"
 #include "FakeMainFrame.h"
 #include "SceneTestAccess.h"
+#include "FakeTopics.h"
 #include "ScreenGrab.h"
 #include "StandInSession.h"
 #include "TestSupport.h"
@@ -34,7 +35,9 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "preview", wxPoint(0, 0), wxSize(900, 700));
-        m_canvas = new QELPreviewWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(860, 660), 0);
+        FrameTopicSet topics;
+        topics.menus = &m_menus; // the canvas draws as it does without a frame, and its menu requests are kept
+        m_canvas = new QELPreviewWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(860, 660), 0, topics);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_canvas->CreateScrollBarSizer(), 1, wxEXPAND);
         m_frame->SetSizer(sizer);
@@ -112,6 +115,7 @@ protected:
         m_canvas->GetEventHandler()->ProcessEvent(event);
     }
 
+    qeltest::FakeMenuStates m_menus;
     wxFrame* m_frame = nullptr;
     QELPreviewWindow* m_canvas = nullptr;
     StandInSession session;
@@ -190,13 +194,11 @@ TEST_F(PreviewCanvasWindowTest, ACollectionIsDrawnAsItsLayoutSays)
     inches.SaveFile(qeltest::ArtifactDir() + "/preview-left-ruler-inches.png", wxBITMAP_TYPE_PNG);
 }
 
-// A background of one of the five preset greys checks its item in the View menu of the frame serving the canvas's
-// window; another grey checks none, and a frame that merely serves windows nobody else serves is never asked.
-TEST_F(PreviewCanvasWindowTest, ABackgroundPresetIsCheckedInTheMenusOfTheServingFrame)
+// A background of one of the five preset greys checks its item in the View menu of the frame the canvas was given;
+// another grey checks none, and a frame that serves windows nobody else serves is never asked.
+TEST_F(PreviewCanvasWindowTest, ABackgroundPresetIsCheckedInTheMenusOfTheGivenFrame)
 {
     qeltest::FakeMainFrame published;
-    qeltest::FakeMainFrame owner(false);
-    const FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
     const struct {
         const char* name;
         float level;
@@ -209,9 +211,9 @@ TEST_F(PreviewCanvasWindowTest, ABackgroundPresetIsCheckedInTheMenusOfTheServing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        owner.previewBackgroundItem = published.previewBackgroundItem = -1;
+        m_menus.previewBackgroundItem = published.previewBackgroundItem = -1;
         m_canvas->SetBackgroundColour(c.level, c.level, c.level, false);
-        EXPECT_EQ(c.item, owner.previewBackgroundItem);
+        EXPECT_EQ(c.item, m_menus.previewBackgroundItem);
         EXPECT_EQ(-1, published.previewBackgroundItem);
     }
 }

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "preview", wxDefaultPosition, wxSize(640, 480));
-        m_canvas = new QELPreviewWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(600, 440), 0);
+        m_canvas = new QELPreviewWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(600, 440), 0, FrameTopicSet {});
         m_frame->Show();
         qeltest::WaitFor([this] { return m_frame->IsShownOnScreen(); });
     }

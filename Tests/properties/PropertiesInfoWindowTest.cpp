@@ -48,11 +48,11 @@ protected:
         m_frame->SetSize(480, 1000);
         auto* scrolled = new wxScrolledWindow(m_panel, wxID_ANY);
         m_sizer->Add(scrolled, 1, wxEXPAND);
-        m_info = new PropertiesInfo(scrolled, nullptr);
+        m_info = new PropertiesInfo(scrolled, nullptr, FrameTopicSet {});
         auto* scrolledSizer = new wxBoxSizer(wxVERTICAL);
         scrolledSizer->Add(m_info, 1, wxEXPAND);
         scrolled->SetSizer(scrolledSizer);
-        CreateFileInfoPage(m_info, false, true);
+        CreateFileInfoPage(m_info, false, true, nullptr);
         m_info->AttachPage(m_info);
         m_info->SetTicketAccess(m_session.manager.get());
         m_frame->Show();

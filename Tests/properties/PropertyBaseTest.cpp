@@ -88,21 +88,21 @@ protected:
 
 TEST(PropertyBaseStateTest, ConstructionFollowsTheMode)
 {
-    RecordingGroup job(1, nullptr);
+    RecordingGroup job(1, nullptr, FrameTopicSet {});
     EXPECT_EQ(kTicketKindJob, job.GetTicketKind());
     EXPECT_EQ(-1, job.GetTicketId());
     EXPECT_TRUE(job.AreControlsEnabled());
     EXPECT_EQ(-1, job.GetFirstControlId());
-    RecordingGroup defaults(0, nullptr);
+    RecordingGroup defaults(0, nullptr, FrameTopicSet {});
     EXPECT_EQ(kTicketKindWorkflow, defaults.GetTicketKind());
-    RecordingGroup other(7, nullptr);
+    RecordingGroup other(7, nullptr, FrameTopicSet {});
     EXPECT_EQ(kTicketKindWorkflow, other.GetTicketKind());
 }
 
 TEST_F(PropertyBaseTest, LoadRunsTheStepsInOrderAndEndsWithAnEmptyList)
 {
     Put(kTicketKindJob, 4, "Test/Value", 42);
-    RecordingGroup group(1, nullptr);
+    RecordingGroup group(1, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
     group.SetModifiedForTest({ kFirstChanged, kSecondChanged });
     EXPECT_EQ(0, group.Load(4));
@@ -120,7 +120,7 @@ TEST_F(PropertyBaseTest, LoadRunsTheStepsInOrderAndEndsWithAnEmptyList)
 TEST_F(PropertyBaseTest, SaveWritesTheLoadedTicketAndEndsWithAnEmptyList)
 {
     Put(kTicketKindJob, 4, "Test/Value", 42);
-    RecordingGroup group(1, nullptr);
+    RecordingGroup group(1, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
     group.Load(4);
     group.steps.clear();
@@ -138,7 +138,7 @@ TEST_F(PropertyBaseTest, JobModeWithoutJobShowsTheDefaultsAndReadsThemOnce)
 {
     Put(kTicketKindWorkflow, 1, "Test/Value", 9);
     Put(kTicketKindJob, 4, "Test/Value", 42);
-    RecordingGroup group(1, nullptr);
+    RecordingGroup group(1, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
 
     EXPECT_EQ(0, group.Load(-1));
@@ -171,7 +171,7 @@ TEST_F(PropertyBaseTest, JobModeGroupShowingTheDefaultsNeverWritesThem)
     Put(kTicketKindWorkflow, 1, "Test/Value", 9);
     for (int id : { -1, -2 }) {
         SCOPED_TRACE(id);
-        RecordingGroup group(1, nullptr);
+        RecordingGroup group(1, nullptr, FrameTopicSet {});
         group.SetTicketAccess(manager.get());
         group.SetMultipleSelection(id == -2);
         group.Load(id);
@@ -181,7 +181,7 @@ TEST_F(PropertyBaseTest, JobModeGroupShowingTheDefaultsNeverWritesThem)
         EXPECT_EQ(0, group.GetModifiedCount());
     }
     // The preferences' copy writes the defaults.
-    RecordingGroup defaults(0, nullptr);
+    RecordingGroup defaults(0, nullptr, FrameTopicSet {});
     defaults.SetTicketAccess(manager.get());
     defaults.Load(1);
     defaults.Save();
@@ -191,7 +191,7 @@ TEST_F(PropertyBaseTest, JobModeGroupShowingTheDefaultsNeverWritesThem)
 
 TEST_F(PropertyBaseTest, PreferencesModeRefusesANegativeIdAndReadsNothing)
 {
-    RecordingGroup group(0, nullptr);
+    RecordingGroup group(0, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
     EXPECT_EQ(-1, group.Load(-1));
     EXPECT_EQ(-1, group.GetTicketId());
@@ -202,7 +202,7 @@ TEST_F(PropertyBaseTest, PreferencesModeRefusesANegativeIdAndReadsNothing)
 
 TEST(PropertyBaseStateTest, WithoutTicketAccessTheTicketStepsReport)
 {
-    RecordingGroup group(1, nullptr);
+    RecordingGroup group(1, nullptr, FrameTopicSet {});
     EXPECT_EQ(-1, group.clPropertyBase::LoadFromTicket());
     EXPECT_EQ(-1, group.clPropertyBase::SaveToTicket());
     EXPECT_EQ(0, group.Load(5));
@@ -241,7 +241,7 @@ TEST_F(PropertyBaseTest, ParentAndCollectionInformation)
         Put(kTicketKindJob, 20, "StepRepeat/Active", c.stepRepeat);
         Put(kTicketKindJob, 30, "Input/FileType", c.parentFileType);
         Put(kTicketKindJob, 30, "StepRepeat/Active", c.parentStepRepeat);
-        RecordingGroup group(1, nullptr);
+        RecordingGroup group(1, nullptr, FrameTopicSet {});
         group.SetTicketAccess(manager.get());
         group.Load(20);
         EXPECT_EQ(c.collectionJob, group.IsCollectionJob());
@@ -258,7 +258,7 @@ TEST_F(PropertyBaseTest, PrinterModelOfAJobAndOfTheDefaults)
     Put(kTicketKindPrinter, 6, "Output/Prn/Printer/Model", 777);
     Put(kTicketKindPrinter, 0, "Output/Prn/Printer/Model", 1);
 
-    RecordingGroup job(1, nullptr);
+    RecordingGroup job(1, nullptr, FrameTopicSet {});
     job.SetTicketAccess(manager.get());
     job.Load(4);
     EXPECT_EQ(1234, job.GetPrinterModel());
@@ -266,7 +266,7 @@ TEST_F(PropertyBaseTest, PrinterModelOfAJobAndOfTheDefaults)
     job.Load(-1);
     EXPECT_EQ(777, job.GetPrinterModel());
 
-    RecordingGroup defaults(0, nullptr);
+    RecordingGroup defaults(0, nullptr, FrameTopicSet {});
     defaults.SetTicketAccess(manager.get());
     defaults.Load(1);
     EXPECT_EQ(777, defaults.GetPrinterModel());
@@ -283,7 +283,7 @@ TEST_F(PropertyBaseTest, PresetListsTakeIdsStrictlyBetweenTheBounds)
     Put(kTicketKindColourAdjustPreset, 9, "Other", 1); // a ticket without a name
     PutText(kTicketKindPageLayoutPreset, 4, "ColorAdjustment/PresetName", "other kind");
 
-    RecordingGroup group(1, nullptr);
+    RecordingGroup group(1, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
     struct Case {
         const char* name;
@@ -323,7 +323,7 @@ TEST(PropertyBasePresetTest, NothingIsListedWhenNotLoggedIn)
     fakecom::Library library;
     library.TicketAt(kTicketKindColourAdjustPreset, 3).Set("ColorAdjustment/PresetName", 4, "Three", -1);
     ComGUIManager manager(nullptr, &fakecom::Library::GetInterface);
-    RecordingGroup group(1, nullptr);
+    RecordingGroup group(1, nullptr, FrameTopicSet {});
     IdNamePairArray list;
     group.GetPresetList(kTicketKindColourAdjustPreset, "", "ColorAdjustment/PresetName", list, -1, -1);
     EXPECT_TRUE(list.IsEmpty());

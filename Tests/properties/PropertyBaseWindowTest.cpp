@@ -56,7 +56,7 @@ void* Data(intptr_t value)
 class BlockGroup : public clPropertyBase {
 public:
     BlockGroup(unsigned char mode, int first, int last)
-        : clPropertyBase(mode, nullptr)
+        : clPropertyBase(mode, nullptr, FrameTopicSet {})
     {
         m_nFirstControlId = first;
         m_nLastControlId = last;
@@ -75,7 +75,7 @@ public:
 class ResettingGroup : public clPropertyBase {
 public:
     ResettingGroup()
-        : clPropertyBase(0, nullptr)
+        : clPropertyBase(0, nullptr, FrameTopicSet {})
     {
     }
     using clPropertyBase::ResetChoiceDataToDefault;
@@ -106,7 +106,7 @@ protected:
         label = new wxStaticText(page, kLabel, "a label with several words to wrap somewhere");
         bitmap = new wxStaticBitmap(page, kBitmap, wxBitmap(8, 6));
         button = new QELButton(page, kButton, "button");
-        url = new clStaticTextOptionalURL(page, kUrl, "link");
+        url = new clStaticTextOptionalURL(page, kUrl, "link", nullptr);
         emptyChoice = new wxChoice(page, kEmptyChoice);
         for (wxWindow* w : page->GetChildren())
             m_sizer->Add(w, 0, wxALL, 2);
@@ -383,7 +383,7 @@ TEST_F(PropertyBaseWindowTest, ShortenedPathKeepsTheEndThatFits)
 
 TEST_F(PropertyBaseWindowTest, ModifiedListKeepsPresentControlsOnce)
 {
-    clPropertyBase group(0, nullptr);
+    clPropertyBase group(0, nullptr, FrameTopicSet {});
     group.AttachPage(page);
     group.MarkModified(kCheck);
     group.MarkModified(kCheck);
@@ -408,7 +408,7 @@ TEST_F(PropertyBaseWindowTest, ModifiedListKeepsPresentControlsOnce)
     EXPECT_EQ(0, group.GetModifiedCount());
 
     // Without a page nothing can be marked.
-    clPropertyBase bare(0, nullptr);
+    clPropertyBase bare(0, nullptr, FrameTopicSet {});
     bare.MarkModified(kCheck);
     EXPECT_EQ(0, bare.GetModifiedCount());
 }

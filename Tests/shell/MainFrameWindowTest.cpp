@@ -22,10 +22,10 @@ TEST_F(MainFrameTest, FirstStartOpensLoggedInWithPanesAndPages)
     Build(qeltest::ComLibraryFile());
     ASSERT_TRUE(m_frame->IsServerLinkReady());
     // Every window under the frame, the job list's own control as deep as any, is served the frame's parts.
-    const FrameTopicSet served = FindFrameTopics(m_frame->GetJobList()->GetTreeCtrl());
-    EXPECT_EQ(served.jobList, static_cast<FrameJobListLink*>(m_frame));
-    EXPECT_EQ(served.theme, static_cast<FrameTheme*>(m_frame));
-    EXPECT_EQ(served.menus, static_cast<FrameMenuStates*>(m_frame));
+    const wxWindow* deep = m_frame->GetJobList()->GetTreeCtrl();
+    EXPECT_EQ(FindFrameTopic<FrameJobListLink>(deep), static_cast<FrameJobListLink*>(m_frame));
+    EXPECT_EQ(FindFrameTopic<FrameTheme>(deep), static_cast<FrameTheme*>(m_frame));
+    EXPECT_EQ(FindFrameTopic<FrameMenuStates>(deep), static_cast<FrameMenuStates*>(m_frame));
     EXPECT_EQ(m_frame->GetSize(), wxSize(900, 720));
     EXPECT_EQ(m_frame->GetMinSize(), wxSize(490, 400));
 

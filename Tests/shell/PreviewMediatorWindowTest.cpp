@@ -76,7 +76,7 @@ protected:
     {
         clUnits::GetInstance().SetUnit(kUnitMillimetre);
         m_frame = new wxFrame(nullptr, wxID_ANY, "preview", wxPoint(0, 0), wxSize(900, 700));
-        m_canvas = new QELPreviewWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(860, 660), 0);
+        m_canvas = new QELPreviewWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(860, 660), 0, FrameTopicSet {});
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_canvas->CreateScrollBarSizer(), 1, wxEXPAND);
         m_frame->SetSizer(sizer);

@@ -1,7 +1,9 @@
 // Test double of the main frame's call interface: neutral answers, a record of every call by operation name,
-// and (on request) the colour theme engine hosted the way the real frame hosts it.
+// and (on request) the colour theme engine hosted the way the real frame hosts it. For a window handed a single
+// topic, FakeTopics.h has smaller doubles.
 //
 //   qeltest::FakeMainFrame frame;            // serves the frame's topics to windows no frame serves, until it goes
+//   auto* panel = new PropertiesPrint(parent, 0, nullptr, FrameTopicSet::Of(frame));
 //   frame.HostThemeEngine(engine);           // engine: a ColorThemeHandler (tests linking qel_controls)
 //   frame.ApplyColorTheme(3, false);
 //   EXPECT_EQ(frame.CallCount("EnableClipboardItems"), 1);
@@ -32,28 +34,6 @@ public:
     ~FakeMainFrame() override = default;
     FakeMainFrame(const FakeMainFrame&) = delete;
     FakeMainFrame& operator=(const FakeMainFrame&) = delete;
-
-    // While it lives, a published double serves nobody: the windows see no frame at all.
-    class Withdrawn {
-    public:
-        explicit Withdrawn(FakeMainFrame& frame)
-            : m_frame(frame)
-            , m_served(frame.m_server != nullptr)
-        {
-            m_frame.m_server.reset();
-        }
-        ~Withdrawn()
-        {
-            if (m_served)
-                m_frame.m_server = std::make_unique<FrameTopicServer>(nullptr, FrameTopicSet::Of(m_frame));
-        }
-        Withdrawn(const Withdrawn&) = delete;
-        Withdrawn& operator=(const Withdrawn&) = delete;
-
-    private:
-        FakeMainFrame& m_frame;
-        bool m_served;
-    };
 
     // ---- configuration of the answers
     int productType = 0;

@@ -81,8 +81,8 @@ bool ValueApplies(int index, unsigned char mode, int photometric, bool spotColor
 
 } // namespace
 
-clPropertyColorAdjustment::clPropertyColorAdjustment(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyColorAdjustment::clPropertyColorAdjustment(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 
@@ -492,6 +492,7 @@ void clPropertyColorAdjustment::OnAddOrOverwritePreset()
     if (!choice || !m_pTicketAccess)
         return;
     PresetFlowSteps steps;
+    steps.busyFrame = m_frame.dialogs;
     steps.namePrefix = Translate("Color Adjustment ");
     steps.prompt = Translate("Color adjustment preset name:");
     steps.refusedTitle = Translate("Add or overwrite preset");
@@ -524,7 +525,7 @@ void clPropertyColorAdjustment::OnRemovePreset()
         ShowChoiceToolTip();
         return;
     }
-    FrameBusy frameBusy;
+    FrameBusy frameBusy(m_frame.dialogs);
     if (AskPresetYesNo(m_pPage, Translate("Are you sure you want to delete the selected color adjustment preset?"),
             Translate("Deleting color adjustments presets"))
         != kPresetAnswerYes) {

@@ -90,8 +90,8 @@ void SetPanelShape(wxWindow* page, int id, const wxColour& colour, const wxSize&
 
 } // namespace
 
-clPropertyColorGradation::clPropertyColorGradation(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyColorGradation::clPropertyColorGradation(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 
@@ -725,7 +725,7 @@ clPropertyColorGradation::FileSave clPropertyColorGradation::SavePresetFile()
     const wxString suggestion = presetSelected ? selectedText : SuggestGradationPresetName(items);
     wxString name;
     {
-        FrameBusy frameBusy;
+        FrameBusy frameBusy(m_frame.dialogs);
         if (!AskPresetName(m_pPage, suggestion, Translate("Gradation preset name:"), presetSelected, name))
             return FileSave::Cancelled;
         if (name.empty())
@@ -750,7 +750,7 @@ clPropertyColorGradation::FileSave clPropertyColorGradation::SavePresetFile()
             m_pLogger->LogError("Gradation preset not written: " + path);
         // The changed curves are still only on the page: they stay changed, whatever the page's save clears.
         m_bCurveChanged = true;
-        FrameBusy frameBusy;
+        FrameBusy frameBusy(m_frame.dialogs);
         ShowPresetMessage(
             m_pPage, Translate("The gradation preset could not be written."), Translate("Gradation preset"), true);
         return FileSave::Failed;
@@ -797,7 +797,7 @@ void clPropertyColorGradation::OnRemovePreset()
     wxArrayInt ids;
     // A preset whose use cannot be checked stays: a job could still need it.
     if (m_pTicketAccess->GetTicketIds(kJobTicketKind, ids) != 0) {
-        FrameBusy frameBusy;
+        FrameBusy frameBusy(m_frame.dialogs);
         ShowPresetMessage(m_pPage,
             Translate("The preset was not deleted: the server's jobs could not be checked for it."), title, true);
         UpdateControlStates();
@@ -812,13 +812,13 @@ void clPropertyColorGradation::OnRemovePreset()
     }
     wxString users;
     if (ListJobsUsingGradation(jobs, selected, users)) {
-        FrameBusy frameBusy;
+        FrameBusy frameBusy(m_frame.dialogs);
         ShowPresetMessage(
             m_pPage, "Gradation preset is used by the jobs with the following IDs: " + users, title, true);
     } else {
         int answer = kPresetAnswerNo;
         {
-            FrameBusy frameBusy;
+            FrameBusy frameBusy(m_frame.dialogs);
             answer = AskPresetYesNo(
                 m_pPage, Translate("Are you sure you want to delete the selected gradation preset?"), title);
         }

@@ -147,8 +147,8 @@ void ShowSelectionToolTip(wxWindow* window, int id)
 
 } // namespace
 
-clPropertyColorManagement::clPropertyColorManagement(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyColorManagement::clPropertyColorManagement(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 
@@ -214,9 +214,8 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
     }
 
     if (auto* notebook = FindControl<wxNotebook>(page, Id::SourceNotebook)) {
-        if (FrameTheme* theme = FindFrameTopic<FrameTheme>(notebook))
-            theme->RegisterThemedWindow(
-                notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
+        if (FrameTheme* theme = m_frame.theme)
+            theme->RegisterThemedWindow(notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
         const char* const titles[] = { "CMYK", "RGB", "Grayscale", "Multicolor" };
         for (int space = 0; space < kSpaceCount && static_cast<size_t>(space) < notebook->GetPageCount(); ++space) {
             wxWindow* sub = notebook->GetPage(static_cast<size_t>(space));
@@ -1133,6 +1132,7 @@ void clPropertyColorManagement::OnAddOrOverwritePreset()
     if (!choice || !m_pTicketAccess)
         return;
     PresetFlowSteps steps;
+    steps.busyFrame = m_frame.dialogs;
     steps.namePrefix = Translate("Color Management ");
     steps.prompt = Translate("Color management preset name:");
     steps.refusedTitle = Translate("Overwrite color management preset");
@@ -1171,7 +1171,7 @@ void clPropertyColorManagement::OnRemovePreset()
         ShowSelectionToolTip(m_pPage, Id::PresetChoice);
         return;
     }
-    FrameBusy frameBusy;
+    FrameBusy frameBusy(m_frame.dialogs);
     if (AskPresetYesNo(m_pPage, Translate("Are you sure you want to delete the selected color management preset?"),
             Translate("Deleting color management presets"))
         != kPresetAnswerYes) {

@@ -66,8 +66,8 @@ clPropertyColorSpotColors::SelectedCollectionQuery& SelectedCollection()
 
 } // namespace
 
-clPropertyColorSpotColors::clPropertyColorSpotColors(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyColorSpotColors::clPropertyColorSpotColors(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 
@@ -556,7 +556,7 @@ clPropertyColorSpotColors::FileSave clPropertyColorSpotColors::SavePresetFile(bo
         = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) != kPlaceholder;
     const wxString selectedText = choice->GetStringSelection();
     const wxString suggestion = wxString::Format("SpotColor%u.bct", choice->GetCount());
-    FrameBusy frameBusy;
+    FrameBusy frameBusy(m_frame.dialogs);
     wxString name;
     if (!AskPresetName(m_pPage, presetSelected ? selectedText : suggestion, Translate("Spot color preset name:"),
             presetSelected, name))
@@ -651,7 +651,7 @@ void clPropertyColorSpotColors::OnRemovePreset()
         bool used = false;
         wxArrayInt ids;
         if (m_pTicketAccess->GetTicketIds(kJobTicketKind, ids) != 0) {
-            FrameBusy frameBusy;
+            FrameBusy frameBusy(m_frame.dialogs);
             ShowPresetMessage(m_pPage,
                 Translate("The preset was not deleted: the server's jobs could not be checked for it."),
                 Translate("Deleting spot color presets"), true);
@@ -677,7 +677,7 @@ void clPropertyColorSpotColors::OnRemovePreset()
                 ++listed;
             }
         }
-        FrameBusy frameBusy;
+        FrameBusy frameBusy(m_frame.dialogs);
         if (used) {
             ShowPresetMessage(m_pPage,
                 Translate("Spot color preset is used by the jobs with the following IDs: ") + jobs,

@@ -18,8 +18,8 @@
 void PropertiesLayout::CreateCollectionAndFooterGroups()
 {
     const auto mode = static_cast<unsigned char>(GetMode());
-    m_pCollection = std::make_unique<clPropertyCollection>(mode, GetLogger());
-    m_pFooter = std::make_unique<clPropertyFooter>(mode, GetLogger());
+    m_pCollection = std::make_unique<clPropertyCollection>(mode, GetLogger(), GetFrameTopics());
+    m_pFooter = std::make_unique<clPropertyFooter>(mode, GetLogger(), GetFrameTopics());
     BindCollectionAndFooterEvents();
 }
 

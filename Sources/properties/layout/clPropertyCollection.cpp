@@ -103,8 +103,8 @@ PageMailNote BookSetMediaNote(bool toJob, const wxString& name, int id, double w
 
 } // namespace
 
-clPropertyCollection::clPropertyCollection(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyCollection::clPropertyCollection(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
     for (int i = 0; i < kSpacingCount; ++i)
         m_aSpacings[i] = { kSpacingRows[i].defaultMm, 0.0, 1000.0, kSpacingRows[i].defaultMm };
@@ -182,7 +182,7 @@ void clPropertyCollection::AttachPage(wxWindow* page)
         orientation->Append(Translate("Maintain original orientation"), Data(4));
         orientation->SetSelection(0);
     }
-    if (FrameEnvironment* environment = FindFrameTopic<FrameEnvironment>(page)) {
+    if (FrameEnvironment* environment = m_frame.environment) {
         switch (environment->GetLanguage()) {
         case 1028:
         case 1031:
@@ -630,7 +630,7 @@ bool clPropertyCollection::ApplyPresetSettings()
         // The preset went away (another client removed it): the page keeps its values.
         if (m_pLogger)
             m_pLogger->LogError(wxString::Format("Collection preset %d not found; the page keeps its values", id));
-        FrameBusy busy;
+        FrameBusy busy(m_frame.dialogs);
         ShowPresetMessage(
             m_pPage, Translate("The chosen collection preset no longer exists."), Translate("Collection preset"), true);
         return false;
@@ -672,7 +672,7 @@ bool clPropertyCollection::ApplyPresetSettings()
         MarkModified(control);
     if (m_nLayoutSettings == CollectionLayout::Manual) {
         const wxString mediaName = batch.Text(media, wxString());
-        PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(m_pPage);
+        PageCrossTalk* pages = m_frame.pages;
         if (pages && mediaName == "TECCO:BOOK Set Classico")
             pages->SendPageMail(
                 PageMail::PredefinedMediaSizeAdded, BookSetMediaNote(m_cMode == 1, mediaName, 20000, 335.0, 210.0));
@@ -766,7 +766,7 @@ void clPropertyCollection::OnStorePreset()
     wxString name;
     int found = -1;
     {
-        FrameBusy busy;
+        FrameBusy busy(m_frame.dialogs);
         if (!AskPresetName(m_pPage, proposal, Translate("Collection preset name:"), !none, name)) {
             SetPresetToolTip();
             UpdateControlStates();
@@ -796,7 +796,7 @@ void clPropertyCollection::OnStorePreset()
         const int id = m_pTicketAccess->CreateTicket(kPresetKind);
         if (id < 0) {
             // Nothing is written when the server made no preset.
-            FrameBusy busy;
+            FrameBusy busy(m_frame.dialogs);
             ShowPresetMessage(m_pPage, Translate("The server did not create the preset."),
                 Translate("Add or overwrite preset"), true);
             SelectClientData(m_pPage, Id::PresetChoice, Data(chosenData));
@@ -822,7 +822,7 @@ void clPropertyCollection::OnStorePreset()
             wxString question = Translate("Do you want to apply this preset?");
             if (state == 2)
                 question += "\n" + Translate("If 'yes', some clones will be removed.");
-            FrameBusy busy;
+            FrameBusy busy(m_frame.dialogs);
             if (AskPresetYesNo(nullptr, question, "QEL Palindo") == kPresetAnswerYes) {
                 ApplyPresetLayout(m_nPresetId);
                 SelectClientData(m_pPage, Id::PresetChoice, Data(m_nPresetId));
@@ -846,7 +846,7 @@ void clPropertyCollection::OnRemovePreset()
     }
     int answer = kPresetAnswerNo;
     {
-        FrameBusy busy;
+        FrameBusy busy(m_frame.dialogs);
         answer = AskPresetYesNo(m_pPage, Translate("Are you sure you want to delete the selected collection preset?"),
             Translate("Deleting preset"));
     }
@@ -854,7 +854,7 @@ void clPropertyCollection::OnRemovePreset()
         if (!m_pTicketAccess->DeleteTicket(kPresetKind, id)) {
             if (m_pLogger)
                 m_pLogger->LogError(wxString::Format("Collection preset %d not deleted on the server", id));
-            FrameBusy busy;
+            FrameBusy busy(m_frame.dialogs);
             ShowPresetMessage(
                 m_pPage, Translate("The server did not remove the preset."), Translate("Deleting preset"), true);
             SetPresetToolTip();
@@ -1048,7 +1048,7 @@ void clPropertyCollection::RequestRearrange()
     if (m_pTicketAccess->GetTicketInt(kTicketKindJob, m_nTicketId, "General/ID", -1) != m_nTicketId)
         return;
     m_bKeepValues = false;
-    if (FrameJobListLink* jobList = FindFrameTopic<FrameJobListLink>(m_pPage)) {
+    if (FrameJobListLink* jobList = m_frame.jobList) {
         wxTreeEvent none(wxEVT_NULL);
         jobList->ConfirmPendingJobChanges(none, false);
     }
@@ -1302,7 +1302,7 @@ void clPropertyCollection::WriteCustomSizesNow()
 
 void clPropertyCollection::RebuildSizeMenus()
 {
-    FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(m_pPage);
+    FrameMenuStates* menus = m_frame.menus;
     if (!menus)
         return;
     menus->RebuildMediaSizeList(false);
@@ -1351,7 +1351,7 @@ void clPropertyCollection::DeleteCustomSize()
         presets.DeleteEntries();
     }
     if (!users.empty()) {
-        FrameBusy busy;
+        FrameBusy busy(m_frame.dialogs);
         ShowPresetMessage(m_pPage,
             Translate("This custom size is in use by the following Collection presets: ") + ListPresetNames(users),
             Translate("Deleting custom size"), true);

@@ -143,8 +143,8 @@ void clPropertyFooter::SetImageChooser(ImageChooser chooser)
     Chooser() = std::move(chooser);
 }
 
-clPropertyFooter::clPropertyFooter(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyFooter::clPropertyFooter(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 
@@ -177,9 +177,8 @@ void clPropertyFooter::AttachPage(wxWindow* page)
     m_pPage = page;
     m_nFirstControlId = FooterId::First;
     m_nLastControlId = FooterId::Last;
-    const FrameTopicSet frame = FindFrameTopics(page);
-    if (frame.environment)
-        m_nLanguage = frame.environment->GetLanguage();
+    if (m_frame.environment)
+        m_nLanguage = m_frame.environment->GetLanguage();
     m_tabs = { page, page };
     if (auto* notebook = FindControl<wxNotebook>(page, FooterId::Notebook)) {
         if (notebook->GetPageCount() >= 2) {
@@ -187,9 +186,8 @@ void clPropertyFooter::AttachPage(wxWindow* page)
             notebook->SetPageText(1, Translate("Collection Footer"));
             m_tabs = { notebook->GetPage(0), notebook->GetPage(1) };
         }
-        if (frame.theme)
-            frame.theme->RegisterThemedWindow(
-                notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
+        if (m_frame.theme)
+            m_frame.theme->RegisterThemedWindow(notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
     }
     for (int tab : { kPageTab, kCollectionTab }) {
         SetTabTexts(tab);
@@ -872,7 +870,7 @@ bool clPropertyFooter::ChooseImage(int tab)
     wxString path;
     bool chosen = false;
     {
-        FrameBusy frameBusy;
+        FrameBusy frameBusy(m_frame.dialogs);
         chosen = ChooseImageFile(m_pPage, path);
     }
     if (chosen) {
@@ -882,13 +880,13 @@ bool clPropertyFooter::ChooseImage(int tab)
             const wxString destination = JoinPath(folder, name);
             bool copy = true;
             if (!LooksLikeFooterPicture(path)) {
-                FrameBusy frameBusy;
+                FrameBusy frameBusy(m_frame.dialogs);
                 ShowPresetMessage(
                     m_pPage, Translate("The chosen file is not a JPEG or TIFF picture."), Translate("Choose..."), true);
                 copy = false;
             } else if (wxFileExists(destination)) {
                 // The folder may hold a file of that name that no job lists yet: never replace it unasked.
-                FrameBusy frameBusy;
+                FrameBusy frameBusy(m_frame.dialogs);
                 copy = AskPresetYesNo(m_pPage,
                            Translate("A file of this name is already in the image folder. Do you want to replace it?"),
                            Translate("Choose..."))
@@ -957,7 +955,7 @@ void clPropertyFooter::DeleteImage(int tab)
         std::vector<int> jobs;
         bool more = false;
         const bool known = FindJobsUsingImage(name, jobs, more);
-        FrameBusy frameBusy;
+        FrameBusy frameBusy(m_frame.dialogs);
         if (!known) {
             // Without the job list nobody can tell whether a job prints the image.
             ShowPresetMessage(m_pPage, Translate("The jobs could not be read from the server; the image is kept."),

@@ -63,8 +63,8 @@ bool CropMarkUsesGap(int type)
     return type == CropMarkType::Standard || type == CropMarkType::Tombo;
 }
 
-clPropertyMarksExt::clPropertyMarksExt(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyMarksExt::clPropertyMarksExt(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 

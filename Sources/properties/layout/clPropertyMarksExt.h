@@ -64,7 +64,7 @@ public:
     static constexpr int kSetCount = 2;
     enum Set : int { kPageSet = 0, kCollectionSet = 1 };
 
-    clPropertyMarksExt(unsigned char mode, CLogger* logger);
+    clPropertyMarksExt(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
     ~clPropertyMarksExt() override;
 
     int Load(int ticketId) override;

@@ -146,8 +146,8 @@ CropSides CropsStoredForAngle(const CropSides& s, int angle, double fx, double f
     }
 }
 
-clPropertyPageLayout::clPropertyPageLayout(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyPageLayout::clPropertyPageLayout(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
 }
 
@@ -996,7 +996,7 @@ void clPropertyPageLayout::AddCustomSize()
         Enable(m_pPage, Id::RemoveSizeButton, true);
     if (m_cMode == 1)
         WriteCustomSizes(unit);
-    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(m_pPage)) {
+    if (FrameMenuStates* menus = m_frame.menus) {
         menus->RebuildMediaSizeList(true);
         menus->FillFitToSubmenus(true);
         menus->UpdateScaleMenuChecks();
@@ -1039,7 +1039,7 @@ void clPropertyPageLayout::RemoveCustomSize()
         }
     }
     if (count > 0) {
-        propertygroup::FrameBusy busy;
+        propertygroup::FrameBusy busy(m_frame.dialogs);
         ShowPresetMessage(m_pPage,
             Translate("This custom size is in use by the following Collection presets: ") + users,
             Translate("Deleting custom size"), true);
@@ -1051,7 +1051,7 @@ void clPropertyPageLayout::RemoveCustomSize()
         MarkModified(Id::RemoveSizeButton);
         FillSizeChoice();
     }
-    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(m_pPage)) {
+    if (FrameMenuStates* menus = m_frame.menus) {
         menus->RebuildMediaSizeList(true);
         menus->FillFitToSubmenus(true);
         menus->UpdateScaleMenuChecks();
@@ -1231,7 +1231,7 @@ void clPropertyPageLayout::SelectMatchingSize()
             Enable(m_pPage, Id::SizeChoice, false);
         }
     }
-    if (FrameMenuStates* menus = FindFrameTopic<FrameMenuStates>(m_pPage))
+    if (FrameMenuStates* menus = m_frame.menus)
         menus->UpdateScaleMenuChecks();
     UpdateControlStates();
 }
@@ -1853,7 +1853,7 @@ void clPropertyPageLayout::OnPresetPicked(bool modifiedBefore)
             UnmarkModified(Id::PresetChoice);
         ReloadPresetList();
         FillPresetChoice();
-        propertygroup::FrameBusy frameBusy;
+        propertygroup::FrameBusy frameBusy(m_frame.dialogs);
         ShowPresetMessage(m_pPage, Translate("The chosen page layout preset no longer exists."),
             Translate("Page layout preset"), true);
     }
@@ -1940,7 +1940,7 @@ void clPropertyPageLayout::OnAddOrOverwritePreset()
         : GetStringSelection(m_pPage, Id::PresetChoice, wxString());
     wxString name;
     {
-        propertygroup::FrameBusy frameBusy;
+        propertygroup::FrameBusy frameBusy(m_frame.dialogs);
         if (!AskPresetName(m_pPage, suggestion, Translate("Page Layout preset name:"), !none, name))
             return;
         if (name.empty())
@@ -1962,7 +1962,7 @@ void clPropertyPageLayout::OnAddOrOverwritePreset()
     if (index < 0) {
         presetId = m_pTicketAccess->CreateTicket(kPresetTicketKind);
         if (presetId < 0) {
-            propertygroup::FrameBusy frameBusy;
+            propertygroup::FrameBusy frameBusy(m_frame.dialogs);
             ShowPresetMessage(m_pPage, Translate("The server did not create the preset."),
                 Translate("Add or overwrite preset"), true);
             return;
@@ -1974,7 +1974,7 @@ void clPropertyPageLayout::OnAddOrOverwritePreset()
         presetId = DataValue(choice->GetClientData(static_cast<unsigned int>(index)));
         if (presetId == kNoPreset) {
             // "None" stands for no preset: there is nothing to overwrite under its name.
-            propertygroup::FrameBusy frameBusy;
+            propertygroup::FrameBusy frameBusy(m_frame.dialogs);
             ShowPresetMessage(nullptr,
                 name
                     + Translate(
@@ -1999,14 +1999,14 @@ void clPropertyPageLayout::OnRemovePreset()
     if (!choice || !m_pTicketAccess || index < 0 || presetId == kNoPreset)
         return;
     {
-        propertygroup::FrameBusy frameBusy;
+        propertygroup::FrameBusy frameBusy(m_frame.dialogs);
         if (AskPresetYesNo(m_pPage, Translate("Are you sure you want to delete the selected page layout preset?"),
                 Translate("Deleting preset"))
             != kPresetAnswerYes)
             return;
     }
     if (!m_pTicketAccess->DeleteTicket(kPresetTicketKind, presetId)) {
-        propertygroup::FrameBusy frameBusy;
+        propertygroup::FrameBusy frameBusy(m_frame.dialogs);
         ShowPresetMessage(
             m_pPage, Translate("The preset could not be deleted on the server."), Translate("Deleting preset"), true);
         return;

@@ -107,7 +107,7 @@ CropSides CropsStoredForAngle(const CropSides& shown, int angle, double fx, doub
 
 class clPropertyPageLayout : public clPropertyBase {
 public:
-    clPropertyPageLayout(unsigned char mode, CLogger* logger);
+    clPropertyPageLayout(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
     ~clPropertyPageLayout() override;
 
     int GetModifiedCount() override;

@@ -17,8 +17,8 @@ constexpr int kPrinterSettingsKind = 7;
 
 } // namespace
 
-clPropertyDevice::clPropertyDevice(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyDevice::clPropertyDevice(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
     m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
 }
@@ -317,7 +317,7 @@ void clPropertyDevice::ApplyDeviceChoice()
     if (m_pTicketAccess != nullptr)
         m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "Output/Prn/Printer/Model", model, -1, 1);
     m_SelectionSaved = false;
-    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages) {
+    if (PageCrossTalk* pages = m_frame.pages) {
         PageMailNote note;
         note.id = model;
         pages->SendPageMail(PageMail::PrinterModelChosen, note);
@@ -335,7 +335,7 @@ void clPropertyDevice::RevertDeviceSelection()
         m_PrinterName = m_SavedPrinterName;
         m_SelectionSaved = true;
     }
-    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+    if (PageCrossTalk* pages = m_frame.pages)
         pages->SendPageMail(PageMail::WizardMediaSizePageFlag, PageMailNote {});
 }
 

@@ -45,8 +45,8 @@ int IdByName(const IdNamePairArray& list, const wxString& name)
 
 } // namespace
 
-clPropertyMedia::clPropertyMedia(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyMedia::clPropertyMedia(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
     m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
 }
@@ -539,7 +539,7 @@ void clPropertyMedia::MembersToControls()
     SetDoubleValue(m_pPage, Id::Width, m_dWidth);
     SetDoubleValue(m_pPage, Id::Height, m_dHeight);
     SetCheck(m_pPage, Id::Borderless, m_bBorderless);
-    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+    if (PageCrossTalk* pages = m_frame.pages)
         pages->SendPageMail(PageMail::PrefsMediaSizeChanged,
             MediaSizeNote(ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom,
                 m_bReload));
@@ -721,7 +721,7 @@ void clPropertyMedia::ReportMedia(int controlId)
                 m_dMarginTop, m_dMarginRight, m_dMarginBottom);
         return;
     }
-    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+    if (PageCrossTalk* pages = m_frame.pages)
         pages->SendPageMail(PageMail::PrefsMediaSizeChanged,
             MediaSizeNote(
                 ToMm(m_dWidth), ToMm(m_dHeight), m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom, true));
@@ -750,7 +750,7 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
         FillFormatChoice();
         m_nMediaSizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
         LoadSizeAndMargins(m_nMediaSizeId);
-        if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+        if (PageCrossTalk* pages = m_frame.pages)
             pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, IsRollMedia(), false));
         PutSize();
         MarkModified(Id::FormatChoice);
@@ -762,7 +762,7 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
         m_strMediaSize = GetStringSelection(m_pPage, Id::FormatChoice, m_strMediaSize);
         LoadSizeAndMargins(m_nMediaSizeId);
         PutSize();
-        if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+        if (PageCrossTalk* pages = m_frame.pages)
             pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, IsRollMedia(), false));
         MarkModified(Id::Width);
         MarkModified(Id::Height);
@@ -944,7 +944,7 @@ void clPropertyMedia::AddPredefinedMediaSize(const wxString& name, int id, doubl
     FillFormatChoice();
     PutSize();
     MarkModified(Id::FormatChoice);
-    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+    if (PageCrossTalk* pages = m_frame.pages)
         pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, IsRollMedia(), false));
     MarkModified(Id::Width);
     MarkModified(Id::Height);
@@ -958,7 +958,7 @@ void clPropertyMedia::RestoreDefaults()
     if (!m_sources.empty()) {
         m_sources.Clear();
         ClearChoice(m_pPage, Id::SourceChoice);
-        if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages) {
+        if (PageCrossTalk* pages = m_frame.pages) {
             pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, false, true));
             pages->SendPageMail(
                 PageMail::PrefsMediaSizeChanged, MediaSizeNote(ToMm(297), ToMm(420), 0, 0, 0, 0, false));

@@ -45,8 +45,8 @@ bool ListsValue(const wxArrayInt& values, int value)
 
 } // namespace
 
-clPropertyPort::clPropertyPort(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyPort::clPropertyPort(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
     m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
 }

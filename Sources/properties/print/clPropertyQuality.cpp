@@ -51,8 +51,8 @@ uint32_t Signature(const char text[5])
 
 } // namespace
 
-clPropertyQuality::clPropertyQuality(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyQuality::clPropertyQuality(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
     , m_calibration(logger)
 {
     m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
@@ -427,7 +427,7 @@ void clPropertyQuality::ShowMediaProfilePath()
     m_sMediaProfilePath = (selection >= 0 && static_cast<size_t>(selection) < m_aQualityProfiles.size())
         ? m_aQualityProfiles[selection].name
         : wxString();
-    if (FrameEnvironment* environment = FindFrameTopics(m_pPage).environment)
+    if (FrameEnvironment* environment = m_frame.environment)
         environment->SetHotFolderActive(!m_sMediaProfilePath.empty());
     auto* label = FindControl<wxStaticText>(m_pPage, Id::ProfilePathText);
     if (label == nullptr)
@@ -757,7 +757,7 @@ void clPropertyQuality::ShowRow(int id, bool show)
 void clPropertyQuality::UpdateExpertControls()
 {
     bool expert = false;
-    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+    if (PageCrossTalk* pages = m_frame.pages)
         pages->GetExpertMode(expert);
     if (m_cMode == 0)
         ShowRow(Id::CalibrateHeading, m_bCalibrationAvailable && expert);
@@ -1194,7 +1194,7 @@ void clPropertyQuality::ConnectProfile()
             ::chmod(copy.fn_str(), 0600);
     }
     wxString library = m_programFolder;
-    FrameEnvironment* environment = FindFrameTopics(m_pPage).environment;
+    FrameEnvironment* environment = m_frame.environment;
     if (library.empty() && environment != nullptr)
         library = environment->GetProgramFolder();
     if (library.empty())

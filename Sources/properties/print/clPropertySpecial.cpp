@@ -53,8 +53,8 @@ int HeaterRow(int type)
 
 } // namespace
 
-clPropertySpecial::clPropertySpecial(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertySpecial::clPropertySpecial(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
 {
     m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
     // The order is the order of loading; SaveToTicket writes in an order of its own.
@@ -548,7 +548,7 @@ bool clPropertySpecial::OffersAnyOption() const
 void clPropertySpecial::UpdateControlStates()
 {
     bool white = true;
-    if (PageCrossTalk* pages = FindFrameTopics(m_pPage).pages)
+    if (PageCrossTalk* pages = m_frame.pages)
         pages->GetExpertMode(white);
     auto offered = [&](int id) {
         if (const ListOption* l = FindList(id))

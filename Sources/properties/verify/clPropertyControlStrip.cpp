@@ -141,8 +141,9 @@ const clPropertyControlStrip::Keys& clPropertyControlStrip::K() const
     return m_nStrip == 2 ? second : first;
 }
 
-clPropertyControlStrip::clPropertyControlStrip(unsigned char mode, CLogger* logger, int strip)
-    : clPropertyBase(mode, logger)
+clPropertyControlStrip::clPropertyControlStrip(
+    unsigned char mode, CLogger* logger, const FrameTopicSet& frame, int strip)
+    : clPropertyBase(mode, logger, frame)
     , m_nStrip(strip == 2 ? 2 : 1)
     , m_pCriteria(std::make_unique<CVerificationCriteria>())
 {
@@ -317,7 +318,7 @@ void clPropertyControlStrip::FillChartChoice()
     const bool wantedListed
         = std::find(m_arrDeviceIds.begin(), m_arrDeviceIds.end(), static_cast<long>(wanted)) != m_arrDeviceIds.end();
     wxArrayString names;
-    if (m_pTicketAccess && FindFrameTopic<PageCrossTalk>(m_pPage) && wantedListed) {
+    if (m_pTicketAccess && m_frame.pages && wantedListed) {
         ComGUIManager& t = *m_pTicketAccess;
         wxArrayInt ids;
         t.GetTicketIntArray(kSystemKind, 1, "System/Controlstrip/TicketID", ids);
@@ -532,7 +533,7 @@ void clPropertyControlStrip::UpdateVerifyControls(bool enable)
     // never shown.
     const bool labelPossible = enable && m_bVerifyActive && labelAllowed;
     bool sheetMedia = false;
-    PageCrossTalk* pages = labelPossible && m_nStrip == 2 ? FindFrameTopic<PageCrossTalk>(m_pPage) : nullptr;
+    PageCrossTalk* pages = labelPossible && m_nStrip == 2 ? m_frame.pages : nullptr;
     if (pages)
         sheetMedia = pages->GetPrintPageState(IsJobMode());
     SetCheck(m_pPage, Id(AutoLabelCheck), printLabel && labelAllowed);
@@ -576,7 +577,7 @@ int clPropertyControlStrip::SaveToTicket()
         Enable(m_pPage, Id(VerifyButton), false);
         Enable(m_pPage, Id(OptimizeButton), false);
     }
-    PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(m_pPage);
+    PageCrossTalk* pages = m_frame.pages;
     if (IsModified(Id(ChartChoice)) || (pages && pages->GetPrefsPrintFlag()))
         WriteChartToTicket();
     if (IsModified(Id(ColorManagedCheck)) || IsModified(Id(PagesRadio)) || IsModified(Id(SheetsRadio)))
@@ -652,7 +653,7 @@ void clPropertyControlStrip::WriteChartToTicket()
         WriteInt("Job/Display/Status", 193);
     }
     const bool ofJob = IsJobMode();
-    PageCrossTalk* pages = FindFrameTopic<PageCrossTalk>(m_pPage);
+    PageCrossTalk* pages = m_frame.pages;
     WriteInt("Footer/ControlstripMode", pages && pages->IsControlStripOnPages(ofJob) ? 1 : 0);
     WriteInt("Footer/Nesting/ControlstripMode", pages && pages->IsControlStripOnSheets(ofJob) ? 1 : 0);
 }
@@ -867,7 +868,7 @@ void clPropertyControlStrip::RemoveSelectedPreset()
             nullptr, Translate("Are You sure you want to delete the selected preset?"), Translate("Preset Deletion"))
         == kPresetAnswerNo)
         return;
-    FrameJobListLink* jobList = FindFrameTopic<FrameJobListLink>(m_pPage);
+    FrameJobListLink* jobList = m_frame.jobList;
     if (!jobList)
         return;
     auto* presets = FindControl<wxChoice>(m_pPage, Id(PresetChoice));

@@ -22,7 +22,7 @@ public:
     // The entries of a choice as the group filled it: text and client data.
     using ChoiceEntries = std::vector<std::pair<wxString, long>>;
 
-    clPropertyControlStrip(unsigned char mode, CLogger* logger, int strip);
+    clPropertyControlStrip(unsigned char mode, CLogger* logger, const FrameTopicSet& frame, int strip);
     ~clPropertyControlStrip() override;
 
     void OnCommand(wxCommandEvent& event) override;
@@ -120,16 +120,16 @@ private:
 
 class clPropertyControlStrip1 : public clPropertyControlStrip {
 public:
-    clPropertyControlStrip1(unsigned char mode, CLogger* logger)
-        : clPropertyControlStrip(mode, logger, 1)
+    clPropertyControlStrip1(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+        : clPropertyControlStrip(mode, logger, frame, 1)
     {
     }
 };
 
 class clPropertyControlStrip2 : public clPropertyControlStrip {
 public:
-    clPropertyControlStrip2(unsigned char mode, CLogger* logger)
-        : clPropertyControlStrip(mode, logger, 2)
+    clPropertyControlStrip2(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+        : clPropertyControlStrip(mode, logger, frame, 2)
     {
     }
 };

@@ -42,8 +42,9 @@ const OptionPair kPairs[] = {
 
 const char* const clPropertyDeviceVerification::kDefaultDeviceName = "QEL DM-4200";
 
-clPropertyDeviceVerification::clPropertyDeviceVerification(unsigned char mode, CLogger* logger)
-    : clPropertyBase(mode, logger)
+clPropertyDeviceVerification::clPropertyDeviceVerification(
+    unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    : clPropertyBase(mode, logger, frame)
     , m_broker(std::make_shared<Platform::GaugeBroker>())
 {
 }

@@ -16,7 +16,7 @@ public:
     static constexpr int kDefaultDeviceId = 15;
     static const char* const kDefaultDeviceName;
 
-    clPropertyDeviceVerification(unsigned char mode, CLogger* logger);
+    clPropertyDeviceVerification(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
 
     int Load(int ticketId) override;
     void OnCommand(wxCommandEvent& event) override;

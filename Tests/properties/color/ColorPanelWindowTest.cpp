@@ -86,7 +86,7 @@ protected:
 
     void OpenPanel(ComGUIManager* manager, int mode)
     {
-        panel = new PropertiesColor(m_panel, mode, nullptr);
+        panel = new PropertiesColor(m_panel, mode, nullptr, FrameTopicSet::Of(frame));
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateColorPropertiesNotebook(panel, false, true, true, true, true, true);
         notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));

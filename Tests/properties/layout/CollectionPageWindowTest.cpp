@@ -142,7 +142,7 @@ protected:
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
-        panel = new PropertiesLayout(m_panel, mode, logger);
+        panel = new PropertiesLayout(m_panel, mode, logger, topics);
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateLayoutNotebook(panel, false, true);
         notebook = B::FindControl<wxNotebook>(panel, kPropertyNotebookId);
@@ -263,6 +263,7 @@ protected:
     StandInSession session;
     ComGUIManager* server = nullptr;
     qeltest::FakeMainFrame frame;
+    FrameTopicSet topics = FrameTopicSet::Of(frame); // handed to the panel
     RecordingLink link;
     PropertiesLayout* panel = nullptr;
     wxNotebook* notebook = nullptr;
@@ -679,13 +680,13 @@ TEST_F(CollectionPageWindowTest, AManualPresetStoredAgainWhileAMemberIsGoneHolds
     EXPECT_EQ(expected, link.calls);
 }
 
-// A manual layout preset made for a book set offers the set's own media size to the print page of the frame serving
-// the collection page (the preferences' print page here); other media offer nothing, and a frame that merely serves
-// windows nobody else serves (the fixture's) is never asked.
-TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfTheServingFrame)
+// A manual layout preset made for a book set offers the set's own media size to the print page of the frame the
+// panel was given (the preferences' print page here); other media offer nothing, and another frame (the fixture's)
+// is never asked.
+TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfTheGivenFrame)
 {
     MailRecordingFrame owner;
-    const FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
+    topics = FrameTopicSet::Of(owner);
     Open(0);
     ASSERT_EQ(0, panel->Load(1));
     names = { "Book" };

@@ -92,7 +92,7 @@ protected:
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
-        panel = new PropertiesLayout(m_panel, mode, nullptr);
+        panel = new PropertiesLayout(m_panel, mode, nullptr, FrameTopicSet::Of(frame));
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateLayoutNotebook(panel, false, true);
         notebook = B::FindControl<wxNotebook>(panel, kPropertyNotebookId);

@@ -149,7 +149,7 @@ protected:
             m_sizer->Detach(panel);
             panel->Destroy();
         }
-        panel = new PropertiesLayout(m_panel, mode, &logger);
+        panel = new PropertiesLayout(m_panel, mode, &logger, FrameTopicSet {});
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateLayoutNotebook(panel, false, true);
         auto* notebook = B::FindControl<wxNotebook>(panel, kPropertyNotebookId);

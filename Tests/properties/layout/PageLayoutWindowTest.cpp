@@ -117,7 +117,7 @@ protected:
             m_sizer->Detach(panel);
             panel->Destroy();
         }
-        panel = new PropertiesLayout(m_panel, mode, nullptr);
+        panel = new PropertiesLayout(m_panel, mode, nullptr, topics);
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateLayoutNotebook(panel, false, true);
         notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
@@ -207,6 +207,7 @@ protected:
     qeltest::TempDir m_journalFolder;
     std::string m_journal;
     qeltest::FakeMainFrame frame;
+    FrameTopicSet topics = FrameTopicSet::Of(frame); // handed to the panel
     RecordingLayoutLink preview;
     PropertiesLayout* panel = nullptr;
     wxNotebook* notebook = nullptr;
@@ -412,13 +413,12 @@ TEST_F(PageLayoutWindowTest, CustomSizesAreAddedAndRemovedWithoutTouchingTheOthe
     EXPECT_EQ(9u, CustomScale().size());
 }
 
-// The size menus are the menus of the frame serving the page's window: a scale mode chosen and a custom size added
-// or removed bring that frame's menus up to date, and a frame that merely serves windows nobody else serves (the
-// fixture's) hears nothing of it.
-TEST_F(PageLayoutWindowTest, CustomSizesUpdateTheMenusOfTheFrameServingThePage)
+// The size menus are the menus of the frame the panel was given: a scale mode chosen and a custom size added or
+// removed bring that frame's menus up to date, and another frame (the fixture's) hears nothing of it.
+TEST_F(PageLayoutWindowTest, CustomSizesUpdateTheMenusOfTheGivenFrame)
 {
     qeltest::FakeMainFrame owner(false);
-    const FrameTopicServer served(m_frame, FrameTopicSet::Of(owner));
+    topics = FrameTopicSet::Of(owner);
     const int job = session.CreateJob(320, 450);
     Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
     OpenPanel(1);

@@ -122,7 +122,7 @@ protected:
     void Open(int mode, int ticketId)
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
-        m_panel = new PropertiesPrint(m_frame, mode, nullptr);
+        m_panel = new PropertiesPrint(m_frame, mode, nullptr, m_topics);
         CreatePrintNotebook(m_panel, false, true);
         m_notebook = dynamic_cast<wxNotebook*>(m_panel->FindWindow(kPropertyNotebookId));
         ASSERT_NE(m_notebook, nullptr);
@@ -220,6 +220,8 @@ protected:
 
     std::string m_root;
     std::unique_ptr<ComGUIManager> m_manager;
+    // The frame the panel is given: none unless a test hands one.
+    FrameTopicSet m_topics;
     wxFrame* m_frame = nullptr;
     PropertiesPrint* m_panel = nullptr;
     wxNotebook* m_notebook = nullptr;
@@ -421,6 +423,7 @@ TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
 {
     // The calibration section is shown in expert mode.
     qeltest::FakeMainFrame mainFrame;
+    m_topics = FrameTopicSet::Of(mainFrame);
     mainFrame.expertMode = true;
     ScriptedPrinter printer;
     PrinterRemote::SetLibrary(&printer);
@@ -500,7 +503,7 @@ TEST_F(PrintPagesTest, APrinterFoundOnTheNetworkFillsAddressAndProtocol)
     discovery.ResolveReply({ "Office\\032Jet._printer._tcp.local.", "jet.local.", 515,
         { 12, 'u', 's', 'b', '_', 'M', 'D', 'L', '=', 'J', 'e', 't', '1' } });
     m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
-    m_panel = new PropertiesPrint(m_frame, 0, nullptr);
+    m_panel = new PropertiesPrint(m_frame, 0, nullptr, m_topics);
     m_panel->SetPrinterDiscovery(&discovery);
     CreatePrintNotebook(m_panel, false, true);
     m_notebook = dynamic_cast<wxNotebook*>(m_panel->FindWindow(kPropertyNotebookId));
@@ -576,6 +579,7 @@ void OfferOptions(ComGUIManager& manager, int model, const std::vector<std::pair
 TEST_F(PrintPagesTest, InThePreferencesAMediaChangeGoesToTheFrameNotThePreview)
 {
     qeltest::FakeMainFrame mainFrame;
+    m_topics = FrameTopicSet::Of(mainFrame);
     RecordingMediaListener listener;
     Open(0, 1);
     m_panel->SetMediaSizeListener(&listener);
@@ -588,6 +592,7 @@ TEST_F(PrintPagesTest, InThePreferencesAMediaChangeGoesToTheFrameNotThePreview)
 TEST_F(PrintPagesTest, AddRgbMediaProfileStartsTheProfileToolAndNothingElse)
 {
     qeltest::FakeMainFrame mainFrame;
+    m_topics = FrameTopicSet::Of(mainFrame);
     Open(0, 1);
     m_panel->ClearModified();
     Click(kMediaSet, MediaSetPageId::RgbProfileButton);

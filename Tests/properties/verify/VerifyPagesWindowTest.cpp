@@ -141,7 +141,7 @@ protected:
     void Open(int mode, int ticketId)
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Verify", wxDefaultPosition, wxSize(620, 1150));
-        m_panel = new PropertiesVerify(m_frame, mode, nullptr);
+        m_panel = new PropertiesVerify(m_frame, mode, nullptr, FrameTopicSet::Of(m_mainFrame));
         m_mainFrame.panel = m_panel;
         CreateVerifyNotebook(m_panel, false, true);
         m_notebook = dynamic_cast<wxNotebook*>(m_panel->FindWindow(kPropertyNotebookId));
