@@ -9,6 +9,7 @@
 //   EXPECT_EQ(frame.CallCount("EnableClipboardItems"), 1);
 #pragma once
 
+#include "FakeTopics.h"
 #include "controls/DialogIds.h"
 #include "core/clMainFrameInterface.h"
 
@@ -23,7 +24,10 @@
 
 namespace qeltest {
 
-class FakeMainFrame : public clMainFrameInterface {
+// The whole frame with a record of its calls, the root of the frame double's topic answers.
+class RecordedFrame : public clMainFrameInterface, public CallRecord { };
+
+class FakeMainFrame : public MenuStatesDouble<DialogsDouble<RecordedFrame>> {
 public:
     // publish: serve every window no frame serves, for the double's lifetime.
     explicit FakeMainFrame(bool publish = true)
@@ -42,19 +46,10 @@ public:
     bool jobInputPaused = false;
     bool printerReady = false;
     wxString programFolder;
-    wxWindow* frameWindow = nullptr;
-    wxWindow* preferencesDialog = nullptr;
     int confirmAnswer = DialogAnswer::No; // "No": nothing pending
     long openFilesResult = 0;
 
     // ---- what the callers handed over
-    std::vector<std::string> calls;
-    bool clipboardActive = false;
-    wxTextCtrl* clipboardOwner = nullptr;
-    wxString documentExtension;
-    wxString documentPath;
-    int previewBackgroundItem = -1;
-    int busyCounter = 0;
     int themeType = 0; // 0 until a theme was applied
     std::vector<wxWindow*> paneWindows; // role 0x600
     std::vector<wxWindow*> listWindows; // role 0x1400
@@ -71,12 +66,6 @@ public:
     wxColour headerColour = *wxWHITE;
     wxColour headerEdgeColour = *wxWHITE;
 
-    int CallCount(const std::string& operation) const
-    {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), operation));
-    }
-    bool WasCalled(const std::string& operation) const { return CallCount(operation) > 0; }
-    void ClearCalls() { calls.clear(); }
 
     // Routes the theme operations to an engine (the real ColorThemeHandler), as the frame does. The engine must
     // outlive this double. A template, so that tests that never host an engine need not link the controls.
@@ -95,23 +84,6 @@ public:
     }
 
     // ---- the interface
-    void UpdatePaneMenuLabels() override { Record("UpdatePaneMenuLabels"); }
-    void UpdatePageNavigation() override { Record("UpdatePageNavigation"); }
-    void RebuildMediaSizeList(bool) override { Record("RebuildMediaSizeList"); }
-    void UpdateLayoutMenuStates() override { Record("UpdateLayoutMenuStates"); }
-    void CheckPreviewBackgroundItem(int index) override
-    {
-        Record("CheckPreviewBackgroundItem");
-        previewBackgroundItem = index;
-    }
-    void UpdateScaleMenuChecks() override { Record("UpdateScaleMenuChecks"); }
-    void UpdateZoomMenuStates() override { Record("UpdateZoomMenuStates"); }
-    void EnableClipboardItems(bool enable, wxTextCtrl* owner) override
-    {
-        Record("EnableClipboardItems");
-        clipboardActive = enable;
-        clipboardOwner = owner;
-    }
     void CommitJobListSelection(bool) override { Record("CommitJobListSelection"); }
     // Delivered the way the frame delivers them, so the record names the operation that carried the request.
     void SendPageMail(PageMail kind, const PageMailNote& note) override { DeliverPageMail(*this, kind, note); }
@@ -126,21 +98,13 @@ public:
         expert = expertMode;
     }
     void ShowSecondaryOptionSizers(bool, bool) override { Record("ShowSecondaryOptionSizers"); }
-    void FillFitToSubmenus(bool) override { Record("FillFitToSubmenus"); }
-    void ResetPreferencesToFactory() override { Record("ResetPreferencesToFactory"); }
-    void ShowAboutDialog(wxCommandEvent&) override { Record("ShowAboutDialog"); }
-    void OnHelpMenu(wxCommandEvent&) override { Record("OnHelpMenu"); }
     void OnJobCommandEvent(wxCommandEvent&) override { Record("OnJobCommandEvent"); }
-    void ShowSetupWizard(wxWindow*, bool, int) override { Record("ShowSetupWizard"); }
-    void ShowPreferencesDialog(wxWindow*) override { Record("ShowPreferencesDialog"); }
     bool IsJobInputPaused() override
     {
         Record("IsJobInputPaused");
         return jobInputPaused;
     }
     void SetHotFolderActive(bool) override { Record("SetHotFolderActive"); }
-    void SavePreferencesFile() override { Record("SavePreferencesFile"); }
-    void LoadPreferencesFile() override { Record("LoadPreferencesFile"); }
     void UpdateJobMenuStates(int, bool, bool, bool, bool) override { Record("UpdateJobMenuStates"); }
     wxString GetProgramFolder() override
     {
@@ -153,24 +117,6 @@ public:
         Record("IsPrinterReady");
         return printerReady;
     }
-    void OpenDocument(const wxString& extension, const wxString& path) override
-    {
-        Record("OpenDocument");
-        documentExtension = extension;
-        documentPath = path;
-    }
-    void RunUpdater(const wxString&) override { Record("RunUpdater"); }
-    wxWindow* GetFrameWindow() override
-    {
-        Record("GetFrameWindow");
-        return frameWindow;
-    }
-    wxWindow* GetPreferencesDialog() override
-    {
-        Record("GetPreferencesDialog");
-        return preferencesDialog;
-    }
-    void OnOpenDialogTimer() override { Record("OnOpenDialogTimer"); }
     void GetSpotColorNameLists(wxArrayString& pantone, int& pantoneValue, wxArrayString& hks, int& hksValue,
         wxArrayString& toyo, int& toyoValue, wxArrayString& dic, int& dicValue, wxArrayString& printer,
         int& printerValue) override
@@ -229,7 +175,6 @@ public:
         Record("OpenFiles");
         return openFilesResult;
     }
-    void RequestAttentionIfInactive() override { Record("RequestAttentionIfInactive"); }
     int ConfirmPendingJobChanges(wxTreeEvent&, bool) override
     {
         Record("ConfirmPendingJobChanges");
@@ -356,23 +301,6 @@ public:
         colour = headerEdgeColour;
     }
     void SetPreviewJobId(long) override { Record("SetPreviewJobId"); }
-    void BeginBusy() override
-    {
-        Record("BeginBusy");
-        ++busyCounter;
-    }
-    void EndBusy() override
-    {
-        Record("EndBusy");
-        if (busyCounter > 0)
-            --busyCounter;
-    }
-    bool IsBusy() override
-    {
-        Record("IsBusy");
-        return busyCounter != 0;
-    }
-    void LaunchProfileTool() override { Record("LaunchProfileTool"); }
     void ShowCloneDialog() override { Record("ShowCloneDialog"); }
     bool GetJobsByComparisonMethod(int, wxArrayInt&) override
     {
@@ -387,7 +315,6 @@ public:
     }
 
 private:
-    void Record(const char* operation) { calls.emplace_back(operation); }
     static void Recolour(const std::vector<wxWindow*>& windows, const wxColour& colour)
     {
         for (wxWindow* window : windows)

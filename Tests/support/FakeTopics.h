@@ -27,38 +27,45 @@ public:
         return static_cast<int>(std::count(calls.begin(), calls.end(), operation));
     }
     bool WasCalled(const std::string& operation) const { return CallCount(operation) > 0; }
+    void ClearCalls() { calls.clear(); }
 
 protected:
     void Record(const char* operation) { calls.emplace_back(operation); }
 };
 
-class FakeMenuStates : public FrameMenuStates, public CallRecord {
+// A topic with a record of its calls: the base of a single-topic double.
+template <class Topic> class RecordedTopic : public Topic, public CallRecord { };
+
+// The menu states' operations answered and recorded. Base is a topic double's root (RecordedTopic) or a whole
+// frame's (FakeMainFrame), so one set of answers serves both.
+template <class Base> class MenuStatesDouble : public Base {
 public:
     bool clipboardActive = false;
     wxTextCtrl* clipboardOwner = nullptr;
     int previewBackgroundItem = -1;
 
-    void UpdatePaneMenuLabels() override { Record("UpdatePaneMenuLabels"); }
-    void UpdatePageNavigation() override { Record("UpdatePageNavigation"); }
-    void RebuildMediaSizeList(bool) override { Record("RebuildMediaSizeList"); }
-    void UpdateLayoutMenuStates() override { Record("UpdateLayoutMenuStates"); }
+    void UpdatePaneMenuLabels() override { this->Record("UpdatePaneMenuLabels"); }
+    void UpdatePageNavigation() override { this->Record("UpdatePageNavigation"); }
+    void RebuildMediaSizeList(bool) override { this->Record("RebuildMediaSizeList"); }
+    void UpdateLayoutMenuStates() override { this->Record("UpdateLayoutMenuStates"); }
     void CheckPreviewBackgroundItem(int index) override
     {
-        Record("CheckPreviewBackgroundItem");
+        this->Record("CheckPreviewBackgroundItem");
         previewBackgroundItem = index;
     }
-    void UpdateScaleMenuChecks() override { Record("UpdateScaleMenuChecks"); }
-    void UpdateZoomMenuStates() override { Record("UpdateZoomMenuStates"); }
+    void UpdateScaleMenuChecks() override { this->Record("UpdateScaleMenuChecks"); }
+    void UpdateZoomMenuStates() override { this->Record("UpdateZoomMenuStates"); }
     void EnableClipboardItems(bool enable, wxTextCtrl* owner) override
     {
-        Record("EnableClipboardItems");
+        this->Record("EnableClipboardItems");
         clipboardActive = enable;
         clipboardOwner = owner;
     }
-    void FillFitToSubmenus(bool) override { Record("FillFitToSubmenus"); }
+    void FillFitToSubmenus(bool) override { this->Record("FillFitToSubmenus"); }
 };
 
-class FakeFrameDialogs : public FrameDialogs, public CallRecord {
+// The dialogs' operations answered and recorded, on a base as above.
+template <class Base> class DialogsDouble : public Base {
 public:
     wxWindow* frameWindow = nullptr;
     wxWindow* preferencesDialog = nullptr;
@@ -67,53 +74,56 @@ public:
     wxString updater;
     int busyCounter = 0;
 
-    void ResetPreferencesToFactory() override { Record("ResetPreferencesToFactory"); }
-    void ShowAboutDialog(wxCommandEvent&) override { Record("ShowAboutDialog"); }
-    void OnHelpMenu(wxCommandEvent&) override { Record("OnHelpMenu"); }
-    void ShowSetupWizard(wxWindow*, bool, int) override { Record("ShowSetupWizard"); }
-    void ShowPreferencesDialog(wxWindow*) override { Record("ShowPreferencesDialog"); }
-    void SavePreferencesFile() override { Record("SavePreferencesFile"); }
-    void LoadPreferencesFile() override { Record("LoadPreferencesFile"); }
+    void ResetPreferencesToFactory() override { this->Record("ResetPreferencesToFactory"); }
+    void ShowAboutDialog(wxCommandEvent&) override { this->Record("ShowAboutDialog"); }
+    void OnHelpMenu(wxCommandEvent&) override { this->Record("OnHelpMenu"); }
+    void ShowSetupWizard(wxWindow*, bool, int) override { this->Record("ShowSetupWizard"); }
+    void ShowPreferencesDialog(wxWindow*) override { this->Record("ShowPreferencesDialog"); }
+    void SavePreferencesFile() override { this->Record("SavePreferencesFile"); }
+    void LoadPreferencesFile() override { this->Record("LoadPreferencesFile"); }
     void OpenDocument(const wxString& extension, const wxString& path) override
     {
-        Record("OpenDocument");
+        this->Record("OpenDocument");
         documentExtension = extension;
         documentPath = path;
     }
     void RunUpdater(const wxString& program) override
     {
-        Record("RunUpdater");
+        this->Record("RunUpdater");
         updater = program;
     }
     wxWindow* GetFrameWindow() override
     {
-        Record("GetFrameWindow");
+        this->Record("GetFrameWindow");
         return frameWindow;
     }
     wxWindow* GetPreferencesDialog() override
     {
-        Record("GetPreferencesDialog");
+        this->Record("GetPreferencesDialog");
         return preferencesDialog;
     }
-    void OnOpenDialogTimer() override { Record("OnOpenDialogTimer"); }
-    void RequestAttentionIfInactive() override { Record("RequestAttentionIfInactive"); }
-    void LaunchProfileTool() override { Record("LaunchProfileTool"); }
+    void OnOpenDialogTimer() override { this->Record("OnOpenDialogTimer"); }
+    void RequestAttentionIfInactive() override { this->Record("RequestAttentionIfInactive"); }
+    void LaunchProfileTool() override { this->Record("LaunchProfileTool"); }
     void BeginBusy() override
     {
-        Record("BeginBusy");
+        this->Record("BeginBusy");
         ++busyCounter;
     }
     void EndBusy() override
     {
-        Record("EndBusy");
+        this->Record("EndBusy");
         if (busyCounter > 0)
             --busyCounter;
     }
     bool IsBusy() override
     {
-        Record("IsBusy");
+        this->Record("IsBusy");
         return busyCounter != 0;
     }
 };
+
+using FakeMenuStates = MenuStatesDouble<RecordedTopic<FrameMenuStates>>;
+using FakeFrameDialogs = DialogsDouble<RecordedTopic<FrameDialogs>>;
 
 } // namespace qeltest
