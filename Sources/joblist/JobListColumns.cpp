@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -94,37 +96,41 @@ const StatusEntry* FindStatusEntry(int code)
     return nullptr;
 }
 
-// The translation of a status text: a burst of notifications shows one status after another, so the table's
-// texts are translated once per dictionary rather than once per notification. GUI thread only.
-const wxString& TranslatedStatusText(const StatusEntry& entry)
+// The translations of the status texts, as shown and as the status cell keeps them (UTF-8): a burst of
+// notifications shows one status after another, so the table's texts are translated once per dictionary rather than
+// once per notification. GUI thread only.
+struct StatusTexts {
+    std::vector<wxString> shown;
+    std::vector<std::string> utf8;
+};
+
+const StatusTexts& TranslatedStatusTexts()
 {
-    constexpr size_t count = sizeof(kStatusTable) / sizeof(kStatusTable[0]);
-    static wxString texts[count];
-    static uint64_t madeAt = 0;
-    const uint64_t generation = DictionaryGeneration();
-    if (madeAt != generation) {
-        for (size_t i = 0; i < count; ++i)
-            texts[i] = Translate(kStatusTable[i].text);
-        madeAt = generation;
-    }
-    return texts[static_cast<size_t>(&entry - kStatusTable)];
+    static PerDictionary<StatusTexts> texts;
+    return texts.Get([] {
+        StatusTexts made;
+        for (const StatusEntry& entry : kStatusTable) {
+            made.shown.push_back(Translate(entry.text));
+            const wxScopedCharBuffer utf8 = made.shown.back().utf8_str();
+            made.utf8.emplace_back(utf8.data(), utf8.length());
+        }
+        return made;
+    });
 }
 
-// The same translation as the status cell keeps it (UTF-8).
+size_t StatusIndex(const StatusEntry& entry)
+{
+    return static_cast<size_t>(&entry - kStatusTable);
+}
+
+const wxString& TranslatedStatusText(const StatusEntry& entry)
+{
+    return TranslatedStatusTexts().shown[StatusIndex(entry)];
+}
+
 const std::string& TranslatedStatusTextUtf8(const StatusEntry& entry)
 {
-    constexpr size_t count = sizeof(kStatusTable) / sizeof(kStatusTable[0]);
-    static std::string texts[count];
-    static uint64_t madeAt = 0;
-    const uint64_t generation = DictionaryGeneration();
-    if (madeAt != generation) {
-        for (size_t i = 0; i < count; ++i) {
-            const wxScopedCharBuffer utf8 = TranslatedStatusText(kStatusTable[i]).utf8_str();
-            texts[i].assign(utf8.data(), utf8.length());
-        }
-        madeAt = generation;
-    }
-    return texts[static_cast<size_t>(&entry - kStatusTable)];
+    return TranslatedStatusTexts().utf8[StatusIndex(entry)];
 }
 
 void AppendNumber(std::string& text, int value)
@@ -703,14 +709,8 @@ StatusClasses MakeStatusClasses()
 
 const StatusClasses& ClassifyStatusCodes()
 {
-    static StatusClasses classes;
-    static uint64_t madeAt = 0;
-    const uint64_t generation = DictionaryGeneration();
-    if (madeAt != generation) {
-        classes = MakeStatusClasses();
-        madeAt = generation;
-    }
-    return classes;
+    static PerDictionary<StatusClasses> classes;
+    return classes.Get(MakeStatusClasses);
 }
 
 bool Contains(const std::vector<int>& codes, int code)
