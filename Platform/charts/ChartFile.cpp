@@ -37,6 +37,26 @@ bool HasIncludeDirective(const std::string& bytes)
     return Lower(bytes).find(".include") != std::string::npos;
 }
 
+// The image library's parser sizes a table's rows by the field and set counts it has read when the data format
+// or the data begins; a count given again within the same table changes them under the rows already sized, and
+// the parser then reads past them (a damaged file could end the program). A chart gives each count once a table.
+bool HasRepeatedTableCount(const std::string& bytes)
+{
+    std::istringstream lines(bytes);
+    std::string line;
+    int fields = 0, sets = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "END_DATA")
+            fields = sets = 0;
+        else if ((keyword == "NUMBER_OF_FIELDS" && ++fields > 1) || (keyword == "NUMBER_OF_SETS" && ++sets > 1))
+            return true;
+    }
+    return false;
+}
+
 // A whole decimal number within the range device ids take.
 bool ParseKind(const char* text, int& kind)
 {
@@ -94,7 +114,7 @@ ChartStatus ParseChartText(const std::string& bytes, ChartInfo& info)
         return ChartStatus::Empty;
     if (static_cast<long long>(bytes.size()) > kMaxChartFileBytes)
         return ChartStatus::TooLarge;
-    if (HasIncludeDirective(bytes))
+    if (HasIncludeDirective(bytes) || HasRepeatedTableCount(bytes))
         return ChartStatus::Malformed;
     std::unique_ptr<void, ContextDeleter> context(cmsCreateContext(nullptr, nullptr));
     if (!context)

@@ -48,6 +48,13 @@ TEST(ChartFile, ParsesTheDeviceKindOrSaysWhyNot)
             Platform::ChartStatus::Malformed, -1 },
         { "include directive", ".INCLUDE \"/etc/passwd\"\n" + Chart("INSTRUMENTATION\t\"QEL DM-4200\"\n"),
             Platform::ChartStatus::Malformed, -1 },
+        // Found by the fuzz target: a count given again within a table made the image library's parser read past
+        // the rows it had sized, and the program ended.
+        { "field count given again in a table",
+            "CGATS.17\nINSTRUMENTATION\t\"QEL DM-42008\"\nMEASURING_DEVICE_KIND\t\"20\"\nNUMBER_OF_FIELDS\t2\n"
+            "BEGIN_DATA_FORMAT\nSAMPLE_ID\tRGB_R\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t1\nNUMBER_OF_FIELDS\t4\n"
+            "BEGA_FORMAT\nNUMBER_OF_SETS\t2\nBEGIN_DATA\n1\t0.0\t-2C,0\n2\t5CEgQT\xff\xff\xff\xffN\xa3" "0",
+            Platform::ChartStatus::Malformed, -1 },
         { "huge", std::string(static_cast<size_t>(Platform::kMaxChartFileBytes) + 1, ' '),
             Platform::ChartStatus::TooLarge, -1 },
     };
