@@ -17,8 +17,9 @@ std::unique_ptr<Palindo::StandInServer> g_server;
 // work root in the environment starts a fresh one while no client is logged in (tests use this).
 // The server lives in the client's process, so it must stop before the process takes its libraries apart:
 // a job still being rendered when the client exits would otherwise run on in a PDF library whose globals
-// are already gone. The image library is started first, so that this handler, registered after it, runs
-// before that library's own exit handlers. The work left is taken up at the next start.
+// are already gone. Exit handlers run last registered first, and the image module is loaded only when a
+// picture is first examined: this handler is registered again right after it, so that it runs before the
+// exit handlers of the libraries the module brought in. The work left is taken up at the next start.
 void StopServerAtExit()
 {
     std::unique_ptr<Palindo::StandInServer> server;
@@ -33,8 +34,8 @@ Palindo::StandInServer* EnsureServer()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
-        Palindo::StartImageLibrary();
         std::atexit(StopServerAtExit);
+        Palindo::SetImageLibraryLoadedHook([] { std::atexit(StopServerAtExit); });
     });
     Palindo::ServerOptions options = Palindo::OptionsFromEnvironment();
     if (g_server && (g_server->Options().root == options.root || g_server->HasLoggedInConnection()))

@@ -1,10 +1,10 @@
 #include "Platform/Palindo/Examine.h"
 
+#include "Platform/Palindo/ImageLibrary.h"
 #include "Platform/Palindo/PdfPages.h"
 #include "Platform/launcher/DesktopLauncher.h"
 
 #include <libexif/exif-data.h>
-#include <vips/vips.h>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -24,6 +24,9 @@
 #include <sstream>
 #include <vector>
 
+// The image module's entry, when its code is linked into this program rather than loaded.
+extern "C" __attribute__((weak, visibility("hidden"))) const Palindo::ImageLibraryEntries* PalindoImageLibrary();
+
 namespace Palindo {
 
 namespace {
@@ -32,9 +35,8 @@ namespace {
 constexpr int kGhostscriptTimeoutMs = 120000;
 // Pages of a document the stand-in counts at most (a hostile file may claim millions).
 constexpr int kMaxPages = 9999;
-// A dots-per-inch value below this is no real resolution (a file that names none).
-constexpr double kMinDpi = 10.0;
-constexpr double kDefaultDpi = 72.0;
+// A page description rendered at 72 dpi: one pixel is one point.
+constexpr double kDocumentDpi = 72.0;
 
 bool StartsWith(const unsigned char* bytes, size_t size, const char* magic, size_t length)
 {
@@ -50,16 +52,6 @@ bool IsEpsHeader(const unsigned char* bytes, size_t size)
     return line.substr(0, newline).find("EPSF") != std::string::npos;
 }
 
-// Owns a libvips image reference.
-struct ImageUnref {
-    void operator()(VipsImage* image) const
-    {
-        if (image != nullptr)
-            g_object_unref(image);
-    }
-};
-using ImagePtr = std::unique_ptr<VipsImage, ImageUnref>;
-
 struct ExifFree {
     void operator()(ExifData* data) const
     {
@@ -67,77 +59,6 @@ struct ExifFree {
             exif_data_unref(data);
     }
 };
-
-// libvips keeps its error text per process; take it and clear it, so that one job's text never shows on
-// another's.
-std::string TakeVipsError(const std::string& fallback)
-{
-    std::string text = vips_error_buffer();
-    vips_error_clear();
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    const size_t newline = text.find('\n');
-    if (newline != std::string::npos)
-        text = text.substr(0, newline);
-    return text.empty() ? fallback : text;
-}
-
-// Loads the header (and, lazily, the pixels) of page `page` (0-based) with the loader of the file's
-// type, never with one libvips picks by itself: what the first bytes said is what is read. `shrink` lets the
-// JPEG loader decode small at once. PDF documents are never read here: the PDF reader reads them.
-ImagePtr LoadPage(int loaderType, const std::string& path, int page, int shrink = 1)
-{
-    VipsImage* image = nullptr;
-    int result = -1;
-    switch (loaderType) {
-    case kFileTypeJpeg:
-        result = vips_jpegload(path.c_str(), &image, "shrink", shrink, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
-        break;
-    case kFileTypeTiff:
-        result = vips_tiffload(path.c_str(), &image, "page", page, nullptr);
-        break;
-    case kFileTypeBitmap:
-    case kFileTypePhotoshop:
-        // PNG has a loader of its own; BMP and Photoshop files go through libvips' ImageMagick fallback.
-        if (vips_foreign_is_a("pngload", path.c_str()))
-            result = vips_pngload(path.c_str(), &image, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
-        else
-            result = vips_magickload(path.c_str(), &image, nullptr);
-        break;
-    default:
-        break;
-    }
-    if (result != 0) {
-        if (image != nullptr)
-            g_object_unref(image);
-        return nullptr;
-    }
-    return ImagePtr(image);
-}
-
-int PhotometricOf(const VipsImage* image)
-{
-    switch (image->Type) {
-    case VIPS_INTERPRETATION_CMYK:
-        return kPhotometricCmyk;
-    case VIPS_INTERPRETATION_B_W:
-    case VIPS_INTERPRETATION_GREY16:
-        return kPhotometricGray;
-    case VIPS_INTERPRETATION_LAB:
-    case VIPS_INTERPRETATION_LABQ:
-    case VIPS_INTERPRETATION_LABS:
-        return kPhotometricLab;
-    default:
-        break;
-    }
-    return image->Bands <= 2 ? kPhotometricGray : kPhotometricRgb;
-}
-
-double DpiOf(double pixelsPerMM)
-{
-    const double dpi = pixelsPerMM * 25.4;
-    return std::isfinite(dpi) && dpi >= kMinDpi ? dpi : kDefaultDpi;
-}
 
 std::string AsciiOf(const ExifEntry* entry)
 {
@@ -298,46 +219,6 @@ std::string TemporaryName(const std::string& folder, const char* suffix)
     return folder + "/.examine_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + suffix;
 }
 
-// The rendered page as 8-bit sRGB (or grey) without alpha, the form every JPEG reader takes.
-ImagePtr ToDisplayable(ImagePtr image)
-{
-    VipsImage* out = nullptr;
-    if (image->Type != VIPS_INTERPRETATION_sRGB && image->Type != VIPS_INTERPRETATION_B_W) {
-        if (vips_colourspace(image.get(), &out, VIPS_INTERPRETATION_sRGB, nullptr) != 0)
-            return nullptr;
-        image.reset(out);
-    }
-    if (vips_image_hasalpha(image.get())) {
-        VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
-        const int result = vips_flatten(image.get(), &out, "background", white, nullptr);
-        vips_area_unref(VIPS_AREA(white));
-        if (result != 0)
-            return nullptr;
-        image.reset(out);
-    }
-    if (image->BandFmt != VIPS_FORMAT_UCHAR) {
-        if (vips_cast_uchar(image.get(), &out, nullptr) != 0)
-            return nullptr;
-        image.reset(out);
-    }
-    return image;
-}
-
-bool SaveJpeg(VipsImage* image, const std::string& target)
-{
-    const std::string temporary = target + ".tmp";
-    if (vips_jpegsave(image, temporary.c_str(), "Q", 85, "strip", TRUE, nullptr) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    // Previews show the user's documents: they are the user's alone, whatever the umask.
-    if (::chmod(temporary.c_str(), 0600) != 0 || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 std::mutex g_limitsLock;
 PdfReaderLimits g_limits;
 
@@ -346,7 +227,7 @@ PdfReaderLimits g_limits;
 void SetDocumentFacts(InputInfo& info)
 {
     info.isImage = false;
-    info.resolutionX = info.resolutionY = kDefaultDpi;
+    info.resolutionX = info.resolutionY = kDocumentDpi;
     info.photometric = kPhotometricRgb;
     info.widthMM = info.widthPixel / info.resolutionX * 25.4;
     info.heightMM = info.heightPixel / info.resolutionY * 25.4;
@@ -399,6 +280,63 @@ bool IsOkLine(const std::string& line, std::string& error)
         return true;
     error = line.rfind("error ", 0) == 0 && line.size() > 6 ? line.substr(6) : "the PDF reader gave no answer";
     return false;
+}
+
+// A file named `name` beside the module holding this code, or in the `bin` folder beside that module's
+// folder (the build tree's tests and benchmarks); empty when there is none.
+std::string FindBesideThisModule(const std::string& name, int mode)
+{
+    Dl_info module {};
+    if (::dladdr(reinterpret_cast<void*>(&FindBesideThisModule), &module) == 0 || module.dli_fname == nullptr)
+        return std::string();
+    std::string folder = module.dli_fname;
+    const size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+    for (const std::string& candidate : { folder + "/" + name, folder + "/../bin/" + name })
+        if (::access(candidate.c_str(), mode) == 0)
+            return candidate;
+    return std::string();
+}
+
+std::atomic<void (*)()> g_imageLibraryLoaded { nullptr };
+
+const ImageLibraryEntries* StartLinkedIn(const ImageLibraryEntries* entries)
+{
+    return entries->version == kImageLibraryVersion && entries->start() ? entries : nullptr;
+}
+
+const ImageLibraryEntries* LoadImageLibrary()
+{
+    // A program built with the module's code inside (the fuzz targets) uses it as it is.
+    if (PalindoImageLibrary != nullptr)
+        return StartLinkedIn(PalindoImageLibrary());
+    const std::string path = FindBesideThisModule(kImageLibraryFile, R_OK);
+    if (path.empty()) {
+        std::fprintf(stderr, "Palindo: %s not found beside the stand-in\n", kImageLibraryFile);
+        return nullptr;
+    }
+    // Kept loaded for the life of the process: libvips cannot be started twice.
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        std::fprintf(stderr, "Palindo: %s\n", ::dlerror());
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<ImageLibraryEntry>(::dlsym(module, kImageLibraryEntry));
+    const ImageLibraryEntries* entries = entry != nullptr ? entry() : nullptr;
+    if (entries == nullptr || entries->version != kImageLibraryVersion || !entries->start()) {
+        std::fprintf(stderr, "Palindo: %s cannot be used\n", path.c_str());
+        return nullptr;
+    }
+    if (void (*loaded)() = g_imageLibraryLoaded.load())
+        loaded();
+    return entries;
+}
+
+// The image module, loaded and started on first use; null when it cannot be.
+const ImageLibraryEntries* ImageLibrary()
+{
+    static const ImageLibraryEntries* const entries = LoadImageLibrary();
+    return entries;
 }
 
 } // namespace
@@ -491,17 +429,12 @@ PhotoMetadata ReadExifBlock(const unsigned char* bytes, size_t size)
 
 bool StartImageLibrary()
 {
-    static std::once_flag once;
-    static bool started = false;
-    std::call_once(once, [] {
-        started = VIPS_INIT("palindo") == 0;
-        if (!started)
-            return;
-        // No operation cache: a job's file may be replaced under the same name, and cached operations
-        // would keep deleted files open.
-        vips_cache_set_max(0);
-    });
-    return started;
+    return ImageLibrary() != nullptr;
+}
+
+void SetImageLibraryLoadedHook(void (*loaded)())
+{
+    g_imageLibraryLoaded.store(loaded);
 }
 
 RenderSource::RenderSource(const std::string& path, const std::string& tempFolder)
@@ -550,41 +483,36 @@ ExamineResult ExamineInThisProcess(const RenderSource& source)
         result.error = "PDF documents are read by the PDF reader";
         return result;
     }
-    if (!StartImageLibrary()) {
+    const ImageLibraryEntries* library = ImageLibrary();
+    if (library == nullptr) {
         result.status = kStatusError;
         result.error = "the image library could not be started";
         return result;
     }
-    const ImagePtr image = LoadPage(source.loaderType(), source.path(), 0);
-    if (!image) {
+    ImageFacts facts;
+    if (!library->examine(source.loaderType(), source.path(), facts, result.error)) {
         result.status = kStatusError;
-        result.error = TakeVipsError("the file could not be read");
         return result;
     }
     InputInfo& info = result.info;
     info.isImage = true;
-    info.widthPixel = vips_image_get_width(image.get());
-    info.heightPixel = vips_image_get_height(image.get());
+    info.widthPixel = facts.widthPixel;
+    info.heightPixel = facts.heightPixel;
     // Multi-page TIFF files have pages; the further "pages" of a Photoshop file are its layers, which print
     // as the one composite picture.
     const bool paged = source.loaderType() == kFileTypeTiff;
-    info.pageCount = paged ? std::clamp(vips_image_get_n_pages(image.get()), 1, kMaxPages) : 1;
-    info.photometric = PhotometricOf(image.get());
-    info.resolutionX = DpiOf(image->Xres);
-    info.resolutionY = DpiOf(image->Yres);
+    info.pageCount = paged ? std::clamp(facts.pages, 1, kMaxPages) : 1;
+    info.photometric = facts.photometric;
+    info.resolutionX = facts.resolutionX;
+    info.resolutionY = facts.resolutionY;
     info.widthMM = info.widthPixel / info.resolutionX * 25.4;
     info.heightMM = info.heightPixel / info.resolutionY * 25.4;
-    if (vips_image_get_typeof(image.get(), VIPS_META_EXIF_NAME) != 0) {
-        const void* blob = nullptr;
-        size_t length = 0;
-        if (vips_image_get_blob(image.get(), VIPS_META_EXIF_NAME, &blob, &length) == 0)
-            info.photo = ReadExifBlock(static_cast<const unsigned char*>(blob), length);
-    }
+    if (!facts.exif.empty())
+        info.photo = ReadExifBlock(reinterpret_cast<const unsigned char*>(facts.exif.data()), facts.exif.size());
     if (info.photo.present && info.photo.width <= 0) {
         info.photo.width = info.widthPixel;
         info.photo.height = info.heightPixel;
     }
-    vips_error_clear();
     return result;
 }
 
@@ -678,18 +606,7 @@ void SetPdfReaderLimits(const PdfReaderLimits& limits)
 
 const std::string& PdfReaderPath()
 {
-    static const std::string path = [] {
-        Dl_info module {};
-        if (::dladdr(reinterpret_cast<void*>(&PdfReaderPath), &module) == 0 || module.dli_fname == nullptr)
-            return std::string();
-        std::string folder = module.dli_fname;
-        const size_t slash = folder.find_last_of('/');
-        folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-        for (const std::string& candidate : { folder + "/palindo-pdf", folder + "/../bin/palindo-pdf" })
-            if (::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-        return std::string();
-    }();
+    static const std::string path = FindBesideThisModule("palindo-pdf", X_OK);
     return path;
 }
 
@@ -705,41 +622,14 @@ bool RenderPageInThisProcess(
         return fail(source.error());
     if (maxEdge < 1 || page < 1)
         return fail("bad page or size");
-    if (!StartImageLibrary())
-        return fail("the image library could not be started");
-    ImagePtr image;
     if (source.loaderType() == kFileTypePdf)
         return fail("PDF documents are read by the PDF reader");
-    if (source.loaderType() == kFileTypeJpeg) {
-        // JPEG decodes at 1/2, 1/4 or 1/8 of its size for the price of that size.
-        const ImagePtr header = LoadPage(kFileTypeJpeg, source.path(), 0);
-        if (!header)
-            return fail(TakeVipsError("the picture could not be read"));
-        const int width = vips_image_get_width(header.get());
-        const int height = vips_image_get_height(header.get());
-        const int longest = std::max(width, height);
-        const int shortest = std::min(width, height);
-        // The short side must keep at least one row: libvips aborts the whole process on an image it
-        // shrank to nothing (a banner a few pixels high).
-        int shrink = 1;
-        while (shrink < 8 && longest / (shrink * 2) >= maxEdge && shortest / (shrink * 2) >= 1)
-            shrink *= 2;
-        image = LoadPage(kFileTypeJpeg, source.path(), 0, shrink);
-    } else {
-        image = LoadPage(source.loaderType(), source.path(), page - 1);
-    }
-    if (!image)
-        return fail(TakeVipsError("the page could not be read"));
-    VipsImage* scaled = nullptr;
-    // Only ever made smaller; the thumbnail step also brings CMYK and tagged pictures into sRGB.
-    if (vips_thumbnail_image(image.get(), &scaled, maxEdge, "height", maxEdge, "size", VIPS_SIZE_DOWN, nullptr) != 0)
-        return fail(TakeVipsError("the page could not be scaled"));
-    ImagePtr displayable = ToDisplayable(ImagePtr(scaled));
-    if (!displayable)
-        return fail(TakeVipsError("the page could not be converted"));
-    if (!SaveJpeg(displayable.get(), target))
-        return fail(TakeVipsError("the preview could not be written"));
-    vips_error_clear();
+    const ImageLibraryEntries* library = ImageLibrary();
+    if (library == nullptr)
+        return fail("the image library could not be started");
+    std::string why;
+    if (!library->render(source.loaderType(), source.path(), page, maxEdge, target, why))
+        return fail(why);
     return true;
 }
 

@@ -104,8 +104,13 @@ private:
     std::string m_error;
 };
 
-// Starts libvips once per process (thread-safe; later calls do nothing). False when it cannot start.
+// Loads the image module (libvips, see ImageLibrary.h) and starts libvips, once per process (thread-safe;
+// later calls do nothing). False when it cannot be. Examining or rendering a picture does this itself.
 bool StartImageLibrary();
+// `loaded` runs once, right after the image module was loaded and started (on the thread that needed it):
+// the stand-in registers its exit handler again there, so that it runs before the exit handlers of the
+// libraries the module brought in.
+void SetImageLibraryLoadedHook(void (*loaded)());
 
 // Page count, first page size, resolution, colour space and photo metadata. A PDF (and what Ghostscript
 // made of PostScript) is read by the PDF reader, a program of its own beside this library, bounded in time

@@ -344,6 +344,37 @@ TEST_F(PalindoLibrary, ExportFillsEveryEntryTheClientCalls)
     EXPECT_EQ(tooSmall.ComInitialize, nullptr);
 }
 
+// libvips and the libraries it brings are loaded when the stand-in first reads a picture, not with the
+// communication library: a client that only lists jobs never pays for them. (First in this program: the
+// library stays loaded from test to test.)
+TEST_F(PalindoLibrary, TheImageLibraryIsLoadedWhenAPictureIsFirstRead)
+{
+    const auto mapped = [](const char* name) {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find(name) != std::string::npos)
+                return true;
+        return false;
+    };
+    if (mapped("libpalindo-image.so"))
+        GTEST_SKIP() << "a test before this one read a picture";
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    RegisterCallback();
+    EXPECT_FALSE(mapped("libvips"));
+
+    const int job = ImportJob(MakeJpeg("first.jpg", 40, 20), "first.jpg");
+    ASSERT_GT(job, 0);
+    EXPECT_FALSE(mapped("libvips")) << "loaded before the picture was read";
+    Step(1);
+    ASSERT_TRUE(WaitForNotification(
+        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 193); }));
+    EXPECT_EQ(GetInt(c, 3, job, "Input/InputWidthPixel"), 40);
+    EXPECT_TRUE(mapped("libpalindo-image.so"));
+    EXPECT_TRUE(mapped("libvips"));
+}
+
 TEST_F(PalindoLibrary, OnlyThisMachineIsAlive)
 {
     const struct {

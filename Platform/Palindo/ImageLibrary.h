@@ -1,0 +1,40 @@
+// The libvips half of examining and rendering pictures lives in a module of its own, libpalindo-image.so,
+// which the stand-in loads the first time it examines or renders a picture. libvips brings about a hundred
+// libraries with it (codecs, ImageMagick, SVG, HDF5...): loading and starting them costs tens of megabytes
+// and a good part of a second, which a client that only lists and edits jobs never needs to pay.
+#pragma once
+
+#include <string>
+
+namespace Palindo {
+
+// What the module reads of a picture's first page; the stand-in turns it into the ticket's input facts.
+struct ImageFacts {
+    int widthPixel = 0;
+    int heightPixel = 0;
+    int pages = 1; // as the loader counts them (TIFF pages, Photoshop layers)
+    int photometric = 0;
+    double resolutionX = 0; // dots per inch, a usable value
+    double resolutionY = 0;
+    std::string exif; // the picture's EXIF block, empty when it has none
+};
+
+// The module's entries. Every call takes the loader the file's first bytes chose, never PDF.
+struct ImageLibraryEntries {
+    int version;
+    // Starts libvips once per process (thread-safe; later calls do nothing). False when it cannot start.
+    bool (*start)();
+    // False with `error` set when the file cannot be read.
+    bool (*examine)(int loaderType, const std::string& path, ImageFacts& facts, std::string& error);
+    // Page `page` (1-based) scaled to a longest side of `maxEdge`, in sRGB, as a JPEG file at `target`
+    // (written to a temporary file and renamed).
+    bool (*render)(int loaderType, const std::string& path, int page, int maxEdge, const std::string& target,
+        std::string& error);
+};
+
+constexpr int kImageLibraryVersion = 1;
+constexpr const char* kImageLibraryFile = "libpalindo-image.so";
+constexpr const char* kImageLibraryEntry = "PalindoImageLibrary";
+using ImageLibraryEntry = const ImageLibraryEntries* (*)();
+
+} // namespace Palindo
