@@ -844,8 +844,7 @@ long JobList::AddJob(int jobId)
     return AddJobItem(jobId, m_workflowFilter);
 }
 
-long JobList::AddChildItem(
-    JobItemInfo* record, const JobItemTexts* texts, const wxTreeItemId& parent, bool& added)
+long JobList::AddChildItem(JobItemInfo* record, const JobItemTexts* texts, const wxTreeItemId& parent, bool& added)
 {
     added = false;
     const wxTreeItemId item = m_pTreeCtrl->AppendItem(parent, FormatNumber(record->jobId, 0));

@@ -300,8 +300,8 @@ TEST(ResolutionCell, SameTextsAsTheFormatString)
 TEST(TreeListCells, ReadBackAsAStringPerCellWould)
 {
     std::mt19937 random(42);
-    const std::string pieces[] = { "", "7", "  123", "Processed", "12@Printing@45", "Ä ö ü — €",
-        std::string(70, 'x'), std::string(300, 'y'), "/var/previews/job 12_1.jpg" };
+    const std::string pieces[] = { "", "7", "  123", "Processed", "12@Printing@45", "Ä ö ü — €", std::string(70, 'x'),
+        std::string(300, 'y'), "/var/previews/job 12_1.jpg" };
     TreeListCells cells(23);
     std::vector<std::string> expected(23);
     for (int step = 0; step < 5000; ++step) {
