@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// A new record has every number 0, every flag false and every text empty. "Source" below is the job's
-// TIFF-export copy while one exists, else the job itself.
+// A new record has every number 0 and every flag false. "Source" below is the job's TIFF-export copy while one
+// exists, else the job itself. The record keeps numbers and flags only: a job's texts live in its cells.
 struct JobItemInfo {
     bool identityValid = false;
     bool columnsValid = false;
@@ -39,22 +39,8 @@ struct JobItemInfo {
     int32_t printerModel = 0;
     bool printerResolution = false;
     bool outputResolution = false;
-    wxString previewFile;
     int32_t thumbnailWidth = 0;
     int32_t thumbnailHeight = 0;
-    wxString title;
-    wxString fileName;
-    wxString userName;
-    wxString workflowName;
-    wxString printerModelName;
-    wxString fileDateTime;
-    wxString creationDate;
-    wxString creationTime;
-    wxString paperName;
-    wxString mediaSourceName;
-    wxString halftoneName;
-    wxString lastError;
-    wxString lastWarning;
     bool colorAdjustmentActive = false;
     int32_t formatFileType = 0;
     int32_t photometric = 0;
@@ -71,9 +57,26 @@ struct JobItemInfo {
     double outputResolutionX = 0;
     double outputResolutionY = 0;
     bool specialMedia = false;
-    wxString printQualityName;
     // The job names a control-strip chart on either strip.
     bool controlStripChart = false;
+};
+
+// The texts of a job's cells as read from its tickets, held only until the row's cells are made from them: a
+// list of thousands of rows keeps each text once, in its cell (one set is reused from row to row).
+struct JobItemTexts {
+    wxString previewFile;
+    wxString title;
+    wxString fileName;
+    wxString printerModelName;
+    wxString fileDateTime;
+    wxString creationDate;
+    wxString creationTime;
+    wxString paperName;
+    wxString mediaSourceName;
+    wxString halftoneName;
+    wxString lastError;
+    wxString lastWarning;
+    wxString printQualityName;
 };
 
 // Column ids of the job list.

@@ -136,9 +136,7 @@ struct ColumnSlots {
     TicketReadBatch::Slot widthPixel;
     TicketReadBatch::Slot heightPixel;
     TicketReadBatch::Slot fileName;
-    TicketReadBatch::Slot userName;
     TicketReadBatch::Slot title;
-    TicketReadBatch::Slot workflowName;
     TicketReadBatch::Slot printerModelName;
     TicketReadBatch::Slot fileDateTime;
     TicketReadBatch::Slot creationDate;
@@ -188,9 +186,7 @@ ColumnSlots AddColumnSlots(TicketReadBatch& batch)
     slots.widthPixel = batch.AddInt("Input/InputWidthPixel");
     slots.heightPixel = batch.AddInt("Input/InputHeightPixel");
     slots.fileName = batch.AddAnsiText("Input/Filename");
-    slots.userName = batch.AddAnsiText("User/Name");
     slots.title = batch.AddText("Input/Title");
-    slots.workflowName = batch.AddText("Workflow/Name");
     slots.printerModelName = batch.AddText("Output/Prn/Printer/ModelName");
     slots.fileDateTime = batch.AddText("Input/FileDateAndTime");
     slots.creationDate = batch.AddText("Input/CreationDate");
@@ -278,6 +274,9 @@ struct JobTicketReads {
     TicketReadBatch printer;
     TicketReadBatch::Slot printerClass;
     TicketReadBatch::Slot printerModel;
+
+    // The texts of the row being read, until its cells are made.
+    JobItemTexts texts;
 
     // While the whole list is filled, the media set name of each printer model and print quality is read
     // once rather than once per job.
@@ -545,7 +544,7 @@ void JobList::ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChi
     record->multiFileJob = record->plainJob && record->fileCount > 1;
 }
 
-long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
+long JobList::ReadJobColumns(int jobId, JobItemInfo* record, JobItemTexts& texts)
 {
     if (!m_pTreeCtrl || !record || !m_pComGUIManager)
         return JobListResult::NotReady;
@@ -609,11 +608,11 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
         }
     }
 
-    record->previewFile.clear();
+    texts.previewFile.clear();
     const wxString preview = job.Text(c.previewName, wxString());
     if (!preview.empty()) {
         const wxString folder = link.GetTicketString(kTicketKindSystem, 0, "System/Folders/Preview", wxString());
-        record->previewFile = PreviewPathForPage(folder + wxFileName::GetPathSeparator() + preview, 1);
+        texts.previewFile = PreviewPathForPage(folder + wxFileName::GetPathSeparator() + preview, 1);
     }
 
     const int w = job.Int(c.widthPixel, 128);
@@ -630,31 +629,29 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
     record->thumbnailWidth = std::max(1, record->thumbnailWidth);
     record->thumbnailHeight = std::max(1, record->thumbnailHeight);
 
-    record->fileName = job.Text(c.fileName, wxString());
-    record->userName = job.Text(c.userName, wxString());
-    record->title = job.Text(c.title, wxString());
-    record->workflowName = job.Text(c.workflowName, wxString());
-    record->printerModelName = job.Text(c.printerModelName, wxString());
-    record->fileDateTime = job.Text(c.fileDateTime, wxString());
-    record->creationDate = job.Text(c.creationDate, wxString());
-    record->creationTime = job.Text(c.creationTime, wxString());
+    texts.fileName = job.Text(c.fileName, wxString());
+    texts.title = job.Text(c.title, wxString());
+    texts.printerModelName = job.Text(c.printerModelName, wxString());
+    texts.fileDateTime = job.Text(c.fileDateTime, wxString());
+    texts.creationDate = job.Text(c.creationDate, wxString());
+    texts.creationTime = job.Text(c.creationTime, wxString());
     const wxString nesting(L"Nesting");
-    if (record->title.Contains(nesting) || record->fileName.Contains(nesting)) {
+    if (texts.title.Contains(nesting) || texts.fileName.Contains(nesting)) {
         const wxString collection = Translate("Collection");
-        record->title.Replace(nesting, collection);
-        record->fileName.Replace(nesting, collection);
+        texts.title.Replace(nesting, collection);
+        texts.fileName.Replace(nesting, collection);
     }
 
-    record->paperName = PaperName(job.Int(c.printerModel, 0), job.Text(c.qualityName, wxString()));
+    texts.paperName = PaperName(job.Int(c.printerModel, 0), job.Text(c.qualityName, wxString()));
 
     record->ripResolutionX = job.Double(c.ripResolutionX, 0.0);
     record->ripResolutionY = job.Double(c.ripResolutionY, 0.0);
-    record->mediaSourceName = job.Text(c.mediaSourceName, wxString());
-    record->halftoneName = job.Text(c.halftoneName, wxString());
-    record->lastError = LastText(link, source, "Process/ErrorMessage", sourceBatch->Count(sourceSlots.processErrors));
-    if (record->lastError.empty())
-        record->lastError = LastText(link, source, "Print/ErrorMessage", sourceBatch->Count(sourceSlots.printErrors));
-    record->lastWarning = LastText(link, jobId, "Process/InfoMessage", job.Count(c.warnings));
+    texts.mediaSourceName = job.Text(c.mediaSourceName, wxString());
+    texts.halftoneName = job.Text(c.halftoneName, wxString());
+    texts.lastError = LastText(link, source, "Process/ErrorMessage", sourceBatch->Count(sourceSlots.processErrors));
+    if (texts.lastError.empty())
+        texts.lastError = LastText(link, source, "Print/ErrorMessage", sourceBatch->Count(sourceSlots.printErrors));
+    texts.lastWarning = LastText(link, jobId, "Process/InfoMessage", job.Count(c.warnings));
     record->colorAdjustmentActive = job.Bool(c.colorAdjustment, false);
     record->formatFileType = job.Int(c.formatFileType, -1);
     record->photometric = job.Int(c.photometric, -1);
@@ -679,15 +676,15 @@ long JobList::ReadJobColumns(int jobId, JobItemInfo* record)
         record->outputResolutionY = job.Double(c.printerResolutionY, 0.0);
     }
     record->specialMedia = ComGUIManager::IsSpecialMediaTypeId(job.Int(c.mediaType, 0));
-    record->printQualityName = job.Text(c.printQualityName, wxString());
+    texts.printQualityName = job.Text(c.printQualityName, wxString());
     record->controlStripChart
         = !job.Text(c.stripChart1, wxString()).empty() || !job.Text(c.stripChart2, wxString()).empty();
 
-    const int slash = record->fileName.Find('/', true);
+    const int slash = texts.fileName.Find('/', true);
     if (slash != wxNOT_FOUND)
-        record->fileName = record->fileName.Mid(static_cast<size_t>(slash) + 1);
+        texts.fileName = texts.fileName.Mid(static_cast<size_t>(slash) + 1);
     else
-        record->fileName = record->fileName.AfterLast('\\');
+        texts.fileName = texts.fileName.AfterLast('\\');
     record->columnsValid = true;
     return 0;
 }
@@ -847,13 +844,13 @@ long JobList::AddJob(int jobId)
     return AddJobItem(jobId, m_workflowFilter);
 }
 
-long JobList::AddChildItem(JobItemInfo* record, const wxTreeItemId& parent, bool& added)
+long JobList::AddChildItem(JobItemInfo* record, const JobItemTexts* texts, const wxTreeItemId& parent, bool& added)
 {
     added = false;
     const wxTreeItemId item = m_pTreeCtrl->AppendItem(parent, FormatNumber(record->jobId, 0));
     if (!item.IsOk())
         return -1;
-    const long result = FormatJobCells(record, item, false);
+    const long result = FormatJobCells(record, texts, item, false);
     added = result == 0;
     return result;
 }
@@ -872,7 +869,8 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
         discard(record);
         return 0;
     }
-    if (!IsListableStatus(record) || ReadJobColumns(jobId, record) != 0) {
+    JobItemTexts& texts = m_reads->texts;
+    if (!IsListableStatus(record) || ReadJobColumns(jobId, record, texts) != 0) {
         discard(record);
         return 0;
     }
@@ -884,7 +882,7 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
     wxTreeItemId existing;
     if (FindJobItem(existing, jobId, -1, 0)) {
         JobItemInfo* previous = RecordOf(existing);
-        const long result = FormatJobCells(record, existing, false);
+        const long result = FormatJobCells(record, &texts, existing, false);
         if (previous && previous != record)
             m_records.erase(previous);
         return result;
@@ -905,13 +903,13 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
                     result = -1;
                 } else {
                     m_pTreeCtrl->SetItemData(parentItem, new JobItemData(parentRecord));
-                    result = FormatJobCells(parentRecord, parentItem, false);
+                    result = FormatJobCells(parentRecord, nullptr, parentItem, false);
                 }
             }
         }
         if (parentItem.IsOk() && result == 0) {
             bool added = false;
-            result = AddChildItem(record, parentItem, added);
+            result = AddChildItem(record, &texts, parentItem, added);
             if (added)
                 return result;
         }
@@ -920,7 +918,7 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
     }
 
     const wxTreeItemId item = m_pTreeCtrl->AppendItem(m_rootItem, FormatNumber(jobId, 0));
-    const long result = FormatJobCells(record, item, false);
+    const long result = FormatJobCells(record, &texts, item, false);
     if (result == 0) {
         m_pTreeCtrl->SetItemData(item, new JobItemData(record));
         return 0;
@@ -965,9 +963,10 @@ long JobList::RereadJobItem(const wxTreeItemId& item, bool keepStatusCell)
     }
     if (record->displayStatus != previousDisplay)
         UpdateTrayProgress(jobId, 1, 1);
-    if (ReadJobColumns(jobId, record) != 0)
+    JobItemTexts& texts = m_reads->texts;
+    if (ReadJobColumns(jobId, record, texts) != 0)
         return 0;
-    const long result = FormatJobCells(record, item, keepStatusCell);
+    const long result = FormatJobCells(record, &texts, item, keepStatusCell);
     // The server writes a page's preview anew under the same name: the row's picture is read again if it did.
     if (result == 0)
         m_pTreeCtrl->ThumbnailFileChanged(item);
@@ -983,6 +982,14 @@ long JobList::MoveJobToNewParent(const wxTreeItemId& item)
     if (!m_pComGUIManager->IsConnected())
         return JobListResult::NotConnected;
     JobItemInfo* record = RecordOf(item);
+    // The record keeps no texts: the row's cells go with it to its new place.
+    std::vector<wxString> cells(static_cast<size_t>(m_pTreeCtrl->GetColumnCount()));
+    for (size_t column = 0; column < cells.size(); ++column)
+        cells[column] = m_pTreeCtrl->GetItemText(item, static_cast<int>(column));
+    const auto placeCells = [&](const wxTreeItemId& row) {
+        for (size_t column = 0; column < cells.size(); ++column)
+            m_pTreeCtrl->SetItemText(row, static_cast<int>(column), cells[column]);
+    };
     m_detachedRecord = record;
     m_pTreeCtrl->Delete(item);
     m_detachedRecord = nullptr;
@@ -996,7 +1003,8 @@ long JobList::MoveJobToNewParent(const wxTreeItemId& item)
     long result = 0;
     if (record->parentId < 0) {
         const wxTreeItemId row = m_pTreeCtrl->AppendItem(m_rootItem, FormatNumber(record->jobId, 0));
-        result = FormatJobCells(record, row, false);
+        placeCells(row);
+        result = FormatJobCells(record, nullptr, row, false);
         if (result == 0) {
             m_pTreeCtrl->SetItemData(row, new JobItemData(record));
             return 0;
@@ -1005,10 +1013,14 @@ long JobList::MoveJobToNewParent(const wxTreeItemId& item)
     } else {
         wxTreeItemId parentItem;
         if (FindJobItem(parentItem, record->parentId, -1, 0)) {
-            bool added = false;
-            result = AddChildItem(record, parentItem, added);
-            if (added)
-                return result;
+            const wxTreeItemId row = m_pTreeCtrl->AppendItem(parentItem, FormatNumber(record->jobId, 0));
+            result = -1;
+            if (row.IsOk()) {
+                placeCells(row);
+                result = FormatJobCells(record, nullptr, row, false);
+                if (result == 0)
+                    return 0;
+            }
         }
     }
     if (m_records.count(record) && RecordOf(item) != record)
@@ -1493,7 +1505,6 @@ void JobList::OnEndLabelEdit(wxTreeEvent& event)
     if (!FindJobItem(item, record->jobId, -1, 0))
         return;
     const wxString name = event.GetLabel();
-    record->title = name;
     if (m_pComGUIManager) {
         m_pComGUIManager->SetTicketString(kTicketKindJob, record->jobId, "Input/Filename", name, -1, 1);
         m_pComGUIManager->SetTicketString(kTicketKindJob, record->jobId, "Input/Title", name, -1, 1);

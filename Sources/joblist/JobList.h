@@ -81,7 +81,9 @@ public:
     long LoadAllJobs();
     long AddJob(int jobId) override;
     long AddJobItem(int jobId, int workflowFilter);
-    long AddChildItem(JobItemInfo* record, const wxTreeItemId& parent, bool& added);
+    // Appends the record's row under parent and makes its cells, the texts from texts (null: the cells the row
+    // was given already).
+    long AddChildItem(JobItemInfo* record, const JobItemTexts* texts, const wxTreeItemId& parent, bool& added);
     long RefreshJobItem(const wxTreeItemId& item, bool keepStatusCell) override;
     // The row of the job re-read; -1 when the job has no row.
     long RefreshJobItem(int jobId);
@@ -98,7 +100,7 @@ public:
     // ---- records
     long ReadJobIdentity(int jobId, JobItemInfo* record);
     long ComputeJobKind(int jobId, JobItemInfo* record);
-    long ReadJobColumns(int jobId, JobItemInfo* record);
+    long ReadJobColumns(int jobId, JobItemInfo* record, JobItemTexts& texts);
     static bool IsListableStatus(const JobItemInfo* record);
     void FreeItemRecord(const wxTreeItemId& item);
     bool IsSpecialMediaJob(int jobId);
@@ -156,7 +158,8 @@ public:
     const std::vector<int>& GetColumnOrder() const { return m_columnOrder; }
 
     // ---- cells and texts
-    long FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool keepStatusCell);
+    // The row's cells from its record, and its text cells from texts (null: those cells are left as they are).
+    long FormatJobCells(JobItemInfo* record, const JobItemTexts* texts, const wxTreeItemId& item, bool keepStatusCell);
     static void GetStatusTextAndIcon(int code, wxString& text, int& icon, int& progress);
     static wxString GetFileFormatText(int fileType, bool collection, bool specialMedia);
     static wxString GetColorSpaceText(int photometric);

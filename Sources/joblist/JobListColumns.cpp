@@ -510,9 +510,9 @@ wxString FormatDimensions(double width, double height)
     return TwoDecimalPair(width, height, " ") + clUnits::GetInstance().GetUnitName();
 }
 
-wxString PrintResolutionText(const JobItemInfo& record)
+wxString PrintResolutionText(const JobItemInfo& record, const JobItemTexts& texts)
 {
-    wxString quality = record.printQualityName;
+    wxString quality = texts.printQualityName;
     quality.Replace("/", wxString(wxFileName::GetPathSeparator()));
     quality = quality.BeforeFirst(wxFileName::GetPathSeparator());
     if (!quality.empty())
@@ -531,7 +531,8 @@ wxString JobList::FormatDateTime(
     return FormatTimeASNLocal(fileDateTime);
 }
 
-long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool keepStatusCell)
+long JobList::FormatJobCells(
+    JobItemInfo* record, const JobItemTexts* texts, const wxTreeItemId& item, bool keepStatusCell)
 {
     if (!m_pTreeCtrl)
         return JobListResult::NotReady;
@@ -547,20 +548,23 @@ long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool
         UpdateSelectionMenuStates();
         tree.SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, -1));
     }
-    if (record->columnsValid) {
-        tree.SetItemText(item, kColumnName, BaseName(record->title));
-        tree.SetItemText(item, kColumnPreview, record->previewFile);
-        tree.SetItemThumbnailSize(item, record->thumbnailWidth, record->thumbnailHeight);
-        tree.SetItemText(item, kColumnFilename, record->fileName);
-        tree.SetItemText(item, kColumnPrinter, record->printerModelName);
+    if (record->columnsValid && texts) {
+        tree.SetItemText(item, kColumnName, BaseName(texts->title));
+        tree.SetItemText(item, kColumnPreview, texts->previewFile);
+        tree.SetItemText(item, kColumnFilename, texts->fileName);
+        tree.SetItemText(item, kColumnPrinter, texts->printerModelName);
         tree.SetItemText(item, kColumnDateTime,
-            JobList::FormatDateTime(record->fileDateTime, record->creationDate, record->creationTime));
-        tree.SetItemText(item, kColumnMediaSet, record->paperName);
-        tree.SetItemText(item, kColumnMediaSource, record->mediaSourceName);
-        tree.SetItemText(item, kColumnHalftoning, record->halftoneName);
-        tree.SetItemText(item, kColumnLastError, record->lastError.empty() ? wxString() : Translate(record->lastError));
+            JobList::FormatDateTime(texts->fileDateTime, texts->creationDate, texts->creationTime));
+        tree.SetItemText(item, kColumnMediaSet, texts->paperName);
+        tree.SetItemText(item, kColumnMediaSource, texts->mediaSourceName);
+        tree.SetItemText(item, kColumnHalftoning, texts->halftoneName);
+        tree.SetItemText(item, kColumnLastError, texts->lastError.empty() ? wxString() : Translate(texts->lastError));
         tree.SetItemText(
-            item, kColumnLastWarning, record->lastWarning.empty() ? wxString() : Translate(record->lastWarning));
+            item, kColumnLastWarning, texts->lastWarning.empty() ? wxString() : Translate(texts->lastWarning));
+        tree.SetItemText(item, kColumnPrintResolution, PrintResolutionText(*record, *texts));
+    }
+    if (record->columnsValid) {
+        tree.SetItemThumbnailSize(item, record->thumbnailWidth, record->thumbnailHeight);
         tree.SetItemText(
             item, kColumnColorAdjustment, Translate(record->colorAdjustmentActive ? "Modified" : "Unchanged"));
         tree.SetItemText(item, kColumnFileFormat,
@@ -576,7 +580,6 @@ long JobList::FormatJobCells(JobItemInfo* record, const wxTreeItemId& item, bool
         tree.SetItemText(
             item, kColumnDocumentResolution, FormatResolution(record->inputResolutionX, record->inputResolutionY));
         tree.SetItemText(item, kColumnRipResolution, FormatResolution(record->ripResolutionX, record->ripResolutionY));
-        tree.SetItemText(item, kColumnPrintResolution, PrintResolutionText(*record));
     }
     UpdateJobCounts();
     return 0;

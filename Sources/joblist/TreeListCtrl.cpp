@@ -81,9 +81,9 @@ wxTreeListNode::~wxTreeListNode()
 
 wxString wxTreeListNode::GetText(int column) const
 {
-    if (column < 0 || static_cast<size_t>(column) >= texts.size())
+    if (column < 0)
         return wxString();
-    const std::string& text = texts[static_cast<size_t>(column)];
+    const std::string_view text = texts.Text(static_cast<size_t>(column));
     return wxString::FromUTF8(text.data(), text.size());
 }
 

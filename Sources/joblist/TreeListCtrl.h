@@ -119,9 +119,8 @@ struct wxTreeListNode {
     int Level() const;
 
     wxTreeListMainWindow* owner;
-    // Cell texts in UTF-8: a list of 10,000 jobs holds about 230,000 of them, and most are short numbers, sizes
-    // and dates that a narrow string keeps inline where a wide one needs a block of its own.
-    std::vector<std::string> texts;
+    // Cell texts in UTF-8, by column id.
+    TreeListCells texts;
     // The sort column's text read for sorting; made again once that cell changes or another column sorts.
     TreeListSortKey sortKey;
     std::unique_ptr<wxTreeItemData> data;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace qel {
 
@@ -340,6 +342,82 @@ size_t ThumbnailBytes(int width, int height)
     if (width <= 0 || height <= 0)
         return 0;
     return static_cast<size_t>(width) * static_cast<size_t>(height) * (3 + 4);
+}
+
+// ----- cell texts --------------------------------------------------------------------------------
+
+TreeListCells::TreeListCells(size_t count)
+{
+    Resize(count);
+}
+
+std::unique_ptr<uint32_t[]> TreeListCells::NewBlock(size_t count, size_t capacity)
+{
+    return std::make_unique<uint32_t[]>(count + (capacity + sizeof(uint32_t) - 1) / sizeof(uint32_t));
+}
+
+std::string_view TreeListCells::Text(size_t cell) const
+{
+    if (cell >= m_count)
+        return std::string_view();
+    return std::string_view(Chars() + Start(cell), End(cell) - Start(cell));
+}
+
+bool TreeListCells::Set(size_t cell, std::string_view text)
+{
+    if (cell >= m_count)
+        return false;
+    const std::string_view old = Text(cell);
+    if (old == text)
+        return false;
+    // A text taken from this row would be overwritten while the texts after the cell move.
+    const std::less<const char*> before;
+    if (!before(text.data(), Chars()) && before(text.data(), Chars() + m_capacity))
+        return Set(cell, std::string(text));
+    const size_t start = Start(cell);
+    const size_t used = Used();
+    const size_t tail = used - End(cell);
+    const size_t wanted = used - old.size() + text.size();
+    if (wanted > std::numeric_limits<uint32_t>::max())
+        return false;
+    if (wanted <= m_capacity) {
+        char* chars = Chars();
+        std::memmove(chars + start + text.size(), chars + End(cell), tail);
+        std::memcpy(chars + start, text.data(), text.size());
+    } else {
+        // Room for a few more texts, so that filling a row cell by cell does not copy it once per cell.
+        const size_t capacity = std::min<size_t>(
+            std::max<size_t>({ wanted, size_t { m_capacity } * 2, 64 }), std::numeric_limits<uint32_t>::max());
+        std::unique_ptr<uint32_t[]> block = NewBlock(m_count, capacity);
+        std::copy(m_block.get(), m_block.get() + m_count, block.get());
+        char* chars = reinterpret_cast<char*>(block.get() + m_count);
+        const char* from = Chars();
+        std::memcpy(chars, from, start);
+        std::memcpy(chars + start, text.data(), text.size());
+        std::memcpy(chars + start + text.size(), from + End(cell), tail);
+        m_block = std::move(block);
+        m_capacity = static_cast<uint32_t>(capacity);
+    }
+    const auto grown = static_cast<uint32_t>(text.size() - old.size()); // wraps round for a shorter text
+    for (size_t i = cell; i < m_count; ++i)
+        m_block[i] += grown;
+    return true;
+}
+
+void TreeListCells::Resize(size_t count)
+{
+    if (count == m_count && m_block)
+        return;
+    const size_t kept = std::min(count, size_t { m_count });
+    const size_t used = kept == 0 ? 0 : End(kept - 1);
+    std::unique_ptr<uint32_t[]> block = NewBlock(count, used);
+    std::copy(m_block.get(), m_block.get() + kept, block.get());
+    std::fill(block.get() + kept, block.get() + count, static_cast<uint32_t>(used));
+    if (used > 0)
+        std::memcpy(reinterpret_cast<char*>(block.get() + count), Chars(), used);
+    m_block = std::move(block);
+    m_count = static_cast<uint32_t>(count);
+    m_capacity = static_cast<uint32_t>(used);
 }
 
 } // namespace qel

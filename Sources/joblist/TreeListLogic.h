@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace qel {
 
@@ -94,5 +96,35 @@ bool ReadThumbnailFileStamp(const std::string& path, ThumbnailFileStamp& stamp);
 // Bytes a node's thumbnail holds at a pixel size: the picture (RGB) and its screen copy (RGBA).
 size_t ThumbnailBytes(int width, int height);
 constexpr size_t kDefaultThumbnailCacheBytes = 24u * 1024u * 1024u;
+
+// A row's cell texts in UTF-8, kept in one block: where each text ends, then the texts one after another. A list
+// of 10,000 jobs holds about 230,000 cells, most of them short; one block a row keeps them in about a third of
+// the room a string a cell takes, and makes a row with a few allocations rather than one per long text.
+class TreeListCells {
+public:
+    explicit TreeListCells(size_t count = 0);
+    TreeListCells(const TreeListCells&) = delete;
+    TreeListCells& operator=(const TreeListCells&) = delete;
+
+    size_t Size() const { return m_count; }
+    // The cell's text; empty outside the cells. Valid until the next change.
+    std::string_view Text(size_t cell) const;
+    // Replaces the cell's text; false when it is the same already or the cell is outside.
+    bool Set(size_t cell, std::string_view text);
+    // Cells added at the end are empty; cells beyond count are dropped.
+    void Resize(size_t count);
+
+private:
+    uint32_t End(size_t cell) const { return m_block[cell]; }
+    uint32_t Start(size_t cell) const { return cell == 0 ? 0 : m_block[cell - 1]; }
+    uint32_t Used() const { return m_count == 0 ? 0 : m_block[m_count - 1]; }
+    char* Chars() const { return reinterpret_cast<char*>(m_block.get() + m_count); }
+    // A new block for count cells with room for capacity bytes of text; the ends are left to the caller.
+    static std::unique_ptr<uint32_t[]> NewBlock(size_t count, size_t capacity);
+
+    std::unique_ptr<uint32_t[]> m_block; // m_count ends, then m_capacity bytes of text
+    uint32_t m_count = 0;
+    uint32_t m_capacity = 0;
+};
 
 } // namespace qel

@@ -32,11 +32,9 @@ constexpr size_t kMaxRefreshedAreas = 64;
 // Threads that read thumbnails: enough to keep up with a flick, few enough to leave the GUI thread its core.
 constexpr unsigned kThumbnailThreads = 2;
 
-const std::string& ThumbnailPathOf(const wxTreeListNode* node)
+std::string ThumbnailPathOf(const wxTreeListNode* node)
 {
-    static const std::string none;
-    const auto column = static_cast<size_t>(kTreeListPreviewColumnId);
-    return column < node->texts.size() ? node->texts[column] : none;
+    return std::string(node->texts.Text(static_cast<size_t>(kTreeListPreviewColumnId)));
 }
 
 wxImage ImageOf(const ThumbnailPixels& pixels)
@@ -235,8 +233,8 @@ wxTreeListNode* wxTreeListMainWindow::AddRoot(const wxString& text, wxTreeItemDa
 {
     const size_t columns = m_header ? static_cast<size_t>(m_header->GetColumnCount()) : 1;
     m_root = std::make_unique<wxTreeListNode>(this, nullptr, columns);
-    if (static_cast<size_t>(m_mainColumn) < m_root->texts.size())
-        m_root->texts[static_cast<size_t>(m_mainColumn)] = text;
+    if (m_mainColumn >= 0)
+        m_root->texts.Set(static_cast<size_t>(m_mainColumn), std::string_view(text.utf8_str()));
     if (data) {
         data->SetId(wxTreeItemId(m_root.get()));
         m_root->data.reset(data);
@@ -254,8 +252,8 @@ wxTreeListNode* wxTreeListMainWindow::AppendItem(wxTreeListNode* parent, const w
 {
     const size_t columns = m_header ? static_cast<size_t>(m_header->GetColumnCount()) : 1;
     auto node = std::make_unique<wxTreeListNode>(this, parent, columns);
-    if (static_cast<size_t>(m_mainColumn) < node->texts.size())
-        node->texts[static_cast<size_t>(m_mainColumn)] = text;
+    if (m_mainColumn >= 0)
+        node->texts.Set(static_cast<size_t>(m_mainColumn), std::string_view(text.utf8_str()));
     if (data) {
         data->SetId(wxTreeItemId(node.get()));
         node->data.reset(data);
@@ -365,12 +363,10 @@ void wxTreeListMainWindow::SetItemTextUtf8(wxTreeListNode* node, int column, std
     const int count = m_header ? m_header->GetColumnCount() : 0;
     if (column < 0 || column >= count)
         return;
-    if (static_cast<size_t>(column) >= node->texts.size())
-        node->texts.resize(static_cast<size_t>(count));
-    std::string& cell = node->texts[static_cast<size_t>(column)];
-    if (cell == wanted)
+    if (static_cast<size_t>(column) >= node->texts.Size())
+        node->texts.Resize(static_cast<size_t>(count));
+    if (!node->texts.Set(static_cast<size_t>(column), wanted))
         return;
-    cell.assign(wanted);
     // Another file for the preview: the picture of the old one must not be drawn for it.
     if (column == kTreeListPreviewColumnId)
         node->ForgetThumbnail();
@@ -1636,7 +1632,7 @@ bool wxTreeListMainWindow::LoadThumbnail(wxTreeListNode* node, bool onScreen)
 {
     const int previewSize = GetPreviewSize();
     const ThumbnailDimensions target = ThumbnailSizeAt(node->thumbnailWidth, node->thumbnailHeight, previewSize);
-    const std::string& path = ThumbnailPathOf(node);
+    const std::string path = ThumbnailPathOf(node);
     if (path.empty() || target.width <= 0) {
         if (node->thumbnailCached || node->thumbnailRequest || node->currentThumbnailSize)
             node->ForgetThumbnail();

@@ -1,5 +1,5 @@
 // The job list's window-free rules: the coded status cell, the five sort comparisons, cutting texts with
-// "...", the thumbnail scale steps, and the status, format and duration texts of the rows.
+// "...", the thumbnail scale steps, the status, format and duration texts of the rows, and a row's cell store.
 #include "joblist/TreeListLogic.h"
 #include "core/JobStatus.h"
 #include "core/Units.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -291,4 +292,54 @@ TEST(ResolutionCell, SameTextsAsTheFormatString)
     }
     for (const auto& [x, y] : values)
         ASSERT_EQ(JobList::FormatResolution(x, y), byFormat(x, y)) << x << " x " << y;
+}
+
+// The row's cells in one block read back as a string per cell would: every change, in any order, with texts
+// growing, shrinking, emptied, longer than the room kept, and the row widened and narrowed, checked against
+// plain strings after each step.
+TEST(TreeListCells, ReadBackAsAStringPerCellWould)
+{
+    std::mt19937 random(42);
+    const std::string pieces[] = { "", "7", "  123", "Processed", "12@Printing@45", "Ä ö ü — €", std::string(70, 'x'),
+        std::string(300, 'y'), "/var/previews/job 12_1.jpg" };
+    TreeListCells cells(23);
+    std::vector<std::string> expected(23);
+    for (int step = 0; step < 5000; ++step) {
+        SCOPED_TRACE(step);
+        const size_t action = random() % 20;
+        if (action == 0) {
+            const size_t count = random() % 30;
+            cells.Resize(count);
+            expected.resize(count);
+        } else {
+            const size_t cell = random() % (expected.size() + 2); // now and then outside the row
+            const std::string& text = pieces[random() % std::size(pieces)];
+            const bool inside = cell < expected.size();
+            const bool changes = inside && expected[cell] != text;
+            EXPECT_EQ(changes, cells.Set(cell, text));
+            if (inside)
+                expected[cell] = text;
+        }
+        ASSERT_EQ(expected.size(), cells.Size());
+        for (size_t cell = 0; cell < expected.size(); ++cell)
+            ASSERT_EQ(expected[cell], cells.Text(cell)) << "cell " << cell;
+        EXPECT_EQ("", cells.Text(expected.size()));
+    }
+}
+
+// A text taken from the row itself (one cell copied into another) is copied whole, also when the room kept
+// lets the change be made in place.
+TEST(TreeListCells, TakesATextFromItsOwnCells)
+{
+    TreeListCells cells(3);
+    ASSERT_TRUE(cells.Set(0, "first text"));
+    ASSERT_TRUE(cells.Set(1, "second"));
+    ASSERT_TRUE(cells.Set(2, "third one, longer than the others"));
+    ASSERT_TRUE(cells.Set(2, "x")); // leaves room, so that the next change is made in place
+    EXPECT_TRUE(cells.Set(0, cells.Text(1)));
+    EXPECT_TRUE(cells.Set(1, cells.Text(0).substr(0, 3)));
+    EXPECT_TRUE(cells.Set(2, cells.Text(0)));
+    EXPECT_EQ("second", cells.Text(0));
+    EXPECT_EQ("sec", cells.Text(1));
+    EXPECT_EQ("second", cells.Text(2));
 }

@@ -322,10 +322,10 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
     EXPECT_EQ(128, plain->thumbnailWidth);
     EXPECT_EQ(128, plain->thumbnailHeight);
     EXPECT_EQ(0.0, plain->ripResolutionX);
-    EXPECT_TRUE(plain->title.empty());
-    EXPECT_TRUE(plain->previewFile.empty());
-    EXPECT_TRUE(plain->lastError.empty());
-    EXPECT_TRUE(plain->lastWarning.empty());
+    EXPECT_EQ("", Cell(bare, kColumnName));
+    EXPECT_EQ("", Cell(bare, kColumnPreview));
+    EXPECT_EQ("", Cell(bare, kColumnLastError));
+    EXPECT_EQ("", Cell(bare, kColumnLastWarning));
     EXPECT_FALSE(plain->specialMedia);
     EXPECT_FALSE(plain->colorAdjustmentActive);
     EXPECT_EQ("   -1", Cell(bare, kColumnCopies));
@@ -362,10 +362,75 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
     EXPECT_EQ(36, exported->status);
     EXPECT_EQ(37, exported->displayStatus);
     EXPECT_EQ(40, exported->progress);
-    EXPECT_EQ("copy failed", exported->lastError);
-    EXPECT_EQ("own warning", exported->lastWarning);
+    EXPECT_EQ("copy failed", Cell(original, kColumnLastError));
+    EXPECT_EQ("own warning", Cell(original, kColumnLastWarning));
     EXPECT_EQ(12, exported->totalTime);
-    EXPECT_EQ("Exported", exported->title);
+    EXPECT_EQ("Exported", Cell(original, kColumnName));
+}
+
+// A job that moves into a collection and out again keeps every text its row shows: the list holds a job's
+// texts in its cells only.
+TEST_F(JobListFrameTest, AMovedJobKeepsItsCells)
+{
+    const int box = link->CreateTicket(kTicketKindJob);
+    const int job = link->CreateTicket(kTicketKindJob);
+    ASSERT_GE(box, 0);
+    ASSERT_GE(job, 0);
+    for (const int id : { box, job }) {
+        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ID", id));
+        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ParentID", -1));
+        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1));
+        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", 193));
+    }
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, box, "Input/FileType", kFileTypeCollection));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, job, "Input/FileType", 1));
+    const std::pair<const char*, const char*> texts[] = {
+        { "Input/Title", "Mover" },
+        { "Input/Filename", "/jobs/mover.pdf" },
+        { "Output/Prn/Printer/ModelName", "Wide 44" },
+        { "Output/Prn/Specific/MediaSourceName", "Roll 2" },
+        { "Output/Prn/BPL/HalftoneName", "Fine dots" },
+        { "Output/Prn/Specific/PrintQualityName", "Best/Slow" },
+        { "Input/CreationDate", "2024-05-06" },
+        { "Input/CreationTime", "07:08" },
+    };
+    for (const auto& [path, text] : texts)
+        ASSERT_TRUE(link->SetTicketString(kTicketKindJob, job, path, text));
+    ASSERT_TRUE(link->SetTicketStringArray(kTicketKindJob, job, "Process/ErrorMessage", Paths({ "it failed" })));
+    ASSERT_TRUE(link->SetTicketStringArray(kTicketKindJob, job, "Process/InfoMessage", Paths({ "a warning" })));
+    ASSERT_EQ(0, list->LoadAllJobs());
+
+    const auto cells = [this](int id) {
+        std::vector<wxString> shown;
+        for (int column = 0; column < kJobListColumnCount; ++column)
+            shown.push_back(Cell(id, column));
+        return shown;
+    };
+    const std::vector<wxString> before = cells(job);
+    ASSERT_EQ("Mover", before[kColumnName]);
+    ASSERT_EQ("mover.pdf", before[kColumnFilename]);
+    ASSERT_EQ("it failed", before[kColumnLastError]);
+    ASSERT_EQ("Best", before[kColumnPrintResolution]);
+
+    const auto move = [&](int parent) {
+        EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, job, "General/ParentID", parent));
+        wxTreeItemId item;
+        EXPECT_TRUE(list->FindJobItem(item, job, -1, 0));
+        EXPECT_EQ(0, list->MoveJobToNewParent(item));
+    };
+    wxTreeItemId item;
+    wxTreeItemId boxItem;
+    move(box);
+    ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
+    ASSERT_TRUE(list->FindJobItem(boxItem, box, -1, 0));
+    EXPECT_EQ(boxItem, list->GetTreeCtrl()->GetItemParent(item));
+    EXPECT_TRUE(list->IsCollectionMember(item));
+    EXPECT_EQ(before, cells(job));
+
+    move(-1);
+    ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
+    EXPECT_EQ(list->GetTreeCtrl()->GetRootItem(), list->GetTreeCtrl()->GetItemParent(item));
+    EXPECT_EQ(before, cells(job));
 }
 
 // Ends the next modal box with an answer. A click that opens the box is handled inside a yield, where
