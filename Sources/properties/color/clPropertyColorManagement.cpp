@@ -555,14 +555,20 @@ namespace {
 
 // Breaks a text into lines no wider than `width` after spaces and hyphens, so that German compounds
 // ("Graustufen-Umrechnungsmethode:") break too; a single part wider than the line keeps a line of its own.
-wxString WrapAtBreaks(const wxString& text, int width, const wxWindow& measurer)
+wxString WrapAtBreaks(const wxString& text, int width, const wxWindow& measurer, const wxFont& font)
 {
+    const auto textWidth = [&measurer, &font](const wxString& part) {
+        int x = 0;
+        int y = 0;
+        measurer.GetTextExtent(part, &x, &y, nullptr, nullptr, &font);
+        return x;
+    };
     // Most texts fit whole: one measurement instead of one per part.
-    if (measurer.GetTextExtent(text).x <= width)
+    if (textWidth(text) <= width)
         return text;
     wxString wrapped, line, part;
     const auto flush = [&] {
-        if (line.empty() || measurer.GetTextExtent(line + part).x <= width) {
+        if (line.empty() || textWidth(line + part) <= width) {
             line += part;
         } else {
             line.Trim();
@@ -593,7 +599,9 @@ bool clPropertyColorManagement::WrapLabel(wxStaticText& label, const wxString& t
     const wxString before = label.GetLabel();
     if (last.width == width && last.text == text && last.shown == before && last.font == font)
         return false;
-    const wxString wrapped = width < 0 ? text : WrapAtBreaks(text, width, label);
+    if (width >= 0 && !m_measureFont.IsOk())
+        m_measureFont = label.GetFont();
+    const wxString wrapped = width < 0 ? text : WrapAtBreaks(text, width, label, m_measureFont);
     if (wrapped != before)
         label.SetLabel(wrapped);
     last = { text, wrapped, font, width };
@@ -611,6 +619,10 @@ void clPropertyColorManagement::WrapDescription()
     if (pageWidth <= 0)
         return;
     const wxFont font = m_pPage->GetFont();
+    // The labels of the description are alike, with the font the owner gave the page or none of their own: the
+    // first label measured gives the font for all. A label without a font of its own would ask the toolkit's style
+    // for it at every measurement.
+    m_measureFont = wxNullFont;
     bool changed = false;
     int captionLeft = -1;
     int captionWidth = 0;

@@ -190,4 +190,6 @@ private:
         int width = -2;
     };
     std::map<int, WrappedLabel> m_wrapped;
+    // The labels' font during one wrapping of the description, asked of the first label measured.
+    wxFont m_measureFont;
 };
