@@ -18,9 +18,23 @@ struct PackedChange {
 };
 
 struct PackedValue {
-    uint32_t pathSize;
+    uint32_t pathSize; // kPathByNumber: the path's process-wide number follows in place of its bytes
     uint32_t elements;
 };
+
+// A path the store gave a number is carried as that number: four bytes in place of its text, which the writer
+// then neither copies nor spreads over more of the buffer's cache lines. The names behind the numbers are
+// kept for the life of the process, so the delivery thread reads the same text back whatever happened to the
+// tickets meanwhile.
+constexpr uint32_t kPathByNumber = UINT32_MAX;
+
+bool ByNumber(const ChangedValue& value)
+{
+    // A path of a few bytes takes no more room than its number. The number is used only when it names
+    // exactly this path.
+    return value.pathNumber != kNoTicketPath && value.path.size() > sizeof(uint32_t)
+        && TicketPathName(value.pathNumber) == value.path;
+}
 
 struct PackedElement {
     int32_t index;
@@ -56,7 +70,7 @@ size_t PackedSize(const TicketChange& change)
 {
     size_t size = sizeof(PackedChange);
     for (const ChangedValue& value : change.values) {
-        size += sizeof(PackedValue) + value.path.size();
+        size += sizeof(PackedValue) + (ByNumber(value) ? sizeof(uint32_t) : value.path.size());
         for (const auto& entry : value.elements)
             size += sizeof(PackedElement) + PayloadSize(entry.second);
     }
@@ -190,9 +204,14 @@ void PackChange(const TicketChange& change, PackedChanges& bytes)
     packer.Put(PackedChange {
         change.notificationKind, change.key.kind, change.key.id, static_cast<uint32_t>(change.values.size()) });
     for (const ChangedValue& value : change.values) {
-        packer.Put(
-            PackedValue { static_cast<uint32_t>(value.path.size()), static_cast<uint32_t>(value.elements.size()) });
-        packer.Put(value.path);
+        const auto elements = static_cast<uint32_t>(value.elements.size());
+        if (ByNumber(value)) {
+            packer.Put(PackedValue { kPathByNumber, elements });
+            packer.Put(value.pathNumber);
+        } else {
+            packer.Put(PackedValue { static_cast<uint32_t>(value.path.size()), elements });
+            packer.Put(value.path);
+        }
         for (const auto& [index, element] : value.elements) {
             packer.Put(PackedElement { index, element.type });
             PackPayload(element, packer);
@@ -209,7 +228,13 @@ size_t UnpackChange(const PackedChanges& bytes, size_t at, TicketChange& change)
     change.values.resize(head.values);
     for (ChangedValue& value : change.values) {
         const auto valueHead = unpacker.Take<PackedValue>();
-        unpacker.Take(valueHead.pathSize, value.path);
+        if (valueHead.pathSize == kPathByNumber) {
+            value.pathNumber = unpacker.Take<uint32_t>();
+            value.path = TicketPathName(value.pathNumber);
+        } else {
+            value.pathNumber = kNoTicketPath;
+            unpacker.Take(valueHead.pathSize, value.path);
+        }
         value.elements.resize(valueHead.elements);
         for (auto& [index, element] : value.elements) {
             const auto elementHead = unpacker.Take<PackedElement>();

@@ -464,14 +464,16 @@ std::optional<TicketValue> Ticket::Value(std::string_view path) const
     return value;
 }
 
-void Ticket::ReadValue(std::string_view path, TicketElementList& out) const
+uint32_t Ticket::ReadValue(std::string_view path, TicketElementList& out) const
 {
-    const Run run = RunOf(path);
+    const uint32_t number = m_slots.empty() ? kNoTicketPath : FindTicketPath(path);
+    const Run run = number == kNoTicketPath ? Run { m_slots.size(), m_slots.size() } : RunOf(number);
     out.resize(run.Size());
     for (size_t slot = run.first; slot < run.end; ++slot) {
         out[slot - run.first].first = m_slots[slot].Index();
         LoadElement(slot, out[slot - run.first].second);
     }
+    return number;
 }
 
 bool Ticket::SameValue(std::string_view path, const Ticket& other) const

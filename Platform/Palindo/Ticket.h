@@ -95,8 +95,9 @@ public:
     // One value as a whole, empty when missing.
     std::optional<TicketValue> Value(std::string_view path) const;
     // The elements of one value into `out` (emptied when missing); the elements already in `out` keep
-    // their room, so that a caller reusing the list does not allocate.
-    void ReadValue(std::string_view path, TicketElementList& out) const;
+    // their room, so that a caller reusing the list does not allocate. Returns the path's process-wide number
+    // (TicketPaths.h) as the look-up found it, kNoTicketPath when it found none.
+    uint32_t ReadValue(std::string_view path, TicketElementList& out) const;
     // True when both tickets hold the same elements under `path` (or neither holds it).
     bool SameValue(std::string_view path, const Ticket& other) const;
     // Gives back the room kept for growth (after loading).

@@ -445,7 +445,7 @@ ChangedValue TicketStore::Describe(const Ticket& ticket, std::string_view path)
 void TicketStore::DescribeInto(const Ticket& ticket, std::string_view path, ChangedValue& changed)
 {
     changed.path.assign(path.data(), path.size());
-    ticket.ReadValue(path, changed.elements);
+    changed.pathNumber = ticket.ReadValue(path, changed.elements);
 }
 
 void TicketStore::NotifyValueChanged(const TicketKey& key, const Ticket& ticket, std::string_view path)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Palindo/Ticket.h"
+#include "Platform/Palindo/TicketPaths.h"
 #include "core/FlatIdMap.h"
 
 #include <atomic>
@@ -36,6 +37,10 @@ enum NotificationKind : int {
 struct ChangedValue {
     std::string path;
     std::vector<std::pair<int, TicketElement>> elements; // (index, element), holes left out
+    // The path's process-wide number (TicketPaths.h) when the store knew it, so that a queue can carry the
+    // number in place of the text; kNoTicketPath otherwise. `path` is what counts: a number that does not name
+    // it is not used.
+    uint32_t pathNumber = kNoTicketPath;
 };
 
 struct TicketChange {

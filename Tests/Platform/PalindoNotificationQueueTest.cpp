@@ -2,6 +2,7 @@
 // in the order they happened, while the queue reuses its buffers for changes of other shapes, and queueing
 // allocates nothing once the buffers have grown.
 #include "Platform/Palindo/NotificationQueue.h"
+#include "Platform/Palindo/TicketPaths.h"
 #include "Platform/Palindo/TicketStore.h"
 
 #include "EventLoopWait.h"
@@ -305,6 +306,46 @@ TEST(NotificationPacking, EveryShapeUnpacksAsItWasPackedIntoARecordThatCarriedAn
     EXPECT_EQ(bytes.size(), at);
 }
 
+TEST(NotificationPacking, APathIsCarriedByItsNumberOnlyWhenTheNumberNamesItAndReadsBackAsThePath)
+{
+    const std::string path = "Process/Progress/Percent";
+    const uint32_t number = InternTicketPath(path);
+    const uint32_t otherNumber = InternTicketPath("Process/Progress/Other");
+    const uint32_t shortNumber = InternTicketPath("A/B");
+    ASSERT_NE(kNoTicketPath, number);
+    ASSERT_NE(kNoTicketPath, otherNumber);
+    ASSERT_NE(kNoTicketPath, shortNumber);
+    const struct {
+        const char* name;
+        std::string path;
+        uint32_t number;
+        bool byNumber;
+    } cases[] = {
+        { "the number of the path", path, number, true },
+        // A number left from another path: carrying it would hand the client the wrong path.
+        { "the number of another path", path, otherNumber, false },
+        { "no number", path, kNoTicketPath, false },
+        { "a path no longer than its number", "A/B", shortNumber, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangedValue value = Value(c.path, { { 0, TicketElement::Int(42) } });
+        PackedChanges asText;
+        PackChange(Change(kTicketKindJob, 1, { value }), asText);
+        value.pathNumber = c.number;
+        const TicketChange change = Change(kTicketKindJob, 1, { value });
+        PackedChanges bytes;
+        PackChange(change, bytes);
+        EXPECT_EQ(c.byNumber ? asText.size() - c.path.size() + sizeof(uint32_t) : asText.size(), bytes.size());
+        // The record carried another path, by number, before.
+        TicketChange record = Change(kTicketKindSystem, 0, { Value("Earlier/Path/Of/Another/Change", {}) });
+        record.values.front().pathNumber = otherNumber;
+        EXPECT_EQ(bytes.size(), UnpackChange(bytes, 0, record));
+        EXPECT_TRUE(SameChange(change, record));
+        EXPECT_EQ(c.byNumber ? c.number : kNoTicketPath, record.values.front().pathNumber);
+    }
+}
+
 namespace {
 
 // A callback that holds the delivery thread while the gate is closed, so that a test decides what piles up.
@@ -539,4 +580,66 @@ TEST_F(GatedQueueTest, AStreamFasterThanTheGatheringIsTakenInBatchesWholeAndInOr
     ASSERT_TRUE(WaitForHeard(kChanges));
     EXPECT_EQ(kChanges, g_gatedHeard.load());
     EXPECT_TRUE(g_gatedInOrder.load());
+}
+
+namespace {
+
+int32_t GatedRecordAll(
+    int32_t source, int32_t kind, int32_t extra, int32_t ticketId, int32_t ticketKind, const NotificationItem* items)
+{
+    g_gate->Pass();
+    return Record(source, kind, extra, ticketId, ticketKind, items);
+}
+
+} // namespace
+
+TEST(NotificationQueueOfAStore, ChangesQueuedBeforeTicketsWereRemovedReplacedAndAddedArriveWithTheirOwnPaths)
+{
+    // The store reports its paths by number; the delivery thread is held while the tickets those changes came
+    // from are removed, replaced and added, and thousands of new paths are numbered meanwhile.
+    Recorder recorder;
+    Gate gate;
+    g_recorder = &recorder;
+    g_gate = &gate;
+    NotificationQueue queue { &GatedRecordAll, 9 };
+    TicketStore store;
+    std::vector<Heard> expected;
+    store.SetListener([&](const TicketChange& change) {
+        if (change.notificationKind != Palindo::kNotifyValuesChanged || !change.values.empty())
+            expected.push_back(Expected(change));
+        queue.Push(change);
+    });
+    gate.Close();
+    ASSERT_TRUE(store.CreateTicket(kTicketKindJob, 1, Ticket()));
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    const char* const paths[] = { "Input/Nesting/Positions", "Job/Identification/Status", "Input/Title" };
+    for (int round = 0; round < 3; ++round) {
+        for (const char* path : paths)
+            ASSERT_TRUE(store.SetInt(kTicketKindJob, 1, path, round));
+    }
+    ASSERT_TRUE(store.SetString(kTicketKindJob, 1, "Input/Title", "a title"));
+    ASSERT_TRUE(store.RemoveValue(kTicketKindJob, 1, "Job/Identification/Status", -1));
+    ASSERT_TRUE(store.DeleteTicket(kTicketKindJob, 1));
+    Ticket replacement;
+    replacement.Set("Replaced/Value", -1, TicketElement::Double(2.5));
+    replacement.Set("Input/Title", -1, TicketElement::String("replaced"));
+    ASSERT_TRUE(store.CreateTicket(kTicketKindJob, 1, Ticket()));
+    ASSERT_TRUE(store.SetInt(kTicketKindJob, 1, "Input/Nesting/Positions", 7));
+    ASSERT_TRUE(store.ReplaceTicket(kTicketKindJob, 1, replacement));
+    ASSERT_TRUE(store.CreateTicket(kTicketKindJob, 2, Ticket()));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(store.SetInt(kTicketKindJob, 2, "Numbered/Meanwhile/Path" + std::to_string(i), i));
+    for (const char* path : paths)
+        ASSERT_TRUE(store.SetInt(kTicketKindJob, 1, path, 9));
+    gate.Open();
+    ASSERT_TRUE(recorder.WaitFor(expected.size()));
+    store.SetListener(nullptr);
+    queue.Stop();
+    g_gate = nullptr;
+    g_recorder = nullptr;
+    ASSERT_EQ(expected.size(), recorder.heard.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("notification " + std::to_string(i));
+        ASSERT_EQ(expected[i], recorder.heard[i]);
+    }
 }
