@@ -15,7 +15,8 @@ enum : long {
 } // namespace JobListResult
 
 // The values of a job's own ticket that the notification handler read already: handed on so that the job list
-// does not read the same ticket a second time for the same notification.
+// does not read the same ticket a second time for the same notification. Only what the update uses is read: a
+// status update gets no progress values and a progress update no display status (those stay -1).
 struct JobNoticeValues {
     int jobId = -1; // the ticket's General/ID
     int status = -1;
