@@ -199,10 +199,26 @@ void NotificationHandOver::DeliverInHand(std::chrono::steady_clock::time_point e
         // looks would stretch a slice far past its end.
         if (m_next != first && std::chrono::steady_clock::now() >= end)
             return;
+        LookAheadOf(m_next);
         const Record& record = m_inHand.records[m_next++];
         ServerNotificationEvent event(record.source, record.kind, record.extra, record.ticketId, record.ticketKind);
         MakeEvent(record, event);
         target->ProcessEvent(event);
+    }
+}
+
+void NotificationHandOver::LookAheadOf(size_t next) const
+{
+    if (!m_lookAhead)
+        return;
+    const size_t count = m_inHand.records.size();
+    for (int step = 0; step < NotificationLookAhead::kSteps; ++step) {
+        const size_t ahead = next + kLookAheadDistance[step];
+        if (ahead >= count)
+            continue;
+        const Record& record = m_inHand.records[ahead];
+        if (record.kind == kNotifyValuesChanged)
+            m_lookAhead->LookAhead(record.ticketKind, record.ticketId, step);
     }
 }
 

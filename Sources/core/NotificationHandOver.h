@@ -22,6 +22,19 @@
 class ServerNotificationEvent;
 class wxEvtHandler;
 
+// Told on the GUI thread of the notifications a few places ahead of the one being delivered, so that what their
+// handling will read is on its way from memory when it starts: a burst names jobs at random, and each look-up of
+// a job's row would otherwise wait for memory several times in a row. Step 0 comes farthest ahead, every later
+// step closer, so that a step can use what the step before fetched. A look-ahead reads, it changes nothing.
+class NotificationLookAhead {
+public:
+    static constexpr int kSteps = 3;
+    virtual void LookAhead(int32_t ticketKind, int32_t ticketId, int step) const = 0;
+
+protected:
+    ~NotificationLookAhead() = default;
+};
+
 class NotificationHandOver {
 public:
     // The one the library's callback feeds (process-wide, as the callback is).
@@ -43,6 +56,16 @@ public:
     // returns none reaches a target any more until one is set again.
     void ClearTarget();
     wxEvtHandler* Target() const;
+
+    // GUI thread: the one told of the notifications ahead (null: none). Clearing takes only the one set.
+    void SetLookAhead(const NotificationLookAhead* lookAhead) { m_lookAhead = lookAhead; }
+    void ClearLookAhead(const NotificationLookAhead* lookAhead)
+    {
+        if (m_lookAhead == lookAhead)
+            m_lookAhead = nullptr;
+    }
+    // How many places ahead of the one delivered each step of the look-ahead comes.
+    static constexpr size_t kLookAheadDistance[NotificationLookAhead::kSteps] = { 8, 4, 2 };
 
     // GUI thread: hands the waiting notifications to the target in slices of a bounded time, and lets the
     // toolkit handle its events (a yield) between two slices, until none is left; inside another yield it
@@ -94,6 +117,7 @@ private:
     bool TakeWaiting();
     static bool YieldBetweenSlices();
     void DeliverInHand(std::chrono::steady_clock::time_point end);
+    void LookAheadOf(size_t next) const;
     void MakeEvent(const Record& record, ServerNotificationEvent& event);
     const wxString& PathText(size_t offset);
 
@@ -109,6 +133,7 @@ private:
     size_t m_next = 0;
     uint64_t m_handClearings = 0;
     bool m_delivering = false;
+    const NotificationLookAhead* m_lookAhead = nullptr;
     // The paths last turned into texts, to reuse those texts: a stream of notifications mostly takes turns
     // among a few paths (a job's progress and its status), and a text made anew costs a conversion.
     struct PathEntry {

@@ -153,9 +153,14 @@ ServerCommands::ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manage
             if (wxAppConsole* app = wxAppConsole::GetInstance())
                 app->CallAfter(std::move(work));
         });
+    if (m_jobList)
+        NotificationHandOver::Get().SetLookAhead(this);
 }
 
-ServerCommands::~ServerCommands() = default;
+ServerCommands::~ServerCommands()
+{
+    NotificationHandOver::Get().ClearLookAhead(this);
+}
 
 void ServerCommands::SetFrameTopics(PageCrossTalk* pages, FrameMenuStates* menus, FrameEnvironment* environment)
 {

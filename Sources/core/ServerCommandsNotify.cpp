@@ -160,6 +160,12 @@ void ServerCommands::QueueEvent(const wxEventType& type, int id, long extra) con
     m_eventHandler->AddPendingEvent(event);
 }
 
+void ServerCommands::LookAhead(int32_t ticketKind, int32_t ticketId, int step) const
+{
+    if (ticketKind == kTicketKindJob && m_jobList)
+        m_jobList->PrefetchJobRow(ticketId, step);
+}
+
 long ServerCommands::OnServerNotification(ServerNotificationEvent& event)
 {
     // No yield here: the hand-over delivers notifications in slices of a few milliseconds and lets the event

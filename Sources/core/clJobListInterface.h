@@ -50,6 +50,9 @@ public:
     virtual bool IsStepRepeatMember(const wxTreeItemId& item) const = 0;
     virtual int GetItemParentJobId(const wxTreeItemId& item) const = 0;
     virtual long SelectItem(const wxTreeItemId& item, bool unselectOthers, bool extended) = 0;
+    // A notification of the job is a few places ahead (`step` as NotificationLookAhead has it): what its row's
+    // update reads may be fetched from memory now. Changes nothing; a list may ignore it.
+    virtual void PrefetchJobRow(int /*jobId*/, int /*step*/) const { }
 };
 
 // What the notification dispatch needs of the preview canvas.
