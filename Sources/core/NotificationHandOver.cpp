@@ -17,7 +17,7 @@ NotificationHandOver& NotificationHandOver::Get()
 
 void NotificationHandOver::Batch::ReleaseStorageAfterBurst()
 {
-    if (records.capacity() <= kKeptRecords || records.size() > kKeptRecords / 2)
+    if (records.capacity() <= kKeptRecords)
         return;
     std::vector<Record>().swap(records);
     std::string().swap(texts);
@@ -168,13 +168,16 @@ bool NotificationHandOver::YieldBetweenSlices()
 
 bool NotificationHandOver::TakeWaiting()
 {
-    m_inHand.ReleaseStorageAfterBurst();
     m_inHand.Clear();
     m_next = 0;
     std::lock_guard<std::mutex> lock(m_lock);
     m_handLeft = false;
     if (m_waiting.records.empty() || !m_target.load(std::memory_order_relaxed)) {
         m_deliveryAsked = false;
+        // Nothing more came: the storage a burst grew is let go. While notifications keep coming, both batches
+        // keep theirs, or the library's thread would grow its batch again, copying, after every hand-over.
+        m_inHand.ReleaseStorageAfterBurst();
+        m_waiting.ReleaseStorageAfterBurst();
         return false;
     }
     // The writers go on in the storage just delivered from.

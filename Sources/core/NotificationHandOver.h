@@ -104,6 +104,7 @@ private:
             records.clear();
             texts.clear();
         }
+        // Lets go of storage beyond what a steady stream needs (the batch is empty).
         void ReleaseStorageAfterBurst();
     };
 
