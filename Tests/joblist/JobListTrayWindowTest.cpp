@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/JobStatus.h"
+#include "core/NotificationHandOver.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/clTranslator.h"
@@ -312,6 +313,30 @@ TEST_F(JobListTrayTest, EveryNoticeLeavesTheRowAFreshReadShows)
         EXPECT_EQ(rowTexts(item), shown);
         EXPECT_EQ(list->GetOverallProgress(), tray);
     }
+}
+
+// The rows of notices ahead are looked at before their turn: for a listed job, one whose row went (its node is
+// freed) and ids never listed, at every step, no row changes and nothing freed is read.
+TEST_F(JobListTrayTest, LookingAheadAtJobsChangesNoRow)
+{
+    ASSERT_EQ(0, list->RemoveJob(jobs[3]));
+    const auto allTexts = [this] {
+        std::vector<wxString> texts;
+        for (const int id : jobs) {
+            wxTreeItemId item;
+            if (!list->FindJobItem(item, id, -1, 0))
+                continue;
+            for (int column = 0; column < kJobListColumnCount; ++column)
+                texts.push_back(list->GetTreeCtrl()->GetItemText(item, column));
+        }
+        return texts;
+    };
+    const std::vector<wxString> before = allTexts();
+    for (const int id : { jobs[0], jobs[3], jobs.back() + 1000, -1, 0 }) {
+        for (int step = 0; step < NotificationLookAhead::kSteps; ++step)
+            list->PrefetchJobRow(id, step);
+    }
+    EXPECT_EQ(before, allTexts());
 }
 
 // The status texts are translated once per dictionary: a dictionary loaded, or cleared, after a status was shown
