@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Platform/Palindo/ComInterface.h"
+#include "core/NotificationLookAhead.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,18 +23,6 @@
 class ServerNotificationEvent;
 class wxEvtHandler;
 
-// Told on the GUI thread of the notifications a few places ahead of the one being delivered, so that what their
-// handling will read is on its way from memory when it starts: a burst names jobs at random, and each look-up of
-// a job's row would otherwise wait for memory several times in a row. Step 0 comes farthest ahead, every later
-// step closer, so that a step can use what the step before fetched. A look-ahead reads, it changes nothing.
-class NotificationLookAhead {
-public:
-    static constexpr int kSteps = 3;
-    virtual void LookAhead(int32_t ticketKind, int32_t ticketId, int step) const = 0;
-
-protected:
-    ~NotificationLookAhead() = default;
-};
 
 class NotificationHandOver {
 public:
@@ -75,8 +64,9 @@ public:
 
     // The time one slice may take before the window gets its turn: well under a frame of 16 ms.
     static constexpr auto kDeliverySlice = std::chrono::milliseconds(8);
-    // Notifications whose storage is kept for reuse once a burst is over.
-    static constexpr size_t kKeptRecords = 4096;
+    // Notifications whose storage is kept for reuse once a burst is over: a slice of a fast burst hands over a
+    // few thousand, and a batch grown anew at every burst is copied a dozen times on the library's thread.
+    static constexpr size_t kKeptRecords = 16384;
 
 private:
     static constexpr size_t kNoText = SIZE_MAX;

@@ -4,6 +4,7 @@
 #include "core/FolderHelpers.h"
 #include "core/JobStatus.h"
 #include "core/Logger.h"
+#include "core/NotificationHandOver.h"
 #include "core/TicketText.h"
 #include "core/clGeoDatabase.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Platform/Palindo/ComInterface.h"
-#include "core/NotificationHandOver.h"
+#include "core/NotificationLookAhead.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
