@@ -64,9 +64,8 @@ public:
 
     // The time one slice may take before the window gets its turn: well under a frame of 16 ms.
     static constexpr auto kDeliverySlice = std::chrono::milliseconds(8);
-    // Notifications whose storage is kept for reuse once a burst is over: a slice of a fast burst hands over a
-    // few thousand, and a batch grown anew at every burst is copied a dozen times on the library's thread.
-    static constexpr size_t kKeptRecords = 16384;
+    // Notifications whose storage is kept for reuse once a burst is over.
+    static constexpr size_t kKeptRecords = 4096;
 
 private:
     static constexpr size_t kNoText = SIZE_MAX;
