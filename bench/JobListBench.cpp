@@ -533,6 +533,9 @@ void ReportNotificationBursts(benchmark::State& state, bool asBefore, bool serve
         kPathTargetPerSecond, kPathTargetGapMs,
         rate >= kPathTargetPerSecond && gap < kPathTargetGapMs && lost == 0 && outOfOrder == 0 ? "met" : "NOT MET",
         LoadAverage().c_str());
+    // A rate of notifications that did not all arrive, or not in their order, measures a broken path.
+    if (lost != 0 || outOfOrder != 0)
+        state.SkipWithError("notifications were lost or came out of order: the rate measures a broken path");
 }
 
 void BM_OursNotificationBurstThroughQueue(benchmark::State& state)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -126,9 +127,32 @@ bool ParseTicketFileName(const std::string& name, TicketKey& key)
     return TicketFileName(key) == name;
 }
 
+namespace {
+
+// Readers (a client's notification handler) and writers (the server's work) take the store's lock hundreds of
+// thousands of times a second, each for well under a microsecond. A waiter that goes to sleep at once pays a
+// system call, and the holder another one to wake it, for a wait that would have ended in a few hundred
+// cycles: the lock spins a little before it sleeps.
+void SpinBeforeSleeping(std::mutex& mutex)
+{
+#if defined(__GLIBC__)
+    pthread_mutexattr_t attributes;
+    if (pthread_mutexattr_init(&attributes) != 0)
+        return;
+    if (pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP) == 0)
+        pthread_mutex_init(mutex.native_handle(), &attributes);
+    pthread_mutexattr_destroy(&attributes);
+#else
+    (void)mutex;
+#endif
+}
+
+} // namespace
+
 TicketStore::TicketStore(std::string ticketsFolder)
     : m_folder(std::move(ticketsFolder))
 {
+    SpinBeforeSleeping(m_mutex);
 }
 
 TicketStore::~TicketStore() = default;

@@ -26,6 +26,12 @@ public:
         return at == kNone ? nullptr : &m_slots[at].value;
     }
     bool Contains(Key id) const { return Locate(id) != kNone; }
+    // Starts bringing the id's home slot into the cache for a look-up soon after; reads nothing.
+    void Prefetch(Key id) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Home(id)]);
+    }
 
     // The id's value becomes value (added when the id had none).
     void Set(Key id, const Value& value)

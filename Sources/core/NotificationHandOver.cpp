@@ -17,7 +17,7 @@ NotificationHandOver& NotificationHandOver::Get()
 
 void NotificationHandOver::Batch::ReleaseStorageAfterBurst()
 {
-    if (records.capacity() <= kKeptRecords || records.size() > kKeptRecords / 2)
+    if (records.capacity() <= kKeptRecords)
         return;
     std::vector<Record>().swap(records);
     std::string().swap(texts);
@@ -168,13 +168,16 @@ bool NotificationHandOver::YieldBetweenSlices()
 
 bool NotificationHandOver::TakeWaiting()
 {
-    m_inHand.ReleaseStorageAfterBurst();
     m_inHand.Clear();
     m_next = 0;
     std::lock_guard<std::mutex> lock(m_lock);
     m_handLeft = false;
     if (m_waiting.records.empty() || !m_target.load(std::memory_order_relaxed)) {
         m_deliveryAsked = false;
+        // Nothing more came: the storage a burst grew is let go. While notifications keep coming, both batches
+        // keep theirs, or the library's thread would grow its batch again, copying, after every hand-over.
+        m_inHand.ReleaseStorageAfterBurst();
+        m_waiting.ReleaseStorageAfterBurst();
         return false;
     }
     // The writers go on in the storage just delivered from.
@@ -199,10 +202,26 @@ void NotificationHandOver::DeliverInHand(std::chrono::steady_clock::time_point e
         // looks would stretch a slice far past its end.
         if (m_next != first && std::chrono::steady_clock::now() >= end)
             return;
+        LookAheadOf(m_next);
         const Record& record = m_inHand.records[m_next++];
         ServerNotificationEvent event(record.source, record.kind, record.extra, record.ticketId, record.ticketKind);
         MakeEvent(record, event);
         target->ProcessEvent(event);
+    }
+}
+
+void NotificationHandOver::LookAheadOf(size_t next) const
+{
+    if (!m_lookAhead)
+        return;
+    const size_t count = m_inHand.records.size();
+    for (int step = 0; step < NotificationLookAhead::kSteps; ++step) {
+        const size_t ahead = next + kLookAheadDistance[step];
+        if (ahead >= count)
+            continue;
+        const Record& record = m_inHand.records[ahead];
+        if (record.kind == kNotifyValuesChanged)
+            m_lookAhead->LookAhead(record.ticketKind, record.ticketId, step);
     }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Platform/Palindo/ComInterface.h"
+#include "core/NotificationLookAhead.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,7 @@
 
 class ServerNotificationEvent;
 class wxEvtHandler;
+
 
 class NotificationHandOver {
 public:
@@ -43,6 +45,16 @@ public:
     // returns none reaches a target any more until one is set again.
     void ClearTarget();
     wxEvtHandler* Target() const;
+
+    // GUI thread: the one told of the notifications ahead (null: none). Clearing takes only the one set.
+    void SetLookAhead(const NotificationLookAhead* lookAhead) { m_lookAhead = lookAhead; }
+    void ClearLookAhead(const NotificationLookAhead* lookAhead)
+    {
+        if (m_lookAhead == lookAhead)
+            m_lookAhead = nullptr;
+    }
+    // How many places ahead of the one delivered each step of the look-ahead comes.
+    static constexpr size_t kLookAheadDistance[NotificationLookAhead::kSteps] = { 8, 4, 2 };
 
     // GUI thread: hands the waiting notifications to the target in slices of a bounded time, and lets the
     // toolkit handle its events (a yield) between two slices, until none is left; inside another yield it
@@ -81,6 +93,7 @@ private:
             records.clear();
             texts.clear();
         }
+        // Lets go of storage beyond what a steady stream needs (the batch is empty).
         void ReleaseStorageAfterBurst();
     };
 
@@ -94,6 +107,7 @@ private:
     bool TakeWaiting();
     static bool YieldBetweenSlices();
     void DeliverInHand(std::chrono::steady_clock::time_point end);
+    void LookAheadOf(size_t next) const;
     void MakeEvent(const Record& record, ServerNotificationEvent& event);
     const wxString& PathText(size_t offset);
 
@@ -109,6 +123,7 @@ private:
     size_t m_next = 0;
     uint64_t m_handClearings = 0;
     bool m_delivering = false;
+    const NotificationLookAhead* m_lookAhead = nullptr;
     // The paths last turned into texts, to reuse those texts: a stream of notifications mostly takes turns
     // among a few paths (a job's progress and its status), and a text made anew costs a conversion.
     struct PathEntry {

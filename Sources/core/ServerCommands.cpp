@@ -4,6 +4,7 @@
 #include "core/FolderHelpers.h"
 #include "core/JobStatus.h"
 #include "core/Logger.h"
+#include "core/NotificationHandOver.h"
 #include "core/TicketText.h"
 #include "core/clGeoDatabase.h"
 
@@ -153,9 +154,14 @@ ServerCommands::ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manage
             if (wxAppConsole* app = wxAppConsole::GetInstance())
                 app->CallAfter(std::move(work));
         });
+    if (m_jobList)
+        NotificationHandOver::Get().SetLookAhead(this);
 }
 
-ServerCommands::~ServerCommands() = default;
+ServerCommands::~ServerCommands()
+{
+    NotificationHandOver::Get().ClearLookAhead(this);
+}
 
 void ServerCommands::SetFrameTopics(PageCrossTalk* pages, FrameMenuStates* menus, FrameEnvironment* environment)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Palindo/ComInterface.h"
+#include "core/NotificationLookAhead.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -53,7 +54,7 @@ bool IsPathInsideFolder(const wxString& path, const wxString& folder);
 // but only inside the work root; false, with nothing made, for a folder elsewhere.
 bool EnsureServerFolder(const wxString& folder, bool createParent, const wxString& subFolder);
 
-class ServerCommands {
+class ServerCommands : private NotificationLookAhead {
 public:
     ServerCommands(wxEvtHandler* eventHandler, ComGUIManager* manager, clJobListInterface* jobList,
         QELPreviewWindow* previewWindow, CLogger* logger);
@@ -147,6 +148,8 @@ private:
     // slices of an import.
     void GiveTheWindowItsTurn() const;
     void LogError(const wxString& message) const;
+    // The job list fetches the rows of the job notifications ahead while the one before them is handled.
+    void LookAhead(int32_t ticketKind, int32_t ticketId, int step) const override;
 
     wxEvtHandler* m_eventHandler;
     ComGUIManager* m_pComGUIManager;

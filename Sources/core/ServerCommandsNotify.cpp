@@ -77,34 +77,66 @@ const char* const* TiffCopyPathList()
     return list.data();
 }
 
-// The job ticket's values every notification of a job looks at, and those its row's status cell shows, read in
-// one call into the library: a burst of notifications would otherwise pay a look-up of the ticket here and
-// another one in the job list for each of them. The batch is only used on the GUI thread and its values are
-// taken out at once, so a handler that runs another one in between is safe.
+// The job ticket's values a notification of a job looks at, read in one call into the library: a burst of
+// notifications would otherwise pay a look-up of the ticket here and another one in the job list for each of
+// them. Every notification checks the ticket's id, status and workflow; a progress notice adds what the row's
+// progress is made of and a status notice the display status, since those are all their cells show. Any other
+// notification reads only the three: what it updates reads its own values. The batches are only used on the GUI
+// thread and their values are taken out at once, so a handler that runs another one in between is safe.
+enum class JobNoticeCell { None, Progress, Status };
+
 struct JobNotificationValues {
     JobNoticeValues row;
     int workflow = -1;
-    int fileType = -1;
 };
 
 struct JobNotificationReads {
+    static constexpr TicketReadBatch::Slot kUnread = static_cast<TicketReadBatch::Slot>(-1);
+
+    explicit JobNotificationReads(JobNoticeCell cell)
+    {
+        if (cell == JobNoticeCell::None)
+            return;
+        copy = batch.AddInt("Job/Identification/PalindoTiffID");
+        if (cell == JobNoticeCell::Status) {
+            display = batch.AddInt("Job/Display/Status");
+            return;
+        }
+        print = batch.AddInt("Print/Progress/Percent");
+        output = batch.AddInt("Output/Progress/Percent");
+        process = batch.AddInt("Process/Progress/Percent");
+    }
+
     TicketReadBatch batch;
     TicketReadBatch::Slot id = batch.AddInt("General/ID");
     TicketReadBatch::Slot status = batch.AddInt("Job/Identification/Status");
     TicketReadBatch::Slot workflow = batch.AddInt("Job/Identification/WorkflowID");
-    TicketReadBatch::Slot fileType = batch.AddInt("Input/FileType");
-    TicketReadBatch::Slot display = batch.AddInt("Job/Display/Status");
-    TicketReadBatch::Slot copy = batch.AddInt("Job/Identification/PalindoTiffID");
-    TicketReadBatch::Slot print = batch.AddInt("Print/Progress/Percent");
-    TicketReadBatch::Slot output = batch.AddInt("Output/Progress/Percent");
-    TicketReadBatch::Slot process = batch.AddInt("Process/Progress/Percent");
+    TicketReadBatch::Slot copy = kUnread;
+    TicketReadBatch::Slot display = kUnread;
+    TicketReadBatch::Slot print = kUnread;
+    TicketReadBatch::Slot output = kUnread;
+    TicketReadBatch::Slot process = kUnread;
 };
 
-JobNotificationValues ReadJobNotificationValues(ComGUIManager& link, int jobId)
+JobNoticeCell CellOfJobNotice(const wxString& path)
 {
-    static JobNotificationReads reads;
+    if (IsProgressPath(path))
+        return JobNoticeCell::Progress;
+    if (path == wxS("Job/Identification/Status"))
+        return JobNoticeCell::Status;
+    return JobNoticeCell::None;
+}
+
+JobNotificationValues ReadJobNotificationValues(ComGUIManager& link, int jobId, JobNoticeCell cell)
+{
+    static JobNotificationReads progressReads(JobNoticeCell::Progress);
+    static JobNotificationReads statusReads(JobNoticeCell::Status);
+    static JobNotificationReads otherReads(JobNoticeCell::None);
+    JobNotificationReads& reads
+        = cell == JobNoticeCell::Progress ? progressReads : cell == JobNoticeCell::Status ? statusReads : otherReads;
     link.ReadTicketValues(kTicketKindJob, jobId, reads.batch);
     const TicketReadBatch& batch = reads.batch;
+    // A slot not in this batch is never Has(): its value stays -1.
     JobNotificationValues values;
     values.row.jobId = batch.Int(reads.id, -1);
     values.row.status = batch.Int(reads.status, -1);
@@ -114,7 +146,6 @@ JobNotificationValues ReadJobNotificationValues(ComGUIManager& link, int jobId)
     values.row.outputProgress = batch.Int(reads.output, -1);
     values.row.processProgress = batch.Int(reads.process, -1);
     values.workflow = batch.Int(reads.workflow, -1);
-    values.fileType = batch.Int(reads.fileType, -1);
     return values;
 }
 
@@ -127,6 +158,12 @@ void ServerCommands::QueueEvent(const wxEventType& type, int id, long extra) con
     wxCommandEvent event(type, id);
     event.SetExtraLong(extra);
     m_eventHandler->AddPendingEvent(event);
+}
+
+void ServerCommands::LookAhead(int32_t ticketKind, int32_t ticketId, int step) const
+{
+    if (ticketKind == kTicketKindJob && m_jobList)
+        m_jobList->PrefetchJobRow(ticketId, step);
 }
 
 long ServerCommands::OnServerNotification(ServerNotificationEvent& event)
@@ -330,7 +367,9 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
         return JobListResult::NotReady;
     ComGUIManager& link = *m_pComGUIManager;
     const int jobId = event.m_ticketId;
-    const JobNotificationValues values = ReadJobNotificationValues(link, jobId);
+    const wxString& path = event.m_path;
+    const JobNoticeCell cell = CellOfJobNotice(path);
+    const JobNotificationValues values = ReadJobNotificationValues(link, jobId, cell);
     if (values.row.jobId != jobId)
         return JobListResult::JobMismatch;
     const int status = values.row.status;
@@ -339,9 +378,9 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
 
     wxTreeItemId item;
     m_jobListed = m_jobList->FindJobItem(item, jobId, -1, 0);
-    const int fileType = values.fileType;
-    if (m_jobListed && fileType != kFileTypeCollection
-        && (status == JobStatus::Analysing0 || status == JobStatus::Invalid)) {
+    // A job on its way out leaves the list, a collection stays: the file type is only read for those.
+    if (m_jobListed && (status == JobStatus::Analysing0 || status == JobStatus::Invalid)
+        && link.GetTicketInt(kTicketKindJob, jobId, "Input/FileType", -1) != kFileTypeCollection) {
         m_jobList->DeleteJobItem(item);
         return 0;
     }
@@ -358,11 +397,10 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     if (m_jobList->IsCollectionMember(item) || m_jobList->IsStepRepeatMember(item))
         shownCandidate = m_jobList->GetItemParentJobId(item);
 
-    const wxString& path = event.m_path;
     long result = 0;
-    if (IsProgressPath(path)) {
+    if (cell == JobNoticeCell::Progress) {
         result = m_jobList->UpdateJobProgressFrom(item, values.row);
-    } else if (path == wxS("Job/Identification/Status")) {
+    } else if (cell == JobNoticeCell::Status) {
         result = m_jobList->UpdateJobStatusFrom(item, values.row);
     } else if (path == wxS("General/ParentID")) {
         result = m_jobList->MoveJobToNewParent(item);

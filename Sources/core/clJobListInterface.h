@@ -15,7 +15,8 @@ enum : long {
 } // namespace JobListResult
 
 // The values of a job's own ticket that the notification handler read already: handed on so that the job list
-// does not read the same ticket a second time for the same notification.
+// does not read the same ticket a second time for the same notification. Only what the update uses is read: a
+// status update gets no progress values and a progress update no display status (those stay -1).
 struct JobNoticeValues {
     int jobId = -1; // the ticket's General/ID
     int status = -1;
@@ -49,6 +50,9 @@ public:
     virtual bool IsStepRepeatMember(const wxTreeItemId& item) const = 0;
     virtual int GetItemParentJobId(const wxTreeItemId& item) const = 0;
     virtual long SelectItem(const wxTreeItemId& item, bool unselectOthers, bool extended) = 0;
+    // A notification of the job is a few places ahead (`step` as NotificationLookAhead has it): what its row's
+    // update reads may be fetched from memory now. Changes nothing; a list may ignore it.
+    virtual void PrefetchJobRow(int /*jobId*/, int /*step*/) const { }
 };
 
 // What the notification dispatch needs of the preview canvas.

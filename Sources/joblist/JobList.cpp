@@ -1070,6 +1070,21 @@ bool JobList::FindJobItem(wxTreeItemId& item, int jobId, int pageKey, int sheetK
     return true;
 }
 
+void JobList::PrefetchJobRow(int jobId, int step) const
+{
+    if (!m_pTreeCtrl)
+        return;
+    // First the job's slot in the index, then the row's node it names, then what the node points to: each step
+    // reads only what the step before brought in.
+    if (step == 0) {
+        m_rowsByJob.Prefetch(jobId);
+        return;
+    }
+    const wxTreeItemId* row = m_rowsByJob.Find(jobId);
+    if (row)
+        m_pTreeCtrl->PrefetchItem(*row, step == 1 ? qel::wxTreeListCtrl::PrefetchNode : kColumnStatus);
+}
+
 int JobList::GetItemJobId(const wxTreeItemId& item) const
 {
     if (!m_pTreeCtrl)

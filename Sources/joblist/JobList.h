@@ -107,6 +107,7 @@ public:
 
     // ---- queries
     bool FindJobItem(wxTreeItemId& item, int jobId, int pageKey, int sheetKey) const override;
+    void PrefetchJobRow(int jobId, int step) const override;
     int GetItemJobId(const wxTreeItemId& item) const;
     int GetItemParentJobId(const wxTreeItemId& item) const override;
     void GetItemParent(wxTreeItemId& parent, const wxTreeItemId& item) const;

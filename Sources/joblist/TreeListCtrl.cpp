@@ -363,6 +363,23 @@ void* wxTreeListCtrl::GetItemData(const wxTreeItemId& item) const
     return node ? node->record : nullptr;
 }
 
+void wxTreeListCtrl::PrefetchItem(const wxTreeItemId& item, int column) const
+{
+    const wxTreeListNode* node = Node(item);
+    if (!node)
+        return;
+    if (column == PrefetchNode) {
+        // What the next step reads of the node: its texts' vector and its record pointer.
+        __builtin_prefetch(&node->texts);
+        __builtin_prefetch(&node->record);
+        return;
+    }
+    if (node->record)
+        __builtin_prefetch(node->record);
+    if (column >= 0 && static_cast<size_t>(column) < node->texts.size())
+        __builtin_prefetch(&node->texts[static_cast<size_t>(column)]);
+}
+
 void wxTreeListCtrl::SetItemThumbnailSize(const wxTreeItemId& item, int width, int height)
 {
     wxTreeListNode* node = Node(item);

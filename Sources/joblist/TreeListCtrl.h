@@ -561,6 +561,10 @@ public:
     wxTreeItemData* GetTreeItemData(const wxTreeItemId& item) const;
     void SetItemRecord(const wxTreeItemId& item, void* record);
     void* GetItemData(const wxTreeItemId& item) const;
+    // Starts bringing an item into the cache for a use soon after; changes nothing. With PrefetchNode the item's
+    // node itself, with a column what the node points to: its record and that cell's text.
+    static constexpr int PrefetchNode = -1;
+    void PrefetchItem(const wxTreeItemId& item, int column) const;
     void SetItemThumbnailSize(const wxTreeItemId& item, int width, int height);
     // The item's thumbnail file may have been written anew (its job said its preview changed).
     void ThumbnailFileChanged(const wxTreeItemId& item);

@@ -347,3 +347,66 @@ TEST_F(NotificationHandOverTest, PathsTakingTurnsEachArriveWithTheirOwnTextBeyon
         }
     }
 }
+
+namespace {
+
+// Records what it is told, in the order of the deliveries around it.
+class RecordingLookAhead : public NotificationLookAhead {
+public:
+    explicit RecordingLookAhead(std::vector<std::string>& log)
+        : m_log(log)
+    {
+    }
+    void LookAhead(int32_t ticketKind, int32_t ticketId, int step) const override
+    {
+        m_log.push_back("ahead " + std::to_string(step) + " " + std::to_string(ticketKind) + ":"
+            + std::to_string(ticketId));
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+} // namespace
+
+TEST_F(NotificationHandOverTest, TheLookAheadHearsOfEachChangeAheadStepByStepBeforeItIsDelivered)
+{
+    // One batch taken whole: before each notification, every step hears of the changed-value notification its
+    // distance ahead (a created ticket is none), the farthest step first; nothing beyond the batch's end.
+    std::vector<std::string> log;
+    const RecordingLookAhead lookAhead(log);
+    const RecordingLookAhead another(log);
+    NotificationHandOver& handOver = NotificationHandOver::Get();
+    handOver.SetLookAhead(&lookAhead);
+    handOver.ClearLookAhead(&another); // not the one set: it stays
+    recorder.onEvent = [&](ServerNotificationEvent& event) {
+        log.push_back("notice " + std::to_string(event.m_ticketId));
+    };
+    constexpr int kRaised = 25;
+    for (int n = 0; n < kRaised; ++n)
+        Raise(library.callback, n);
+    std::vector<Seen> events;
+    for (int n = 0; n < kRaised; ++n) {
+        const std::vector<Seen> of = Expected(n);
+        events.insert(events.end(), of.begin(), of.end());
+    }
+    std::vector<std::string> expected;
+    for (size_t at = 0; at < events.size(); ++at) {
+        for (int step = 0; step < NotificationLookAhead::kSteps; ++step) {
+            const size_t ahead = at + NotificationHandOver::kLookAheadDistance[step];
+            if (ahead < events.size() && events[ahead].kind == kNotifyValuesChanged)
+                expected.push_back("ahead " + std::to_string(step) + " " + std::to_string(kTicketKindJob) + ":"
+                    + std::to_string(events[ahead].ticketId));
+        }
+        expected.push_back("notice " + std::to_string(events[at].ticketId));
+    }
+    ASSERT_TRUE(WaitFor([&] { return recorder.seen.size() >= events.size(); }));
+    EXPECT_EQ(expected, log);
+
+    // Once cleared (the one who set it goes), it hears nothing more.
+    handOver.ClearLookAhead(&lookAhead);
+    log.clear();
+    Raise(library.callback, kRaised);
+    ASSERT_TRUE(WaitFor([&] { return recorder.seen.size() >= events.size() + Expected(kRaised).size(); }));
+    EXPECT_EQ((std::vector<std::string>(Expected(kRaised).size(), "notice " + std::to_string(kRaised))), log);
+}

@@ -6,6 +6,9 @@
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/JobStatus.h"
+#include "core/NotificationHandOver.h"
+#include "core/ServerCommands.h"
+#include "core/ServerNotificationEvent.h"
 #include "core/clTranslator.h"
 #include "joblist/JobCountsTray.h"
 #include "joblist/JobList.h"
@@ -220,20 +223,120 @@ TEST_F(JobListTrayTest, ValuesHandedInShowWhatAReadOfTheTicketShows)
         values.processProgress = c.otherJob ? 3 : c.progress;
         const auto cell = [&] { return list->GetTreeCtrl()->GetItemText(item, kColumnStatus); };
 
+        // The handler reads only what each update shows: no progress for a status, no display status for a
+        // progress.
+        JobNoticeValues statusValues = values;
+        statusValues.printProgress = statusValues.outputProgress = statusValues.processProgress = -1;
+        JobNoticeValues progressValues = values;
+        progressValues.displayStatus = -1;
+
         list->GetTreeCtrl()->SetItemText(item, kColumnStatus, "stale");
-        EXPECT_EQ(0, list->UpdateJobStatusFrom(item, values));
+        EXPECT_EQ(0, list->UpdateJobStatusFrom(item, statusValues));
         const wxString statusHandedIn = cell();
         EXPECT_EQ(0, list->UpdateJobStatus(item));
         EXPECT_EQ(cell(), statusHandedIn);
 
         list->GetTreeCtrl()->SetItemText(item, kColumnStatus, "stale");
-        EXPECT_EQ(0, list->UpdateJobProgressFrom(item, values));
+        EXPECT_EQ(0, list->UpdateJobProgressFrom(item, progressValues));
         const wxString progressHandedIn = cell();
         const int trayHandedIn = list->GetOverallProgress();
         EXPECT_EQ(0, list->UpdateJobProgress(item));
         EXPECT_EQ(cell(), progressHandedIn);
         EXPECT_EQ(list->GetOverallProgress(), trayHandedIn);
     }
+}
+
+// Notices of the server's writes through the program's handler: after each one every cell of the row is what the
+// update the notice stands for shows when it reads the job's ticket afresh (a status or a progress read, or the
+// whole row), whichever value the notice names and however few of the ticket's values the handler read.
+TEST_F(JobListTrayTest, EveryNoticeLeavesTheRowAFreshReadShows)
+{
+    using namespace JobStatus;
+    wxEvtHandler pages;
+    ServerCommands commands(&pages, link.get(), list, nullptr, nullptr);
+    // The third job is exported through a copy: its row shows the copy's status and progress.
+    const int copy = link->CreateTicket(kTicketKindJob);
+    ASSERT_GE(copy, 0);
+    link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", Printing50);
+    link->SetTicketInt(kTicketKindJob, copy, "Process/Progress/Percent", 77);
+    link->SetTicketInt(kTicketKindJob, jobs[2], "Job/Identification/PalindoTiffID", copy);
+    enum class Update { Status, Progress, Row };
+    const struct {
+        const char* path;
+        size_t job;
+        int value;
+        Update update;
+    } notices[] = {
+        { "Job/Identification/Status", 0, Processing32, Update::Status },
+        { "Process/Progress/Percent", 0, 40, Update::Progress },
+        { "Print/Progress/Percent", 0, 10, Update::Progress },
+        { "Job/Display/Status", 0, Printed, Update::Row },
+        { "Output/Progress/Percent", 0, 65, Update::Progress },
+        { "Job/Display/Status", 0, -1, Update::Row },
+        { "Job/Identification/Status", 0, Printing48, Update::Status },
+        { "Output/Progress/Percent", 1, 70, Update::Progress },
+        { "Job/Identification/Status", 1, Error, Update::Status },
+        { "Process/Progress/Percent", 1, 99, Update::Progress },
+        { "Job/Identification/Status", 2, Processing34, Update::Status },
+        { "Process/Progress/Percent", 2, 12, Update::Progress },
+    };
+    const auto rowTexts = [this](const wxTreeItemId& item) {
+        std::vector<wxString> texts;
+        for (int column = 0; column < kJobListColumnCount; ++column)
+            texts.push_back(list->GetTreeCtrl()->GetItemText(item, column));
+        return texts;
+    };
+    for (const auto& notice : notices) {
+        SCOPED_TRACE(std::string(notice.path) + " = " + std::to_string(notice.value));
+        const int id = jobs[notice.job];
+        link->SetTicketInt(kTicketKindJob, id, notice.path, notice.value);
+        ServerNotificationEvent event(0, kNotifyValuesChanged, 0, id, kTicketKindJob);
+        event.m_path = notice.path;
+        event.m_intValue = notice.value;
+        EXPECT_EQ(0, commands.OnServerNotification(event));
+        wxTreeItemId item;
+        ASSERT_TRUE(list->FindJobItem(item, id, -1, 0));
+        const std::vector<wxString> shown = rowTexts(item);
+        const int tray = list->GetOverallProgress();
+        list->GetTreeCtrl()->SetItemText(item, kColumnStatus, "stale");
+        switch (notice.update) {
+        case Update::Status:
+            ASSERT_EQ(0, list->UpdateJobStatus(item));
+            break;
+        case Update::Progress:
+            ASSERT_EQ(0, list->UpdateJobProgress(item));
+            break;
+        case Update::Row:
+            ASSERT_EQ(0, list->RefreshJobItem(item, false));
+            break;
+        }
+        EXPECT_EQ(rowTexts(item), shown);
+        EXPECT_EQ(list->GetOverallProgress(), tray);
+    }
+}
+
+// The rows of notices ahead are looked at before their turn: for a listed job, one whose row went (its node is
+// freed) and ids never listed, at every step, no row changes and nothing freed is read.
+TEST_F(JobListTrayTest, LookingAheadAtJobsChangesNoRow)
+{
+    ASSERT_EQ(0, list->RemoveJob(jobs[3]));
+    const auto allTexts = [this] {
+        std::vector<wxString> texts;
+        for (const int id : jobs) {
+            wxTreeItemId item;
+            if (!list->FindJobItem(item, id, -1, 0))
+                continue;
+            for (int column = 0; column < kJobListColumnCount; ++column)
+                texts.push_back(list->GetTreeCtrl()->GetItemText(item, column));
+        }
+        return texts;
+    };
+    const std::vector<wxString> before = allTexts();
+    for (const int id : { jobs[0], jobs[3], jobs.back() + 1000, -1, 0 }) {
+        for (int step = 0; step < NotificationLookAhead::kSteps; ++step)
+            list->PrefetchJobRow(id, step);
+    }
+    EXPECT_EQ(before, allTexts());
 }
 
 // The status texts are translated once per dictionary: a dictionary loaded, or cleared, after a status was shown
