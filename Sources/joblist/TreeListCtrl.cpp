@@ -369,15 +369,16 @@ void wxTreeListCtrl::PrefetchItem(const wxTreeItemId& item, int column) const
     if (!node)
         return;
     if (column == PrefetchNode) {
-        // What the next step reads of the node: its texts' vector and its record pointer.
+        // What the next step reads of the node: where its cells are kept and its record pointer.
         __builtin_prefetch(&node->texts);
         __builtin_prefetch(&node->record);
         return;
     }
     if (node->record)
         __builtin_prefetch(node->record);
-    if (column >= 0 && static_cast<size_t>(column) < node->texts.size())
-        __builtin_prefetch(&node->texts[static_cast<size_t>(column)]);
+    // A row's cell texts are one block: where the texts end, then the texts.
+    if (column >= 0 && static_cast<size_t>(column) < node->texts.Size())
+        __builtin_prefetch(node->texts.Block());
 }
 
 void wxTreeListCtrl::SetItemThumbnailSize(const wxTreeItemId& item, int width, int height)

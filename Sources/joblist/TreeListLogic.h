@@ -113,6 +113,8 @@ public:
     bool Set(size_t cell, std::string_view text);
     // Cells added at the end are empty; cells beyond count are dropped.
     void Resize(size_t count);
+    // Where the cells are kept (null while there are none), for reading it into the cache ahead.
+    const void* Block() const { return m_block.get(); }
 
 private:
     uint32_t End(size_t cell) const { return m_block[cell]; }
