@@ -80,6 +80,27 @@ void AppendWithInt(wxWindow* page, int id, const wxString& text, int value)
         items->Append(text, propertygroup::Data(value));
 }
 
+void SetItemsWithInts(wxWindow* page, int id, const wxArrayString& texts, const std::vector<int>& values)
+{
+    wxItemContainer* items = Items(page, id);
+    if (items == nullptr)
+        return;
+    const size_t count = std::min(texts.size(), values.size());
+    if (count == 0) {
+        items->Clear();
+        return;
+    }
+    wxArrayString shown;
+    shown.reserve(count);
+    std::vector<void*> data;
+    data.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        shown.Add(texts[i]);
+        data.push_back(propertygroup::Data(values[i]));
+    }
+    items->Set(shown, data.data());
+}
+
 void InsertWithInt(wxWindow* page, int id, const wxString& text, int value, unsigned position)
 {
     if (wxItemContainer* items = Items(page, id))
@@ -110,17 +131,25 @@ bool HasItemText(wxWindow* page, int id, const wxString& text)
     return false;
 }
 
-void ShowControlRow(wxWindow* page, int id, bool show)
+wxSizer* SetControlRowShown(wxWindow* page, int id, bool show)
 {
     if (page == nullptr)
-        return;
+        return nullptr;
     wxWindow* control = page->FindWindow(id);
     if (control == nullptr || control->GetContainingSizer() == nullptr)
-        return;
+        return nullptr;
     wxSizer* sizer = control->GetContainingSizer();
     if (control->IsShown() == show)
-        return;
+        return nullptr;
     sizer->ShowItems(show);
+    return sizer;
+}
+
+void ShowControlRow(wxWindow* page, int id, bool show)
+{
+    wxSizer* sizer = SetControlRowShown(page, id, show);
+    if (sizer == nullptr)
+        return;
     sizer->Layout();
     if (page->GetSizer() != nullptr)
         page->GetSizer()->Layout();
