@@ -213,9 +213,6 @@ void clPropertyFooter::AttachPage(wxWindow* page)
         m_logoListFilled[tab] = false;
     }
     if (m_cMode != 1) {
-        m_pIllustrationImages = std::make_unique<wxImageList>(68, 96, true, 16);
-        for (int i = 0; i < 16; ++i)
-            m_pIllustrationImages->Add(FooterBitmaps(i));
         // The second of the notebook's three extra rows holds the illustration.
         wxWindowList& children = page->GetChildren();
         int seen = 0;
@@ -228,7 +225,7 @@ void clPropertyFooter::AttachPage(wxWindow* page)
         if (m_pIllustrationRow) {
             auto* holder
                 = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-            m_pIllustration = new wxStaticBitmap(holder, wxID_ANY, m_pIllustrationImages->GetBitmap(0));
+            m_pIllustration = new wxStaticBitmap(holder, wxID_ANY, Illustration(0));
             auto* sizer = new wxBoxSizer(wxVERTICAL);
             sizer->Add(m_pIllustration, 0);
             holder->SetSizer(sizer);
@@ -538,7 +535,7 @@ void clPropertyFooter::UpdateControlStates()
 
 void clPropertyFooter::UpdateFooterIllustration()
 {
-    if (!m_pIllustrationRow || !m_pIllustrationImages || !m_pIllustration)
+    if (!m_pIllustrationRow || !m_pIllustration)
         return;
     int index = 0;
     auto* notebook = FindControl<wxNotebook>(m_pPage, FooterId::Notebook);
@@ -557,7 +554,21 @@ void clPropertyFooter::UpdateFooterIllustration()
         index = FooterIllustrationIndex(logo, strip, text, selection == kCollectionTab);
     }
     m_nIllustrationIndex = index;
-    m_pIllustration->SetBitmap(m_pIllustrationImages->GetBitmap(index));
+    m_pIllustration->SetBitmap(Illustration(index));
+}
+
+wxBitmap clPropertyFooter::Illustration(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_illustrations.size())
+        return wxNullBitmap;
+    wxBitmap& held = m_illustrations[static_cast<size_t>(index)];
+    if (!held.IsOk()) {
+        // Through an image list of the illustrations' size and mask, so that each is shown as the list shapes it.
+        wxImageList shaped(68, 96, true, 1);
+        shaped.Add(FooterBitmaps(index));
+        held = shaped.GetBitmap(0);
+    }
+    return held;
 }
 
 void clPropertyFooter::OnNotebookPageChanged(wxBookCtrlEvent& event)

@@ -62,6 +62,7 @@ public:
     int GetFooterTicketId() const;
 
 private:
+    wxBitmap Illustration(int index);
     int TabOfEvent(const wxCommandEvent& event) const;
     bool IsTabAllowed(int tab) const;
     void SetTabTexts(int tab);
@@ -96,7 +97,8 @@ private:
     bool m_bKeepValues = false;
     int m_nIllustrationIndex = 0;
     wxStaticBitmap* m_pIllustration = nullptr;
-    std::unique_ptr<wxImageList> m_pIllustrationImages;
+    // Decoded when first shown: most of the sixteen are never needed.
+    std::array<wxBitmap, 16> m_illustrations;
     wxSizer* m_pIllustrationRow = nullptr;
     clLayoutPreviewLink* m_pLink = nullptr;
 };
