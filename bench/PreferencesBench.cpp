@@ -6,6 +6,8 @@
 //    opening and its cost is in OpenPreferences (its figure here is only the selection of the page already shown);
 //  - ShowJobPage/<n>: the first show of one of the job view's property pages (Layout, Color, Print, Verify): the
 //    panel built by the shared builders in its scrolled host, a job loaded into it, shown, until idle;
+//  - ShowJobTab/<n>: the first show of one tab built when first chosen (the print page's Special tab, the layout
+//    page's Footer tab): the job page built, loaded and shown outside the timing, then the tab chosen, until idle;
 //  - OpenPreferencesEveryPageBuilt: the same opening with every page built at once, as the dialog did before its
 //    pages were built when first shown (the reference the lazy opening is compared with);
 //  - EmptyDialogFloor: the floor, a dialog of the preferences' size with a list book of five empty pages, shown
@@ -34,6 +36,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +251,46 @@ void ShowJobPage(benchmark::State& state)
     }
 }
 
+// The job pages and the tab of each that is built when first chosen.
+struct LateTab {
+    int page;
+    size_t tab;
+};
+constexpr LateTab kLateTabs[] = { { 2, kPrintSpecialTab }, { 0, PropertiesLayout::kFooterTab } };
+
+void ShowJobTab(benchmark::State& state)
+{
+    const LateTab late = kLateTabs[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* host = new wxScrolledWindow(g_session->frame, wxID_ANY, wxDefaultPosition, wxSize(600, 1000), wxVSCROLL);
+        PropertiesPanel* panel = BuildJobPage(host, late.page, g_session->manager.get());
+        panel->Load(g_session->job);
+        host->SetScrollRate(0, 20);
+        host->Show();
+        g_session->frame->Layout();
+        host->Layout();
+        UntilIdle();
+        auto* book = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
+        wxWindow* tab = book != nullptr && late.tab < book->GetPageCount() ? book->GetPage(late.tab) : nullptr;
+        const bool waiting = tab != nullptr && tab->GetChildren().empty();
+        state.ResumeTiming();
+        if (waiting) {
+            book->SetSelection(late.tab);
+            UntilIdle();
+        }
+        state.PauseTiming();
+        const bool shown = waiting && tab->IsShownOnScreen() && !tab->GetChildren().empty();
+        host->Destroy();
+        UntilIdle();
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the tab was not built and shown on its first choice: nothing was measured");
+            return;
+        }
+    }
+}
+
 void EmptyDialogFloor(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -298,6 +341,12 @@ BENCHMARK(ShowJobPage)
     ->Iterations(3)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(ShowJobTab)
+    ->DenseRange(0, static_cast<int>(std::size(kLateTabs)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -305,6 +354,6 @@ int main(int argc, char** argv)
 {
     return benchpanels::RunSessionBenchmarks(argc, argv,
         "Targets: OpenPreferences under 150 ms; ShowPreferencesPage and ShowJobPage (pages Layout, Color, Print, "
-        "Verify) under 50 ms each",
+        "Verify) and ShowJobTab (Special, Footer) under 50 ms each",
         g_session);
 }
