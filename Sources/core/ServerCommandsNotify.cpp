@@ -97,11 +97,10 @@ struct JobNotificationReads {
     {
         if (cell == JobNoticeCell::None)
             return;
+        // A status notice reads the progress values too and a progress notice the display status: the row keeps
+        // them all, so that the notices after this one need not read the ticket.
         copy = batch.AddInt("Job/Identification/PalindoTiffID");
-        if (cell == JobNoticeCell::Status) {
-            display = batch.AddInt("Job/Display/Status");
-            return;
-        }
+        display = batch.AddInt("Job/Display/Status");
         print = batch.AddInt("Print/Progress/Percent");
         output = batch.AddInt("Output/Progress/Percent");
         process = batch.AddInt("Process/Progress/Percent");
@@ -147,6 +146,48 @@ JobNotificationValues ReadJobNotificationValues(ComGUIManager& link, int jobId, 
     values.row.processProgress = batch.Int(reads.process, -1);
     values.workflow = batch.Int(reads.workflow, -1);
     return values;
+}
+
+// The kept value a progress notice changes; null for a path whose value the row does not keep.
+int* KeptProgressOf(JobNoticeValues& values, const wxString& path)
+{
+    if (path == wxS("Print/Progress/Percent"))
+        return &values.printProgress;
+    if (path == wxS("Output/Progress/Percent"))
+        return &values.outputProgress;
+    if (path == wxS("Process/Progress/Percent"))
+        return &values.processProgress;
+    return nullptr;
+}
+
+// The values of a status or progress notice's job from what its row keeps, the notice's own value applied: false
+// whenever those cannot stand for a read of the ticket (no row or none kept, a value that is not a number, an
+// exported job, a TIFF-export copy, a status that may take the row out of the list or stop the update).
+bool KeptJobNotificationValues(const clJobListInterface& jobList, const ServerNotificationEvent& event,
+    JobNoticeCell cell, wxTreeItemId& item, JobNotificationValues& values)
+{
+    if (cell == JobNoticeCell::None || event.m_valueType != kTicketValueTypeInt)
+        return false;
+    JobNoticeValues kept;
+    int workflow = -1;
+    if (!jobList.FindJobItem(item, event.m_ticketId, -1, 0)
+        || !jobList.KnownNoticeValues(item, event.m_ticketId, kept, workflow))
+        return false;
+    if (cell == JobNoticeCell::Status) {
+        kept.status = event.m_intValue;
+    } else {
+        int* const progress = KeptProgressOf(kept, event.m_path);
+        if (!progress)
+            return false;
+        *progress = event.m_intValue;
+    }
+    const int status = kept.status;
+    if (workflow == kTiffExportWorkflow || kept.copy != -1 || status < 0 || status == JobStatus::Analysing0
+        || status == JobStatus::Invalid)
+        return false;
+    values.row = kept;
+    values.workflow = workflow;
+    return true;
 }
 
 } // namespace
@@ -306,6 +347,10 @@ long ServerCommands::OnTiffCopyNotification(ServerNotificationEvent& event, int 
         const int source = pair->first;
         link.SetTicketInt(kTicketKindJob, copy, "Job/Identification/PalindoOriginalJobTicketID", source, -1, 1);
         link.SetTicketInt(kTicketKindJob, source, "Job/Identification/PalindoTiffID", copy, -1, 1);
+        // The source's row now shows the copy's status: what it kept of the source's own ticket no longer holds.
+        wxTreeItemId sourceItem;
+        if (m_jobList->FindJobItem(sourceItem, source, -1, 0))
+            m_jobList->ForgetNoticeValues(sourceItem);
         // One apply of the source ticket for exactly these paths: every value keeps its type and arrays stay
         // whole, which a value-by-value copy through typed reads cannot promise.
         ClientContainer* container = link.GetActiveClientContainer();
@@ -369,15 +414,29 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
     const int jobId = event.m_ticketId;
     const wxString& path = event.m_path;
     const JobNoticeCell cell = CellOfJobNotice(path);
-    const JobNotificationValues values = ReadJobNotificationValues(link, jobId, cell);
-    if (values.row.jobId != jobId)
-        return JobListResult::JobMismatch;
+    wxTreeItemId item;
+    JobNotificationValues values;
+    const bool kept = KeptJobNotificationValues(*m_jobList, event, cell, item, values);
+    if (!kept) {
+        values = ReadJobNotificationValues(link, jobId, cell);
+        if (values.row.jobId != jobId)
+            return JobListResult::JobMismatch;
+    }
     const int status = values.row.status;
     if (values.workflow == kTiffExportWorkflow)
         return OnTiffCopyNotification(event, status);
 
-    wxTreeItemId item;
-    m_jobListed = m_jobList->FindJobItem(item, jobId, -1, 0);
+    m_jobListed = kept || m_jobList->FindJobItem(item, jobId, -1, 0);
+    // The row follows its job's own values through the status and progress notices; any other notice may change
+    // one of them (or what the row shows instead) unseen.
+    const auto followValues = [&] {
+        if (cell != JobNoticeCell::None)
+            m_jobList->KeepNoticeValues(item, values.row, values.workflow);
+        else
+            m_jobList->ForgetNoticeValues(item);
+    };
+    if (m_jobListed)
+        followValues();
     // A job on its way out leaves the list, a collection stays: the file type is only read for those.
     if (m_jobListed && (status == JobStatus::Analysing0 || status == JobStatus::Invalid)
         && link.GetTicketInt(kTicketKindJob, jobId, "Input/FileType", -1) != kFileTypeCollection) {
@@ -392,6 +451,7 @@ long ServerCommands::OnJobTicketNotification(ServerNotificationEvent& event)
             return added;
         if (!m_jobList->FindJobItem(item, jobId, -1, 0))
             return 0;
+        followValues();
     }
     int shownCandidate = jobId;
     if (m_jobList->IsCollectionMember(item) || m_jobList->IsStepRepeatMember(item))

@@ -15,8 +15,7 @@ enum : long {
 } // namespace JobListResult
 
 // The values of a job's own ticket that the notification handler read already: handed on so that the job list
-// does not read the same ticket a second time for the same notification. Only what the update uses is read: a
-// status update gets no progress values and a progress update no display status (those stay -1).
+// does not read the same ticket a second time for the same notification. A value the ticket lacks is -1.
 struct JobNoticeValues {
     int jobId = -1; // the ticket's General/ID
     int status = -1;
@@ -44,6 +43,16 @@ public:
         return UpdateJobProgress(item);
     }
     virtual long UpdateJobStatusFrom(const wxTreeItemId& item, const JobNoticeValues&) { return UpdateJobStatus(item); }
+    // The values of a job's own ticket its row keeps for the status and progress notices: read by the handler
+    // (KeepNoticeValues, with the workflow), given back by KnownNoticeValues while the row still holds them for
+    // that job, dropped when a change the notices do not follow may have altered them. A list that keeps none
+    // answers false, and the handler reads the ticket.
+    virtual void KeepNoticeValues(const wxTreeItemId& /*item*/, const JobNoticeValues&, int /*workflow*/) { }
+    virtual bool KnownNoticeValues(const wxTreeItemId& /*item*/, int /*jobId*/, JobNoticeValues&, int& /*workflow*/) const
+    {
+        return false;
+    }
+    virtual void ForgetNoticeValues(const wxTreeItemId& /*item*/) { }
     virtual long RefreshJobItem(const wxTreeItemId& item, bool keepStatusCell) = 0;
     virtual long MoveJobToNewParent(const wxTreeItemId& item) = 0;
     virtual bool IsCollectionMember(const wxTreeItemId& item) const = 0;

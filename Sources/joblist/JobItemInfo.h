@@ -59,6 +59,16 @@ struct JobItemInfo {
     bool specialMedia = false;
     // The job names a control-strip chart on either strip.
     bool controlStripChart = false;
+    // The job's own values that its status and progress notices need, as the notice handler last read them from
+    // the job's ticket and followed them through the notices since: valid only while noticeValuesKept.
+    bool noticeValuesKept = false;
+    int32_t noticeWorkflowId = -1;
+    int32_t noticeStatus = -1;
+    int32_t noticeDisplayStatus = -1;
+    int32_t noticeCopyId = -1;
+    int32_t noticePrintProgress = -1;
+    int32_t noticeOutputProgress = -1;
+    int32_t noticeProcessProgress = -1;
 };
 
 // The texts of a job's cells as read from its tickets, held only until the row's cells are made from them: a

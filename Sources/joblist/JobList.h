@@ -92,6 +92,9 @@ public:
     long UpdateJobStatus(const wxTreeItemId& item) override;
     long UpdateJobProgressFrom(const wxTreeItemId& item, const JobNoticeValues& values) override;
     long UpdateJobStatusFrom(const wxTreeItemId& item, const JobNoticeValues& values) override;
+    void KeepNoticeValues(const wxTreeItemId& item, const JobNoticeValues& values, int workflow) override;
+    bool KnownNoticeValues(const wxTreeItemId& item, int jobId, JobNoticeValues& values, int& workflow) const override;
+    void ForgetNoticeValues(const wxTreeItemId& item) override;
     long MoveJobToNewParent(const wxTreeItemId& item) override;
     long DeleteJobItem(const wxTreeItemId& item) override;
     long RemoveJob(int jobId) override;

@@ -798,6 +798,43 @@ long JobList::UpdateJobStatusFrom(const wxTreeItemId& item, const JobNoticeValue
     return 0;
 }
 
+void JobList::KeepNoticeValues(const wxTreeItemId& item, const JobNoticeValues& values, int workflow)
+{
+    JobItemInfo* record = item.IsOk() ? RecordOf(item) : nullptr;
+    if (!record)
+        return;
+    record->noticeValuesKept = record->identityValid && values.jobId == record->jobId;
+    record->noticeWorkflowId = workflow;
+    record->noticeStatus = values.status;
+    record->noticeDisplayStatus = values.displayStatus;
+    record->noticeCopyId = values.copy;
+    record->noticePrintProgress = values.printProgress;
+    record->noticeOutputProgress = values.outputProgress;
+    record->noticeProcessProgress = values.processProgress;
+}
+
+bool JobList::KnownNoticeValues(const wxTreeItemId& item, int jobId, JobNoticeValues& values, int& workflow) const
+{
+    const JobItemInfo* record = item.IsOk() ? RecordOf(item) : nullptr;
+    if (!record || !record->noticeValuesKept || !record->identityValid || record->jobId != jobId)
+        return false;
+    values.jobId = record->jobId;
+    values.status = record->noticeStatus;
+    values.displayStatus = record->noticeDisplayStatus;
+    values.copy = record->noticeCopyId;
+    values.printProgress = record->noticePrintProgress;
+    values.outputProgress = record->noticeOutputProgress;
+    values.processProgress = record->noticeProcessProgress;
+    workflow = record->noticeWorkflowId;
+    return true;
+}
+
+void JobList::ForgetNoticeValues(const wxTreeItemId& item)
+{
+    if (JobItemInfo* record = item.IsOk() ? RecordOf(item) : nullptr)
+        record->noticeValuesKept = false;
+}
+
 void JobList::ShowJobStatus(const wxTreeItemId& item, JobItemInfo& record, int status, int displayStatus)
 {
     const int previousDisplay = record.displayStatus;

@@ -273,32 +273,21 @@ TEST_F(DispatchTest, TheJobListGetsTheValuesTheNotificationRead)
     SetInt(kTicketKindJob, 7, "Print/Progress/Percent", 41);
     SetInt(kTicketKindJob, 7, "Output/Progress/Percent", 42);
     SetInt(kTicketKindJob, 7, "Process/Progress/Percent", 43);
-    // Each update gets the values its cell shows, read from the ticket; the others stay -1.
-    struct Case {
-        const char* path;
-        int displayStatus;
-        int printProgress;
-        int outputProgress;
-        int processProgress;
-    };
-    const Case cases[] = {
-        { "Process/Progress/Percent", -1, 41, 42, 43 },
-        { "Print/Progress/Message", -1, 41, 42, 43 },
-        { "Job/Identification/Status", 193, -1, -1, -1 },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
+    // Each update gets the job's values read from the ticket, each from its own path: a status update also the
+    // progress values and a progress update the display status, since the row keeps them all for the notices after.
+    for (const char* path : { "Process/Progress/Percent", "Print/Progress/Message", "Job/Identification/Status" }) {
+        SCOPED_TRACE(path);
         jobList.handedIn.clear();
-        Notify(1, kTicketKindJob, 7, c.path);
+        Notify(1, kTicketKindJob, 7, path);
         ASSERT_EQ(1u, jobList.handedIn.size());
         const JobNoticeValues& values = jobList.handedIn.front();
         EXPECT_EQ(7, values.jobId);
         EXPECT_EQ(32, values.status);
         EXPECT_EQ(12, values.copy);
-        EXPECT_EQ(c.displayStatus, values.displayStatus);
-        EXPECT_EQ(c.printProgress, values.printProgress);
-        EXPECT_EQ(c.outputProgress, values.outputProgress);
-        EXPECT_EQ(c.processProgress, values.processProgress);
+        EXPECT_EQ(193, values.displayStatus);
+        EXPECT_EQ(41, values.printProgress);
+        EXPECT_EQ(42, values.outputProgress);
+        EXPECT_EQ(43, values.processProgress);
     }
     // A job without the values: each comes as -1, none taken over from the job before.
     AddJob(8, 33);

@@ -292,6 +292,7 @@ TEST_F(JobListTrayTest, EveryNoticeLeavesTheRowAFreshReadShows)
         link->SetTicketInt(kTicketKindJob, id, notice.path, notice.value);
         ServerNotificationEvent event(0, kNotifyValuesChanged, 0, id, kTicketKindJob);
         event.m_path = notice.path;
+        event.m_valueType = kTicketValueTypeInt;
         event.m_intValue = notice.value;
         EXPECT_EQ(0, commands.OnServerNotification(event));
         wxTreeItemId item;
@@ -312,6 +313,110 @@ TEST_F(JobListTrayTest, EveryNoticeLeavesTheRowAFreshReadShows)
         }
         EXPECT_EQ(rowTexts(item), shown);
         EXPECT_EQ(list->GetOverallProgress(), tray);
+    }
+}
+
+// Sequences of the server's writes and their notices, each step compared with what the update it stands for shows
+// when it reads the tickets afresh: the row may answer a notice from what it kept of earlier ones only while
+// nothing it did not follow changed (the copy a job is exported through, its removal and return, a job the list
+// did not hold yet).
+TEST_F(JobListTrayTest, NoticeSequencesLeaveTheRowAFreshReadShows)
+{
+    using namespace JobStatus;
+    wxEvtHandler pages;
+    ServerCommands commands(&pages, link.get(), list, nullptr, nullptr);
+    const int copy = link->CreateTicket(kTicketKindJob);
+    ASSERT_GE(copy, 0);
+    link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", Printing50);
+    link->SetTicketInt(kTicketKindJob, copy, "Process/Progress/Percent", 77);
+    link->SetTicketInt(kTicketKindJob, copy, "Print/Progress/Percent", -1);
+    // A job the list does not hold: its first notice lists it.
+    const int unlisted = link->CreateTicket(kTicketKindJob);
+    ASSERT_GE(unlisted, 0);
+    link->SetTicketInt(kTicketKindJob, unlisted, "General/ParentID", -1);
+    link->SetTicketInt(kTicketKindJob, unlisted, "Job/Identification/WorkflowID", 1);
+    link->SetTicketInt(kTicketKindJob, unlisted, "Job/Identification/Status", Printed);
+    link->SetTicketInt(kTicketKindJob, unlisted, "Job/Display/Status", -1);
+    link->SetTicketString(kTicketKindJob, unlisted, "Input/Title", "unlisted.pdf");
+    wxTreeItemId probe;
+    ASSERT_FALSE(list->FindJobItem(probe, unlisted, -1, 0));
+
+    enum class Update { Status, Progress, None };
+    struct Notice {
+        const char* path;
+        int value;
+        Update update;
+        bool listed;
+    };
+    const struct {
+        const char* name;
+        int job;
+        std::vector<Notice> notices;
+    } sequences[] = {
+        { "progress, status, progress", jobs[3],
+            { { "Process/Progress/Percent", 20, Update::Progress, true },
+                { "Job/Identification/Status", Processing32, Update::Status, true },
+                { "Output/Progress/Percent", 45, Update::Progress, true },
+                { "Print/Progress/Percent", 5, Update::Progress, true },
+                { "Job/Identification/Status", Printing48, Update::Status, true },
+                { "Print/Progress/Percent", 60, Update::Progress, true } } },
+        { "a status takes the job out of the list, the next brings it back", jobs[4],
+            { { "Process/Progress/Percent", 30, Update::Progress, true },
+                { "Job/Identification/Status", Invalid, Update::None, false },
+                { "Process/Progress/Percent", 35, Update::None, false },
+                { "Job/Identification/Status", Processing34, Update::Status, true },
+                { "Process/Progress/Percent", 50, Update::Progress, true } } },
+        { "a job not listed yet", unlisted,
+            { { "Process/Progress/Percent", 15, Update::Progress, true },
+                { "Process/Progress/Percent", 25, Update::Progress, true },
+                { "Job/Identification/Status", Processing32, Update::Status, true },
+                { "Output/Progress/Percent", 8, Update::Progress, true } } },
+        { "the copy id changes between notices", jobs[5],
+            { { "Process/Progress/Percent", 10, Update::Progress, true },
+                { "Job/Identification/Status", Processing32, Update::Status, true },
+                { "Job/Identification/PalindoTiffID", copy, Update::None, true },
+                { "Process/Progress/Percent", 11, Update::Progress, true },
+                { "Job/Identification/Status", Processing34, Update::Status, true },
+                { "Job/Identification/PalindoTiffID", -1, Update::None, true },
+                { "Process/Progress/Percent", 12, Update::Progress, true },
+                { "Job/Identification/Status", Printed, Update::Status, true } } },
+        { "the display status changes between notices", jobs[3],
+            { { "Job/Identification/Status", Processing32, Update::Status, true },
+                { "Job/Display/Status", Printed, Update::None, true },
+                { "Process/Progress/Percent", 70, Update::Progress, true },
+                { "Job/Display/Status", -1, Update::None, true },
+                { "Job/Identification/Status", Printing48, Update::Status, true } } },
+    };
+    const auto rowTexts = [this](const wxTreeItemId& item) {
+        std::vector<wxString> texts;
+        for (int column = 0; column < kJobListColumnCount; ++column)
+            texts.push_back(list->GetTreeCtrl()->GetItemText(item, column));
+        return texts;
+    };
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        for (const Notice& notice : sequence.notices) {
+            SCOPED_TRACE(std::string(notice.path) + " = " + std::to_string(notice.value));
+            link->SetTicketInt(kTicketKindJob, sequence.job, notice.path, notice.value);
+            ServerNotificationEvent event(0, kNotifyValuesChanged, 0, sequence.job, kTicketKindJob);
+            event.m_path = notice.path;
+            event.m_valueType = kTicketValueTypeInt;
+            event.m_intValue = notice.value;
+            commands.OnServerNotification(event);
+            wxTreeItemId item;
+            ASSERT_EQ(notice.listed, list->FindJobItem(item, sequence.job, -1, 0));
+            if (notice.update == Update::None)
+                continue;
+            const std::vector<wxString> shown = rowTexts(item);
+            const int tray = list->GetOverallProgress();
+            list->GetTreeCtrl()->SetItemText(item, kColumnStatus, "stale");
+            if (notice.update == Update::Status)
+                ASSERT_EQ(0, list->UpdateJobStatus(item));
+            else
+                ASSERT_EQ(0, list->UpdateJobProgress(item));
+            EXPECT_EQ(rowTexts(item), shown);
+            EXPECT_EQ(list->GetOverallProgress(), tray);
+        }
     }
 }
 
