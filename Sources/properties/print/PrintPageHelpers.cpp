@@ -80,27 +80,6 @@ void AppendWithInt(wxWindow* page, int id, const wxString& text, int value)
         items->Append(text, propertygroup::Data(value));
 }
 
-void SetItemsWithInts(wxWindow* page, int id, const wxArrayString& texts, const std::vector<int>& values)
-{
-    wxItemContainer* items = Items(page, id);
-    if (items == nullptr)
-        return;
-    const size_t count = std::min(texts.size(), values.size());
-    if (count == 0) {
-        items->Clear();
-        return;
-    }
-    wxArrayString shown;
-    shown.reserve(count);
-    std::vector<void*> data;
-    data.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        shown.Add(texts[i]);
-        data.push_back(propertygroup::Data(values[i]));
-    }
-    items->Set(shown, data.data());
-}
-
 void InsertWithInt(wxWindow* page, int id, const wxString& text, int value, unsigned position)
 {
     if (wxItemContainer* items = Items(page, id))
@@ -131,25 +110,17 @@ bool HasItemText(wxWindow* page, int id, const wxString& text)
     return false;
 }
 
-wxSizer* SetControlRowShown(wxWindow* page, int id, bool show)
-{
-    if (page == nullptr)
-        return nullptr;
-    wxWindow* control = page->FindWindow(id);
-    if (control == nullptr || control->GetContainingSizer() == nullptr)
-        return nullptr;
-    wxSizer* sizer = control->GetContainingSizer();
-    if (control->IsShown() == show)
-        return nullptr;
-    sizer->ShowItems(show);
-    return sizer;
-}
-
 void ShowControlRow(wxWindow* page, int id, bool show)
 {
-    wxSizer* sizer = SetControlRowShown(page, id, show);
-    if (sizer == nullptr)
+    if (page == nullptr)
         return;
+    wxWindow* control = page->FindWindow(id);
+    if (control == nullptr || control->GetContainingSizer() == nullptr)
+        return;
+    wxSizer* sizer = control->GetContainingSizer();
+    if (control->IsShown() == show)
+        return;
+    sizer->ShowItems(show);
     sizer->Layout();
     if (page->GetSizer() != nullptr)
         page->GetSizer()->Layout();

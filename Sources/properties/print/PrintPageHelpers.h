@@ -6,12 +6,8 @@
 #include "properties/GroupHelpers.h"
 #include "properties/IdNamePair.h"
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include <vector>
-
-class wxSizer;
 class wxWindow;
 
 // Case-insensitive comparison of two records' names (negative, 0, positive); 0 when either is missing.
@@ -27,8 +23,6 @@ int GetSelectedInt(wxWindow* page, int id, int defaultValue);
 int FindIntClientData(wxWindow* page, int id, int value);
 // Appends an item with integer client data.
 void AppendWithInt(wxWindow* page, int id, const wxString& text, int value);
-// Replaces every item at once (one change of the control instead of one per item); texts and values pair up.
-void SetItemsWithInts(wxWindow* page, int id, const wxArrayString& texts, const std::vector<int>& values);
 // Inserts an item with integer client data at the position.
 void InsertWithInt(wxWindow* page, int id, const wxString& text, int value, unsigned position);
 // Empties a choice.
@@ -41,9 +35,6 @@ bool HasItemText(wxWindow* page, int id, const wxString& text);
 // Shows or hides the sizer that directly holds the control (every item of it) and lays the page out again;
 // nothing without page, control or sizer, and nothing when the control already has the requested state.
 void ShowControlRow(wxWindow* page, int id, bool show);
-// The same without laying anything out, for a caller that changes many rows and lays the page out once: the
-// row's sizer when it changed, else null.
-wxSizer* SetControlRowShown(wxWindow* page, int id, bool show);
 
 // The millimetres to store for a length shown in the unit with the decimals the control shows: the stored
 // value itself while the shown value is the stored one as the control shows it (a unit round trip would move

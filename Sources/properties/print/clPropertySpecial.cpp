@@ -13,9 +13,6 @@
 #include <wx/slider.h>
 #include <wx/statbmp.h>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 namespace Id = SpecialPageId;
@@ -210,50 +207,28 @@ void clPropertySpecial::AttachPage(wxWindow* page)
     m_bBusy = false;
 }
 
-clPropertySpecial::OptionTable clPropertySpecial::ReadOptionTable() const
-{
-    OptionTable table;
-    if (m_pTicketAccess == nullptr)
-        return table;
-    m_pTicketAccess->GetTicketStringArray(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Name", table.names);
-    m_pTicketAccess->GetTicketIntArray(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/NumOfSup", table.counts);
-    m_pTicketAccess->GetTicketIntArray(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Default", table.defaults);
-    table.ids = ReadOptionIds();
-    return table;
-}
-
-wxArrayInt clPropertySpecial::ReadOptionIds() const
-{
-    if (m_pLoadingOptions != nullptr)
-        return m_pLoadingOptions->ids;
-    wxArrayInt ids;
-    if (m_pTicketAccess != nullptr)
-        m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/ID", ids);
-    return ids;
-}
-
 void clPropertySpecial::FindOption(int& first, int& count, const wxString& name, int& defaultValue)
 {
     first = 0;
     count = 0;
     if (m_pTicketAccess == nullptr)
         return;
-    const OptionTable table = m_pLoadingOptions != nullptr ? OptionTable() : ReadOptionTable();
-    const OptionTable& options = m_pLoadingOptions != nullptr ? *m_pLoadingOptions : table;
+    wxArrayString names;
+    wxArrayInt counts, defaults;
+    m_pTicketAccess->GetTicketStringArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Name", names);
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/NumOfSup", counts);
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Default", defaults);
     int sum = 0;
-    const size_t n = std::min(options.names.size(), options.counts.size());
+    const size_t n = std::min(names.size(), counts.size());
     for (size_t i = 0; i < n; ++i) {
-        int c = options.counts[i];
+        int c = counts[i];
         if (c == 0 && (m_nPrinterModel == 261 || m_nPrinterModel == 262))
             c = 1;
-        if (options.names[i].CmpNoCase(name) == 0) {
+        if (names[i].CmpNoCase(name) == 0) {
             first = sum;
             count = c;
-            if (i < options.defaults.size())
-                defaultValue = options.defaults[i];
+            if (i < defaults.size())
+                defaultValue = defaults[i];
             return;
         }
         sum += c;
@@ -286,14 +261,17 @@ void clPropertySpecial::LoadListOption(ListOption& option)
 
 bool clPropertySpecial::OffersResolutionChoice()
 {
-    return ReadOptionIds().Index(57) != wxNOT_FOUND;
+    wxArrayInt ids;
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/ID", ids);
+    return ids.Index(57) != wxNOT_FOUND;
 }
 
 bool clPropertySpecial::OffersQualityChoice()
 {
     if (m_pTicketAccess == nullptr)
         return false;
-    const wxArrayInt ids = ReadOptionIds();
+    wxArrayInt ids;
+    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/ID", ids);
     return !ids.empty() && ids.Index(59) == wxNOT_FOUND;
 }
 
@@ -419,13 +397,6 @@ int clPropertySpecial::LoadFromTicket()
         return -1;
     if (m_cMode == 1 && m_nTicketKind == 2)
         m_nTicketKind = kPrinterSettingsKind;
-    // Every option below looks itself up in the same printer information: it is read once for the load.
-    const OptionTable options = ReadOptionTable();
-    struct LoadingOptions {
-        const OptionTable*& held;
-        ~LoadingOptions() { held = nullptr; }
-    } loading { m_pLoadingOptions };
-    m_pLoadingOptions = &options;
     for (ListOption& option : m_lists)
         LoadListOption(option);
     m_bOutputMethodOffered = ChoiceOffered(Id::OutputMethod);
@@ -467,13 +438,9 @@ void clPropertySpecial::FillOptionChoice(
     if (!ControlExists(m_pPage, id))
         return;
     if (m_cMode == 0 || m_bModelChanged || GetItemCount(m_pPage, id) != static_cast<int>(values.size())) {
-        wxArrayString shown;
-        std::vector<int> kept;
-        for (size_t i = 0; i < values.size() && i < names.size(); ++i) {
-            shown.Add(id == Id::Quality ? names[i] : Translate(names[i]));
-            kept.push_back(values[i]);
-        }
-        SetItemsWithInts(m_pPage, id, shown, kept);
+        ClearChoice(m_pPage, id);
+        for (size_t i = 0; i < values.size() && i < names.size(); ++i)
+            AppendWithInt(m_pPage, id, id == Id::Quality ? names[i] : Translate(names[i]), values[i]);
     }
     const int at = FindIntClientData(m_pPage, id, selected);
     if (at >= 0)
@@ -592,51 +559,42 @@ void clPropertySpecial::UpdateControlStates()
             return s->offered;
         return false;
     };
-    std::vector<wxSizer*> changedRows;
-    auto showRow = [&](int id, bool show) {
-        wxSizer* row = SetControlRowShown(m_pPage, id, show);
-        if (row != nullptr && std::find(changedRows.begin(), changedRows.end(), row) == changedRows.end())
-            changedRows.push_back(row);
-    };
-    showRow(Id::CuttingModeLabel, offered(Id::CuttingMode));
-    showRow(Id::CuttingMethodLabel, offered(Id::CuttingMethod));
-    showRow(Id::VerticalLine, offered(Id::VerticalLine));
-    showRow(Id::AutoCorrectionHeading, offered(Id::AutoCorrection));
-    showRow(Id::DryEndOfPlotHeading, offered(Id::DryEndOfPlot));
-    showRow(Id::SpeedHeading, offered(Id::Speed));
-    showRow(Id::Quality, m_bQualityOffered);
-    showRow(Id::Resolution, m_bResolutionOffered);
-    showRow(Id::PaperSuction, offered(Id::PaperSuction));
-    showRow(Id::OutputMethod, m_bOutputMethodOffered);
-    showRow(Id::DuplexMode, offered(Id::DuplexMode));
-    showRow(Id::DuplexHorizontal, offered(Id::DuplexHorizontal) && offered(Id::DuplexVertical));
-    showRow(Id::DryingHeading, offered(Id::DryTime) || offered(Id::Dryer));
-    showRow(Id::DryTimeLabel, offered(Id::DryTime));
-    showRow(Id::DryerLabel, offered(Id::Dryer));
-    showRow(Id::OutputTray, offered(Id::OutputTray));
-    showRow(Id::ExtraPasses, offered(Id::ExtraPasses));
-    showRow(Id::HeaterByPanel, m_bHeatersOffered);
+    ShowControlRow(m_pPage, Id::CuttingModeLabel, offered(Id::CuttingMode));
+    ShowControlRow(m_pPage, Id::CuttingMethodLabel, offered(Id::CuttingMethod));
+    ShowControlRow(m_pPage, Id::VerticalLine, offered(Id::VerticalLine));
+    ShowControlRow(m_pPage, Id::AutoCorrectionHeading, offered(Id::AutoCorrection));
+    ShowControlRow(m_pPage, Id::DryEndOfPlotHeading, offered(Id::DryEndOfPlot));
+    ShowControlRow(m_pPage, Id::SpeedHeading, offered(Id::Speed));
+    ShowControlRow(m_pPage, Id::Quality, m_bQualityOffered);
+    ShowControlRow(m_pPage, Id::Resolution, m_bResolutionOffered);
+    ShowControlRow(m_pPage, Id::PaperSuction, offered(Id::PaperSuction));
+    ShowControlRow(m_pPage, Id::OutputMethod, m_bOutputMethodOffered);
+    ShowControlRow(m_pPage, Id::DuplexMode, offered(Id::DuplexMode));
+    ShowControlRow(m_pPage, Id::DuplexHorizontal, offered(Id::DuplexHorizontal) && offered(Id::DuplexVertical));
+    ShowControlRow(m_pPage, Id::DryingHeading, offered(Id::DryTime) || offered(Id::Dryer));
+    ShowControlRow(m_pPage, Id::DryTimeLabel, offered(Id::DryTime));
+    ShowControlRow(m_pPage, Id::DryerLabel, offered(Id::Dryer));
+    ShowControlRow(m_pPage, Id::OutputTray, offered(Id::OutputTray));
+    ShowControlRow(m_pPage, Id::ExtraPasses, offered(Id::ExtraPasses));
+    ShowControlRow(m_pPage, Id::HeaterByPanel, m_bHeatersOffered);
     for (int row = 0; row < 5 && m_bHeatersOffered; ++row)
-        showRow(Id::HeaterBox(row), m_heaterRowPresent[row]);
-    showRow(Id::CalibrationValue, offered(Id::CalibrationValue));
-    showRow(Id::GlossyEnhancer, offered(Id::GlossyEnhancer));
-    showRow(Id::ControlStripWhite, offered(Id::ControlStripWhite) && white);
-    showRow(Id::WhiteCoverage, offered(Id::WhiteCoverage) && white);
-    showRow(Id::WhiteMode, offered(Id::WhiteMode) && white);
-    showRow(Id::WhiteOrder, offered(Id::WhiteOrder) && white);
-    showRow(Id::WhiteHeading,
+        ShowControlRow(m_pPage, Id::HeaterBox(row), m_heaterRowPresent[row]);
+    ShowControlRow(m_pPage, Id::CalibrationValue, offered(Id::CalibrationValue));
+    ShowControlRow(m_pPage, Id::GlossyEnhancer, offered(Id::GlossyEnhancer));
+    ShowControlRow(m_pPage, Id::ControlStripWhite, offered(Id::ControlStripWhite) && white);
+    ShowControlRow(m_pPage, Id::WhiteCoverage, offered(Id::WhiteCoverage) && white);
+    ShowControlRow(m_pPage, Id::WhiteMode, offered(Id::WhiteMode) && white);
+    ShowControlRow(m_pPage, Id::WhiteOrder, offered(Id::WhiteOrder) && white);
+    ShowControlRow(m_pPage, Id::WhiteHeading,
         (offered(Id::WhiteCoverage) || offered(Id::WhiteMode) || offered(Id::WhiteOrder)) && white);
-    showRow(Id::Opacity, offered(Id::Opacity) && white);
-    showRow(Id::TintLabel, offered(Id::TintCyan) && white);
-    showRow(Id::CuttingHeading,
+    ShowControlRow(m_pPage, Id::Opacity, offered(Id::Opacity) && white);
+    ShowControlRow(m_pPage, Id::TintLabel, offered(Id::TintCyan) && white);
+    ShowControlRow(m_pPage, Id::CuttingHeading,
         offered(Id::CuttingMode) || offered(Id::CuttingMethod) || offered(Id::VerticalLine));
-    showRow(Id::PrintModeHeading, m_bQualityOffered || m_bResolutionOffered);
-    showRow(Id::ResetButton, m_bQualityOffered || m_bResolutionOffered);
-    showRow(Id::DensityHeading, offered(Id::DensitySlider));
-    showRow(Id::NoOptions, !OffersAnyOption());
-    // One layout for every row changed: a layout per row measured the whole page again each time.
-    for (wxSizer* row : changedRows)
-        row->Layout();
+    ShowControlRow(m_pPage, Id::PrintModeHeading, m_bQualityOffered || m_bResolutionOffered);
+    ShowControlRow(m_pPage, Id::ResetButton, m_bQualityOffered || m_bResolutionOffered);
+    ShowControlRow(m_pPage, Id::DensityHeading, offered(Id::DensitySlider));
+    ShowControlRow(m_pPage, Id::NoOptions, !OffersAnyOption());
     if (m_pPage != nullptr && m_pPage->GetSizer() != nullptr)
         m_pPage->GetSizer()->Layout();
     RelayoutScrolledPage(m_pPage);

@@ -158,14 +158,6 @@ public:
     void FindOption(int& first, int& count, const wxString& name, int& defaultValue);
 
 private:
-    // The printer model's option information, read once for a whole load instead of once per option.
-    struct OptionTable {
-        wxArrayString names;
-        wxArrayInt counts;
-        wxArrayInt defaults;
-        wxArrayInt ids;
-    };
-
     struct ListOption {
         ListOption(const char* optionName, const char* alternativeName, const char* ticketPath, int choice)
             : name(optionName)
@@ -233,15 +225,12 @@ private:
     void EnablePrintModeControls(bool enable);
     bool OffersResolutionChoice();
     bool OffersQualityChoice();
-    OptionTable ReadOptionTable() const;
-    wxArrayInt ReadOptionIds() const;
     ListOption* FindList(int choiceId);
     NumberOption* FindNumber(int controlId);
     SwitchOption* FindSwitch(int controlId);
     bool ChoiceOffered(int choiceId);
 
     std::vector<ListOption> m_lists;
-    const OptionTable* m_pLoadingOptions = nullptr; // set only while LoadFromTicket runs
     std::vector<NumberOption> m_numbers;
     std::vector<SwitchOption> m_switches;
     bool m_bOutputMethodOffered = false;

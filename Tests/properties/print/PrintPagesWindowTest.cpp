@@ -419,40 +419,6 @@ TEST_F(PrintPagesTest, SpecialPageShowsTheModelsOptionsAndSavesThem)
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Spec/VacuumPower", -1), 3);
 }
 
-// A choice filled at once pairs each text with its value, stops at the shorter list and replaces what it held.
-TEST_F(PrintPagesTest, AChoiceFilledAtOnceKeepsEachTextWithItsValue)
-{
-    m_frame = new wxFrame(nullptr, wxID_ANY, "Choice");
-    constexpr int kId = 4242;
-    auto* choice = new wxChoice(m_frame, kId);
-    const wxString held[] = { "old one", "old two", "old three" };
-    choice->Append(3, held);
-    struct Case {
-        const char* name;
-        std::vector<const char*> texts;
-        std::vector<int> values;
-        std::vector<const char*> shown;
-    };
-    const Case cases[] = {
-        { "pairs", { "Low", "High" }, { 7, -3 }, { "Low", "High" } },
-        { "fewer values than texts", { "a", "b", "c" }, { 1, 2 }, { "a", "b" } },
-        { "fewer texts than values", { "a" }, { 5, 6 }, { "a" } },
-        { "nothing clears the choice", {}, {}, {} },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        wxArrayString texts;
-        for (const char* text : c.texts)
-            texts.Add(text);
-        SetItemsWithInts(m_frame, kId, texts, c.values);
-        ASSERT_EQ(choice->GetCount(), c.shown.size());
-        for (size_t i = 0; i < c.shown.size(); ++i) {
-            EXPECT_EQ(choice->GetString(static_cast<unsigned>(i)), c.shown[i]);
-            EXPECT_EQ(FindIntClientData(m_frame, kId, c.values[i]), static_cast<int>(i));
-        }
-    }
-}
-
 TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
 {
     // The calibration section is shown in expert mode.
