@@ -223,6 +223,19 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
     return panel;
 }
 
+// Builds job page `page` in `host`, loads the job into it and shows it as the job view does, until idle.
+PropertiesPanel* ShowJobPageIn(wxScrolledWindow* host, int page)
+{
+    PropertiesPanel* panel = BuildJobPage(host, page, g_session->manager.get());
+    panel->Load(g_session->job);
+    host->SetScrollRate(0, 20);
+    host->Show();
+    g_session->frame->Layout();
+    host->Layout();
+    UntilIdle();
+    return panel;
+}
+
 void ShowJobPage(benchmark::State& state)
 {
     const int page = static_cast<int>(state.range(0));
@@ -232,13 +245,7 @@ void ShowJobPage(benchmark::State& state)
         host->Hide();
         UntilIdle();
         state.ResumeTiming();
-        PropertiesPanel* panel = BuildJobPage(host, page, g_session->manager.get());
-        panel->Load(g_session->job);
-        host->SetScrollRate(0, 20);
-        host->Show();
-        g_session->frame->Layout();
-        host->Layout();
-        UntilIdle();
+        PropertiesPanel* panel = ShowJobPageIn(host, page);
         state.PauseTiming();
         const bool shown = panel->IsShownOnScreen() && !PagesOf(panel).empty();
         host->Destroy();
@@ -264,13 +271,7 @@ void ShowJobTab(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto* host = new wxScrolledWindow(g_session->frame, wxID_ANY, wxDefaultPosition, wxSize(600, 1000), wxVSCROLL);
-        PropertiesPanel* panel = BuildJobPage(host, late.page, g_session->manager.get());
-        panel->Load(g_session->job);
-        host->SetScrollRate(0, 20);
-        host->Show();
-        g_session->frame->Layout();
-        host->Layout();
-        UntilIdle();
+        PropertiesPanel* panel = ShowJobPageIn(host, late.page);
         auto* book = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
         wxWindow* tab = book != nullptr && late.tab < book->GetPageCount() ? book->GetPage(late.tab) : nullptr;
         const bool waiting = tab != nullptr && tab->GetChildren().empty();

@@ -91,6 +91,36 @@ protected:
         unsetenv("PALINDO_SERVER_ROOT");
     }
 
+    // The server writes a number into a job's ticket and its notice goes through the program's handler.
+    long NotifyWrite(ServerCommands& commands, int job, const char* path, int value)
+    {
+        link->SetTicketInt(kTicketKindJob, job, path, value);
+        ServerNotificationEvent event(0, kNotifyValuesChanged, 0, job, kTicketKindJob);
+        event.m_path = path;
+        event.m_valueType = kTicketValueTypeInt;
+        event.m_intValue = value;
+        return commands.OnServerNotification(event);
+    }
+
+    std::vector<wxString> RowTexts(const wxTreeItemId& item) const
+    {
+        std::vector<wxString> texts;
+        for (int column = 0; column < kJobListColumnCount; ++column)
+            texts.push_back(list->GetTreeCtrl()->GetItemText(item, column));
+        return texts;
+    }
+
+    // A copy a job can be exported through, printing, its processing at 77 %.
+    int MakeExportCopy()
+    {
+        const int copy = link->CreateTicket(kTicketKindJob);
+        if (copy < 0)
+            return copy;
+        link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", JobStatus::Printing50);
+        link->SetTicketInt(kTicketKindJob, copy, "Process/Progress/Percent", 77);
+        return copy;
+    }
+
     void Apply(const Action& action)
     {
         const int id = jobs[static_cast<size_t>(action.job)];
@@ -255,10 +285,8 @@ TEST_F(JobListTrayTest, EveryNoticeLeavesTheRowAFreshReadShows)
     wxEvtHandler pages;
     ServerCommands commands(&pages, link.get(), list, nullptr, nullptr);
     // The third job is exported through a copy: its row shows the copy's status and progress.
-    const int copy = link->CreateTicket(kTicketKindJob);
+    const int copy = MakeExportCopy();
     ASSERT_GE(copy, 0);
-    link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", Printing50);
-    link->SetTicketInt(kTicketKindJob, copy, "Process/Progress/Percent", 77);
     link->SetTicketInt(kTicketKindJob, jobs[2], "Job/Identification/PalindoTiffID", copy);
     enum class Update { Status, Progress, Row };
     const struct {
@@ -280,24 +308,13 @@ TEST_F(JobListTrayTest, EveryNoticeLeavesTheRowAFreshReadShows)
         { "Job/Identification/Status", 2, Processing34, Update::Status },
         { "Process/Progress/Percent", 2, 12, Update::Progress },
     };
-    const auto rowTexts = [this](const wxTreeItemId& item) {
-        std::vector<wxString> texts;
-        for (int column = 0; column < kJobListColumnCount; ++column)
-            texts.push_back(list->GetTreeCtrl()->GetItemText(item, column));
-        return texts;
-    };
     for (const auto& notice : notices) {
         SCOPED_TRACE(std::string(notice.path) + " = " + std::to_string(notice.value));
         const int id = jobs[notice.job];
-        link->SetTicketInt(kTicketKindJob, id, notice.path, notice.value);
-        ServerNotificationEvent event(0, kNotifyValuesChanged, 0, id, kTicketKindJob);
-        event.m_path = notice.path;
-        event.m_valueType = kTicketValueTypeInt;
-        event.m_intValue = notice.value;
-        EXPECT_EQ(0, commands.OnServerNotification(event));
+        EXPECT_EQ(0, NotifyWrite(commands, id, notice.path, notice.value));
         wxTreeItemId item;
         ASSERT_TRUE(list->FindJobItem(item, id, -1, 0));
-        const std::vector<wxString> shown = rowTexts(item);
+        const std::vector<wxString> shown = RowTexts(item);
         const int tray = list->GetOverallProgress();
         list->GetTreeCtrl()->SetItemText(item, kColumnStatus, "stale");
         switch (notice.update) {
@@ -311,7 +328,7 @@ TEST_F(JobListTrayTest, EveryNoticeLeavesTheRowAFreshReadShows)
             ASSERT_EQ(0, list->RefreshJobItem(item, false));
             break;
         }
-        EXPECT_EQ(rowTexts(item), shown);
+        EXPECT_EQ(RowTexts(item), shown);
         EXPECT_EQ(list->GetOverallProgress(), tray);
     }
 }
@@ -325,10 +342,8 @@ TEST_F(JobListTrayTest, NoticeSequencesLeaveTheRowAFreshReadShows)
     using namespace JobStatus;
     wxEvtHandler pages;
     ServerCommands commands(&pages, link.get(), list, nullptr, nullptr);
-    const int copy = link->CreateTicket(kTicketKindJob);
+    const int copy = MakeExportCopy();
     ASSERT_GE(copy, 0);
-    link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", Printing50);
-    link->SetTicketInt(kTicketKindJob, copy, "Process/Progress/Percent", 77);
     link->SetTicketInt(kTicketKindJob, copy, "Print/Progress/Percent", -1);
     // A job the list does not hold: its first notice lists it.
     const int unlisted = link->CreateTicket(kTicketKindJob);
@@ -387,34 +402,23 @@ TEST_F(JobListTrayTest, NoticeSequencesLeaveTheRowAFreshReadShows)
                 { "Job/Display/Status", -1, Update::None, true },
                 { "Job/Identification/Status", Printing48, Update::Status, true } } },
     };
-    const auto rowTexts = [this](const wxTreeItemId& item) {
-        std::vector<wxString> texts;
-        for (int column = 0; column < kJobListColumnCount; ++column)
-            texts.push_back(list->GetTreeCtrl()->GetItemText(item, column));
-        return texts;
-    };
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(sequence.name);
         for (const Notice& notice : sequence.notices) {
             SCOPED_TRACE(std::string(notice.path) + " = " + std::to_string(notice.value));
-            link->SetTicketInt(kTicketKindJob, sequence.job, notice.path, notice.value);
-            ServerNotificationEvent event(0, kNotifyValuesChanged, 0, sequence.job, kTicketKindJob);
-            event.m_path = notice.path;
-            event.m_valueType = kTicketValueTypeInt;
-            event.m_intValue = notice.value;
-            commands.OnServerNotification(event);
+            NotifyWrite(commands, sequence.job, notice.path, notice.value);
             wxTreeItemId item;
             ASSERT_EQ(notice.listed, list->FindJobItem(item, sequence.job, -1, 0));
             if (notice.update == Update::None)
                 continue;
-            const std::vector<wxString> shown = rowTexts(item);
+            const std::vector<wxString> shown = RowTexts(item);
             const int tray = list->GetOverallProgress();
             list->GetTreeCtrl()->SetItemText(item, kColumnStatus, "stale");
             if (notice.update == Update::Status)
                 ASSERT_EQ(0, list->UpdateJobStatus(item));
             else
                 ASSERT_EQ(0, list->UpdateJobProgress(item));
-            EXPECT_EQ(rowTexts(item), shown);
+            EXPECT_EQ(RowTexts(item), shown);
             EXPECT_EQ(list->GetOverallProgress(), tray);
         }
     }
