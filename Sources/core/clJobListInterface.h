@@ -3,6 +3,8 @@
 // only holds this interface, so the core never depends on the panel's windows.
 #pragma once
 
+#include "core/JobNoticeValues.h"
+
 #include <wx/treebase.h>
 
 // The failures the job list's operations and the notification handlers return (0 is success).
@@ -13,18 +15,6 @@ enum : long {
     NotConnected = -2015, // the link is not connected to the server
 };
 } // namespace JobListResult
-
-// The values of a job's own ticket that the notification handler read already: handed on so that the job list
-// does not read the same ticket a second time for the same notification. A value the ticket lacks is -1.
-struct JobNoticeValues {
-    int jobId = -1; // the ticket's General/ID
-    int status = -1;
-    int displayStatus = -1;
-    int copy = -1; // the TIFF-export copy whose ticket the row's status comes from; -1 without one
-    int printProgress = -1;
-    int outputProgress = -1;
-    int processProgress = -1;
-};
 
 class clJobListInterface {
 public:

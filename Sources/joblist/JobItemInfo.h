@@ -1,6 +1,8 @@
 // One row's cache of job ticket values, and the job list's column table.
 #pragma once
 
+#include "core/JobNoticeValues.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -63,12 +65,7 @@ struct JobItemInfo {
     // the job's ticket and followed them through the notices since: valid only while noticeValuesKept.
     bool noticeValuesKept = false;
     int32_t noticeWorkflowId = -1;
-    int32_t noticeStatus = -1;
-    int32_t noticeDisplayStatus = -1;
-    int32_t noticeCopyId = -1;
-    int32_t noticePrintProgress = -1;
-    int32_t noticeOutputProgress = -1;
-    int32_t noticeProcessProgress = -1;
+    JobNoticeValues noticeValues;
 };
 
 // The texts of a job's cells as read from its tickets, held only until the row's cells are made from them: a

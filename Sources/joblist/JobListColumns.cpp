@@ -805,12 +805,7 @@ void JobList::KeepNoticeValues(const wxTreeItemId& item, const JobNoticeValues& 
         return;
     record->noticeValuesKept = record->identityValid && values.jobId == record->jobId;
     record->noticeWorkflowId = workflow;
-    record->noticeStatus = values.status;
-    record->noticeDisplayStatus = values.displayStatus;
-    record->noticeCopyId = values.copy;
-    record->noticePrintProgress = values.printProgress;
-    record->noticeOutputProgress = values.outputProgress;
-    record->noticeProcessProgress = values.processProgress;
+    record->noticeValues = values;
 }
 
 bool JobList::KnownNoticeValues(const wxTreeItemId& item, int jobId, JobNoticeValues& values, int& workflow) const
@@ -818,13 +813,7 @@ bool JobList::KnownNoticeValues(const wxTreeItemId& item, int jobId, JobNoticeVa
     const JobItemInfo* record = item.IsOk() ? RecordOf(item) : nullptr;
     if (!record || !record->noticeValuesKept || !record->identityValid || record->jobId != jobId)
         return false;
-    values.jobId = record->jobId;
-    values.status = record->noticeStatus;
-    values.displayStatus = record->noticeDisplayStatus;
-    values.copy = record->noticeCopyId;
-    values.printProgress = record->noticePrintProgress;
-    values.outputProgress = record->noticeOutputProgress;
-    values.processProgress = record->noticeProcessProgress;
+    values = record->noticeValues;
     workflow = record->noticeWorkflowId;
     return true;
 }
