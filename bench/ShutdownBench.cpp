@@ -90,6 +90,7 @@ void BM_StartAfterShutdown(benchmark::State& state)
         options.hotFolderPollMs = 0;
         const Clock::time_point start = Clock::now();
         auto server = std::make_unique<StandInServer>(options);
+        server->WaitUntilStarted(); // the tickets are read on the server's own thread
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         std::string title;
         if (!server->Store().GetString(kTicketKindJob, kJobs, "Input/Title", -1, title)

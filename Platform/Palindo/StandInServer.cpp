@@ -30,6 +30,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace Palindo {
@@ -253,8 +254,41 @@ StandInServer::StandInServer(ServerOptions options)
     InstallGpsData(m_folders.root);
     m_thumbnailFolder = m_folders.thumbnails;
     EnsureImageHandlers();
-
     m_store.SetLogSink([this](const std::string& line) { Log(line); });
+    // The socket answers at once; what a request reads waits for the tickets.
+    if (!m_options.controlSocket.empty())
+        m_control = std::make_unique<ControlSocket>(*this, m_options.controlSocket);
+    try {
+        m_starter = std::thread([this] { Start(); });
+    } catch (const std::system_error&) {
+        Start(); // no thread to spare: the tickets are read before the constructor returns
+    }
+}
+
+void StandInServer::Start()
+{
+    try {
+        StartWithTickets();
+    } catch (const std::exception& failure) {
+        // Nothing would answer the entries that wait for the start: the server is down, with the reason.
+        m_up = false;
+        Log(std::string("Stand-in server could not start: ") + failure.what());
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_startMutex);
+        m_started.store(true, std::memory_order_release);
+    }
+    m_startDone.notify_all();
+}
+
+void StandInServer::WaitForStart() const
+{
+    std::unique_lock<std::mutex> lock(m_startMutex);
+    m_startDone.wait(lock, [this] { return m_started.load(std::memory_order_acquire); });
+}
+
+void StandInServer::StartWithTickets()
+{
     const WorkFolders folders = m_folders;
     m_store.Load(FactoryTicketKeys(),
         [folders](const TicketKey& key, Ticket& ticket) { return MakeFactoryTicket(key, folders, ticket); });
@@ -280,8 +314,6 @@ StandInServer::StandInServer(ServerOptions options)
         });
     ResumeUnfinishedJobs();
     ScanLogoFolder(false);
-    if (!m_options.controlSocket.empty())
-        m_control = std::make_unique<ControlSocket>(*this, m_options.controlSocket);
     m_flusher = std::thread([this] { FlushLoop(); });
     const std::string hotFolder = AdoptHotFolder();
     int32_t detection = 1;
@@ -327,6 +359,8 @@ void StandInServer::FollowHotFolderSetting(const TicketChange& change)
 
 StandInServer::~StandInServer()
 {
+    if (m_starter.joinable())
+        m_starter.join();
     m_hotFolderView = nullptr;
     m_hotFolder.reset();
     m_control.reset();
@@ -561,6 +595,7 @@ int32_t StandInServer::Initialize(ComGUILoginRecord* record)
 
 int32_t StandInServer::Login(ComGUILoginRecord* record)
 {
+    WaitUntilStarted();
     if (const int32_t refused = AcceptLoginRecord(record); refused != kComOk)
         return refused;
     std::lock_guard<std::mutex> lock(m_connectionsMutex);
@@ -582,6 +617,7 @@ int32_t StandInServer::Login(ComGUILoginRecord* record)
 
 int32_t StandInServer::Logout(int32_t handle)
 {
+    WaitUntilStarted();
     std::unique_ptr<NotificationQueue> notifier;
     bool wasLoggedIn = false;
     {
@@ -606,6 +642,7 @@ int32_t StandInServer::Logout(int32_t handle)
 
 ClientContainer* StandInServer::GetClientContainer(int32_t handle)
 {
+    WaitUntilStarted();
     if (!m_up)
         return nullptr;
     std::lock_guard<std::mutex> lock(m_connectionsMutex);
@@ -617,6 +654,7 @@ ClientContainer* StandInServer::GetClientContainer(int32_t handle)
 
 int32_t StandInServer::QueryTicketIds(int32_t handle, int32_t kind, int32_t mode, int32_t* size, void* buffer)
 {
+    WaitUntilStarted();
     if (!m_up)
         return kComErrorNotAlive;
     if (!IsLoggedIn(handle))
@@ -641,6 +679,7 @@ int32_t StandInServer::QueryTicketIds(int32_t handle, int32_t kind, int32_t mode
 
 void StandInServer::TakeDown()
 {
+    WaitUntilStarted();
     if (!m_up)
         return;
     m_store.SetInt(0, 0, "System/ServerUp", 0); // the last news every client hears
@@ -660,6 +699,7 @@ void StandInServer::TakeDown()
 
 void StandInServer::BringUp()
 {
+    WaitUntilStarted();
     if (m_up)
         return;
     m_up = true;
@@ -720,6 +760,7 @@ StandInServer::Connection* StandInServer::LoggedInConnection(int32_t handle, std
 
 int32_t StandInServer::SendCommand(int32_t handle, const char* name, int32_t size, void* data)
 {
+    WaitUntilStarted();
     if (name == nullptr)
         return kComErrorBadArgument;
     if (!m_up)
@@ -1044,6 +1085,7 @@ int32_t StandInServer::Restore(CommandBlockView& block)
 
 int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const char* path, const char* name)
 {
+    WaitUntilStarted();
     if (!m_up)
         return kComErrorNotAlive;
     std::string user;
@@ -1081,6 +1123,7 @@ int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const ch
 
 int32_t StandInServer::ImportFile(const std::string& path, const std::string& name, const std::string& user)
 {
+    WaitUntilStarted();
     if (!m_up)
         return kComErrorNotAlive;
     long long fileSize = 0;

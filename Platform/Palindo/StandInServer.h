@@ -63,6 +63,9 @@ public:
     static constexpr int kFlushIntervalMs = 250;
     static constexpr int kMaxUnsavedMs = 1000;
 
+    // Makes the work folders and returns; the tickets are read on a thread of the server's own, so that its
+    // owner gets on with its own start meanwhile. Every entry that needs the tickets waits for the read to end
+    // (a login, the job list, values, commands, notifications); the destructor waits for it too.
     explicit StandInServer(ServerOptions options);
     ~StandInServer();
     StandInServer(const StandInServer&) = delete;
@@ -81,7 +84,11 @@ public:
     TicketFactory* Factory();
 
     // Server state, for the control socket and tests.
-    bool IsUp() const { return m_up; }
+    bool IsUp() const
+    {
+        WaitUntilStarted();
+        return m_up;
+    }
     void TakeDown(); // "System/ServerUp" 0, the notification threads end, nothing answers
     void BringUp(); // "System/ServerUp" 1, answers again (clients log in anew)
     bool IsConnectionActive(int32_t connection) const;
@@ -89,8 +96,17 @@ public:
     // Thread id of a connection's notification thread (default id when none runs).
     std::thread::id NotificationThread(int32_t connection) const;
 
-    TicketStore& Store() { return m_store; }
-    JobSimulator& Simulator() { return *m_simulator; }
+    // Waits for the start's read of the tickets.
+    TicketStore& Store()
+    {
+        WaitUntilStarted();
+        return m_store;
+    }
+    JobSimulator& Simulator()
+    {
+        WaitUntilStarted();
+        return *m_simulator;
+    }
     Journal& GetJournal() { return m_journal; }
     const WorkFolders& Folders() const { return m_folders; }
     const ServerOptions& Options() const { return m_options; }
@@ -99,12 +115,26 @@ public:
     // A local file made a job as if a client had sent it (the hot folder, palindo-ctl import): the job's
     // id, or a negative code when the file cannot be read.
     int32_t ImportFile(const std::string& path, const std::string& name, const std::string& user);
-    HotFolder* GetHotFolder() { return m_hotFolder.get(); }
+    HotFolder* GetHotFolder()
+    {
+        WaitUntilStarted();
+        return m_hotFolder.get();
+    }
+    // Returns once the tickets are read and the server's threads run (at once after that).
+    void WaitUntilStarted() const
+    {
+        if (!m_started.load(std::memory_order_acquire))
+            WaitForStart();
+    }
 
 private:
     struct Connection;
     struct RemoteHandler;
 
+    // The start's part that needs the tickets: runs on m_starter.
+    void Start();
+    void StartWithTickets();
+    void WaitForStart() const;
     void OnChange(const TicketChange& change);
     void ReactToClientWrite(const TicketChange& change);
     Connection* FindConnection(int32_t handle);
@@ -230,6 +260,10 @@ private:
     std::thread m_flusher; // writes changed tickets to their files a moment after they changed
     std::mutex m_logoMutex; // one scan of the logo folder at a time, so that a new picture gets one ticket
     struct timespec m_logoFolderTime { }; // guarded by m_logoMutex
+    mutable std::mutex m_startMutex;
+    mutable std::condition_variable m_startDone;
+    std::atomic<bool> m_started { false }; // set once, under m_startMutex, when Start has ended
+    std::thread m_starter; // runs Start; joined first thing in the destructor
 };
 
 } // namespace Palindo

@@ -356,6 +356,7 @@ TEST_F(PalindoControl, TheToolImportsAFileAsAJob)
 
 TEST_F(PalindoControl, FilesInTheHotFolderBecomeJobs)
 {
+    ASSERT_NE(m_server->GetHotFolder(), nullptr); // the folder is made once the tickets are read
     const std::string hot = std::string(m_dir.Path().utf8_str()) + "/root/HotFolder";
     WriteFile(hot + "/scan.pdf", "%PDF-1.4\n%%EOF\n");
     WriteFile(hot + "/.still-copying.pdf", "%PDF");

@@ -5,6 +5,7 @@
 #include "Platform/Palindo/ControlClient.h"
 
 #include "EventLoopWait.h"
+#include "StandInOperator.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -436,6 +438,31 @@ TEST_F(PalindoLibrary, InitializeLoginAndLogoutFollowTheRecord)
     // The container the client still holds answers nothing after logout.
     int32_t value = 0;
     EXPECT_FALSE(container->getValue(container->user, 0, 0, "General/ID", kTicketValueTypeInt, &value, -1));
+}
+
+// The export returns while the server still reads its tickets: what the client calls next answers from the tickets
+// read, and a damaged file among them is reported and kept aside as on any start.
+TEST_F(PalindoLibrary, TheClientsFirstCallsAnswerFromTheTicketsReadMeanwhile)
+{
+    constexpr int kJobs = 2000;
+    m_root = std::string(m_dir.Path().utf8_str()) + "/loaded";
+    ASSERT_TRUE(qeltest::WriteJobTicketFiles(m_root, kJobs));
+    const std::string damaged = m_root + "/Tickets/" + Palindo::TicketFileName({ kTicketKindJob, kJobs + 1 });
+    std::ofstream(damaged) << "<ticket><General";
+    setenv("PALINDO_SERVER_ROOT", m_root.c_str(), 1);
+    ASSERT_EQ(LoadExport()(&m_com), kComOk);
+
+    ClientContainer* container = Connect();
+    ASSERT_NE(container, nullptr);
+    std::vector<int32_t> ids(2 * kJobs);
+    int32_t size = static_cast<int32_t>(ids.size() * 4);
+    EXPECT_EQ(m_com.ComQueryTicketIds(m_handle, kTicketKindJob, 1, nullptr, &size, ids.data()), kComOk);
+    ids.resize(static_cast<size_t>(size) / 4);
+    EXPECT_EQ(qeltest::WrittenJobIds(std::vector<int>(ids.begin(), ids.end()), kJobs), kJobs);
+    EXPECT_EQ(GetString(container, kTicketKindJob, kJobs, "Input/Title"), "Job " + std::to_string(kJobs));
+    EXPECT_NE(::access((damaged + ".corrupt").c_str(), F_OK), -1);
+    const std::string log = ReadText(m_root + "/Log/Palindo.log");
+    EXPECT_NE(log.find("Ticket file " + damaged + " is damaged"), std::string::npos) << log;
 }
 
 TEST_F(PalindoLibrary, TypedValuesArraysAndTicketsThroughTheContainer)

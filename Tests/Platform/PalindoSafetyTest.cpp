@@ -23,6 +23,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -512,6 +513,72 @@ TEST_F(PalindoSafetySocket, AnOverlongLineGetsTheErrorTextNotAReset)
         EXPECT_EQ(reply, "error request too long\n");
         EXPECT_FALSE(m_server->Store().HasValue(0, 0, "System/Probe", -1));
     }
+}
+
+// ---- the start's read of the tickets on the server's own thread ------------------------------------------
+
+// Each way in reaches the store before the read ends: it must wait for the read, not answer from a store still
+// filling. The constructor returns before the read ends, so each probe runs on a fresh server.
+TEST_F(PalindoSafetySocket, CallsArrivingWhileTheTicketsAreReadGetTheReadTickets)
+{
+    constexpr int kJobs = 2000;
+    ASSERT_TRUE(qeltest::WriteJobTicketFiles(Root(), kJobs));
+    const std::string lastTitle = "Job\\x20" + std::to_string(kJobs); // as the socket escapes the blank
+    const struct {
+        const char* way;
+        std::function<bool(StandInServer&, std::string&)> probe;
+    } probes[] = {
+        { "the store",
+            [&](StandInServer& server, std::string& seen) {
+                const int written = qeltest::WrittenJobIds(server.Store().TicketIds(kTicketKindJob), kJobs);
+                seen = std::to_string(written);
+                return written == kJobs;
+            } },
+        { "the control socket",
+            [&](StandInServer&, std::string& seen) {
+                std::string error;
+                SendControlCommand(SocketPath(), { "get", "3", std::to_string(kJobs), "Input/Title" }, seen, error);
+                return seen == "ok string " + lastTitle;
+            } },
+        { "a login and the job list",
+            [&](StandInServer& server, std::string& seen) {
+                ComGUILoginRecord record {};
+                record.size = sizeof record;
+                std::strcpy(record.userName, "operator");
+                std::strcpy(record.serverName, "localhost");
+                record.clientId = kComLoginMarker;
+                if (server.Login(&record) != kComOk)
+                    return false;
+                std::vector<int32_t> ids(2 * kJobs);
+                int32_t size = static_cast<int32_t>(ids.size() * 4);
+                server.QueryTicketIds(record.connectionHandle, kTicketKindJob, 1, &size, ids.data());
+                ids.resize(static_cast<size_t>(size) / 4);
+                const int written = qeltest::WrittenJobIds(std::vector<int>(ids.begin(), ids.end()), kJobs);
+                seen = std::to_string(written);
+                return written == kJobs;
+            } },
+    };
+    for (const auto& probe : probes) {
+        StartWithSocket();
+        std::string seen;
+        EXPECT_TRUE(probe.probe(*m_server, seen)) << probe.way << ": " << seen;
+        Stop();
+    }
+}
+
+// The program closed while the server still reads its tickets: the read ends, nothing is set aside or lost.
+TEST_F(PalindoSafetySocket, AServerEndedWhileItReadsItsTicketsLosesNone)
+{
+    constexpr int kJobs = 2000;
+    ASSERT_TRUE(qeltest::WriteJobTicketFiles(Root(), kJobs));
+    StartWithSocket();
+    Stop();
+    Start();
+    EXPECT_EQ(qeltest::WrittenJobIds(m_server->Store().TicketIds(kTicketKindJob), kJobs), kJobs);
+    std::string title;
+    EXPECT_TRUE(m_server->Store().GetString(kTicketKindJob, kJobs, "Input/Title", -1, title));
+    EXPECT_EQ(title, "Job " + std::to_string(kJobs));
+    EXPECT_EQ(LogText().find("damaged"), std::string::npos) << LogText();
 }
 
 TEST_F(PalindoSafetySocket, MissingFoldersAboveTheSocketAreMadePrivate)
