@@ -7,6 +7,7 @@
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
+#include "core/WorkFolder.h"
 #include "core/WaitRecorder.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
@@ -240,6 +241,10 @@ bool ClientApp::OnInit()
     long y = -1;
     m_pSettings->GetLong("MainFormPositionX", &x, -1);
     m_pSettings->GetLong("MainFormPositionY", &y, -1);
+    // The server reads its tickets while the window is built. A work folder still to be moved moves first: the
+    // window loads the library itself after the move.
+    if (!IsWorkFolderMoveAsked(*m_pSettings))
+        ComGUIManager::LoadLibraryEarly();
 
     m_pMainFrame = new MainFrame(Translate(kProductName), m_pSettings.get(), static_cast<int>(x), static_cast<int>(y));
     m_pMainFrame->SetServicesReceiver(

@@ -85,6 +85,31 @@ extern "C" int32_t ClientNotificationCallback(
 
 constexpr int kSpecialMediaTypes[] = { 999, 4096, 4097, 4099, 4100, 4104 };
 
+// The library as ComGUIManager::LoadLibraryEarly left it for the next manager (GUI thread only).
+struct EarlyLibrary {
+    wxString path;
+    std::unique_ptr<wxDynamicLibrary> library;
+};
+EarlyLibrary g_earlyLibrary;
+
+// Loads the library at `path`; its interface export, or null when the library or the export is missing.
+ComGetInterfaceFunction LoadComLibrary(wxDynamicLibrary& library, const wxString& path)
+{
+    wxLogNull quiet; // a missing library is reported in our own log, once
+    if (!library.Load(path, wxDL_NOW | wxDL_VERBATIM | wxDL_QUIET) || !library.HasSymbol(kComGetInterfaceExport))
+        return nullptr;
+    return reinterpret_cast<ComGetInterfaceFunction>(library.GetSymbol(kComGetInterfaceExport));
+}
+
+// The early load of the library at `path`, when there is one (it is then no longer kept for another).
+std::unique_ptr<wxDynamicLibrary> TakeEarlyLibrary(const wxString& path)
+{
+    if (!g_earlyLibrary.library || g_earlyLibrary.path != path)
+        return nullptr;
+    g_earlyLibrary.path.clear();
+    return std::move(g_earlyLibrary.library);
+}
+
 } // namespace
 
 TicketFactory* GetTicketFactory()
@@ -111,13 +136,12 @@ ComGUIManager::ComGUIManager(CLogger* logger, void* /*owner*/)
 {
     SetUpSlots();
     const wxString path = GetLibraryPath();
-    auto library = std::make_unique<wxDynamicLibrary>();
-    ComGetInterfaceFunction getInterface = nullptr;
-    {
-        wxLogNull quiet; // a missing library is reported in our own log, once
-        if (library->Load(path, wxDL_NOW | wxDL_VERBATIM | wxDL_QUIET) && library->HasSymbol(kComGetInterfaceExport))
-            getInterface = reinterpret_cast<ComGetInterfaceFunction>(library->GetSymbol(kComGetInterfaceExport));
-    }
+    std::unique_ptr<wxDynamicLibrary> library = TakeEarlyLibrary(path);
+    if (!library)
+        library = std::make_unique<wxDynamicLibrary>();
+    const ComGetInterfaceFunction getInterface
+        = library->IsLoaded() ? reinterpret_cast<ComGetInterfaceFunction>(library->GetSymbol(kComGetInterfaceExport))
+                              : LoadComLibrary(*library, path);
     if (!getInterface) {
         LogError("ComGUIManager::ComGUIManager(): m_pComGUILibrary->IsLoaded() returned false\n");
         return;
@@ -168,6 +192,22 @@ wxString ComGUIManager::GetLibraryPath()
         return overridePath;
     const wxFileName executable(wxStandardPaths::Get().GetExecutablePath());
     return wxFileName(executable.GetPath(), kComLibraryFileName).GetFullPath();
+}
+
+void ComGUIManager::LoadLibraryEarly()
+{
+    const wxString path = GetLibraryPath();
+    auto library = std::make_unique<wxDynamicLibrary>();
+    const ComGetInterfaceFunction getInterface = LoadComLibrary(*library, path);
+    if (!getInterface)
+        return;
+    // The record is thrown away: the manager asks again, and the library answers with the server it started now.
+    ComGUIInterface record;
+    std::memset(&record, 0, sizeof record);
+    record.size = sizeof record;
+    getInterface(&record);
+    g_earlyLibrary.path = path;
+    g_earlyLibrary.library = std::move(library);
 }
 
 void ComGUIManager::SetUpSlots()

@@ -53,6 +53,11 @@ public:
 
     // Where the library is looked for: the environment override, else beside the executable.
     static wxString GetLibraryPath();
+    // Loads the library and takes its interface at once, so that the server behind it reads its tickets while
+    // the program builds its window; the next manager that loads the library from the same path takes this
+    // load over. Reports nothing: a library that cannot be loaded is reported by that manager, as always.
+    // GUI thread only.
+    static void LoadLibraryEarly();
 
     // ----- Connection -----
     long IsAlive(const wxString& host, int port, int slot);

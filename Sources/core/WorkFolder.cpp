@@ -297,6 +297,13 @@ bool DeleteFolderContents(const WorkFolderContext& context, const wxString& fold
     return true;
 }
 
+bool IsWorkFolderMoveAsked(const clSettingsXml& settings)
+{
+    wxString newPath;
+    settings.GetString("WorkFolderPath", &newPath, wxString());
+    return !newPath.empty();
+}
+
 bool MoveWorkFolder(const WorkFolderContext& context)
 {
     wxString oldPath;

@@ -32,6 +32,9 @@ constexpr long long kWorkFolderMinFreeBytes = 400000LL * 1024;
 wxString CheckWorkFolderTarget(const wxString& newFolder, const wxString& oldFolder, const wxString& hotFolder);
 
 bool CheckWorkFolderMove(const WorkFolderContext& context, wxString& oldPath, wxString& newPath);
+// True when the settings ask for the work folder at a place of their own: MoveWorkFolder may then change the
+// server's files at this start, so the server must not be started before it.
+bool IsWorkFolderMoveAsked(const clSettingsXml& settings);
 bool MoveWorkFolder(const WorkFolderContext& context);
 bool WriteWorkFolderLayout(const WorkFolderContext& context, const wxString& path);
 // Copies the tree; created receives every file and folder the copy made (in the order made), so that a

@@ -5,6 +5,7 @@
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
+#include "core/Logger.h"
 #include "core/TicketChangeSet.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <wx/thread.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,7 +89,58 @@ protected:
     std::unique_ptr<ComGUIManager> manager;
 };
 
+class LineLogger : public CLogger {
+public:
+    void Write(long, const wxString& message) override { lines.push_back(message); }
+    std::vector<wxString> lines;
+};
+
 } // namespace
+
+// The library loaded at the program's start: the manager made next from the same path takes that load over and
+// logs in on the server it started (whose start may still be reading its tickets); a library missing then is
+// reported by the manager, once, as it always was.
+TEST(ComLibraryEarlyLoadTest, TheNextManagerTakesTheLoadOverOrReportsTheLibraryMissing)
+{
+    const wxString built = qeltest::RuntimeDir() + "/" + kComLibraryFileName;
+    if (!wxFileExists(built))
+        GTEST_SKIP() << "communication library not built: " << built;
+    qeltest::TempDir root;
+    const qeltest::ScopedEnv serverRoot("PALINDO_SERVER_ROOT", root.Path());
+    const qeltest::ScopedEnv socket("PALINDO_CONTROL_SOCKET", "none");
+    const qeltest::ScopedEnv mode("PALINDO_SIM_MODE", "step");
+    const wxString missing = root.Path() + "/missing/" + kComLibraryFileName;
+    const struct {
+        wxString early;
+        wxString manager;
+        bool loaded;
+    } cases[] = {
+        { built, missing, false }, // a load of another path is not taken for this one
+        { missing, missing, false },
+        { built, built, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.early.utf8_str()) + " then " + std::string(c.manager.utf8_str()));
+        {
+            const qeltest::ScopedEnv path(kComLibraryEnvironmentVariable, c.early);
+            ComGUIManager::LoadLibraryEarly();
+        }
+        const qeltest::ScopedEnv path(kComLibraryEnvironmentVariable, c.manager);
+        LineLogger logger;
+        ComGUIManager manager(&logger);
+        EXPECT_EQ(manager.IsLibraryLoaded(), c.loaded);
+        const wxString missingLine = "ComGUIManager::ComGUIManager(): m_pComGUILibrary->IsLoaded() returned false\n";
+        EXPECT_EQ(std::count(logger.lines.begin(), logger.lines.end(), missingLine), c.loaded ? 0 : 1);
+        if (!c.loaded)
+            continue;
+        ASSERT_EQ(0, manager.IsAlive("localhost", kComPortOwnServer, 0));
+        int productType = 0;
+        ASSERT_EQ(0, manager.Initialize(0, "Operator", "palindo", "localhost", productType, kComPortOwnServer, 0));
+        ASSERT_EQ(0, manager.Login(0, "", "", "", -1, 0, productType));
+        EXPECT_EQ(1, manager.GetTicketInt(kTicketKindSystem, 0, "System/ServerUp", 0));
+        manager.Logout(0);
+    }
+}
 
 TEST_F(ComLibraryTest, LoginGivesAClientIdAndAServerName)
 {
