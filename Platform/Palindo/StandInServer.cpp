@@ -28,6 +28,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <malloc.h>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -322,6 +323,9 @@ void StandInServer::StartWithTickets()
         [this](const std::string& path, const std::string& name) { return ImportFile(path, name, "Hotfolder") >= 0; });
     m_hotFolder->SetActive(detection != 0);
     m_hotFolderView = m_hotFolder.get();
+    // The read's threads left their malloc arenas holding what they freed; it goes back to the system rather than
+    // staying resident for the rest of the run.
+    ::malloc_trim(0);
 }
 
 std::string StandInServer::AdoptHotFolder()

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -195,11 +196,21 @@ struct FileRead {
 // Runs `work` for items 0..count-1 on a few threads, each with a reader of its own. Reading has no effect on disk;
 // what comes of each item (kept, set aside, logged) is decided afterwards, in order, as a reading one after the
 // other would.
+// The cores this process may run on; one of them is left to the program's own start, which runs beside the read.
+size_t ReadingThreads()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const size_t cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+        ? static_cast<size_t>(CPU_COUNT(&allowed))
+        : static_cast<size_t>(std::thread::hardware_concurrency());
+    return std::max<size_t>(1, cores > 1 ? cores - 1 : cores);
+}
+
 void ReadOnThreads(size_t count, const std::function<void(TicketFileReader&, size_t)>& read)
 {
     constexpr size_t kItemsPerThread = 256;
-    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({ cores, 8, (count + kItemsPerThread - 1) / kItemsPerThread });
+    const size_t threads = std::min<size_t>({ ReadingThreads(), 8, (count + kItemsPerThread - 1) / kItemsPerThread });
     std::atomic<size_t> next { 0 };
     const auto work = [count, &read, &next] {
         TicketFileReader reader;
