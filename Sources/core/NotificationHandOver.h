@@ -62,8 +62,9 @@ public:
     // the running one goes on, in order.
     void DeliverWaiting();
 
-    // The time one slice may take before the window gets its turn: well under a frame of 16 ms.
-    static constexpr auto kDeliverySlice = std::chrono::milliseconds(8);
+    // The time one slice may take before the window gets its turn: with the repaint of the rows it changed,
+    // the window still reacts well within a frame of 16 ms on a busy machine.
+    static constexpr auto kDeliverySlice = std::chrono::milliseconds(5);
     // Notifications whose storage is kept for reuse once a burst is over.
     static constexpr size_t kKeptRecords = 4096;
 
