@@ -2,6 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 namespace {
 
 constexpr const char* kSheetKey = "qel-style-sheet";
@@ -10,16 +14,72 @@ constexpr const char* kSheetKey = "qel-style-sheet";
 constexpr guint kPriority = GTK_STYLE_PROVIDER_PRIORITY_USER;
 
 // A widget inside one that was given a sheet may carry a sheet of its own as well (a field on a notebook page):
-// each widget's provider is kept under a key of its own, so that giving one a new sheet leaves the other's alone.
-std::string ProviderKey(GtkWidget* owner)
+// each widget keeps the providers it was given by owner, so that giving one a new sheet leaves the other's alone.
+// One list per widget under one key: a key per owner would make a name the toolkit keeps for the program's life
+// for every widget ever styled.
+constexpr const char* kProvidersKey = "qel-style-providers";
+
+struct OwnedProvider {
+    const GtkWidget* owner;
+    GtkCssProvider* provider; // one reference, held while the widget carries it
+};
+
+using OwnedProviders = std::vector<OwnedProvider>;
+
+void ReleaseProviders(gpointer data)
 {
-    char key[48];
-    g_snprintf(key, sizeof key, "qel-style-provider-%p", static_cast<void*>(owner));
-    return key;
+    auto* providers = static_cast<OwnedProviders*>(data);
+    for (const OwnedProvider& owned : *providers)
+        g_object_unref(owned.provider);
+    delete providers;
+}
+
+OwnedProviders* ProvidersOf(GtkWidget* widget, bool create)
+{
+    auto* providers = static_cast<OwnedProviders*>(g_object_get_data(G_OBJECT(widget), kProvidersKey));
+    if (providers == nullptr && create) {
+        providers = new OwnedProviders;
+        g_object_set_data_full(G_OBJECT(widget), kProvidersKey, providers, ReleaseProviders);
+    }
+    return providers;
+}
+
+// The widgets given the same sheet share one provider: a page themes hundreds of labels, fields and boxes with
+// a handful of sheets, and each provider holds its sheet parsed. The widgets hold the references; a provider no
+// widget carries any longer goes, and leaves the table.
+std::map<std::string, GtkCssProvider*>& SharedProviders()
+{
+    // Never destroyed: a provider that outlives the program's static objects still leaves the table at its end.
+    static auto* providers = new std::map<std::string, GtkCssProvider*>;
+    return *providers;
+}
+
+void ForgetSharedProvider(gpointer sheet, GObject*)
+{
+    const std::string css = *static_cast<const std::string*>(sheet);
+    SharedProviders().erase(css);
+}
+
+// The provider of the sheet with a reference for the caller; null for a sheet that does not parse.
+GtkCssProvider* SharedProvider(const std::string& css)
+{
+    auto& providers = SharedProviders();
+    if (const auto found = providers.find(css); found != providers.end())
+        return GTK_CSS_PROVIDER(g_object_ref(found->second));
+    GtkCssProvider* provider = gtk_css_provider_new();
+    GError* error = nullptr;
+    if (!gtk_css_provider_load_from_data(provider, css.c_str(), static_cast<gssize>(css.size()), &error)) {
+        g_clear_error(&error);
+        g_object_unref(provider);
+        return nullptr;
+    }
+    const auto added = providers.emplace(css, provider).first;
+    g_object_weak_ref(G_OBJECT(provider), ForgetSharedProvider, const_cast<std::string*>(&added->first));
+    return provider;
 }
 
 struct Restyling {
-    const std::string& key;
+    const GtkWidget* owner;
     GtkCssProvider* provider; // null: take the owner's provider away
 };
 
@@ -33,15 +93,19 @@ void RestyleChild(GtkWidget* child, gpointer restyling)
 void Restyle(GtkWidget* widget, const Restyling& restyling)
 {
     GtkStyleContext* context = gtk_widget_get_style_context(widget);
-    const char* key = restyling.key.c_str();
-    auto* previous = static_cast<GtkStyleProvider*>(g_object_get_data(G_OBJECT(widget), key));
-    if (previous != nullptr)
-        gtk_style_context_remove_provider(context, previous);
-    if (restyling.provider != nullptr) {
-        gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(restyling.provider), kPriority);
-        g_object_set_data_full(G_OBJECT(widget), key, g_object_ref(restyling.provider), g_object_unref);
-    } else {
-        g_object_set_data(G_OBJECT(widget), key, nullptr);
+    if (OwnedProviders* providers = ProvidersOf(widget, restyling.provider != nullptr)) {
+        const auto previous = std::find_if(providers->begin(), providers->end(),
+            [&restyling](const OwnedProvider& owned) { return owned.owner == restyling.owner; });
+        if (previous != providers->end()) {
+            gtk_style_context_remove_provider(context, GTK_STYLE_PROVIDER(previous->provider));
+            GtkCssProvider* released = previous->provider;
+            providers->erase(previous);
+            g_object_unref(released);
+        }
+        if (restyling.provider != nullptr) {
+            gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(restyling.provider), kPriority);
+            providers->push_back({ restyling.owner, GTK_CSS_PROVIDER(g_object_ref(restyling.provider)) });
+        }
     }
     // A provider on a widget's own context reaches only that widget: the parts that are widgets of their own
     // (a toolbar's buttons, a combo box's button) need it as well.
@@ -59,21 +123,17 @@ bool SetWidgetStyleSheet(void* handle, const std::string& css)
     if (handle == nullptr || !GTK_IS_WIDGET(handle))
         return false;
     auto* widget = GTK_WIDGET(handle);
-    const std::string key = ProviderKey(widget);
     if (css.empty()) {
-        Restyle(widget, Restyling { key, nullptr });
+        Restyle(widget, Restyling { widget, nullptr });
         g_object_set_data(G_OBJECT(widget), kSheetKey, nullptr);
         return true;
     }
-    // A fresh provider each time: a sheet reloaded in place does not always repaint what it changed.
-    GtkCssProvider* provider = gtk_css_provider_new();
-    GError* error = nullptr;
-    if (!gtk_css_provider_load_from_data(provider, css.c_str(), static_cast<gssize>(css.size()), &error)) {
-        g_clear_error(&error);
-        g_object_unref(provider);
+    // Another provider than the widget's previous one (or the same one taken away and given again): a sheet
+    // reloaded in place does not always repaint what it changed.
+    GtkCssProvider* provider = SharedProvider(css);
+    if (provider == nullptr)
         return false;
-    }
-    Restyle(widget, Restyling { key, provider });
+    Restyle(widget, Restyling { widget, provider });
     g_object_unref(provider);
     g_object_set_data_full(G_OBJECT(widget), kSheetKey, g_strdup(css.c_str()), g_free);
     return true;
@@ -85,6 +145,11 @@ std::string GetWidgetStyleSheet(void* handle)
         return std::string();
     const auto* sheet = static_cast<const char*>(g_object_get_data(G_OBJECT(handle), kSheetKey));
     return sheet == nullptr ? std::string() : std::string(sheet);
+}
+
+size_t SharedStyleSheetCount()
+{
+    return SharedProviders().size();
 }
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 // itself and a background colour alone does not reach every part of it (toolbars, notebook headers, entries).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Platform {
@@ -13,5 +14,9 @@ bool SetWidgetStyleSheet(void* widget, const std::string& css);
 
 // The sheet given last by SetWidgetStyleSheet, empty when none.
 std::string GetWidgetStyleSheet(void* widget);
+
+// How many different sheets the widgets carry now: widgets given the same sheet share it, and a sheet no widget
+// carries any longer is let go.
+size_t SharedStyleSheetCount();
 
 } // namespace Platform

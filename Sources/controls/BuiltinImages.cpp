@@ -1629,15 +1629,20 @@ Entry TableEntry(BuiltinTable table, int indexOrId)
     return entry;
 }
 
-// ---- the stored data: built once per entry and kept, never copied again
+// ---- the stored data: built once per entry and kept
 
+// An entry is kept as its inks, one byte a pixel, and each ink's colour: a third of its RGB bytes, the text of an
+// XPM entry not at all. An image or a bitmap made of it has the colours filled in; the XPM text is written again
+// when asked for.
 struct Stored {
     BuiltinImageInfo info;
-    std::vector<std::string> xpmLines;
-    std::vector<const char*> xpmPointers;
-    std::vector<unsigned char> rgb;
-    // An XPM entry decoded once: its pixels and the mask colour the decoder chose for the transparent ink.
-    std::vector<unsigned char> xpmRgb;
+    std::vector<uint8_t> pixels; // the ink of each pixel, row by row
+    std::vector<unsigned char> inks; // three bytes per ink; none: every pixel black
+    // XPM entries: the palette of the text, and what the decoder gave for its colour table: each colour's pixel
+    // value (the inks), the mask colour it chose for the transparent ink and the palette. Not decoded: the images
+    // come from the text.
+    std::vector<wxColour> xpmPalette;
+    bool xpmDecoded = false;
     bool xpmMask = false;
     unsigned char xpmMaskRgb[3] = { 0, 0, 0 };
     std::vector<unsigned char> xpmPaletteRed, xpmPaletteGreen, xpmPaletteBlue;
@@ -1652,35 +1657,50 @@ std::string XpmColour(const wxColour& colour)
     return wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue()).ToStdString();
 }
 
-// Decoding the XPM text pixel by pixel is the costly part of making a bitmap of it. Only the colour table is
-// decoded, as a picture of one row holding each colour once: the decoder then gives each colour's pixel value,
-// the mask colour it chooses for the transparent ink and the palette as it would for the whole picture, and
-// the pixels are filled in from the canvas once and kept. Without that, the text is decoded on each use.
-void DecodeXpm(Stored& stored, const Canvas& canvas)
+// The XPM text of the entry: the header, its colours, then its rows.
+std::vector<std::string> XpmLines(const Stored& stored)
 {
-    const int colours = stored.info.colours;
-    if (colours < 1 || static_cast<size_t>(colours) + 1 > stored.xpmLines.size())
-        return;
+    const int w = stored.info.width, h = stored.info.height;
     std::vector<std::string> lines;
-    lines.push_back(wxString::Format("%d 1 %d 1", colours, colours).ToStdString());
-    lines.insert(lines.end(), stored.xpmLines.begin() + 1, stored.xpmLines.begin() + 1 + colours);
-    lines.push_back(std::string(kXpmCodes, static_cast<size_t>(colours)));
+    lines.push_back(wxString::Format("%d %d %d 1", w, h, stored.info.colours).ToStdString());
+    for (size_t i = 0; i < stored.xpmPalette.size(); ++i)
+        lines.push_back(std::string(1, kXpmCodes[i]) + " c " + XpmColour(stored.xpmPalette[i]));
+    for (int y = 0; y < h; ++y) {
+        std::string row(static_cast<size_t>(w), ' ');
+        for (int x = 0; x < w; ++x)
+            row[static_cast<size_t>(x)] = kXpmCodes[stored.pixels[static_cast<size_t>(y * w + x)]];
+        lines.push_back(row);
+    }
+    return lines;
+}
+
+wxImage ImageOfXpmText(const std::vector<std::string>& lines)
+{
     std::vector<const char*> pointers;
     for (const std::string& line : lines)
         pointers.push_back(line.c_str());
-    const wxImage table(pointers.data());
+    return wxImage(pointers.data());
+}
+
+// Decoding the XPM text pixel by pixel is the costly part of making a bitmap of it. Only the colour table is
+// decoded, as a picture of one row holding each colour once: the decoder then gives each colour's pixel value,
+// the mask colour it chooses for the transparent ink and the palette as it would for the whole picture. Without
+// that, the text is decoded on each use.
+void DecodeXpm(Stored& stored)
+{
+    const int colours = stored.info.colours;
+    if (colours < 1 || static_cast<size_t>(colours) != stored.xpmPalette.size())
+        return;
+    std::vector<std::string> lines;
+    lines.push_back(wxString::Format("%d 1 %d 1", colours, colours).ToStdString());
+    for (int i = 0; i < colours; ++i)
+        lines.push_back(std::string(1, kXpmCodes[i]) + " c " + XpmColour(stored.xpmPalette[static_cast<size_t>(i)]));
+    lines.push_back(std::string(kXpmCodes, static_cast<size_t>(colours)));
+    const wxImage table = ImageOfXpmText(lines);
     if (!table.IsOk() || table.HasAlpha() || table.GetWidth() != colours)
         return;
-    const int w = canvas.Width(), h = canvas.Height();
-    if (w != stored.info.width || h != stored.info.height)
-        return;
-    const unsigned char* inks = table.GetData();
-    stored.xpmRgb.resize(static_cast<size_t>(w * h * 3));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* ink = inks + std::min<int>(canvas.At(x, y), colours - 1) * 3;
-            std::copy(ink, ink + 3, &stored.xpmRgb[static_cast<size_t>((y * w + x) * 3)]);
-        }
+    stored.inks.assign(table.GetData(), table.GetData() + colours * 3);
+    stored.xpmDecoded = true;
     stored.xpmMask = table.HasMask();
     if (stored.xpmMask) {
         stored.xpmMaskRgb[0] = table.GetMaskRed();
@@ -1697,44 +1717,6 @@ void DecodeXpm(Stored& stored, const Canvas& canvas)
     }
 }
 
-void StoreXpm(Stored& stored, const Entry& entry, const Canvas& canvas)
-{
-    const int w = canvas.Width(), h = canvas.Height();
-    stored.xpmLines.push_back(wxString::Format("%d %d %d 1", w, h, entry.info.colours).ToStdString());
-    for (int i = 0; i < entry.info.colours; ++i)
-        stored.xpmLines.push_back(
-            std::string(1, kXpmCodes[i]) + " c " + XpmColour(entry.palette[static_cast<size_t>(i)]));
-    for (int y = 0; y < h; ++y) {
-        std::string row(static_cast<size_t>(w), ' ');
-        for (int x = 0; x < w; ++x)
-            row[static_cast<size_t>(x)] = kXpmCodes[canvas.At(x, y)];
-        stored.xpmLines.push_back(row);
-    }
-    for (const std::string& line : stored.xpmLines)
-        stored.xpmPointers.push_back(line.c_str());
-    DecodeXpm(stored, canvas);
-}
-
-void StoreRgb(Stored& stored, const Entry& entry, const Canvas& canvas)
-{
-    const int w = canvas.Width(), h = canvas.Height();
-    stored.rgb.resize(static_cast<size_t>(w * h * 3));
-    if (entry.palette.empty())
-        return;
-    // The palette's bytes once, rather than three calls into the colour class for each pixel.
-    std::vector<unsigned char> inks;
-    for (const wxColour& colour : entry.palette) {
-        inks.push_back(colour.Red());
-        inks.push_back(colour.Green());
-        inks.push_back(colour.Blue());
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* ink = &inks[std::min<size_t>(canvas.At(x, y), entry.palette.size() - 1) * 3];
-            std::copy(ink, ink + 3, &stored.rgb[static_cast<size_t>((y * w + x) * 3)]);
-        }
-}
-
 std::shared_ptr<const Stored> BuildStored(BuiltinTable table, int indexOrId)
 {
     const Entry entry = TableEntry(table, indexOrId);
@@ -1746,10 +1728,18 @@ std::shared_ptr<const Stored> BuildStored(BuiltinTable table, int indexOrId)
     const int inks = entry.info.xpm ? entry.info.colours : static_cast<int>(entry.palette.size());
     Canvas canvas(entry.info.width, entry.info.height, inks);
     PaintFace(canvas, entry.motif, entry.face);
-    if (entry.info.xpm)
-        StoreXpm(*stored, entry, canvas);
-    else
-        StoreRgb(*stored, entry, canvas);
+    stored->pixels = canvas.Pixels();
+    if (entry.info.xpm) {
+        stored->xpmPalette = entry.palette;
+        DecodeXpm(*stored);
+        return stored;
+    }
+    // The palette's bytes once, rather than three calls into the colour class for each pixel.
+    for (const wxColour& colour : entry.palette) {
+        stored->inks.push_back(colour.Red());
+        stored->inks.push_back(colour.Green());
+        stored->inks.push_back(colour.Blue());
+    }
     return stored;
 }
 
@@ -1768,11 +1758,26 @@ std::shared_ptr<const Stored> GetStored(BuiltinTable table, int indexOrId)
     return stored;
 }
 
-wxImage XpmImageOverStored(const Stored& stored)
+// The entry's pixels in their colours.
+wxImage ImageOfInks(const Stored& stored)
 {
-    if (stored.xpmRgb.empty())
-        return wxImage(stored.xpmPointers.data());
-    wxImage image(stored.info.width, stored.info.height, const_cast<unsigned char*>(stored.xpmRgb.data()), true);
+    wxImage image(stored.info.width, stored.info.height, stored.inks.empty());
+    if (stored.inks.empty() || !image.IsOk())
+        return image;
+    const size_t lastInk = stored.inks.size() / 3 - 1;
+    unsigned char* out = image.GetData();
+    for (const uint8_t pixel : stored.pixels) {
+        const unsigned char* ink = &stored.inks[std::min<size_t>(pixel, lastInk) * 3];
+        out = std::copy(ink, ink + 3, out);
+    }
+    return image;
+}
+
+wxImage XpmImageOf(const Stored& stored)
+{
+    if (!stored.xpmDecoded)
+        return ImageOfXpmText(XpmLines(stored));
+    wxImage image = ImageOfInks(stored);
     if (stored.xpmMask)
         image.SetMaskColour(stored.xpmMaskRgb[0], stored.xpmMaskRgb[1], stored.xpmMaskRgb[2]);
     if (!stored.xpmPaletteRed.empty())
@@ -1781,12 +1786,12 @@ wxImage XpmImageOverStored(const Stored& stored)
     return image;
 }
 
-// The image over the stored bytes (without copying them); callers must not change it.
-wxImage ImageOverStored(const Stored& stored)
+// A new image of the entry: changing it leaves the stored entry alone.
+wxImage ImageOf(const Stored& stored)
 {
     if (stored.info.xpm)
-        return XpmImageOverStored(stored);
-    wxImage image(stored.info.width, stored.info.height, const_cast<unsigned char*>(stored.rgb.data()), true);
+        return XpmImageOf(stored);
+    wxImage image = ImageOfInks(stored);
     if (stored.info.hasMask)
         image.SetMaskColour(
             stored.info.maskColour.Red(), stored.info.maskColour.Green(), stored.info.maskColour.Blue());
@@ -1808,13 +1813,13 @@ wxImage BuiltinImage(BuiltinTable table, int indexOrId)
     std::shared_ptr<const Stored> stored = GetStored(table, indexOrId);
     if (!stored)
         return wxImage();
-    return ImageOverStored(*stored).Copy();
+    return ImageOf(*stored);
 }
 
 std::vector<std::string> BuiltinXpmText(BuiltinTable table, int indexOrId)
 {
     std::shared_ptr<const Stored> stored = GetStored(table, indexOrId);
-    return stored ? stored->xpmLines : std::vector<std::string>();
+    return stored && stored->info.xpm ? XpmLines(*stored) : std::vector<std::string>();
 }
 
 wxBitmap BuiltinBitmap(BuiltinTable table, int indexOrId)
@@ -1822,7 +1827,7 @@ wxBitmap BuiltinBitmap(BuiltinTable table, int indexOrId)
     std::shared_ptr<const Stored> stored = GetStored(table, indexOrId);
     if (!stored)
         return wxBitmap();
-    return wxBitmap(ImageOverStored(*stored));
+    return wxBitmap(ImageOf(*stored));
 }
 
 wxBitmap CursorBitmaps(int index)

@@ -1,6 +1,7 @@
 // Style sheets on native widgets, read back from the screen: a new sheet replaces the one before, an empty one
 // gives the widget back to the desktop theme, a sheet that does not parse changes nothing, and the sheet reaches the
-// widgets inside the one it was given to, without taking away a sheet an inner widget has of its own.
+// widgets inside the one it was given to, without taking away a sheet an inner widget has of its own. Widgets given
+// the same sheet share it, each still shows its own, and a sheet no widget carries any longer is let go.
 #include "EventLoopWait.h"
 #include "Platform/theme/WidgetStyle.h"
 #include "ScreenGrab.h"
@@ -16,6 +17,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +148,54 @@ TEST_F(WidgetStyleTest, InnerWidgetKeepsItsOwnSheetWhenTheOuterOneChanges)
     EXPECT_TRUE(WaitFor([this] { return qeltest::ShownColourAt(m_notebook, HeaderPoint()) != wxColour(0, 0, 200); }));
     EXPECT_EQ(qeltest::ShownColourAt(field, FieldPoint(field)), wxColour(0, 160, 0));
     EXPECT_EQ(Platform::GetWidgetStyleSheet(field->GetHandle()), fieldSheet);
+}
+
+TEST_F(WidgetStyleTest, WidgetsWithTheSameSheetShareItUntilTheLastOneGoes)
+{
+    const size_t before = Platform::SharedStyleSheetCount();
+    const auto sheet = [](const char* colour) {
+        return std::string("entry { background-image: none; background-color: ") + colour + "; }";
+    };
+    std::vector<wxTextCtrl*> fields;
+    for (int i = 0; i < 3; ++i)
+        fields.push_back(
+            new wxTextCtrl(m_notebook->GetPage(0), wxID_ANY, "", wxPoint(10, 10 + 40 * i), wxSize(120, -1)));
+    EXPECT_TRUE(WaitFor([&fields] { return fields.back()->IsShownOnScreen(); }));
+    const wxColour green(0, 160, 0), red(200, 0, 0);
+    const struct {
+        const char* name;
+        const char* sheets[3];
+        wxColour shown[3];
+        size_t shared;
+    } steps[] = {
+        { "two alike", { "rgb(0,160,0)", "rgb(0,160,0)", "rgb(200,0,0)" }, { green, green, red }, 2 },
+        // The red field takes the green sheet: the one the others carry, which still shows on them.
+        { "all alike", { "rgb(0,160,0)", "rgb(0,160,0)", "rgb(0,160,0)" }, { green, green, green }, 1 },
+        { "first apart", { "rgb(200,0,0)", "rgb(0,160,0)", "rgb(0,160,0)" }, { red, green, green }, 2 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (size_t i = 0; i < fields.size(); ++i)
+            ASSERT_TRUE(Platform::SetWidgetStyleSheet(fields[i]->GetHandle(), sheet(step.sheets[i])));
+        for (size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(WaitForShown(fields[i], FieldPoint(fields[i]), step.shown[i]), step.shown[i]) << "field " << i;
+            EXPECT_EQ(Platform::GetWidgetStyleSheet(fields[i]->GetHandle()), sheet(step.sheets[i]));
+        }
+        EXPECT_EQ(Platform::SharedStyleSheetCount(), before + step.shared);
+    }
+    // An empty sheet takes the field's away; the others keep theirs.
+    ASSERT_TRUE(Platform::SetWidgetStyleSheet(fields[0]->GetHandle(), ""));
+    EXPECT_EQ(Platform::SharedStyleSheetCount(), before + 1);
+    EXPECT_EQ(WaitForShown(fields[1], FieldPoint(fields[1]), green), green);
+    for (wxTextCtrl* field : fields)
+        field->Destroy();
+    EXPECT_TRUE(WaitFor([before] { return Platform::SharedStyleSheetCount() == before; }));
+    // A sheet let go is made again for the next widget that is given it.
+    auto* again = new wxTextCtrl(m_notebook->GetPage(0), wxID_ANY, "", wxPoint(10, 10), wxSize(120, -1));
+    EXPECT_TRUE(WaitFor([again] { return again->IsShownOnScreen(); }));
+    ASSERT_TRUE(Platform::SetWidgetStyleSheet(again->GetHandle(), sheet("rgb(0,160,0)")));
+    EXPECT_EQ(WaitForShown(again, FieldPoint(again), green), green);
+    EXPECT_EQ(Platform::SharedStyleSheetCount(), before + 1);
 }
 
 TEST_F(WidgetStyleTest, SheetReachesTheWidgetsInside)
