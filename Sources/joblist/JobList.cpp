@@ -4,6 +4,7 @@
 #include "core/FrameTopics.h"
 #include "core/JobStatus.h"
 #include "core/TicketReadBatch.h"
+#include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "core/clTranslator.h"
 
@@ -747,6 +748,7 @@ long JobList::LoadAllJobs()
     long result = Clear();
     m_reads->paperNames.clear();
     m_reads->keepPaperNames = true;
+    m_fillDates = std::make_unique<LocalStampFormatter>();
     size_t workflows = 1;
     wxArrayInt workflowIds;
     if (m_pComGUIManager && m_pComGUIManager->GetTicketIds(kTicketKindWorkflow, workflowIds) == 0)
@@ -766,6 +768,7 @@ long JobList::LoadAllJobs()
         result = 0;
     m_reads->keepPaperNames = false;
     m_reads->paperNames.clear();
+    m_fillDates.reset();
     m_countsSuspended = suspended;
     UpdateJobCounts();
     return result;
