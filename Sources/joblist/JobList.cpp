@@ -756,6 +756,8 @@ long JobList::LoadAllJobs()
     // The server's jobs are gone through once; each workflow's rows are added in a pass of their own.
     std::vector<ListedJob> jobs;
     const long collected = CollectListedJobs(jobs);
+    m_rowsByJob.Reserve(m_rowsByJob.Size() + jobs.size());
+    m_records.reserve(m_records.size() + jobs.size());
     const long first = AddListedJobs(jobs, collected, 0);
     if (result == 0)
         result = first;
