@@ -51,6 +51,10 @@ void OpenGLDriverLoad::Start()
 {
     if (m_thread.joinable() || std::getenv(kGdkGlSetting) != nullptr || !ToolkitUsesX11())
         return;
+    // Two threads open connections at once (the toolkit's and the thread's): Xlib must guard its own state.
+    // Called before any other Xlib call of the program, as it has to be.
+    if (XInitThreads() == 0)
+        return;
     // Set before the thread runs: the environment is not changed while another thread may read it.
     if (setenv(kGdkGlSetting, "disable", 1) != 0)
         return;
