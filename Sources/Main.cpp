@@ -172,7 +172,6 @@ ClientApp::ClientApp() = default;
 ClientApp::~ClientApp()
 {
     m_pWaitSteps.reset();
-    m_openGLDriverLoad.Finish();
     m_pComGUIManager.reset();
     m_pServerCommands.reset();
     clTranslator::DeleteInstance();
@@ -188,7 +187,6 @@ wxString ClientApp::GetInstanceName()
 
 bool ClientApp::Initialize(int& argc, wxChar** argv)
 {
-    m_openGLDriverLoad.Start();
     if (wxApp::Initialize(argc, argv))
         return true;
     const char* display = std::getenv("DISPLAY");
@@ -269,7 +267,6 @@ bool ClientApp::OnInit()
                 wxString::Format("Main window shown, %s, %zu jobs",
                     m_pMainFrame->IsServerLinkReady() ? "logged in" : "not logged in",
                     m_pMainFrame->GetJobList() ? m_pMainFrame->GetJobList()->GetJobCount() : size_t(0)));
-        m_openGLDriverLoad.Finish();
         StartWaitSteps();
     });
 

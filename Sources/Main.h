@@ -2,8 +2,6 @@
 // its files over and ends), creates the logger, the settings and the main frame, and ends the process.
 #pragma once
 
-#include "shell/OpenGLDriverLoad.h"
-
 #include <wx/app.h>
 #include <wx/snglinst.h>
 
@@ -67,7 +65,6 @@ private:
     std::unique_ptr<WaitLogFile> m_pWaitLog;
     std::unique_ptr<UserWaitSteps> m_pWaitSteps;
     std::int64_t m_programStart = 0;
-    OpenGLDriverLoad m_openGLDriverLoad;
     wxString m_instanceFolder;
     // Job files of the command line, absolute.
     wxArrayString m_files;
