@@ -310,17 +310,21 @@ int RemovePackLeftovers(const wxString& folder)
     std::vector<std::pair<std::string, bool>> leftovers;
     const std::string partSuffix = kPartSuffix;
     const std::string unpackPrefix = kUnpackFolderPrefix;
+    // The folder holds every job's ticket: only the few names a leftover can have are looked at on disk.
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
+        const bool part = name.size() > partSuffix.size()
+            && name.compare(name.size() - partSuffix.size(), partSuffix.size(), partSuffix) == 0;
+        const bool unpack = name.compare(0, unpackPrefix.size(), unpackPrefix) == 0;
+        if (!part && !unpack)
+            continue;
         const std::string path = base + "/" + name;
         struct stat info { };
         if (::lstat(path.c_str(), &info) != 0)
             continue;
-        const bool part = name.size() > partSuffix.size()
-            && name.compare(name.size() - partSuffix.size(), partSuffix.size(), partSuffix) == 0;
         if (part && S_ISREG(info.st_mode))
             leftovers.emplace_back(path, false);
-        else if (name.compare(0, unpackPrefix.size(), unpackPrefix) == 0 && S_ISDIR(info.st_mode))
+        else if (unpack && S_ISDIR(info.st_mode))
             leftovers.emplace_back(path, true);
     }
     ::closedir(dir);

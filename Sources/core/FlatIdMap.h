@@ -66,6 +66,17 @@ public:
         return true;
     }
 
+    // Room for count ids without growing on the way: a list filled with thousands of rows at once would
+    // otherwise move every entry again at each doubling.
+    void Reserve(size_t count)
+    {
+        size_t capacity = m_slots.empty() ? kFirstCapacity : m_slots.size();
+        while (count * 2 > capacity)
+            capacity *= 2;
+        if (capacity > m_slots.size())
+            Rehash(capacity);
+    }
+
     void Clear()
     {
         m_slots.clear();
@@ -106,11 +117,13 @@ private:
         }
     }
 
-    void Grow()
+    void Grow() { Rehash(m_slots.empty() ? kFirstCapacity : m_slots.size() * 2); }
+
+    void Rehash(size_t capacity)
     {
         std::vector<Slot> old;
         old.swap(m_slots);
-        m_slots.resize(old.empty() ? kFirstCapacity : old.size() * 2);
+        m_slots.resize(capacity);
         m_size = 0;
         for (const Slot& slot : old) {
             if (slot.used)

@@ -89,16 +89,25 @@ std::time_t LocalSeconds(const TimeASNFields& fields)
 
 } // namespace
 
-wxString FormatTimeASNLocal(const wxString& text)
+namespace {
+
+constexpr int kFirstLibraryYear = 1970;
+constexpr int kLastLibraryYear = 2037;
+
+// The stamp written by the C library's own date and time form ("%c", which the toolkit hands on to it).
+wxString WriteLocal(const std::tm& local)
 {
-    TimeASNFields fields;
-    if (!ParseTimeASNFields(text, fields))
-        return wxString();
-    // A list of thousands of jobs writes one date a row: the C library's own date and time form ("%c", which
-    // the toolkit hands on to it) is written straight from the seconds, without the toolkit's date object and
-    // its format pass. Years the C library's seconds do not cover take the toolkit's own calendar, as before.
-    constexpr int kFirstLibraryYear = 1970;
-    constexpr int kLastLibraryYear = 2037;
+    wchar_t written[256];
+    const size_t length = std::wcsftime(written, sizeof written / sizeof written[0], L"%c", &local);
+    return wxString(written, length);
+}
+
+// The stamp converted the way the toolkit's date object converts it, through the C library's mktime().
+wxString FormatThroughTheLibrary(const wxString& text, const TimeASNFields& fields)
+{
+    // A list of thousands of jobs writes one date a row: the C library's form is written straight from the
+    // seconds, without the toolkit's date object and its format pass. Years the C library's seconds do not
+    // cover take the toolkit's own calendar, as before.
     const std::time_t seconds = fields.year >= kFirstLibraryYear && fields.year <= kLastLibraryYear
         ? LocalSeconds(fields)
         : static_cast<std::time_t>(-1);
@@ -107,7 +116,91 @@ wxString FormatTimeASNLocal(const wxString& text)
         const wxDateTime time = ParseTimeASN(text);
         return time.IsValid() ? time.Format(wxDefaultDateTimeFormat) : wxString();
     }
-    wchar_t written[256];
-    const size_t length = std::wcsftime(written, sizeof written / sizeof written[0], L"%c", &local);
-    return wxString(written, length);
+    return WriteLocal(local);
+}
+
+// Days from 1 January 1970 to a date of the Gregorian calendar (month 1-12).
+long long DaysSinceEpoch(int year, int month, int day)
+{
+    const int y = month <= 2 ? year - 1 : year;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yearOfEra = y - era * 400;
+    const long long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The zone's offset at a moment, in seconds east of UTC. localtime_r() uses the zone last read, unlike
+// mktime(), which reads it again (a look at the zone file) at every call.
+bool OffsetAt(std::time_t moment, long& offset)
+{
+    std::tm local {};
+    if (localtime_r(&moment, &local) == nullptr)
+        return false;
+    offset = local.tm_gmtoff;
+    return true;
+}
+
+bool SameFields(const std::tm& local, const TimeASNFields& fields)
+{
+    return local.tm_year == fields.year - 1900 && local.tm_mon == fields.month - 1 && local.tm_mday == fields.day
+        && local.tm_hour == fields.hour && local.tm_min == fields.minute && local.tm_sec == fields.second;
+}
+
+} // namespace
+
+LocalStampFormatter::LocalStampFormatter()
+{
+    tzset();
+}
+
+long LocalStampFormatter::HourOffset(long long hour)
+{
+    const auto known = m_hourOffsets.find(hour);
+    if (known != m_hourOffsets.end())
+        return known->second;
+    // An hour is plain when one offset holds from three hours before its first moment to three hours after
+    // its last: then each of its local times has exactly one moment, whatever the size of a change near it
+    // (a repeated hour has two, a skipped one none; both are left to mktime() and its rules).
+    constexpr std::time_t kMargin = 3 * 3600;
+    const std::time_t first = static_cast<std::time_t>(hour * 3600);
+    long offset = 0;
+    long guess = 0;
+    bool plain = OffsetAt(first, guess) && OffsetAt(first - guess, offset);
+    for (const std::time_t moment : { first - offset - kMargin, first - offset, first + 3599 - offset,
+             first + 3599 - offset + kMargin }) {
+        long there = 0;
+        plain = plain && OffsetAt(moment, there) && there == offset;
+    }
+    const long result = plain ? offset : kOffsetChanges;
+    m_hourOffsets.emplace(hour, result);
+    return result;
+}
+
+wxString LocalStampFormatter::Format(const wxString& text)
+{
+    TimeASNFields fields;
+    if (!ParseTimeASNFields(text, fields))
+        return wxString();
+    if (fields.year < kFirstLibraryYear || fields.year > kLastLibraryYear)
+        return FormatThroughTheLibrary(text, fields);
+    const long long asUtc = DaysSinceEpoch(fields.year, fields.month, fields.day) * 86400 + fields.hour * 3600
+        + fields.minute * 60 + fields.second;
+    const long offset = HourOffset(asUtc / 3600);
+    if (offset == kOffsetChanges)
+        return FormatThroughTheLibrary(text, fields);
+    const std::time_t seconds = static_cast<std::time_t>(asUtc - offset);
+    std::tm local {};
+    // Times before the epoch, and anything the offset does not give back, go the C library's way.
+    if (seconds < 0 || localtime_r(&seconds, &local) == nullptr || !SameFields(local, fields))
+        return FormatThroughTheLibrary(text, fields);
+    return WriteLocal(local);
+}
+
+wxString FormatTimeASNLocal(const wxString& text)
+{
+    TimeASNFields fields;
+    if (!ParseTimeASNFields(text, fields))
+        return wxString();
+    return FormatThroughTheLibrary(text, fields);
 }

@@ -5,6 +5,9 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <limits>
+#include <unordered_map>
+
 // The stamp of a local date and time.
 wxString FormatTimeASN(const wxDateTime& time);
 
@@ -32,3 +35,20 @@ bool ParseTimeASNFields(const wxString& text, TimeASNFields& fields);
 // The stamp as the user's locale writes a date with its time, the same text as
 // ParseTimeASN(text).Format(wxDefaultDateTimeFormat); empty for an unreadable stamp.
 wxString FormatTimeASNLocal(const wxString& text);
+
+// Writes many stamps as FormatTimeASNLocal does, for a list of thousands of rows. The local zone is read
+// once, when the formatter is made (not once a stamp), and the zone's offset once for each local hour the
+// stamps fall in: keep a formatter for one pass over the rows only, so that a changed zone shows in the next.
+class LocalStampFormatter {
+public:
+    LocalStampFormatter();
+    wxString Format(const wxString& text);
+
+private:
+    // The zone's offset in seconds east of UTC all through a local hour (hours since the epoch, read as
+    // UTC), or kOffsetChanges where the hour is near a change of offset and needs the C library's own rules.
+    long HourOffset(long long hour);
+
+    static constexpr long kOffsetChanges = std::numeric_limits<long>::min();
+    std::unordered_map<long long, long> m_hourOffsets;
+};

@@ -4,6 +4,7 @@
 #include "core/FrameTopics.h"
 #include "core/JobStatus.h"
 #include "core/TicketReadBatch.h"
+#include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "core/clTranslator.h"
 
@@ -747,6 +748,7 @@ long JobList::LoadAllJobs()
     long result = Clear();
     m_reads->paperNames.clear();
     m_reads->keepPaperNames = true;
+    m_fillDates = std::make_unique<LocalStampFormatter>();
     size_t workflows = 1;
     wxArrayInt workflowIds;
     if (m_pComGUIManager && m_pComGUIManager->GetTicketIds(kTicketKindWorkflow, workflowIds) == 0)
@@ -754,6 +756,8 @@ long JobList::LoadAllJobs()
     // The server's jobs are gone through once; each workflow's rows are added in a pass of their own.
     std::vector<ListedJob> jobs;
     const long collected = CollectListedJobs(jobs);
+    m_rowsByJob.Reserve(m_rowsByJob.Size() + jobs.size());
+    m_records.reserve(m_records.size() + jobs.size());
     const long first = AddListedJobs(jobs, collected, 0);
     if (result == 0)
         result = first;
@@ -766,6 +770,7 @@ long JobList::LoadAllJobs()
         result = 0;
     m_reads->keepPaperNames = false;
     m_reads->paperNames.clear();
+    m_fillDates.reset();
     m_countsSuspended = suspended;
     UpdateJobCounts();
     return result;

@@ -26,6 +26,7 @@ class FrameJobListLink;
 class FramePreviewLink;
 class FrameTheme;
 struct JobTicketReads;
+class LocalStampFormatter;
 class wxDropTarget;
 class wxMenu;
 class wxTaskBarIcon;
@@ -270,5 +271,7 @@ private:
     FlatIdMap<int, wxTreeItemId> m_rowsByJob;
     const JobItemInfo* m_detachedRecord = nullptr;
     std::unique_ptr<JobTicketReads> m_reads;
+    // Set while the whole list is filled: the dates of its rows are written with the zone read once.
+    std::unique_ptr<LocalStampFormatter> m_fillDates;
     std::string m_statusCell; // reused by every status and progress notice
 };

@@ -554,7 +554,9 @@ long JobList::FormatJobCells(
         tree.SetItemText(item, kColumnFilename, texts->fileName);
         tree.SetItemText(item, kColumnPrinter, texts->printerModelName);
         tree.SetItemText(item, kColumnDateTime,
-            JobList::FormatDateTime(texts->fileDateTime, texts->creationDate, texts->creationTime));
+            m_fillDates && !texts->fileDateTime.empty()
+                ? m_fillDates->Format(texts->fileDateTime)
+                : JobList::FormatDateTime(texts->fileDateTime, texts->creationDate, texts->creationTime));
         tree.SetItemText(item, kColumnMediaSet, texts->paperName);
         tree.SetItemText(item, kColumnMediaSource, texts->mediaSourceName);
         tree.SetItemText(item, kColumnHalftoning, texts->halftoneName);

@@ -484,6 +484,7 @@ private:
     wxEditTextCtrl* m_editControl = nullptr;
     wxWindow* m_dropMarker = nullptr;
     std::vector<wxTreeListNode*> m_rows;
+    std::string m_asciiCell; // the bytes of an ASCII cell text on its way into a node
     // Nodes holding a thumbnail, the most recently drawn first, and what they hold together.
     std::list<wxTreeListNode*> m_thumbnailOrder;
     size_t m_thumbnailBytes = 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 
 namespace qel {
 
@@ -354,8 +355,21 @@ void wxTreeListMainWindow::Delete(wxTreeListNode* node)
 
 void wxTreeListMainWindow::SetItemText(wxTreeListNode* node, int column, const wxString& text)
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    SetItemTextUtf8(node, column, std::string_view(utf8.data(), utf8.length()));
+    // Most cells are ASCII (numbers, sizes, dates, most names): their characters are their UTF-8 bytes, taken
+    // over without the converter and the buffer it makes for each cell of thousands of rows.
+    const wxStringCharType* characters = text.wx_str();
+    const size_t length = text.length();
+    m_asciiCell.resize(length);
+    for (size_t i = 0; i < length; ++i) {
+        const auto code = static_cast<std::make_unsigned_t<wxStringCharType>>(characters[i]);
+        if (code > 0x7F) {
+            const wxScopedCharBuffer utf8 = text.utf8_str();
+            SetItemTextUtf8(node, column, std::string_view(utf8.data(), utf8.length()));
+            return;
+        }
+        m_asciiCell[i] = static_cast<char>(code);
+    }
+    SetItemTextUtf8(node, column, m_asciiCell);
 }
 
 void wxTreeListMainWindow::SetItemTextUtf8(wxTreeListNode* node, int column, std::string_view wanted)

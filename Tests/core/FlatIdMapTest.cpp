@@ -127,4 +127,33 @@ TEST(FlatIdMapTest, AnEmptyOrClearedMapFindsNothingAndTakesNewIds)
     EXPECT_EQ(*map.Find(4), 40);
 }
 
+// Room made ahead, in an empty map and in one that holds ids (whose slots it moves), loses nothing and still
+// answers as a standard map through adds beyond it, erases included.
+TEST(FlatIdMapTest, RoomMadeAheadKeepsEveryId)
+{
+    for (const size_t before : { size_t(0), size_t(5), size_t(300) }) {
+        SCOPED_TRACE(before);
+        FlatIdMap<int, int> map;
+        std::unordered_map<int, int> wanted;
+        std::vector<int> ids;
+        const auto add = [&](int id) {
+            map.Set(id, id * 3);
+            wanted[id] = id * 3;
+            ids.push_back(id);
+        };
+        for (size_t i = 0; i < before; ++i)
+            add(static_cast<int>(i * 7));
+        map.Reserve(0);
+        map.Reserve(before + 1000);
+        ExpectSame(map, wanted, ids);
+        for (int i = 0; i < 1500; ++i)
+            add(100000 + i);
+        for (int i = 0; i < 1500; i += 3) {
+            EXPECT_TRUE(map.Erase(100000 + i));
+            wanted.erase(100000 + i);
+        }
+        ExpectSame(map, wanted, ids);
+    }
+}
+
 } // namespace

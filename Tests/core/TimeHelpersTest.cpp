@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,14 @@ const char* const kStampsToCompare[] = {
     "20261025023000z", // repeated in Europe
     "20261101013000z", // repeated in America
     "20261004020000z", // Lord Howe's half hour
+    "20260405013000z", // repeated on Lord Howe
+    "20260405020000z",
+    "20111229235959z", // the day Samoa skipped
+    "20111230120000z",
+    "20111231000000z",
+    "19720106235959z", // Monrovia's offset had seconds until here
+    "19720107000000z",
+    "19720107004500z",
     "20240229093000z", // leap day
     "19700101000000z", // the first second the C library counts, and the hours before it elsewhere
     "19700101003000z",
@@ -116,13 +127,44 @@ private:
     std::string m_before;
 };
 
+const char* const kZonesToCompare[] = { "UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+    "Asia/Kolkata", "America/St_Johns", "Pacific/Apia", "Antarctica/Troll", "Africa/Monrovia" };
+
+// Stamps every few minutes through the days the zones change their offset, and the days around them.
+std::vector<std::string> StampsAroundTheChanges()
+{
+    const char* const days[] = { "20260307", "20260308", "20260309", "20260328", "20260329", "20260330", "20261024",
+        "20261025", "20261026", "20261031", "20261101", "20261102", "20260405", "20261004", "20111229", "20111231",
+        "19720106", "19720107", "19700101" };
+    std::vector<std::string> stamps;
+    char stamp[32];
+    for (const char* day : days) {
+        for (int minutes = 0; minutes < 24 * 60; minutes += 5) {
+            std::snprintf(stamp, sizeof stamp, "%s%02d%02d%02dz", day, minutes / 60, minutes % 60, minutes % 7 * 8);
+            stamps.emplace_back(stamp);
+        }
+        std::snprintf(stamp, sizeof stamp, "%s235959z", day);
+        stamps.emplace_back(stamp);
+    }
+    return stamps;
+}
+
 void ExpectSameAsTheToolkit(const char* language)
 {
-    for (const char* zone : { "UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata" }) {
+    std::vector<std::string> stamps(std::begin(kStampsToCompare), std::end(kStampsToCompare));
+    const std::vector<std::string> around = StampsAroundTheChanges();
+    stamps.insert(stamps.end(), around.begin(), around.end());
+    for (const char* zone : kZonesToCompare) {
         const ZoneScope scope(zone);
-        for (const char* stamp : kStampsToCompare) {
+        // One formatter for all stamps of a zone, as for one fill of the list: its offsets are kept by hour.
+        LocalStampFormatter formatter;
+        for (const std::string& stamp : stamps) {
             SCOPED_TRACE(std::string(language) + ", " + zone + ", \"" + stamp + "\"");
-            EXPECT_EQ(FormatTimeASNLocal(stamp), FormattedByTheToolkit(stamp));
+            const wxString single = FormatTimeASNLocal(stamp);
+            const wxString listed = formatter.Format(stamp);
+            const wxString expected = FormattedByTheToolkit(stamp);
+            EXPECT_EQ(single, expected);
+            EXPECT_EQ(listed, expected);
         }
     }
 }

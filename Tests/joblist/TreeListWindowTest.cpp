@@ -122,7 +122,12 @@ TEST_F(TreeListWindowTest, ItemsAndColumnsKeepTheirRules)
     // text clears the cell.
     const wxString accented = wxString::FromUTF8("Müller – Plakat 日本 ✓");
     const wxString withNul = wxString("before") + wxUniChar(0) + "after";
-    for (const wxString& text : { accented, wxString(300, wxUniChar(0x00E9)), withNul, wxString() }) {
+    // ASCII up to its last character, and ASCII ending in one character beyond it, both at the end of the
+    // text and after a long ASCII start (a text that fails the ASCII check late is stored as a whole).
+    const wxString asciiEdge = wxString("0123456789 x 300 dpi ") + wxUniChar(0x7F) + "~";
+    const wxString lateAccent = wxString(200, 'a') + wxUniChar(0x00E9);
+    for (const wxString& text : { accented, wxString(300, wxUniChar(0x00E9)), withNul, wxString(), asciiEdge,
+             lateAccent, wxString(wxUniChar(0x80)), wxString(wxUniChar(0x1F600)) }) {
         tree->SetItemText(items[1], 3, text);
         EXPECT_EQ(text, tree->GetItemText(items[1], 3));
     }

@@ -377,8 +377,16 @@ TEST_F(PreferencePackTest, LeftoversOfAnInterruptedPackOrUnpackAreRemoved)
     WriteFileBytes(Tickets(".unpack-Ab12Cd/_WRK_0001.xml"), "half");
     WriteFileBytes(Tickets("SYS_0000.xml"), "live");
     wxFileName::Mkdir(Tickets("folder.part"));
+    // Names a leftover has, but of another kind: a link is not followed, a file is no unpack folder.
+    ASSERT_EQ(symlink("SYS_0000.xml", Tickets("link.part").fn_str()), 0);
+    WriteFileBytes(Tickets(".unpack-file"), "kept");
     EXPECT_EQ(Platform::RemovePackLeftovers(Tickets()), 3);
-    EXPECT_EQ(FilesIn(Tickets()), (std::vector<wxString> { "SYS_0000.xml" }));
+    EXPECT_EQ(FilesIn(Tickets()), (std::vector<wxString> { "SYS_0000.xml", "link.part" }));
+    EXPECT_EQ(ReadFileBytes(Tickets("SYS_0000.xml")), "live");
+    EXPECT_EQ(ReadFileBytes(Tickets(".unpack-file")), "kept");
+    struct stat link { };
+    EXPECT_EQ(lstat(Tickets("link.part").fn_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
     EXPECT_FALSE(wxFileName::DirExists(Tickets(".unpack-Ab12Cd")));
     EXPECT_TRUE(wxFileName::DirExists(Tickets("folder.part"))) << "only files end in .part";
     EXPECT_EQ(Platform::RemovePackLeftovers(m_dir.File("missing")), 0);
