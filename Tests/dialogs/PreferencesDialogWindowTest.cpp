@@ -14,13 +14,18 @@
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
+#include "properties/GeneralPages.h"
 #include "properties/PropertiesColor.h"
+#include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/clPropertiesTiffExport.h"
 #include "properties/clPropertyApplication.h"
 #include "properties/clPropertyBase.h"
+#include "properties/clPropertyJobDetection.h"
+#include "properties/clPropertyWorkflow.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
@@ -290,6 +295,8 @@ void ShowTab(wxWindow* tab)
 // A tab of a preferences page by its place in the page's notebook before any tab was taken out.
 wxWindow* TabOf(PreferencesDialog& dialog, PreferencesDialog::Page page, int place)
 {
+    if (page == PreferencesDialog::kPageGeneral && dialog.GetNotebook(page))
+        return dialog.GetNotebook(page)->GetPage(static_cast<size_t>(place));
     if (page == PreferencesDialog::kPageLayout && dialog.GetLayoutPanel())
         return dialog.GetLayoutPanel()->GetPages().at(static_cast<size_t>(place));
     if (page == PreferencesDialog::kPageColor && dialog.GetColorPanel())
@@ -971,14 +978,22 @@ TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)
 {
     struct Group {
         const char* name;
+        PreferencesDialog::Page page;
         int tab;
         int control;
     };
-    const Group expertGroups[] = { { "collection spacing", kLayoutCollectionTab, CollectionId::SpacingTitle },
-        { "crop mark options", kLayoutMarksTab, CropMarksId::OptionsHeading },
-        { "footer options", kLayoutFooterTab, FooterId::OptionsTitle } };
-    const Group leftOut[] = { { "collection preset reveal", kLayoutCollectionTab, CollectionId::RevealPreset },
-        { "footer strip", kLayoutFooterTab, FooterId::StripTitle } };
+    constexpr auto kLayout = PreferencesDialog::kPageLayout;
+    constexpr auto kGeneral = PreferencesDialog::kPageGeneral;
+    const Group expertGroups[] = { { "collection spacing", kLayout, kLayoutCollectionTab, CollectionId::SpacingTitle },
+        { "crop mark options", kLayout, kLayoutMarksTab, CropMarksId::OptionsHeading },
+        { "footer options", kLayout, kLayoutFooterTab, FooterId::OptionsTitle },
+        { "print engine", kGeneral, kGeneralWorkflowTab, WorkflowId::PrintEngineTitle },
+        { "spooler", kGeneral, kGeneralJobDetectionTab, JobDetectionId::SpoolerTitle },
+        { "export compression", kGeneral, kGeneralTiffExportTab, TiffExportId::CompressionTitle } };
+    const Group leftOut[] = { { "collection preset reveal", kLayout, kLayoutCollectionTab, CollectionId::RevealPreset },
+        { "footer strip", kLayout, kLayoutFooterTab, FooterId::StripTitle },
+        { "check interval", kGeneral, kGeneralJobDetectionTab, JobDetectionId::IntervalLabel },
+        { "font download", kGeneral, kGeneralJobDetectionTab, JobDetectionId::FontDownloadTitle } };
     for (const bool expert : { true, false }) {
         SCOPED_TRACE(expert ? "more options on" : "more options off");
         PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
@@ -989,10 +1004,10 @@ TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)
         dialog.LoadPanels();
         dialog.ShowExpertOptions(!expert);
         dialog.ShowExpertOptions(expert);
-        dialog.GetListBook()->SetSelection(PreferencesDialog::kPageLayout);
         for (const Group& g : expertGroups) {
             SCOPED_TRACE(g.name);
-            wxWindow* tab = TabOf(dialog, PreferencesDialog::kPageLayout, g.tab);
+            dialog.GetListBook()->SetSelection(g.page);
+            wxWindow* tab = TabOf(dialog, g.page, g.tab);
             ShowTab(tab);
             wxWindow* control = tab->FindWindow(g.control);
             ASSERT_NE(control, nullptr);
@@ -1000,10 +1015,11 @@ TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)
         }
         for (const Group& g : leftOut) {
             SCOPED_TRACE(g.name);
-            wxWindow* control = TabOf(dialog, PreferencesDialog::kPageLayout, g.tab)->FindWindow(g.control);
+            wxWindow* control = TabOf(dialog, g.page, g.tab)->FindWindow(g.control);
             EXPECT_TRUE(control == nullptr || !control->IsShown());
         }
         EXPECT_FALSE(dialog.GetLayoutPanel()->IsModified());
+        EXPECT_FALSE(dialog.GetGeneralPanel()->IsModified());
     }
 }
 
