@@ -945,13 +945,14 @@ TEST_F(PreferencesStandInTest, ShowingEveryPageAndTabWritesNoTicket)
     EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_commands)), std::vector<std::string> {});
 }
 
-// Every tab of the colour and printer pages, loaded from the workflow, shown in turn as the user's clicks on its
-// title show it: each is on screen with its controls once the drop-downs told their pages, and is grabbed for a look
-// (the grabs of two builds are compared pixel for pixel when the way the tabs are built changes).
-TEST_F(PreferencesStandInTest, EveryColourAndPrinterTabIsShownLoaded)
+// Every tab of the general, colour and printer pages, loaded from the workflow, shown in turn as the user's clicks
+// on its title show it: each is on screen with its controls once the drop-downs told their pages, and is grabbed for
+// a look (the grabs of two builds are compared pixel for pixel when the way the tabs are built changes).
+TEST_F(PreferencesStandInTest, EveryGeneralColourAndPrinterTabIsShownLoaded)
 {
     const int answer = RunModal(*m_dialog, [&] {
-        for (const auto page : { PreferencesDialog::kPageColor, PreferencesDialog::kPagePrinter }) {
+        for (const auto page :
+            { PreferencesDialog::kPageGeneral, PreferencesDialog::kPageColor, PreferencesDialog::kPagePrinter }) {
             SCOPED_TRACE(page);
             m_dialog->GetListBook()->SetSelection(page);
             EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
@@ -965,7 +966,9 @@ TEST_F(PreferencesStandInTest, EveryColourAndPrinterTabIsShownLoaded)
                 EXPECT_FALSE(tabs->GetPage(tab)->GetChildren().empty());
                 Screenshot(wxString::Format("preferences-loaded-page%d-tab%zu", static_cast<int>(page), tab), m_dialog);
             }
-            EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());
+            if (page != PreferencesDialog::kPageGeneral) {
+                EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());
+            }
         }
         ClickCentre(m_dialog->FindWindow(DialogAnswer::Cancel));
     });
