@@ -401,7 +401,6 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
                 Translate("TIFF export") });
         m_pGeneralPanel->AttachPages(
             PageAt(notebook, 0), PageAt(notebook, 1), PageAt(notebook, 2), PageAt(notebook, 3), PageAt(notebook, 4));
-        m_pGeneralPanel->SetTabBuiltHandler([this](wxWindow* tab) { FinishLateTab(kPageGeneral, tab); });
         break;
     }
     case kPageLayout: {

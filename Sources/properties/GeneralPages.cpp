@@ -122,42 +122,25 @@ wxSizer* CreateGeneralNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* notebook = new wxNotebook(parent, kPropertyNotebookId, wxDefaultPosition, wxSize(200, -1), 0);
-    const char* const titles[] = { "Application", "Workflow", "Job detection", "Speed", "Tiff export" };
-    // Only the first tab is filled here; the others wait empty for BuildGeneralTab.
-    for (int place = kGeneralApplicationTab; place <= kGeneralTiffExportTab; ++place) {
+    using Builder = wxSizer* (*)(wxWindow*, bool, bool);
+    const struct {
+        const char* title;
+        Builder build;
+    } pages[] = {
+        { "Application", &CreateApplicationPage },
+        { "Workflow", &CreateWorkflowPage },
+        { "Job detection", &CreateJobDetectionPage },
+        { "Speed", &CreateSpeedPage },
+        { "Tiff export", &CreateTiffExportPage },
+    };
+    for (const auto& page : pages) {
         auto* panel
             = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-        if (place == kGeneralApplicationTab)
-            BuildGeneralTab(panel, place);
-        notebook->AddPage(panel, titles[place], false);
+        page.build(panel, false, true);
+        notebook->AddPage(panel, page.title, false);
     }
     sizer->Add(notebook, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     return Finish(parent, sizer, fit, setSizer);
-}
-
-void BuildGeneralTab(wxWindow* tab, int place)
-{
-    if (!tab)
-        return;
-    switch (place) {
-    case kGeneralApplicationTab:
-        CreateApplicationPage(tab, false, true);
-        break;
-    case kGeneralWorkflowTab:
-        CreateWorkflowPage(tab, false, true);
-        break;
-    case kGeneralJobDetectionTab:
-        CreateJobDetectionPage(tab, false, true);
-        break;
-    case kGeneralSpeedTab:
-        CreateSpeedPage(tab, false, true);
-        break;
-    case kGeneralTiffExportTab:
-        CreateTiffExportPage(tab, false, true);
-        break;
-    default:
-        break;
-    }
 }
 
 wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer)

@@ -5,21 +5,8 @@
 class wxSizer;
 class wxWindow;
 
-// The tabs of the General notebook, in their order.
-enum GeneralTab : int {
-    kGeneralApplicationTab,
-    kGeneralWorkflowTab,
-    kGeneralJobDetectionTab,
-    kGeneralSpeedTab,
-    kGeneralTiffExportTab,
-};
-
-// Pages "Application", "Workflow", "Job detection", "Speed" and "Tiff export" in the property notebook. Only the
-// Application tab is filled; the others wait empty until BuildGeneralTab fills them (PropertiesGeneral builds a
-// tab when it is first shown or needed).
+// Pages "Application", "Workflow", "Job detection", "Speed" and "Tiff export" in the property notebook.
 wxSizer* CreateGeneralNotebook(wxWindow* parent, bool fit, bool setSizer);
-// Fills an empty tab of the General notebook with the controls of the tab at that place (a GeneralTab).
-void BuildGeneralTab(wxWindow* tab, int place);
 
 // Controls ApplicationId (clPropertyApplication.h).
 wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer);

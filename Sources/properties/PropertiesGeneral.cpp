@@ -1,7 +1,6 @@
 #include "properties/PropertiesGeneral.h"
 
 #include "core/WindowTree.h"
-#include "properties/GeneralPages.h"
 #include "properties/PageRoutes.h"
 #include "properties/clPropertiesSpeed.h"
 #include "properties/clPropertiesTiffExport.h"
@@ -103,60 +102,21 @@ void PropertiesGeneral::SetPreviewMediator(clPreviewMediator* mediator)
 void PropertiesGeneral::AttachPages(
     wxWindow* application, wxWindow* workflow, wxWindow* jobDetection, wxWindow* speed, wxWindow* tiffExport)
 {
-    const std::array<wxWindow*, 5> pages { application, workflow, jobDetection, speed, tiffExport };
-    // An empty tab waits for its first show; a tab the caller filled is attached at once.
-    for (int key = kGeneralApplicationTab; key <= kGeneralTiffExportTab; ++key) {
-        wxWindow* page = pages[static_cast<size_t>(key)];
-        if (page && page->GetChildren().empty())
-            AddLateTab(page, key);
-        else
-            AttachTab(key, page);
-    }
-}
-
-clPropertyBase* PropertiesGeneral::GroupOfTab(int key) const
-{
-    switch (key) {
-    case kGeneralApplicationTab:
-        return m_pApplication.get();
-    case kGeneralWorkflowTab:
-        return m_pWorkflow.get();
-    case kGeneralJobDetectionTab:
-        return m_pJobDetection.get();
-    case kGeneralSpeedTab:
-        return m_pSpeed.get();
-    case kGeneralTiffExportTab:
-        return m_pTiffExport.get();
-    default:
-        return nullptr;
-    }
-}
-
-void PropertiesGeneral::AttachTab(int key, wxWindow* tab)
-{
-    clPropertyBase* group = GroupOfTab(key);
-    if (!group)
-        return;
-    group->AttachPage(tab);
+    if (m_pApplication)
+        m_pApplication->AttachPage(application);
+    if (m_pWorkflow)
+        m_pWorkflow->AttachPage(workflow);
+    if (m_pJobDetection)
+        m_pJobDetection->AttachPage(jobDetection);
+    if (m_pSpeed)
+        m_pSpeed->AttachPage(speed);
+    if (m_pTiffExport)
+        m_pTiffExport->AttachPage(tiffExport);
     // The translated labels have sizes of their own.
-    if (tab)
-        tab->Layout();
-}
-
-void PropertiesGeneral::BuildLateTab(int key, wxWindow* tab)
-{
-    BuildGeneralTab(tab, key);
-    AttachTab(key, tab);
-}
-
-void PropertiesGeneral::LoadLateTab(int key, int ticketId)
-{
-    clPropertyBase* group = GroupOfTab(key);
-    if (!group)
-        return;
-    group->Load(ticketId < -1 ? -1 : ticketId);
-    if (key == kGeneralJobDetectionTab && m_hotFolderCheckEnabled && m_pJobDetection)
-        m_pJobDetection->EnableHotFolderCheck(*m_hotFolderCheckEnabled);
+    for (wxWindow* page : { application, workflow, jobDetection, speed, tiffExport }) {
+        if (page)
+            page->Layout();
+    }
 }
 
 long PropertiesGeneral::Load(int ticketId)
@@ -230,7 +190,6 @@ bool PropertiesGeneral::IsJobInputPaused() const
 
 void PropertiesGeneral::EnableHotFolderCheck(bool enable)
 {
-    m_hotFolderCheckEnabled = enable;
     if (m_pJobDetection)
         m_pJobDetection->EnableHotFolderCheck(enable);
 }
@@ -253,8 +212,6 @@ void PropertiesGeneral::ShowRestartNotes(
 
 void PropertiesGeneral::RestoreDefaults()
 {
-    // The factory values are put into the controls and saved from them: every tab is there to take them.
-    BuildAllTabs();
     if (m_pApplication)
         m_pApplication->RestoreDefaults();
     if (m_pWorkflow)

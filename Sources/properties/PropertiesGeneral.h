@@ -1,17 +1,13 @@
 // The General tab of the preferences dialog: the application, workflow, job detection, speed and TIFF export
 // pages. The panel owns their groups, forwards every call of the frame and the dialog to them in that order and
-// routes each page's command events to the group that owns the page's controls. A tab left empty by the builder
-// waits until it is first shown or needed (PropertiesPanel::BuildTab); its group keeps the loaded values meanwhile.
+// routes each page's command events to the group that owns the page's controls.
 #pragma once
 
 #include "properties/PropertiesPanel.h"
 
-#include <array>
 #include <memory>
-#include <optional>
 
 class clPropertiesSpeed;
-class clPropertyBase;
 class clPropertiesTiffExport;
 class clPropertyApplication;
 class clPropertyJobDetection;
@@ -54,13 +50,7 @@ public:
     clPropertiesSpeed* GetSpeedGroup() const { return m_pSpeed.get(); }
     clPropertiesTiffExport* GetTiffExportGroup() const { return m_pTiffExport.get(); }
 
-protected:
-    void BuildLateTab(int key, wxWindow* tab) override;
-    void LoadLateTab(int key, int ticketId) override;
-
 private:
-    clPropertyBase* GroupOfTab(int key) const;
-    void AttachTab(int key, wxWindow* tab);
     void BindPageEvents();
     void OnSize(wxSizeEvent& event);
 
@@ -70,6 +60,4 @@ private:
     std::unique_ptr<clPropertiesSpeed> m_pSpeed;
     std::unique_ptr<clPropertiesTiffExport> m_pTiffExport;
     bool m_inSize = false;
-    // The last word of the frame on the hot folder check, for a job detection tab built after it.
-    std::optional<bool> m_hotFolderCheckEnabled;
 };

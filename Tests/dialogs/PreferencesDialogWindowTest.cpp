@@ -14,7 +14,6 @@
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
-#include "properties/GeneralPages.h"
 #include "properties/PropertiesColor.h"
 #include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesLayout.h"
@@ -291,6 +290,9 @@ void ShowTab(wxWindow* tab)
     ASSERT_NE(index, wxNOT_FOUND);
     notebook->SetSelection(static_cast<size_t>(index));
 }
+
+// The General page's tabs by their place in its notebook.
+enum GeneralTabPlace : int { kGeneralWorkflowTab = 1, kGeneralJobDetectionTab = 2, kGeneralTiffExportTab = 4 };
 
 // A tab of a preferences page by its place in the page's notebook before any tab was taken out.
 wxWindow* TabOf(PreferencesDialog& dialog, PreferencesDialog::Page page, int place)

@@ -52,15 +52,6 @@ protected:
 
         settings = std::make_unique<clSettingsXml>(m_root.Path() + "/");
         settings->LoadDefault();
-        ASSERT_NO_FATAL_FAILURE(OpenPanel());
-        // Every tab at once: the cases below edit any tab without showing it first.
-        panel->BuildAllTabs();
-        m_frame->SetSize(700, 900);
-    }
-
-    // A panel as the preferences make it: only the first tab filled, the others waiting for their first show.
-    void OpenPanel()
-    {
         panel = new PropertiesGeneral(m_panel, 0, nullptr, FrameTopicSet::Of(frame));
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateGeneralNotebook(panel, false, true);
@@ -72,14 +63,7 @@ protected:
         panel->SetTicketAccess(manager.get());
         panel->SetSettingsFile(settings.get());
         panel->SetApplicationFolder(m_root.Path());
-        m_sizer->Layout();
-    }
-
-    // The panel of the fixture replaced by one whose tabs wait for their first show.
-    void ReopenWithWaitingTabs()
-    {
-        panel->Destroy();
-        ASSERT_NO_FATAL_FAILURE(OpenPanel());
+        m_frame->SetSize(700, 900);
     }
 
     void TearDown() override
@@ -220,77 +204,6 @@ TEST_F(GeneralPanelWindowTest, LoadShowsEveryPageAndLeavesNothingModified)
     EXPECT_EQ(2, B::GetSelection(panel, ApplicationId::UnitsChoice, -1)); // stored metre is the third unit
     EXPECT_EQ("/srv/palindo/Work",
         B::GetTextValue(panel, ApplicationId::WorkFolderField, "")); // no setting: the server's folder
-}
-
-// The tabs after the first are built when first shown: until then they are empty, and once built they show what
-// the last load read and save a change as a tab built at once would.
-TEST_F(GeneralPanelWindowTest, TabsBuiltWhenFirstShownShowAndSaveTheLoadedValues)
-{
-    Put(2, 1, "Workflow/AutomaticNesting", 1);
-    Put(2, 1, "Nesting/Timeout", 90);
-    Put(2, 1, "Workflow/Speedfactor", 3);
-    Put(2, 1, "Workflow/InputState", 1);
-    PutText(2, 1, "Workflow/HotFolder", "$(JOB)");
-    PutText(7, 2, "Process/OutputFilePath", "$(EXPORT)");
-    ASSERT_NO_FATAL_FAILURE(ReopenWithWaitingTabs());
-    EXPECT_FALSE(Page(0)->GetChildren().empty());
-    for (int tab = 1; tab < 5; ++tab) {
-        SCOPED_TRACE(tab);
-        EXPECT_TRUE(Page(tab)->GetChildren().empty());
-        EXPECT_FALSE(panel->IsTabBuilt(Page(tab)));
-    }
-
-    EXPECT_EQ(0, panel->Load(1));
-    // What the frame says before the job detection tab exists holds once it is built.
-    panel->EnableHotFolderCheck(false);
-    EXPECT_FALSE(panel->IsModified());
-    EXPECT_FALSE(panel->IsJobInputPaused()); // the group read it without its tab
-
-    notebook->SetSelection(1); // the user shows the workflow tab
-    ASSERT_TRUE(panel->IsTabBuilt(Page(1)));
-    EXPECT_FALSE(panel->IsTabBuilt(Page(2)));
-    EXPECT_TRUE(B::GetCheck(panel, WorkflowId::AutoCollectCheck, false));
-    EXPECT_EQ(1, B::GetIntValue(panel, WorkflowId::CollectMinutesSpin, 0)); // 90 seconds
-    EXPECT_FALSE(panel->IsModified());
-
-    ASSERT_TRUE(panel->BuildTab(Page(2)));
-    EXPECT_EQ("/srv/palindo/JobFolder", B::GetTextValue(panel, JobDetectionId::HotFolderField, ""));
-    EXPECT_FALSE(B::IsEnabled(panel, JobDetectionId::HotFolderCheck));
-    ASSERT_TRUE(panel->BuildTab(Page(3)));
-    EXPECT_EQ(0, B::GetSliderValue(panel, SpeedId::SpeedSlider, -1));
-    ASSERT_TRUE(panel->BuildTab(Page(4)));
-    EXPECT_EQ("/srv/palindo/Export", B::GetTextValue(panel, TiffExportId::ExportPathField, ""));
-    EXPECT_FALSE(panel->BuildTab(Page(4))); // built once
-    EXPECT_FALSE(panel->IsModified());
-
-    Check(WorkflowId::CalculateSizeCheck, true);
-    Check(SpeedId::BidirectionalCheck, true);
-    panel->Save();
-    EXPECT_EQ(1, StoredInt(2, 1, "Workflow/CalculateSize"));
-    EXPECT_EQ(0, StoredInt(2, 1, "Output/Prn/Specific/PrintDirection"));
-}
-
-// Tabs never shown take nothing from a save, and the factory values reach them all the same.
-TEST_F(GeneralPanelWindowTest, TabsNeverShownSaveNothingAndTakeTheFactoryValues)
-{
-    Put(2, 1, "Workflow/AutomaticNesting", 1);
-    Put(2, 1, "Workflow/CalculateSize", 1);
-    ASSERT_NO_FATAL_FAILURE(ReopenWithWaitingTabs());
-    panel->Load(1);
-    const int before = library.singleSets;
-    panel->Save();
-    EXPECT_EQ(1, StoredInt(2, 1, "Workflow/AutomaticNesting"));
-    EXPECT_EQ(1, StoredInt(2, 1, "Workflow/CalculateSize"));
-    EXPECT_EQ(nullptr, Stored(2, 2, "Workflow/CalculateSize"));
-    EXPECT_EQ(before, library.singleSets);
-
-    panel->RestoreDefaults();
-    for (int tab = 1; tab < 5; ++tab)
-        EXPECT_TRUE(panel->IsTabBuilt(Page(tab))) << tab;
-    EXPECT_TRUE(panel->IsModified());
-    panel->Save();
-    EXPECT_EQ(0, StoredInt(2, 1, "Workflow/AutomaticNesting"));
-    EXPECT_EQ(0, StoredInt(2, 1, "Workflow/CalculateSize"));
 }
 
 TEST_F(GeneralPanelWindowTest, SavingWritesOnlyWhatChangedWithPropagation)

@@ -52,8 +52,6 @@ protected:
         ASSERT_NE(nullptr, notebook);
         panel->AttachPages(notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2), notebook->GetPage(3),
             notebook->GetPage(4));
-        // Every tab at once, as if the user had looked at each before editing.
-        panel->BuildAllTabs();
         panel->SetTicketAccess(manager);
         panel->SetSettingsFile(settings.get());
         panel->SetApplicationFolder(qeltest::RuntimeDir());
