@@ -1,4 +1,8 @@
-// The preferences and the job view's property pages against the stand-in server, under xvfb-run:
+// The preferences and the job view's property pages against the stand-in server, under xvfb-run. The frame's
+// stand-in hosts the program's colour theme engine with the theme the program starts with, and the dialog takes the
+// frame's font, as the main window gives them:
+//  - OpenPreferencesFirstInProcess: the first opening of the process, once: the program opens the preferences once
+//    per run, when the toolkit has not yet read the theme's images and styles for the dialog's kinds of controls;
 //  - OpenPreferences: the preferences dialog built, handed its services, loaded from the workflow tickets and shown,
 //    until the toolkit is idle (what the operator waits for after choosing Preferences);
 //  - ShowPreferencesPage/<n>: the first show of one list-book page of a freshly opened dialog (General, Layout,
@@ -16,8 +20,10 @@
 #include "FakeMainFrame.h"
 #include "Platform/Palindo/ComInterface.h"
 #include "StandInPanels.h"
+#include "controls/ColorThemeHandler.h"
 #include "controls/clListBook.h"
 #include "core/ComGUIManager.h"
+#include "core/WindowTree.h"
 #include "core/clSettingsXml.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesColor.h"
@@ -65,7 +71,11 @@ std::vector<wxWindow*> PagesOf(wxWindow* panel)
     return pages;
 }
 
+// The theme the program starts with when no theme was saved (the product type the benchmark runs as).
+constexpr int kStartTheme = 1;
+
 struct Session {
+    ColorThemeHandler themeEngine;
     qeltest::FakeMainFrame mainFrame;
     std::string root;
     std::unique_ptr<ComGUIManager> manager;
@@ -85,6 +95,12 @@ struct Session {
         job = manager->CreateTicket(kJob);
         manager->SetTicketInt(kJob, job, "Job/Identification/WorkflowID", 1);
         frame = new wxFrame(nullptr, wxID_ANY, "Job view", wxDefaultPosition, wxSize(620, 1100));
+        // The main window's theme: its engine, the windows it leaves alone, the start theme.
+        mainFrame.HostThemeEngine(themeEngine);
+        mainFrame.frameWindow = frame;
+        for (const int id : ThemeExcludedWindowIds())
+            themeEngine.AddExcludedWindowId(id);
+        mainFrame.ApplyColorTheme(kStartTheme, false);
         frame->Show();
         UntilIdle();
         return true;
@@ -99,6 +115,9 @@ struct Session {
         services.ticketAccess = manager.get();
         services.settings = settings.get();
         dialog->SetServices(services);
+        // What the main window adds before the first showing: its font over the whole dialog, its expert mode.
+        SetFontRecursive(dialog, frame->GetFont());
+        dialog->ShowExpertOptions(mainFrame.expertMode);
         dialog->LoadPanels();
         dialog->Show();
         UntilIdle();
@@ -316,6 +335,13 @@ void EmptyDialogFloor(benchmark::State& state)
     }
 }
 
+// First of all, so that no other benchmark has shown the controls before it.
+BENCHMARK(OpenPreferences)
+    ->Name("OpenPreferencesFirstInProcess")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 BENCHMARK(EmptyDialogFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(OpenPreferences)
     ->Arg(0)

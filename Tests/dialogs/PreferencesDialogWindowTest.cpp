@@ -15,12 +15,16 @@
 #include "dialogs/PreferenceFiles.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesColor.h"
+#include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/clPropertiesTiffExport.h"
 #include "properties/clPropertyApplication.h"
 #include "properties/clPropertyBase.h"
+#include "properties/clPropertyJobDetection.h"
+#include "properties/clPropertyWorkflow.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
@@ -287,9 +291,14 @@ void ShowTab(wxWindow* tab)
     notebook->SetSelection(static_cast<size_t>(index));
 }
 
+// The General page's tabs by their place in its notebook.
+enum GeneralTabPlace : int { kGeneralWorkflowTab = 1, kGeneralJobDetectionTab = 2, kGeneralTiffExportTab = 4 };
+
 // A tab of a preferences page by its place in the page's notebook before any tab was taken out.
 wxWindow* TabOf(PreferencesDialog& dialog, PreferencesDialog::Page page, int place)
 {
+    if (page == PreferencesDialog::kPageGeneral && dialog.GetNotebook(page))
+        return dialog.GetNotebook(page)->GetPage(static_cast<size_t>(place));
     if (page == PreferencesDialog::kPageLayout && dialog.GetLayoutPanel())
         return dialog.GetLayoutPanel()->GetPages().at(static_cast<size_t>(place));
     if (page == PreferencesDialog::kPageColor && dialog.GetColorPanel())
@@ -938,13 +947,14 @@ TEST_F(PreferencesStandInTest, ShowingEveryPageAndTabWritesNoTicket)
     EXPECT_EQ(ChangedTicketFiles(before, FlushedTicketFiles(*m_commands)), std::vector<std::string> {});
 }
 
-// Every tab of the colour and printer pages, loaded from the workflow, shown in turn as the user's clicks on its
-// title show it: each is on screen with its controls once the drop-downs told their pages, and is grabbed for a look
-// (the grabs of two builds are compared pixel for pixel when the way the tabs are built changes).
-TEST_F(PreferencesStandInTest, EveryColourAndPrinterTabIsShownLoaded)
+// Every tab of the general, colour and printer pages, loaded from the workflow, shown in turn as the user's clicks
+// on its title show it: each is on screen with its controls once the drop-downs told their pages, and is grabbed for
+// a look (the grabs of two builds are compared pixel for pixel when the way the tabs are built changes).
+TEST_F(PreferencesStandInTest, EveryGeneralColourAndPrinterTabIsShownLoaded)
 {
     const int answer = RunModal(*m_dialog, [&] {
-        for (const auto page : { PreferencesDialog::kPageColor, PreferencesDialog::kPagePrinter }) {
+        for (const auto page :
+            { PreferencesDialog::kPageGeneral, PreferencesDialog::kPageColor, PreferencesDialog::kPagePrinter }) {
             SCOPED_TRACE(page);
             m_dialog->GetListBook()->SetSelection(page);
             EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
@@ -958,7 +968,9 @@ TEST_F(PreferencesStandInTest, EveryColourAndPrinterTabIsShownLoaded)
                 EXPECT_FALSE(tabs->GetPage(tab)->GetChildren().empty());
                 Screenshot(wxString::Format("preferences-loaded-page%d-tab%zu", static_cast<int>(page), tab), m_dialog);
             }
-            EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());
+            if (page != PreferencesDialog::kPageGeneral) {
+                EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());
+            }
         }
         ClickCentre(m_dialog->FindWindow(DialogAnswer::Cancel));
     });
@@ -971,14 +983,22 @@ TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)
 {
     struct Group {
         const char* name;
+        PreferencesDialog::Page page;
         int tab;
         int control;
     };
-    const Group expertGroups[] = { { "collection spacing", kLayoutCollectionTab, CollectionId::SpacingTitle },
-        { "crop mark options", kLayoutMarksTab, CropMarksId::OptionsHeading },
-        { "footer options", kLayoutFooterTab, FooterId::OptionsTitle } };
-    const Group leftOut[] = { { "collection preset reveal", kLayoutCollectionTab, CollectionId::RevealPreset },
-        { "footer strip", kLayoutFooterTab, FooterId::StripTitle } };
+    constexpr auto kLayout = PreferencesDialog::kPageLayout;
+    constexpr auto kGeneral = PreferencesDialog::kPageGeneral;
+    const Group expertGroups[] = { { "collection spacing", kLayout, kLayoutCollectionTab, CollectionId::SpacingTitle },
+        { "crop mark options", kLayout, kLayoutMarksTab, CropMarksId::OptionsHeading },
+        { "footer options", kLayout, kLayoutFooterTab, FooterId::OptionsTitle },
+        { "print engine", kGeneral, kGeneralWorkflowTab, WorkflowId::PrintEngineTitle },
+        { "spooler", kGeneral, kGeneralJobDetectionTab, JobDetectionId::SpoolerTitle },
+        { "export compression", kGeneral, kGeneralTiffExportTab, TiffExportId::CompressionTitle } };
+    const Group leftOut[] = { { "collection preset reveal", kLayout, kLayoutCollectionTab, CollectionId::RevealPreset },
+        { "footer strip", kLayout, kLayoutFooterTab, FooterId::StripTitle },
+        { "check interval", kGeneral, kGeneralJobDetectionTab, JobDetectionId::IntervalLabel },
+        { "font download", kGeneral, kGeneralJobDetectionTab, JobDetectionId::FontDownloadTitle } };
     for (const bool expert : { true, false }) {
         SCOPED_TRACE(expert ? "more options on" : "more options off");
         PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
@@ -989,10 +1009,10 @@ TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)
         dialog.LoadPanels();
         dialog.ShowExpertOptions(!expert);
         dialog.ShowExpertOptions(expert);
-        dialog.GetListBook()->SetSelection(PreferencesDialog::kPageLayout);
         for (const Group& g : expertGroups) {
             SCOPED_TRACE(g.name);
-            wxWindow* tab = TabOf(dialog, PreferencesDialog::kPageLayout, g.tab);
+            dialog.GetListBook()->SetSelection(g.page);
+            wxWindow* tab = TabOf(dialog, g.page, g.tab);
             ShowTab(tab);
             wxWindow* control = tab->FindWindow(g.control);
             ASSERT_NE(control, nullptr);
@@ -1000,10 +1020,11 @@ TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)
         }
         for (const Group& g : leftOut) {
             SCOPED_TRACE(g.name);
-            wxWindow* control = TabOf(dialog, PreferencesDialog::kPageLayout, g.tab)->FindWindow(g.control);
+            wxWindow* control = TabOf(dialog, g.page, g.tab)->FindWindow(g.control);
             EXPECT_TRUE(control == nullptr || !control->IsShown());
         }
         EXPECT_FALSE(dialog.GetLayoutPanel()->IsModified());
+        EXPECT_FALSE(dialog.GetGeneralPanel()->IsModified());
     }
 }
 
