@@ -220,7 +220,9 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
         for (int space = 0; space < kSpaceCount && static_cast<size_t>(space) < notebook->GetPageCount(); ++space) {
             wxWindow* sub = notebook->GetPage(static_cast<size_t>(space));
             FillIntentChoice(sub, Id::IntentChoice);
-            notebook->SetPageText(static_cast<size_t>(space), Translate(titles[space]));
+            const wxString title = Translate(titles[space]);
+            if (notebook->GetPageText(static_cast<size_t>(space)) != title)
+                notebook->SetPageText(static_cast<size_t>(space), title);
             SetLabel(sub, Id::ProfileLabel, Translate("Profile:"));
             SetLabel(sub, Id::IntentLabel, Translate("Rendering intent:"));
         }
