@@ -552,7 +552,9 @@ void clPropertyBase::SetLabel(wxWindow* window, int id, const wxString& text)
     wxWindow* control = FindAny(window, id);
     if (!control)
         return;
-    control->SetLabel(text);
+    // The builders give most controls the text they keep: the toolkit would measure the same text again.
+    if (control->GetLabel() != text)
+        control->SetLabel(text);
     // A label sized for the builder's text would cut a longer translation: its size follows the new text.
     if (dynamic_cast<wxStaticTextBase*>(control) || dynamic_cast<wxCheckBox*>(control)
         || dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxButton*>(control)) {

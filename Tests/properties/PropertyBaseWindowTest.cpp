@@ -335,6 +335,26 @@ TEST_F(PropertyBaseWindowTest, SettersAndEnableAndClear)
     EXPECT_FALSE(text->IsEditable());
 }
 
+// A label given the text it already shows is not set again, yet its size still follows its text: a size pinned for
+// another text is freed, and a font changed since the label was measured is measured anew.
+TEST_F(PropertyBaseWindowTest, SameLabelTextStillFreesThePinnedSize)
+{
+    const wxString text = label->GetLabel();
+    label->SetMinSize(wxSize(5, 5));
+    wxFont bold = label->GetFont();
+    bold.SetPointSize(bold.GetPointSize() + 6);
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    label->SetFont(bold);
+    B::SetLabel(page, kLabel, text);
+    EXPECT_EQ(text, label->GetLabel());
+    EXPECT_EQ(wxDefaultSize, label->GetMinSize());
+    auto* fresh = new wxStaticText(page, wxID_ANY, text);
+    fresh->SetFont(bold);
+    fresh->InvalidateBestSize();
+    EXPECT_EQ(fresh->GetBestSize(), label->GetBestSize());
+    fresh->Destroy();
+}
+
 TEST_F(PropertyBaseWindowTest, ToolTipsAndWrapping)
 {
     const int before = B::GetToolTipMaxWidth();

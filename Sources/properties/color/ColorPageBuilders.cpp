@@ -3,6 +3,7 @@
 #include "controls/BuiltinImages.h"
 #include "controls/GridHelper.h"
 #include "controls/clChoice.h"
+#include "core/clTranslator.h"
 #include "editors/CVisualCorrectionControl.h"
 #include "editors/wxSpotGrid.h"
 #include "properties/PageDecorationIds.h"
@@ -98,7 +99,7 @@ struct PresetRowIds {
 wxBoxSizer* PresetRow(wxWindow* parent, const PresetRowIds& ids, wxSizer** buttons, wxBoxSizer** revealGroup = nullptr)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(Label(parent, ids.label, "Preset:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    row->Add(Label(parent, ids.label, Translate("Preset:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     row->Add(new wxChoice(parent, ids.choice, wxDefaultPosition, wxSize(100, -1)), 1, wxALIGN_CENTER_VERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(SmallButton(parent, ids.add, "+"), 0, wxLEFT, 5);
@@ -131,8 +132,8 @@ wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(parent, Id::ProfileSpacer, wxString(), wxDefaultPosition, wxSize(20, 10)), 0);
     wxFlexGridSizer* grid = TwoColumns();
-    AddRow(grid, Label(parent, Id::ProfileLabel, "Profile:"), new wxChoice(parent, Id::ProfileChoice));
-    AddRow(grid, Label(parent, Id::IntentLabel, "Intent:"), new wxChoice(parent, Id::IntentChoice));
+    AddRow(grid, Label(parent, Id::ProfileLabel, Translate("Profile:")), new wxChoice(parent, Id::ProfileChoice));
+    AddRow(grid, Label(parent, Id::IntentLabel, Translate("Rendering intent:")), new wxChoice(parent, Id::IntentChoice));
     sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return Finish(parent, sizer, fit, setSizer);
 }
@@ -142,7 +143,7 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
     namespace Id = ColorManagementId;
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    wxBoxSizer* preset = AddSection(parent, page, Id::PresetTitle, "Color preset");
+    wxBoxSizer* preset = AddSection(parent, page, Id::PresetTitle, Translate("Color management preset"));
     wxSizer* buttons = nullptr;
     preset->Add(
         PresetRow(parent,
@@ -152,52 +153,52 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
     g_presetButtonRow = buttons;
     auto* dynamicRow = new wxBoxSizer(wxHORIZONTAL);
     dynamicRow->Add(
-        new wxCheckBox(parent, Id::DynamicIntentCheck, "Dynamic rendering intent"), 0, wxALIGN_CENTER_VERTICAL);
+        new wxCheckBox(parent, Id::DynamicIntentCheck, Translate("Dynamic Rendering Intent")), 0, wxALIGN_CENTER_VERTICAL);
     dynamicRow->Add(77, 22, 0);
     dynamicRow->Add(new wxStaticBitmap(parent, Id::WarningIcon, PageBitmaps(21)), 0, wxALIGN_CENTER_VERTICAL);
     preset->Add(dynamicRow, 0, wxEXPAND | wxALL, 5);
 
-    wxBoxSizer* source = AddSection(parent, page, Id::SourceTitle, "Source profile");
+    wxBoxSizer* source = AddSection(parent, page, Id::SourceTitle, Translate("Source profile"));
     auto* notebook = new wxNotebook(parent, Id::SourceNotebook, wxDefaultPosition, wxSize(200, 96), wxNB_TOP);
     // Room for both rows of a sub-panel below the tabs.
     notebook->SetMinSize(wxSize(200, 140));
-    for (const char* title : { "RGB", "CMYK", "Multicolor", "Grayscale" }) {
+    for (const char* title : { "CMYK", "RGB", "Grayscale", "Multicolor" }) {
         auto* sub = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
         CreateProfileIntentPanel(sub, true, true);
-        notebook->AddPage(sub, title);
+        notebook->AddPage(sub, Translate(title));
     }
     source->Add(notebook, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    source->Add(new wxCheckBox(parent, Id::EmbeddedSourceCheck, "Use embedded profiles, if available"), 0, wxALL, 5);
+    source->Add(new wxCheckBox(parent, Id::EmbeddedSourceCheck, Translate("Use embedded profiles, if available")), 0, wxALL, 5);
 
-    wxBoxSizer* simulationSection = AddSection(parent, page, Id::SimulationTitle, "Simulation profile");
+    wxBoxSizer* simulationSection = AddSection(parent, page, Id::SimulationTitle, Translate("Simulation profile"));
     wxFlexGridSizer* simulation = TwoColumns();
-    AddRow(simulation, Label(parent, Id::SimulationLabel, "Simulation profile:"),
+    AddRow(simulation, Label(parent, Id::SimulationLabel, Translate("Simulation profile:")),
         new wxChoice(parent, Id::SimulationChoice));
-    AddRow(simulation, Label(parent, Id::SimulationIntentLabel, "Rendering intent:"),
+    AddRow(simulation, Label(parent, Id::SimulationIntentLabel, Translate("Rendering intent:")),
         new wxChoice(parent, Id::SimulationIntentChoice));
     simulationSection->Add(simulation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     simulationSection->Add(
-        new wxCheckBox(parent, Id::EmbeddedDestinationCheck, "Use PDF output intent, if available"), 0, wxALL, 5);
+        new wxCheckBox(parent, Id::EmbeddedDestinationCheck, Translate("Use PDF output intent, if available")), 0, wxALL, 5);
 
-    wxBoxSizer* inputSection = AddSection(parent, page, Id::InputTitle, "Media input options");
+    wxBoxSizer* inputSection = AddSection(parent, page, Id::InputTitle, Translate("Media input options"));
     wxFlexGridSizer* input = TwoColumns();
-    AddRow(input, Label(parent, Id::BlackInkLabel, "Use black ink only:"), new wxChoice(parent, Id::BlackInkChoice));
-    AddRow(input, Label(parent, Id::RgbObjectsLabel, "Print RGB-objects:"), new wxChoice(parent, Id::RgbObjectsChoice));
-    AddRow(input, Label(parent, Id::WorkingSpaceLabel, "Working color space:"),
+    AddRow(input, Label(parent, Id::BlackInkLabel, Translate("Use black ink only:")), new wxChoice(parent, Id::BlackInkChoice));
+    AddRow(input, Label(parent, Id::RgbObjectsLabel, Translate("Print RGB-objects:")), new wxChoice(parent, Id::RgbObjectsChoice));
+    AddRow(input, Label(parent, Id::WorkingSpaceLabel, Translate("Working color space:")),
         new wxChoice(parent, Id::WorkingSpaceChoice));
     inputSection->Add(input, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     inputSection->Add(
-        Alone(new wxCheckBox(parent, Id::BlackPointCheck, "Black point compensation"), wxALL, 5), 0, wxEXPAND);
+        Alone(new wxCheckBox(parent, Id::BlackPointCheck, Translate("Black point compensation")), wxALL, 5), 0, wxEXPAND);
 
-    wxBoxSizer* output = AddSection(parent, page, Id::OutputTitle, "Media output options");
+    wxBoxSizer* output = AddSection(parent, page, Id::OutputTitle, Translate("Media output options"));
     auto* labRow = new wxBoxSizer(wxHORIZONTAL);
-    labRow->Add(Label(parent, Id::LabLabel, "L*a*b* optimization:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    labRow->Add(Label(parent, Id::LabLabel, Translate("L*a*b* optimization:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     labRow->Add(new wxChoice(parent, Id::LabChoice), 1, wxALIGN_CENTER_VERTICAL);
     labRow->Add(Alone(SmallButton(parent, Id::RevealLabButton, ">"), wxLEFT, 5), 0, wxALIGN_CENTER_VERTICAL);
     output->Add(labRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     // The grayscale conversion with its tint slider: one group below the L*a*b* row.
     auto* gray = new wxBoxSizer(wxVERTICAL);
-    gray->Add(new wxCheckBox(parent, Id::GrayCheck, "Convert to grayscale"), 0, wxALL, 5);
+    gray->Add(new wxCheckBox(parent, Id::GrayCheck, Translate("Convert to grayscale")), 0, wxALL, 5);
     auto* tint = new wxBoxSizer(wxVERTICAL);
     auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
     sliderRow->Add(new wxStaticBitmap(parent, Id::WarmBitmap, PageBitmaps(45)), 0, wxALIGN_CENTER_VERTICAL);
@@ -208,14 +209,14 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
     auto* tintLabels = new wxFlexGridSizer(3, 0, 4);
     for (int column = 0; column < 3; ++column)
         tintLabels->AddGrowableCol(column);
-    tintLabels->Add(Label(parent, Id::WarmLabel, "Warm gray"), 0, wxALIGN_LEFT);
-    tintLabels->Add(Label(parent, Id::NeutralLabel, "Neutral"), 0, wxALIGN_CENTER_HORIZONTAL);
-    tintLabels->Add(Label(parent, Id::CoolLabel, "Cool gray"), 0, wxALIGN_RIGHT);
+    tintLabels->Add(Label(parent, Id::WarmLabel, Translate("Warm gray")), 0, wxALIGN_LEFT);
+    tintLabels->Add(Label(parent, Id::NeutralLabel, Translate("Neutral")), 0, wxALIGN_CENTER_HORIZONTAL);
+    tintLabels->Add(Label(parent, Id::CoolLabel, Translate("Cool gray")), 0, wxALIGN_RIGHT);
     tint->Add(tintLabels, 0, wxEXPAND);
     gray->Add(tint, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     output->Add(gray, 0, wxEXPAND);
 
-    wxBoxSizer* descriptionSection = AddSection(parent, page, Id::DescriptionTitle, "Description");
+    wxBoxSizer* descriptionSection = AddSection(parent, page, Id::DescriptionTitle, Translate("Description"));
     auto* description = new wxFlexGridSizer(2, 4, 10);
     description->AddGrowableCol(1);
     const char* const captions[] = { "CMYK source profile:", "CMYK render intent:", "RGB source profile:",
@@ -223,7 +224,7 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
         "Working color space:", "Convert to grayscale:" };
     int id = Id::CmykProfileCaption;
     for (const char* caption : captions) {
-        description->Add(Label(parent, id, caption), 0);
+        description->Add(Label(parent, id, Translate(caption)), 0);
         description->Add(Label(parent, id + 1, " "), 0, wxEXPAND);
         id += 2;
     }

@@ -220,7 +220,9 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
         for (int space = 0; space < kSpaceCount && static_cast<size_t>(space) < notebook->GetPageCount(); ++space) {
             wxWindow* sub = notebook->GetPage(static_cast<size_t>(space));
             FillIntentChoice(sub, Id::IntentChoice);
-            notebook->SetPageText(static_cast<size_t>(space), Translate(titles[space]));
+            const wxString title = Translate(titles[space]);
+            if (notebook->GetPageText(static_cast<size_t>(space)) != title)
+                notebook->SetPageText(static_cast<size_t>(space), title);
             SetLabel(sub, Id::ProfileLabel, Translate("Profile:"));
             SetLabel(sub, Id::IntentLabel, Translate("Rendering intent:"));
         }
@@ -626,11 +628,15 @@ void clPropertyColorManagement::WrapDescription()
     bool changed = false;
     int captionLeft = -1;
     int captionWidth = 0;
+    // A column narrower than this shows nothing readable: the page has not been given its width yet (it is a few
+    // pixels wide before its first layout), and texts broken for it would be set back at once.
+    constexpr int kNarrowestColumn = 40;
+    const int captionColumn = pageWidth * 45 / 100;
     for (const auto& [id, text] : m_captionTexts) {
         auto* label = FindControl<wxStaticText>(m_pPage, id);
         if (!label)
             continue;
-        changed = WrapLabel(*label, text, pageWidth * 45 / 100, font) || changed;
+        changed = WrapLabel(*label, text, captionColumn > kNarrowestColumn ? captionColumn : -1, font) || changed;
         captionWidth = std::max(captionWidth, label->GetBestSize().x);
         if (captionLeft < 0)
             captionLeft = label->GetPosition().x;
@@ -641,7 +647,7 @@ void clPropertyColorManagement::WrapDescription()
         auto* label = FindControl<wxStaticText>(m_pPage, id);
         if (!label)
             continue;
-        changed = WrapLabel(*label, text, available > 40 ? available : -1, font) || changed;
+        changed = WrapLabel(*label, text, available > kNarrowestColumn ? available : -1, font) || changed;
     }
     // A value that now takes two lines makes the page taller: its parent lays it out again (once; the same width
     // wraps the same way).

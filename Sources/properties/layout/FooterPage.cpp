@@ -1,6 +1,7 @@
 #include "properties/layout/FooterPage.h"
 
 #include "controls/wxSpinCtrlDbl.h"
+#include "core/clTranslator.h"
 #include "properties/PageDecorationIds.h"
 
 #include <wx/button.h>
@@ -41,6 +42,14 @@ wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
     return box;
 }
 
+// The texts of the Exif options, in the order of their ids.
+const char* const kExifTexts[kFooterExifCount] = { "Pixel Size", "Date Time Original", "Copyright", "Exposure Time",
+    "Aperture Value", "Focal Length", "ISO Speed Ratings", "Flash", "White Balance", "Exposure Program",
+    "Exposure Bias Value", "Shutter Speed", "Make", "Model", "Lens Model", "Software", "GPS", "Comment" };
+
+// One footer tab. The collection footer has no file name and no Exif options: their boxes are left out.
+wxSizer* CreateFooterTab(wxWindow* parent, bool fit, bool setSizer, bool pageFooter);
+
 wxSizer* ExtraRow(wxWindow* parent, bool withSpacer, int labelHeight)
 {
     auto* row = new wxBoxSizer(wxVERTICAL);
@@ -54,7 +63,19 @@ wxSizer* ExtraRow(wxWindow* parent, bool withSpacer, int labelHeight)
 
 } // namespace
 
+const char* FooterExifText(int index)
+{
+    return index >= 0 && index < kFooterExifCount ? kExifTexts[index] : "";
+}
+
 wxSizer* CreateFooterPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    return CreateFooterTab(parent, fit, setSizer, true);
+}
+
+namespace {
+
+wxSizer* CreateFooterTab(wxWindow* parent, bool fit, bool setSizer, bool pageFooter)
 {
     using namespace FooterId;
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -72,35 +93,39 @@ wxSizer* CreateFooterPage(wxWindow* parent, bool fit, bool setSizer)
     column->Add(Heading(parent, TicketTitle, "Job ticket"), 0, wxEXPAND);
     const wxString types[] = { "None", "ISO compliant (12647-7/8)", "Exif", "Custom" };
     column->Add(new wxChoice(parent, TypeChoice, wxDefaultPosition, wxSize(100, -1), 4, types), 0, wxEXPAND);
-    auto* fileNameBox = new wxBoxSizer(wxVERTICAL);
-    auto* fileName = new wxCheckBox(parent, FileName, "File name");
-    fileName->SetValue(true);
-    fileNameBox->Add(fileName, 0, wxTOP, 3);
-    column->Add(fileNameBox, 0, wxEXPAND);
-    auto* dateTime = new wxCheckBox(parent, DateTime, "Date and time of print");
+    if (pageFooter) {
+        auto* fileNameBox = new wxBoxSizer(wxVERTICAL);
+        auto* fileName = new wxCheckBox(parent, FileName, Translate("File name"));
+        fileName->SetValue(true);
+        fileNameBox->Add(fileName, 0, wxTOP, 3);
+        column->Add(fileNameBox, 0, wxEXPAND);
+    }
+    auto* dateTime = new wxCheckBox(parent, DateTime, Translate("Date and time of print"));
     dateTime->SetValue(true);
     column->Add(dateTime, 0, wxTOP, 3);
-    auto* exifBox = new wxBoxSizer(wxVERTICAL);
-    exifBox->Add(
-        new wxScrolledWindow(parent, ExifPanel, wxDefaultPosition, wxSize(175, 75), wxVSCROLL | wxBORDER_SUNKEN), 0,
-        wxEXPAND | wxTOP, 3);
-    column->Add(exifBox, 0, wxEXPAND);
+    if (pageFooter) {
+        auto* exifBox = new wxBoxSizer(wxVERTICAL);
+        exifBox->Add(
+            new wxScrolledWindow(parent, ExifPanel, wxDefaultPosition, wxSize(175, 75), wxVSCROLL | wxBORDER_SUNKEN), 0,
+            wxEXPAND | wxTOP, 3);
+        column->Add(exifBox, 0, wxEXPAND);
+    }
 
     auto* options = new wxBoxSizer(wxVERTICAL);
     options->Add(Heading(parent, OptionsTitle, "Job ticket options"), 0, wxEXPAND);
     auto* textRow = new wxBoxSizer(wxHORIZONTAL);
-    textRow->Add(new wxCheckBox(parent, CustomTextCheck, "Custom text:"), 0, wxALIGN_CENTER_VERTICAL);
+    textRow->Add(new wxCheckBox(parent, CustomTextCheck, Translate("Custom text:")), 0, wxALIGN_CENTER_VERTICAL);
     textRow->Add(new wxTextCtrl(parent, CustomText, wxString(), wxDefaultPosition, wxSize(80, -1)), 1,
         wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     options->Add(textRow, 0, wxEXPAND | wxBOTTOM, 3);
     auto* imageRow = new wxBoxSizer(wxHORIZONTAL);
-    imageRow->Add(new wxCheckBox(parent, ImageCheck, "Image:"), 0, wxALIGN_CENTER_VERTICAL);
+    imageRow->Add(new wxCheckBox(parent, ImageCheck, Translate("Image:")), 0, wxALIGN_CENTER_VERTICAL);
     imageRow->Add(
         new wxChoice(parent, ImageChoice, wxDefaultPosition, wxSize(100, -1)), 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     options->Add(imageRow, 0, wxEXPAND);
     options->Add(new wxStaticText(parent, ImageHint, "TIFF or JPG, max. 5x5cm"), 0, wxTOP, 2);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(parent, ChooseImage, "Choose..."), 0);
+    buttons->Add(new wxButton(parent, ChooseImage, Translate("Choose...")), 0);
     buttons->Add(
         new wxButton(parent, RemoveImage, "-", wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT), 0, wxLEFT, 3);
     auto* revealBox = new wxBoxSizer(wxHORIZONTAL);
@@ -111,10 +136,10 @@ wxSizer* CreateFooterPage(wxWindow* parent, bool fit, bool setSizer)
     column->Add(options, 0, wxEXPAND);
 
     auto* grid = new wxFlexGridSizer(3, 3, 3);
-    grid->Add(new wxStaticText(parent, FontSizeLabel, "Font size:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(parent, FontSizeLabel, Translate("Font size:")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxSpinCtrlDbl(parent, FontSize, "6", wxDefaultPosition, wxSize(70, -1), 0, 2, 40, 6), 0);
-    grid->Add(new wxStaticText(parent, FontSizeUnit, "pt"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxStaticText(parent, DistanceLabel, "Distance to job:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(parent, FontSizeUnit, Translate("Points")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(parent, DistanceLabel, Translate("Distance to job:")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxSpinCtrlDbl(parent, Distance, "5", wxDefaultPosition, wxSize(70, -1), 0, 0, 100, 5), 0);
     grid->Add(new wxStaticText(parent, DistanceUnit, "mm"), 0, wxALIGN_CENTER_VERTICAL);
     column->Add(grid, 0, wxTOP, 3);
@@ -124,6 +149,8 @@ wxSizer* CreateFooterPage(wxWindow* parent, bool fit, bool setSizer)
     return Finish(parent, root, fit, setSizer);
 }
 
+} // namespace
+
 wxSizer* CreateFooterNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* grid = new wxFlexGridSizer(1, 0, 0);
@@ -132,8 +159,8 @@ wxSizer* CreateFooterNotebook(wxWindow* parent, bool fit, bool setSizer)
     auto* notebook = new wxNotebook(parent, FooterId::Notebook, wxDefaultPosition, wxDefaultSize, 0);
     for (const char* title : { "Page Footer", "Collection Footer" }) {
         auto* tab = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-        CreateFooterPage(tab, false, true);
-        notebook->AddPage(tab, title, false);
+        CreateFooterTab(tab, false, true, notebook->GetPageCount() == 0);
+        notebook->AddPage(tab, Translate(title), false);
     }
     box->Add(notebook, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
     grid->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
@@ -147,12 +174,12 @@ wxSizer* CreateFooterExifOptions(wxWindow* panel, bool fit, bool setSizer)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* labelGrid = new wxFlexGridSizer(1, 0, 0);
-    labelGrid->Add(new wxStaticText(panel, FooterId::ExifLabel, "Exif:"), 0, wxALIGN_CENTER_VERTICAL);
+    labelGrid->Add(new wxStaticText(panel, FooterId::ExifLabel, Translate("Exif:")), 0, wxALIGN_CENTER_VERTICAL);
     labelGrid->Add(20, 0);
     column->Add(labelGrid, 0, wxLEFT | wxTOP, 3);
     for (int id = FooterId::ExifFirst; id <= FooterId::ExifLast; ++id) {
         column->Add(
-            new wxCheckBox(panel, id, wxString::Format("Exif option %d", id - FooterId::ExifFirst + 1)), 0, wxLEFT, 3);
+            new wxCheckBox(panel, id, Translate(FooterExifText(id - FooterId::ExifFirst))), 0, wxLEFT, 3);
     }
     return Finish(panel, column, fit, setSizer);
 }

@@ -101,10 +101,6 @@ void SelectControlStrip(wxWindow* window, bool on, const wxString& name)
     choice->SetSelection(none != wxNOT_FOUND ? none : 0);
 }
 
-const char* const kExifTexts[kFooterExifCount] = { "Pixel Size", "Date Time Original", "Copyright", "Exposure Time",
-    "Aperture Value", "Focal Length", "ISO Speed Ratings", "Flash", "White Balance", "Exposure Program",
-    "Exposure Bias Value", "Shutter Speed", "Make", "Model", "Lens Model", "Software", "GPS", "Comment" };
-
 clPropertyFooter::ImageChooser& Chooser()
 {
     static clPropertyFooter::ImageChooser chooser;
@@ -182,8 +178,11 @@ void clPropertyFooter::AttachPage(wxWindow* page)
     m_tabs = { page, page };
     if (auto* notebook = FindControl<wxNotebook>(page, FooterId::Notebook)) {
         if (notebook->GetPageCount() >= 2) {
-            notebook->SetPageText(0, Translate("Page Footer"));
-            notebook->SetPageText(1, Translate("Collection Footer"));
+            const wxString titles[] = { Translate("Page Footer"), Translate("Collection Footer") };
+            for (size_t tab = 0; tab < 2; ++tab) {
+                if (notebook->GetPageText(tab) != titles[tab])
+                    notebook->SetPageText(tab, titles[tab]);
+            }
             m_tabs = { notebook->GetPage(0), notebook->GetPage(1) };
         }
         if (m_frame.theme)
@@ -272,7 +271,7 @@ void clPropertyFooter::SetTabTexts(int tab)
         return;
     SetLabel(window, FooterId::ExifLabel, Translate("Exif:"));
     for (int i = 0; i < kFooterExifCount; ++i)
-        SetLabel(window, FooterId::ExifFirst + i, Translate(kExifTexts[i]));
+        SetLabel(window, FooterId::ExifFirst + i, Translate(FooterExifText(i)));
     // "Exif:" stands beside its spacer.
     if (auto* label = window->FindWindow(FooterId::ExifLabel)) {
         if (auto* grid = dynamic_cast<wxFlexGridSizer*>(label->GetContainingSizer()))

@@ -183,6 +183,35 @@ protected:
 
 } // namespace
 
+// Before the page has been given its width it is a few pixels wide: the description stays whole there (texts broken
+// for it would be set back at once), and breaks a long value once the page is laid out narrow.
+TEST_F(ColorPanelWindowTest, DescriptionBreaksOnlyOnceThePageHasItsWidth)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    OpenPanel(session.manager.get(), 0);
+    ASSERT_EQ(0, panel->Load(1));
+    wxWindow* page = notebook->GetPage(0);
+    const auto resize = [page](int width) {
+        page->SetSize(width, 900);
+        wxSizeEvent event(page->GetSize(), page->GetId());
+        event.SetEventObject(page);
+        page->ProcessWindowEvent(event);
+    };
+    const wxString value = "Absolute colorimetric with black point compensation";
+    resize(20);
+    EXPECT_EQ("CMYK source profile:", B::GetLabel(page, ColorManagementId::CmykProfileCaption, ""));
+    EXPECT_EQ("Grayscale render intent:", B::GetLabel(page, ColorManagementId::GrayIntentCaption, ""));
+    EXPECT_EQ(value, B::GetLabel(page, ColorManagementId::CmykIntentValue, ""));
+
+    resize(320);
+    const wxString broken = B::GetLabel(page, ColorManagementId::CmykIntentValue, "");
+    EXPECT_NE(wxNOT_FOUND, broken.Find('\n'));
+    wxString joined = broken;
+    joined.Replace("\n", " ");
+    EXPECT_EQ(value, joined);
+}
+
 TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
 {
     StandInSession session;
