@@ -19,12 +19,12 @@ const char* const kTicketCacheName = "TicketCache.bin";
 
 namespace {
 
-// Header: magic, version, a field kept zero, the size of what follows and its checksum. A change of the layout
-// (of the header, the entries or a ticket's compact form) takes a new version.
+// Header: magic, version, a field kept zero, the size of what follows and its checksum. What follows: the path
+// table, the entries, and their count. A change of the layout (of the header, the entries or a ticket's compact
+// form) takes a new version.
 constexpr char kMagic[8] = { 'Q', 'T', 'K', 'T', 'C', 'A', 'C', 'H' };
 constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderBytes = sizeof kMagic + 2 * sizeof(uint32_t) + 2 * sizeof(uint64_t);
-constexpr size_t kIdentityBytes = 4 * sizeof(uint64_t);
 // File systems with nanosecond times take them from a clock that advances every few milliseconds; one that
 // keeps whole seconds (its times end in zero nanoseconds) may round to two.
 constexpr int64_t kFineTickNs = 50 * 1000 * 1000;
@@ -65,30 +65,7 @@ private:
     std::string_view m_rest;
 };
 
-// A 64-bit checksum over four independent lanes, so that it keeps up with the write. It is meant to find damage
-// (a torn write, a flipped bit), not to withstand a forger: a single changed word always changes it.
-uint64_t Checksum(const char* data, size_t size)
-{
-    constexpr uint64_t kMultiplier = 0xff51afd7ed558ccdULL;
-    uint64_t lanes[4]
-        = { 0x9e3779b97f4a7c15ULL ^ size, 0xc2b2ae3d27d4eb4fULL, 0x165667b19e3779f9ULL, 0x27d4eb2f165667c5ULL };
-    size_t at = 0;
-    for (; at + 32 <= size; at += 32) {
-        for (size_t lane = 0; lane < 4; ++lane) {
-            uint64_t word;
-            std::memcpy(&word, data + at + lane * 8, sizeof word);
-            lanes[lane] = (lanes[lane] ^ word) * kMultiplier;
-            lanes[lane] ^= lanes[lane] >> 29;
-        }
-    }
-    uint64_t tail = 0;
-    for (size_t shift = 0; at < size; ++at, shift += 8)
-        tail ^= static_cast<uint64_t>(static_cast<unsigned char>(data[at])) << (shift % 64);
-    uint64_t sum = (lanes[0] ^ tail) * kMultiplier;
-    for (size_t lane = 1; lane < 4; ++lane)
-        sum = ((sum ^ (sum >> 31)) + lanes[lane]) * kMultiplier;
-    return sum ^ (sum >> 33);
-}
+constexpr uint64_t kChecksumMultiplier = 0xff51afd7ed558ccdULL;
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
 {
@@ -178,10 +155,17 @@ bool TicketCacheReader::Open(const std::string& path, std::string& error)
         return fail("is of another version");
     if (reserved != 0 || size != m_bytes.size() - kHeaderBytes)
         return fail("has the wrong size");
-    if (Checksum(m_bytes.data() + kHeaderBytes, m_bytes.size() - kHeaderBytes) != checksum)
+    CacheChecksum sum;
+    sum.Add(m_bytes.data() + kHeaderBytes, m_bytes.size() - kHeaderBytes);
+    if (sum.Value() != checksum)
         return fail("fails its checksum");
 
-    Cursor cursor(std::string_view(m_bytes).substr(kHeaderBytes));
+    // The entry count closes the file: the entries were written before it was known.
+    uint32_t entryCount = 0;
+    if (m_bytes.size() < kHeaderBytes + sizeof entryCount)
+        return fail("has no entries");
+    std::memcpy(&entryCount, m_bytes.data() + m_bytes.size() - sizeof entryCount, sizeof entryCount);
+    Cursor cursor(std::string_view(m_bytes).substr(kHeaderBytes, m_bytes.size() - kHeaderBytes - sizeof entryCount));
     uint32_t pathCount = 0;
     if (!cursor.Read(pathCount))
         return fail("has no path table");
@@ -207,9 +191,6 @@ bool TicketCacheReader::Open(const std::string& path, std::string& error)
     m_rank.resize(names.size());
     std::iota(m_rank.begin(), m_rank.end(), 0u);
 
-    uint32_t entryCount = 0;
-    if (!cursor.Read(entryCount))
-        return fail("has no entries");
     m_entries.reserve(entryCount);
     for (uint32_t i = 0; i < entryCount; ++i) {
         uint32_t nameLength = 0, ticketLength = 0;
@@ -240,8 +221,59 @@ bool TicketCacheReader::Take(
     return true;
 }
 
-TicketCacheWriter::TicketCacheWriter()
+void CacheChecksum::AddBlock(const char* block)
 {
+    for (size_t lane = 0; lane < 4; ++lane) {
+        uint64_t word;
+        std::memcpy(&word, block + lane * 8, sizeof word);
+        m_lanes[lane] = (m_lanes[lane] ^ word) * kChecksumMultiplier;
+        m_lanes[lane] ^= m_lanes[lane] >> 29;
+    }
+}
+
+void CacheChecksum::Add(const char* data, size_t size)
+{
+    m_total += size;
+    if (m_pendingSize > 0) {
+        const size_t take = std::min(size, sizeof m_pending - m_pendingSize);
+        std::memcpy(m_pending + m_pendingSize, data, take);
+        m_pendingSize += take;
+        data += take;
+        size -= take;
+        if (m_pendingSize < sizeof m_pending)
+            return;
+        AddBlock(m_pending);
+        m_pendingSize = 0;
+    }
+    for (; size >= sizeof m_pending; data += sizeof m_pending, size -= sizeof m_pending)
+        AddBlock(data);
+    std::memcpy(m_pending, data, size);
+    m_pendingSize = size;
+}
+
+uint64_t CacheChecksum::Value() const
+{
+    uint64_t tail = 0;
+    for (size_t at = 0; at < m_pendingSize; ++at)
+        tail ^= static_cast<uint64_t>(static_cast<unsigned char>(m_pending[at])) << (8 * (at % 8));
+    tail ^= static_cast<uint64_t>(m_pendingSize) << 56; // trailing zero bytes count
+    uint64_t sum = (m_lanes[0] ^ tail ^ m_total) * kChecksumMultiplier;
+    for (size_t lane = 1; lane < 4; ++lane)
+        sum = ((sum ^ (sum >> 31)) + m_lanes[lane]) * kChecksumMultiplier;
+    return sum ^ (sum >> 33);
+}
+
+TicketCacheWriter::TicketCacheWriter(std::string path)
+    : m_path(std::move(path))
+    , m_temporary(m_path + kTemporarySuffix)
+{
+    m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0) {
+        m_error = "cannot create " + m_temporary + ": " + std::strerror(errno);
+        return;
+    }
+    // Room for the header, written last, when the size and the checksum are known.
+    m_pending.assign(kHeaderBytes, '\0');
     // Every path of the process, in bytewise order: a ticket's path list then maps to ascending cache numbers.
     const uint32_t count = TicketPathCount();
     std::vector<uint32_t> numbers;
@@ -253,75 +285,93 @@ TicketCacheWriter::TicketCacheWriter()
     std::sort(
         numbers.begin(), numbers.end(), [](uint32_t a, uint32_t b) { return TicketPathName(a) < TicketPathName(b); });
     m_toCache.assign(count, kNoTicketPath);
-    Append(m_paths, static_cast<uint32_t>(numbers.size()));
+    Append(m_pending, static_cast<uint32_t>(numbers.size()));
     for (size_t rank = 0; rank < numbers.size(); ++rank) {
         const std::string& name = TicketPathName(numbers[rank]);
         m_toCache[numbers[rank]] = static_cast<uint32_t>(rank);
-        Append(m_paths, static_cast<uint32_t>(name.size()));
-        m_paths.append(name);
+        Append(m_pending, static_cast<uint32_t>(name.size()));
+        m_pending.append(name);
     }
+}
+
+TicketCacheWriter::~TicketCacheWriter()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_finished)
+        ::unlink(m_temporary.c_str());
 }
 
 bool TicketCacheWriter::Add(const std::string& name, const FileIdentity& identity, const Ticket& ticket)
 {
-    const size_t start = m_entries.size();
-    Append(m_entries, static_cast<uint32_t>(name.size()));
-    m_entries.append(name);
-    Append(m_entries, identity.size);
-    Append(m_entries, identity.inode);
-    Append(m_entries, identity.mtimeNs);
-    Append(m_entries, identity.ctimeNs);
-    const size_t lengthAt = m_entries.size();
-    Append(m_entries, uint32_t { 0 });
-    if (!ticket.AppendCompact(m_entries, m_toCache) || m_entries.size() - lengthAt - sizeof(uint32_t) > UINT32_MAX) {
-        m_entries.resize(start);
+    if (!m_error.empty())
+        return false;
+    const size_t start = m_pending.size();
+    Append(m_pending, static_cast<uint32_t>(name.size()));
+    m_pending.append(name);
+    Append(m_pending, identity.size);
+    Append(m_pending, identity.inode);
+    Append(m_pending, identity.mtimeNs);
+    Append(m_pending, identity.ctimeNs);
+    const size_t lengthAt = m_pending.size();
+    Append(m_pending, uint32_t { 0 });
+    if (!ticket.AppendCompact(m_pending, m_toCache) || m_pending.size() - lengthAt - sizeof(uint32_t) > UINT32_MAX) {
+        m_pending.resize(start);
         return false;
     }
-    const auto length = static_cast<uint32_t>(m_entries.size() - lengthAt - sizeof(uint32_t));
-    std::memcpy(&m_entries[lengthAt], &length, sizeof length);
+    const auto length = static_cast<uint32_t>(m_pending.size() - lengthAt - sizeof(uint32_t));
+    std::memcpy(&m_pending[lengthAt], &length, sizeof length);
     ++m_count;
     return true;
 }
 
-bool TicketCacheWriter::Write(const std::string& path, std::string& error)
+void TicketCacheWriter::Put(const char* data, size_t size)
 {
-    std::string body;
-    body.reserve(m_paths.size() + sizeof(uint32_t) + m_entries.size());
-    body.append(m_paths);
-    Append(body, static_cast<uint32_t>(m_count));
-    body.append(m_entries);
+    while (size > 0 && m_error.empty()) {
+        const ssize_t wrote = ::write(m_fd, data, size);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            m_error = "cannot write " + m_temporary + ": " + std::strerror(wrote < 0 ? errno : ENOSPC);
+            return;
+        }
+        data += wrote;
+        size -= static_cast<size_t>(wrote);
+    }
+}
+
+void TicketCacheWriter::WritePending()
+{
+    if (!m_error.empty() || m_pending.empty())
+        return;
+    // The header's room is not part of what its checksum covers.
+    const size_t skip = m_size == 0 ? kHeaderBytes : 0;
+    m_checksum.Add(m_pending.data() + skip, m_pending.size() - skip);
+    m_size += m_pending.size() - skip;
+    Put(m_pending.data(), m_pending.size());
+    m_pending.clear();
+}
+
+bool TicketCacheWriter::Finish(std::string& error)
+{
+    Append(m_pending, static_cast<uint32_t>(m_count));
+    WritePending();
     std::string header(kMagic, sizeof kMagic);
     Append(header, kVersion);
     Append(header, uint32_t { 0 });
-    Append(header, static_cast<uint64_t>(body.size()));
-    Append(header, Checksum(body.data(), body.size()));
-
-    const std::string temporary = path + kTemporarySuffix;
-    Platform::Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.Get() < 0) {
-        error = "cannot create " + temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    for (const std::string* part : { &header, &body }) {
-        size_t done = 0;
-        while (done < part->size()) {
-            const ssize_t wrote = ::write(fd.Get(), part->data() + done, part->size() - done);
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote <= 0) {
-                error = "cannot write " + temporary + ": " + std::strerror(wrote < 0 ? errno : ENOSPC);
-                ::unlink(temporary.c_str());
-                return false;
-            }
-            done += static_cast<size_t>(wrote);
-        }
-    }
-    if (!fd.Close() || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot put " + path + " in place: " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    Append(header, m_size);
+    Append(header, m_checksum.Value());
+    if (m_error.empty() && ::pwrite(m_fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size()))
+        m_error = "cannot write " + m_temporary + ": " + std::strerror(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (fd >= 0 && ::close(fd) != 0 && m_error.empty())
+        m_error = "cannot write " + m_temporary + ": " + std::strerror(errno);
+    if (m_error.empty() && ::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+        m_error = "cannot put " + m_path + " in place: " + std::strerror(errno);
+    error = m_error;
+    m_finished = m_error.empty();
+    return m_finished;
 }
 
 } // namespace Palindo

@@ -6,6 +6,7 @@
 
 #include "Platform/Palindo/Ticket.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,19 +64,51 @@ private:
     std::unordered_map<std::string_view, Entry> m_entries;
 };
 
-// Builds the contents of a cache file, then writes it through a temporary file and a rename.
+// A checksum of 64 bits over bytes given in pieces. It is meant to find damage (a torn write, a flipped bit),
+// not to withstand a forger: any one changed word changes it.
+class CacheChecksum {
+public:
+    void Add(const char* data, size_t size);
+    uint64_t Value() const;
+
+private:
+    void AddBlock(const char* block);
+    uint64_t m_lanes[4]
+        = { 0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL, 0x165667b19e3779f9ULL, 0x27d4eb2f165667c5ULL };
+    char m_pending[32] = {};
+    size_t m_pendingSize = 0;
+    uint64_t m_total = 0;
+};
+
+// Writes a cache file as it goes, a group of tickets at a time, to a temporary file that Finish renames into
+// place: the cache is never held whole in memory, and a cache that is not finished never replaces the last one.
 class TicketCacheWriter {
 public:
-    TicketCacheWriter();
+    explicit TicketCacheWriter(std::string path);
+    ~TicketCacheWriter(); // removes the temporary file when not finished
+    TicketCacheWriter(const TicketCacheWriter&) = delete;
+    TicketCacheWriter& operator=(const TicketCacheWriter&) = delete;
+
     // False (nothing added) for a ticket that cannot be kept in the cache.
     bool Add(const std::string& name, const FileIdentity& identity, const Ticket& ticket);
-    bool Write(const std::string& path, std::string& error);
+    // Writes what was added so far; call it outside locks, between groups.
+    void WritePending();
+    // False with the reason when anything could not be written; the old cache then stays.
+    bool Finish(std::string& error);
     size_t EntryCount() const { return m_count; }
 
 private:
+    void Put(const char* data, size_t size);
+
+    std::string m_path;
+    std::string m_temporary;
+    int m_fd = -1;
+    std::string m_error;
+    bool m_finished = false;
     std::vector<uint32_t> m_toCache;
-    std::string m_paths;
-    std::string m_entries;
+    std::string m_pending;
+    CacheChecksum m_checksum;
+    uint64_t m_size = 0;
     size_t m_count = 0;
 };
 

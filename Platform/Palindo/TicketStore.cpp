@@ -274,7 +274,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
     m_pendingLogs.clear();
     std::set<TicketKey> broken;
     m_seenFiles.clear();
-    m_cacheDue = false;
+    m_cacheStale = 0;
     m_ticketsFromCache = 0;
     if (!m_folder.empty()) {
         if (DIR* dir = ::opendir(m_folder.c_str())) {
@@ -325,7 +325,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                 broken.insert(file.key);
             }
             // Parsed files, and entries of files that are gone, are reason to write the cache again.
-            m_cacheDue = cached != files.size() || cached != cache.EntryCount();
+            m_cacheStale = (files.size() - cached) + (cache.EntryCount() - cached) + (cacheError.empty() ? 0 : 1);
             m_ticketsFromCache = cached;
             ApplyChangeLogs(names);
         }
@@ -929,7 +929,7 @@ bool TicketStore::FlushPass(FlushWrites writes)
     for (const TicketKey& key : removeNow ? toRemove : none) {
         const std::string path = m_folder + "/" + TicketFileName(key);
         m_seenFiles.erase(key);
-        m_cacheDue = true;
+        ++m_cacheStale;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             if (firstError.empty())
                 firstError = "cannot remove " + path + ": " + std::strerror(errno);
@@ -968,7 +968,7 @@ bool TicketStore::FlushPass(FlushWrites writes)
 
 void TicketStore::RecordWrittenFile(const TicketKey& key)
 {
-    m_cacheDue = true;
+    ++m_cacheStale;
     SeenFile seen;
     seen.seenNs = WallClockNs();
     if (IdentityOfFile(m_folder + "/" + TicketFileName(key), seen.identity))
@@ -980,8 +980,14 @@ void TicketStore::RecordWrittenFile(const TicketKey& key)
 bool TicketStore::WriteCache(bool now)
 {
     std::lock_guard<std::mutex> flushLock(m_flushMutex);
-    if (m_folder.empty() || !m_cacheDue)
+    if (m_folder.empty() || m_cacheStale == 0)
         return true;
+    {
+        // A few files out of date cost the next start a few parses, far less than writing the whole cache again.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_cacheStale < kCacheStaleFiles && m_cacheStale * 16 < m_tickets.size())
+            return true;
+    }
     // While jobs run, files are written every few passes: the cache follows them now and then, not each time.
     if (!now && m_cacheWrittenNs != 0 && WallClockNs() - m_cacheWrittenNs < kCacheWriteIntervalMs * 1000000)
         return false;
@@ -1005,7 +1011,7 @@ bool TicketStore::WriteCache(bool now)
         it->second.seenNs = now;
         ++it;
     }
-    TicketCacheWriter writer;
+    TicketCacheWriter writer(m_folder + "/" + kTicketCacheName);
     std::vector<const std::pair<const TicketKey, SeenFile>*> entries;
     entries.reserve(m_seenFiles.size());
     for (const auto& entry : m_seenFiles)
@@ -1014,22 +1020,25 @@ bool TicketStore::WriteCache(bool now)
     // changed meanwhile is left out: its file is not written yet (no flush runs while this one holds its lock).
     for (size_t first = 0; first < entries.size(); first += kFlushGroupSize) {
         const size_t last = std::min(entries.size(), first + kFlushGroupSize);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (size_t i = first; i < last; ++i) {
-            const TicketKey& key = entries[i]->first;
-            const Ticket* ticket = Find(key);
-            if (ticket != nullptr && m_dirty.count(key) == 0 && m_deleted.count(key) == 0)
-                writer.Add(TicketFileName(key), entries[i]->second.identity, *ticket);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t i = first; i < last; ++i) {
+                const TicketKey& key = entries[i]->first;
+                const Ticket* ticket = Find(key);
+                if (ticket != nullptr && m_dirty.count(key) == 0 && m_deleted.count(key) == 0)
+                    writer.Add(TicketFileName(key), entries[i]->second.identity, *ticket);
+            }
         }
+        writer.WritePending();
     }
     std::string error;
-    if (!writer.Write(m_folder + "/" + kTicketCacheName, error)) {
+    if (!writer.Finish(error)) {
         Log("The ticket cache could not be written (" + error + "); the next start reads every ticket file");
-        m_cacheDue = false; // tried again after the next change, not at every pass
+        m_cacheStale = 0; // tried again after the next changes, not at every pass
         m_cacheWrittenNs = WallClockNs();
         return false;
     }
-    m_cacheDue = false;
+    m_cacheStale = 0;
     m_cacheWrittenNs = WallClockNs();
     return true;
 }

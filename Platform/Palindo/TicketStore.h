@@ -168,10 +168,12 @@ public:
     // it was last written: for the flusher, between its passes, and for the end of a run. It waits (returns false
     // without writing, to be called again) while changed tickets wait for their files, so that a flush of many
     // files costs one write, and while a file changed too lately for its identity to be trusted. Tickets that are
-    // changed and not yet written have no entry. Written at most once in kCacheWriteIntervalMs, unless `now`.
-    // True when the cache is up to date.
+    // changed and not yet written have no entry. Written at most once in kCacheWriteIntervalMs, unless `now`, and
+    // only once kCacheStaleFiles files (or a sixteenth of the tickets) are out of date in it. True when nothing
+    // waits to be written.
     bool WriteCache(bool now = false);
     static constexpr int64_t kCacheWriteIntervalMs = 10000;
+    static constexpr size_t kCacheStaleFiles = 256;
     // How many tickets the last Load took from the cache rather than parsing their files.
     size_t TicketsFromCache() const { return m_ticketsFromCache.load(); }
     const std::string& TicketsFolder() const { return m_folder; }
@@ -222,7 +224,7 @@ private:
         int64_t seenNs = 0;
     };
     std::map<TicketKey, SeenFile> m_seenFiles;
-    bool m_cacheDue = false; // files were parsed or written since the cache was written (under m_flushMutex)
+    size_t m_cacheStale = 0; // files parsed, written or removed since the cache was written (under m_flushMutex)
     int64_t m_cacheWrittenNs = 0; // when the cache was last written (under m_flushMutex)
     std::atomic<size_t> m_ticketsFromCache { 0 };
     void RecordWrittenFile(const TicketKey& key);
