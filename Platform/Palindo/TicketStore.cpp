@@ -1000,15 +1000,15 @@ bool TicketStore::WriteCache(bool now)
             ++it;
             continue;
         }
-        const int64_t now = WallClockNs();
+        const int64_t seenNs = WallClockNs();
         FileIdentity current;
         if (!IdentityOfFile(m_folder + "/" + TicketFileName(it->first), current) || current != it->second.identity) {
             it = m_seenFiles.erase(it); // changed behind the store: the next start parses it
             continue;
         }
-        if (!IsSettledIdentity(current, now))
+        if (!IsSettledIdentity(current, seenNs))
             return false;
-        it->second.seenNs = now;
+        it->second.seenNs = seenNs;
         ++it;
     }
     TicketCacheWriter writer(m_folder + "/" + kTicketCacheName);

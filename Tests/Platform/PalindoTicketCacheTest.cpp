@@ -336,3 +336,21 @@ TEST_F(PalindoTicketCache, AnEndBetweenAFlushAndTheCacheWriteLosesNothing)
         ExpectStoreEqualsFiles(*store, Ids(1, kJobs));
     }
 }
+
+// A ticket changed but not yet written has no entry: the cache waits for its file, then follows it.
+TEST_F(PalindoTicketCache, TheCacheWaitsForChangedTicketsToBeWritten)
+{
+    auto store = Load();
+    ASSERT_TRUE(store->SetInt(kJobKind, 3, "General/ID", 33));
+    EXPECT_FALSE(store->WriteCache(true));
+    EXPECT_NE(::access(CacheFile().c_str(), F_OK), 0);
+    EXPECT_NE(::access((CacheFile() + ".tmp").c_str(), F_OK), 0);
+    ASSERT_TRUE(store->Flush());
+    WriteCache(*store);
+    store = Load();
+    EXPECT_EQ(store->TicketsFromCache(), static_cast<size_t>(kJobs));
+    int32_t id = 0;
+    EXPECT_TRUE(store->GetInt(kJobKind, 3, "General/ID", -1, id));
+    EXPECT_EQ(id, 33);
+    ExpectStoreEqualsFiles(*store, Ids(1, kJobs));
+}
