@@ -9,6 +9,8 @@
 #include "MachineLoad.h"
 #include "StartupJobs.h"
 
+#include "Platform/Palindo/TicketCache.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -117,6 +119,7 @@ struct Figure {
     std::vector<double> seconds;
     std::vector<double> peakMiB;
     std::vector<double> residentMiB;
+    std::vector<bool> fromCache; // the stand-in found its cache of parsed tickets at that start
 };
 
 std::vector<Figure>& Figures()
@@ -173,6 +176,11 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
         env.env["PALINDO_CONTROL_SOCKET"] = "none";
         env.env.erase("PALINDO_COM_LIBRARY");
         env.env.erase("PALINDO_SERVER_ROOT");
+        // The first start after the jobs were prepared parses every ticket file and leaves the stand-in's cache;
+        // the starts after it read the cache: each figure says which it was.
+        const bool fromCache
+            = wxFileExists(workspace->root + "/QEL/QEL Palindo/Server/Tickets/" + Palindo::kTicketCacheName);
+        state.counters["from_cache"] = fromCache ? 1 : 0;
         const wchar_t* argv[] = { ThePrograms().program.wc_str(), nullptr };
         const auto start = std::chrono::steady_clock::now();
         const long pid = wxExecute(const_cast<wchar_t**>(argv), wxEXEC_ASYNC, nullptr, &env);
@@ -207,10 +215,11 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
         auto figure = std::find_if(
             Figures().begin(), Figures().end(), [&](const Figure& f) { return f.jobs == count && f.shape == shape; });
         if (figure == Figures().end())
-            figure = Figures().insert(Figures().end(), Figure { count, shape, {}, {}, {} });
+            figure = Figures().insert(Figures().end(), Figure { count, shape, {}, {}, {}, {} });
         figure->seconds.push_back(seconds);
         figure->peakMiB.push_back(peakMiB);
         figure->residentMiB.push_back(residentMiB);
+        figure->fromCache.push_back(fromCache);
     }
 }
 BENCHMARK(BM_StartupToLoggedInWindow)
@@ -255,6 +264,19 @@ void PrintSummary()
             std::printf(" [< %.0f MiB] %s", memoryTarget, peak < memoryTarget ? "met" : "NOT MET");
         }
         std::printf("\n");
+        // Starts that parsed every ticket file (the first after the jobs were prepared) and starts that read the
+        // stand-in's cache, apart.
+        for (const bool cached : { false, true }) {
+            std::vector<double> some;
+            for (size_t run = 0; run < figure.seconds.size(); ++run) {
+                if (figure.fromCache[run] == cached)
+                    some.push_back(figure.seconds[run]);
+            }
+            if (!some.empty())
+                std::printf("           %s: %7.0f ms (median of %zu)\n",
+                    cached ? "starts reading the ticket cache " : "starts parsing every ticket file",
+                    Median(some) * 1000, some.size());
+        }
     }
 }
 

@@ -389,6 +389,8 @@ StandInServer::~StandInServer()
     if (m_flusher.joinable())
         m_flusher.join();
     m_store.SetListener(nullptr);
+    // What this run parsed or wrote is kept for the next start, unless changes still wait for their files.
+    m_store.WriteCache(true);
     m_store.FlushQuickly(); // the files follow at the next start
 }
 
@@ -402,6 +404,7 @@ void StandInServer::FlushLoop()
         lock.unlock();
         if (m_store.HasUnwrittenFiles())
             m_store.FlushStep();
+        m_store.WriteCache();
         // A footer image the client copied into the logo folder is taken up as a real server does.
         ScanLogoFolder(true);
         lock.lock();

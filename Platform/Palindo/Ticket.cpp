@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace Palindo {
@@ -502,6 +503,168 @@ void Ticket::ShrinkToFit()
     if (m_order && m_order->capacity() > m_order->size())
         m_order = std::make_shared<std::vector<uint32_t>>(*m_order);
     m_text.shrink_to_fit();
+}
+
+namespace {
+
+// The compact form: slot count, order count and text size, then per slot its path, index and type, and payload
+// (the int, the double's bits, or a text's offset and size), then the order, then the texts, each ending in a NUL.
+constexpr size_t kCompactHeaderBytes = 3 * sizeof(uint32_t);
+constexpr size_t kCompactSlotBytes = 2 * sizeof(uint32_t) + sizeof(uint64_t);
+
+template <typename T> void AppendRaw(std::string& out, T value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T> T ReadRaw(const char* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+} // namespace
+
+bool Ticket::AppendCompact(std::string& out, const std::vector<uint32_t>& toCache) const
+{
+    const auto mapped = [&toCache](uint32_t path) { return path < toCache.size() ? toCache[path] : kNoTicketPath; };
+    for (const Slot& slot : m_slots) {
+        if (slot.Type() == kTypePointer || mapped(slot.path) == kNoTicketPath)
+            return false;
+    }
+    const std::vector<uint32_t>& order = Order();
+    const size_t start = out.size();
+    AppendRaw(out, static_cast<uint32_t>(m_slots.size()));
+    AppendRaw(out, static_cast<uint32_t>(order.size()));
+    AppendRaw(out, uint32_t { 0 }); // the text size, known once the texts are laid out
+    uint64_t textBytes = 0;
+    for (size_t slot = 0; slot < m_slots.size(); ++slot) {
+        const Slot& s = m_slots[slot];
+        uint64_t payload = 0;
+        switch (s.Type()) {
+        case kTypeInt:
+            payload = static_cast<uint32_t>(s.value.i);
+            break;
+        case kTypeDouble:
+            std::memcpy(&payload, &s.value.d, sizeof payload);
+            break;
+        case kTypeString:
+        case kTypeBytes:
+            payload = textBytes | static_cast<uint64_t>(s.value.text.size) << 32;
+            textBytes += s.value.text.size + 1;
+            break;
+        default:
+            break;
+        }
+        AppendRaw(out, mapped(s.path));
+        AppendRaw(out, s.indexAndType);
+        AppendRaw(out, payload);
+    }
+    if (textBytes > kMaxTextBytes) {
+        out.resize(start);
+        return false;
+    }
+    for (const uint32_t path : order)
+        AppendRaw(out, mapped(path));
+    for (size_t slot = 0; slot < m_slots.size(); ++slot) {
+        if (IsTextType(m_slots[slot].Type()))
+            out.append(TextOf(slot)).push_back('\0');
+    }
+    const auto size = static_cast<uint32_t>(textBytes);
+    std::memcpy(&out[start + 2 * sizeof(uint32_t)], &size, sizeof size);
+    return true;
+}
+
+bool Ticket::ReadCompact(std::string_view& bytes, const std::vector<uint32_t>& fromCache,
+    const std::vector<uint32_t>& rank, PathOrder& order)
+{
+    Clear();
+    if (bytes.size() < kCompactHeaderBytes || rank.size() != fromCache.size())
+        return false;
+    const auto slotCount = ReadRaw<uint32_t>(bytes.data());
+    const auto orderCount = ReadRaw<uint32_t>(bytes.data() + sizeof(uint32_t));
+    const auto textBytes = ReadRaw<uint32_t>(bytes.data() + 2 * sizeof(uint32_t));
+    const uint64_t total = kCompactHeaderBytes + uint64_t { slotCount } * kCompactSlotBytes
+        + uint64_t { orderCount } * sizeof(uint32_t) + textBytes;
+    if (total > bytes.size() || orderCount > slotCount)
+        return false;
+    const char* at = bytes.data() + kCompactHeaderBytes;
+    const char* const orderAt = at + size_t { slotCount } * kCompactSlotBytes;
+    const char* const textAt = orderAt + size_t { orderCount } * sizeof(uint32_t);
+    if (textBytes > 0 && textAt[textBytes - 1] != '\0')
+        return false;
+
+    // The order lists each path once, in bytewise order: strictly ascending ranks.
+    std::vector<uint32_t> paths(orderCount);
+    for (uint32_t i = 0; i < orderCount; ++i) {
+        const auto path = ReadRaw<uint32_t>(orderAt + size_t { i } * sizeof(uint32_t));
+        if (path >= fromCache.size()
+            || (i > 0 && rank[path] <= rank[ReadRaw<uint32_t>(orderAt + (i - 1) * sizeof(uint32_t))]))
+            return false;
+        paths[i] = fromCache[path];
+    }
+    std::vector<Slot> slots(slotCount);
+    uint64_t nextText = 0;
+    for (Slot& slot : slots) {
+        const auto path = ReadRaw<uint32_t>(at);
+        slot.indexAndType = ReadRaw<uint32_t>(at + sizeof(uint32_t));
+        const auto payload = ReadRaw<uint64_t>(at + 2 * sizeof(uint32_t));
+        at += kCompactSlotBytes;
+        if (path >= fromCache.size() || slot.Index() >= kMaxElements)
+            return false;
+        slot.path = fromCache[path];
+        switch (slot.Type()) {
+        case kTypeInt:
+            slot.value.i = static_cast<int32_t>(static_cast<uint32_t>(payload));
+            break;
+        case kTypeDouble:
+            std::memcpy(&slot.value.d, &payload, sizeof slot.value.d);
+            break;
+        case kTypeString:
+        case kTypeBytes:
+            // Texts follow one another in slot order, each with its NUL.
+            slot.value.text.offset = static_cast<uint32_t>(payload);
+            slot.value.text.size = static_cast<uint32_t>(payload >> 32);
+            if (slot.value.text.offset != nextText || nextText + slot.value.text.size >= textBytes
+                || textAt[nextText + slot.value.text.size] != '\0')
+                return false;
+            nextText += slot.value.text.size + 1;
+            break;
+        default:
+            return false;
+        }
+    }
+    if (nextText != textBytes)
+        return false;
+    // Held by path number and index: the numbers of this process order the slots, each (path, index) once, and
+    // every path of a slot is in the order and the other way round.
+    const auto before
+        = [](const Slot& a, const Slot& b) { return a.path != b.path ? a.path < b.path : a.Index() < b.Index(); };
+    std::sort(slots.begin(), slots.end(), before);
+    std::vector<uint32_t> slotPaths;
+    slotPaths.reserve(orderCount);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (i > 0 && !before(slots[i - 1], slots[i]))
+            return false;
+        if (i == 0 || slots[i].path != slots[i - 1].path)
+            slotPaths.push_back(slots[i].path);
+    }
+    std::vector<uint32_t> sortedPaths = paths;
+    std::sort(sortedPaths.begin(), sortedPaths.end());
+    if (sortedPaths != slotPaths)
+        return false;
+    m_slots = std::move(slots);
+    m_text.assign(textAt, textBytes);
+    if (!paths.empty()) {
+        if (order && *order == paths)
+            m_order = order;
+        else
+            m_order = std::make_shared<std::vector<uint32_t>>(std::move(paths));
+        order = m_order;
+    }
+    bytes.remove_prefix(static_cast<size_t>(total));
+    return true;
 }
 
 bool Ticket::operator==(const Ticket& other) const

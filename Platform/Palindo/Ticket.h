@@ -108,6 +108,17 @@ public:
     const PathOrder& SharedPathOrder() const { return m_order; }
     void UsePathOrder(const PathOrder& order);
 
+    // The compact form the store's cache keeps: the slots, the path order and the texts as they are held, each
+    // path number replaced by `toCache[number]`, since numbers are only valid in one process. False (nothing
+    // appended) for a ticket that has a pointer value, which no file holds, or a path `toCache` does not map.
+    bool AppendCompact(std::string& out, const std::vector<uint32_t>& toCache) const;
+    // Reads one ticket AppendCompact wrote from the front of `bytes` (which then starts after it), the cache's
+    // path numbers mapped through `fromCache`; `rank` gives each cache number's place in bytewise path order.
+    // `order` carries the previous ticket's path order in and this one's out, so that equal orders are shared.
+    // False, with the ticket empty, for bytes that are not a valid ticket.
+    bool ReadCompact(std::string_view& bytes, const std::vector<uint32_t>& fromCache, const std::vector<uint32_t>& rank,
+        PathOrder& order);
+
     bool operator==(const Ticket& other) const;
     bool operator!=(const Ticket& other) const { return !(*this == other); }
 

@@ -55,6 +55,12 @@ public:
         }
     }
 
+    uint32_t Count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count;
+    }
+
     uint32_t Intern(std::string_view path)
     {
         using namespace TicketPathTable;
@@ -130,6 +136,11 @@ uint32_t InternTicketPath(std::string_view path)
 uint32_t FindTicketPath(std::string_view path)
 {
     return Table().Find(path);
+}
+
+uint32_t TicketPathCount()
+{
+    return Table().Count();
 }
 
 } // namespace Palindo

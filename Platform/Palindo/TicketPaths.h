@@ -16,6 +16,8 @@ constexpr uint32_t kNoTicketPath = UINT32_MAX;
 uint32_t InternTicketPath(std::string_view path);
 // The number of `path` when it was ever interned, else kNoTicketPath. Takes no lock.
 uint32_t FindTicketPath(std::string_view path);
+// How many paths were interned so far: numbers 0 to this one less are valid.
+uint32_t TicketPathCount();
 
 namespace TicketPathTable {
 constexpr uint32_t kChunkBits = 10;

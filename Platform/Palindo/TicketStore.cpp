@@ -1,5 +1,6 @@
 #include "Platform/Palindo/TicketStore.h"
 
+#include "Platform/Palindo/TicketCache.h"
 #include "Platform/Palindo/TicketChangeLog.h"
 #include "Platform/Palindo/TicketGroupWriter.h"
 #include "Platform/system/Descriptor.h"
@@ -187,10 +188,21 @@ namespace {
 // One ticket file of the folder as read at start.
 struct FileRead {
     TicketKey key;
+    std::string name;
     std::string path;
     Ticket ticket;
     std::string error;
     bool loaded = false;
+    bool cached = false; // taken from the cache rather than parsed
+    bool identityKnown = false; // the file was the same before and after it was read
+    FileIdentity identity;
+    int64_t seenNs = 0;
+};
+
+// What each reading thread keeps from item to item.
+struct ReadingState {
+    TicketFileReader reader;
+    Ticket::PathOrder order; // the last cached ticket's path order, shared with the next when equal
 };
 
 // Runs `work` for items 0..count-1 on a few threads, each with a reader of its own. Reading has no effect on disk;
@@ -207,15 +219,15 @@ size_t ReadingThreads()
     return std::max<size_t>(1, cores > 1 ? cores - 1 : cores);
 }
 
-void ReadOnThreads(size_t count, const std::function<void(TicketFileReader&, size_t)>& read)
+void ReadOnThreads(size_t count, const std::function<void(ReadingState&, size_t)>& read)
 {
     constexpr size_t kItemsPerThread = 256;
     const size_t threads = std::min<size_t>({ ReadingThreads(), 8, (count + kItemsPerThread - 1) / kItemsPerThread });
     std::atomic<size_t> next { 0 };
     const auto work = [count, &read, &next] {
-        TicketFileReader reader;
+        ReadingState state;
         for (size_t i = next++; i < count; i = next++)
-            read(reader, i);
+            read(state, i);
     };
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < threads; ++i) {
@@ -230,10 +242,23 @@ void ReadOnThreads(size_t count, const std::function<void(TicketFileReader&, siz
         helper.join();
 }
 
-void ReadTicketFiles(std::vector<FileRead>& files)
+// A file whose identity is the one the cache holds for it takes the cached ticket; every other one is parsed.
+void ReadTicketFiles(std::vector<FileRead>& files, const TicketCacheReader* cache)
 {
-    ReadOnThreads(files.size(), [&files](TicketFileReader& reader, size_t i) {
-        files[i].loaded = reader.Load(files[i].path, files[i].ticket, files[i].error);
+    ReadOnThreads(files.size(), [&files, cache](ReadingState& state, size_t i) {
+        FileRead& file = files[i];
+        // Taken before the file is looked at: a change after this time carries a later change time.
+        file.seenNs = WallClockNs();
+        FileIdentity before;
+        const bool known = IdentityOfFile(file.path, before);
+        file.identity = before;
+        if (known && cache != nullptr && cache->Take(file.name, before, file.ticket, state.order)) {
+            file.loaded = file.cached = file.identityKnown = true;
+            return;
+        }
+        file.loaded = state.reader.Load(file.path, file.ticket, file.error);
+        FileIdentity after;
+        file.identityKnown = file.loaded && known && IdentityOfFile(file.path, after) && after == before;
     });
 }
 
@@ -248,6 +273,9 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
     m_logged.clear();
     m_pendingLogs.clear();
     std::set<TicketKey> broken;
+    m_seenFiles.clear();
+    m_cacheStale = 0;
+    m_ticketsFromCache = 0;
     if (!m_folder.empty()) {
         if (DIR* dir = ::opendir(m_folder.c_str())) {
             std::vector<std::string> names;
@@ -256,7 +284,8 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
             ::closedir(dir);
             std::vector<FileRead> files;
             for (const std::string& name : names) {
-                if (IsStaleTemporary(name) || IsChangeLogTemporary(name)) {
+                if (IsStaleTemporary(name) || IsChangeLogTemporary(name)
+                    || name == kTicketCacheName + std::string(".tmp")) {
                     // Left by a save that was cut off; the file it was meant to replace is still there.
                     ::unlink((m_folder + "/" + name).c_str());
                     continue;
@@ -266,13 +295,25 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                     continue;
                 FileRead file;
                 file.key = key;
+                file.name = name;
                 file.path = m_folder + "/" + name;
                 files.push_back(std::move(file));
             }
-            ReadTicketFiles(files);
+            TicketCacheReader cache;
+            std::string cacheError;
+            const std::string cachePath = m_folder + "/" + kTicketCacheName;
+            const bool cacheOpen = cache.Open(cachePath, cacheError);
+            if (!cacheOpen && !cacheError.empty())
+                Log("The ticket cache " + cachePath + " " + cacheError
+                    + "; it is not used and every ticket file is read");
+            ReadTicketFiles(files, cacheOpen ? &cache : nullptr);
+            size_t cached = 0;
             for (FileRead& file : files) {
                 if (file.loaded) {
                     Insert(file.key) = std::move(file.ticket);
+                    if (file.identityKnown)
+                        m_seenFiles[file.key] = SeenFile { file.identity, file.seenNs };
+                    cached += file.cached ? 1 : 0;
                     continue;
                 }
                 if (file.error.empty())
@@ -283,6 +324,9 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                     + ", the ticket starts from its factory values");
                 broken.insert(file.key);
             }
+            // Parsed files, and entries of files that are gone, are reason to write the cache again.
+            m_cacheStale = (files.size() - cached) + (cache.EntryCount() - cached) + (cacheError.empty() ? 0 : 1);
+            m_ticketsFromCache = cached;
             ApplyChangeLogs(names);
         }
     }
@@ -333,10 +377,10 @@ void TicketStore::ApplyChangeLogs(const std::vector<std::string>& names)
         for (size_t t = 0; t < log.content.changed.size(); ++t)
             records.emplace_back(l, t);
     }
-    ReadOnThreads(records.size(), [&logs, &records](TicketFileReader& reader, size_t i) {
+    ReadOnThreads(records.size(), [&logs, &records](ReadingState& state, size_t i) {
         ChangeLogRead& log = logs[records[i].first];
         const std::string& bytes = log.content.changed[records[i].second].second;
-        reader.Parse(bytes.data(), bytes.size(), log.tickets[records[i].second], log.errors[records[i].second]);
+        state.reader.Parse(bytes.data(), bytes.size(), log.tickets[records[i].second], log.errors[records[i].second]);
     });
     for (size_t l = 0; l < logs.size(); ++l)
         ApplyChangeLog(numbers[l], logs[l]);
@@ -874,11 +918,18 @@ bool TicketStore::FlushPass(FlushWrites writes)
         if (firstError.empty())
             firstError = result.firstError;
         failed.insert(failed.end(), result.failed.begin(), result.failed.end());
+        const std::set<TicketKey> notWritten(result.failed.begin(), result.failed.end());
+        for (const auto& [key, bytes] : group) {
+            if (notWritten.count(key) == 0)
+                RecordWrittenFile(key);
+        }
     }
     const bool removeNow = writes != FlushWrites::None || !logged;
     const std::vector<TicketKey> none;
     for (const TicketKey& key : removeNow ? toRemove : none) {
         const std::string path = m_folder + "/" + TicketFileName(key);
+        m_seenFiles.erase(key);
+        ++m_cacheStale;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             if (firstError.empty())
                 firstError = "cannot remove " + path + ": " + std::strerror(errno);
@@ -913,6 +964,83 @@ bool TicketStore::FlushPass(FlushWrites writes)
     if (ok && folderLost)
         Log("The tickets folder " + m_folder + " was missing; it was made again and every ticket written");
     return ok;
+}
+
+void TicketStore::RecordWrittenFile(const TicketKey& key)
+{
+    ++m_cacheStale;
+    SeenFile seen;
+    seen.seenNs = WallClockNs();
+    if (IdentityOfFile(m_folder + "/" + TicketFileName(key), seen.identity))
+        m_seenFiles[key] = seen;
+    else
+        m_seenFiles.erase(key);
+}
+
+bool TicketStore::WriteCache(bool now)
+{
+    std::lock_guard<std::mutex> flushLock(m_flushMutex);
+    if (m_folder.empty() || m_cacheStale == 0)
+        return true;
+    {
+        // A few files out of date cost the next start a few parses, far less than writing the whole cache again.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_cacheStale < kCacheStaleFiles && m_cacheStale * 16 < m_tickets.size())
+            return true;
+    }
+    // While jobs run, files are written every few passes: the cache follows them now and then, not each time.
+    if (!now && m_cacheWrittenNs != 0 && WallClockNs() - m_cacheWrittenNs < kCacheWriteIntervalMs * 1000000)
+        return false;
+    if (HasUnwrittenFiles())
+        return false; // the flush that follows writes files again: one write after it
+    // An identity seen within a clock tick of the file's change could also belong to a later change; it is
+    // trusted once the file, looked at again later, is still the same.
+    for (auto it = m_seenFiles.begin(); it != m_seenFiles.end();) {
+        if (IsSettledIdentity(it->second.identity, it->second.seenNs)) {
+            ++it;
+            continue;
+        }
+        const int64_t seenNs = WallClockNs();
+        FileIdentity current;
+        if (!IdentityOfFile(m_folder + "/" + TicketFileName(it->first), current) || current != it->second.identity) {
+            it = m_seenFiles.erase(it); // changed behind the store: the next start parses it
+            continue;
+        }
+        if (!IsSettledIdentity(current, seenNs))
+            return false;
+        it->second.seenNs = seenNs;
+        ++it;
+    }
+    TicketCacheWriter writer(m_folder + "/" + kTicketCacheName);
+    std::vector<const std::pair<const TicketKey, SeenFile>*> entries;
+    entries.reserve(m_seenFiles.size());
+    for (const auto& entry : m_seenFiles)
+        entries.push_back(&entry);
+    // Copied a group at a time, so that readers and writers of tickets wait for one group at most. A ticket
+    // changed meanwhile is left out: its file is not written yet (no flush runs while this one holds its lock).
+    for (size_t first = 0; first < entries.size(); first += kFlushGroupSize) {
+        const size_t last = std::min(entries.size(), first + kFlushGroupSize);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t i = first; i < last; ++i) {
+                const TicketKey& key = entries[i]->first;
+                const Ticket* ticket = Find(key);
+                if (ticket != nullptr && m_dirty.count(key) == 0 && m_deleted.count(key) == 0)
+                    writer.Add(TicketFileName(key), entries[i]->second.identity, *ticket);
+            }
+        }
+        writer.WritePending();
+    }
+    std::string error;
+    if (!writer.Finish(error)) {
+        Log("The ticket cache could not be written (" + error + "); the next start reads every ticket file");
+        m_cacheStale = 0; // tried again after the next changes, not at every pass
+        m_cacheWrittenNs = WallClockNs();
+        return false;
+    }
+    m_cacheStale = 0;
+    m_cacheWrittenNs = WallClockNs();
+    return true;
 }
 
 void TicketStore::RemoveChangeLogs()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Palindo/Ticket.h"
+#include "Platform/Palindo/TicketCache.h"
 #include "Platform/Palindo/TicketPaths.h"
 #include "core/FlatIdMap.h"
 
@@ -163,6 +164,18 @@ public:
     bool HasUnwrittenFiles() const;
     // True while change logs wait for the ticket files to be brought up to date.
     bool HasChangeLogs();
+    // Brings the cache of parsed tickets (TicketCache.h) up to date when ticket files were parsed or written since
+    // it was last written: for the flusher, between its passes, and for the end of a run. It waits (returns false
+    // without writing, to be called again) while changed tickets wait for their files, so that a flush of many
+    // files costs one write, and while a file changed too lately for its identity to be trusted. Tickets that are
+    // changed and not yet written have no entry. Written at most once in kCacheWriteIntervalMs, unless `now`, and
+    // only once kCacheStaleFiles files (or a sixteenth of the tickets) are out of date in it. True when nothing
+    // waits to be written.
+    bool WriteCache(bool now = false);
+    static constexpr int64_t kCacheWriteIntervalMs = 10000;
+    static constexpr size_t kCacheStaleFiles = 256;
+    // How many tickets the last Load took from the cache rather than parsing their files.
+    size_t TicketsFromCache() const { return m_ticketsFromCache.load(); }
     const std::string& TicketsFolder() const { return m_folder; }
 
 private:
@@ -204,6 +217,17 @@ private:
     // Tickets whose present content is in a pending change log (under m_mutex). They stay in m_dirty until their
     // files are written, but a flush need not log them again.
     std::set<TicketKey> m_logged;
+    // The identity each ticket's file had when the ticket was read from it or written to it, and the time it was
+    // seen (under m_flushMutex). Only a ticket that is not changed since holds what its file holds.
+    struct SeenFile {
+        FileIdentity identity;
+        int64_t seenNs = 0;
+    };
+    std::map<TicketKey, SeenFile> m_seenFiles;
+    size_t m_cacheStale = 0; // files parsed, written or removed since the cache was written (under m_flushMutex)
+    int64_t m_cacheWrittenNs = 0; // when the cache was last written (under m_flushMutex)
+    std::atomic<size_t> m_ticketsFromCache { 0 };
+    void RecordWrittenFile(const TicketKey& key);
     std::vector<unsigned> m_pendingLogs; // numbers of the change logs on disk, under m_flushMutex
     unsigned m_nextLogNumber = 1; // under m_flushMutex
     std::atomic<bool> m_flushFailing { false };
