@@ -4,6 +4,7 @@
 // job and comes back; only the user's choice of a print quality takes the media type's temperatures over.
 #include "MainFrameFixture.h"
 #include "ScreenGrab.h"
+#include "TicketFiles.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
 #include "dialogs/DialogHelpers.h"
@@ -39,20 +40,6 @@ constexpr int kPrinterInfoKind = 5;
 constexpr int kPrintPage = 3;
 constexpr int kMediaTypeKind = 10;
 const char kHeaterPath[] = "Output/Prn/Specific/Heaters/Celsius";
-
-// Every file under the folder, by its path relative to it, with its bytes.
-std::map<std::string, std::string> ReadTree(const wxString& folder)
-{
-    std::map<std::string, std::string> files;
-    const std::filesystem::path root(folder.utf8_string());
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file())
-            files[std::filesystem::relative(it->path(), root).string()] = qeltest::ReadFileBytes(it->path().string());
-    }
-    return files;
-}
 
 // The first line where two texts differ, with its neighbourhood, for a readable failure.
 std::string FirstDifference(const std::string& before, const std::string& after)
@@ -108,7 +95,7 @@ protected:
         // include it, so a bounded wait past the step.
         PumpFor(300ms);
         EXPECT_EQ(m_frame->GetServerCommands()->FlushTickets(), 0);
-        return ReadTree(m_root.File("QEL/QEL Palindo/Server/Tickets"));
+        return qeltest::TicketFilesUnder(m_root.File("QEL/QEL Palindo/Server/Tickets").utf8_string());
     }
 
     // Chooses the job and waits until the print page shows it.

@@ -16,19 +16,32 @@
 
 namespace qeltest {
 
+// The stand-in's cache of its parsed tickets lives among the ticket files but is none: it is rewritten whenever
+// the server sees fit, so the takes leave it (and its temporary file) out.
+inline bool IsTicketCacheFile(const std::string& name)
+{
+    return name.rfind("TicketCache.bin", 0) == 0;
+}
+
+// Every file under `root` but the ticket cache, by its path relative to `root`, with its bytes.
+inline std::map<std::string, std::string> TicketFilesUnder(const std::filesystem::path& root)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::string name = std::filesystem::relative(it->path(), root).string();
+        if (it->is_regular_file() && !IsTicketCacheFile(name))
+            files[name] = ReadFileBytes(it->path().string());
+    }
+    return files;
+}
+
 // Every ticket file of the stand-in, by name, with its bytes, once the server wrote everything it holds.
 inline std::map<std::string, std::string> FlushedTicketFiles(ServerCommands& commands)
 {
     EXPECT_EQ(commands.FlushTickets(), 0);
-    std::map<std::string, std::string> files;
-    const std::filesystem::path root(GetTicketsFolder().utf8_string());
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file())
-            files[std::filesystem::relative(it->path(), root).string()] = ReadFileBytes(it->path().string());
-    }
-    return files;
+    return TicketFilesUnder(std::filesystem::path(GetTicketsFolder().utf8_string()));
 }
 
 // The ticket files that differ between two takes, by name (a file missing from either take counts).
