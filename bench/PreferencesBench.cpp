@@ -53,6 +53,8 @@
 namespace {
 
 constexpr int kJob = 3;
+constexpr int kWorkflowKind = 2;
+constexpr int kPrinterKind = 7;
 constexpr int kProductType = 101;
 
 // Everything queued is handled and the idle handlers ran: the window is what the operator sees.
@@ -97,6 +99,11 @@ struct Session {
         settings->LoadDefault();
         job = manager->CreateTicket(kJob);
         manager->SetTicketInt(kJob, job, "Job/Identification/WorkflowID", 1);
+        // A job imported into the workflow carries the workflow's printer, as the jobs the program lists: the
+        // print page's Special tab shows that printer's options (without one it shows a single line).
+        const int printer = manager->GetTicketInt(kWorkflowKind, 1, "Workflow/ConnectedPrinter/ID", 0);
+        manager->SetTicketInt(kJob, job, "Output/Prn/Printer/Model",
+            manager->GetTicketInt(kPrinterKind, printer, "Output/Prn/Printer/Model", 0));
         frame = new wxFrame(nullptr, wxID_ANY, "Job view", wxDefaultPosition, wxSize(620, 1100));
         // The main window's theme: its engine, the windows it leaves alone, the start theme.
         mainFrame.HostThemeEngine(themeEngine);
