@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
+#include "core/WindowTree.h"
 #include "properties/PageDialogs.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/print/CBonjour.h"
@@ -906,4 +907,31 @@ TEST_F(PrintPagesTest, SpecialRowsAreLaidOutAfterEveryChangeOfTheOffer)
     EXPECT_TRUE(shows(SpecialPageId::OutputTray));
     EXPECT_TRUE(shows(SpecialPageId::AutoCorrection));
     expectLaidOut("with more options");
+}
+
+// The main window gives its font to the page before the Special tab is built; the tab is built without taking it
+// over window by window and gets it once afterwards. Its windows show the font as if they had taken it over (the
+// bold headings a bold copy), its text field holds the font as its own, and its values are shown and
+// saved.
+TEST_F(PrintPagesTest, SpecialTabBuiltLaterShowsThePagesFont)
+{
+    Open(0, 1);
+    const wxFont font = m_frame->GetFont();
+    SetFontRecursive(m_panel, font);
+    ASSERT_FALSE(m_panel->IsTabBuilt(m_notebook->GetPage(kSpecial)));
+    wxWindow* page = Page(kSpecial);
+    for (wxWindow* child : page->GetChildren()) {
+        const wxFont shown = child->GetFont();
+        const wxFont wanted = shown.GetWeight() == wxFONTWEIGHT_BOLD ? font.Bold() : font;
+        EXPECT_EQ(shown.GetNativeFontInfoDesc(), wanted.GetNativeFontInfoDesc()) << "window " << child->GetId();
+    }
+    // The text field holds the font as its own, as one that took it over: it measures itself taller so.
+    EXPECT_TRUE(GivenFontOf(*page->FindWindow(SpecialPageId::DensityText)).IsOk());
+
+    auto* suction = Control<wxChoice>(kSpecial, SpecialPageId::PaperSuction);
+    ASSERT_NE(suction, nullptr);
+    EXPECT_EQ(suction->GetCount(), 3u);
+    Choose(kSpecial, SpecialPageId::PaperSuction, 2);
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Spec/VacuumPower", -1), 3);
 }
