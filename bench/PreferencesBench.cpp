@@ -12,6 +12,8 @@
 //    panel built by the shared builders in its scrolled host, a job loaded into it, shown, until idle;
 //  - ShowJobTab/<n>: the first show of one tab built when first chosen (the print page's Special tab, the layout
 //    page's Footer tab): the job page built, loaded and shown outside the timing, then the tab chosen, until idle;
+//    as in the main window, the job page and a tab built later take the main window's theme and font;
+//  - ShowPreferencesSpecialTab: the same for the preferences' Printer page and its Special tab;
 //  - OpenPreferencesEveryPageBuilt: the same opening with every page built at once, as the dialog did before its
 //    pages were built when first shown (the reference the lazy opening is compared with);
 //  - EmptyDialogFloor: the floor, a dialog of the preferences' size with a list book of five empty pages, shown
@@ -32,6 +34,7 @@
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/print/clPropertySpecial.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -50,6 +53,8 @@
 namespace {
 
 constexpr int kJob = 3;
+constexpr int kWorkflowKind = 2;
+constexpr int kPrinterKind = 7;
 constexpr int kProductType = 101;
 
 // Everything queued is handled and the idle handlers ran: the window is what the operator sees.
@@ -94,6 +99,11 @@ struct Session {
         settings->LoadDefault();
         job = manager->CreateTicket(kJob);
         manager->SetTicketInt(kJob, job, "Job/Identification/WorkflowID", 1);
+        // A job imported into the workflow carries the workflow's printer, as the jobs the program lists: the
+        // print page's Special tab shows that printer's options (without one it shows a single line).
+        const int printer = manager->GetTicketInt(kWorkflowKind, 1, "Workflow/ConnectedPrinter/ID", 0);
+        manager->SetTicketInt(kJob, job, "Output/Prn/Printer/Model",
+            manager->GetTicketInt(kPrinterKind, printer, "Output/Prn/Printer/Model", 0));
         frame = new wxFrame(nullptr, wxID_ANY, "Job view", wxDefaultPosition, wxSize(620, 1100));
         // The main window's theme: its engine, the windows it leaves alone, the start theme.
         mainFrame.HostThemeEngine(themeEngine);
@@ -242,10 +252,19 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
     return panel;
 }
 
+// What the main window adds to a job page or tab built later: its theme and its font over the new windows.
+void FinishAsMainWindow(wxWindow* window)
+{
+    g_session->mainFrame.ApplyThemeToWindow(window, kThemeRoleMainWindow, false);
+    SetFontRecursive(window, g_session->frame->GetFont());
+}
+
 // Builds job page `page` in `host`, loads the job into it and shows it as the job view does, until idle.
 PropertiesPanel* ShowJobPageIn(wxScrolledWindow* host, int page)
 {
     PropertiesPanel* panel = BuildJobPage(host, page, g_session->manager.get());
+    FinishAsMainWindow(host);
+    panel->SetTabBuiltHandler(&FinishAsMainWindow);
     panel->Load(g_session->job);
     host->SetScrollRate(0, 20);
     host->Show();
@@ -300,12 +319,46 @@ void ShowJobTab(benchmark::State& state)
             UntilIdle();
         }
         state.PauseTiming();
-        const bool shown = waiting && tab->IsShownOnScreen() && !tab->GetChildren().empty();
+        // The Special tab of a printer without options would show one line: the configured printer offers them.
+        wxWindow* none = late.page == 2 && waiting ? tab->FindWindow(SpecialPageId::NoOptions) : nullptr;
+        const bool shown = waiting && tab->IsShownOnScreen() && !tab->GetChildren().empty()
+            && (none == nullptr || !none->IsShown());
         host->Destroy();
         UntilIdle();
         state.ResumeTiming();
         if (!shown) {
             state.SkipWithError("the tab was not built and shown on its first choice: nothing was measured");
+            return;
+        }
+    }
+}
+
+// The printer page's Special tab of the preferences: the dialog opened and the Printer page shown outside the
+// timing, then the tab chosen, until idle. The configured printer offers options, so the tab shows its rows.
+void ShowPreferencesSpecialTab(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        PreferencesDialog* dialog = g_session->OpenDialog();
+        dialog->GetListBook()->SetSelection(PreferencesDialog::kPagePrinter);
+        UntilIdle();
+        PropertiesPanel* panel = dialog->GetPrintPanel();
+        auto* book = panel != nullptr ? dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId)) : nullptr;
+        wxWindow* tab = book != nullptr && kPrintSpecialTab < book->GetPageCount() ? book->GetPage(kPrintSpecialTab)
+                                                                                   : nullptr;
+        const bool waiting = tab != nullptr && tab->GetChildren().empty();
+        state.ResumeTiming();
+        if (waiting) {
+            book->SetSelection(kPrintSpecialTab);
+            UntilIdle();
+        }
+        state.PauseTiming();
+        wxWindow* none = waiting ? tab->FindWindow(SpecialPageId::NoOptions) : nullptr;
+        const bool shown = waiting && tab->IsShownOnScreen() && none != nullptr && !none->IsShown();
+        CloseDialog(dialog);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the tab was not built and shown with the printer's options: nothing was measured");
             return;
         }
     }
@@ -374,6 +427,7 @@ BENCHMARK(ShowJobTab)
     ->Iterations(3)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(ShowPreferencesSpecialTab)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

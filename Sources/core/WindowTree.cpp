@@ -115,6 +115,11 @@ void SetFontOverTree(wxWindow* window, const wxFont& font, ToolkitFontCache& too
 
 } // namespace
 
+wxFont GivenFontOf(const wxWindow& window)
+{
+    return GivenFont::Of(window);
+}
+
 void SetFontRecursive(wxWindow* window, const wxFont& font)
 {
     if (!window || !font.IsOk())

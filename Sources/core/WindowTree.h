@@ -11,6 +11,10 @@ class wxWindow;
 // keeps a bold copy.
 void SetFontRecursive(wxWindow* window, const wxFont& font);
 
+// The font a window was given (set on it or taken over from its parent), which the windows made in it later
+// take over one by one; invalid when it shows the toolkit's default font. Asks nothing of the toolkit.
+wxFont GivenFontOf(const wxWindow& window);
+
 // The sizer below (or equal to) sizer that directly holds child; null when none or an argument is null.
 wxSizer* FindParentSizer(wxSizer* sizer, wxSizer* child);
 

@@ -13,6 +13,7 @@
 
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <vector>
@@ -32,6 +33,22 @@ bool InRange(int id, int first, int last)
 bool IsLateTab(int key)
 {
     return key == kPrintPortTab || key == kPrintSpecialTab;
+}
+
+void GiveTextFieldsTheFont(wxWindow* window, const wxFont& font)
+{
+    for (wxWindow* child : window->GetChildren())
+        GiveTextFieldsTheFont(child, font);
+    if (auto* field = dynamic_cast<wxTextCtrl*>(window); field != nullptr && !GivenFontOf(*field).IsOk())
+        field->SetFont(font);
+}
+
+// What the windows of a tab built without their parent's font would have taken over: the font where they do not
+// show it already, and text fields, which measure themselves taller with a font of their own, the font always.
+void GiveBuiltTabItsFont(wxWindow* tab, const wxFont& font)
+{
+    SetFontRecursive(tab, font);
+    GiveTextFieldsTheFont(tab, font);
 }
 
 } // namespace
@@ -207,7 +224,15 @@ void PropertiesPrint::BuildLateTab(int key, wxWindow* tab)
 {
     // The special page shows the media set's print quality and the media size's roll state: those tabs are
     // built with the panel, so nothing is built before it.
+    // Windows made in the special tab take over its font one by one, each a new style and a new measurement for
+    // the toolkit, even where it is the font they show anyway. Given over the built tab at once, only the windows
+    // that do not show it already take it.
+    const wxFont font = key == kPrintSpecialTab ? GivenFontOf(*tab) : wxFont();
+    if (font.IsOk())
+        tab->SetFont(wxNullFont);
     BuildPrintTab(tab, key);
+    if (font.IsOk())
+        GiveBuiltTabItsFont(tab, font);
     AttachTab(key, tab);
 }
 

@@ -110,18 +110,22 @@ bool HasItemText(wxWindow* page, int id, const wxString& text)
     return false;
 }
 
-void ShowControlRow(wxWindow* page, int id, bool show)
+bool ShowControlRowItems(wxWindow* page, int id, bool show)
 {
     if (page == nullptr)
-        return;
+        return false;
     wxWindow* control = page->FindWindow(id);
-    if (control == nullptr || control->GetContainingSizer() == nullptr)
+    if (control == nullptr || control->GetContainingSizer() == nullptr || control->IsShown() == show)
+        return false;
+    control->GetContainingSizer()->ShowItems(show);
+    return true;
+}
+
+void ShowControlRow(wxWindow* page, int id, bool show)
+{
+    if (!ShowControlRowItems(page, id, show))
         return;
-    wxSizer* sizer = control->GetContainingSizer();
-    if (control->IsShown() == show)
-        return;
-    sizer->ShowItems(show);
-    sizer->Layout();
+    page->FindWindow(id)->GetContainingSizer()->Layout();
     if (page->GetSizer() != nullptr)
         page->GetSizer()->Layout();
     RelayoutScrolledPage(page);

@@ -36,6 +36,10 @@ bool HasItemText(wxWindow* page, int id, const wxString& text);
 // nothing without page, control or sizer, and nothing when the control already has the requested state.
 void ShowControlRow(wxWindow* page, int id, bool show);
 
+// ShowControlRow without the layout, for a caller that shows or hides many rows and lays the page out once
+// afterwards. True when the row changed.
+bool ShowControlRowItems(wxWindow* page, int id, bool show);
+
 // The millimetres to store for a length shown in the unit with the decimals the control shows: the stored
 // value itself while the shown value is the stored one as the control shows it (a unit round trip would move
 // it: 420 mm through centimetres comes back as 420.00000000000006), else the shown value converted.

@@ -559,42 +559,43 @@ void clPropertySpecial::UpdateControlStates()
             return s->offered;
         return false;
     };
-    ShowControlRow(m_pPage, Id::CuttingModeLabel, offered(Id::CuttingMode));
-    ShowControlRow(m_pPage, Id::CuttingMethodLabel, offered(Id::CuttingMethod));
-    ShowControlRow(m_pPage, Id::VerticalLine, offered(Id::VerticalLine));
-    ShowControlRow(m_pPage, Id::AutoCorrectionHeading, offered(Id::AutoCorrection));
-    ShowControlRow(m_pPage, Id::DryEndOfPlotHeading, offered(Id::DryEndOfPlot));
-    ShowControlRow(m_pPage, Id::SpeedHeading, offered(Id::Speed));
-    ShowControlRow(m_pPage, Id::Quality, m_bQualityOffered);
-    ShowControlRow(m_pPage, Id::Resolution, m_bResolutionOffered);
-    ShowControlRow(m_pPage, Id::PaperSuction, offered(Id::PaperSuction));
-    ShowControlRow(m_pPage, Id::OutputMethod, m_bOutputMethodOffered);
-    ShowControlRow(m_pPage, Id::DuplexMode, offered(Id::DuplexMode));
-    ShowControlRow(m_pPage, Id::DuplexHorizontal, offered(Id::DuplexHorizontal) && offered(Id::DuplexVertical));
-    ShowControlRow(m_pPage, Id::DryingHeading, offered(Id::DryTime) || offered(Id::Dryer));
-    ShowControlRow(m_pPage, Id::DryTimeLabel, offered(Id::DryTime));
-    ShowControlRow(m_pPage, Id::DryerLabel, offered(Id::Dryer));
-    ShowControlRow(m_pPage, Id::OutputTray, offered(Id::OutputTray));
-    ShowControlRow(m_pPage, Id::ExtraPasses, offered(Id::ExtraPasses));
-    ShowControlRow(m_pPage, Id::HeaterByPanel, m_bHeatersOffered);
+    // The rows are shown or hidden first and the page laid out once after all of them.
+    ShowControlRowItems(m_pPage, Id::CuttingModeLabel, offered(Id::CuttingMode));
+    ShowControlRowItems(m_pPage, Id::CuttingMethodLabel, offered(Id::CuttingMethod));
+    ShowControlRowItems(m_pPage, Id::VerticalLine, offered(Id::VerticalLine));
+    ShowControlRowItems(m_pPage, Id::AutoCorrectionHeading, offered(Id::AutoCorrection));
+    ShowControlRowItems(m_pPage, Id::DryEndOfPlotHeading, offered(Id::DryEndOfPlot));
+    ShowControlRowItems(m_pPage, Id::SpeedHeading, offered(Id::Speed));
+    ShowControlRowItems(m_pPage, Id::Quality, m_bQualityOffered);
+    ShowControlRowItems(m_pPage, Id::Resolution, m_bResolutionOffered);
+    ShowControlRowItems(m_pPage, Id::PaperSuction, offered(Id::PaperSuction));
+    ShowControlRowItems(m_pPage, Id::OutputMethod, m_bOutputMethodOffered);
+    ShowControlRowItems(m_pPage, Id::DuplexMode, offered(Id::DuplexMode));
+    ShowControlRowItems(m_pPage, Id::DuplexHorizontal, offered(Id::DuplexHorizontal) && offered(Id::DuplexVertical));
+    ShowControlRowItems(m_pPage, Id::DryingHeading, offered(Id::DryTime) || offered(Id::Dryer));
+    ShowControlRowItems(m_pPage, Id::DryTimeLabel, offered(Id::DryTime));
+    ShowControlRowItems(m_pPage, Id::DryerLabel, offered(Id::Dryer));
+    ShowControlRowItems(m_pPage, Id::OutputTray, offered(Id::OutputTray));
+    ShowControlRowItems(m_pPage, Id::ExtraPasses, offered(Id::ExtraPasses));
+    ShowControlRowItems(m_pPage, Id::HeaterByPanel, m_bHeatersOffered);
     for (int row = 0; row < 5 && m_bHeatersOffered; ++row)
-        ShowControlRow(m_pPage, Id::HeaterBox(row), m_heaterRowPresent[row]);
-    ShowControlRow(m_pPage, Id::CalibrationValue, offered(Id::CalibrationValue));
-    ShowControlRow(m_pPage, Id::GlossyEnhancer, offered(Id::GlossyEnhancer));
-    ShowControlRow(m_pPage, Id::ControlStripWhite, offered(Id::ControlStripWhite) && white);
-    ShowControlRow(m_pPage, Id::WhiteCoverage, offered(Id::WhiteCoverage) && white);
-    ShowControlRow(m_pPage, Id::WhiteMode, offered(Id::WhiteMode) && white);
-    ShowControlRow(m_pPage, Id::WhiteOrder, offered(Id::WhiteOrder) && white);
-    ShowControlRow(m_pPage, Id::WhiteHeading,
+        ShowControlRowItems(m_pPage, Id::HeaterBox(row), m_heaterRowPresent[row]);
+    ShowControlRowItems(m_pPage, Id::CalibrationValue, offered(Id::CalibrationValue));
+    ShowControlRowItems(m_pPage, Id::GlossyEnhancer, offered(Id::GlossyEnhancer));
+    ShowControlRowItems(m_pPage, Id::ControlStripWhite, offered(Id::ControlStripWhite) && white);
+    ShowControlRowItems(m_pPage, Id::WhiteCoverage, offered(Id::WhiteCoverage) && white);
+    ShowControlRowItems(m_pPage, Id::WhiteMode, offered(Id::WhiteMode) && white);
+    ShowControlRowItems(m_pPage, Id::WhiteOrder, offered(Id::WhiteOrder) && white);
+    ShowControlRowItems(m_pPage, Id::WhiteHeading,
         (offered(Id::WhiteCoverage) || offered(Id::WhiteMode) || offered(Id::WhiteOrder)) && white);
-    ShowControlRow(m_pPage, Id::Opacity, offered(Id::Opacity) && white);
-    ShowControlRow(m_pPage, Id::TintLabel, offered(Id::TintCyan) && white);
-    ShowControlRow(m_pPage, Id::CuttingHeading,
+    ShowControlRowItems(m_pPage, Id::Opacity, offered(Id::Opacity) && white);
+    ShowControlRowItems(m_pPage, Id::TintLabel, offered(Id::TintCyan) && white);
+    ShowControlRowItems(m_pPage, Id::CuttingHeading,
         offered(Id::CuttingMode) || offered(Id::CuttingMethod) || offered(Id::VerticalLine));
-    ShowControlRow(m_pPage, Id::PrintModeHeading, m_bQualityOffered || m_bResolutionOffered);
-    ShowControlRow(m_pPage, Id::ResetButton, m_bQualityOffered || m_bResolutionOffered);
-    ShowControlRow(m_pPage, Id::DensityHeading, offered(Id::DensitySlider));
-    ShowControlRow(m_pPage, Id::NoOptions, !OffersAnyOption());
+    ShowControlRowItems(m_pPage, Id::PrintModeHeading, m_bQualityOffered || m_bResolutionOffered);
+    ShowControlRowItems(m_pPage, Id::ResetButton, m_bQualityOffered || m_bResolutionOffered);
+    ShowControlRowItems(m_pPage, Id::DensityHeading, offered(Id::DensitySlider));
+    ShowControlRowItems(m_pPage, Id::NoOptions, !OffersAnyOption());
     if (m_pPage != nullptr && m_pPage->GetSizer() != nullptr)
         m_pPage->GetSizer()->Layout();
     RelayoutScrolledPage(m_pPage);

@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
+#include "core/WindowTree.h"
 #include "properties/PageDialogs.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/print/CBonjour.h"
@@ -860,4 +861,77 @@ TEST_F(PrintPagesTest, RefusedIccProfilesAreToldInBoxesWithTheirOwnTitles)
         EXPECT_EQ(m_boxes[0].title, c.title);
         EXPECT_NE(m_boxes[0].title, "QEL Palindo");
     }
+}
+
+// The Special tab shows and hides its rows as the printer's options say and lays itself out once after all of
+// them: when a change returns (before any idle time) no two shown windows overlap.
+TEST_F(PrintPagesTest, SpecialRowsAreLaidOutAfterEveryChangeOfTheOffer)
+{
+    Open(0, 1);
+    wxWindow* page = Page(kSpecial);
+    auto expectLaidOut = [page](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<wxRect> shown;
+        for (wxWindow* child : page->GetChildren()) {
+            if (child->IsShown() && child->GetSize().x > 0 && child->GetSize().y > 0)
+                shown.push_back(child->GetRect());
+        }
+        ASSERT_FALSE(shown.empty());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].Intersects(shown[j])) << "windows " << i << " and " << j;
+        }
+    };
+    auto shows = [page](int id) { return page->FindWindow(id)->IsShown(); };
+    ASSERT_TRUE(shows(SpecialPageId::Resolution));
+    expectLaidOut("with the printer's options");
+
+    // Nothing offered: one line instead of the rows.
+    m_panel->GetSpecialPage()->RestoreDefaults();
+    EXPECT_TRUE(shows(SpecialPageId::NoOptions));
+    EXPECT_FALSE(shows(SpecialPageId::Resolution));
+    EXPECT_FALSE(shows(SpecialPageId::PaperSuction));
+    expectLaidOut("without options");
+
+    // Loaded again: the rows are back in their places.
+    m_panel->Load(1);
+    EXPECT_FALSE(shows(SpecialPageId::NoOptions));
+    EXPECT_TRUE(shows(SpecialPageId::Resolution));
+    EXPECT_TRUE(shows(SpecialPageId::PaperSuction));
+    expectLaidOut("loaded again");
+
+    // The printer offers rows it did not offer when the tab was first laid out: they take their places between
+    // the others, which move down for them.
+    OfferOptions(*m_manager, 1, { { "Output Tray", 1 }, { "Autocorrection", 1 } });
+    m_panel->Load(1);
+    EXPECT_TRUE(shows(SpecialPageId::OutputTray));
+    EXPECT_TRUE(shows(SpecialPageId::AutoCorrection));
+    expectLaidOut("with more options");
+}
+
+// The main window gives its font to the page before the Special tab is built; the tab is built without taking it
+// over window by window and gets it once afterwards. Its windows show the font as if they had taken it over (the
+// bold headings a bold copy), its text field holds the font as its own, and its values are shown and
+// saved.
+TEST_F(PrintPagesTest, SpecialTabBuiltLaterShowsThePagesFont)
+{
+    Open(0, 1);
+    const wxFont font = m_frame->GetFont();
+    SetFontRecursive(m_panel, font);
+    ASSERT_FALSE(m_panel->IsTabBuilt(m_notebook->GetPage(kSpecial)));
+    wxWindow* page = Page(kSpecial);
+    for (wxWindow* child : page->GetChildren()) {
+        const wxFont shown = child->GetFont();
+        const wxFont wanted = shown.GetWeight() == wxFONTWEIGHT_BOLD ? font.Bold() : font;
+        EXPECT_EQ(shown.GetNativeFontInfoDesc(), wanted.GetNativeFontInfoDesc()) << "window " << child->GetId();
+    }
+    // The text field holds the font as its own, as one that took it over: it measures itself taller so.
+    EXPECT_TRUE(GivenFontOf(*page->FindWindow(SpecialPageId::DensityText)).IsOk());
+
+    auto* suction = Control<wxChoice>(kSpecial, SpecialPageId::PaperSuction);
+    ASSERT_NE(suction, nullptr);
+    EXPECT_EQ(suction->GetCount(), 3u);
+    Choose(kSpecial, SpecialPageId::PaperSuction, 2);
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Spec/VacuumPower", -1), 3);
 }
