@@ -103,6 +103,11 @@ bool ReadIdentity(Cursor& cursor, FileIdentity& identity)
 
 } // namespace
 
+bool IsTicketCacheTemporary(const std::string& name)
+{
+    return name == std::string(kTicketCacheName) + kTemporarySuffix;
+}
+
 bool IdentityOfFile(const std::string& path, FileIdentity& identity)
 {
     struct stat info { };

@@ -17,6 +17,8 @@ namespace Palindo {
 
 // The cache's file name in the tickets folder; neither a ticket file's nor a change log's name.
 extern const char* const kTicketCacheName;
+// The name of the temporary file a cache write leaves behind when it is cut off.
+bool IsTicketCacheTemporary(const std::string& name);
 
 // What tells one state of a file from another: a change of contents changes the change time (ctime), which no
 // program can set back, and a file put in place by a rename has another inode.

@@ -285,7 +285,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
             std::vector<FileRead> files;
             for (const std::string& name : names) {
                 if (IsStaleTemporary(name) || IsChangeLogTemporary(name)
-                    || name == kTicketCacheName + std::string(".tmp")) {
+                    || IsTicketCacheTemporary(name)) {
                     // Left by a save that was cut off; the file it was meant to replace is still there.
                     ::unlink((m_folder + "/" + name).c_str());
                     continue;
