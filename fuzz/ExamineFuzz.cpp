@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,46 @@ const std::string& Scratch()
     return folder;
 }
 
+// An 8x8 grey BMP: the first picture read through the ImageMagick fallback starts ImageMagick, which takes
+// seconds on a busy machine.
+void StartLoaders()
+{
+    std::vector<uint8_t> bmp(14 + 40 + 4 * 256 + 8 * 8, 0);
+    auto put32 = [&bmp](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<uint32_t>(bmp.size()));
+    put32(10, 14 + 40 + 4 * 256);
+    put32(14, 40);
+    put32(18, 8);
+    put32(22, 8);
+    bmp[26] = 1;
+    bmp[28] = 8;
+    for (uint32_t i = 0; i < 256; ++i)
+        put32(54 + 4 * i, i * 0x010101u);
+    const std::string path = Scratch() + "/start.bmp";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return;
+    std::fwrite(bmp.data(), 1, bmp.size(), file);
+    std::fclose(file);
+    const Palindo::RenderSource source(path, Scratch());
+    Palindo::ExamineInThisProcess(source);
+    std::string error;
+    Palindo::RenderPageInThisProcess(source, 1, 16, Scratch() + "/start.jpg", &error);
+}
+
 } // namespace
+
+// The loaders' one-time start belongs to no input: libFuzzer's time limit per input must not count it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartLoaders();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -30,6 +30,7 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 status=0
+failed=()
 for name in "${targets[@]}"; do
   sources=() libs=() wx_libs="" pkgs=()
   # shellcheck disable=SC1090
@@ -58,12 +59,30 @@ for name in "${targets[@]}"; do
   mkdir -p "$out/corpus/$name" "fuzz/corpus/$name"
   dict=()
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
-  echo "== $name: running for ${seconds}s"
+  echo "== $name: running for ${seconds}s (whole output in $out/$name.log)"
+  rm -f "$out/$name-"*
   # New inputs go to the working corpus under build/; the committed seeds stay as they are.
-  if ! "$out/$name" "$out/corpus/$name" "fuzz/corpus/$name" "${dict[@]}" -max_total_time="$seconds" \
-      -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/$name-" -print_final_stats=1; then
+  if "$out/$name" "$out/corpus/$name" "fuzz/corpus/$name" "${dict[@]}" -max_total_time="$seconds" \
+      -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/$name-" -print_final_stats=1 \
+      >"$out/$name.log" 2>&1; then
+    grep -a -E '^(Done|stat::)' "$out/$name.log" || true
+  else
     echo "fuzz.sh: $name found a crash (see $out/$name-*)" >&2
+    failed+=("$name")
     status=1
   fi
+done
+
+# A machine that runs this once and goes away keeps nothing but its output: each finding's report and its
+# input (in base64, so that it can be run again here) come last, where the end of the output shows them.
+for name in "${failed[@]}"; do
+  echo "== $name: what it found"
+  grep -a -m 1 -A 40 -E '^(==[0-9]+==ERROR|ALARM|SUMMARY|==[0-9]+== ERROR)|libFuzzer: (out-of-memory|timeout|deadly|fuzz target exited)|runtime error:' \
+    "$out/$name.log" | grep -a -v -E 'VIPS-WARNING|^$' | head -n 40 || true
+  for input in "$out/$name-"*; do
+    [ -f "$input" ] || continue
+    echo "-- $input ($(stat -c %s "$input") bytes), base64:"
+    head -c 8192 "$input" | base64 -w 120
+  done
 done
 exit $status
