@@ -9,6 +9,7 @@
 #include "controls/clListBook.h"
 #include "core/FolderHelpers.h"
 #include "core/ServerCommands.h"
+#include "core/WindowTree.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 #include "dialogs/DialogHelpers.h"
@@ -1152,6 +1153,48 @@ TEST_F(PreferencesStandInTest, TabsBuiltLateMoveNothing)
                 EXPECT_NE(places[0][tab].find(id), places[0][tab].end()) << id;
         }
     }
+}
+
+// The dialog opened and each General tab shown in turn, each grabbed at the first idle after it was asked for (what
+// the operator sees first, the toolkit's fades still running) and again once it settled: the grabs of two builds are
+// compared pixel for pixel when the way the tabs are built changes.
+TEST_F(PreferencesStandInTest, GeneralTabsAtTheirFirstIdleAndSettled)
+{
+    const auto firstIdleShot = [this](const wxString& name) {
+        bool idle = false;
+        const auto onIdle = [&idle](wxIdleEvent& event) {
+            event.Skip();
+            idle = true;
+        };
+        wxTheApp->Bind(wxEVT_IDLE, onIdle);
+        EXPECT_TRUE(SpinUntil([&idle] { return idle; }));
+        wxTheApp->Unbind(wxEVT_IDLE, onIdle);
+        const wxImage shot = qeltest::GrabScreen(m_dialog->GetScreenRect());
+        EXPECT_TRUE(shot.IsOk());
+        shot.SaveFile(qeltest::ArtifactDir() + "/" + name + "-first-idle.png", wxBITMAP_TYPE_PNG);
+    };
+    ShowFrame();
+    SetFontRecursive(m_dialog, m_frame->GetFont());
+    m_dialog->ShowExpertOptions(false);
+    m_dialog->LoadPanels();
+    const int answer = RunModal(*m_dialog, [&] {
+        wxNotebook* tabs = m_dialog->GetNotebook(PreferencesDialog::kPageGeneral);
+        ASSERT_NE(tabs, nullptr);
+        firstIdleShot("preferences-open");
+        Screenshot("preferences-open-settled", m_dialog);
+        for (size_t tab = 1; tab < tabs->GetPageCount(); ++tab) {
+            SCOPED_TRACE(tab);
+            tabs->SetSelection(tab);
+            const wxString name = wxString::Format("preferences-general-tab%zu", tab);
+            firstIdleShot(name);
+            EXPECT_TRUE(tabs->GetPage(tab)->IsShownOnScreen());
+            EXPECT_FALSE(tabs->GetPage(tab)->GetChildren().empty());
+            EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
+            Screenshot(name + "-settled", m_dialog);
+        }
+        ClickCentre(m_dialog->FindWindow(DialogAnswer::Cancel));
+    });
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
 }
 
 // Last in this program: the German dictionary is taken back at its end, but nothing after it relies on that. Each
