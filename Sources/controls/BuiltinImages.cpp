@@ -1743,18 +1743,42 @@ std::shared_ptr<const Stored> BuildStored(BuiltinTable table, int indexOrId)
     return stored;
 }
 
+// Pictures of this many pixels and more (the about box's, the world map) are drawn once in a long while and
+// hold hundreds of kilobytes each: they are built again when asked for rather than kept for the program's life.
+constexpr size_t kKeptPixelsLimit = 32 * 1024;
+
+bool KeptInStore(const Stored& stored)
+{
+    return stored.pixels.size() < kKeptPixelsLimit;
+}
+
+struct Store {
+    std::mutex mutex;
+    std::map<std::pair<int, int>, std::shared_ptr<const Stored>> pictures;
+};
+
+Store& TheStore()
+{
+    static Store store;
+    return store;
+}
+
+std::pair<int, int> StoreKey(BuiltinTable table, int indexOrId)
+{
+    return { static_cast<int>(table), ResolveIndex(Spec(table), indexOrId) };
+}
+
 std::shared_ptr<const Stored> GetStored(BuiltinTable table, int indexOrId)
 {
-    static std::mutex mutex;
-    static std::map<std::pair<int, int>, std::shared_ptr<const Stored>> store;
-    const std::pair<int, int> key(static_cast<int>(table), ResolveIndex(Spec(table), indexOrId));
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = store.find(key);
-    if (found != store.end())
+    Store& store = TheStore();
+    const std::pair<int, int> key = StoreKey(table, indexOrId);
+    std::lock_guard<std::mutex> lock(store.mutex);
+    auto found = store.pictures.find(key);
+    if (found != store.pictures.end())
         return found->second;
     std::shared_ptr<const Stored> stored = BuildStored(table, indexOrId);
-    if (stored)
-        store.emplace(key, stored);
+    if (stored && KeptInStore(*stored))
+        store.pictures.emplace(key, stored);
     return stored;
 }
 
@@ -1806,6 +1830,14 @@ BuiltinImageInfo GetBuiltinImageInfo(BuiltinTable table, int indexOrId)
 {
     std::shared_ptr<const Stored> stored = GetStored(table, indexOrId);
     return stored ? stored->info : BuiltinImageInfo();
+}
+
+bool IsBuiltinImageKept(BuiltinTable table, int indexOrId)
+{
+    Store& store = TheStore();
+    const std::pair<int, int> key = StoreKey(table, indexOrId);
+    std::lock_guard<std::mutex> lock(store.mutex);
+    return store.pictures.count(key) != 0;
 }
 
 wxImage BuiltinImage(BuiltinTable table, int indexOrId)

@@ -54,6 +54,8 @@ wxImage BuiltinImage(BuiltinTable table, int indexOrId);
 // The XPM text of an XPM entry, one string per line (header, colours, rows); empty otherwise.
 std::vector<std::string> BuiltinXpmText(BuiltinTable table, int indexOrId);
 wxBitmap BuiltinBitmap(BuiltinTable table, int indexOrId);
+// Whether the entry's picture stays built for later calls: small ones do, large ones are built again when asked for.
+bool IsBuiltinImageKept(BuiltinTable table, int indexOrId);
 
 wxBitmap CursorBitmaps(int index);
 wxBitmap PreviewBitmaps(int index);

@@ -1,5 +1,7 @@
 #include "xml/QELXmlNode.h"
 
+#include "xml/BlockPool.h"
+
 #include <cstddef>
 #include <mutex>
 #include <new>
@@ -16,63 +18,6 @@ namespace {
 #endif
 #ifndef QEL_XML_POOL
 #define QEL_XML_POOL 1
-#endif
-
-#if QEL_XML_POOL
-// Fixed-size blocks for the nodes and attributes of the trees. Each thread keeps its own free list (no lock on
-// the hot path); a block freed by another thread simply joins that thread's list. Slabs are never given back:
-// a program that loaded a big file once is likely to load it again.
-template <size_t BlockSize> class BlockPool {
-public:
-    static void* Allocate()
-    {
-        FreeBlock*& head = FreeList();
-        if (head == nullptr)
-            head = NewSlab();
-        FreeBlock* block = head;
-        head = block->next;
-        return block;
-    }
-    static void Release(void* pointer)
-    {
-        FreeBlock*& head = FreeList();
-        auto* block = static_cast<FreeBlock*>(pointer);
-        block->next = head;
-        head = block;
-    }
-
-private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-    static constexpr size_t kBlocksPerSlab = 1024;
-    static constexpr size_t kStride
-        = (BlockSize + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-
-    static FreeBlock*& FreeList()
-    {
-        thread_local FreeBlock* head = nullptr;
-        return head;
-    }
-    static FreeBlock* NewSlab()
-    {
-        char* slab = static_cast<char*>(::operator new(kStride* kBlocksPerSlab));
-        {
-            // Kept reachable for the lifetime of the process (leak checkers see them as in use).
-            static std::mutex mutex;
-            static auto* slabs = new std::vector<void*>();
-            std::lock_guard<std::mutex> lock(mutex);
-            slabs->push_back(slab);
-        }
-        FreeBlock* head = nullptr;
-        for (size_t i = kBlocksPerSlab; i-- > 0;) {
-            auto* block = reinterpret_cast<FreeBlock*>(slab + i * kStride);
-            block->next = head;
-            head = block;
-        }
-        return head;
-    }
-};
 #endif
 
 std::string ToUtf8(const wxString& text)

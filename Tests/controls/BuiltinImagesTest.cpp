@@ -230,6 +230,45 @@ TEST(BuiltinImages, ChangingAReturnedImageLeavesTheTableAlone)
     EXPECT_TRUE(SamePixels(BuiltinImage(BuiltinTable::MessageIcon, 0), pristine));
 }
 
+struct KeptCase {
+    BuiltinTable table;
+    int indexOrId;
+    bool kept;
+};
+
+// The large pictures are built again for each call instead of staying built: every call must still give the same
+// picture, its mask and its info, the first call as the later ones, and a small picture stays built.
+TEST(BuiltinImages, LargePicturesBuiltAgainGiveTheSamePicture)
+{
+    const KeptCase cases[] = {
+        { BuiltinTable::AboutBox, 0, false },
+        { BuiltinTable::WorldMap, 0, false },
+        { BuiltinTable::WorldMap, 1, false },
+        { BuiltinTable::AboutBox, 5, true },
+        { BuiltinTable::Collection, 0, true },
+        { BuiltinTable::Preview, NoJobSelectedHints, true },
+        { BuiltinTable::Cursor, LastCursorImage, true },
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.table) << ": " << c.indexOrId);
+        const wxImage first = BuiltinImage(c.table, c.indexOrId);
+        ASSERT_TRUE(first.IsOk());
+        EXPECT_EQ(IsBuiltinImageKept(c.table, c.indexOrId), c.kept);
+        const wxImage again = BuiltinImage(c.table, c.indexOrId);
+        EXPECT_TRUE(SamePixels(first, again));
+        EXPECT_EQ(first.HasMask(), again.HasMask());
+        EXPECT_EQ(first.HasAlpha(), again.HasAlpha());
+        if (first.HasAlpha() && again.HasAlpha()) {
+            EXPECT_TRUE(std::equal(first.GetAlpha(), first.GetAlpha() + first.GetWidth() * first.GetHeight(),
+                again.GetAlpha()));
+        }
+        const BuiltinImageInfo info = GetBuiltinImageInfo(c.table, c.indexOrId);
+        EXPECT_EQ(info.width, first.GetWidth());
+        EXPECT_EQ(info.height, first.GetHeight());
+        EXPECT_EQ(BuiltinXpmText(c.table, c.indexOrId).empty(), !info.xpm);
+    }
+}
+
 TEST(BuiltinImages, CursorMasksCoverTheirPictures)
 {
     for (int id = FirstCursorImage; id < SortUpArrow; id += 2) {
