@@ -22,11 +22,22 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
 namespace {
 
 wxFont HeadingFont()
 {
     return wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+}
+
+// A label that follows its text once it is placed. Made as it is, the toolkit would measure its text when the text
+// is set and again when the label is placed; made without resizing, it is measured once, when placed.
+wxStaticText* Label(wxWindow* parent, int id, const wxString& text, const wxSize& size = wxDefaultSize)
+{
+    auto* label = new wxStaticText(parent, id, text, wxDefaultPosition, size, wxST_NO_AUTORESIZE);
+    label->SetWindowStyleFlag(label->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
+    return label;
 }
 
 wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
@@ -57,9 +68,63 @@ wxSizer* Finish(wxWindow* parent, wxSizer* top, bool fit, bool setSizer)
     return top;
 }
 
+// The best sizes of the empty choices a page builder made, by parent and width: an empty choice measures as every
+// other of its width in the same parent (same style, same font), so the toolkit measures only the first of each.
+class ChoiceSizes {
+public:
+    ChoiceSizes()
+        : m_outer(s_current)
+    {
+        s_current = this;
+    }
+    ~ChoiceSizes() { s_current = m_outer; }
+    ChoiceSizes(const ChoiceSizes&) = delete;
+    ChoiceSizes& operator=(const ChoiceSizes&) = delete;
+
+    static ChoiceSizes* Current() { return s_current; }
+
+    wxSize Find(const wxWindow* parent, int width) const
+    {
+        for (const Entry& entry : m_entries) {
+            if (entry.parent == parent && entry.width == width)
+                return entry.best;
+        }
+        return wxDefaultSize;
+    }
+
+    void Remember(const wxWindow* parent, int width, const wxSize& best)
+    {
+        if (best.x > 0 && best.y > 0)
+            m_entries.push_back({ parent, width, best });
+    }
+
+private:
+    struct Entry {
+        const wxWindow* parent;
+        int width;
+        wxSize best;
+    };
+    static inline ChoiceSizes* s_current = nullptr;
+    ChoiceSizes* m_outer;
+    std::vector<Entry> m_entries;
+};
+
 wxChoice* Choice(wxWindow* parent, int id, int width = 100)
 {
-    return new wxChoice(parent, id, wxDefaultPosition, wxSize(width, -1));
+    ChoiceSizes* sizes = ChoiceSizes::Current();
+    const wxSize best = sizes != nullptr ? sizes->Find(parent, width) : wxDefaultSize;
+    if (best == wxDefaultSize) {
+        auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxSize(width, -1));
+        if (sizes != nullptr)
+            sizes->Remember(parent, width, choice->GetBestSize());
+        return choice;
+    }
+    // Made at the size the first one took, then left as if made with its width alone: its height still follows
+    // its best size, which items or a font given later measure anew.
+    auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxSize(width, best.y));
+    choice->SetMinSize(wxSize(width, -1));
+    choice->CacheBestSize(best);
+    return choice;
 }
 
 wxSpinCtrlDbl* Spin(wxWindow* parent, int id, const wxString& value, int width, int minimum, int maximum, int initial)
@@ -86,13 +151,14 @@ PrintPageSizers& GetPrintPageSizers()
 
 wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer)
 {
+    ChoiceSizes choiceSizes;
     namespace Id = DevicePageId;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* device = new wxBoxSizer(wxVERTICAL);
     AddHeading(parent, device, Id::Heading, "Device type");
     device->Add(
         new clCustomChoice(parent, Id::DeviceChoice, wxDefaultPosition, wxSize(100, -1)), 0, wxALL | wxEXPAND, 5);
-    device->Add(new wxStaticText(parent, Id::ProfileCount, "No media profiles available"), 0, wxALL, 5);
+    device->Add(Label(parent, Id::ProfileCount, "No media profiles available"), 0, wxALL, 5);
     auto* rgbRow = new wxBoxSizer(wxHORIZONTAL);
     rgbRow->Add(new wxCheckBox(parent, Id::OnlyRgb, "Only show RGB devices"), 0, wxTOP | wxLEFT | wxRIGHT, 10);
     device->Add(rgbRow, 0, wxALL, 0);
@@ -106,7 +172,7 @@ wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer)
     grid->AddGrowableCol(0);
     grid->Add(
         new wxRadioButton(parent, Id::AllPages, "All", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxALL, 5);
-    grid->Add(new wxStaticText(parent, Id::CopiesLabel, "Copies:"), 0, wxALL, 5);
+    grid->Add(Label(parent, Id::CopiesLabel, "Copies:"), 0, wxALL, 5);
     auto* pages = new wxFlexGridSizer(2, 0, 0);
     pages->AddGrowableCol(1);
     pages->Add(20, 1);
@@ -116,9 +182,8 @@ wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer)
     pages->Add(new wxTextCtrl(parent, Id::PagesText, "", wxDefaultPosition, wxSize(80, 20)), 0, wxALL | wxEXPAND, 5);
     grid->Add(pages, 0, wxEXPAND);
     grid->Add(Spin(parent, Id::Copies, "0", 75, 1, 100, 0), 0, wxALL, 5);
-    grid->Add(new wxStaticText(parent, Id::Hint,
-                  "Enter page numbers and/or page ranges separated by commas. For example, 1,3,5-12", wxDefaultPosition,
-                  wxSize(150, 50)),
+    grid->Add(Label(parent, Id::Hint,
+                  "Enter page numbers and/or page ranges separated by commas. For example, 1,3,5-12", wxSize(150, 50)),
         0, wxALL, 5);
     grid->Add(new wxCheckBox(parent, Id::SortCopies, "Sort copies"), 0, wxALL, 5);
     print->Add(grid, 0, wxEXPAND | wxALL, 5);
@@ -128,6 +193,7 @@ wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    ChoiceSizes choiceSizes;
     namespace Id = PortPageId;
     auto* top = new wxBoxSizer(wxVERTICAL);
     AddHeading(parent, top, Id::Heading, "Port type");
@@ -147,13 +213,13 @@ wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer)
     ip->SetValue(true);
     pair(system, Choice(parent, Id::SystemChoice));
     pair(ip, nullptr);
-    pair(new wxStaticText(parent, Id::IpLabel, "Select Bonjour or IP address or type manually:"), nullptr);
+    pair(Label(parent, Id::IpLabel, "Select Bonjour or IP address or type manually:"), nullptr);
     pair(new wxChoice(parent, Id::NetworkChoice),
         new wxTextCtrl(parent, Id::IpText, "", wxDefaultPosition, wxSize(100, -1)));
     pair(new wxCheckBox(parent, Id::ShowBonjour, "Show Bonjour devices"),
-        new wxStaticText(parent, Id::RestartHint, "Requires application restart"));
-    pair(new wxButton(parent, Id::TestButton, "Test"), new wxStaticText(parent, Id::TestResult, ""));
-    pair(new wxStaticText(parent, Id::ProtocolLabel, "Used TCP/IP protocol is:"), nullptr);
+        Label(parent, Id::RestartHint, "Requires application restart"));
+    pair(new wxButton(parent, Id::TestButton, "Test"), Label(parent, Id::TestResult, ""));
+    pair(Label(parent, Id::ProtocolLabel, "Used TCP/IP protocol is:"), nullptr);
     pair(new wxRadioButton(parent, Id::RawRadio, "RAW on port:", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
         new wxTextCtrl(parent, Id::RawPort, "", wxDefaultPosition, wxSize(80, -1)));
     pair(new wxRadioButton(parent, Id::LprRadio, "LPR. The queue name is:"),
@@ -164,6 +230,7 @@ wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    ChoiceSizes choiceSizes;
     namespace Id = MediaSetPageId;
     PrintPageSizers& published = GetPrintPageSizers();
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -172,17 +239,17 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     grid->AddGrowableCol(1);
     auto spacers = [&] {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "", wxDefaultPosition, wxSize(30, 10)));
-        row->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "", wxDefaultPosition, wxSize(30, 10)));
+        row->Add(Label(parent, PageDecorationId::EmptyLabel, "", wxSize(30, 10)));
+        row->Add(Label(parent, PageDecorationId::EmptyLabel, "", wxSize(30, 10)));
         return row;
     };
-    grid->Add(new wxStaticText(parent, Id::InkLabel, "Ink type:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    grid->Add(Label(parent, Id::InkLabel, "Ink type:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* inkRow = new wxBoxSizer(wxHORIZONTAL);
     inkRow->Add(Choice(parent, Id::InkChoice, 150), 1, wxALL, 5);
     published.mediaSetInkSpacers = spacers();
     inkRow->Add(published.mediaSetInkSpacers);
     grid->Add(inkRow, 1, wxEXPAND);
-    grid->Add(new wxStaticText(parent, Id::MediaLabel, "Paper name:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    grid->Add(Label(parent, Id::MediaLabel, "Paper name:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* paperRow = new wxBoxSizer(wxHORIZONTAL);
     paperRow->Add(Choice(parent, Id::MediaChoice, 150), 1, wxALL, 5);
     published.mediaSetPlusMinus = new wxBoxSizer(wxHORIZONTAL);
@@ -191,7 +258,7 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
         new wxButton(parent, Id::RemoveMediaButton, "-", wxDefaultPosition, wxSize(40, -1)));
     paperRow->Add(published.mediaSetPlusMinus, 0, wxALL, 5);
     grid->Add(paperRow, 1, wxEXPAND);
-    grid->Add(new wxStaticText(parent, Id::QualityLabel, "Print quality:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    grid->Add(Label(parent, Id::QualityLabel, "Print quality:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* qualityRow = new wxBoxSizer(wxHORIZONTAL);
     qualityRow->Add(Choice(parent, Id::QualityChoice, 150), 1, wxALL, 5);
     published.mediaSetQualitySpacers = spacers();
@@ -201,7 +268,7 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     qualityRow->Add(published.mediaSetReveal, 0, wxALL, 5);
     grid->Add(qualityRow, 1, wxEXPAND);
     top->Add(grid, 0, wxEXPAND | wxALL, 5);
-    top->Add(new wxStaticText(parent, Id::ProfilePathText, ""), 0, wxALL, 5);
+    top->Add(Label(parent, Id::ProfilePathText, ""), 0, wxALL, 5);
     top->Add(new wxButton(parent, Id::RgbProfileButton, "Add RGB Media Profile"), 0, wxALL, 5);
 
     published.mediaSetOverallInking = new wxBoxSizer(wxVERTICAL);
@@ -213,13 +280,13 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     published.mediaSetOverallInking->Add(inkingRow);
     auto* noteRow = new wxBoxSizer(wxHORIZONTAL);
     noteRow->Add(new wxStaticBitmap(parent, Id::InkingNoteIcon, PageBitmaps(21)), 0, wxALL, 5);
-    noteRow->Add(new wxStaticText(parent, Id::InkingNote, "...", wxDefaultPosition, wxSize(-1, 28)), 0, wxALL, 5);
+    noteRow->Add(Label(parent, Id::InkingNote, "...", wxSize(-1, 28)), 0, wxALL, 5);
     published.mediaSetOverallInking->Add(noteRow);
     top->Add(published.mediaSetOverallInking, 0, wxEXPAND);
 
     published.mediaSetCalibrate = new wxBoxSizer(wxVERTICAL);
     AddHeading(parent, published.mediaSetCalibrate, Id::CalibrateHeading, "Calibrate");
-    auto* status = new wxStaticText(parent, Id::CalibrationText, "This media is not calibrated.");
+    auto* status = Label(parent, Id::CalibrationText, "This media is not calibrated.");
     status->SetForegroundColour(*wxRED);
     published.mediaSetCalibrate->Add(status, 0, wxALL, 5);
     published.mediaSetCalibrate->Add(new wxButton(parent, Id::CalibrateButton, "Calibrate..."), 0, wxALL, 5);
@@ -229,10 +296,10 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     AddHeading(parent, published.mediaSetConnectProfile, Id::ConnectHeading, "Connect profile");
     auto* connect = new wxFlexGridSizer(3, 0, 0);
     connect->AddGrowableCol(1);
-    connect->Add(new wxStaticText(parent, Id::NewNameLabel, "New paper name:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    connect->Add(Label(parent, Id::NewNameLabel, "New paper name:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     connect->Add(new wxTextCtrl(parent, Id::NewName, "", wxDefaultPosition, wxSize(80, -1)), 1, wxALL | wxEXPAND, 5);
     connect->AddSpacer(1);
-    connect->Add(new wxStaticText(parent, Id::ProfileLabel, "Profile path:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    connect->Add(Label(parent, Id::ProfileLabel, "Profile path:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     connect->Add(new wxTextCtrl(parent, Id::IccPath, "", wxDefaultPosition, wxSize(80, -1)), 1, wxALL | wxEXPAND, 5);
     connect->Add(new wxButton(parent, Id::ChooseButton, "Choose..."), 0, wxALL, 5);
     published.mediaSetConnectProfile->Add(connect, 0, wxEXPAND);
@@ -244,18 +311,19 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
 {
+    ChoiceSizes choiceSizes;
     namespace Id = MediaSizePageId;
     PrintPageSizers& published = GetPrintPageSizers();
     auto* top = new wxBoxSizer(wxVERTICAL);
     AddHeading(parent, top, Id::Heading, "Media format");
-    top->Add(new wxStaticText(parent, Id::SourceLabel, "Source:"), 0, wxALL, 5);
+    top->Add(Label(parent, Id::SourceLabel, "Source:"), 0, wxALL, 5);
     auto* sourceRow = new wxFlexGridSizer(3, 0, 0);
     sourceRow->AddGrowableCol(0);
     sourceRow->Add(Choice(parent, Id::SourceChoice, 150), 1, wxALL | wxEXPAND, 5);
-    sourceRow->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "", wxDefaultPosition, wxSize(30, 10)));
-    sourceRow->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "", wxDefaultPosition, wxSize(30, 10)));
+    sourceRow->Add(Label(parent, PageDecorationId::EmptyLabel, "", wxSize(30, 10)));
+    sourceRow->Add(Label(parent, PageDecorationId::EmptyLabel, "", wxSize(30, 10)));
     top->Add(sourceRow, 0, wxEXPAND);
-    top->Add(new wxStaticText(parent, Id::FormatLabel, "Format:"), 0, wxALL, 5);
+    top->Add(Label(parent, Id::FormatLabel, "Format:"), 0, wxALL, 5);
     auto* formatRow = new wxFlexGridSizer(3, 0, 0);
     formatRow->AddGrowableCol(0);
     formatRow->Add(new clChoice(parent, Id::FormatChoice, wxDefaultPosition, wxSize(150, -1)), 1, wxALL | wxEXPAND, 5);
@@ -263,12 +331,12 @@ wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
     formatRow->Add(new wxButton(parent, Id::RemoveButton, "-", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
     top->Add(formatRow, 0, wxEXPAND);
     auto* size = new wxFlexGridSizer(3, 0, 0);
-    size->Add(new wxStaticText(parent, Id::WidthLabel, "Width:"), 0, wxALL, 5);
-    size->Add(new wxStaticText(parent, Id::HeightLabel, "Height:"), 0, wxALL, 5);
-    size->Add(new wxStaticText(parent, Id::SizeUnitSpacer, " "), 0, wxALL, 5);
+    size->Add(Label(parent, Id::WidthLabel, "Width:"), 0, wxALL, 5);
+    size->Add(Label(parent, Id::HeightLabel, "Height:"), 0, wxALL, 5);
+    size->Add(Label(parent, Id::SizeUnitSpacer, " "), 0, wxALL, 5);
     size->Add(Spin(parent, Id::Width, "297", 100, 1, 100000, 297), 0, wxALL, 5);
     size->Add(Spin(parent, Id::Height, "420", 100, 1, 100000, 420), 0, wxALL, 5);
-    size->Add(new wxStaticText(parent, Id::SizeUnit, "cm"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    size->Add(Label(parent, Id::SizeUnit, "cm"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     top->Add(size, 0, wxALL, 0);
     published.mediaSizeBorderless = new wxBoxSizer(wxVERTICAL);
     published.mediaSizeBorderless->Add(new wxCheckBox(parent, Id::Borderless, "Borderless printing"), 0, wxALL, 5);
@@ -278,12 +346,12 @@ wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
     published.mediaSizeLengthCorrection->Add(
         new wxCheckBox(parent, Id::Correction, "Media length correction"), 0, wxALL, 5);
     auto* lengths = new wxFlexGridSizer(3, 0, 0);
-    lengths->Add(new wxStaticText(parent, Id::TargetLabel, "Target length:"), 0, wxALL, 5);
-    lengths->Add(new wxStaticText(parent, Id::ActualLabel, "Actual length:"), 0, wxALL, 5);
-    lengths->Add(new wxStaticText(parent, Id::LengthUnitSpacer, " "), 0, wxALL, 5);
+    lengths->Add(Label(parent, Id::TargetLabel, "Target length:"), 0, wxALL, 5);
+    lengths->Add(Label(parent, Id::ActualLabel, "Actual length:"), 0, wxALL, 5);
+    lengths->Add(Label(parent, Id::LengthUnitSpacer, " "), 0, wxALL, 5);
     lengths->Add(Spin(parent, Id::Target, "500", 100, 480, 520, 500), 0, wxALL, 5);
     lengths->Add(Spin(parent, Id::Actual, "500", 100, 480, 520, 500), 0, wxALL, 5);
-    lengths->Add(new wxStaticText(parent, Id::LengthUnit, "mm"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    lengths->Add(Label(parent, Id::LengthUnit, "mm"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     published.mediaSizeLengthCorrection->Add(lengths);
     top->Add(published.mediaSizeLengthCorrection, 0, wxEXPAND);
     return Finish(parent, top, fit, setSizer);
@@ -291,11 +359,12 @@ wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    ChoiceSizes choiceSizes;
     namespace Id = SpecialPageId;
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(20, 5);
     auto* message = new wxBoxSizer(wxVERTICAL);
-    message->Add(new wxStaticText(parent, Id::NoOptions, "No Special options available for this device"), 0, wxALL, 15);
+    message->Add(Label(parent, Id::NoOptions, "No Special options available for this device"), 0, wxALL, 15);
     top->Add(message, 0, wxEXPAND);
 
     auto section = [&](int headingId, const wxString& heading, int lineWidth = 20) {
@@ -324,7 +393,7 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
         auto* line = new wxFlexGridSizer(3, 0, 0);
         line->Add(new wxCheckBox(parent, Id::HeaterBox(row), heaterLabels[row]), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         line->Add(Spin(parent, Id::HeaterValue(row), "50", 55, 10, 200, 50), 0, wxALL, 5);
-        line->Add(new wxStaticText(parent, Id::HeaterUnit(row), "dC"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+        line->Add(Label(parent, Id::HeaterUnit(row), "dC"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         heaterGrid->Add(line);
     }
     heater->Add(heaterGrid, 0, wxLEFT | wxEXPAND, 25);
@@ -333,25 +402,25 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
     auto* cuttingHead = new wxBoxSizer(wxVERTICAL);
     AddHeading(parent, cuttingHead, Id::CuttingHeading, "Cutting");
     cutting->Add(cuttingHead, 0, wxEXPAND);
-    cutting->Add(Row(parent, new wxStaticText(parent, Id::CuttingModeLabel, "Mode:"), Choice(parent, Id::CuttingMode)));
+    cutting->Add(Row(parent, Label(parent, Id::CuttingModeLabel, "Mode:"), Choice(parent, Id::CuttingMode)));
     cutting->Add(
-        Row(parent, new wxStaticText(parent, Id::CuttingMethodLabel, "Method:"), Choice(parent, Id::CuttingMethod)));
+        Row(parent, Label(parent, Id::CuttingMethodLabel, "Method:"), Choice(parent, Id::CuttingMethod)));
     cutting->Add(boxOf({ new wxCheckBox(parent, Id::VerticalLine, "Print vertical line") }));
     top->Add(cutting, 0, wxEXPAND);
 
     section(Id::PaperSuctionHeading, "Paper suction")->Add(Choice(parent, Id::PaperSuction), 0, wxALL, 5);
     section(Id::OutputTrayHeading, "Output tray")->Add(Choice(parent, Id::OutputTray), 0, wxALL, 5);
     auto* duplex = section(Id::DuplexHeading, "Duplex");
-    duplex->Add(new wxStaticText(parent, Id::DuplexModeLabel, "Mode:"), 0, wxALL, 5);
+    duplex->Add(Label(parent, Id::DuplexModeLabel, "Mode:"), 0, wxALL, 5);
     duplex->Add(Choice(parent, Id::DuplexMode), 0, wxALL, 5);
     auto* adjust = new wxFlexGridSizer(3, 0, 0);
     adjust->AddGrowableCol(1);
-    adjust->Add(new wxStaticText(parent, Id::DuplexHorizontalLabel, "Horizontal adjustment:"), 0, wxALL, 5);
-    adjust->Add(new wxStaticText(parent, Id::DuplexVerticalLabel, "Vertical adjustment:"), 0, wxALL, 5);
-    adjust->Add(new wxStaticText(parent, Id::DuplexUnitSpacer, " "), 0, wxALL, 5);
+    adjust->Add(Label(parent, Id::DuplexHorizontalLabel, "Horizontal adjustment:"), 0, wxALL, 5);
+    adjust->Add(Label(parent, Id::DuplexVerticalLabel, "Vertical adjustment:"), 0, wxALL, 5);
+    adjust->Add(Label(parent, Id::DuplexUnitSpacer, " "), 0, wxALL, 5);
     adjust->Add(Spin(parent, Id::DuplexHorizontal, "0", 50, 0, 3600, 0), 0, wxALL, 5);
     adjust->Add(Spin(parent, Id::DuplexVertical, "0", 50, 0, 3600, 0), 0, wxALL, 5);
-    adjust->Add(new wxStaticText(parent, Id::DuplexUnit, "mm"), 0, wxALL, 5);
+    adjust->Add(Label(parent, Id::DuplexUnit, "mm"), 0, wxALL, 5);
     duplex->Add(adjust, 0, wxEXPAND);
 
     section(Id::AutoCorrectionHeading, "Autocorrection mode")->Add(Choice(parent, Id::AutoCorrection), 0, wxALL, 5);
@@ -359,11 +428,11 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
     auto* drying = section(Id::DryingHeading, "Drying");
     auto* dryGrid = new wxFlexGridSizer(3, 0, 0);
     dryGrid->Add(
-        Row(parent, new wxStaticText(parent, Id::DryerLabel, "Printer drying mode:"), Choice(parent, Id::Dryer)));
+        Row(parent, Label(parent, Id::DryerLabel, "Printer drying mode:"), Choice(parent, Id::Dryer)));
     auto* dryTime = new wxBoxSizer(wxVERTICAL);
-    dryTime->Add(new wxStaticText(parent, Id::DryTimeLabel, "Drying time:"), 0, wxALL, 5);
+    dryTime->Add(Label(parent, Id::DryTimeLabel, "Drying time:"), 0, wxALL, 5);
     dryTime->Add(boxOf({ Spin(parent, Id::DryTime, "10", 50, 0, kDryTimeMax, 10),
-                           new wxStaticText(parent, Id::DryTimeUnit, "seconds") },
+                           Label(parent, Id::DryTimeUnit, "seconds") },
         wxHORIZONTAL));
     dryGrid->Add(dryTime);
     drying->Add(dryGrid);
@@ -376,7 +445,7 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
         auto* row = new wxBoxSizer(wxVERTICAL);
         auto* head = new wxFlexGridSizer(2, 0, 0);
         head->AddGrowableCol(0);
-        head->Add(new wxStaticText(parent, labelId, label), 0, wxALL, 5);
+        head->Add(Label(parent, labelId, label), 0, wxALL, 5);
         head->Add(new wxStaticBitmap(parent, bitmapId, PageBitmaps(21)), 0, wxALL, 5);
         row->Add(head, 0, wxEXPAND);
         row->Add(Choice(parent, choiceId), 0, wxALL, 5);
@@ -389,7 +458,7 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
 
     section(Id::SpeedHeading, "Printing speed")->Add(Spin(parent, Id::Speed, "10", 80, 1, 10, 10), 0, wxALL, 5);
     auto* output = section(Id::OutputMethodHeading, "Output method");
-    output->Add(new wxStaticText(parent, Id::OutputMethodLabel, "Mode:"), 0, wxALL, 5);
+    output->Add(Label(parent, Id::OutputMethodLabel, "Mode:"), 0, wxALL, 5);
     output->Add(Choice(parent, Id::OutputMethod), 0, wxALL, 5);
     output->Add(new wxCheckBox(parent, Id::SaveData, "Save data before printing"), 0, wxALL, 5);
     section(Id::GlossyEnhancerHeading, "Glossy enhancer")->Add(Choice(parent, Id::GlossyEnhancer), 0, wxALL, 5);
@@ -400,16 +469,16 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
     auto* whiteHead = new wxBoxSizer(wxVERTICAL);
     AddHeading(parent, whiteHead, Id::WhiteHeading, "White ink printing");
     white->Add(whiteHead, 0, wxEXPAND);
-    white->Add(Row(parent, new wxStaticText(parent, Id::WhiteModeLabel, "Print mode:"), Choice(parent, Id::WhiteMode)));
+    white->Add(Row(parent, Label(parent, Id::WhiteModeLabel, "Print mode:"), Choice(parent, Id::WhiteMode)));
     white->Add(
-        Row(parent, new wxStaticText(parent, Id::WhiteOrderLabel, "Printing order:"), Choice(parent, Id::WhiteOrder)));
-    white->Add(Row(parent, new wxStaticText(parent, Id::WhiteCoverageLabel, "White ink coverage:"),
+        Row(parent, Label(parent, Id::WhiteOrderLabel, "Printing order:"), Choice(parent, Id::WhiteOrder)));
+    white->Add(Row(parent, Label(parent, Id::WhiteCoverageLabel, "White ink coverage:"),
         Choice(parent, Id::WhiteCoverage)));
     white->Add(boxOf({ new wxCheckBox(parent, Id::ControlStripWhite, "Print controlstrip with white") }));
     auto* tint = new wxBoxSizer(wxVERTICAL);
     tint->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
         wxEXPAND | wxALL, 10);
-    tint->Add(new wxStaticText(parent, Id::TintLabel, "White tinting with CMYK(%):"), 0, wxALL, 5);
+    tint->Add(Label(parent, Id::TintLabel, "White tinting with CMYK(%):"), 0, wxALL, 5);
     auto* tints = new wxBoxSizer(wxHORIZONTAL);
     for (int id = Id::TintCyan; id <= Id::TintBlack; ++id)
         tints->Add(Spin(parent, id, "0", 50, 0, 100, 0), 0, wxALL, 5);
@@ -418,7 +487,7 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
     auto* opacity = new wxBoxSizer(wxVERTICAL);
     opacity->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
         wxEXPAND | wxALL, 10);
-    opacity->Add(new wxStaticText(parent, Id::OpacityLabel, "Opacity simulation with White(%):"), 0, wxALL, 5);
+    opacity->Add(Label(parent, Id::OpacityLabel, "Opacity simulation with White(%):"), 0, wxALL, 5);
     opacity->Add(Spin(parent, Id::Opacity, "0", 50, 0, 100, 0), 0, wxALL, 5);
     white->Add(opacity, 0, wxEXPAND);
     top->Add(white, 0, wxEXPAND);
@@ -439,12 +508,12 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
         new wxSlider(parent, Id::DensitySlider, 0, -80, 50, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL), 1,
         wxALL | wxEXPAND, 5);
     colour->Add(new wxTextCtrl(parent, Id::DensityText, "", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
-    colour->Add(new wxStaticText(parent, Id::DensityUnit, "%"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    colour->Add(Label(parent, Id::DensityUnit, "%"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* scale = new wxFlexGridSizer(3, 0, 0);
     scale->AddGrowableCol(1);
-    scale->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "-80"));
+    scale->Add(Label(parent, PageDecorationId::EmptyLabel, "-80"));
     scale->Add(20, 20);
-    scale->Add(new wxStaticText(parent, PageDecorationId::EmptyLabel, "50"));
+    scale->Add(Label(parent, PageDecorationId::EmptyLabel, "50"));
     colour->Add(scale, 0, wxEXPAND);
     density->Add(colour, 0, wxEXPAND);
     return Finish(parent, top, fit, setSizer);

@@ -935,3 +935,34 @@ TEST_F(PrintPagesTest, SpecialTabBuiltLaterShowsThePagesFont)
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Spec/VacuumPower", -1), 3);
 }
+
+// The builders make their labels and choices without measuring each of them: what they show still follows their
+// texts. A label takes a longer text at its full width; every choice made with a width alone, the first of its
+// width as the others, measures itself anew for a longer item and keeps its height free.
+TEST_F(PrintPagesTest, BuiltLabelsAndChoicesFollowTheirTexts)
+{
+    Open(0, 1);
+    for (const int tab : { kDevice, kPort, kMediaSet, kMediaSize, kSpecial }) {
+        SCOPED_TRACE(tab);
+        wxWindow* page = Page(tab);
+        std::vector<wxChoice*> choices;
+        for (wxWindow* child : page->GetChildren()) {
+            if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+                EXPECT_FALSE(label->HasFlag(wxST_NO_AUTORESIZE)) << "label " << label->GetId();
+                const wxString longer = label->GetLabel() + " and a good deal more text than before";
+                label->SetLabel(longer);
+                EXPECT_GE(label->GetSize().x, label->GetBestSize().x) << "label " << label->GetId();
+                EXPECT_GT(label->GetSize().x, 1) << "label " << label->GetId();
+            }
+            auto* choice = dynamic_cast<wxChoice*>(child);
+            if (choice != nullptr && choice->GetMinSize().x > 0)
+                choices.push_back(choice);
+        }
+        for (wxChoice* choice : choices) {
+            const wxSize best = choice->GetBestSize();
+            choice->Append(wxString('W', 60));
+            EXPECT_GT(choice->GetBestSize().x, best.x) << "choice " << choice->GetId();
+            EXPECT_EQ(choice->GetMinSize().y, -1) << "choice " << choice->GetId();
+        }
+    }
+}
