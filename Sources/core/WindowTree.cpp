@@ -4,11 +4,15 @@
 #include <wx/control.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/settings.h>
 #include <wx/statbox.h>
+#include <wx/textentry.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -113,7 +117,62 @@ void SetFontOverTree(wxWindow* window, const wxFont& font, ToolkitFontCache& too
     window->SetFont(wanted);
 }
 
+// The window shows the toolkit's font while this lives, and its own font again afterwards.
+class FontTakenAway {
+public:
+    FontTakenAway(wxWindow& window, const wxFont& font)
+        : m_window(window)
+        , m_font(font)
+    {
+        m_window.SetFont(wxNullFont);
+    }
+    ~FontTakenAway() { m_window.SetFont(m_font); }
+    FontTakenAway(const FontTakenAway&) = delete;
+    FontTakenAway& operator=(const FontTakenAway&) = delete;
+
+private:
+    wxWindow& m_window;
+    const wxFont m_font;
+};
+
+// What a window made in a parent handing the font down would have taken over, given afterwards.
+void GiveFontAsTakenOver(wxWindow* window, const wxFont& font, ToolkitFontCache& toolkitFonts)
+{
+    for (wxWindow* child : window->GetChildren())
+        GiveFontAsTakenOver(child, font, toolkitFonts);
+    if (GivenFont::Of(*window).IsOk())
+        return;
+    const bool textEntry = dynamic_cast<wxTextEntry*>(window) != nullptr;
+    if (!textEntry && !MayHoldWindowsLater(*window) && SameFont(toolkitFonts.DefaultFontOf(*window), font))
+        return;
+    window->SetFont(font);
+}
+
 } // namespace
+
+void BuildWithoutTakingFont(wxWindow* parent, const std::function<void()>& build)
+{
+    const wxFont font = parent ? GivenFont::Of(*parent) : wxNullFont;
+    // Another font than the toolkit's, given afterwards, does not reach every widget's measurement at once (a check
+    // box measures itself as with the toolkit's font until the toolkit has restyled it): such a font is taken over
+    // while the windows are made.
+    if (!font.IsOk() || !SameFont(font, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT))) {
+        build();
+        return;
+    }
+    const wxWindowList& children = parent->GetChildren();
+    const std::vector<wxWindow*> before(children.begin(), children.end());
+    {
+        // The parent has its font back however the building ends.
+        const FontTakenAway away(*parent, font);
+        build();
+    }
+    ToolkitFontCache toolkitFonts;
+    for (wxWindow* child : parent->GetChildren()) {
+        if (std::find(before.begin(), before.end(), child) == before.end())
+            GiveFontAsTakenOver(child, font, toolkitFonts);
+    }
+}
 
 wxFont GivenFontOf(const wxWindow& window)
 {

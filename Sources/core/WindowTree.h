@@ -4,6 +4,8 @@
 
 #include <wx/font.h>
 
+#include <functional>
+
 class wxSizer;
 class wxWindow;
 
@@ -14,6 +16,15 @@ void SetFontRecursive(wxWindow* window, const wxFont& font);
 // The font a window was given (set on it or taken over from its parent), which the windows made in it later
 // take over one by one; invalid when it shows the toolkit's default font. Asks nothing of the toolkit.
 wxFont GivenFontOf(const wxWindow& window);
+
+// Runs build, which makes windows in parent, without each new window taking over the parent's font while it is
+// made (a new style and a new measurement for the toolkit each, even where it is the font the window shows
+// anyway). The windows made get the font afterwards as if they had taken it over: those given a font of their own
+// keep it; the others get it where they do not show it already, and always where windows may be made in them
+// later or where they hold a text entry, which measures itself taller with a font of its own. This holds for the
+// toolkit's own font, the one the property pages show; where the parent hands down another font, or none, build
+// simply runs. The parent's font is one it hands down (set with SetFont or taken over itself).
+void BuildWithoutTakingFont(wxWindow* parent, const std::function<void()>& build);
 
 // The sizer below (or equal to) sizer that directly holds child; null when none or an argument is null.
 wxSizer* FindParentSizer(wxSizer* sizer, wxSizer* child);

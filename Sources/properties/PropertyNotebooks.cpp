@@ -11,6 +11,7 @@
 #include "properties/verify/VerifyPageBuilders.h"
 
 #include "controls/clListBook.h"
+#include "core/WindowTree.h"
 #include "core/clTranslator.h"
 
 #include <wx/notebook.h>
@@ -50,6 +51,10 @@ wxWindow* PageLayoutTab(wxWindow* notebook)
     CreatePageLayoutPage(page, false, true);
     return page;
 }
+
+// The colour notebook's tabs, the first of them filled.
+void AddColorTabs(
+    wxNotebook* notebook, bool withManagement, bool withSpotColors, bool withAdjustment, bool withGradation);
 
 } // namespace
 
@@ -100,7 +105,22 @@ wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer
     bool withSpotColors, bool withAdjustment, bool withGradation)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxNotebook* notebook = AddNotebook(parent, sizer);
+    const auto build = [&] {
+        AddColorTabs(AddNotebook(parent, sizer), withManagement, withSpotColors, withAdjustment, withGradation);
+    };
+    // The management tab, filled here when there is one, is made of labels, choices, check boxes and buttons,
+    // which show and measure themselves alike with a font taken over and one given afterwards.
+    if (withManagement)
+        BuildWithoutTakingFont(parent, build);
+    else
+        build();
+    return Finish(parent, sizer, fit, setSizer);
+}
+
+namespace {
+
+void AddColorTabs(wxNotebook* notebook, bool withManagement, bool withSpotColors, bool withAdjustment, bool withGradation)
+{
     const auto helperPage = [notebook] {
         auto* page
             = new clPanelHelper(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "PanelHelper");
@@ -124,8 +144,9 @@ wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer
             BuildColorTab(page, tab.place);
         notebook->AddPage(page, tab.title);
     }
-    return Finish(parent, sizer, fit, setSizer);
 }
+
+} // namespace
 
 void BuildColorTab(wxWindow* tab, int place)
 {

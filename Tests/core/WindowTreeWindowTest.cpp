@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -11,6 +12,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <vector>
 
 namespace {
 
@@ -90,6 +93,64 @@ TEST_F(WindowTreeTest, TheFramesOwnFontReachesWindowsShowingOthers)
         EXPECT_EQ((new wxStaticText(parent, wxID_ANY, "Later"))->GetFont(), font);
         EXPECT_EQ((new SmallTextControl(parent))->GetFont(), font) << parent->GetClassInfo()->GetClassName();
     }
+}
+
+// One small page of the kinds of windows the property pages are made of: a heading given a font of its own, a
+// label, a check box, a choice, a single-line and a multi-line text field, a control whose own default font differs,
+// and a panel holding a label. In the order made.
+std::vector<wxWindow*> MakeSmallPage(wxWindow* parent)
+{
+    auto* heading = new wxStaticText(parent, wxID_ANY, "Heading");
+    heading->SetFont(wxFontInfo(12).Bold());
+    auto* inner = new wxPanel(parent);
+    return { heading, new wxStaticText(parent, wxID_ANY, "A label of some length"),
+        new wxCheckBox(parent, wxID_ANY, "Check"), new wxChoice(parent, wxID_ANY),
+        new wxTextCtrl(parent, wxID_ANY, "text"),
+        new wxTextCtrl(parent, wxID_ANY, "two\nlines", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE),
+        new SmallTextControl(parent), inner, new wxStaticText(inner, wxID_ANY, "Inside") };
+}
+
+// Windows made without taking their parent's font over get it afterwards: each shows the font (a heading its own),
+// measures itself as one that took it over, and windows made later in the page and in its panels take it over; a
+// font other than the toolkit's is taken over as the windows are made. A parent without a font of its own hands
+// none down.
+TEST_F(WindowTreeTest, WindowsBuiltWithoutTakingTheFontShowItAsIfTakenOver)
+{
+    const struct {
+        const char* name;
+        wxFont font;
+    } cases[] = { { "the toolkit's font", m_frame->GetFont() },
+        { "another font", wxFont(wxFontInfo(13).Family(wxFONTFAMILY_ROMAN)) } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* taking = new wxPanel(m_panel);
+        auto* later = new wxPanel(m_panel);
+        taking->SetFont(c.font);
+        later->SetFont(c.font);
+        const std::vector<wxWindow*> took = MakeSmallPage(taking);
+        std::vector<wxWindow*> built;
+        BuildWithoutTakingFont(later, [&] { built = MakeSmallPage(later); });
+
+        EXPECT_EQ(GivenFontOf(*later), c.font);
+        ASSERT_EQ(built.size(), took.size());
+        for (size_t k = 0; k < built.size(); ++k) {
+            const wxString kind = built[k]->GetClassInfo()->GetClassName();
+            EXPECT_EQ(built[k]->GetFont(), took[k]->GetFont()) << kind << " " << k;
+            EXPECT_EQ(built[k]->GetBestSize(), took[k]->GetBestSize()) << kind << " " << k;
+        }
+        for (wxWindow* parent : std::vector<wxWindow*> { later, built[7] }) {
+            EXPECT_EQ((new wxStaticText(parent, wxID_ANY, "Later"))->GetFont(), c.font);
+            EXPECT_EQ((new SmallTextControl(parent))->GetFont(), c.font);
+        }
+        taking->Destroy();
+        later->Destroy();
+    }
+
+    auto* plain = new wxPanel(m_panel);
+    wxWindow* label = nullptr;
+    BuildWithoutTakingFont(plain, [&] { label = new wxStaticText(plain, wxID_ANY, "Plain"); });
+    EXPECT_FALSE(GivenFontOf(*plain).IsOk());
+    EXPECT_FALSE(GivenFontOf(*label).IsOk());
 }
 
 TEST_F(WindowTreeTest, OptionGroupsAreFoundAndRemovedByControlId)

@@ -26,6 +26,7 @@
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -181,6 +182,26 @@ protected:
     int answer = kPresetAnswerYes;
 };
 
+// Two trees made by one builder, window by window in the order made: each shows the same font and measures itself
+// alike.
+void ExpectShownAlike(wxWindow* made, wxWindow* expected)
+{
+    const wxWindowList& madeChildren = made->GetChildren();
+    const wxWindowList& expectedChildren = expected->GetChildren();
+    ASSERT_EQ(madeChildren.size(), expectedChildren.size()) << "window " << expected->GetId();
+    auto other = expectedChildren.begin();
+    for (wxWindow* child : madeChildren) {
+        const wxString kind = child->GetClassInfo()->GetClassName();
+        if ((*other)->GetId() >= 0) { // made with an id of its own, not one given out for wxID_ANY
+            EXPECT_EQ(child->GetId(), (*other)->GetId()) << kind;
+        }
+        EXPECT_EQ(child->GetFont(), (*other)->GetFont()) << kind << " " << child->GetId();
+        EXPECT_EQ(child->GetBestSize(), (*other)->GetBestSize()) << kind << " " << child->GetId();
+        ExpectShownAlike(child, *other);
+        ++other;
+    }
+}
+
 } // namespace
 
 // Before the page has been given its width it is a few pixels wide: the description stays whole there (texts broken
@@ -210,6 +231,34 @@ TEST_F(ColorPanelWindowTest, DescriptionBreaksOnlyOnceThePageHasItsWidth)
     wxString joined = broken;
     joined.Replace("\n", " ");
     EXPECT_EQ(value, joined);
+}
+
+// The colour notebook is built without its windows taking the panel's font over one by one; they get it afterwards.
+// Every window of the management tab shows the font and measures itself as one that took it over, with the
+// toolkit's font and with another.
+TEST_F(ColorPanelWindowTest, ManagementTabShowsThePanelsFontAsIfTakenOver)
+{
+    for (const wxFont& font : { m_frame->GetFont(), wxFont(wxFontInfo(13).Family(wxFONTFAMILY_ROMAN)) }) {
+        SCOPED_TRACE(font.GetNativeFontInfoDesc().ToStdString());
+        auto* taking = new wxPanel(m_panel);
+        taking->SetFont(font);
+        CreateColorManagementPage(taking, false, true);
+        auto* later = new wxPanel(m_panel);
+        later->SetFont(font);
+        CreateColorPropertiesNotebook(later, false, true, true, true, true, true);
+        auto* tabs = dynamic_cast<wxNotebook*>(later->FindWindow(kPropertyNotebookId));
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(later->GetFont(), font);
+        EXPECT_EQ(tabs->GetFont(), font);
+        wxWindow* management = tabs->GetPage(kColorManagementTab);
+        EXPECT_EQ(management->GetFont(), font);
+        ExpectShownAlike(management, taking);
+        // The tabs built later take the font over from their empty pages.
+        for (size_t tab = 0; tab < tabs->GetPageCount(); ++tab)
+            EXPECT_EQ(tabs->GetPage(tab)->GetFont(), font) << tab;
+        taking->Destroy();
+        later->Destroy();
+    }
 }
 
 TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
