@@ -19,12 +19,15 @@
 #include <wx/cmdline.h>
 #include <wx/dialog.h>
 #include <wx/dynlib.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -149,6 +152,40 @@ int PrintPaths()
     return 0;
 }
 
+bool HasDisplayName()
+{
+    for (const char* variable : { "DISPLAY", "WAYLAND_DISPLAY" }) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
+
+// The server's threads read and write numbers with the C library while the program switches to the user's locale
+// (the decimal point stays the C locale's, but not for the whole switch): only where the user's locale writes
+// numbers with a point, too, may they run through that switch.
+bool UserLocaleKeepsThePoint()
+{
+    const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+    if (user == static_cast<locale_t>(0))
+        return false;
+    const char* point = nl_langinfo_l(RADIXCHAR, user);
+    const bool kept = point != nullptr && std::strcmp(point, ".") == 0;
+    freelocale(user);
+    return kept;
+}
+
+// Any option, ours or the toolkit's, before the toolkit has taken its own out.
+bool HasOptions(int argc, wxChar** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] != nullptr && argv[i][0] == '-')
+            return true;
+    }
+    return false;
+}
+
 int RunPrintOnlyCommand(int argc, wxChar** argv)
 {
     wxCmdLineParser parser(kCommandLine, argc, argv);
@@ -188,6 +225,7 @@ wxString ClientApp::GetInstanceName()
 
 bool ClientApp::Initialize(int& argc, wxChar** argv)
 {
+    StartServerBesideToolkit(argc, argv);
     if (wxApp::Initialize(argc, argv))
         return true;
     const char* display = std::getenv("DISPLAY");
@@ -217,12 +255,7 @@ bool ClientApp::OnInit()
                 wxGetApp().m_pLogger->LogError(text);
         });
     LoadStartupLibrary();
-    m_instanceFolder = Platform::GetInstanceFolder();
-    m_pSingleInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    const bool checked = m_instanceFolder.empty()
-        ? m_pSingleInstanceChecker->Create(GetInstanceName())
-        : m_pSingleInstanceChecker->Create(GetInstanceName(), m_instanceFolder);
-    if (checked && m_pSingleInstanceChecker->IsAnotherRunning()) {
+    if (IsAnotherInstanceRunning()) {
         HandOverToRunningInstance();
         return false;
     }
@@ -243,7 +276,7 @@ bool ClientApp::OnInit()
     m_pSettings->GetLong("MainFormPositionY", &y, -1);
     // The server reads its tickets while the window is built. A work folder still to be moved moves first: the
     // window loads the library itself after the move.
-    if (!IsWorkFolderMoveAsked(*m_pSettings))
+    if (!m_bServerStarted && !IsWorkFolderMoveAsked(*m_pSettings))
         ComGUIManager::LoadLibraryEarly();
 
     m_pMainFrame = new MainFrame(Translate(kProductName), m_pSettings.get(), static_cast<int>(x), static_cast<int>(y));
@@ -286,6 +319,36 @@ bool ClientApp::OnInit()
     for (const wxString& file : m_files)
         m_pMainFrame->OpenFiles(wxArrayString(1, &file), file, 1, 0, 0);
     return true;
+}
+
+bool ClientApp::IsAnotherInstanceRunning()
+{
+    if (m_pSingleInstanceChecker)
+        return m_bAnotherRunning;
+    m_instanceFolder = Platform::GetInstanceFolder();
+    m_pSingleInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
+    const bool checked = m_instanceFolder.empty()
+        ? m_pSingleInstanceChecker->Create(GetInstanceName())
+        : m_pSingleInstanceChecker->Create(GetInstanceName(), m_instanceFolder);
+    m_bAnotherRunning = checked && m_pSingleInstanceChecker->IsAnotherRunning();
+    return m_bAnotherRunning;
+}
+
+// The server reads its tickets on its own thread; started before the toolkit, that read runs beside the toolkit's
+// start (the display, the OpenGL probe) instead of after it. Only the plain start of the one running instance
+// does so: with a display named, no option for the toolkit, a user's locale whose numbers read as the server's,
+// and settings that read cleanly and ask for no work folder move. Every other start loads the library later, as
+// the window is built.
+void ClientApp::StartServerBesideToolkit(int argc, wxChar** argv)
+{
+    if (!HasDisplayName() || HasOptions(argc, argv) || !UserLocaleKeepsThePoint() || IsAnotherInstanceRunning())
+        return;
+    clSettingsXml settings(UserPreferencesFolderPath());
+    const wxString path = settings.GetFilePath();
+    if (wxFileName::FileExists(path) && (!settings.Load(path) || IsWorkFolderMoveAsked(settings)))
+        return;
+    ComGUIManager::LoadLibraryEarly();
+    m_bServerStarted = true;
 }
 
 bool ClientApp::HandOverToRunningInstance()

@@ -46,6 +46,9 @@ public:
     void CloseOnSignal();
 
 private:
+    // Takes this user's instance lock once; true when another instance holds it.
+    bool IsAnotherInstanceRunning();
+    void StartServerBesideToolkit(int argc, wxChar** argv);
     bool HandOverToRunningInstance();
     void StartInstanceServer();
     void OnHandOver(const wxString& argument);
@@ -71,6 +74,9 @@ private:
     int m_exitStatus = 0;
     // A signal asked the program to end before its window was built.
     bool m_bEndRequested = false;
+    bool m_bAnotherRunning = false;
+    // The server's library was loaded before the toolkit started.
+    bool m_bServerStarted = false;
 };
 
 wxDECLARE_APP(ClientApp);

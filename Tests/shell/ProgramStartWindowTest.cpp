@@ -230,6 +230,46 @@ TEST_F(ProgramStartTest, LibraryMissingStillOpensTheWindow)
     EXPECT_TRUE(log.Contains("Main window shown, not logged in, 0 jobs"));
 }
 
+// The server starts before the toolkit only on a plain start; a start with an option for the toolkit, or with a
+// locale whose numbers the program cannot vouch for, starts it as the window is built. Every way ends logged in
+// with every job listed, the server started once.
+TEST_F(ProgramStartTest, EveryWayOfStartingLogsInWithTheJobs)
+{
+    struct Case {
+        const char* name;
+        const char* option; // null: none
+        const char* numbers; // LC_NUMERIC; null: as the test runs
+    };
+    const Case cases[] = {
+        { "plain start", nullptr, nullptr },
+        { "an option for the toolkit", "--class=QELPalindoTest", nullptr },
+        { "a locale that is not installed", nullptr, "xx_XX.UTF-8" },
+    };
+    WriteListedJobs(m_root.Path(), 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRemoveFile(m_log);
+        wxExecuteEnv env = Environment();
+        env.env.erase("LC_ALL");
+        if (c.numbers)
+            env.env["LC_NUMERIC"] = c.numbers;
+        const wxString program = qeltest::ProgramFile();
+        const wxString option = c.option ? wxString(c.option) : wxString();
+        const wchar_t* argv[] = { program.wc_str(), c.option ? option.wc_str() : nullptr, nullptr };
+        const long pid = wxExecute(const_cast<wchar_t**>(argv), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, nullptr, &env);
+        ASSERT_GT(pid, 0);
+        m_started.push_back(pid);
+        ASSERT_TRUE(WaitForLog("Main window shown")) << Log();
+        EXPECT_TRUE(Log().Contains("Main window shown, logged in, 40 jobs")) << Log();
+        ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+        int status = -1;
+        ASSERT_TRUE(qeltest::PollFor([&] { return HasEnded(pid, status); }, std::chrono::seconds(60), kLogCheck))
+            << Log();
+        m_started.pop_back();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+}
+
 } // namespace
 
 namespace {
