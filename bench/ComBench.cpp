@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <list>
 #include <memory>
@@ -634,6 +635,23 @@ template <typename F> double NanosPerCall(int calls, F f)
     return Seconds(Clock::now() - start) * 1e9 / calls;
 }
 
+// The calling thread's processor time: on a busy machine the clock also counts the time other programs had the core.
+double ThreadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Nanoseconds per call by the clock, and the calling thread's processor time per call into `threadNanos`.
+template <typename F> double NanosPerCall(int calls, F f, std::vector<double>& threadNanos)
+{
+    const double start = ThreadSeconds();
+    const double nanos = NanosPerCall(calls, f);
+    threadNanos.push_back((ThreadSeconds() - start) * 1e9 / calls);
+    return nanos;
+}
+
 struct Summary {
     double recordRead = 0;
     double directRead = 0;
@@ -643,6 +661,11 @@ struct Summary {
     double listenedWrite = 0; // queueing the change into reused records
     double allocatingListenedWrite = 0; // queueing a shared copy of the change, the floor used before
     double directWriteNotifying = 0; // the plain store write, measured beside the two above
+    // The writing thread's processor time per write in the same rounds: what the write costs its own core,
+    // cache misses included, without the time other programs of a busy machine had that core.
+    double recordWriteNotifyingThread = 0;
+    double listenedWriteThread = 0;
+    double directWriteNotifyingThread = 0;
     double recordAllocations = 0; // per write with the callback registered, on the writing thread
     double recordAllocationsUnregistered = 0; // per write before a callback is registered
     double listenedAllocations = 0;
@@ -748,9 +771,10 @@ Summary Measure()
     TakeNotifications();
     // The rounds of the four writes take turns, so that all of them meet the same load.
     std::vector<double> record, listened, allocating, direct;
+    std::vector<double> recordThread, listenedThread, directThread;
     for (int round = 0; round < kRounds; ++round) {
         const int heardBefore = heard.others;
-        record.push_back(NanosPerCall(20000, recordWrite));
+        record.push_back(NanosPerCall(20000, recordWrite, recordThread));
         TakeNotifications();
         // A round whose writes raised no notification measured a write without the callback's work. On a busy
         // machine the library's thread may need more than the pause to hand the first one over.
@@ -760,9 +784,9 @@ Summary Measure()
             wxAppConsole::GetInstance()->ProcessPendingEvents();
         }
         s.silentRounds += heard.others == heardBefore;
-        listened.push_back(NanosPerCall(20000, listenedWrite));
+        listened.push_back(NanosPerCall(20000, listenedWrite, listenedThread));
         allocating.push_back(NanosPerCall(20000, allocatingWrite));
-        direct.push_back(NanosPerCall(20000, directWrite));
+        direct.push_back(NanosPerCall(20000, directWrite, directThread));
     }
     for (const auto* rounds : { &record, &listened, &allocating, &direct }) {
         for (double nanos : *rounds)
@@ -772,6 +796,9 @@ Summary Measure()
     s.listenedWrite = Median(listened);
     s.allocatingListenedWrite = Median(allocating);
     s.directWriteNotifying = Median(direct);
+    s.recordWriteNotifyingThread = Median(recordThread);
+    s.listenedWriteThread = Median(listenedThread);
+    s.directWriteNotifyingThread = Median(directThread);
     benchmark::DoNotOptimize(sink);
     return s;
 }
@@ -802,6 +829,10 @@ void PrintSummary(const Summary& s)
                 "before (a shared copy of each change) %.0f ns: record %.2fx of it\n",
         s.directWriteNotifying, s.recordWriteNotifying / s.directWriteNotifying, s.allocatingListenedWrite,
         s.recordWriteNotifying / s.allocatingListenedWrite);
+    std::printf("               the writing thread's processor time per write (other programs' turns on its core left "
+                "out): record %.0f ns, queueing floor %.0f ns, ratio %.2fx; plain store write %.0f ns\n",
+        s.recordWriteNotifyingThread, s.listenedWriteThread, s.recordWriteNotifyingThread / s.listenedWriteThread,
+        s.directWriteNotifyingThread);
     std::printf("  value write, before any callback is registered (the figure measured so far): record %.0f ns, "
                 "direct store %.0f ns, ratio %.2fx (%.2f allocations per write)   [< 2x] %s\n",
         s.recordWrite, s.directWrite, s.recordWrite / s.directWrite, s.recordAllocationsUnregistered,

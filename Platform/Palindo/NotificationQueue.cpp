@@ -1,5 +1,6 @@
 #include "Platform/Palindo/NotificationQueue.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace Palindo {
@@ -66,17 +67,6 @@ size_t PayloadSize(const TicketElement& element)
     }
 }
 
-size_t PackedSize(const TicketChange& change)
-{
-    size_t size = sizeof(PackedChange);
-    for (const ChangedValue& value : change.values) {
-        size += sizeof(PackedValue) + (ByNumber(value) ? sizeof(uint32_t) : value.path.size());
-        for (const auto& entry : value.elements)
-            size += sizeof(PackedElement) + PayloadSize(entry.second);
-    }
-    return size;
-}
-
 class Packer {
 public:
     explicit Packer(unsigned char* at)
@@ -94,6 +84,7 @@ public:
             std::memcpy(m_at, text.data(), text.size());
         m_at += text.size();
     }
+    unsigned char* At() const { return m_at; }
 
 private:
     unsigned char* m_at;
@@ -196,10 +187,20 @@ void PackedChanges::Regrow(size_t capacity)
     m_capacity = capacity;
 }
 
-void PackChange(const TicketChange& change, PackedChanges& bytes)
+size_t PackedSizeBound(const TicketChange& change)
 {
-    // Grows by doubling, as an append would: a steady stream of changes reaches a size that it keeps.
-    unsigned char* at = bytes.extend(PackedSize(change));
+    // A path goes by number only when its text is longer than the number (ByNumber): counting its text is enough.
+    size_t size = sizeof(PackedChange);
+    for (const ChangedValue& value : change.values) {
+        size += sizeof(PackedValue) + std::max(value.path.size(), sizeof(uint32_t));
+        for (const auto& entry : value.elements)
+            size += sizeof(PackedElement) + PayloadSize(entry.second);
+    }
+    return size;
+}
+
+size_t PackChangeAt(const TicketChange& change, unsigned char* at)
+{
     Packer packer(at);
     packer.Put(PackedChange {
         change.notificationKind, change.key.kind, change.key.id, static_cast<uint32_t>(change.values.size()) });
@@ -217,11 +218,20 @@ void PackChange(const TicketChange& change, PackedChanges& bytes)
             PackPayload(element, packer);
         }
     }
+    return static_cast<size_t>(packer.At() - at);
 }
 
-size_t UnpackChange(const PackedChanges& bytes, size_t at, TicketChange& change)
+void PackChange(const TicketChange& change, PackedChanges& bytes)
 {
-    Unpacker unpacker(bytes.data() + at);
+    // Grows by doubling, as an append would: a steady stream of changes reaches a size that it keeps.
+    const size_t bound = PackedSizeBound(change);
+    unsigned char* at = bytes.extend(bound);
+    bytes.shrink(bound - PackChangeAt(change, at));
+}
+
+const unsigned char* UnpackChangeAt(const unsigned char* at, TicketChange& change)
+{
+    Unpacker unpacker(at);
     const auto head = unpacker.Take<PackedChange>();
     change.notificationKind = head.notificationKind;
     change.key = { head.kind, head.id };
@@ -242,7 +252,12 @@ size_t UnpackChange(const PackedChanges& bytes, size_t at, TicketChange& change)
             UnpackPayload(elementHead.type, unpacker, element);
         }
     }
-    return static_cast<size_t>(unpacker.At() - bytes.data());
+    return unpacker.At();
+}
+
+size_t UnpackChange(const PackedChanges& bytes, size_t at, TicketChange& change)
+{
+    return static_cast<size_t>(UnpackChangeAt(bytes.data() + at, change) - bytes.data());
 }
 
 void BuildNotificationItems(const TicketChange& change, std::vector<NotificationItem>& items)
@@ -266,39 +281,107 @@ void BuildNotificationItems(const TicketChange& change, std::vector<Notification
     items.push_back({ nullptr, 0, nullptr, 0, 0 });
 }
 
+// One block of packed changes. The writer fills it from the start; when the next change does not fit, it links
+// the next block and then says where this one ends, so the delivery thread that reaches the end knows the next.
+struct NotificationQueue::Block {
+    static constexpr size_t kOpen = SIZE_MAX; // the writer still packs into it
+
+    explicit Block(size_t size)
+        : bytes(new unsigned char[size])
+        , capacity(size)
+    {
+    }
+
+    const std::unique_ptr<unsigned char[]> bytes;
+    const size_t capacity;
+    std::atomic<size_t> end { kOpen };
+    std::atomic<Block*> next { nullptr };
+};
+
 NotificationQueue::NotificationQueue(ComNotificationCallback callback, int notificationId)
     : m_callback(callback)
     , m_notificationId(notificationId)
-    , m_thread([this] { Run(); })
 {
+    auto first = std::make_unique<Block>(kBatchBytes);
+    m_heldBytes = first->capacity;
+    m_writeAt = first->bytes.get();
+    m_writeRoom = first->capacity;
+    m_readBlock = m_writeBlock = first.release();
+    m_thread = std::thread([this] { Run(); });
 }
 
 NotificationQueue::~NotificationQueue()
 {
     Stop();
+    // Every block is either kept or on the way from the delivery thread's block to the writer's.
+    for (Block* block = m_readBlock; block != nullptr;) {
+        Block* next = block->next.load(std::memory_order_relaxed);
+        delete block;
+        block = next;
+    }
 }
 
 void NotificationQueue::Push(const TicketChange& change)
 {
-    bool wake = false;
+    if (m_stop.load(std::memory_order_relaxed) || m_endWhenEmpty.load(std::memory_order_relaxed))
+        return;
+    const size_t bound = PackedSizeBound(change);
+    if (m_writeRoom < bound)
+        StartBlock(bound);
+    const size_t size = PackChangeAt(change, m_writeAt);
+    m_writeAt += size;
+    m_writeRoom -= size;
+    // Published before the writer looks whether the delivery thread sleeps, and that thread says it sleeps before
+    // it looks at the count (both in one order for all threads): either it sees this change or this write sees
+    // it asleep.
+    m_published.store(++m_written, std::memory_order_seq_cst);
+    if (m_sleeping.load(std::memory_order_seq_cst))
+        WakeDeliveryThread();
+}
+
+void NotificationQueue::WakeDeliveryThread()
+{
     {
+        // Under the mutex, so that the wake-up cannot fall between the thread's look at the flag and its wait.
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stop || m_endWhenEmpty)
+        if (!m_sleeping.load(std::memory_order_relaxed))
             return;
-        PackChange(change, m_queued.bytes);
-        ++m_queued.count;
-        // One wake-up is enough for every change until the thread looks; the flag is written only then, so
-        // that the changes between two wake-ups leave it alone.
-        if (m_sleeping) {
-            wake = true;
-            m_sleeping = false;
-        } else if (m_gathering && m_queued.bytes.size() >= kBatchBytes) {
-            wake = true;
-            m_gathering = false;
-        }
+        m_sleeping.store(false, std::memory_order_relaxed);
     }
-    if (wake)
-        m_wake.notify_one();
+    m_wake.notify_one();
+}
+
+NotificationQueue::Block* NotificationQueue::TakeKeptBlock(size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto at = m_keptBlocks.rbegin(); at != m_keptBlocks.rend(); ++at) {
+        if ((*at)->capacity < bytes)
+            continue;
+        Block* block = at->release();
+        *at = std::move(m_keptBlocks.back());
+        m_keptBlocks.pop_back();
+        return block;
+    }
+    return nullptr;
+}
+
+void NotificationQueue::StartBlock(size_t bytes)
+{
+    Block* block = TakeKeptBlock(bytes);
+    if (block == nullptr) {
+        auto grown = std::make_unique<Block>(std::max(bytes, kBatchBytes));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_heldBytes += grown->capacity;
+        block = grown.release();
+    }
+    // The block was delivered before (or is new): the delivery thread reaches it only through the link below.
+    block->end.store(Block::kOpen, std::memory_order_relaxed);
+    block->next.store(nullptr, std::memory_order_relaxed);
+    m_writeBlock->next.store(block, std::memory_order_relaxed);
+    m_writeBlock->end.store(static_cast<size_t>(m_writeAt - m_writeBlock->bytes.get()), std::memory_order_release);
+    m_writeBlock = block;
+    m_writeAt = block->bytes.get();
+    m_writeRoom = block->capacity;
 }
 
 void NotificationQueue::FinishAndEnd()
@@ -330,82 +413,87 @@ bool NotificationQueue::IsRunning() const
 size_t NotificationQueue::HeldBytes() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_queued.bytes.capacity() + m_deliveredBytes;
+    return m_heldBytes;
 }
 
-namespace {
-
-void GiveBackRoom(PackedChanges& bytes, size_t kept)
+void NotificationQueue::GiveBackRoom()
 {
-    if (bytes.capacity() <= kept)
-        return;
-    PackedChanges smaller;
-    smaller.reserve(kept);
-    bytes.swap(smaller);
-}
-
-} // namespace
-
-bool NotificationQueue::WaitForWork(std::unique_lock<std::mutex>& lock, Batch& batch)
-{
-    bool slept = false;
-    while (!m_stop && !m_endWhenEmpty && m_queued.count == 0) {
-        m_sleeping = true;
-        slept = true;
-        const bool extraRoom = m_queued.bytes.capacity() > kKeptBytes || batch.bytes.capacity() > kKeptBytes;
-        if (!extraRoom) {
-            m_wake.wait(lock);
-            continue;
-        }
-        if (m_wake.wait_for(lock, kIdleBeforeGivingBack) == std::cv_status::timeout && m_queued.count == 0) {
-            // Both buffers are empty: the writers' one is given back under the lock, which they need to use it.
-            GiveBackRoom(m_queued.bytes, kKeptBytes);
-            GiveBackRoom(batch.bytes, kKeptBytes);
-            m_deliveredBytes = batch.bytes.capacity();
-        }
+    while (m_heldBytes > kKeptBytes && !m_keptBlocks.empty()) {
+        m_heldBytes -= m_keptBlocks.back()->capacity;
+        m_keptBlocks.pop_back();
     }
-    m_sleeping = false;
-    return slept;
 }
 
-bool NotificationQueue::TakeBatch(Batch& batch)
+bool NotificationQueue::WaitForWork(std::unique_lock<std::mutex>& lock)
+{
+    const auto awake = [this] { return !m_sleeping.load(std::memory_order_relaxed) || m_stop || m_endWhenEmpty; };
+    for (;;) {
+        if (m_stop)
+            return false;
+        if (m_published.load(std::memory_order_seq_cst) != m_delivered)
+            return true;
+        if (m_endWhenEmpty)
+            return false;
+        m_sleeping.store(true, std::memory_order_seq_cst);
+        if (m_published.load(std::memory_order_seq_cst) != m_delivered) {
+            m_sleeping.store(false, std::memory_order_relaxed);
+            return true;
+        }
+        const bool extraRoom = m_heldBytes > kKeptBytes && !m_keptBlocks.empty();
+        if (!extraRoom)
+            m_wake.wait(lock, awake);
+        else if (!m_wake.wait_for(lock, kIdleBeforeGivingBack, awake))
+            GiveBackRoom(); // no change came meanwhile: the writer would have woken the thread
+        m_sleeping.store(false, std::memory_order_relaxed);
+    }
+}
+
+bool NotificationQueue::WaitForRound()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    // The delivered buffer goes back to the writers for reuse.
-    batch.bytes.clear();
-    batch.count = 0;
-    if (WaitForWork(lock, batch)) {
-        // A change woke the thread: the ones that follow it gather for a moment before they are taken, so that
-        // a stream of writes is delivered in batches and its writer does not wake this thread again every few
-        // changes (a wake-up costs the writer many times what queueing a change does). Writers wake the thread
-        // meanwhile only once the batch has grown to kBatchBytes; a stop or an end does at once.
-        m_gathering = true;
-        m_wake.wait_for(lock, kGathering, [this] { return m_stop.load() || m_endWhenEmpty || !m_gathering; });
-        m_gathering = false;
+    if (WaitForWork(lock)) {
+        // The changes that follow gather for a moment before they are taken, so that a stream of writes is
+        // delivered in rounds and its writer neither wakes this thread nor meets it on its cache lines every
+        // few changes. A reader a whole block behind goes on at once: the writer is elsewhere.
+        const bool behind = m_readBlock->end.load(std::memory_order_relaxed) != Block::kOpen;
+        if (!behind)
+            m_wake.wait_for(lock, kGathering, [this] { return m_stop || m_endWhenEmpty; });
+        if (!m_stop)
+            return true;
     }
-    if (m_stop || m_queued.count == 0) {
-        m_running = false;
-        return false;
-    }
-    std::swap(batch, m_queued);
-    m_deliveredBytes = batch.bytes.capacity();
-    return true;
+    m_running = false;
+    return false;
 }
 
 void NotificationQueue::Run()
 {
-    Batch batch;
-    while (TakeBatch(batch))
-        DeliverBatch(batch);
+    while (WaitForRound())
+        DeliverPublished();
 }
 
-void NotificationQueue::DeliverBatch(const Batch& batch)
+void NotificationQueue::MoveToNextBlock()
 {
-    size_t at = 0;
-    for (size_t i = 0; i < batch.count; ++i) {
+    Block* done = m_readBlock;
+    m_readBlock = done->next.load(std::memory_order_relaxed);
+    m_readAt = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_keptBlocks.emplace_back(done);
+}
+
+void NotificationQueue::DeliverPublished()
+{
+    const uint64_t published = m_published.load(std::memory_order_acquire);
+    while (m_delivered != published) {
         if (m_stop.load(std::memory_order_relaxed))
             return;
-        at = UnpackChange(batch.bytes, at, m_change);
+        // The writer said where the block ends (after linking the next) before it published a change beyond it.
+        if (m_readAt == m_readBlock->end.load(std::memory_order_acquire)) {
+            MoveToNextBlock();
+            continue;
+        }
+        const unsigned char* begin = m_readBlock->bytes.get();
+        m_readAt = static_cast<size_t>(UnpackChangeAt(begin + m_readAt, m_change) - begin);
+        ++m_delivered;
         Deliver(m_change);
     }
 }

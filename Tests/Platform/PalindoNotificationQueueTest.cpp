@@ -199,6 +199,37 @@ TEST_F(NotificationQueueTest, WritesFromSeveralThreadsArriveInTheStoresOrderAndN
     EXPECT_TRUE(expected == recorder.heard);
 }
 
+TEST_F(NotificationQueueTest, ChangesLargerThanABlockArriveWholeAndInOrderBetweenSmallOnes)
+{
+    // A text several blocks long needs a block of its own; the small changes around it go on in the usual ones,
+    // and the room of the large one serves changes of any size afterwards.
+    const struct {
+        const char* name;
+        size_t size;
+    } texts[] = {
+        { "three blocks", 3 * NotificationQueue::kBatchBytes },
+        { "just over a block", NotificationQueue::kBatchBytes + 1 },
+        { "just under a block", NotificationQueue::kBatchBytes - 64 },
+        { "three blocks again", 3 * NotificationQueue::kBatchBytes },
+    };
+    ASSERT_TRUE(store.CreateTicket(kTicketKindJob, 1, Ticket()));
+    int32_t progress = 0;
+    for (const auto& text : texts) {
+        for (int i = 0; i < 700; ++i)
+            store.SetInt(kTicketKindJob, 1, "Process/Progress/Percent", progress++);
+        store.SetString(kTicketKindJob, 1, "Input/Title", std::string(text.size, text.name[0]));
+    }
+    for (int i = 0; i < 700; ++i)
+        store.SetInt(kTicketKindJob, 1, "Process/Progress/Percent", progress++);
+    ASSERT_TRUE(recorder.WaitFor(expected.size()));
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    ASSERT_EQ(expected.size(), recorder.heard.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("notification " + std::to_string(i));
+        ASSERT_EQ(expected[i], recorder.heard[i]);
+    }
+}
+
 TEST_F(NotificationQueueTest, AFinishedQueueDeliversWhatWasQueuedThenTakesNoMore)
 {
     ASSERT_TRUE(store.CreateTicket(0, 0, Ticket()));
@@ -579,6 +610,86 @@ TEST_F(GatedQueueTest, AStreamFasterThanTheGatheringIsTakenInBatchesWholeAndInOr
     gate.Open();
     ASSERT_TRUE(WaitForHeard(kChanges));
     EXPECT_EQ(kChanges, g_gatedHeard.load());
+    EXPECT_TRUE(g_gatedInOrder.load());
+}
+
+TEST_F(GatedQueueTest, ALastChangeBeforeAnIdlePeriodArrivesWithoutAnotherWrite)
+{
+    // The last change before the writer falls silent meets the delivery thread asleep, gathering after a stream,
+    // or held in a callback: it must not wait for a write that never comes, nor for the thread's idle timer.
+    enum class Before { Idle, Stream, HeldDelivery };
+    const struct {
+        const char* name;
+        Before before;
+    } cases[] = {
+        { "after an idle period", Before::Idle },
+        { "right after a stream", Before::Stream },
+        { "while the delivery thread is held in a callback", Before::HeldDelivery },
+    };
+    int32_t next = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before == Before::Idle) {
+            // The thread has delivered everything and gone to sleep: nothing can arrive that was not written.
+            ASSERT_TRUE(WaitForHeard(next));
+        } else if (c.before == Before::Stream) {
+            for (int i = 0; i < 1000; ++i)
+                queue.Push(Progress(next++));
+        } else {
+            gate.Close();
+            queue.Push(Progress(next++));
+            ASSERT_TRUE(gate.WaitUntilHeld());
+        }
+        const auto written = std::chrono::steady_clock::now();
+        queue.Push(Progress(next++));
+        gate.Open();
+        EXPECT_TRUE(qeltest::PollFor([next] { return g_gatedHeard.load() >= next; },
+            NotificationQueue::kIdleBeforeGivingBack / 2, std::chrono::milliseconds(1)))
+            << "arrived after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - written).count()
+            << " ms";
+        ASSERT_TRUE(WaitForHeard(next));
+    }
+    EXPECT_EQ(next, g_gatedHeard.load());
+    EXPECT_TRUE(g_gatedInOrder.load());
+}
+
+TEST_F(GatedQueueTest, EveryChangeWrittenWhileTheDeliveryThreadFallsAsleepOrWakesArrives)
+{
+    // One to three changes a varying moment apart, each group waited for before the next: the later ones land
+    // while the thread gathers, delivers, looks whether anything came or lies down to sleep. A wake-up lost in any
+    // of those moments leaves the group's last change where only a later write would fetch it.
+    int32_t next = 0;
+    for (int round = 0; round < 300; ++round) {
+        const auto apart = std::chrono::microseconds(round % 20 * 50);
+        for (int change = 0; change <= round % 3; ++change) {
+            const auto until = std::chrono::steady_clock::now() + (change > 0 ? apart : apart.zero());
+            while (std::chrono::steady_clock::now() < until) { }
+            queue.Push(Progress(next++));
+        }
+        ASSERT_TRUE(WaitForHeard(next)) << "round " << round << ", changes " << apart.count() << " us apart";
+    }
+    EXPECT_EQ(next, g_gatedHeard.load());
+    EXPECT_TRUE(g_gatedInOrder.load());
+}
+
+TEST_F(GatedQueueTest, AnEndRightAfterABurstOverManyBlocksDeliversEveryChangeThenEnds)
+{
+    // The server goes down while a burst of many blocks is queued and not yet taken: all of it still arrives.
+    const int burst = static_cast<int>(8 * NotificationQueue::kBatchBytes / 32);
+    gate.Close();
+    queue.Push(Progress(0));
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    for (int32_t i = 1; i <= burst; ++i)
+        queue.Push(Progress(i));
+    queue.FinishAndEnd();
+    queue.Push(Progress(burst + 1)); // after the end: not queued
+    gate.Open();
+    ASSERT_TRUE(WaitForHeard(burst + 1));
+    EXPECT_TRUE(qeltest::PollFor(
+        [this] { return !queue.IsRunning(); }, qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(1)));
+    queue.Stop();
+    EXPECT_EQ(burst + 1, g_gatedHeard.load());
     EXPECT_TRUE(g_gatedInOrder.load());
 }
 
