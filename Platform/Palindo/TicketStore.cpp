@@ -364,11 +364,10 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                 TicketKey key;
                 if (!ParseTicketFileName(name, key))
                     continue;
-                FileRead file;
+                FileRead& file = files.emplace_back();
                 file.key = key;
                 file.name = name;
                 file.path = m_folder + "/" + name;
-                files.push_back(std::move(file));
             }
             // Files are looked at by their name in the open folder, not by their whole path, one by one.
             const Platform::Descriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
