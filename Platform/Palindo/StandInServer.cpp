@@ -280,6 +280,10 @@ void StandInServer::Start()
         m_started.store(true, std::memory_order_release);
     }
     m_startDone.notify_all();
+    // The read's threads left their malloc arenas holding what they freed; it goes back to the system rather than
+    // staying resident for the rest of the run. Done once the start is announced: trimming every arena takes a
+    // while, and nobody needs to wait for it.
+    ::malloc_trim(0);
 }
 
 void StandInServer::WaitForStart() const
@@ -303,7 +307,8 @@ void StandInServer::StartWithTickets()
         m_store.FlushQuickly();
     else
         m_store.Flush();
-    Log("Stand-in server started in " + m_options.root);
+    Log("Stand-in server started in " + m_options.root + " (" + std::to_string(m_store.TicketsFromCache())
+        + " tickets from the ticket cache)");
 
     m_simulator = std::make_unique<JobSimulator>(m_options.stepMode, m_options.delayMs);
     m_store.SetListener([this](const TicketChange& change) { OnChange(change); },
@@ -323,9 +328,6 @@ void StandInServer::StartWithTickets()
         [this](const std::string& path, const std::string& name) { return ImportFile(path, name, "Hotfolder") >= 0; });
     m_hotFolder->SetActive(detection != 0);
     m_hotFolderView = m_hotFolder.get();
-    // The read's threads left their malloc arenas holding what they freed; it goes back to the system rather than
-    // staying resident for the rest of the run.
-    ::malloc_trim(0);
 }
 
 std::string StandInServer::AdoptHotFolder()

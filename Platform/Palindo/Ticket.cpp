@@ -595,14 +595,21 @@ bool Ticket::ReadCompact(std::string_view& bytes, const std::vector<uint32_t>& f
     if (textBytes > 0 && textAt[textBytes - 1] != '\0')
         return false;
 
-    // The order lists each path once, in bytewise order: strictly ascending ranks.
-    std::vector<uint32_t> paths(orderCount);
+    // The order lists each path once, in bytewise order: strictly ascending ranks. Tickets read one after the
+    // other mostly hold the same paths: the order of the one before is then shared, not built again.
+    bool sameOrder = orderCount > 0 && order && order->size() == orderCount;
     for (uint32_t i = 0; i < orderCount; ++i) {
         const auto path = ReadRaw<uint32_t>(orderAt + size_t { i } * sizeof(uint32_t));
         if (path >= fromCache.size()
             || (i > 0 && rank[path] <= rank[ReadRaw<uint32_t>(orderAt + (i - 1) * sizeof(uint32_t))]))
             return false;
-        paths[i] = fromCache[path];
+        sameOrder = sameOrder && (*order)[i] == fromCache[path];
+    }
+    PathOrder paths = sameOrder ? order : nullptr;
+    if (!sameOrder && orderCount > 0) {
+        paths = std::make_shared<std::vector<uint32_t>>(orderCount);
+        for (uint32_t i = 0; i < orderCount; ++i)
+            (*paths)[i] = fromCache[ReadRaw<uint32_t>(orderAt + size_t { i } * sizeof(uint32_t))];
     }
     std::vector<Slot> slots(slotCount);
     uint64_t nextText = 0;
@@ -638,30 +645,34 @@ bool Ticket::ReadCompact(std::string_view& bytes, const std::vector<uint32_t>& f
     if (nextText != textBytes)
         return false;
     // Held by path number and index: the numbers of this process order the slots, each (path, index) once, and
-    // every path of a slot is in the order and the other way round.
+    // every path of a slot is in the order and the other way round. A process that numbered the paths as the one
+    // that wrote the cache finds them in order already.
     const auto before
         = [](const Slot& a, const Slot& b) { return a.path != b.path ? a.path < b.path : a.Index() < b.Index(); };
-    std::sort(slots.begin(), slots.end(), before);
-    std::vector<uint32_t> slotPaths;
-    slotPaths.reserve(orderCount);
+    if (!std::is_sorted(slots.begin(), slots.end(), before))
+        std::sort(slots.begin(), slots.end(), before);
+    // Kept by the thread from ticket to ticket, so that checking costs no allocation.
+    thread_local std::vector<uint32_t> slotPaths;
+    thread_local std::vector<uint32_t> sortedPaths;
+    slotPaths.clear();
     for (size_t i = 0; i < slots.size(); ++i) {
         if (i > 0 && !before(slots[i - 1], slots[i]))
             return false;
         if (i == 0 || slots[i].path != slots[i - 1].path)
             slotPaths.push_back(slots[i].path);
     }
-    std::vector<uint32_t> sortedPaths = paths;
-    std::sort(sortedPaths.begin(), sortedPaths.end());
+    sortedPaths.clear();
+    if (paths)
+        sortedPaths.assign(paths->begin(), paths->end());
+    if (!std::is_sorted(sortedPaths.begin(), sortedPaths.end()))
+        std::sort(sortedPaths.begin(), sortedPaths.end());
     if (sortedPaths != slotPaths)
         return false;
     m_slots = std::move(slots);
     m_text.assign(textAt, textBytes);
-    if (!paths.empty()) {
-        if (order && *order == paths)
-            m_order = order;
-        else
-            m_order = std::make_shared<std::vector<uint32_t>>(std::move(paths));
-        order = m_order;
+    if (paths) {
+        m_order = paths;
+        order = std::move(paths);
     }
     bytes.remove_prefix(static_cast<size_t>(total));
     return true;

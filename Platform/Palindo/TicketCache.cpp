@@ -1,7 +1,6 @@
 #include "Platform/Palindo/TicketCache.h"
 
 #include "Platform/Palindo/TicketPaths.h"
-#include "Platform/system/Descriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,33 +66,43 @@ private:
 
 constexpr uint64_t kChecksumMultiplier = 0xff51afd7ed558ccdULL;
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
+// Reads `size` bytes at `offset` into `out`; false when the file ends before them or cannot be read.
+bool ReadAt(int fd, char* out, size_t size, uint64_t offset)
 {
-    Platform::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (fd.Get() < 0) {
-        if (errno != ENOENT)
-            error = std::string("cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat info { };
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "is not a regular file";
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd.Get(), &bytes[done], bytes.size() - done);
+    while (done < size) {
+        const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            error = got < 0 ? std::string("cannot be read: ") + std::strerror(errno) : "became shorter while read";
+        if (got <= 0)
             return false;
-        }
         done += static_cast<size_t>(got);
     }
     return true;
 }
+
+// The bytes one entry takes at the front of `bytes` (name, identity, ticket, each length before its bytes), 0 when
+// they are not all there yet; `needed` is then what is known to be needed.
+size_t EntryBytes(std::string_view bytes, uint64_t& needed)
+{
+    constexpr size_t kIdentityBytes = 2 * sizeof(uint64_t) + 2 * sizeof(int64_t);
+    uint32_t nameLength = 0, ticketLength = 0;
+    needed = sizeof nameLength;
+    if (bytes.size() < needed)
+        return 0;
+    std::memcpy(&nameLength, bytes.data(), sizeof nameLength);
+    const uint64_t ticketLengthAt = uint64_t { sizeof nameLength } + nameLength + kIdentityBytes;
+    needed = ticketLengthAt + sizeof ticketLength;
+    if (bytes.size() < needed)
+        return 0;
+    std::memcpy(&ticketLength, bytes.data() + ticketLengthAt, sizeof ticketLength);
+    needed += ticketLength;
+    return bytes.size() < needed ? 0 : static_cast<size_t>(needed);
+}
+
+// How much a piece reads at once: small enough that the threads share even a few thousand tickets, large enough
+// that handing pieces out costs nothing beside decoding them.
+constexpr uint64_t kPieceBytes = 256 * 1024;
 
 bool ReadIdentity(Cursor& cursor, FileIdentity& identity)
 {
@@ -108,16 +117,33 @@ bool IsTicketCacheTemporary(const std::string& name)
     return name == std::string(kTicketCacheName) + kTemporarySuffix;
 }
 
-bool IdentityOfFile(const std::string& path, FileIdentity& identity)
+namespace {
+
+bool IdentityOfStat(int result, const struct stat& info, FileIdentity& identity)
 {
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (result != 0 || !S_ISREG(info.st_mode))
         return false;
     identity.size = static_cast<uint64_t>(info.st_size);
     identity.inode = static_cast<uint64_t>(info.st_ino);
     identity.mtimeNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
     identity.ctimeNs = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
     return true;
+}
+
+} // namespace
+
+bool IdentityOfFile(const std::string& path, FileIdentity& identity)
+{
+    struct stat info { };
+    const int result = ::stat(path.c_str(), &info);
+    return IdentityOfStat(result, info, identity);
+}
+
+bool IdentityOfFileAt(int folder, const std::string& name, FileIdentity& identity)
+{
+    struct stat info { };
+    const int result = ::fstatat(folder, name.c_str(), &info, 0);
+    return IdentityOfStat(result, info, identity);
 }
 
 int64_t WallClockNs()
@@ -133,97 +159,214 @@ bool IsSettledIdentity(const FileIdentity& identity, int64_t seenNs)
     return identity.ctimeNs < seenNs - tick;
 }
 
-bool TicketCacheReader::Open(const std::string& path, std::string& error)
+TicketCacheReader::~TicketCacheReader()
 {
-    m_bytes.clear();
-    m_fromCache.clear();
-    m_rank.clear();
-    m_entries.clear();
-    error.clear();
-    if (!ReadWholeFile(path, m_bytes, error))
-        return false;
-    const auto fail = [this, &error](const char* reason) {
-        error = reason;
-        m_entries.clear();
-        return false;
-    };
-    Cursor header(m_bytes);
-    std::string_view magic;
-    uint32_t version = 0, reserved = 0;
-    uint64_t size = 0, checksum = 0;
-    if (!header.Read(sizeof kMagic, magic) || !header.Read(version) || !header.Read(reserved) || !header.Read(size)
-        || !header.Read(checksum))
-        return fail("is too short");
-    if (magic != std::string_view(kMagic, sizeof kMagic))
-        return fail("is not a ticket cache");
-    if (version != kVersion)
-        return fail("is of another version");
-    if (reserved != 0 || size != m_bytes.size() - kHeaderBytes)
-        return fail("has the wrong size");
-    CacheChecksum sum;
-    sum.Add(m_bytes.data() + kHeaderBytes, m_bytes.size() - kHeaderBytes);
-    if (sum.Value() != checksum)
-        return fail("fails its checksum");
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
-    // The entry count closes the file: the entries were written before it was known.
-    uint32_t entryCount = 0;
-    if (m_bytes.size() < kHeaderBytes + sizeof entryCount)
-        return fail("has no entries");
-    std::memcpy(&entryCount, m_bytes.data() + m_bytes.size() - sizeof entryCount, sizeof entryCount);
-    Cursor cursor(std::string_view(m_bytes).substr(kHeaderBytes, m_bytes.size() - kHeaderBytes - sizeof entryCount));
-    uint32_t pathCount = 0;
-    if (!cursor.Read(pathCount))
-        return fail("has no path table");
-    std::vector<std::string_view> names;
-    for (uint32_t i = 0; i < pathCount; ++i) {
-        uint32_t length = 0;
-        std::string_view name;
-        if (!cursor.Read(length) || !cursor.Read(length, name) || !IsValidTicketPath(name))
-            return fail("has a damaged path table");
-        names.push_back(name);
-    }
-    // Paths are listed once each, in bytewise order, which is the order of the tickets' own path lists.
-    for (size_t i = 1; i < names.size(); ++i) {
-        if (!(names[i - 1] < names[i]))
-            return fail("has a damaged path table");
-    }
-    for (const std::string_view name : names) {
-        const uint32_t number = InternTicketPath(name);
-        if (number == kNoTicketPath)
-            return fail("holds more paths than can be kept");
-        m_fromCache.push_back(number);
-    }
-    m_rank.resize(names.size());
-    std::iota(m_rank.begin(), m_rank.end(), 0u);
+void TicketCacheReader::Fail(const char* reason)
+{
+    if (m_error.empty())
+        m_error = reason;
+}
 
-    m_entries.reserve(entryCount);
-    for (uint32_t i = 0; i < entryCount; ++i) {
-        uint32_t nameLength = 0, ticketLength = 0;
-        std::string_view name;
-        Entry entry;
-        if (!cursor.Read(nameLength) || !cursor.Read(nameLength, name) || !ReadIdentity(cursor, entry.identity)
-            || !cursor.Read(ticketLength) || !cursor.Read(ticketLength, entry.ticket))
-            return fail("has a damaged entry");
-        if (!m_entries.emplace(name, entry).second)
-            return fail("lists a file twice");
+// Appends the next `size` bytes of the file to `into`, adding them to the checksum.
+bool TicketCacheReader::ReadMore(std::string& into, uint64_t size)
+{
+    if (!m_error.empty())
+        return false;
+    if (size > m_unread) {
+        Fail("has a damaged entry");
+        return false;
     }
-    if (!cursor.Empty())
-        return fail("has bytes after its entries");
+    const size_t start = into.size();
+    into.resize(start + static_cast<size_t>(size));
+    if (!ReadAt(m_fd, &into[start], static_cast<size_t>(size), m_offset)) {
+        into.resize(start);
+        Fail("became shorter while read");
+        return false;
+    }
+    m_checksum.Add(into.data() + start, static_cast<size_t>(size));
+    m_offset += size;
+    m_unread -= size;
     return true;
 }
 
-bool TicketCacheReader::Take(
-    const std::string& name, const FileIdentity& identity, Ticket& ticket, Ticket::PathOrder& order) const
+// Reads the path table, leaving what was read after it in `rest`.
+bool TicketCacheReader::ReadPathTable(std::string& rest)
 {
-    const auto found = m_entries.find(name);
-    if (found == m_entries.end() || found->second.identity != identity)
+    std::string bytes;
+    size_t at = 0;
+    // Makes `size` bytes from `at` on available, reading a piece at least.
+    const auto need = [this, &bytes, &at](uint64_t size) {
+        const uint64_t have = bytes.size() - at;
+        if (have >= size)
+            return true;
+        if (size - have > m_unread) {
+            Fail("has a damaged path table");
+            return false;
+        }
+        return ReadMore(bytes, std::min(m_unread, std::max(size - have, kPieceBytes)));
+    };
+    uint32_t pathCount = 0;
+    if (!need(sizeof pathCount)) {
+        Fail("has no path table");
         return false;
-    std::string_view bytes = found->second.ticket;
+    }
+    std::memcpy(&pathCount, bytes.data(), sizeof pathCount);
+    at += sizeof pathCount;
+    std::string_view previous;
+    for (uint32_t i = 0; i < pathCount; ++i) {
+        uint32_t length = 0;
+        if (!need(sizeof length))
+            return false;
+        std::memcpy(&length, bytes.data() + at, sizeof length);
+        at += sizeof length;
+        if (!need(length))
+            return false;
+        const std::string_view name(bytes.data() + at, length);
+        at += length;
+        // Paths are listed once each, in bytewise order, which is the order of the tickets' own path lists.
+        if (!IsValidTicketPath(name) || (i > 0 && !(previous < name))) {
+            Fail("has a damaged path table");
+            return false;
+        }
+        const uint32_t number = InternTicketPath(name);
+        if (number == kNoTicketPath) {
+            Fail("holds more paths than can be kept");
+            return false;
+        }
+        m_fromCache.push_back(number);
+        previous = TicketPathName(number);
+    }
+    m_rank.resize(m_fromCache.size());
+    std::iota(m_rank.begin(), m_rank.end(), 0u);
+    rest.assign(bytes, at, std::string::npos);
+    return true;
+}
+
+bool TicketCacheReader::Open(const std::string& path, std::string& error)
+{
+    error.clear();
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (m_fd < 0) {
+        if (errno != ENOENT)
+            error = std::string("cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat info { };
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "is not a regular file";
+        return false;
+    }
+    m_fileSize = static_cast<uint64_t>(info.st_size);
+    char header[kHeaderBytes];
+    if (m_fileSize < kHeaderBytes || !ReadAt(m_fd, header, sizeof header, 0)) {
+        error = "is too short";
+        return false;
+    }
+    Cursor cursor(std::string_view(header, sizeof header));
+    std::string_view magic;
+    uint32_t version = 0, reserved = 0;
+    uint64_t size = 0;
+    cursor.Read(sizeof kMagic, magic);
+    cursor.Read(version);
+    cursor.Read(reserved);
+    cursor.Read(size);
+    cursor.Read(m_expectedChecksum);
+    if (magic != std::string_view(kMagic, sizeof kMagic))
+        error = "is not a ticket cache";
+    else if (version != kVersion)
+        error = "is of another version";
+    else if (reserved != 0 || size != m_fileSize - kHeaderBytes)
+        error = "has the wrong size";
+    else if (size < sizeof(uint32_t))
+        error = "has no entries"; // the entry count closes the file
+    if (!error.empty())
+        return false;
+    m_offset = kHeaderBytes;
+    m_unread = size - sizeof(uint32_t);
+    if (!ReadPathTable(m_carry)) {
+        error = m_error;
+        return false;
+    }
+    return true;
+}
+
+bool TicketCacheReader::NextPiece(Piece& piece)
+{
+    piece.entries.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_error.empty() || (m_carry.empty() && m_unread == 0))
+        return false;
+    piece.bytes.assign(m_carry);
+    m_carry.clear();
+    // At least a piece, and at least one whole entry.
+    uint64_t needed = 0;
+    if (piece.bytes.size() < kPieceBytes && !ReadMore(piece.bytes, std::min(m_unread, kPieceBytes - piece.bytes.size())))
+        return false;
+    while (EntryBytes(piece.bytes, needed) == 0) {
+        if (!ReadMore(piece.bytes, std::min(m_unread, std::max(needed - piece.bytes.size(), kPieceBytes)))
+            || (m_unread == 0 && EntryBytes(piece.bytes, needed) == 0)) {
+            Fail("has a damaged entry");
+            return false;
+        }
+    }
+    std::vector<size_t> starts;
+    size_t at = 0;
+    for (size_t size; (size = EntryBytes(std::string_view(piece.bytes).substr(at), needed)) != 0; at += size)
+        starts.push_back(at);
+    m_carry.assign(piece.bytes, at, std::string::npos);
+    piece.bytes.resize(at);
+    for (const size_t start : starts) {
+        Cursor cursor(std::string_view(piece.bytes).substr(start));
+        uint32_t nameLength = 0, ticketLength = 0;
+        Entry entry;
+        cursor.Read(nameLength);
+        cursor.Read(nameLength, entry.name);
+        ReadIdentity(cursor, entry.identity);
+        cursor.Read(ticketLength);
+        cursor.Read(ticketLength, entry.ticket);
+        piece.entries.push_back(entry);
+    }
+    m_handedOut += starts.size();
+    return true;
+}
+
+bool TicketCacheReader::Decode(std::string_view bytes, Ticket& ticket, Ticket::PathOrder& order) const
+{
     if (!ticket.ReadCompact(bytes, m_fromCache, m_rank, order) || !bytes.empty()) {
         ticket.Clear();
         return false;
     }
     return true;
+}
+
+bool TicketCacheReader::Finish(std::string& error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_error.empty() && (m_unread != 0 || !m_carry.empty()))
+        Fail("has a damaged entry");
+    // The entry count closes the file: the entries were written before it was known.
+    std::string tail;
+    if (m_error.empty()) {
+        m_unread = sizeof(uint32_t);
+        ReadMore(tail, sizeof(uint32_t));
+    }
+    if (m_error.empty() && m_checksum.Value() != m_expectedChecksum)
+        Fail("fails its checksum");
+    uint32_t entryCount = 0;
+    if (m_error.empty()) {
+        std::memcpy(&entryCount, tail.data(), sizeof entryCount);
+        if (entryCount != m_handedOut)
+            Fail("has the wrong entry count");
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    error = m_error;
+    return m_error.empty();
 }
 
 void CacheChecksum::AddBlock(const char* block)

@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Palindo {
@@ -36,6 +36,8 @@ struct FileIdentity {
 
 // The identity of a regular file; false for anything else or a file that is not there.
 bool IdentityOfFile(const std::string& path, FileIdentity& identity);
+// The same for the file `name` in the open folder `folder`, which spares looking the folder's path up again.
+bool IdentityOfFileAt(int folder, const std::string& name, FileIdentity& identity);
 
 // The wall clock in nanoseconds, the clock file times are taken from.
 int64_t WallClockNs();
@@ -44,27 +46,6 @@ int64_t WallClockNs();
 // cannot carry the same change time: file times are taken from a clock that advances in ticks, so a change
 // within the tick of the one before could leave every field as it was.
 bool IsSettledIdentity(const FileIdentity& identity, int64_t seenNs);
-
-// Reads a cache file and hands out its entries; Take may be called from several threads at once.
-class TicketCacheReader {
-public:
-    // False with the reason when the cache cannot be used; a missing file gives an empty reason.
-    bool Open(const std::string& path, std::string& error);
-    // The cached ticket of the file `name` when the entry's identity is `identity`. `order` is the caller's
-    // (one per thread), so that tickets with the same paths share their path order.
-    bool Take(const std::string& name, const FileIdentity& identity, Ticket& ticket, Ticket::PathOrder& order) const;
-    size_t EntryCount() const { return m_entries.size(); }
-
-private:
-    struct Entry {
-        FileIdentity identity;
-        std::string_view ticket;
-    };
-    std::string m_bytes;
-    std::vector<uint32_t> m_fromCache; // the cache's path numbers to this process's
-    std::vector<uint32_t> m_rank; // each cache path's place in bytewise order
-    std::unordered_map<std::string_view, Entry> m_entries;
-};
 
 // A checksum of 64 bits over bytes given in pieces. It is meant to find damage (a torn write, a flipped bit),
 // not to withstand a forger: any one changed word changes it.
@@ -80,6 +61,65 @@ private:
     char m_pending[32] = {};
     size_t m_pendingSize = 0;
     uint64_t m_total = 0;
+};
+
+// Reads a cache file a piece at a time, so that it is never held whole in memory: Open reads the header and the
+// path table, NextPiece hands out the entries that follow (to several threads at once), and Finish tells whether
+// what was handed out may be used. The checksum covers the whole file, so it is only known at the end: until
+// Finish returned true, every ticket decoded from a piece must be treated as not read. Bytes damaged on disk, or
+// changed or cut off while read, then fail Finish; every byte is read into memory of the reader's own before it
+// is looked at, so nothing done to the file meanwhile can fault the process.
+class TicketCacheReader {
+public:
+    struct Entry {
+        std::string_view name;
+        FileIdentity identity;
+        std::string_view ticket;
+    };
+    // Entries read together; the views point into `bytes`.
+    struct Piece {
+        std::string bytes;
+        std::vector<Entry> entries;
+    };
+
+    TicketCacheReader() = default;
+    ~TicketCacheReader();
+    TicketCacheReader(const TicketCacheReader&) = delete;
+    TicketCacheReader& operator=(const TicketCacheReader&) = delete;
+
+    // False with the reason when the cache cannot be used; a missing file gives an empty reason.
+    bool Open(const std::string& path, std::string& error);
+    // The next entries in file order into `piece` (its room is reused); false at the end and once the file
+    // turned out damaged. May be called from several threads at once.
+    bool NextPiece(Piece& piece);
+    // The ticket an entry's bytes hold. `order` is the caller's (one per thread), so that tickets with the same
+    // paths share their path order. False, with the ticket empty, for bytes that are not a ticket.
+    bool Decode(std::string_view bytes, Ticket& ticket, Ticket::PathOrder& order) const;
+    // After the last piece: true when the whole file was read and is what was written; else false with the
+    // reason, and nothing handed out may be used.
+    bool Finish(std::string& error);
+    // The entries handed out so far.
+    size_t EntryCount() const { return m_handedOut; }
+    // The bytes of the file, for the caller's choice of threads.
+    uint64_t FileSize() const { return m_fileSize; }
+
+private:
+    bool ReadMore(std::string& into, uint64_t size);
+    bool ReadPathTable(std::string& rest);
+    void Fail(const char* reason);
+
+    int m_fd = -1;
+    uint64_t m_fileSize = 0;
+    std::vector<uint32_t> m_fromCache; // the cache's path numbers to this process's
+    std::vector<uint32_t> m_rank; // each cache path's place in bytewise order
+    std::mutex m_mutex; // guards what follows while pieces are handed out
+    std::string m_carry; // bytes read after the last entry handed out
+    uint64_t m_offset = 0; // where the next read starts
+    uint64_t m_unread = 0; // bytes of the path table and the entries not yet read
+    CacheChecksum m_checksum;
+    uint64_t m_expectedChecksum = 0;
+    size_t m_handedOut = 0;
+    std::string m_error; // the first reason the file cannot be used
 };
 
 // Writes a cache file as it goes, a group of tickets at a time, to a temporary file that Finish renames into

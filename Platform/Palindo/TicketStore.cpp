@@ -14,12 +14,14 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace Palindo {
 
@@ -194,7 +196,7 @@ struct FileRead {
     std::string error;
     bool loaded = false;
     bool cached = false; // taken from the cache rather than parsed
-    bool identityKnown = false; // the file was the same before and after it was read
+    bool identityKnown = false; // `identity` is the file's, the same before and after it was read
     FileIdentity identity;
     int64_t seenNs = 0;
 };
@@ -202,12 +204,8 @@ struct FileRead {
 // What each reading thread keeps from item to item.
 struct ReadingState {
     TicketFileReader reader;
-    Ticket::PathOrder order; // the last cached ticket's path order, shared with the next when equal
 };
 
-// Runs `work` for items 0..count-1 on a few threads, each with a reader of its own. Reading has no effect on disk;
-// what comes of each item (kept, set aside, logged) is decided afterwards, in order, as a reading one after the
-// other would.
 // The cores this process may run on; one of them is left to the program's own start, which runs beside the read.
 size_t ReadingThreads()
 {
@@ -219,22 +217,15 @@ size_t ReadingThreads()
     return std::max<size_t>(1, cores > 1 ? cores - 1 : cores);
 }
 
-void ReadOnThreads(size_t count, const std::function<void(ReadingState&, size_t)>& read)
+// Runs `work` on `threads` threads, this one among them (fewer when no more can be started).
+void RunOnThreads(size_t threads, const std::function<void()>& work)
 {
-    constexpr size_t kItemsPerThread = 256;
-    const size_t threads = std::min<size_t>({ ReadingThreads(), 8, (count + kItemsPerThread - 1) / kItemsPerThread });
-    std::atomic<size_t> next { 0 };
-    const auto work = [count, &read, &next] {
-        ReadingState state;
-        for (size_t i = next++; i < count; i = next++)
-            read(state, i);
-    };
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < threads; ++i) {
         try {
             helpers.emplace_back(work);
         } catch (const std::system_error&) {
-            break; // no more threads: the ones there (and this one) read the rest
+            break; // no more threads: the ones there (and this one) do the rest
         }
     }
     work();
@@ -242,23 +233,102 @@ void ReadOnThreads(size_t count, const std::function<void(ReadingState&, size_t)
         helper.join();
 }
 
-// A file whose identity is the one the cache holds for it takes the cached ticket; every other one is parsed.
-void ReadTicketFiles(std::vector<FileRead>& files, const TicketCacheReader* cache)
+// Runs `read` for items 0..count-1 on a few threads, each with a reader of its own. Reading has no effect on disk;
+// what comes of each item (kept, set aside, logged) is decided afterwards, in order, as a reading one after the
+// other would.
+void ReadOnThreads(size_t count, const std::function<void(ReadingState&, size_t)>& read)
 {
-    ReadOnThreads(files.size(), [&files, cache](ReadingState& state, size_t i) {
+    constexpr size_t kItemsPerThread = 256;
+    const size_t threads = std::min<size_t>({ ReadingThreads(), 8, (count + kItemsPerThread - 1) / kItemsPerThread });
+    std::atomic<size_t> next { 0 };
+    RunOnThreads(threads, [count, &read, &next] {
+        ReadingState state;
+        for (size_t i = next++; i < count; i = next++)
+            read(state, i);
+    });
+}
+
+bool IdentityOf(int folder, const FileRead& file, FileIdentity& identity)
+{
+    return folder >= 0 ? IdentityOfFileAt(folder, file.name, identity) : IdentityOfFile(file.path, identity);
+}
+
+// Each file whose identity is the one the cache holds for it takes the cached ticket. Nothing is taken from a
+// cache that turns out damaged once read to its end (`error` then says why). `entries` is the number of entries
+// the cache holds.
+size_t TakeFromCache(TicketCacheReader& cache, std::vector<FileRead>& files, std::string& error, size_t& entries)
+{
+    std::unordered_map<std::string_view, size_t> byName;
+    byName.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        byName.emplace(files[i].name, i);
+    // A file named by two entries would be decoded by two threads at once: the first one takes it.
+    const std::unique_ptr<std::atomic<bool>[]> taken(new std::atomic<bool>[files.size()]());
+    std::atomic<bool> listedTwice { false };
+    std::atomic<size_t> cached { 0 };
+    constexpr uint64_t kBytesPerThread = 512 * 1024;
+    const size_t threads = static_cast<size_t>(
+        std::min<uint64_t>({ ReadingThreads(), 8, cache.FileSize() / kBytesPerThread + 1 }));
+    RunOnThreads(threads, [&] {
+        TicketCacheReader::Piece piece;
+        Ticket::PathOrder order;
+        while (cache.NextPiece(piece)) {
+            for (const TicketCacheReader::Entry& entry : piece.entries) {
+                const auto found = byName.find(entry.name);
+                if (found == byName.end())
+                    continue;
+                FileRead& file = files[found->second];
+                if (taken[found->second].exchange(true)) {
+                    listedTwice = true;
+                    continue;
+                }
+                if (file.identityKnown && file.identity == entry.identity
+                    && cache.Decode(entry.ticket, file.ticket, order)) {
+                    file.cached = true;
+                    ++cached;
+                }
+            }
+        }
+    });
+    entries = cache.EntryCount();
+    if (cache.Finish(error) && !listedTwice)
+        return cached;
+    if (error.empty())
+        error = "lists a file twice";
+    for (FileRead& file : files) {
+        if (file.cached)
+            file.ticket.Clear();
+        file.cached = false;
+    }
+    return 0;
+}
+
+// Parses the files the cache did not give; `folder` is the folder opened, or -1.
+void ParseTicketFiles(std::vector<FileRead>& files, int folder)
+{
+    std::vector<size_t> toParse;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i].cached)
+            toParse.push_back(i);
+    }
+    ReadOnThreads(toParse.size(), [&files, &toParse, folder](ReadingState& state, size_t i) {
+        FileRead& file = files[toParse[i]];
+        const bool known = file.identityKnown;
+        file.loaded = state.reader.Load(file.path, file.ticket, file.error);
+        FileIdentity after;
+        file.identityKnown = file.loaded && known && IdentityOf(folder, file, after) && after == file.identity;
+    });
+}
+
+// The identity of every file, taken before the file is read or looked up in the cache; `folder` is the folder
+// opened, or -1.
+void TakeIdentities(std::vector<FileRead>& files, int folder)
+{
+    ReadOnThreads(files.size(), [&files, folder](ReadingState&, size_t i) {
         FileRead& file = files[i];
         // Taken before the file is looked at: a change after this time carries a later change time.
         file.seenNs = WallClockNs();
-        FileIdentity before;
-        const bool known = IdentityOfFile(file.path, before);
-        file.identity = before;
-        if (known && cache != nullptr && cache->Take(file.name, before, file.ticket, state.order)) {
-            file.loaded = file.cached = file.identityKnown = true;
-            return;
-        }
-        file.loaded = state.reader.Load(file.path, file.ticket, file.error);
-        FileIdentity after;
-        file.identityKnown = file.loaded && known && IdentityOfFile(file.path, after) && after == before;
+        file.identityKnown = IdentityOf(folder, file, file.identity);
     });
 }
 
@@ -283,6 +353,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                 names.emplace_back(entry->d_name);
             ::closedir(dir);
             std::vector<FileRead> files;
+            files.reserve(names.size());
             for (const std::string& name : names) {
                 if (IsStaleTemporary(name) || IsChangeLogTemporary(name)
                     || IsTicketCacheTemporary(name)) {
@@ -293,27 +364,32 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                 TicketKey key;
                 if (!ParseTicketFileName(name, key))
                     continue;
-                FileRead file;
+                FileRead& file = files.emplace_back();
                 file.key = key;
                 file.name = name;
                 file.path = m_folder + "/" + name;
-                files.push_back(std::move(file));
             }
-            TicketCacheReader cache;
+            // Files are looked at by their name in the open folder, not by their whole path, one by one.
+            const Platform::Descriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            TakeIdentities(files, folder.Get());
             std::string cacheError;
+            size_t cacheEntries = 0;
+            size_t cached = 0;
             const std::string cachePath = m_folder + "/" + kTicketCacheName;
-            const bool cacheOpen = cache.Open(cachePath, cacheError);
-            if (!cacheOpen && !cacheError.empty())
+            {
+                TicketCacheReader cache;
+                if (cache.Open(cachePath, cacheError))
+                    cached = TakeFromCache(cache, files, cacheError, cacheEntries);
+            }
+            if (!cacheError.empty())
                 Log("The ticket cache " + cachePath + " " + cacheError
                     + "; it is not used and every ticket file is read");
-            ReadTicketFiles(files, cacheOpen ? &cache : nullptr);
-            size_t cached = 0;
+            ParseTicketFiles(files, folder.Get());
             for (FileRead& file : files) {
-                if (file.loaded) {
+                if (file.cached || file.loaded) {
                     Insert(file.key) = std::move(file.ticket);
                     if (file.identityKnown)
                         m_seenFiles[file.key] = SeenFile { file.identity, file.seenNs };
-                    cached += file.cached ? 1 : 0;
                     continue;
                 }
                 if (file.error.empty())
@@ -325,7 +401,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
                 broken.insert(file.key);
             }
             // Parsed files, and entries of files that are gone, are reason to write the cache again.
-            m_cacheStale = (files.size() - cached) + (cache.EntryCount() - cached) + (cacheError.empty() ? 0 : 1);
+            m_cacheStale = (files.size() - cached) + (cacheEntries - cached) + (cacheError.empty() ? 0 : 1);
             m_ticketsFromCache = cached;
             ApplyChangeLogs(names);
         }

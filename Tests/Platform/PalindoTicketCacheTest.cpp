@@ -73,6 +73,22 @@ public: // the cases of a table change the files through it
         ASSERT_TRUE(SaveTicketFile(JobFile(id), ticket, error)) << error;
     }
 
+    // Jobs large enough that the cache is read in several pieces, with entries across every piece's end and one
+    // entry larger than a piece; returns every job's id.
+    std::vector<int> AddLargeJobs()
+    {
+        for (int id = kJobs + 1; id <= kJobs + 40; ++id) {
+            Ticket ticket = JobTicket(id);
+            ticket.Set("Input/Notes", -1,
+                TicketElement::String(std::string(static_cast<size_t>(id * 997 % 40000 + 1), static_cast<char>('a' + id % 26))));
+            SaveJob(id, ticket);
+        }
+        Ticket huge = JobTicket(kJobs + 41);
+        huge.Set("Input/Notes", -1, TicketElement::String(std::string(600 * 1024, 'h')));
+        SaveJob(kJobs + 41, huge);
+        return Ids(1, kJobs + 41);
+    }
+
     std::unique_ptr<TicketStore> Load()
     {
         m_log.clear();
@@ -141,18 +157,18 @@ public: // the cases of a table change the files through it
         SetUp();
     }
 
+    static std::vector<int> Ids(int from, int to)
+    {
+        std::vector<int> ids;
+        for (int id = from; id <= to; ++id)
+            ids.push_back(id);
+        return ids;
+    }
+
     qeltest::TempDir m_dir;
     std::string m_case;
     std::vector<std::string> m_log;
 };
-
-std::vector<int> Ids(int from, int to)
-{
-    std::vector<int> ids;
-    for (int id = from; id <= to; ++id)
-        ids.push_back(id);
-    return ids;
-}
 
 } // namespace
 
@@ -352,5 +368,105 @@ TEST_F(PalindoTicketCache, TheCacheWaitsForChangedTicketsToBeWritten)
     int32_t id = 0;
     EXPECT_TRUE(store->GetInt(kJobKind, 3, "General/ID", -1, id));
     EXPECT_EQ(id, 33);
+    ExpectStoreEqualsFiles(*store, Ids(1, kJobs));
+}
+
+// A cache larger than one read, its entries across the reads' ends and one larger than a read, gives every ticket.
+TEST_F(PalindoTicketCache, ALargeCacheGivesEveryTicket)
+{
+    const std::vector<int> ids = AddLargeJobs();
+    MakeCache();
+    struct stat info { };
+    ASSERT_EQ(::stat(CacheFile().c_str(), &info), 0);
+    ASSERT_GT(info.st_size, 1024 * 1024); // several reads
+    auto store = Load();
+    EXPECT_EQ(store->TicketsFromCache(), ids.size());
+    EXPECT_TRUE(m_log.empty());
+    ExpectStoreEqualsFiles(*store, ids);
+}
+
+// Whatever is done to the cache file while it is read (cut off, written over, removed, replaced) faults nothing,
+// and what was read is only used when it is the whole file as it was written.
+TEST_F(PalindoTicketCache, ACacheChangedWhileReadFaultsNothingAndIsOnlyUsedWhole)
+{
+    AddLargeJobs();
+    MakeCache();
+    const wxString cachePath = wxString::FromUTF8(CacheFile().c_str());
+    const std::string good = qeltest::ReadFileBytes(cachePath);
+    const auto overwrite = [](const std::string& path, off_t at) {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "XXXXXXXX", 8, at), 8);
+        ::close(fd);
+    };
+    struct Case {
+        const char* name;
+        size_t piecesBefore; // read before the change
+        std::function<void(const std::string&)> change;
+        bool usable;
+    };
+    const off_t size = static_cast<off_t>(good.size());
+    const std::vector<Case> cases {
+        { "cut off before it is read", 0, [size](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), size / 2), 0); },
+            false },
+        { "cut off between reads", 1, [size](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), size - 100), 0); },
+            false },
+        { "emptied between reads", 1, [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); }, false },
+        { "longer between reads", 1,
+            [](const std::string& p) {
+                const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::write(fd, "more", 4), 4);
+                ::close(fd);
+            },
+            true },
+        { "written over ahead of the reader", 1, [&overwrite, size](const std::string& p) { overwrite(p, size - 64); },
+            false },
+        { "written over behind the reader", 1, [&overwrite](const std::string& p) { overwrite(p, 64); }, true },
+        { "removed", 1, [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); }, true },
+        { "replaced", 1,
+            [](const std::string& p) {
+                qeltest::WriteFileBytes(wxString::FromUTF8((p + ".new").c_str()), "another file");
+                ASSERT_EQ(::rename((p + ".new").c_str(), p.c_str()), 0);
+            },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qeltest::WriteFileBytes(cachePath, good);
+        TicketCacheReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(CacheFile(), error)) << error;
+        TicketCacheReader::Piece piece;
+        for (size_t i = 0; i < c.piecesBefore; ++i)
+            ASSERT_TRUE(reader.NextPiece(piece));
+        c.change(CacheFile());
+        Ticket::PathOrder order;
+        while (reader.NextPiece(piece)) {
+            for (const TicketCacheReader::Entry& entry : piece.entries) {
+                Ticket ticket;
+                reader.Decode(entry.ticket, ticket, order);
+            }
+        }
+        EXPECT_EQ(reader.Finish(error), c.usable) << error;
+        EXPECT_EQ(error.empty(), c.usable) << error;
+    }
+}
+
+// Two entries for one file: the cache is not used, rather than one of them taken at random.
+TEST_F(PalindoTicketCache, ACacheListingAFileTwiceIsNotUsed)
+{
+    FileIdentity identity;
+    ASSERT_TRUE(IdentityOfFile(JobFile(2), identity));
+    {
+        TicketCacheWriter writer(CacheFile());
+        ASSERT_TRUE(writer.Add(TicketFileName({ kJobKind, 2 }), identity, JobTicket(2)));
+        ASSERT_TRUE(writer.Add(TicketFileName({ kJobKind, 2 }), identity, JobTicket(3)));
+        std::string error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+    }
+    auto store = Load();
+    EXPECT_EQ(store->TicketsFromCache(), 0u);
+    EXPECT_EQ(CacheLogLines(), 1u);
     ExpectStoreEqualsFiles(*store, Ids(1, kJobs));
 }
