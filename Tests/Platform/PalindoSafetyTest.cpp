@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -45,6 +46,18 @@ std::string ReadAll(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+// Removes a folder with everything in it, again while something writes into it meanwhile; true once it is gone.
+bool RemoveUntilGone(const std::string& folder)
+{
+    return qeltest::PollFor(
+        [&folder] {
+            std::error_code error;
+            std::filesystem::remove_all(folder, error);
+            return !std::filesystem::exists(folder, error);
+        },
+        std::chrono::seconds(10));
 }
 
 class PalindoSafety : public ::testing::Test {
@@ -259,8 +272,10 @@ TEST_F(PalindoSafety, ARemovedWorkRootIsMadeAgainAndNoTicketIsLost)
     const size_t tickets
         = store.TicketIds(0).size() + store.TicketIds(7).size() + store.TicketIds(kTicketKindJob).size();
 
-    // The work root goes, and something else takes its place for a while: flushing fails, loudly.
-    ASSERT_TRUE(wxFileName::Rmdir(wxString::FromUTF8(Root().c_str()), wxPATH_RMDIR_RECURSIVE));
+    // The work root goes, and something else takes its place for a while: flushing fails, loudly. The server may
+    // be writing its ticket cache into the folder just then (a removal meets a file that was not there when it
+    // listed the folder), so the root is removed until it is gone, as a user would.
+    ASSERT_TRUE(RemoveUntilGone(Root()));
     qeltest::WriteFileBytes(wxString::FromUTF8(Root().c_str()), "in the way");
     ASSERT_TRUE(store.SetInt(0, 0, "System/Probe", 5));
     testing::internal::CaptureStderr();
