@@ -342,6 +342,7 @@ JobList::JobList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
     SetSizer(sizer);
     SetupColumns();
     m_pTreeCtrl->SetPreviewSize(m_previewSize);
+    m_pTreeCtrl->SetCellSource(this);
     m_rootItem = m_pTreeCtrl->AddRoot("Root", -1, -1, new JobItemData(nullptr));
     BuildColumnMenu();
     BuildContextMenu();
@@ -359,6 +360,9 @@ JobList::~JobList()
         m_refreshTimer->Stop();
     // The control reports its items as deleted while it goes; the records go with the panel.
     Unbind(wxEVT_TREE_DELETE_ITEM, &JobList::OnTreeDeleteItem, this);
+    // The records and the dates' formatter go before the control: it makes no cell of them any more.
+    if (m_pTreeCtrl)
+        m_pTreeCtrl->SetCellSource(nullptr);
     m_rowsByJob.Clear();
 }
 
@@ -758,6 +762,7 @@ long JobList::LoadAllJobs()
     const long collected = CollectListedJobs(jobs);
     m_rowsByJob.Reserve(m_rowsByJob.Size() + jobs.size());
     m_records.reserve(m_records.size() + jobs.size());
+    m_fillingRows = true;
     const long first = AddListedJobs(jobs, collected, 0);
     if (result == 0)
         result = first;
@@ -768,9 +773,9 @@ long JobList::LoadAllJobs()
     }
     if (result == JobListResult::JobMismatch)
         result = 0;
+    m_fillingRows = false;
     m_reads->keepPaperNames = false;
     m_reads->paperNames.clear();
-    m_fillDates.reset();
     m_countsSuspended = suspended;
     UpdateJobCounts();
     return result;
@@ -958,6 +963,9 @@ long JobList::RereadJobItem(const wxTreeItemId& item, bool keepStatusCell)
     JobItemInfo* record = RecordOf(item);
     if (!record)
         return 0;
+    // Cells not yet made would be made from the values read now: the row shows what it was filled with until
+    // the new values are placed, as it would had they been made at once.
+    m_pTreeCtrl->MakePendingCells(item);
     const int jobId = record->jobId;
     const int previousDisplay = record->displayStatus;
     record->identityValid = false;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -57,7 +58,7 @@ struct JobSelectionSummary {
     bool oneCollection = false;
 };
 
-class JobList : public wxPanel, public clJobListInterface {
+class JobList : public wxPanel, public clJobListInterface, public qel::TreeListCellSource {
 public:
     static constexpr int kTreeId = 1000;
     static constexpr int kRefreshTimerId = 1;
@@ -164,7 +165,13 @@ public:
 
     // ---- cells and texts
     // The row's cells from its record, and its text cells from texts (null: those cells are left as they are).
+    // While the whole list is filled, the cells are made when they are first read (see CellText).
     long FormatJobCells(JobItemInfo* record, const JobItemTexts* texts, const wxTreeItemId& item, bool keepStatusCell);
+    // A cell's text from the record and, for a cell made of a ticket text, that text: the name's title, the
+    // last error or warning before translation, the print quality name; the text itself for the other cells
+    // made of one. The date cell's source is the server's stamp.
+    wxString CellText(const JobItemInfo& record, int column, const wxString& source);
+    wxString MakeCellText(const void* record, int column, const wxString& source) override;
     static void GetStatusTextAndIcon(int code, wxString& text, int& icon, int& progress);
     static wxString GetFileFormatText(int fileType, bool collection, bool specialMedia);
     static wxString GetColorSpaceText(int photometric);
@@ -212,6 +219,9 @@ private:
     JobItemInfo* NewRecord();
     // The row kinds from the job's own values and its parent's.
     static void ApplyJobKind(JobItemInfo* record, bool stepRepeat, bool nestingChild, bool parentStepRepeat);
+    // The row's cells handed to the control at once, those not taken over as they are left to be made when read;
+    // false when the control did not take them.
+    bool PlaceFillCells(const JobItemInfo& record, const JobItemTexts& texts, const wxTreeItemId& item);
     JobItemInfo* RecordOf(const wxTreeItemId& item) const;
     // The record of a row whose status cell may be updated now; null with the reason in failure otherwise.
     JobItemInfo* UpdatableRecord(const wxTreeItemId& item, long& failure) const;
@@ -271,7 +281,14 @@ private:
     FlatIdMap<int, wxTreeItemId> m_rowsByJob;
     const JobItemInfo* m_detachedRecord = nullptr;
     std::unique_ptr<JobTicketReads> m_reads;
-    // Set while the whole list is filled: the dates of its rows are written with the zone read once.
+    // Set while the whole list is filled.
+    bool m_fillingRows = false;
+    // The dates of the rows of the last fill are written with the zone read once, also when they are made
+    // after the fill.
     std::unique_ptr<LocalStampFormatter> m_fillDates;
+    // A row's cell texts in UTF-8 on their way into the control (reused from row to row).
+    std::string m_cellBytes;
+    std::vector<size_t> m_cellEnds;
+    std::vector<std::string_view> m_cellViews;
     std::string m_statusCell; // reused by every status and progress notice
 };

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -510,9 +511,9 @@ wxString FormatDimensions(double width, double height)
     return TwoDecimalPair(width, height, " ") + clUnits::GetInstance().GetUnitName();
 }
 
-wxString PrintResolutionText(const JobItemInfo& record, const JobItemTexts& texts)
+wxString PrintResolutionText(const JobItemInfo& record, const wxString& qualityName)
 {
-    wxString quality = texts.printQualityName;
+    wxString quality = qualityName;
     quality.Replace("/", wxString(wxFileName::GetPathSeparator()));
     quality = quality.BeforeFirst(wxFileName::GetPathSeparator());
     if (!quality.empty())
@@ -531,6 +532,134 @@ wxString JobList::FormatDateTime(
     return FormatTimeASNLocal(fileDateTime);
 }
 
+namespace {
+
+// The cells made of the record alone.
+constexpr int kRecordCells[]
+    = { kColumnColorAdjustment, kColumnFileFormat, kColumnColorSpace, kColumnPages, kColumnSize, kColumnCopies,
+          kColumnProcessingTime, kColumnDimensions, kColumnDocumentResolution, kColumnRipResolution };
+
+// The text in UTF-8 at the end of bytes; most cell texts are ASCII, whose characters are their bytes.
+void AppendUtf8(std::string& bytes, const wxString& text)
+{
+    const wxStringCharType* characters = text.wx_str();
+    const size_t length = text.length();
+    const bool ascii = std::all_of(characters, characters + length,
+        [](wxStringCharType c) { return static_cast<std::make_unsigned_t<wxStringCharType>>(c) <= 0x7F; });
+    if (!ascii) {
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        bytes.append(utf8.data(), utf8.length());
+        return;
+    }
+    for (size_t i = 0; i < length; ++i)
+        bytes += static_cast<char>(characters[i]);
+}
+
+} // namespace
+
+wxString JobList::CellText(const JobItemInfo& record, int column, const wxString& source)
+{
+    switch (column) {
+    case kColumnStatus: {
+        wxString text;
+        int icon = 0;
+        int progress = record.progress;
+        GetStatusTextAndIcon(StatusCode(record), text, icon, progress);
+        return FormatStatusCell(icon, text, -1);
+    }
+    case kColumnJobId:
+        return FormatNumber(record.jobId, 5);
+    case kColumnName:
+        return BaseName(source);
+    case kColumnDateTime:
+        return m_fillDates ? m_fillDates->Format(source) : FormatTimeASNLocal(source);
+    case kColumnLastError:
+    case kColumnLastWarning:
+        return source.empty() ? wxString() : Translate(source);
+    case kColumnPrintResolution:
+        return PrintResolutionText(record, source);
+    case kColumnColorAdjustment:
+        return Translate(record.colorAdjustmentActive ? "Modified" : "Unchanged");
+    case kColumnFileFormat:
+        return GetFileFormatText(
+            record.formatFileType, record.collection || record.collectionMember, record.specialMedia);
+    case kColumnColorSpace:
+        return GetColorSpaceText(record.photometric);
+    case kColumnPages:
+        return record.pageCount > 0 ? FormatNumber(record.pageCount, 5) : wxString();
+    case kColumnSize:
+        return record.fileSize > 0 ? FormatByteSize(record.fileSize) : wxString();
+    case kColumnCopies:
+        return FormatNumber(record.copyCount, 5);
+    case kColumnProcessingTime:
+        return record.totalTime > 0 ? FormatDuration(record.totalTime) : wxString();
+    case kColumnDimensions:
+        return FormatDimensions(record.width, record.height);
+    case kColumnDocumentResolution:
+        return FormatResolution(record.inputResolutionX, record.inputResolutionY);
+    case kColumnRipResolution:
+        return FormatResolution(record.ripResolutionX, record.ripResolutionY);
+    default:
+        return source;
+    }
+}
+
+wxString JobList::MakeCellText(const void* record, int column, const wxString& source)
+{
+    if (!record)
+        return source;
+    return CellText(*static_cast<const JobItemInfo*>(record), column, source);
+}
+
+bool JobList::PlaceFillCells(const JobItemInfo& record, const JobItemTexts& texts, const wxTreeItemId& item)
+{
+    // What each cell holds until it is read: the ticket text it is made of, or nothing for a cell made of the
+    // record alone.
+    const wxString none;
+    std::vector<const wxString*> sources(kJobListColumnCount, &none);
+    uint32_t pending = 0;
+    const auto madeLater = [&](int column, const wxString& source) {
+        sources[static_cast<size_t>(column)] = &source;
+        pending |= qel::wxTreeListNode::CellBit(column);
+    };
+    const auto asItIs = [&](int column, const wxString& text) { sources[static_cast<size_t>(column)] = &text; };
+    madeLater(kColumnStatus, none);
+    madeLater(kColumnJobId, none);
+    madeLater(kColumnName, texts.title);
+    asItIs(kColumnPreview, texts.previewFile);
+    asItIs(kColumnFilename, texts.fileName);
+    asItIs(kColumnPrinter, texts.printerModelName);
+    asItIs(kColumnMediaSet, texts.paperName);
+    asItIs(kColumnMediaSource, texts.mediaSourceName);
+    asItIs(kColumnHalftoning, texts.halftoneName);
+    const wxString creation = texts.fileDateTime.empty()
+        ? FormatDateTime(texts.fileDateTime, texts.creationDate, texts.creationTime)
+        : none;
+    if (texts.fileDateTime.empty())
+        asItIs(kColumnDateTime, creation);
+    else
+        madeLater(kColumnDateTime, texts.fileDateTime);
+    madeLater(kColumnLastError, texts.lastError);
+    madeLater(kColumnLastWarning, texts.lastWarning);
+    madeLater(kColumnPrintResolution, texts.printQualityName);
+    for (const int column : kRecordCells)
+        madeLater(column, none);
+
+    m_cellBytes.clear();
+    m_cellEnds.clear();
+    for (const wxString* source : sources) {
+        AppendUtf8(m_cellBytes, *source);
+        m_cellEnds.push_back(m_cellBytes.size());
+    }
+    m_cellViews.clear();
+    size_t start = 0;
+    for (const size_t end : m_cellEnds) {
+        m_cellViews.emplace_back(m_cellBytes.data() + start, end - start);
+        start = end;
+    }
+    return m_pTreeCtrl->SetItemCells(item, m_cellViews, pending);
+}
+
 long JobList::FormatJobCells(
     JobItemInfo* record, const JobItemTexts* texts, const wxTreeItemId& item, bool keepStatusCell)
 {
@@ -540,48 +669,46 @@ long JobList::FormatJobCells(
         return 0;
     AttachRecord(item, record);
     qel::wxTreeListCtrl& tree = *m_pTreeCtrl;
-    tree.SetItemText(item, kColumnJobId, FormatNumber(record->jobId, 5));
-    if (record->identityValid && !keepStatusCell) {
+    // The status text shown resets the progress the row keeps, made now or not.
+    const bool statusCell = record->identityValid && !keepStatusCell;
+    if (statusCell) {
         wxString text;
         int icon = 0;
         GetStatusTextAndIcon(StatusCode(*record), text, icon, record->progress);
         UpdateSelectionMenuStates();
-        tree.SetItemText(item, kColumnStatus, FormatStatusCell(icon, text, -1));
     }
+    // A row of the fill has every cell from what was just read: the control takes them at once, and those made
+    // of the values are made when they are read.
+    const bool wholeRow = m_fillingRows && statusCell && record->columnsValid && texts;
+    if (wholeRow && PlaceFillCells(*record, *texts, item)) {
+        tree.SetItemThumbnailSize(item, record->thumbnailWidth, record->thumbnailHeight);
+        UpdateJobCounts();
+        return 0;
+    }
+    tree.SetItemText(item, kColumnJobId, CellText(*record, kColumnJobId, wxString()));
+    if (statusCell)
+        tree.SetItemText(item, kColumnStatus, CellText(*record, kColumnStatus, wxString()));
     if (record->columnsValid && texts) {
-        tree.SetItemText(item, kColumnName, BaseName(texts->title));
+        tree.SetItemText(item, kColumnName, CellText(*record, kColumnName, texts->title));
         tree.SetItemText(item, kColumnPreview, texts->previewFile);
         tree.SetItemText(item, kColumnFilename, texts->fileName);
         tree.SetItemText(item, kColumnPrinter, texts->printerModelName);
         tree.SetItemText(item, kColumnDateTime,
-            m_fillDates && !texts->fileDateTime.empty()
+            m_fillingRows && m_fillDates && !texts->fileDateTime.empty()
                 ? m_fillDates->Format(texts->fileDateTime)
                 : JobList::FormatDateTime(texts->fileDateTime, texts->creationDate, texts->creationTime));
         tree.SetItemText(item, kColumnMediaSet, texts->paperName);
         tree.SetItemText(item, kColumnMediaSource, texts->mediaSourceName);
         tree.SetItemText(item, kColumnHalftoning, texts->halftoneName);
-        tree.SetItemText(item, kColumnLastError, texts->lastError.empty() ? wxString() : Translate(texts->lastError));
+        tree.SetItemText(item, kColumnLastError, CellText(*record, kColumnLastError, texts->lastError));
+        tree.SetItemText(item, kColumnLastWarning, CellText(*record, kColumnLastWarning, texts->lastWarning));
         tree.SetItemText(
-            item, kColumnLastWarning, texts->lastWarning.empty() ? wxString() : Translate(texts->lastWarning));
-        tree.SetItemText(item, kColumnPrintResolution, PrintResolutionText(*record, *texts));
+            item, kColumnPrintResolution, CellText(*record, kColumnPrintResolution, texts->printQualityName));
     }
     if (record->columnsValid) {
         tree.SetItemThumbnailSize(item, record->thumbnailWidth, record->thumbnailHeight);
-        tree.SetItemText(
-            item, kColumnColorAdjustment, Translate(record->colorAdjustmentActive ? "Modified" : "Unchanged"));
-        tree.SetItemText(item, kColumnFileFormat,
-            GetFileFormatText(
-                record->formatFileType, record->collection || record->collectionMember, record->specialMedia));
-        tree.SetItemText(item, kColumnColorSpace, GetColorSpaceText(record->photometric));
-        tree.SetItemText(item, kColumnPages, record->pageCount > 0 ? FormatNumber(record->pageCount, 5) : wxString());
-        tree.SetItemText(item, kColumnSize, record->fileSize > 0 ? FormatByteSize(record->fileSize) : wxString());
-        tree.SetItemText(item, kColumnCopies, FormatNumber(record->copyCount, 5));
-        tree.SetItemText(
-            item, kColumnProcessingTime, record->totalTime > 0 ? FormatDuration(record->totalTime) : wxString());
-        tree.SetItemText(item, kColumnDimensions, FormatDimensions(record->width, record->height));
-        tree.SetItemText(
-            item, kColumnDocumentResolution, FormatResolution(record->inputResolutionX, record->inputResolutionY));
-        tree.SetItemText(item, kColumnRipResolution, FormatResolution(record->ripResolutionX, record->ripResolutionY));
+        for (const int column : kRecordCells)
+            tree.SetItemText(item, column, CellText(*record, column, wxString()));
     }
     UpdateJobCounts();
     return 0;

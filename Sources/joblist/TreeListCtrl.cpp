@@ -84,7 +84,10 @@ wxString wxTreeListNode::GetText(int column) const
     if (column < 0)
         return wxString();
     const std::string_view text = texts.Text(static_cast<size_t>(column));
-    return wxString::FromUTF8(text.data(), text.size());
+    const wxString stored = wxString::FromUTF8(text.data(), text.size());
+    if (!IsCellPending(column) || !owner)
+        return stored;
+    return owner->MakeCellText(*this, column, stored);
 }
 
 int wxTreeListNode::Level() const
@@ -323,6 +326,24 @@ void wxTreeListCtrl::SetItemTextUtf8(const wxTreeItemId& item, int column, std::
 {
     if (wxTreeListNode* node = Node(item))
         m_mainWindow->SetItemTextUtf8(node, column, text);
+}
+
+bool wxTreeListCtrl::SetItemCells(
+    const wxTreeItemId& item, const std::vector<std::string_view>& texts, uint32_t pending)
+{
+    wxTreeListNode* node = Node(item);
+    return node && m_mainWindow->SetItemCells(node, texts, pending);
+}
+
+void wxTreeListCtrl::MakePendingCells(const wxTreeItemId& item)
+{
+    if (wxTreeListNode* node = Node(item))
+        m_mainWindow->MakePendingCells(node);
+}
+
+void wxTreeListCtrl::SetCellSource(TreeListCellSource* source)
+{
+    m_mainWindow->SetCellSource(source);
 }
 
 wxString wxTreeListCtrl::GetItemText(const wxTreeItemId& item, int column) const

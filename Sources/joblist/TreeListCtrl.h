@@ -101,6 +101,15 @@ private:
     int m_fitWidth = 25;
 };
 
+// Makes the text of a cell that a row was given to be made when it is read (see SetItemCells): a long list
+// shows a screenful of its rows, and most of their cells are never read at all.
+class TreeListCellSource {
+public:
+    virtual ~TreeListCellSource() = default;
+    // The cell's text from the row's record and what the cell holds until it is made (its source text).
+    virtual wxString MakeCellText(const void* record, int column, const wxString& source) = 0;
+};
+
 // One row. The record pointer is the job list's (not owned); the tree item data is owned.
 struct wxTreeListNode {
     wxTreeListNode(wxTreeListMainWindow* owner, wxTreeListNode* parent, size_t columnCount);
@@ -108,8 +117,16 @@ struct wxTreeListNode {
     wxTreeListNode(const wxTreeListNode&) = delete;
     wxTreeListNode& operator=(const wxTreeListNode&) = delete;
 
-    // The cell's text; empty outside the columns.
+    // The cell's text (made by the owner's cell source while the cell waits to be made); empty outside the
+    // columns.
     wxString GetText(int column) const;
+    // The cells whose texts are made when they are read (bit n: column id n); setting a cell's text ends it.
+    static constexpr int kMaxPendingCells = 32;
+    static uint32_t CellBit(int column)
+    {
+        return column >= 0 && column < kMaxPendingCells ? uint32_t { 1 } << column : 0;
+    }
+    bool IsCellPending(int column) const { return (pendingCells & CellBit(column)) != 0; }
     // The thumbnail as last drawn (at currentThumbnailSize); null when the node holds none.
     const wxImage* GetThumbnail() const { return thumbnailImage.IsOk() ? &thumbnailImage : nullptr; }
     // Lets go of the thumbnail, so that the next paint reads the file again.
@@ -119,8 +136,9 @@ struct wxTreeListNode {
     int Level() const;
 
     wxTreeListMainWindow* owner;
-    // Cell texts in UTF-8, by column id.
+    // Cell texts in UTF-8, by column id; a cell waiting to be made holds its source text.
     TreeListCells texts;
+    uint32_t pendingCells = 0;
     // The sort column's text read for sorting; made again once that cell changes or another column sorts.
     TreeListSortKey sortKey;
     std::unique_ptr<wxTreeItemData> data;
@@ -297,6 +315,15 @@ public:
     void SetItemText(wxTreeListNode* node, int column, const wxString& text);
     // The text as the node keeps it (UTF-8), for cells written often: no wide text made and converted.
     void SetItemTextUtf8(wxTreeListNode* node, int column, std::string_view text);
+    // Every cell of the row at once (UTF-8, by column id); the cells in pending are made by the cell source
+    // when they are read, from the row's record and the text given here. False (the row unchanged) when the
+    // texts are not one per column.
+    bool SetItemCells(wxTreeListNode* node, const std::vector<std::string_view>& texts, uint32_t pending);
+    // The row's cells that wait to be made are made and kept now.
+    void MakePendingCells(wxTreeListNode* node);
+    void SetCellSource(TreeListCellSource* source) { m_cellSource = source; }
+    // The text of a cell waiting to be made, from its source text; the source text itself without a cell source.
+    wxString MakeCellText(const wxTreeListNode& node, int column, const wxString& source) const;
     void SortChildren(wxTreeListNode* node);
     void DeleteRoot();
 
@@ -485,6 +512,7 @@ private:
     wxWindow* m_dropMarker = nullptr;
     std::vector<wxTreeListNode*> m_rows;
     std::string m_asciiCell; // the bytes of an ASCII cell text on its way into a node
+    TreeListCellSource* m_cellSource = nullptr;
     // Nodes holding a thumbnail, the most recently drawn first, and what they hold together.
     std::list<wxTreeListNode*> m_thumbnailOrder;
     size_t m_thumbnailBytes = 0;
@@ -557,6 +585,12 @@ public:
     void Delete(const wxTreeItemId& item);
     void SetItemText(const wxTreeItemId& item, int column, const wxString& text);
     void SetItemTextUtf8(const wxTreeItemId& item, int column, std::string_view text);
+    // Every cell at once; see wxTreeListMainWindow::SetItemCells.
+    bool SetItemCells(const wxTreeItemId& item, const std::vector<std::string_view>& texts, uint32_t pending);
+    void MakePendingCells(const wxTreeItemId& item);
+    // Who makes the cells left to be made when read (null: such a cell reads as its source text). The source
+    // must outlive the control or be taken back first.
+    void SetCellSource(TreeListCellSource* source);
     wxString GetItemText(const wxTreeItemId& item, int column = -1) const;
     void SetItemData(const wxTreeItemId& item, wxTreeItemData* data);
     wxTreeItemData* GetTreeItemData(const wxTreeItemId& item) const;

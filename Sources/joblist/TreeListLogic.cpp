@@ -404,6 +404,29 @@ bool TreeListCells::Set(size_t cell, std::string_view text)
     return true;
 }
 
+bool TreeListCells::Assign(const std::string_view* texts, size_t count)
+{
+    size_t used = 0;
+    for (size_t i = 0; i < count; ++i)
+        used += texts[i].size();
+    if (count > std::numeric_limits<uint32_t>::max() || used > std::numeric_limits<uint32_t>::max())
+        return false;
+    std::unique_ptr<uint32_t[]> block = NewBlock(count, used);
+    char* chars = reinterpret_cast<char*>(block.get() + count);
+    size_t end = 0;
+    for (size_t i = 0; i < count; ++i) {
+        // A text may be one of these cells' own: it is copied before the old block goes.
+        if (!texts[i].empty())
+            std::memcpy(chars + end, texts[i].data(), texts[i].size());
+        end += texts[i].size();
+        block[i] = static_cast<uint32_t>(end);
+    }
+    m_block = std::move(block);
+    m_count = static_cast<uint32_t>(count);
+    m_capacity = static_cast<uint32_t>(used);
+    return true;
+}
+
 void TreeListCells::Resize(size_t count)
 {
     if (count == m_count && m_block)

@@ -113,6 +113,9 @@ public:
     bool Set(size_t cell, std::string_view text);
     // Cells added at the end are empty; cells beyond count are dropped.
     void Resize(size_t count);
+    // Every cell at once, cell i taking texts[i], in a block of just their size: a row made whole is allocated
+    // once rather than grown cell by cell. False (the cells unchanged) when the texts do not fit a block.
+    bool Assign(const std::string_view* texts, size_t count);
     // Where the cells are kept (null while there are none), for reading it into the cache ahead.
     const void* Block() const { return m_block.get(); }
 

@@ -379,7 +379,10 @@ void wxTreeListMainWindow::SetItemTextUtf8(wxTreeListNode* node, int column, std
         return;
     if (static_cast<size_t>(column) >= node->texts.Size())
         node->texts.Resize(static_cast<size_t>(count));
-    if (!node->texts.Set(static_cast<size_t>(column), wanted))
+    // A cell waiting to be made shows another text than the source it holds, even when the new text is that.
+    const bool wasPending = node->IsCellPending(column);
+    node->pendingCells &= ~wxTreeListNode::CellBit(column);
+    if (!node->texts.Set(static_cast<size_t>(column), wanted) && !wasPending)
         return;
     // Another file for the preview: the picture of the old one must not be drawn for it.
     if (column == kTreeListPreviewColumnId)
@@ -387,6 +390,39 @@ void wxTreeListMainWindow::SetItemTextUtf8(wxTreeListNode* node, int column, std
     if (node->sortKey.column == column)
         node->sortKey.column = -1;
     RefreshLine(node);
+}
+
+bool wxTreeListMainWindow::SetItemCells(
+    wxTreeListNode* node, const std::vector<std::string_view>& texts, uint32_t pending)
+{
+    const size_t count = m_header ? static_cast<size_t>(m_header->GetColumnCount()) : 0;
+    if (texts.size() != count)
+        return false;
+    const size_t preview = static_cast<size_t>(kTreeListPreviewColumnId);
+    // The preview column's text is the thumbnail's file: it is kept as given, never made later.
+    pending &= ~wxTreeListNode::CellBit(kTreeListPreviewColumnId);
+    const bool previewChanged = preview >= count || node->texts.Text(preview) != texts[preview];
+    if (!node->texts.Assign(texts.data(), texts.size()))
+        return false;
+    node->pendingCells = pending;
+    if (previewChanged)
+        node->ForgetThumbnail();
+    node->sortKey.column = -1;
+    RefreshLine(node);
+    return true;
+}
+
+void wxTreeListMainWindow::MakePendingCells(wxTreeListNode* node)
+{
+    for (int column = 0; node->pendingCells != 0 && column < wxTreeListNode::kMaxPendingCells; ++column) {
+        if (node->IsCellPending(column))
+            SetItemText(node, column, node->GetText(column));
+    }
+}
+
+wxString wxTreeListMainWindow::MakeCellText(const wxTreeListNode& node, int column, const wxString& source) const
+{
+    return m_cellSource ? m_cellSource->MakeCellText(node.record, column, source) : source;
 }
 
 bool wxTreeListMainWindow::Contains(const wxTreeListNode* node) const

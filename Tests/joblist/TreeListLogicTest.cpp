@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -295,8 +296,8 @@ TEST(ResolutionCell, SameTextsAsTheFormatString)
 }
 
 // The row's cells in one block read back as a string per cell would: every change, in any order, with texts
-// growing, shrinking, emptied, longer than the room kept, and the row widened and narrowed, checked against
-// plain strings after each step.
+// growing, shrinking, emptied, longer than the room kept, the row widened and narrowed and made whole at once
+// (also of its own texts), checked against plain strings after each step.
 TEST(TreeListCells, ReadBackAsAStringPerCellWould)
 {
     std::mt19937 random(42);
@@ -311,6 +312,17 @@ TEST(TreeListCells, ReadBackAsAStringPerCellWould)
             const size_t count = random() % 30;
             cells.Resize(count);
             expected.resize(count);
+        } else if (action == 1) {
+            const size_t count = random() % 30;
+            std::vector<std::string_view> texts;
+            std::vector<std::string> wanted;
+            for (size_t cell = 0; cell < count; ++cell) {
+                const bool own = cell < expected.size() && random() % 2 == 0;
+                texts.push_back(own ? cells.Text(cell) : std::string_view(pieces[random() % std::size(pieces)]));
+                wanted.emplace_back(texts.back());
+            }
+            EXPECT_TRUE(cells.Assign(texts.data(), texts.size()));
+            expected = wanted;
         } else {
             const size_t cell = random() % (expected.size() + 2); // now and then outside the row
             const std::string& text = pieces[random() % std::size(pieces)];
