@@ -102,6 +102,16 @@ struct Recorder {
 
 Recorder* g_recorder = nullptr;
 
+// Every expected notification heard, in order and no other; the first that differs is named.
+void ExpectHeardInOrder(const std::vector<Heard>& expected, const std::vector<Heard>& heard)
+{
+    ASSERT_EQ(expected.size(), heard.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("notification " + std::to_string(i));
+        ASSERT_EQ(expected[i], heard[i]);
+    }
+}
+
 int32_t Record(int32_t, int32_t kind, int32_t, int32_t ticketId, int32_t ticketKind, const NotificationItem* items)
 {
     Heard heard { Header(kind, ticketKind, ticketId) };
@@ -169,11 +179,7 @@ TEST_F(NotificationQueueTest, ChangesOfEveryShapeArriveWholeOnceAndInOrderWhileR
     }
     ASSERT_TRUE(recorder.WaitFor(expected.size()));
     std::lock_guard<std::mutex> lock(recorder.mutex);
-    ASSERT_EQ(expected.size(), recorder.heard.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("notification " + std::to_string(i));
-        ASSERT_EQ(expected[i], recorder.heard[i]);
-    }
+    ExpectHeardInOrder(expected, recorder.heard);
     EXPECT_TRUE(recorder.oneThread);
     EXPECT_EQ(queue.ThreadId(), recorder.thread);
 }
@@ -223,11 +229,7 @@ TEST_F(NotificationQueueTest, ChangesLargerThanABlockArriveWholeAndInOrderBetwee
         store.SetInt(kTicketKindJob, 1, "Process/Progress/Percent", progress++);
     ASSERT_TRUE(recorder.WaitFor(expected.size()));
     std::lock_guard<std::mutex> lock(recorder.mutex);
-    ASSERT_EQ(expected.size(), recorder.heard.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("notification " + std::to_string(i));
-        ASSERT_EQ(expected[i], recorder.heard[i]);
-    }
+    ExpectHeardInOrder(expected, recorder.heard);
 }
 
 TEST_F(NotificationQueueTest, AFinishedQueueDeliversWhatWasQueuedThenTakesNoMore)
@@ -748,9 +750,5 @@ TEST(NotificationQueueOfAStore, ChangesQueuedBeforeTicketsWereRemovedReplacedAnd
     queue.Stop();
     g_gate = nullptr;
     g_recorder = nullptr;
-    ASSERT_EQ(expected.size(), recorder.heard.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("notification " + std::to_string(i));
-        ASSERT_EQ(expected[i], recorder.heard[i]);
-    }
+    ExpectHeardInOrder(expected, recorder.heard);
 }
