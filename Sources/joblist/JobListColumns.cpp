@@ -18,7 +18,6 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -539,22 +538,6 @@ constexpr int kRecordCells[]
     = { kColumnColorAdjustment, kColumnFileFormat, kColumnColorSpace, kColumnPages, kColumnSize, kColumnCopies,
           kColumnProcessingTime, kColumnDimensions, kColumnDocumentResolution, kColumnRipResolution };
 
-// The text in UTF-8 at the end of bytes; most cell texts are ASCII, whose characters are their bytes.
-void AppendUtf8(std::string& bytes, const wxString& text)
-{
-    const wxStringCharType* characters = text.wx_str();
-    const size_t length = text.length();
-    const bool ascii = std::all_of(characters, characters + length,
-        [](wxStringCharType c) { return static_cast<std::make_unsigned_t<wxStringCharType>>(c) <= 0x7F; });
-    if (!ascii) {
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        bytes.append(utf8.data(), utf8.length());
-        return;
-    }
-    for (size_t i = 0; i < length; ++i)
-        bytes += static_cast<char>(characters[i]);
-}
-
 } // namespace
 
 wxString JobList::CellText(const JobItemInfo& record, int column, const wxString& source)
@@ -648,7 +631,7 @@ bool JobList::PlaceFillCells(const JobItemInfo& record, const JobItemTexts& text
     m_cellBytes.clear();
     m_cellEnds.clear();
     for (const wxString* source : sources) {
-        AppendUtf8(m_cellBytes, *source);
+        qel::AppendCellUtf8(m_cellBytes, *source);
         m_cellEnds.push_back(m_cellBytes.size());
     }
     m_cellViews.clear();

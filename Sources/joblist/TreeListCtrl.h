@@ -511,7 +511,7 @@ private:
     wxEditTextCtrl* m_editControl = nullptr;
     wxWindow* m_dropMarker = nullptr;
     std::vector<wxTreeListNode*> m_rows;
-    std::string m_asciiCell; // the bytes of an ASCII cell text on its way into a node
+    std::string m_cellUtf8; // the UTF-8 bytes of a cell text on its way into a node
     TreeListCellSource* m_cellSource = nullptr;
     // Nodes holding a thumbnail, the most recently drawn first, and what they hold together.
     std::list<wxTreeListNode*> m_thumbnailOrder;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace qel {
 
@@ -160,6 +161,21 @@ int CompareFolded(const wxString& first, const wxString& second)
 }
 
 } // namespace
+
+void AppendCellUtf8(std::string& bytes, const wxString& text)
+{
+    const wxStringCharType* characters = text.wx_str();
+    const size_t length = text.length();
+    const bool ascii = std::all_of(characters, characters + length,
+        [](wxStringCharType c) { return static_cast<std::make_unsigned_t<wxStringCharType>>(c) <= 0x7F; });
+    if (!ascii) {
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        bytes.append(utf8.data(), utf8.length());
+        return;
+    }
+    for (size_t i = 0; i < length; ++i)
+        bytes += static_cast<char>(characters[i]);
+}
 
 StatusCellText ParseStatusCellText(const wxString& cell)
 {

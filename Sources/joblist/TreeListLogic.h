@@ -21,6 +21,10 @@ enum class TreeListSortKind : int {
     Dimensions = 4,
 };
 
+// The text in UTF-8 appended to `bytes`. Most cell texts are ASCII (numbers, sizes, dates, most names): their
+// characters are their bytes, taken over without the converter and the buffer it makes for each cell.
+void AppendCellUtf8(std::string& bytes, const wxString& text);
+
 // The status cell text "icon@status text@percent" taken apart; numbers read as leading decimal integers.
 struct StatusCellText {
     int icon = 0;

@@ -355,21 +355,9 @@ void wxTreeListMainWindow::Delete(wxTreeListNode* node)
 
 void wxTreeListMainWindow::SetItemText(wxTreeListNode* node, int column, const wxString& text)
 {
-    // Most cells are ASCII (numbers, sizes, dates, most names): their characters are their UTF-8 bytes, taken
-    // over without the converter and the buffer it makes for each cell of thousands of rows.
-    const wxStringCharType* characters = text.wx_str();
-    const size_t length = text.length();
-    m_asciiCell.resize(length);
-    for (size_t i = 0; i < length; ++i) {
-        const auto code = static_cast<std::make_unsigned_t<wxStringCharType>>(characters[i]);
-        if (code > 0x7F) {
-            const wxScopedCharBuffer utf8 = text.utf8_str();
-            SetItemTextUtf8(node, column, std::string_view(utf8.data(), utf8.length()));
-            return;
-        }
-        m_asciiCell[i] = static_cast<char>(code);
-    }
-    SetItemTextUtf8(node, column, m_asciiCell);
+    m_cellUtf8.clear();
+    AppendCellUtf8(m_cellUtf8, text);
+    SetItemTextUtf8(node, column, m_cellUtf8);
 }
 
 void wxTreeListMainWindow::SetItemTextUtf8(wxTreeListNode* node, int column, std::string_view wanted)
