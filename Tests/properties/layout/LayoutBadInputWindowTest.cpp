@@ -3,6 +3,7 @@
 // are gone. Each is told (a message for the user or an error line in the log), the page shows what it showed and
 // counts as changed only if it did before, and every ticket file and the logo folder stay byte for byte as they were.
 #include "TestSupport.h"
+#include "TicketFiles.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/wxSpinCtrlDbl.h"
@@ -68,20 +69,6 @@ public:
     void ClearLayoutModified() override { calls.push_back("clear modified"); }
     std::vector<wxString> calls;
 };
-
-// Every file under the folder, by its path relative to it, with its bytes.
-std::map<std::string, std::string> ReadTree(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    const std::filesystem::path root(folder);
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file())
-            files[std::filesystem::relative(it->path(), root).string()] = qeltest::ReadFileBytes(it->path().string());
-    }
-    return files;
-}
 
 // What the panel shows, control by control in window order: choices by their selection, fields by their text, check
 // boxes and radio buttons by their state.
@@ -237,9 +224,10 @@ protected:
     {
         EXPECT_EQ(0, commands->FlushTickets());
         std::map<std::string, std::string> files;
-        for (const auto& [name, bytes] : ReadTree(session.ServerRoot() + "/Tickets"))
+        // The server's ticket cache is no ticket: it is rewritten whenever the server sees fit.
+        for (const auto& [name, bytes] : qeltest::TicketFilesUnder(session.ServerRoot() + "/Tickets"))
             files["Tickets/" + name] = bytes;
-        for (const auto& [name, bytes] : ReadTree(std::string(logoFolder.utf8_str())))
+        for (const auto& [name, bytes] : qeltest::TicketFilesUnder(std::string(logoFolder.utf8_str())))
             files["Logos/" + name] = bytes;
         return files;
     }
