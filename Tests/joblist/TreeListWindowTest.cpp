@@ -8,6 +8,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -450,11 +451,21 @@ protected:
         return static_cast<const wxTreeListNode*>(item.GetID());
     }
 
+    // The rows as the screen shows them. The right edge is left out: the toolkit fades its scroll indicator in
+    // and out over it on a timing of its own, so two grabs of the same rows could differ there.
     wxImage Shown() const
     {
         wxWindow* window = tree->GetMainWindow();
-        return qeltest::GrabScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
+        const wxSize client = window->GetClientSize();
+        const wxSize rows(std::max(1, client.x - kScrollIndicatorWidth), client.y);
+        return qeltest::GrabScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), rows));
     }
+
+    // What the window owes the screen is drawn now. The toolkit draws an invalidated area at its next frame,
+    // which idle time does not wait for: a grab before it would show the rows as they were.
+    void DrawOwedNow() { tree->GetMainWindow()->Update(); }
+
+    static constexpr int kScrollIndicatorWidth = 16;
 
     // How many pixels differ between two grabs of the same size (all of them when the sizes differ).
     static long DifferingPixels(const wxImage& a, const wxImage& b)
@@ -743,6 +754,7 @@ TEST_F(TreeListThumbnailTest, RowsAppendedAtTheEndAreDrawnFromTheFirstNewOne)
     ASSERT_TRUE(qeltest::WaitFor([window] { return !window->IsLayoutPending(); }));
     window->Update();
     WaitForThumbnails();
+    DrawOwedNow();
     std::vector<wxTreeItemId> rows;
     const auto StatusOf = [](int n) { return wxString::Format("%d@Row %d@-1", 1 + n % 12, n); };
     const size_t before = window->GetRowsPaintedCount();
@@ -757,6 +769,7 @@ TEST_F(TreeListThumbnailTest, RowsAppendedAtTheEndAreDrawnFromTheFirstNewOne)
     ASSERT_TRUE(qeltest::WaitFor([window] { return !window->IsLayoutPending(); }));
     window->Update();
     WaitForThumbnails();
+    DrawOwedNow();
     // Each new row drawn with the placeholder, then again once its thumbnail came; none of the five rows above
     // (drawing all seven again, and the two once more, would be nine).
     const size_t painted = window->GetRowsPaintedCount() - before;
@@ -968,6 +981,7 @@ TEST_F(TreeListScrolledPictureTest, ScrolledListShowsWhatAFullPaintShows)
         ASSERT_TRUE(qeltest::WaitFor([&] { return FirstShown() == c.firstShown; })) << FirstShown();
         ASSERT_TRUE(qeltest::WaitForIdle());
         WaitForThumbnails();
+        DrawOwedNow();
         wxImage scrolled = Shown();
         // Wait until the screen stands still (the X server may still be drawing the last paint).
         ASSERT_TRUE(qeltest::WaitFor([&] {
