@@ -240,14 +240,21 @@ protected:
         return orders;
     }
 
-    // The list's rows as the screen shows them once it stands still.
+    // The list's rows as the screen shows them once it stands still. The right and bottom edges are left out:
+    // the toolkit fades its scroll indicators in and out over them on a timing of its own.
     wxImage ShownRows() const
     {
         wxWindow* window = list->GetTreeCtrl()->GetMainWindow();
         const auto grab = [window] {
-            return qeltest::GrabScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
+            constexpr int kScrollIndicatorWidth = 16;
+            const wxSize client = window->GetClientSize();
+            const wxSize rows(
+                std::max(1, client.x - kScrollIndicatorWidth), std::max(1, client.y - kScrollIndicatorWidth));
+            return qeltest::GrabScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), rows));
         };
         EXPECT_TRUE(qeltest::WaitForIdle());
+        // The toolkit draws what was invalidated at its next frame, which idle time does not wait for.
+        window->Update();
         wxImage shown = grab();
         EXPECT_TRUE(qeltest::WaitFor([&] {
             const wxImage again = grab();
