@@ -685,6 +685,15 @@ struct Summary {
 
 constexpr int kRounds = 9;
 
+// Every timed round of the writes taken in turns starts after the same short pause. On a busy machine a thread
+// that has run through several rounds in a row has used up its share of the core, and the scheduler hands the
+// core to others more often in its next round than in one that begins right after a sleep: without the pause
+// the round that comes after the others pays for them in its clock time.
+void PauseBeforeRound()
+{
+    wxMilliSleep(5);
+}
+
 // The median of several rounds, so that neither a quiet moment nor a burst of load decides the figure.
 // `between` runs between two rounds, outside the time.
 template <typename F, typename G> double MedianNanosPerCall(int calls, F f, G between)
@@ -774,6 +783,7 @@ Summary Measure()
     std::vector<double> recordThread, listenedThread, directThread;
     for (int round = 0; round < kRounds; ++round) {
         const int heardBefore = heard.others;
+        PauseBeforeRound();
         record.push_back(NanosPerCall(20000, recordWrite, recordThread));
         TakeNotifications();
         // A round whose writes raised no notification measured a write without the callback's work. On a busy
@@ -784,8 +794,11 @@ Summary Measure()
             wxAppConsole::GetInstance()->ProcessPendingEvents();
         }
         s.silentRounds += heard.others == heardBefore;
+        PauseBeforeRound();
         listened.push_back(NanosPerCall(20000, listenedWrite, listenedThread));
+        PauseBeforeRound();
         allocating.push_back(NanosPerCall(20000, allocatingWrite));
+        PauseBeforeRound();
         direct.push_back(NanosPerCall(20000, directWrite, directThread));
     }
     for (const auto* rounds : { &record, &listened, &allocating, &direct }) {

@@ -3,9 +3,50 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace Palindo {
 
 namespace {
+
+// A barrier that every running thread of the process passes before it returns: the side that calls it orders
+// its store before its load against a plain store and load of any other thread. Registered once per process;
+// false where the system has none.
+bool ProcessBarrierAvailable()
+{
+#if defined(__linux__) && defined(__NR_membarrier)
+    static const bool available = [] {
+        const long commands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
+            return false;
+        return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    }();
+    return available;
+#else
+    return false;
+#endif
+}
+
+void ProcessBarrier()
+{
+#if defined(__linux__) && defined(__NR_membarrier)
+    syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
+}
+
+// Takes the line at `at` for writing ahead of the stores to it.
+inline void PrepareForWriting(const unsigned char* at)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm volatile("prefetchw %0" : : "m"(*at));
+#else
+    (void)at;
+#endif
+}
 
 // The packed form: a change head, then per value a value head and the path's bytes, then per element an
 // element head and its payload in the form its type needs (a number, a pointer, or a text's size and bytes), so
@@ -298,9 +339,10 @@ struct NotificationQueue::Block {
     std::atomic<Block*> next { nullptr };
 };
 
-NotificationQueue::NotificationQueue(ComNotificationCallback callback, int notificationId)
+NotificationQueue::NotificationQueue(ComNotificationCallback callback, int notificationId, Handshake handshake)
     : m_callback(callback)
     , m_notificationId(notificationId)
+    , m_writerFences(handshake == Handshake::WriterFences || !ProcessBarrierAvailable())
 {
     auto first = std::make_unique<Block>(kBatchBytes);
     m_heldBytes = first->capacity;
@@ -331,10 +373,21 @@ void NotificationQueue::Push(const TicketChange& change)
     const size_t size = PackChangeAt(change, m_writeAt);
     m_writeAt += size;
     m_writeRoom -= size;
+    // A block used before was last read on the delivery thread's core: the line a few changes ahead is taken
+    // from it now, so that no store of a later change waits for it (the store's unlock after this write waits for
+    // every store before it).
+    if (m_writeRoom > kWriteAhead)
+        PrepareForWriting(m_writeAt + kWriteAhead);
     // Published before the writer looks whether the delivery thread sleeps, and that thread says it sleeps before
-    // it looks at the count (both in one order for all threads): either it sees this change or this write sees
-    // it asleep.
-    m_published.store(++m_written, std::memory_order_seq_cst);
+    // it looks at the count, each side with a barrier between its store and its load: either it sees this change
+    // or this write sees it asleep. The process-wide barrier the delivery thread calls on its side stands for the
+    // writer's, which then only keeps the compiler from moving the load before the store.
+    if (m_writerFences) {
+        m_published.store(++m_written, std::memory_order_seq_cst);
+    } else {
+        m_published.store(++m_written, std::memory_order_release);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
     if (m_sleeping.load(std::memory_order_seq_cst))
         WakeDeliveryThread();
 }
@@ -424,9 +477,12 @@ void NotificationQueue::GiveBackRoom()
     }
 }
 
-bool NotificationQueue::WaitForWork(std::unique_lock<std::mutex>& lock)
+bool NotificationQueue::WaitForWork(std::unique_lock<std::mutex>& lock, bool& gathered)
 {
     const auto awake = [this] { return !m_sleeping.load(std::memory_order_relaxed) || m_stop || m_endWhenEmpty; };
+    const auto ending = [this] { return m_stop || m_endWhenEmpty; };
+    gathered = false;
+    bool lingered = false;
     for (;;) {
         if (m_stop)
             return false;
@@ -434,7 +490,18 @@ bool NotificationQueue::WaitForWork(std::unique_lock<std::mutex>& lock)
             return true;
         if (m_endWhenEmpty)
             return false;
+        if (!lingered) {
+            // Writes that pause for less than a gathering go on without waking this thread: a wake-up costs the
+            // writer a system call, and lying down costs this thread a barrier on every core of the process.
+            lingered = true;
+            m_wake.wait_for(lock, kGathering, ending);
+            gathered = true;
+            continue;
+        }
+        gathered = false;
         m_sleeping.store(true, std::memory_order_seq_cst);
+        if (!m_writerFences)
+            ProcessBarrier();
         if (m_published.load(std::memory_order_seq_cst) != m_delivered) {
             m_sleeping.store(false, std::memory_order_relaxed);
             return true;
@@ -451,12 +518,14 @@ bool NotificationQueue::WaitForWork(std::unique_lock<std::mutex>& lock)
 bool NotificationQueue::WaitForRound()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (WaitForWork(lock)) {
+    bool gathered = false;
+    if (WaitForWork(lock, gathered)) {
         // The changes that follow gather for a moment before they are taken, so that a stream of writes is
         // delivered in rounds and its writer neither wakes this thread nor meets it on its cache lines every
-        // few changes. A reader a whole block behind goes on at once: the writer is elsewhere.
+        // few changes. A reader a whole block behind goes on at once: the writer is elsewhere. So do changes
+        // that came while the thread lingered: they gathered meanwhile.
         const bool behind = m_readBlock->end.load(std::memory_order_relaxed) != Block::kOpen;
-        if (!behind)
+        if (!behind && !gathered)
             m_wake.wait_for(lock, kGathering, [this] { return m_stop || m_endWhenEmpty; });
         if (!m_stop)
             return true;

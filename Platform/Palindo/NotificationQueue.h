@@ -77,7 +77,12 @@ private:
 
 class NotificationQueue {
 public:
-    NotificationQueue(ComNotificationCallback callback, int notificationId);
+    // How the writer and a delivery thread about to sleep agree that no change is left behind. With a
+    // process-wide barrier the delivery thread pays for it when it lies down (rarely); the writer then needs
+    // no fence of its own for every change. Without one (or when asked), every write fences.
+    enum class Handshake { Best, WriterFences };
+
+    NotificationQueue(ComNotificationCallback callback, int notificationId, Handshake handshake = Handshake::Best);
     ~NotificationQueue(); // stops and joins
     NotificationQueue(const NotificationQueue&) = delete;
     NotificationQueue& operator=(const NotificationQueue&) = delete;
@@ -93,6 +98,8 @@ public:
     // Bytes the queue holds for packed changes, queued or not (every block), so tests can see room given back.
     size_t HeldBytes() const;
     int NotificationId() const { return m_notificationId; }
+    // True when every write fences (no process-wide barrier, or asked for).
+    bool WriterFences() const { return m_writerFences; }
     // Id of the delivery thread, so tests can tell that callbacks ran on it.
     std::thread::id ThreadId() const { return m_thread.get_id(); }
 
@@ -109,6 +116,8 @@ public:
     // Bytes of one block the writer packs changes into: small enough to stay in the writer's cache. A change larger
     // than that gets a block of its own size.
     static constexpr size_t kBatchBytes = 64 * 1024;
+    // How far ahead of where it packs the writer takes lines for writing: a few changes of the common size.
+    static constexpr size_t kWriteAhead = 256;
 
 private:
     struct Block;
@@ -117,8 +126,9 @@ private:
     // Waits for published changes, lets the following ones gather; false when the thread is to end.
     bool WaitForRound();
     // Waits for a change, a stop or an end (under the lock); gives back the room beyond kKeptBytes once no change
-    // came for kIdleBeforeGivingBack. False on a stop, or on an end with everything delivered.
-    bool WaitForWork(std::unique_lock<std::mutex>& lock);
+    // came for kIdleBeforeGivingBack. False on a stop, or on an end with everything delivered. `gathered` tells
+    // that the changes found came while the thread lingered for a gathering.
+    bool WaitForWork(std::unique_lock<std::mutex>& lock, bool& gathered);
     void GiveBackRoom(); // under the lock
     void DeliverPublished();
     void MoveToNextBlock();
@@ -136,6 +146,7 @@ private:
 
     const ComNotificationCallback m_callback;
     const int m_notificationId;
+    const bool m_writerFences;
     std::atomic<bool> m_stop { false }; // written under the mutex (once), read by the writer and between deliveries
     std::atomic<bool> m_endWhenEmpty { false }; // the same
     // The delivery thread waits for a wake-up. Set by that thread under the mutex, cleared by it or by the writer
@@ -147,7 +158,9 @@ private:
     unsigned char* m_writeAt = nullptr;
     size_t m_writeRoom = 0;
     uint64_t m_written = 0;
-    std::atomic<uint64_t> m_published { 0 }; // m_written, for the delivery thread
+    // m_written, for the delivery thread. On a line of its own: the delivery thread's look at it takes that line
+    // from the writer, which should then miss on this word alone, not on where it packs the next change.
+    alignas(kCacheLine) std::atomic<uint64_t> m_published { 0 };
 
     // The delivery thread's own.
     alignas(kCacheLine) Block* m_readBlock = nullptr;

@@ -659,20 +659,28 @@ TEST_F(GatedQueueTest, ALastChangeBeforeAnIdlePeriodArrivesWithoutAnotherWrite)
 TEST_F(GatedQueueTest, EveryChangeWrittenWhileTheDeliveryThreadFallsAsleepOrWakesArrives)
 {
     // One to three changes a varying moment apart, each group waited for before the next: the later ones land
-    // while the thread gathers, delivers, looks whether anything came or lies down to sleep. A wake-up lost in any
-    // of those moments leaves the group's last change where only a later write would fetch it.
-    int32_t next = 0;
-    for (int round = 0; round < 300; ++round) {
-        const auto apart = std::chrono::microseconds(round % 20 * 50);
-        for (int change = 0; change <= round % 3; ++change) {
-            const auto until = std::chrono::steady_clock::now() + (change > 0 ? apart : apart.zero());
-            while (std::chrono::steady_clock::now() < until) { }
-            queue.Push(Progress(next++));
+    // while the thread gathers, delivers, lingers, looks whether anything came or lies down to sleep. A wake-up
+    // lost in any of those moments leaves the group's last change where only a later write would fetch it. Both
+    // ways of agreeing with a thread about to sleep are taken: the barrier of the delivery thread alone (where
+    // the system has it) and a fence on every write.
+    for (const auto handshake : { NotificationQueue::Handshake::Best, NotificationQueue::Handshake::WriterFences }) {
+        NotificationQueue own(&GatedRecord, 3, handshake);
+        SCOPED_TRACE(own.WriterFences() ? "every write fences" : "the delivery thread's barrier");
+        g_gatedHeard = 0;
+        int32_t next = 0;
+        for (int round = 0; round < 300; ++round) {
+            const auto apart = std::chrono::microseconds(round % 20 * 50);
+            for (int change = 0; change <= round % 3; ++change) {
+                const auto until = std::chrono::steady_clock::now() + (change > 0 ? apart : apart.zero());
+                while (std::chrono::steady_clock::now() < until) { }
+                own.Push(Progress(next++));
+            }
+            ASSERT_TRUE(WaitForHeard(next)) << "round " << round << ", changes " << apart.count() << " us apart";
         }
-        ASSERT_TRUE(WaitForHeard(next)) << "round " << round << ", changes " << apart.count() << " us apart";
+        own.Stop();
+        EXPECT_EQ(next, g_gatedHeard.load());
+        EXPECT_TRUE(g_gatedInOrder.load());
     }
-    EXPECT_EQ(next, g_gatedHeard.load());
-    EXPECT_TRUE(g_gatedInOrder.load());
 }
 
 TEST_F(GatedQueueTest, AnEndRightAfterABurstOverManyBlocksDeliversEveryChangeThenEnds)
