@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
