@@ -12,6 +12,7 @@
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
+#include "preview/OpenGLDriverLoad.h"
 #include "shell/MainFrame.h"
 #include "shell/ProgramVersion.h"
 #include "shell/UserWaitSteps.h"
@@ -223,10 +224,22 @@ wxString ClientApp::GetInstanceName()
     return Translate(kProductName) + "-" + wxGetUserId();
 }
 
+// GTK loads the OpenGL driver as it opens the display, to choose visuals for OpenGL drawing of its own, which
+// this program never does: the preview canvas chooses its own visual. With that probe left out, the driver loads on
+// a thread of its own beside the window's build, and is in place when the canvas is made. That thread starts after
+// the toolkit's start: loading libraries excludes every other load, and the toolkit loads its modules as it starts.
 bool ClientApp::Initialize(int& argc, wxChar** argv)
 {
+    // First: it adds to the environment, which no other thread may read meanwhile.
+    const bool probeLeftOut = LeaveOutToolkitOpenGLProbe();
     StartServerBesideToolkit(argc, argv);
-    if (wxApp::Initialize(argc, argv))
+    const bool started = wxApp::Initialize(argc, argv);
+    if (probeLeftOut) {
+        RestoreToolkitOpenGLSwitch();
+        if (started)
+            StartOpenGLDriverLoad();
+    }
+    if (started)
         return true;
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr, kNoDisplayMessage, display ? display : "");

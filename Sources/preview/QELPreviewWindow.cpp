@@ -358,6 +358,31 @@ void QELPreviewWindow::DrawNow()
 void QELPreviewWindow::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    if (!m_scene && DeferFirstDraw())
+        return;
+    DrawFrame();
+}
+
+// The first frame makes the GL context and has the driver build its drawing pipeline, the slowest step of the
+// window's first show. Left to the next turn of the event loop, it no longer holds the rest of the window (the job
+// list above all), which is painted in the same pass; the canvas shows its frame a moment later. A scene asked for
+// before then (a job selected) is made at once and drawn by that turn as well.
+bool QELPreviewWindow::DeferFirstDraw()
+{
+    if (m_firstDrawDone)
+        return false;
+    if (!m_firstDrawQueued) {
+        m_firstDrawQueued = true;
+        CallAfter([this] {
+            m_firstDrawDone = true;
+            DrawFrame();
+        });
+    }
+    return true;
+}
+
+void QELPreviewWindow::DrawFrame()
+{
     CLayoutScene* scene = GetScene();
     if (!scene || !MakeCurrent())
         return;

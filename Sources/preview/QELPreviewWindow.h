@@ -1,6 +1,7 @@
 // The preview canvas of the main window: an OpenGL window that shows the selected job's pages on their
 // media sheets through the layout scene and lets the user arrange them with the mouse and the keyboard.
-// The scene is made at the first paint, once the window is on screen and its GL context can be current.
+// The scene is made once the window is on screen and its GL context can be current: when it is first asked for,
+// or at the turn of the event loop after the first paint (see DeferFirstDraw).
 #pragma once
 
 #include "core/FrameTopics.h"
@@ -137,6 +138,10 @@ private:
     void BuildContextMenus();
     void BuildOverlayTextures();
     bool MakeCurrent();
+    // The first paint leaves the GL work for the next turn of the event loop; whether this paint is left.
+    bool DeferFirstDraw();
+    // Fits the scene to the window and draws a frame; the scene is made first when there is none.
+    void DrawFrame();
     void UpdateScrollbars();
     void EnsureSelection();
     void GoToSheetIndex(int index);
@@ -179,6 +184,8 @@ private:
     float m_background[3] = { 0.5f, 0.5f, 0.5f };
     float m_themeColour[3] = { 1.0f, 1.0f, 1.0f };
     long m_frames = 0;
+    bool m_firstDrawQueued = false;
+    bool m_firstDrawDone = false;
 
     // ---- loading a job from its tickets, and the nesting layout written back (QELPreviewWindowLoad.cpp,
     // QELPreviewWindowNesting.cpp; the work is done by PreviewJobLoader and NestingLayoutWriter) ----
