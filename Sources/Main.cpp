@@ -15,6 +15,7 @@
 #include "shell/MainFrame.h"
 #include "shell/ProgramVersion.h"
 #include "shell/UserWaitSteps.h"
+#include "shell/clAboutDialog.h"
 
 #include <wx/cmdline.h>
 #include <wx/dialog.h>
@@ -226,6 +227,8 @@ wxString ClientApp::GetInstanceName()
 bool ClientApp::Initialize(int& argc, wxChar** argv)
 {
     StartServerBesideToolkit(argc, argv);
+    // The splash's picture is drawn beside the toolkit's start, too.
+    clAboutDialog::StartDrawingBuiltInPicture();
     if (wxApp::Initialize(argc, argv))
         return true;
     const char* display = std::getenv("DISPLAY");
@@ -243,6 +246,7 @@ bool ClientApp::OnInit()
         return false;
     }
     m_files = AbsolutePaths(parser);
+    clAboutDialog::FinishDrawingBuiltInPicture();
     StartWaitRecorder();
     UseUserLocale();
     // A failed toolkit check is a program fault to be logged, never a dialog that stops an unattended client.
