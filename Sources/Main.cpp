@@ -16,6 +16,7 @@
 #include "shell/MainFrame.h"
 #include "shell/ProgramVersion.h"
 #include "shell/UserWaitSteps.h"
+#include "shell/clAboutDialog.h"
 
 #include <wx/cmdline.h>
 #include <wx/dialog.h>
@@ -233,6 +234,8 @@ bool ClientApp::Initialize(int& argc, wxChar** argv)
     // First: it adds to the environment, which no other thread may read meanwhile.
     const bool probeLeftOut = LeaveOutToolkitOpenGLProbe();
     StartServerBesideToolkit(argc, argv);
+    // The splash's picture is drawn beside the toolkit's start, too.
+    clAboutDialog::StartDrawingBuiltInPicture();
     const bool started = wxApp::Initialize(argc, argv);
     if (probeLeftOut) {
         RestoreToolkitOpenGLSwitch();
@@ -256,6 +259,7 @@ bool ClientApp::OnInit()
         return false;
     }
     m_files = AbsolutePaths(parser);
+    clAboutDialog::FinishDrawingBuiltInPicture();
     StartWaitRecorder();
     UseUserLocale();
     // A failed toolkit check is a program fault to be logged, never a dialog that stops an unattended client.

@@ -12,6 +12,9 @@
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
+#include <future>
+#include <system_error>
+
 namespace {
 
 const char* const kLegalLines[] = {
@@ -65,6 +68,27 @@ wxString WrapLine(wxDC& dc, const wxString& line, int width)
     return wrapped + current;
 }
 
+// The built-in picture drawn ahead: on its thread until finished, then here until the splash takes it.
+struct PictureDrawnAhead {
+    std::future<wxImage> drawing;
+    wxImage drawn;
+};
+
+PictureDrawnAhead& DrawnAhead()
+{
+    static PictureDrawnAhead ahead;
+    return ahead;
+}
+
+// The built-in picture drawn ahead, once: later pictures are drawn when asked for.
+wxImage TakePictureDrawnAhead()
+{
+    clAboutDialog::FinishDrawingBuiltInPicture();
+    wxImage picture;
+    std::swap(picture, DrawnAhead().drawn);
+    return picture;
+}
+
 } // namespace
 
 void ScrollTextTimer::Notify()
@@ -78,8 +102,29 @@ void ScrollTextTimer::Notify()
     m_pDialog->AdvanceScroll(false);
 }
 
-wxBitmap clAboutDialog::LoadBackgroundPicture()
+void clAboutDialog::StartDrawingBuiltInPicture()
 {
+    PictureDrawnAhead& ahead = DrawnAhead();
+    if (ahead.drawing.valid() || ahead.drawn.IsOk())
+        return;
+    try {
+        ahead.drawing = std::async(std::launch::async, [] { return BuiltinImage(BuiltinTable::AboutBox, 0); });
+    } catch (const std::system_error&) {
+        // Without a thread the splash draws the picture itself.
+    }
+}
+
+void clAboutDialog::FinishDrawingBuiltInPicture()
+{
+    PictureDrawnAhead& ahead = DrawnAhead();
+    if (ahead.drawing.valid())
+        ahead.drawn = ahead.drawing.get();
+}
+
+wxImage clAboutDialog::LoadBackgroundPicture()
+{
+    // Taken first, so that a picture of the user's own does not leave the one drawn ahead behind.
+    const wxImage drawnAhead = TakePictureDrawnAhead();
     if (wxFileName::FileExists(kPictureFile)) {
         if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
             wxImage::AddHandler(new wxJPEGHandler);
@@ -87,9 +132,9 @@ wxBitmap clAboutDialog::LoadBackgroundPicture()
         wxLogNull quiet;
         wxImage image;
         if (image.LoadFile(kPictureFile, wxBITMAP_TYPE_JPEG) && image.IsOk())
-            return wxBitmap(image);
+            return image;
     }
-    return AboutBoxBitmaps(0);
+    return drawnAhead.IsOk() ? drawnAhead : BuiltinImage(BuiltinTable::AboutBox, 0);
 }
 
 clAboutDialog::clAboutDialog(wxWindow* parent, wxWindowID id, bool scrolling, const wxString& title,
@@ -98,9 +143,9 @@ clAboutDialog::clAboutDialog(wxWindow* parent, wxWindowID id, bool scrolling, co
     , m_bScrolling(scrolling)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_background = LoadBackgroundPicture();
-    if (m_background.IsOk())
-        SetClientSize(m_background.GetWidth(), m_background.GetHeight());
+    m_picture = LoadBackgroundPicture();
+    if (m_picture.IsOk())
+        SetClientSize(m_picture.GetWidth(), m_picture.GetHeight());
 
     wxFont font = GetFont();
     font.SetFaceName("Tahoma");
@@ -183,13 +228,26 @@ void clAboutDialog::DrawScrollArea(wxDC& dc)
     dc.DrawLabel(m_strWrappedText, second, wxALIGN_LEFT | wxALIGN_TOP);
 }
 
+// A window painted once (the splash) makes its copy straight from the picture; one painted again and again (the
+// scrolling about box) keeps the picture as a bitmap and copies that.
+wxBitmap clAboutDialog::CopyOfPicture()
+{
+    if (!m_bPaintedOnce) {
+        m_bPaintedOnce = true;
+        return wxBitmap(m_picture);
+    }
+    if (!m_background.IsOk())
+        m_background = wxBitmap(m_picture);
+    return m_background.GetSubBitmap(wxRect(0, 0, m_background.GetWidth(), m_background.GetHeight()));
+}
+
 void clAboutDialog::OnPaint(wxPaintEvent&)
 {
     wxPaintDC window(this);
-    if (!m_background.IsOk())
+    if (!m_picture.IsOk())
         return;
     // Drawn onto a copy of the picture, which then goes to the window in one piece.
-    wxBitmap picture = m_background.GetSubBitmap(wxRect(0, 0, m_background.GetWidth(), m_background.GetHeight()));
+    wxBitmap picture = CopyOfPicture();
     wxMemoryDC dc(picture);
     dc.DrawText(Translate("Version") + " " + QEL_PROGRAM_VERSION, 110, 315);
     for (size_t i = 0; i < WXSIZEOF(kLegalLines); ++i)

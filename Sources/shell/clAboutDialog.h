@@ -6,6 +6,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 
 #include <memory>
@@ -54,17 +55,23 @@ public:
 
     const wxString& GetStatusText() const { return m_strStatusText; }
     const wxString& GetScrollingText() const { return m_strScrollText; }
-    const wxBitmap& GetBackgroundPicture() const { return m_background; }
+    const wxImage& GetBackgroundPicture() const { return m_picture; }
     int GetScrollOffset() const { return m_scrollOffset; }
     int GetTextHeight() const { return m_textHeight; }
     const wxRect& GetScrollRect() const { return m_scrollRect; }
     bool IsScrolling() const { return m_pScrollTimer && m_pScrollTimer->IsRunning(); }
 
     // The picture: the readable JPEG file in the current folder, else the built-in one.
-    static wxBitmap LoadBackgroundPicture();
+    static wxImage LoadBackgroundPicture();
+    // Draws the built-in picture on a thread of its own, beside the toolkit's start, for the splash to take.
+    static void StartDrawingBuiltInPicture();
+    // Waits for that drawing (GUI thread): the built-in pictures share their tables, so that the window's own
+    // pictures are drawn only after it.
+    static void FinishDrawingBuiltInPicture();
 
 private:
     void OnPaint(wxPaintEvent& event);
+    wxBitmap CopyOfPicture();
     void OnLeftDown(wxMouseEvent& event);
     void DrawScrollArea(wxDC& dc);
     void WrapScrollingText(wxDC& dc);
@@ -72,7 +79,9 @@ private:
     wxRect m_scrollRect { 110, 200, 241, 101 };
     wxString m_strScrollText;
     wxColour m_textColour { 50, 50, 50 };
-    wxBitmap m_background;
+    wxImage m_picture;
+    wxBitmap m_background; // the picture as a bitmap, once a second paint copies it
+    bool m_bPaintedOnce = false;
     int m_textHeight = -1;
     int m_scrollOffset = 0;
     int m_scrollGap = kScrollGap;

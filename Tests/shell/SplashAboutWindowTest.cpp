@@ -2,6 +2,7 @@
 #include "EventLoopWait.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
+#include "controls/BuiltinImages.h"
 #include "shell/clAboutDialog.h"
 #include "shell/clSplashScreenThread.h"
 
@@ -13,6 +14,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -174,6 +176,64 @@ TEST_F(AboutPictureTest, OwnPictureOrBuiltInOne)
         EXPECT_EQ(about.GetBackgroundPicture().GetSize(), c.expected);
         EXPECT_EQ(about.GetClientSize(), c.expected);
     }
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() && a.HasAlpha() == b.HasAlpha()
+        && std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+// The built-in picture drawn on a thread beside the start is the one drawn when asked for; only the first window
+// takes it, and a picture of the user's own still comes first.
+TEST_F(AboutPictureTest, PictureDrawnAheadIsTheBuiltInOne)
+{
+    const wxImage expected = BuiltinImage(BuiltinTable::AboutBox, 0);
+    ASSERT_TRUE(expected.IsOk());
+
+    clAboutDialog::StartDrawingBuiltInPicture();
+    clAboutDialog::StartDrawingBuiltInPicture(); // a second start draws nothing more
+    clAboutDialog::FinishDrawingBuiltInPicture();
+    for (const char* window : { "first window, the picture drawn ahead", "second window, drawn when asked for" }) {
+        SCOPED_TRACE(window);
+        clAboutDialog about(nullptr, wxID_ANY, false);
+        EXPECT_TRUE(SamePixels(about.GetBackgroundPicture(), expected));
+        EXPECT_EQ(about.GetClientSize(), expected.GetSize());
+    }
+
+    // Not waited for: the window waits for it.
+    clAboutDialog::StartDrawingBuiltInPicture();
+    {
+        wxImage own(320, 200);
+        own.SetRGB(wxRect(0, 0, 320, 200), 20, 90, 160);
+        ASSERT_TRUE(own.SaveFile("SplashScreen.jpg", wxBITMAP_TYPE_JPEG));
+        clAboutDialog about(nullptr, wxID_ANY, false);
+        EXPECT_EQ(about.GetBackgroundPicture().GetSize(), wxSize(320, 200));
+    }
+    ASSERT_TRUE(wxRemoveFile("SplashScreen.jpg"));
+    // The picture drawn ahead went with the window that did not need it.
+    clAboutDialog about(nullptr, wxID_ANY, false);
+    EXPECT_TRUE(SamePixels(about.GetBackgroundPicture(), expected));
+}
+
+// The first paint draws on a bitmap made from the picture, later ones on a copy of a kept bitmap: the window shows
+// the same either way.
+TEST(AboutBoxTest, FirstAndLaterPaintsShowTheSamePicture)
+{
+    clAboutDialog about(nullptr, wxID_ANY, false);
+    about.SetStatusText("Loading printers");
+    about.Show();
+    ASSERT_TRUE(WaitFor([&] { return about.IsShownOnScreen() && about.GetTextHeight() > 0; }));
+    qeltest::WaitForIdle();
+    const wxImage first = qeltest::GrabScreen(about.GetScreenRect());
+    const auto grab = [&] { return qeltest::GrabScreen(about.GetScreenRect()); };
+
+    about.SetStatusText("Initializig User Interface...");
+    about.Refresh(true, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !SamePixels(grab(), first); })) << "the second paint did not come";
+    about.SetStatusText("Loading printers");
+    about.Refresh(true, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return SamePixels(grab(), first); }));
 }
 
 TEST(AboutBoxTest, ScrollsAndClosesOnAClick)
