@@ -45,6 +45,8 @@
 #include <wx/slider.h>
 #include <wx/timer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -73,6 +75,25 @@ protected:
         }
         tabs->SetSelection(0);
         Spin(50);
+    }
+
+    // The window grabbed again once the toolkit's fades ended (two grabs a tenth of a second apart alike), saved as
+    // a PNG in the artefact folder: unlike a grab at the first idle, it does not depend on the machine's speed.
+    void SettledScreenshot(const wxString& name, wxWindow* window)
+    {
+        wxImage previous;
+        const bool settled = qeltest::WaitFor(
+            [&] {
+                const wxImage shot = qeltest::GrabScreen(window->GetScreenRect());
+                const bool same = previous.IsOk() && shot.IsOk() && previous.GetSize() == shot.GetSize()
+                    && std::equal(shot.GetData(), shot.GetData() + shot.GetWidth() * shot.GetHeight() * 3,
+                        previous.GetData());
+                previous = shot;
+                return same;
+            },
+            qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(100));
+        EXPECT_TRUE(settled) << name;
+        previous.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
 };
 
@@ -967,7 +988,10 @@ TEST_F(PreferencesStandInTest, EveryGeneralColourAndPrinterTabIsShownLoaded)
                 EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
                 EXPECT_TRUE(tabs->GetPage(tab)->IsShownOnScreen());
                 EXPECT_FALSE(tabs->GetPage(tab)->GetChildren().empty());
-                Screenshot(wxString::Format("preferences-loaded-page%d-tab%zu", static_cast<int>(page), tab), m_dialog);
+                const wxString name
+                    = wxString::Format("preferences-loaded-page%d-tab%zu", static_cast<int>(page), tab);
+                Screenshot(name, m_dialog);
+                SettledScreenshot(name + "-settled", m_dialog);
             }
             if (page != PreferencesDialog::kPageGeneral) {
                 EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());
