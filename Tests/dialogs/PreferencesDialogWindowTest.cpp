@@ -7,6 +7,7 @@
 #include "controls/DialogIds.h"
 #include "controls/clChoice.h"
 #include "controls/clListBook.h"
+#include "controls/wxSpinCtrlDbl.h"
 #include "core/FolderHelpers.h"
 #include "core/ServerCommands.h"
 #include "core/WindowTree.h"
@@ -42,6 +43,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/timer.h>
 
@@ -652,6 +654,61 @@ TEST_F(PreferencesStandInTest, PreferenceFileWithPagesNeverShownKeepsEveryValue)
     ASSERT_NE(brightness, nullptr);
     EXPECT_EQ(brightness->GetValue(), 25);
     EXPECT_FALSE(m_dialog->GetColorPanel()->IsModified());
+}
+
+// The special tab, built when first shown after the printer's settings were loaded, shows them at once: the
+// heater the RIP controls switched on with its temperature, or switched off with its temperature disabled, the
+// printer's options enabled, and nothing counted as a change.
+TEST_F(PreferencesStandInTest, SpecialTabBuiltAfterTheLoadShowsThePrintersHeaterSettings)
+{
+    struct Case {
+        const char* name;
+        double celsius;
+        bool on;
+        const char* shown;
+    };
+    const Case cases[] = { { "a heater at 45 degrees", 45, true, "45" }, { "a heater switched off", 0, false, nullptr } };
+    // The stand-in's heater is of type 0x32: the third row of the page, which the RIP may control.
+    const int row = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxArrayInt byRip;
+        byRip.Add(1);
+        ASSERT_TRUE(Link().SetTicketIntArray(kTicketKindPrinter, 1, "Output/Prn/Specific/Heaters/UseValue", byRip));
+        ASSERT_TRUE(
+            Link().SetTicketDoubleVector(kTicketKindPrinter, 1, "Output/Prn/Specific/Heaters/Celsius", { c.celsius }));
+        m_dialog->Destroy();
+        m_dialog = new PreferencesDialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
+        PreferencesServices services;
+        services.ticketAccess = m_session.manager.get();
+        services.settings = m_settings.get();
+        m_dialog->SetServices(services);
+        m_dialog->LoadPanels();
+        ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
+        wxWindow* tab = TabOf(*m_dialog, PreferencesDialog::kPagePrinter, kPrintSpecialTab);
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(tab->GetChildren().empty());
+        ShowTab(tab);
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        ASSERT_FALSE(tab->GetChildren().empty());
+
+        auto* box = dynamic_cast<wxCheckBox*>(tab->FindWindow(SpecialPageId::HeaterBox(row)));
+        auto* value = dynamic_cast<wxSpinCtrlDbl*>(tab->FindWindow(SpecialPageId::HeaterValue(row)));
+        auto* rip = dynamic_cast<wxRadioButton*>(tab->FindWindow(SpecialPageId::HeaterByRip));
+        ASSERT_TRUE(box && value && rip);
+        EXPECT_TRUE(rip->GetValue());
+        EXPECT_TRUE(box->IsShown());
+        EXPECT_TRUE(box->IsEnabled());
+        EXPECT_EQ(box->GetValue(), c.on);
+        EXPECT_EQ(value->IsEnabled(), c.on);
+        if (c.shown != nullptr) {
+            EXPECT_EQ(value->GetTextCtrl()->GetValue(), c.shown);
+        }
+        EXPECT_FALSE(tab->FindWindow(SpecialPageId::NoOptions)->IsShown());
+        EXPECT_TRUE(tab->FindWindow(SpecialPageId::PaperSuction)->IsShown());
+        EXPECT_TRUE(tab->FindWindow(SpecialPageId::PaperSuction)->IsEnabled());
+        EXPECT_FALSE(m_dialog->GetPrintPanel()->IsModified());
+    }
 }
 
 // The stand-in server journals every ticket write of the client.
