@@ -222,6 +222,8 @@ void PropertiesPrint::AttachTab(int key, wxWindow* page)
 
 void PropertiesPrint::BuildLateTab(int key, wxWindow* tab)
 {
+    if (key == kPrintSpecialTab)
+        m_specialLoadFollows = m_loadedOnce;
     // The special page shows the media set's print quality and the media size's roll state: those tabs are
     // built with the panel, so nothing is built before it.
     // Windows made in the special tab take over its font one by one, each a new style and a new measurement for
@@ -244,6 +246,7 @@ void PropertiesPrint::LoadLateTab(int key, int ticketId)
     const int id = ticketId < -1 ? -1 : ticketId;
     group->ClearModified();
     if (key == kPrintSpecialTab) {
+        m_specialLoadFollows = false;
         // A tab built now holds nothing of the user's: it shows the loaded ticket even where a load keeps values.
         m_pSpecial->SetKeepValuesOnLoad(false);
         HandMediaSetToSpecial();
@@ -315,6 +318,7 @@ void PropertiesPrint::PublishGroups(int key)
 long PropertiesPrint::Load(int ticketId)
 {
     PropertiesPanel::Load(ticketId);
+    m_loadedOnce = true;
     m_currentJobId = ticketId < -1 ? -1 : ticketId;
     const bool specialBuilt = m_pSpecial && !WaitingTab(kPrintSpecialTab);
     long result = 0;
@@ -417,8 +421,12 @@ void PropertiesPrint::ReloadMediaProfiles()
 // A special tab built later updates its controls with its load.
 void PropertiesPrint::UpdateSpecialPage()
 {
-    if (m_pSpecial && !WaitingTab(kPrintSpecialTab))
-        m_pSpecial->UpdateControlStates();
+    if (!m_pSpecial || WaitingTab(kPrintSpecialTab))
+        return;
+    // Updated before its load, every control of the page would be emptied and disabled, then enabled again.
+    if (m_specialLoadFollows)
+        return;
+    m_pSpecial->UpdateControlStates();
 }
 
 void PropertiesPrint::UpdateExpertControls()

@@ -102,5 +102,8 @@ private:
     std::unique_ptr<clPropertySpecial> m_pSpecial;
     int m_currentJobId = -1;
     bool m_keepValuesOnLoad = false;
+    bool m_loadedOnce = false;
+    // The special tab was built just now and its load follows: the load gives each of its controls its state.
+    bool m_specialLoadFollows = false;
     std::vector<wxWindow*> m_pages;
 };

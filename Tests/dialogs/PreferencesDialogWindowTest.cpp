@@ -7,6 +7,7 @@
 #include "controls/DialogIds.h"
 #include "controls/clChoice.h"
 #include "controls/clListBook.h"
+#include "controls/wxSpinCtrlDbl.h"
 #include "core/FolderHelpers.h"
 #include "core/ServerCommands.h"
 #include "core/WindowTree.h"
@@ -42,9 +43,12 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/timer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -73,6 +77,25 @@ protected:
         }
         tabs->SetSelection(0);
         Spin(50);
+    }
+
+    // The window grabbed again once the toolkit's fades ended (two grabs a tenth of a second apart alike), saved as
+    // a PNG in the artefact folder: unlike a grab at the first idle, it does not depend on the machine's speed.
+    void SettledScreenshot(const wxString& name, wxWindow* window)
+    {
+        wxImage previous;
+        const bool settled = qeltest::WaitFor(
+            [&] {
+                const wxImage shot = qeltest::GrabScreen(window->GetScreenRect());
+                const bool same = previous.IsOk() && shot.IsOk() && previous.GetSize() == shot.GetSize()
+                    && std::equal(shot.GetData(), shot.GetData() + shot.GetWidth() * shot.GetHeight() * 3,
+                        previous.GetData());
+                previous = shot;
+                return same;
+            },
+            qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(100));
+        EXPECT_TRUE(settled) << name;
+        previous.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
 };
 
@@ -633,6 +656,61 @@ TEST_F(PreferencesStandInTest, PreferenceFileWithPagesNeverShownKeepsEveryValue)
     EXPECT_FALSE(m_dialog->GetColorPanel()->IsModified());
 }
 
+// The special tab, built when first shown after the printer's settings were loaded, shows them at once: the
+// heater the RIP controls switched on with its temperature, or switched off with its temperature disabled, the
+// printer's options enabled, and nothing counted as a change.
+TEST_F(PreferencesStandInTest, SpecialTabBuiltAfterTheLoadShowsThePrintersHeaterSettings)
+{
+    struct Case {
+        const char* name;
+        double celsius;
+        bool on;
+        const char* shown;
+    };
+    const Case cases[] = { { "a heater at 45 degrees", 45, true, "45" }, { "a heater switched off", 0, false, nullptr } };
+    // The stand-in's heater is of type 0x32: the third row of the page, which the RIP may control.
+    const int row = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxArrayInt byRip;
+        byRip.Add(1);
+        ASSERT_TRUE(Link().SetTicketIntArray(kTicketKindPrinter, 1, "Output/Prn/Specific/Heaters/UseValue", byRip));
+        ASSERT_TRUE(
+            Link().SetTicketDoubleVector(kTicketKindPrinter, 1, "Output/Prn/Specific/Heaters/Celsius", { c.celsius }));
+        m_dialog->Destroy();
+        m_dialog = new PreferencesDialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
+        PreferencesServices services;
+        services.ticketAccess = m_session.manager.get();
+        services.settings = m_settings.get();
+        m_dialog->SetServices(services);
+        m_dialog->LoadPanels();
+        ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
+        wxWindow* tab = TabOf(*m_dialog, PreferencesDialog::kPagePrinter, kPrintSpecialTab);
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(tab->GetChildren().empty());
+        ShowTab(tab);
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        ASSERT_FALSE(tab->GetChildren().empty());
+
+        auto* box = dynamic_cast<wxCheckBox*>(tab->FindWindow(SpecialPageId::HeaterBox(row)));
+        auto* value = dynamic_cast<wxSpinCtrlDbl*>(tab->FindWindow(SpecialPageId::HeaterValue(row)));
+        auto* rip = dynamic_cast<wxRadioButton*>(tab->FindWindow(SpecialPageId::HeaterByRip));
+        ASSERT_TRUE(box && value && rip);
+        EXPECT_TRUE(rip->GetValue());
+        EXPECT_TRUE(box->IsShown());
+        EXPECT_TRUE(box->IsEnabled());
+        EXPECT_EQ(box->GetValue(), c.on);
+        EXPECT_EQ(value->IsEnabled(), c.on);
+        if (c.shown != nullptr) {
+            EXPECT_EQ(value->GetTextCtrl()->GetValue(), c.shown);
+        }
+        EXPECT_FALSE(tab->FindWindow(SpecialPageId::NoOptions)->IsShown());
+        EXPECT_TRUE(tab->FindWindow(SpecialPageId::PaperSuction)->IsShown());
+        EXPECT_TRUE(tab->FindWindow(SpecialPageId::PaperSuction)->IsEnabled());
+        EXPECT_FALSE(m_dialog->GetPrintPanel()->IsModified());
+    }
+}
+
 // The stand-in server journals every ticket write of the client.
 class PreferencesJournalTest : public PreferencesStandInTest {
 protected:
@@ -967,7 +1045,10 @@ TEST_F(PreferencesStandInTest, EveryGeneralColourAndPrinterTabIsShownLoaded)
                 EXPECT_TRUE(qeltest::WaitForChoicesDelivered(m_dialog));
                 EXPECT_TRUE(tabs->GetPage(tab)->IsShownOnScreen());
                 EXPECT_FALSE(tabs->GetPage(tab)->GetChildren().empty());
-                Screenshot(wxString::Format("preferences-loaded-page%d-tab%zu", static_cast<int>(page), tab), m_dialog);
+                const wxString name
+                    = wxString::Format("preferences-loaded-page%d-tab%zu", static_cast<int>(page), tab);
+                Screenshot(name, m_dialog);
+                SettledScreenshot(name + "-settled", m_dialog);
             }
             if (page != PreferencesDialog::kPageGeneral) {
                 EXPECT_FALSE(PanelOfPage(*m_dialog, page)->IsModified());

@@ -139,6 +139,15 @@ clPropertySpecial::SwitchOption* clPropertySpecial::FindSwitch(int controlId)
     return nullptr;
 }
 
+const clPropertySpecial::SwitchOption* clPropertySpecial::FindSwitch(int controlId) const
+{
+    for (const SwitchOption& o : m_switches) {
+        if (o.controlId == controlId)
+            return &o;
+    }
+    return nullptr;
+}
+
 bool clPropertySpecial::ChoiceOffered(int choiceId)
 {
     const ListOption* o = FindList(choiceId);
@@ -602,35 +611,53 @@ void clPropertySpecial::UpdateControlStates()
     if (!m_bControlsEnabled)
         return;
     const bool all = !(m_cMode == 1 && m_bCollectionMember) && m_nPrinterModel > 0;
-    for (int id = Id::First; id <= Id::Last; ++id) {
-        if (m_bCollectionMember)
-            Enable(m_pPage, id, all);
-        else if (!all)
-            EnableAndClear(m_pPage, id, false);
-        else
-            Enable(m_pPage, id, true);
-    }
-    if (!all)
+    if (!all) {
+        for (int id = Id::First; id <= Id::Last; ++id) {
+            if (m_bCollectionMember)
+                Enable(m_pPage, id, false);
+            else
+                EnableAndClear(m_pPage, id, false);
+        }
         return;
-    Enable(m_pPage, Id::HeaterByPanel, m_bRipControl);
-    Enable(m_pPage, Id::HeaterByRip, m_bRipControl);
-    for (int row = 0; row < 5; ++row) {
-        const int box = Id::HeaterBox(row);
-        const bool boxOn = m_heaterRowPresent[row] && m_nHeaterControl != 0;
-        Enable(m_pPage, box, boxOn);
-        const bool valueOn = boxOn && GetCheck(m_pPage, box, false);
-        Enable(m_pPage, Id::HeaterValue(row), valueOn);
-        Enable(m_pPage, Id::HeaterUnit(row), valueOn);
     }
-    for (int id : { Id::CuttingModeLabel, Id::CuttingMode, Id::CuttingMethodLabel, Id::CuttingMethod })
-        Enable(m_pPage, id, m_bRollMedia);
     if (const SwitchOption* line = FindSwitch(Id::VerticalLine); line != nullptr && line->offered) {
         if (!m_bRollMedia && GetCheck(m_pPage, Id::VerticalLine, false)) {
             SetCheck(m_pPage, Id::VerticalLine, false);
             MarkModified(Id::VerticalLine);
         }
-        Enable(m_pPage, Id::VerticalLine, m_bRollMedia);
     }
+    // Each control is given its final state once: a spin box or text field enabled and disabled again within the
+    // same update makes the toolkit restyle it twice.
+    for (int id = Id::First; id <= Id::Last; ++id)
+        Enable(m_pPage, id, EnabledWithModel(id));
+}
+
+bool clPropertySpecial::EnabledWithModel(int id) const
+{
+    switch (id) {
+    case Id::HeaterByPanel:
+    case Id::HeaterByRip:
+        return m_bRipControl;
+    case Id::CuttingModeLabel:
+    case Id::CuttingMode:
+    case Id::CuttingMethodLabel:
+    case Id::CuttingMethod:
+        return m_bRollMedia;
+    case Id::VerticalLine: {
+        const SwitchOption* line = FindSwitch(Id::VerticalLine);
+        return line == nullptr || !line->offered || m_bRollMedia;
+    }
+    default:
+        break;
+    }
+    if (id < Id::HeaterBox(0) || id > Id::HeaterUnit(4))
+        return true;
+    const int row = (id - Id::HeaterBox(0)) / 3;
+    const int box = Id::HeaterBox(row);
+    const bool boxOn = m_heaterRowPresent[row] && m_nHeaterControl != 0;
+    if (id == box)
+        return boxOn;
+    return boxOn && GetCheck(m_pPage, box, false);
 }
 
 void clPropertySpecial::ControlsToMembers()

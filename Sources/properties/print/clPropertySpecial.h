@@ -228,6 +228,9 @@ private:
     ListOption* FindList(int choiceId);
     NumberOption* FindNumber(int controlId);
     SwitchOption* FindSwitch(int controlId);
+    const SwitchOption* FindSwitch(int controlId) const;
+    // The state UpdateControlStates gives control `id` when the page shows a printer model.
+    bool EnabledWithModel(int id) const;
     bool ChoiceOffered(int choiceId);
 
     std::vector<ListOption> m_lists;

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -418,6 +419,55 @@ TEST_F(PrintPagesTest, SpecialPageShowsTheModelsOptionsAndSavesThem)
     Choose(kSpecial, SpecialPageId::PaperSuction, 2);
     m_panel->Save();
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Media/Spec/VacuumPower", -1), 3);
+}
+
+// The special page's heater rows follow who controls the heaters and whether a row is switched on, its cutting
+// controls follow the media; every other control stays enabled.
+TEST_F(PrintPagesTest, SpecialPageEnablesItsControlsByHeaterControlAndMedia)
+{
+    m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
+    Open(0, 1);
+    const auto enabled = [this](int id) {
+        wxWindow* control = Page(kSpecial)->FindWindow(id);
+        return control != nullptr && control->IsEnabled();
+    };
+    // The stand-in's heater is of type 0x32: the third row, which the RIP may control.
+    const int box = SpecialPageId::HeaterBox(2);
+    struct Case {
+        const char* name;
+        int control;
+        bool checked;
+        bool boxOn;
+        bool valueOn;
+    };
+    const Case cases[] = { { "by the printer's panel", SpecialPageId::HeaterByPanel, true, false, false },
+        { "by the RIP, heater on", SpecialPageId::HeaterByRip, true, true, true },
+        { "by the RIP, heater off", SpecialPageId::HeaterByRip, false, true, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* check = Control<wxCheckBox>(kSpecial, box);
+        ASSERT_NE(check, nullptr);
+        check->SetValue(c.checked);
+        Click(kSpecial, c.control, wxEVT_RADIOBUTTON);
+        EXPECT_TRUE(enabled(SpecialPageId::HeaterByPanel));
+        EXPECT_TRUE(enabled(SpecialPageId::HeaterByRip));
+        EXPECT_EQ(enabled(box), c.boxOn);
+        EXPECT_EQ(enabled(SpecialPageId::HeaterValue(2)), c.valueOn);
+        EXPECT_EQ(enabled(SpecialPageId::HeaterUnit(2)), c.valueOn);
+        EXPECT_TRUE(enabled(SpecialPageId::PaperSuction));
+        EXPECT_TRUE(enabled(SpecialPageId::Resolution));
+    }
+
+    // Sheet media: cutting cannot be chosen; roll media: it can.
+    EXPECT_FALSE(enabled(SpecialPageId::CuttingModeLabel));
+    EXPECT_FALSE(enabled(SpecialPageId::CuttingMode));
+    auto* source = Control<wxChoice>(kMediaSize, MediaSizePageId::SourceChoice);
+    ASSERT_NE(source, nullptr);
+    Choose(kMediaSize, MediaSizePageId::SourceChoice, source->FindString("Roll Paper"));
+    ASSERT_TRUE(m_panel->IsRollMedia());
+    EXPECT_TRUE(enabled(SpecialPageId::CuttingModeLabel));
+    EXPECT_TRUE(enabled(SpecialPageId::CuttingMode));
+    EXPECT_TRUE(enabled(SpecialPageId::PaperSuction));
 }
 
 TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
