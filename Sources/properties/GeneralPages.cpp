@@ -43,9 +43,30 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style =
     return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
 }
 
+// A section title measured in the font it is drawn in. The toolkit measures a label in the font it last took up,
+// and a label laid out before it was first shown still has the one it was made with: its box would then fit another
+// font than the one it shows, and the section would move when laid out again.
+class SectionHeading : public wxStaticText {
+public:
+    SectionHeading(wxWindow* parent, int id, const wxString& text)
+        : wxStaticText(parent, id, text)
+    {
+    }
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        wxCoord width = 0;
+        wxCoord height = 0;
+        GetTextExtent(GetLabelText(), &width, &height);
+        // The toolkit's label is one pixel wider than its text.
+        return wxSize(width + 1, height);
+    }
+};
+
 wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
 {
-    wxStaticText* heading = Label(parent, id, text);
+    wxStaticText* heading = new SectionHeading(parent, id, text);
     heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     heading->InvalidateBestSize();
     heading->SetMinSize(wxDefaultSize);
