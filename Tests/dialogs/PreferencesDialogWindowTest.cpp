@@ -1269,8 +1269,8 @@ TEST_F(PreferencesStandInTest, GeneralTabsLookAlikeOnTheFirstAndSecondOpening)
     ExpectSameGeneralRows(*m_dialog, openings[0], openings[1]);
 }
 
-// Last in this program: the German dictionary is taken back at each test's end, but nothing after them relies on that. Each
-// page is built when first shown: in German its strip title and its tabs carry the German texts all the same.
+// Last in this program: the German dictionary is taken back at each test's end, but nothing after them relies on that.
+// Each page is built when first shown: in German its strip title and its tabs carry the German texts all the same.
 using PreferencesGermanWindowTest = PreferencesDialogWindowTest;
 
 TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
