@@ -152,4 +152,52 @@ size_t SharedStyleSheetCount()
     return SharedProviders().size();
 }
 
+namespace {
+
+// Asking a widget's style for a value brings the style up to date now, with the fades allowed at this moment.
+void SettleStyles(GtkWidget* widget)
+{
+    GdkRGBA colour;
+    GtkStyleContext* context = gtk_widget_get_style_context(widget);
+    gtk_style_context_get_color(context, gtk_style_context_get_state(context), &colour);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget), [](GtkWidget* child, gpointer) { SettleStyles(child); }, nullptr);
+}
+
+// The fades are off while this lives, as they were before afterwards.
+class FadesHeldBack {
+public:
+    FadesHeldBack()
+        : m_settings(gtk_settings_get_default())
+    {
+        if (m_settings)
+            g_object_get(m_settings, "gtk-enable-animations", &m_enabled, nullptr);
+        if (m_enabled)
+            g_object_set(m_settings, "gtk-enable-animations", FALSE, nullptr);
+    }
+    ~FadesHeldBack()
+    {
+        if (m_enabled)
+            g_object_set(m_settings, "gtk-enable-animations", TRUE, nullptr);
+    }
+    FadesHeldBack(const FadesHeldBack&) = delete;
+    FadesHeldBack& operator=(const FadesHeldBack&) = delete;
+    bool Enabled() const { return m_enabled; }
+
+private:
+    GtkSettings* m_settings;
+    gboolean m_enabled = FALSE;
+};
+
+} // namespace
+
+void BuildWithoutStyleFades(void* widget, const std::function<void()>& build)
+{
+    const FadesHeldBack held;
+    build();
+    if (held.Enabled() && widget)
+        SettleStyles(GTK_WIDGET(widget));
+}
+
 } // namespace Platform

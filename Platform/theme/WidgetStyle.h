@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace Platform {
@@ -18,5 +19,12 @@ std::string GetWidgetStyleSheet(void* widget);
 // How many different sheets the widgets carry now: widgets given the same sheet share it, and a sheet no widget
 // carries any longer is let go.
 size_t SharedStyleSheetCount();
+
+// Runs build (which makes, fills and enables widgets inside the widget) with the toolkit's style fades held back,
+// and gives every widget inside the widget its final look before they come back. Widgets made in a window already
+// on screen are styled at once as made (unchecked, enabled): their values and states, given right after, would
+// otherwise fade in from there when first shown, where the same widgets made before the window was shown show them
+// at once. Fades the desktop turned off stay off.
+void BuildWithoutStyleFades(void* widget, const std::function<void()>& build);
 
 } // namespace Platform

@@ -401,6 +401,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
                 Translate("TIFF export") });
         m_pGeneralPanel->AttachPages(
             PageAt(notebook, 0), PageAt(notebook, 1), PageAt(notebook, 2), PageAt(notebook, 3), PageAt(notebook, 4));
+        m_pGeneralPanel->SetTabBuiltHandler([this](wxWindow* tab) { FinishLateTab(kPageGeneral, tab); });
         break;
     }
     case kPageLayout: {
@@ -512,7 +513,21 @@ void PreferencesDialog::FinishLateTab(Page page, wxWindow* tab)
         m_pPrintPanel->UpdateSpecialPage();
     if (FrameTheme* theme = m_frame.theme)
         theme->ApplyThemeToWindow(tab, kThemeRolePropertyPanel, false);
-    SetFontRecursive(tab, GetFont());
+    if (page != kPageGeneral) {
+        SetFontRecursive(tab, GetFont());
+        return;
+    }
+    // The general tabs built with their page show the smaller fonts their builders gave (a note's), not the
+    // dialog's: a tab built later keeps them too, and never shows another font in between (a check box given a
+    // font back measures itself in the one before until the toolkit has restyled it).
+    const wxFont dialogFont = GetFont();
+    tab->SetFont(dialogFont);
+    for (wxWindow* child : tab->GetChildren()) {
+        const wxFont own = GivenFontOf(*child);
+        if (own.IsOk() && own.GetWeight() != wxFONTWEIGHT_BOLD && own.GetPointSize() < dialogFont.GetPointSize())
+            continue;
+        SetFontRecursive(child, dialogFont);
+    }
 }
 
 void PreferencesDialog::BuildBottomBar(wxWindow* root, wxSizer* column)

@@ -43,9 +43,30 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style =
     return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
 }
 
+// A section title measured in the font it is drawn in. The toolkit measures a label in the font it last took up,
+// and a label laid out before it was first shown still has the one it was made with: its box would then fit another
+// font than the one it shows, and the section would move when laid out again.
+class SectionHeading : public wxStaticText {
+public:
+    SectionHeading(wxWindow* parent, int id, const wxString& text)
+        : wxStaticText(parent, id, text)
+    {
+    }
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        wxCoord width = 0;
+        wxCoord height = 0;
+        GetTextExtent(GetLabelText(), &width, &height);
+        // The toolkit's label is one pixel wider than its text.
+        return wxSize(width + 1, height);
+    }
+};
+
 wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
 {
-    wxStaticText* heading = Label(parent, id, text);
+    wxStaticText* heading = new SectionHeading(parent, id, text);
     heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     heading->InvalidateBestSize();
     heading->SetMinSize(wxDefaultSize);
@@ -118,29 +139,49 @@ void AddGridCell(wxFlexGridSizer* grid, wxWindow* control, bool expand = false)
 
 } // namespace
 
+namespace {
+
+using PageBuilder = wxSizer* (*)(wxWindow*, bool, bool);
+
+struct GeneralTab {
+    const char* title;
+    PageBuilder build;
+};
+
+// In the order of the notebook's places (kGeneralApplicationTab ... kGeneralTiffExportTab).
+const GeneralTab kGeneralTabs[] = {
+    { "Application", &CreateApplicationPage },
+    { "Workflow", &CreateWorkflowPage },
+    { "Job detection", &CreateJobDetectionPage },
+    { "Speed", &CreateSpeedPage },
+    { "Tiff export", &CreateTiffExportPage },
+};
+
+} // namespace
+
 wxSizer* CreateGeneralNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* notebook = new wxNotebook(parent, kPropertyNotebookId, wxDefaultPosition, wxSize(200, -1), 0);
-    using Builder = wxSizer* (*)(wxWindow*, bool, bool);
-    const struct {
-        const char* title;
-        Builder build;
-    } pages[] = {
-        { "Application", &CreateApplicationPage },
-        { "Workflow", &CreateWorkflowPage },
-        { "Job detection", &CreateJobDetectionPage },
-        { "Speed", &CreateSpeedPage },
-        { "Tiff export", &CreateTiffExportPage },
-    };
-    for (const auto& page : pages) {
+    // The tab shown first and the small speed tab are filled here: the general panel fills the others when first
+    // shown or needed. The speed tab's note-sized check box measures itself taller when given its font after the
+    // window is on screen.
+    for (int place = kGeneralApplicationTab; place <= kGeneralTiffExportTab; ++place) {
         auto* panel
             = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-        page.build(panel, false, true);
-        notebook->AddPage(panel, page.title, false);
+        if (place == kGeneralApplicationTab || place == kGeneralSpeedTab)
+            BuildGeneralTab(panel, place);
+        notebook->AddPage(panel, kGeneralTabs[place].title, false);
     }
     sizer->Add(notebook, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     return Finish(parent, sizer, fit, setSizer);
+}
+
+void BuildGeneralTab(wxWindow* tab, int place)
+{
+    if (!tab || place < kGeneralApplicationTab || place > kGeneralTiffExportTab)
+        return;
+    kGeneralTabs[place].build(tab, false, true);
 }
 
 wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer)

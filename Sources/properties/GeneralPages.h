@@ -5,8 +5,18 @@
 class wxSizer;
 class wxWindow;
 
-// Pages "Application", "Workflow", "Job detection", "Speed" and "Tiff export" in the property notebook.
+// Pages "Application", "Workflow", "Job detection", "Speed" and "Tiff export" in the property notebook. The
+// application page (the tab shown first) and the speed page get their controls here: the general panel fills the
+// others when they are first shown or needed (BuildGeneralTab).
 wxSizer* CreateGeneralNotebook(wxWindow* parent, bool fit, bool setSizer);
+// Places of the general notebook's tabs.
+constexpr int kGeneralApplicationTab = 0;
+constexpr int kGeneralWorkflowTab = 1;
+constexpr int kGeneralJobDetectionTab = 2;
+constexpr int kGeneralSpeedTab = 3;
+constexpr int kGeneralTiffExportTab = 4;
+// Fills the empty tab at that place of the general notebook.
+void BuildGeneralTab(wxWindow* tab, int place);
 
 // Controls ApplicationId (clPropertyApplication.h).
 wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer);

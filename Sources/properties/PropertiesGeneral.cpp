@@ -1,6 +1,8 @@
 #include "properties/PropertiesGeneral.h"
 
+#include "Platform/theme/WidgetStyle.h"
 #include "core/WindowTree.h"
+#include "properties/GeneralPages.h"
 #include "properties/PageRoutes.h"
 #include "properties/clPropertiesSpeed.h"
 #include "properties/clPropertiesTiffExport.h"
@@ -12,6 +14,33 @@
 #include <wx/spinctrl.h>
 
 #include <initializer_list>
+
+namespace {
+
+// The window hands no font down to the windows made in it while this lives, and has its own font again afterwards.
+class FontHandedDownLater {
+public:
+    explicit FontHandedDownLater(wxWindow& window)
+        : m_window(window)
+        , m_font(GivenFontOf(window))
+    {
+        if (m_font.IsOk())
+            m_window.SetFont(wxNullFont);
+    }
+    ~FontHandedDownLater()
+    {
+        if (m_font.IsOk())
+            m_window.SetFont(m_font);
+    }
+    FontHandedDownLater(const FontHandedDownLater&) = delete;
+    FontHandedDownLater& operator=(const FontHandedDownLater&) = delete;
+
+private:
+    wxWindow& m_window;
+    const wxFont m_font;
+};
+
+} // namespace
 
 PropertiesGeneral::PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
@@ -102,31 +131,89 @@ void PropertiesGeneral::SetPreviewMediator(clPreviewMediator* mediator)
 void PropertiesGeneral::AttachPages(
     wxWindow* application, wxWindow* workflow, wxWindow* jobDetection, wxWindow* speed, wxWindow* tiffExport)
 {
-    if (m_pApplication)
-        m_pApplication->AttachPage(application);
-    if (m_pWorkflow)
-        m_pWorkflow->AttachPage(workflow);
-    if (m_pJobDetection)
-        m_pJobDetection->AttachPage(jobDetection);
-    if (m_pSpeed)
-        m_pSpeed->AttachPage(speed);
-    if (m_pTiffExport)
-        m_pTiffExport->AttachPage(tiffExport);
-    // The translated labels have sizes of their own.
-    for (wxWindow* page : { application, workflow, jobDetection, speed, tiffExport }) {
-        if (page)
-            page->Layout();
+    const std::array<wxWindow*, 5> pages { application, workflow, jobDetection, speed, tiffExport };
+    for (int place = kGeneralApplicationTab; place <= kGeneralTiffExportTab; ++place) {
+        wxWindow* page = pages[static_cast<size_t>(place)];
+        clPropertyBase* group = GroupAt(place);
+        if (!page || !group)
+            continue;
+        if (page->GetChildren().empty()) {
+            AddLateTab(page, place);
+            continue;
+        }
+        group->AttachPage(page);
+        // The translated labels have sizes of their own.
+        page->Layout();
     }
+}
+
+void PropertiesGeneral::BuildLateTab(int key, wxWindow* tab)
+{
+    clPropertyBase* group = GroupAt(key);
+    if (!group)
+        return;
+    {
+        // The tabs built with the page were made before the owner gave the page its font: the windows of a tab
+        // built later take no font from the tab either (a text field with a font of its own measures itself
+        // taller), and get the owner's font afterwards as those did.
+        const FontHandedDownLater later(*tab);
+        BuildGeneralTab(tab, key);
+    }
+    group->AttachPage(tab);
+    if (key == kGeneralJobDetectionTab && m_hotFolderCheckEnabled)
+        clPropertyBase::Enable(tab, JobDetectionId::HotFolderCheck, *m_hotFolderCheckEnabled);
+    // The translated labels have sizes of their own.
+    tab->Layout();
+}
+
+void PropertiesGeneral::BuildAndFillLateTab(wxWindow* tab, const std::function<void()>& buildAndFill)
+{
+    // The tab's check boxes, fields and buttons show their values and states at once when first shown, as they do
+    // when built with the page, instead of fading into them from how they were made.
+    Platform::BuildWithoutStyleFades(tab->GetHandle(), buildAndFill);
+}
+
+void PropertiesGeneral::LoadLateTab(int key, int ticketId)
+{
+    clPropertyBase* group = GroupAt(key);
+    if (!group)
+        return;
+    group->ClearModified();
+    group->Load(ticketId < -1 ? -1 : ticketId);
+}
+
+clPropertyBase* PropertiesGeneral::GroupAt(int place) const
+{
+    switch (place) {
+    case kGeneralApplicationTab:
+        return m_pApplication.get();
+    case kGeneralWorkflowTab:
+        return m_pWorkflow.get();
+    case kGeneralJobDetectionTab:
+        return m_pJobDetection.get();
+    case kGeneralSpeedTab:
+        return m_pSpeed.get();
+    case kGeneralTiffExportTab:
+        return m_pTiffExport.get();
+    default:
+        return nullptr;
+    }
+}
+
+bool PropertiesGeneral::IsGroupBuilt(int place) const
+{
+    return GroupAt(place) && !WaitingTab(place);
 }
 
 long PropertiesGeneral::Load(int ticketId)
 {
     const int id = ticketId < -1 ? -1 : ticketId;
     PropertiesPanel::Load(id);
+    // The groups of pages not built yet load too: their values answer the frame (whether job input is paused)
+    // while their pages wait, and a page built later loads again.
     long result = 0;
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
-             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
-        if (group)
+    for (int place = kGeneralApplicationTab; place <= kGeneralTiffExportTab; ++place) {
+        if (clPropertyBase* group = GroupAt(place))
             result = group->Load(id);
     }
     return result;
@@ -135,10 +222,9 @@ long PropertiesGeneral::Load(int ticketId)
 long PropertiesGeneral::Save()
 {
     long result = 0;
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
-             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
-        if (group)
-            result = group->Save();
+    for (int place = kGeneralApplicationTab; place <= kGeneralTiffExportTab; ++place) {
+        if (IsGroupBuilt(place))
+            result = GroupAt(place)->Save();
     }
     return result;
 }
@@ -146,29 +232,28 @@ long PropertiesGeneral::Save()
 bool PropertiesGeneral::IsModified() const
 {
     int count = 0;
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
-             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
-        if (group)
-            count += group->GetModifiedCount();
+    for (int place = kGeneralApplicationTab; place <= kGeneralTiffExportTab; ++place) {
+        if (IsGroupBuilt(place))
+            count += GroupAt(place)->GetModifiedCount();
     }
     return count > 0;
 }
 
 void PropertiesGeneral::ClearModified()
 {
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
-             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
-        if (group)
+    for (int place = kGeneralApplicationTab; place <= kGeneralTiffExportTab; ++place) {
+        if (clPropertyBase* group = GroupAt(place))
             group->ClearModified();
     }
 }
 
 void PropertiesGeneral::OnUnitChanged()
 {
-    for (clPropertyBase* group : std::initializer_list<clPropertyBase*> {
-             m_pApplication.get(), m_pWorkflow.get(), m_pJobDetection.get(), m_pSpeed.get(), m_pTiffExport.get() }) {
-        if (group)
-            group->OnUnitChanged();
+    // A page built later takes the unit when it is attached and loaded: converting its values now as well would
+    // convert them twice.
+    for (int place = kGeneralApplicationTab; place <= kGeneralTiffExportTab; ++place) {
+        if (IsGroupBuilt(place))
+            GroupAt(place)->OnUnitChanged();
     }
 }
 
@@ -190,8 +275,11 @@ bool PropertiesGeneral::IsJobInputPaused() const
 
 void PropertiesGeneral::EnableHotFolderCheck(bool enable)
 {
-    if (m_pJobDetection)
-        m_pJobDetection->EnableHotFolderCheck(enable);
+    if (!IsGroupBuilt(kGeneralJobDetectionTab)) {
+        m_hotFolderCheckEnabled = enable;
+        return;
+    }
+    m_pJobDetection->EnableHotFolderCheck(enable);
 }
 
 bool PropertiesGeneral::IsPantonePlusLibraryChecked() const
@@ -212,6 +300,8 @@ void PropertiesGeneral::ShowRestartNotes(
 
 void PropertiesGeneral::RestoreDefaults()
 {
+    // The defaults are written as changes of the controls, so every page must exist to hold them.
+    BuildAllTabs();
     if (m_pApplication)
         m_pApplication->RestoreDefaults();
     if (m_pWorkflow)

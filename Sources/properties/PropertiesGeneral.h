@@ -5,9 +5,12 @@
 
 #include "properties/PropertiesPanel.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class clPropertiesSpeed;
+class clPropertyBase;
 class clPropertiesTiffExport;
 class clPropertyApplication;
 class clPropertyJobDetection;
@@ -26,6 +29,8 @@ public:
     void SetSettingsFile(clSettingsXml* settings);
     void SetApplicationFolder(const wxString& folder);
     void SetPreviewMediator(clPreviewMediator* mediator);
+    // The application page is attached at once; a page the caller left empty waits for its first show
+    // (PropertiesPanel::BuildTab), one it filled itself is attached at once.
     void AttachPages(
         wxWindow* application, wxWindow* workflow, wxWindow* jobDetection, wxWindow* speed, wxWindow* tiffExport);
 
@@ -50,7 +55,16 @@ public:
     clPropertiesSpeed* GetSpeedGroup() const { return m_pSpeed.get(); }
     clPropertiesTiffExport* GetTiffExportGroup() const { return m_pTiffExport.get(); }
 
+protected:
+    void BuildLateTab(int key, wxWindow* tab) override;
+    void LoadLateTab(int key, int ticketId) override;
+    void BuildAndFillLateTab(wxWindow* tab, const std::function<void()>& buildAndFill) override;
+
 private:
+    // The group of the tab at that place of the general notebook; null for another place.
+    clPropertyBase* GroupAt(int place) const;
+    // A group whose page waits for its first show has no controls: nothing to save, show or convert.
+    bool IsGroupBuilt(int place) const;
     void BindPageEvents();
     void OnSize(wxSizeEvent& event);
 
@@ -60,4 +74,6 @@ private:
     std::unique_ptr<clPropertiesSpeed> m_pSpeed;
     std::unique_ptr<clPropertiesTiffExport> m_pTiffExport;
     bool m_inSize = false;
+    // Whether the hot folder check may be used, when told before the job detection page was built.
+    std::optional<bool> m_hotFolderCheckEnabled;
 };

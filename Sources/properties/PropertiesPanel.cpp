@@ -106,11 +106,13 @@ bool PropertiesPanel::BuildTab(wxWindow* tab)
     // Forgotten first: whatever the building reaches must not build the tab a second time.
     m_lateTabs.erase(found);
     wxWindowUpdateLocker frozen(this);
-    BuildLateTab(key, tab);
-    if (m_tabBuilt)
-        m_tabBuilt(tab);
-    if (m_everLoaded)
-        LoadLateTab(key, m_requestedId);
+    BuildAndFillLateTab(tab, [&] {
+        BuildLateTab(key, tab);
+        if (m_tabBuilt)
+            m_tabBuilt(tab);
+        if (m_everLoaded)
+            LoadLateTab(key, m_requestedId);
+    });
     tab->InvalidateBestSize();
     tab->Layout();
     RelayoutScrolledPage(this);

@@ -1278,8 +1278,80 @@ TEST_F(PreferencesStandInTest, GeneralTabsAtTheirFirstIdleAndSettled)
     EXPECT_EQ(answer, DialogAnswer::Cancel);
 }
 
-// Last in this program: the German dictionary is taken back at its end, but nothing after it relies on that. Each
-// page is built when first shown: in German its strip title and its tabs carry the German texts all the same.
+// The places of every General tab's controls, each tab shown in turn; the first tab is shown again at the end.
+std::vector<std::map<int, wxRect>> GeneralTabPlaces(PreferencesDialog& dialog)
+{
+    std::vector<std::map<int, wxRect>> places;
+    wxNotebook* tabs = dialog.GetNotebook(PreferencesDialog::kPageGeneral);
+    if (!tabs) {
+        ADD_FAILURE() << "no General tabs";
+        return places;
+    }
+    for (size_t tab = 0; tab < tabs->GetPageCount(); ++tab) {
+        tabs->SetSelection(tab);
+        wxWindow* page = tabs->GetPage(tab);
+        EXPECT_TRUE(SpinUntil([page] { return page->IsShownOnScreen(); }));
+        EXPECT_TRUE(qeltest::WaitForChoicesDelivered(&dialog));
+        places.push_back(PlacesIn(page));
+    }
+    tabs->SetSelection(0);
+    return places;
+}
+
+// The rows of every General tab sit at the same heights and the section headings have the same boxes in both.
+void ExpectSameGeneralRows(PreferencesDialog& dialog, const std::vector<std::map<int, wxRect>>& first,
+    const std::vector<std::map<int, wxRect>>& second)
+{
+    wxNotebook* tabs = dialog.GetNotebook(PreferencesDialog::kPageGeneral);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(first.size(), tabs->GetPageCount());
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t tab = 0; tab < first.size(); ++tab) {
+        SCOPED_TRACE(tab);
+        EXPECT_FALSE(first[tab].empty());
+        EXPECT_EQ(first[tab].size(), second[tab].size());
+        for (const auto& [id, rect] : first[tab]) {
+            SCOPED_TRACE(id);
+            const auto found = second[tab].find(id);
+            ASSERT_NE(found, second[tab].end());
+            // The page's width may still differ by the scrolled host's bar between the openings (the rules and
+            // fields that fill it, and what sits right of them, follow): the rows' heights and places down the
+            // page and the headings' boxes may not.
+            EXPECT_EQ(found->second.GetY(), rect.GetY());
+            EXPECT_EQ(found->second.GetHeight(), rect.GetHeight());
+            const auto* label = dynamic_cast<wxStaticText*>(tabs->GetPage(tab)->FindWindow(id));
+            if (label && label->GetFont().GetWeight() == wxFONTWEIGHT_BOLD) {
+                EXPECT_EQ(found->second.GetSize(), rect.GetSize());
+            }
+        }
+    }
+}
+
+// Opened as the program opens it (the frame's font given and the page laid out before the dialog is first shown, the
+// pages laid out again before each opening), every General tab shows its section headings and rows at the same
+// places on the first and on the second opening of the dialog: a heading is measured in the font it is drawn in,
+// whenever the toolkit takes that font up.
+TEST_F(PreferencesStandInTest, GeneralTabsLookAlikeOnTheFirstAndSecondOpening)
+{
+    ShowFrame();
+    SetFontRecursive(m_dialog, m_frame->GetFont());
+    m_dialog->ShowExpertOptions(false);
+    std::vector<std::map<int, wxRect>> openings[2];
+    for (auto& places : openings) {
+        m_dialog->LoadPanels();
+        for (wxWindow* page : m_dialog->GetPageWindows())
+            RelayoutScrolledPage(page);
+        const int answer = RunModal(*m_dialog, [&] {
+            places = GeneralTabPlaces(*m_dialog);
+            ClickCentre(m_dialog->FindWindow(DialogAnswer::Cancel));
+        });
+        EXPECT_EQ(answer, DialogAnswer::Cancel);
+    }
+    ExpectSameGeneralRows(*m_dialog, openings[0], openings[1]);
+}
+
+// Last in this program: the German dictionary is taken back at each test's end, but nothing after them relies on that.
+// Each page is built when first shown: in German its strip title and its tabs carry the German texts all the same.
 using PreferencesGermanWindowTest = PreferencesDialogWindowTest;
 
 TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
@@ -1316,6 +1388,33 @@ TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
             Key(WXK_ESCAPE);
         });
         EXPECT_EQ(answer, DialogAnswer::Cancel);
+    }
+    clTranslator::DeleteInstance();
+}
+
+// In German (longer headings) the General tabs look alike on the first and on the second opening as well.
+TEST_F(PreferencesGermanWindowTest, GeneralTabsLookAlikeOnTheFirstAndSecondOpening)
+{
+    clTranslator::DeleteInstance();
+    clTranslator* translator = clTranslator::GetInstance();
+    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
+    ShowFrame();
+    {
+        PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
+        SetFontRecursive(&dialog, m_frame->GetFont());
+        dialog.ShowExpertOptions(false);
+        std::vector<std::map<int, wxRect>> openings[2];
+        for (auto& places : openings) {
+            for (wxWindow* page : dialog.GetPageWindows())
+                RelayoutScrolledPage(page);
+            const int answer = RunModal(dialog, [&] {
+                places = GeneralTabPlaces(dialog);
+                Key(WXK_ESCAPE);
+            });
+            EXPECT_EQ(answer, DialogAnswer::Cancel);
+        }
+        ExpectSameGeneralRows(dialog, openings[0], openings[1]);
     }
     clTranslator::DeleteInstance();
 }

@@ -52,6 +52,8 @@ protected:
         ASSERT_NE(nullptr, notebook);
         panel->AttachPages(notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2), notebook->GetPage(3),
             notebook->GetPage(4));
+        // The groups are driven here without showing their tabs: every tab is filled at once.
+        panel->BuildAllTabs();
         panel->SetTicketAccess(manager);
         panel->SetSettingsFile(settings.get());
         panel->SetApplicationFolder(qeltest::RuntimeDir());
