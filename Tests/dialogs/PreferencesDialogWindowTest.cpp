@@ -1352,15 +1352,29 @@ TEST_F(PreferencesStandInTest, GeneralTabsLookAlikeOnTheFirstAndSecondOpening)
 
 // Last in this program: the German dictionary is taken back at each test's end, but nothing after them relies on that.
 // Each page is built when first shown: in German its strip title and its tabs carry the German texts all the same.
-using PreferencesGermanWindowTest = PreferencesDialogWindowTest;
+class PreferencesGermanWindowTest : public PreferencesDialogWindowTest {
+protected:
+    // The German dictionary in place of the one loaded, and the frame shown; taken back by TearDown.
+    void ShowFrameInGerman()
+    {
+        clTranslator::DeleteInstance();
+        clTranslator* translator = clTranslator::GetInstance();
+        translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
+        ASSERT_TRUE(
+            translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
+        ShowFrame();
+    }
+
+    void TearDown() override
+    {
+        clTranslator::DeleteInstance();
+        PreferencesDialogWindowTest::TearDown();
+    }
+};
 
 TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
 {
-    clTranslator::DeleteInstance();
-    clTranslator* translator = clTranslator::GetInstance();
-    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
-    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
-    ShowFrame();
+    ShowFrameInGerman();
     {
         PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
         struct Case {
@@ -1389,17 +1403,12 @@ TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
         });
         EXPECT_EQ(answer, DialogAnswer::Cancel);
     }
-    clTranslator::DeleteInstance();
 }
 
 // In German (longer headings) the General tabs look alike on the first and on the second opening as well.
 TEST_F(PreferencesGermanWindowTest, GeneralTabsLookAlikeOnTheFirstAndSecondOpening)
 {
-    clTranslator::DeleteInstance();
-    clTranslator* translator = clTranslator::GetInstance();
-    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
-    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
-    ShowFrame();
+    ShowFrameInGerman();
     {
         PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
         SetFontRecursive(&dialog, m_frame->GetFont());
@@ -1416,7 +1425,6 @@ TEST_F(PreferencesGermanWindowTest, GeneralTabsLookAlikeOnTheFirstAndSecondOpeni
         }
         ExpectSameGeneralRows(dialog, openings[0], openings[1]);
     }
-    clTranslator::DeleteInstance();
 }
 
 } // namespace
