@@ -358,6 +358,11 @@ protected:
         m_settings = std::make_unique<clSettingsXml>(m_settingsDir.Path());
         m_settings->LoadDefault();
         m_commands = std::make_unique<ServerCommands>(nullptr, m_session.manager.get(), nullptr, nullptr, nullptr);
+        MakeDialog();
+    }
+    // A new dialog on the stand-in's tickets and the settings, its panels loaded.
+    void MakeDialog()
+    {
         m_dialog = new PreferencesDialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
         PreferencesServices services;
         services.ticketAccess = m_session.manager.get();
@@ -678,12 +683,7 @@ TEST_F(PreferencesStandInTest, SpecialTabBuiltAfterTheLoadShowsThePrintersHeater
         ASSERT_TRUE(
             Link().SetTicketDoubleVector(kTicketKindPrinter, 1, "Output/Prn/Specific/Heaters/Celsius", { c.celsius }));
         m_dialog->Destroy();
-        m_dialog = new PreferencesDialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
-        PreferencesServices services;
-        services.ticketAccess = m_session.manager.get();
-        services.settings = m_settings.get();
-        m_dialog->SetServices(services);
-        m_dialog->LoadPanels();
+        MakeDialog();
         ASSERT_NE(m_dialog->BuildPage(PreferencesDialog::kPagePrinter), nullptr);
         wxWindow* tab = TabOf(*m_dialog, PreferencesDialog::kPagePrinter, kPrintSpecialTab);
         ASSERT_NE(tab, nullptr);

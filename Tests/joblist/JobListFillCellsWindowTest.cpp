@@ -2,6 +2,7 @@
 // cell is read (its text, the sort, the column width fitted to it, the screen), it must give what the row gives
 // with its cells made at once, and a row changed before it was ever drawn must show the change.
 #include "../controls/CtlWindowFixture.h"
+#include "../preview/StandInSession.h"
 #include "EventLoopWait.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
@@ -77,16 +78,7 @@ protected:
         setenv("TZ", "Europe/Berlin", 1);
         tzset();
         CtlWindowFixture::SetUp();
-        setenv(kComLibraryEnvironmentVariable, qeltest::ComLibraryFile().c_str(), 1);
-        setenv("PALINDO_SERVER_ROOT", (folder.Path() + "/Server").utf8_str(), 1);
-        setenv("PALINDO_CONTROL_SOCKET", "none", 1);
-        setenv("PALINDO_SIM_MODE", "step", 1);
-        link = std::make_unique<ComGUIManager>(nullptr);
-        ASSERT_TRUE(link->IsLibraryLoaded());
-        ASSERT_EQ(0, link->IsAlive("localhost", kComPortOwnServer, 0));
-        int product = 0;
-        ASSERT_EQ(0, link->Initialize(0, "Operator", "", "localhost", product, kComPortOwnServer, 0));
-        ASSERT_EQ(0, link->Login(0, "", "", "", -1, 0, product));
+        ASSERT_TRUE(session.Start(qeltest::ComLibraryFile()));
         // Each job twice: rows alike in a column must come out of a sort in the same order either way.
         for (int copy = 0; copy < 2; ++copy) {
             for (const JobValues& values : kJobs)
@@ -98,7 +90,7 @@ protected:
         list = new JobList(m_panel, wxID_ANY, wxDefaultPosition, wxSize(1200, 500), columns);
         m_sizer->Add(list, 1, wxEXPAND);
         m_frame->SetSize(1260, 560);
-        list->SetComGUIManager(link.get());
+        list->SetComGUIManager(session.manager.get());
         ASSERT_EQ(0, list->LoadAllJobs());
         ASSERT_EQ(jobs.size(), list->GetJobCount());
     }
@@ -106,9 +98,6 @@ protected:
     void TearDown() override
     {
         CtlWindowFixture::TearDown();
-        link->Logout(0);
-        link.reset();
-        unsetenv("PALINDO_SERVER_ROOT");
         if (hadZone)
             setenv("TZ", savedZone.c_str(), 1);
         else
@@ -118,21 +107,21 @@ protected:
 
     int MakeJob(const JobValues& v)
     {
-        const int id = link->CreateTicket(kTicketKindJob);
+        const int id = session.manager->CreateTicket(kTicketKindJob);
         EXPECT_GE(id, 0);
         const auto setInt = [&](const char* path, int value) {
             if (value >= 0) {
-                EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, path, value)) << path;
+                EXPECT_TRUE(session.manager->SetTicketInt(kTicketKindJob, id, path, value)) << path;
             }
         };
         const auto setText = [&](const char* path, const wxString& text) {
             if (!text.empty()) {
-                EXPECT_TRUE(link->SetTicketString(kTicketKindJob, id, path, text)) << path;
+                EXPECT_TRUE(session.manager->SetTicketString(kTicketKindJob, id, path, text)) << path;
             }
         };
         const auto setDouble = [&](const char* path, double value) {
             if (value > 0) {
-                EXPECT_TRUE(link->SetTicketDouble(kTicketKindJob, id, path, value)) << path;
+                EXPECT_TRUE(session.manager->SetTicketDouble(kTicketKindJob, id, path, value)) << path;
             }
         };
         const auto setLast = [&](const char* path, const char* text) {
@@ -140,12 +129,12 @@ protected:
                 wxArrayString texts;
                 texts.Add("an older one");
                 texts.Add(text);
-                EXPECT_TRUE(link->SetTicketStringArray(kTicketKindJob, id, path, texts)) << path;
+                EXPECT_TRUE(session.manager->SetTicketStringArray(kTicketKindJob, id, path, texts)) << path;
             }
         };
-        link->SetTicketInt(kTicketKindJob, id, "General/ParentID", -1);
-        link->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1);
-        link->SetTicketInt(kTicketKindJob, id, "Job/Display/Status", -1);
+        session.manager->SetTicketInt(kTicketKindJob, id, "General/ParentID", -1);
+        session.manager->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1);
+        session.manager->SetTicketInt(kTicketKindJob, id, "Job/Display/Status", -1);
         setInt("Job/Identification/Status", v.status);
         setText("Input/Title", v.title);
         setText("Input/Filename", v.title);
@@ -269,8 +258,7 @@ protected:
 
     std::string savedZone;
     bool hadZone = false;
-    qeltest::TempDir folder;
-    std::unique_ptr<ComGUIManager> link;
+    StandInSession session; // logs out and goes once the fixture's windows are gone
     std::vector<int> jobs;
     JobList* list = nullptr;
 };
@@ -326,7 +314,7 @@ TEST_F(JobListFillCellsTest, ARowChangedBeforeItWasDrawnShowsTheChange)
     } cases[] = {
         { "a status notice", 0,
             [&](int id, const wxTreeItemId& item) {
-                link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Printing48);
+                session.manager->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Printing48);
                 list->UpdateJobStatus(item);
             },
             kColumnStatus,
@@ -339,13 +327,13 @@ TEST_F(JobListFillCellsTest, ARowChangedBeforeItWasDrawnShowsTheChange)
             } },
         { "a new title read again", 1,
             [&](int id, const wxTreeItemId&) {
-                link->SetTicketString(kTicketKindJob, id, "Input/Title", "folder/renamed.pdf");
+                session.manager->SetTicketString(kTicketKindJob, id, "Input/Title", "folder/renamed.pdf");
                 list->RefreshJobItem(id);
             },
             kColumnName, [] { return wxString("renamed.pdf"); } },
         { "a new size read again", 2,
             [&](int id, const wxTreeItemId&) {
-                link->SetTicketInt(kTicketKindJob, id, "Input/FileSize", 5000);
+                session.manager->SetTicketInt(kTicketKindJob, id, "Input/FileSize", 5000);
                 list->RefreshJobItem(id);
             },
             kColumnSize, [] { return FormatByteSize(5000); } },
@@ -353,8 +341,8 @@ TEST_F(JobListFillCellsTest, ARowChangedBeforeItWasDrawnShowsTheChange)
         // were all made at the fill would, while its other cells take the new values.
         { "a status changed without its notice, the row read again", 3,
             [&](int id, const wxTreeItemId& item) {
-                link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Printing48);
-                link->SetTicketInt(kTicketKindJob, id, "Input/FileSize", 7);
+                session.manager->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Printing48);
+                session.manager->SetTicketInt(kTicketKindJob, id, "Input/FileSize", 7);
                 list->RefreshJobItem(item, true);
             },
             kColumnStatus,
