@@ -266,7 +266,12 @@ void PropertiesColor::AttachTab(int page, wxWindow* window)
 
 void PropertiesColor::BuildLateTab(int key, wxWindow* tab)
 {
-    BuildColorTab(tab, key);
+    // The adjustment tab is made of labels, images, sliders, fields and buttons, which show and measure themselves
+    // alike with a font taken over and one given afterwards: its many labels are measured once, not twice.
+    if (key == kAdjustmentPage)
+        BuildWithoutTakingFont(tab, [tab] { BuildColorTab(tab, kColorAdjustmentTab); });
+    else
+        BuildColorTab(tab, key);
     AttachTab(key, tab);
 }
 

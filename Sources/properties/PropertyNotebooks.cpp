@@ -1,6 +1,7 @@
 #include "properties/PropertyNotebooks.h"
 
 #include "properties/clPropertyInfo.h"
+#include "properties/color/ColorPageBuilders.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorSpotColors.h"
 #include "properties/layout/CollectionPage.h"
@@ -53,8 +54,14 @@ wxWindow* PageLayoutTab(wxWindow* notebook)
 }
 
 // The colour notebook's tabs, the first of them filled.
-void AddColorTabs(
-    wxNotebook* notebook, bool withManagement, bool withSpotColors, bool withAdjustment, bool withGradation);
+struct ColorTabs {
+    bool management;
+    bool spotColors;
+    bool adjustment;
+    bool gradation;
+    bool description;
+};
+void AddColorTabs(wxNotebook* notebook, const ColorTabs& wanted);
 
 } // namespace
 
@@ -102,11 +109,12 @@ void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer)
 }
 
 wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer, bool withManagement,
-    bool withSpotColors, bool withAdjustment, bool withGradation)
+    bool withSpotColors, bool withAdjustment, bool withGradation, bool withDescription)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const auto build = [&] {
-        AddColorTabs(AddNotebook(parent, sizer), withManagement, withSpotColors, withAdjustment, withGradation);
+        AddColorTabs(AddNotebook(parent, sizer),
+            { withManagement, withSpotColors, withAdjustment, withGradation, withDescription });
     };
     // The management tab, filled here when there is one, is made of labels, choices, check boxes and buttons,
     // which show and measure themselves alike with a font taken over and one given afterwards.
@@ -119,7 +127,7 @@ wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer
 
 namespace {
 
-void AddColorTabs(wxNotebook* notebook, bool withManagement, bool withSpotColors, bool withAdjustment, bool withGradation)
+void AddColorTabs(wxNotebook* notebook, const ColorTabs& wanted)
 {
     const auto helperPage = [notebook] {
         auto* page
@@ -132,15 +140,17 @@ void AddColorTabs(wxNotebook* notebook, bool withManagement, bool withSpotColors
         bool wanted;
         int place;
         const char* title;
-    } tabs[] = { { withManagement, kColorManagementTab, "Management" },
-        { withSpotColors, kColorSpotColorsTab, "Spot colors" }, { withAdjustment, kColorAdjustmentTab, "Adjustment" },
-        { withGradation, kColorGradationTab, "Gradation" } };
+    } tabs[] = { { wanted.management, kColorManagementTab, "Management" },
+        { wanted.spotColors, kColorSpotColorsTab, "Spot colors" }, { wanted.adjustment, kColorAdjustmentTab, "Adjustment" },
+        { wanted.gradation, kColorGradationTab, "Gradation" } };
     for (const auto& tab : tabs) {
         if (!tab.wanted)
             continue;
         const bool helper = tab.place == kColorSpotColorsTab || tab.place == kColorGradationTab;
         wxWindow* page = helper ? static_cast<wxWindow*>(helperPage()) : PlainPage(notebook);
-        if (notebook->GetPageCount() == 0)
+        if (notebook->GetPageCount() == 0 && tab.place == kColorManagementTab)
+            CreateColorManagementPage(page, false, true, wanted.description);
+        else if (notebook->GetPageCount() == 0)
             BuildColorTab(page, tab.place);
         notebook->AddPage(page, tab.title);
     }

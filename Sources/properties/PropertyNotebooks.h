@@ -35,8 +35,9 @@ wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer);
 // The colour notebook, shared by the job's pages and the preferences: the pages whose flag is set. Only the first
 // gets its controls here: the colour panel fills the others when they are first shown or needed (BuildColorTab).
+// An owner that offers no description on the management page (the job view) has it left out.
 wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer, bool withManagement,
-    bool withSpotColors, bool withAdjustment, bool withGradation);
+    bool withSpotColors, bool withAdjustment, bool withGradation, bool withDescription = true);
 // The colour notebook's tabs by kind (their places when every flag is set).
 constexpr int kColorManagementTab = 0;
 constexpr int kColorSpotColorsTab = 1;

@@ -292,7 +292,9 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
 void MainFrame::BuildColorPage(wxScrolledWindow* host)
 {
     m_pColorPanel = new PropertiesColor(host, 1, m_pLogger, FrameTopicSet::Of(*this));
-    m_pColorNotebook = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true));
+    // The job view offers no description of the colour management: it is not made at all.
+    m_pColorNotebook
+        = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true, false));
     if (m_pColorNotebook) {
         RegisterThemedWindow(m_pColorNotebook, kThemeRoleMainWindow, true);
         RetitleTabs(m_pColorNotebook,

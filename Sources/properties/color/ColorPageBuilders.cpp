@@ -140,6 +140,11 @@ wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer)
 
 wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
 {
+    return CreateColorManagementPage(parent, fit, setSizer, true);
+}
+
+wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bool withDescription)
+{
     namespace Id = ColorManagementId;
     auto* page = new wxBoxSizer(wxVERTICAL);
 
@@ -215,6 +220,8 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer)
     tint->Add(tintLabels, 0, wxEXPAND);
     gray->Add(tint, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     output->Add(gray, 0, wxEXPAND);
+    if (!withDescription)
+        return Finish(parent, page, fit, setSizer);
 
     wxBoxSizer* descriptionSection = AddSection(parent, page, Id::DescriptionTitle, Translate("Description"));
     auto* description = new wxFlexGridSizer(2, 4, 10);

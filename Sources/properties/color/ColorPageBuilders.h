@@ -7,6 +7,8 @@ class wxWindow;
 
 // The management page, with one profile and intent sub-panel on each page of the source profile notebook.
 wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer);
+// The same; an owner that offers no description (the job view) has it left out instead of made and taken out.
+wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bool withDescription);
 wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer);
 
 // The row of the three preset buttons of the last management page built, for the set-up wizard, which hides it

@@ -548,9 +548,11 @@ void clPropertyColorManagement::ShowDescription()
         { Id::EmbeddedValue, m_bUseEmbeddedSource ? yes : no },
         { Id::WorkingSpaceValue, m_nWorkingSpace == 0 ? Translate("RGB") : Translate("CMYK") },
         { Id::LastDescription, m_bUseGrayVariation ? yes : no } };
+    // A page without the description (the job view's) has nothing here to lay out again.
+    if (!m_pPage || !m_pPage->FindWindow(Id::DescriptionTitle))
+        return;
     WrapDescription();
-    if (m_pPage)
-        m_pPage->Layout();
+    m_pPage->Layout();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Tests/preview/StandInSession.h"
 #include "controls/GridHelper.h"
 #include "core/ServerCommands.h"
+#include "core/WindowTree.h"
 #include "editors/CSplineControl.h"
 #include "editors/CVisualCorrectionControl.h"
 #include "editors/SpotColorLibrary.h"
@@ -14,6 +15,7 @@
 #include "properties/PropertiesColor.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyBase.h"
+#include "properties/color/ColorPageBuilders.h"
 #include "properties/color/ColorPresets.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
@@ -85,11 +87,11 @@ protected:
         CtlWindowFixture::TearDown();
     }
 
-    void OpenPanel(ComGUIManager* manager, int mode)
+    void OpenPanel(ComGUIManager* manager, int mode, bool withDescription = true)
     {
         panel = new PropertiesColor(m_panel, mode, nullptr, FrameTopicSet::Of(frame));
         m_sizer->Add(panel, 1, wxEXPAND);
-        CreateColorPropertiesNotebook(panel, false, true, true, true, true, true);
+        CreateColorPropertiesNotebook(panel, false, true, true, true, true, true, withDescription);
         notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
         ASSERT_NE(nullptr, notebook);
         panel->AttachPages(notebook->GetPage(0), notebook->GetPage(1), notebook->GetPage(2), notebook->GetPage(3));
@@ -261,6 +263,45 @@ TEST_F(ColorPanelWindowTest, ManagementTabShowsThePanelsFontAsIfTakenOver)
     }
 }
 
+// The adjustment tab is built late without its windows taking the tab's font over one by one; they get it
+// afterwards. Every window of the tab shows the font and measures itself as one that took it over, with the
+// toolkit's font and with another; the tab the colour panel builds when first needed shows the panel's font.
+TEST_F(ColorPanelWindowTest, AdjustmentTabShowsTheFontAsIfTakenOver)
+{
+    for (const wxFont& font : { m_frame->GetFont(), wxFont(wxFontInfo(13).Family(wxFONTFAMILY_ROMAN)) }) {
+        SCOPED_TRACE(font.GetNativeFontInfoDesc().ToStdString());
+        auto* taking = new wxPanel(m_panel);
+        taking->SetFont(font);
+        CreateColorAdjustmentPage(taking, false, true);
+        auto* later = new wxPanel(m_panel);
+        later->SetFont(font);
+        BuildWithoutTakingFont(later, [later] { CreateColorAdjustmentPage(later, false, true); });
+        EXPECT_EQ(later->GetFont(), font);
+        ExpectShownAlike(later, taking);
+        taking->Destroy();
+        later->Destroy();
+
+        auto* colors = new PropertiesColor(m_panel, 1, nullptr, FrameTopicSet::Of(frame));
+        colors->SetFont(font);
+        CreateColorPropertiesNotebook(colors, false, true, true, true, true, true, false);
+        auto* tabs = dynamic_cast<wxNotebook*>(colors->FindWindow(kPropertyNotebookId));
+        ASSERT_NE(tabs, nullptr);
+        colors->AttachPages(tabs->GetPage(0), tabs->GetPage(1), tabs->GetPage(2), tabs->GetPage(3));
+        wxWindow* adjustment = tabs->GetPage(kColorAdjustmentTab);
+        ASSERT_TRUE(adjustment->GetChildren().empty());
+        ASSERT_NE(nullptr, colors->GetAdjustmentGroup());
+        ASSERT_FALSE(adjustment->GetChildren().empty());
+        for (wxWindow* child : adjustment->GetChildren()) {
+            const wxFont shown = child->GetFont();
+            EXPECT_TRUE(shown == font || shown == font.Bold() || child->GetId() == ColorAdjustmentId::PresetTitle
+                || child->GetId() == ColorAdjustmentId::BlurTitle || child->GetId() == ColorAdjustmentId::ToneTitle
+                || child->GetId() == ColorAdjustmentId::CorrectionTitle)
+                << child->GetClassInfo()->GetClassName() << " " << child->GetId();
+        }
+        colors->Destroy();
+    }
+}
+
 TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
 {
     StandInSession session;
@@ -316,6 +357,52 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     EXPECT_EQ(1, B::GetSelection(panel, ColorManagementId::WorkingSpaceChoice, -1));
     ShowFrame();
     Screenshot("ColorPanel-Management");
+}
+
+// The job view's management page is built without the description: none of its windows is made, every other window
+// of the page is, and the page shows, changes and saves the job's values as the page with the description does.
+TEST_F(ColorPanelWindowTest, ManagementPageWithoutDescriptionShowsAndSavesTheJobsValues)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    const int job = session.CreateJob();
+    auto* whole = new wxPanel(m_panel);
+    CreateColorManagementPage(whole, false, true);
+    OpenPanel(&server, 1, false);
+    wxWindow* management = notebook->GetPage(kColorManagementTab);
+    for (int id = ColorManagementId::First; id <= ColorManagementId::Last; ++id) {
+        const bool description = id == ColorManagementId::DescriptionTitle
+            || (id >= ColorManagementId::FirstDescription && id <= ColorManagementId::LastDescription);
+        ASSERT_NE(nullptr, whole->FindWindow(id)) << id;
+        EXPECT_EQ(!description, management->FindWindow(id) != nullptr) << id;
+    }
+    for (int space = 0; space < clPropertyColorManagement::kSpaceCount; ++space) {
+        for (int id = ColorManagementId::FirstProfilePanel; id <= ColorManagementId::LastProfilePanel; ++id)
+            EXPECT_NE(nullptr, SourcePage(space)->FindWindow(id)) << space << " " << id;
+    }
+    whole->Destroy();
+
+    // The job works in CMYK.
+    ASSERT_TRUE(server.SetTicketInt(3, job, "Workflow/ForceRGB", 0));
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_FALSE(panel->IsModified());
+    EXPECT_EQ(1, B::GetSelection(panel, ColorManagementId::WorkingSpaceChoice, -1));
+    // The RGB intent becomes relative colorimetric with compensation, the working space RGB.
+    ChooseData(SourcePage(1), ColorManagementId::IntentChoice, 5);
+    Choose(panel, ColorManagementId::WorkingSpaceChoice, 0);
+    ASSERT_TRUE(panel->IsModified());
+    panel->Save();
+    EXPECT_FALSE(panel->IsModified());
+    EXPECT_EQ(1, server.GetTicketInt(3, job, "CMM/RenderIntentRGB", -7));
+    EXPECT_EQ(1, server.GetTicketInt(3, job, "Workflow/ForceRGB", -7));
+
+    ASSERT_EQ(0, panel->Load(job));
+    EXPECT_EQ(5,
+        reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), ColorManagementId::IntentChoice, nullptr)));
+    EXPECT_EQ(0, B::GetSelection(panel, ColorManagementId::WorkingSpaceChoice, -1));
+    ShowFrame();
+    EXPECT_EQ(nullptr, panel->FindWindow(ColorManagementId::DescriptionTitle));
 }
 
 // Both preset pages run one add-or-overwrite flow: keeping an existing preset names the copy alike on each.
