@@ -1018,8 +1018,8 @@ long JobList::MoveJobToNewParent(const wxTreeItemId& item)
             }
         }
     }
-    if (m_records.Holds(record) && RecordOf(item) != record)
-        m_records.Free(record);
+    // The row it came from is gone (never read again) and no new row took the record: it goes too.
+    m_records.Free(record);
     return result;
 }
 
