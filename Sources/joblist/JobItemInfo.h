@@ -10,8 +10,6 @@
 // A new record has every number 0 and every flag false. "Source" below is the job's TIFF-export copy while one
 // exists, else the job itself. The record keeps numbers and flags only: a job's texts live in its cells.
 struct JobItemInfo {
-    bool identityValid = false;
-    bool columnsValid = false;
     int32_t jobId = 0;
     int32_t parentId = 0;
     int32_t userId = 0;
@@ -26,24 +24,13 @@ struct JobItemInfo {
     int32_t compression = 0;
     int32_t fileCount = 0;
     int32_t progress = 0;
-    // Counted among the active jobs of the tray's overall progress (kept by the job list).
-    bool trayActive = false;
     int32_t pageKey = 0;
     int32_t sheetKey = 0;
-    bool plainJob = false;
-    bool collection = false;
-    bool collectionMember = false;
-    bool stepRepeatJob = false;
-    bool stepRepeatMember = false;
-    bool multiFileJob = false;
     int32_t workflowPrinterId = 0;
     int32_t printerClass = 0;
     int32_t printerModel = 0;
-    bool printerResolution = false;
-    bool outputResolution = false;
     int32_t thumbnailWidth = 0;
     int32_t thumbnailHeight = 0;
-    bool colorAdjustmentActive = false;
     int32_t formatFileType = 0;
     int32_t photometric = 0;
     int32_t pageCount = 0;
@@ -58,6 +45,20 @@ struct JobItemInfo {
     double ripResolutionY = 0;
     double outputResolutionX = 0;
     double outputResolutionY = 0;
+    // The flags side by side: a list keeps one record a row, and flags between numbers would pad each of them.
+    bool identityValid = false;
+    bool columnsValid = false;
+    // Counted among the active jobs of the tray's overall progress (kept by the job list).
+    bool trayActive = false;
+    bool plainJob = false;
+    bool collection = false;
+    bool collectionMember = false;
+    bool stepRepeatJob = false;
+    bool stepRepeatMember = false;
+    bool multiFileJob = false;
+    bool printerResolution = false;
+    bool outputResolution = false;
+    bool colorAdjustmentActive = false;
     bool specialMedia = false;
     // The job names a control-strip chart on either strip.
     bool controlStripChart = false;

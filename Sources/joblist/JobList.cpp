@@ -21,20 +21,6 @@ namespace {
 constexpr int kHiddenUserId = 16777215;
 constexpr int kRefreshDelayMs = 500;
 
-// Top-level rows carry one of these; its slot points at the row's record (owned by the panel).
-class JobItemData : public wxTreeItemData {
-public:
-    explicit JobItemData(JobItemInfo* record)
-        : m_record(record)
-    {
-    }
-    JobItemInfo* GetRecord() const { return m_record; }
-    void SetRecord(JobItemInfo* record) { m_record = record; }
-
-private:
-    JobItemInfo* m_record;
-};
-
 bool IsBusyDisplayStatus(int status)
 {
     using namespace JobStatus;
@@ -343,7 +329,7 @@ JobList::JobList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
     SetupColumns();
     m_pTreeCtrl->SetPreviewSize(m_previewSize);
     m_pTreeCtrl->SetCellSource(this);
-    m_rootItem = m_pTreeCtrl->AddRoot("Root", -1, -1, new JobItemData(nullptr));
+    m_rootItem = m_pTreeCtrl->AddRoot("Root", -1, -1, nullptr);
     BuildColumnMenu();
     BuildContextMenu();
 
@@ -431,10 +417,7 @@ bool JobList::CanRead() const
 
 JobItemInfo* JobList::NewRecord()
 {
-    auto record = std::make_unique<JobItemInfo>();
-    JobItemInfo* raw = record.get();
-    m_records.emplace(raw, std::move(record));
-    return raw;
+    return m_records.New();
 }
 
 JobItemInfo* JobList::RecordOf(const wxTreeItemId& item) const
@@ -442,6 +425,14 @@ JobItemInfo* JobList::RecordOf(const wxTreeItemId& item) const
     if (!m_pTreeCtrl || !item.IsOk())
         return nullptr;
     return static_cast<JobItemInfo*>(m_pTreeCtrl->GetItemData(item));
+}
+
+// Only a row of the list's top level can be renamed (a collection); the rows inside one are not.
+const JobItemInfo* JobList::TopLevelRecordOf(const wxTreeItemId& item) const
+{
+    if (!m_pTreeCtrl || !item.IsOk() || m_pTreeCtrl->GetItemParent(item) != m_rootItem)
+        return nullptr;
+    return RecordOf(item);
 }
 
 const JobItemInfo* JobList::GetItemRecord(const wxTreeItemId& item) const
@@ -460,8 +451,6 @@ void JobList::AttachRecord(const wxTreeItemId& item, JobItemInfo* record)
     if (previous != record)
         m_trayCountsStale = true;
     m_pTreeCtrl->SetItemRecord(item, record);
-    if (auto* data = dynamic_cast<JobItemData*>(m_pTreeCtrl->GetTreeItemData(item)))
-        data->SetRecord(record);
     m_rowsByJob.Set(record->jobId, item);
 }
 
@@ -472,13 +461,11 @@ void JobList::FreeItemRecord(const wxTreeItemId& item)
         return;
     m_trayCountsStale = true;
     m_pTreeCtrl->SetItemRecord(item, nullptr);
-    if (auto* data = dynamic_cast<JobItemData*>(m_pTreeCtrl->GetTreeItemData(item)))
-        data->SetRecord(nullptr);
     const wxTreeItemId* row = m_rowsByJob.Find(record->jobId);
     if (row && *row == item)
         m_rowsByJob.Erase(record->jobId);
     if (record != m_detachedRecord)
-        m_records.erase(record);
+        m_records.Free(record);
 }
 
 void JobList::OnTreeDeleteItem(wxTreeEvent& event)
@@ -761,7 +748,7 @@ long JobList::LoadAllJobs()
     std::vector<ListedJob> jobs;
     const long collected = CollectListedJobs(jobs);
     m_rowsByJob.Reserve(m_rowsByJob.Size() + jobs.size());
-    m_records.reserve(m_records.size() + jobs.size());
+    m_records.Reserve(jobs.size());
     m_fillingRows = true;
     const long first = AddListedJobs(jobs, collected, 0);
     if (result == 0)
@@ -870,7 +857,7 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
     if (!m_rootItem.IsOk())
         return 0;
     JobItemInfo* record = NewRecord();
-    const auto discard = [this](JobItemInfo* r) { m_records.erase(r); };
+    const auto discard = [this](JobItemInfo* r) { m_records.Free(r); };
     if (ReadJobIdentity(jobId, record) != 0) {
         discard(record);
         return 0;
@@ -894,7 +881,7 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
         JobItemInfo* previous = RecordOf(existing);
         const long result = FormatJobCells(record, &texts, existing, false);
         if (previous && previous != record)
-            m_records.erase(previous);
+            m_records.Free(previous);
         return result;
     }
 
@@ -912,7 +899,6 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
                     discard(parentRecord);
                     result = -1;
                 } else {
-                    m_pTreeCtrl->SetItemData(parentItem, new JobItemData(parentRecord));
                     result = FormatJobCells(parentRecord, nullptr, parentItem, false);
                 }
             }
@@ -929,12 +915,10 @@ long JobList::AddJobItem(int jobId, int workflowFilter)
 
     const wxTreeItemId item = m_pTreeCtrl->AppendItem(m_rootItem, FormatNumber(jobId, 0));
     const long result = FormatJobCells(record, &texts, item, false);
-    if (result == 0) {
-        m_pTreeCtrl->SetItemData(item, new JobItemData(record));
+    if (result == 0)
         return 0;
-    }
     m_pTreeCtrl->Delete(item);
-    if (m_records.count(record))
+    if (m_records.Holds(record))
         discard(record);
     return result;
 }
@@ -1018,10 +1002,8 @@ long JobList::MoveJobToNewParent(const wxTreeItemId& item)
         const wxTreeItemId row = m_pTreeCtrl->AppendItem(m_rootItem, FormatNumber(record->jobId, 0));
         placeCells(row);
         result = FormatJobCells(record, nullptr, row, false);
-        if (result == 0) {
-            m_pTreeCtrl->SetItemData(row, new JobItemData(record));
+        if (result == 0)
             return 0;
-        }
         m_pTreeCtrl->Delete(row);
     } else {
         wxTreeItemId parentItem;
@@ -1036,8 +1018,8 @@ long JobList::MoveJobToNewParent(const wxTreeItemId& item)
             }
         }
     }
-    if (m_records.count(record) && RecordOf(item) != record)
-        m_records.erase(record);
+    // The row it came from is gone (never read again) and no new row took the record: it goes too.
+    m_records.Free(record);
     return result;
 }
 
@@ -1515,8 +1497,7 @@ void JobList::OnBeginLabelEdit(wxTreeEvent& event)
 {
     if (event.GetExtraLong() != kColumnName)
         return;
-    const auto* data = dynamic_cast<JobItemData*>(static_cast<wxTreeItemData*>(event.GetClientData()));
-    const JobItemInfo* record = data ? data->GetRecord() : nullptr;
+    const JobItemInfo* record = TopLevelRecordOf(event.GetItem());
     if (!record || record->parentId != -1 || !record->collection)
         event.Veto();
 }
@@ -1525,8 +1506,7 @@ void JobList::OnEndLabelEdit(wxTreeEvent& event)
 {
     if (event.GetExtraLong() != kColumnName)
         return;
-    const auto* data = dynamic_cast<JobItemData*>(static_cast<wxTreeItemData*>(event.GetClientData()));
-    JobItemInfo* record = data ? data->GetRecord() : nullptr;
+    const JobItemInfo* record = TopLevelRecordOf(event.GetItem());
     if (!record || !record->collection)
         return;
     wxTreeItemId item;

@@ -8,6 +8,7 @@
 #include "joblist/JobCountsTray.h"
 #include "joblist/JobItemInfo.h"
 #include "joblist/JobMenuIds.h"
+#include "joblist/JobRecordPool.h"
 #include "joblist/TreeListCtrl.h"
 
 #include <wx/dynarray.h>
@@ -223,6 +224,7 @@ private:
     // false when the control did not take them.
     bool PlaceFillCells(const JobItemInfo& record, const JobItemTexts& texts, const wxTreeItemId& item);
     JobItemInfo* RecordOf(const wxTreeItemId& item) const;
+    const JobItemInfo* TopLevelRecordOf(const wxTreeItemId& item) const;
     // The record of a row whose status cell may be updated now; null with the reason in failure otherwise.
     JobItemInfo* UpdatableRecord(const wxTreeItemId& item, long& failure) const;
     void ShowJobProgress(const wxTreeItemId& item, JobItemInfo& record, int progress);
@@ -276,7 +278,7 @@ private:
     bool m_watchedUnselectOthers = false;
     std::unique_ptr<wxMenu> m_pColumnMenu;
     std::unique_ptr<wxMenu> m_pContextMenu;
-    std::unordered_map<const JobItemInfo*, std::unique_ptr<JobItemInfo>> m_records;
+    JobRecordPool m_records;
     // A burst of notifications finds the rows of jobs at random among thousands.
     FlatIdMap<int, wxTreeItemId> m_rowsByJob;
     const JobItemInfo* m_detachedRecord = nullptr;

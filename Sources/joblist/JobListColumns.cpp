@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -599,7 +600,8 @@ bool JobList::PlaceFillCells(const JobItemInfo& record, const JobItemTexts& text
     // What each cell holds until it is read: the ticket text it is made of, or nothing for a cell made of the
     // record alone.
     const wxString none;
-    std::vector<const wxString*> sources(kJobListColumnCount, &none);
+    std::array<const wxString*, kJobListColumnCount> sources;
+    sources.fill(&none);
     uint32_t pending = 0;
     const auto madeLater = [&](int column, const wxString& source) {
         sources[static_cast<size_t>(column)] = &source;
@@ -1077,8 +1079,7 @@ void JobList::RebuildTrayCounts(const std::vector<int>& activeCodes)
 {
     m_trayActiveRows.clear();
     m_trayActiveProgressSum = 0;
-    for (auto& entry : m_records)
-        entry.second->trayActive = false;
+    m_records.ForEach([](JobItemInfo& record) { record.trayActive = false; });
     m_trayCountsStale = false;
     if (!m_pTreeCtrl)
         return;

@@ -73,10 +73,7 @@ wxTreeListNode::wxTreeListNode(wxTreeListMainWindow* ownerWindow, wxTreeListNode
 
 wxTreeListNode::~wxTreeListNode()
 {
-    if (thumbnailCached && owner)
-        owner->ForgetThumbnailOf(this);
-    if (thumbnailRequest && owner)
-        owner->DropThumbnailRequest(this);
+    ForgetThumbnail();
 }
 
 wxString wxTreeListNode::GetText(int column) const
@@ -100,14 +97,13 @@ int wxTreeListNode::Level() const
 
 void wxTreeListNode::ForgetThumbnail()
 {
-    if (thumbnailCached && owner)
+    if (!thumbnail)
+        return;
+    if (owner) {
         owner->ForgetThumbnailOf(this);
-    if (thumbnailRequest && owner)
         owner->DropThumbnailRequest(this);
-    thumbnailImage = wxImage();
-    thumbnailBitmap = wxBitmap();
-    thumbnailStamp = ThumbnailFileStamp();
-    currentThumbnailSize = 0;
+    }
+    thumbnail.reset();
 }
 
 // ----- the control -------------------------------------------------------------------------------

@@ -32,6 +32,7 @@ namespace qel {
 class wxTreeListCtrl;
 class wxTreeListMainWindow;
 class wxTreeListHeaderWindow;
+struct wxTreeListNode;
 
 // Style bits the control honours.
 enum : long {
@@ -111,69 +112,74 @@ public:
 };
 
 // One row. The record pointer is the job list's (not owned); the tree item data is owned.
+// What a row holds of its preview picture and of the reading of it: made when the row first asks for its picture,
+// so that the rows of a long list that were never drawn with one carry none of it.
+struct TreeListThumbnail {
+    wxImage image;
+    wxBitmap bitmap;
+    int currentSize = 0;
+    ThumbnailFileStamp stamp;
+    uint64_t request = 0;
+    ThumbnailFileStamp requestStamp;
+    int requestSize = 0;
+    bool cached = false;
+    std::list<wxTreeListNode*>::iterator entry;
+};
+
 struct wxTreeListNode {
     wxTreeListNode(wxTreeListMainWindow* owner, wxTreeListNode* parent, size_t columnCount);
     ~wxTreeListNode();
     wxTreeListNode(const wxTreeListNode&) = delete;
     wxTreeListNode& operator=(const wxTreeListNode&) = delete;
 
-    // The cell's text (made by the owner's cell source while the cell waits to be made); empty outside the
-    // columns.
     wxString GetText(int column) const;
-    // The cells whose texts are made when they are read (bit n: column id n); setting a cell's text ends it.
     static constexpr int kMaxPendingCells = 32;
     static uint32_t CellBit(int column)
     {
         return column >= 0 && column < kMaxPendingCells ? uint32_t { 1 } << column : 0;
     }
     bool IsCellPending(int column) const { return (pendingCells & CellBit(column)) != 0; }
-    // The thumbnail as last drawn (at currentThumbnailSize); null when the node holds none.
-    const wxImage* GetThumbnail() const { return thumbnailImage.IsOk() ? &thumbnailImage : nullptr; }
-    // Lets go of the thumbnail, so that the next paint reads the file again.
+    const wxImage* GetThumbnail() const
+    {
+        return thumbnail && thumbnail->image.IsOk() ? &thumbnail->image : nullptr;
+    }
+    // The row's picture state, made on first use.
+    TreeListThumbnail& Thumbnail()
+    {
+        if (!thumbnail)
+            thumbnail = std::make_unique<TreeListThumbnail>();
+        return *thumbnail;
+    }
+    bool IsThumbnailCached() const { return thumbnail && thumbnail->cached; }
+    uint64_t ThumbnailRequest() const { return thumbnail ? thumbnail->request : 0; }
+    // The preview size the picture held was made for (or last tried at); 0 without one.
+    int ThumbnailSize() const { return thumbnail ? thumbnail->currentSize : 0; }
+    // Lets go of the picture, of the cache's entry for it and of a reading asked for.
     void ForgetThumbnail();
     bool HasChildrenOrMark() const { return !children.empty() || hasChildrenMark; }
     bool IsExpanded() const { return !collapsed; }
     int Level() const;
 
     wxTreeListMainWindow* owner;
-    // Cell texts in UTF-8, by column id; a cell waiting to be made holds its source text.
     TreeListCells texts;
     uint32_t pendingCells = 0;
-    // The sort column's text read for sorting; made again once that cell changes or another column sorts.
     TreeListSortKey sortKey;
     std::unique_ptr<wxTreeItemData> data;
     void* record = nullptr;
     std::vector<std::unique_ptr<wxTreeListNode>> children;
     wxTreeListNode* parent;
+    std::unique_ptr<TreeListThumbnail> thumbnail;
     int x = 0;
     int y = 0;
-    int textX = 0;
-    int width = 0;
     int height = 0;
-    // The thumbnail only at the size the list draws it (decoded from the file at about that size, never kept
-    // at full size), its screen copy, and the file it was made from. The window bounds how many nodes hold one
-    // (the least recently drawn let go first).
-    wxImage thumbnailImage;
-    wxBitmap thumbnailBitmap;
-    // Its size at the largest preview size (128); smaller preview sizes divide it.
     int thumbnailWidth = 0;
     int thumbnailHeight = 0;
-    int currentThumbnailSize = 0;
-    ThumbnailFileStamp thumbnailStamp;
-    // The decode asked of a worker and not yet taken back (0: none), for which file and preview size.
-    uint64_t thumbnailRequest = 0;
-    ThumbnailFileStamp thumbnailRequestStamp;
-    int thumbnailRequestSize = 0;
-    bool thumbnailCached = false;
-    std::list<wxTreeListNode*>::iterator thumbnailEntry;
     bool collapsed = true;
     bool selected = false;
     bool hasChildrenMark = false;
     bool bold = false;
 };
 
-// The translucent title that follows the pointer while a column is dragged. Where the display cannot
-// make windows translucent it stays opaque.
 class wxTransparentFrame : public wxFrame {
 public:
     explicit wxTransparentFrame(wxWindow* parent);
@@ -511,6 +517,7 @@ private:
     wxEditTextCtrl* m_editControl = nullptr;
     wxWindow* m_dropMarker = nullptr;
     std::vector<wxTreeListNode*> m_rows;
+    std::vector<std::string_view> m_appendCells; // reused by every row appended
     std::string m_cellUtf8; // the UTF-8 bytes of a cell text on its way into a node
     TreeListCellSource* m_cellSource = nullptr;
     // Nodes holding a thumbnail, the most recently drawn first, and what they hold together.

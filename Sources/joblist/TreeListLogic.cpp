@@ -154,7 +154,7 @@ template <typename T> int CompareValues(T first, T second)
     return second < first ? 1 : 0;
 }
 
-int CompareFolded(const wxString& first, const wxString& second)
+int CompareFolded(const std::wstring& first, const std::wstring& second)
 {
     const int result = first.compare(second);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
@@ -275,13 +275,13 @@ TreeListSortKey MakeSortKey(TreeListSortKind kind, const wxString& text)
         long width = 0, height = 0;
         key.readable = ReadDimensions(text, width, height);
         key.number = key.readable ? static_cast<double>(width + height) : 0;
-        key.folded = text.Lower();
+        key.folded = text.Lower().ToStdWstring();
         break;
     }
     case TreeListSortKind::Text:
     default:
         key.kind = TreeListSortKind::Text;
-        key.folded = text.Lower();
+        key.folded = text.Lower().ToStdWstring();
         break;
     }
     return key;

@@ -13,7 +13,7 @@
 namespace qel {
 
 // How two cell texts of the sort column compare.
-enum class TreeListSortKind : int {
+enum class TreeListSortKind : uint8_t {
     Text = 0,
     Number = 1,
     ByteSize = 2,
@@ -52,13 +52,14 @@ inline int ApplySortDirection(int result, bool ascending)
 
 // A cell text read once for sorting, so that a sort compares ready values instead of reading both texts
 // (a date, a size) on every comparison. Comparing two keys gives what comparing their texts gives.
+// Every row holds one: the text is kept as wide characters alone (a wxString adds a buffer for a narrow copy).
 struct TreeListSortKey {
     int column = -1; // the column the key was read from; -1 when there is none
     TreeListSortKind kind = TreeListSortKind::Text;
     bool readable = false; // a date or "W x H" that could be read
     double number = 0;
     int64_t whole = 0;
-    wxString folded; // the text in lower case
+    std::wstring folded; // the text in lower case
 };
 TreeListSortKey MakeSortKey(TreeListSortKind kind, const wxString& text);
 // -1, 0 or 1 as CompareCellTexts gives for the two texts the keys were made from.

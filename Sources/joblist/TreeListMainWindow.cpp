@@ -252,9 +252,14 @@ wxTreeListNode* wxTreeListMainWindow::AddRoot(const wxString& text, wxTreeItemDa
 wxTreeListNode* wxTreeListMainWindow::AppendItem(wxTreeListNode* parent, const wxString& text, wxTreeItemData* data)
 {
     const size_t columns = m_header ? static_cast<size_t>(m_header->GetColumnCount()) : 1;
-    auto node = std::make_unique<wxTreeListNode>(this, parent, columns);
-    if (m_mainColumn >= 0)
-        node->texts.Set(static_cast<size_t>(m_mainColumn), std::string_view(text.utf8_str()));
+    auto node = std::make_unique<wxTreeListNode>(this, parent, 0);
+    // The row's cells are made in one block with its label in place, not made empty and then grown.
+    const wxScopedCharBuffer label = text.utf8_str();
+    m_appendCells.assign(columns, std::string_view());
+    if (m_mainColumn >= 0 && static_cast<size_t>(m_mainColumn) < columns)
+        m_appendCells[static_cast<size_t>(m_mainColumn)] = std::string_view(label.data(), label.length());
+    if (!node->texts.Assign(m_appendCells.data(), m_appendCells.size()))
+        node->texts.Resize(columns);
     if (data) {
         data->SetId(wxTreeItemId(node.get()));
         node->data.reset(data);
@@ -1672,35 +1677,33 @@ bool wxTreeListMainWindow::LoadThumbnail(wxTreeListNode* node, bool onScreen)
     const ThumbnailDimensions target = ThumbnailSizeAt(node->thumbnailWidth, node->thumbnailHeight, previewSize);
     const std::string path = ThumbnailPathOf(node);
     if (path.empty() || target.width <= 0) {
-        if (node->thumbnailCached || node->thumbnailRequest || node->currentThumbnailSize)
-            node->ForgetThumbnail();
+        node->ForgetThumbnail();
         return false;
     }
     ThumbnailFileStamp stamp;
     const bool fileThere = ReadThumbnailFileStamp(path, stamp);
+    TreeListThumbnail& held = node->Thumbnail();
     // A file gone keeps the picture made from it, as the list showed it before.
-    const bool sameFile = !fileThere || stamp == node->thumbnailStamp;
-    const bool sameSize = node->currentThumbnailSize == previewSize;
+    const bool sameFile = !fileThere || stamp == held.stamp;
+    const bool sameSize = held.currentSize == previewSize;
     if (sameFile && sameSize) {
-        if (node->thumbnailBitmap.IsOk())
+        if (held.bitmap.IsOk())
             TouchThumbnail(node);
-        return node->thumbnailBitmap.IsOk();
+        return held.bitmap.IsOk();
     }
     if (!fileThere) {
         // Nothing to read: the picture held, brought to the size asked for (a small picture scaled, no decode).
-        if (node->thumbnailImage.IsOk())
-            StoreThumbnail(node, node->thumbnailImage.Scale(target.width, target.height, wxIMAGE_QUALITY_NORMAL),
-                previewSize);
+        if (held.image.IsOk())
+            StoreThumbnail(node, held.image.Scale(target.width, target.height, wxIMAGE_QUALITY_NORMAL), previewSize);
         else
-            node->currentThumbnailSize = previewSize; // tried once per file and size
-        return node->thumbnailBitmap.IsOk();
+            held.currentSize = previewSize; // tried once per file and size
+        return held.bitmap.IsOk();
     }
-    const bool asked = node->thumbnailRequest && node->thumbnailRequestStamp == stamp
-        && node->thumbnailRequestSize == previewSize;
+    const bool asked = held.request && held.requestStamp == stamp && held.requestSize == previewSize;
     if (!asked)
         RequestThumbnail(node, path, target, stamp, onScreen);
     // Until the new picture comes, the one of the file before stands in for it at the same size.
-    if (!sameSize || !node->thumbnailBitmap.IsOk())
+    if (!sameSize || !held.bitmap.IsOk())
         return false;
     TouchThumbnail(node);
     return true;
@@ -1715,21 +1718,23 @@ void wxTreeListMainWindow::RequestThumbnail(wxTreeListNode* node, const std::str
             [this] { CallAfter(&wxTreeListMainWindow::TakeThumbnails); }, kThumbnailThreads);
     }
     const uint64_t serial = m_nextThumbnailRequest++;
-    node->thumbnailRequest = serial;
-    node->thumbnailRequestStamp = stamp;
-    node->thumbnailRequestSize = GetPreviewSize();
+    TreeListThumbnail& held = node->Thumbnail();
+    held.request = serial;
+    held.requestStamp = stamp;
+    held.requestSize = GetPreviewSize();
     m_thumbnailRequests.emplace(serial, node);
     m_thumbnailLoader->Add({ serial, path, target.width, target.height }, onScreen);
 }
 
 void wxTreeListMainWindow::DropThumbnailRequest(wxTreeListNode* node)
 {
-    if (!node->thumbnailRequest)
+    const uint64_t request = node->ThumbnailRequest();
+    if (!request)
         return;
-    m_thumbnailRequests.erase(node->thumbnailRequest);
+    m_thumbnailRequests.erase(request);
     if (m_thumbnailLoader)
-        m_thumbnailLoader->Cancel(node->thumbnailRequest);
-    node->thumbnailRequest = 0;
+        m_thumbnailLoader->Cancel(request);
+    node->thumbnail->request = 0;
 }
 
 void wxTreeListMainWindow::TakeThumbnails()
@@ -1743,21 +1748,21 @@ void wxTreeListMainWindow::TakeThumbnails()
             continue;
         wxTreeListNode* node = found->second;
         m_thumbnailRequests.erase(found);
-        node->thumbnailRequest = 0;
-        const int size = node->thumbnailRequestSize;
+        TreeListThumbnail& held = node->Thumbnail();
+        held.request = 0;
+        const int size = held.requestSize;
         const wxImage picture = result.decoded ? ImageOf(result.pixels) : wxImage();
         if (picture.IsOk()) {
             StoreThumbnail(node, picture, size);
-        } else if (node->thumbnailImage.IsOk()) {
+        } else if (held.image.IsOk()) {
             // A damaged file: the picture held, at the size asked for.
             const ThumbnailDimensions target = ThumbnailSizeAt(node->thumbnailWidth, node->thumbnailHeight, size);
-            StoreThumbnail(
-                node, node->thumbnailImage.Scale(target.width, target.height, wxIMAGE_QUALITY_NORMAL), size);
+            StoreThumbnail(node, held.image.Scale(target.width, target.height, wxIMAGE_QUALITY_NORMAL), size);
         } else {
             // Tried once per file and size: a file that is no picture is not read again at every paint.
-            node->currentThumbnailSize = size;
+            held.currentSize = size;
         }
-        node->thumbnailStamp = node->thumbnailRequestStamp;
+        held.stamp = held.requestStamp;
         if (!RowPositionsHold(node))
             continue;
         // Nothing else of the row changes with its picture: its cell alone is drawn again, not the texts.
@@ -1777,10 +1782,12 @@ void wxTreeListMainWindow::TakeThumbnails()
 void wxTreeListMainWindow::ThumbnailFileChanged(wxTreeListNode* node)
 {
     ThumbnailFileStamp stamp;
-    if (!ReadThumbnailFileStamp(ThumbnailPathOf(node), stamp) || stamp == node->thumbnailStamp)
+    if (!ReadThumbnailFileStamp(ThumbnailPathOf(node), stamp))
+        return;
+    if (node->thumbnail && stamp == node->thumbnail->stamp)
         return;
     // The picture held is drawn until the new one comes; a decode of the file before is not waited for.
-    if (node->thumbnailRequest && node->thumbnailRequestStamp != stamp)
+    if (node->ThumbnailRequest() && node->thumbnail->requestStamp != stamp)
         DropThumbnailRequest(node);
     RefreshLine(node);
 }
@@ -1803,14 +1810,14 @@ void wxTreeListMainWindow::ReadThumbnailsAhead(int firstShown, int lastShown)
 
 void wxTreeListMainWindow::StoreThumbnail(wxTreeListNode* node, const wxImage& picture, int previewSize)
 {
-    if (node->thumbnailCached)
-        ForgetThumbnailOf(node);
-    node->thumbnailImage = picture;
-    node->thumbnailBitmap = wxBitmap(picture);
-    node->currentThumbnailSize = previewSize;
+    ForgetThumbnailOf(node);
+    TreeListThumbnail& held = node->Thumbnail();
+    held.image = picture;
+    held.bitmap = wxBitmap(picture);
+    held.currentSize = previewSize;
     m_thumbnailOrder.push_front(node);
-    node->thumbnailEntry = m_thumbnailOrder.begin();
-    node->thumbnailCached = true;
+    held.entry = m_thumbnailOrder.begin();
+    held.cached = true;
     m_thumbnailBytes += ThumbnailBytes(picture.GetWidth(), picture.GetHeight());
     // The least recently drawn let go of theirs; the node just drawn keeps its own whatever the limit.
     while (m_thumbnailBytes > m_thumbnailLimit && m_thumbnailOrder.size() > 1)
@@ -1819,18 +1826,19 @@ void wxTreeListMainWindow::StoreThumbnail(wxTreeListNode* node, const wxImage& p
 
 void wxTreeListMainWindow::TouchThumbnail(wxTreeListNode* node)
 {
-    if (node->thumbnailCached && node->thumbnailEntry != m_thumbnailOrder.begin())
-        m_thumbnailOrder.splice(m_thumbnailOrder.begin(), m_thumbnailOrder, node->thumbnailEntry);
+    if (node->IsThumbnailCached() && node->thumbnail->entry != m_thumbnailOrder.begin())
+        m_thumbnailOrder.splice(m_thumbnailOrder.begin(), m_thumbnailOrder, node->thumbnail->entry);
 }
 
 void wxTreeListMainWindow::ForgetThumbnailOf(wxTreeListNode* node)
 {
-    if (!node->thumbnailCached)
+    if (!node->IsThumbnailCached())
         return;
-    const size_t bytes = ThumbnailBytes(node->thumbnailImage.GetWidth(), node->thumbnailImage.GetHeight());
+    TreeListThumbnail& held = *node->thumbnail;
+    const size_t bytes = ThumbnailBytes(held.image.GetWidth(), held.image.GetHeight());
     m_thumbnailBytes -= std::min(m_thumbnailBytes, bytes);
-    m_thumbnailOrder.erase(node->thumbnailEntry);
-    node->thumbnailCached = false;
+    m_thumbnailOrder.erase(held.entry);
+    held.cached = false;
 }
 
 void wxTreeListMainWindow::SetThumbnailCacheLimit(size_t bytes)
@@ -1845,7 +1853,7 @@ void wxTreeListMainWindow::DrawThumbnailCell(
 {
     if (!LoadThumbnail(node))
         return;
-    const wxBitmap& thumbnail = node->thumbnailBitmap;
+    const wxBitmap& thumbnail = node->thumbnail->bitmap;
     const int x = cellX + 2 + (columnWidth - thumbnail.GetWidth() - 2) / 2;
     const int y = rowTop + rowHeight / 2 - thumbnail.GetHeight() / 2 + 1;
     dc.DrawBitmap(thumbnail, x, y, false);

@@ -171,6 +171,25 @@ TEST_F(JobListFrameLinksTest, AListCutFromItsFrameCallsNothing)
     }
 }
 
+// Only a collection's name can be edited in the list, and the name given is written to its ticket; a plain job's
+// name opens no field.
+TEST_F(JobListFrameLinksTest, OnlyACollectionIsRenamedInTheList)
+{
+    qel::wxTreeListMainWindow* rows = list->GetTreeCtrl()->GetMainWindow();
+    list->SelectJob(jobs[0], true, false);
+    list->RenameSelectedJob();
+    EXPECT_EQ(nullptr, rows->GetEditControl());
+
+    list->SelectJob(collection, true, false);
+    list->RenameSelectedJob();
+    ASSERT_NE(nullptr, rows->GetEditControl());
+    rows->AcceptRename("Renamed collection");
+    EXPECT_EQ("Renamed collection", link->GetTicketString(kTicketKindJob, collection, "Input/Title", wxString()));
+    EXPECT_EQ(
+        "Renamed collection", link->GetTicketString(kTicketKindJob, collection, "Input/Filename", wxString()));
+    EXPECT_EQ("job 0.pdf", link->GetTicketString(kTicketKindJob, jobs[0], "Input/Title", wxString()));
+}
+
 TEST_F(JobListFrameLinksTest, OnlyAJobThatNamesAChartHasItsChartsChecked)
 {
     const struct {

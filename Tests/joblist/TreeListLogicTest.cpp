@@ -78,6 +78,11 @@ TEST(CompareCellTexts, EachKindOrdersItsValues)
         { "dimensions fall back to text", TreeListSortKind::Dimensions, "12.5 x 3 mm", "abc", -1 },
         { "dimensions against a text", TreeListSortKind::Dimensions, "300 x 300", "Zebra", -1 },
         { "text before a longer one", TreeListSortKind::Text, "Map", "map 2", -1 },
+        // Beyond ASCII the order is that of the characters' code points, in keys as in texts.
+        { "a letter beyond ASCII after z", TreeListSortKind::Text, "zebra", "\xc3\xa9t\xc3\xa9", -1 },
+        { "a sign beyond Latin-1 after a letter in it", TreeListSortKind::Text, "\xe2\x82\xac 5", "\xc3\xbc", 1 },
+        { "a character beyond 16 bits last", TreeListSortKind::Text, "\xf0\x9f\x93\x84 page", "\xef\xbf\xbd", 1 },
+        { "dimensions fall back to text beyond ASCII", TreeListSortKind::Dimensions, "\xc3\xa9", "z", 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -383,7 +383,7 @@ TEST_F(TreeListWindowTest, RowsShowStatusCellsProgressBarsAndThumbnails)
     EXPECT_NEAR(200, centre.Blue(), 30);
     EXPECT_NEAR(30, centre.Red(), 30);
     const wxTreeListNode* node = static_cast<wxTreeListNode*>(items[2].GetID());
-    EXPECT_EQ(64, node->currentThumbnailSize);
+    EXPECT_EQ(64, node->ThumbnailSize());
 
     wxRect whole = tree->GetScreenRect();
     qeltest::GrabScreen(whole).SaveFile(
@@ -394,8 +394,8 @@ TEST_F(TreeListWindowTest, RowsShowStatusCellsProgressBarsAndThumbnails)
     tree->SetPreviewSize(32);
     Settle();
     tree->Refresh();
-    EXPECT_TRUE(qeltest::WaitFor([node] { return node->currentThumbnailSize == 32; }));
-    EXPECT_EQ(32, node->currentThumbnailSize);
+    EXPECT_TRUE(qeltest::WaitFor([node] { return node->ThumbnailSize() == 32; }));
+    EXPECT_EQ(32, node->ThumbnailSize());
     ASSERT_NE(nullptr, node->GetThumbnail());
     EXPECT_EQ(32, node->GetThumbnail()->GetWidth());
 }
@@ -522,11 +522,11 @@ TEST_F(TreeListThumbnailTest, SwitchingThePreviewSizeDrawsThatSize)
         tree->SetPreviewSize(c.previewSize);
         EXPECT_NEAR(200, CentreColour(items[1], wxColour(30, 90, 200)).Blue(), 30);
         const wxTreeListNode* node = NodeOf(items[1]);
-        ASSERT_TRUE(qeltest::WaitFor([node, &c] { return node->currentThumbnailSize == c.previewSize; }));
+        ASSERT_TRUE(qeltest::WaitFor([node, &c] { return node->ThumbnailSize() == c.previewSize; }));
         ASSERT_NE(nullptr, node->GetThumbnail());
         EXPECT_EQ(c.width, node->GetThumbnail()->GetWidth());
         EXPECT_EQ(c.height, node->GetThumbnail()->GetHeight());
-        EXPECT_EQ(c.width, node->thumbnailBitmap.GetWidth());
+        EXPECT_EQ(c.width, node->thumbnail->bitmap.GetWidth());
         // On screen: the picture's colour just inside its right edge, the row's background just outside it.
         wxRect row;
         ASSERT_TRUE(tree->GetItemRect(items[1], row));
@@ -871,7 +871,7 @@ TEST_F(TreeListThumbnailTest, ThumbnailLooksLikeThePictureScaledFromFullSize)
         Settle();
         tree->Refresh();
         const wxTreeListNode* node = NodeOf(items[0]);
-        ASSERT_TRUE(qeltest::WaitFor([node, previewSize] { return node->currentThumbnailSize == previewSize; }));
+        ASSERT_TRUE(qeltest::WaitFor([node, previewSize] { return node->ThumbnailSize() == previewSize; }));
         const wxImage* shown = node->GetThumbnail();
         ASSERT_NE(nullptr, shown);
         const int factor = ThumbnailScaleFactor(previewSize);

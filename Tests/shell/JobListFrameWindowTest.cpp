@@ -431,6 +431,11 @@ TEST_F(JobListFrameTest, AMovedJobKeepsItsCells)
     ASSERT_TRUE(list->FindJobItem(item, job, -1, 0));
     EXPECT_EQ(list->GetTreeCtrl()->GetRootItem(), list->GetTreeCtrl()->GetItemParent(item));
     EXPECT_EQ(before, cells(job));
+
+    // A parent that is not listed: the row leaves its place without the list reading the row it deleted.
+    move(box + 1000);
+    EXPECT_FALSE(list->FindJobItem(item, job, -1, 0));
+    EXPECT_TRUE(list->FindJobItem(boxItem, box, -1, 0));
 }
 
 // Ends the next modal box with an answer. A click that opens the box is handled inside a yield, where
