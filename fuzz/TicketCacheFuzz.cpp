@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::vector<Palindo::Ticket> tickets;
     Palindo::TicketCacheReader::Piece piece;
-    Palindo::Ticket::PathOrder order;
+    Palindo::Ticket::SharedLayout layout;
     while (reader.NextPiece(piece)) {
         for (const Palindo::TicketCacheReader::Entry& entry : piece.entries) {
             Palindo::Ticket ticket;
-            if (!reader.Decode(entry.ticket, ticket, order)) {
+            if (!reader.Decode(entry.ticket, ticket, layout)) {
                 if (!ticket.Empty()) {
                     std::fprintf(stderr, "a ticket that did not decode is not empty\n");
                     std::abort();
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         Palindo::Ticket again;
         std::string_view rest(bytes);
-        Palindo::Ticket::PathOrder none;
+        Palindo::Ticket::SharedLayout none;
         if (!again.ReadCompact(rest, same, rank, none) || !rest.empty() || !(again == ticket)) {
             std::fprintf(stderr, "a decoded ticket does not read back the same from its compact form\n");
             std::abort();

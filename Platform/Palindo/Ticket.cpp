@@ -107,49 +107,56 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 std::string_view Ticket::TextOf(size_t slot) const
 {
-    const Slot& s = m_slots[slot];
-    return std::string_view(m_text.data() + s.value.text.offset, s.value.text.size);
+    const Payload& value = m_values[slot];
+    return std::string_view(m_text.data() + value.text.offset, value.text.size);
+}
+
+const std::vector<Ticket::Key>& Ticket::Keys() const
+{
+    static const std::vector<Key> none;
+    return m_layout ? m_layout->keys : none;
 }
 
 Ticket::Run Ticket::RunOf(uint32_t path) const
 {
-    // Most values are plain, most arrays short: find the first slot, then walk to the end of the run.
-    const auto begin = m_slots.begin();
-    const auto first = std::lower_bound(
-        begin, m_slots.end(), path, [](const Slot& slot, uint32_t wanted) { return slot.path < wanted; });
+    // Most values are plain, most arrays short: find the first element, then walk to the end of the run.
+    const std::vector<Key>& keys = Keys();
+    const auto begin = keys.begin();
+    const auto first
+        = std::lower_bound(begin, keys.end(), path, [](const Key& key, uint32_t wanted) { return key.path < wanted; });
     auto end = first;
-    while (end != m_slots.end() && end->path == path)
+    while (end != keys.end() && end->path == path)
         ++end;
     return Run { static_cast<size_t>(first - begin), static_cast<size_t>(end - begin) };
 }
 
 Ticket::Run Ticket::RunOf(std::string_view path) const
 {
-    const uint32_t id = m_slots.empty() ? kNoTicketPath : FindTicketPath(path);
+    const uint32_t id = m_values.empty() ? kNoTicketPath : FindTicketPath(path);
     if (id == kNoTicketPath)
-        return Run { m_slots.size(), m_slots.size() };
+        return Run { m_values.size(), m_values.size() };
     return RunOf(id);
 }
 
 const std::vector<uint32_t>& Ticket::Order() const
 {
     static const std::vector<uint32_t> none;
-    return m_order ? *m_order : none;
+    return m_layout ? m_layout->order : none;
 }
 
-std::vector<uint32_t>& Ticket::OrderToChange()
+Ticket::Layout& Ticket::LayoutToChange()
 {
-    if (!m_order)
-        m_order = std::make_shared<std::vector<uint32_t>>();
-    else if (m_order.use_count() > 1)
-        m_order = std::make_shared<std::vector<uint32_t>>(*m_order);
-    return *m_order;
+    if (!m_layout)
+        m_layout = std::make_shared<Layout>();
+    else if (m_layout.use_count() > 1)
+        m_layout = std::make_shared<Layout>(*m_layout);
+    return *m_layout;
 }
 
-void Ticket::UsePathOrder(const PathOrder& order)
+void Ticket::UseLayout(const SharedLayout& layout)
 {
-    if (order && order != m_order && Order() == *order)
-        m_order = order;
+    if (layout && layout != m_layout && m_layout && layout->keys == m_layout->keys && layout->order == m_layout->order)
+        m_layout = layout;
 }
 
 size_t Ticket::OrderLowerBound(std::string_view path) const
@@ -169,7 +176,7 @@ void Ticket::AddToOrder(uint32_t path)
     const size_t at = Order().empty() || std::string_view(TicketPathName(Order().back())) < name
         ? Order().size()
         : OrderLowerBound(name);
-    std::vector<uint32_t>& order = OrderToChange();
+    std::vector<uint32_t>& order = LayoutToChange().order;
     order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), path);
 }
 
@@ -178,27 +185,34 @@ void Ticket::RemoveFromOrder(uint32_t path)
     const size_t at = OrderLowerBound(TicketPathName(path));
     if (at >= Order().size() || Order()[at] != path)
         return;
-    std::vector<uint32_t>& order = OrderToChange();
+    std::vector<uint32_t>& order = LayoutToChange().order;
     order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void Ticket::InsertElement(size_t at, Key key)
+{
+    std::vector<Key>& keys = LayoutToChange().keys;
+    keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(at), key);
+    m_values.insert(m_values.begin() + static_cast<std::ptrdiff_t>(at), Payload {});
 }
 
 void Ticket::LoadElement(size_t slot, TicketElement& out) const
 {
-    const Slot& s = m_slots[slot];
-    out.type = s.Type();
+    const Payload& value = m_values[slot];
+    out.type = Keys()[slot].Type();
     out.i = 0;
     out.d = 0.0;
     out.pointer = nullptr;
     out.text.clear();
     switch (out.type) {
     case kTypeInt:
-        out.i = s.value.i;
+        out.i = value.i;
         break;
     case kTypeDouble:
-        out.d = s.value.d;
+        out.d = value.d;
         break;
     case kTypePointer:
-        out.pointer = s.value.pointer;
+        out.pointer = value.pointer;
         break;
     case kTypeString:
     case kTypeBytes: {
@@ -213,32 +227,37 @@ void Ticket::LoadElement(size_t slot, TicketElement& out) const
 
 void Ticket::ReleaseText(size_t slot)
 {
-    if (IsTextType(m_slots[slot].Type()))
-        m_unusedText += m_slots[slot].value.text.size + 1;
+    if (IsTextType(Keys()[slot].Type()))
+        m_unusedText += m_values[slot].text.size + 1;
 }
 
 void Ticket::StoreElement(size_t slot, const TicketElement& element)
 {
-    Slot& s = m_slots[slot];
-    s.indexAndType = (s.indexAndType & ~0xFFu) | static_cast<uint32_t>(element.type);
+    // The layout is only changed (and so copied, when shared) for an element that changes its type.
+    const uint32_t type = static_cast<uint32_t>(element.type);
+    if (Keys()[slot].Type() != element.type) {
+        Key& key = LayoutToChange().keys[slot];
+        key.indexAndType = (key.indexAndType & ~0xFFu) | type;
+    }
+    Payload& value = m_values[slot];
     switch (element.type) {
     case kTypeInt:
-        s.value.i = element.i;
+        value.i = element.i;
         break;
     case kTypeDouble:
-        s.value.d = element.d;
+        value.d = element.d;
         break;
     case kTypePointer:
-        s.value.pointer = element.pointer;
+        value.pointer = element.pointer;
         break;
     case kTypeString:
     case kTypeBytes:
-        s.value.text.offset = static_cast<uint32_t>(m_text.size());
-        s.value.text.size = static_cast<uint32_t>(element.text.size());
+        value.text.offset = static_cast<uint32_t>(m_text.size());
+        value.text.size = static_cast<uint32_t>(element.text.size());
         m_text.append(element.text).push_back('\0');
         break;
     default:
-        s.value.d = 0.0;
+        value.d = 0.0;
         break;
     }
 }
@@ -247,8 +266,10 @@ void Ticket::EraseSlots(size_t first, size_t last)
 {
     for (size_t slot = first; slot < last; ++slot)
         ReleaseText(slot);
-    m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(first), m_slots.begin() + static_cast<std::ptrdiff_t>(last));
-    if (m_slots.empty()) {
+    std::vector<Key>& keys = LayoutToChange().keys;
+    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.begin() + static_cast<std::ptrdiff_t>(last));
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(first), m_values.begin() + static_cast<std::ptrdiff_t>(last));
+    if (m_values.empty()) {
         m_text.clear();
         m_unusedText = 0;
     } else {
@@ -268,11 +289,12 @@ void Ticket::CompactText()
 {
     std::string text;
     text.reserve(m_text.size() - m_unusedText);
-    for (size_t slot = 0; slot < m_slots.size(); ++slot) {
-        if (!IsTextType(m_slots[slot].Type()))
+    const std::vector<Key>& keys = Keys();
+    for (size_t slot = 0; slot < m_values.size(); ++slot) {
+        if (!IsTextType(keys[slot].Type()))
             continue;
         const std::string_view old = TextOf(slot);
-        m_slots[slot].value.text.offset = static_cast<uint32_t>(text.size());
+        m_values[slot].text.offset = static_cast<uint32_t>(text.size());
         text.append(old.data(), old.size()).push_back('\0');
     }
     m_text = std::move(text);
@@ -290,23 +312,24 @@ std::optional<TicketElement> Ticket::Get(std::string_view path, int index) const
 size_t Ticket::Find(std::string_view path, int index) const
 {
     if (index < -1)
-        return m_slots.size();
+        return m_values.size();
     const int wanted = index < 0 ? 0 : index;
     const Run run = RunOf(path);
+    const std::vector<Key>& keys = Keys();
     for (size_t slot = run.first; slot < run.end; ++slot) {
-        const int at = m_slots[slot].Index();
+        const int at = keys[slot].Index();
         if (at == wanted)
             return slot;
         if (at > wanted)
             break;
     }
-    return m_slots.size();
+    return m_values.size();
 }
 
 bool Ticket::Read(std::string_view path, int index, TicketElement& out) const
 {
     const size_t slot = Find(path, index);
-    if (slot == m_slots.size())
+    if (slot == m_values.size())
         return false;
     LoadElement(slot, out);
     return true;
@@ -315,24 +338,23 @@ bool Ticket::Read(std::string_view path, int index, TicketElement& out) const
 bool Ticket::ReadNumber(std::string_view path, int index, int& type, int32_t& integer, double& number) const
 {
     const size_t slot = Find(path, index);
-    if (slot == m_slots.size())
+    if (slot == m_values.size())
         return false;
-    const Slot& s = m_slots[slot];
-    type = s.Type();
-    integer = type == kTypeInt ? s.value.i : 0;
-    number = type == kTypeDouble ? s.value.d : 0.0;
+    type = Keys()[slot].Type();
+    integer = type == kTypeInt ? m_values[slot].i : 0;
+    number = type == kTypeDouble ? m_values[slot].d : 0.0;
     return true;
 }
 
 bool Ticket::HasElement(std::string_view path, int index) const
 {
-    return Find(path, index) != m_slots.size();
+    return Find(path, index) != m_values.size();
 }
 
 int Ticket::Count(std::string_view path) const
 {
     const Run run = RunOf(path);
-    return run.Empty() ? 0 : m_slots[run.end - 1].Index() + 1;
+    return run.Empty() ? 0 : Keys()[run.end - 1].Index() + 1;
 }
 
 bool Ticket::Has(std::string_view path) const
@@ -347,8 +369,14 @@ size_t Ticket::Size() const
 
 void Ticket::Clear()
 {
-    m_slots.clear();
-    m_order.reset();
+    // A layout of its own keeps its room for the values that follow (a reader's scratch ticket).
+    if (m_layout && m_layout.use_count() == 1) {
+        m_layout->keys.clear();
+        m_layout->order.clear();
+    } else {
+        m_layout.reset();
+    }
+    m_values.clear();
     m_text.clear();
     m_unusedText = 0;
 }
@@ -363,34 +391,39 @@ bool Ticket::Set(std::string_view path, int index, const TicketElement& element)
     if (id == kNoTicketPath)
         return false;
     const int wanted = index < 0 ? 0 : index;
+    const std::vector<Key>& keys = Keys();
     Run run;
     // Files list their values in the same order from ticket to ticket, so the paths come mostly in the order
-    // of their numbers: a value after the last slot needs no search.
-    if (m_slots.empty() || m_slots.back().path < id
-        || (m_slots.back().path == id && m_slots.back().Index() < wanted && index >= 0)) {
-        run = m_slots.empty() || m_slots.back().path != id ? Run { m_slots.size(), m_slots.size() } : RunOf(id);
+    // of their numbers: a value after the last element needs no search.
+    if (keys.empty() || keys.back().path < id
+        || (keys.back().path == id && keys.back().Index() < wanted && index >= 0)) {
+        run = keys.empty() || keys.back().path != id ? Run { keys.size(), keys.size() } : RunOf(id);
     } else {
         run = RunOf(id);
     }
     if (run.Empty())
         AddToOrder(id);
     size_t at = run.first;
+    if (index < 0 && run.Size() == 1 && Keys()[at].Index() == 0) {
+        // A plain value written again keeps its place (and a shared layout, unless its type changes).
+        ReleaseText(at);
+        StoreElement(at, element);
+        CompactTextIfWasteful();
+        return true;
+    }
     if (index < 0) {
         EraseSlots(run.first, run.end);
     } else {
-        while (at < run.end && m_slots[at].Index() < wanted)
+        while (at < run.end && Keys()[at].Index() < wanted)
             ++at;
-        if (at < run.end && m_slots[at].Index() == wanted) {
+        if (at < run.end && Keys()[at].Index() == wanted) {
             ReleaseText(at);
             StoreElement(at, element);
             CompactTextIfWasteful();
             return true;
         }
     }
-    Slot slot;
-    slot.path = id;
-    slot.indexAndType = static_cast<uint32_t>(wanted) << 8;
-    m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(at), slot);
+    InsertElement(at, Key { id, static_cast<uint32_t>(wanted) << 8 | static_cast<uint32_t>(element.type) });
     StoreElement(at, element);
     return true;
 }
@@ -400,16 +433,16 @@ bool Ticket::Remove(std::string_view path, int index)
     const Run run = RunOf(path);
     if (run.Empty())
         return false;
-    const uint32_t id = m_slots[run.first].path;
+    const uint32_t id = Keys()[run.first].path;
     if (index < 0) {
         EraseSlots(run.first, run.end);
         RemoveFromOrder(id);
         return true;
     }
-    if (index >= m_slots[run.end - 1].Index() + 1)
+    if (index >= Keys()[run.end - 1].Index() + 1)
         return false;
     for (size_t slot = run.first; slot < run.end; ++slot) {
-        if (m_slots[slot].Index() == index) {
+        if (Keys()[slot].Index() == index) {
             EraseSlots(slot, slot + 1);
             if (run.Size() == 1)
                 RemoveFromOrder(id);
@@ -426,9 +459,9 @@ void Ticket::EnumerateFrom(std::string_view start, const TicketVisitor& visitor)
         const uint32_t id = Order()[position];
         const Run run = RunOf(id);
         // A visitor that writes to the ticket cannot lead the walk past its end.
-        for (size_t slot = run.first; slot < run.end && slot < m_slots.size(); ++slot) {
+        for (size_t slot = run.first; slot < run.end && slot < m_values.size(); ++slot) {
             LoadElement(slot, element);
-            if (!visitor(TicketPathName(id), element, m_slots[slot].Index()))
+            if (!visitor(TicketPathName(id), element, Keys()[slot].Index()))
                 return;
         }
     }
@@ -441,11 +474,11 @@ void Ticket::ForEachValue(const TicketValueVisitor& visitor) const
         const Run run = RunOf(id);
         if (run.Empty())
             continue;
-        value.assign(static_cast<size_t>(m_slots[run.end - 1].Index()) + 1, std::nullopt);
+        value.assign(static_cast<size_t>(Keys()[run.end - 1].Index()) + 1, std::nullopt);
         for (size_t slot = run.first; slot < run.end; ++slot) {
             TicketElement element;
             LoadElement(slot, element);
-            value[static_cast<size_t>(m_slots[slot].Index())] = std::move(element);
+            value[static_cast<size_t>(Keys()[slot].Index())] = std::move(element);
         }
         visitor(TicketPathName(id), value);
     }
@@ -456,22 +489,23 @@ std::optional<TicketValue> Ticket::Value(std::string_view path) const
     const Run run = RunOf(path);
     if (run.Empty())
         return std::nullopt;
-    TicketValue value(static_cast<size_t>(m_slots[run.end - 1].Index()) + 1);
+    TicketValue value(static_cast<size_t>(Keys()[run.end - 1].Index()) + 1);
     for (size_t slot = run.first; slot < run.end; ++slot) {
         TicketElement element;
         LoadElement(slot, element);
-        value[static_cast<size_t>(m_slots[slot].Index())] = std::move(element);
+        value[static_cast<size_t>(Keys()[slot].Index())] = std::move(element);
     }
     return value;
 }
 
 uint32_t Ticket::ReadValue(std::string_view path, TicketElementList& out) const
 {
-    const uint32_t number = m_slots.empty() ? kNoTicketPath : FindTicketPath(path);
-    const Run run = number == kNoTicketPath ? Run { m_slots.size(), m_slots.size() } : RunOf(number);
+    const uint32_t number = m_values.empty() ? kNoTicketPath : FindTicketPath(path);
+    const Run run = number == kNoTicketPath ? Run { m_values.size(), m_values.size() } : RunOf(number);
     out.resize(run.Size());
+    const std::vector<Key>& keys = Keys();
     for (size_t slot = run.first; slot < run.end; ++slot) {
-        out[slot - run.first].first = m_slots[slot].Index();
+        out[slot - run.first].first = keys[slot].Index();
         LoadElement(slot, out[slot - run.first].second);
     }
     return number;
@@ -485,7 +519,7 @@ bool Ticket::SameValue(std::string_view path, const Ticket& other) const
         return false;
     TicketElement a, b;
     for (size_t k = 0; k < mine.Size(); ++k) {
-        if (m_slots[mine.first + k].Index() != other.m_slots[theirs.first + k].Index())
+        if (Keys()[mine.first + k].Index() != other.Keys()[theirs.first + k].Index())
             return false;
         LoadElement(mine.first + k, a);
         other.LoadElement(theirs.first + k, b);
@@ -499,9 +533,11 @@ void Ticket::ShrinkToFit()
 {
     if (m_unusedText > 0)
         CompactText();
-    m_slots.shrink_to_fit();
-    if (m_order && m_order->capacity() > m_order->size())
-        m_order = std::make_shared<std::vector<uint32_t>>(*m_order);
+    m_values.shrink_to_fit();
+    // A layout with room to spare (a reader's, while it is shared with its scratch ticket) is copied at its size.
+    if (m_layout
+        && (m_layout->keys.capacity() > m_layout->keys.size() || m_layout->order.capacity() > m_layout->order.size()))
+        m_layout = std::make_shared<Layout>(*m_layout);
     m_text.shrink_to_fit();
 }
 
@@ -529,36 +565,38 @@ template <typename T> T ReadRaw(const char* at)
 bool Ticket::AppendCompact(std::string& out, const std::vector<uint32_t>& toCache) const
 {
     const auto mapped = [&toCache](uint32_t path) { return path < toCache.size() ? toCache[path] : kNoTicketPath; };
-    for (const Slot& slot : m_slots) {
-        if (slot.Type() == kTypePointer || mapped(slot.path) == kNoTicketPath)
+    const std::vector<Key>& keys = Keys();
+    for (const Key& key : keys) {
+        if (key.Type() == kTypePointer || mapped(key.path) == kNoTicketPath)
             return false;
     }
     const std::vector<uint32_t>& order = Order();
     const size_t start = out.size();
-    AppendRaw(out, static_cast<uint32_t>(m_slots.size()));
+    AppendRaw(out, static_cast<uint32_t>(m_values.size()));
     AppendRaw(out, static_cast<uint32_t>(order.size()));
     AppendRaw(out, uint32_t { 0 }); // the text size, known once the texts are laid out
     uint64_t textBytes = 0;
-    for (size_t slot = 0; slot < m_slots.size(); ++slot) {
-        const Slot& s = m_slots[slot];
+    for (size_t slot = 0; slot < m_values.size(); ++slot) {
+        const Key& key = keys[slot];
+        const Payload& value = m_values[slot];
         uint64_t payload = 0;
-        switch (s.Type()) {
+        switch (key.Type()) {
         case kTypeInt:
-            payload = static_cast<uint32_t>(s.value.i);
+            payload = static_cast<uint32_t>(value.i);
             break;
         case kTypeDouble:
-            std::memcpy(&payload, &s.value.d, sizeof payload);
+            std::memcpy(&payload, &value.d, sizeof payload);
             break;
         case kTypeString:
         case kTypeBytes:
-            payload = textBytes | static_cast<uint64_t>(s.value.text.size) << 32;
-            textBytes += s.value.text.size + 1;
+            payload = textBytes | static_cast<uint64_t>(value.text.size) << 32;
+            textBytes += value.text.size + 1;
             break;
         default:
             break;
         }
-        AppendRaw(out, mapped(s.path));
-        AppendRaw(out, s.indexAndType);
+        AppendRaw(out, mapped(key.path));
+        AppendRaw(out, key.indexAndType);
         AppendRaw(out, payload);
     }
     if (textBytes > kMaxTextBytes) {
@@ -567,8 +605,8 @@ bool Ticket::AppendCompact(std::string& out, const std::vector<uint32_t>& toCach
     }
     for (const uint32_t path : order)
         AppendRaw(out, mapped(path));
-    for (size_t slot = 0; slot < m_slots.size(); ++slot) {
-        if (IsTextType(m_slots[slot].Type()))
+    for (size_t slot = 0; slot < m_values.size(); ++slot) {
+        if (IsTextType(keys[slot].Type()))
             out.append(TextOf(slot)).push_back('\0');
     }
     const auto size = static_cast<uint32_t>(textBytes);
@@ -577,7 +615,7 @@ bool Ticket::AppendCompact(std::string& out, const std::vector<uint32_t>& toCach
 }
 
 bool Ticket::ReadCompact(std::string_view& bytes, const std::vector<uint32_t>& fromCache,
-    const std::vector<uint32_t>& rank, PathOrder& order)
+    const std::vector<uint32_t>& rank, SharedLayout& layout)
 {
     Clear();
     if (bytes.size() < kCompactHeaderBytes || rank.size() != fromCache.size())
@@ -595,48 +633,53 @@ bool Ticket::ReadCompact(std::string_view& bytes, const std::vector<uint32_t>& f
     if (textBytes > 0 && textAt[textBytes - 1] != '\0')
         return false;
 
-    // The order lists each path once, in bytewise order: strictly ascending ranks. Tickets read one after the
-    // other mostly hold the same paths: the order of the one before is then shared, not built again.
-    bool sameOrder = orderCount > 0 && order && order->size() == orderCount;
+    // Kept by the thread from ticket to ticket, so that decoding and checking cost no allocation.
+    struct Element {
+        Key key;
+        Payload value;
+    };
+    thread_local std::vector<Element> elements;
+    thread_local std::vector<uint32_t> order;
+    thread_local std::vector<uint32_t> slotPaths;
+    thread_local std::vector<uint32_t> sortedPaths;
+
+    // The order lists each path once, in bytewise order: strictly ascending ranks.
+    order.resize(orderCount);
     for (uint32_t i = 0; i < orderCount; ++i) {
         const auto path = ReadRaw<uint32_t>(orderAt + size_t { i } * sizeof(uint32_t));
         if (path >= fromCache.size()
             || (i > 0 && rank[path] <= rank[ReadRaw<uint32_t>(orderAt + (i - 1) * sizeof(uint32_t))]))
             return false;
-        sameOrder = sameOrder && (*order)[i] == fromCache[path];
+        order[i] = fromCache[path];
     }
-    PathOrder paths = sameOrder ? order : nullptr;
-    if (!sameOrder && orderCount > 0) {
-        paths = std::make_shared<std::vector<uint32_t>>(orderCount);
-        for (uint32_t i = 0; i < orderCount; ++i)
-            (*paths)[i] = fromCache[ReadRaw<uint32_t>(orderAt + size_t { i } * sizeof(uint32_t))];
-    }
-    std::vector<Slot> slots(slotCount);
+    elements.resize(slotCount);
     uint64_t nextText = 0;
-    for (Slot& slot : slots) {
+    for (Element& element : elements) {
         const auto path = ReadRaw<uint32_t>(at);
-        slot.indexAndType = ReadRaw<uint32_t>(at + sizeof(uint32_t));
+        element.key.indexAndType = ReadRaw<uint32_t>(at + sizeof(uint32_t));
         const auto payload = ReadRaw<uint64_t>(at + 2 * sizeof(uint32_t));
         at += kCompactSlotBytes;
-        if (path >= fromCache.size() || slot.Index() >= kMaxElements)
+        if (path >= fromCache.size() || element.key.Index() >= kMaxElements)
             return false;
-        slot.path = fromCache[path];
-        switch (slot.Type()) {
+        element.key.path = fromCache[path];
+        Payload& value = element.value;
+        value = Payload {};
+        switch (element.key.Type()) {
         case kTypeInt:
-            slot.value.i = static_cast<int32_t>(static_cast<uint32_t>(payload));
+            value.i = static_cast<int32_t>(static_cast<uint32_t>(payload));
             break;
         case kTypeDouble:
-            std::memcpy(&slot.value.d, &payload, sizeof slot.value.d);
+            std::memcpy(&value.d, &payload, sizeof value.d);
             break;
         case kTypeString:
         case kTypeBytes:
             // Texts follow one another in slot order, each with its NUL.
-            slot.value.text.offset = static_cast<uint32_t>(payload);
-            slot.value.text.size = static_cast<uint32_t>(payload >> 32);
-            if (slot.value.text.offset != nextText || nextText + slot.value.text.size >= textBytes
-                || textAt[nextText + slot.value.text.size] != '\0')
+            value.text.offset = static_cast<uint32_t>(payload);
+            value.text.size = static_cast<uint32_t>(payload >> 32);
+            if (value.text.offset != nextText || nextText + value.text.size >= textBytes
+                || textAt[nextText + value.text.size] != '\0')
                 return false;
-            nextText += slot.value.text.size + 1;
+            nextText += value.text.size + 1;
             break;
         default:
             return false;
@@ -644,60 +687,71 @@ bool Ticket::ReadCompact(std::string_view& bytes, const std::vector<uint32_t>& f
     }
     if (nextText != textBytes)
         return false;
-    // Held by path number and index: the numbers of this process order the slots, each (path, index) once, and
-    // every path of a slot is in the order and the other way round. A process that numbered the paths as the one
-    // that wrote the cache finds them in order already.
-    const auto before
-        = [](const Slot& a, const Slot& b) { return a.path != b.path ? a.path < b.path : a.Index() < b.Index(); };
-    if (!std::is_sorted(slots.begin(), slots.end(), before))
-        std::sort(slots.begin(), slots.end(), before);
-    // Kept by the thread from ticket to ticket, so that checking costs no allocation.
-    thread_local std::vector<uint32_t> slotPaths;
-    thread_local std::vector<uint32_t> sortedPaths;
+    // Held by path number and index: the numbers of this process order the elements, each (path, index) once, and
+    // every path of an element is in the order and the other way round. A process that numbered the paths as the
+    // one that wrote the cache finds them in order already.
+    const auto before = [](const Element& a, const Element& b) {
+        return a.key.path != b.key.path ? a.key.path < b.key.path : a.key.Index() < b.key.Index();
+    };
+    if (!std::is_sorted(elements.begin(), elements.end(), before))
+        std::sort(elements.begin(), elements.end(), before);
     slotPaths.clear();
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (i > 0 && !before(slots[i - 1], slots[i]))
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0 && !before(elements[i - 1], elements[i]))
             return false;
-        if (i == 0 || slots[i].path != slots[i - 1].path)
-            slotPaths.push_back(slots[i].path);
+        if (i == 0 || elements[i].key.path != elements[i - 1].key.path)
+            slotPaths.push_back(elements[i].key.path);
     }
-    sortedPaths.clear();
-    if (paths)
-        sortedPaths.assign(paths->begin(), paths->end());
+    sortedPaths.assign(order.begin(), order.end());
     if (!std::is_sorted(sortedPaths.begin(), sortedPaths.end()))
         std::sort(sortedPaths.begin(), sortedPaths.end());
     if (sortedPaths != slotPaths)
         return false;
-    m_slots = std::move(slots);
-    m_text.assign(textAt, textBytes);
-    if (paths) {
-        m_order = paths;
-        order = std::move(paths);
+
+    // Tickets read one after the other mostly hold the same elements: the layout of the one before is then
+    // shared, not built again.
+    bool sameLayout = slotCount > 0 && layout && layout->keys.size() == slotCount && layout->order == order;
+    for (size_t i = 0; sameLayout && i < elements.size(); ++i)
+        sameLayout = layout->keys[i] == elements[i].key;
+    if (!sameLayout && slotCount > 0) {
+        auto made = std::make_shared<Layout>();
+        made->keys.resize(slotCount);
+        for (size_t i = 0; i < elements.size(); ++i)
+            made->keys[i] = elements[i].key;
+        made->order.assign(order.begin(), order.end());
+        layout = std::move(made);
     }
+    m_layout = slotCount > 0 ? layout : nullptr;
+    m_values.resize(slotCount);
+    for (size_t i = 0; i < elements.size(); ++i)
+        m_values[i] = elements[i].value;
+    m_text.assign(textAt, textBytes);
     bytes.remove_prefix(static_cast<size_t>(total));
     return true;
 }
 
 bool Ticket::operator==(const Ticket& other) const
 {
-    if (m_slots.size() != other.m_slots.size())
+    if (m_values.size() != other.m_values.size())
         return false;
-    for (size_t slot = 0; slot < m_slots.size(); ++slot) {
-        const Slot& a = m_slots[slot];
-        const Slot& b = other.m_slots[slot];
-        if (a.path != b.path || a.indexAndType != b.indexAndType)
+    const std::vector<Key>& keys = Keys();
+    const std::vector<Key>& otherKeys = other.Keys();
+    for (size_t slot = 0; slot < m_values.size(); ++slot) {
+        if (!(keys[slot] == otherKeys[slot]))
             return false;
-        switch (a.Type()) {
+        const Payload& a = m_values[slot];
+        const Payload& b = other.m_values[slot];
+        switch (keys[slot].Type()) {
         case kTypeInt:
-            if (a.value.i != b.value.i)
+            if (a.i != b.i)
                 return false;
             break;
         case kTypeDouble:
-            if (!(a.value.d == b.value.d || (std::isnan(a.value.d) && std::isnan(b.value.d))))
+            if (!(a.d == b.d || (std::isnan(a.d) && std::isnan(b.d))))
                 return false;
             break;
         case kTypePointer:
-            if (a.value.pointer != b.value.pointer)
+            if (a.pointer != b.pointer)
                 return false;
             break;
         case kTypeString:
@@ -714,25 +768,41 @@ bool Ticket::operator==(const Ticket& other) const
 
 void Ticket::CopyRun(const Ticket& source, uint32_t path)
 {
-    // The whole value is replaced, holes included, in one move of the slots after it: a copy of many
+    // The whole value is replaced, holes included, in one move of the elements after it: a copy of many
     // values into a large ticket costs the values copied, not a shift of the ticket per element.
     const Run from = source.RunOf(path);
     const Run to = RunOf(path);
+    const std::vector<Key>& sourceKeys = source.Keys();
+    // A value with the same indexes and types leaves the layout as it is (shared, perhaps).
+    bool sameKeys = from.Size() == to.Size();
+    for (size_t k = 0; sameKeys && k < from.Size(); ++k)
+        sameKeys = Keys()[to.first + k] == sourceKeys[from.first + k];
     if (to.Empty())
         AddToOrder(path);
     for (size_t slot = to.first; slot < to.end; ++slot)
         ReleaseText(slot);
-    const auto position = m_slots.begin() + static_cast<std::ptrdiff_t>(to.first);
-    if (from.Size() > to.Size())
-        m_slots.insert(position + static_cast<std::ptrdiff_t>(to.Size()), from.Size() - to.Size(), Slot());
-    else if (from.Size() < to.Size())
-        m_slots.erase(position + static_cast<std::ptrdiff_t>(from.Size()), position + static_cast<std::ptrdiff_t>(to.Size()));
+    if (!sameKeys) {
+        std::vector<Key>& keys = LayoutToChange().keys;
+        const auto keyAt = keys.begin() + static_cast<std::ptrdiff_t>(to.first);
+        const auto valueAt = m_values.begin() + static_cast<std::ptrdiff_t>(to.first);
+        const auto common = static_cast<std::ptrdiff_t>(std::min(from.Size(), to.Size()));
+        if (from.Size() > to.Size()) {
+            keys.insert(keyAt + common, from.Size() - to.Size(), Key());
+            m_values.insert(valueAt + common, from.Size() - to.Size(), Payload {});
+        } else if (from.Size() < to.Size()) {
+            const auto extra = static_cast<std::ptrdiff_t>(to.Size());
+            keys.erase(keyAt + common, keyAt + extra);
+            m_values.erase(valueAt + common, valueAt + extra);
+        }
+        for (size_t k = 0; k < from.Size(); ++k)
+            keys[to.first + k] = sourceKeys[from.first + k]; // path numbers are the same in every ticket
+    }
     for (size_t k = 0; k < from.Size(); ++k) {
-        Slot& slot = m_slots[to.first + k];
-        slot = source.m_slots[from.first + k]; // path numbers are the same in every ticket
-        if (IsTextType(slot.Type())) {
+        Payload& value = m_values[to.first + k];
+        value = source.m_values[from.first + k];
+        if (IsTextType(sourceKeys[from.first + k].Type())) {
             const std::string_view text = source.TextOf(from.first + k);
-            slot.value.text.offset = static_cast<uint32_t>(m_text.size());
+            value.text.offset = static_cast<uint32_t>(m_text.size());
             m_text.append(text.data(), text.size()).push_back('\0');
         }
     }
@@ -745,21 +815,24 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
         if (!replace || patterns.empty())
             return;
         // Keeping only the listed paths of oneself.
-        std::vector<Slot> kept;
-        for (size_t slot = 0; slot < m_slots.size(); ++slot) {
-            if (MatchesPathPatterns(TicketPathName(m_slots[slot].path), patterns))
-                kept.push_back(m_slots[slot]);
-            else
+        auto kept = std::make_shared<Layout>();
+        std::vector<Payload> values;
+        const std::vector<Key>& keys = Keys();
+        for (size_t slot = 0; slot < m_values.size(); ++slot) {
+            if (MatchesPathPatterns(TicketPathName(keys[slot].path), patterns)) {
+                kept->keys.push_back(keys[slot]);
+                values.push_back(m_values[slot]);
+            } else {
                 ReleaseText(slot);
+            }
         }
-        m_slots = std::move(kept);
-        std::vector<uint32_t> order;
         for (const uint32_t id : Order()) {
             if (MatchesPathPatterns(TicketPathName(id), patterns))
-                order.push_back(id);
+                kept->order.push_back(id);
         }
-        m_order = order.empty() ? nullptr : std::make_shared<std::vector<uint32_t>>(std::move(order));
-        if (m_slots.empty())
+        m_layout = std::move(kept);
+        m_values = std::move(values);
+        if (m_values.empty())
             Clear();
         else
             CompactTextIfWasteful();
@@ -768,7 +841,7 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
     if (replace)
         Clear();
     if (patterns.empty()) {
-        if (m_slots.empty()) {
+        if (m_values.empty()) {
             *this = source;
             return;
         }
@@ -781,7 +854,7 @@ void Ticket::CopyFrom(const Ticket& source, const std::vector<std::string>& patt
         if (pattern.empty() || pattern.back() != '*') {
             const Run run = source.RunOf(pattern);
             if (!run.Empty())
-                CopyRun(source, source.m_slots[run.first].path);
+                CopyRun(source, source.Keys()[run.first].path);
             continue;
         }
         const std::string_view prefix(pattern.data(), pattern.size() - 1);

@@ -53,11 +53,13 @@ using TicketValueVisitor = std::function<void(const std::string&, const TicketVa
 // The elements of one value as the change notifications carry them: (index, element), holes left out.
 using TicketElementList = std::vector<std::pair<int, TicketElement>>;
 
-// The values are kept compactly: one run of 16-byte slots (path number, index, type, payload) ordered by path
-// number and index, the path numbers once more in bytewise path order for enumeration, the paths kept once for
-// the whole process (TicketPaths.h), texts and byte blocks in one buffer per ticket. A read looks the path's
-// number up without a lock and finds the element by a binary search on numbers, without allocating; elements
-// are handed out as copies.
+// The values are kept compactly: the keys of the elements (path number, index, type) in one run ordered by path
+// number and index, with the path numbers once more in bytewise path order for enumeration, and beside them one
+// 8-byte payload per element; the paths kept once for the whole process (TicketPaths.h), texts and byte blocks in
+// one buffer per ticket. The keys and the path order form the ticket's layout, which tickets holding the same
+// elements (jobs mostly do) share: a ticket keeps only its payloads and texts, and copies the layout before it
+// changes it. A read looks the path's number up without a lock and finds the element by a binary search on
+// numbers, without allocating; elements are handed out as copies.
 class Ticket {
 public:
     // Reads one element. Index -1 reads element 0 (a plain value). Empty when missing.
@@ -78,7 +80,7 @@ public:
     // Removes the whole value (index -1) or one element; a removed last element shortens the array.
     bool Remove(std::string_view path, int index);
     void Clear();
-    bool Empty() const { return m_slots.empty(); }
+    bool Empty() const { return m_values.empty(); }
     // Number of values (paths).
     size_t Size() const;
 
@@ -102,11 +104,15 @@ public:
     bool SameValue(std::string_view path, const Ticket& other) const;
     // Gives back the room kept for growth (after loading).
     void ShrinkToFit();
-    // The paths in path order, shared between tickets that hold the same paths (tickets read from one folder
-    // mostly do): UsePathOrder takes `order` over when it lists exactly this ticket's paths.
-    using PathOrder = std::shared_ptr<std::vector<uint32_t>>;
-    const PathOrder& SharedPathOrder() const { return m_order; }
-    void UsePathOrder(const PathOrder& order);
+    // The layout (the elements' paths, indexes and types, and the path order), shared between tickets that hold
+    // the same elements (tickets read from one folder mostly do): UseLayout takes `layout` over when it is
+    // exactly this ticket's.
+    struct Layout;
+    using SharedLayout = std::shared_ptr<Layout>;
+    const SharedLayout& LayoutOf() const { return m_layout; }
+    void UseLayout(const SharedLayout& layout);
+    // True when both tickets use one layout (for tests and measurements).
+    bool SharesLayoutWith(const Ticket& other) const { return m_layout && m_layout == other.m_layout; }
 
     // The compact form the store's cache keeps: the slots, the path order and the texts as they are held, each
     // path number replaced by `toCache[number]`, since numbers are only valid in one process. False (nothing
@@ -114,47 +120,58 @@ public:
     bool AppendCompact(std::string& out, const std::vector<uint32_t>& toCache) const;
     // Reads one ticket AppendCompact wrote from the front of `bytes` (which then starts after it), the cache's
     // path numbers mapped through `fromCache`; `rank` gives each cache number's place in bytewise path order.
-    // `order` carries the previous ticket's path order in and this one's out, so that equal orders are shared.
+    // `layout` carries the previous ticket's layout in and this one's out, so that equal layouts are shared.
     // False, with the ticket empty, for bytes that are not a valid ticket.
     bool ReadCompact(std::string_view& bytes, const std::vector<uint32_t>& fromCache, const std::vector<uint32_t>& rank,
-        PathOrder& order);
+        SharedLayout& layout);
 
     bool operator==(const Ticket& other) const;
     bool operator!=(const Ticket& other) const { return !(*this == other); }
 
-private:
-    // One stored element: path number, index and type packed, payload (texts by offset and size).
-    struct Slot {
+    // One element's key: path number, index and type packed.
+    struct Key {
         uint32_t path = 0;
         uint32_t indexAndType = 0; // index << 8 | type
-        union {
-            int32_t i;
-            double d;
-            void* pointer;
-            struct {
-                uint32_t offset;
-                uint32_t size;
-            } text;
-        } value {};
 
         int Index() const { return static_cast<int>(indexAndType >> 8); }
         int Type() const { return static_cast<int>(indexAndType & 0xFF); }
+        bool operator==(const Key& other) const { return path == other.path && indexAndType == other.indexAndType; }
+    };
+    // One element's payload (texts by offset and size in m_text).
+    union Payload {
+        int32_t i;
+        double d;
+        void* pointer;
+        struct {
+            uint32_t offset;
+            uint32_t size;
+        } text;
     };
 
+public:
+    struct Layout {
+        std::vector<Key> keys; // by path number, then index; one per payload
+        std::vector<uint32_t> order; // the path numbers of the values in bytewise path order
+    };
+
+private:
     struct Run {
         size_t first = 0;
         size_t end = 0;
         bool Empty() const { return first == end; }
         size_t Size() const { return end - first; }
     };
-    Run RunOf(uint32_t path) const; // the slots of one path (empty at the place it would go)
+    const std::vector<Key>& Keys() const;
+    Run RunOf(uint32_t path) const; // the elements of one path (empty at the place it would go)
     Run RunOf(std::string_view path) const;
-    size_t Find(std::string_view path, int index) const; // the element's slot, or the slot count
-    size_t OrderLowerBound(std::string_view path) const; // in m_order: first path not before `path`
+    size_t Find(std::string_view path, int index) const; // the element's position, or the element count
+    size_t OrderLowerBound(std::string_view path) const; // in the order: first path not before `path`
     const std::vector<uint32_t>& Order() const;
-    std::vector<uint32_t>& OrderToChange();
+    // The layout to change: made when there is none, copied first when another ticket shares it.
+    Layout& LayoutToChange();
     void AddToOrder(uint32_t path);
     void RemoveFromOrder(uint32_t path);
+    void InsertElement(size_t at, Key key);
     void StoreElement(size_t slot, const TicketElement& element);
     void LoadElement(size_t slot, TicketElement& out) const;
     void ReleaseText(size_t slot);
@@ -164,10 +181,9 @@ private:
     void CompactTextIfWasteful();
     std::string_view TextOf(size_t slot) const;
 
-    std::vector<Slot> m_slots; // by path number, then index
-    // The path numbers of the values in bytewise path order; null when there are none. Changed only while this
-    // ticket is its one owner, else copied first.
-    PathOrder m_order;
+    // Changed only while this ticket is its one owner, else copied first; null or empty when there are no values.
+    SharedLayout m_layout;
+    std::vector<Payload> m_values; // one per key of the layout
     std::string m_text; // texts and byte blocks, each followed by a NUL
     size_t m_unusedText = 0; // bytes of m_text no slot points at any more
 };

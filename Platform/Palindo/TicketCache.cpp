@@ -334,9 +334,9 @@ bool TicketCacheReader::NextPiece(Piece& piece)
     return true;
 }
 
-bool TicketCacheReader::Decode(std::string_view bytes, Ticket& ticket, Ticket::PathOrder& order) const
+bool TicketCacheReader::Decode(std::string_view bytes, Ticket& ticket, Ticket::SharedLayout& layout) const
 {
-    if (!ticket.ReadCompact(bytes, m_fromCache, m_rank, order) || !bytes.empty()) {
+    if (!ticket.ReadCompact(bytes, m_fromCache, m_rank, layout) || !bytes.empty()) {
         ticket.Clear();
         return false;
     }

@@ -92,9 +92,9 @@ public:
     // The next entries in file order into `piece` (its room is reused); false at the end and once the file
     // turned out damaged. May be called from several threads at once.
     bool NextPiece(Piece& piece);
-    // The ticket an entry's bytes hold. `order` is the caller's (one per thread), so that tickets with the same
-    // paths share their path order. False, with the ticket empty, for bytes that are not a ticket.
-    bool Decode(std::string_view bytes, Ticket& ticket, Ticket::PathOrder& order) const;
+    // The ticket an entry's bytes hold. `layout` is the caller's (one per thread), so that tickets with the same
+    // elements share their layout. False, with the ticket empty, for bytes that are not a ticket.
+    bool Decode(std::string_view bytes, Ticket& ticket, Ticket::SharedLayout& layout) const;
     // After the last piece: true when the whole file was read and is what was written; else false with the
     // reason, and nothing handed out may be used.
     bool Finish(std::string& error);

@@ -421,8 +421,8 @@ struct TicketFileReader::State {
     // The values are read into this ticket, which keeps its room from file to file, and then copied into the
     // caller's at their exact size: a thread reading many files leaves no grown-and-shrunk blocks behind.
     Ticket scratch;
-    // The path order of the last ticket read, which the next one shares when it holds the same paths.
-    Ticket::PathOrder lastOrder;
+    // The layout of the last ticket read, which the next one shares when it holds the same elements.
+    Ticket::SharedLayout lastLayout;
     // The first fault in document order, as a reading of the whole tree would meet it.
     std::string fault;
     size_t faultOrdinal = 0;
@@ -618,9 +618,9 @@ bool TicketFileReader::Parse(const char* bytes, size_t size, Ticket& ticket, std
         return false;
     }
     ticket = state.scratch;
-    ticket.UsePathOrder(state.lastOrder);
+    ticket.UseLayout(state.lastLayout);
     ticket.ShrinkToFit();
-    state.lastOrder = ticket.SharedPathOrder();
+    state.lastLayout = ticket.LayoutOf();
     return true;
 }
 

@@ -271,7 +271,7 @@ size_t TakeFromCache(TicketCacheReader& cache, std::vector<FileRead>& files, std
         std::min<uint64_t>({ ReadingThreads(), 8, cache.FileSize() / kBytesPerThread + 1 }));
     RunOnThreads(threads, [&] {
         TicketCacheReader::Piece piece;
-        Ticket::PathOrder order;
+        Ticket::SharedLayout layout;
         while (cache.NextPiece(piece)) {
             for (const TicketCacheReader::Entry& entry : piece.entries) {
                 const auto found = byName.find(entry.name);
@@ -283,7 +283,7 @@ size_t TakeFromCache(TicketCacheReader& cache, std::vector<FileRead>& files, std
                     continue;
                 }
                 if (file.identityKnown && file.identity == entry.identity
-                    && cache.Decode(entry.ticket, file.ticket, order)) {
+                    && cache.Decode(entry.ticket, file.ticket, layout)) {
                     file.cached = true;
                     ++cached;
                 }

@@ -441,11 +441,11 @@ TEST_F(PalindoTicketCache, ACacheChangedWhileReadFaultsNothingAndIsOnlyUsedWhole
         for (size_t i = 0; i < c.piecesBefore; ++i)
             ASSERT_TRUE(reader.NextPiece(piece));
         c.change(CacheFile());
-        Ticket::PathOrder order;
+        Ticket::SharedLayout layout;
         while (reader.NextPiece(piece)) {
             for (const TicketCacheReader::Entry& entry : piece.entries) {
                 Ticket ticket;
-                reader.Decode(entry.ticket, ticket, order);
+                reader.Decode(entry.ticket, ticket, layout);
             }
         }
         EXPECT_EQ(reader.Finish(error), c.usable) << error;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -401,4 +403,100 @@ TEST(PalindoTicketValues, TicketsReadFromAlikeFilesChangeApart)
     }
     EXPECT_EQ(Listing(tickets[3]), before);
     EXPECT_TRUE(tickets[3] == model);
+}
+
+namespace {
+
+// This process's path numbers as a cache's: each number maps to itself, ranks follow the bytewise order.
+struct SameNumbers {
+    std::vector<uint32_t> same;
+    std::vector<uint32_t> rank;
+    SameNumbers()
+    {
+        same.resize(TicketPathCount());
+        for (uint32_t number = 0; number < same.size(); ++number)
+            same[number] = number;
+        std::vector<uint32_t> byName = same;
+        std::sort(byName.begin(), byName.end(), [](uint32_t a, uint32_t b) { return TicketPathName(a) < TicketPathName(b); });
+        rank.resize(same.size());
+        for (uint32_t place = 0; place < byName.size(); ++place)
+            rank[byName[place]] = place;
+    }
+};
+
+} // namespace
+
+TEST(PalindoTicketValues, TicketsSharingTheirLayoutKeepTheirOwnValuesThroughEveryWrite)
+{
+    // Jobs read from the cache or from their files share the layout of their elements; each write below is made
+    // to one of them and must leave every other one as it was, the write's own ticket holding what a ticket of
+    // its own would.
+    const auto job = [](int n) {
+        Ticket ticket;
+        ticket.Set("General/ID", -1, TicketElement::Int(n));
+        ticket.Set("Input/Title", -1, TicketElement::String("Bild " + std::to_string(n)));
+        ticket.Set("Input/Width", -1, TicketElement::Double(n / 4.0));
+        ticket.Set("List", 0, TicketElement::Int(10 * n));
+        ticket.Set("List", 2, TicketElement::Int(10 * n + 2)); // a hole at 1
+        ticket.Set("Output/Block", -1, TicketElement::Bytes(std::string(static_cast<size_t>(n % 3), '\0') + "x"));
+        return ticket;
+    };
+    const struct {
+        const char* name;
+        std::function<void(Ticket&)> write;
+    } writes[] = {
+        { "same type", [](Ticket& t) { t.Set("General/ID", -1, TicketElement::Int(-7)); } },
+        { "text again", [](Ticket& t) { t.Set("Input/Title", -1, TicketElement::String("neu")); } },
+        { "other type", [](Ticket& t) { t.Set("Input/Width", -1, TicketElement::String("breit")); } },
+        { "element in the hole", [](Ticket& t) { t.Set("List", 1, TicketElement::Int(1)); } },
+        { "whole array as a plain value", [](Ticket& t) { t.Set("List", -1, TicketElement::Int(5)); } },
+        { "new path", [](Ticket& t) { t.Set("Input/Added", -1, TicketElement::Int(1)); } },
+        { "value removed", [](Ticket& t) { t.Remove("Input/Title", -1); } },
+        { "element removed", [](Ticket& t) { t.Remove("List", 2); } },
+        { "copy of another job", [&job](Ticket& t) { t.CopyFrom(job(99), { "Input/*", "List" }, false); } },
+        { "own paths kept", [](Ticket& t) { t.CopyFrom(t, { "General/*" }, true); } },
+        { "cleared", [](Ticket& t) { t.Clear(); } },
+    };
+    const SameNumbers numbers = [&job] {
+        job(0); // every path known before the numbers are taken
+        return SameNumbers();
+    }();
+    for (const bool fromCache : { true, false }) {
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(fromCache ? "from the cache, " : "from files, ") + w.name);
+            constexpr int kJobs = 4;
+            std::vector<Ticket> tickets(kJobs);
+            Ticket::SharedLayout layout;
+            TicketFileReader reader;
+            for (int n = 0; n < kJobs; ++n) {
+                std::string error;
+                if (fromCache) {
+                    std::string bytes;
+                    ASSERT_TRUE(job(n).AppendCompact(bytes, numbers.same));
+                    std::string_view rest(bytes);
+                    ASSERT_TRUE(tickets[n].ReadCompact(rest, numbers.same, numbers.rank, layout));
+                    EXPECT_TRUE(rest.empty());
+                } else {
+                    const std::string bytes = SerializeTicket(job(n));
+                    ASSERT_TRUE(reader.Parse(bytes.data(), bytes.size(), tickets[n], error)) << error;
+                }
+                EXPECT_TRUE(tickets[n] == job(n));
+            }
+            ASSERT_TRUE(tickets[1].SharesLayoutWith(tickets[0]));
+            ASSERT_TRUE(tickets[3].SharesLayoutWith(tickets[2]));
+            Ticket expected = job(1);
+            w.write(expected);
+            w.write(tickets[1]);
+            EXPECT_EQ(Listing(tickets[1]), Listing(expected));
+            EXPECT_TRUE(tickets[1] == expected);
+            for (const int n : { 0, 2, 3 }) {
+                EXPECT_EQ(Listing(tickets[n]), Listing(job(n))) << n;
+                EXPECT_TRUE(tickets[n] == job(n)) << n;
+            }
+            // A second write to the others after the first one's layout changed.
+            tickets[2].Set("General/ID", -1, TicketElement::Int(22));
+            EXPECT_EQ(tickets[3].Get("General/ID", -1)->i, 3);
+            EXPECT_EQ(tickets[0].Get("General/ID", -1)->i, 0);
+        }
+    }
 }
