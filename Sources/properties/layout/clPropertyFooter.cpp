@@ -812,12 +812,16 @@ void clPropertyFooter::SwitchFooterType()
                 SetCheck(window, FooterId::ExifFirst + i, on);
             }
         } else if (type == kFooterCustom) {
+            // Only checks a fixed type held come back: a custom footer that held none keeps the user's own, also
+            // when the switch was the other tab's.
             HeldChecks& held = m_held[tab];
-            SetCheck(window, FooterId::FileName, held.fileName);
-            SetCheck(window, FooterId::DateTime, held.dateTime);
-            if (held.held && tab == kPageTab) {
-                for (int i = 0; i < kFooterExifCount; ++i)
-                    SetCheck(window, FooterId::ExifFirst + i, m_heldExif[i]);
+            if (held.held) {
+                SetCheck(window, FooterId::FileName, held.fileName);
+                SetCheck(window, FooterId::DateTime, held.dateTime);
+                if (tab == kPageTab) {
+                    for (int i = 0; i < kFooterExifCount; ++i)
+                        SetCheck(window, FooterId::ExifFirst + i, m_heldExif[i]);
+                }
             }
             held.held = false;
         }
@@ -839,7 +843,8 @@ void clPropertyFooter::SwitchWaitingTabType(int tab)
         }
         v.showDateTime = true;
     } else if (v.type == kFooterCustom) {
-        v.showDateTime = held.dateTime;
+        if (held.held)
+            v.showDateTime = held.dateTime;
         held.held = false;
     }
 }

@@ -471,6 +471,31 @@ TEST_F(FooterPageWindowTest, TypeSwitchKeepsTheUsersOwnChecks)
     EXPECT_FALSE(server->GetTicketBool(2, 1, "Footer/Show/Filename", true));
 }
 
+// A custom footer's own checks are the user's: switching the type of the other footer neither ticks them again
+// nor saves them ticked, whether that footer's tab was shown or still waits.
+TEST_F(FooterPageWindowTest, SwitchingOneFootersTypeKeepsTheOthersCustomChecks)
+{
+    OpenFooterTab(0);
+    server->SetTicketBool(2, 1, "Footer/Nesting/UseFooter", true, -1, 1);
+    server->SetTicketInt(2, 1, "Footer/Nesting/Type", kFooterCustom, -1, 1);
+    server->SetTicketBool(2, 1, "Footer/Nesting/Show/DateAndTime", false, -1, 1);
+    ASSERT_EQ(0, panel->Load(1));
+    for (const bool shown : { false, true }) {
+        SCOPED_TRACE(shown ? "collection footer shown" : "collection footer waiting");
+        if (shown) {
+            sheets->SetSelection(1);
+            ASSERT_FALSE(sheets->GetPage(1)->GetChildren().empty());
+            EXPECT_FALSE(B::GetCheck(sheets->GetPage(1), FooterId::DateTime, true));
+        }
+        ChooseData(pageTab, FooterId::TypeChoice, shown ? kFooterExif : kFooterIso);
+        if (shown) {
+            EXPECT_FALSE(B::GetCheck(sheets->GetPage(1), FooterId::DateTime, true));
+        }
+        panel->Save();
+        EXPECT_FALSE(server->GetTicketBool(2, 1, "Footer/Nesting/Show/DateAndTime", true));
+    }
+}
+
 TEST_F(FooterPageWindowTest, ChoosingAnImageCopiesPicturesOnlyAndNeverReplacesUnasked)
 {
     Open(0);
