@@ -11,8 +11,8 @@
 //  - ShowJobPage/<n>: the first show of one of the job view's property pages (Layout, Color, Print, Verify): the
 //    panel built by the shared builders in its scrolled host, a job loaded into it, shown, until idle;
 //  - ShowJobTab/<n>: the first show of one tab built when first chosen (the print page's Special tab, the layout
-//    page's Footer tab, the colour page's Spot colors, Adjustment and Gradation tabs): the job page built, loaded
-//    and shown outside the timing, then the tab chosen, until idle;
+//    page's Footer, Collection and Marks tabs, the colour page's Spot colors, Adjustment and Gradation tabs): the
+//    job page built, loaded and shown outside the timing, then the tab chosen, until idle;
 //    as in the main window, the job page and a tab built later take the main window's theme and font;
 //  - ShowPreferencesSpecialTab: the same for the preferences' Printer page and its Special tab;
 //  - OpenPreferencesEveryPageBuilt: the same opening with every page built at once, as the dialog did before its
@@ -304,7 +304,8 @@ struct LateTab {
     size_t tab;
 };
 constexpr LateTab kLateTabs[] = { { 2, kPrintSpecialTab }, { 0, PropertiesLayout::kFooterTab },
-    { 1, kColorSpotColorsTab }, { 1, kColorAdjustmentTab }, { 1, kColorGradationTab } };
+    { 0, PropertiesLayout::kCollectionTab }, { 0, PropertiesLayout::kMarksTab }, { 1, kColorSpotColorsTab },
+    { 1, kColorAdjustmentTab }, { 1, kColorGradationTab } };
 
 void ShowJobTab(benchmark::State& state)
 {
@@ -438,6 +439,10 @@ int main(int argc, char** argv)
 {
     return benchpanels::RunSessionBenchmarks(argc, argv,
         "Targets: OpenPreferences under 150 ms; ShowPreferencesPage and ShowJobPage (pages Layout, Color, Print, "
+<<<<<<< HEAD
         "Verify) and ShowJobTab (Special, Footer, Spot colors, Adjustment, Gradation) under 50 ms each",
+=======
+        "Verify) and ShowJobTab (Special, Footer, Collection, Marks) under 50 ms each",
+>>>>>>> layoutshow46
         g_session);
 }

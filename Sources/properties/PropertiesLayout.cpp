@@ -1,10 +1,12 @@
 #include "properties/PropertiesLayout.h"
 
+#include "Platform/theme/WidgetStyle.h"
 #include "core/FrameTopics.h"
 #include "core/WindowTree.h"
 #include "properties/PageDecorationIds.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/layout/CropMarksPageBuilder.h"
+#include "properties/layout/FooterPage.h"
 #include "properties/layout/PageLayoutPageBuilder.h"
 #include "properties/layout/clPropertyCollection.h"
 #include "properties/layout/clPropertyFooter.h"
@@ -103,6 +105,7 @@ clPropertyBase* PropertiesLayout::GroupOfTab(int key) const
 clPropertyMarksExt* PropertiesLayout::GetMarksGroup()
 {
     BuildTabOf(kMarksTab);
+    BuildTabOf(kCollectionMarksTab);
     return m_pMarks.get();
 }
 
@@ -115,6 +118,7 @@ clPropertyCollection* PropertiesLayout::GetCollectionGroup()
 clPropertyFooter* PropertiesLayout::GetFooterGroup()
 {
     BuildTabOf(kFooterTab);
+    BuildTabOf(kCollectionFooterTab);
     return m_pFooter.get();
 }
 
@@ -162,8 +166,27 @@ void PropertiesLayout::AttachPages(const std::vector<wxWindow*>& pages)
 
 void PropertiesLayout::BuildLateTab(int key, wxWindow* tab)
 {
+    if (key == kCollectionFooterTab) {
+        BuildCollectionFooterTab(tab);
+        return;
+    }
+    if (key == kCollectionMarksTab) {
+        BuildCollectionMarksTab(tab);
+        return;
+    }
     BuildLayoutTab(tab, key);
     AttachLateTab(key, tab);
+}
+
+void PropertiesLayout::BuildAndFillLateTab(wxWindow* tab, const std::function<void()>& buildAndFill)
+{
+    // The collection footer and marks tabs are made inside a page already on screen: their check boxes, fields and
+    // buttons show their states at once instead of fading into them from how they were made.
+    wxWindow* book = tab ? tab->GetParent() : nullptr;
+    if (book && (book->GetId() == FooterId::Notebook || book->GetId() == kMarksNotebookId))
+        Platform::BuildWithoutStyleFades(tab->GetHandle(), buildAndFill);
+    else
+        buildAndFill();
 }
 
 void PropertiesLayout::AttachLateTab(int key, wxWindow* tab)
@@ -413,6 +436,13 @@ void PropertiesLayout::BindMarksEvents()
     Bind(
         wxEVT_SPINCTRL, [this](wxSpinEvent& event) { OnMarksCommand(event); }, CropMarksId::CommandFirst,
         CropMarksId::CommandLast);
+    Bind(
+        wxEVT_NOTEBOOK_PAGE_CHANGING,
+        [this](wxBookCtrlEvent& event) {
+            event.Skip();
+            BuildInnerTabOf(event);
+        },
+        kMarksNotebookId);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertiesLayout::OnMarksNotebookPageChanged, this, kMarksNotebookId);
 }
 
@@ -440,6 +470,36 @@ void PropertiesLayout::AttachMarksPage(wxWindow* page)
         else
             AddPublishedPart(CropMarksId::OptionsHeading, sizer);
     }
+    // The collection marks tab waits until it is first chosen or its controls are needed.
+    if (tabs > 1 && m_pMarks && !m_pMarks->GetTab(clPropertyMarksExt::kCollectionSet)) {
+        AddLateTab(notebook->GetPage(1), kCollectionMarksTab);
+        m_pMarks->SetCollectionTabBuilder([this] { BuildTabOf(kCollectionMarksTab); });
+    }
+}
+
+void PropertiesLayout::BuildCollectionMarksTab(wxWindow* tab)
+{
+    if (!m_pMarks || !tab)
+        return;
+    CreateCollectionMarksTab(tab);
+    m_pMarks->AttachCollectionTab(tab);
+    // A further part of the page marks' options; gone here too when the owner took those out.
+    wxWindow* options = tab->FindWindow(CropMarksId::OptionsHeading);
+    wxSizer* sizer = options ? options->GetContainingSizer() : nullptr;
+    if (!sizer)
+        return;
+    if (GetPublishedParts(CropMarksId::OptionsHeading).empty())
+        RemoveSizer(sizer);
+    else
+        AddPublishedPart(CropMarksId::OptionsHeading, sizer);
+}
+
+void PropertiesLayout::BuildInnerTabOf(wxBookCtrlEvent& event)
+{
+    auto* book = dynamic_cast<wxBookCtrlBase*>(event.GetEventObject());
+    const int selection = event.GetSelection();
+    if (book && selection >= 0 && static_cast<size_t>(selection) < book->GetPageCount())
+        BuildTab(book->GetPage(static_cast<size_t>(selection)));
 }
 
 void PropertiesLayout::RemoveMarksNotebookRows()
@@ -462,6 +522,8 @@ void PropertiesLayout::OnMarksCommand(wxCommandEvent& event)
 void PropertiesLayout::OnMarksNotebookPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
+    // A selection changed without asking first still finds the tab built.
+    BuildInnerTabOf(event);
     if (m_pMarks)
         m_pMarks->OnNotebookPageChanged(event);
 }

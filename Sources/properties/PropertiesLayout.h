@@ -25,6 +25,10 @@ class PropertiesLayout : public PropertiesPanel {
 public:
     // Tab places of the layout notebook (before the owners take tabs out).
     enum Tab : size_t { kPageLayoutTab = 0, kNestingTab, kCollectionTab, kFirstMarksTab, kMarksTab, kFooterTab };
+    // The footer notebook's collection footer tab, which waits inside the built footer tab until first chosen.
+    static constexpr int kCollectionFooterTab = 100;
+    // The marks notebook's collection marks tab, likewise.
+    static constexpr int kCollectionMarksTab = 101;
 
     PropertiesLayout(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesLayout() override;
@@ -81,6 +85,7 @@ public:
 protected:
     void BuildLateTab(int key, wxWindow* tab) override;
     void LoadLateTab(int key, int ticketId) override;
+    void BuildAndFillLateTab(wxWindow* tab, const std::function<void()>& buildAndFill) override;
 
 private:
     void BindPageLayoutEvents();
@@ -91,6 +96,9 @@ private:
     void AttachMarksPage(wxWindow* page);
     void OnMarksCommand(wxCommandEvent& event);
     void OnMarksNotebookPageChanged(wxBookCtrlEvent& event);
+    void BuildCollectionMarksTab(wxWindow* tab);
+    // Builds the inner notebook's tab the event is about, when it waits.
+    void BuildInnerTabOf(wxBookCtrlEvent& event);
     void OnSize(wxSizeEvent& event);
     void HandSizesToCollection();
     void HandSizesToPageLayout();
@@ -102,6 +110,8 @@ private:
     void BindCollectionAndFooterEvents();
     void PublishCollectionGroups();
     void PublishFooterGroups();
+    void BuildCollectionFooterTab(wxWindow* tab);
+    void OnFooterNotebookPageChanging(wxBookCtrlEvent& event);
     void OnCollectionCommand(wxCommandEvent& event);
     void OnFooterCommand(wxCommandEvent& event);
     void OnFooterNotebookPageChanged(wxBookCtrlEvent& event);

@@ -1105,6 +1105,21 @@ TEST_F(PreferencesStandInTest, MoreOptionsAndLeftOutGroupsReachATabBuiltLater)
             wxWindow* control = TabOf(dialog, g.page, g.tab)->FindWindow(g.control);
             EXPECT_TRUE(control == nullptr || !control->IsShown());
         }
+        {
+            // The collection footer's tab, built when first chosen, follows the choices made before it was.
+            SCOPED_TRACE("collection footer");
+            dialog.GetListBook()->SetSelection(kLayout);
+            auto* sheets = dynamic_cast<wxNotebook*>(TabOf(dialog, kLayout, kLayoutFooterTab)->FindWindow(FooterId::Notebook));
+            ASSERT_NE(sheets, nullptr);
+            ASSERT_EQ(sheets->GetPageCount(), 2u);
+            ShowTab(sheets->GetPage(1));
+            wxWindow* sheet = sheets->GetPage(1);
+            wxWindow* options = sheet->FindWindow(FooterId::OptionsTitle);
+            ASSERT_NE(options, nullptr) << "choosing the collection footer did not build it";
+            EXPECT_EQ(options->IsShown(), expert);
+            wxWindow* strip = sheet->FindWindow(FooterId::StripTitle);
+            EXPECT_TRUE(strip == nullptr || !strip->IsShown());
+        }
         EXPECT_FALSE(dialog.GetLayoutPanel()->IsModified());
         EXPECT_FALSE(dialog.GetGeneralPanel()->IsModified());
     }

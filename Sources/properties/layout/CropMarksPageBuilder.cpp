@@ -86,6 +86,11 @@ wxSizer* CreateCropMarksPage(wxWindow* parent, bool fit, bool setSizer)
     return top;
 }
 
+wxSizer* CreateCollectionMarksTab(wxWindow* tab)
+{
+    return tab ? CreateCropMarksPage(tab, false, true) : nullptr;
+}
+
 wxSizer* CreateMarksNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* grid = new wxFlexGridSizer(1, 0, 0);
@@ -94,7 +99,8 @@ wxSizer* CreateMarksNotebook(wxWindow* parent, bool fit, bool setSizer)
     auto* notebook = new wxNotebook(parent, kMarksNotebookId, wxDefaultPosition, wxDefaultSize, 0);
     for (const char* title : { "Page Marks", "Collection Marks" }) {
         auto* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-        CreateCropMarksPage(page, false, true);
+        if (notebook->GetPageCount() == 0)
+            CreateCropMarksPage(page, false, true);
         notebook->AddPage(page, title, false);
     }
     box->Add(notebook, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);

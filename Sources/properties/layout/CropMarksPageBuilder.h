@@ -12,6 +12,9 @@ struct MarksNotebookRows {
 };
 
 wxSizer* CreateCropMarksPage(wxWindow* parent, bool fit, bool setSizer);
+// The page marks tab is filled; the collection marks tab waits empty for CreateCollectionMarksTab, since most jobs
+// never show it.
 wxSizer* CreateMarksNotebook(wxWindow* parent, bool fit, bool setSizer);
+wxSizer* CreateCollectionMarksTab(wxWindow* tab);
 const MarksNotebookRows& GetMarksNotebookRows();
 void ForgetMarksNotebookRows();

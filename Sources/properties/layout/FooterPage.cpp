@@ -159,7 +159,8 @@ wxSizer* CreateFooterNotebook(wxWindow* parent, bool fit, bool setSizer)
     auto* notebook = new wxNotebook(parent, FooterId::Notebook, wxDefaultPosition, wxDefaultSize, 0);
     for (const char* title : { "Page Footer", "Collection Footer" }) {
         auto* tab = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-        CreateFooterTab(tab, false, true, notebook->GetPageCount() == 0);
+        if (notebook->GetPageCount() == 0)
+            CreateFooterTab(tab, false, true, true);
         notebook->AddPage(tab, Translate(title), false);
     }
     box->Add(notebook, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
@@ -168,6 +169,11 @@ wxSizer* CreateFooterNotebook(wxWindow* parent, bool fit, bool setSizer)
     grid->Add(ExtraRow(parent, false, 10), 0, wxEXPAND);
     grid->Add(ExtraRow(parent, true, -1), 0, wxALIGN_CENTER_HORIZONTAL);
     return Finish(parent, grid, fit, setSizer);
+}
+
+wxSizer* CreateCollectionFooterTab(wxWindow* tab)
+{
+    return tab ? CreateFooterTab(tab, false, true, false) : nullptr;
 }
 
 wxSizer* CreateFooterExifOptions(wxWindow* panel, bool fit, bool setSizer)

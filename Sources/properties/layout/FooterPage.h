@@ -52,7 +52,10 @@ const char* FooterExifText(int index);
 wxSizer* CreateFooterPage(wxWindow* parent, bool fit, bool setSizer);
 // The footer notebook with its "Page Footer" and "Collection Footer" tabs and three extra rows below it, whose
 // empty labels carry the id PageDecorationId::EmptyLabel (the preferences show the footer illustration in the
-// second row).
+// second row). The page footer tab is filled; the collection footer tab waits empty for
+// CreateCollectionFooterTab, since most jobs never show it.
 wxSizer* CreateFooterNotebook(wxWindow* parent, bool fit, bool setSizer);
+// The collection footer's controls inside its waiting tab (no file name, no Exif options).
+wxSizer* CreateCollectionFooterTab(wxWindow* tab);
 // "Exif:" and the 18 Exif option check boxes inside the page footer tab's scrolled panel.
 wxSizer* CreateFooterExifOptions(wxWindow* panel, bool fit, bool setSizer);

@@ -2,6 +2,7 @@
 // calls to them and routing their controls' events.
 #include "properties/PropertiesLayout.h"
 
+#include "core/WindowTree.h"
 #include "properties/PageDecorationIds.h"
 #include "properties/layout/CollectionPage.h"
 #include "properties/layout/FooterPage.h"
@@ -39,6 +40,39 @@ void PropertiesLayout::AttachFooterPage(wxWindow* page)
     m_pFooter->AttachPage(page);
     PublishFooterGroups();
     m_pFooter->ClearModified();
+    // The collection footer's tab waits until it is first chosen or its controls are needed.
+    auto* notebook = dynamic_cast<wxNotebook*>(page->FindWindow(FooterId::Notebook));
+    if (notebook && notebook->GetPageCount() > 1 && !m_pFooter->GetTab(clPropertyFooter::kCollectionTab)) {
+        AddLateTab(notebook->GetPage(1), kCollectionFooterTab);
+        m_pFooter->SetCollectionTabBuilder([this] { BuildTabOf(kCollectionFooterTab); });
+    }
+}
+
+void PropertiesLayout::BuildCollectionFooterTab(wxWindow* tab)
+{
+    if (!m_pFooter || !tab)
+        return;
+    CreateCollectionFooterTab(tab);
+    m_pFooter->AttachCollectionTab(tab);
+    // Its groups are further parts of the page footer's; a group the owner already took out of the page footer
+    // goes here too, since the owner is not asked about it again.
+    for (int id : { FooterId::StripTitle, FooterId::StripReveal, FooterId::RevealImage }) {
+        wxWindow* control = tab->FindWindow(id);
+        wxSizer* sizer = control ? control->GetContainingSizer() : nullptr;
+        if (!sizer)
+            continue;
+        if (GetPublishedParts(id).empty())
+            RemoveSizer(sizer);
+        else
+            AddPublishedPart(id, sizer);
+    }
+    wxWindow* hint = tab->FindWindow(FooterId::ImageHint);
+    if (wxSizer* section = hint ? hint->GetContainingSizer() : nullptr) {
+        if (GetPublishedParts(FooterId::OptionsTitle).empty())
+            RemoveSizer(section);
+        else
+            AddPublishedPart(FooterId::OptionsTitle, section);
+    }
 }
 
 namespace {
@@ -96,6 +130,9 @@ void PropertiesLayout::PublishFooterGroups()
         return;
     for (int tab : { clPropertyFooter::kPageTab, clPropertyFooter::kCollectionTab }) {
         wxWindow* window = m_pFooter->GetTab(tab);
+        // A collection footer tab built later publishes its parts then (BuildCollectionFooterTab).
+        if (!window)
+            continue;
         const bool part = tab == clPropertyFooter::kCollectionTab;
         for (int id : { FooterId::StripTitle, FooterId::StripReveal, FooterId::RevealImage, FooterId::ExifPanel })
             PublishGroupOf(*this, window, id, part);
@@ -125,6 +162,7 @@ void PropertiesLayout::BindCollectionAndFooterEvents()
             FooterId::Distance);
     }
     Bind(wxEVT_CHECKBOX, &PropertiesLayout::OnFooterCommand, this, FooterId::ExifFirst, FooterId::ExifLast);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &PropertiesLayout::OnFooterNotebookPageChanging, this, FooterId::Notebook);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertiesLayout::OnFooterNotebookPageChanged, this, FooterId::Notebook);
 }
 
@@ -144,8 +182,17 @@ void PropertiesLayout::OnFooterCommand(wxCommandEvent& event)
         m_pFooter->OnCommand(event);
 }
 
+void PropertiesLayout::OnFooterNotebookPageChanging(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    BuildInnerTabOf(event);
+}
+
 void PropertiesLayout::OnFooterNotebookPageChanged(wxBookCtrlEvent& event)
 {
+    // A selection changed without asking first still finds the tab built.
+    BuildInnerTabOf(event);
+
     if (m_pFooter)
         m_pFooter->OnNotebookPageChanged(event);
     else

@@ -183,33 +183,24 @@ void clPropertyFooter::AttachPage(wxWindow* page)
                 if (notebook->GetPageText(tab) != titles[tab])
                     notebook->SetPageText(tab, titles[tab]);
             }
-            m_tabs = { notebook->GetPage(0), notebook->GetPage(1) };
+            // The collection footer's tab is attached when it is built.
+            m_tabs = { notebook->GetPage(0), nullptr };
         }
         if (m_frame.theme)
             m_frame.theme->RegisterThemedWindow(notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
     }
-    for (int tab : { kPageTab, kCollectionTab }) {
-        SetTabTexts(tab);
-        wxWindow* window = m_tabs[tab];
-        if (tab == kCollectionTab && m_tabs[kCollectionTab] != m_tabs[kPageTab]) {
-            RemoveFromSizer(window, FooterId::FileName);
-            RemoveFromSizer(window, FooterId::ExifLabel);
-            RemoveFromSizer(window, FooterId::ExifPanel);
-        }
-        FooterValues& values = m_values[tab];
-        SetIntegerFilter(window, FooterId::FontSize);
-        SetRange(window, FooterId::FontSize, values.fontMinimum, values.fontMaximum);
-        SetDoubleValue(window, FooterId::FontSize, values.fontDefault);
-        const clUnits& units = clUnits::GetInstance();
+    const clUnits& units = clUnits::GetInstance();
+    for (FooterValues& values : m_values) {
         values.distanceMinimum = units.ConvertToCurrent(values.distanceMinimum, kUnitMillimetre);
         values.distanceMaximum = units.ConvertToCurrent(values.distanceMaximum, kUnitMillimetre);
         values.distanceDefault = units.ConvertToCurrent(values.distanceDefault, kUnitMillimetre);
         values.distance = values.distanceDefault;
-        SetUnsignedDecimalFilter(window, FooterId::Distance);
-        ApplyDistanceFormat(tab);
-        SetDoubleValue(window, FooterId::Distance, values.distanceDefault);
-        m_stripListFilled[tab] = false;
-        m_logoListFilled[tab] = false;
+    }
+    m_stripListFilled = { false, false };
+    m_logoListFilled = { false, false };
+    for (int tab : { kPageTab, kCollectionTab }) {
+        if (m_tabs[tab])
+            PrepareTab(tab);
     }
     if (m_cMode != 1) {
         // The second of the notebook's three extra rows holds the illustration.
@@ -231,6 +222,42 @@ void clPropertyFooter::AttachPage(wxWindow* page)
             m_pIllustrationRow->Add(holder, 0, wxALIGN_CENTER_HORIZONTAL | wxRIGHT, 13);
         }
     }
+}
+
+void clPropertyFooter::PrepareTab(int tab)
+{
+    SetTabTexts(tab);
+    wxWindow* window = m_tabs[tab];
+    if (tab == kCollectionTab && m_tabs[kCollectionTab] != m_tabs[kPageTab]) {
+        RemoveFromSizer(window, FooterId::FileName);
+        RemoveFromSizer(window, FooterId::ExifLabel);
+        RemoveFromSizer(window, FooterId::ExifPanel);
+    }
+    const FooterValues& values = m_values[tab];
+    SetIntegerFilter(window, FooterId::FontSize);
+    SetRange(window, FooterId::FontSize, values.fontMinimum, values.fontMaximum);
+    SetDoubleValue(window, FooterId::FontSize, values.fontDefault);
+    SetUnsignedDecimalFilter(window, FooterId::Distance);
+    ApplyDistanceFormat(tab);
+    SetDoubleValue(window, FooterId::Distance, values.distanceDefault);
+}
+
+void clPropertyFooter::AttachCollectionTab(wxWindow* tab)
+{
+    if (!tab || !m_pPage || m_tabs[kCollectionTab])
+        return;
+    ScopedBusy busy(m_bBusy);
+    m_tabs[kCollectionTab] = tab;
+    PrepareTab(kCollectionTab);
+    if (m_valuesShown)
+        ShowValues(kCollectionTab);
+    if (m_cMode == 1 && !m_bControlsEnabled) {
+        UpdateControlStates();
+        return;
+    }
+    // The states a load gave the other tab: a tab of a job that is no collection is shut as a whole.
+    int parentLayout = -1;
+    UpdateTabStates(kCollectionTab, m_valuesShown || m_bLoading, parentLayout);
 }
 
 void clPropertyFooter::SetTabTexts(int tab)
@@ -421,6 +448,9 @@ void clPropertyFooter::ControlsToMembers()
     UpdateControlStates();
     for (int tab : { kPageTab, kCollectionTab }) {
         wxWindow* window = m_tabs[tab];
+        // A tab not built holds the values it was given.
+        if (!window)
+            continue;
         FooterValues& v = m_values[tab];
         v.stripName = GetStringSelection(window, FooterId::StripChoice, wxString());
         v.stripOn = !v.stripName.empty() && SelectedData(window, FooterId::StripChoice, kNoneData) != kNoneData;
@@ -444,34 +474,41 @@ void clPropertyFooter::ControlsToMembers()
 void clPropertyFooter::MembersToControls()
 {
     ScopedBusy busy(m_bBusy);
+    m_valuesShown = true;
     for (int tab : { kPageTab, kCollectionTab }) {
         wxWindow* window = m_tabs[tab];
         if (!window || (tab == kCollectionTab && window == m_tabs[kPageTab]))
             continue;
-        const FooterValues& v = m_values[tab];
-        if (!m_stripListFilled[tab]) {
-            FillControlStripChoice(window, FooterId::StripChoice);
-            m_stripListFilled[tab] = true;
-        }
-        SelectControlStrip(window, v.stripOn, v.stripName);
-        SelectClientData(window, FooterId::TypeChoice, Data(v.type));
-        SetCheck(window, FooterId::FileName, v.showFileName);
-        SetCheck(window, FooterId::DateTime, v.showDateTime);
-        if (tab == kPageTab) {
-            for (int i = 0; i < kFooterExifCount; ++i)
-                SetCheck(window, FooterId::ExifFirst + i, v.exif[i]);
-        }
-        SetCheck(window, FooterId::CustomTextCheck, v.showCustomText);
-        SetTextValue(window, FooterId::CustomText, v.customText);
-        if (!m_logoListFilled[tab]) {
-            FillLogoChoice(window, FooterId::ImageChoice);
-            m_logoListFilled[tab] = true;
-        }
-        SetCheck(window, FooterId::ImageCheck, v.useLogo);
-        SelectString(window, FooterId::ImageChoice, v.logoName);
-        SetDoubleValue(window, FooterId::FontSize, v.fontSize);
-        SetDoubleValue(window, FooterId::Distance, v.distance);
+        ShowValues(tab);
     }
+}
+
+void clPropertyFooter::ShowValues(int tab)
+{
+    wxWindow* window = m_tabs[tab];
+    const FooterValues& v = m_values[tab];
+    if (!m_stripListFilled[tab]) {
+        FillControlStripChoice(window, FooterId::StripChoice);
+        m_stripListFilled[tab] = true;
+    }
+    SelectControlStrip(window, v.stripOn, v.stripName);
+    SelectClientData(window, FooterId::TypeChoice, Data(v.type));
+    SetCheck(window, FooterId::FileName, v.showFileName);
+    SetCheck(window, FooterId::DateTime, v.showDateTime);
+    if (tab == kPageTab) {
+        for (int i = 0; i < kFooterExifCount; ++i)
+            SetCheck(window, FooterId::ExifFirst + i, v.exif[i]);
+    }
+    SetCheck(window, FooterId::CustomTextCheck, v.showCustomText);
+    SetTextValue(window, FooterId::CustomText, v.customText);
+    if (!m_logoListFilled[tab]) {
+        FillLogoChoice(window, FooterId::ImageChoice);
+        m_logoListFilled[tab] = true;
+    }
+    SetCheck(window, FooterId::ImageCheck, v.useLogo);
+    SelectString(window, FooterId::ImageChoice, v.logoName);
+    SetDoubleValue(window, FooterId::FontSize, v.fontSize);
+    SetDoubleValue(window, FooterId::Distance, v.distance);
 }
 
 // ---- states
@@ -486,50 +523,58 @@ void clPropertyFooter::UpdateControlStates()
     if (!m_pPage)
         return;
     if (m_cMode == 1 && !m_bControlsEnabled) {
-        for (int id = FooterId::First; id <= FooterId::Last; ++id)
-            Enable(m_tabs[kCollectionTab], id, false);
+        if (m_tabs[kCollectionTab]) {
+            for (int id = FooterId::First; id <= FooterId::Last; ++id)
+                Enable(m_tabs[kCollectionTab], id, false);
+        }
         return;
     }
     int parentLayout = -1;
     for (int tab : { kPageTab, kCollectionTab }) {
-        wxWindow* window = m_tabs[tab];
-        PlannedEnables states(window);
-        if (m_cMode == 1) {
-            const bool allowed = IsTabAllowed(tab);
-            if (m_bLoading)
-                states.SetRange(FooterId::First, FooterId::Last, allowed);
-            if (!allowed) {
-                states.Apply();
-                continue;
-            }
-        }
-        const bool strip = SelectedData(window, FooterId::StripChoice, kNoneData) != kNoneData;
-        const int type = SelectedData(window, FooterId::TypeChoice, kFooterNone);
-        const bool custom = type == kFooterCustom;
-        const bool footerOn = type != kFooterNone;
-        const bool image = GetCheck(window, FooterId::ImageCheck, false) && footerOn;
-        states.Set(FooterId::FileName, custom);
-        states.Set(FooterId::DateTime, custom);
-        states.Set(FooterId::ExifLabel, custom);
-        states.SetRange(FooterId::ExifFirst, FooterId::ExifLast, custom);
-        for (int id : { FooterId::OptionsTitle, FooterId::CustomTextCheck, FooterId::ImageCheck })
-            states.Set(id, footerOn);
-        states.Set(FooterId::CustomText, GetCheck(window, FooterId::CustomTextCheck, false) && footerOn);
-        for (int id : { FooterId::ImageChoice, FooterId::ImageHint, FooterId::ChooseImage })
-            states.Set(id, image);
-        bool remove = image;
-        if (remove && (IsCollectionJob() || IsCollectionMember()) && m_pTicketAccess) {
-            if (parentLayout == -1)
-                parentLayout = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nParentId, "Nesting/LayoutSettings", 0);
-            remove = parentLayout == 2;
-        }
-        states.Set(FooterId::RemoveImage, remove);
-        for (int id : { FooterId::FontSizeLabel, FooterId::FontSize, FooterId::FontSizeUnit })
-            states.Set(id, footerOn);
-        for (int id : { FooterId::DistanceLabel, FooterId::Distance, FooterId::DistanceUnit })
-            states.Set(id, strip || footerOn);
-        states.Apply();
+        if (m_tabs[tab])
+            UpdateTabStates(tab, m_bLoading, parentLayout);
     }
+}
+
+void clPropertyFooter::UpdateTabStates(int tab, bool loading, int& parentLayout)
+{
+    wxWindow* window = m_tabs[tab];
+    PlannedEnables states(window);
+    if (m_cMode == 1) {
+        const bool allowed = IsTabAllowed(tab);
+        if (loading)
+            states.SetRange(FooterId::First, FooterId::Last, allowed);
+        if (!allowed) {
+            states.Apply();
+            return;
+        }
+    }
+    const bool strip = SelectedData(window, FooterId::StripChoice, kNoneData) != kNoneData;
+    const int type = SelectedData(window, FooterId::TypeChoice, kFooterNone);
+    const bool custom = type == kFooterCustom;
+    const bool footerOn = type != kFooterNone;
+    const bool image = GetCheck(window, FooterId::ImageCheck, false) && footerOn;
+    states.Set(FooterId::FileName, custom);
+    states.Set(FooterId::DateTime, custom);
+    states.Set(FooterId::ExifLabel, custom);
+    states.SetRange(FooterId::ExifFirst, FooterId::ExifLast, custom);
+    for (int id : { FooterId::OptionsTitle, FooterId::CustomTextCheck, FooterId::ImageCheck })
+        states.Set(id, footerOn);
+    states.Set(FooterId::CustomText, GetCheck(window, FooterId::CustomTextCheck, false) && footerOn);
+    for (int id : { FooterId::ImageChoice, FooterId::ImageHint, FooterId::ChooseImage })
+        states.Set(id, image);
+    bool remove = image;
+    if (remove && (IsCollectionJob() || IsCollectionMember()) && m_pTicketAccess) {
+        if (parentLayout == -1)
+            parentLayout = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nParentId, "Nesting/LayoutSettings", 0);
+        remove = parentLayout == 2;
+    }
+    states.Set(FooterId::RemoveImage, remove);
+    for (int id : { FooterId::FontSizeLabel, FooterId::FontSize, FooterId::FontSizeUnit })
+        states.Set(id, footerOn);
+    for (int id : { FooterId::DistanceLabel, FooterId::Distance, FooterId::DistanceUnit })
+        states.Set(id, strip || footerOn);
+    states.Apply();
 }
 
 void clPropertyFooter::UpdateFooterIllustration()
@@ -539,7 +584,7 @@ void clPropertyFooter::UpdateFooterIllustration()
     int index = 0;
     auto* notebook = FindControl<wxNotebook>(m_pPage, FooterId::Notebook);
     const int selection = notebook ? notebook->GetSelection() : -1;
-    if (selection == kPageTab || selection == kCollectionTab) {
+    if ((selection == kPageTab || selection == kCollectionTab) && m_tabs[selection]) {
         wxWindow* window = m_tabs[selection];
         const bool strip = SelectedData(window, FooterId::StripChoice, kNoneData) != kNoneData;
         const int type = SelectedData(window, FooterId::TypeChoice, kFooterNone);
@@ -586,11 +631,14 @@ void clPropertyFooter::OnUnitChanged()
     for (int tab : { kPageTab, kCollectionTab }) {
         wxWindow* window = m_tabs[tab];
         FooterValues& v = m_values[tab];
-        SetLabel(window, FooterId::DistanceUnit, clUnits::GetInstance().GetUnitName());
         v.distance = ConvertLength(v.distance, from, to);
         v.distanceMinimum = ConvertLength(v.distanceMinimum, from, to);
         v.distanceMaximum = ConvertLength(v.distanceMaximum, from, to);
         v.distanceDefault = ConvertLength(v.distanceDefault, from, to);
+        // A tab not built takes the unit when it is built.
+        if (!window)
+            continue;
+        SetLabel(window, FooterId::DistanceUnit, clUnits::GetInstance().GetUnitName());
         const double shown = ConvertLength(GetDoubleValue(window, FooterId::Distance, 0.0), from, to);
         ApplyDistanceFormat(tab);
         SetDoubleValue(window, FooterId::Distance, shown);
@@ -599,10 +647,15 @@ void clPropertyFooter::OnUnitChanged()
 
 void clPropertyFooter::RestoreDefaults()
 {
+    // Every footer goes back to its defaults, the one whose tab waits too.
+    if (!m_tabs[kCollectionTab] && m_buildCollectionTab)
+        m_buildCollectionTab();
     {
         ScopedBusy busy(m_bBusy);
         for (int tab : { kPageTab, kCollectionTab }) {
             wxWindow* window = m_tabs[tab];
+            if (!window)
+                continue;
             const FooterValues& v = m_values[tab];
             ResetChoiceDataToDefault(window, FooterId::StripChoice, kNoneData);
             ResetChoiceDataToDefault(window, FooterId::TypeChoice, kFooterNone);
@@ -745,6 +798,10 @@ void clPropertyFooter::SwitchFooterType()
 {
     for (int tab : { kPageTab, kCollectionTab }) {
         wxWindow* window = m_tabs[tab];
+        if (!window) {
+            SwitchWaitingTabType(tab);
+            continue;
+        }
         const int type = SelectedData(window, FooterId::TypeChoice, kFooterNone);
         if (type == kFooterIso || type == kFooterExif) {
             HoldChecks(tab, type == kFooterIso);
@@ -755,12 +812,16 @@ void clPropertyFooter::SwitchFooterType()
                 SetCheck(window, FooterId::ExifFirst + i, on);
             }
         } else if (type == kFooterCustom) {
+            // Only checks a fixed type held come back: a custom footer that held none keeps the user's own, also
+            // when the switch was the other tab's.
             HeldChecks& held = m_held[tab];
-            SetCheck(window, FooterId::FileName, held.fileName);
-            SetCheck(window, FooterId::DateTime, held.dateTime);
-            if (held.held && tab == kPageTab) {
-                for (int i = 0; i < kFooterExifCount; ++i)
-                    SetCheck(window, FooterId::ExifFirst + i, m_heldExif[i]);
+            if (held.held) {
+                SetCheck(window, FooterId::FileName, held.fileName);
+                SetCheck(window, FooterId::DateTime, held.dateTime);
+                if (tab == kPageTab) {
+                    for (int i = 0; i < kFooterExifCount; ++i)
+                        SetCheck(window, FooterId::ExifFirst + i, m_heldExif[i]);
+                }
             }
             held.held = false;
         }
@@ -768,6 +829,24 @@ void clPropertyFooter::SwitchFooterType()
     MarkModified(FooterId::FileName);
     MarkModified(FooterId::DateTime);
     MarkModified(FooterId::ExifFirst);
+}
+
+void clPropertyFooter::SwitchWaitingTabType(int tab)
+{
+    FooterValues& v = m_values[tab];
+    HeldChecks& held = m_held[tab];
+    if (v.type == kFooterIso || v.type == kFooterExif) {
+        if (!held.held) {
+            held.fileName = v.showFileName;
+            held.dateTime = v.showDateTime;
+            held.held = true;
+        }
+        v.showDateTime = true;
+    } else if (v.type == kFooterCustom) {
+        if (held.held)
+            v.showDateTime = held.dateTime;
+        held.held = false;
+    }
 }
 
 // ---- control strips and images

@@ -39,6 +39,10 @@ public:
     int Load(int ticketId) override;
     void SetKeepValuesOnLoad(bool keep) { m_bKeepValues = keep; }
     void AttachPage(wxWindow* page) override;
+    // The collection footer's tab, built after the page (when first chosen): it shows the values held for it.
+    void AttachCollectionTab(wxWindow* tab);
+    // Builds the waiting collection footer tab where a change has to reach its controls (the panel's builder).
+    void SetCollectionTabBuilder(std::function<void()> build) { m_buildCollectionTab = std::move(build); }
     void UpdateControlStates() override;
     void OnUnitChanged() override;
     void ControlsToMembers() override;
@@ -54,7 +58,7 @@ public:
     void FillLogoChoice(wxWindow* window, int id);
     void RefreshLogoLists();
 
-    // For the panel and the tests.
+    // For the panel and the tests; the collection footer's tab is null until it is built.
     wxWindow* GetTab(int tab) const { return tab == kPageTab || tab == kCollectionTab ? m_tabs[tab] : nullptr; }
     const FooterValues& GetValues(int tab) const { return m_values[tab == kCollectionTab ? 1 : 0]; }
     int GetIllustrationIndex() const { return m_nIllustrationIndex; }
@@ -63,6 +67,12 @@ public:
 
 private:
     wxBitmap Illustration(int index);
+    // The tab's texts, filters and ranges as attached (its values converted to the unit by AttachPage).
+    void PrepareTab(int tab);
+    void ShowValues(int tab);
+    void UpdateTabStates(int tab, bool loading, int& parentLayout);
+    // The held values of a collection footer tab not built yet follow a switch of its type as its controls would.
+    void SwitchWaitingTabType(int tab);
     int TabOfEvent(const wxCommandEvent& event) const;
     bool IsTabAllowed(int tab) const;
     void SetTabTexts(int tab);
@@ -94,6 +104,9 @@ private:
     std::array<bool, 2> m_stripListFilled = { false, false };
     std::array<bool, 2> m_logoListFilled = { false, false };
     int m_nLanguage = 1033;
+    // Values were shown in the controls: a tab built later shows them too, and takes a load's states.
+    bool m_valuesShown = false;
+    std::function<void()> m_buildCollectionTab;
     bool m_bKeepValues = false;
     int m_nIllustrationIndex = 0;
     wxStaticBitmap* m_pIllustration = nullptr;

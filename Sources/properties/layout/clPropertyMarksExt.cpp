@@ -86,63 +86,20 @@ void clPropertyMarksExt::AttachPage(wxWindow* page)
             notebook->SetPageText(i, titles[i]);
             m_tabs[i] = notebook->GetPage(i);
         }
+        // The collection marks tab is attached when it is built.
+        if (notebook->GetPageCount() > 1)
+            m_tabs[kCollectionSet] = nullptr;
     }
     const LengthUnit unit = CurrentUnit();
-    const wxString unitName = clUnits::GetInstance().GetUnitName();
-    for (int i = 0; i < kSetCount; ++i) {
-        wxWindow* tab = m_tabs[i];
-        CropMarkSet& set = m_sets[i];
-        SetLabels(tab,
-            { { Id::Heading, Translate("Crop marks") }, { Id::TypeLabel, Translate("Crop mark type:") },
-                { Id::OptionsHeading, Translate("Crop mark options") },
-                { Id::WidthLabel, Translate("Line thickness:") }, { Id::LengthLabel, Translate("Line length:") },
-                { Id::GapLabel, Translate("Distance to job:") }, { Id::BleedLabel, Translate("Bleed:") },
-                { Id::BleedHint, Translate("Use a minus bleed value to cut into the page") },
-                { Id::LengthUnit, unitName }, { Id::GapUnit, unitName }, { Id::BleedUnit, unitName } });
-        if (auto* types = FindControl<wxChoice>(tab, Id::TypeChoice)) {
-            types->Clear();
-            const char* names[] = { "None", "Standard", "Corner", "Frame", "Tombo" };
-            for (int t = 0; t < 5; ++t)
-                types->Append(Translate(names[t]), Data(t));
-            types->SetSelection(0);
-        }
-        if (auto* units = FindControl<wxChoice>(tab, Id::WidthUnitChoice)) {
-            units->Clear();
-            const std::pair<const char*, int> items[] = { { "mm", kUnitMillimetre }, { "cm", kUnitCentimetre },
-                { "Inch", kUnitInch }, { "Points", kUnitPoint } };
-            for (const auto& item : items)
-                units->Append(Translate(item.first), Data(item.second));
-        }
-        SelectClientData(tab, Id::WidthUnitChoice, Data(set.widthUnit));
-        SetForegroundColour(tab, Id::BleedHint, wxColour(96, 96, 96));
-        // Wrapped once with its text: the hint never changes, and wrapping it at each load measured it anew.
-        Wrap(tab, Id::BleedHint, 350);
+    for (CropMarkSet& set : m_sets) {
         SetWidthLimits(set);
         for (double* value : { &set.lengthMin, &set.lengthMax, &set.lengthDefault, &set.gapMin, &set.gapMax,
                  &set.gapDefault, &set.bleedMin, &set.bleedMax, &set.bleedDefault })
             *value = ConvertLength(*value, kUnitMillimetre, unit);
-        SetUnsignedDecimalFilter(tab, Id::Width);
-        SetDigits(tab, Id::Width, clUnits::GetDecimals(set.widthUnit), 0);
-        SetIncrement(tab, Id::Width, clUnits::GetIncrement(set.widthUnit));
-        SetRange(tab, Id::Width, set.widthMin, set.widthMax);
-        SetDoubleValue(tab, Id::Width, set.widthDefault);
-        const struct {
-            int id;
-            double min, max, value;
-            bool isSigned;
-        } spins[] = { { Id::Length, set.lengthMin, set.lengthMax, set.lengthDefault, false },
-            { Id::Gap, set.gapMin, set.gapMax, set.gapDefault, false },
-            { Id::Bleed, set.bleedMin, set.bleedMax, set.bleedDefault, true } };
-        for (const auto& spin : spins) {
-            if (spin.isSigned)
-                SetSignedDecimalFilter(tab, spin.id);
-            else
-                SetUnsignedDecimalFilter(tab, spin.id);
-            SetDigits(tab, spin.id, clUnits::GetDecimals(unit), 0);
-            SetIncrement(tab, spin.id, clUnits::GetIncrement(unit));
-            SetRange(tab, spin.id, spin.min, spin.max);
-            SetDoubleValue(tab, spin.id, spin.value);
-        }
+    }
+    for (int i = 0; i < kSetCount; ++i) {
+        if (m_tabs[i])
+            PrepareTab(i);
     }
     // Only the preferences show a picture of the chosen type, in the marks notebook's second extra row.
     const MarksNotebookRows& rows = GetMarksNotebookRows();
@@ -155,6 +112,78 @@ void clPropertyMarksExt::AttachPage(wxWindow* page)
         rows.rows[1]->Add(holder, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 13);
         m_nPictureIndex = 0;
     }
+}
+
+void clPropertyMarksExt::PrepareTab(int i)
+{
+    wxWindow* tab = m_tabs[i];
+    const CropMarkSet& set = m_sets[i];
+    const LengthUnit unit = CurrentUnit();
+    const wxString unitName = clUnits::GetInstance().GetUnitName();
+    SetLabels(tab,
+        { { Id::Heading, Translate("Crop marks") }, { Id::TypeLabel, Translate("Crop mark type:") },
+            { Id::OptionsHeading, Translate("Crop mark options") }, { Id::WidthLabel, Translate("Line thickness:") },
+            { Id::LengthLabel, Translate("Line length:") }, { Id::GapLabel, Translate("Distance to job:") },
+            { Id::BleedLabel, Translate("Bleed:") },
+            { Id::BleedHint, Translate("Use a minus bleed value to cut into the page") }, { Id::LengthUnit, unitName },
+            { Id::GapUnit, unitName }, { Id::BleedUnit, unitName } });
+    if (auto* types = FindControl<wxChoice>(tab, Id::TypeChoice)) {
+        types->Clear();
+        const char* names[] = { "None", "Standard", "Corner", "Frame", "Tombo" };
+        for (int t = 0; t < 5; ++t)
+            types->Append(Translate(names[t]), Data(t));
+        types->SetSelection(0);
+    }
+    if (auto* units = FindControl<wxChoice>(tab, Id::WidthUnitChoice)) {
+        units->Clear();
+        const std::pair<const char*, int> items[] = { { "mm", kUnitMillimetre }, { "cm", kUnitCentimetre },
+            { "Inch", kUnitInch }, { "Points", kUnitPoint } };
+        for (const auto& item : items)
+            units->Append(Translate(item.first), Data(item.second));
+    }
+    SelectClientData(tab, Id::WidthUnitChoice, Data(set.widthUnit));
+    SetForegroundColour(tab, Id::BleedHint, wxColour(96, 96, 96));
+    // Wrapped once with its text: the hint never changes, and wrapping it at each load measured it anew.
+    Wrap(tab, Id::BleedHint, 350);
+    SetUnsignedDecimalFilter(tab, Id::Width);
+    SetDigits(tab, Id::Width, clUnits::GetDecimals(set.widthUnit), 0);
+    SetIncrement(tab, Id::Width, clUnits::GetIncrement(set.widthUnit));
+    SetRange(tab, Id::Width, set.widthMin, set.widthMax);
+    SetDoubleValue(tab, Id::Width, set.widthDefault);
+    const struct {
+        int id;
+        double min, max, value;
+        bool isSigned;
+    } spins[] = { { Id::Length, set.lengthMin, set.lengthMax, set.lengthDefault, false },
+        { Id::Gap, set.gapMin, set.gapMax, set.gapDefault, false },
+        { Id::Bleed, set.bleedMin, set.bleedMax, set.bleedDefault, true } };
+    for (const auto& spin : spins) {
+        if (spin.isSigned)
+            SetSignedDecimalFilter(tab, spin.id);
+        else
+            SetUnsignedDecimalFilter(tab, spin.id);
+        SetDigits(tab, spin.id, clUnits::GetDecimals(unit), 0);
+        SetIncrement(tab, spin.id, clUnits::GetIncrement(unit));
+        SetRange(tab, spin.id, spin.min, spin.max);
+        SetDoubleValue(tab, spin.id, spin.value);
+    }
+}
+
+void clPropertyMarksExt::AttachCollectionTab(wxWindow* tab)
+{
+    if (!tab || !m_pPage || m_tabs[kCollectionSet])
+        return;
+    propertygroup::BusyFlag updating(m_bUpdating);
+    m_tabs[kCollectionSet] = tab;
+    PrepareTab(kCollectionSet);
+    if (m_valuesShown)
+        ShowSet(kCollectionSet);
+    if (!m_bControlsEnabled) {
+        UpdateControlStates();
+        return;
+    }
+    // The states a load gave the other tab: a tab of a job that is no collection is shut as a whole.
+    UpdateTabStates(kCollectionSet, m_valuesShown || m_bLoading);
 }
 
 int clPropertyMarksExt::Load(int ticketId)
@@ -203,26 +232,36 @@ int clPropertyMarksExt::LoadFromTicket()
 void clPropertyMarksExt::MembersToControls()
 {
     propertygroup::BusyFlag updating(m_bUpdating);
+    m_valuesShown = true;
     for (int i = 0; i < kSetCount; ++i) {
-        wxWindow* tab = m_tabs[i];
-        const CropMarkSet& set = m_sets[i];
-        SelectClientData(tab, Id::TypeChoice, Data(set.type));
-        SetDigits(tab, Id::Width, clUnits::GetDecimals(set.widthUnit), 0);
-        SetIncrement(tab, Id::Width, clUnits::GetIncrement(set.widthUnit));
-        SetRange(tab, Id::Width, set.widthMin, set.widthMax);
-        SetDoubleValue(tab, Id::Width, set.width);
-        SelectClientData(tab, Id::WidthUnitChoice, Data(set.widthUnit));
-        SetDoubleValue(tab, Id::Length, set.length);
-        SetDoubleValue(tab, Id::Gap, set.gap);
-        SetDoubleValue(tab, Id::Bleed, set.bleed);
+        if (m_tabs[i])
+            ShowSet(i);
     }
     UpdateTypePicture();
+}
+
+void clPropertyMarksExt::ShowSet(int i)
+{
+    wxWindow* tab = m_tabs[i];
+    const CropMarkSet& set = m_sets[i];
+    SelectClientData(tab, Id::TypeChoice, Data(set.type));
+    SetDigits(tab, Id::Width, clUnits::GetDecimals(set.widthUnit), 0);
+    SetIncrement(tab, Id::Width, clUnits::GetIncrement(set.widthUnit));
+    SetRange(tab, Id::Width, set.widthMin, set.widthMax);
+    SetDoubleValue(tab, Id::Width, set.width);
+    SelectClientData(tab, Id::WidthUnitChoice, Data(set.widthUnit));
+    SetDoubleValue(tab, Id::Length, set.length);
+    SetDoubleValue(tab, Id::Gap, set.gap);
+    SetDoubleValue(tab, Id::Bleed, set.bleed);
 }
 
 void clPropertyMarksExt::ControlsToMembers()
 {
     for (int i = 0; i < kSetCount; ++i) {
         wxWindow* tab = m_tabs[i];
+        // A tab not built holds the values it was given.
+        if (!tab)
+            continue;
         CropMarkSet& set = m_sets[i];
         set.type = DataValue(GetSelectedClientData(tab, Id::TypeChoice, Data(0)));
         set.width = GetDoubleValue(tab, Id::Width, set.widthDefault);
@@ -282,31 +321,39 @@ bool clPropertyMarksExt::IsTabActive(int set) const
 void clPropertyMarksExt::UpdateControlStates()
 {
     if (!m_bControlsEnabled) {
-        for (int id = Id::First; id <= Id::Last; ++id)
-            Enable(m_tabs[kCollectionSet], id, false);
+        if (m_tabs[kCollectionSet]) {
+            for (int id = Id::First; id <= Id::Last; ++id)
+                Enable(m_tabs[kCollectionSet], id, false);
+        }
         return;
     }
     for (int i = 0; i < kSetCount; ++i) {
-        wxWindow* tab = m_tabs[i];
-        const bool active = IsTabActive(i);
-        PlannedEnables states(tab);
-        if (m_cMode == 1 && (m_bLoading || !active))
-            states.SetRange(Id::First, Id::Last, active);
-        if (!active) {
-            states.Apply();
-            continue;
-        }
-        const int type = DataValue(GetSelectedClientData(tab, Id::TypeChoice, Data(0)));
-        for (int id : { Id::OptionsHeading, Id::WidthLabel, Id::Width, Id::WidthUnitChoice })
-            states.Set(id, CropMarkUsesOptions(type));
-        for (int id : { Id::LengthLabel, Id::Length, Id::LengthUnit })
-            states.Set(id, CropMarkUsesLength(type));
-        for (int id : { Id::GapLabel, Id::Gap, Id::GapUnit })
-            states.Set(id, CropMarkUsesGap(type));
-        for (int id : { Id::BleedLabel, Id::Bleed, Id::BleedUnit })
-            states.Set(id, CropMarkUsesOptions(type));
-        states.Apply();
+        if (m_tabs[i])
+            UpdateTabStates(i, m_bLoading);
     }
+}
+
+void clPropertyMarksExt::UpdateTabStates(int i, bool loading)
+{
+    wxWindow* tab = m_tabs[i];
+    const bool active = IsTabActive(i);
+    PlannedEnables states(tab);
+    if (m_cMode == 1 && (loading || !active))
+        states.SetRange(Id::First, Id::Last, active);
+    if (!active) {
+        states.Apply();
+        return;
+    }
+    const int type = DataValue(GetSelectedClientData(tab, Id::TypeChoice, Data(0)));
+    for (int id : { Id::OptionsHeading, Id::WidthLabel, Id::Width, Id::WidthUnitChoice })
+        states.Set(id, CropMarkUsesOptions(type));
+    for (int id : { Id::LengthLabel, Id::Length, Id::LengthUnit })
+        states.Set(id, CropMarkUsesLength(type));
+    for (int id : { Id::GapLabel, Id::Gap, Id::GapUnit })
+        states.Set(id, CropMarkUsesGap(type));
+    for (int id : { Id::BleedLabel, Id::Bleed, Id::BleedUnit })
+        states.Set(id, CropMarkUsesOptions(type));
+    states.Apply();
 }
 
 int clPropertyMarksExt::SetOfWindow(wxWindow* control) const
@@ -344,6 +391,8 @@ void clPropertyMarksExt::OnCommand(wxCommandEvent& event)
     }
     case Id::WidthUnitChoice:
         for (int i = 0; i < kSetCount; ++i) {
+            if (!m_tabs[i])
+                continue;
             CropMarkSet& s = m_sets[i];
             const int chosen = DataValue(GetSelectedClientData(m_tabs[i], Id::WidthUnitChoice, Data(kUnitPoint)));
             if (chosen == s.widthUnit)
@@ -379,8 +428,10 @@ void clPropertyMarksExt::OnUnitChanged()
     for (int i = 0; i < kSetCount; ++i) {
         wxWindow* tab = m_tabs[i];
         CropMarkSet& set = m_sets[i];
-        for (int id : { Id::LengthUnit, Id::GapUnit, Id::BleedUnit })
-            SetLabel(tab, id, units.GetUnitName());
+        if (tab) {
+            for (int id : { Id::LengthUnit, Id::GapUnit, Id::BleedUnit })
+                SetLabel(tab, id, units.GetUnitName());
+        }
         const struct {
             int id;
             double *value, *min, *max, *def;
@@ -390,6 +441,9 @@ void clPropertyMarksExt::OnUnitChanged()
         for (const auto& spin : spins) {
             for (double* value : { spin.value, spin.min, spin.max, spin.def })
                 *value = ConvertLength(*value, from, to);
+            // A tab not built takes the unit when it is built.
+            if (!tab)
+                continue;
             const double shown = ConvertLength(GetDoubleValue(tab, spin.id, 0), from, to);
             SetDigits(tab, spin.id, clUnits::GetDecimals(to), 0);
             SetIncrement(tab, spin.id, clUnits::GetIncrement(to));
@@ -401,10 +455,15 @@ void clPropertyMarksExt::OnUnitChanged()
 
 void clPropertyMarksExt::RestoreDefaults()
 {
+    // Both sets go back to their defaults, the one whose tab waits too.
+    if (!m_tabs[kCollectionSet] && m_buildCollectionTab)
+        m_buildCollectionTab();
     {
         propertygroup::BusyFlag updating(m_bUpdating);
         for (int i = 0; i < kSetCount; ++i) {
             wxWindow* tab = m_tabs[i];
+            if (!tab)
+                continue;
             const CropMarkSet& set = m_sets[i];
             ResetChoiceDataToDefault(tab, Id::TypeChoice, CropMarkType::None);
             const std::pair<int, double> defaults[] = { { Id::Width, set.widthDefault },
@@ -431,7 +490,7 @@ void clPropertyMarksExt::UpdateTypePicture()
     int index = 0;
     if (auto* notebook = FindControl<wxNotebook>(m_pPage, kMarksNotebookId)) {
         const int tab = notebook->GetSelection();
-        if (tab == 0 || (tab == 1 && notebook->GetPageCount() > 1)) {
+        if ((tab == 0 || (tab == 1 && notebook->GetPageCount() > 1)) && m_tabs[tab]) {
             const int type = DataValue(GetSelectedClientData(m_tabs[tab], Id::TypeChoice, Data(0)));
             index = (type >= 0 && type <= 4 ? type : 0) + (tab == 1 ? 5 : 0);
         }

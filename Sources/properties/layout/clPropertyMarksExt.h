@@ -6,6 +6,7 @@
 
 #include "properties/clPropertyBase.h"
 
+#include <functional>
 #include <memory>
 
 class LayoutPreviewLink;
@@ -70,6 +71,10 @@ public:
     int Load(int ticketId) override;
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;
+    // The collection marks tab, built after the page (when first chosen): it shows the values held for it.
+    void AttachCollectionTab(wxWindow* tab);
+    // Builds the waiting collection marks tab where a change has to reach its controls (the panel's builder).
+    void SetCollectionTabBuilder(std::function<void()> build) { m_buildCollectionTab = std::move(build); }
     void UpdateControlStates() override;
     void OnUnitChanged() override;
     void ControlsToMembers() override;
@@ -84,11 +89,16 @@ public:
     void UpdateTypePicture();
 
     const CropMarkSet& GetSet(int set) const { return m_sets[set]; }
+    // The collection marks tab is null until it is built.
     wxWindow* GetTab(int set) const { return m_tabs[set]; }
     int GetPictureIndex() const { return m_nPictureIndex; }
 
 private:
     bool IsTabActive(int set) const;
+    // The tab's texts, lists, filters and ranges as attached (its values converted to the unit by AttachPage).
+    void PrepareTab(int set);
+    void ShowSet(int set);
+    void UpdateTabStates(int set, bool loading);
     int SetOfWindow(wxWindow* control) const;
 
     LayoutPreviewLink* m_pPreviewLink = nullptr;
@@ -98,4 +108,7 @@ private:
     int m_nPictureIndex = -1;
     bool m_bKeepValuesOnLoad = false;
     bool m_bUpdating = false;
+    // Values were shown in the controls: a tab built later shows them too, and takes a load's states.
+    bool m_valuesShown = false;
+    std::function<void()> m_buildCollectionTab;
 };

@@ -8,6 +8,7 @@
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "core/Units.h"
 #include "core/clTranslator.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertyNotebooks.h"
@@ -90,6 +91,16 @@ protected:
 
     void Open(int mode)
     {
+        OpenFooterTab(mode);
+        footer = panel->GetFooterGroup();
+        ASSERT_NE(nullptr, footer);
+        pageTab = footer->GetTab(clPropertyFooter::kPageTab);
+        sheetTab = footer->GetTab(clPropertyFooter::kCollectionTab);
+        ASSERT_NE(pageTab, sheetTab);
+    }
+    // The footer tab built as on its first show, its collection footer tab still waiting.
+    void OpenFooterTab(int mode)
+    {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
         panel = new PropertiesLayout(m_panel, mode, nullptr, FrameTopicSet::Of(frame));
@@ -103,11 +114,11 @@ protected:
         panel->AttachPages(pages);
         panel->SetTicketAccess(server);
         panel->SetLayoutPreviewLink(&link);
-        footer = panel->GetFooterGroup();
-        ASSERT_NE(nullptr, footer);
-        pageTab = footer->GetTab(clPropertyFooter::kPageTab);
-        sheetTab = footer->GetTab(clPropertyFooter::kCollectionTab);
-        ASSERT_NE(pageTab, sheetTab);
+        ASSERT_TRUE(panel->BuildTab(notebook->GetPage(PropertiesLayout::kFooterTab)));
+        sheets = B::FindControl<wxNotebook>(panel, FooterId::Notebook);
+        ASSERT_NE(nullptr, sheets);
+        ASSERT_EQ(2u, sheets->GetPageCount());
+        pageTab = sheets->GetPage(0);
         logoFolder = server->GetTicketString(0, 0, "System/Folders/Logo", "");
         ASSERT_FALSE(logoFolder.empty());
         wxFileName::Mkdir(logoFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -251,6 +262,7 @@ protected:
     RecordingLink link;
     PropertiesLayout* panel = nullptr;
     wxNotebook* notebook = nullptr;
+    wxNotebook* sheets = nullptr;
     clPropertyFooter* footer = nullptr;
     wxWindow* pageTab = nullptr;
     wxWindow* sheetTab = nullptr;
@@ -331,6 +343,80 @@ TEST_F(FooterPageWindowTest, ShowingAJobWritesNothingIntoIt)
     EXPECT_TRUE(B::IsEnabled(pageTab, FooterId::TypeChoice));
 }
 
+// The collection footer's tab is built when first chosen: what was loaded, saved and switched before reaches its
+// controls then, a save before leaves its values as loaded, and once built it edits and saves as the other tab.
+TEST_F(FooterPageWindowTest, CollectionFooterBuiltWhenChosenShowsWhatCameBefore)
+{
+    OpenFooterTab(0);
+    server->SetTicketBool(2, 1, "Footer/Nesting/UseFooter", true, -1, 1);
+    server->SetTicketInt(2, 1, "Footer/Nesting/Type", kFooterCustom, -1, 1);
+    server->SetTicketBool(2, 1, "Footer/Nesting/Show/UserDefComment", true, -1, 1);
+    server->SetTicketString(2, 1, "Footer/Nesting/UserDefComment", "Sheet note", -1, 1);
+    server->SetTicketInt(2, 1, "Footer/Nesting/FontSize", 9, -1, 1);
+    server->SetTicketDouble(2, 1, "Footer/Nesting/Job2Footer", 12.0, -1, 1);
+    ASSERT_EQ(0, panel->Load(1));
+    wxWindow* waiting = sheets->GetPage(1);
+    EXPECT_TRUE(waiting->GetChildren().empty()) << "the collection footer was built before it was chosen";
+
+    // An edit of the page footer saved while the collection footer waits writes nothing of the collection's.
+    ChooseData(pageTab, FooterId::TypeChoice, kFooterIso);
+    ASSERT_TRUE(panel->IsModified());
+    panel->Save();
+    EXPECT_EQ(kFooterCustom, server->GetTicketInt(2, 1, "Footer/Nesting/Type", -1));
+    EXPECT_EQ("Sheet note", server->GetTicketString(2, 1, "Footer/Nesting/UserDefComment", ""));
+    EXPECT_TRUE(server->GetTicketBool(2, 1, "Footer/Nesting/Show/UserDefComment", false));
+    EXPECT_EQ(9, server->GetTicketInt(2, 1, "Footer/Nesting/FontSize", -1));
+    EXPECT_NEAR(12.0, server->GetTicketDouble(2, 1, "Footer/Nesting/Job2Footer", 0), 1e-6);
+
+    // A unit chosen before the first show is the one the tab shows its distance in.
+    const LengthUnit unitBefore = clUnits::GetInstance().GetUnit();
+    clUnits::GetInstance().SetUnit(kUnitCentimetre);
+    panel->OnUnitChanged();
+    sheets->SetSelection(1);
+    ASSERT_FALSE(waiting->GetChildren().empty()) << "choosing the collection footer did not build it";
+    footer = panel->GetFooterGroup();
+    EXPECT_EQ(waiting, footer->GetTab(clPropertyFooter::kCollectionTab));
+    EXPECT_EQ(
+        kFooterCustom, reinterpret_cast<intptr_t>(B::GetSelectedClientData(waiting, FooterId::TypeChoice, nullptr)));
+    EXPECT_EQ("Sheet note", B::GetTextValue(waiting, FooterId::CustomText, ""));
+    EXPECT_TRUE(B::GetCheck(waiting, FooterId::CustomTextCheck, false));
+    EXPECT_TRUE(B::IsEnabled(waiting, FooterId::CustomText));
+    EXPECT_TRUE(B::IsEnabled(waiting, FooterId::DateTime)) << "a custom footer's check boxes are the user's";
+    EXPECT_EQ(9, B::GetIntValue(waiting, FooterId::FontSize, -1));
+    EXPECT_NEAR(1.2, B::GetDoubleValue(waiting, FooterId::Distance, 0), 1e-6);
+    EXPECT_EQ(clUnits::GetInstance().GetUnitName(), B::GetLabel(waiting, FooterId::DistanceUnit, ""));
+    EXPECT_FALSE(panel->IsModified()) << "building the tab counted as a change";
+
+    auto* font = B::FindControl<wxSpinCtrlDbl>(waiting, FooterId::FontSize);
+    ASSERT_NE(nullptr, font);
+    font->SetValue(11.0);
+    Fire<wxSpinEvent>(font, wxEVT_SPINCTRL);
+    panel->Save();
+    EXPECT_EQ(11, server->GetTicketInt(2, 1, "Footer/Nesting/FontSize", -1));
+    EXPECT_NEAR(12.0, server->GetTicketDouble(2, 1, "Footer/Nesting/Job2Footer", 0), 1e-6);
+    clUnits::GetInstance().SetUnit(unitBefore);
+    panel->OnUnitChanged();
+}
+
+// A job that is no collection has no collection footer to edit: its tab, built after the load, is shut as the
+// load shuts it when built with the page.
+TEST_F(FooterPageWindowTest, CollectionFooterBuiltLaterInASingleJobIsShut)
+{
+    OpenFooterTab(1);
+    const int job = NewJob(1);
+    ASSERT_EQ(0, panel->Load(job));
+    wxWindow* waiting = sheets->GetPage(1);
+    ASSERT_TRUE(waiting->GetChildren().empty());
+    sheets->SetSelection(1);
+    ASSERT_FALSE(waiting->GetChildren().empty());
+    for (int id : { int(FooterId::TypeChoice), int(FooterId::StripChoice), int(FooterId::FontSize) }) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(B::IsEnabled(waiting, id));
+    }
+    EXPECT_TRUE(B::IsEnabled(pageTab, FooterId::TypeChoice));
+    EXPECT_FALSE(panel->IsModified());
+}
+
 TEST_F(FooterPageWindowTest, CollectionFooterOffersNoFileNameAndNoExif)
 {
     Open(0);
@@ -383,6 +469,31 @@ TEST_F(FooterPageWindowTest, TypeSwitchKeepsTheUsersOwnChecks)
     EXPECT_EQ(0, exif[2]);
     EXPECT_EQ(1, exif[9]);
     EXPECT_FALSE(server->GetTicketBool(2, 1, "Footer/Show/Filename", true));
+}
+
+// A custom footer's own checks are the user's: switching the type of the other footer neither ticks them again
+// nor saves them ticked, whether that footer's tab was shown or still waits.
+TEST_F(FooterPageWindowTest, SwitchingOneFootersTypeKeepsTheOthersCustomChecks)
+{
+    OpenFooterTab(0);
+    server->SetTicketBool(2, 1, "Footer/Nesting/UseFooter", true, -1, 1);
+    server->SetTicketInt(2, 1, "Footer/Nesting/Type", kFooterCustom, -1, 1);
+    server->SetTicketBool(2, 1, "Footer/Nesting/Show/DateAndTime", false, -1, 1);
+    ASSERT_EQ(0, panel->Load(1));
+    for (const bool shown : { false, true }) {
+        SCOPED_TRACE(shown ? "collection footer shown" : "collection footer waiting");
+        if (shown) {
+            sheets->SetSelection(1);
+            ASSERT_FALSE(sheets->GetPage(1)->GetChildren().empty());
+            EXPECT_FALSE(B::GetCheck(sheets->GetPage(1), FooterId::DateTime, true));
+        }
+        ChooseData(pageTab, FooterId::TypeChoice, shown ? kFooterExif : kFooterIso);
+        if (shown) {
+            EXPECT_FALSE(B::GetCheck(sheets->GetPage(1), FooterId::DateTime, true));
+        }
+        panel->Save();
+        EXPECT_FALSE(server->GetTicketBool(2, 1, "Footer/Nesting/Show/DateAndTime", true));
+    }
 }
 
 TEST_F(FooterPageWindowTest, ChoosingAnImageCopiesPicturesOnlyAndNeverReplacesUnasked)

@@ -625,6 +625,47 @@ TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
     EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
 }
 
+// The collection marks tab is built when first chosen: what was loaded, saved and switched before reaches its
+// controls then, a save before leaves its values as loaded, and once built it edits and saves as the other tab.
+TEST_F(PageLayoutWindowTest, CollectionMarksBuiltWhenChosenShowWhatCameBefore)
+{
+    OpenPanel(0);
+    Server().SetTicketInt(2, 1, "Nesting/CropMark/Type", CropMarkType::Corner, -1, 1);
+    Server().SetTicketDouble(2, 1, "Nesting/CropMark/Length", 8.0, -1, 1);
+    ASSERT_EQ(0, panel->Load(1));
+    ASSERT_TRUE(panel->BuildTab(notebook->GetPage(PropertiesLayout::kMarksTab)));
+    auto* sheets = dynamic_cast<wxNotebook*>(panel->FindWindow(kMarksNotebookId));
+    ASSERT_NE(nullptr, sheets);
+    ASSERT_EQ(2u, sheets->GetPageCount());
+    wxWindow* pageTab = sheets->GetPage(0);
+    wxWindow* waiting = sheets->GetPage(1);
+    EXPECT_TRUE(waiting->GetChildren().empty()) << "the collection marks were built before they were chosen";
+
+    ChooseData(pageTab, CropMarksId::TypeChoice, CropMarkType::Standard);
+    Type(pageTab, CropMarksId::Length, 6);
+    panel->Save();
+    EXPECT_EQ(CropMarkType::Corner, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
+    EXPECT_NEAR(8.0, Server().GetTicketDouble(2, 1, "Nesting/CropMark/Length", -1), 1e-6);
+
+    clUnits::GetInstance().SetUnit(kUnitCentimetre);
+    panel->OnUnitChanged();
+    sheets->SetSelection(1);
+    ASSERT_FALSE(waiting->GetChildren().empty()) << "choosing the collection marks did not build them";
+    EXPECT_EQ(waiting, panel->GetMarksGroup()->GetTab(clPropertyMarksExt::kCollectionSet));
+    EXPECT_EQ(CropMarkType::Corner, Data(waiting, CropMarksId::TypeChoice));
+    EXPECT_NEAR(0.8, Value(waiting, CropMarksId::Length), 1e-6);
+    EXPECT_EQ(clUnits::GetInstance().GetUnitName(), B::GetLabel(waiting, CropMarksId::LengthUnit, ""));
+    EXPECT_TRUE(B::IsEnabled(waiting, CropMarksId::Length)) << "corner marks have a length";
+    EXPECT_FALSE(B::IsEnabled(waiting, CropMarksId::Gap)) << "corner marks have no distance";
+    EXPECT_FALSE(panel->IsModified()) << "building the tab counted as a change";
+
+    ChooseData(waiting, CropMarksId::TypeChoice, CropMarkType::Frame);
+    EXPECT_FALSE(B::IsEnabled(waiting, CropMarksId::Length));
+    panel->Save();
+    EXPECT_EQ(CropMarkType::Frame, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
+    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(2, 1, "Edit/CropMark/Type", -1));
+}
+
 // The preferences show where the page goes in a picture; a job's page, which has the live preview, has none.
 TEST_F(PageLayoutWindowTest, ThePreferencesPictureFollowsScaleAlignmentRotationAndMirror)
 {
