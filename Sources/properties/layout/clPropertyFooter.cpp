@@ -717,7 +717,7 @@ void clPropertyFooter::OnCommand(wxCommandEvent& event)
         RevealControlStrip(tab);
         return;
     case FooterId::TypeChoice:
-        SwitchFooterType();
+        SwitchFooterType(tab);
         UpdateFooterIllustration();
         UpdateControlStates();
         TellPreview(id, tab, SelectedData(window, id, kFooterNone), 0, wxString());
@@ -794,7 +794,7 @@ void clPropertyFooter::HoldChecks(int tab, bool exifMissingChecked)
     held.held = true;
 }
 
-void clPropertyFooter::SwitchFooterType()
+void clPropertyFooter::SwitchFooterType(int switchedTab)
 {
     for (int tab : { kPageTab, kCollectionTab }) {
         wxWindow* window = m_tabs[tab];
@@ -812,10 +812,10 @@ void clPropertyFooter::SwitchFooterType()
                 SetCheck(window, FooterId::ExifFirst + i, on);
             }
         } else if (type == kFooterCustom) {
-            // Only checks a fixed type held come back: a custom footer that held none keeps the user's own, also
-            // when the switch was the other tab's.
+            // The footer switched to custom gets the checks a fixed type held (ticked when none was held); the
+            // other footer, already custom, keeps the user's own unless a fixed type held some for it.
             HeldChecks& held = m_held[tab];
-            if (held.held) {
+            if (held.held || tab == switchedTab) {
                 SetCheck(window, FooterId::FileName, held.fileName);
                 SetCheck(window, FooterId::DateTime, held.dateTime);
                 if (tab == kPageTab) {

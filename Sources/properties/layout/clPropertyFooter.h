@@ -77,7 +77,7 @@ private:
     bool IsTabAllowed(int tab) const;
     void SetTabTexts(int tab);
     void ApplyDistanceFormat(int tab);
-    void SwitchFooterType();
+    void SwitchFooterType(int switchedTab);
     void HoldChecks(int tab, bool exifMissingChecked);
     void TellPreview(int id, int tab, int intValue, double realValue, const wxString& text);
     // True when the page changed: an image was added, or the image option was cleared for want of images.

@@ -471,6 +471,20 @@ TEST_F(FooterPageWindowTest, TypeSwitchKeepsTheUsersOwnChecks)
     EXPECT_FALSE(server->GetTicketBool(2, 1, "Footer/Show/Filename", true));
 }
 
+// A footer switched to custom starts from the checks held for it, ticked when no fixed type held any: the user's
+// choice of a new custom footer shows file name and date, whatever the ticket held while there was no footer.
+TEST_F(FooterPageWindowTest, SwitchingAFooterToCustomTicksFileNameAndDate)
+{
+    Open(0);
+    server->SetTicketBool(2, 1, "Footer/Show/Filename", false, -1, 1);
+    server->SetTicketBool(2, 1, "Footer/Show/DateAndTime", false, -1, 1);
+    ASSERT_EQ(0, panel->Load(1));
+    ASSERT_FALSE(B::GetCheck(pageTab, FooterId::DateTime, true));
+    ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
+    EXPECT_TRUE(B::GetCheck(pageTab, FooterId::FileName, false));
+    EXPECT_TRUE(B::GetCheck(pageTab, FooterId::DateTime, false));
+}
+
 // A custom footer's own checks are the user's: switching the type of the other footer neither ticks them again
 // nor saves them ticked, whether that footer's tab was shown or still waits.
 TEST_F(FooterPageWindowTest, SwitchingOneFootersTypeKeepsTheOthersCustomChecks)
