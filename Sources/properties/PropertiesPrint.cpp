@@ -37,22 +37,6 @@ bool IsLateTab(int key)
     return key == kPrintPortTab || key == kPrintSpecialTab;
 }
 
-void GiveTextFieldsTheFont(wxWindow* window, const wxFont& font)
-{
-    for (wxWindow* child : window->GetChildren())
-        GiveTextFieldsTheFont(child, font);
-    if (auto* field = dynamic_cast<wxTextCtrl*>(window); field != nullptr && !GivenFontOf(*field).IsOk())
-        field->SetFont(font);
-}
-
-// What the windows of a tab built without their parent's font would have taken over: the font where they do not
-// show it already, and text fields, which measure themselves taller with a font of their own, the font always.
-void GiveBuiltTabItsFont(wxWindow* tab, const wxFont& font)
-{
-    SetFontRecursive(tab, font);
-    GiveTextFieldsTheFont(tab, font);
-}
-
 } // namespace
 
 PropertiesPrint::PropertiesPrint(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
@@ -226,31 +210,25 @@ void PropertiesPrint::AttachTab(int key, wxWindow* page)
 void PropertiesPrint::BuildLateTab(int key, wxWindow* tab)
 {
     if (key != kPrintSpecialTab) {
-        BuildPrintTab(tab, key);
+        BuildPrintPageInItsFont(tab, [key](wxWindow* page) { BuildPrintTab(page, key); });
         AttachTab(key, tab);
         return;
     }
     m_specialLoadFollows = m_loadedOnce;
     // The special page shows the media set's print quality and the media size's roll state: those tabs are
     // built with the panel, so nothing is built before it.
-    // Windows made in the special tab take over its font one by one, each a new style and a new measurement for
-    // the toolkit, even where it is the font they show anyway. Given over the built tab at once, only the windows
-    // that do not show it already take it.
-    const wxFont font = GivenFontOf(*tab);
-    if (font.IsOk())
-        tab->SetFont(wxNullFont);
     // The page holds only the sections its printer offers: the load that follows builds them, here, so that they
-    // take the tab's font and the owner's theme with the rest of the tab.
-    CreateSpecialPageFrame(tab, false, true);
-    AttachTab(key, tab);
-    m_buildingSpecialTab = true;
-    if (m_loadedOnce) {
-        LoadSpecialTab(m_currentJobId);
-        m_specialLoaded = true;
-    }
-    m_buildingSpecialTab = false;
-    if (font.IsOk())
-        GiveBuiltTabItsFont(tab, font);
+    // are made without the tab's font and take it, and the owner's theme, with the rest of the tab.
+    BuildPrintPageInItsFont(tab, [this, key](wxWindow* page) {
+        CreateSpecialPageFrame(page, false, true);
+        AttachTab(key, page);
+        m_buildingSpecialTab = true;
+        if (m_loadedOnce) {
+            LoadSpecialTab(m_currentJobId);
+            m_specialLoaded = true;
+        }
+        m_buildingSpecialTab = false;
+    });
 }
 
 void PropertiesPrint::LoadLateTab(int key, int ticketId)
@@ -307,7 +285,7 @@ void PropertiesPrint::BuildSpecialSections(const std::function<void()>& build)
         build();
         const wxFont font = GivenFontOf(*tab);
         if (font.IsOk())
-            GiveBuiltTabItsFont(tab, font);
+            GivePrintPageItsFont(tab, font);
         // The load that built them gives the controls their states afterwards.
         const bool follows = m_specialLoadFollows;
         m_specialLoadFollows = true;

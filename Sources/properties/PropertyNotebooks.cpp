@@ -119,7 +119,8 @@ wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer
 
 namespace {
 
-void AddColorTabs(wxNotebook* notebook, bool withManagement, bool withSpotColors, bool withAdjustment, bool withGradation)
+void AddColorTabs(
+    wxNotebook* notebook, bool withManagement, bool withSpotColors, bool withAdjustment, bool withGradation)
 {
     const auto helperPage = [notebook] {
         auto* page
@@ -181,7 +182,7 @@ wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer)
     for (int place = kPrintDeviceTab; place <= kPrintSpecialTab; ++place) {
         wxPanel* window = PlainPage(notebook);
         if (place != kPrintPortTab && place != kPrintSpecialTab)
-            BuildPrintTab(window, place);
+            BuildPrintPageInItsFont(window, [place](wxWindow* page) { BuildPrintTab(page, place); });
         notebook->AddPage(window, titles[place]);
     }
     return Finish(parent, sizer, fit, setSizer);

@@ -3,6 +3,7 @@
 #include "controls/BuiltinImages.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "core/WindowTree.h"
 #include "properties/PageDecorationIds.h"
 #include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
@@ -143,6 +144,36 @@ wxSizer* Row(wxWindow* parent, wxWindow* label, wxWindow* control, int orient = 
 }
 
 } // namespace
+
+namespace {
+
+void GiveTextFieldsTheFont(wxWindow* window, const wxFont& font)
+{
+    for (wxWindow* child : window->GetChildren())
+        GiveTextFieldsTheFont(child, font);
+    if (auto* field = dynamic_cast<wxTextCtrl*>(window); field != nullptr && !GivenFontOf(*field).IsOk())
+        field->SetFont(font);
+}
+
+} // namespace
+
+void GivePrintPageItsFont(wxWindow* page, const wxFont& font)
+{
+    SetFontRecursive(page, font);
+    GiveTextFieldsTheFont(page, font);
+}
+
+void BuildPrintPageInItsFont(wxWindow* page, const std::function<void(wxWindow*)>& build)
+{
+    const wxFont font = GivenFontOf(*page);
+    if (!font.IsOk()) {
+        build(page);
+        return;
+    }
+    page->SetFont(wxNullFont);
+    build(page);
+    GivePrintPageItsFont(page, font);
+}
 
 PrintPageSizers& GetPrintPageSizers()
 {

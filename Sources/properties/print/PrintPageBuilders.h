@@ -3,8 +3,10 @@
 // SpecialPageId), and returns its top sizer.
 #pragma once
 
+#include <functional>
 #include <vector>
 
+class wxFont;
 class wxSizer;
 class wxWindow;
 
@@ -21,6 +23,13 @@ struct PrintPageSizers {
     wxSizer* mediaSizeLengthCorrection = nullptr;
 };
 PrintPageSizers& GetPrintPageSizers();
+
+// Windows made in a page that was given a font take it over one by one, each a new style and a new measurement
+// for the toolkit, even where it is the font they show anyway. BuildPrintPageInItsFont runs `build` on the page
+// without its font and gives the font over the built page at once (GivePrintPageItsFont): only the windows that do
+// not show it already take it, and text fields, which measure themselves taller with a font of their own, always.
+void BuildPrintPageInItsFont(wxWindow* page, const std::function<void(wxWindow*)>& build);
+void GivePrintPageItsFont(wxWindow* page, const wxFont& font);
 
 wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer);

@@ -961,6 +961,45 @@ TEST_F(PrintPagesTest, SpecialRowsAreLaidOutAfterEveryChangeOfTheOffer)
     expectLaidOut("with more options");
 }
 
+// The tabs built with the print notebook, in a window that has a font, are made without it and get it at once:
+// every window shows the font (the bold headings a bold copy), the text fields hold it as their own, and the loaded
+// values are shown.
+TEST_F(PrintPagesTest, TabsBuiltWithTheNotebookShowTheFontOfTheirWindow)
+{
+    m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
+    const wxFont font(wxFontInfo(13).Family(wxFONTFAMILY_SWISS));
+    m_frame->SetFont(font);
+    m_panel = new PropertiesPrint(m_frame, 0, nullptr, m_topics);
+    CreatePrintNotebook(m_panel, false, true);
+    m_notebook = dynamic_cast<wxNotebook*>(m_panel->FindWindow(kPropertyNotebookId));
+    ASSERT_NE(m_notebook, nullptr);
+    std::vector<wxWindow*> pages;
+    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+        pages.push_back(m_notebook->GetPage(i));
+    m_panel->AttachPages(pages);
+    m_panel->SetTicketAccess(m_manager.get());
+    m_frame->Show();
+    m_panel->Load(1);
+    qeltest::WaitForIdle();
+
+    for (const Tab tab : { kDevice, kMediaSet, kMediaSize }) {
+        wxWindow* page = pages[tab];
+        EXPECT_EQ(GivenFontOf(*page).GetNativeFontInfoDesc(), font.GetNativeFontInfoDesc()) << "tab " << tab;
+        for (wxWindow* child : page->GetChildren()) {
+            const wxFont shown = child->GetFont();
+            const wxFont wanted = shown.GetWeight() == wxFONTWEIGHT_BOLD ? font.Bold() : font;
+            EXPECT_EQ(shown.GetNativeFontInfoDesc(), wanted.GetNativeFontInfoDesc())
+                << "tab " << tab << ", window " << child->GetId();
+            if (dynamic_cast<wxTextCtrl*>(child) != nullptr) {
+                EXPECT_TRUE(GivenFontOf(*child).IsOk()) << "tab " << tab << ", field " << child->GetId();
+            }
+        }
+    }
+    auto* inks = dynamic_cast<wxChoice*>(pages[kMediaSet]->FindWindow(MediaSetPageId::InkChoice));
+    ASSERT_NE(inks, nullptr);
+    EXPECT_GT(inks->GetCount(), 0u);
+}
+
 // The Special tab makes only the rows its printer offers, and shows them where the page with every row made and
 // the others hidden (as the set-up wizard makes it) shows them: same windows, same places, same sizes.
 TEST_F(PrintPagesTest, SpecialTabShowsItsRowsWhereTheFullyMadePageShowsThem)
