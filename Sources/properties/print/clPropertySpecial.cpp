@@ -322,17 +322,29 @@ void clPropertySpecial::BuildOfferedSections()
         build();
 }
 
+void clPropertySpecial::ReadOptionTable(OptionTable& table) const
+{
+    m_pTicketAccess->GetTicketStringArray(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Name", table.names);
+    m_pTicketAccess->GetTicketIntArray(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/NumOfSup", table.counts);
+    m_pTicketAccess->GetTicketIntArray(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Default", table.defaults);
+}
+
 void clPropertySpecial::FindOption(int& first, int& count, const wxString& name, int& defaultValue)
 {
     first = 0;
     count = 0;
     if (m_pTicketAccess == nullptr)
         return;
-    wxArrayString names;
-    wxArrayInt counts, defaults;
-    m_pTicketAccess->GetTicketStringArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Name", names);
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/NumOfSup", counts);
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Default", defaults);
+    OptionTable read;
+    if (!m_optionTable)
+        ReadOptionTable(read);
+    const OptionTable& table = m_optionTable ? *m_optionTable : read;
+    const wxArrayString& names = table.names;
+    const wxArrayInt& counts = table.counts;
+    const wxArrayInt& defaults = table.defaults;
     int sum = 0;
     const size_t n = std::min(names.size(), counts.size());
     for (size_t i = 0; i < n; ++i) {
@@ -512,6 +524,14 @@ int clPropertySpecial::LoadFromTicket()
         return -1;
     if (m_cMode == 1 && m_nTicketKind == 2)
         m_nTicketKind = kPrinterSettingsKind;
+    // The printer's option table is read once for the thirty options looked up in it.
+    OptionTable table;
+    ReadOptionTable(table);
+    m_optionTable = &table;
+    const struct Forget {
+        const OptionTable*& table;
+        ~Forget() { table = nullptr; }
+    } forget { m_optionTable };
     for (ListOption& option : m_lists)
         LoadListOption(option);
     m_bOutputMethodOffered = ChoiceOffered(Id::OutputMethod);

@@ -217,6 +217,12 @@ private:
         bool on = false;
     };
 
+    // The names, value counts and defaults of the printer model's options.
+    struct OptionTable {
+        wxArrayString names;
+        wxArrayInt counts, defaults;
+    };
+    void ReadOptionTable(OptionTable& table) const;
     int ValueId() const;
     void SetUpControls(const std::vector<wxWindow*>& made);
     std::vector<SpecialSection> OfferedSections();
@@ -275,4 +281,6 @@ private:
     std::array<bool, 5> m_heaterRowPresent {};
     wxIcon m_iconWarning;
     SectionBuilder m_sectionBuilder;
+    // The option table while a load reads the options, else null.
+    const OptionTable* m_optionTable = nullptr;
 };
