@@ -95,6 +95,12 @@ protected:
     virtual void BuildLateTab(int key, wxWindow* tab) { }
     // Loads the group of a tab built late as the last load did the others (with the id that load was asked for).
     virtual void LoadLateTab(int key, int ticketId) { }
+    // Hands a built tab to the owner's handler again, after windows were added to it.
+    void FinishBuiltTab(wxWindow* tab)
+    {
+        if (m_tabBuilt)
+            m_tabBuilt(tab);
+    }
     // Runs the making, finishing and loading of a tab built late (buildAndFill).
     virtual void BuildAndFillLateTab(wxWindow* tab, const std::function<void()>& buildAndFill) { buildAndFill(); }
     ServerCommands* GetServerCommands() const { return m_pServerCommands; }

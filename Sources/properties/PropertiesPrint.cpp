@@ -1,5 +1,6 @@
 #include "properties/PropertiesPrint.h"
 
+#include "Platform/theme/WidgetStyle.h"
 #include "core/FrameTopics.h"
 #include "core/WindowTree.h"
 #include "properties/PropertyNotebooks.h"
@@ -14,6 +15,7 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <vector>
@@ -35,22 +37,6 @@ bool IsLateTab(int key)
     return key == kPrintPortTab || key == kPrintSpecialTab;
 }
 
-void GiveTextFieldsTheFont(wxWindow* window, const wxFont& font)
-{
-    for (wxWindow* child : window->GetChildren())
-        GiveTextFieldsTheFont(child, font);
-    if (auto* field = dynamic_cast<wxTextCtrl*>(window); field != nullptr && !GivenFontOf(*field).IsOk())
-        field->SetFont(font);
-}
-
-// What the windows of a tab built without their parent's font would have taken over: the font where they do not
-// show it already, and text fields, which measure themselves taller with a font of their own, the font always.
-void GiveBuiltTabItsFont(wxWindow* tab, const wxFont& font)
-{
-    SetFontRecursive(tab, font);
-    GiveTextFieldsTheFont(tab, font);
-}
-
 } // namespace
 
 PropertiesPrint::PropertiesPrint(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
@@ -61,6 +47,7 @@ PropertiesPrint::PropertiesPrint(wxWindow* parent, int mode, CLogger* logger, co
     , m_pMediaSize(std::make_unique<clPropertyMedia>(mode, logger, frame))
     , m_pSpecial(std::make_unique<clPropertySpecial>(mode, logger, frame))
 {
+    m_pSpecial->SetSectionBuilder([this](const std::function<void()>& build) { BuildSpecialSections(build); });
     Bind(wxEVT_CHECKBOX, &PropertiesPrint::RouteCommand, this);
     Bind(wxEVT_BUTTON, &PropertiesPrint::RouteCommand, this);
     Bind(wxEVT_CHOICE, &PropertiesPrint::RouteCommand, this);
@@ -222,20 +209,26 @@ void PropertiesPrint::AttachTab(int key, wxWindow* page)
 
 void PropertiesPrint::BuildLateTab(int key, wxWindow* tab)
 {
-    if (key == kPrintSpecialTab)
-        m_specialLoadFollows = m_loadedOnce;
+    if (key != kPrintSpecialTab) {
+        BuildPrintPageInItsFont(tab, [key](wxWindow* page) { BuildPrintTab(page, key); });
+        AttachTab(key, tab);
+        return;
+    }
+    m_specialLoadFollows = m_loadedOnce;
     // The special page shows the media set's print quality and the media size's roll state: those tabs are
     // built with the panel, so nothing is built before it.
-    // Windows made in the special tab take over its font one by one, each a new style and a new measurement for
-    // the toolkit, even where it is the font they show anyway. Given over the built tab at once, only the windows
-    // that do not show it already take it.
-    const wxFont font = key == kPrintSpecialTab ? GivenFontOf(*tab) : wxFont();
-    if (font.IsOk())
-        tab->SetFont(wxNullFont);
-    BuildPrintTab(tab, key);
-    if (font.IsOk())
-        GiveBuiltTabItsFont(tab, font);
-    AttachTab(key, tab);
+    // The page holds only the sections its printer offers: the load that follows builds them, here, so that they
+    // are made without the tab's font and take it, and the owner's theme, with the rest of the tab.
+    BuildPrintPageInItsFont(tab, [this, key](wxWindow* page) {
+        CreateSpecialPageFrame(page, false, true);
+        AttachTab(key, page);
+        m_buildingSpecialTab = true;
+        if (m_loadedOnce) {
+            LoadSpecialTab(m_currentJobId);
+            m_specialLoaded = true;
+        }
+        m_buildingSpecialTab = false;
+    });
 }
 
 void PropertiesPrint::LoadLateTab(int key, int ticketId)
@@ -244,26 +237,61 @@ void PropertiesPrint::LoadLateTab(int key, int ticketId)
     if (!group)
         return;
     const int id = ticketId < -1 ? -1 : ticketId;
-    group->ClearModified();
-    if (key == kPrintSpecialTab) {
-        m_specialLoadFollows = false;
-        // A tab built now holds nothing of the user's: it shows the loaded ticket even where a load keeps values.
-        m_pSpecial->SetKeepValuesOnLoad(false);
-        HandMediaSetToSpecial();
-        m_pSpecial->Load(id);
-        m_pSpecial->SetKeepValuesOnLoad(m_keepValuesOnLoad);
-        // What the media set's load notice and the media size told the built page after a load.
-        if (m_pMediaSet) {
-            bool hasSelection = false;
-            m_pMediaSet->GetPrintQualityName(hasSelection);
-            m_pSpecial->SelectPrintModeByValue(m_pMediaSet->GetSelectedPrintQuality(), hasSelection);
-        }
-        if (m_pMediaSize)
-            m_pSpecial->SetRollMedia(m_pMediaSize->IsRollMedia());
-    } else {
+    if (key != kPrintSpecialTab) {
+        group->ClearModified();
         group->Load(id);
+        group->ClearModified();
+        return;
     }
-    group->ClearModified();
+    m_specialLoadFollows = false;
+    // Loaded while it was built: nothing more to read.
+    if (m_specialLoaded) {
+        m_specialLoaded = false;
+        return;
+    }
+    LoadSpecialTab(id);
+}
+
+void PropertiesPrint::LoadSpecialTab(int id)
+{
+    m_pSpecial->ClearModified();
+    // A tab built now holds nothing of the user's: it shows the loaded ticket even where a load keeps values.
+    m_pSpecial->SetKeepValuesOnLoad(false);
+    HandMediaSetToSpecial();
+    m_pSpecial->Load(id);
+    m_pSpecial->SetKeepValuesOnLoad(m_keepValuesOnLoad);
+    // What the media set's load notice and the media size told the built page after a load.
+    if (m_pMediaSet) {
+        bool hasSelection = false;
+        m_pMediaSet->GetPrintQualityName(hasSelection);
+        m_pSpecial->SelectPrintModeByValue(m_pMediaSet->GetSelectedPrintQuality(), hasSelection);
+    }
+    if (m_pMediaSize)
+        m_pSpecial->SetRollMedia(m_pMediaSize->IsRollMedia());
+    m_pSpecial->ClearModified();
+}
+
+// Sections a later printer offers are built into the shown tab: without style fades, with the tab's font, and
+// handed to the owner as the tab was.
+void PropertiesPrint::BuildSpecialSections(const std::function<void()>& build)
+{
+    wxWindow* tab = m_pages.size() > kPrintSpecialTab ? m_pages[kPrintSpecialTab] : nullptr;
+    if (m_buildingSpecialTab || tab == nullptr) {
+        build();
+        return;
+    }
+    wxWindowUpdateLocker frozen(tab);
+    Platform::BuildWithoutStyleFades(tab->GetHandle(), [&] {
+        build();
+        const wxFont font = GivenFontOf(*tab);
+        if (font.IsOk())
+            GivePrintPageItsFont(tab, font);
+        // The load that built them gives the controls their states afterwards.
+        const bool follows = m_specialLoadFollows;
+        m_specialLoadFollows = true;
+        FinishBuiltTab(tab);
+        m_specialLoadFollows = follows;
+    });
 }
 
 void PropertiesPrint::HandMediaSetToSpecial()

@@ -6,6 +6,7 @@
 
 #include "properties/PropertiesPanel.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     void AttachTab(int key, wxWindow* page);
     // The special page follows the media set's resolution and print quality, as a load leaves them.
     void HandMediaSetToSpecial();
+    // Loads the special tab's group as a tab built now: the ticket's values, not the user's kept ones.
+    void LoadSpecialTab(int id);
+    void BuildSpecialSections(const std::function<void()>& build);
     void OnDevicePageCommand(wxCommandEvent& event);
     void OnPortPageCommand(wxCommandEvent& event);
     void OnMediaSetPageCommand(wxCommandEvent& event);
@@ -105,5 +109,8 @@ private:
     bool m_loadedOnce = false;
     // The special tab was built just now and its load follows: the load gives each of its controls its state.
     bool m_specialLoadFollows = false;
+    // The special tab is being built (its sections take the tab's font and theme with it), or was loaded so.
+    bool m_buildingSpecialTab = false;
+    bool m_specialLoaded = false;
     std::vector<wxWindow*> m_pages;
 };

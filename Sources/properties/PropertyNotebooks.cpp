@@ -191,7 +191,7 @@ wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer)
     for (int place = kPrintDeviceTab; place <= kPrintSpecialTab; ++place) {
         wxPanel* window = PlainPage(notebook);
         if (place != kPrintPortTab && place != kPrintSpecialTab)
-            BuildPrintTab(window, place);
+            BuildPrintPageInItsFont(window, [place](wxWindow* page) { BuildPrintTab(page, place); });
         notebook->AddPage(window, titles[place]);
     }
     return Finish(parent, sizer, fit, setSizer);

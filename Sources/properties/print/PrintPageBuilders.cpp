@@ -3,6 +3,7 @@
 #include "controls/BuiltinImages.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
+#include "core/WindowTree.h"
 #include "properties/PageDecorationIds.h"
 #include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
@@ -22,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -142,6 +144,36 @@ wxSizer* Row(wxWindow* parent, wxWindow* label, wxWindow* control, int orient = 
 }
 
 } // namespace
+
+namespace {
+
+void GiveTextFieldsTheFont(wxWindow* window, const wxFont& font)
+{
+    for (wxWindow* child : window->GetChildren())
+        GiveTextFieldsTheFont(child, font);
+    if (auto* field = dynamic_cast<wxTextCtrl*>(window); field != nullptr && !GivenFontOf(*field).IsOk())
+        field->SetFont(font);
+}
+
+} // namespace
+
+void GivePrintPageItsFont(wxWindow* page, const wxFont& font)
+{
+    SetFontRecursive(page, font);
+    GiveTextFieldsTheFont(page, font);
+}
+
+void BuildPrintPageInItsFont(wxWindow* page, const std::function<void(wxWindow*)>& build)
+{
+    const wxFont font = GivenFontOf(*page);
+    if (!font.IsOk()) {
+        build(page);
+        return;
+    }
+    page->SetFont(wxNullFont);
+    build(page);
+    GivePrintPageItsFont(page, font);
+}
 
 PrintPageSizers& GetPrintPageSizers()
 {
@@ -357,20 +389,64 @@ wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
     return Finish(parent, top, fit, setSizer);
 }
 
-wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
-{
-    ChoiceSizes choiceSizes;
-    namespace Id = SpecialPageId;
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(20, 5);
-    auto* message = new wxBoxSizer(wxVERTICAL);
-    message->Add(Label(parent, Id::NoOptions, "No Special options available for this device"), 0, wxALL, 15);
-    top->Add(message, 0, wxEXPAND);
+namespace {
 
+// The section each special section is known by on its page: its heading (or, for the print mode, its rule's
+// heading), made first of its windows.
+constexpr int kSpecialSectionKeys[] = { SpecialPageId::HeaterHeading, SpecialPageId::CuttingHeading,
+    SpecialPageId::PaperSuctionHeading, SpecialPageId::OutputTrayHeading, SpecialPageId::DuplexHeading,
+    SpecialPageId::AutoCorrectionHeading, SpecialPageId::DryEndOfPlotHeading, SpecialPageId::DryingHeading,
+    SpecialPageId::PrintModeHeading, SpecialPageId::SpeedHeading, SpecialPageId::OutputMethodHeading,
+    SpecialPageId::GlossyEnhancerHeading, SpecialPageId::ExtraPassesHeading, SpecialPageId::WhiteHeading,
+    SpecialPageId::CalibrationHeading, SpecialPageId::DensityHeading };
+static_assert(std::size(kSpecialSectionKeys) == static_cast<size_t>(SpecialSection::Count));
+
+// The special page's top sizer holds a spacer and the message line, then one place per section.
+constexpr size_t kFirstSectionPlace = 2;
+
+wxSizer* SectionPlace(wxSizer* top, SpecialSection section)
+{
+    const size_t at = kFirstSectionPlace + static_cast<size_t>(section);
+    if (top == nullptr || at >= top->GetItemCount())
+        return nullptr;
+    return top->GetItem(at)->GetSizer();
+}
+
+constexpr int kHeaterRows = 5;
+
+// The place of heater row `row` in the heater section (built) of a special page's top sizer.
+wxSizer* HeaterRowPlace(wxSizer* top, int row)
+{
+    wxSizer* place = SectionPlace(top, SpecialSection::Heater);
+    wxSizer* heater
+        = place != nullptr && place->GetItemCount() == 1 ? place->GetItem(size_t { 0 })->GetSizer() : nullptr;
+    wxSizer* grid = heater != nullptr && heater->GetItemCount() > 0
+        ? heater->GetItem(heater->GetItemCount() - 1)->GetSizer()
+        : nullptr;
+    if (grid == nullptr || row < 0 || static_cast<size_t>(row) >= grid->GetItemCount())
+        return nullptr;
+    return grid->GetItem(static_cast<size_t>(row))->GetSizer();
+}
+
+void BuildHeaterRowIn(wxWindow* parent, wxSizer* place, int row)
+{
+    namespace Id = SpecialPageId;
+    const char* const heaterLabels[]
+        = { "Pre-heater Media:", "Pre-heater Ink:", "Print heater:", "Drying heater plane:", "Drying heater blower:" };
+    auto* line = new wxFlexGridSizer(3, 0, 0);
+    line->Add(new wxCheckBox(parent, Id::HeaterBox(row), heaterLabels[row]), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    line->Add(Spin(parent, Id::HeaterValue(row), "50", 55, 10, 200, 50), 0, wxALL, 5);
+    line->Add(Label(parent, Id::HeaterUnit(row), "dC"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    place->Add(line);
+}
+
+void BuildSpecialSectionIn(wxWindow* parent, wxSizer* place, SpecialSection kind)
+{
+    namespace Id = SpecialPageId;
     auto section = [&](int headingId, const wxString& heading, int lineWidth = 20) {
         auto* box = new wxBoxSizer(wxVERTICAL);
         AddHeading(parent, box, headingId, heading, lineWidth);
-        top->Add(box, 0, wxEXPAND);
+        place->Add(box, 0, wxEXPAND);
         return box;
     };
     auto boxOf = [&](std::initializer_list<wxWindow*> windows, int orient = wxVERTICAL) {
@@ -380,141 +456,243 @@ wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
         return box;
     };
 
-    auto* heater = section(Id::HeaterHeading, "Heater");
-    auto* panel = new wxRadioButton(parent, Id::HeaterByPanel, "Control heater temperature by Printer Panel",
-        wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    panel->SetValue(true);
-    heater->Add(panel, 0, wxALL, 5);
-    heater->Add(new wxRadioButton(parent, Id::HeaterByRip, "Control heater temperature by Rip"), 0, wxALL, 5);
-    auto* heaterGrid = new wxFlexGridSizer(1, 3, 0);
-    const char* heaterLabels[]
-        = { "Pre-heater Media:", "Pre-heater Ink:", "Print heater:", "Drying heater plane:", "Drying heater blower:" };
-    for (int row = 0; row < 5; ++row) {
-        auto* line = new wxFlexGridSizer(3, 0, 0);
-        line->Add(new wxCheckBox(parent, Id::HeaterBox(row), heaterLabels[row]), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-        line->Add(Spin(parent, Id::HeaterValue(row), "50", 55, 10, 200, 50), 0, wxALL, 5);
-        line->Add(Label(parent, Id::HeaterUnit(row), "dC"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-        heaterGrid->Add(line);
+    switch (kind) {
+    case SpecialSection::Heater: {
+        auto* heater = section(Id::HeaterHeading, "Heater");
+        auto* panel = new wxRadioButton(parent, Id::HeaterByPanel, "Control heater temperature by Printer Panel",
+            wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+        panel->SetValue(true);
+        heater->Add(panel, 0, wxALL, 5);
+        heater->Add(new wxRadioButton(parent, Id::HeaterByRip, "Control heater temperature by Rip"), 0, wxALL, 5);
+        // A place for each heater row: a printer has a few of the five heaters.
+        auto* heaterGrid = new wxFlexGridSizer(1, 3, 0);
+        for (int row = 0; row < kHeaterRows; ++row)
+            heaterGrid->Add(new wxBoxSizer(wxVERTICAL));
+        heater->Add(heaterGrid, 0, wxLEFT | wxEXPAND, 25);
+        break;
     }
-    heater->Add(heaterGrid, 0, wxLEFT | wxEXPAND, 25);
+    case SpecialSection::Cutting: {
+        auto* cutting = new wxBoxSizer(wxVERTICAL);
+        auto* cuttingHead = new wxBoxSizer(wxVERTICAL);
+        AddHeading(parent, cuttingHead, Id::CuttingHeading, "Cutting");
+        cutting->Add(cuttingHead, 0, wxEXPAND);
+        cutting->Add(Row(parent, Label(parent, Id::CuttingModeLabel, "Mode:"), Choice(parent, Id::CuttingMode)));
+        cutting->Add(Row(parent, Label(parent, Id::CuttingMethodLabel, "Method:"), Choice(parent, Id::CuttingMethod)));
+        cutting->Add(boxOf({ new wxCheckBox(parent, Id::VerticalLine, "Print vertical line") }));
+        place->Add(cutting, 0, wxEXPAND);
+        break;
+    }
+    case SpecialSection::PaperSuction:
+        section(Id::PaperSuctionHeading, "Paper suction")->Add(Choice(parent, Id::PaperSuction), 0, wxALL, 5);
+        break;
+    case SpecialSection::OutputTray:
+        section(Id::OutputTrayHeading, "Output tray")->Add(Choice(parent, Id::OutputTray), 0, wxALL, 5);
+        break;
+    case SpecialSection::Duplex: {
+        auto* duplex = section(Id::DuplexHeading, "Duplex");
+        duplex->Add(Label(parent, Id::DuplexModeLabel, "Mode:"), 0, wxALL, 5);
+        duplex->Add(Choice(parent, Id::DuplexMode), 0, wxALL, 5);
+        auto* adjust = new wxFlexGridSizer(3, 0, 0);
+        adjust->AddGrowableCol(1);
+        adjust->Add(Label(parent, Id::DuplexHorizontalLabel, "Horizontal adjustment:"), 0, wxALL, 5);
+        adjust->Add(Label(parent, Id::DuplexVerticalLabel, "Vertical adjustment:"), 0, wxALL, 5);
+        adjust->Add(Label(parent, Id::DuplexUnitSpacer, " "), 0, wxALL, 5);
+        adjust->Add(Spin(parent, Id::DuplexHorizontal, "0", 50, 0, 3600, 0), 0, wxALL, 5);
+        adjust->Add(Spin(parent, Id::DuplexVertical, "0", 50, 0, 3600, 0), 0, wxALL, 5);
+        adjust->Add(Label(parent, Id::DuplexUnit, "mm"), 0, wxALL, 5);
+        duplex->Add(adjust, 0, wxEXPAND);
+        break;
+    }
+    case SpecialSection::AutoCorrection:
+        section(Id::AutoCorrectionHeading, "Autocorrection mode")->Add(Choice(parent, Id::AutoCorrection), 0, wxALL, 5);
+        break;
+    case SpecialSection::DryEndOfPlot:
+        section(Id::DryEndOfPlotHeading, "Dry end of plot mode")->Add(Choice(parent, Id::DryEndOfPlot), 0, wxALL, 5);
+        break;
+    case SpecialSection::Drying: {
+        auto* drying = section(Id::DryingHeading, "Drying");
+        auto* dryGrid = new wxFlexGridSizer(3, 0, 0);
+        dryGrid->Add(Row(parent, Label(parent, Id::DryerLabel, "Printer drying mode:"), Choice(parent, Id::Dryer)));
+        auto* dryTime = new wxBoxSizer(wxVERTICAL);
+        dryTime->Add(Label(parent, Id::DryTimeLabel, "Drying time:"), 0, wxALL, 5);
+        dryTime->Add(boxOf(
+            { Spin(parent, Id::DryTime, "10", 50, 0, kDryTimeMax, 10), Label(parent, Id::DryTimeUnit, "seconds") },
+            wxHORIZONTAL));
+        dryGrid->Add(dryTime);
+        drying->Add(dryGrid);
+        break;
+    }
+    case SpecialSection::PrintMode: {
+        auto* printMode = new wxBoxSizer(wxVERTICAL);
+        auto* printModeHead = new wxBoxSizer(wxVERTICAL);
+        AddHeading(parent, printModeHead, Id::PrintModeHeading, "Print mode");
+        printMode->Add(printModeHead, 0, wxEXPAND);
+        auto modeRow = [&](int labelId, const char* label, int bitmapId, int choiceId) {
+            auto* row = new wxBoxSizer(wxVERTICAL);
+            auto* head = new wxFlexGridSizer(2, 0, 0);
+            head->AddGrowableCol(0);
+            head->Add(Label(parent, labelId, label), 0, wxALL, 5);
+            head->Add(new wxStaticBitmap(parent, bitmapId, PageBitmaps(21)), 0, wxALL, 5);
+            row->Add(head, 0, wxEXPAND);
+            row->Add(Choice(parent, choiceId), 0, wxALL, 5);
+            printMode->Add(row, 0, wxEXPAND);
+        };
+        modeRow(Id::ResolutionLabel, "Resolution:", Id::ResolutionWarning, Id::Resolution);
+        modeRow(Id::QualityLabel, "Print mode:", Id::QualityWarning, Id::Quality);
+        printMode->Add(boxOf({ new wxButton(parent, Id::ResetButton, "Reset to default") }));
+        place->Add(printMode, 0, wxEXPAND);
+        break;
+    }
+    case SpecialSection::Speed:
+        section(Id::SpeedHeading, "Printing speed")->Add(Spin(parent, Id::Speed, "10", 80, 1, 10, 10), 0, wxALL, 5);
+        break;
+    case SpecialSection::OutputMethod: {
+        auto* output = section(Id::OutputMethodHeading, "Output method");
+        output->Add(Label(parent, Id::OutputMethodLabel, "Mode:"), 0, wxALL, 5);
+        output->Add(Choice(parent, Id::OutputMethod), 0, wxALL, 5);
+        output->Add(new wxCheckBox(parent, Id::SaveData, "Save data before printing"), 0, wxALL, 5);
+        break;
+    }
+    case SpecialSection::GlossyEnhancer:
+        section(Id::GlossyEnhancerHeading, "Glossy enhancer")->Add(Choice(parent, Id::GlossyEnhancer), 0, wxALL, 5);
+        break;
+    case SpecialSection::ExtraPasses:
+        section(Id::ExtraPassesHeading, "Extra passes")
+            ->Add(new wxCheckBox(parent, Id::ExtraPasses, "Extra passes"), 0, wxALL, 5);
+        break;
+    case SpecialSection::White: {
+        auto* white = new wxBoxSizer(wxVERTICAL);
+        auto* whiteHead = new wxBoxSizer(wxVERTICAL);
+        AddHeading(parent, whiteHead, Id::WhiteHeading, "White ink printing");
+        white->Add(whiteHead, 0, wxEXPAND);
+        white->Add(Row(parent, Label(parent, Id::WhiteModeLabel, "Print mode:"), Choice(parent, Id::WhiteMode)));
+        white->Add(Row(parent, Label(parent, Id::WhiteOrderLabel, "Printing order:"), Choice(parent, Id::WhiteOrder)));
+        white->Add(Row(
+            parent, Label(parent, Id::WhiteCoverageLabel, "White ink coverage:"), Choice(parent, Id::WhiteCoverage)));
+        white->Add(boxOf({ new wxCheckBox(parent, Id::ControlStripWhite, "Print controlstrip with white") }));
+        auto* tint = new wxBoxSizer(wxVERTICAL);
+        tint->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
+            wxEXPAND | wxALL, 10);
+        tint->Add(Label(parent, Id::TintLabel, "White tinting with CMYK(%):"), 0, wxALL, 5);
+        auto* tints = new wxBoxSizer(wxHORIZONTAL);
+        for (int id = Id::TintCyan; id <= Id::TintBlack; ++id)
+            tints->Add(Spin(parent, id, "0", 50, 0, 100, 0), 0, wxALL, 5);
+        tint->Add(tints);
+        white->Add(tint, 0, wxEXPAND);
+        auto* opacity = new wxBoxSizer(wxVERTICAL);
+        opacity->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
+            wxEXPAND | wxALL, 10);
+        opacity->Add(Label(parent, Id::OpacityLabel, "Opacity simulation with White(%):"), 0, wxALL, 5);
+        opacity->Add(Spin(parent, Id::Opacity, "0", 50, 0, 100, 0), 0, wxALL, 5);
+        white->Add(opacity, 0, wxEXPAND);
+        place->Add(white, 0, wxEXPAND);
+        break;
+    }
+    case SpecialSection::Calibration: {
+        auto* calibration = new wxBoxSizer(wxVERTICAL);
+        calibration->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
+            wxEXPAND | wxALL, 5);
+        calibration->Add(Heading(parent, Id::CalibrationHeading, "Calibration value"), 0, wxALL, 5);
+        calibration->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
+            wxEXPAND | wxALL, 5);
+        calibration->Add(Choice(parent, Id::CalibrationValue), 0, wxALL, 5);
+        place->Add(calibration, 0, wxEXPAND);
+        break;
+    }
+    case SpecialSection::Density: {
+        auto* density = section(Id::DensityHeading, "Color Density");
+        auto* colour = new wxFlexGridSizer(3, 0, 0);
+        colour->AddGrowableCol(0);
+        colour->Add(
+            new wxSlider(parent, Id::DensitySlider, 0, -80, 50, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL), 1,
+            wxALL | wxEXPAND, 5);
+        colour->Add(new wxTextCtrl(parent, Id::DensityText, "", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
+        colour->Add(Label(parent, Id::DensityUnit, "%"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+        auto* scale = new wxFlexGridSizer(3, 0, 0);
+        scale->AddGrowableCol(1);
+        scale->Add(Label(parent, PageDecorationId::EmptyLabel, "-80"));
+        scale->Add(20, 20);
+        scale->Add(Label(parent, PageDecorationId::EmptyLabel, "50"));
+        colour->Add(scale, 0, wxEXPAND);
+        density->Add(colour, 0, wxEXPAND);
+        break;
+    }
+    case SpecialSection::Count:
+        break;
+    }
+}
 
-    auto* cutting = new wxBoxSizer(wxVERTICAL);
-    auto* cuttingHead = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, cuttingHead, Id::CuttingHeading, "Cutting");
-    cutting->Add(cuttingHead, 0, wxEXPAND);
-    cutting->Add(Row(parent, Label(parent, Id::CuttingModeLabel, "Mode:"), Choice(parent, Id::CuttingMode)));
-    cutting->Add(
-        Row(parent, Label(parent, Id::CuttingMethodLabel, "Method:"), Choice(parent, Id::CuttingMethod)));
-    cutting->Add(boxOf({ new wxCheckBox(parent, Id::VerticalLine, "Print vertical line") }));
-    top->Add(cutting, 0, wxEXPAND);
+} // namespace
 
-    section(Id::PaperSuctionHeading, "Paper suction")->Add(Choice(parent, Id::PaperSuction), 0, wxALL, 5);
-    section(Id::OutputTrayHeading, "Output tray")->Add(Choice(parent, Id::OutputTray), 0, wxALL, 5);
-    auto* duplex = section(Id::DuplexHeading, "Duplex");
-    duplex->Add(Label(parent, Id::DuplexModeLabel, "Mode:"), 0, wxALL, 5);
-    duplex->Add(Choice(parent, Id::DuplexMode), 0, wxALL, 5);
-    auto* adjust = new wxFlexGridSizer(3, 0, 0);
-    adjust->AddGrowableCol(1);
-    adjust->Add(Label(parent, Id::DuplexHorizontalLabel, "Horizontal adjustment:"), 0, wxALL, 5);
-    adjust->Add(Label(parent, Id::DuplexVerticalLabel, "Vertical adjustment:"), 0, wxALL, 5);
-    adjust->Add(Label(parent, Id::DuplexUnitSpacer, " "), 0, wxALL, 5);
-    adjust->Add(Spin(parent, Id::DuplexHorizontal, "0", 50, 0, 3600, 0), 0, wxALL, 5);
-    adjust->Add(Spin(parent, Id::DuplexVertical, "0", 50, 0, 3600, 0), 0, wxALL, 5);
-    adjust->Add(Label(parent, Id::DuplexUnit, "mm"), 0, wxALL, 5);
-    duplex->Add(adjust, 0, wxEXPAND);
+wxSizer* CreateSpecialPageFrame(wxWindow* parent, bool fit, bool setSizer)
+{
+    namespace Id = SpecialPageId;
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(20, 5);
+    auto* message = new wxBoxSizer(wxVERTICAL);
+    message->Add(Label(parent, Id::NoOptions, "No Special options available for this device"), 0, wxALL, 15);
+    top->Add(message, 0, wxEXPAND);
+    // An empty place holds no room: a section not built takes no more of the page than one built and hidden.
+    for (size_t s = 0; s < static_cast<size_t>(SpecialSection::Count); ++s)
+        top->Add(new wxBoxSizer(wxVERTICAL), 0, wxEXPAND);
+    return Finish(parent, top, fit, setSizer);
+}
 
-    section(Id::AutoCorrectionHeading, "Autocorrection mode")->Add(Choice(parent, Id::AutoCorrection), 0, wxALL, 5);
-    section(Id::DryEndOfPlotHeading, "Dry end of plot mode")->Add(Choice(parent, Id::DryEndOfPlot), 0, wxALL, 5);
-    auto* drying = section(Id::DryingHeading, "Drying");
-    auto* dryGrid = new wxFlexGridSizer(3, 0, 0);
-    dryGrid->Add(
-        Row(parent, Label(parent, Id::DryerLabel, "Printer drying mode:"), Choice(parent, Id::Dryer)));
-    auto* dryTime = new wxBoxSizer(wxVERTICAL);
-    dryTime->Add(Label(parent, Id::DryTimeLabel, "Drying time:"), 0, wxALL, 5);
-    dryTime->Add(boxOf({ Spin(parent, Id::DryTime, "10", 50, 0, kDryTimeMax, 10),
-                           Label(parent, Id::DryTimeUnit, "seconds") },
-        wxHORIZONTAL));
-    dryGrid->Add(dryTime);
-    drying->Add(dryGrid);
+bool IsSpecialSectionBuilt(const wxWindow* page, SpecialSection section)
+{
+    return page != nullptr && section < SpecialSection::Count
+        && page->FindWindow(kSpecialSectionKeys[static_cast<size_t>(section)]) != nullptr;
+}
 
-    auto* printMode = new wxBoxSizer(wxVERTICAL);
-    auto* printModeHead = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, printModeHead, Id::PrintModeHeading, "Print mode");
-    printMode->Add(printModeHead, 0, wxEXPAND);
-    auto modeRow = [&](int labelId, const char* label, int bitmapId, int choiceId) {
-        auto* row = new wxBoxSizer(wxVERTICAL);
-        auto* head = new wxFlexGridSizer(2, 0, 0);
-        head->AddGrowableCol(0);
-        head->Add(Label(parent, labelId, label), 0, wxALL, 5);
-        head->Add(new wxStaticBitmap(parent, bitmapId, PageBitmaps(21)), 0, wxALL, 5);
-        row->Add(head, 0, wxEXPAND);
-        row->Add(Choice(parent, choiceId), 0, wxALL, 5);
-        printMode->Add(row, 0, wxEXPAND);
+namespace {
+
+std::vector<wxWindow*> BuildSectionsInto(
+    wxWindow* page, wxSizer* top, const std::vector<SpecialSection>& sections, const std::vector<int>& heaterRows)
+{
+    std::vector<wxWindow*> made;
+    if (page == nullptr || top == nullptr)
+        return made;
+    const size_t before = page->GetChildren().size();
+    ChoiceSizes choiceSizes;
+    const auto buildHeaterRows = [&] {
+        for (const int row : heaterRows) {
+            wxSizer* place = HeaterRowPlace(top, row);
+            if (place != nullptr && place->IsEmpty())
+                BuildHeaterRowIn(page, place, row);
+        }
     };
-    modeRow(Id::ResolutionLabel, "Resolution:", Id::ResolutionWarning, Id::Resolution);
-    modeRow(Id::QualityLabel, "Print mode:", Id::QualityWarning, Id::Quality);
-    printMode->Add(boxOf({ new wxButton(parent, Id::ResetButton, "Reset to default") }));
-    top->Add(printMode, 0, wxEXPAND);
+    // The heater rows right after their section, or first when it was built before: in the order of the page.
+    buildHeaterRows();
+    for (const SpecialSection section : sections) {
+        wxSizer* place = SectionPlace(top, section);
+        if (place == nullptr || IsSpecialSectionBuilt(page, section))
+            continue;
+        BuildSpecialSectionIn(page, place, section);
+        if (section == SpecialSection::Heater)
+            buildHeaterRows();
+    }
+    size_t index = 0;
+    for (wxWindow* child : page->GetChildren()) {
+        if (index++ >= before)
+            made.push_back(child);
+    }
+    return made;
+}
 
-    section(Id::SpeedHeading, "Printing speed")->Add(Spin(parent, Id::Speed, "10", 80, 1, 10, 10), 0, wxALL, 5);
-    auto* output = section(Id::OutputMethodHeading, "Output method");
-    output->Add(Label(parent, Id::OutputMethodLabel, "Mode:"), 0, wxALL, 5);
-    output->Add(Choice(parent, Id::OutputMethod), 0, wxALL, 5);
-    output->Add(new wxCheckBox(parent, Id::SaveData, "Save data before printing"), 0, wxALL, 5);
-    section(Id::GlossyEnhancerHeading, "Glossy enhancer")->Add(Choice(parent, Id::GlossyEnhancer), 0, wxALL, 5);
-    section(Id::ExtraPassesHeading, "Extra passes")
-        ->Add(new wxCheckBox(parent, Id::ExtraPasses, "Extra passes"), 0, wxALL, 5);
+} // namespace
 
-    auto* white = new wxBoxSizer(wxVERTICAL);
-    auto* whiteHead = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, whiteHead, Id::WhiteHeading, "White ink printing");
-    white->Add(whiteHead, 0, wxEXPAND);
-    white->Add(Row(parent, Label(parent, Id::WhiteModeLabel, "Print mode:"), Choice(parent, Id::WhiteMode)));
-    white->Add(
-        Row(parent, Label(parent, Id::WhiteOrderLabel, "Printing order:"), Choice(parent, Id::WhiteOrder)));
-    white->Add(Row(parent, Label(parent, Id::WhiteCoverageLabel, "White ink coverage:"),
-        Choice(parent, Id::WhiteCoverage)));
-    white->Add(boxOf({ new wxCheckBox(parent, Id::ControlStripWhite, "Print controlstrip with white") }));
-    auto* tint = new wxBoxSizer(wxVERTICAL);
-    tint->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
-        wxEXPAND | wxALL, 10);
-    tint->Add(Label(parent, Id::TintLabel, "White tinting with CMYK(%):"), 0, wxALL, 5);
-    auto* tints = new wxBoxSizer(wxHORIZONTAL);
-    for (int id = Id::TintCyan; id <= Id::TintBlack; ++id)
-        tints->Add(Spin(parent, id, "0", 50, 0, 100, 0), 0, wxALL, 5);
-    tint->Add(tints);
-    white->Add(tint, 0, wxEXPAND);
-    auto* opacity = new wxBoxSizer(wxVERTICAL);
-    opacity->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
-        wxEXPAND | wxALL, 10);
-    opacity->Add(Label(parent, Id::OpacityLabel, "Opacity simulation with White(%):"), 0, wxALL, 5);
-    opacity->Add(Spin(parent, Id::Opacity, "0", 50, 0, 100, 0), 0, wxALL, 5);
-    white->Add(opacity, 0, wxEXPAND);
-    top->Add(white, 0, wxEXPAND);
+std::vector<wxWindow*> BuildSpecialSections(
+    wxWindow* page, const std::vector<SpecialSection>& sections, const std::vector<int>& heaterRows)
+{
+    return BuildSectionsInto(page, page != nullptr ? page->GetSizer() : nullptr, sections, heaterRows);
+}
 
-    auto* calibration = new wxBoxSizer(wxVERTICAL);
-    calibration->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
-        wxEXPAND | wxALL, 5);
-    calibration->Add(Heading(parent, Id::CalibrationHeading, "Calibration value"), 0, wxALL, 5);
-    calibration->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(30, -1)), 0,
-        wxEXPAND | wxALL, 5);
-    calibration->Add(Choice(parent, Id::CalibrationValue), 0, wxALL, 5);
-    top->Add(calibration, 0, wxEXPAND);
-
-    auto* density = section(Id::DensityHeading, "Color Density");
-    auto* colour = new wxFlexGridSizer(3, 0, 0);
-    colour->AddGrowableCol(0);
-    colour->Add(
-        new wxSlider(parent, Id::DensitySlider, 0, -80, 50, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL), 1,
-        wxALL | wxEXPAND, 5);
-    colour->Add(new wxTextCtrl(parent, Id::DensityText, "", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
-    colour->Add(Label(parent, Id::DensityUnit, "%"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    auto* scale = new wxFlexGridSizer(3, 0, 0);
-    scale->AddGrowableCol(1);
-    scale->Add(Label(parent, PageDecorationId::EmptyLabel, "-80"));
-    scale->Add(20, 20);
-    scale->Add(Label(parent, PageDecorationId::EmptyLabel, "50"));
-    colour->Add(scale, 0, wxEXPAND);
-    density->Add(colour, 0, wxEXPAND);
+wxSizer* CreateSpecialPage(wxWindow* parent, bool fit, bool setSizer)
+{
+    wxSizer* top = CreateSpecialPageFrame(parent, false, false);
+    std::vector<SpecialSection> every;
+    for (size_t s = 0; s < static_cast<size_t>(SpecialSection::Count); ++s)
+        every.push_back(static_cast<SpecialSection>(s));
+    BuildSectionsInto(parent, top, every, { 0, 1, 2, 3, 4 });
     return Finish(parent, top, fit, setSizer);
 }

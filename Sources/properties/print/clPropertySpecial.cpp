@@ -5,6 +5,7 @@
 #include "core/Units.h"
 #include "core/WindowTree.h"
 #include "core/clTranslator.h"
+#include "properties/print/PrintPageBuilders.h"
 #include "properties/print/PrintPageHelpers.h"
 
 #include <wx/choice.h>
@@ -12,6 +13,8 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -163,17 +166,45 @@ void clPropertySpecial::AttachPage(wxWindow* page)
     m_nFirstControlId = Id::First;
     m_nLastControlId = Id::Last;
     m_bReload = false;
+    const wxWindowList& children = page->GetChildren();
+    SetUpControls(std::vector<wxWindow*>(children.begin(), children.end()));
+    m_bBusy = false;
+}
+
+// Gives the windows in `made` (the page's windows made last) what the builders leave to the group: filters, ranges,
+// translated labels, tool tips.
+void clPropertySpecial::SetUpControls(const std::vector<wxWindow*>& made)
+{
+    wxWindow* page = m_pPage;
+    auto fresh = [&made](int id) {
+        return std::any_of(made.begin(), made.end(), [id](const wxWindow* w) { return w->GetId() == id; });
+    };
     for (int id : { Id::TintCyan, Id::TintMagenta, Id::TintYellow, Id::TintBlack, Id::Opacity }) {
+        if (!fresh(id))
+            continue;
         SetUnsignedDecimalFilter(page, id);
         SetDigits(page, id, 1, 0);
         SetRange(page, id, 0, 20);
         SetIncrement(page, id, 0.1);
     }
-    SetIntegerFilter(page, Id::DryTime);
-    SetRange(page, Id::DryTime, 0, kDryTimeMax);
-    SetIntValue(page, Id::DryTime, 0);
-    SetIntegerFilter(page, Id::Speed);
-    SetRange(page, Id::Speed, 1, 10);
+    if (fresh(Id::DryTime)) {
+        SetIntegerFilter(page, Id::DryTime);
+        SetRange(page, Id::DryTime, 0, kDryTimeMax);
+        SetIntValue(page, Id::DryTime, 0);
+    }
+    if (fresh(Id::Speed)) {
+        SetIntegerFilter(page, Id::Speed);
+        SetRange(page, Id::Speed, 1, 10);
+    }
+    // Duplex adjustments made after the user chose a unit show it as those made before did.
+    const LengthUnit unit = clUnits::GetInstance().GetUnit();
+    for (int id : { Id::DuplexHorizontal, Id::DuplexVertical }) {
+        if (!m_bUnitChanged || !fresh(id))
+            continue;
+        SetDigits(page, id, clUnits::GetDecimals(unit), 0);
+        SetIncrement(page, id, clUnits::GetIncrement(unit));
+    }
+    // Labels given again keep their text: the texts a load changed are given again after the sections it built.
     SetLabels(page,
         { { Id::NoOptions, Translate("No Special options available for this device") },
             { Id::HeaterHeading, Translate("Heater") },
@@ -208,12 +239,97 @@ void clPropertySpecial::AttachPage(wxWindow* page)
             { Id::CalibrationHeading, Translate("Calibration value") },
             { Id::DensityHeading, Translate("Color Density") } });
     SetLabel(page, Id::DuplexUnit, clUnits::GetInstance().GetUnitName());
+    if (!fresh(Id::QualityWarning))
+        return;
     if (auto* bitmap = FindControl<wxStaticBitmap>(page, Id::QualityWarning))
         m_iconWarning.CopyFromBitmap(bitmap->GetBitmap());
     SetToolTip(page, Id::QualityWarning, Translate("Warning: changing the print mode may impact the print quality"), 0);
     SetToolTip(page, Id::ResolutionWarning,
         Translate("Warning: changing the print mode resolution may impact the print quality"), 0);
-    m_bBusy = false;
+}
+
+// The sections of the page the loaded printer offers: any other stays unbuilt (or built and hidden).
+std::vector<SpecialSection> clPropertySpecial::OfferedSections()
+{
+    auto offered = [this](int id) {
+        if (const ListOption* l = FindList(id))
+            return l->offered;
+        if (const NumberOption* n = FindNumber(id))
+            return n->offered;
+        if (const SwitchOption* s = FindSwitch(id))
+            return s->offered;
+        return false;
+    };
+    const struct {
+        SpecialSection section;
+        bool offered;
+    } sections[] = {
+        { SpecialSection::Heater, m_bHeatersOffered },
+        { SpecialSection::Cutting,
+            offered(Id::CuttingMode) || offered(Id::CuttingMethod) || offered(Id::VerticalLine) },
+        { SpecialSection::PaperSuction, offered(Id::PaperSuction) },
+        { SpecialSection::OutputTray, offered(Id::OutputTray) },
+        { SpecialSection::Duplex,
+            offered(Id::DuplexMode) || offered(Id::DuplexHorizontal) || offered(Id::DuplexVertical) },
+        { SpecialSection::AutoCorrection, offered(Id::AutoCorrection) },
+        { SpecialSection::DryEndOfPlot, offered(Id::DryEndOfPlot) },
+        { SpecialSection::Drying, offered(Id::DryTime) || offered(Id::Dryer) },
+        { SpecialSection::PrintMode, m_bQualityOffered || m_bResolutionOffered },
+        { SpecialSection::Speed, offered(Id::Speed) },
+        { SpecialSection::OutputMethod, m_bOutputMethodOffered || offered(Id::SaveData) },
+        { SpecialSection::GlossyEnhancer, offered(Id::GlossyEnhancer) },
+        { SpecialSection::ExtraPasses, offered(Id::ExtraPasses) },
+        { SpecialSection::White,
+            offered(Id::WhiteCoverage) || offered(Id::WhiteMode) || offered(Id::WhiteOrder)
+                || offered(Id::ControlStripWhite) || offered(Id::TintCyan) || offered(Id::Opacity) },
+        { SpecialSection::Calibration, offered(Id::CalibrationValue) },
+        { SpecialSection::Density, offered(Id::DensitySlider) },
+    };
+    std::vector<SpecialSection> wanted;
+    for (const auto& s : sections) {
+        if (s.offered)
+            wanted.push_back(s.section);
+    }
+    return wanted;
+}
+
+void clPropertySpecial::BuildOfferedSections()
+{
+    if (m_pPage == nullptr)
+        return;
+    std::vector<SpecialSection> missing;
+    for (const SpecialSection section : OfferedSections()) {
+        if (!IsSpecialSectionBuilt(m_pPage, section))
+            missing.push_back(section);
+    }
+    std::vector<int> rows;
+    for (const int type : m_bHeatersOffered ? m_heaterTypes : std::vector<int>()) {
+        const int row = HeaterRow(type);
+        if (row >= 0 && m_pPage->FindWindow(Id::HeaterBox(row)) == nullptr)
+            rows.push_back(row);
+    }
+    if (missing.empty() && rows.empty())
+        return;
+    const auto build = [this, &missing, &rows] {
+        const bool busy = m_bBusy;
+        m_bBusy = true;
+        SetUpControls(BuildSpecialSections(m_pPage, missing, rows));
+        m_bBusy = busy;
+    };
+    if (m_sectionBuilder)
+        m_sectionBuilder(build);
+    else
+        build();
+}
+
+void clPropertySpecial::ReadOptionTable(OptionTable& table) const
+{
+    m_pTicketAccess->GetTicketStringArray(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Name", table.names);
+    m_pTicketAccess->GetTicketIntArray(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/NumOfSup", table.counts);
+    m_pTicketAccess->GetTicketIntArray(
+        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Default", table.defaults);
 }
 
 void clPropertySpecial::FindOption(int& first, int& count, const wxString& name, int& defaultValue)
@@ -222,11 +338,13 @@ void clPropertySpecial::FindOption(int& first, int& count, const wxString& name,
     count = 0;
     if (m_pTicketAccess == nullptr)
         return;
-    wxArrayString names;
-    wxArrayInt counts, defaults;
-    m_pTicketAccess->GetTicketStringArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Name", names);
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/NumOfSup", counts);
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Default", defaults);
+    OptionTable read;
+    if (!m_optionTable)
+        ReadOptionTable(read);
+    const OptionTable& table = m_optionTable ? *m_optionTable : read;
+    const wxArrayString& names = table.names;
+    const wxArrayInt& counts = table.counts;
+    const wxArrayInt& defaults = table.defaults;
     int sum = 0;
     const size_t n = std::min(names.size(), counts.size());
     for (size_t i = 0; i < n; ++i) {
@@ -406,6 +524,14 @@ int clPropertySpecial::LoadFromTicket()
         return -1;
     if (m_cMode == 1 && m_nTicketKind == 2)
         m_nTicketKind = kPrinterSettingsKind;
+    // The printer's option table is read once for the thirty options looked up in it.
+    OptionTable table;
+    ReadOptionTable(table);
+    m_optionTable = &table;
+    const struct Forget {
+        const OptionTable*& table;
+        ~Forget() { table = nullptr; }
+    } forget { m_optionTable };
     for (ListOption& option : m_lists)
         LoadListOption(option);
     m_bOutputMethodOffered = ChoiceOffered(Id::OutputMethod);
@@ -420,11 +546,9 @@ int clPropertySpecial::LoadFromTicket()
     }
     int first = 0, count = 0, ignored = 0;
     FindOption(first, count, "Paper Suction", ignored);
-    if (count != 0)
-        SetLabel(m_pPage, Id::PaperSuctionHeading, Translate("Paper suction"));
-    else if (ChoiceOffered(Id::PaperSuction))
-        SetLabel(m_pPage, Id::PaperSuctionHeading, Translate("Vacuum"));
+    const bool suctionOwnName = count != 0;
     BuildQualityList(BuildResolutionList());
+    bool dryTimeOwnName = true;
     for (NumberOption& o : m_numbers) {
         int firstValue = 0, valueCount = 0, defaultValue = 0;
         FindOption(firstValue, valueCount, o.name, defaultValue);
@@ -432,12 +556,20 @@ int clPropertySpecial::LoadFromTicket()
         if (!own && o.alternative != nullptr)
             FindOption(firstValue, valueCount, o.alternative, defaultValue);
         o.offered = valueCount != 0;
-        if (o.controlId == Id::DryTime && o.offered)
-            SetLabel(m_pPage, Id::DryTimeLabel, Translate(own ? "Drying time:" : "AutoCut Drying Time"));
+        if (o.controlId == Id::DryTime)
+            dryTimeOwnName = own;
         o.value = o.isDouble ? m_pTicketAccess->GetTicketDouble(m_nTicketKind, ValueId(), o.path, defaultValue)
                              : m_pTicketAccess->GetTicketInt(m_nTicketKind, ValueId(), o.path, defaultValue);
     }
     LoadHeaterInfo();
+    // The rows this printer offers exist before they are named and filled.
+    BuildOfferedSections();
+    if (suctionOwnName)
+        SetLabel(m_pPage, Id::PaperSuctionHeading, Translate("Paper suction"));
+    else if (ChoiceOffered(Id::PaperSuction))
+        SetLabel(m_pPage, Id::PaperSuctionHeading, Translate("Vacuum"));
+    if (const NumberOption* dryTime = FindNumber(Id::DryTime); dryTime != nullptr && dryTime->offered)
+        SetLabel(m_pPage, Id::DryTimeLabel, Translate(dryTimeOwnName ? "Drying time:" : "AutoCut Drying Time"));
     return 0;
 }
 
@@ -821,6 +953,7 @@ void clPropertySpecial::SaveHeaters()
 
 void clPropertySpecial::OnUnitChanged()
 {
+    m_bUnitChanged = true;
     SetLabel(m_pPage, Id::DuplexUnit, clUnits::GetInstance().GetUnitName());
     const LengthUnit previous = clUnits::GetInstance().GetPreviousUnit();
     const LengthUnit current = clUnits::GetInstance().GetUnit();

@@ -8,6 +8,10 @@
 #include <wx/icon.h>
 
 #include <array>
+#include <functional>
+#include <vector>
+
+enum class SpecialSection;
 
 // The controls of the special page.
 namespace SpecialPageId {
@@ -138,6 +142,10 @@ public:
     int SaveToTicket() override;
     void LoadPrinterModel() override;
 
+    // The page's sections are built when a loaded printer first offers them. The owner may wrap their building
+    // (to give the new windows its font and theme); without a wrapper they are built as they are.
+    using SectionBuilder = std::function<void(const std::function<void()>& build)>;
+    void SetSectionBuilder(SectionBuilder builder) { m_sectionBuilder = std::move(builder); }
     void SetKeepValuesOnLoad(bool keep) { m_bKeepValues = keep; }
     bool IsKeepValuesOnLoad() const { return m_bKeepValues; }
     void SetRollMedia(bool roll);
@@ -209,7 +217,16 @@ private:
         bool on = false;
     };
 
+    // The names, value counts and defaults of the printer model's options.
+    struct OptionTable {
+        wxArrayString names;
+        wxArrayInt counts, defaults;
+    };
+    void ReadOptionTable(OptionTable& table) const;
     int ValueId() const;
+    void SetUpControls(const std::vector<wxWindow*>& made);
+    std::vector<SpecialSection> OfferedSections();
+    void BuildOfferedSections();
     void SaveOption(int controlId);
     void SavePrintQuality();
     void SaveHeaters();
@@ -244,6 +261,7 @@ private:
     bool m_bModelChanged = false;
     bool m_bKeepValues = false;
     bool m_bRipControl = false;
+    bool m_bUnitChanged = false;
     int m_nResolution = -1;
     int m_nDefaultResolution = 0;
     wxArrayString m_resolutionNames;
@@ -262,4 +280,7 @@ private:
     std::vector<double> m_heaterMin, m_heaterMax, m_heaterStep, m_heaterDefault, m_heaterCelsius;
     std::array<bool, 5> m_heaterRowPresent {};
     wxIcon m_iconWarning;
+    SectionBuilder m_sectionBuilder;
+    // The option table while a load reads the options, else null.
+    const OptionTable* m_optionTable = nullptr;
 };

@@ -11,12 +11,14 @@
 #include "Platform/printerremote/PrinterRemote.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
+#include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
 #include "core/WindowTree.h"
 #include "properties/PageDialogs.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/print/CBonjour.h"
+#include "properties/print/PrintPageBuilders.h"
 #include "properties/print/PrintPageHelpers.h"
 #include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
@@ -957,6 +959,157 @@ TEST_F(PrintPagesTest, SpecialRowsAreLaidOutAfterEveryChangeOfTheOffer)
     EXPECT_TRUE(shows(SpecialPageId::OutputTray));
     EXPECT_TRUE(shows(SpecialPageId::AutoCorrection));
     expectLaidOut("with more options");
+}
+
+// The tabs built with the print notebook, in a window that has a font, are made without it and get it at once:
+// every window shows the font (the bold headings a bold copy), the text fields hold it as their own, and the loaded
+// values are shown.
+TEST_F(PrintPagesTest, TabsBuiltWithTheNotebookShowTheFontOfTheirWindow)
+{
+    m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
+    const wxFont font(wxFontInfo(13).Family(wxFONTFAMILY_SWISS));
+    m_frame->SetFont(font);
+    m_panel = new PropertiesPrint(m_frame, 0, nullptr, m_topics);
+    CreatePrintNotebook(m_panel, false, true);
+    m_notebook = dynamic_cast<wxNotebook*>(m_panel->FindWindow(kPropertyNotebookId));
+    ASSERT_NE(m_notebook, nullptr);
+    std::vector<wxWindow*> pages;
+    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+        pages.push_back(m_notebook->GetPage(i));
+    m_panel->AttachPages(pages);
+    m_panel->SetTicketAccess(m_manager.get());
+    m_frame->Show();
+    m_panel->Load(1);
+    qeltest::WaitForIdle();
+
+    for (const Tab tab : { kDevice, kMediaSet, kMediaSize }) {
+        wxWindow* page = pages[tab];
+        EXPECT_EQ(GivenFontOf(*page).GetNativeFontInfoDesc(), font.GetNativeFontInfoDesc()) << "tab " << tab;
+        for (wxWindow* child : page->GetChildren()) {
+            const wxFont shown = child->GetFont();
+            const wxFont wanted = shown.GetWeight() == wxFONTWEIGHT_BOLD ? font.Bold() : font;
+            EXPECT_EQ(shown.GetNativeFontInfoDesc(), wanted.GetNativeFontInfoDesc())
+                << "tab " << tab << ", window " << child->GetId();
+            if (dynamic_cast<wxTextCtrl*>(child) != nullptr) {
+                EXPECT_TRUE(GivenFontOf(*child).IsOk()) << "tab " << tab << ", field " << child->GetId();
+            }
+        }
+    }
+    auto* inks = dynamic_cast<wxChoice*>(pages[kMediaSet]->FindWindow(MediaSetPageId::InkChoice));
+    ASSERT_NE(inks, nullptr);
+    EXPECT_GT(inks->GetCount(), 0u);
+}
+
+// The Special tab makes only the rows its printer offers, and shows them where the page with every row made and
+// the others hidden (as the set-up wizard makes it) shows them: same windows, same places, same sizes.
+TEST_F(PrintPagesTest, SpecialTabShowsItsRowsWhereTheFullyMadePageShowsThem)
+{
+    Open(0, 1);
+    m_notebook->SetSelection(kSpecial);
+    wxWindow* page = Page(kSpecial);
+    ASSERT_TRUE(qeltest::WaitFor([page] { return page->IsShownOnScreen(); }));
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
+    auto* panel = new PropertiesPrint(frame, 0, nullptr, m_topics);
+    CreatePrintNotebook(panel, false, true);
+    auto* book = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
+    ASSERT_NE(book, nullptr);
+    std::vector<wxWindow*> pages;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        pages.push_back(book->GetPage(i));
+    wxWindow* full = pages[kSpecial];
+    CreateSpecialPage(full, false, true);
+    panel->AttachPages(pages);
+    panel->SetTicketAccess(m_manager.get());
+    frame->Show();
+    panel->Load(1);
+    book->SetSelection(kSpecial);
+    ASSERT_TRUE(qeltest::WaitFor([full] { return full->IsShownOnScreen(); }));
+    qeltest::WaitForIdle();
+
+    struct Shown {
+        int id;
+        std::string rect;
+    };
+    auto shownOf = [](wxWindow* tab) {
+        std::vector<Shown> shown;
+        for (wxWindow* child : tab->GetChildren()) {
+            const wxRect r = child->GetRect();
+            if (child->IsShown())
+                shown.push_back(
+                    { child->GetId(), wxString::Format("%d,%d %dx%d", r.x, r.y, r.width, r.height).ToStdString() });
+        }
+        return shown;
+    };
+    const std::vector<Shown> made = shownOf(page);
+    const std::vector<Shown> every = shownOf(full);
+    EXPECT_LT(page->GetChildren().size(), full->GetChildren().size());
+    ASSERT_EQ(made.size(), every.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i].id, every[i].id) << "shown window " << i;
+        EXPECT_EQ(made[i].rect, every[i].rect) << "window " << made[i].id;
+    }
+    frame->Destroy();
+    qeltest::WaitForIdle();
+}
+
+// The Special tab makes the rows its printer offers and no others. A printer that offers more later gets them, in
+// their places: they show the ticket's values in the page's font and the unit the user chose, and a change in them
+// is saved.
+TEST_F(PrintPagesTest, SpecialTabMakesTheRowsALaterPrinterOffersWithTheirValues)
+{
+    Open(0, 1);
+    const wxFont font = m_frame->GetFont();
+    SetFontRecursive(m_panel, font);
+    wxWindow* page = Page(kSpecial);
+    ASSERT_NE(page->FindWindow(SpecialPageId::PaperSuction), nullptr);
+    const int later[] = { SpecialPageId::Speed, SpecialPageId::SpeedHeading, SpecialPageId::TintCyan,
+        SpecialPageId::TintLabel, SpecialPageId::DuplexHorizontal, SpecialPageId::OutputTray };
+    for (const int id : later)
+        EXPECT_EQ(page->FindWindow(id), nullptr) << "window " << id;
+    const size_t before = page->GetChildren().size();
+
+    clUnits::GetInstance().SetUnit(kUnitInch);
+    m_panel->OnUnitChanged();
+    OfferOptions(*m_manager, 1,
+        { { "Printing Speed", 1 }, { "Tinted White", 0 }, { "Horizontal Duplex Adjustment", 0 },
+            { "Vertical Duplex Adjustment", 0 }, { "Output Tray", 1 } });
+    m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Specific/PrintSpeed", 4);
+    m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/WhiteColor/C", 2.5);
+    m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignX", 25.4);
+    m_panel->Load(1);
+    for (const int id : later) {
+        ASSERT_NE(page->FindWindow(id), nullptr) << "window " << id;
+        EXPECT_TRUE(page->FindWindow(id)->IsShown()) << "window " << id;
+    }
+    EXPECT_GT(page->GetChildren().size(), before);
+    EXPECT_EQ(clPropertyBase::GetIntValue(page, SpecialPageId::Speed, -1), 4);
+    EXPECT_NEAR(clPropertyBase::GetDoubleValue(page, SpecialPageId::TintCyan, -1), 2.5, 1e-9);
+    auto* tint = dynamic_cast<wxSpinCtrlDbl*>(page->FindWindow(SpecialPageId::TintCyan));
+    ASSERT_NE(tint, nullptr);
+    EXPECT_EQ(tint->GetDigits(), 1);
+    EXPECT_DOUBLE_EQ(tint->GetIncrement(), 0.1);
+    auto* duplex = dynamic_cast<wxSpinCtrlDbl*>(page->FindWindow(SpecialPageId::DuplexHorizontal));
+    ASSERT_NE(duplex, nullptr);
+    EXPECT_NEAR(duplex->GetValue(), 1.0, 1e-3);
+    EXPECT_EQ(duplex->GetDigits(), clUnits::GetDecimals(kUnitInch));
+    EXPECT_EQ(Label(kSpecial, SpecialPageId::DuplexUnit), clUnits::GetInstance().GetUnitName());
+    for (wxWindow* child : page->GetChildren()) {
+        const wxFont shown = child->GetFont();
+        const wxFont wanted = shown.GetWeight() == wxFONTWEIGHT_BOLD ? font.Bold() : font;
+        EXPECT_EQ(shown.GetNativeFontInfoDesc(), wanted.GetNativeFontInfoDesc()) << "window " << child->GetId();
+    }
+    // The new rows lie below the paper suction, as they are ordered on the page.
+    EXPECT_GT(page->FindWindow(SpecialPageId::OutputTray)->GetPosition().y,
+        page->FindWindow(SpecialPageId::PaperSuction)->GetPosition().y);
+    EXPECT_LT(page->FindWindow(SpecialPageId::OutputTray)->GetPosition().y,
+        page->FindWindow(SpecialPageId::DryTime)->GetPosition().y);
+
+    clPropertyBase::SetDoubleValue(page, SpecialPageId::Speed, 6);
+    m_panel->GetSpecialPage()->MarkModified(SpecialPageId::Speed);
+    m_panel->Save();
+    EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Output/Prn/Specific/PrintSpeed", -1), 6);
+    clUnits::GetInstance().SetUnit(kUnitMillimetre);
 }
 
 // The main window gives its font to the page before the Special tab is built; the tab is built without taking it
