@@ -23,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -646,6 +647,35 @@ bool IsSpecialSectionBuilt(const wxWindow* page, SpecialSection section)
 
 namespace {
 
+void CollectSizerWindows(const wxWindow* page, const wxSizer* sizer, std::vector<wxWindow*>& windows)
+{
+    for (const wxSizerItem* item : sizer->GetChildren()) {
+        if (wxWindow* window = item->GetWindow()) {
+            if (window->GetParent() == page)
+                windows.push_back(window);
+        } else if (const wxSizer* inner = item->GetSizer()) {
+            CollectSizerWindows(page, inner, windows);
+        }
+    }
+}
+
+// Windows made after others go last in the keyboard order: rows built for a later printer are put back in the
+// order the page shows them. Nothing moves when the order is right already (a page built in one go).
+void PutInPageOrder(wxWindow* page, const wxSizer* top)
+{
+    std::vector<wxWindow*> shown;
+    CollectSizerWindows(page, top, shown);
+    std::vector<wxWindow*> children;
+    for (wxWindow* child : page->GetChildren()) {
+        if (std::find(shown.begin(), shown.end(), child) != shown.end())
+            children.push_back(child);
+    }
+    if (children == shown)
+        return;
+    for (size_t i = 1; i < shown.size(); ++i)
+        shown[i]->MoveAfterInTabOrder(shown[i - 1]);
+}
+
 std::vector<wxWindow*> BuildSectionsInto(
     wxWindow* page, wxSizer* top, const std::vector<SpecialSection>& sections, const std::vector<int>& heaterRows)
 {
@@ -676,6 +706,8 @@ std::vector<wxWindow*> BuildSectionsInto(
         if (index++ >= before)
             made.push_back(child);
     }
+    if (!made.empty())
+        PutInPageOrder(page, top);
     return made;
 }
 

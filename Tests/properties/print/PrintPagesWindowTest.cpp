@@ -43,6 +43,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -1104,6 +1105,14 @@ TEST_F(PrintPagesTest, SpecialTabMakesTheRowsALaterPrinterOffersWithTheirValues)
         page->FindWindow(SpecialPageId::PaperSuction)->GetPosition().y);
     EXPECT_LT(page->FindWindow(SpecialPageId::OutputTray)->GetPosition().y,
         page->FindWindow(SpecialPageId::DryTime)->GetPosition().y);
+    // And come in that order from the keyboard: a row made later is not put last.
+    const auto tabPlace = [page](int id) {
+        const wxWindowList& children = page->GetChildren();
+        return std::distance(children.begin(), std::find(children.begin(), children.end(), page->FindWindow(id)));
+    };
+    EXPECT_LT(tabPlace(SpecialPageId::PaperSuction), tabPlace(SpecialPageId::OutputTray));
+    EXPECT_LT(tabPlace(SpecialPageId::OutputTray), tabPlace(SpecialPageId::DryTime));
+    EXPECT_LT(tabPlace(SpecialPageId::Speed), tabPlace(SpecialPageId::TintCyan));
 
     clPropertyBase::SetDoubleValue(page, SpecialPageId::Speed, 6);
     m_panel->GetSpecialPage()->MarkModified(SpecialPageId::Speed);
