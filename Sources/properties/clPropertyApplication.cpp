@@ -195,7 +195,14 @@ int clPropertyApplication::Application_ReadFromXml()
     value = kProductProofing;
     m_pSettings->GetLong("AppProductType", &value, kProductProofing);
     m_nProductType = static_cast<int>(value);
-    const long defaultTheme = m_nProductType == kProductPhoto ? 3 : (m_nProductType == kProductProduction ? 2 : 1);
+    // Without a saved theme the page shows the theme the program shows: loading the page must not recolour the
+    // program (it starts in the first theme when none was saved, whatever the product).
+    long defaultTheme = m_nProductType == kProductPhoto ? 3 : (m_nProductType == kProductProduction ? 2 : 1);
+    if (FrameTheme* theme = m_frame.theme) {
+        const int shown = theme->GetColorThemeType();
+        if (shown >= 1 && shown <= 3)
+            defaultTheme = shown;
+    }
     value = defaultTheme;
     m_pSettings->GetLong("ColorThemeType", &value, defaultTheme);
     m_nColorTheme = static_cast<int>(value);

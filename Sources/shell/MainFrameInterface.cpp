@@ -36,6 +36,7 @@
 #include "shell/clPreviewMediator.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -186,7 +187,10 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
         m_pPreferencesDialog->SetServices(services);
         LinkPreferencesToPreview();
         SetFontRecursive(m_pPreferencesDialog, GetFont());
-        SetExpertMode(m_bExpertMode, true);
+        // The dialog takes the program's expert mode; the job view shows it already and is left as it is.
+        if (wxCheckBox* expert = m_pPreferencesDialog->GetExpertCheckBox())
+            expert->SetValue(m_bExpertMode);
+        m_pPreferencesDialog->ShowExpertOptions(m_bExpertMode);
     }
     m_pPreferencesDialog->LoadPanels();
     int unitBefore = 0;

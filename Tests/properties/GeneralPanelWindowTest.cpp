@@ -463,6 +463,25 @@ TEST_F(GeneralPanelWindowTest, ApplicationNotesAndFactoryDefaults)
     EXPECT_EQ(0, panel->GetApplicationGroup()->GetModifiedCount());
 }
 
+// No theme saved: the page shows the theme the program shows, and loading it recolours nothing, whatever product
+// the settings name (the program starts in the first theme when none was saved).
+TEST_F(GeneralPanelWindowTest, LoadWithoutASavedThemeKeepsTheThemeShown)
+{
+    for (const long product : { 100L, 101L, 102L }) {
+        SCOPED_TRACE(product);
+        settings->SetLong("AppProductType", product);
+        frame.themeType = 1;
+        panel->Load(1);
+        EXPECT_EQ(1, frame.themeType);
+        EXPECT_EQ(1, reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ApplicationId::ThemeChoice, nullptr)));
+        EXPECT_FALSE(panel->IsModified());
+    }
+    // A saved theme is still the one shown and applied.
+    settings->SetLong("ColorThemeType", 2);
+    panel->Load(1);
+    EXPECT_EQ(2, frame.themeType);
+}
+
 TEST_F(GeneralPanelWindowTest, TiffExportKeepsMillimetresWhateverTheUnit)
 {
     Put(2, 2, "Edit/ScaleMode", 2);
