@@ -8,6 +8,8 @@
 
 namespace {
 
+// On a shared provider: its sheet's text, the key it has in the table of shared providers. A widget finds its sheet
+// through the provider it carries as its own, so the text is kept once per sheet, not once per widget.
 constexpr const char* kSheetKey = "qel-style-sheet";
 
 // Above the desktop theme and the toolkit's own per-window colours.
@@ -74,7 +76,9 @@ GtkCssProvider* SharedProvider(const std::string& css)
         return nullptr;
     }
     const auto added = providers.emplace(css, provider).first;
-    g_object_weak_ref(G_OBJECT(provider), ForgetSharedProvider, const_cast<std::string*>(&added->first));
+    auto* sheet = const_cast<std::string*>(&added->first);
+    g_object_set_data(G_OBJECT(provider), kSheetKey, sheet);
+    g_object_weak_ref(G_OBJECT(provider), ForgetSharedProvider, sheet);
     return provider;
 }
 
@@ -125,7 +129,6 @@ bool SetWidgetStyleSheet(void* handle, const std::string& css)
     auto* widget = GTK_WIDGET(handle);
     if (css.empty()) {
         Restyle(widget, Restyling { widget, nullptr });
-        g_object_set_data(G_OBJECT(widget), kSheetKey, nullptr);
         return true;
     }
     // Another provider than the widget's previous one (or the same one taken away and given again): a sheet
@@ -135,7 +138,6 @@ bool SetWidgetStyleSheet(void* handle, const std::string& css)
         return false;
     Restyle(widget, Restyling { widget, provider });
     g_object_unref(provider);
-    g_object_set_data_full(G_OBJECT(widget), kSheetKey, g_strdup(css.c_str()), g_free);
     return true;
 }
 
@@ -143,8 +145,16 @@ std::string GetWidgetStyleSheet(void* handle)
 {
     if (handle == nullptr || !GTK_IS_WIDGET(handle))
         return std::string();
-    const auto* sheet = static_cast<const char*>(g_object_get_data(G_OBJECT(handle), kSheetKey));
-    return sheet == nullptr ? std::string() : std::string(sheet);
+    const OwnedProviders* providers = ProvidersOf(GTK_WIDGET(handle), false);
+    if (providers == nullptr)
+        return std::string();
+    const auto own = std::find_if(providers->begin(), providers->end(),
+        [handle](const OwnedProvider& owned) { return owned.owner == handle; });
+    if (own == providers->end())
+        return std::string();
+    // The widget holds a reference to its provider, which keeps the provider's entry in the table, and its text.
+    const auto* sheet = static_cast<const std::string*>(g_object_get_data(G_OBJECT(own->provider), kSheetKey));
+    return sheet == nullptr ? std::string() : *sheet;
 }
 
 size_t SharedStyleSheetCount()

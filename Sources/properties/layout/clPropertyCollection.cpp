@@ -38,6 +38,17 @@ namespace Id = CollectionId;
 
 namespace {
 
+// The illustration as an image list of its size shows it (masked where the picture has no alpha). Made for the one
+// picture shown: the page shows one at a time, and a list of all of them kept a copy of each for the page's life.
+wxBitmap CollectionIllustration(int index)
+{
+    if (index < 0 || index >= kCollectionIllustrationCount)
+        return wxBitmap();
+    wxImageList list(68, 96, true, 1);
+    list.Add(CollectionBitmaps(index));
+    return list.GetBitmap(0);
+}
+
 constexpr int kPresetKind = kTicketKindCollectionPreset;
 constexpr int kNoPreset = -2;
 constexpr int kMaxListedPresets = 10;
@@ -223,9 +234,6 @@ void clPropertyCollection::AttachPage(wxWindow* page)
         ApplySpinFormat(kSpacingRows[i].spin, spacing.minimum, spacing.maximum, spacing.defaultValue);
     }
     if (m_cMode != 1) {
-        m_pIllustrationImages = std::make_unique<wxImageList>(68, 96, true, kCollectionIllustrationCount);
-        for (int i = 0; i < kCollectionIllustrationCount; ++i)
-            m_pIllustrationImages->Add(CollectionBitmaps(i));
         // The middle of the three extra columns holds the illustration.
         int seen = 0;
         for (wxWindow* child : page->GetChildren()) {
@@ -234,7 +242,7 @@ void clPropertyCollection::AttachPage(wxWindow* page)
             if (wxSizer* column = child->GetContainingSizer()) {
                 auto* holder
                     = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-                m_pIllustration = new wxStaticBitmap(holder, wxID_ANY, m_pIllustrationImages->GetBitmap(0));
+                m_pIllustration = new wxStaticBitmap(holder, wxID_ANY, CollectionIllustration(0));
                 auto* sizer = new wxBoxSizer(wxVERTICAL);
                 sizer->Add(m_pIllustration);
                 holder->SetSizer(sizer);
@@ -513,13 +521,13 @@ void clPropertyCollection::UpdateControlStates()
 
 void clPropertyCollection::UpdateLayoutIllustration()
 {
-    if (!m_pIllustration || !m_pIllustrationImages || !m_pPage)
+    if (!m_pIllustration || !m_pPage)
         return;
     const bool manual = GetRadioValue(m_pPage, Id::ManualLayout, false);
     m_nIllustrationIndex = CollectionIllustrationIndex(manual, GetCheck(m_pPage, Id::Transform, false),
         DataValue(GetSelectedClientData(m_pPage, Id::Optimization, Data(0))),
         DataValue(GetSelectedClientData(m_pPage, Id::Orientation, Data(0))), SelectedSizeEntry());
-    m_pIllustration->SetBitmap(m_pIllustrationImages->GetBitmap(m_nIllustrationIndex));
+    m_pIllustration->SetBitmap(CollectionIllustration(m_nIllustrationIndex));
 }
 
 void clPropertyCollection::ShowPresetChangedNotice(bool changed, bool remember)

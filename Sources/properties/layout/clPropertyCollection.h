@@ -155,5 +155,4 @@ private:
     int m_nIllustrationIndex = 0;
     clLayoutPreviewLink* m_pLink = nullptr;
     wxStaticBitmap* m_pIllustration = nullptr;
-    std::unique_ptr<wxImageList> m_pIllustrationImages;
 };

@@ -198,6 +198,37 @@ TEST_F(WidgetStyleTest, WidgetsWithTheSameSheetShareItUntilTheLastOneGoes)
     EXPECT_EQ(Platform::SharedStyleSheetCount(), before + 1);
 }
 
+TEST_F(WidgetStyleTest, WidgetKeepsItsSheetWhenAnotherWithTheSameOneGoes)
+{
+    const auto sheet = [](const char* colour) {
+        return std::string("entry { background-image: none; background-color: ") + colour + "; }";
+    };
+    auto* gone = new wxTextCtrl(m_notebook->GetPage(0), wxID_ANY, "", wxPoint(10, 10), wxSize(120, -1));
+    auto* kept = new wxTextCtrl(m_notebook->GetPage(0), wxID_ANY, "", wxPoint(10, 50), wxSize(120, -1));
+    EXPECT_TRUE(WaitFor([kept] { return kept->IsShownOnScreen(); }));
+    const std::string green = sheet("rgb(0,160,0)");
+    ASSERT_TRUE(Platform::SetWidgetStyleSheet(gone->GetHandle(), green));
+    ASSERT_TRUE(Platform::SetWidgetStyleSheet(kept->GetHandle(), green));
+    gone->Destroy();
+    EXPECT_TRUE(WaitForIdle());
+    EXPECT_EQ(Platform::GetWidgetStyleSheet(kept->GetHandle()), green);
+    EXPECT_EQ(WaitForShown(kept, FieldPoint(kept), wxColour(0, 160, 0)), wxColour(0, 160, 0));
+    // Unstyled and styled again, with another sheet and then the first one, it reads and shows the last one given.
+    const struct {
+        std::string css;
+        wxColour shown;
+    } steps[] = { { "", wxColour() }, { sheet("rgb(200,0,0)"), wxColour(200, 0, 0) }, { "", wxColour() },
+        { green, wxColour(0, 160, 0) } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.css);
+        ASSERT_TRUE(Platform::SetWidgetStyleSheet(kept->GetHandle(), step.css));
+        EXPECT_EQ(Platform::GetWidgetStyleSheet(kept->GetHandle()), step.css);
+        if (step.shown.IsOk()) {
+            EXPECT_EQ(WaitForShown(kept, FieldPoint(kept), step.shown), step.shown);
+        }
+    }
+}
+
 TEST_F(WidgetStyleTest, SheetReachesTheWidgetsInside)
 {
     // The toolkit wraps its toolbar in a box of its own: the sheet given to the window must reach the toolbar.
@@ -209,6 +240,8 @@ TEST_F(WidgetStyleTest, SheetReachesTheWidgetsInside)
         bar->GetHandle(), "toolbar { background-image: none; background-color: rgb(10,120,10); }"));
     EXPECT_EQ(WaitForShown(bar, wxPoint(bar->GetSize().x - 4, bar->GetSize().y / 2), wxColour(10, 120, 10)),
         wxColour(10, 120, 10));
+    // The widgets inside carry the bar's sheet but were given none of their own.
+    EXPECT_EQ(Platform::GetWidgetStyleSheet(bar->GetChildren().front()->GetHandle()), "");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "controls/BuiltinImages.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/JobStatus.h"
@@ -22,9 +23,11 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/imaglist.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/statbmp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -278,6 +281,30 @@ protected:
     int answer = kPresetAnswerYes;
 };
 
+// The picture the page shows beside the layout: the only bitmap of its size on the page.
+const wxStaticBitmap* FindIllustration(const wxWindow* window)
+{
+    for (const wxWindow* child : window->GetChildren()) {
+        const auto* picture = dynamic_cast<const wxStaticBitmap*>(child);
+        if (picture != nullptr && picture->GetBitmap().GetSize() == wxSize(68, 96))
+            return picture;
+        if (const wxStaticBitmap* inner = FindIllustration(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// Pixels and transparency of a picture, to compare two of them.
+std::vector<unsigned char> PixelsOf(const wxBitmap& bitmap)
+{
+    wxImage image = bitmap.ConvertToImage();
+    if (!image.HasAlpha())
+        image.InitAlpha();
+    std::vector<unsigned char> pixels(image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3);
+    pixels.insert(pixels.end(), image.GetAlpha(), image.GetAlpha() + image.GetWidth() * image.GetHeight());
+    return pixels;
+}
+
 // The frame serving the page's window, keeping the requests the page sends the other pages.
 class MailRecordingFrame : public qeltest::FakeMainFrame {
 public:
@@ -316,6 +343,15 @@ TEST_F(CollectionPageWindowTest, WorkflowValuesLoadShowAndSave)
     // The preferences offer no manual layout and show the illustration.
     EXPECT_FALSE(B::IsEnabled(page, Id::ManualLayout));
     EXPECT_EQ(10, group->GetIllustrationIndex());
+    // It shows the picture of that index as a list of every picture, masked alike, would give it.
+    wxImageList all(68, 96, true, kCollectionIllustrationCount);
+    for (int i = 0; i < kCollectionIllustrationCount; ++i)
+        all.Add(CollectionBitmaps(i));
+    const wxStaticBitmap* illustration = FindIllustration(page);
+    ASSERT_NE(nullptr, illustration);
+    EXPECT_TRUE(illustration->GetBitmap().GetMask() != nullptr || illustration->GetBitmap().HasAlpha());
+    EXPECT_EQ(PixelsOf(all.GetBitmap(10)), PixelsOf(illustration->GetBitmap()));
+    EXPECT_NE(PixelsOf(all.GetBitmap(0)), PixelsOf(illustration->GetBitmap()));
 
     Radio(Id::PagesPerSheetRadio);
     EXPECT_TRUE(B::IsEnabled(page, Id::PagesPerSheet));
