@@ -439,10 +439,7 @@ int main(int argc, char** argv)
 {
     return benchpanels::RunSessionBenchmarks(argc, argv,
         "Targets: OpenPreferences under 150 ms; ShowPreferencesPage and ShowJobPage (pages Layout, Color, Print, "
-<<<<<<< HEAD
-        "Verify) and ShowJobTab (Special, Footer, Spot colors, Adjustment, Gradation) under 50 ms each",
-=======
-        "Verify) and ShowJobTab (Special, Footer, Collection, Marks) under 50 ms each",
->>>>>>> layoutshow46
+        "Verify) and ShowJobTab (Special, Footer, Collection, Marks, Spot colors, Adjustment, Gradation) under 50 ms "
+        "each",
         g_session);
 }
