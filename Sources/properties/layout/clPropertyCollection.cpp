@@ -223,9 +223,6 @@ void clPropertyCollection::AttachPage(wxWindow* page)
         ApplySpinFormat(kSpacingRows[i].spin, spacing.minimum, spacing.maximum, spacing.defaultValue);
     }
     if (m_cMode != 1) {
-        m_pIllustrationImages = std::make_unique<wxImageList>(68, 96, true, kCollectionIllustrationCount);
-        for (int i = 0; i < kCollectionIllustrationCount; ++i)
-            m_pIllustrationImages->Add(CollectionBitmaps(i));
         // The middle of the three extra columns holds the illustration.
         int seen = 0;
         for (wxWindow* child : page->GetChildren()) {
@@ -234,7 +231,7 @@ void clPropertyCollection::AttachPage(wxWindow* page)
             if (wxSizer* column = child->GetContainingSizer()) {
                 auto* holder
                     = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-                m_pIllustration = new wxStaticBitmap(holder, wxID_ANY, m_pIllustrationImages->GetBitmap(0));
+                m_pIllustration = new wxStaticBitmap(holder, wxID_ANY, Illustration(0));
                 auto* sizer = new wxBoxSizer(wxVERTICAL);
                 sizer->Add(m_pIllustration);
                 holder->SetSizer(sizer);
@@ -513,13 +510,27 @@ void clPropertyCollection::UpdateControlStates()
 
 void clPropertyCollection::UpdateLayoutIllustration()
 {
-    if (!m_pIllustration || !m_pIllustrationImages || !m_pPage)
+    if (!m_pIllustration || !m_pPage)
         return;
     const bool manual = GetRadioValue(m_pPage, Id::ManualLayout, false);
     m_nIllustrationIndex = CollectionIllustrationIndex(manual, GetCheck(m_pPage, Id::Transform, false),
         DataValue(GetSelectedClientData(m_pPage, Id::Optimization, Data(0))),
         DataValue(GetSelectedClientData(m_pPage, Id::Orientation, Data(0))), SelectedSizeEntry());
-    m_pIllustration->SetBitmap(m_pIllustrationImages->GetBitmap(m_nIllustrationIndex));
+    m_pIllustration->SetBitmap(Illustration(m_nIllustrationIndex));
+}
+
+wxBitmap clPropertyCollection::Illustration(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_illustrations.size())
+        return wxNullBitmap;
+    wxBitmap& held = m_illustrations[static_cast<size_t>(index)];
+    if (!held.IsOk()) {
+        // Through an image list of the illustrations' size and mask, so that each is shown as the list shapes it.
+        wxImageList shaped(68, 96, true, 1);
+        shaped.Add(CollectionBitmaps(index));
+        held = shaped.GetBitmap(0);
+    }
+    return held;
 }
 
 void clPropertyCollection::ShowPresetChangedNotice(bool changed, bool remember)

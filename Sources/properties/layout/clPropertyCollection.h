@@ -13,6 +13,7 @@
 
 #include <wx/imaglist.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,8 @@ public:
     const Spacing& GetSpacing(int index) const { return m_aSpacings[index]; }
     const std::vector<CustomPageSize>& GetCustomSizeList() const { return m_aCustomSizes; }
     int GetIllustrationIndex() const { return m_nIllustrationIndex; }
+    // The picture the illustration shows for an index, shaped as the page shows it; made when first asked for.
+    wxBitmap Illustration(int index);
     // The ticket the page reads and writes: the collection's for a member, else the loaded one.
     int GetCollectionTicketId() const;
 
@@ -155,5 +158,5 @@ private:
     int m_nIllustrationIndex = 0;
     clLayoutPreviewLink* m_pLink = nullptr;
     wxStaticBitmap* m_pIllustration = nullptr;
-    std::unique_ptr<wxImageList> m_pIllustrationImages;
+    std::array<wxBitmap, kCollectionIllustrationCount> m_illustrations;
 };
