@@ -21,6 +21,8 @@
 #include "properties/layout/clPropertyCollection.h"
 
 #include <wx/button.h>
+#include <wx/imaglist.h>
+#include <wx/statbmp.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/imaglist.h>
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -364,6 +367,56 @@ TEST_F(CollectionPageWindowTest, WorkflowValuesLoadShowAndSave)
     EXPECT_NEAR(15.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", 0), 1e-9);
     EXPECT_NEAR(150.0, server->GetTicketDouble(2, 1, "Nesting/Transform/Scale1/height", 0), 1e-9);
     EXPECT_FALSE(server->GetTicketBool(2, 1, "Nesting/AllowRotation", true));
+}
+
+// The illustration's pictures are made when first shown: each state shows the picture of its index, shaped as a
+// list of every illustration shapes it, and follows the choices.
+TEST_F(CollectionPageWindowTest, IllustrationShowsThePictureOfEachState)
+{
+    Open(0);
+    ASSERT_EQ(0, panel->Load(1));
+    wxStaticBitmap* shown = nullptr;
+    for (wxWindow* child : page->GetChildren()) {
+        for (wxWindow* inner : child->GetChildren()) {
+            if (auto* picture = dynamic_cast<wxStaticBitmap*>(inner))
+                shown = picture;
+        }
+    }
+    ASSERT_NE(nullptr, shown);
+    wxImageList every(68, 96, true, kCollectionIllustrationCount);
+    for (int i = 0; i < kCollectionIllustrationCount; ++i)
+        every.Add(CollectionBitmaps(i));
+    const auto expectShown = [&](const char* state) {
+        SCOPED_TRACE(state);
+        const int index = group->GetIllustrationIndex();
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, kCollectionIllustrationCount);
+        const wxImage want = every.GetBitmap(index).ConvertToImage();
+        const wxImage got = shown->GetBitmap().ConvertToImage();
+        ASSERT_EQ(want.GetSize(), got.GetSize());
+        EXPECT_EQ(
+            0, memcmp(want.GetData(), got.GetData(), static_cast<size_t>(want.GetWidth() * want.GetHeight() * 3)));
+        EXPECT_EQ(want.HasAlpha(), got.HasAlpha());
+        if (want.HasAlpha() && got.HasAlpha()) {
+            EXPECT_EQ(
+                0, memcmp(want.GetAlpha(), got.GetAlpha(), static_cast<size_t>(want.GetWidth() * want.GetHeight())));
+        }
+    };
+    expectShown("loaded");
+    std::vector<int> seen { group->GetIllustrationIndex() };
+    const std::pair<int, intptr_t> choices[] = { { Id::Optimization, 1 }, { Id::Optimization, 2 },
+        { Id::Orientation, 1 }, { Id::Orientation, 2 }, { Id::Optimization, 0 } };
+    for (const auto& [id, data] : choices) {
+        ChooseData(id, data);
+        expectShown(id == Id::Optimization ? "optimization" : "orientation");
+        seen.push_back(group->GetIllustrationIndex());
+    }
+    Tick(Id::Transform, true);
+    expectShown("transformed");
+    seen.push_back(group->GetIllustrationIndex());
+    std::sort(seen.begin(), seen.end());
+    // The states chosen show more than one picture: the shown one follows the choices.
+    EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 1);
 }
 
 TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRevealed)
