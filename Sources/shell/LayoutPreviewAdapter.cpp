@@ -2,37 +2,35 @@
 
 #include "properties/PropertiesLayout.h"
 
-#include <utility>
-
-LayoutPreviewAdapter::LayoutPreviewAdapter(PanelSource panel, clPreviewMediator* mediator)
-    : m_panel(std::move(panel))
+LayoutPreviewAdapter::LayoutPreviewAdapter(PropertiesLayout* panel, clPreviewMediator* mediator)
+    : m_panel(panel)
     , m_mediator(mediator)
 {
 }
 
 void LayoutPreviewAdapter::SetPageLayoutValue(int kind, int index, double value)
 {
-    if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
-        panel->SetPageLayoutValue(kind, index, value);
+    if (m_panel)
+        m_panel->SetPageLayoutValue(kind, index, value);
 }
 
 void LayoutPreviewAdapter::SwitchCollectionToManualLayout()
 {
-    if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
-        panel->SwitchCollectionToManualLayout();
+    if (m_panel)
+        m_panel->SwitchCollectionToManualLayout();
 }
 
 void LayoutPreviewAdapter::RearrangeCollection()
 {
-    if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
-        panel->RearrangeCollection();
+    if (m_panel)
+        m_panel->RearrangeCollection();
 }
 
 void LayoutPreviewAdapter::SetMediaSize(
     double width, double height, double left, double top, double right, double bottom, bool force)
 {
-    if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
-        panel->SetMediaSize(width, height, left, top, right, bottom, force);
+    if (m_panel)
+        m_panel->SetMediaSize(width, height, left, top, right, bottom, force);
 }
 
 void LayoutPreviewAdapter::OnPageControlChanged(

@@ -1,9 +1,6 @@
 // Joins the layout panel and the preview mediator: the page layout page's edits reach the mediator, and the
-// mediator's canvas changes (drags, menu commands, media sizes) reach the page through it. The page is asked for
-// at each change, so that a page built later (or built by the asking) gets them.
+// mediator's canvas changes (drags, menu commands, media sizes) reach the page through it.
 #pragma once
-
-#include <functional>
 
 #include "properties/layout/LayoutPreviewLink.h"
 #include "shell/clPreviewMediator.h"
@@ -12,8 +9,7 @@ class PropertiesLayout;
 
 class LayoutPreviewAdapter : public clPreviewLayoutTarget, public LayoutPreviewLink {
 public:
-    using PanelSource = std::function<PropertiesLayout*()>;
-    LayoutPreviewAdapter(PanelSource panel, clPreviewMediator* mediator);
+    LayoutPreviewAdapter(PropertiesLayout* panel, clPreviewMediator* mediator);
 
     void SetMediator(clPreviewMediator* mediator) { m_mediator = mediator; }
 
@@ -31,6 +27,6 @@ public:
     bool GetSelectionRotation(int& degrees) override;
 
 private:
-    PanelSource m_panel;
+    PropertiesLayout* m_panel;
     clPreviewMediator* m_mediator;
 };
