@@ -132,13 +132,38 @@ wxString NativeThemeCss(NativeKind kind, int type, long role, const wxColour& a,
     return wxString();
 }
 
+// The theme's gradient over the window's own client size, as for a window that is its own ancestor.
+void OwnGradientColours(const wxWindow* window, int type, long role, wxColour* a, wxColour* b)
+{
+    int code = 0;
+    wxColour c0(*wxWHITE), c1(*wxLIGHT_GREY);
+    ColorThemeHandler::GetThemeColours(
+        type, role, &code, &c0, &c1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (code == 0)
+        return;
+    const bool vertical = code != 3 && code != 4;
+    const int extent = vertical ? window->GetClientSize().y : window->GetClientSize().x;
+    const bool reversed = code == 1 || code == 3;
+    const wxColour& from = reversed ? c1 : c0;
+    const wxColour& to = reversed ? c0 : c1;
+    *a = GradientSliceColour(from, to, 0, extent);
+    *b = GradientSliceColour(from, to, extent, extent);
+}
+
 // The style sheet of a native control for the current theme and the control's role and place; the gradient slice
-// behind it comes from its ancestors.
+// behind it comes from its ancestors. A notebook's header takes the gradient of the notebook itself instead: a
+// sheet is given once, when the notebook is themed, and the slice would be the one behind the notebook at that
+// moment. A page themed with its window is themed before any of it is laid out, one built after the window shows
+// is themed before its own layout, and the same notebook would show its header shaded in one case and flat in
+// the other.
 wxString NativeThemeCssFor(wxWindow* window, NativeKind kind, int type, long role)
 {
     wxColour a(*wxWHITE), b(*wxLIGHT_GREY);
-    GetGradientColours(window, window->GetPosition().x, window->GetPosition().y, window->GetClientSize().x,
-        window->GetClientSize().y, nullptr, &a, &b);
+    if (kind == NativeKind::Notebook)
+        OwnGradientColours(window, type, role, &a, &b);
+    else
+        GetGradientColours(window, window->GetPosition().x, window->GetPosition().y, window->GetClientSize().x,
+            window->GetClientSize().y, nullptr, &a, &b);
     return NativeThemeCss(kind, type, role, a, b);
 }
 

@@ -2,35 +2,37 @@
 
 #include "properties/PropertiesLayout.h"
 
-LayoutPreviewAdapter::LayoutPreviewAdapter(PropertiesLayout* panel, clPreviewMediator* mediator)
-    : m_panel(panel)
+#include <utility>
+
+LayoutPreviewAdapter::LayoutPreviewAdapter(PanelSource panel, clPreviewMediator* mediator)
+    : m_panel(std::move(panel))
     , m_mediator(mediator)
 {
 }
 
 void LayoutPreviewAdapter::SetPageLayoutValue(int kind, int index, double value)
 {
-    if (m_panel)
-        m_panel->SetPageLayoutValue(kind, index, value);
+    if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
+        panel->SetPageLayoutValue(kind, index, value);
 }
 
 void LayoutPreviewAdapter::SwitchCollectionToManualLayout()
 {
-    if (m_panel)
-        m_panel->SwitchCollectionToManualLayout();
+    if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
+        panel->SwitchCollectionToManualLayout();
 }
 
 void LayoutPreviewAdapter::RearrangeCollection()
 {
-    if (m_panel)
-        m_panel->RearrangeCollection();
+    if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
+        panel->RearrangeCollection();
 }
 
 void LayoutPreviewAdapter::SetMediaSize(
     double width, double height, double left, double top, double right, double bottom, bool force)
 {
-    if (m_panel)
-        m_panel->SetMediaSize(width, height, left, top, right, bottom, force);
+    if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
+        panel->SetMediaSize(width, height, left, top, right, bottom, force);
 }
 
 void LayoutPreviewAdapter::OnPageControlChanged(

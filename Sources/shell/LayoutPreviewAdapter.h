@@ -1,6 +1,9 @@
 // Joins the layout panel and the preview mediator: the page layout page's edits reach the mediator, and the
-// mediator's canvas changes (drags, menu commands, media sizes) reach the page through it.
+// mediator's canvas changes (drags, menu commands, media sizes) reach the page through it. The page is asked for
+// at each change, so that a page built later (or built by the asking) gets them.
 #pragma once
+
+#include <functional>
 
 #include "properties/layout/LayoutPreviewLink.h"
 #include "shell/clPreviewMediator.h"
@@ -9,7 +12,8 @@ class PropertiesLayout;
 
 class LayoutPreviewAdapter : public clPreviewLayoutTarget, public LayoutPreviewLink {
 public:
-    LayoutPreviewAdapter(PropertiesLayout* panel, clPreviewMediator* mediator);
+    using PanelSource = std::function<PropertiesLayout*()>;
+    LayoutPreviewAdapter(PanelSource panel, clPreviewMediator* mediator);
 
     void SetMediator(clPreviewMediator* mediator) { m_mediator = mediator; }
 
@@ -27,6 +31,6 @@ public:
     bool GetSelectionRotation(int& degrees) override;
 
 private:
-    PropertiesLayout* m_panel;
+    PanelSource m_panel;
     clPreviewMediator* m_mediator;
 };

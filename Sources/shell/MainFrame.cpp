@@ -259,6 +259,12 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     BindCommandHandlers();
     BindListChangeNotices();
     GetOnlineUpdater()->ScheduleUpdateCheck();
+    // The layout page is not on the first screen: it is built once the job list shows, before the selected job is
+    // shown, so that showing it finds every page as before.
+    CallAfter([this] {
+        if (!m_bClosing)
+            GetJobLayoutPanel();
+    });
     // The job selected while the jobs were loaded was selected before the canvas could show anything.
     CallAfter([this] { ShowSelectionAtStart(); });
 }
@@ -639,11 +645,7 @@ void MainFrame::SetupComGUICommunication()
         m_pPreviewWindow->SetTicketAccess(link);
     if (m_pInfoPanel)
         m_pInfoPanel->SetTicketAccess(link);
-    if (m_pLayoutPanel) {
-        m_pLayoutPanel->SetTicketAccess(link);
-        m_pLayoutPanel->SetServerCommands(m_pServerCommands.get());
-        m_pLayoutPanel->SetSettingsFile(m_pSettings);
-    }
+    LinkLayoutPanel();
     LinkColorPanel();
     LinkPrintPanel();
     if (m_pVerifyPanel) {

@@ -293,12 +293,15 @@ public:
     wxPanel* GetJobListPane() const { return m_pJobListPane; }
     QELPreviewWindow* GetPreviewWindow() const { return m_pPreviewWindow; }
     clListBook* GetPropertiesBook() const { return m_pPropertiesBook; }
-    wxNotebook* GetLayoutNotebook() const { return m_pLayoutNotebook; }
+    // The layout page's notebook (the page is built first when it does not exist yet).
+    wxNotebook* GetLayoutNotebook();
     wxNotebook* GetVerifyNotebook() const { return m_pVerifyNotebook; }
     // The expert option groups of every job page (the pages not built yet are built first).
     const std::vector<wxSizer*>& GetExpertSizers();
-    // The colour and print pages of the job view are built the first time they are shown or needed; these
-    // build them when they do not exist yet. IsJobPageBuilt tells without building (book index).
+    // The layout, colour and print pages of the job view are built the first time they are shown or needed (the
+    // layout page also right after the start, once the job list shows); these build them when they do not exist
+    // yet. IsJobPageBuilt tells without building (book index).
+    PropertiesLayout* GetJobLayoutPanel();
     PropertiesColor* GetJobColorPanel();
     PropertiesPrint* GetJobPrintPanel();
     void BuildAllJobPages();
@@ -510,6 +513,7 @@ private:
     // Late built job pages: the page built into its host the way the constructor built the others, then given the
     // loaded job's values.
     void BuildJobPageAt(int bookIndex);
+    void BuildLayoutPage(wxScrolledWindow* host);
     void BuildColorPage(wxScrolledWindow* host);
     void BuildPrintPage(wxScrolledWindow* host);
     void FinishLateJobPage(PropertiesPanel* panel, wxScrolledWindow* host);

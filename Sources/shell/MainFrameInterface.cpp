@@ -522,8 +522,8 @@ void MainFrame::SendPageMail(PageMail kind, const PageMailNote& note)
 void MainFrame::SetLayoutPageValue(bool toJob, bool rollMedia, bool force)
 {
     if (toJob) {
-        if (m_pLayoutPanel)
-            m_pLayoutPanel->SetRollMedia(rollMedia, force);
+        if (PropertiesLayout* layout = m_bClosing ? m_pLayoutPanel : GetJobLayoutPanel())
+            layout->SetRollMedia(rollMedia, force);
         m_bRollMedia = rollMedia;
         m_bRollMediaPending = false;
         UpdateLayoutMenuStates();

@@ -3,6 +3,7 @@
 // question before changed job settings are dropped.
 #include "shell/MainFrame.h"
 
+#include "Platform/theme/WidgetStyle.h"
 #include "controls/LocalizedMessageBox.h"
 #include "controls/clListBook.h"
 #include "core/ComGUIManager.h"
@@ -52,6 +53,7 @@ namespace {
 constexpr int kListBookId = 10000;
 
 // Book places of the job pages built on first show.
+constexpr size_t kLayoutPage = 1;
 constexpr size_t kColorPage = 2;
 constexpr size_t kPrintPage = 3;
 
@@ -207,25 +209,9 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     m_pInfoPanel->AttachPage(m_pInfoPanel);
     FinishScrolledPage(book, page, m_pInfoPanel, "Info");
 
-    page = AddScrolledPage(book);
-    m_pLayoutPanel = new PropertiesLayout(page, 1, m_pLogger, FrameTopicSet::Of(*this));
-    m_pLayoutNotebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
-    if (m_pLayoutNotebook) {
-        RegisterThemedWindow(m_pLayoutNotebook, kThemeRoleMainWindow, true);
-        RetitleTabs(m_pLayoutNotebook,
-            { Translate("Page Layout"), Translate("Nesting"), Translate("Collection"), Translate("Marks"),
-                Translate("Marks"), Translate("Footer") });
-        std::vector<wxWindow*> pages;
-        for (size_t i = 0; i < m_pLayoutNotebook->GetPageCount(); ++i)
-            pages.push_back(m_pLayoutNotebook->GetPage(i));
-        m_pLayoutPanel->AttachPages(pages);
-        m_pLayoutPanel->SetTabBuiltHandler(
-            [this](wxWindow* tab) { FinishLateTab(m_pLayoutPanel, kLayoutRemoved, std::size(kLayoutRemoved), tab); });
-    }
-    FillFitToSubmenus(true);
-    FinishScrolledPage(book, page, m_pLayoutPanel, "Layout");
-
-    // The colour and print pages are built when first shown (or needed): their hosts wait in the book.
+    // The layout, colour and print pages are built when first shown (or needed): their hosts wait in the book. The
+    // first screen shows the info page, so the layout page is built once the job list shows (see the constructor).
+    m_unbuiltPages[kLayoutPage] = AddLatePage(book, "Layout");
     m_unbuiltPages[kColorPage] = AddLatePage(book, "Color");
     m_unbuiltPages[kPrintPage] = AddLatePage(book, "Print");
 
@@ -289,6 +275,35 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
     return topSizer;
 }
 
+void MainFrame::BuildLayoutPage(wxScrolledWindow* host)
+{
+    m_pLayoutPanel = new PropertiesLayout(host, 1, m_pLogger, FrameTopicSet::Of(*this));
+    m_pLayoutNotebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
+    if (m_pLayoutNotebook) {
+        RegisterThemedWindow(m_pLayoutNotebook, kThemeRoleMainWindow, true);
+        RetitleTabs(m_pLayoutNotebook,
+            { Translate("Page Layout"), Translate("Nesting"), Translate("Collection"), Translate("Marks"),
+                Translate("Marks"), Translate("Footer") });
+        std::vector<wxWindow*> pages;
+        for (size_t i = 0; i < m_pLayoutNotebook->GetPageCount(); ++i)
+            pages.push_back(m_pLayoutNotebook->GetPage(i));
+        m_pLayoutPanel->AttachPages(pages);
+        m_pLayoutPanel->SetTabBuiltHandler(
+            [this](wxWindow* tab) { FinishLateTab(m_pLayoutPanel, kLayoutRemoved, std::size(kLayoutRemoved), tab); });
+        // "Marks" at 3, then "Nesting" at 1: the job view shows Page Layout, Collection, Marks, Footer.
+        if (m_pLayoutNotebook->GetPageCount() == 6) {
+            TakeOutTab(m_pLayoutNotebook, 3);
+            TakeOutTab(m_pLayoutNotebook, 1);
+        }
+    }
+    PlaceInHost(host, m_pLayoutPanel);
+    RemovePublishedGroups(m_pLayoutPanel, kLayoutRemoved, std::size(kLayoutRemoved));
+    m_pLayoutPanel->RemoveMarksNotebookRows();
+    LinkLayoutPanel();
+    FillFitToSubmenus(true);
+    FinishLateJobPage(m_pLayoutPanel, host);
+}
+
 void MainFrame::BuildColorPage(wxScrolledWindow* host)
 {
     m_pColorPanel = new PropertiesColor(host, 1, m_pLogger, FrameTopicSet::Of(*this));
@@ -345,7 +360,11 @@ void MainFrame::BuildJobPageAt(int bookIndex)
         return;
     // Forgotten first: whatever the building reaches must not build the page a second time.
     m_unbuiltPages[static_cast<size_t>(bookIndex)] = nullptr;
-    if (static_cast<size_t>(bookIndex) == kColorPage)
+    // The frame is on screen by now: the page's controls get their final look as made, as they did when the page
+    // was built before the frame was shown, instead of fading into it when first shown.
+    if (static_cast<size_t>(bookIndex) == kLayoutPage)
+        Platform::BuildWithoutStyleFades(host->GetHandle(), [this, host] { BuildLayoutPage(host); });
+    else if (static_cast<size_t>(bookIndex) == kColorPage)
         BuildColorPage(host);
     else if (static_cast<size_t>(bookIndex) == kPrintPage)
         BuildPrintPage(host);
@@ -364,6 +383,18 @@ void MainFrame::BuildAllJobPages()
 {
     for (size_t index = 0; index < m_unbuiltPages.size(); ++index)
         BuildJobPageAt(static_cast<int>(index));
+}
+
+PropertiesLayout* MainFrame::GetJobLayoutPanel()
+{
+    BuildJobPageAt(static_cast<int>(kLayoutPage));
+    return m_pLayoutPanel;
+}
+
+wxNotebook* MainFrame::GetLayoutNotebook()
+{
+    BuildJobPageAt(static_cast<int>(kLayoutPage));
+    return m_pLayoutNotebook;
 }
 
 PropertiesColor* MainFrame::GetJobColorPanel()
@@ -469,14 +500,6 @@ bool MainFrame::IsLoadedJobRollMedia()
 void MainFrame::RemoveUnavailableJobOptions(wxWindow* bookPanel)
 {
     RemovePublishedGroups(m_pInfoPanel, kInfoRemoved, std::size(kInfoRemoved));
-    // "Marks" at 3, then "Nesting" at 1: the job view shows Page Layout, Collection, Marks, Footer.
-    if (m_pLayoutNotebook && m_pLayoutNotebook->GetPageCount() == 6) {
-        TakeOutTab(m_pLayoutNotebook, 3);
-        TakeOutTab(m_pLayoutNotebook, 1);
-    }
-    RemovePublishedGroups(m_pLayoutPanel, kLayoutRemoved, std::size(kLayoutRemoved));
-    if (m_pLayoutPanel)
-        m_pLayoutPanel->RemoveMarksNotebookRows();
 }
 
 void MainFrame::CollectExpertOptionSizers(wxWindow* bookPanel, bool expertMode)
@@ -652,16 +675,27 @@ void MainFrame::CreatePreviewMediator()
 // The layout pages and the preview talk both ways: the page layout and marks pages through one adapter (edits
 // go to the mediator, canvas changes come back to the page), the collection and footer pages through the
 // mediator itself.
+// The canvas reaches the page even before the page is built: the adapter builds it (not while the frame closes).
 void MainFrame::LinkLayoutPanel()
 {
-    if (!m_pLayoutPanel || !m_pPreviewMediator)
+    if (m_pPreviewMediator && !m_pPreviewLayoutTarget) {
+        m_pLayoutPreviewAdapter = std::make_unique<LayoutPreviewAdapter>(
+            [this] { return m_bClosing ? m_pLayoutPanel : GetJobLayoutPanel(); }, m_pPreviewMediator.get());
+        SetPreviewLayoutTarget(m_pLayoutPreviewAdapter.get());
+    }
+    if (!m_pLayoutPanel)
         return;
+    if (m_pComGUIManager)
+        m_pLayoutPanel->SetTicketAccess(m_pComGUIManager.get());
+    if (m_pServerCommands)
+        m_pLayoutPanel->SetServerCommands(m_pServerCommands.get());
+    m_pLayoutPanel->SetSettingsFile(m_pSettings);
+    if (!m_pPreviewMediator)
+        return;
+    m_pLayoutPanel->SetPreviewMediator(m_pPreviewMediator.get());
     m_pLayoutPanel->SetLayoutPreviewLink(m_pPreviewMediator.get());
-    if (m_pPreviewLayoutTarget)
-        return;
-    m_pLayoutPreviewAdapter = std::make_unique<LayoutPreviewAdapter>(m_pLayoutPanel, m_pPreviewMediator.get());
-    m_pLayoutPanel->SetPreviewLink(m_pLayoutPreviewAdapter.get());
-    SetPreviewLayoutTarget(m_pLayoutPreviewAdapter.get());
+    if (m_pLayoutPreviewAdapter && m_pPreviewLayoutTarget == m_pLayoutPreviewAdapter.get())
+        m_pLayoutPanel->SetPreviewLink(m_pLayoutPreviewAdapter.get());
 }
 
 void MainFrame::SetPreviewLayoutTarget(clPreviewLayoutTarget* target)

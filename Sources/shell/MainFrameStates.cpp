@@ -425,8 +425,8 @@ void MainFrame::UpdateScaleMenuChecks()
     int chosen = 0;
     if (scale.scaleMode == 5) {
         chosen = m_chosenScaleSizeId;
-        if (m_pLayoutPanel)
-            m_pLayoutPanel->GetSelectedScaleSize(chosen);
+        if (PropertiesLayout* layout = m_bClosing ? m_pLayoutPanel : GetJobLayoutPanel())
+            layout->GetSelectedScaleSize(chosen);
     }
     for (int id = FitToSizeIds::PredefinedFirst; id <= FitToSizeIds::PredefinedLast && m_pEditMenu->FindItem(id); ++id)
         SetMenuItemChecked(m_pEditMenu, id, id == chosen);

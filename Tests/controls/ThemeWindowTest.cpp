@@ -10,6 +10,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
 namespace {
 
 wxColour Grey(int v)
@@ -169,6 +171,58 @@ TEST_F(ThemeWindowTest, NotebookHeaderFollowsLaterThemeChanges)
         EXPECT_NE(shown, previous);
         previous = shown;
     }
+}
+
+// A page built after its window is on screen is themed before its layout, where the pages built with the window
+// were themed before the window had any: a notebook on such a page shows the same header as one built with the
+// window, not a slice of the gradient behind wherever it stood when it was themed.
+TEST_F(ThemeWindowTest, NotebookThemedAfterTheWindowShowsHasTheHeaderOfOneThemedBefore)
+{
+    const auto addNotebook = [](wxWindow* parent) {
+        auto* notebook = new wxNotebook(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 150));
+        notebook->AddPage(new wxPanel(notebook, wxID_ANY), "General");
+        notebook->AddPage(new wxPanel(notebook, wxID_ANY), "Colour");
+        return notebook;
+    };
+    wxNotebook* early = addNotebook(m_panel);
+    m_sizer->Add(early, 0, wxEXPAND);
+    m_main.ApplyColorTheme(1, false);
+    m_engine.ApplyToWindowTree(m_panel, 0x200);
+    ShowFrame();
+
+    // Built as a late page is: a host below the first notebook, themed, then laid out.
+    auto* host = new wxPanel(m_panel, wxID_ANY);
+    auto* hostSizer = new wxBoxSizer(wxVERTICAL);
+    wxNotebook* late = addNotebook(host);
+    hostSizer->Add(late, 1, wxEXPAND);
+    host->SetSizer(hostSizer);
+    m_sizer->Add(host, 1, wxEXPAND | wxTOP, 120);
+    m_engine.ApplyToWindowTree(host, 0x200);
+    m_panel->Layout();
+
+    // The right end of the header, past the tabs, from its top to its bottom line.
+    const auto headerColumn = [](wxWindow* notebook) {
+        const wxImage shot = qeltest::GrabScreen(notebook->GetScreenRect());
+        std::vector<wxColour> column;
+        for (int y = 2; y < 30; ++y)
+            column.emplace_back(shot.GetRed(shot.GetWidth() - 6, y), shot.GetGreen(shot.GetWidth() - 6, y),
+                shot.GetBlue(shot.GetWidth() - 6, y));
+        return column;
+    };
+    std::vector<wxColour> earlyHeader, lateHeader;
+    qeltest::WaitFor([&] {
+        earlyHeader = headerColumn(early);
+        lateHeader = headerColumn(late);
+        return late->IsShownOnScreen() && earlyHeader == lateHeader;
+    });
+    Screenshot("theme-notebook-themed-late");
+    // The header is shaded: its top is lighter than its bottom.
+    EXPECT_GT(earlyHeader.front().Red(), earlyHeader.back().Red() + 20);
+    ASSERT_EQ(lateHeader.size(), earlyHeader.size());
+    for (size_t y = 0; y < earlyHeader.size(); ++y)
+        EXPECT_EQ(lateHeader[y].GetAsString(wxC2S_HTML_SYNTAX).ToStdString(),
+            earlyHeader[y].GetAsString(wxC2S_HTML_SYNTAX).ToStdString())
+            << "header line " << y + 2;
 }
 
 } // namespace

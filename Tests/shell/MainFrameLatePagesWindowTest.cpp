@@ -8,19 +8,23 @@
 #include "controls/clListBook.h"
 #include "core/ComGUIManager.h"
 #include "joblist/JobList.h"
+#include "preview/PreviewMediatorLink.h"
 #include "properties/PropertiesColor.h"
+#include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
 #include "properties/color/clPropertyColorSpotColors.h"
+#include "properties/layout/clPropertyPageLayout.h"
 #include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
 #include "properties/print/clPropertyPort.h"
 #include "properties/print/clPropertyQuality.h"
 #include "shell/MenuHelpers.h"
 #include "shell/MenuIds.h"
+#include "shell/clPreviewMediator.h"
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -32,6 +36,7 @@
 #include <wx/uiaction.h>
 
 #include "TestSupport.h"
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +49,7 @@ using qeltest::WaitForIdle;
 using qeltest::WaitForWindowGone;
 using namespace std::chrono_literals;
 
+constexpr int kLayoutPage = 1;
 constexpr int kColorPage = 2;
 constexpr int kPrintPage = 3;
 constexpr int kBrightnessSlider = 10214;
@@ -77,6 +83,22 @@ protected:
         BuildFrame();
         ASSERT_TRUE(WaitFor([this] { return m_frame->GetJobList()->GetSelectionSummary().count == 1; }));
         WaitForIdle();
+    }
+
+    // The frame made as the application object makes it, with no event handled yet: what the constructor alone
+    // built. The frame before it (with its jobs) goes first.
+    void MakeFrameWithoutEvents()
+    {
+        m_watch.reset();
+        if (m_frame) {
+            m_frame->Destroy();
+            ASSERT_TRUE(WaitForWindowGone(m_frame));
+        }
+        m_settings = std::make_unique<clSettingsXml>();
+        m_settings->SetLogger(&m_logger);
+        m_settings->LoadDefault();
+        m_frame = new MainFrame("QEL Palindo", m_settings.get(), -1, -1);
+        m_frame->Show(true);
     }
 
     void SetJobValues(int job, int brightness, int sizeId, const char* sizeName, double width, double height)
@@ -372,6 +394,80 @@ TEST_F(LatePagesTest, TheEditMenuFollowsTheRollMediaOfAJobWhosePrintPageWasNever
         EXPECT_EQ(IsMenuItemEnabled(edit, LayoutItem::FitToMediaSize), c.fitsHeight);
     }
     EXPECT_FALSE(AnyPageChanged());
+}
+
+// The layout page is not on the first screen (the info page is): the constructor leaves it for the first idle time
+// after the job list shows, and then it is there with the selected job, its tabs and no change, before the user
+// can reach it.
+TEST_F(LatePagesTest, TheLayoutPageIsBuiltRightAfterTheStartWithTheSelectedJob)
+{
+    StartWithTwoJobs();
+    MakeFrameWithoutEvents();
+    ASSERT_TRUE(m_frame->IsServerLinkReady()) << LogText();
+    EXPECT_FALSE(m_frame->IsJobPageBuilt(kLayoutPage));
+    EXPECT_EQ(m_frame->FindWindow(PageLayoutId::Width), nullptr);
+    WatchQuestions();
+    ASSERT_TRUE(WaitFor([this] { return m_frame->IsJobPageBuilt(kLayoutPage); }));
+    ASSERT_TRUE(WaitFor([this] { return m_frame->GetCurrentJobId() > 0; }));
+    WaitForIdle();
+    PropertiesLayout* layout = m_frame->GetJobLayoutPanel();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_NE(m_frame->FindWindow(PageLayoutId::Width), nullptr);
+    EXPECT_EQ(layout->GetLoadedId(), m_frame->GetCurrentJobId());
+    EXPECT_FALSE(layout->IsModified());
+    // The job view's four layout tabs: Page Layout, Collection, Marks, Footer.
+    wxNotebook* tabs = m_frame->GetLayoutNotebook();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetPageCount(), 4u);
+    // The page follows the jobs chosen afterwards.
+    const int other = m_frame->GetCurrentJobId() == m_jobA ? m_jobB : m_jobA;
+    ChooseJob(other);
+    EXPECT_EQ(layout->GetLoadedId(), other);
+    EXPECT_FALSE(layout->IsModified());
+    EXPECT_TRUE(m_questions.empty());
+}
+
+// What reaches the layout page before its idle time came (the print page's roll media, the canvas, the menus, a
+// test's look at its tabs) builds it first, so that nothing sent to it is lost; a frame closed before then goes
+// without building it.
+TEST_F(LatePagesTest, WhatReachesTheLayoutPageBeforeItIsBuiltBuildsIt)
+{
+    BuildFrame();
+    ASSERT_GT(ImportJob("a.jpg"), 0);
+    struct Case {
+        const char* name;
+        std::function<void(MainFrame&)> reach;
+        std::function<bool(MainFrame&)> arrived;
+    };
+    const Case cases[] = {
+        { "roll media from the print page", [](MainFrame& frame) { frame.SetLayoutPageValue(true, true, true); },
+            [](MainFrame& frame) { return frame.GetJobLayoutPanel()->IsRollMedia(); } },
+        { "a look at the layout tabs", [](MainFrame& frame) { EXPECT_NE(frame.GetLayoutNotebook(), nullptr); },
+            [](MainFrame& frame) { return frame.GetLayoutNotebook()->GetPageCount() == 4; } },
+        { "a changed collection sheet on the canvas",
+            [](MainFrame& frame) { frame.GetPreviewMediator()->OnPreviewCommand(PreviewNotice::NestingChanged); },
+            [](MainFrame& frame) { return frame.FindWindow(PageLayoutId::Width) != nullptr; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFrameWithoutEvents();
+        ASSERT_FALSE(m_frame->IsJobPageBuilt(kLayoutPage));
+        c.reach(*m_frame);
+        EXPECT_TRUE(m_frame->IsJobPageBuilt(kLayoutPage));
+        EXPECT_TRUE(c.arrived(*m_frame));
+        WatchQuestions();
+        WaitForIdle();
+        // Built once: the idle time finds it there.
+        EXPECT_TRUE(c.arrived(*m_frame));
+        EXPECT_EQ(m_frame->GetLayoutNotebook()->GetPageCount(), 4u);
+    }
+    // Closed before its first event: the page is never built and nothing is left behind.
+    MakeFrameWithoutEvents();
+    MainFrame* closed = m_frame;
+    m_frame->Destroy();
+    m_frame = nullptr;
+    EXPECT_TRUE(WaitForWindowGone(closed));
+    EXPECT_TRUE(m_questions.empty());
 }
 
 } // namespace
