@@ -152,7 +152,7 @@ struct Session {
         previewFrame->Show();
         previewFrame->Layout();
         canvas->SetTicketAccess(manager);
-        adapter = std::make_unique<LayoutPreviewAdapter>(layout, nullptr);
+        adapter = std::make_unique<LayoutPreviewAdapter>([panel = layout] { return panel; }, nullptr);
         mediator = std::make_unique<clPreviewMediator>(
             FrameTopicSet {}, nullptr, nullptr, canvas, adapter.get(), nullptr, nullptr, nullptr, nullptr);
         adapter->SetMediator(mediator.get());
