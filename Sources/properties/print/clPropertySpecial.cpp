@@ -248,18 +248,22 @@ void clPropertySpecial::SetUpControls(const std::vector<wxWindow*>& made)
         Translate("Warning: changing the print mode resolution may impact the print quality"), 0);
 }
 
+// Whether the loaded printer offers the option behind a control.
+bool clPropertySpecial::IsOffered(int controlId)
+{
+    if (const ListOption* list = FindList(controlId))
+        return list->offered;
+    if (const NumberOption* number = FindNumber(controlId))
+        return number->offered;
+    if (const SwitchOption* option = FindSwitch(controlId))
+        return option->offered;
+    return false;
+}
+
 // The sections of the page the loaded printer offers: any other stays unbuilt (or built and hidden).
 std::vector<SpecialSection> clPropertySpecial::OfferedSections()
 {
-    auto offered = [this](int id) {
-        if (const ListOption* l = FindList(id))
-            return l->offered;
-        if (const NumberOption* n = FindNumber(id))
-            return n->offered;
-        if (const SwitchOption* s = FindSwitch(id))
-            return s->offered;
-        return false;
-    };
+    const auto offered = [this](int id) { return IsOffered(id); };
     const struct {
         SpecialSection section;
         bool offered;
@@ -691,15 +695,7 @@ void clPropertySpecial::UpdateControlStates()
     bool white = true;
     if (PageCrossTalk* pages = m_frame.pages)
         pages->GetExpertMode(white);
-    auto offered = [&](int id) {
-        if (const ListOption* l = FindList(id))
-            return l->offered;
-        if (const NumberOption* n = FindNumber(id))
-            return n->offered;
-        if (const SwitchOption* s = FindSwitch(id))
-            return s->offered;
-        return false;
-    };
+    const auto offered = [this](int id) { return IsOffered(id); };
     // The rows are shown or hidden first and the page laid out once after all of them.
     ShowControlRowItems(m_pPage, Id::CuttingModeLabel, offered(Id::CuttingMode));
     ShowControlRowItems(m_pPage, Id::CuttingMethodLabel, offered(Id::CuttingMethod));

@@ -243,6 +243,7 @@ private:
     bool OffersResolutionChoice();
     bool OffersQualityChoice();
     ListOption* FindList(int choiceId);
+    bool IsOffered(int controlId);
     NumberOption* FindNumber(int controlId);
     SwitchOption* FindSwitch(int controlId);
     const SwitchOption* FindSwitch(int controlId) const;
