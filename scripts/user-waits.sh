@@ -117,7 +117,7 @@ END {
         if (!(k in mem)) continue
         pm = median(mem[k]); mt = (jobs >= 50000 && w == 1) ? 500 : -1
         printf "%-7s %-52s %10s %10s %10s  %s\n", jobs, "peak memory, MiB (" when (w == 1 ? ", " listed[jobs] " jobs listed" : ", after the steps") ")",
-          sprintf("%.0f", pm), "", mt < 0 ? "" : "< " mt, mt < 0 ? "" : (pm < mt ? "MET" : "NOT MET")
+          sprintf("%.1f", pm), "", mt < 0 ? "" : "< " mt, mt < 0 ? "" : (pm < mt ? "MET" : "NOT MET")
       }
     }
   }
