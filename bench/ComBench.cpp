@@ -208,13 +208,22 @@ BENCHMARK(BM_DirectStoreRead);
 
 void TakeNotifications();
 
+// A write that fails returns early: the row would time nothing of what it claims to, so it says so instead.
+void SkipFailedWrite(benchmark::State& state)
+{
+    state.SkipWithError("a value write failed: the row measured nothing");
+}
+
 // The rows below run once the summary was measured, that is with the library's notification callback
 // registered (the program's state after login): every write through the record also queues a notification.
 void BM_RecordWriteCallbackRegistered(benchmark::State& state)
 {
     int value = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(g_link->manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", ++value));
+        if (!g_link->manager->SetTicketInt(kTicketKindSystem, 0, "Bench/Value", ++value)) {
+            SkipFailedWrite(state);
+            break;
+        }
         if (value % 4096 == 0) {
             state.PauseTiming();
             TakeNotifications();
@@ -227,8 +236,12 @@ BENCHMARK(BM_RecordWriteCallbackRegistered);
 void BM_DirectStoreWrite(benchmark::State& state)
 {
     int value = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(g_link->directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", ++value));
+    for (auto _ : state) {
+        if (!g_link->directStore.SetInt(kTicketKindSystem, 0, "Bench/Value", ++value)) {
+            SkipFailedWrite(state);
+            break;
+        }
+    }
 }
 BENCHMARK(BM_DirectStoreWrite);
 
@@ -236,8 +249,12 @@ BENCHMARK(BM_DirectStoreWrite);
 void BM_DirectStoreWriteQueueingTheChange(benchmark::State& state)
 {
     int value = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(g_link->listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", ++value));
+    for (auto _ : state) {
+        if (!g_link->listenedStore.SetInt(kTicketKindSystem, 0, "Bench/Value", ++value)) {
+            SkipFailedWrite(state);
+            break;
+        }
+    }
 }
 BENCHMARK(BM_DirectStoreWriteQueueingTheChange);
 

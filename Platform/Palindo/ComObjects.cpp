@@ -14,6 +14,17 @@ bool ValidAddress(int32_t kind, int32_t id)
     return IsTicketKind(kind) && id >= 0 && id <= kTicketIdLimit;
 }
 
+// Makes `element` an empty one of `type` in place (its text keeps its room): a client's write fills it without
+// building a second element and moving it over, which for a number would cost more than storing it.
+void ResetElement(TicketElement& element, int type)
+{
+    element.type = type;
+    element.i = 0;
+    element.d = 0.0;
+    element.text.clear();
+    element.pointer = nullptr;
+}
+
 std::string DescribeData(int32_t type, const void* data)
 {
     switch (type) {
@@ -220,6 +231,14 @@ uint8_t ContainerEnumerateTickets(void* user, TicketIdCallback callback, void* c
     return 1;
 }
 
+// Journals a write of the client. Kept apart from the write itself, which describes its value only for an open
+// journal and so need not set up room for the description on every call.
+[[gnu::cold]] void JournalClientWrite(
+    Journal& journal, int32_t kind, int32_t id, const char* path, int32_t index, int32_t type, const void* data)
+{
+    journal.Write(kind, id, path, index, type, type == kTicketValueTypeNone ? std::string() : DescribeData(type, data));
+}
+
 // The write (or removal, type 0) the client asks for, journaled; false for a value that cannot be stored.
 bool ClientWrite(Journal& journal, int32_t kind, int32_t id, const char* path, int32_t index, int32_t type,
     const void* data, ValueWrite& write)
@@ -230,13 +249,11 @@ bool ClientWrite(Journal& journal, int32_t kind, int32_t id, const char* path, i
         if (type != kTicketValueTypeNone)
             return false;
         write.remove = true;
-        journal.Write(kind, id, path, index, type, "");
-        return true;
-    }
-    if (!ElementFromData(type, data, write.element, false))
+    } else if (!ElementFromData(type, data, write.element, false)) {
         return false;
+    }
     if (journal.IsOpen())
-        journal.Write(kind, id, path, index, type, DescribeData(type, data));
+        JournalClientWrite(journal, kind, id, path, index, type, data);
     return true;
 }
 
@@ -251,8 +268,8 @@ uint8_t ContainerSetValue(
         return 0;
     TicketStore& store = container->server.Store();
     if (write.remove)
-        return store.RemoveValue(kind, id, path, index) ? 1 : 0;
-    return store.SetValue(kind, id, path, index, write.element) ? 1 : 0;
+        return store.RemoveValue(kind, id, write.path, index) ? 1 : 0;
+    return store.SetValue(kind, id, write.path, index, write.element) ? 1 : 0;
 }
 
 uint8_t ContainerWriteValues(void* user, int32_t kind, int32_t id, TicketValueDescriptor* list)
@@ -497,7 +514,8 @@ bool ElementFromData(int32_t type, const void* data, TicketElement& element, boo
     if (type == kTicketValueTypePointer) {
         if (!allowPointer)
             return false;
-        element = TicketElement::Pointer(const_cast<void*>(data));
+        ResetElement(element, kTypePointer);
+        element.pointer = const_cast<void*>(data);
         return true;
     }
     // Every other type is read from the data.
@@ -505,20 +523,24 @@ bool ElementFromData(int32_t type, const void* data, TicketElement& element, boo
         return false;
     switch (type) {
     case kTicketValueTypeInt:
-        element = TicketElement::Int(*static_cast<const int32_t*>(data));
+        ResetElement(element, kTypeInt);
+        element.i = *static_cast<const int32_t*>(data);
         return true;
     case kTicketValueTypeDouble:
-        element = TicketElement::Double(*static_cast<const double*>(data));
+        ResetElement(element, kTypeDouble);
+        element.d = *static_cast<const double*>(data);
         return true;
     case kTicketValueTypeString:
-        element = TicketElement::String(static_cast<const char*>(data));
+        ResetElement(element, kTypeString);
+        element.text.assign(static_cast<const char*>(data));
         return true;
     case kTicketValueTypeBytes: {
         const auto* block = static_cast<const TicketByteBlock*>(data);
         constexpr uint32_t kMaxBlock = 64u << 20;
         if (block->size > kMaxBlock)
             return false;
-        element = TicketElement::Bytes(std::string(reinterpret_cast<const char*>(block->bytes), block->size));
+        ResetElement(element, kTypeBytes);
+        element.text.assign(reinterpret_cast<const char*>(block->bytes), block->size);
         return true;
     }
     default:
