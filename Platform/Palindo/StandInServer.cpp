@@ -728,8 +728,8 @@ void StandInServer::OnChange(const TicketChange& change)
     if (change.key.kind == kTicketKindWorkflow && change.key.id == kDefaultWorkflowId
         && change.notificationKind == kNotifyValuesChanged)
         FollowHotFolderSetting(change);
-    if (!JobSimulator::InSimulatorStep() && change.key.kind == kTicketKindJob
-        && change.notificationKind == kNotifyValuesChanged)
+    if (change.key.kind == kTicketKindJob && change.notificationKind == kNotifyValuesChanged
+        && !JobSimulator::InSimulatorStep())
         ReactToClientWrite(change);
 }
 
