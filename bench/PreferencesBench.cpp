@@ -15,6 +15,8 @@
 //    job page built, loaded and shown outside the timing, then the tab chosen, until idle;
 //    as in the main window, the job page and a tab built later take the main window's theme and font;
 //  - ShowPreferencesSpecialTab: the same for the preferences' Printer page and its Special tab;
+//  - ShowPreferencesGeneralTab/<n>: the same for a tab of the preferences' General page built when first chosen
+//    (Workflow, Job detection, TIFF export), the dialog opened on that page outside the timing;
 //  - OpenPreferencesEveryPageBuilt: the same opening with every page built at once, as the dialog did before its
 //    pages were built when first shown (the reference the lazy opening is compared with);
 //  - EmptyDialogFloor: the floor, a dialog of the preferences' size with a list book of five empty pages, shown
@@ -30,6 +32,7 @@
 #include "core/clSettingsXml.h"
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesColor.h"
+#include "properties/GeneralPages.h"
 #include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertiesPrint.h"
@@ -368,6 +371,35 @@ void ShowPreferencesSpecialTab(benchmark::State& state)
     }
 }
 
+// A tab of the preferences' General page built when first chosen: the dialog opened outside the timing, then the
+// tab chosen, until idle.
+void ShowPreferencesGeneralTab(benchmark::State& state)
+{
+    const auto place = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        PreferencesDialog* dialog = g_session->OpenDialog();
+        UntilIdle();
+        PropertiesPanel* panel = dialog->GetGeneralPanel();
+        auto* book = panel != nullptr ? dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId)) : nullptr;
+        wxWindow* tab = book != nullptr && place < book->GetPageCount() ? book->GetPage(place) : nullptr;
+        const bool waiting = tab != nullptr && tab->GetChildren().empty();
+        state.ResumeTiming();
+        if (waiting) {
+            book->SetSelection(place);
+            UntilIdle();
+        }
+        state.PauseTiming();
+        const bool shown = waiting && tab->IsShownOnScreen() && !tab->GetChildren().empty();
+        CloseDialog(dialog);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the tab was not built when chosen and shown: nothing was measured");
+            return;
+        }
+    }
+}
+
 void EmptyDialogFloor(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -432,6 +464,14 @@ BENCHMARK(ShowJobTab)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(ShowPreferencesSpecialTab)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ShowPreferencesGeneralTab)
+    ->Arg(kGeneralWorkflowTab)
+    ->Arg(kGeneralJobDetectionTab)
+    ->Arg(kGeneralTiffExportTab)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -439,7 +479,7 @@ int main(int argc, char** argv)
 {
     return benchpanels::RunSessionBenchmarks(argc, argv,
         "Targets: OpenPreferences under 150 ms; ShowPreferencesPage and ShowJobPage (pages Layout, Color, Print, "
-        "Verify) and ShowJobTab (Special, Footer, Collection, Marks, Spot colors, Adjustment, Gradation) under 50 ms "
-        "each",
+        "Verify), ShowJobTab (Special, Footer, Collection, Marks, Spot colors, Adjustment, Gradation) and "
+        "ShowPreferencesGeneralTab (Workflow, Job detection, TIFF export) under 50 ms each",
         g_session);
 }

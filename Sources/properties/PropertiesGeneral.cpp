@@ -162,8 +162,8 @@ void PropertiesGeneral::BuildLateTab(int key, wxWindow* tab)
     group->AttachPage(tab);
     if (key == kGeneralJobDetectionTab && m_hotFolderCheckEnabled)
         clPropertyBase::Enable(tab, JobDetectionId::HotFolderCheck, *m_hotFolderCheckEnabled);
-    // The translated labels have sizes of their own.
-    tab->Layout();
+    // The translated labels have sizes of their own: the tab is laid out once it is finished and loaded
+    // (PropertiesPanel::BuildTab), not here as well.
 }
 
 void PropertiesGeneral::BuildAndFillLateTab(wxWindow* tab, const std::function<void()>& buildAndFill)

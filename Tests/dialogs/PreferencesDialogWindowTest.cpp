@@ -1365,6 +1365,54 @@ TEST_F(PreferencesStandInTest, GeneralTabsLookAlikeOnTheFirstAndSecondOpening)
     ExpectSameGeneralRows(*m_dialog, openings[0], openings[1]);
 }
 
+// Every control of a General tab built when first shown, and the windows inside it, in the font the dialog gives:
+// the section headings in its bold, everything else in the font itself.
+void ExpectDialogFontOver(wxWindow* window, const wxFont& dialogFont)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        SCOPED_TRACE(child->GetId());
+        ExpectDialogFontOver(child, dialogFont);
+        const wxFont font = child->GetFont();
+        const bool heading = dynamic_cast<wxStaticText*>(child) && font.GetWeight() == wxFONTWEIGHT_BOLD;
+        EXPECT_EQ(font.GetPointSize(), dialogFont.GetPointSize());
+        EXPECT_EQ(font.GetFaceName(), dialogFont.GetFaceName());
+        EXPECT_EQ(font.GetWeight(), heading ? wxFONTWEIGHT_BOLD : dialogFont.GetWeight());
+    }
+}
+
+TEST_F(PreferencesStandInTest, GeneralTabsBuiltWhenShownTakeTheDialogsFont)
+{
+    ShowFrame();
+    SetFontRecursive(m_dialog, m_frame->GetFont());
+    m_dialog->ShowExpertOptions(true);
+    m_dialog->LoadPanels();
+    const int answer = RunModal(*m_dialog, [&] {
+        wxNotebook* tabs = m_dialog->GetNotebook(PreferencesDialog::kPageGeneral);
+        ASSERT_NE(tabs, nullptr);
+        struct Case {
+            const char* name;
+            size_t tab;
+            int heading;
+        };
+        const Case cases[] = { { "workflow", kGeneralWorkflowTab, WorkflowId::FileProcessingTitle },
+            { "job detection", kGeneralJobDetectionTab, JobDetectionId::Title },
+            { "tiff export", kGeneralTiffExportTab, TiffExportId::Title } };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            wxWindow* page = tabs->GetPage(c.tab);
+            ASSERT_TRUE(page->GetChildren().empty());
+            tabs->SetSelection(c.tab);
+            EXPECT_TRUE(SpinUntil([page] { return page->IsShownOnScreen(); }));
+            wxWindow* heading = page->FindWindow(c.heading);
+            ASSERT_NE(heading, nullptr);
+            EXPECT_EQ(heading->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+            ExpectDialogFontOver(page, m_dialog->GetFont());
+        }
+        ClickCentre(m_dialog->FindWindow(DialogAnswer::Cancel));
+    });
+    EXPECT_EQ(answer, DialogAnswer::Cancel);
+}
+
 // Last in this program: the German dictionary is taken back at each test's end, but nothing after them relies on that.
 // Each page is built when first shown: in German its strip title and its tabs carry the German texts all the same.
 class PreferencesGermanWindowTest : public PreferencesDialogWindowTest {
