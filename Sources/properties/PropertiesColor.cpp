@@ -244,10 +244,13 @@ void PropertiesColor::AttachPages(wxWindow* management, wxWindow* spotColors, wx
     // An empty tab waits for its first show; a tab the caller filled (the set-up wizard's) is attached at once.
     for (int page = kManagementPage; page <= kGradationPage; ++page) {
         wxWindow* window = m_pages[page];
-        if (window && window->GetChildren().empty())
+        if (window && window->GetChildren().empty()) {
             AddLateTab(window, page);
-        else
-            AttachTab(page, window);
+            continue;
+        }
+        AttachTab(page, window);
+        if (window)
+            window->Layout();
     }
     ClearModified();
 }
@@ -258,10 +261,8 @@ void PropertiesColor::AttachTab(int page, wxWindow* window)
     if (!group)
         return;
     group->AttachPage(window);
-    if (!window)
-        return;
-    window->Layout();
-    PublishGroups(page);
+    if (window)
+        PublishGroups(page);
 }
 
 void PropertiesColor::BuildLateTab(int key, wxWindow* tab)
@@ -272,6 +273,8 @@ void PropertiesColor::BuildLateTab(int key, wxWindow* tab)
         BuildWithoutTakingFont(tab, [tab] { BuildColorTab(tab, kColorAdjustmentTab); });
     else
         BuildColorTab(tab, key);
+    // Laid out once by BuildTab, after the owner's font and the load: a layout here would measure the tab for
+    // nothing.
     AttachTab(key, tab);
 }
 

@@ -552,12 +552,19 @@ void clPropertyBase::SetLabel(wxWindow* window, int id, const wxString& text)
     wxWindow* control = FindAny(window, id);
     if (!control)
         return;
-    // The builders give most controls the text they keep: the toolkit would measure the same text again.
-    if (control->GetLabel() != text)
-        control->SetLabel(text);
+    const bool sized = dynamic_cast<wxStaticTextBase*>(control) || dynamic_cast<wxCheckBox*>(control)
+        || dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxButton*>(control);
+    // The builders give most controls the text they keep: the toolkit would measure the same text again. The best
+    // size measured for that text in the control's font still holds; only the minimum fixed when the control was
+    // made (perhaps in another font) is let go, as below.
+    if (control->GetLabel() == text) {
+        if (sized)
+            control->SetMinSize(wxDefaultSize);
+        return;
+    }
+    control->SetLabel(text);
     // A label sized for the builder's text would cut a longer translation: its size follows the new text.
-    if (dynamic_cast<wxStaticTextBase*>(control) || dynamic_cast<wxCheckBox*>(control)
-        || dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxButton*>(control)) {
+    if (sized) {
         control->InvalidateBestSize();
         control->SetMinSize(wxDefaultSize);
     }
