@@ -1,5 +1,6 @@
 #include "joblist/TreeListCtrl.h"
 
+#include "Platform/textdraw/CellClip.h"
 #include "Platform/textdraw/LaidOutText.h"
 #include "Platform/thumbnail/ScaledJpeg.h"
 #include "controls/QELTextValidator.h"
@@ -1590,7 +1591,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             cellX += width;
             continue;
         }
-        wxDCClipper clip(dc, wxRect(cellX, rowTop, width, rowHeight));
+        const platform::CellClip clip(dc, wxRect(cellX, rowTop, width, rowHeight));
         if (position == 0) {
             DrawStatusCell(node, dc, rowTop, rowHeight, node->GetText(columnId));
             cellX += width;
@@ -1625,7 +1626,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
         cellX += width;
     }
     if (previewX >= 0) {
-        wxDCClipper clip(dc, wxRect(previewX, rowTop, previewWidth, rowHeight));
+        const platform::CellClip clip(dc, wxRect(previewX, rowTop, previewWidth, rowHeight));
         DrawThumbnailCell(node, dc, previewX, rowTop, previewWidth, rowHeight);
     }
     dc.SetFont(m_normalFont);
