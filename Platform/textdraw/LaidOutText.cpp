@@ -18,6 +18,39 @@ struct ObjectUnref {
 using LayoutPtr = std::unique_ptr<PangoLayout, ObjectUnref>;
 using ContextPtr = std::unique_ptr<PangoContext, ObjectUnref>;
 
+struct FontOptionsDestroy {
+    void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+};
+
+using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, FontOptionsDestroy>;
+
+// What pango lays text out by in a cairo state: the target's font options, the state's own and the
+// transformation without its offsets.
+struct CairoTextState {
+    FontOptionsPtr surfaceOptions { cairo_font_options_create() };
+    FontOptionsPtr ownOptions { cairo_font_options_create() };
+    double xx = 0, yx = 0, xy = 0, yy = 0;
+
+    void Read(cairo_t* cairo)
+    {
+        cairo_surface_get_font_options(cairo_get_target(cairo), surfaceOptions.get());
+        cairo_get_font_options(cairo, ownOptions.get());
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cairo, &matrix);
+        xx = matrix.xx;
+        yx = matrix.yx;
+        xy = matrix.xy;
+        yy = matrix.yy;
+    }
+
+    bool operator==(const CairoTextState& other) const
+    {
+        return xx == other.xx && yx == other.yx && xy == other.xy && yy == other.yy
+            && cairo_font_options_equal(surfaceOptions.get(), other.surfaceOptions.get())
+            && cairo_font_options_equal(ownOptions.get(), other.ownOptions.get());
+    }
+};
+
 // The context's cairo state when it is cairo's (the toolkit's graphics context on GTK); null else.
 cairo_t* CairoOf(wxGraphicsContext& context)
 {
@@ -39,6 +72,10 @@ struct LaidOutTexts::Layouts {
     // One context for every layout: a layout of its own context each would hold a context per text.
     ContextPtr context;
     std::unordered_map<wxString, LayoutPtr, wxStringHash, wxStringEqual> byText;
+    // The cairo state the context was last brought up to, and the one at hand.
+    CairoTextState matched;
+    CairoTextState current;
+    size_t contextChanges = 0;
 };
 
 LaidOutTexts::LaidOutTexts(size_t limit)
@@ -59,6 +96,32 @@ size_t LaidOutTexts::Count() const
     return m_layouts->byText.size();
 }
 
+size_t LaidOutTexts::ContextChanges() const
+{
+    return m_layouts->contextChanges;
+}
+
+bool LaidOutTexts::MatchContext(cairo_t* cairo)
+{
+    Layouts& layouts = *m_layouts;
+    layouts.current.Read(cairo);
+    if (!layouts.context) {
+        layouts.context.reset(pango_cairo_create_context(cairo));
+        std::swap(layouts.matched, layouts.current);
+        return layouts.context != nullptr;
+    }
+    // Pango marks every layout of the context as changed at each update, also when nothing it lays out by
+    // changed: the update is left out then, or no kept layout would be drawn without being shaped again.
+    if (layouts.current == layouts.matched)
+        return true;
+    const guint serial = pango_context_get_serial(layouts.context.get());
+    pango_cairo_update_context(cairo, layouts.context.get());
+    if (serial != pango_context_get_serial(layouts.context.get()))
+        ++layouts.contextChanges;
+    std::swap(layouts.matched, layouts.current);
+    return true;
+}
+
 bool LaidOutTexts::Draw(
     wxGraphicsContext& context, const wxFont& font, const wxColour& colour, const wxString& text, double x, double y)
 {
@@ -71,12 +134,8 @@ bool LaidOutTexts::Draw(
         Clear();
         m_layouts->font = font;
     }
-    // Another surface or scale lays the texts out again; the same one keeps what was shaped.
-    if (m_layouts->context)
-        pango_cairo_update_context(cairo, m_layouts->context.get());
-    else
-        m_layouts->context.reset(pango_cairo_create_context(cairo));
-    if (!m_layouts->context)
+    // Another surface's font options or another scale lays the texts out again; the same keep what was shaped.
+    if (!MatchContext(cairo))
         return false;
     auto found = m_layouts->byText.find(text);
     if (found == m_layouts->byText.end()) {
@@ -95,8 +154,8 @@ bool LaidOutTexts::Draw(
         font.GTKSetPangoAttrs(layout.get());
         found = m_layouts->byText.emplace(text, std::move(layout)).first;
     }
-    cairo_set_source_rgba(cairo, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
-        colour.Alpha() / 255.0);
+    cairo_set_source_rgba(
+        cairo, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0, colour.Alpha() / 255.0);
     cairo_move_to(cairo, x, y);
     pango_cairo_show_layout(cairo, found->second.get());
     return true;

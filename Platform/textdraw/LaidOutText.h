@@ -7,6 +7,7 @@
 #include <memory>
 
 class wxGraphicsContext;
+typedef struct _cairo cairo_t;
 
 namespace qel::platform {
 
@@ -25,8 +26,13 @@ public:
         double y);
     void Clear();
     size_t Count() const;
+    // How often the kept layouts had to be laid out again for a changed surface or scale.
+    size_t ContextChanges() const;
 
 private:
+    // Brings the shared context up to the cairo state when what text is laid out by changed; false without one.
+    bool MatchContext(cairo_t* cairo);
+
     struct Layouts;
     std::unique_ptr<Layouts> m_layouts;
 };

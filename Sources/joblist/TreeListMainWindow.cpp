@@ -1,5 +1,6 @@
 #include "joblist/TreeListCtrl.h"
 
+#include "Platform/textdraw/CellClip.h"
 #include "Platform/textdraw/LaidOutText.h"
 #include "Platform/thumbnail/ScaledJpeg.h"
 #include "controls/QELTextValidator.h"
@@ -73,6 +74,20 @@ void DrawCellText(wxDC& dc, platform::LaidOutTexts& laidOut, const wxString& tex
     }
     if (!laidOut.Draw(*context, dc.GetFont(), dc.GetTextForeground(), text, x, y))
         context->DrawText(text, x, y);
+}
+
+// The dc makes a font of its graphics context at every font or text colour set, also the one it has: a cell sets
+// only what changes.
+void UseFont(wxDC& dc, const wxFont& font)
+{
+    if (!dc.GetFont().IsSameAs(font))
+        dc.SetFont(font);
+}
+
+void UseTextColour(wxDC& dc, const wxColour& colour)
+{
+    if (dc.GetTextForeground() != colour)
+        dc.SetTextForeground(colour);
 }
 
 } // namespace
@@ -1550,7 +1565,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
         area = wxRect(0, rowTop, m_header->GetWidth(), rowHeight);
     const long style = GetWindowStyleFlag();
     const int totalWidth = m_header->GetWidth();
-    dc.SetFont(node->bold ? m_boldFont : m_normalFont);
+    UseFont(dc, node->bold ? m_boldFont : m_normalFont);
     wxColour textColour = GetForegroundColour();
     const int textHeight = m_textHeight;
     const int textOffset = textHeight < rowHeight ? (rowHeight - textHeight) / 2 : 0;
@@ -1590,7 +1605,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             cellX += width;
             continue;
         }
-        wxDCClipper clip(dc, wxRect(cellX, rowTop, width, rowHeight));
+        const platform::CellClip clip(dc, wxRect(cellX, rowTop, width, rowHeight));
         if (position == 0) {
             DrawStatusCell(node, dc, rowTop, rowHeight, node->GetText(columnId));
             cellX += width;
@@ -1620,15 +1635,15 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             dc.SetBrush(wxBrush(m_hasFocus ? kSelectionFocused : kSelectionUnfocused));
             dc.DrawRectangle(textX, rowTop, shownWidth, rowHeight);
         }
-        dc.SetTextForeground(textColour);
+        UseTextColour(dc, textColour);
         DrawCellText(dc, LaidOutCellTexts(bold), shown, textX, rowTop + textOffset);
         cellX += width;
     }
     if (previewX >= 0) {
-        wxDCClipper clip(dc, wxRect(previewX, rowTop, previewWidth, rowHeight));
+        const platform::CellClip clip(dc, wxRect(previewX, rowTop, previewWidth, rowHeight));
         DrawThumbnailCell(node, dc, previewX, rowTop, previewWidth, rowHeight);
     }
-    dc.SetFont(m_normalFont);
+    UseFont(dc, m_normalFont);
 }
 
 void wxTreeListMainWindow::DrawStatusCell(
@@ -1660,11 +1675,11 @@ void wxTreeListMainWindow::DrawStatusCell(
     const bool bold = node->bold;
     const wxString caption = FitTextToWidth(
         StatusCellCaption(cell), width, [this, &dc, bold](const wxString& t) { return TextWidth(dc, t, bold); });
-    dc.SetTextForeground(*wxBLACK);
+    UseTextColour(dc, *wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int y = preview ? rowTop + 2 + (GetPreviewSize() - m_textHeight) / 2 : rowTop + 3;
     DrawCellText(dc, LaidOutCellTexts(bold), caption, 4, y);
-    dc.SetTextForeground(savedText);
+    UseTextColour(dc, savedText);
     dc.SetBackgroundMode(savedMode);
     dc.SetBrush(savedBrush);
     dc.SetPen(savedPen);
