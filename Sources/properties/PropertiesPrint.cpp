@@ -210,7 +210,10 @@ void PropertiesPrint::AttachTab(int key, wxWindow* page)
 void PropertiesPrint::BuildLateTab(int key, wxWindow* tab)
 {
     if (key != kPrintSpecialTab) {
-        BuildPrintPageInItsFont(tab, [key](wxWindow* page) { BuildPrintTab(page, key); });
+        // The connection tab's windows take the tab's font as they are made: nearly all of them (radio buttons,
+        // text fields, a choice, a button) would be given it afterwards anyway, and giving it over the built tab
+        // asks the toolkit for the default font of each kind of window first.
+        BuildPrintTab(tab, key);
         AttachTab(key, tab);
         return;
     }

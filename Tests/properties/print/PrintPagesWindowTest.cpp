@@ -962,9 +962,9 @@ TEST_F(PrintPagesTest, SpecialRowsAreLaidOutAfterEveryChangeOfTheOffer)
     expectLaidOut("with more options");
 }
 
-// The tabs built with the print notebook, in a window that has a font, are made without it and get it at once:
-// every window shows the font (the bold headings a bold copy), the text fields hold it as their own, and the loaded
-// values are shown.
+// The tabs built with the print notebook, in a window that has a font, are made without it and get it at once; the
+// connection tab, built later, takes it as its windows are made: every window shows the font (the bold headings a
+// bold copy), the text fields hold it as their own, and the loaded values are shown.
 TEST_F(PrintPagesTest, TabsBuiltWithTheNotebookShowTheFontOfTheirWindow)
 {
     m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
@@ -983,7 +983,12 @@ TEST_F(PrintPagesTest, TabsBuiltWithTheNotebookShowTheFontOfTheirWindow)
     m_panel->Load(1);
     qeltest::WaitForIdle();
 
-    for (const Tab tab : { kDevice, kMediaSet, kMediaSize }) {
+    // The connection tab, built when first needed and handed the font by its owner as the preferences and the job
+    // view hand it, shows the font as well.
+    m_panel->SetTabBuiltHandler([font](wxWindow* tab) { SetFontRecursive(tab, font); });
+    ASSERT_NE(m_panel->GetPortPage(), nullptr);
+    qeltest::WaitForIdle();
+    for (const Tab tab : { kDevice, kPort, kMediaSet, kMediaSize }) {
         wxWindow* page = pages[tab];
         EXPECT_EQ(GivenFontOf(*page).GetNativeFontInfoDesc(), font.GetNativeFontInfoDesc()) << "tab " << tab;
         for (wxWindow* child : page->GetChildren()) {
