@@ -16,6 +16,7 @@
 #include <tuple>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,14 +87,23 @@ private:
         return found->second;
     }
 
-    // The fonts given to the windows the window sits in, nearest first.
+    // The fonts given to the windows the window sits in, nearest first; a font given again further up hands down
+    // nothing else, and is left out (so that the same kind of window is asked for once at every depth of a page).
     static wxString FontsGivenAbove(const wxWindow& window)
     {
         wxString fonts;
+        const wxFont* last = nullptr;
+        wxString lastDescription;
         for (const wxWindow* above = window.GetParent(); above; above = above->GetParent()) {
             const wxFont& given = GivenFont::Of(*above);
-            if (given.IsOk())
-                fonts << given.GetNativeFontInfoDesc() << '|';
+            if (!given.IsOk() || (last && given.IsSameAs(*last)))
+                continue;
+            last = &given;
+            wxString description = given.GetNativeFontInfoDesc();
+            if (description == lastDescription)
+                continue;
+            fonts << description << '|';
+            lastDescription = std::move(description);
         }
         return fonts;
     }
