@@ -200,6 +200,13 @@ private:
     gboolean m_enabled = FALSE;
 };
 
+unsigned g_desktopLookGeneration = 0;
+
+void CountDesktopLookChange(GObject*, GParamSpec*, gpointer)
+{
+    ++g_desktopLookGeneration;
+}
+
 } // namespace
 
 void BuildWithoutStyleFades(void* widget, const std::function<void()>& build)
@@ -208,6 +215,22 @@ void BuildWithoutStyleFades(void* widget, const std::function<void()>& build)
     build();
     if (held.Enabled() && widget)
         SettleStyles(GTK_WIDGET(widget));
+}
+
+unsigned DesktopLookGeneration()
+{
+    static bool watching = false;
+    if (watching)
+        return g_desktopLookGeneration;
+    GtkSettings* settings = gtk_settings_get_default();
+    if (settings == nullptr)
+        return g_desktopLookGeneration;
+    // Only these: the program itself turns the fades (another setting) off and on around every page it builds.
+    for (const char* signal : { "notify::gtk-font-name", "notify::gtk-theme-name", "notify::gtk-xft-dpi",
+             "notify::gtk-application-prefer-dark-theme" })
+        g_signal_connect(settings, signal, G_CALLBACK(CountDesktopLookChange), nullptr);
+    watching = true;
+    return g_desktopLookGeneration;
 }
 
 } // namespace Platform

@@ -27,4 +27,9 @@ size_t SharedStyleSheetCount();
 // at once. Fades the desktop turned off stay off.
 void BuildWithoutStyleFades(void* widget, const std::function<void()>& build);
 
+// Counts the changes of the desktop's settings that change how the toolkit draws its widgets (its font, theme and
+// resolution) while the program runs; what the toolkit answered about a widget's looks before a change may no
+// longer hold. Counting starts with the first call.
+unsigned DesktopLookGeneration();
+
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "core/WindowTree.h"
 
+#include "Platform/theme/WidgetStyle.h"
+
 #include <wx/bookctrl.h>
 #include <wx/control.h>
 #include <wx/scrolwin.h>
@@ -12,6 +14,9 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,32 +53,70 @@ struct GivenFont : wxWindow {
     static const wxFont& Of(const wxWindow& window) { return window.*(&GivenFont::m_font); }
 };
 
-// The toolkit's default font of a kind of window, asked for once per kind: its class and style (a
-// multi-line text control is another widget than a single-line one) and its parent's class (the toolkit's
-// style rules may depend on where a widget sits).
+// The toolkit's default font of a kind of window, asked for once per kind while the program runs: asking costs the
+// toolkit a style of its own for the widget, and every page built later asks about the same kinds again. A kind is
+// the window's class and style (a multi-line text control is another widget than a single-line one), its parent's
+// class (the toolkit's style rules may depend on where a widget sits), the fonts given to the windows it sits in (the
+// toolkit hands a font set on a window down to the widgets inside it) and the desktop's look (its font and theme,
+// which may change while the program runs).
 class ToolkitFontCache {
 public:
-    const wxFont& DefaultFontOf(const wxWindow& window)
+    static const wxFont& DefaultFontOf(const wxWindow& window)
     {
+        // Never destroyed: its fonts would outlive the toolkit at the program's end.
+        static auto* cache = new ToolkitFontCache;
+        return cache->Find(window);
+    }
+
+private:
+    using Key = std::tuple<std::type_index, long, std::type_index, wxString>;
+
+    const wxFont& Find(const wxWindow& window)
+    {
+        const unsigned generation = Platform::DesktopLookGeneration();
+        if (generation != m_generation) {
+            m_fonts.clear();
+            m_generation = generation;
+        }
         const wxWindow* parent = window.GetParent();
-        const Key key { window.GetClassInfo(), window.GetWindowStyleFlag(),
-            parent ? parent->GetClassInfo() : nullptr };
+        const Key key { typeid(window), window.GetWindowStyleFlag(), parent ? typeid(*parent) : typeid(nullptr),
+            FontsGivenAbove(window) };
         auto found = m_fonts.find(key);
         if (found == m_fonts.end())
             found = m_fonts.emplace(key, window.GetFont()).first;
         return found->second;
     }
 
-private:
-    using Key = std::tuple<const wxClassInfo*, long, const wxClassInfo*>;
+    // The fonts given to the windows the window sits in, nearest first; a font given again further up hands down
+    // nothing else, and is left out (so that the same kind of window is asked for once at every depth of a page).
+    static wxString FontsGivenAbove(const wxWindow& window)
+    {
+        wxString fonts;
+        const wxFont* last = nullptr;
+        wxString lastDescription;
+        for (const wxWindow* above = window.GetParent(); above; above = above->GetParent()) {
+            const wxFont& given = GivenFont::Of(*above);
+            if (!given.IsOk() || (last && given.IsSameAs(*last)))
+                continue;
+            last = &given;
+            wxString description = given.GetNativeFontInfoDesc();
+            if (description == lastDescription)
+                continue;
+            fonts << description << '|';
+            lastDescription = std::move(description);
+        }
+        return fonts;
+    }
+
     std::map<Key, wxFont> m_fonts;
+    unsigned m_generation = 0;
 };
 
 // The font a window shows now: the one it was given, else the toolkit's default for its kind.
-const wxFont& ShownFont(const wxWindow& window, ToolkitFontCache& toolkitFonts)
+const wxFont& ShownFont(const wxWindow& window)
 {
     const wxFont& given = GivenFont::Of(window);
-    return given.IsOk() ? given : toolkitFonts.DefaultFontOf(window);
+    return given.IsOk() ? given : ToolkitFontCache::DefaultFontOf(window);
 }
 
 // Whether two fonts draw alike. wxFont's operator== also compares the fonts' pixel sizes, which it measures
@@ -106,11 +149,11 @@ bool ShowsFontAlready(const wxWindow& window, const wxFont& wanted, const wxFont
     return GivenFont::Of(window).IsOk() || !MayHoldWindowsLater(window);
 }
 
-void SetFontOverTree(wxWindow* window, const wxFont& font, ToolkitFontCache& toolkitFonts)
+void SetFontOverTree(wxWindow* window, const wxFont& font)
 {
     for (wxWindow* child : window->GetChildren())
-        SetFontOverTree(child, font, toolkitFonts);
-    const wxFont& shown = ShownFont(*window, toolkitFonts);
+        SetFontOverTree(child, font);
+    const wxFont& shown = ShownFont(*window);
     const wxFont wanted = shown.GetWeight() == wxFONTWEIGHT_BOLD ? font.Bold() : font;
     if (ShowsFontAlready(*window, wanted, shown))
         return;
@@ -136,14 +179,14 @@ private:
 };
 
 // What a window made in a parent handing the font down would have taken over, given afterwards.
-void GiveFontAsTakenOver(wxWindow* window, const wxFont& font, ToolkitFontCache& toolkitFonts)
+void GiveFontAsTakenOver(wxWindow* window, const wxFont& font)
 {
     for (wxWindow* child : window->GetChildren())
-        GiveFontAsTakenOver(child, font, toolkitFonts);
+        GiveFontAsTakenOver(child, font);
     if (GivenFont::Of(*window).IsOk())
         return;
     const bool textEntry = dynamic_cast<wxTextEntry*>(window) != nullptr;
-    if (!textEntry && !MayHoldWindowsLater(*window) && SameFont(toolkitFonts.DefaultFontOf(*window), font))
+    if (!textEntry && !MayHoldWindowsLater(*window) && SameFont(ToolkitFontCache::DefaultFontOf(*window), font))
         return;
     window->SetFont(font);
 }
@@ -167,10 +210,9 @@ void BuildWithoutTakingFont(wxWindow* parent, const std::function<void()>& build
         const FontTakenAway away(*parent, font);
         build();
     }
-    ToolkitFontCache toolkitFonts;
     for (wxWindow* child : parent->GetChildren()) {
         if (std::find(before.begin(), before.end(), child) == before.end())
-            GiveFontAsTakenOver(child, font, toolkitFonts);
+            GiveFontAsTakenOver(child, font);
     }
 }
 
@@ -183,8 +225,7 @@ void SetFontRecursive(wxWindow* window, const wxFont& font)
 {
     if (!window || !font.IsOk())
         return;
-    ToolkitFontCache toolkitFonts;
-    SetFontOverTree(window, font, toolkitFonts);
+    SetFontOverTree(window, font);
 }
 
 wxSizer* FindParentSizer(wxSizer* sizer, wxSizer* child)

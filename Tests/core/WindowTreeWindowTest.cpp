@@ -1,6 +1,9 @@
 #include "core/WindowTree.h"
 
+#include "EventLoopWait.h"
 #include "TestSupport.h"
+
+#include <gtk/gtk.h>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -151,6 +154,95 @@ TEST_F(WindowTreeTest, WindowsBuiltWithoutTakingTheFontShowItAsIfTakenOver)
     BuildWithoutTakingFont(plain, [&] { label = new wxStaticText(plain, wxID_ANY, "Plain"); });
     EXPECT_FALSE(GivenFontOf(*plain).IsOk());
     EXPECT_FALSE(GivenFontOf(*label).IsOk());
+}
+
+// A label in a panel of its own, neither given a font.
+struct LabelInPanel {
+    wxPanel* panel;
+    wxStaticText* label;
+};
+
+LabelInPanel MakeLabelInPanel(wxWindow* parent)
+{
+    auto* panel = new wxPanel(parent);
+    return { panel, new wxStaticText(panel, wxID_ANY, "Label") };
+}
+
+// The toolkit's own font of a window is asked for once and known afterwards, for every tree given a font later; it
+// depends on where the window sits: a label in a panel given a bold font shows it bold (the toolkit hands a font down
+// to the widgets inside), and stays bold, where the same label in a plain panel shows it plain and stays plain,
+// whichever of the two was given the font first, and when both are given it in one tree.
+TEST_F(WindowTreeTest, TheToolkitsFontOfAWindowDependsOnTheFontsAboveIt)
+{
+    enum class Order { PlainFirst, BoldFirst, OneTree };
+    const struct {
+        const char* name;
+        Order order;
+    } cases[] = { { "the plain panel first", Order::PlainFirst }, { "the bold panel first", Order::BoldFirst },
+        { "both in one tree", Order::OneTree } };
+    const wxFont font(wxFontInfo(13).Family(wxFONTFAMILY_SWISS));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* tree = new wxPanel(m_panel);
+        const LabelInPanel plain = MakeLabelInPanel(tree);
+        const LabelInPanel bold = MakeLabelInPanel(tree);
+        // Set after the label was made: the label takes nothing over, the toolkit hands the font down.
+        bold.panel->SetFont(m_frame->GetFont().Bold());
+        ASSERT_FALSE(GivenFontOf(*bold.label).IsOk());
+        ASSERT_EQ(bold.label->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+
+        if (c.order == Order::OneTree) {
+            SetFontRecursive(tree, font);
+        } else {
+            SetFontRecursive(c.order == Order::BoldFirst ? bold.panel : plain.panel, font);
+            SetFontRecursive(c.order == Order::BoldFirst ? plain.panel : bold.panel, font);
+        }
+
+        EXPECT_EQ(plain.label->GetFont(), font);
+        EXPECT_EQ(bold.label->GetFont(), font.Bold());
+        tree->Destroy();
+    }
+}
+
+// The desktop's font as its settings give it while this lives, and the one before afterwards.
+class DesktopFontSetting {
+public:
+    explicit DesktopFontSetting(const char* font)
+        : m_settings(gtk_settings_get_default())
+    {
+        g_object_get(m_settings, "gtk-font-name", &m_before, nullptr);
+        g_object_set(m_settings, "gtk-font-name", font, nullptr);
+    }
+    ~DesktopFontSetting()
+    {
+        g_object_set(m_settings, "gtk-font-name", m_before, nullptr);
+        g_free(m_before);
+    }
+    DesktopFontSetting(const DesktopFontSetting&) = delete;
+    DesktopFontSetting& operator=(const DesktopFontSetting&) = delete;
+
+private:
+    GtkSettings* m_settings;
+    gchar* m_before = nullptr;
+};
+
+// What the toolkit answered about a window's own font before the desktop's font changed holds no longer: a label that
+// showed the frame's font already and was left as it was, shows another font once the desktop's font grew, and is
+// given the frame's font. (Given to the label alone: a panel given the font would hand it down to the label anyway.)
+TEST_F(WindowTreeTest, TheToolkitsFontsAreAskedAgainWhenTheDesktopsFontChanges)
+{
+    const wxFont font = m_frame->GetFont();
+    const LabelInPanel before = MakeLabelInPanel(m_panel);
+    SetFontRecursive(before.label, font);
+    ASSERT_EQ(before.label->GetFont(), font);
+
+    const LabelInPanel after = MakeLabelInPanel(m_panel);
+    const wxString larger = wxString::Format("%s %d", font.GetFaceName(), font.GetPointSize() + 4);
+    const DesktopFontSetting desktop(larger.utf8_str());
+    ASSERT_TRUE(qeltest::WaitFor([&] { return after.label->GetFont().GetPointSize() == font.GetPointSize() + 4; }));
+    SetFontRecursive(after.label, font);
+
+    EXPECT_EQ(after.label->GetFont(), font);
 }
 
 TEST_F(WindowTreeTest, OptionGroupsAreFoundAndRemovedByControlId)
