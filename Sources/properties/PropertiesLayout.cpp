@@ -174,6 +174,15 @@ void PropertiesLayout::BuildLateTab(int key, wxWindow* tab)
         BuildCollectionMarksTab(tab);
         return;
     }
+    // The collection and footer tabs are made of labels, choices, check boxes, fields and buttons, which show and
+    // measure themselves alike with a font taken over and one given afterwards: each is styled and measured once.
+    if (key == kCollectionTab || key == kFooterTab) {
+        BuildWithoutTakingFont(tab, [this, key, tab] {
+            BuildLayoutTab(tab, key);
+            AttachLateTab(key, tab);
+        });
+        return;
+    }
     BuildLayoutTab(tab, key);
     AttachLateTab(key, tab);
 }

@@ -68,14 +68,18 @@ void AddColorTabs(wxNotebook* notebook, const ColorTabs& wanted);
 wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxNotebook* notebook = AddNotebook(parent, sizer);
-    // Only the tab shown first is filled here; the others wait empty for BuildLayoutTab.
-    notebook->AddPage(PageLayoutTab(notebook), "Page Layout");
-    notebook->AddPage(PlainPage(notebook), "Nesting");
-    notebook->AddPage(PlainPage(notebook), "Collection");
-    notebook->AddPage(PlainPage(notebook), "Marks");
-    notebook->AddPage(PlainPage(notebook), "Marks");
-    notebook->AddPage(PlainPage(notebook), "Footer");
+    // The page layout tab is made of labels, choices, check boxes, fields and buttons, which show and measure
+    // themselves alike with a font taken over and one given afterwards: each is styled and measured once.
+    BuildWithoutTakingFont(parent, [parent, sizer] {
+        wxNotebook* notebook = AddNotebook(parent, sizer);
+        // Only the tab shown first is filled here; the others wait empty for BuildLayoutTab.
+        notebook->AddPage(PageLayoutTab(notebook), "Page Layout");
+        notebook->AddPage(PlainPage(notebook), "Nesting");
+        notebook->AddPage(PlainPage(notebook), "Collection");
+        notebook->AddPage(PlainPage(notebook), "Marks");
+        notebook->AddPage(PlainPage(notebook), "Marks");
+        notebook->AddPage(PlainPage(notebook), "Footer");
+    });
     return Finish(parent, sizer, fit, setSizer);
 }
 

@@ -13,13 +13,19 @@
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
 #include "core/Units.h"
+#include "core/WindowTree.h"
 #include "core/clTranslator.h"
 #include "properties/PropertiesLayout.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyBase.h"
 #include "properties/color/ColorPresets.h"
+#include "properties/layout/CollectionPage.h"
+#include "properties/layout/FooterPage.h"
 #include "properties/layout/LayoutPreviewLink.h"
+#include "properties/layout/PageLayoutPageBuilder.h"
 #include "properties/layout/PageLayoutPicture.h"
+#include "properties/layout/clPropertyCollection.h"
+#include "properties/layout/clPropertyFooter.h"
 #include "properties/layout/clPropertyMarksExt.h"
 #include "properties/layout/clPropertyPageLayout.h"
 
@@ -68,6 +74,38 @@ public:
     std::vector<Change> changes;
     std::vector<int> proportion;
 };
+
+// Two trees made by one builder, window by window in the order made: each shows the same font and measures itself
+// alike.
+void ExpectShownAlike(wxWindow* made, wxWindow* expected)
+{
+    const wxWindowList& madeChildren = made->GetChildren();
+    const wxWindowList& expectedChildren = expected->GetChildren();
+    ASSERT_EQ(madeChildren.size(), expectedChildren.size()) << "window " << expected->GetId();
+    auto other = expectedChildren.begin();
+    for (wxWindow* child : madeChildren) {
+        const wxString kind = child->GetClassInfo()->GetClassName();
+        if ((*other)->GetId() >= 0) { // made with an id of its own, not one given out for wxID_ANY
+            EXPECT_EQ(child->GetId(), (*other)->GetId()) << kind;
+        }
+        EXPECT_EQ(child->GetFont(), (*other)->GetFont()) << kind << " " << child->GetId();
+        EXPECT_EQ(child->GetBestSize(), (*other)->GetBestSize()) << kind << " " << child->GetId();
+        ExpectShownAlike(child, *other);
+        ++other;
+    }
+}
+
+// Every window on the tab shows the font (or its bold face), except the section headings of their own size.
+void ExpectFontOnTab(wxWindow* tab, const wxFont& font)
+{
+    for (wxWindow* child : tab->GetChildren()) {
+        const wxFont shown = child->GetFont();
+        const bool heading = shown.GetPointSize() == 12 && shown.GetWeight() == wxFONTWEIGHT_BOLD;
+        EXPECT_TRUE(shown == font || shown == font.Bold() || heading)
+            << child->GetClassInfo()->GetClassName() << " " << child->GetId();
+    }
+}
+
 
 class PageLayoutWindowTest : public qeltest::CtlWindowFixture {
 protected:
@@ -727,4 +765,64 @@ TEST_F(PageLayoutWindowTest, ScreenshotsInEnglishAndGerman)
     SpinUntil([this] { return notebook->GetPage(PropertiesLayout::kMarksTab)->IsShownOnScreen(); });
     Screenshot("LayoutMarksTab_de");
     clTranslator::GetInstance()->Clear();
+}
+
+// The page layout, collection and footer tabs are built without their windows taking the font over one by one; they
+// get it afterwards. Each builder's windows show the font and measure themselves as ones that took it over, with the
+// toolkit's font and with another; the tabs the layout panel builds (at once or when first needed) show the panel's.
+TEST_F(PageLayoutWindowTest, LayoutTabsShowTheFontAsIfTakenOver)
+{
+    const struct {
+        const char* name;
+        std::function<void(wxWindow*)> build;
+    } builders[] = {
+        { "page layout", [](wxWindow* parent) { CreatePageLayoutPage(parent, false, true); } },
+        { "collection", [](wxWindow* parent) { CreateCollectionPage(parent, false, true); } },
+        { "footer", [](wxWindow* parent) { BuildLayoutTab(parent, kLayoutFooterTab); } },
+    };
+    for (const wxFont& font : { m_frame->GetFont(), wxFont(wxFontInfo(13).Family(wxFONTFAMILY_ROMAN)) }) {
+        SCOPED_TRACE(font.GetNativeFontInfoDesc().ToStdString());
+        for (const auto& builder : builders) {
+            SCOPED_TRACE(builder.name);
+            auto* taking = new wxPanel(m_panel);
+            taking->SetFont(font);
+            builder.build(taking);
+            auto* later = new wxPanel(m_panel);
+            later->SetFont(font);
+            BuildWithoutTakingFont(later, [&] { builder.build(later); });
+            EXPECT_EQ(later->GetFont(), font);
+            ExpectShownAlike(later, taking);
+            taking->Destroy();
+            later->Destroy();
+        }
+
+        for (int mode : { 0, 1 }) {
+            SCOPED_TRACE(mode);
+            auto* layout = new PropertiesLayout(m_panel, mode, nullptr, topics);
+            layout->SetFont(font);
+            CreateLayoutNotebook(layout, false, true);
+            auto* tabs = dynamic_cast<wxNotebook*>(layout->FindWindow(kPropertyNotebookId));
+            ASSERT_NE(nullptr, tabs);
+            std::vector<wxWindow*> pages;
+            for (size_t i = 0; i < tabs->GetPageCount(); ++i)
+                pages.push_back(tabs->GetPage(i));
+            layout->AttachPages(pages);
+            EXPECT_EQ(layout->GetFont(), font);
+            EXPECT_EQ(tabs->GetFont(), font);
+            for (const PropertiesLayout::Tab tab :
+                { PropertiesLayout::kCollectionTab, PropertiesLayout::kFooterTab }) {
+                EXPECT_TRUE(pages[tab]->GetChildren().empty()) << tab;
+            }
+            ASSERT_NE(nullptr, layout->GetCollectionGroup());
+            ASSERT_NE(nullptr, layout->GetFooterGroup());
+            for (const PropertiesLayout::Tab tab :
+                { PropertiesLayout::kPageLayoutTab, PropertiesLayout::kCollectionTab, PropertiesLayout::kFooterTab }) {
+                SCOPED_TRACE(tab);
+                EXPECT_EQ(pages[tab]->GetFont(), font);
+                EXPECT_FALSE(pages[tab]->GetChildren().empty());
+                ExpectFontOnTab(pages[tab], font);
+            }
+            layout->Destroy();
+        }
+    }
 }
