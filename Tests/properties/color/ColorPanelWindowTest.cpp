@@ -2,6 +2,7 @@
 // in their order, its presets are created, refused when locked, kept while a job uses them and removed; the
 // adjustment page follows the job's image type and tells the preview of every change.
 #include "FakeMainFrame.h"
+#include "ShownAlike.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
@@ -184,25 +185,7 @@ protected:
     int answer = kPresetAnswerYes;
 };
 
-// Two trees made by one builder, window by window in the order made: each shows the same font and measures itself
-// alike.
-void ExpectShownAlike(wxWindow* made, wxWindow* expected)
-{
-    const wxWindowList& madeChildren = made->GetChildren();
-    const wxWindowList& expectedChildren = expected->GetChildren();
-    ASSERT_EQ(madeChildren.size(), expectedChildren.size()) << "window " << expected->GetId();
-    auto other = expectedChildren.begin();
-    for (wxWindow* child : madeChildren) {
-        const wxString kind = child->GetClassInfo()->GetClassName();
-        if ((*other)->GetId() >= 0) { // made with an id of its own, not one given out for wxID_ANY
-            EXPECT_EQ(child->GetId(), (*other)->GetId()) << kind;
-        }
-        EXPECT_EQ(child->GetFont(), (*other)->GetFont()) << kind << " " << child->GetId();
-        EXPECT_EQ(child->GetBestSize(), (*other)->GetBestSize()) << kind << " " << child->GetId();
-        ExpectShownAlike(child, *other);
-        ++other;
-    }
-}
+using qeltest::ExpectShownAlike;
 
 } // namespace
 
