@@ -522,20 +522,11 @@ void PreferencesDialog::FinishLateTab(Page page, wxWindow* tab)
     // font back measures itself in the one before until the toolkit has restyled it).
     const wxFont dialogFont = GetFont();
     tab->SetFont(dialogFont);
-    const auto keepsOwnFont = [&dialogFont](const wxWindow* child) {
+    for (wxWindow* child : tab->GetChildren()) {
         const wxFont own = GivenFontOf(*child);
-        return own.IsOk() && own.GetWeight() != wxFONTWEIGHT_BOLD && own.GetPointSize() < dialogFont.GetPointSize();
-    };
-    const wxWindowList& children = tab->GetChildren();
-    // One pass over the whole tab asks the toolkit for the font of each kind of control once, where a pass per
-    // child would ask again for every control.
-    if (std::none_of(children.begin(), children.end(), keepsOwnFont)) {
-        SetFontRecursive(tab, dialogFont);
-        return;
-    }
-    for (wxWindow* child : children) {
-        if (!keepsOwnFont(child))
-            SetFontRecursive(child, dialogFont);
+        if (own.IsOk() && own.GetWeight() != wxFONTWEIGHT_BOLD && own.GetPointSize() < dialogFont.GetPointSize())
+            continue;
+        SetFontRecursive(child, dialogFont);
     }
 }
 

@@ -174,17 +174,17 @@ void PropertiesLayout::BuildLateTab(int key, wxWindow* tab)
         BuildCollectionMarksTab(tab);
         return;
     }
+    const auto build = [this, key, tab] {
+        BuildLayoutTab(tab, key);
+        AttachLateTab(key, tab);
+    };
     // The collection and footer tabs are made of labels, choices, check boxes, fields and buttons, which show and
     // measure themselves alike with a font taken over and one given afterwards: each is styled and measured once.
     if (key == kCollectionTab || key == kFooterTab) {
-        BuildWithoutTakingFont(tab, [this, key, tab] {
-            BuildLayoutTab(tab, key);
-            AttachLateTab(key, tab);
-        });
+        BuildWithoutTakingFont(tab, build);
         return;
     }
-    BuildLayoutTab(tab, key);
-    AttachLateTab(key, tab);
+    build();
 }
 
 void PropertiesLayout::BuildAndFillLateTab(wxWindow* tab, const std::function<void()>& buildAndFill)
