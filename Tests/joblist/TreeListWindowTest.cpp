@@ -973,6 +973,15 @@ TEST_F(TreeListScrolledPictureTest, ScrolledListShowsWhatAFullPaintShows)
         { "a shown row removed", [&] { tree->Delete(rows[25]); }, 17 },
         { "a jump past a whole page", [&] { window->Scroll(-1, 50); }, 50 },
         { "back to the top", [&] { wheel(-30); }, 0 },
+        { "steps painted one by one, past a whole window",
+            [&] {
+                for (int n = 0; n < 12; ++n) {
+                    wheel(1);
+                    wxTheApp->ProcessPendingEvents();
+                    window->Update();
+                }
+            },
+            36 },
     };
     int shot = 0;
     for (const auto& c : cases) {
