@@ -112,6 +112,10 @@ wxTreeListCtrl::wxTreeListCtrl(wxWindow* parent, wxWindowID id, FrameTheme* them
     const wxSize& size, long style, const wxValidator& validator, const wxString& name)
 {
     Create(parent, id, pos, size, wxBORDER_NONE, validator, name);
+    // The header and the rows cover the control and nothing here handles an erase: the theme's background is
+    // drawn as before, without the dc the toolkit makes for an erase first (which asks the theme for the
+    // control's font and colours at every paint of the rows).
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     m_mainWindow = new wxTreeListMainWindow(this, -1, style);
     m_headerWindow = new wxTreeListHeaderWindow(this, m_mainWindow, theme);
     m_mainWindow->SetHeader(m_headerWindow);

@@ -438,11 +438,28 @@ private:
     void PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight);
     // Draws the rows in area (client coordinates) into dc, whose origin is the view's.
     void PaintRows(wxDC& dc, const wxRect& area);
+    // Draws the rows in area (client coordinates) into the ring picture, at its rows that show them.
+    void PaintRowsIntoPicture(wxDC& dc, const wxRect& area, const wxPoint& origin);
     // Brings the picture of the rows up to date: moves what it holds by the scroll since the last paint and
     // draws what was refreshed or came into view.
     void UpdateRowsPicture();
     // What the picture of the rows depends on beside the rows themselves; another value draws it all again.
-    wxString RowsPictureLayout() const;
+    struct RowsLayout {
+        long style = 0;
+        int mainColumn = 0;
+        int previewSize = 0;
+        int lineHeight = 0;
+        int textHeight = 0;
+        wxColour foreground;
+        wxColour background;
+        wxFont font;
+        std::vector<int> columnOrder;
+        // Per column position: its width (-1 when hidden) and its alignment.
+        std::vector<std::pair<int, int>> columns;
+        bool operator==(const RowsLayout& other) const;
+    };
+    // Reads the layout into layout, reusing what it holds (a paint allocates nothing for it).
+    void ReadRowsLayout(RowsLayout& layout) const;
     void DrawStatusCell(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxString& cell);
     void DrawThumbnailCell(wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight);
     void StoreThumbnail(wxTreeListNode* node, const wxImage& picture, int previewSize);
@@ -538,11 +555,14 @@ private:
     std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_textWidths[2];
     bool m_rowsValid = false;
     // The rows as last painted, the view offset (pixels) they were painted at, and what was refreshed since in
-    // unscrolled coordinates; m_rowsDrawnValid false draws all of it again.
+    // unscrolled coordinates; m_rowsDrawnValid false draws all of it again. The picture is a ring: the window's top
+    // row of pixels is its row m_rowsDrawnTop, the rows below follow and wrap around to its top, so that a scroll
+    // moves where the window starts in it instead of moving its pixels.
     wxBitmap m_rowsDrawn;
-    wxBitmap m_rowsDrawnSpare;
+    int m_rowsDrawnTop = 0;
     wxPoint m_rowsDrawnOrigin;
-    wxString m_rowsDrawnLayout;
+    RowsLayout m_rowsDrawnLayout;
+    RowsLayout m_rowsLayoutAtHand;
     std::vector<wxRect> m_rowsToDraw;
     bool m_rowsDrawnValid = false;
     // Rows were appended at the end since the positions were last calculated: the picture is kept and drawn

@@ -1410,22 +1410,45 @@ void wxTreeListMainWindow::OnPaint(wxPaintEvent&)
     GetShownRows();
     UpdateRowsPicture();
     // The toolkit clips this to what it asked for; everything else of the window already shows the same.
-    dc.DrawBitmap(m_rowsDrawn, 0, 0, false);
+    if (m_rowsDrawnTop == 0) {
+        dc.DrawBitmap(m_rowsDrawn, 0, 0, false);
+        return;
+    }
+    // The ring's two parts: from its row m_rowsDrawnTop to its end at the window's top, then its top below.
+    const wxSize size = m_rowsDrawn.GetSize();
+    const int split = size.y - m_rowsDrawnTop;
+    {
+        const platform::CellClip clip(dc, wxRect(0, 0, size.x, split));
+        dc.DrawBitmap(m_rowsDrawn, 0, -m_rowsDrawnTop, false);
+    }
+    const platform::CellClip clip(dc, wxRect(0, split, size.x, m_rowsDrawnTop));
+    dc.DrawBitmap(m_rowsDrawn, 0, split, false);
 }
 
-wxString wxTreeListMainWindow::RowsPictureLayout() const
+bool wxTreeListMainWindow::RowsLayout::operator==(const RowsLayout& other) const
 {
-    wxString layout = wxString::Format("%ld %d %d %d %d %s %s %s|", GetWindowStyleFlag(), m_mainColumn,
-        GetPreviewSize(), GetLineHeight(nullptr), m_textHeight, GetForegroundColour().GetAsString(wxC2S_HTML_SYNTAX),
-        GetBackgroundColour().GetAsString(wxC2S_HTML_SYNTAX), m_normalFont.GetNativeFontInfoDesc());
-    for (const int id : m_columnOrder)
-        layout << id << ',';
-    layout << '|';
+    return style == other.style && mainColumn == other.mainColumn && previewSize == other.previewSize
+        && lineHeight == other.lineHeight && textHeight == other.textHeight && foreground == other.foreground
+        && background == other.background && font == other.font && columnOrder == other.columnOrder
+        && columns == other.columns;
+}
+
+void wxTreeListMainWindow::ReadRowsLayout(RowsLayout& layout) const
+{
+    layout.style = GetWindowStyleFlag();
+    layout.mainColumn = m_mainColumn;
+    layout.previewSize = GetPreviewSize();
+    layout.lineHeight = GetLineHeight(nullptr);
+    layout.textHeight = m_textHeight;
+    layout.foreground = GetForegroundColour();
+    layout.background = GetBackgroundColour();
+    layout.font = m_normalFont;
+    layout.columnOrder.assign(m_columnOrder.begin(), m_columnOrder.end());
+    layout.columns.clear();
     for (int position = 0; position < m_header->GetColumnCount(); ++position) {
         const wxTreeListColumnInfo& info = m_header->GetColumn(position);
-        layout << (info.IsShown() ? info.GetWidth() : -1) << ':' << info.GetAlignment() << ',';
+        layout.columns.emplace_back(info.IsShown() ? info.GetWidth() : -1, info.GetAlignment());
     }
-    return layout;
 }
 
 void wxTreeListMainWindow::UpdateRowsPicture()
@@ -1433,27 +1456,24 @@ void wxTreeListMainWindow::UpdateRowsPicture()
     const wxSize size(std::max(1, GetClientSize().x), std::max(1, GetClientSize().y));
     wxPoint origin;
     CalcUnscrolledPosition(0, 0, &origin.x, &origin.y);
-    const wxString layout = RowsPictureLayout();
+    ReadRowsLayout(m_rowsLayoutAtHand);
+    const RowsLayout& layout = m_rowsLayoutAtHand;
     std::vector<wxRect> areas;
     const bool sameSize = m_rowsDrawn.IsOk() && m_rowsDrawn.GetSize() == size;
-    if (!sameSize) {
+    if (!sameSize)
         m_rowsDrawn = wxBitmap(size);
-        m_rowsDrawnSpare = wxBitmap(size);
-    }
     const int dy = m_rowsDrawnOrigin.y - origin.y;
     if (dy != 0)
         m_scrollDirection = dy < 0 ? 1 : -1;
-    if (!sameSize || !m_rowsDrawnValid || layout != m_rowsDrawnLayout || origin.x != m_rowsDrawnOrigin.x
+    if (!sameSize || !m_rowsDrawnValid || !(layout == m_rowsDrawnLayout) || origin.x != m_rowsDrawnOrigin.x
         || std::abs(dy) >= size.y) {
         areas.emplace_back(wxPoint(0, 0), size);
+        m_rowsDrawnTop = 0;
     } else {
         if (dy != 0) {
-            // What was drawn moves with the rows; only the strip that came into view is drawn anew.
-            {
-                wxMemoryDC moved(m_rowsDrawnSpare);
-                moved.DrawBitmap(m_rowsDrawn, 0, dy, false);
-            }
-            std::swap(m_rowsDrawn, m_rowsDrawnSpare);
+            // What was drawn stays where it is in the ring, the window starts elsewhere in it; only the strip that
+            // came into view is drawn anew.
+            m_rowsDrawnTop = ((m_rowsDrawnTop - dy) % size.y + size.y) % size.y;
             areas.push_back(dy > 0 ? wxRect(0, 0, size.x, dy) : wxRect(0, size.y + dy, size.x, -dy));
         }
         const wxRect client(wxPoint(0, 0), size);
@@ -1467,18 +1487,34 @@ void wxTreeListMainWindow::UpdateRowsPicture()
     }
     m_rowsToDraw.clear();
     m_rowsDrawnOrigin = origin;
-    m_rowsDrawnLayout = layout;
+    std::swap(m_rowsDrawnLayout, m_rowsLayoutAtHand);
     m_rowsDrawnValid = true;
     if (areas.empty())
         return;
     {
         wxMemoryDC dc(m_rowsDrawn);
-        dc.SetDeviceOrigin(-origin.x, -origin.y);
         for (const wxRect& area : areas)
-            PaintRows(dc, area);
+            PaintRowsIntoPicture(dc, area, origin);
     }
     const int rowHeight = std::max(1, GetLineHeight(nullptr));
     ReadThumbnailsAhead(origin.y / rowHeight, (origin.y + size.y - 1) / rowHeight);
+}
+
+void wxTreeListMainWindow::PaintRowsIntoPicture(wxDC& dc, const wxRect& area, const wxPoint& origin)
+{
+    const int height = m_rowsDrawn.GetHeight();
+    const int split = height - m_rowsDrawnTop;
+    // The window's rows above split are the ring's from m_rowsDrawnTop down, the ones below it the ring's top.
+    const wxRect upper = area.Intersect(wxRect(0, 0, area.GetRight() + 1, split));
+    if (!upper.IsEmpty()) {
+        dc.SetDeviceOrigin(-origin.x, -origin.y + m_rowsDrawnTop);
+        PaintRows(dc, upper);
+    }
+    const wxRect lower = area.Intersect(wxRect(0, split, area.GetRight() + 1, height - split));
+    if (!lower.IsEmpty()) {
+        dc.SetDeviceOrigin(-origin.x, -origin.y + m_rowsDrawnTop - height);
+        PaintRows(dc, lower);
+    }
 }
 
 void wxTreeListMainWindow::PaintRows(wxDC& dc, const wxRect& area)

@@ -168,6 +168,32 @@ TEST_F(TreeListWindowTest, ItemsAndColumnsKeepTheirRules)
     EXPECT_EQ(3u, tree->GetChildrenCount(root, false));
 }
 
+// The control leaves its background to the theme without an erase of its own: what shows of it between the
+// header and the rows (and everywhere else) is what the toolkit's erase, unhandled, shows.
+TEST_F(TreeListWindowTest, ShowsTheBackgroundAnUnhandledEraseShows)
+{
+    const auto still = [this](wxImage& shown) {
+        return qeltest::WaitFor([&] {
+            tree->Update();
+            const wxImage again = qeltest::GrabScreen(tree->GetScreenRect());
+            const bool same = shown.IsOk() && again.GetSize() == shown.GetSize()
+                && std::equal(again.GetData(),
+                    again.GetData() + static_cast<size_t>(again.GetWidth()) * again.GetHeight() * 3, shown.GetData());
+            shown = again;
+            return same;
+        });
+    };
+    wxImage kept;
+    ASSERT_TRUE(still(kept));
+    tree->SetBackgroundStyle(wxBG_STYLE_ERASE);
+    tree->Refresh();
+    wxImage erased;
+    ASSERT_TRUE(still(erased));
+    ASSERT_EQ(kept.GetSize(), erased.GetSize());
+    EXPECT_TRUE(std::equal(
+        kept.GetData(), kept.GetData() + static_cast<size_t>(kept.GetWidth()) * kept.GetHeight() * 3, erased.GetData()));
+}
+
 TEST_F(TreeListWindowTest, SortsByTheChosenKindInEitherDirection)
 {
     const char* sizes[] = { "3 GB", "900 KB", "1.2 MB", "5 GB" };
@@ -973,6 +999,15 @@ TEST_F(TreeListScrolledPictureTest, ScrolledListShowsWhatAFullPaintShows)
         { "a shown row removed", [&] { tree->Delete(rows[25]); }, 17 },
         { "a jump past a whole page", [&] { window->Scroll(-1, 50); }, 50 },
         { "back to the top", [&] { wheel(-30); }, 0 },
+        { "steps painted one by one, past a whole window",
+            [&] {
+                for (int n = 0; n < 12; ++n) {
+                    wheel(1);
+                    wxTheApp->ProcessPendingEvents();
+                    window->Update();
+                }
+            },
+            36 },
     };
     int shot = 0;
     for (const auto& c : cases) {
