@@ -342,6 +342,7 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     EXPECT_EQ(5,
         reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), ColorManagementId::IntentChoice, nullptr)));
     EXPECT_EQ(1, B::GetSelection(panel, ColorManagementId::WorkingSpaceChoice, -1));
+    SourcePage(0);
     ShowFrame();
     Screenshot("ColorPanel-Management");
 }
