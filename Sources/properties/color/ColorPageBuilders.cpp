@@ -40,36 +40,9 @@ wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
     return sizer;
 }
 
-// Labels and lists are made at this size and take theirs when placed: made at their best size, the toolkit would
-// measure a label's text when it is set and again when the label is made, and a list when it is made and again
-// once its items are given. Placed by the sizer, each is measured once, with its final text, font and items.
-const wxSize kSizedWhenPlaced(1, 1);
-
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style = 0)
 {
-    auto* label
-        = new wxStaticText(parent, id, text, wxDefaultPosition, kSizedWhenPlaced, style | wxST_NO_AUTORESIZE);
-    if ((style & wxST_NO_AUTORESIZE) == 0)
-        label->SetWindowStyleFlag(label->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
-    label->SetMinSize(wxDefaultSize);
-    return label;
-}
-
-// A bold section title: its font is given before it is ever measured.
-wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
-{
-    auto* heading = new wxStaticText(parent, id, text, wxDefaultPosition, kSizedWhenPlaced, wxST_NO_AUTORESIZE);
-    heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-    heading->SetWindowStyleFlag(heading->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
-    heading->SetMinSize(wxDefaultSize);
-    return heading;
-}
-
-wxChoice* Choice(wxWindow* parent, int id, const wxSize& size = wxDefaultSize)
-{
-    auto* choice = new wxChoice(parent, id, wxDefaultPosition, kSizedWhenPlaced);
-    choice->SetMinSize(size);
-    return choice;
+    return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
 }
 
 // A section of the page in a sizer of its own, so that it can be removed or switched as one option group:
@@ -77,7 +50,8 @@ wxChoice* Choice(wxWindow* parent, int id, const wxSize& size = wxDefaultSize)
 wxBoxSizer* AddSection(wxWindow* parent, wxSizer* page, int titleId, const wxString& title, int proportion = 0)
 {
     auto* section = new wxBoxSizer(wxVERTICAL);
-    wxStaticText* heading = Heading(parent, titleId, title);
+    wxStaticText* heading = Label(parent, titleId, title);
+    heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     section->Add(heading, 0, wxEXPAND | wxALL, 5);
     section->Add(
         new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
@@ -126,7 +100,7 @@ wxBoxSizer* PresetRow(wxWindow* parent, const PresetRowIds& ids, wxSizer** butto
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(Label(parent, ids.label, Translate("Preset:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    row->Add(Choice(parent, ids.choice, wxSize(100, -1)), 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(new wxChoice(parent, ids.choice, wxDefaultPosition, wxSize(100, -1)), 1, wxALIGN_CENTER_VERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(SmallButton(parent, ids.add, "+"), 0, wxLEFT, 5);
     buttonRow->Add(SmallButton(parent, ids.remove, "-"), 0);
@@ -158,8 +132,8 @@ wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(parent, Id::ProfileSpacer, wxString(), wxDefaultPosition, wxSize(20, 10)), 0);
     wxFlexGridSizer* grid = TwoColumns();
-    AddRow(grid, Label(parent, Id::ProfileLabel, Translate("Profile:")), Choice(parent, Id::ProfileChoice));
-    AddRow(grid, Label(parent, Id::IntentLabel, Translate("Rendering intent:")), Choice(parent, Id::IntentChoice));
+    AddRow(grid, Label(parent, Id::ProfileLabel, Translate("Profile:")), new wxChoice(parent, Id::ProfileChoice));
+    AddRow(grid, Label(parent, Id::IntentLabel, Translate("Rendering intent:")), new wxChoice(parent, Id::IntentChoice));
     sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return Finish(parent, sizer, fit, setSizer);
 }
@@ -207,19 +181,19 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
     wxBoxSizer* simulationSection = AddSection(parent, page, Id::SimulationTitle, Translate("Simulation profile"));
     wxFlexGridSizer* simulation = TwoColumns();
     AddRow(simulation, Label(parent, Id::SimulationLabel, Translate("Simulation profile:")),
-        Choice(parent, Id::SimulationChoice));
+        new wxChoice(parent, Id::SimulationChoice));
     AddRow(simulation, Label(parent, Id::SimulationIntentLabel, Translate("Rendering intent:")),
-        Choice(parent, Id::SimulationIntentChoice));
+        new wxChoice(parent, Id::SimulationIntentChoice));
     simulationSection->Add(simulation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     simulationSection->Add(
         new wxCheckBox(parent, Id::EmbeddedDestinationCheck, Translate("Use PDF output intent, if available")), 0, wxALL, 5);
 
     wxBoxSizer* inputSection = AddSection(parent, page, Id::InputTitle, Translate("Media input options"));
     wxFlexGridSizer* input = TwoColumns();
-    AddRow(input, Label(parent, Id::BlackInkLabel, Translate("Use black ink only:")), Choice(parent, Id::BlackInkChoice));
-    AddRow(input, Label(parent, Id::RgbObjectsLabel, Translate("Print RGB-objects:")), Choice(parent, Id::RgbObjectsChoice));
+    AddRow(input, Label(parent, Id::BlackInkLabel, Translate("Use black ink only:")), new wxChoice(parent, Id::BlackInkChoice));
+    AddRow(input, Label(parent, Id::RgbObjectsLabel, Translate("Print RGB-objects:")), new wxChoice(parent, Id::RgbObjectsChoice));
     AddRow(input, Label(parent, Id::WorkingSpaceLabel, Translate("Working color space:")),
-        Choice(parent, Id::WorkingSpaceChoice));
+        new wxChoice(parent, Id::WorkingSpaceChoice));
     inputSection->Add(input, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     inputSection->Add(
         Alone(new wxCheckBox(parent, Id::BlackPointCheck, Translate("Black point compensation")), wxALL, 5), 0, wxEXPAND);
@@ -227,7 +201,7 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
     wxBoxSizer* output = AddSection(parent, page, Id::OutputTitle, Translate("Media output options"));
     auto* labRow = new wxBoxSizer(wxHORIZONTAL);
     labRow->Add(Label(parent, Id::LabLabel, Translate("L*a*b* optimization:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    labRow->Add(Choice(parent, Id::LabChoice), 1, wxALIGN_CENTER_VERTICAL);
+    labRow->Add(new wxChoice(parent, Id::LabChoice), 1, wxALIGN_CENTER_VERTICAL);
     labRow->Add(Alone(SmallButton(parent, Id::RevealLabButton, ">"), wxLEFT, 5), 0, wxALIGN_CENTER_VERTICAL);
     output->Add(labRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     // The grayscale conversion with its tint slider: one group below the L*a*b* row.
@@ -373,7 +347,7 @@ wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
     wxBoxSizer* separationSection = AddSection(parent, page, Id::SeparationTitle, "Color separation");
     wxFlexGridSizer* separation = TwoColumns();
     AddRow(separation, Label(parent, Id::SeparationLabel, "In-RIP separation:"),
-        Choice(parent, Id::SeparationChoice));
+        new wxChoice(parent, Id::SeparationChoice));
     separationSection->Add(separation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     separationSection->Add(
         new wxCheckBox(parent, Id::OverprintCheck, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
