@@ -162,12 +162,6 @@ wxWindow* clPropertyColorManagement::SourcePage(int space) const
     return notebook->GetPage(static_cast<size_t>(space));
 }
 
-wxWindow* clPropertyColorManagement::BuiltSourcePage(int space) const
-{
-    wxWindow* sub = SourcePage(space);
-    return sub && !sub->GetChildren().empty() ? sub : nullptr;
-}
-
 bool clPropertyColorManagement::IsSourcePageWaiting(int space) const
 {
     wxWindow* sub = SourcePage(space);
@@ -563,7 +557,8 @@ void clPropertyColorManagement::MembersToControls()
     for (int space = 0; space < kSpaceCount; ++space) {
         if (IsSourcePageWaiting(space)) {
             WaitingSourceRows& rows = m_waitingRows[space];
-            rows.profile = ProfileItemFor(space, m_sProfile[space].empty() ? Translate("None") : FileName(m_sProfile[space]));
+            rows.profile
+                = ProfileItemFor(space, m_sProfile[space].empty() ? Translate("None") : FileName(m_sProfile[space]));
             if (m_sProfile[space].empty() && rows.listed)
                 rows.profile = 0;
             rows.intent = -1;

@@ -138,8 +138,6 @@ public:
 
 private:
     wxWindow* SourcePage(int space) const;
-    // The source tab of the space once its rows are made; none before.
-    wxWindow* BuiltSourcePage(int space) const;
     bool IsSourcePageWaiting(int space) const;
     // The profile item a waiting tab's list would show after selecting the text (as SelectString does).
     int ProfileItemFor(int space, const wxString& text) const;

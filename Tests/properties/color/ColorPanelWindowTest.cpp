@@ -577,7 +577,8 @@ TEST_F(ColorPanelWindowTest, SourceTabsNotChosenYetKeepAndSaveTheirValues)
         // A tab chosen after the load shows the values it kept.
         EXPECT_EQ("AdobeRGB1998.icc", B::GetStringSelection(SourcePage(1), ColorManagementId::ProfileChoice, ""));
         EXPECT_EQ(panel->GetManagementGroup()->GetIntent(1),
-            reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), ColorManagementId::IntentChoice, nullptr)));
+            reinterpret_cast<intptr_t>(
+                B::GetSelectedClientData(SourcePage(1), ColorManagementId::IntentChoice, nullptr)));
     }
     ASSERT_EQ(2u, saved.size());
     EXPECT_EQ(saved[1], saved[0]);
