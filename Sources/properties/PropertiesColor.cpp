@@ -143,6 +143,7 @@ void PropertiesColor::BindPageEvents()
         Bind(wxEventTypeTag<wxGridEvent>(type), &PropertiesColor::OnGridEvent, this);
     Bind(wxEVT_LEFT_DOWN, &PropertiesColor::OnLeftDown, this);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertiesColor::OnNotebookPageChanged, this);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &PropertiesColor::OnSourceTabChanging, this, ColorManagementId::SourceNotebook);
     Bind(wxEVT_SIZE, &PropertiesColor::OnSize, this);
 }
 
@@ -177,6 +178,14 @@ void PropertiesColor::OnNotebookPageChanged(wxBookCtrlEvent& event)
     if (m_pSpotColors)
         m_pSpotColors->CommitGridEditor();
     UpdateAdjustmentStates();
+}
+
+// A source profile tab's rows are made when the tab is first chosen.
+void PropertiesColor::OnSourceTabChanging(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (m_pManagement && event.GetSelection() >= 0)
+        m_pManagement->BuildSourcePage(event.GetSelection());
 }
 
 void PropertiesColor::OnSize(wxSizeEvent& event)

@@ -84,6 +84,7 @@ private:
     void OnSpotGridCellChange(wxGridEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnNotebookPageChanged(wxBookCtrlEvent& event);
+    void OnSourceTabChanging(wxBookCtrlEvent& event);
     void OnSize(wxSizeEvent& event);
     template <typename F> void ForEachGroup(F f) const;
     template <typename F> void ForEachBuiltGroup(F f) const;

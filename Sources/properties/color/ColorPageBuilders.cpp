@@ -167,9 +167,12 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
     auto* notebook = new wxNotebook(parent, Id::SourceNotebook, wxDefaultPosition, wxSize(200, 96), wxNB_TOP);
     // Room for both rows of a sub-panel below the tabs.
     notebook->SetMinSize(wxSize(200, 140));
+    // The CMYK rows are shown with the page; those of the other colour spaces are made when their tab is first
+    // chosen (clPropertyColorManagement::BuildSourcePage).
     for (const char* title : { "CMYK", "RGB", "Grayscale", "Multicolor" }) {
         auto* sub = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-        CreateProfileIntentPanel(sub, true, true);
+        if (notebook->GetPageCount() == 0)
+            CreateProfileIntentPanel(sub, true, true);
         notebook->AddPage(sub, Translate(title));
     }
     source->Add(notebook, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);

@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "controls/BuiltinImages.h"
+#include "controls/ColorThemeHandler.h"
 #include "core/AlphaBitmap.h"
 #include "core/ComGUIManager.h"
 #include "core/Logger.h"
+#include "core/WindowTree.h"
 #include "core/clTranslator.h"
 #include "properties/GroupHelpers.h"
 #include "properties/PageDialogs.h"
@@ -160,6 +162,53 @@ wxWindow* clPropertyColorManagement::SourcePage(int space) const
     return notebook->GetPage(static_cast<size_t>(space));
 }
 
+bool clPropertyColorManagement::IsSourcePageWaiting(int space) const
+{
+    wxWindow* sub = SourcePage(space);
+    return sub && sub->GetChildren().empty();
+}
+
+int clPropertyColorManagement::ProfileItemFor(int space, const wxString& text) const
+{
+    const WaitingSourceRows& rows = m_waitingRows[space];
+    if (!rows.listed)
+        return rows.profile;
+    if (Translate("None").IsSameAs(text, false))
+        return 0;
+    const wxArrayString& profiles = m_aProfiles[space];
+    for (size_t i = 0; i < profiles.GetCount(); ++i) {
+        if (FileName(profiles[i]).IsSameAs(text, false))
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+void clPropertyColorManagement::BuildSourcePage(int space)
+{
+    if (!IsSourcePageWaiting(space))
+        return;
+    wxWindow* sub = SourcePage(space);
+    ScopedBusy busy(m_bBusy);
+    BuildWithoutTakingFont(sub, [sub] { CreateProfileIntentPanel(sub, true, true); });
+    FillIntentChoice(sub, Id::IntentChoice);
+    const WaitingSourceRows& rows = m_waitingRows[space];
+    if (auto* choice = FindControl<wxChoice>(sub, Id::ProfileChoice); choice && rows.listed) {
+        choice->Append(Translate("None"));
+        for (const wxString& path : m_aProfiles[space])
+            choice->Append(FileName(path));
+    }
+    SetSelection(sub, Id::ProfileChoice, rows.profile);
+    ShowSelectionToolTip(sub, Id::ProfileChoice);
+    SetSelection(sub, Id::IntentChoice, rows.intent);
+    ShowSelectionToolTip(sub, Id::IntentChoice);
+    Enable(sub, Id::IntentChoice, !GetCheck(m_pPage, Id::DynamicIntentCheck, false));
+    // Themed as the rest of the page was.
+    const long role = GetThemeRole(sub);
+    if (role != 0 && m_frame.theme)
+        m_frame.theme->ApplyThemeToWindow(sub, role, false);
+    sub->Layout();
+}
+
 // ---- page
 
 void clPropertyColorManagement::AttachPage(wxWindow* page)
@@ -219,10 +268,15 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
         const char* const titles[] = { "CMYK", "RGB", "Grayscale", "Multicolor" };
         for (int space = 0; space < kSpaceCount && static_cast<size_t>(space) < notebook->GetPageCount(); ++space) {
             wxWindow* sub = notebook->GetPage(static_cast<size_t>(space));
-            FillIntentChoice(sub, Id::IntentChoice);
             const wxString title = Translate(titles[space]);
             if (notebook->GetPageText(static_cast<size_t>(space)) != title)
                 notebook->SetPageText(static_cast<size_t>(space), title);
+            if (IsSourcePageWaiting(space)) {
+                m_waitingRows[space] = WaitingSourceRows();
+                m_waitingRows[space].intent = 0;
+                continue;
+            }
+            FillIntentChoice(sub, Id::IntentChoice);
             SetLabel(sub, Id::ProfileLabel, Translate("Profile:"));
             SetLabel(sub, Id::IntentLabel, Translate("Rendering intent:"));
         }
@@ -281,6 +335,11 @@ void clPropertyColorManagement::FillSourceProfileChoice(int space, bool force)
         return;
     members.Clear();
     m_pTicketAccess->GetTicketStringArray(kTicketKindSystem, 1, key, members);
+    if (IsSourcePageWaiting(space)) {
+        m_waitingRows[space].listed = true;
+        m_waitingRows[space].profile = -1;
+        return;
+    }
     auto* choice = FindControl<wxChoice>(SourcePage(space), Id::ProfileChoice);
     if (!choice)
         return;
@@ -496,6 +555,21 @@ void clPropertyColorManagement::MembersToControls()
     ShowPresetChangedWarning(false, false);
 
     for (int space = 0; space < kSpaceCount; ++space) {
+        if (IsSourcePageWaiting(space)) {
+            WaitingSourceRows& rows = m_waitingRows[space];
+            rows.profile
+                = ProfileItemFor(space, m_sProfile[space].empty() ? Translate("None") : FileName(m_sProfile[space]));
+            if (m_sProfile[space].empty() && rows.listed)
+                rows.profile = 0;
+            rows.intent = -1;
+            for (size_t i = 0; i < std::size(kIntents); ++i) {
+                if (kIntents[i].code == m_nIntent[space]) {
+                    rows.intent = static_cast<int>(i);
+                    break;
+                }
+            }
+            continue;
+        }
         wxWindow* sub = SourcePage(space);
         if (!sub)
             continue;
@@ -668,11 +742,17 @@ void clPropertyColorManagement::ControlsToMembers()
     m_bUseFullGamut = GetCheck(m_pPage, Id::DynamicIntentCheck, false);
     for (int space = 0; space < kSpaceCount; ++space) {
         wxWindow* sub = SourcePage(space);
-        const int selected = GetSelection(sub, Id::ProfileChoice, -1);
+        const bool waiting = IsSourcePageWaiting(space);
+        const int selected = waiting ? m_waitingRows[space].profile : GetSelection(sub, Id::ProfileChoice, -1);
         m_sProfile[space].clear();
         if (selected > 0 && static_cast<size_t>(selected) <= m_aProfiles[space].GetCount())
             m_sProfile[space] = m_aProfiles[space][static_cast<size_t>(selected) - 1];
-        m_nIntent[space] = DataValue(GetSelectedClientData(sub, Id::IntentChoice, Data(0)));
+        if (!waiting) {
+            m_nIntent[space] = DataValue(GetSelectedClientData(sub, Id::IntentChoice, Data(0)));
+            continue;
+        }
+        const int intent = m_waitingRows[space].intent;
+        m_nIntent[space] = intent >= 0 && static_cast<size_t>(intent) < std::size(kIntents) ? kIntents[intent].code : 0;
     }
     m_bUseEmbeddedSource = GetCheck(m_pPage, Id::EmbeddedSourceCheck, false);
     m_sSimulationProfile.clear();
@@ -922,12 +1002,20 @@ void clPropertyColorManagement::ReloadSourceProfiles(int space)
         return;
     ScopedBusy busy(m_bBusy);
     wxWindow* sub = SourcePage(space);
-    const int selected = GetSelection(sub, Id::ProfileChoice, -1);
+    const bool waiting = IsSourcePageWaiting(space);
+    const int selected = waiting ? m_waitingRows[space].profile : GetSelection(sub, Id::ProfileChoice, -1);
     wxString path;
     if (selected > 0 && static_cast<size_t>(selected) <= m_aProfiles[space].GetCount())
         path = m_aProfiles[space][static_cast<size_t>(selected) - 1];
     m_aProfiles[space].Clear();
     FillSourceProfileChoice(space, true);
+    if (waiting) {
+        WaitingSourceRows& rows = m_waitingRows[space];
+        rows.profile = ProfileItemFor(space, FileName(path));
+        if (path.empty() && rows.listed)
+            rows.profile = 0;
+        return;
+    }
     SelectString(sub, Id::ProfileChoice, FileName(path));
     if (path.empty())
         SetSelection(sub, Id::ProfileChoice, 0);

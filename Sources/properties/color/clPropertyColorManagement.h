@@ -107,6 +107,9 @@ public:
     // Reloads after the server reported changed lists.
     void ReloadPresetList();
     void ReloadSourceProfiles(int space);
+    // Makes the profile and intent rows of a colour space's source tab, which wait for the tab's first choice, and
+    // shows the values they would show had they been made with the page.
+    void BuildSourcePage(int space);
     void ReloadSimulationProfiles();
     void FillLabProfileChoice();
     // The preferences' factory reset: the first preset of the list is applied and chosen.
@@ -135,6 +138,9 @@ public:
 
 private:
     wxWindow* SourcePage(int space) const;
+    bool IsSourcePageWaiting(int space) const;
+    // The profile item a waiting tab's list would show after selecting the text (as SelectString does).
+    int ProfileItemFor(int space, const wxString& text) const;
     void FillSourceProfileChoice(int space, bool force);
     void FillSimulationProfileChoice(bool force);
     void RefreshProfileLists();
@@ -165,6 +171,14 @@ private:
     int m_nIntent[kSpaceCount] = { 0, 0, 0, 0 };
     wxString m_sProfile[kSpaceCount];
     wxArrayString m_aProfiles[kSpaceCount];
+    // What the lists of a source tab whose rows are not made yet would show: whether its profile list was filled
+    // (with "None" and the file names of m_aProfiles), and the items selected (-1 none).
+    struct WaitingSourceRows {
+        bool listed = false;
+        int profile = -1;
+        int intent = -1;
+    };
+    WaitingSourceRows m_waitingRows[kSpaceCount];
     bool m_bUseEmbeddedSource = true;
     bool m_bUseFullGamut = false;
     wxString m_sSimulationProfile;

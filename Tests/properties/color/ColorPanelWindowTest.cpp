@@ -114,10 +114,14 @@ protected:
         ASSERT_EQ(0, panel->Load(1));
     }
 
+    // The source profile tab of the colour space, chosen as a user chooses it: its rows are made then.
     wxWindow* SourcePage(int space)
     {
         auto* sources = B::FindControl<wxNotebook>(panel, ColorManagementId::SourceNotebook);
-        return sources ? sources->GetPage(static_cast<size_t>(space)) : nullptr;
+        if (!sources)
+            return nullptr;
+        sources->SetSelection(static_cast<size_t>(space));
+        return sources->GetPage(static_cast<size_t>(space));
     }
 
     template <typename Event = wxCommandEvent> void Fire(wxWindow* control, wxEventType type)
@@ -338,6 +342,7 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     EXPECT_EQ(5,
         reinterpret_cast<intptr_t>(B::GetSelectedClientData(SourcePage(1), ColorManagementId::IntentChoice, nullptr)));
     EXPECT_EQ(1, B::GetSelection(panel, ColorManagementId::WorkingSpaceChoice, -1));
+    SourcePage(0);
     ShowFrame();
     Screenshot("ColorPanel-Management");
 }
@@ -530,6 +535,53 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
     Click(ColorManagementId::RevealPresetButton);
     ASSERT_EQ(1u, revealed.size());
     EXPECT_TRUE(revealed[0].EndsWith("Tickets/CMP_0001.xml")) << revealed[0];
+}
+
+// The source tabs of the RGB, grayscale and multicolor profiles are made when first chosen. Until then they keep
+// the values loaded and chosen by a preset, and a save writes the same values as with every tab shown.
+TEST_F(ColorPanelWindowTest, SourceTabsNotChosenYetKeepAndSaveTheirValues)
+{
+    const char* const keys[] = { "CMM/ReferenceProfileCMYK", "CMM/ReferenceProfileRGB", "CMM/ReferenceProfileGray",
+        "CMM/ReferenceProfileCLR6", "CMM/RenderIntentCMYK", "CMM/RenderIntentRGB", "CMM/RenderIntentGray",
+        "CMM/RenderIntentCLR6", "CMM/BlackPointCompensation" };
+    const struct {
+        const char* name;
+        bool chooseTabs;
+    } cases[] = { { "tabs not chosen", false }, { "every tab chosen", true } };
+    std::vector<std::vector<std::string>> saved;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInSession session;
+        ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+        ComGUIManager& server = *session.manager;
+        OpenPanel(&server, 0);
+        ASSERT_EQ(0, panel->Load(1));
+        auto* sources = B::FindControl<wxNotebook>(panel, ColorManagementId::SourceNotebook);
+        ASSERT_NE(nullptr, sources);
+        for (size_t space = 1; space < sources->GetPageCount(); ++space)
+            EXPECT_TRUE(sources->GetPage(space)->GetChildren().empty()) << space;
+        if (c.chooseTabs) {
+            for (int space = 1; space < clPropertyColorManagement::kSpaceCount; ++space)
+                ASSERT_NE(nullptr, SourcePage(space)->FindWindow(ColorManagementId::IntentChoice)) << space;
+            SourcePage(0);
+        }
+        panel->SelectProductTypePreset(100);
+        ASSERT_TRUE(panel->IsModified());
+        panel->Save();
+        std::vector<std::string> values;
+        for (const char* key : keys) {
+            values.push_back(key + std::string("=") + server.GetTicketString(2, 1, key, "?").ToStdString() + "/"
+                + std::to_string(server.GetTicketInt(2, 1, key, -7)));
+        }
+        saved.push_back(values);
+        // A tab chosen after the load shows the values it kept.
+        EXPECT_EQ("AdobeRGB1998.icc", B::GetStringSelection(SourcePage(1), ColorManagementId::ProfileChoice, ""));
+        EXPECT_EQ(panel->GetManagementGroup()->GetIntent(1),
+            reinterpret_cast<intptr_t>(
+                B::GetSelectedClientData(SourcePage(1), ColorManagementId::IntentChoice, nullptr)));
+    }
+    ASSERT_EQ(2u, saved.size());
+    EXPECT_EQ(saved[1], saved[0]);
 }
 
 TEST_F(ColorPanelWindowTest, ProductTypePresetIsShownAndSaved)
