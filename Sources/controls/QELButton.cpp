@@ -93,8 +93,28 @@ void QELButton::FitToContents()
     // The button always takes the size its label and image need.
     InvalidateBestSize();
     SetInitialSize(DoGetBestSize());
-    if (GetParent())
-        GetParent()->Layout();
+    RelayoutParent();
+}
+
+void QELButton::RelayoutParent()
+{
+    wxWindow* parent = GetParent();
+    if (!parent)
+        return;
+    if (parent->IsShownOnScreen()) {
+        parent->Layout();
+        return;
+    }
+    // A parent not shown yet (a page still being built) is laid out once the events queued now are handled:
+    // laid out now, it would measure every control of a page whose fonts and groups are not final yet.
+    if (m_parentLayoutQueued)
+        return;
+    m_parentLayoutQueued = true;
+    CallAfter([this] {
+        m_parentLayoutQueued = false;
+        if (wxWindow* later = GetParent())
+            later->Layout();
+    });
 }
 
 void QELButton::LayoutFace(bool refresh)

@@ -37,6 +37,8 @@ protected:
 private:
     wxSize LabelExtent() const;
     void FitToContents();
+    // Places the button anew in its parent: at once when the parent is on screen, else once idle.
+    void RelayoutParent();
     void LayoutFace(bool refresh);
     void Redraw();
     void OnPaint(wxPaintEvent& event);
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<wxTimer> m_clickTimer;
     QELButtonMouse m_lastMouse = QELButtonMouse::LeftUp;
     long m_buttonStyle = kQELButtonNoPress;
+    bool m_parentLayoutQueued = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(QELButton);
 };

@@ -213,6 +213,64 @@ TEST_F(ImageButtonWindowTest, DisabledQELButtonDimsItsImage)
     Screenshot("qelbutton-disabled", button);
 }
 
+// A button whose label or image changes takes the size they need, and its row moves the next control aside: at once
+// in a row on the screen, by the time the events are handled in a row not shown yet (a page still being built).
+TEST_F(ImageButtonWindowTest, QELButtonGrownMovesItsNeighbourShownOrNot)
+{
+    struct Case {
+        const char* name;
+        bool rowShown;
+        std::function<void(QELButton&)> grow;
+    };
+    const Case cases[] = {
+        { "label, row shown", true, [](QELButton& b) { b.SetLabel("A much longer label than before"); } },
+        { "label, row hidden", false, [](QELButton& b) { b.SetLabel("A much longer label than before"); } },
+        { "image, row hidden", false, [](QELButton& b) { b.SetBitmapLabel(Swatch(*wxRED, 64)); } },
+        { "style, row hidden", false,
+            [](QELButton& b) {
+                b.SetBitmapLabel(Swatch(*wxRED, 32));
+                b.SetButtonStyle(kQELButtonLabelRight);
+            } },
+    };
+    ShowFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* row = new wxPanel(m_panel, wxID_ANY);
+        auto* rowSizer = new wxBoxSizer(wxHORIZONTAL);
+        auto* button = new QELButton(row, 6103, "Short");
+        button->SetButtonStyle(0);
+        auto* neighbour = new wxPanel(row, wxID_ANY, wxDefaultPosition, wxSize(20, 20));
+        rowSizer->Add(button, 0, wxALL, 2);
+        rowSizer->Add(neighbour, 0, wxALL, 2);
+        row->SetSizer(rowSizer);
+        m_sizer->Add(row, 0, wxEXPAND);
+        m_panel->Layout();
+        ASSERT_TRUE(WaitForIdle());
+        row->Show(c.rowShown);
+        const int before = button->GetSize().x;
+        c.grow(*button);
+        const wxSize grown = button->GetBestSize();
+        EXPECT_GT(grown.x, before);
+        // Along the row (the button's border and the neighbour's between them); the row itself grows taller only once
+        // it is laid out in the page again.
+        const auto placed = [&] {
+            return button->GetSize().x == grown.x
+                && neighbour->GetPosition().x == button->GetRect().GetRight() + 1 + 2 + 2;
+        };
+        if (c.rowShown) {
+            EXPECT_TRUE(placed());
+        }
+        EXPECT_TRUE(WaitFor(placed)) << button->GetSize().x << " wide, neighbour at " << neighbour->GetPosition().x;
+        row->Show();
+        m_panel->Layout();
+        EXPECT_TRUE(WaitForIdle());
+        EXPECT_TRUE(placed());
+        EXPECT_EQ(grown, button->GetSize());
+        m_sizer->Detach(row);
+        row->Destroy();
+    }
+}
+
 TEST_F(ImageButtonWindowTest, LinkLabelOpensWebAddressesThroughTheFrameAndPathsInTheBrowser)
 {
     qeltest::FakeFrameDialogs frame;
