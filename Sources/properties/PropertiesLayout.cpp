@@ -161,6 +161,8 @@ void PropertiesLayout::AttachPages(const std::vector<wxWindow*>& pages)
         else if (page)
             AttachLateTab(tab, page);
     }
+    if (m_pFooter && m_pFooter->GetPage())
+        m_pFooter->MakeExifOptionsWhenShown();
     ClearModified();
 }
 
@@ -196,6 +198,9 @@ void PropertiesLayout::BuildAndFillLateTab(wxWindow* tab, const std::function<vo
         Platform::BuildWithoutStyleFades(tab->GetHandle(), buildAndFill);
     else
         buildAndFill();
+    // The owner has now hidden the options it shows only in its expert mode.
+    if (m_pFooter && tab && tab == m_pFooter->GetPage())
+        m_pFooter->MakeExifOptionsWhenShown();
 }
 
 void PropertiesLayout::AttachLateTab(int key, wxWindow* tab)

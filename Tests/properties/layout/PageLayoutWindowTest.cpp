@@ -761,7 +761,11 @@ TEST_F(PageLayoutWindowTest, LayoutTabsShowTheFontAsIfTakenOver)
     } builders[] = {
         { "page layout", [](wxWindow* parent) { CreatePageLayoutPage(parent, false, true); } },
         { "collection", [](wxWindow* parent) { CreateCollectionPage(parent, false, true); } },
-        { "footer", [](wxWindow* parent) { BuildLayoutTab(parent, kLayoutFooterTab); } },
+        { "footer",
+            [](wxWindow* parent) {
+                BuildLayoutTab(parent, kLayoutFooterTab);
+                CreateFooterExifOptions(parent->FindWindow(FooterId::ExifPanel), false, true);
+            } },
     };
     for (const wxFont& font : { m_frame->GetFont(), wxFont(wxFontInfo(13).Family(wxFONTFAMILY_ROMAN)) }) {
         SCOPED_TRACE(font.GetNativeFontInfoDesc().ToStdString());
