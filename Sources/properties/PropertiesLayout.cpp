@@ -163,6 +163,8 @@ void PropertiesLayout::AttachPages(const std::vector<wxWindow*>& pages)
     }
     if (m_pFooter && m_pFooter->GetPage())
         m_pFooter->MakeExifOptionsWhenShown();
+    if (m_pCollection && m_pCollection->GetPage())
+        m_pCollection->MakeGapRowsWhenShown();
     ClearModified();
 }
 
@@ -201,6 +203,8 @@ void PropertiesLayout::BuildAndFillLateTab(wxWindow* tab, const std::function<vo
     // The owner has now hidden the options it shows only in its expert mode.
     if (m_pFooter && tab && tab == m_pFooter->GetPage())
         m_pFooter->MakeExifOptionsWhenShown();
+    if (m_pCollection && tab && tab == m_pCollection->GetPage())
+        m_pCollection->MakeGapRowsWhenShown();
 }
 
 void PropertiesLayout::AttachLateTab(int key, wxWindow* tab)

@@ -760,7 +760,11 @@ TEST_F(PageLayoutWindowTest, LayoutTabsShowTheFontAsIfTakenOver)
         std::function<void(wxWindow*)> build;
     } builders[] = {
         { "page layout", [](wxWindow* parent) { CreatePageLayoutPage(parent, false, true); } },
-        { "collection", [](wxWindow* parent) { CreateCollectionPage(parent, false, true); } },
+        { "collection",
+            [](wxWindow* parent) {
+                CreateCollectionPage(parent, false, true);
+                MakeCollectionGapRows(parent);
+            } },
         { "footer",
             [](wxWindow* parent) {
                 BuildLayoutTab(parent, kLayoutFooterTab);
