@@ -678,6 +678,8 @@ bool clPropertyCollection::ApplyPresetSettings()
 {
     if (!m_pTicketAccess)
         return false;
+    // The preset's values are recorded as changes of the controls: the gap rows must exist to hold theirs.
+    MakeGapRows();
     ComGUIManager& access = *m_pTicketAccess;
     const int id = m_nPresetId;
     if (!CollectionPresetExists(id)) {

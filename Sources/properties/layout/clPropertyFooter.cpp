@@ -24,7 +24,6 @@
 #include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
-#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
@@ -330,15 +329,26 @@ void clPropertyFooter::MakeExifOptionsWhenShown()
     wxWindow* panel = m_tabs[kPageTab] ? m_tabs[kPageTab]->FindWindow(FooterId::ExifPanel) : nullptr;
     if (!panel || !panel->GetChildren().empty())
         return;
+    // Shown with the tab, they are laid out and scrolled with it.
     if (panel->IsShown()) {
         MakeExifOptions();
         return;
     }
-    panel->Bind(wxEVT_SHOW, [this, alive = std::weak_ptr<int>(m_lifetime)](wxShowEvent& event) {
+    // Shown later at the size it had, the panel is told the size of what it scrolls.
+    panel->Bind(wxEVT_SHOW, [this, panel, alive = std::weak_ptr<int>(m_lifetime)](wxShowEvent& event) {
         event.Skip();
-        if (event.IsShown() && !alive.expired())
-            MakeExifOptions();
+        if (!event.IsShown() || alive.expired())
+            return;
+        MakeExifOptions();
+        panel->FitInside();
     });
+}
+
+// A change is recorded on a control: the check boxes are made (hidden with their panel) to hold it.
+void clPropertyFooter::MarkExifModified()
+{
+    MakeExifOptions();
+    MarkModified(FooterId::ExifFirst);
 }
 
 // The check boxes made in the page footer's Exif panel show what was kept for them, as they would have.
@@ -360,9 +370,6 @@ void clPropertyFooter::MakeExifOptions()
     const long role = GetThemeRole(panel);
     if (m_frame.theme && role != 0)
         m_frame.theme->ApplyThemeToWindow(panel, role, false);
-    if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(panel))
-        scrolled->FitInside();
-    panel->Layout();
 }
 
 void clPropertyFooter::ApplyDistanceFormat(int tab)
@@ -461,7 +468,7 @@ void clPropertyFooter::SaveSet(int set, int kind, int id)
             MarkModified(FooterId::DateTime);
         }
         if (v.type == kFooterExif)
-            MarkModified(FooterId::ExifFirst);
+            MarkExifModified();
         const bool inUse = v.type != kFooterNone;
         access.SetTicketBool(kind, id, p.useFooter, inUse, -1, 1);
         if (inUse) {
@@ -885,7 +892,7 @@ void clPropertyFooter::SwitchFooterType(int switchedTab)
     }
     MarkModified(FooterId::FileName);
     MarkModified(FooterId::DateTime);
-    MarkModified(FooterId::ExifFirst);
+    MarkExifModified();
 }
 
 void clPropertyFooter::SwitchWaitingTabType(int tab)

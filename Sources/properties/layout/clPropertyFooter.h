@@ -84,6 +84,7 @@ private:
     void SwitchFooterType(int switchedTab);
     void HoldChecks(int tab);
     void MakeExifOptions();
+    void MarkExifModified();
     void SetExifTexts(wxWindow* window);
     // Exif option `index` of the page footer, as its check box shows it or would show it once made.
     bool ExifCheck(int index) const;

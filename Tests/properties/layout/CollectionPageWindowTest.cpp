@@ -864,8 +864,10 @@ TEST_F(CollectionPageWindowTest, GapRowsHiddenWhenBuiltAreMadeWhenNeeded)
     Open(0, false);
     const int sections[] = { Id::BetweenLabel, Id::AroundLabel };
     panel->SetTabBuiltHandler([sections](wxWindow* tab) {
-        for (int id : sections)
-            tab->FindWindow(id)->GetContainingSizer()->ShowItems(false);
+        for (int id : sections) {
+            if (wxWindow* label = tab->FindWindow(id))
+                label->GetContainingSizer()->ShowItems(false);
+        }
     });
     server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
     server->SetTicketDouble(2, 1, "Nesting/GapTop", 3.0, -1, 1);
@@ -903,8 +905,10 @@ TEST_F(CollectionPageWindowTest, RestoringDefaultsResetsGapRowsNeverShown)
 {
     Open(0, false);
     panel->SetTabBuiltHandler([](wxWindow* tab) {
-        for (int id : { Id::BetweenLabel, Id::AroundLabel })
-            tab->FindWindow(id)->GetContainingSizer()->ShowItems(false);
+        for (int id : { Id::BetweenLabel, Id::AroundLabel }) {
+            if (wxWindow* label = tab->FindWindow(id))
+                label->GetContainingSizer()->ShowItems(false);
+        }
     });
     server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
     server->SetTicketDouble(2, 1, "Nesting/GapTop", 3.0, -1, 1);

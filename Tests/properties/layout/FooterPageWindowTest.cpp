@@ -478,17 +478,21 @@ TEST_F(FooterPageWindowTest, TypeSwitchKeepsTheUsersOwnChecks)
 }
 
 // Outside its expert mode an owner hides the Exif options as the tab is built: their check boxes are not made. The
-// checks they would show follow the footer type switches and are saved as shown; shown, the options show them,
-// enabled as the footer type has them.
+// checks they would show follow the footer type switches and are saved as shown (a switch records its change on
+// them, made hidden); shown, the options show them, enabled as the footer type has them, and scroll through all.
 TEST_F(FooterPageWindowTest, ExifOptionsHiddenWhenBuiltAreMadeWhenShown)
 {
-    tabBuilt = [](wxWindow* tab) { tab->FindWindow(FooterId::ExifPanel)->GetContainingSizer()->ShowItems(false); };
+    tabBuilt = [](wxWindow* tab) {
+        if (wxWindow* exif = tab->FindWindow(FooterId::ExifPanel))
+            exif->GetContainingSizer()->ShowItems(false);
+    };
     Open(0);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_EQ(nullptr, pageTab->FindWindow(FooterId::ExifFirst));
     for (intptr_t type : { kFooterCustom, kFooterExif, kFooterCustom })
         ChooseData(pageTab, FooterId::TypeChoice, type);
-    EXPECT_EQ(nullptr, pageTab->FindWindow(FooterId::ExifFirst));
+    wxWindow* exifPanel = pageTab->FindWindow(FooterId::ExifPanel);
+    EXPECT_FALSE(exifPanel->IsShown()) << "the options recording the switches stay hidden";
     panel->Save();
     wxArrayInt saved;
     ASSERT_TRUE(server->GetTicketIntArray(2, 1, "Footer/Show/Exif", saved));
@@ -497,8 +501,10 @@ TEST_F(FooterPageWindowTest, ExifOptionsHiddenWhenBuiltAreMadeWhenShown)
     for (int i = 0; i < kFooterExifCount; ++i)
         EXPECT_EQ(factory[static_cast<size_t>(i)] ? 1 : 0, saved[static_cast<size_t>(i)]) << i;
 
-    pageTab->FindWindow(FooterId::ExifPanel)->GetContainingSizer()->ShowItems(true);
+    exifPanel->GetContainingSizer()->ShowItems(true);
     ASSERT_NE(nullptr, pageTab->FindWindow(FooterId::ExifLast));
+    EXPECT_GT(exifPanel->GetVirtualSize().y, 18 * exifPanel->FindWindow(FooterId::ExifLast)->GetSize().y)
+        << "the panel scrolls through every option";
     for (int i = 0; i < kFooterExifCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(factory[static_cast<size_t>(i)], B::GetCheck(pageTab, FooterId::ExifFirst + i, !factory[static_cast<size_t>(i)]));
