@@ -161,6 +161,10 @@ void PropertiesLayout::AttachPages(const std::vector<wxWindow*>& pages)
         else if (page)
             AttachLateTab(tab, page);
     }
+    if (m_pFooter && m_pFooter->GetPage())
+        m_pFooter->MakeExifOptionsWhenShown();
+    if (m_pCollection && m_pCollection->GetPage())
+        m_pCollection->MakeGapRowsWhenShown();
     ClearModified();
 }
 
@@ -196,6 +200,11 @@ void PropertiesLayout::BuildAndFillLateTab(wxWindow* tab, const std::function<vo
         Platform::BuildWithoutStyleFades(tab->GetHandle(), buildAndFill);
     else
         buildAndFill();
+    // The owner has now hidden the options it shows only in its expert mode.
+    if (m_pFooter && tab && tab == m_pFooter->GetPage())
+        m_pFooter->MakeExifOptionsWhenShown();
+    if (m_pCollection && tab && tab == m_pCollection->GetPage())
+        m_pCollection->MakeGapRowsWhenShown();
 }
 
 void PropertiesLayout::AttachLateTab(int key, wxWindow* tab)

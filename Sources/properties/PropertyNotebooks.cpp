@@ -96,20 +96,12 @@ void BuildLayoutTab(wxWindow* tab, int place)
         break;
     case kLayoutFooterTab:
         CreateFooterNotebook(tab, false, true);
-        if (wxWindow* exif = tab->FindWindow(kExifOptionsPanelId)) {
-            CreateExifOptionsPanel(exif, false, true);
-            if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(exif))
-                scrolled->SetScrollRate(0, 22);
-        }
+        if (auto* exif = dynamic_cast<wxScrolledWindow*>(tab->FindWindow(kExifOptionsPanelId)))
+            exif->SetScrollRate(0, 22);
         break;
     default:
         break;
     }
-}
-
-void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer)
-{
-    CreateFooterExifOptions(panel, fit, setSizer);
 }
 
 wxSizer* CreateColorPropertiesNotebook(wxWindow* parent, bool fit, bool setSizer, bool withManagement,

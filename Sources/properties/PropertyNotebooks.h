@@ -26,9 +26,9 @@ wxSizer* CreateLayoutNotebook(wxWindow* parent, bool fit, bool setSizer);
 constexpr int kLayoutCollectionTab = 2;
 constexpr int kLayoutMarksTab = 4;
 constexpr int kLayoutFooterTab = 5;
-// Fills the empty tab at that place of the layout notebook (the footer with its Exif options).
+// Fills the empty tab at that place of the layout notebook. The footer's Exif panel is left empty: the footer group
+// makes its options when the panel first shows (clPropertyFooter::MakeExifOptionsWhenShown).
 void BuildLayoutTab(wxWindow* tab, int place);
-void CreateExifOptionsPanel(wxWindow* panel, bool fit, bool setSizer);
 wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer);
 wxSizer* CreateColorAdjustmentPage(wxWindow* parent, bool fit, bool setSizer);

@@ -224,8 +224,11 @@ protected:
                     EXPECT_TRUE(control == nullptr || !ShownWithin(control, scope)) << id << " is offered";
                     continue;
                 }
-                ASSERT_NE(control, nullptr) << id;
                 const bool expected = group.shown == Shown::Always || moreOptions;
+                // Options shown only with more options may be made when first shown.
+                if (!expected && control == nullptr)
+                    continue;
+                ASSERT_NE(control, nullptr) << id;
                 EXPECT_EQ(ShownWithin(control, scope), expected) << id;
             }
         }

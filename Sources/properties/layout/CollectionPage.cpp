@@ -15,6 +15,9 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
@@ -61,7 +64,99 @@ void AddGapPair(wxWindow* parent, wxSizer* row, int firstImage, int imageIndex, 
     row->Add(Spin(parent, secondImage + 1, 0, 1000, 0, 70), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
 }
 
+// The rows of gap fields: (first picture and its image, second picture and its image, unit label, the window the
+// row follows in the keyboard order).
+struct GapRow {
+    int firstImage, firstIndex, secondImage, secondIndex, unit, after;
+};
+constexpr GapRow kGapRows[] = {
+    { CollectionId::HorizontalGapImage, 8, CollectionId::VerticalGapImage, 9, CollectionId::BetweenUnit,
+        CollectionId::BetweenLabel },
+    { CollectionId::LeftGapImage, 12, CollectionId::RightGapImage, 13, CollectionId::LeftRightUnit,
+        CollectionId::AroundLabel },
+    { CollectionId::TopGapImage, 14, CollectionId::BottomGapImage, 15, CollectionId::TopBottomUnit,
+        CollectionId::LeftRightUnit },
+};
+
+// A row of gap fields left empty until it is filled; it tells when it is first shown while still empty.
+class LateGapRow : public wxBoxSizer {
+public:
+    explicit LateGapRow(const GapRow& row)
+        : wxBoxSizer(wxHORIZONTAL)
+        , m_row(row)
+    {
+    }
+
+    const GapRow& Row() const { return m_row; }
+    bool IsFilled() const { return m_filled; }
+    void SetFilled() { m_filled = true; }
+    void SetShownHandler(const std::function<void()>& shown) { m_shown = shown; }
+
+    void ShowItems(bool show) override
+    {
+        if (show && !m_filled && m_shown) {
+            const std::function<void()> shown = std::move(m_shown);
+            m_shown = nullptr;
+            shown();
+        }
+        wxBoxSizer::ShowItems(show);
+    }
+
+private:
+    GapRow m_row;
+    bool m_filled = false;
+    std::function<void()> m_shown;
+};
+
+void CollectGapRows(wxSizer* sizer, std::vector<LateGapRow*>& rows)
+{
+    if (!sizer)
+        return;
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        wxSizer* child = item->GetSizer();
+        if (auto* row = dynamic_cast<LateGapRow*>(child))
+            rows.push_back(row);
+        else
+            CollectGapRows(child, rows);
+    }
+}
+
+std::vector<LateGapRow*> EmptyGapRows(wxWindow* parent)
+{
+    std::vector<LateGapRow*> rows;
+    CollectGapRows(parent ? parent->GetSizer() : nullptr, rows);
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const LateGapRow* row) { return row->IsFilled(); }),
+        rows.end());
+    return rows;
+}
+
 } // namespace
+
+bool MakeCollectionGapRows(wxWindow* parent)
+{
+    const std::vector<LateGapRow*> rows = EmptyGapRows(parent);
+    for (LateGapRow* row : rows) {
+        const GapRow& r = row->Row();
+        row->SetFilled();
+        AddGapPair(parent, row, r.firstImage, r.firstIndex, r.secondImage, r.secondIndex);
+        row->Add(new wxStaticText(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL);
+        // Made last, the row's windows take their place in the keyboard order after the one they follow on the page.
+        wxWindow* previous = parent->FindWindow(r.after);
+        for (wxSizerItem* item : row->GetChildren()) {
+            wxWindow* window = item->GetWindow();
+            if (window && previous)
+                window->MoveAfterInTabOrder(previous);
+            previous = window ? window : previous;
+        }
+    }
+    return !rows.empty();
+}
+
+void CallWhenGapRowsShown(wxWindow* parent, const std::function<void()>& shown)
+{
+    for (LateGapRow* row : EmptyGapRows(parent))
+        row->SetShownHandler(shown);
+}
 
 wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
 {
@@ -161,21 +256,12 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
     auto* spacing = new wxBoxSizer(wxVERTICAL);
     spacing->Add(Heading(parent, SpacingTitle, "Spacing"), 0, wxEXPAND);
     spacing->Add(new wxStaticText(parent, BetweenLabel, "Between collection elements:"));
-    auto* between = new wxBoxSizer(wxHORIZONTAL);
-    AddGapPair(parent, between, HorizontalGapImage, 8, VerticalGapImage, 9);
-    between->Add(new wxStaticText(parent, BetweenUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL);
-    spacing->Add(between, 0, wxTOP | wxBOTTOM, 3);
+    spacing->Add(new LateGapRow(kGapRows[0]), 0, wxTOP | wxBOTTOM, 3);
     main->Add(spacing, 0, wxEXPAND);
     auto* margin = new wxBoxSizer(wxVERTICAL);
     margin->Add(new wxStaticText(parent, AroundLabel, "Around collection (printer margin is minimum):"));
-    auto* leftRight = new wxBoxSizer(wxHORIZONTAL);
-    AddGapPair(parent, leftRight, LeftGapImage, 12, RightGapImage, 13);
-    leftRight->Add(new wxStaticText(parent, LeftRightUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL);
-    margin->Add(leftRight, 0, wxTOP, 3);
-    auto* topBottom = new wxBoxSizer(wxHORIZONTAL);
-    AddGapPair(parent, topBottom, TopGapImage, 14, BottomGapImage, 15);
-    topBottom->Add(new wxStaticText(parent, TopBottomUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL);
-    margin->Add(topBottom, 0, wxTOP, 3);
+    margin->Add(new LateGapRow(kGapRows[1]), 0, wxTOP, 3);
+    margin->Add(new LateGapRow(kGapRows[2]), 0, wxTOP, 3);
     main->Add(margin, 0, wxEXPAND);
 
     auto* root = new wxFlexGridSizer(1, 0, 0, 0);

@@ -2,6 +2,8 @@
 // (presets, automatic or manual layout, scale-to size or pages per sheet, spacing).
 #pragma once
 
+#include <functional>
+
 class wxSizer;
 class wxWindow;
 
@@ -68,4 +70,10 @@ constexpr int kPagesPerSheetDefault = 36;
 // The controls of the collection page inside the parent; the main column and three extra columns to its right,
 // each extra column holding an empty label with the id PageDecorationId::EmptyLabel (the preferences show the
 // layout illustration in the second).
+// The gap rows of the spacing sections (pictures, fields and units) are left empty: the owners show those sections
+// only in their expert mode, so the rows are made when first needed.
 wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer);
+// Fills the empty gap rows of the collection page in parent; false when there are none left to fill.
+bool MakeCollectionGapRows(wxWindow* parent);
+// Calls shown (once) when one of the empty gap rows of the collection page in parent is first shown.
+void CallWhenGapRowsShown(wxWindow* parent, const std::function<void()>& shown);

@@ -3,6 +3,7 @@
 #include "properties/layout/SizeChoiceRows.h"
 
 #include "controls/BuiltinImages.h"
+#include "controls/ColorThemeHandler.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
@@ -16,6 +17,7 @@
 #include "properties/PageDecorationIds.h"
 #include "properties/PresetFlow.h"
 #include "properties/color/ColorPresets.h"
+#include "properties/layout/CollectionPage.h"
 
 #include <wx/choice.h>
 #include <wx/image.h>
@@ -253,6 +255,50 @@ void clPropertyCollection::AttachPage(wxWindow* page)
     }
     FillSizeChoice();
     ShowPresetChangedNotice(false, true);
+}
+
+void clPropertyCollection::MakeGapRowsWhenShown()
+{
+    wxWindow* page = m_pPage;
+    if (!page)
+        return;
+    const wxWindow* between = page->FindWindow(Id::BetweenLabel);
+    const wxWindow* around = page->FindWindow(Id::AroundLabel);
+    if ((between && between->IsShown()) || (around && around->IsShown()))
+        MakeGapRows();
+    else
+        CallWhenGapRowsShown(page, [this, alive = std::weak_ptr<int>(m_lifetime)] {
+            if (!alive.expired())
+                MakeGapRows();
+        });
+}
+
+// The rows made show the values kept for them and take the state and the theme of the label above them.
+void clPropertyCollection::MakeGapRows()
+{
+    wxWindow* page = m_pPage;
+    if (!page || !MakeCollectionGapRows(page))
+        return;
+    ScopedBusy busy(m_bBusy);
+    const wxString unitName = clUnits::GetInstance().GetUnitName();
+    for (int id : { Id::BetweenUnit, Id::LeftRightUnit, Id::TopBottomUnit })
+        SetLabel(page, id, unitName);
+    for (int i = 0; i < kSpacingCount; ++i) {
+        const Spacing& spacing = m_aSpacings[i];
+        SetUnsignedDecimalFilter(page, kSpacingRows[i].spin);
+        ApplySpinFormat(kSpacingRows[i].spin, spacing.minimum, spacing.maximum, spacing.value);
+    }
+    for (int id = Id::HorizontalGapImage; id <= Id::TopBottomUnit; ++id) {
+        wxWindow* window = id == Id::AroundLabel ? nullptr : page->FindWindow(id);
+        const wxWindow* label = page->FindWindow(id < Id::AroundLabel ? Id::BetweenLabel : Id::AroundLabel);
+        if (!window || !label)
+            continue;
+        window->Show(label->IsShown());
+        window->Enable(label->IsThisEnabled());
+        const long role = GetThemeRole(label);
+        if (m_frame.theme && role != 0)
+            m_frame.theme->ApplyThemeToWindow(window, role, false);
+    }
 }
 
 void clPropertyCollection::ApplySpinFormat(int id, double minimum, double maximum, double value)
@@ -632,6 +678,8 @@ bool clPropertyCollection::ApplyPresetSettings()
 {
     if (!m_pTicketAccess)
         return false;
+    // The preset's values are recorded as changes of the controls: the gap rows must exist to hold theirs.
+    MakeGapRows();
     ComGUIManager& access = *m_pTicketAccess;
     const int id = m_nPresetId;
     if (!CollectionPresetExists(id)) {
@@ -1067,6 +1115,8 @@ void clPropertyCollection::RequestRearrange()
 
 void clPropertyCollection::RestoreDefaults()
 {
+    // The defaults are written as changes of the controls: the gap rows must exist to hold theirs.
+    MakeGapRows();
     wxWindow* page = m_pPage;
     {
         ScopedBusy busy(m_bBusy);

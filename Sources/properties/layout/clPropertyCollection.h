@@ -52,6 +52,9 @@ public:
     void RearrangeCollection();
     void RequestRearrange();
     void RestoreDefaults();
+    // The gap rows of the spacing sections are made when first shown (the owners show them in their expert mode
+    // only); they show the values kept for them. Called once the collection tab is handed over.
+    void MakeGapRowsWhenShown();
     void ReloadPresetList();
     void FillPresetChoice();
     void ShowPresetChangedNotice(bool changed, bool remember);
@@ -111,6 +114,9 @@ private:
     int SelectedSizeEntry() const;
     void ShowSizeFields(int entry);
     void ApplySpinFormat(int id, double minimum, double maximum, double value);
+    void MakeGapRows();
+    // Handlers left with the page's windows ask whether the group still lives.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     void WriteCustomSizesNow();
     void RebuildSizeMenus();
     std::vector<int> CollectionChildren();

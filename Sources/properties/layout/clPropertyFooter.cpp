@@ -1,6 +1,7 @@
 #include "properties/layout/clPropertyFooter.h"
 
 #include "controls/BuiltinImages.h"
+#include "controls/ColorThemeHandler.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
 #include "core/FrameTopics.h"
@@ -12,6 +13,7 @@
 #include "properties/GroupHelpers.h"
 #include "properties/PageDecorationIds.h"
 #include "properties/color/ColorPresets.h"
+#include "properties/layout/FooterPage.h"
 #include "properties/layout/PlannedEnables.h"
 
 #include <wx/bookctrl.h>
@@ -294,8 +296,12 @@ void clPropertyFooter::SetTabTexts(int tab)
         types->SetSelection(0);
     }
     SetTextValue(window, FooterId::CustomText, wxString());
-    if (tab != kPageTab)
-        return;
+    if (tab == kPageTab)
+        SetExifTexts(window);
+}
+
+void clPropertyFooter::SetExifTexts(wxWindow* window)
+{
     SetLabel(window, FooterId::ExifLabel, Translate("Exif:"));
     for (int i = 0; i < kFooterExifCount; ++i)
         SetLabel(window, FooterId::ExifFirst + i, Translate(FooterExifText(i)));
@@ -304,6 +310,66 @@ void clPropertyFooter::SetTabTexts(int tab)
         if (auto* grid = dynamic_cast<wxFlexGridSizer*>(label->GetContainingSizer()))
             grid->SetCols(2);
     }
+}
+
+bool clPropertyFooter::ExifCheck(int index) const
+{
+    const auto* box = FindControl<wxCheckBox>(m_tabs[kPageTab], FooterId::ExifFirst + index);
+    return box ? box->GetValue() : m_exifChecks[static_cast<size_t>(index)];
+}
+
+void clPropertyFooter::SetExifCheck(int index, bool on)
+{
+    m_exifChecks[static_cast<size_t>(index)] = on;
+    SetCheck(m_tabs[kPageTab], FooterId::ExifFirst + index, on);
+}
+
+void clPropertyFooter::MakeExifOptionsWhenShown()
+{
+    wxWindow* panel = m_tabs[kPageTab] ? m_tabs[kPageTab]->FindWindow(FooterId::ExifPanel) : nullptr;
+    if (!panel || !panel->GetChildren().empty())
+        return;
+    // Shown with the tab, they are laid out and scrolled with it.
+    if (panel->IsShown()) {
+        MakeExifOptions();
+        return;
+    }
+    // Shown later at the size it had, the panel is told the size of what it scrolls.
+    panel->Bind(wxEVT_SHOW, [this, panel, alive = std::weak_ptr<int>(m_lifetime)](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || alive.expired())
+            return;
+        MakeExifOptions();
+        panel->FitInside();
+    });
+}
+
+// A change is recorded on a control: the check boxes are made (hidden with their panel) to hold it.
+void clPropertyFooter::MarkExifModified()
+{
+    MakeExifOptions();
+    MarkModified(FooterId::ExifFirst);
+}
+
+// The check boxes made in the page footer's Exif panel show what was kept for them, as they would have.
+void clPropertyFooter::MakeExifOptions()
+{
+    wxWindow* window = m_tabs[kPageTab];
+    wxWindow* panel = window ? window->FindWindow(FooterId::ExifPanel) : nullptr;
+    if (!panel || !panel->GetChildren().empty())
+        return;
+    ScopedBusy busy(m_bBusy);
+    CreateFooterExifOptions(panel, false, true);
+    SetExifTexts(window);
+    for (int i = 0; i < kFooterExifCount; ++i) {
+        SetCheck(window, FooterId::ExifFirst + i, m_exifChecks[static_cast<size_t>(i)]);
+        Enable(window, FooterId::ExifFirst + i, m_exifEnabled);
+    }
+    Enable(window, FooterId::ExifLabel, m_exifEnabled);
+    // Themed as the panel they sit in; the font they took over from it.
+    const long role = GetThemeRole(panel);
+    if (m_frame.theme && role != 0)
+        m_frame.theme->ApplyThemeToWindow(panel, role, false);
 }
 
 void clPropertyFooter::ApplyDistanceFormat(int tab)
@@ -402,7 +468,7 @@ void clPropertyFooter::SaveSet(int set, int kind, int id)
             MarkModified(FooterId::DateTime);
         }
         if (v.type == kFooterExif)
-            MarkModified(FooterId::ExifFirst);
+            MarkExifModified();
         const bool inUse = v.type != kFooterNone;
         access.SetTicketBool(kind, id, p.useFooter, inUse, -1, 1);
         if (inUse) {
@@ -459,7 +525,7 @@ void clPropertyFooter::ControlsToMembers()
         v.showDateTime = GetCheck(window, FooterId::DateTime, true);
         if (tab == kPageTab) {
             for (int i = 0; i < kFooterExifCount; ++i)
-                v.exif[i] = GetCheck(window, FooterId::ExifFirst + i, true);
+                v.exif[i] = ExifCheck(i);
             m_held[kPageTab].held = false;
         }
         v.showCustomText = GetCheck(window, FooterId::CustomTextCheck, false);
@@ -497,7 +563,7 @@ void clPropertyFooter::ShowValues(int tab)
     SetCheck(window, FooterId::DateTime, v.showDateTime);
     if (tab == kPageTab) {
         for (int i = 0; i < kFooterExifCount; ++i)
-            SetCheck(window, FooterId::ExifFirst + i, v.exif[i]);
+            SetExifCheck(i, v.exif[i]);
     }
     SetCheck(window, FooterId::CustomTextCheck, v.showCustomText);
     SetTextValue(window, FooterId::CustomText, v.customText);
@@ -558,6 +624,8 @@ void clPropertyFooter::UpdateTabStates(int tab, bool loading, int& parentLayout)
     states.Set(FooterId::DateTime, custom);
     states.Set(FooterId::ExifLabel, custom);
     states.SetRange(FooterId::ExifFirst, FooterId::ExifLast, custom);
+    if (tab == kPageTab)
+        m_exifEnabled = custom;
     for (int id : { FooterId::OptionsTitle, FooterId::CustomTextCheck, FooterId::ImageCheck })
         states.Set(id, footerOn);
     states.Set(FooterId::CustomText, GetCheck(window, FooterId::CustomTextCheck, false) && footerOn);
@@ -777,7 +845,7 @@ void clPropertyFooter::OnCommand(wxCommandEvent& event)
     }
 }
 
-void clPropertyFooter::HoldChecks(int tab, bool exifMissingChecked)
+void clPropertyFooter::HoldChecks(int tab)
 {
     HeldChecks& held = m_held[tab];
     if (held.held)
@@ -786,10 +854,8 @@ void clPropertyFooter::HoldChecks(int tab, bool exifMissingChecked)
     held.fileName = GetCheck(window, FooterId::FileName, true);
     held.dateTime = GetCheck(window, FooterId::DateTime, true);
     if (tab == kPageTab) {
-        for (int i = 0; i < kFooterExifCount; ++i) {
-            const bool factoryOff = i >= 8 && i <= 11;
-            m_heldExif[i] = GetCheck(window, FooterId::ExifFirst + i, exifMissingChecked || !factoryOff);
-        }
+        for (int i = 0; i < kFooterExifCount; ++i)
+            m_heldExif[i] = ExifCheck(i);
     }
     held.held = true;
 }
@@ -804,13 +870,11 @@ void clPropertyFooter::SwitchFooterType(int switchedTab)
         }
         const int type = SelectedData(window, FooterId::TypeChoice, kFooterNone);
         if (type == kFooterIso || type == kFooterExif) {
-            HoldChecks(tab, type == kFooterIso);
+            HoldChecks(tab);
             SetCheck(window, FooterId::FileName, true);
             SetCheck(window, FooterId::DateTime, true);
-            for (int i = 0; i < kFooterExifCount; ++i) {
-                const bool on = type == kFooterExif && (i < 8 || i > 11);
-                SetCheck(window, FooterId::ExifFirst + i, on);
-            }
+            for (int i = 0; window == m_tabs[kPageTab] && i < kFooterExifCount; ++i)
+                SetExifCheck(i, type == kFooterExif && (i < 8 || i > 11));
         } else if (type == kFooterCustom) {
             // The footer switched to custom gets the checks a fixed type held (ticked when none was held); the
             // other footer, already custom, keeps the user's own unless a fixed type held some for it.
@@ -820,7 +884,7 @@ void clPropertyFooter::SwitchFooterType(int switchedTab)
                 SetCheck(window, FooterId::DateTime, held.dateTime);
                 if (tab == kPageTab) {
                     for (int i = 0; i < kFooterExifCount; ++i)
-                        SetCheck(window, FooterId::ExifFirst + i, m_heldExif[i]);
+                        SetExifCheck(i, m_heldExif[i]);
                 }
             }
             held.held = false;
@@ -828,7 +892,7 @@ void clPropertyFooter::SwitchFooterType(int switchedTab)
     }
     MarkModified(FooterId::FileName);
     MarkModified(FooterId::DateTime);
-    MarkModified(FooterId::ExifFirst);
+    MarkExifModified();
 }
 
 void clPropertyFooter::SwitchWaitingTabType(int tab)

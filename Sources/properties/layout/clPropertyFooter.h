@@ -54,6 +54,10 @@ public:
     void UpdateFooterIllustration();
     void RestoreDefaults();
 
+    // The page footer's Exif options are made when their panel first shows: the owners hide them outside the expert
+    // mode, and until then the checks they would show are kept here. Called once the footer tab is handed over.
+    void MakeExifOptionsWhenShown();
+
     void FillControlStripChoice(wxWindow* window, int id);
     void FillLogoChoice(wxWindow* window, int id);
     void RefreshLogoLists();
@@ -78,7 +82,13 @@ private:
     void SetTabTexts(int tab);
     void ApplyDistanceFormat(int tab);
     void SwitchFooterType(int switchedTab);
-    void HoldChecks(int tab, bool exifMissingChecked);
+    void HoldChecks(int tab);
+    void MakeExifOptions();
+    void MarkExifModified();
+    void SetExifTexts(wxWindow* window);
+    // Exif option `index` of the page footer, as its check box shows it or would show it once made.
+    bool ExifCheck(int index) const;
+    void SetExifCheck(int index, bool on);
     void TellPreview(int id, int tab, int intValue, double realValue, const wxString& text);
     // True when the page changed: an image was added, or the image option was cleared for want of images.
     bool ChooseImage(int tab);
@@ -101,6 +111,11 @@ private:
     std::array<FooterValues, 2> m_values;
     std::array<HeldChecks, 2> m_held;
     ExifFlags m_heldExif = FactoryExifFlags();
+    // The page footer's Exif checks and their enabled state while the check boxes are not made.
+    ExifFlags m_exifChecks {};
+    bool m_exifEnabled = true;
+    // Handlers left with the page's windows ask whether the group still lives.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     std::array<bool, 2> m_stripListFilled = { false, false };
     std::array<bool, 2> m_logoListFilled = { false, false };
     int m_nLanguage = 1033;

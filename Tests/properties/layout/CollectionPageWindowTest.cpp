@@ -856,6 +856,72 @@ TEST_F(CollectionPageWindowTest, RollMediaKeepsFullSheetAndPagesPerSheetOff)
     }
 }
 
+// Outside its expert mode an owner hides the spacing sections as the tab is built: their gap rows are not made. The
+// values loaded are kept for them: restoring the defaults still resets and saves them, and shown, the rows show the
+// values in their places of the keyboard order, enabled as the labels above them.
+TEST_F(CollectionPageWindowTest, GapRowsHiddenWhenBuiltAreMadeWhenNeeded)
+{
+    Open(0, false);
+    const int sections[] = { Id::BetweenLabel, Id::AroundLabel };
+    panel->SetTabBuiltHandler([sections](wxWindow* tab) {
+        for (int id : sections) {
+            if (wxWindow* label = tab->FindWindow(id))
+                label->GetContainingSizer()->ShowItems(false);
+        }
+    });
+    server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
+    server->SetTicketDouble(2, 1, "Nesting/GapTop", 3.0, -1, 1);
+    ASSERT_EQ(0, panel->Load(1));
+    group = panel->GetCollectionGroup();
+    ASSERT_NE(nullptr, group);
+    page = group->GetPage();
+    EXPECT_EQ(nullptr, page->FindWindow(Id::HorizontalGap));
+    EXPECT_EQ(nullptr, page->FindWindow(Id::BottomGap));
+
+    const auto indexOf = [this](int id) {
+        const wxWindowList& children = page->GetChildren();
+        const auto found = std::find_if(
+            children.begin(), children.end(), [id](const wxWindow* child) { return child->GetId() == id; });
+        return std::distance(children.begin(), found);
+    };
+    for (int id : sections)
+        page->FindWindow(id)->GetContainingSizer()->ShowItems(true);
+    ASSERT_NE(nullptr, page->FindWindow(Id::HorizontalGap));
+    EXPECT_TRUE(page->FindWindow(Id::HorizontalGap)->IsShown());
+    EXPECT_NEAR(0.7, B::GetDoubleValue(page, Id::HorizontalGap, 0), 1e-9);
+    EXPECT_NEAR(0.3, B::GetDoubleValue(page, Id::TopGap, 0), 1e-9);
+    EXPECT_EQ("cm", B::GetLabel(page, Id::TopBottomUnit, ""));
+    EXPECT_EQ(B::IsEnabled(page, Id::BetweenLabel), B::IsEnabled(page, Id::VerticalGap));
+    EXPECT_EQ(indexOf(Id::BetweenLabel) + 1, indexOf(Id::HorizontalGapImage));
+    EXPECT_EQ(indexOf(Id::AroundLabel) + 1, indexOf(Id::LeftGapImage));
+    EXPECT_EQ(indexOf(Id::LeftRightUnit) + 1, indexOf(Id::TopGapImage));
+    Spin(Id::TopGap, 1.5);
+    panel->Save();
+    EXPECT_NEAR(15.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", 0), 1e-9);
+    EXPECT_NEAR(7.0, server->GetTicketDouble(2, 1, "Nesting/GapHorizontal", 0), 1e-9);
+}
+
+TEST_F(CollectionPageWindowTest, RestoringDefaultsResetsGapRowsNeverShown)
+{
+    Open(0, false);
+    panel->SetTabBuiltHandler([](wxWindow* tab) {
+        for (int id : { Id::BetweenLabel, Id::AroundLabel }) {
+            if (wxWindow* label = tab->FindWindow(id))
+                label->GetContainingSizer()->ShowItems(false);
+        }
+    });
+    server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
+    server->SetTicketDouble(2, 1, "Nesting/GapTop", 3.0, -1, 1);
+    ASSERT_EQ(0, panel->Load(1));
+    page = panel->GetCollectionGroup()->GetPage();
+    panel->RestoreDefaults();
+    ASSERT_NE(nullptr, page->FindWindow(Id::HorizontalGap));
+    EXPECT_FALSE(page->FindWindow(Id::HorizontalGap)->IsShown()) << "made hidden, as the section is";
+    panel->Save();
+    EXPECT_NEAR(5.0, server->GetTicketDouble(2, 1, "Nesting/GapHorizontal", 0), 1e-9);
+    EXPECT_NEAR(0.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", -1), 1e-9);
+}
+
 TEST_F(CollectionPageWindowTest, ScreenshotEnglish)
 {
     Open(0);

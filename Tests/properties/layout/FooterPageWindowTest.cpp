@@ -24,6 +24,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ protected:
         panel->AttachPages(pages);
         panel->SetTicketAccess(server);
         panel->SetLayoutPreviewLink(&link);
+        if (tabBuilt)
+            panel->SetTabBuiltHandler(tabBuilt);
         ASSERT_TRUE(panel->BuildTab(notebook->GetPage(PropertiesLayout::kFooterTab)));
         sheets = B::FindControl<wxNotebook>(panel, FooterId::Notebook);
         ASSERT_NE(nullptr, sheets);
@@ -124,6 +127,9 @@ protected:
         wxFileName::Mkdir(logoFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         m_panel->Layout();
     }
+
+    // What the owner does with the tab once it is built (none: the tab shows all it has).
+    std::function<void(wxWindow*)> tabBuilt;
 
     template <typename Event = wxCommandEvent> void Fire(wxWindow* control, wxEventType type)
     {
@@ -469,6 +475,45 @@ TEST_F(FooterPageWindowTest, TypeSwitchKeepsTheUsersOwnChecks)
     EXPECT_EQ(0, exif[2]);
     EXPECT_EQ(1, exif[9]);
     EXPECT_FALSE(server->GetTicketBool(2, 1, "Footer/Show/Filename", true));
+}
+
+// Outside its expert mode an owner hides the Exif options as the tab is built: their check boxes are not made. The
+// checks they would show follow the footer type switches and are saved as shown (a switch records its change on
+// them, made hidden); shown, the options show them, enabled as the footer type has them, and scroll through all.
+TEST_F(FooterPageWindowTest, ExifOptionsHiddenWhenBuiltAreMadeWhenShown)
+{
+    tabBuilt = [](wxWindow* tab) {
+        if (wxWindow* exif = tab->FindWindow(FooterId::ExifPanel))
+            exif->GetContainingSizer()->ShowItems(false);
+    };
+    Open(0);
+    ASSERT_EQ(0, panel->Load(1));
+    EXPECT_EQ(nullptr, pageTab->FindWindow(FooterId::ExifFirst));
+    for (intptr_t type : { kFooterCustom, kFooterExif, kFooterCustom })
+        ChooseData(pageTab, FooterId::TypeChoice, type);
+    wxWindow* exifPanel = pageTab->FindWindow(FooterId::ExifPanel);
+    EXPECT_FALSE(exifPanel->IsShown()) << "the options recording the switches stay hidden";
+    panel->Save();
+    wxArrayInt saved;
+    ASSERT_TRUE(server->GetTicketIntArray(2, 1, "Footer/Show/Exif", saved));
+    ASSERT_EQ(static_cast<size_t>(kFooterExifCount), saved.size());
+    const ExifFlags factory = FactoryExifFlags();
+    for (int i = 0; i < kFooterExifCount; ++i)
+        EXPECT_EQ(factory[static_cast<size_t>(i)] ? 1 : 0, saved[static_cast<size_t>(i)]) << i;
+
+    exifPanel->GetContainingSizer()->ShowItems(true);
+    ASSERT_NE(nullptr, pageTab->FindWindow(FooterId::ExifLast));
+    EXPECT_GT(exifPanel->GetVirtualSize().y, 18 * exifPanel->FindWindow(FooterId::ExifLast)->GetSize().y)
+        << "the panel scrolls through every option";
+    for (int i = 0; i < kFooterExifCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(factory[static_cast<size_t>(i)], B::GetCheck(pageTab, FooterId::ExifFirst + i, !factory[static_cast<size_t>(i)]));
+        EXPECT_TRUE(B::IsEnabled(pageTab, FooterId::ExifFirst + i));
+    }
+    EXPECT_EQ("Exif:", B::GetLabel(pageTab, FooterId::ExifLabel, ""));
+    ChooseData(pageTab, FooterId::TypeChoice, kFooterIso);
+    EXPECT_FALSE(B::GetCheck(pageTab, FooterId::ExifFirst, true));
+    EXPECT_FALSE(B::IsEnabled(pageTab, FooterId::ExifFirst));
 }
 
 // A footer switched to custom starts from the checks held for it, ticked when no fixed type held any: the user's

@@ -760,8 +760,16 @@ TEST_F(PageLayoutWindowTest, LayoutTabsShowTheFontAsIfTakenOver)
         std::function<void(wxWindow*)> build;
     } builders[] = {
         { "page layout", [](wxWindow* parent) { CreatePageLayoutPage(parent, false, true); } },
-        { "collection", [](wxWindow* parent) { CreateCollectionPage(parent, false, true); } },
-        { "footer", [](wxWindow* parent) { BuildLayoutTab(parent, kLayoutFooterTab); } },
+        { "collection",
+            [](wxWindow* parent) {
+                CreateCollectionPage(parent, false, true);
+                MakeCollectionGapRows(parent);
+            } },
+        { "footer",
+            [](wxWindow* parent) {
+                BuildLayoutTab(parent, kLayoutFooterTab);
+                CreateFooterExifOptions(parent->FindWindow(FooterId::ExifPanel), false, true);
+            } },
     };
     for (const wxFont& font : { m_frame->GetFont(), wxFont(wxFontInfo(13).Family(wxFONTFAMILY_ROMAN)) }) {
         SCOPED_TRACE(font.GetNativeFontInfoDesc().ToStdString());
