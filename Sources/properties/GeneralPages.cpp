@@ -38,9 +38,24 @@ wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
     return sizer;
 }
 
+// Labels, drop-down lists, check boxes and radio buttons are made without the toolkit measuring them: their items,
+// texts, states or fonts change before the page is laid out, each of which has them measured anew, so that the
+// layout measures each once. A size given in full is taken as is when a control is
+// made; the minimum it keeps otherwise (the builder's width, the measured height) is set right after.
+const wxSize kMadeUnmeasured(1, 1);
+
+template <class Control> Control* KeepMinimum(Control* control, int width = -1)
+{
+    control->SetMinSize(wxSize(width, -1));
+    return control;
+}
+
+// A label measures itself as its text is set when made, before it sits in the page: that size is not kept either.
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style = 0)
 {
-    return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
+    auto* label = KeepMinimum(new wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured, style));
+    label->InvalidateBestSize();
+    return label;
 }
 
 // A section title measured in the font it is drawn in. The toolkit measures a label in the font it last took up,
@@ -49,7 +64,7 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style =
 class SectionHeading : public wxStaticText {
 public:
     SectionHeading(wxWindow* parent, int id, const wxString& text)
-        : wxStaticText(parent, id, text)
+        : wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured)
     {
     }
 
@@ -85,18 +100,6 @@ void AddSection(wxWindow* parent, wxSizer* page, int headingId, const wxString& 
     page->InsertSpacer(page->GetItemCount() - 1, first ? 5 : kSectionGap);
     page->Add(new wxStaticLine(parent, ruleId, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
         wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-}
-
-// Drop-down lists, check boxes and radio buttons are made without the toolkit measuring them: their items or texts
-// are replaced (by the page's group when it attaches) or their fonts given before the page is laid out, each of which
-// measures them anew, so that the layout measures each once. A size given in full is taken as is when a control is
-// made; the minimum it keeps otherwise (the builder's width, the measured height) is set right after.
-const wxSize kMadeUnmeasured(1, 1);
-
-template <class Control> Control* KeepMinimum(Control* control, int width = -1)
-{
-    control->SetMinSize(wxSize(width, -1));
-    return control;
 }
 
 wxChoice* Choice(wxWindow* parent, int id, int width, std::initializer_list<const char*> items = {})
