@@ -38,9 +38,24 @@ wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
     return sizer;
 }
 
+// Labels, drop-down lists, check boxes and radio buttons are made without the toolkit measuring them: their items,
+// texts, states or fonts change before the page is laid out, each of which has them measured anew, so that the
+// layout measures each once. A size given in full is taken as is when a control is
+// made; the minimum it keeps otherwise (the builder's width, the measured height) is set right after.
+const wxSize kMadeUnmeasured(1, 1);
+
+template <class Control> Control* KeepMinimum(Control* control, int width = -1)
+{
+    control->SetMinSize(wxSize(width, -1));
+    return control;
+}
+
+// A label measures itself as its text is set when made, before it sits in the page: that size is not kept either.
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style = 0)
 {
-    return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
+    auto* label = KeepMinimum(new wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured, style));
+    label->InvalidateBestSize();
+    return label;
 }
 
 // A section title measured in the font it is drawn in. The toolkit measures a label in the font it last took up,
@@ -49,7 +64,7 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style =
 class SectionHeading : public wxStaticText {
 public:
     SectionHeading(wxWindow* parent, int id, const wxString& text)
-        : wxStaticText(parent, id, text)
+        : wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured)
     {
     }
 
@@ -89,10 +104,22 @@ void AddSection(wxWindow* parent, wxSizer* page, int headingId, const wxString& 
 
 wxChoice* Choice(wxWindow* parent, int id, int width, std::initializer_list<const char*> items = {})
 {
-    auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxSize(width, -1));
+    const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
+    auto* choice = KeepMinimum(new wxChoice(parent, id, wxDefaultPosition, made), width);
     for (const char* item : items)
         choice->Append(item);
     return choice;
+}
+
+wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
+{
+    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
+}
+
+// The first radio button of a group starts it.
+wxRadioButton* Radio(wxWindow* parent, int id, const wxString& text, bool first = false)
+{
+    return KeepMinimum(new wxRadioButton(parent, id, text, wxDefaultPosition, kMadeUnmeasured, first ? wxRB_GROUP : 0));
 }
 
 wxSpinCtrlDbl* Spin(wxWindow* parent, int id, const wxString& value, int width, int minimum, int maximum, int initial)
@@ -218,12 +245,11 @@ wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer)
 
     AddSection(parent, page, Id::MonitorHeading, "Monitor profile");
     auto* radios = new wxBoxSizer(wxVERTICAL);
-    radios->Add(new wxRadioButton(
-        parent, Id::GenericProfileRadio, "Generic RGB profile", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
-    auto* systemProfile = new wxRadioButton(parent, Id::SystemProfileRadio, "System monitor profile");
+    radios->Add(Radio(parent, Id::GenericProfileRadio, "Generic RGB profile", true));
+    auto* systemProfile = Radio(parent, Id::SystemProfileRadio, "System monitor profile");
     systemProfile->SetValue(true);
     radios->Add(systemProfile, 0, wxTOP, 8);
-    radios->Add(new wxRadioButton(parent, Id::CustomProfileRadio, "Custom profile:"), 0, wxTOP, 8);
+    radios->Add(Radio(parent, Id::CustomProfileRadio, "Custom profile:"), 0, wxTOP, 8);
     AddRow(page, radios);
     AddRow(page,
         Row({ new wxTextCtrl(parent, Id::CustomProfileField, wxString()),
@@ -231,10 +257,10 @@ wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer)
             0));
 
     AddSection(parent, page, Id::VerifyHeading, "Hue warden");
-    AddControl(page, new wxCheckBox(parent, Id::VerifyCheck, "Use QEL Hue Warden"));
+    AddControl(page, Check(parent, Id::VerifyCheck, "Use QEL Hue Warden"));
 
     AddSection(parent, page, Id::MiscHeading, "Miscellaneous", Id::PantonePlusNote, Id::MiscRule);
-    AddControl(page, new wxCheckBox(parent, Id::PantonePlusCheck, "Use Pantone Plus Library"));
+    AddControl(page, Check(parent, Id::PantonePlusCheck, "Use Pantone Plus Library"));
     page->AddSpacer(5);
     return Finish(parent, page, fit, setSizer);
 }
@@ -246,11 +272,11 @@ wxSizer* CreateWorkflowPage(wxWindow* parent, bool fit, bool setSizer)
 
     AddSection(parent, page, Id::FileProcessingTitle, "File processing", -1, PageDecorationId::SectionRule, true);
     AddRow(page,
-        Row({ new wxCheckBox(parent, Id::AutoCollectCheck, "Nest incoming files after"),
+        Row({ Check(parent, Id::AutoCollectCheck, "Nest incoming files after"),
             Spin(parent, Id::CollectMinutesSpin, "5", 60, 1, kCollectMinutesMax, 5),
             Label(parent, Id::MinutesLabel, "minutes") }));
-    AddControl(page, new wxCheckBox(parent, Id::PrintAutomaticallyCheck, "Print jobs automatically"));
-    AddControl(page, new wxCheckBox(parent, Id::CalculateSizeCheck, "Calculate page size"));
+    AddControl(page, Check(parent, Id::PrintAutomaticallyCheck, "Print jobs automatically"));
+    AddControl(page, Check(parent, Id::CalculateSizeCheck, "Calculate page size"));
     AddRow(page,
         Row({ Label(parent, Id::SizeOutOfLabel, "Use size out of the:"), Choice(parent, Id::PageSizeBoxChoice, 110) }));
 
@@ -264,16 +290,15 @@ wxSizer* CreateWorkflowPage(wxWindow* parent, bool fit, bool setSizer)
     AddRow(page, engines);
 
     AddSection(parent, page, Id::PreviewTitle, "Preview settings");
-    AddControl(page, new wxCheckBox(parent, Id::AutoPreviewCheck, "Create preview when loading job"));
+    AddControl(page, Check(parent, Id::AutoPreviewCheck, "Create preview when loading job"));
     auto* blocks = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(Label(parent, Id::ResolutionLabel, "Resolution:"), 0, wxBOTTOM, 4);
     wxFlexGridSizer* modes = Grid(3);
-    AddGridCell(
-        modes, new wxRadioButton(parent, Id::ByResolutionRadio, " ", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    AddGridCell(modes, Radio(parent, Id::ByResolutionRadio, " ", true));
     AddGridCell(modes, Spin(parent, Id::ResolutionSpin, "72", 75, 18, 1600, 72));
     AddGridCell(modes, Label(parent, Id::DpiLabel, "dpi"));
-    auto* bySize = new wxRadioButton(parent, Id::BySizeRadio, " ");
+    auto* bySize = Radio(parent, Id::BySizeRadio, " ");
     bySize->SetValue(true);
     AddGridCell(modes, bySize);
     AddGridCell(modes, Choice(parent, Id::PreviewSizeChoice, 110, { "256", "512", "1024", "2048" }));
@@ -297,7 +322,7 @@ wxSizer* CreateWorkflowPage(wxWindow* parent, bool fit, bool setSizer)
     AddGridCell(deletion, Spin(parent, Id::InputDaysSpin, "7", 60, 1, 365, 7));
     AddGridCell(deletion, Label(parent, Id::InputDaysLabel, "days"));
     AddRow(page, deletion);
-    AddControl(page, new wxCheckBox(parent, Id::HotFolderSourcesCheck, "Delete source files from hotfolder"));
+    AddControl(page, Check(parent, Id::HotFolderSourcesCheck, "Delete source files from hotfolder"));
     page->AddSpacer(5);
     return Finish(parent, page, fit, setSizer);
 }
@@ -308,7 +333,7 @@ wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer)
     auto* page = new wxBoxSizer(wxVERTICAL);
 
     AddSection(parent, page, Id::Title, "Job detection", -1, PageDecorationId::SectionRule, true);
-    AddControl(page, new wxCheckBox(parent, Id::HotFolderCheck, "Activate hotfolder"));
+    AddControl(page, Check(parent, Id::HotFolderCheck, "Activate hotfolder"));
     AddControl(page, Label(parent, Id::HotFolderLabel, "Hotfolder path (C:\\...\\Server\\JobFolder):"));
     AddRow(page,
         Row({ new wxTextCtrl(parent, Id::HotFolderField, wxString()),
@@ -320,7 +345,7 @@ wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer)
             Label(parent, Id::SecondsLabel, "seconds") }));
 
     AddSection(parent, page, Id::SpoolerTitle, "Spooler");
-    auto* virtualPrinter = new wxCheckBox(parent, Id::VirtualPrinterCheck, "Activate virtual printer");
+    auto* virtualPrinter = Check(parent, Id::VirtualPrinterCheck, "Activate virtual printer");
     virtualPrinter->SetValue(true);
     AddControl(page, virtualPrinter);
     AddControl(page, Label(parent, Id::VirtualPrinterLabel, "Virtual printer name:"));
@@ -328,15 +353,15 @@ wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer)
         wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     AddSection(parent, page, Id::AppleTalkTitle, "Appletalk spooler");
-    AddControl(page, new wxCheckBox(parent, Id::AppleTalkCheck, "Activate AppleTalk spooler"));
+    AddControl(page, Check(parent, Id::AppleTalkCheck, "Activate AppleTalk spooler"));
     AddControl(page, Label(parent, Id::AppleTalkLabel, "Appletalk spooler name:"));
     page->Add(new wxTextCtrl(parent, Id::AppleTalkField, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     AddSection(parent, page, Id::FontDownloadTitle, "Font download spooler");
-    AddControl(page, new wxCheckBox(parent, Id::FontDownloadCheck, "Activate font download"));
+    AddControl(page, Check(parent, Id::FontDownloadCheck, "Activate font download"));
 
     AddSection(parent, page, Id::UnidriverTitle, "Unidriver");
-    auto* unidriver = new wxCheckBox(parent, Id::UnidriverCheck, "Allow Unidriver to send jobs");
+    auto* unidriver = Check(parent, Id::UnidriverCheck, "Allow Unidriver to send jobs");
     unidriver->SetValue(true);
     AddControl(page, unidriver);
     page->AddSpacer(5);
@@ -351,10 +376,10 @@ wxSizer* CreateSpeedPage(wxWindow* parent, bool fit, bool setSizer)
     AddSection(parent, page, Id::Title, "Speed", -1, PageDecorationId::SectionRule, true);
     auto* boxes = new wxFlexGridSizer(1, 8, 0);
     auto* bidirectional
-        = new wxCheckBox(parent, Id::BidirectionalCheck, "Bi-directional, if supported by selected output device");
+        = Check(parent, Id::BidirectionalCheck, "Bi-directional, if supported by selected output device");
     bidirectional->SetFont(wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     boxes->Add(bidirectional);
-    boxes->Add(new wxCheckBox(parent, Id::RipAndPrintCheck, "RIP and print on the fly"));
+    boxes->Add(Check(parent, Id::RipAndPrintCheck, "RIP and print on the fly"));
     AddRow(page, boxes);
 
     AddSection(parent, page, Id::ResolutionTitle, "Rip resolution");
@@ -390,22 +415,19 @@ wxSizer* CreateTiffExportPage(wxWindow* parent, bool fit, bool setSizer)
     AddControl(page, Choice(parent, Id::CompressionChoice, 150, { "None", "PACKBITS", "ZIP" }));
 
     AddSection(parent, page, Id::ResolutionTitle, "Resolution options");
-    AddControl(page,
-        new wxRadioButton(
-            parent, Id::KeepResolutionRadio, "Keep input resolution", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    AddControl(page, Radio(parent, Id::KeepResolutionRadio, "Keep input resolution", true));
     AddRow(page,
-        Row({ new wxRadioButton(parent, Id::ResolutionRadio, "Resolution:"),
+        Row({ Radio(parent, Id::ResolutionRadio, "Resolution:"),
             Spin(parent, Id::ResolutionSpin, "300", 75, 18, kTiffResolutionMax, 300),
             Label(parent, Id::DpiLabel, "dpi") }));
 
     AddSection(parent, page, Id::SizeTitle, "Size options");
-    AddControl(page,
-        new wxRadioButton(parent, Id::KeepSizeRadio, "Keep input size", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    AddControl(page, Radio(parent, Id::KeepSizeRadio, "Keep input size", true));
     wxFlexGridSizer* sizes = Grid(3);
-    AddGridCell(sizes, new wxRadioButton(parent, Id::WidthRadio, "Width:"));
+    AddGridCell(sizes, Radio(parent, Id::WidthRadio, "Width:"));
     AddGridCell(sizes, Spin(parent, Id::WidthSpin, "297", 90, 18, 1000000, 297));
     AddGridCell(sizes, Label(parent, Id::WidthUnitLabel, "mm"));
-    AddGridCell(sizes, new wxRadioButton(parent, Id::HeightRadio, "Height:"));
+    AddGridCell(sizes, Radio(parent, Id::HeightRadio, "Height:"));
     AddGridCell(sizes, Spin(parent, Id::HeightSpin, "420", 90, 18, 1000000, 420));
     AddGridCell(sizes, Label(parent, Id::HeightUnitLabel, "mm"));
     AddRow(page, sizes);

@@ -27,6 +27,7 @@
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cstdint>
@@ -518,6 +519,31 @@ TEST_F(GeneralPanelWindowTest, Screenshot)
     ClickCentre(B::FindControl<wxCheckBox>(panel, ApplicationId::VerifyCheck));
     EXPECT_TRUE(B::GetCheck(panel, ApplicationId::VerifyCheck, false));
     EXPECT_TRUE(panel->IsModified());
+}
+
+// The builders make labels, lists, check boxes and radio buttons without measuring them: each shown one must still
+// be laid out at least at the size it measures, on every tab, never left at the size it was made with.
+TEST_F(GeneralPanelWindowTest, EveryShownControlHasAtLeastItsMeasuredSize)
+{
+    panel->Load(1);
+    ShowFrame();
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
+        notebook->SetSelection(page);
+        ASSERT_TRUE(qeltest::WaitFor([&] { return Page(static_cast<int>(page))->IsShownOnScreen(); }));
+        ASSERT_TRUE(qeltest::WaitForIdle());
+        for (wxWindow* control : Page(static_cast<int>(page))->GetChildren()) {
+            const bool measuredLater = dynamic_cast<wxStaticText*>(control) || dynamic_cast<wxCheckBox*>(control)
+                || dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxChoice*>(control);
+            if (!measuredLater || !control->IsShown())
+                continue;
+            SCOPED_TRACE(wxString::Format("tab %zu, control %d", page, control->GetId()).ToStdString());
+            const wxSize minimum = control->GetEffectiveMinSize();
+            const wxSize size = control->GetSize();
+            EXPECT_GT(minimum.y, 1);
+            EXPECT_GE(size.x, minimum.x);
+            EXPECT_GE(size.y, minimum.y);
+        }
+    }
 }
 
 namespace {
