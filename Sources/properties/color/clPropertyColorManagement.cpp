@@ -75,6 +75,22 @@ wxString IntentName(int code)
     return Translate(kIntents[0].text);
 }
 
+// The place of an intent in the intent lists, as they are filled; -1 for a code they do not hold.
+int IntentItem(int code)
+{
+    for (size_t i = 0; i < std::size(kIntents); ++i) {
+        if (kIntents[i].code == code)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The code of the intent at a place of the intent lists; 0 for none.
+int IntentCode(int item)
+{
+    return item >= 0 && static_cast<size_t>(item) < std::size(kIntents) ? kIntents[item].code : 0;
+}
+
 void FillIntentChoice(wxWindow* window, int id)
 {
     auto* choice = clPropertyBase::FindControl<wxChoice>(window, id);
@@ -559,15 +575,7 @@ void clPropertyColorManagement::MembersToControls()
             WaitingSourceRows& rows = m_waitingRows[space];
             rows.profile
                 = ProfileItemFor(space, m_sProfile[space].empty() ? Translate("None") : FileName(m_sProfile[space]));
-            if (m_sProfile[space].empty() && rows.listed)
-                rows.profile = 0;
-            rows.intent = -1;
-            for (size_t i = 0; i < std::size(kIntents); ++i) {
-                if (kIntents[i].code == m_nIntent[space]) {
-                    rows.intent = static_cast<int>(i);
-                    break;
-                }
-            }
+            rows.intent = IntentItem(m_nIntent[space]);
             continue;
         }
         wxWindow* sub = SourcePage(space);
@@ -751,8 +759,7 @@ void clPropertyColorManagement::ControlsToMembers()
             m_nIntent[space] = DataValue(GetSelectedClientData(sub, Id::IntentChoice, Data(0)));
             continue;
         }
-        const int intent = m_waitingRows[space].intent;
-        m_nIntent[space] = intent >= 0 && static_cast<size_t>(intent) < std::size(kIntents) ? kIntents[intent].code : 0;
+        m_nIntent[space] = IntentCode(m_waitingRows[space].intent);
     }
     m_bUseEmbeddedSource = GetCheck(m_pPage, Id::EmbeddedSourceCheck, false);
     m_sSimulationProfile.clear();
@@ -1010,10 +1017,7 @@ void clPropertyColorManagement::ReloadSourceProfiles(int space)
     m_aProfiles[space].Clear();
     FillSourceProfileChoice(space, true);
     if (waiting) {
-        WaitingSourceRows& rows = m_waitingRows[space];
-        rows.profile = ProfileItemFor(space, FileName(path));
-        if (path.empty() && rows.listed)
-            rows.profile = 0;
+        m_waitingRows[space].profile = ProfileItemFor(space, FileName(path));
         return;
     }
     SelectString(sub, Id::ProfileChoice, FileName(path));
