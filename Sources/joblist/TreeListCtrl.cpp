@@ -75,7 +75,7 @@ wxTreeListNode::~wxTreeListNode()
 {
     ForgetThumbnail();
     if (owner)
-        owner->ForgetShownCells(this);
+        owner->DropShownCells(this);
 }
 
 wxString wxTreeListNode::GetText(int column) const

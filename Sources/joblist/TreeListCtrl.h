@@ -348,7 +348,11 @@ public:
     bool SetItemCells(wxTreeListNode* node, const std::vector<std::string_view>& texts, uint32_t pending);
     // The row's cells that wait to be made are made and kept now.
     void MakePendingCells(wxTreeListNode* node);
-    void SetCellSource(TreeListCellSource* source) { m_cellSource = source; }
+    void SetCellSource(TreeListCellSource* source)
+    {
+        m_cellSource = source;
+        ++m_shownCellsGeneration;
+    }
     // The text of a cell waiting to be made, from its source text; the source text itself without a cell source.
     wxString MakeCellText(const wxTreeListNode& node, int column, const wxString& source) const;
     void SortChildren(wxTreeListNode* node);
@@ -435,8 +439,10 @@ public:
     size_t GetThumbnailCacheBytes() const { return m_thumbnailBytes; }
     // At most this many bytes of thumbnails are held; the least recently drawn go first.
     void SetThumbnailCacheLimit(size_t bytes);
-    // Lets go of what the row's paints kept of its cells: they are made again from its cells at its next paint.
+    // What the row's paints kept of its cells is made again from its cells at its next paint.
     void ForgetShownCells(wxTreeListNode* node);
+    // Lets go of what the row's paints kept of its cells (the row goes away or was drawn least recently).
+    void DropShownCells(wxTreeListNode* node);
     // Rows that keep their cells as last drawn.
     size_t GetShownCellRowCount() const { return m_shownCellRows.size(); }
     // The widest content of a column id, measured now.

@@ -1730,7 +1730,7 @@ TreeListShownCells& wxTreeListMainWindow::ShownCellsOf(wxTreeListNode* node)
         node->shownCells->entry = m_shownCellRows.begin();
         // The least recently drawn rows let go of theirs; the row at hand is the first.
         while (m_shownCellRows.size() > kMaxShownCellRows)
-            ForgetShownCells(m_shownCellRows.back());
+            DropShownCells(m_shownCellRows.back());
     } else if (node->shownCells->entry != m_shownCellRows.begin()) {
         m_shownCellRows.splice(m_shownCellRows.begin(), m_shownCellRows, node->shownCells->entry);
     }
@@ -1771,6 +1771,16 @@ const TreeListShownCell& wxTreeListMainWindow::ShownCell(
 }
 
 void wxTreeListMainWindow::ForgetShownCells(wxTreeListNode* node)
+{
+    // The cells are made again at the row's next paint, in the room they had (a row notified often allocates
+    // nothing for it).
+    if (node->shownCells) {
+        for (TreeListShownCell& cell : node->shownCells->cells)
+            cell.available = -1;
+    }
+}
+
+void wxTreeListMainWindow::DropShownCells(wxTreeListNode* node)
 {
     if (!node->shownCells)
         return;
