@@ -74,6 +74,8 @@ wxTreeListNode::wxTreeListNode(wxTreeListMainWindow* ownerWindow, wxTreeListNode
 wxTreeListNode::~wxTreeListNode()
 {
     ForgetThumbnail();
+    if (owner)
+        owner->DropShownCells(this);
 }
 
 wxString wxTreeListNode::GetText(int column) const
@@ -374,8 +376,12 @@ wxTreeItemData* wxTreeListCtrl::GetTreeItemData(const wxTreeItemId& item) const
 
 void wxTreeListCtrl::SetItemRecord(const wxTreeItemId& item, void* record)
 {
-    if (wxTreeListNode* node = Node(item))
-        node->record = record;
+    wxTreeListNode* node = Node(item);
+    if (!node)
+        return;
+    node->record = record;
+    // Cells made from the record show what the new one holds.
+    m_mainWindow->ForgetShownCells(node);
 }
 
 void* wxTreeListCtrl::GetItemData(const wxTreeItemId& item) const

@@ -126,6 +126,26 @@ struct TreeListThumbnail {
     std::list<wxTreeListNode*>::iterator entry;
 };
 
+// A cell as the row's paints draw it: its text fitted to the width it had (cut with an ellipsis where it did not
+// fit) and the width of that text; for the status cell also the icon and the progress its text names.
+struct TreeListShownCell {
+    wxString text;
+    int available = -1; // the width fitted to; -1 while not made
+    int width = 0;
+    int icon = 0;
+    int percent = 0;
+    bool status = false;
+};
+
+// What a row's paints keep of its cells, so that drawing the row again formats and measures nothing. Let go of
+// when a cell or the record of the row is set; made again after a new font or a refresh of the whole list.
+struct TreeListShownCells {
+    uint32_t generation = 0;
+    bool bold = false;
+    std::vector<TreeListShownCell> cells; // by column id
+    std::list<wxTreeListNode*>::iterator entry;
+};
+
 struct wxTreeListNode {
     wxTreeListNode(wxTreeListMainWindow* owner, wxTreeListNode* parent, size_t columnCount);
     ~wxTreeListNode();
@@ -169,6 +189,7 @@ struct wxTreeListNode {
     std::vector<std::unique_ptr<wxTreeListNode>> children;
     wxTreeListNode* parent;
     std::unique_ptr<TreeListThumbnail> thumbnail;
+    std::unique_ptr<TreeListShownCells> shownCells;
     int x = 0;
     int y = 0;
     int height = 0;
@@ -327,7 +348,11 @@ public:
     bool SetItemCells(wxTreeListNode* node, const std::vector<std::string_view>& texts, uint32_t pending);
     // The row's cells that wait to be made are made and kept now.
     void MakePendingCells(wxTreeListNode* node);
-    void SetCellSource(TreeListCellSource* source) { m_cellSource = source; }
+    void SetCellSource(TreeListCellSource* source)
+    {
+        m_cellSource = source;
+        ++m_shownCellsGeneration;
+    }
     // The text of a cell waiting to be made, from its source text; the source text itself without a cell source.
     wxString MakeCellText(const wxTreeListNode& node, int column, const wxString& source) const;
     void SortChildren(wxTreeListNode* node);
@@ -414,6 +439,12 @@ public:
     size_t GetThumbnailCacheBytes() const { return m_thumbnailBytes; }
     // At most this many bytes of thumbnails are held; the least recently drawn go first.
     void SetThumbnailCacheLimit(size_t bytes);
+    // What the row's paints kept of its cells is made again from its cells at its next paint.
+    void ForgetShownCells(wxTreeListNode* node);
+    // Lets go of what the row's paints kept of its cells (the row goes away or was drawn least recently).
+    void DropShownCells(wxTreeListNode* node);
+    // Rows that keep their cells as last drawn.
+    size_t GetShownCellRowCount() const { return m_shownCellRows.size(); }
     // The widest content of a column id, measured now.
     int MeasureFitWidth(int columnId);
     bool IsDragging() const { return m_dragging; }
@@ -460,7 +491,11 @@ private:
     };
     // Reads the layout into layout, reusing what it holds (a paint allocates nothing for it).
     void ReadRowsLayout(RowsLayout& layout) const;
-    void DrawStatusCell(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxString& cell);
+    void DrawStatusCell(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight);
+    // The row's cell of columnId as drawn in available pixels, in the row font that dc holds: kept from the row's
+    // last paint while its cells, the font and the width stay; made (formatted, fitted, measured) else.
+    const TreeListShownCell& ShownCell(wxTreeListNode* node, wxDC& dc, int columnId, int available, bool status);
+    TreeListShownCells& ShownCellsOf(wxTreeListNode* node);
     void DrawThumbnailCell(wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight);
     void StoreThumbnail(wxTreeListNode* node, const wxImage& picture, int previewSize);
     void RequestThumbnail(wxTreeListNode* node, const std::string& path, const ThumbnailDimensions& target,
@@ -553,6 +588,11 @@ private:
     // Pixel widths of cell texts in the normal and the bold font: a repaint measures each text once.
     static constexpr size_t kMaxKnownTextWidths = 20000;
     std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_textWidths[2];
+    // Rows keeping their cells as last drawn, the most recently drawn first, at most kMaxShownCellRows; rows kept
+    // under another generation make theirs again (a new font, a refresh of the whole list).
+    static constexpr size_t kMaxShownCellRows = 2000;
+    std::list<wxTreeListNode*> m_shownCellRows;
+    uint32_t m_shownCellsGeneration = 1;
     bool m_rowsValid = false;
     // The rows as last painted, the view offset (pixels) they were painted at, and what was refreshed since in
     // unscrolled coordinates; m_rowsDrawnValid false draws all of it again. The picture is a ring: the window's top

@@ -171,6 +171,7 @@ bool wxTreeListMainWindow::SetFont(const wxFont& font)
 {
     for (auto& widths : m_textWidths)
         widths.clear();
+    ++m_shownCellsGeneration;
     wxScrolledWindow::SetFont(font);
     m_normalFont = font;
     m_boldFont = font.Bold();
@@ -382,6 +383,8 @@ void wxTreeListMainWindow::SetItemText(wxTreeListNode* node, int column, const w
 
 void wxTreeListMainWindow::SetItemTextUtf8(wxTreeListNode* node, int column, std::string_view wanted)
 {
+    // Also a cell set to the text it holds: the record its other cells are made of may have changed with it.
+    ForgetShownCells(node);
     const int count = m_header ? m_header->GetColumnCount() : 0;
     if (column < 0 || column >= count)
         return;
@@ -412,6 +415,7 @@ bool wxTreeListMainWindow::SetItemCells(
     const bool previewChanged = preview >= count || node->texts.Text(preview) != texts[preview];
     if (!node->texts.Assign(texts.data(), texts.size()))
         return false;
+    ForgetShownCells(node);
     node->pendingCells = pending;
     if (previewChanged)
         node->ForgetThumbnail();
@@ -1543,6 +1547,10 @@ void wxTreeListMainWindow::Refresh(bool eraseBackground, const wxRect* rect)
 {
     // The toolkit's own invalidation while the pixels scroll is the scroll's: the paint moves the picture.
     if (!m_scrollingPixels) {
+        // A refresh of the whole list is how it learns of changes beyond single rows (a sort, a filter, another
+        // language, columns moved): the rows make their cells again when drawn.
+        if (!rect)
+            ++m_shownCellsGeneration;
         if (!rect || m_rowsToDraw.size() >= kMaxRefreshedAreas) {
             m_rowsDrawnValid = false;
             m_rowsToDraw.clear();
@@ -1643,7 +1651,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
         }
         const platform::CellClip clip(dc, wxRect(cellX, rowTop, width, rowHeight));
         if (position == 0) {
-            DrawStatusCell(node, dc, rowTop, rowHeight, node->GetText(columnId));
+            DrawStatusCell(node, dc, rowTop, rowHeight);
             cellX += width;
             continue;
         }
@@ -1653,11 +1661,8 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             textX = TextXOf(node);
             available = width - (textX - cellX);
         }
-        const wxString& text = node->GetText(columnId);
-        const bool bold = node->bold;
-        const wxString shown
-            = FitTextToWidth(text, available, [this, &dc, bold](const wxString& t) { return TextWidth(dc, t, bold); });
-        const int shownWidth = TextWidth(dc, shown, bold);
+        const TreeListShownCell& shown = ShownCell(node, dc, columnId, available, false);
+        const int shownWidth = shown.width;
         const int alignment = info.GetAlignment();
         int shift = 0;
         if (alignment == TL_ALIGN_CENTRE_HORIZONTAL || alignment == TL_ALIGN_CENTRE)
@@ -1672,7 +1677,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
             dc.DrawRectangle(textX, rowTop, shownWidth, rowHeight);
         }
         UseTextColour(dc, textColour);
-        DrawCellText(dc, LaidOutCellTexts(bold), shown, textX, rowTop + textOffset);
+        DrawCellText(dc, LaidOutCellTexts(node->bold), shown.text, textX, rowTop + textOffset);
         cellX += width;
     }
     if (previewX >= 0) {
@@ -1682,15 +1687,14 @@ void wxTreeListMainWindow::PaintItem(wxTreeListNode* node, wxDC& dc, int rowTop,
     UseFont(dc, m_normalFont);
 }
 
-void wxTreeListMainWindow::DrawStatusCell(
-    wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight, const wxString& cellText)
+void wxTreeListMainWindow::DrawStatusCell(wxTreeListNode* node, wxDC& dc, int rowTop, int rowHeight)
 {
     const wxColour savedText = dc.GetTextForeground();
     const int savedMode = dc.GetBackgroundMode();
     const wxBrush savedBrush = dc.GetBrush();
     const wxPen savedPen = dc.GetPen();
-    const StatusCellText cell = ParseStatusCellText(cellText);
     const int width = m_header->GetColumn(0).GetWidth();
+    const TreeListShownCell& cell = ShownCell(node, dc, ColumnIdAt(0), width, true);
     const int top = rowTop + 1;
     const bool preview = IsPreviewColumnShown();
     const int height = preview ? rowHeight - 1 : rowHeight + 3;
@@ -1708,18 +1712,80 @@ void wxTreeListMainWindow::DrawStatusCell(
     dc.SetPen(progress ? framePen : *wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(colour));
     dc.DrawRectangle(0, top, barWidth, height);
-    const bool bold = node->bold;
-    const wxString caption = FitTextToWidth(
-        StatusCellCaption(cell), width, [this, &dc, bold](const wxString& t) { return TextWidth(dc, t, bold); });
     UseTextColour(dc, *wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int y = preview ? rowTop + 2 + (GetPreviewSize() - m_textHeight) / 2 : rowTop + 3;
-    DrawCellText(dc, LaidOutCellTexts(bold), caption, 4, y);
+    DrawCellText(dc, LaidOutCellTexts(node->bold), cell.text, 4, y);
     UseTextColour(dc, savedText);
     dc.SetBackgroundMode(savedMode);
     dc.SetBrush(savedBrush);
     dc.SetPen(savedPen);
-    (void)node;
+}
+
+TreeListShownCells& wxTreeListMainWindow::ShownCellsOf(wxTreeListNode* node)
+{
+    if (!node->shownCells) {
+        node->shownCells = std::make_unique<TreeListShownCells>();
+        m_shownCellRows.push_front(node);
+        node->shownCells->entry = m_shownCellRows.begin();
+        // The least recently drawn rows let go of theirs; the row at hand is the first.
+        while (m_shownCellRows.size() > kMaxShownCellRows)
+            DropShownCells(m_shownCellRows.back());
+    } else if (node->shownCells->entry != m_shownCellRows.begin()) {
+        m_shownCellRows.splice(m_shownCellRows.begin(), m_shownCellRows, node->shownCells->entry);
+    }
+    TreeListShownCells& shown = *node->shownCells;
+    if (shown.generation != m_shownCellsGeneration || shown.bold != node->bold) {
+        shown.generation = m_shownCellsGeneration;
+        shown.bold = node->bold;
+        for (TreeListShownCell& cell : shown.cells)
+            cell.available = -1;
+    }
+    return shown;
+}
+
+const TreeListShownCell& wxTreeListMainWindow::ShownCell(
+    wxTreeListNode* node, wxDC& dc, int columnId, int available, bool status)
+{
+    TreeListShownCells& shown = ShownCellsOf(node);
+    const size_t index = static_cast<size_t>(std::max(0, columnId));
+    if (index >= shown.cells.size())
+        shown.cells.resize(index + 1);
+    TreeListShownCell& cell = shown.cells[index];
+    if (cell.available == available && cell.status == status)
+        return cell;
+    const bool bold = node->bold;
+    const auto measure = [this, &dc, bold](const wxString& text) { return TextWidth(dc, text, bold); };
+    if (status) {
+        const StatusCellText parsed = ParseStatusCellText(node->GetText(columnId));
+        cell.text = FitTextToWidth(StatusCellCaption(parsed), available, measure);
+        cell.icon = parsed.icon;
+        cell.percent = parsed.percent;
+    } else {
+        cell.text = FitTextToWidth(node->GetText(columnId), available, measure);
+    }
+    cell.width = TextWidth(dc, cell.text, bold);
+    cell.available = available;
+    cell.status = status;
+    return cell;
+}
+
+void wxTreeListMainWindow::ForgetShownCells(wxTreeListNode* node)
+{
+    // The cells are made again at the row's next paint, in the room they had (a row notified often allocates
+    // nothing for it).
+    if (node->shownCells) {
+        for (TreeListShownCell& cell : node->shownCells->cells)
+            cell.available = -1;
+    }
+}
+
+void wxTreeListMainWindow::DropShownCells(wxTreeListNode* node)
+{
+    if (!node->shownCells)
+        return;
+    m_shownCellRows.erase(node->shownCells->entry);
+    node->shownCells.reset();
 }
 
 bool wxTreeListMainWindow::LoadThumbnail(wxTreeListNode* node, bool onScreen)

@@ -7,6 +7,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <functional>
@@ -1090,4 +1091,178 @@ TEST_F(TreeListWindowTest, RemovedRowLeavesTheScreenAfterALookUp)
     ASSERT_TRUE(tree->GetItemRect(items[0], first));
     const wxColour background = window->GetBackgroundColour();
     EXPECT_EQ(background, WaitForShownColour(window, statusPoint, background));
+}
+
+namespace {
+
+// Rows whose size cell is made from their record when it is read, counting what is made: the cells a paint keeps
+// are made again only when something they show changed.
+class TreeListKeptCellsTest : public TreeListScrolledPictureTest {
+protected:
+    struct Record {
+        wxString size;
+    };
+
+    class CountingSource : public TreeListCellSource {
+    public:
+        wxString MakeCellText(const void* record, int, const wxString&) override
+        {
+            ++made;
+            return static_cast<const Record*>(record)->size;
+        }
+        int made = 0;
+    };
+
+    void SetUp() override
+    {
+        TreeListScrolledPictureTest::SetUp();
+        tree->SetCellSource(&source);
+        records.resize(rows.size());
+        for (size_t n = 0; n < rows.size(); ++n) {
+            records[n].size = wxString::Format("%zu KB", 10 * n);
+            Place(n);
+        }
+        Settle();
+        DrawOwedNow();
+    }
+
+    void TearDown() override
+    {
+        tree->SetCellSource(nullptr);
+        TreeListScrolledPictureTest::TearDown();
+    }
+
+    // The row's cells as the job list gives them: the size made from the record when it is read.
+    void Place(size_t n)
+    {
+        const wxString name = wxString::Format("row %02zu", n);
+        const wxString status = StatusOf(static_cast<int>(n));
+        const wxString preview = tree->GetItemText(rows[n], 2);
+        const wxScopedCharBuffer nameBytes = name.utf8_str();
+        const wxScopedCharBuffer statusBytes = status.utf8_str();
+        const wxScopedCharBuffer previewBytes = preview.utf8_str();
+        const std::vector<std::string_view> cells { std::string_view(statusBytes.data(), statusBytes.length()),
+            std::string_view(nameBytes.data(), nameBytes.length()),
+            std::string_view(previewBytes.data(), previewBytes.length()), std::string_view() };
+        tree->SetItemRecord(rows[n], &records[n]);
+        ASSERT_TRUE(tree->SetItemCells(rows[n], cells, wxTreeListNode::CellBit(3)));
+    }
+
+    // What the screen shows after the paint owed, against a paint of every row made from what they hold now.
+    void ExpectShownAsAFullPaint()
+    {
+        wxTreeListMainWindow* window = tree->GetMainWindow();
+        ASSERT_TRUE(qeltest::WaitForIdle());
+        WaitForThumbnails();
+        DrawOwedNow();
+        wxImage shown = Shown();
+        ASSERT_TRUE(qeltest::WaitFor([&] {
+            const wxImage again = Shown();
+            const bool still = DifferingPixels(again, shown) == 0;
+            shown = again;
+            return still;
+        }));
+        tree->Refresh();
+        window->Update();
+        wxImage full;
+        EXPECT_TRUE(qeltest::WaitFor([&] {
+            full = Shown();
+            return DifferingPixels(full, shown) == 0;
+        })) << DifferingPixels(full, shown) << " pixels differ from a paint of every row";
+    }
+
+    void ScrollAndPaint(int firstShown)
+    {
+        wxTreeListMainWindow* window = tree->GetMainWindow();
+        window->Scroll(-1, firstShown);
+        window->Update();
+        ASSERT_TRUE(qeltest::WaitFor([&] { return FirstShown() == firstShown; })) << FirstShown();
+    }
+
+    CountingSource source;
+    std::vector<Record> records;
+};
+
+} // namespace
+
+TEST_F(TreeListKeptCellsTest, RowsDrawnBeforeFormatNothingAgain)
+{
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    ScrollAndPaint(0);
+    ASSERT_GT(source.made, 0) << "the rows shown made their size cells";
+    // Rows 0 to about 40 drawn once.
+    ScrollAndPaint(12);
+    ScrollAndPaint(30);
+    const int madeBefore = source.made;
+    const size_t paintedBefore = window->GetRowsPaintedCount();
+    ScrollAndPaint(0);
+    for (int step = 0; step < 4; ++step) {
+        wxMouseEvent wheel = WheelStep(window, -120);
+        window->GetEventHandler()->ProcessEvent(wheel);
+        ASSERT_TRUE(qeltest::WaitFor([&] { return FirstShown() == 3 * (step + 1); })) << FirstShown();
+        window->Update();
+    }
+    EXPECT_GT(window->GetRowsPaintedCount(), paintedBefore) << "the rows that came back were drawn";
+    EXPECT_EQ(madeBefore, source.made) << "rows drawn before made their cells again";
+    ExpectShownAsAFullPaint();
+}
+
+TEST_F(TreeListKeptCellsTest, KeptCellsGiveWayToWhatChanged)
+{
+    wxTreeListMainWindow* window = tree->GetMainWindow();
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        { "a shown cell set to a text too long for its column",
+            [&] { tree->SetItemText(rows[2], 3, "a text far too long for the size column to show whole"); } },
+        { "a row changed out of view, then scrolled back",
+            [&] {
+                ScrollAndPaint(40);
+                tree->SetItemText(rows[4], 1, "renamed while away");
+                ScrollAndPaint(0);
+            } },
+        { "a record changed with its cells given again",
+            [&] {
+                records[5].size = "changed record";
+                Place(5);
+            } },
+        { "a record changed and a cell set to the text it had, out of view",
+            [&] {
+                ScrollAndPaint(40);
+                records[6].size = "changed quietly";
+                tree->SetItemText(rows[6], 0, StatusOf(6));
+                ScrollAndPaint(0);
+            } },
+        { "another record attached out of view",
+            [&] {
+                ScrollAndPaint(40);
+                tree->SetItemRecord(rows[7], &records[79]);
+                ScrollAndPaint(0);
+            } },
+        { "a column narrowed", [&] { tree->SetColumnWidth(3, 45); } },
+        { "a column widened", [&] { tree->SetColumnWidth(1, 220); } },
+        { "the font changed", [&] { tree->SetFont(tree->GetFont().Scaled(1.3f)); } },
+        { "the font changed back", [&] { tree->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)); } },
+        { "sorted by size, largest first",
+            [&] {
+                tree->m_sortColumn = 3;
+                tree->m_sortKind = static_cast<int>(TreeListSortKind::Text);
+                tree->m_sortAscending = false;
+                tree->SortChildren(root);
+            } },
+        { "rows filtered out",
+            [&] {
+                for (size_t n = 0; n < rows.size(); n += 2)
+                    tree->Delete(rows[n]);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every row shown was drawn and keeps its cells before the change.
+        DrawOwedNow();
+        ASSERT_GT(window->GetShownCellRowCount(), 0u);
+        c.act();
+        ExpectShownAsAFullPaint();
+    }
 }
