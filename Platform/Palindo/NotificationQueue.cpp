@@ -5,6 +5,8 @@
 
 #if defined(__linux__)
 #include <linux/membarrier.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -28,6 +30,17 @@ bool ProcessBarrierAvailable()
     return available;
 #else
     return false;
+#endif
+}
+
+// Delivery is background work that already lets changes gather: when it wakes it waits for a core to come free
+// rather than taking one from the thread that writes (the GUI thread, mostly), which would otherwise lose its core
+// several times a round. It keeps its full share of the processor.
+void YieldToRunningThreadsOnWaking()
+{
+#if defined(__linux__)
+    sched_param parameters {};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &parameters);
 #endif
 }
 
@@ -536,6 +549,7 @@ bool NotificationQueue::WaitForRound()
 
 void NotificationQueue::Run()
 {
+    YieldToRunningThreadsOnWaking();
     while (WaitForRound())
         DeliverPublished();
 }

@@ -8,6 +8,7 @@
 #include "EventLoopWait.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -91,6 +92,7 @@ struct Recorder {
     std::condition_variable arrived;
     std::vector<Heard> heard;
     std::thread::id thread;
+    int policy = -1; // the scheduling policy of the thread the first callback ran on
     bool oneThread = true;
 
     bool WaitFor(size_t count)
@@ -118,8 +120,10 @@ int32_t Record(int32_t, int32_t kind, int32_t, int32_t ticketId, int32_t ticketK
     for (const NotificationItem* item = items; item != nullptr && item->path != nullptr; ++item)
         heard.push_back(ItemText(item->path, static_cast<int>(item->type), item->value, item->index));
     std::lock_guard<std::mutex> lock(g_recorder->mutex);
-    if (g_recorder->heard.empty())
+    if (g_recorder->heard.empty()) {
         g_recorder->thread = std::this_thread::get_id();
+        g_recorder->policy = sched_getscheduler(0);
+    }
     g_recorder->oneThread = g_recorder->oneThread && g_recorder->thread == std::this_thread::get_id();
     g_recorder->heard.push_back(std::move(heard));
     g_recorder->arrived.notify_all();
@@ -152,6 +156,19 @@ protected:
 };
 
 } // namespace
+
+TEST_F(NotificationQueueTest, TheCallbackRunsOnABatchThreadThatLeavesTheWritersPolicyAlone)
+{
+    // Woken delivery must not take the core of the thread that writes: it runs as batch work, the writer as before.
+    const int writerPolicy = sched_getscheduler(0);
+    ASSERT_TRUE(store.CreateTicket(kTicketKindJob, 5, Ticket()));
+    ASSERT_TRUE(store.SetInt(kTicketKindJob, 5, "Process/Progress/Percent", 1));
+    ASSERT_TRUE(recorder.WaitFor(1));
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    EXPECT_EQ(queue.ThreadId(), recorder.thread);
+    EXPECT_EQ(SCHED_BATCH, recorder.policy);
+    EXPECT_EQ(writerPolicy, sched_getscheduler(0));
+}
 
 TEST_F(NotificationQueueTest, ChangesOfEveryShapeArriveWholeOnceAndInOrderWhileRecordsAreReused)
 {
