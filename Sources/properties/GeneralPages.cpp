@@ -3,6 +3,7 @@
 #include "controls/wxSpinCtrlDbl.h"
 #include "properties/PageDecorationIds.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/UnmeasuredControls.h"
 #include "properties/clPropertiesSpeed.h"
 #include "properties/clPropertiesTiffExport.h"
 #include "properties/clPropertyApplication.h"
@@ -38,54 +39,9 @@ wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
     return sizer;
 }
 
-// Labels, drop-down lists, check boxes and radio buttons are made without the toolkit measuring them: their items,
-// texts, states or fonts change before the page is laid out, each of which has them measured anew, so that the
-// layout measures each once. A size given in full is taken as is when a control is
-// made; the minimum it keeps otherwise (the builder's width, the measured height) is set right after.
-const wxSize kMadeUnmeasured(1, 1);
-
-template <class Control> Control* KeepMinimum(Control* control, int width = -1)
-{
-    control->SetMinSize(wxSize(width, -1));
-    return control;
-}
-
-// A label measures itself as its text is set when made, before it sits in the page: that size is not kept either.
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style = 0)
 {
-    auto* label = KeepMinimum(new wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured, style));
-    label->InvalidateBestSize();
-    return label;
-}
-
-// A section title measured in the font it is drawn in. The toolkit measures a label in the font it last took up,
-// and a label laid out before it was first shown still has the one it was made with: its box would then fit another
-// font than the one it shows, and the section would move when laid out again.
-class SectionHeading : public wxStaticText {
-public:
-    SectionHeading(wxWindow* parent, int id, const wxString& text)
-        : wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured)
-    {
-    }
-
-protected:
-    wxSize DoGetBestSize() const override
-    {
-        wxCoord width = 0;
-        wxCoord height = 0;
-        GetTextExtent(GetLabelText(), &width, &height);
-        // The toolkit's label is one pixel wider than its text.
-        return wxSize(width + 1, height);
-    }
-};
-
-wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
-{
-    wxStaticText* heading = new SectionHeading(parent, id, text);
-    heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-    heading->InvalidateBestSize();
-    heading->SetMinSize(wxDefaultSize);
-    return heading;
+    return UnmeasuredLabel(parent, id, text, style);
 }
 
 // A section title (with a restart note 10 pixels to its right when noteId is set) and the rule under it.
@@ -93,7 +49,7 @@ void AddSection(wxWindow* parent, wxSizer* page, int headingId, const wxString& 
     int ruleId = PageDecorationId::SectionRule, bool first = false)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(Heading(parent, headingId, title), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(UnmeasuredHeading(parent, headingId, title), 0, wxALIGN_CENTER_VERTICAL);
     if (noteId >= 0)
         row->Add(Label(parent, noteId, kRestartNote), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
     page->Add(row, 0, wxLEFT | wxRIGHT, 5);

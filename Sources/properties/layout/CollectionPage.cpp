@@ -4,6 +4,7 @@
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "properties/PageDecorationIds.h"
+#include "properties/UnmeasuredControls.h"
 #include "properties/layout/LayoutTypes.h"
 
 #include <wx/button.h>
@@ -23,11 +24,13 @@ namespace {
 wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
 {
     auto* box = new wxBoxSizer(wxVERTICAL);
-    auto* label = new wxStaticText(parent, id, text);
+    auto* label = new SectionHeading(parent, id, text);
     wxFont font = label->GetFont();
     font.SetPointSize(12);
     font.SetWeight(wxFONTWEIGHT_BOLD);
     label->SetFont(font);
+    label->InvalidateBestSize();
+    label->SetMinSize(wxDefaultSize);
     box->Add(label, 0, wxTOP, 5);
     box->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(20, -1)), 0,
         wxEXPAND | wxBOTTOM, 3);
@@ -42,7 +45,24 @@ wxSpinCtrlDbl* Spin(wxWindow* parent, int id, int minimum, int maximum, int valu
 
 wxButton* SmallButton(wxWindow* parent, int id, const wxString& text)
 {
-    return new wxButton(parent, id, text, wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT);
+    return KeepMinimum(
+        new wxButton(parent, id, text, wxDefaultPosition, wxSize(30, kMadeUnmeasured.y), wxBU_EXACTFIT), 30);
+}
+
+wxChoice* List(wxWindow* parent, int id, int count, const wxString* items)
+{
+    return KeepMinimum(new wxChoice(parent, id, wxDefaultPosition, wxSize(100, kMadeUnmeasured.y), count, items), 100);
+}
+
+wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
+{
+    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
+}
+
+// The first radio button of a group starts it.
+wxRadioButton* Radio(wxWindow* parent, int id, const wxString& text, bool first = false)
+{
+    return KeepMinimum(new wxRadioButton(parent, id, text, wxDefaultPosition, kMadeUnmeasured, first ? wxRB_GROUP : 0));
 }
 
 wxSizer* ExtraColumn(wxWindow* parent, bool withSpacer, int labelHeight)
@@ -125,8 +145,8 @@ std::vector<LateGapRow*> EmptyGapRows(wxWindow* parent)
 {
     std::vector<LateGapRow*> rows;
     CollectGapRows(parent ? parent->GetSizer() : nullptr, rows);
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const LateGapRow* row) { return row->IsFilled(); }),
-        rows.end());
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(), [](const LateGapRow* row) { return row->IsFilled(); }), rows.end());
     return rows;
 }
 
@@ -139,7 +159,7 @@ bool MakeCollectionGapRows(wxWindow* parent)
         const GapRow& r = row->Row();
         row->SetFilled();
         AddGapPair(parent, row, r.firstImage, r.firstIndex, r.secondImage, r.secondIndex);
-        row->Add(new wxStaticText(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(UnmeasuredLabel(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL);
         // Made last, the row's windows take their place in the keyboard order after the one they follow on the page.
         wxWindow* previous = parent->FindWindow(r.after);
         for (wxSizerItem* item : row->GetChildren()) {
@@ -167,9 +187,9 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
     main->Add(Heading(parent, PresetTitle, "Collection preset"), 0, wxEXPAND);
     auto* presetRow = new wxFlexGridSizer(1, 0, 0, 3);
     presetRow->AddGrowableCol(1);
-    presetRow->Add(new wxStaticText(parent, PresetLabel, "Preset:"), 0, wxALIGN_CENTER_VERTICAL);
+    presetRow->Add(UnmeasuredLabel(parent, PresetLabel, "Preset:"), 0, wxALIGN_CENTER_VERTICAL);
     const wxString none[] = { "None" };
-    presetRow->Add(new wxChoice(parent, PresetChoice, wxDefaultPosition, wxSize(100, -1), 1, none), 1, wxEXPAND);
+    presetRow->Add(List(parent, PresetChoice, 1, none), 1, wxEXPAND);
     auto* presetButtons = new wxBoxSizer(wxHORIZONTAL);
     presetButtons->Add(SmallButton(parent, AddPreset, "+"));
     presetButtons->Add(SmallButton(parent, RemovePreset, "-"), 0, wxLEFT, 3);
@@ -192,51 +212,49 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
     goals->Add(139, 2);
     goals->Add(20, 2);
     const wxString optimisations[] = { "Media consumption", "Cut edges horizontally", "Cut edges vertically" };
-    goals->Add(new wxStaticText(parent, OptimizationLabel, "Optimization:"), 0, wxALIGN_CENTER_VERTICAL);
-    goals->Add(new wxChoice(parent, Optimization, wxDefaultPosition, wxSize(100, -1), 3, optimisations), 1, wxEXPAND);
+    goals->Add(UnmeasuredLabel(parent, OptimizationLabel, "Optimization:"), 0, wxALIGN_CENTER_VERTICAL);
+    goals->Add(List(parent, Optimization, 3, optimisations), 1, wxEXPAND);
     const wxString orientations[] = { "Automatic", "Portrait", "Landscape", "Maintain original orientation" };
-    goals->Add(new wxStaticText(parent, OrientationLabel, "Orientation:"), 0, wxALIGN_CENTER_VERTICAL);
-    goals->Add(new wxChoice(parent, Orientation, wxDefaultPosition, wxSize(100, -1), 4, orientations), 1, wxEXPAND);
+    goals->Add(UnmeasuredLabel(parent, OrientationLabel, "Orientation:"), 0, wxALIGN_CENTER_VERTICAL);
+    goals->Add(List(parent, Orientation, 4, orientations), 1, wxEXPAND);
     layout->Add(goals, 0, wxEXPAND);
     auto* rotationBox = new wxBoxSizer(wxVERTICAL);
-    rotationBox->Add(new wxCheckBox(parent, AllowRotation, "Allow rotation to change"), 0, wxTOP, 3);
+    rotationBox->Add(Check(parent, AllowRotation, "Allow rotation to change"), 0, wxTOP, 3);
     layout->Add(rotationBox, 0, wxEXPAND);
     // "Automatic layout" and "Manual layout" exclude each other: the toolkit cannot clear a radio button that is
     // alone in its group, so both are made one after the other into one group, whatever their places on the page.
-    auto* automatic
-        = new wxRadioButton(parent, AutomaticLayout, "Automatic layout", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    auto* manual = new wxRadioButton(parent, ManualLayout, "Manual layout");
+    auto* automatic = Radio(parent, AutomaticLayout, "Automatic layout", true);
+    auto* manual = Radio(parent, ManualLayout, "Manual layout");
     layout->Add(automatic, 0, wxTOP, 5);
-    layout->Add(new wxCheckBox(parent, Transform, "Transform collection elements"), 0, wxLEFT | wxTOP, 20);
+    layout->Add(Check(parent, Transform, "Transform collection elements"), 0, wxLEFT | wxTOP, 20);
 
     auto* transform = new wxFlexGridSizer(2, 1, 0);
     transform->AddGrowableCol(1);
     transform->Add(134, 3);
     transform->Add(20, 3);
     auto* scaleRadioBox = new wxBoxSizer(wxHORIZONTAL);
-    scaleRadioBox->Add(new wxRadioButton(parent, ScaleProportionally, "Scale proportionally:", wxDefaultPosition,
-                           wxDefaultSize, wxRB_GROUP),
-        0, wxLEFT, 15);
+    scaleRadioBox->Add(Radio(parent, ScaleProportionally, "Scale proportionally:", true), 0, wxLEFT, 15);
     transform->Add(scaleRadioBox, 0, wxALIGN_CENTER_VERTICAL);
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     const wxString placeholders[] = { "102.0 x 152.0", "127.0 x 178.0", "203.0 x 254.0", "203.0 x 305.0" };
-    sizeRow->Add(new clChoice(parent, SizeChoice, wxDefaultPosition, wxSize(30, -1), 4, placeholders, 0,
-                     wxDefaultValidator, "wxQELChoice"),
+    sizeRow->Add(KeepMinimum(new clChoice(parent, SizeChoice, wxDefaultPosition, wxSize(30, kMadeUnmeasured.y), 4,
+                                 placeholders, 0, wxDefaultValidator, "wxQELChoice"),
+                     30),
         1, wxALIGN_CENTER_VERTICAL);
     sizeRow->Add(SmallButton(parent, AddSize, "+"), 0, wxLEFT, 3);
     sizeRow->Add(SmallButton(parent, RemoveSize, "-"), 0, wxLEFT, 3);
     transform->Add(sizeRow, 1, wxEXPAND);
     auto* sizeLabelBox = new wxBoxSizer(wxHORIZONTAL);
-    sizeLabelBox->Add(new wxStaticText(parent, SizeLabel, "Width x Height:"), 0, wxLEFT, 35);
+    sizeLabelBox->Add(UnmeasuredLabel(parent, SizeLabel, "Width x Height:"), 0, wxLEFT, 35);
     transform->Add(sizeLabelBox, 0, wxALIGN_CENTER_VERTICAL);
     auto* sizeFields = new wxBoxSizer(wxHORIZONTAL);
     sizeFields->Add(Spin(parent, Width, 1, kLayoutLengthMaxMm, 100, 56), 0, wxALIGN_CENTER_VERTICAL);
     sizeFields->Add(5, 10);
     sizeFields->Add(Spin(parent, Height, 1, kLayoutLengthMaxMm, 100, 56), 0, wxALIGN_CENTER_VERTICAL);
-    sizeFields->Add(new wxStaticText(parent, SizeUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
+    sizeFields->Add(UnmeasuredLabel(parent, SizeUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
     transform->Add(sizeFields, 0);
     auto* pagesRadioBox = new wxBoxSizer(wxHORIZONTAL);
-    pagesRadioBox->Add(new wxRadioButton(parent, PagesPerSheetRadio, "Pages per sheet:"), 0, wxLEFT, 15);
+    pagesRadioBox->Add(Radio(parent, PagesPerSheetRadio, "Pages per sheet:"), 0, wxLEFT, 15);
     transform->Add(pagesRadioBox, 0, wxALIGN_CENTER_VERTICAL);
     auto* pagesSpinBox = new wxBoxSizer(wxHORIZONTAL);
     wxSpinCtrlDbl* pagesSpin = Spin(parent, PagesPerSheet, 1, kPagesPerSheetMax, kPagesPerSheetDefault, 56);
@@ -255,11 +273,11 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
     // "Spacing"
     auto* spacing = new wxBoxSizer(wxVERTICAL);
     spacing->Add(Heading(parent, SpacingTitle, "Spacing"), 0, wxEXPAND);
-    spacing->Add(new wxStaticText(parent, BetweenLabel, "Between collection elements:"));
+    spacing->Add(UnmeasuredLabel(parent, BetweenLabel, "Between collection elements:"));
     spacing->Add(new LateGapRow(kGapRows[0]), 0, wxTOP | wxBOTTOM, 3);
     main->Add(spacing, 0, wxEXPAND);
     auto* margin = new wxBoxSizer(wxVERTICAL);
-    margin->Add(new wxStaticText(parent, AroundLabel, "Around collection (printer margin is minimum):"));
+    margin->Add(UnmeasuredLabel(parent, AroundLabel, "Around collection (printer margin is minimum):"));
     margin->Add(new LateGapRow(kGapRows[1]), 0, wxTOP, 3);
     margin->Add(new LateGapRow(kGapRows[2]), 0, wxTOP, 3);
     main->Add(margin, 0, wxEXPAND);

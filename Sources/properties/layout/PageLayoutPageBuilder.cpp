@@ -5,6 +5,7 @@
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "properties/PageDecorationIds.h"
+#include "properties/UnmeasuredControls.h"
 #include "properties/layout/clPropertyPageLayout.h"
 
 #include <wx/button.h>
@@ -24,9 +25,7 @@ PageLayoutPageHandles g_handles;
 wxBoxSizer* AddSection(wxWindow* parent, wxSizer* column, int headingId, const wxString& title)
 {
     auto* section = new wxBoxSizer(wxVERTICAL);
-    auto* heading = new wxStaticText(parent, headingId, title);
-    heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-    section->Add(heading, 0, wxEXPAND | wxALL, 5);
+    section->Add(UnmeasuredHeading(parent, headingId, title), 0, wxEXPAND | wxALL, 5);
     section->Add(
         new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL), 0,
         wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
@@ -43,7 +42,21 @@ wxBoxSizer* Alone(wxWindow* window)
 
 wxButton* SmallButton(wxWindow* parent, int id, const wxString& text)
 {
-    return new wxButton(parent, id, text, wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT);
+    return KeepMinimum(
+        new wxButton(parent, id, text, wxDefaultPosition, wxSize(30, kMadeUnmeasured.y), wxBU_EXACTFIT), 30);
+}
+
+// A drop-down list of the builder's width (or its own when none is given).
+template <class ChoiceControl>
+ChoiceControl* List(wxWindow* parent, int id, int width, int count = 0, const wxString* items = nullptr)
+{
+    const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
+    return KeepMinimum(new ChoiceControl(parent, id, wxDefaultPosition, made, count, items), width);
+}
+
+wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
+{
+    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
 }
 
 wxStaticBitmap* Icon(wxWindow* parent, int id, int image)
@@ -62,8 +75,8 @@ void AddPresetSection(wxWindow* parent, wxSizer* column)
     wxBoxSizer* section = AddSection(parent, column, Id::PresetHeading, "Layout preset");
     auto* row = new wxFlexGridSizer(3, 0, 5);
     row->AddGrowableCol(1);
-    row->Add(new wxStaticText(parent, Id::PresetLabel, "Preset:"), 0, wxALIGN_CENTER_VERTICAL);
-    row->Add(new wxChoice(parent, Id::PresetChoice), 1, wxEXPAND);
+    row->Add(UnmeasuredLabel(parent, Id::PresetLabel, "Preset:"), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(List<wxChoice>(parent, Id::PresetChoice, -1), 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(Alone(SmallButton(parent, Id::AddPresetButton, "+")));
     buttons->Add(Alone(SmallButton(parent, Id::RemovePresetButton, "-")));
@@ -78,16 +91,15 @@ void AddScaleSection(wxWindow* parent, wxSizer* column)
     wxBoxSizer* section = AddSection(parent, column, Id::ScaleHeading, "Scale");
     const wxString modes[] = { "Do not scale", "Fit to page size", "Fit to width", "Fit to height",
         "Scale job percentually", "Scale job numerically" };
-    section->Add(new clChoice(parent, Id::ScaleModeChoice, wxDefaultPosition, wxSize(275, -1), 6, modes), 0,
-        wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    section->Add(List<clChoice>(parent, Id::ScaleModeChoice, 275, 6, modes), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
-    sizeRow->Add(new clChoice(parent, Id::SizeChoice, wxDefaultPosition, wxSize(275, -1)), 0, wxALIGN_CENTER_VERTICAL);
+    sizeRow->Add(List<clChoice>(parent, Id::SizeChoice, 275), 0, wxALIGN_CENTER_VERTICAL);
     sizeRow->Add(Alone(SmallButton(parent, Id::AddSizeButton, "+")), 0, wxLEFT, 3);
     sizeRow->Add(Alone(SmallButton(parent, Id::RemoveSizeButton, "-")), 0, wxLEFT, 3);
     section->Add(sizeRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* keep = new wxBoxSizer(wxVERTICAL);
     keep->Add(20, 1);
-    auto* check = new wxCheckBox(parent, Id::KeepProportionCheck, "Keep same proportions when scaling");
+    auto* check = Check(parent, Id::KeepProportionCheck, "Keep same proportions when scaling");
     check->SetValue(true);
     keep->Add(check, 0, wxLEFT, 5);
     keep->Add(20, 10);
@@ -101,7 +113,7 @@ void AddScaleSection(wxWindow* parent, wxSizer* column)
     values->Add(10, 20);
     values->Add(Icon(parent, Id::HeightIcon, 1), 0, wxALIGN_CENTER_VERTICAL);
     values->Add(Spin(parent, Id::Height, 1, kLayoutLengthMaxMm, 100), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
-    values->Add(new wxStaticText(parent, Id::ScaleUnit, "%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    values->Add(UnmeasuredLabel(parent, Id::ScaleUnit, "%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     section->Add(values, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 }
 
@@ -110,8 +122,7 @@ void AddRotateSection(wxWindow* parent, wxSizer* column)
     wxBoxSizer* section = AddSection(parent, column, Id::RotateHeading, "Rotate");
     const wxString rotations[] = { "Do not rotate", "Rotate 90 degrees", "Rotate 180 degrees", "Rotate 270 degrees",
         "Minimal media consumption" };
-    section->Add(new wxChoice(parent, Id::RotationChoice, wxDefaultPosition, wxSize(275, -1), 5, rotations), 0,
-        wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    section->Add(List<wxChoice>(parent, Id::RotationChoice, 275, 5, rotations), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     const struct {
         int icon, image, check;
         const char* text;
@@ -120,7 +131,7 @@ void AddRotateSection(wxWindow* parent, wxSizer* column)
     for (const auto& mirror : mirrors) {
         auto* row = new wxFlexGridSizer(2, 0, 5);
         row->Add(Icon(parent, mirror.icon, mirror.image), 0, wxALIGN_CENTER_VERTICAL);
-        row->Add(new wxCheckBox(parent, mirror.check, mirror.text), 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(Check(parent, mirror.check, mirror.text), 0, wxALIGN_CENTER_VERTICAL);
         section->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
     section->Add(20, 2);
@@ -141,7 +152,7 @@ void AddCropSection(wxWindow* parent, wxSizer* column)
         row->Add(35, 20);
         row->Add(Icon(parent, r.icon2, r.image2), 0, wxALIGN_CENTER_VERTICAL);
         row->Add(Spin(parent, r.spin2, 0, kLayoutLengthMaxMm, 0), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
-        row->Add(new wxStaticText(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+        row->Add(UnmeasuredLabel(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
         section->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
 }
@@ -161,17 +172,16 @@ void AddAlignSection(wxWindow* parent, wxSizer* column)
             { "Top", "Center vertically", "Bottom" }, Id::OffsetVertical, Id::OffsetVerticalUnit, 20 } };
     for (const auto& r : rows) {
         auto* labelRow = new wxBoxSizer(wxHORIZONTAL);
-        labelRow->Add(new wxStaticText(parent, r.label, r.labelText), 0, wxLEFT, 5);
+        labelRow->Add(UnmeasuredLabel(parent, r.label, r.labelText), 0, wxLEFT, 5);
         section->Add(labelRow, 0, wxEXPAND | wxBOTTOM, 3);
         auto* row = new wxFlexGridSizer(6, 0, 0);
         row->Add(Icon(parent, r.icon, r.image), 0, wxALIGN_CENTER_VERTICAL);
         row->Add(2, 15);
         const wxString items[] = { r.items[0], r.items[1], r.items[2] };
-        row->Add(
-            new wxChoice(parent, r.choice, wxDefaultPosition, wxDefaultSize, 3, items), 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(List<wxChoice>(parent, r.choice, -1, 3, items), 0, wxALIGN_CENTER_VERTICAL);
         row->Add(13, r.gap);
         row->Add(Spin(parent, r.spin, -kLayoutLengthMaxMm, kLayoutLengthMaxMm, 0), 0, wxALIGN_CENTER_VERTICAL);
-        row->Add(new wxStaticText(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+        row->Add(UnmeasuredLabel(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
         section->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
 }
@@ -181,7 +191,7 @@ void AddOtherSection(wxWindow* parent, wxSizer* column)
     wxBoxSizer* section = AddSection(parent, column, Id::OtherHeading, "Other");
     auto* row = new wxFlexGridSizer(2, 0, 5);
     row->Add(Icon(parent, Id::InvertIcon, 20), 0, wxALIGN_CENTER_VERTICAL);
-    row->Add(new wxCheckBox(parent, Id::Invert, "Invert"), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(Check(parent, Id::Invert, "Invert"), 0, wxALIGN_CENTER_VERTICAL);
     section->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 }
 

@@ -21,8 +21,6 @@
 #include "properties/layout/clPropertyCollection.h"
 
 #include <wx/button.h>
-#include <wx/imaglist.h>
-#include <wx/statbmp.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/imaglist.h>
@@ -30,6 +28,7 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -920,6 +919,37 @@ TEST_F(CollectionPageWindowTest, RestoringDefaultsResetsGapRowsNeverShown)
     panel->Save();
     EXPECT_NEAR(5.0, server->GetTicketDouble(2, 1, "Nesting/GapHorizontal", 0), 1e-9);
     EXPECT_NEAR(0.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", -1), 1e-9);
+}
+
+// The tab built before it is first shown (as when an owner reaches the collection group first): its section titles
+// show whole in their bold font, and every label, list, check box and radio button, made without being measured, is
+// laid out at least at the size it measures.
+TEST_F(CollectionPageWindowTest, TabBuiltBeforeShownShowsEveryControlWhole)
+{
+    Open(0);
+    ASSERT_EQ(0, panel->Load(1));
+    ShowFrame();
+    notebook->SetSelection(2);
+    ASSERT_TRUE(qeltest::WaitFor([this] { return page->IsShownOnScreen(); }));
+    ASSERT_TRUE(qeltest::WaitForIdle());
+    for (int id : { Id::PresetTitle, Id::LayoutTitle, Id::SpacingTitle }) {
+        auto* title = B::FindControl<wxStaticText>(page, id);
+        ASSERT_NE(nullptr, title);
+        SCOPED_TRACE(title->GetLabel().ToStdString());
+        EXPECT_GE(title->GetSize().x, title->GetTextExtent(title->GetLabel()).x);
+    }
+    for (wxWindow* control : page->GetChildren()) {
+        const bool measuredLater = dynamic_cast<wxStaticText*>(control) || dynamic_cast<wxCheckBox*>(control)
+            || dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxChoice*>(control);
+        if (!measuredLater || !control->IsShown() || control->GetLabel().empty())
+            continue;
+        SCOPED_TRACE(wxString::Format("control %d", control->GetId()).ToStdString());
+        const wxSize minimum = control->GetEffectiveMinSize();
+        const wxSize size = control->GetSize();
+        EXPECT_GT(minimum.y, 1);
+        EXPECT_GE(size.x, minimum.x);
+        EXPECT_GE(size.y, minimum.y);
+    }
 }
 
 TEST_F(CollectionPageWindowTest, ScreenshotEnglish)

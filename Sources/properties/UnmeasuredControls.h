@@ -1,0 +1,57 @@
+// Labels, section titles, drop-down lists, check boxes and radio buttons made without the toolkit measuring them.
+// A page's texts, items, states or fonts change before it is laid out (the page's group puts its texts and items
+// on the controls when it attaches, the panel gives its font), each of which has them measured anew: a measurement
+// made when a control is created is thrown away, so the layout measures each once instead.
+#pragma once
+
+#include <wx/font.h>
+#include <wx/stattext.h>
+
+// A size given in full is taken as is when a control is made; the minimum it keeps otherwise (the builder's width,
+// the measured height) is set right after (KeepMinimum).
+inline const wxSize kMadeUnmeasured(1, 1);
+
+template <class Control> Control* KeepMinimum(Control* control, int width = -1)
+{
+    control->SetMinSize(wxSize(width, -1));
+    return control;
+}
+
+// A label measures itself as its text is set when made, before it sits in the page: that size is not kept either.
+inline wxStaticText* UnmeasuredLabel(wxWindow* parent, int id, const wxString& text, long style = 0)
+{
+    auto* label = KeepMinimum(new wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured, style));
+    label->InvalidateBestSize();
+    return label;
+}
+
+// A section title measured in the font it is drawn in. The toolkit measures a label in the font it last took up,
+// and a label laid out before it was first shown still has the one it was made with: its box would then fit another
+// font than the one it shows, and the section would move when laid out again.
+class SectionHeading : public wxStaticText {
+public:
+    SectionHeading(wxWindow* parent, int id, const wxString& text)
+        : wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured)
+    {
+    }
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        wxCoord width = 0;
+        wxCoord height = 0;
+        GetTextExtent(GetLabelText(), &width, &height);
+        // The toolkit's label is one pixel wider than its text.
+        return wxSize(width + 1, height);
+    }
+};
+
+// A bold 12 point section title, unmeasured until laid out.
+inline wxStaticText* UnmeasuredHeading(wxWindow* parent, int id, const wxString& text)
+{
+    wxStaticText* heading = new SectionHeading(parent, id, text);
+    heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    heading->InvalidateBestSize();
+    heading->SetMinSize(wxDefaultSize);
+    return heading;
+}
