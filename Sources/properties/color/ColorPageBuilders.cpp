@@ -40,9 +40,41 @@ wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
     return sizer;
 }
 
+// Labels, drop-down lists, check boxes and radio buttons are made without the toolkit measuring them: their texts,
+// items or fonts change before the page is laid out (the font they take over from the page, the texts and lists
+// the page's group gives them), each of which has them measured anew, so that the layout measures each once. A size
+// given in full is taken as is when a control is made; the minimum it keeps otherwise (the builder's width) is set
+// right after.
+const wxSize kMadeUnmeasured(1, 1);
+
+template <class Control> Control* KeepMinimum(Control* control, int width = -1)
+{
+    control->SetMinSize(wxSize(width, -1));
+    return control;
+}
+
+// A label measures itself whenever its text or font is set, also while it is made: it is made not resizing itself,
+// then let resize itself again for the texts and fonts it is given later.
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style = 0)
 {
-    return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
+    if (style & wxST_NO_AUTORESIZE)
+        return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
+    auto* label = KeepMinimum(
+        new wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured, style | wxST_NO_AUTORESIZE));
+    label->SetWindowStyleFlag(style);
+    label->InvalidateBestSize();
+    return label;
+}
+
+wxChoice* Choice(wxWindow* parent, int id, int width = -1)
+{
+    const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
+    return KeepMinimum(new wxChoice(parent, id, wxDefaultPosition, made), width);
+}
+
+wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
+{
+    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
 }
 
 // A section of the page in a sizer of its own, so that it can be removed or switched as one option group:
@@ -100,7 +132,7 @@ wxBoxSizer* PresetRow(wxWindow* parent, const PresetRowIds& ids, wxSizer** butto
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(Label(parent, ids.label, Translate("Preset:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    row->Add(new wxChoice(parent, ids.choice, wxDefaultPosition, wxSize(100, -1)), 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(Choice(parent, ids.choice, 100), 1, wxALIGN_CENTER_VERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(SmallButton(parent, ids.add, "+"), 0, wxLEFT, 5);
     buttonRow->Add(SmallButton(parent, ids.remove, "-"), 0);
@@ -132,8 +164,8 @@ wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(parent, Id::ProfileSpacer, wxString(), wxDefaultPosition, wxSize(20, 10)), 0);
     wxFlexGridSizer* grid = TwoColumns();
-    AddRow(grid, Label(parent, Id::ProfileLabel, Translate("Profile:")), new wxChoice(parent, Id::ProfileChoice));
-    AddRow(grid, Label(parent, Id::IntentLabel, Translate("Rendering intent:")), new wxChoice(parent, Id::IntentChoice));
+    AddRow(grid, Label(parent, Id::ProfileLabel, Translate("Profile:")), Choice(parent, Id::ProfileChoice));
+    AddRow(grid, Label(parent, Id::IntentLabel, Translate("Rendering intent:")), Choice(parent, Id::IntentChoice));
     sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return Finish(parent, sizer, fit, setSizer);
 }
@@ -158,7 +190,7 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
     g_presetButtonRow = buttons;
     auto* dynamicRow = new wxBoxSizer(wxHORIZONTAL);
     dynamicRow->Add(
-        new wxCheckBox(parent, Id::DynamicIntentCheck, Translate("Dynamic Rendering Intent")), 0, wxALIGN_CENTER_VERTICAL);
+        Check(parent, Id::DynamicIntentCheck, Translate("Dynamic Rendering Intent")), 0, wxALIGN_CENTER_VERTICAL);
     dynamicRow->Add(77, 22, 0);
     dynamicRow->Add(new wxStaticBitmap(parent, Id::WarningIcon, PageBitmaps(21)), 0, wxALIGN_CENTER_VERTICAL);
     preset->Add(dynamicRow, 0, wxEXPAND | wxALL, 5);
@@ -176,37 +208,37 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
         notebook->AddPage(sub, Translate(title));
     }
     source->Add(notebook, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    source->Add(new wxCheckBox(parent, Id::EmbeddedSourceCheck, Translate("Use embedded profiles, if available")), 0, wxALL, 5);
+    source->Add(Check(parent, Id::EmbeddedSourceCheck, Translate("Use embedded profiles, if available")), 0, wxALL, 5);
 
     wxBoxSizer* simulationSection = AddSection(parent, page, Id::SimulationTitle, Translate("Simulation profile"));
     wxFlexGridSizer* simulation = TwoColumns();
     AddRow(simulation, Label(parent, Id::SimulationLabel, Translate("Simulation profile:")),
-        new wxChoice(parent, Id::SimulationChoice));
+        Choice(parent, Id::SimulationChoice));
     AddRow(simulation, Label(parent, Id::SimulationIntentLabel, Translate("Rendering intent:")),
-        new wxChoice(parent, Id::SimulationIntentChoice));
+        Choice(parent, Id::SimulationIntentChoice));
     simulationSection->Add(simulation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     simulationSection->Add(
-        new wxCheckBox(parent, Id::EmbeddedDestinationCheck, Translate("Use PDF output intent, if available")), 0, wxALL, 5);
+        Check(parent, Id::EmbeddedDestinationCheck, Translate("Use PDF output intent, if available")), 0, wxALL, 5);
 
     wxBoxSizer* inputSection = AddSection(parent, page, Id::InputTitle, Translate("Media input options"));
     wxFlexGridSizer* input = TwoColumns();
-    AddRow(input, Label(parent, Id::BlackInkLabel, Translate("Use black ink only:")), new wxChoice(parent, Id::BlackInkChoice));
-    AddRow(input, Label(parent, Id::RgbObjectsLabel, Translate("Print RGB-objects:")), new wxChoice(parent, Id::RgbObjectsChoice));
+    AddRow(input, Label(parent, Id::BlackInkLabel, Translate("Use black ink only:")), Choice(parent, Id::BlackInkChoice));
+    AddRow(input, Label(parent, Id::RgbObjectsLabel, Translate("Print RGB-objects:")), Choice(parent, Id::RgbObjectsChoice));
     AddRow(input, Label(parent, Id::WorkingSpaceLabel, Translate("Working color space:")),
-        new wxChoice(parent, Id::WorkingSpaceChoice));
+        Choice(parent, Id::WorkingSpaceChoice));
     inputSection->Add(input, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     inputSection->Add(
-        Alone(new wxCheckBox(parent, Id::BlackPointCheck, Translate("Black point compensation")), wxALL, 5), 0, wxEXPAND);
+        Alone(Check(parent, Id::BlackPointCheck, Translate("Black point compensation")), wxALL, 5), 0, wxEXPAND);
 
     wxBoxSizer* output = AddSection(parent, page, Id::OutputTitle, Translate("Media output options"));
     auto* labRow = new wxBoxSizer(wxHORIZONTAL);
     labRow->Add(Label(parent, Id::LabLabel, Translate("L*a*b* optimization:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    labRow->Add(new wxChoice(parent, Id::LabChoice), 1, wxALIGN_CENTER_VERTICAL);
+    labRow->Add(Choice(parent, Id::LabChoice), 1, wxALIGN_CENTER_VERTICAL);
     labRow->Add(Alone(SmallButton(parent, Id::RevealLabButton, ">"), wxLEFT, 5), 0, wxALIGN_CENTER_VERTICAL);
     output->Add(labRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     // The grayscale conversion with its tint slider: one group below the L*a*b* row.
     auto* gray = new wxBoxSizer(wxVERTICAL);
-    gray->Add(new wxCheckBox(parent, Id::GrayCheck, Translate("Convert to grayscale")), 0, wxALL, 5);
+    gray->Add(Check(parent, Id::GrayCheck, Translate("Convert to grayscale")), 0, wxALL, 5);
     auto* tint = new wxBoxSizer(wxVERTICAL);
     auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
     sliderRow->Add(new wxStaticBitmap(parent, Id::WarmBitmap, PageBitmaps(45)), 0, wxALIGN_CENTER_VERTICAL);
@@ -347,14 +379,14 @@ wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
     wxBoxSizer* separationSection = AddSection(parent, page, Id::SeparationTitle, "Color separation");
     wxFlexGridSizer* separation = TwoColumns();
     AddRow(separation, Label(parent, Id::SeparationLabel, "In-RIP separation:"),
-        new wxChoice(parent, Id::SeparationChoice));
+        Choice(parent, Id::SeparationChoice));
     separationSection->Add(separation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     separationSection->Add(
-        new wxCheckBox(parent, Id::OverprintCheck, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
+        Check(parent, Id::OverprintCheck, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
 
     wxBoxSizer* unknown = AddSection(parent, page, Id::UnknownTitle, "Unknown spot colors");
     unknown->Add(
-        new wxCheckBox(parent, Id::ReplaceCheck, "Replace unknown spot colors with warning color"), 0, wxALL, 5);
+        Check(parent, Id::ReplaceCheck, "Replace unknown spot colors with warning color"), 0, wxALL, 5);
     auto* warning = new wxFlexGridSizer(7, 5, 10);
     warning->Add(Label(parent, PageDecorationId::EmptyLabel, wxString()), 0);
     const char* const captions[] = { "C:", "M:", "Y:", "K:" };
