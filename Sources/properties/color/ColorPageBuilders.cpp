@@ -77,12 +77,21 @@ wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
     return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
 }
 
+// A horizontal slider of the builder's width, measured when laid out in the font it shows.
+wxSlider* Slider(wxWindow* parent, int id, int value, int minimum, int maximum, int width)
+{
+    return KeepMinimum(new wxSlider(parent, id, value, minimum, maximum, wxDefaultPosition,
+                           wxSize(width, kMadeUnmeasured.y), wxSL_HORIZONTAL),
+        width);
+}
+
 // A section of the page in a sizer of its own, so that it can be removed or switched as one option group:
 // its bold title and rule first, its rows below. A section with proportion 1 takes the page's spare height.
 wxBoxSizer* AddSection(wxWindow* parent, wxSizer* page, int titleId, const wxString& title, int proportion = 0)
 {
     auto* section = new wxBoxSizer(wxVERTICAL);
-    wxStaticText* heading = Label(parent, titleId, title);
+    // Measured as made and again in its bold font: a title first measured in the bold font would stand taller.
+    auto* heading = new wxStaticText(parent, titleId, title);
     heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     section->Add(heading, 0, wxEXPAND | wxALL, 5);
     section->Add(
@@ -242,7 +251,7 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
     auto* tint = new wxBoxSizer(wxVERTICAL);
     auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
     sliderRow->Add(new wxStaticBitmap(parent, Id::WarmBitmap, PageBitmaps(45)), 0, wxALIGN_CENTER_VERTICAL);
-    sliderRow->Add(new wxSlider(parent, Id::TintSlider, 2, 0, 4, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL),
+    sliderRow->Add(Slider(parent, Id::TintSlider, 2, 0, 4, 100),
         1, wxALIGN_CENTER_VERTICAL);
     sliderRow->Add(new wxStaticBitmap(parent, Id::CoolBitmap, PageBitmaps(11)), 0, wxALIGN_CENTER_VERTICAL);
     tint->Add(sliderRow, 0, wxEXPAND);
@@ -289,7 +298,7 @@ void AddValueRow(
 {
     grid->Add(Label(parent, ids.label, label), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxStaticBitmap(parent, PageDecorationId::Image, PageBitmaps(leftImage)), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxSlider(parent, ids.slider, 0, -100, 100, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL), 1,
+    grid->Add(Slider(parent, ids.slider, 0, -100, 100, 100), 1,
         wxEXPAND | wxALIGN_CENTER_VERTICAL);
     if (rightImage >= 0) {
         grid->Add(
@@ -476,7 +485,7 @@ wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer)
     change->Add(modes, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     auto* sliderColumn = new wxBoxSizer(wxVERTICAL);
     sliderColumn->Add(
-        new wxSlider(parent, Id::ChangeSlider, 0, -100, 100, wxDefaultPosition, wxSize(100, -1)), 0, wxEXPAND);
+        Slider(parent, Id::ChangeSlider, 0, -100, 100, 100), 0, wxEXPAND);
     auto* ends = new wxBoxSizer(wxHORIZONTAL);
     ends->Add(Label(parent, Id::SliderStartLabel, "-100"), 0);
     ends->AddStretchSpacer();
