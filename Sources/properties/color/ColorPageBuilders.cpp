@@ -66,6 +66,13 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style =
     return label;
 }
 
+// The management tab is laid out when attached, before the owner gives it its font: there the toolkit measures its
+// controls in any case twice, and they are made as usual.
+wxStaticText* MeasuredLabel(wxWindow* parent, int id, const wxString& text)
+{
+    return new wxStaticText(parent, id, text);
+}
+
 wxChoice* Choice(wxWindow* parent, int id, int width = -1)
 {
     const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
@@ -173,8 +180,8 @@ wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(parent, Id::ProfileSpacer, wxString(), wxDefaultPosition, wxSize(20, 10)), 0);
     wxFlexGridSizer* grid = TwoColumns();
-    AddRow(grid, Label(parent, Id::ProfileLabel, Translate("Profile:")), Choice(parent, Id::ProfileChoice));
-    AddRow(grid, Label(parent, Id::IntentLabel, Translate("Rendering intent:")), Choice(parent, Id::IntentChoice));
+    AddRow(grid, MeasuredLabel(parent, Id::ProfileLabel, Translate("Profile:")), new wxChoice(parent, Id::ProfileChoice));
+    AddRow(grid, MeasuredLabel(parent, Id::IntentLabel, Translate("Rendering intent:")), new wxChoice(parent, Id::IntentChoice));
     sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return Finish(parent, sizer, fit, setSizer);
 }
@@ -199,7 +206,7 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
     g_presetButtonRow = buttons;
     auto* dynamicRow = new wxBoxSizer(wxHORIZONTAL);
     dynamicRow->Add(
-        Check(parent, Id::DynamicIntentCheck, Translate("Dynamic Rendering Intent")), 0, wxALIGN_CENTER_VERTICAL);
+        new wxCheckBox(parent, Id::DynamicIntentCheck, Translate("Dynamic Rendering Intent")), 0, wxALIGN_CENTER_VERTICAL);
     dynamicRow->Add(77, 22, 0);
     dynamicRow->Add(new wxStaticBitmap(parent, Id::WarningIcon, PageBitmaps(21)), 0, wxALIGN_CENTER_VERTICAL);
     preset->Add(dynamicRow, 0, wxEXPAND | wxALL, 5);
@@ -217,50 +224,50 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
         notebook->AddPage(sub, Translate(title));
     }
     source->Add(notebook, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    source->Add(Check(parent, Id::EmbeddedSourceCheck, Translate("Use embedded profiles, if available")), 0, wxALL, 5);
+    source->Add(new wxCheckBox(parent, Id::EmbeddedSourceCheck, Translate("Use embedded profiles, if available")), 0, wxALL, 5);
 
     wxBoxSizer* simulationSection = AddSection(parent, page, Id::SimulationTitle, Translate("Simulation profile"));
     wxFlexGridSizer* simulation = TwoColumns();
-    AddRow(simulation, Label(parent, Id::SimulationLabel, Translate("Simulation profile:")),
-        Choice(parent, Id::SimulationChoice));
-    AddRow(simulation, Label(parent, Id::SimulationIntentLabel, Translate("Rendering intent:")),
-        Choice(parent, Id::SimulationIntentChoice));
+    AddRow(simulation, MeasuredLabel(parent, Id::SimulationLabel, Translate("Simulation profile:")),
+        new wxChoice(parent, Id::SimulationChoice));
+    AddRow(simulation, MeasuredLabel(parent, Id::SimulationIntentLabel, Translate("Rendering intent:")),
+        new wxChoice(parent, Id::SimulationIntentChoice));
     simulationSection->Add(simulation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     simulationSection->Add(
-        Check(parent, Id::EmbeddedDestinationCheck, Translate("Use PDF output intent, if available")), 0, wxALL, 5);
+        new wxCheckBox(parent, Id::EmbeddedDestinationCheck, Translate("Use PDF output intent, if available")), 0, wxALL, 5);
 
     wxBoxSizer* inputSection = AddSection(parent, page, Id::InputTitle, Translate("Media input options"));
     wxFlexGridSizer* input = TwoColumns();
-    AddRow(input, Label(parent, Id::BlackInkLabel, Translate("Use black ink only:")), Choice(parent, Id::BlackInkChoice));
-    AddRow(input, Label(parent, Id::RgbObjectsLabel, Translate("Print RGB-objects:")), Choice(parent, Id::RgbObjectsChoice));
-    AddRow(input, Label(parent, Id::WorkingSpaceLabel, Translate("Working color space:")),
-        Choice(parent, Id::WorkingSpaceChoice));
+    AddRow(input, MeasuredLabel(parent, Id::BlackInkLabel, Translate("Use black ink only:")), new wxChoice(parent, Id::BlackInkChoice));
+    AddRow(input, MeasuredLabel(parent, Id::RgbObjectsLabel, Translate("Print RGB-objects:")), new wxChoice(parent, Id::RgbObjectsChoice));
+    AddRow(input, MeasuredLabel(parent, Id::WorkingSpaceLabel, Translate("Working color space:")),
+        new wxChoice(parent, Id::WorkingSpaceChoice));
     inputSection->Add(input, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     inputSection->Add(
-        Alone(Check(parent, Id::BlackPointCheck, Translate("Black point compensation")), wxALL, 5), 0, wxEXPAND);
+        Alone(new wxCheckBox(parent, Id::BlackPointCheck, Translate("Black point compensation")), wxALL, 5), 0, wxEXPAND);
 
     wxBoxSizer* output = AddSection(parent, page, Id::OutputTitle, Translate("Media output options"));
     auto* labRow = new wxBoxSizer(wxHORIZONTAL);
-    labRow->Add(Label(parent, Id::LabLabel, Translate("L*a*b* optimization:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    labRow->Add(Choice(parent, Id::LabChoice), 1, wxALIGN_CENTER_VERTICAL);
+    labRow->Add(MeasuredLabel(parent, Id::LabLabel, Translate("L*a*b* optimization:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    labRow->Add(new wxChoice(parent, Id::LabChoice), 1, wxALIGN_CENTER_VERTICAL);
     labRow->Add(Alone(SmallButton(parent, Id::RevealLabButton, ">"), wxLEFT, 5), 0, wxALIGN_CENTER_VERTICAL);
     output->Add(labRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     // The grayscale conversion with its tint slider: one group below the L*a*b* row.
     auto* gray = new wxBoxSizer(wxVERTICAL);
-    gray->Add(Check(parent, Id::GrayCheck, Translate("Convert to grayscale")), 0, wxALL, 5);
+    gray->Add(new wxCheckBox(parent, Id::GrayCheck, Translate("Convert to grayscale")), 0, wxALL, 5);
     auto* tint = new wxBoxSizer(wxVERTICAL);
     auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
     sliderRow->Add(new wxStaticBitmap(parent, Id::WarmBitmap, PageBitmaps(45)), 0, wxALIGN_CENTER_VERTICAL);
-    sliderRow->Add(Slider(parent, Id::TintSlider, 2, 0, 4, 100),
+    sliderRow->Add(new wxSlider(parent, Id::TintSlider, 2, 0, 4, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL),
         1, wxALIGN_CENTER_VERTICAL);
     sliderRow->Add(new wxStaticBitmap(parent, Id::CoolBitmap, PageBitmaps(11)), 0, wxALIGN_CENTER_VERTICAL);
     tint->Add(sliderRow, 0, wxEXPAND);
     auto* tintLabels = new wxFlexGridSizer(3, 0, 4);
     for (int column = 0; column < 3; ++column)
         tintLabels->AddGrowableCol(column);
-    tintLabels->Add(Label(parent, Id::WarmLabel, Translate("Warm gray")), 0, wxALIGN_LEFT);
-    tintLabels->Add(Label(parent, Id::NeutralLabel, Translate("Neutral")), 0, wxALIGN_CENTER_HORIZONTAL);
-    tintLabels->Add(Label(parent, Id::CoolLabel, Translate("Cool gray")), 0, wxALIGN_RIGHT);
+    tintLabels->Add(MeasuredLabel(parent, Id::WarmLabel, Translate("Warm gray")), 0, wxALIGN_LEFT);
+    tintLabels->Add(MeasuredLabel(parent, Id::NeutralLabel, Translate("Neutral")), 0, wxALIGN_CENTER_HORIZONTAL);
+    tintLabels->Add(MeasuredLabel(parent, Id::CoolLabel, Translate("Cool gray")), 0, wxALIGN_RIGHT);
     tint->Add(tintLabels, 0, wxEXPAND);
     gray->Add(tint, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     output->Add(gray, 0, wxEXPAND);
@@ -275,8 +282,8 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
         "Working color space:", "Convert to grayscale:" };
     int id = Id::CmykProfileCaption;
     for (const char* caption : captions) {
-        description->Add(Label(parent, id, Translate(caption)), 0);
-        description->Add(Label(parent, id + 1, " "), 0, wxEXPAND);
+        description->Add(MeasuredLabel(parent, id, Translate(caption)), 0);
+        description->Add(MeasuredLabel(parent, id + 1, " "), 0, wxEXPAND);
         id += 2;
     }
     descriptionSection->Add(description, 0, wxEXPAND | wxALL, 5);
