@@ -172,6 +172,36 @@ void CSplineControlPoint::DrawInto(wxDC& dc) const
     dc.DrawRectangle(pos.x, pos.y, size.x, size.y);
 }
 
+bool CSplineControlPoint::IsMadeAs(const IntPair& value, const wxColour& colour, const wxSize& size,
+    const wxCursor& cursor, int flags, const IntPair& xLimits, const IntPair& yLimits) const
+{
+    // The limits and the centre in pixels, as CSplineControl::AddPointAt turns them.
+    int px = value.first, py = value.second;
+    m_owner->ValueToPixel(px, py);
+    int xMin = xLimits.first, yMin = yLimits.first, xMax = xLimits.second, yMax = yLimits.second;
+    m_owner->ValueToPixel(xMin, yMin);
+    m_owner->ValueToPixel(xMax, yMax);
+    return !m_dragging && !m_excluded && GetValue() == value && GetCentre() == IntPair(px, py) && m_flags == flags
+        && m_colour == colour && GetSize() == size && m_cursor.IsSameAs(cursor) && GetXLimits() == IntPair(xMin, xMax)
+        && GetYLimits() == IntPair(yMin, yMax);
+}
+
+bool CSplineControlPoint::IsCopyOf(const CSplineControlPoint& source) const
+{
+    const IntPair centre = source.GetCentre();
+    int vx = centre.first, vy = centre.second;
+    m_owner->PixelToValue(vx, vy);
+    return !m_dragging && !m_excluded && !source.IsExcluded() && GetCentre() == centre && GetValue() == IntPair(vx, vy)
+        && m_flags == source.m_flags && m_colour == source.m_colour && GetSize() == source.GetSize()
+        && m_cursor.IsSameAs(source.m_cursor) && GetXLimits() == source.GetXLimits() && GetYLimits() == source.GetYLimits();
+}
+
+void CSplineControlPoint::Renew(bool shown)
+{
+    Show(shown);
+    CreateBackup();
+}
+
 void CSplineControlPoint::GetValue(int& x, int& y) const
 {
     x = m_valueX;
@@ -804,8 +834,25 @@ bool CSplineControl::IsEqual(const CSplineControl* other) const
     return true;
 }
 
+bool CSplineControl::IsCopyOf(const CSplineControl* other) const
+{
+    if (m_points.size() != other->m_points.size())
+        return false;
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        if (!m_points[i]->IsCopyOf(*other->m_points[i]))
+            return false;
+    }
+    return true;
+}
+
 bool CSplineControl::CopyPointsFrom(const CSplineControl* other)
 {
+    // Points that are the copy already keep their windows: made again, they would be the same.
+    if (IsCopyOf(other)) {
+        for (std::size_t i = 0; i < m_points.size(); ++i)
+            m_points[i]->Renew(other->m_points[i]->IsShown());
+        return true;
+    }
     const bool accepts = m_acceptsPoints;
     m_acceptsPoints = true;
     RemoveAllPoints();

@@ -95,6 +95,15 @@ public:
 
     // Draws the point into the owner canvas's context (its own window shows the same rectangle).
     void DrawInto(wxDC& dc) const;
+    // True when the point, not being dragged, is the one its curve's AddPointAt(value, ...) would make now: such a
+    // point is kept rather than made again (each point is a window).
+    bool IsMadeAs(const IntPair& value, const wxColour& colour, const wxSize& size, const wxCursor& cursor, int flags,
+        const IntPair& xLimits, const IntPair& yLimits) const;
+    // True when the point, not being dragged, is the one a copy of `source` (CSplineControl::CopyPointsFrom) would
+    // make now.
+    bool IsCopyOf(const CSplineControlPoint& source) const;
+    // As a point just made: shown or hidden, its snapshot taken of where it is now.
+    void Renew(bool shown);
     CColorControl* GetOwner() const { return m_owner; }
     const wxCursor& GetPointCursor() const { return m_cursor; }
 
@@ -174,6 +183,8 @@ public:
     virtual bool Tabulate(std::uint8_t* table, int size) const;
     virtual bool IsEqual(const CSplineControl* other) const;
     virtual bool CopyPointsFrom(const CSplineControl* other);
+    // True when the curve's points are, one for one, those CopyPointsFrom(other) would make.
+    bool IsCopyOf(const CSplineControl* other) const;
     virtual void ScaleOutputs(double factor, bool notify, bool fromSnapshot);
     virtual void BendOutputs(double factor, bool notify, bool fromSnapshot);
     virtual void SetColour(const wxColour& colour) { m_colour = colour; }

@@ -37,6 +37,15 @@ const ColourPair kCurveColours[10] = {
 
 const wxColour kGridGrey(220, 220, 220);
 
+// The two corners every curve starts from: value, x limits, y limits.
+struct Corner {
+    IntPair value;
+    IntPair xLimits;
+    IntPair yLimits;
+};
+constexpr int kCornerFlags = kPointFixedX | kPointLimitY;
+const Corner kCorners[2] = { { { 0, 0 }, { 0, 0 }, { 255, 0 } }, { { 255, 255 }, { 255, 255 }, { 255, 0 } } };
+
 int CellInt(wxGrid* grid, int row, int col, bool& empty)
 {
     const wxString text = grid->GetCellValue(row, col);
@@ -68,10 +77,10 @@ wxBEGIN_EVENT_TABLE(CVisualCorrectionControl, CColorControl)
         auto* curve = new CSplineControl(this, i, kCurveColours[i].normal, 3, true, true, true);
         AddCurve(curve);
         m_curveSlots[i] = curve;
-        curve->AddPointAt(0, 0, kCurvePointColour, kCurvePointSize, m_cursor, kPointFixedX | kPointLimitY, false, -1,
-            { 0, 0 }, { 255, 0 });
-        curve->AddPointAt(255, 255, kCurvePointColour, kCurvePointSize, m_cursor, kPointFixedX | kPointLimitY, false,
-            -1, { 255, 255 }, { 255, 0 });
+        for (const Corner& corner : kCorners) {
+            curve->AddPointAt(corner.value, kCurvePointColour, kCurvePointSize, m_cursor, kCornerFlags, false, -1,
+                corner.xLimits, corner.yLimits);
+        }
     }
 }
 
@@ -215,19 +224,38 @@ void CVisualCorrectionControl::SyncCombinedCurves()
     }
 }
 
+bool CVisualCorrectionControl::HasOnlyCorners(const CSplineControl* curve) const
+{
+    if (curve->GetPointCount() != 2)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        const Corner& corner = kCorners[i];
+        if (!curve->GetPoint(i)->IsMadeAs(corner.value, kCurvePointColour, kCurvePointSize, m_cursor, kCornerFlags,
+                corner.xLimits, corner.yLimits))
+            return false;
+    }
+    return true;
+}
+
 void CVisualCorrectionControl::ResetCurve(CSplineControl* curve)
 {
     if (!curve)
         return;
+    const bool shown = curve == m_currentCurve;
+    // A curve that is its two corners already keeps their windows: made again, they would be the same.
+    if (HasOnlyCorners(curve)) {
+        for (int i = 0; i < 2; ++i)
+            curve->GetPoint(i)->Renew(shown);
+        return;
+    }
     // Built afresh: moving the old corners back could merge them with a middle point of the same column.
     const bool accepts = curve->AcceptsPoints();
-    const bool shown = curve == m_currentCurve;
     curve->RemoveAllPoints();
     curve->SetAcceptsPoints(true);
-    curve->AddPointAt(0, 0, kCurvePointColour, kCurvePointSize, m_cursor, kPointFixedX | kPointLimitY, shown, -1,
-        { 0, 0 }, { 255, 0 });
-    curve->AddPointAt(255, 255, kCurvePointColour, kCurvePointSize, m_cursor, kPointFixedX | kPointLimitY, shown, -1,
-        { 255, 255 }, { 255, 0 });
+    for (const Corner& corner : kCorners) {
+        curve->AddPointAt(corner.value, kCurvePointColour, kCurvePointSize, m_cursor, kCornerFlags, shown, -1,
+            corner.xLimits, corner.yLimits);
+    }
     curve->SetAcceptsPoints(accepts);
 }
 

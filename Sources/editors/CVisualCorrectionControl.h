@@ -62,6 +62,8 @@ private:
     wxWindow* FindPageWindow(int id) const;
     void AddModifiedId(int id);
     void LeaveChannel();
+    // True when the curve holds just its two corners, as ResetCurve makes them.
+    bool HasOnlyCorners(const CSplineControl* curve) const;
 
     int m_channel = -1;
     wxArrayInt* m_modifiedIds = nullptr;

@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -186,6 +188,69 @@ TEST_F(CurveEditorWindow, BendAddsAMiddlePointAndScaleKeepsInsideTheLimits)
     m_editor->ScaleAll(2.0);
     EXPECT_EQ(255, cyan->GetPoint(2)->GetValue().second);
     EXPECT_LE(cyan->GetPoint(1)->GetValue().second, 255);
+}
+
+// Each point is a window: a reset or a channel join that would make the same points again keeps the windows, and
+// what it keeps behaves as made anew (shown with the current curve only, a global change scaling from the reset).
+TEST_F(CurveEditorWindow, ResetsAndJoinsKeepPointsThatWouldBeMadeAgain)
+{
+    const auto windows = [this](int curve) {
+        std::vector<const CSplineControlPoint*> points;
+        CSplineControl* c = m_editor->GetChannelCurve(curve);
+        for (int i = 0; i < c->GetPointCount(); ++i)
+            points.push_back(c->GetPoint(i));
+        return points;
+    };
+    const auto shown = [this](int curve) {
+        CSplineControl* c = m_editor->GetChannelCurve(curve);
+        return c->GetPoint(0)->IsShown() && c->GetPoint(c->GetPointCount() - 1)->IsShown();
+    };
+    const auto corners = std::vector<std::pair<int, int>> { { 0, 0 }, { 255, 255 } };
+    const auto cyan = windows(CVisualCorrectionControl::kCyan);
+    const auto black = windows(CVisualCorrectionControl::kBlack);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool cyanKept;
+        bool blackKept;
+    };
+    const Step steps[] = {
+        { "reset of corners only", [this] { m_editor->ResetAll(); }, true, true },
+        { "CMYK joined from equal curves",
+            [this] { ASSERT_TRUE(m_editor->SelectChannel(CVisualCorrectionControl::kCmyk, false)); }, true, true },
+        { "back to cyan", [this] { ASSERT_TRUE(m_editor->SelectChannel(CVisualCorrectionControl::kCyan, false)); },
+            true, true },
+        { "reset after a bend", [this] {
+             m_editor->BendAll(0.3);
+             m_editor->ResetAll();
+         }, false, false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto cyanBefore = windows(CVisualCorrectionControl::kCyan);
+        const auto blackBefore = windows(CVisualCorrectionControl::kBlack);
+        step.act();
+        EXPECT_EQ(corners, Points(CVisualCorrectionControl::kCyan));
+        EXPECT_EQ(corners, Points(CVisualCorrectionControl::kBlack));
+        EXPECT_EQ(step.cyanKept, cyanBefore == windows(CVisualCorrectionControl::kCyan));
+        EXPECT_EQ(step.blackKept, blackBefore == windows(CVisualCorrectionControl::kBlack));
+        EXPECT_TRUE(shown(CVisualCorrectionControl::kCyan));
+        EXPECT_FALSE(shown(CVisualCorrectionControl::kBlack));
+    }
+    EXPECT_NE(cyan, windows(CVisualCorrectionControl::kCyan));
+    EXPECT_NE(black, windows(CVisualCorrectionControl::kBlack));
+
+    // Scaled up to the corner and reset there, the kept corner scales from the reset, not from before the scale.
+    CSplineControl* top = m_editor->GetChannelCurve(CVisualCorrectionControl::kCyan);
+    const CSplineControlPoint* corner = top->GetPoint(1);
+    ASSERT_TRUE(top->GetPoint(1)->MoveToValue(255, 128, false, true, false));
+    m_editor->ScaleAll(2.0);
+    ASSERT_EQ(corners, Points(CVisualCorrectionControl::kCyan));
+    m_editor->ResetAll();
+    ASSERT_EQ(corner, top->GetPoint(1));
+    m_editor->ScaleAll(0.5);
+    EXPECT_EQ(128, top->GetPoint(1)->GetValue().second);
 }
 
 } // namespace

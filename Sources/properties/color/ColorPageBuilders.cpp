@@ -40,9 +40,56 @@ wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
     return sizer;
 }
 
+// Labels, drop-down lists, check boxes and radio buttons are made without the toolkit measuring them: their texts,
+// items or fonts change before the page is laid out (the font they take over from the page, the texts and lists
+// the page's group gives them), each of which has them measured anew, so that the layout measures each once. A size
+// given in full is taken as is when a control is made; the minimum it keeps otherwise (the builder's width) is set
+// right after.
+const wxSize kMadeUnmeasured(1, 1);
+
+template <class Control> Control* KeepMinimum(Control* control, int width = -1)
+{
+    control->SetMinSize(wxSize(width, -1));
+    return control;
+}
+
+// A label measures itself whenever its text or font is set, also while it is made: it is made not resizing itself,
+// then let resize itself again for the texts and fonts it is given later.
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style = 0)
 {
-    return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
+    if (style & wxST_NO_AUTORESIZE)
+        return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, style);
+    auto* label = KeepMinimum(
+        new wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured, style | wxST_NO_AUTORESIZE));
+    label->SetWindowStyleFlag(style);
+    label->InvalidateBestSize();
+    return label;
+}
+
+// The management tab is laid out when attached, before the owner gives it its font: there the toolkit measures its
+// controls in any case twice, and they are made as usual.
+wxStaticText* MeasuredLabel(wxWindow* parent, int id, const wxString& text)
+{
+    return new wxStaticText(parent, id, text);
+}
+
+wxChoice* Choice(wxWindow* parent, int id, int width = -1)
+{
+    const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
+    return KeepMinimum(new wxChoice(parent, id, wxDefaultPosition, made), width);
+}
+
+wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
+{
+    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
+}
+
+// A horizontal slider of the builder's width, measured when laid out in the font it shows.
+wxSlider* Slider(wxWindow* parent, int id, int value, int minimum, int maximum, int width)
+{
+    return KeepMinimum(new wxSlider(parent, id, value, minimum, maximum, wxDefaultPosition,
+                           wxSize(width, kMadeUnmeasured.y), wxSL_HORIZONTAL),
+        width);
 }
 
 // A section of the page in a sizer of its own, so that it can be removed or switched as one option group:
@@ -50,7 +97,8 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style =
 wxBoxSizer* AddSection(wxWindow* parent, wxSizer* page, int titleId, const wxString& title, int proportion = 0)
 {
     auto* section = new wxBoxSizer(wxVERTICAL);
-    wxStaticText* heading = Label(parent, titleId, title);
+    // Measured as made and again in its bold font: a title first measured in the bold font would stand taller.
+    auto* heading = new wxStaticText(parent, titleId, title);
     heading->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     section->Add(heading, 0, wxEXPAND | wxALL, 5);
     section->Add(
@@ -100,7 +148,7 @@ wxBoxSizer* PresetRow(wxWindow* parent, const PresetRowIds& ids, wxSizer** butto
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(Label(parent, ids.label, Translate("Preset:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    row->Add(new wxChoice(parent, ids.choice, wxDefaultPosition, wxSize(100, -1)), 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(Choice(parent, ids.choice, 100), 1, wxALIGN_CENTER_VERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(SmallButton(parent, ids.add, "+"), 0, wxLEFT, 5);
     buttonRow->Add(SmallButton(parent, ids.remove, "-"), 0);
@@ -132,8 +180,8 @@ wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(parent, Id::ProfileSpacer, wxString(), wxDefaultPosition, wxSize(20, 10)), 0);
     wxFlexGridSizer* grid = TwoColumns();
-    AddRow(grid, Label(parent, Id::ProfileLabel, Translate("Profile:")), new wxChoice(parent, Id::ProfileChoice));
-    AddRow(grid, Label(parent, Id::IntentLabel, Translate("Rendering intent:")), new wxChoice(parent, Id::IntentChoice));
+    AddRow(grid, MeasuredLabel(parent, Id::ProfileLabel, Translate("Profile:")), new wxChoice(parent, Id::ProfileChoice));
+    AddRow(grid, MeasuredLabel(parent, Id::IntentLabel, Translate("Rendering intent:")), new wxChoice(parent, Id::IntentChoice));
     sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return Finish(parent, sizer, fit, setSizer);
 }
@@ -180,9 +228,9 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
 
     wxBoxSizer* simulationSection = AddSection(parent, page, Id::SimulationTitle, Translate("Simulation profile"));
     wxFlexGridSizer* simulation = TwoColumns();
-    AddRow(simulation, Label(parent, Id::SimulationLabel, Translate("Simulation profile:")),
+    AddRow(simulation, MeasuredLabel(parent, Id::SimulationLabel, Translate("Simulation profile:")),
         new wxChoice(parent, Id::SimulationChoice));
-    AddRow(simulation, Label(parent, Id::SimulationIntentLabel, Translate("Rendering intent:")),
+    AddRow(simulation, MeasuredLabel(parent, Id::SimulationIntentLabel, Translate("Rendering intent:")),
         new wxChoice(parent, Id::SimulationIntentChoice));
     simulationSection->Add(simulation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     simulationSection->Add(
@@ -190,9 +238,9 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
 
     wxBoxSizer* inputSection = AddSection(parent, page, Id::InputTitle, Translate("Media input options"));
     wxFlexGridSizer* input = TwoColumns();
-    AddRow(input, Label(parent, Id::BlackInkLabel, Translate("Use black ink only:")), new wxChoice(parent, Id::BlackInkChoice));
-    AddRow(input, Label(parent, Id::RgbObjectsLabel, Translate("Print RGB-objects:")), new wxChoice(parent, Id::RgbObjectsChoice));
-    AddRow(input, Label(parent, Id::WorkingSpaceLabel, Translate("Working color space:")),
+    AddRow(input, MeasuredLabel(parent, Id::BlackInkLabel, Translate("Use black ink only:")), new wxChoice(parent, Id::BlackInkChoice));
+    AddRow(input, MeasuredLabel(parent, Id::RgbObjectsLabel, Translate("Print RGB-objects:")), new wxChoice(parent, Id::RgbObjectsChoice));
+    AddRow(input, MeasuredLabel(parent, Id::WorkingSpaceLabel, Translate("Working color space:")),
         new wxChoice(parent, Id::WorkingSpaceChoice));
     inputSection->Add(input, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     inputSection->Add(
@@ -200,7 +248,7 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
 
     wxBoxSizer* output = AddSection(parent, page, Id::OutputTitle, Translate("Media output options"));
     auto* labRow = new wxBoxSizer(wxHORIZONTAL);
-    labRow->Add(Label(parent, Id::LabLabel, Translate("L*a*b* optimization:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    labRow->Add(MeasuredLabel(parent, Id::LabLabel, Translate("L*a*b* optimization:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     labRow->Add(new wxChoice(parent, Id::LabChoice), 1, wxALIGN_CENTER_VERTICAL);
     labRow->Add(Alone(SmallButton(parent, Id::RevealLabButton, ">"), wxLEFT, 5), 0, wxALIGN_CENTER_VERTICAL);
     output->Add(labRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
@@ -217,9 +265,9 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
     auto* tintLabels = new wxFlexGridSizer(3, 0, 4);
     for (int column = 0; column < 3; ++column)
         tintLabels->AddGrowableCol(column);
-    tintLabels->Add(Label(parent, Id::WarmLabel, Translate("Warm gray")), 0, wxALIGN_LEFT);
-    tintLabels->Add(Label(parent, Id::NeutralLabel, Translate("Neutral")), 0, wxALIGN_CENTER_HORIZONTAL);
-    tintLabels->Add(Label(parent, Id::CoolLabel, Translate("Cool gray")), 0, wxALIGN_RIGHT);
+    tintLabels->Add(MeasuredLabel(parent, Id::WarmLabel, Translate("Warm gray")), 0, wxALIGN_LEFT);
+    tintLabels->Add(MeasuredLabel(parent, Id::NeutralLabel, Translate("Neutral")), 0, wxALIGN_CENTER_HORIZONTAL);
+    tintLabels->Add(MeasuredLabel(parent, Id::CoolLabel, Translate("Cool gray")), 0, wxALIGN_RIGHT);
     tint->Add(tintLabels, 0, wxEXPAND);
     gray->Add(tint, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     output->Add(gray, 0, wxEXPAND);
@@ -234,8 +282,8 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bo
         "Working color space:", "Convert to grayscale:" };
     int id = Id::CmykProfileCaption;
     for (const char* caption : captions) {
-        description->Add(Label(parent, id, Translate(caption)), 0);
-        description->Add(Label(parent, id + 1, " "), 0, wxEXPAND);
+        description->Add(MeasuredLabel(parent, id, Translate(caption)), 0);
+        description->Add(MeasuredLabel(parent, id + 1, " "), 0, wxEXPAND);
         id += 2;
     }
     descriptionSection->Add(description, 0, wxEXPAND | wxALL, 5);
@@ -257,7 +305,7 @@ void AddValueRow(
 {
     grid->Add(Label(parent, ids.label, label), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxStaticBitmap(parent, PageDecorationId::Image, PageBitmaps(leftImage)), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxSlider(parent, ids.slider, 0, -100, 100, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL), 1,
+    grid->Add(Slider(parent, ids.slider, 0, -100, 100, 100), 1,
         wxEXPAND | wxALIGN_CENTER_VERTICAL);
     if (rightImage >= 0) {
         grid->Add(
@@ -347,14 +395,14 @@ wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
     wxBoxSizer* separationSection = AddSection(parent, page, Id::SeparationTitle, "Color separation");
     wxFlexGridSizer* separation = TwoColumns();
     AddRow(separation, Label(parent, Id::SeparationLabel, "In-RIP separation:"),
-        new wxChoice(parent, Id::SeparationChoice));
+        Choice(parent, Id::SeparationChoice));
     separationSection->Add(separation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     separationSection->Add(
-        new wxCheckBox(parent, Id::OverprintCheck, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
+        Check(parent, Id::OverprintCheck, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
 
     wxBoxSizer* unknown = AddSection(parent, page, Id::UnknownTitle, "Unknown spot colors");
     unknown->Add(
-        new wxCheckBox(parent, Id::ReplaceCheck, "Replace unknown spot colors with warning color"), 0, wxALL, 5);
+        Check(parent, Id::ReplaceCheck, "Replace unknown spot colors with warning color"), 0, wxALL, 5);
     auto* warning = new wxFlexGridSizer(7, 5, 10);
     warning->Add(Label(parent, PageDecorationId::EmptyLabel, wxString()), 0);
     const char* const captions[] = { "C:", "M:", "Y:", "K:" };
@@ -444,7 +492,7 @@ wxSizer* CreateGradationPage(wxWindow* parent, bool fit, bool setSizer)
     change->Add(modes, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     auto* sliderColumn = new wxBoxSizer(wxVERTICAL);
     sliderColumn->Add(
-        new wxSlider(parent, Id::ChangeSlider, 0, -100, 100, wxDefaultPosition, wxSize(100, -1)), 0, wxEXPAND);
+        Slider(parent, Id::ChangeSlider, 0, -100, 100, 100), 0, wxEXPAND);
     auto* ends = new wxBoxSizer(wxHORIZONTAL);
     ends->Add(Label(parent, Id::SliderStartLabel, "-100"), 0);
     ends->AddStretchSpacer();

@@ -261,21 +261,30 @@ void clPropertyColorAdjustment::UpdateControlStates()
             m_bActive = false;
         }
     }
-    if (m_cMode != 0) {
+    if (m_cMode != 0 && !active) {
         for (int id = Id::First; id <= Id::Last; ++id)
-            Enable(m_pPage, id, active);
-        if (!active)
-            return;
+            Enable(m_pPage, id, false);
+        return;
     }
+    // Each control is given its final state once: a field enabled and disabled again is restyled twice.
     const bool preset = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) != kPlaceholder;
-    Enable(m_pPage, Id::RemovePresetButton, preset);
-    Enable(m_pPage, Id::RevealPresetButton, preset);
-    for (int id = Id::CyanLabel; id <= Id::BlackPercent; ++id)
-        Enable(m_pPage, id, m_cMode == 0 || m_nPhotometric == 5);
-    for (int id = Id::RedLabel; id <= Id::BluePercent; ++id)
-        Enable(m_pPage, id, m_cMode == 0 || m_nPhotometric == 2);
-    for (int id = Id::SaturationLabel; id <= Id::SaturationPercent; ++id)
-        Enable(m_pPage, id, m_cMode == 0 || !IsGrayOrLab(m_nPhotometric));
+    const auto stateOf = [this, preset](int id) -> int {
+        if (id == Id::RemovePresetButton || id == Id::RevealPresetButton)
+            return preset;
+        if (id >= Id::CyanLabel && id <= Id::BlackPercent)
+            return m_cMode == 0 || m_nPhotometric == 5;
+        if (id >= Id::RedLabel && id <= Id::BluePercent)
+            return m_cMode == 0 || m_nPhotometric == 2;
+        if (id >= Id::SaturationLabel && id <= Id::SaturationPercent)
+            return m_cMode == 0 || !IsGrayOrLab(m_nPhotometric);
+        // The preferences leave the others as they are; the job view enables them.
+        return m_cMode != 0 ? 1 : -1;
+    };
+    for (int id = Id::First; id <= Id::Last; ++id) {
+        const int state = stateOf(id);
+        if (state >= 0)
+            Enable(m_pPage, id, state != 0);
+    }
     if (m_cMode == 1 && m_nPhotometric != remembered)
         ReloadFromTicket();
 }

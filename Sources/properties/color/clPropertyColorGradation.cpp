@@ -402,7 +402,7 @@ void clPropertyColorGradation::RestoreDefaults()
         }
     }
     if (editor) {
-        editor->BendAll(0.0);
+        // Every curve is made its two corners again: a bend of the old points first would be undone at once.
         editor->ResetAll();
         editor->UpdateValueGrid();
         MarkModified(Id::CurveEditor);
