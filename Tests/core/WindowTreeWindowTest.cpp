@@ -313,4 +313,208 @@ TEST_F(WindowTreeTest, ScrolledPagesScrollVerticallyInTwentyPixelSteps)
     EXPECT_EQ(RelayoutScrolledPage(loose), 1) << "a page outside any scrolled window is laid out alone";
 }
 
+// A page as the property panels are: it lays itself out again in its scrolled host when its size changes (a size
+// event raised by that relayout is not answered), and counts how often it is laid out. Its rows: a filler of the
+// height asked for, a group that can be shown later, and a last row that must be reachable by scrolling.
+class ScrollingPage : public wxPanel {
+public:
+    ScrollingPage(wxWindow* host, int height, int groupHeight) : wxPanel(host)
+    {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* filler = new wxPanel(this);
+        filler->SetMinSize(wxSize(120, height - kLastRowHeight));
+        sizer->Add(filler, 0, wxEXPAND);
+        m_group = new wxPanel(this);
+        m_group->SetMinSize(wxSize(120, groupHeight));
+        sizer->Add(m_group, 0, wxEXPAND);
+        m_group->Hide();
+        m_lastRow = new wxPanel(this);
+        m_lastRow->SetMinSize(wxSize(120, kLastRowHeight));
+        sizer->Add(m_lastRow, 0, wxEXPAND);
+        SetSizer(sizer);
+        Bind(wxEVT_SIZE, &ScrollingPage::OnSize, this);
+    }
+    bool Layout() override
+    {
+        ++m_layouts;
+        return wxPanel::Layout();
+    }
+    void ShowGroup(bool show)
+    {
+        m_group->Show(show);
+        RelayoutScrolledPage(this);
+    }
+
+    static constexpr int kLastRowHeight = 10;
+    int m_layouts = 0;
+    wxPanel* m_group = nullptr;
+    wxPanel* m_lastRow = nullptr;
+
+private:
+    void OnSize(wxSizeEvent& event)
+    {
+        event.Skip();
+        if (m_inSize || event.GetSize().x <= 0 || event.GetSize().y <= 0)
+            return;
+        m_inSize = true;
+        RelayoutScrolledPage(this);
+        m_inSize = false;
+    }
+    bool m_inSize = false;
+};
+
+// The ways the program holds a page in its host: the job view gives the page its own height, the preferences let it
+// fill the host.
+struct HostKind {
+    const char* name;
+    int proportion;
+    int flags;
+};
+constexpr HostKind kHostKinds[] = {
+    { "job view", 0, wxEXPAND },
+    { "preferences", 1, wxEXPAND | wxSHRINK },
+};
+
+class ScrolledPageTest : public WindowTreeTest {
+protected:
+    // A shown host of a fixed size, with a page taller than the host's client area by extra pixels (none: the page
+    // fits exactly), placed and laid out as a page built when first shown.
+    ScrollingPage* ShowPage(const HostKind& kind, int extra, int groupHeight = 0)
+    {
+        m_host = new wxScrolledWindow(m_panel, wxID_ANY, wxPoint(0, 0), wxSize(300, 240), wxVSCROLL);
+        m_host->SetScrollRate(0, 20);
+        m_frame->Show();
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        auto* page = new ScrollingPage(m_host, m_host->GetClientSize().y + extra, groupHeight);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(page, kind.proportion, kind.flags);
+        m_host->SetSizer(sizer);
+        RelayoutScrolledPage(page);
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        return page;
+    }
+    // Whether the host has a range to scroll (its bar may float over the page or sit beside it, as the desktop
+    // chooses, so the client width does not tell).
+    bool Scrolls() const { return m_host->GetScrollLines(wxVERTICAL) > 0; }
+    // Whether the page's last row comes to lie inside the host's client area when the host is scrolled to its end
+    // (scrolled again while the toolkit settles the bar).
+    bool LastRowReachable(const ScrollingPage& page)
+    {
+        return qeltest::WaitFor([&] {
+            m_host->Scroll(0, 100000);
+            const int top = m_host->ScreenToClient(page.m_lastRow->GetScreenPosition()).y;
+            const int bottom = m_host->ScreenToClient(page.m_lastRow->GetScreenRect().GetBottomLeft()).y;
+            return top >= 0 && bottom < m_host->GetClientSize().y;
+        });
+    }
+    // The toolkit settles the bar when it next lays out the window: waited for. Checked before the host is scrolled:
+    // a bar drawn over the page (the desktop's overlay scrollbars) fades out a while after scrolling and gives its
+    // width back to the client area without a size event.
+    bool AsWideAsClient(const ScrollingPage& page)
+    {
+        return qeltest::WaitFor([&] { return page.GetSize().x == m_host->GetClientSize().x; });
+    }
+    void ExpectScrolls(const ScrollingPage& page)
+    {
+        EXPECT_TRUE(Scrolls());
+        EXPECT_TRUE(AsWideAsClient(page)) << page.GetSize().x << " wide in a client " << m_host->GetClientSize().x;
+    }
+    void ExpectFits(const ScrollingPage& page)
+    {
+        EXPECT_FALSE(Scrolls());
+        EXPECT_EQ(page.GetSize().x, m_host->GetSize().x) << "no bar beside the page";
+        int x = -1, y = -1;
+        m_host->GetViewStart(&x, &y);
+        EXPECT_EQ(y, 0);
+        EXPECT_EQ(page.GetPosition().y, 0);
+    }
+
+    wxScrolledWindow* m_host = nullptr;
+};
+
+// A page exactly as tall as its host shows no scrollbar and is laid out a few times, not once per pixel it creeps.
+TEST_F(ScrolledPageTest, APageThatFitsShowsNoScrollbarAndSettles)
+{
+    for (const HostKind& kind : kHostKinds) {
+        SCOPED_TRACE(kind.name);
+        ScrollingPage* page = ShowPage(kind, 0);
+        ExpectFits(*page);
+        EXPECT_EQ(page->GetSize().y, m_host->GetClientSize().y);
+        // A few layouts (the toolkit may settle its bar once more), not one more per pixel the page creeps.
+        EXPECT_LE(page->m_layouts, 6);
+        const wxSize settled = page->GetSize();
+        const int layouts = page->m_layouts;
+        m_host->SendSizeEvent();
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        EXPECT_EQ(page->GetSize(), settled) << "the size holds after the host's size events";
+        // Each size event of the host, with nothing changed, costs a few layouts and changes no size.
+        EXPECT_LE(page->m_layouts - layouts, 8);
+        const int afterFirstEvent = page->m_layouts;
+        m_host->SendSizeEvent();
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        EXPECT_EQ(page->GetSize(), settled);
+        EXPECT_LE(page->m_layouts - afterFirstEvent, 8);
+        m_host->Destroy();
+    }
+}
+
+// A page taller than its host, by one pixel or by far, keeps a range to scroll to its last row when laid out again
+// (a load, a size event of its own host); a long one fills the width beside the bar.
+TEST_F(ScrolledPageTest, ATallerPageScrollsToItsLastRow)
+{
+    for (const HostKind& kind : kHostKinds) {
+        for (const int extra : { 1, 400 }) {
+            SCOPED_TRACE(wxString::Format("%s, %d px taller", kind.name, extra).ToStdString());
+            ScrollingPage* page = ShowPage(kind, extra);
+            EXPECT_TRUE(Scrolls());
+            RelayoutScrolledPage(page);
+            m_host->SendSizeEvent();
+            EXPECT_TRUE(qeltest::WaitForIdle());
+            EXPECT_TRUE(Scrolls());
+            if (extra > 1) {
+                EXPECT_TRUE(AsWideAsClient(*page)) << page->GetSize().x << " in " << m_host->GetClientSize().x;
+            }
+            EXPECT_TRUE(LastRowReachable(*page));
+            m_host->Destroy();
+        }
+    }
+}
+
+// A page laid out anew (a load, another printer) is shown from its top again, as it always was.
+TEST_F(ScrolledPageTest, APageLaidOutAnewShowsItsTop)
+{
+    for (const HostKind& kind : kHostKinds) {
+        SCOPED_TRACE(kind.name);
+        ScrollingPage* page = ShowPage(kind, 400);
+        ASSERT_TRUE(LastRowReachable(*page));
+        RelayoutScrolledPage(page);
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        int x = -1, y = -1;
+        m_host->GetViewStart(&x, &y);
+        EXPECT_EQ(y, 0);
+        EXPECT_EQ(m_host->ScreenToClient(page->GetScreenPosition()).y, 0);
+        EXPECT_TRUE(Scrolls());
+        EXPECT_TRUE(LastRowReachable(*page));
+        m_host->Destroy();
+    }
+}
+
+// A page grown by a group shown scrolls to its new end; shrunk again, it fits without a bar and starts at the top.
+TEST_F(ScrolledPageTest, APageGrowsAndShrinksWithItsGroups)
+{
+    for (const HostKind& kind : kHostKinds) {
+        SCOPED_TRACE(kind.name);
+        ScrollingPage* page = ShowPage(kind, 0, 300);
+        ExpectFits(*page);
+        page->ShowGroup(true);
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        ExpectScrolls(*page);
+        EXPECT_TRUE(LastRowReachable(*page));
+        page->ShowGroup(false);
+        EXPECT_TRUE(qeltest::WaitForIdle());
+        ExpectFits(*page);
+        m_host->Destroy();
+    }
+}
+
 } // namespace
