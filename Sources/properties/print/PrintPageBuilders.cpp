@@ -43,13 +43,17 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, const wxSize
     return label;
 }
 
+// A heading takes its font without resizing: the toolkit measures it when it is placed, in the font it shows then
+// (measured at once, it would be measured in the font it had before, until the toolkit has restyled it, and the
+// page's font given over the built page has it restyled and measured again anyway).
 wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
 {
     auto* heading = new wxStaticText(parent, id, text);
+    heading->SetWindowStyleFlag(heading->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
     heading->SetFont(HeadingFont());
-    // The size taken at creation was measured in the default font.
+    heading->SetWindowStyleFlag(heading->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
     heading->SetMinSize(wxDefaultSize);
-    heading->SetInitialSize();
+    heading->InvalidateBestSize();
     return heading;
 }
 
