@@ -57,12 +57,51 @@ wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
     return heading;
 }
 
-// A heading followed by its separator line, in the given sizer.
-void AddHeading(wxWindow* parent, wxSizer* sizer, int id, const wxString& text, int lineWidth = 20)
+// A heading its page relabels as it attaches, at least as wide as its text in its own font. Relabelled in a tab
+// built late, before the toolkit has restyled it, the toolkit would measure the new text in the font the label was
+// made with, and the heading would show cut. Its height stays the toolkit's, as the page around it is laid out so.
+class RelabelledHeadingText : public wxStaticText {
+public:
+    RelabelledHeadingText(wxWindow* parent, int id, const wxString& text)
+        : wxStaticText(parent, id, text)
+    {
+    }
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        wxCoord width = 0;
+        wxCoord height = 0;
+        GetTextExtent(GetLabelText(), &width, &height);
+        // The toolkit's label is one pixel wider than its text.
+        const wxSize measured = wxStaticText::DoGetBestSize();
+        return wxSize(std::max(measured.x, width + 1), measured.y);
+    }
+};
+
+wxStaticText* RelabelledHeading(wxWindow* parent, int id, const wxString& text)
 {
-    sizer->Add(Heading(parent, id, text), 0, wxALL, 5);
+    wxStaticText* heading = new RelabelledHeadingText(parent, id, text);
+    heading->SetWindowStyleFlag(heading->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
+    heading->SetFont(HeadingFont());
+    heading->SetWindowStyleFlag(heading->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
+    heading->SetMinSize(wxDefaultSize);
+    heading->InvalidateBestSize();
+    return heading;
+}
+
+// A heading followed by its separator line, in the given sizer.
+void AddHeading(wxSizer* sizer, wxStaticText* heading, int lineWidth = 20)
+{
+    wxWindow* parent = heading->GetParent();
+    sizer->Add(heading, 0, wxALL, 5);
     sizer->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(lineWidth, -1)), 0,
         wxEXPAND | wxLEFT | wxRIGHT, 5);
+}
+
+void AddHeading(wxWindow* parent, wxSizer* sizer, int id, const wxString& text, int lineWidth = 20)
+{
+    AddHeading(sizer, Heading(parent, id, text), lineWidth);
 }
 
 wxSizer* Finish(wxWindow* parent, wxSizer* top, bool fit, bool setSizer)
@@ -233,7 +272,7 @@ wxSizer* CreatePortPage(wxWindow* parent, bool fit, bool setSizer)
     ChoiceSizes choiceSizes;
     namespace Id = PortPageId;
     auto* top = new wxBoxSizer(wxVERTICAL);
-    AddHeading(parent, top, Id::Heading, "Port type");
+    AddHeading(top, RelabelledHeading(parent, Id::Heading, "Port type"));
     auto pair = [&](wxWindow* a, wxWindow* b) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(a, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
