@@ -46,15 +46,19 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, const wxSize
 // A heading takes its font without resizing: the toolkit measures it when it is placed, in the font it shows then
 // (measured at once, it would be measured in the font it had before, until the toolkit has restyled it, and the
 // page's font given over the built page has it restyled and measured again anyway).
-wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
+wxStaticText* TakeHeadingFont(wxStaticText* heading)
 {
-    auto* heading = new wxStaticText(parent, id, text);
     heading->SetWindowStyleFlag(heading->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
     heading->SetFont(HeadingFont());
     heading->SetWindowStyleFlag(heading->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
     heading->SetMinSize(wxDefaultSize);
     heading->InvalidateBestSize();
     return heading;
+}
+
+wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
+{
+    return TakeHeadingFont(new wxStaticText(parent, id, text));
 }
 
 // A heading its page relabels as it attaches, at least as wide as its text in its own font. Relabelled in a tab
@@ -81,13 +85,7 @@ protected:
 
 wxStaticText* RelabelledHeading(wxWindow* parent, int id, const wxString& text)
 {
-    wxStaticText* heading = new RelabelledHeadingText(parent, id, text);
-    heading->SetWindowStyleFlag(heading->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
-    heading->SetFont(HeadingFont());
-    heading->SetWindowStyleFlag(heading->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
-    heading->SetMinSize(wxDefaultSize);
-    heading->InvalidateBestSize();
-    return heading;
+    return TakeHeadingFont(new RelabelledHeadingText(parent, id, text));
 }
 
 // A heading followed by its separator line, in the given sizer.
