@@ -46,35 +46,6 @@ wxWindow* ScrolledHostOf(wxWindow* page)
     return nullptr;
 }
 
-constexpr int kPageScrollRate = 20;
-
-// A page laid out anew shows from its top and scrolls vertically only, in steps of the rate. The host's range is
-// what its content needs at the host's current width, as the host's own size handler sets it: a page that fits has
-// no range (no scrollbar), a taller one scrolls to its last row. A range that would not change, for a page as wide as
-// the client area, is not set again (that would adjust the scrollbars and lay the host out a second time); the host
-// is only laid out, so that a page grown within the host's height still gets its new size, and a size event this
-// raises changes nothing more. A page of another width than the client's (the bar came or went meanwhile) has the
-// range and the scrollbars set again, which fits it to the client.
-void FitPageHost(const wxWindow& page, wxWindow& host, wxScrollHelper& scroller)
-{
-    int xRate = 0;
-    int yRate = 0;
-    scroller.GetScrollPixelsPerUnit(&xRate, &yRate);
-    if (xRate != 0 || yRate != kPageScrollRate)
-        scroller.SetScrollRate(0, kPageScrollRate);
-    int xStart = 0;
-    int yStart = 0;
-    scroller.GetViewStart(&xStart, &yStart);
-    if (xStart != 0 || yStart != 0)
-        scroller.Scroll(0, 0);
-    const wxSize needed = host.GetBestVirtualSize();
-    if (needed == host.GetVirtualSize() && page.GetSize().x == host.GetClientSize().x) {
-        host.Layout();
-        return;
-    }
-    host.SetVirtualSize(needed);
-}
-
 // Reads the font a window was given (by SetFont or by inheritance) without asking the toolkit: the
 // window's GetFont() falls back to the toolkit's default attributes, a costly round trip, where none was
 // given. Invalid when the window shows the toolkit's default font.
@@ -337,6 +308,9 @@ int RelayoutScrolledPage(wxWindow* page)
         page->Layout();
         return 1;
     }
-    FitPageHost(*page, *host, *dynamic_cast<wxScrollHelper*>(host));
+    host->Layout();
+    wxScrollHelper* scroller = dynamic_cast<wxScrollHelper*>(host);
+    scroller->SetScrollbars(0, 1, 0, page->GetSize().GetHeight() + 1, 0, 0);
+    scroller->SetScrollRate(0, 20);
     return 1;
 }

@@ -47,6 +47,6 @@ wxSizer* FindSizerOfControl(wxWindow* parent, long id);
 bool RemoveSizerOfControl(wxWindow* parent, long id);
 
 // Lays out a page again after controls were added or removed. When the page sits in a scrolled window
-// (its parent or grandparent), that window shows it from its top and scrolls it vertically in steps of 20
-// pixels, with a scrollbar only when the page is taller than the window. 0 without a page, else 1.
+// (its parent or grandparent), that window scrolls it vertically in steps of 20 pixels. 0 without a page,
+// else 1.
 int RelayoutScrolledPage(wxWindow* page);
