@@ -492,6 +492,25 @@ protected:
     // which idle time does not wait for: a grab before it would show the rows as they were.
     void DrawOwedNow() { tree->GetMainWindow()->Update(); }
 
+    // Once the screen stops changing, what it shows is what a paint of every row shows.
+    void ExpectSettledShownAsAFullPaint()
+    {
+        wxImage shown = Shown();
+        ASSERT_TRUE(qeltest::WaitFor([&] {
+            const wxImage again = Shown();
+            const bool still = DifferingPixels(again, shown) == 0;
+            shown = again;
+            return still;
+        }));
+        tree->Refresh();
+        tree->GetMainWindow()->Update();
+        wxImage full;
+        EXPECT_TRUE(qeltest::WaitFor([&] {
+            full = Shown();
+            return DifferingPixels(full, shown) == 0;
+        })) << DifferingPixels(full, shown) << " pixels differ from a paint of every row";
+    }
+
     static constexpr int kScrollIndicatorWidth = 16;
 
     // How many pixels differ between two grabs of the same size (all of them when the sizes differ).
@@ -802,20 +821,7 @@ TEST_F(TreeListThumbnailTest, RowsAppendedAtTheEndAreDrawnFromTheFirstNewOne)
     const size_t painted = window->GetRowsPaintedCount() - before;
     EXPECT_GE(painted, 2u);
     EXPECT_LE(painted, 6u) << "appending drew rows that were drawn before";
-    wxImage appended = Shown();
-    ASSERT_TRUE(qeltest::WaitFor([&] {
-        const wxImage again = Shown();
-        const bool still = DifferingPixels(again, appended) == 0;
-        appended = again;
-        return still;
-    }));
-    tree->Refresh();
-    window->Update();
-    wxImage full;
-    EXPECT_TRUE(qeltest::WaitFor([&] {
-        full = Shown();
-        return DifferingPixels(full, appended) == 0;
-    })) << DifferingPixels(full, appended) << " pixels differ from a paint of every row";
+    ExpectSettledShownAsAFullPaint();
     wxRect rect;
     ASSERT_TRUE(tree->GetItemRect(rows.back(), rect));
     const wxColour expected = StatusColour(ParseStatusCellText(StatusOf(41)).icon);
@@ -1151,24 +1157,10 @@ protected:
     // What the screen shows after the paint owed, against a paint of every row made from what they hold now.
     void ExpectShownAsAFullPaint()
     {
-        wxTreeListMainWindow* window = tree->GetMainWindow();
         ASSERT_TRUE(qeltest::WaitForIdle());
         WaitForThumbnails();
         DrawOwedNow();
-        wxImage shown = Shown();
-        ASSERT_TRUE(qeltest::WaitFor([&] {
-            const wxImage again = Shown();
-            const bool still = DifferingPixels(again, shown) == 0;
-            shown = again;
-            return still;
-        }));
-        tree->Refresh();
-        window->Update();
-        wxImage full;
-        EXPECT_TRUE(qeltest::WaitFor([&] {
-            full = Shown();
-            return DifferingPixels(full, shown) == 0;
-        })) << DifferingPixels(full, shown) << " pixels differ from a paint of every row";
+        ExpectSettledShownAsAFullPaint();
     }
 
     void ScrollAndPaint(int firstShown)
