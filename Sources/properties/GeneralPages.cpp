@@ -60,22 +60,10 @@ void AddSection(wxWindow* parent, wxSizer* page, int headingId, const wxString& 
 
 wxChoice* Choice(wxWindow* parent, int id, int width, std::initializer_list<const char*> items = {})
 {
-    const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
-    auto* choice = KeepMinimum(new wxChoice(parent, id, wxDefaultPosition, made), width);
+    wxChoice* choice = UnmeasuredChoice(parent, id, width);
     for (const char* item : items)
         choice->Append(item);
     return choice;
-}
-
-wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
-{
-    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
-}
-
-// The first radio button of a group starts it.
-wxRadioButton* Radio(wxWindow* parent, int id, const wxString& text, bool first = false)
-{
-    return KeepMinimum(new wxRadioButton(parent, id, text, wxDefaultPosition, kMadeUnmeasured, first ? wxRB_GROUP : 0));
 }
 
 wxSpinCtrlDbl* Spin(wxWindow* parent, int id, const wxString& value, int width, int minimum, int maximum, int initial)
@@ -201,11 +189,11 @@ wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer)
 
     AddSection(parent, page, Id::MonitorHeading, "Monitor profile");
     auto* radios = new wxBoxSizer(wxVERTICAL);
-    radios->Add(Radio(parent, Id::GenericProfileRadio, "Generic RGB profile", true));
-    auto* systemProfile = Radio(parent, Id::SystemProfileRadio, "System monitor profile");
+    radios->Add(UnmeasuredRadioButton(parent, Id::GenericProfileRadio, "Generic RGB profile", true));
+    auto* systemProfile = UnmeasuredRadioButton(parent, Id::SystemProfileRadio, "System monitor profile");
     systemProfile->SetValue(true);
     radios->Add(systemProfile, 0, wxTOP, 8);
-    radios->Add(Radio(parent, Id::CustomProfileRadio, "Custom profile:"), 0, wxTOP, 8);
+    radios->Add(UnmeasuredRadioButton(parent, Id::CustomProfileRadio, "Custom profile:"), 0, wxTOP, 8);
     AddRow(page, radios);
     AddRow(page,
         Row({ new wxTextCtrl(parent, Id::CustomProfileField, wxString()),
@@ -213,10 +201,10 @@ wxSizer* CreateApplicationPage(wxWindow* parent, bool fit, bool setSizer)
             0));
 
     AddSection(parent, page, Id::VerifyHeading, "Hue warden");
-    AddControl(page, Check(parent, Id::VerifyCheck, "Use QEL Hue Warden"));
+    AddControl(page, UnmeasuredCheckBox(parent, Id::VerifyCheck, "Use QEL Hue Warden"));
 
     AddSection(parent, page, Id::MiscHeading, "Miscellaneous", Id::PantonePlusNote, Id::MiscRule);
-    AddControl(page, Check(parent, Id::PantonePlusCheck, "Use Pantone Plus Library"));
+    AddControl(page, UnmeasuredCheckBox(parent, Id::PantonePlusCheck, "Use Pantone Plus Library"));
     page->AddSpacer(5);
     return Finish(parent, page, fit, setSizer);
 }
@@ -228,11 +216,11 @@ wxSizer* CreateWorkflowPage(wxWindow* parent, bool fit, bool setSizer)
 
     AddSection(parent, page, Id::FileProcessingTitle, "File processing", -1, PageDecorationId::SectionRule, true);
     AddRow(page,
-        Row({ Check(parent, Id::AutoCollectCheck, "Nest incoming files after"),
+        Row({ UnmeasuredCheckBox(parent, Id::AutoCollectCheck, "Nest incoming files after"),
             Spin(parent, Id::CollectMinutesSpin, "5", 60, 1, kCollectMinutesMax, 5),
             Label(parent, Id::MinutesLabel, "minutes") }));
-    AddControl(page, Check(parent, Id::PrintAutomaticallyCheck, "Print jobs automatically"));
-    AddControl(page, Check(parent, Id::CalculateSizeCheck, "Calculate page size"));
+    AddControl(page, UnmeasuredCheckBox(parent, Id::PrintAutomaticallyCheck, "Print jobs automatically"));
+    AddControl(page, UnmeasuredCheckBox(parent, Id::CalculateSizeCheck, "Calculate page size"));
     AddRow(page,
         Row({ Label(parent, Id::SizeOutOfLabel, "Use size out of the:"), Choice(parent, Id::PageSizeBoxChoice, 110) }));
 
@@ -246,15 +234,15 @@ wxSizer* CreateWorkflowPage(wxWindow* parent, bool fit, bool setSizer)
     AddRow(page, engines);
 
     AddSection(parent, page, Id::PreviewTitle, "Preview settings");
-    AddControl(page, Check(parent, Id::AutoPreviewCheck, "Create preview when loading job"));
+    AddControl(page, UnmeasuredCheckBox(parent, Id::AutoPreviewCheck, "Create preview when loading job"));
     auto* blocks = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(Label(parent, Id::ResolutionLabel, "Resolution:"), 0, wxBOTTOM, 4);
     wxFlexGridSizer* modes = Grid(3);
-    AddGridCell(modes, Radio(parent, Id::ByResolutionRadio, " ", true));
+    AddGridCell(modes, UnmeasuredRadioButton(parent, Id::ByResolutionRadio, " ", true));
     AddGridCell(modes, Spin(parent, Id::ResolutionSpin, "72", 75, 18, 1600, 72));
     AddGridCell(modes, Label(parent, Id::DpiLabel, "dpi"));
-    auto* bySize = Radio(parent, Id::BySizeRadio, " ");
+    auto* bySize = UnmeasuredRadioButton(parent, Id::BySizeRadio, " ");
     bySize->SetValue(true);
     AddGridCell(modes, bySize);
     AddGridCell(modes, Choice(parent, Id::PreviewSizeChoice, 110, { "256", "512", "1024", "2048" }));
@@ -278,7 +266,7 @@ wxSizer* CreateWorkflowPage(wxWindow* parent, bool fit, bool setSizer)
     AddGridCell(deletion, Spin(parent, Id::InputDaysSpin, "7", 60, 1, 365, 7));
     AddGridCell(deletion, Label(parent, Id::InputDaysLabel, "days"));
     AddRow(page, deletion);
-    AddControl(page, Check(parent, Id::HotFolderSourcesCheck, "Delete source files from hotfolder"));
+    AddControl(page, UnmeasuredCheckBox(parent, Id::HotFolderSourcesCheck, "Delete source files from hotfolder"));
     page->AddSpacer(5);
     return Finish(parent, page, fit, setSizer);
 }
@@ -289,7 +277,7 @@ wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer)
     auto* page = new wxBoxSizer(wxVERTICAL);
 
     AddSection(parent, page, Id::Title, "Job detection", -1, PageDecorationId::SectionRule, true);
-    AddControl(page, Check(parent, Id::HotFolderCheck, "Activate hotfolder"));
+    AddControl(page, UnmeasuredCheckBox(parent, Id::HotFolderCheck, "Activate hotfolder"));
     AddControl(page, Label(parent, Id::HotFolderLabel, "Hotfolder path (C:\\...\\Server\\JobFolder):"));
     AddRow(page,
         Row({ new wxTextCtrl(parent, Id::HotFolderField, wxString()),
@@ -301,7 +289,7 @@ wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer)
             Label(parent, Id::SecondsLabel, "seconds") }));
 
     AddSection(parent, page, Id::SpoolerTitle, "Spooler");
-    auto* virtualPrinter = Check(parent, Id::VirtualPrinterCheck, "Activate virtual printer");
+    auto* virtualPrinter = UnmeasuredCheckBox(parent, Id::VirtualPrinterCheck, "Activate virtual printer");
     virtualPrinter->SetValue(true);
     AddControl(page, virtualPrinter);
     AddControl(page, Label(parent, Id::VirtualPrinterLabel, "Virtual printer name:"));
@@ -309,15 +297,15 @@ wxSizer* CreateJobDetectionPage(wxWindow* parent, bool fit, bool setSizer)
         wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     AddSection(parent, page, Id::AppleTalkTitle, "Appletalk spooler");
-    AddControl(page, Check(parent, Id::AppleTalkCheck, "Activate AppleTalk spooler"));
+    AddControl(page, UnmeasuredCheckBox(parent, Id::AppleTalkCheck, "Activate AppleTalk spooler"));
     AddControl(page, Label(parent, Id::AppleTalkLabel, "Appletalk spooler name:"));
     page->Add(new wxTextCtrl(parent, Id::AppleTalkField, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     AddSection(parent, page, Id::FontDownloadTitle, "Font download spooler");
-    AddControl(page, Check(parent, Id::FontDownloadCheck, "Activate font download"));
+    AddControl(page, UnmeasuredCheckBox(parent, Id::FontDownloadCheck, "Activate font download"));
 
     AddSection(parent, page, Id::UnidriverTitle, "Unidriver");
-    auto* unidriver = Check(parent, Id::UnidriverCheck, "Allow Unidriver to send jobs");
+    auto* unidriver = UnmeasuredCheckBox(parent, Id::UnidriverCheck, "Allow Unidriver to send jobs");
     unidriver->SetValue(true);
     AddControl(page, unidriver);
     page->AddSpacer(5);
@@ -332,10 +320,10 @@ wxSizer* CreateSpeedPage(wxWindow* parent, bool fit, bool setSizer)
     AddSection(parent, page, Id::Title, "Speed", -1, PageDecorationId::SectionRule, true);
     auto* boxes = new wxFlexGridSizer(1, 8, 0);
     auto* bidirectional
-        = Check(parent, Id::BidirectionalCheck, "Bi-directional, if supported by selected output device");
+        = UnmeasuredCheckBox(parent, Id::BidirectionalCheck, "Bi-directional, if supported by selected output device");
     bidirectional->SetFont(wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     boxes->Add(bidirectional);
-    boxes->Add(Check(parent, Id::RipAndPrintCheck, "RIP and print on the fly"));
+    boxes->Add(UnmeasuredCheckBox(parent, Id::RipAndPrintCheck, "RIP and print on the fly"));
     AddRow(page, boxes);
 
     AddSection(parent, page, Id::ResolutionTitle, "Rip resolution");
@@ -371,19 +359,19 @@ wxSizer* CreateTiffExportPage(wxWindow* parent, bool fit, bool setSizer)
     AddControl(page, Choice(parent, Id::CompressionChoice, 150, { "None", "PACKBITS", "ZIP" }));
 
     AddSection(parent, page, Id::ResolutionTitle, "Resolution options");
-    AddControl(page, Radio(parent, Id::KeepResolutionRadio, "Keep input resolution", true));
+    AddControl(page, UnmeasuredRadioButton(parent, Id::KeepResolutionRadio, "Keep input resolution", true));
     AddRow(page,
-        Row({ Radio(parent, Id::ResolutionRadio, "Resolution:"),
+        Row({ UnmeasuredRadioButton(parent, Id::ResolutionRadio, "Resolution:"),
             Spin(parent, Id::ResolutionSpin, "300", 75, 18, kTiffResolutionMax, 300),
             Label(parent, Id::DpiLabel, "dpi") }));
 
     AddSection(parent, page, Id::SizeTitle, "Size options");
-    AddControl(page, Radio(parent, Id::KeepSizeRadio, "Keep input size", true));
+    AddControl(page, UnmeasuredRadioButton(parent, Id::KeepSizeRadio, "Keep input size", true));
     wxFlexGridSizer* sizes = Grid(3);
-    AddGridCell(sizes, Radio(parent, Id::WidthRadio, "Width:"));
+    AddGridCell(sizes, UnmeasuredRadioButton(parent, Id::WidthRadio, "Width:"));
     AddGridCell(sizes, Spin(parent, Id::WidthSpin, "297", 90, 18, 1000000, 297));
     AddGridCell(sizes, Label(parent, Id::WidthUnitLabel, "mm"));
-    AddGridCell(sizes, Radio(parent, Id::HeightRadio, "Height:"));
+    AddGridCell(sizes, UnmeasuredRadioButton(parent, Id::HeightRadio, "Height:"));
     AddGridCell(sizes, Spin(parent, Id::HeightSpin, "420", 90, 18, 1000000, 420));
     AddGridCell(sizes, Label(parent, Id::HeightUnitLabel, "mm"));
     AddRow(page, sizes);

@@ -4,7 +4,11 @@
 // made when a control is created is thrown away, so the layout measures each once instead.
 #pragma once
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/font.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 
 // A size given in full is taken as is when a control is made; the minimum it keeps otherwise (the builder's width,
@@ -15,6 +19,33 @@ template <class Control> Control* KeepMinimum(Control* control, int width = -1)
 {
     control->SetMinSize(wxSize(width, -1));
     return control;
+}
+
+// A drop-down list of the builder's width (or its own when none is given).
+template <class ChoiceControl = wxChoice>
+ChoiceControl* UnmeasuredChoice(
+    wxWindow* parent, int id, int width = -1, int count = 0, const wxString* items = nullptr)
+{
+    const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
+    return KeepMinimum(new ChoiceControl(parent, id, wxDefaultPosition, made, count, items), width);
+}
+
+inline wxCheckBox* UnmeasuredCheckBox(wxWindow* parent, int id, const wxString& text)
+{
+    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
+}
+
+// The first radio button of a group starts it.
+inline wxRadioButton* UnmeasuredRadioButton(wxWindow* parent, int id, const wxString& text, bool first = false)
+{
+    return KeepMinimum(new wxRadioButton(parent, id, text, wxDefaultPosition, kMadeUnmeasured, first ? wxRB_GROUP : 0));
+}
+
+// A 30 pixel button as tight around its text as the toolkit allows ("+", "-", ">").
+inline wxButton* UnmeasuredSmallButton(wxWindow* parent, int id, const wxString& text)
+{
+    return KeepMinimum(
+        new wxButton(parent, id, text, wxDefaultPosition, wxSize(30, kMadeUnmeasured.y), wxBU_EXACTFIT), 30);
 }
 
 // A label measures itself as its text is set when made, before it sits in the page: that size is not kept either.

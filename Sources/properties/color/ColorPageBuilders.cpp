@@ -8,6 +8,7 @@
 #include "editors/wxSpotGrid.h"
 #include "properties/PageDecorationIds.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/UnmeasuredControls.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/color/clPropertyColorGradation.h"
 #include "properties/color/clPropertyColorManagement.h"
@@ -40,19 +41,6 @@ wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
     return sizer;
 }
 
-// Labels, drop-down lists, check boxes and radio buttons are made without the toolkit measuring them: their texts,
-// items or fonts change before the page is laid out (the font they take over from the page, the texts and lists
-// the page's group gives them), each of which has them measured anew, so that the layout measures each once. A size
-// given in full is taken as is when a control is made; the minimum it keeps otherwise (the builder's width) is set
-// right after.
-const wxSize kMadeUnmeasured(1, 1);
-
-template <class Control> Control* KeepMinimum(Control* control, int width = -1)
-{
-    control->SetMinSize(wxSize(width, -1));
-    return control;
-}
-
 // A label measures itself whenever its text or font is set, also while it is made: it is made not resizing itself,
 // then let resize itself again for the texts and fonts it is given later.
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style = 0)
@@ -71,17 +59,6 @@ wxStaticText* Label(wxWindow* parent, int id, const wxString& text, long style =
 wxStaticText* MeasuredLabel(wxWindow* parent, int id, const wxString& text)
 {
     return new wxStaticText(parent, id, text);
-}
-
-wxChoice* Choice(wxWindow* parent, int id, int width = -1)
-{
-    const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
-    return KeepMinimum(new wxChoice(parent, id, wxDefaultPosition, made), width);
-}
-
-wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
-{
-    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
 }
 
 // A horizontal slider of the builder's width, measured when laid out in the font it shows.
@@ -148,7 +125,7 @@ wxBoxSizer* PresetRow(wxWindow* parent, const PresetRowIds& ids, wxSizer** butto
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(Label(parent, ids.label, Translate("Preset:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    row->Add(Choice(parent, ids.choice, 100), 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(UnmeasuredChoice(parent, ids.choice, 100), 1, wxALIGN_CENTER_VERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(SmallButton(parent, ids.add, "+"), 0, wxLEFT, 5);
     buttonRow->Add(SmallButton(parent, ids.remove, "-"), 0);
@@ -395,14 +372,14 @@ wxSizer* CreateSpotColorsPage(wxWindow* parent, bool fit, bool setSizer)
     wxBoxSizer* separationSection = AddSection(parent, page, Id::SeparationTitle, "Color separation");
     wxFlexGridSizer* separation = TwoColumns();
     AddRow(separation, Label(parent, Id::SeparationLabel, "In-RIP separation:"),
-        Choice(parent, Id::SeparationChoice));
+        UnmeasuredChoice(parent, Id::SeparationChoice));
     separationSection->Add(separation, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     separationSection->Add(
-        Check(parent, Id::OverprintCheck, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
+        UnmeasuredCheckBox(parent, Id::OverprintCheck, "Simulate overprinting in composite jobs"), 0, wxALL, 5);
 
     wxBoxSizer* unknown = AddSection(parent, page, Id::UnknownTitle, "Unknown spot colors");
     unknown->Add(
-        Check(parent, Id::ReplaceCheck, "Replace unknown spot colors with warning color"), 0, wxALL, 5);
+        UnmeasuredCheckBox(parent, Id::ReplaceCheck, "Replace unknown spot colors with warning color"), 0, wxALL, 5);
     auto* warning = new wxFlexGridSizer(7, 5, 10);
     warning->Add(Label(parent, PageDecorationId::EmptyLabel, wxString()), 0);
     const char* const captions[] = { "C:", "M:", "Y:", "K:" };

@@ -43,28 +43,6 @@ wxSpinCtrlDbl* Spin(wxWindow* parent, int id, int minimum, int maximum, int valu
         parent, id, wxString::Format("%d", value), wxDefaultPosition, wxSize(width, -1), 0, minimum, maximum, value);
 }
 
-wxButton* SmallButton(wxWindow* parent, int id, const wxString& text)
-{
-    return KeepMinimum(
-        new wxButton(parent, id, text, wxDefaultPosition, wxSize(30, kMadeUnmeasured.y), wxBU_EXACTFIT), 30);
-}
-
-wxChoice* List(wxWindow* parent, int id, int count, const wxString* items)
-{
-    return KeepMinimum(new wxChoice(parent, id, wxDefaultPosition, wxSize(100, kMadeUnmeasured.y), count, items), 100);
-}
-
-wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
-{
-    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
-}
-
-// The first radio button of a group starts it.
-wxRadioButton* Radio(wxWindow* parent, int id, const wxString& text, bool first = false)
-{
-    return KeepMinimum(new wxRadioButton(parent, id, text, wxDefaultPosition, kMadeUnmeasured, first ? wxRB_GROUP : 0));
-}
-
 wxSizer* ExtraColumn(wxWindow* parent, bool withSpacer, int labelHeight)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -189,12 +167,12 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
     presetRow->AddGrowableCol(1);
     presetRow->Add(UnmeasuredLabel(parent, PresetLabel, "Preset:"), 0, wxALIGN_CENTER_VERTICAL);
     const wxString none[] = { "None" };
-    presetRow->Add(List(parent, PresetChoice, 1, none), 1, wxEXPAND);
+    presetRow->Add(UnmeasuredChoice(parent, PresetChoice, 100, 1, none), 1, wxEXPAND);
     auto* presetButtons = new wxBoxSizer(wxHORIZONTAL);
-    presetButtons->Add(SmallButton(parent, AddPreset, "+"));
-    presetButtons->Add(SmallButton(parent, RemovePreset, "-"), 0, wxLEFT, 3);
+    presetButtons->Add(UnmeasuredSmallButton(parent, AddPreset, "+"));
+    presetButtons->Add(UnmeasuredSmallButton(parent, RemovePreset, "-"), 0, wxLEFT, 3);
     auto* revealBox = new wxBoxSizer(wxHORIZONTAL);
-    revealBox->Add(SmallButton(parent, RevealPreset, ">"), 0, wxLEFT, 3);
+    revealBox->Add(UnmeasuredSmallButton(parent, RevealPreset, ">"), 0, wxLEFT, 3);
     presetButtons->Add(revealBox);
     presetRow->Add(presetButtons, 0, wxALIGN_CENTER_VERTICAL);
     main->Add(presetRow, 0, wxEXPAND);
@@ -213,27 +191,28 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
     goals->Add(20, 2);
     const wxString optimisations[] = { "Media consumption", "Cut edges horizontally", "Cut edges vertically" };
     goals->Add(UnmeasuredLabel(parent, OptimizationLabel, "Optimization:"), 0, wxALIGN_CENTER_VERTICAL);
-    goals->Add(List(parent, Optimization, 3, optimisations), 1, wxEXPAND);
+    goals->Add(UnmeasuredChoice(parent, Optimization, 100, 3, optimisations), 1, wxEXPAND);
     const wxString orientations[] = { "Automatic", "Portrait", "Landscape", "Maintain original orientation" };
     goals->Add(UnmeasuredLabel(parent, OrientationLabel, "Orientation:"), 0, wxALIGN_CENTER_VERTICAL);
-    goals->Add(List(parent, Orientation, 4, orientations), 1, wxEXPAND);
+    goals->Add(UnmeasuredChoice(parent, Orientation, 100, 4, orientations), 1, wxEXPAND);
     layout->Add(goals, 0, wxEXPAND);
     auto* rotationBox = new wxBoxSizer(wxVERTICAL);
-    rotationBox->Add(Check(parent, AllowRotation, "Allow rotation to change"), 0, wxTOP, 3);
+    rotationBox->Add(UnmeasuredCheckBox(parent, AllowRotation, "Allow rotation to change"), 0, wxTOP, 3);
     layout->Add(rotationBox, 0, wxEXPAND);
     // "Automatic layout" and "Manual layout" exclude each other: the toolkit cannot clear a radio button that is
     // alone in its group, so both are made one after the other into one group, whatever their places on the page.
-    auto* automatic = Radio(parent, AutomaticLayout, "Automatic layout", true);
-    auto* manual = Radio(parent, ManualLayout, "Manual layout");
+    auto* automatic = UnmeasuredRadioButton(parent, AutomaticLayout, "Automatic layout", true);
+    auto* manual = UnmeasuredRadioButton(parent, ManualLayout, "Manual layout");
     layout->Add(automatic, 0, wxTOP, 5);
-    layout->Add(Check(parent, Transform, "Transform collection elements"), 0, wxLEFT | wxTOP, 20);
+    layout->Add(UnmeasuredCheckBox(parent, Transform, "Transform collection elements"), 0, wxLEFT | wxTOP, 20);
 
     auto* transform = new wxFlexGridSizer(2, 1, 0);
     transform->AddGrowableCol(1);
     transform->Add(134, 3);
     transform->Add(20, 3);
     auto* scaleRadioBox = new wxBoxSizer(wxHORIZONTAL);
-    scaleRadioBox->Add(Radio(parent, ScaleProportionally, "Scale proportionally:", true), 0, wxLEFT, 15);
+    scaleRadioBox->Add(
+        UnmeasuredRadioButton(parent, ScaleProportionally, "Scale proportionally:", true), 0, wxLEFT, 15);
     transform->Add(scaleRadioBox, 0, wxALIGN_CENTER_VERTICAL);
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     const wxString placeholders[] = { "102.0 x 152.0", "127.0 x 178.0", "203.0 x 254.0", "203.0 x 305.0" };
@@ -241,8 +220,8 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
                                  placeholders, 0, wxDefaultValidator, "wxQELChoice"),
                      30),
         1, wxALIGN_CENTER_VERTICAL);
-    sizeRow->Add(SmallButton(parent, AddSize, "+"), 0, wxLEFT, 3);
-    sizeRow->Add(SmallButton(parent, RemoveSize, "-"), 0, wxLEFT, 3);
+    sizeRow->Add(UnmeasuredSmallButton(parent, AddSize, "+"), 0, wxLEFT, 3);
+    sizeRow->Add(UnmeasuredSmallButton(parent, RemoveSize, "-"), 0, wxLEFT, 3);
     transform->Add(sizeRow, 1, wxEXPAND);
     auto* sizeLabelBox = new wxBoxSizer(wxHORIZONTAL);
     sizeLabelBox->Add(UnmeasuredLabel(parent, SizeLabel, "Width x Height:"), 0, wxLEFT, 35);
@@ -254,7 +233,7 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
     sizeFields->Add(UnmeasuredLabel(parent, SizeUnit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
     transform->Add(sizeFields, 0);
     auto* pagesRadioBox = new wxBoxSizer(wxHORIZONTAL);
-    pagesRadioBox->Add(Radio(parent, PagesPerSheetRadio, "Pages per sheet:"), 0, wxLEFT, 15);
+    pagesRadioBox->Add(UnmeasuredRadioButton(parent, PagesPerSheetRadio, "Pages per sheet:"), 0, wxLEFT, 15);
     transform->Add(pagesRadioBox, 0, wxALIGN_CENTER_VERTICAL);
     auto* pagesSpinBox = new wxBoxSizer(wxHORIZONTAL);
     wxSpinCtrlDbl* pagesSpin = Spin(parent, PagesPerSheet, 1, kPagesPerSheetMax, kPagesPerSheetDefault, 56);

@@ -40,25 +40,6 @@ wxBoxSizer* Alone(wxWindow* window)
     return holder;
 }
 
-wxButton* SmallButton(wxWindow* parent, int id, const wxString& text)
-{
-    return KeepMinimum(
-        new wxButton(parent, id, text, wxDefaultPosition, wxSize(30, kMadeUnmeasured.y), wxBU_EXACTFIT), 30);
-}
-
-// A drop-down list of the builder's width (or its own when none is given).
-template <class ChoiceControl>
-ChoiceControl* List(wxWindow* parent, int id, int width, int count = 0, const wxString* items = nullptr)
-{
-    const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
-    return KeepMinimum(new ChoiceControl(parent, id, wxDefaultPosition, made, count, items), width);
-}
-
-wxCheckBox* Check(wxWindow* parent, int id, const wxString& text)
-{
-    return KeepMinimum(new wxCheckBox(parent, id, text, wxDefaultPosition, kMadeUnmeasured));
-}
-
 wxStaticBitmap* Icon(wxWindow* parent, int id, int image)
 {
     return new wxStaticBitmap(parent, id, PageBitmaps(image));
@@ -76,11 +57,11 @@ void AddPresetSection(wxWindow* parent, wxSizer* column)
     auto* row = new wxFlexGridSizer(3, 0, 5);
     row->AddGrowableCol(1);
     row->Add(UnmeasuredLabel(parent, Id::PresetLabel, "Preset:"), 0, wxALIGN_CENTER_VERTICAL);
-    row->Add(List<wxChoice>(parent, Id::PresetChoice, -1), 1, wxEXPAND);
+    row->Add(UnmeasuredChoice<wxChoice>(parent, Id::PresetChoice, -1), 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(Alone(SmallButton(parent, Id::AddPresetButton, "+")));
-    buttons->Add(Alone(SmallButton(parent, Id::RemovePresetButton, "-")));
-    buttons->Add(Alone(SmallButton(parent, Id::RevealPresetButton, ">")));
+    buttons->Add(Alone(UnmeasuredSmallButton(parent, Id::AddPresetButton, "+")));
+    buttons->Add(Alone(UnmeasuredSmallButton(parent, Id::RemovePresetButton, "-")));
+    buttons->Add(Alone(UnmeasuredSmallButton(parent, Id::RevealPresetButton, ">")));
     row->Add(buttons, 0);
     section->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     section->Add(20, 5);
@@ -91,15 +72,16 @@ void AddScaleSection(wxWindow* parent, wxSizer* column)
     wxBoxSizer* section = AddSection(parent, column, Id::ScaleHeading, "Scale");
     const wxString modes[] = { "Do not scale", "Fit to page size", "Fit to width", "Fit to height",
         "Scale job percentually", "Scale job numerically" };
-    section->Add(List<clChoice>(parent, Id::ScaleModeChoice, 275, 6, modes), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    section->Add(
+        UnmeasuredChoice<clChoice>(parent, Id::ScaleModeChoice, 275, 6, modes), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
-    sizeRow->Add(List<clChoice>(parent, Id::SizeChoice, 275), 0, wxALIGN_CENTER_VERTICAL);
-    sizeRow->Add(Alone(SmallButton(parent, Id::AddSizeButton, "+")), 0, wxLEFT, 3);
-    sizeRow->Add(Alone(SmallButton(parent, Id::RemoveSizeButton, "-")), 0, wxLEFT, 3);
+    sizeRow->Add(UnmeasuredChoice<clChoice>(parent, Id::SizeChoice, 275), 0, wxALIGN_CENTER_VERTICAL);
+    sizeRow->Add(Alone(UnmeasuredSmallButton(parent, Id::AddSizeButton, "+")), 0, wxLEFT, 3);
+    sizeRow->Add(Alone(UnmeasuredSmallButton(parent, Id::RemoveSizeButton, "-")), 0, wxLEFT, 3);
     section->Add(sizeRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* keep = new wxBoxSizer(wxVERTICAL);
     keep->Add(20, 1);
-    auto* check = Check(parent, Id::KeepProportionCheck, "Keep same proportions when scaling");
+    auto* check = UnmeasuredCheckBox(parent, Id::KeepProportionCheck, "Keep same proportions when scaling");
     check->SetValue(true);
     keep->Add(check, 0, wxLEFT, 5);
     keep->Add(20, 10);
@@ -122,7 +104,8 @@ void AddRotateSection(wxWindow* parent, wxSizer* column)
     wxBoxSizer* section = AddSection(parent, column, Id::RotateHeading, "Rotate");
     const wxString rotations[] = { "Do not rotate", "Rotate 90 degrees", "Rotate 180 degrees", "Rotate 270 degrees",
         "Minimal media consumption" };
-    section->Add(List<wxChoice>(parent, Id::RotationChoice, 275, 5, rotations), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    section->Add(
+        UnmeasuredChoice<wxChoice>(parent, Id::RotationChoice, 275, 5, rotations), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     const struct {
         int icon, image, check;
         const char* text;
@@ -131,7 +114,7 @@ void AddRotateSection(wxWindow* parent, wxSizer* column)
     for (const auto& mirror : mirrors) {
         auto* row = new wxFlexGridSizer(2, 0, 5);
         row->Add(Icon(parent, mirror.icon, mirror.image), 0, wxALIGN_CENTER_VERTICAL);
-        row->Add(Check(parent, mirror.check, mirror.text), 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(UnmeasuredCheckBox(parent, mirror.check, mirror.text), 0, wxALIGN_CENTER_VERTICAL);
         section->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
     section->Add(20, 2);
@@ -178,7 +161,7 @@ void AddAlignSection(wxWindow* parent, wxSizer* column)
         row->Add(Icon(parent, r.icon, r.image), 0, wxALIGN_CENTER_VERTICAL);
         row->Add(2, 15);
         const wxString items[] = { r.items[0], r.items[1], r.items[2] };
-        row->Add(List<wxChoice>(parent, r.choice, -1, 3, items), 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(UnmeasuredChoice<wxChoice>(parent, r.choice, -1, 3, items), 0, wxALIGN_CENTER_VERTICAL);
         row->Add(13, r.gap);
         row->Add(Spin(parent, r.spin, -kLayoutLengthMaxMm, kLayoutLengthMaxMm, 0), 0, wxALIGN_CENTER_VERTICAL);
         row->Add(UnmeasuredLabel(parent, r.unit, "cm"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
@@ -191,7 +174,7 @@ void AddOtherSection(wxWindow* parent, wxSizer* column)
     wxBoxSizer* section = AddSection(parent, column, Id::OtherHeading, "Other");
     auto* row = new wxFlexGridSizer(2, 0, 5);
     row->Add(Icon(parent, Id::InvertIcon, 20), 0, wxALIGN_CENTER_VERTICAL);
-    row->Add(Check(parent, Id::Invert, "Invert"), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(UnmeasuredCheckBox(parent, Id::Invert, "Invert"), 0, wxALIGN_CENTER_VERTICAL);
     section->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 }
 
