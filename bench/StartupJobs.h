@@ -11,6 +11,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -95,10 +97,16 @@ inline bool PrepareJobs(const wxString& library, const wxString& root, int count
         if (!out)
             return false;
     }
+    // The stand-in keeps its control strips as job tickets of its own (ids from 9001): every job written must be
+    // among the jobs it lists.
     return WithServer(library, root, [count](ComGUIManager& link) {
         wxArrayInt ids;
         link.GetTicketIds(kTicketKindJob, ids);
-        return static_cast<int>(ids.size()) == count;
+        const auto written = std::count_if(ids.begin(), ids.end(), [count](int id) { return id >= 1 && id <= count; });
+        if (written == count)
+            return true;
+        std::fprintf(stderr, "the stand-in lists %ld of the %d jobs written\n", static_cast<long>(written), count);
+        return false;
     });
 }
 
