@@ -77,10 +77,7 @@ wxBEGIN_EVENT_TABLE(CVisualCorrectionControl, CColorControl)
         auto* curve = new CSplineControl(this, i, kCurveColours[i].normal, 3, true, true, true);
         AddCurve(curve);
         m_curveSlots[i] = curve;
-        for (const Corner& corner : kCorners) {
-            curve->AddPointAt(corner.value, kCurvePointColour, kCurvePointSize, m_cursor, kCornerFlags, false, -1,
-                corner.xLimits, corner.yLimits);
-        }
+        AddCorners(curve, false);
     }
 }
 
@@ -224,6 +221,14 @@ void CVisualCorrectionControl::SyncCombinedCurves()
     }
 }
 
+void CVisualCorrectionControl::AddCorners(CSplineControl* curve, bool shown)
+{
+    for (const Corner& corner : kCorners) {
+        curve->AddPointAt(corner.value, kCurvePointColour, kCurvePointSize, m_cursor, kCornerFlags, shown, -1,
+            corner.xLimits, corner.yLimits);
+    }
+}
+
 bool CVisualCorrectionControl::HasOnlyCorners(const CSplineControl* curve) const
 {
     if (curve->GetPointCount() != 2)
@@ -252,10 +257,7 @@ void CVisualCorrectionControl::ResetCurve(CSplineControl* curve)
     const bool accepts = curve->AcceptsPoints();
     curve->RemoveAllPoints();
     curve->SetAcceptsPoints(true);
-    for (const Corner& corner : kCorners) {
-        curve->AddPointAt(corner.value, kCurvePointColour, kCurvePointSize, m_cursor, kCornerFlags, shown, -1,
-            corner.xLimits, corner.yLimits);
-    }
+    AddCorners(curve, shown);
     curve->SetAcceptsPoints(accepts);
 }
 

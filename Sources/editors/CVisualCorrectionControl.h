@@ -62,6 +62,8 @@ private:
     wxWindow* FindPageWindow(int id) const;
     void AddModifiedId(int id);
     void LeaveChannel();
+    // Adds the two corners every curve starts from.
+    void AddCorners(CSplineControl* curve, bool shown);
     // True when the curve holds just its two corners, as ResetCurve makes them.
     bool HasOnlyCorners(const CSplineControl* curve) const;
 

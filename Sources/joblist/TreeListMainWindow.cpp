@@ -1738,8 +1738,7 @@ TreeListShownCells& wxTreeListMainWindow::ShownCellsOf(wxTreeListNode* node)
     if (shown.generation != m_shownCellsGeneration || shown.bold != node->bold) {
         shown.generation = m_shownCellsGeneration;
         shown.bold = node->bold;
-        for (TreeListShownCell& cell : shown.cells)
-            cell.available = -1;
+        ForgetShownCells(node);
     }
     return shown;
 }

@@ -56,6 +56,15 @@ inline wxStaticText* UnmeasuredLabel(wxWindow* parent, int id, const wxString& t
     return label;
 }
 
+// The size of a label's text in the font it holds now, as the toolkit's label draws it (one pixel wider).
+inline wxSize LabelTextSize(const wxStaticText& label)
+{
+    wxCoord width = 0;
+    wxCoord height = 0;
+    label.GetTextExtent(label.GetLabelText(), &width, &height);
+    return wxSize(width + 1, height);
+}
+
 // A section title measured in the font it is drawn in. The toolkit measures a label in the font it last took up,
 // and a label laid out before it was first shown still has the one it was made with: its box would then fit another
 // font than the one it shows, and the section would move when laid out again.
@@ -67,14 +76,7 @@ public:
     }
 
 protected:
-    wxSize DoGetBestSize() const override
-    {
-        wxCoord width = 0;
-        wxCoord height = 0;
-        GetTextExtent(GetLabelText(), &width, &height);
-        // The toolkit's label is one pixel wider than its text.
-        return wxSize(width + 1, height);
-    }
+    wxSize DoGetBestSize() const override { return LabelTextSize(*this); }
 };
 
 // A bold 12 point section title, unmeasured until laid out.

@@ -492,23 +492,38 @@ protected:
     // which idle time does not wait for: a grab before it would show the rows as they were.
     void DrawOwedNow() { tree->GetMainWindow()->Update(); }
 
-    // Once the screen stops changing, what it shows is what a paint of every row shows.
-    void ExpectSettledShownAsAFullPaint()
+    // Grabs the rows until two grabs in a row are alike (the X server may still be drawing the last paint);
+    // `shown` is the last grab. False when the screen never stood still.
+    bool WaitUntilShownStill(wxImage& shown) const
     {
-        wxImage shown = Shown();
-        ASSERT_TRUE(qeltest::WaitFor([&] {
+        shown = Shown();
+        return qeltest::WaitFor([&] {
             const wxImage again = Shown();
             const bool still = DifferingPixels(again, shown) == 0;
             shown = again;
             return still;
-        }));
+        });
+    }
+
+    // Paints every row and waits until the screen shows what `settled` showed; `full` is the last grab.
+    bool FullPaintShows(const wxImage& settled, wxImage& full) const
+    {
         tree->Refresh();
         tree->GetMainWindow()->Update();
-        wxImage full;
-        EXPECT_TRUE(qeltest::WaitFor([&] {
+        return qeltest::WaitFor([&] {
             full = Shown();
-            return DifferingPixels(full, shown) == 0;
-        })) << DifferingPixels(full, shown) << " pixels differ from a paint of every row";
+            return DifferingPixels(full, settled) == 0;
+        });
+    }
+
+    // Once the screen stops changing, what it shows is what a paint of every row shows.
+    void ExpectSettledShownAsAFullPaint()
+    {
+        wxImage shown;
+        ASSERT_TRUE(WaitUntilShownStill(shown));
+        wxImage full;
+        EXPECT_TRUE(FullPaintShows(shown, full))
+            << DifferingPixels(full, shown) << " pixels differ from a paint of every row";
     }
 
     static constexpr int kScrollIndicatorWidth = 16;
@@ -1024,23 +1039,12 @@ TEST_F(TreeListScrolledPictureTest, ScrolledListShowsWhatAFullPaintShows)
         ASSERT_TRUE(qeltest::WaitForIdle());
         WaitForThumbnails();
         DrawOwedNow();
-        wxImage scrolled = Shown();
-        // Wait until the screen stands still (the X server may still be drawing the last paint).
-        ASSERT_TRUE(qeltest::WaitFor([&] {
-            const wxImage again = Shown();
-            const bool still = DifferingPixels(again, scrolled) == 0;
-            scrolled = again;
-            return still;
-        }));
+        wxImage scrolled;
+        ASSERT_TRUE(WaitUntilShownStill(scrolled));
         scrolled.SaveFile(
             qeltest::ArtifactDir() + wxString::Format("/treelist-scrolled-%d.png", ++shot), wxBITMAP_TYPE_PNG);
-        tree->Refresh();
-        window->Update();
         wxImage full;
-        const bool same = qeltest::WaitFor([&] {
-            full = Shown();
-            return DifferingPixels(full, scrolled) == 0;
-        });
+        const bool same = FullPaintShows(scrolled, full);
         if (!same)
             full.SaveFile(
                 qeltest::ArtifactDir() + wxString::Format("/treelist-full-paint-%d.png", shot), wxBITMAP_TYPE_PNG);

@@ -5,6 +5,7 @@
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/WindowTree.h"
 #include "properties/PageDecorationIds.h"
+#include "properties/UnmeasuredControls.h"
 #include "properties/print/clPropertyDevice.h"
 #include "properties/print/clPropertyMedia.h"
 #include "properties/print/clPropertyPort.h"
@@ -74,12 +75,8 @@ public:
 protected:
     wxSize DoGetBestSize() const override
     {
-        wxCoord width = 0;
-        wxCoord height = 0;
-        GetTextExtent(GetLabelText(), &width, &height);
-        // The toolkit's label is one pixel wider than its text.
         const wxSize measured = wxStaticText::DoGetBestSize();
-        return wxSize(std::max(measured.x, width + 1), measured.y);
+        return wxSize(std::max(measured.x, LabelTextSize(*this).x), measured.y);
     }
 };
 
