@@ -38,10 +38,7 @@ double GeoPlaceTree::LowerBoundKm(
     double latitude, double longitude, double south, double north, double west, double east)
 {
     const double dy = IntervalGap(latitude, south, north);
-    // Outside the box's longitudes the gap is measured to its nearer edge, the short way round the earth.
-    const double dx = IntervalGap(longitude, west, east) == 0.0
-        ? 0.0
-        : std::min(std::fabs(LongitudeDifference(longitude, west)), std::fabs(LongitudeDifference(longitude, east)));
+    const double dx = IntervalGap(longitude, west, east);
     if (dx == 0.0)
         return dy * kKmPerDegree;
     const double scaled = CosineBound(latitude, south, north) * dx;
@@ -60,7 +57,10 @@ GeoPlaceTree::GeoPlaceTree(const GeoHashIndex* index, DistanceFunction distance)
         // Positions outside the earth never make it into the index; one that did is never the nearest.
         if (cell.offset == 0 || !(std::fabs(cell.latitude) <= 90.0f) || !(std::fabs(cell.longitude) <= 180.0f))
             continue;
-        m_places.push_back({ cell.latitude, cell.longitude, cell.offset, at });
+        m_places.push_back({ cell.latitude, cell.longitude, cell.offset, at, 0 });
+        // The copy across the date line: a position within half a turn of the place finds it there or here.
+        if (cell.longitude != 0.0f)
+            m_places.push_back({ cell.latitude, cell.longitude, cell.offset, at, cell.longitude < 0.0f ? 1 : -1 });
     }
     if (m_places.empty())
         return;
@@ -73,15 +73,17 @@ int32_t GeoPlaceTree::Build(int32_t first, int32_t end)
     Node node {};
     node.first = first;
     node.end = end;
-    node.south = node.west = 1000.0f;
-    node.north = node.east = -1000.0f;
+    node.south = 1000.0f;
+    node.north = -1000.0f;
+    node.west = 1000.0;
+    node.east = -1000.0;
     node.smallestOffset = INT32_MAX;
     for (int32_t i = first; i < end; ++i) {
         const Place& place = m_places[static_cast<size_t>(i)];
         node.south = std::min(node.south, place.latitude);
         node.north = std::max(node.north, place.latitude);
-        node.west = std::min(node.west, place.longitude);
-        node.east = std::max(node.east, place.longitude);
+        node.west = std::min(node.west, place.TreeLongitude());
+        node.east = std::max(node.east, place.TreeLongitude());
         node.smallestOffset = std::min(node.smallestOffset, place.offset);
     }
     const int32_t at = static_cast<int32_t>(m_nodes.size());
@@ -94,7 +96,7 @@ int32_t GeoPlaceTree::Build(int32_t first, int32_t end)
     const int32_t half = first + (end - first) / 2;
     std::nth_element(m_places.begin() + first, m_places.begin() + half, m_places.begin() + end,
         [byLatitude](const Place& a, const Place& b) {
-            return byLatitude ? a.latitude < b.latitude : a.longitude < b.longitude;
+            return byLatitude ? a.latitude < b.latitude : a.TreeLongitude() < b.TreeLongitude();
         });
     const int32_t lower = Build(first, half);
     const int32_t upper = Build(half, end);
@@ -131,7 +133,7 @@ struct GeoPlaceTree::Search {
         for (int32_t i = node.first; i < node.end; ++i) {
             const Place& place = tree.m_places[static_cast<size_t>(i)];
             const double dy = latitude - place.latitude;
-            const double dx = LongitudeDifference(longitude, place.longitude) * cosine;
+            const double dx = (longitude - place.TreeLongitude()) * cosine;
             if ((dy * dy + dx * dx) * scale > distance * distance)
                 continue;
             ++measured;

@@ -290,6 +290,12 @@ TEST_F(GeoIndexTest, EquallyNearPlacesGiveTheFirstOfThePlaceListAsLookingAtEvery
     for (int row = 9; row >= 0; --row)
         for (int column = 0; column < 10; ++column)
             add(60.0 + row * 0.125, -150.0 + column * 0.125);
+    // Across the date line: a pair mirrored around it (the eastern one listed first) and one place on it under
+    // both of its names.
+    add(-10.0, -179.5);
+    add(-10.0, 179.5);
+    add(20.0, 180.0);
+    add(20.0, -180.0);
     WritePlaces(lines);
     clGeoDatabase database;
     ASSERT_EQ(GeoHashIndex::kOk, database.EnsureIndex(m_folder));
@@ -307,6 +313,11 @@ TEST_F(GeoIndexTest, EquallyNearPlacesGiveTheFirstOfThePlaceListAsLookingAtEvery
         { "in the middle of four grid places", 60.0625, -149.9375 },
         { "on a grid place", 60.5, -149.5 },
         { "outside the grid's corner", 59.0, -151.0 },
+        { "on the date line between a mirrored pair", -10.0, 180.0 },
+        { "on the date line between a mirrored pair, named the other way", -10.0, -180.0 },
+        { "beside the pair, west of the line", -10.2, 179.9 },
+        { "on the place named twice", 20.0, -180.0 },
+        { "near the place named twice, east of the line", 20.1, -179.8 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
