@@ -38,6 +38,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(ClientApp);
@@ -234,6 +235,8 @@ bool ClientApp::Initialize(int& argc, wxChar** argv)
     // First: it adds to the environment, which no other thread may read meanwhile.
     const bool probeLeftOut = LeaveOutToolkitOpenGLProbe();
     StartServerBesideToolkit(argc, argv);
+    if (m_bServerStarted)
+        StartCreatingLogger();
     // The splash's picture is drawn beside the toolkit's start, too.
     clAboutDialog::StartDrawingBuiltInPicture();
     const bool started = wxApp::Initialize(argc, argv);
@@ -411,10 +414,31 @@ void ClientApp::OnHandOver(const wxString& argument)
     m_pMainFrame->Raise();
 }
 
+namespace {
+
+std::unique_ptr<CLogger> OpenLog()
+{
+    auto logger = std::make_unique<CLogger>();
+    logger->Create(LogThreshold(), kProductName, kProductName, ".");
+    return logger;
+}
+
+} // namespace
+
+// The plain start of the one running instance opens its log beside the toolkit's start: the log's creation
+// pauses a moment, which the window's build need not wait for.
+void ClientApp::StartCreatingLogger()
+{
+    try {
+        m_loggerCreation = std::async(std::launch::async, OpenLog);
+    } catch (const std::system_error&) {
+        // Without a thread the log opens where the start reaches it.
+    }
+}
+
 void ClientApp::CreateLogger()
 {
-    m_pLogger = std::make_unique<CLogger>();
-    m_pLogger->Create(LogThreshold(), kProductName, kProductName, ".");
+    m_pLogger = m_loggerCreation.valid() ? m_loggerCreation.get() : OpenLog();
     m_pLogger->LogTrace("   MainFrame Initializaton:");
 }
 

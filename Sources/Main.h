@@ -6,6 +6,7 @@
 #include <wx/snglinst.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 class CLogger;
@@ -52,6 +53,7 @@ private:
     bool HandOverToRunningInstance();
     void StartInstanceServer();
     void OnHandOver(const wxString& argument);
+    void StartCreatingLogger();
     void CreateLogger();
     void StartWaitRecorder();
     void StartWaitSteps();
@@ -60,6 +62,8 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_pSingleInstanceChecker;
     std::unique_ptr<clInstanceServer> m_pInstanceServer;
     std::unique_ptr<CLogger> m_pLogger;
+    // The log being opened beside the toolkit's start; taken by CreateLogger.
+    std::future<std::unique_ptr<CLogger>> m_loggerCreation;
     std::unique_ptr<clSettingsXml> m_pSettings;
     std::unique_ptr<ComGUIManager> m_pComGUIManager;
     std::unique_ptr<ServerCommands> m_pServerCommands;

@@ -68,10 +68,16 @@ wxString WrapLine(wxDC& dc, const wxString& line, int width)
     return wrapped + current;
 }
 
+// The built-in picture, and the same for the screen.
+struct DrawnPicture {
+    wxImage image;
+    qel::platform::ScreenPicture screen;
+};
+
 // The built-in picture drawn ahead: on its thread until finished, then here until the splash takes it.
 struct PictureDrawnAhead {
-    std::future<wxImage> drawing;
-    wxImage drawn;
+    std::future<DrawnPicture> drawing;
+    DrawnPicture drawn;
 };
 
 PictureDrawnAhead& DrawnAhead()
@@ -81,10 +87,10 @@ PictureDrawnAhead& DrawnAhead()
 }
 
 // The built-in picture drawn ahead, once: later pictures are drawn when asked for.
-wxImage TakePictureDrawnAhead()
+DrawnPicture TakePictureDrawnAhead()
 {
     clAboutDialog::FinishDrawingBuiltInPicture();
-    wxImage picture;
+    DrawnPicture picture;
     std::swap(picture, DrawnAhead().drawn);
     return picture;
 }
@@ -105,10 +111,15 @@ void ScrollTextTimer::Notify()
 void clAboutDialog::StartDrawingBuiltInPicture()
 {
     PictureDrawnAhead& ahead = DrawnAhead();
-    if (ahead.drawing.valid() || ahead.drawn.IsOk())
+    if (ahead.drawing.valid() || ahead.drawn.image.IsOk())
         return;
     try {
-        ahead.drawing = std::async(std::launch::async, [] { return BuiltinImage(BuiltinTable::AboutBox, 0); });
+        ahead.drawing = std::async(std::launch::async, [] {
+            DrawnPicture picture;
+            picture.image = BuiltinImage(BuiltinTable::AboutBox, 0);
+            picture.screen = qel::platform::ScreenPicture(picture.image);
+            return picture;
+        });
     } catch (const std::system_error&) {
         // Without a thread the splash draws the picture itself.
     }
@@ -121,10 +132,10 @@ void clAboutDialog::FinishDrawingBuiltInPicture()
         ahead.drawn = ahead.drawing.get();
 }
 
-wxImage clAboutDialog::LoadBackgroundPicture()
+wxImage clAboutDialog::LoadBackgroundPicture(qel::platform::ScreenPicture* screen)
 {
     // Taken first, so that a picture of the user's own does not leave the one drawn ahead behind.
-    const wxImage drawnAhead = TakePictureDrawnAhead();
+    DrawnPicture drawnAhead = TakePictureDrawnAhead();
     if (wxFileName::FileExists(kPictureFile)) {
         if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
             wxImage::AddHandler(new wxJPEGHandler);
@@ -134,7 +145,11 @@ wxImage clAboutDialog::LoadBackgroundPicture()
         if (image.LoadFile(kPictureFile, wxBITMAP_TYPE_JPEG) && image.IsOk())
             return image;
     }
-    return drawnAhead.IsOk() ? drawnAhead : BuiltinImage(BuiltinTable::AboutBox, 0);
+    if (!drawnAhead.image.IsOk())
+        return BuiltinImage(BuiltinTable::AboutBox, 0);
+    if (screen)
+        *screen = drawnAhead.screen;
+    return drawnAhead.image;
 }
 
 clAboutDialog::clAboutDialog(wxWindow* parent, wxWindowID id, bool scrolling, const wxString& title,
@@ -143,7 +158,7 @@ clAboutDialog::clAboutDialog(wxWindow* parent, wxWindowID id, bool scrolling, co
     , m_bScrolling(scrolling)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_picture = LoadBackgroundPicture();
+    m_picture = LoadBackgroundPicture(&m_screenPicture);
     if (m_picture.IsOk())
         SetClientSize(m_picture.GetWidth(), m_picture.GetHeight());
 
@@ -228,27 +243,29 @@ void clAboutDialog::DrawScrollArea(wxDC& dc)
     dc.DrawLabel(m_strWrappedText, second, wxALIGN_LEFT | wxALIGN_TOP);
 }
 
-// A window painted once (the splash) makes its copy straight from the picture; one painted again and again (the
-// scrolling about box) keeps the picture as a bitmap and copies that.
-wxBitmap clAboutDialog::CopyOfPicture()
+// The picture as the window system draws it, made once: later paints only copy it to the window.
+const wxBitmap& clAboutDialog::PreparedPicture()
 {
-    if (!m_bPaintedOnce) {
-        m_bPaintedOnce = true;
-        return wxBitmap(m_picture);
-    }
-    if (!m_background.IsOk())
-        m_background = wxBitmap(m_picture);
-    return m_background.GetSubBitmap(wxRect(0, 0, m_background.GetWidth(), m_background.GetHeight()));
+    if (m_background.IsOk())
+        return m_background;
+    m_background = wxBitmap(m_picture);
+    // A memory DC turns the bitmap into a drawing surface, which it then keeps: without that every paint would
+    // convert the picture's pixels again.
+    wxMemoryDC prepare(m_background);
+    return m_background;
 }
 
 void clAboutDialog::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC window(this);
+    wxPaintDC dc(this);
     if (!m_picture.IsOk())
         return;
-    // Drawn onto a copy of the picture, which then goes to the window in one piece.
-    wxBitmap picture = CopyOfPicture();
-    wxMemoryDC dc(picture);
+    // The toolkit paints into a buffer of its own, which goes to the screen in one piece.
+    if (!m_screenPicture.DrawOn(dc, wxPoint(0, 0)))
+        dc.DrawBitmap(PreparedPicture(), 0, 0);
+    // The version and legal lines in the toolkit's normal font and black, the scrolling text in the window's own.
+    dc.SetFont(*wxNORMAL_FONT);
+    dc.SetTextForeground(*wxBLACK);
     dc.DrawText(Translate("Version") + " " + QEL_PROGRAM_VERSION, 110, 315);
     for (size_t i = 0; i < WXSIZEOF(kLegalLines); ++i)
         dc.DrawText(Translate(kLegalLines[i]), 110, kLegalLineY[i]);
@@ -263,6 +280,4 @@ void clAboutDialog::OnPaint(wxPaintEvent&)
         dc.DrawText(m_strStatusText, 420, 430);
     }
     DrawScrollArea(dc);
-    dc.SelectObject(wxNullBitmap);
-    window.DrawBitmap(picture, 0, 0);
 }

@@ -2,6 +2,7 @@
 // scrolling notice and credits, closed by a click) and the splash screen while the main frame builds itself.
 #pragma once
 
+#include "Platform/textdraw/ScreenPicture.h"
 #include "shell/ServerLinkInterface.h"
 
 #include <wx/bitmap.h>
@@ -61,8 +62,9 @@ public:
     const wxRect& GetScrollRect() const { return m_scrollRect; }
     bool IsScrolling() const { return m_pScrollTimer && m_pScrollTimer->IsRunning(); }
 
-    // The picture: the readable JPEG file in the current folder, else the built-in one.
-    static wxImage LoadBackgroundPicture();
+    // The picture: the readable JPEG file in the current folder, else the built-in one. `screen` (may be null)
+    // receives the built-in picture for the screen when it was drawn ahead.
+    static wxImage LoadBackgroundPicture(qel::platform::ScreenPicture* screen = nullptr);
     // Draws the built-in picture on a thread of its own, beside the toolkit's start, for the splash to take.
     static void StartDrawingBuiltInPicture();
     // Waits for that drawing (GUI thread): the built-in pictures share their tables, so that the window's own
@@ -71,7 +73,7 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    wxBitmap CopyOfPicture();
+    const wxBitmap& PreparedPicture();
     void OnLeftDown(wxMouseEvent& event);
     void DrawScrollArea(wxDC& dc);
     void WrapScrollingText(wxDC& dc);
@@ -80,8 +82,8 @@ private:
     wxString m_strScrollText;
     wxColour m_textColour { 50, 50, 50 };
     wxImage m_picture;
-    wxBitmap m_background; // the picture as a bitmap, once a second paint copies it
-    bool m_bPaintedOnce = false;
+    qel::platform::ScreenPicture m_screenPicture; // the built-in picture drawn ahead, made for the screen then
+    wxBitmap m_background; // else the picture as the window system draws it, made at the first paint
     int m_textHeight = -1;
     int m_scrollOffset = 0;
     int m_scrollGap = kScrollGap;

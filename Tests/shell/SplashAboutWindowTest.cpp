@@ -194,12 +194,21 @@ TEST_F(AboutPictureTest, PictureDrawnAheadIsTheBuiltInOne)
     clAboutDialog::StartDrawingBuiltInPicture();
     clAboutDialog::StartDrawingBuiltInPicture(); // a second start draws nothing more
     clAboutDialog::FinishDrawingBuiltInPicture();
-    for (const char* window : { "first window, the picture drawn ahead", "second window, drawn when asked for" }) {
-        SCOPED_TRACE(window);
+    // The first window paints the picture made for the screen beside the start, the second one the toolkit's
+    // bitmap: the screen shows the same.
+    wxImage shown[2];
+    const char* const windows[] = { "first window, the picture drawn ahead", "second window, drawn when asked for" };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(windows[i]);
         clAboutDialog about(nullptr, wxID_ANY, false);
         EXPECT_TRUE(SamePixels(about.GetBackgroundPicture(), expected));
         EXPECT_EQ(about.GetClientSize(), expected.GetSize());
+        about.Show();
+        ASSERT_TRUE(WaitFor([&] { return about.IsShownOnScreen() && about.GetTextHeight() > 0; }));
+        qeltest::WaitForIdle();
+        shown[i] = qeltest::GrabScreen(about.GetScreenRect());
     }
+    EXPECT_TRUE(SamePixels(shown[0], shown[1]));
 
     // Not waited for: the window waits for it.
     clAboutDialog::StartDrawingBuiltInPicture();
@@ -216,8 +225,8 @@ TEST_F(AboutPictureTest, PictureDrawnAheadIsTheBuiltInOne)
     EXPECT_TRUE(SamePixels(about.GetBackgroundPicture(), expected));
 }
 
-// The first paint draws on a bitmap made from the picture, later ones on a copy of a kept bitmap: the window shows
-// the same either way.
+// The first paint makes the picture into the toolkit's bitmap for the screen, later ones only copy it: the window
+// shows the same either way.
 TEST(AboutBoxTest, FirstAndLaterPaintsShowTheSamePicture)
 {
     clAboutDialog about(nullptr, wxID_ANY, false);
