@@ -1,25 +1,11 @@
 #include "Platform/textdraw/CellClip.h"
 
-#include <wx/graphics.h>
-
-#include <cairo.h>
+#include "Platform/textdraw/DcCairo.h"
 
 namespace qel::platform {
 
-namespace {
-
-cairo_t* CairoOf(wxDC& dc)
-{
-    wxGraphicsContext* context = dc.GetGraphicsContext();
-    if (!context || context->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer())
-        return nullptr;
-    return static_cast<cairo_t*>(context->GetNativeContext());
-}
-
-} // namespace
-
 CellClip::CellClip(wxDC& dc, const wxRect& rect)
-    : m_cairo(CairoOf(dc))
+    : m_cairo(DcCairo(dc))
 {
     if (!m_cairo) {
         m_clipper.emplace(dc, rect);

@@ -1,5 +1,7 @@
 #include "Platform/textdraw/LaidOutText.h"
 
+#include "Platform/textdraw/DcCairo.h"
+
 #include <wx/fontutil.h>
 #include <wx/graphics.h>
 
@@ -50,15 +52,6 @@ struct CairoTextState {
             && cairo_font_options_equal(ownOptions.get(), other.ownOptions.get());
     }
 };
-
-// The context's cairo state when it is cairo's (the toolkit's graphics context on GTK); null else.
-cairo_t* CairoOf(wxGraphicsContext& context)
-{
-    const wxGraphicsRenderer* renderer = context.GetRenderer();
-    if (!renderer || renderer != wxGraphicsRenderer::GetCairoRenderer())
-        return nullptr;
-    return static_cast<cairo_t*>(context.GetNativeContext());
-}
 
 } // namespace
 
@@ -125,7 +118,7 @@ bool LaidOutTexts::MatchContext(cairo_t* cairo)
 bool LaidOutTexts::Draw(
     wxGraphicsContext& context, const wxFont& font, const wxColour& colour, const wxString& text, double x, double y)
 {
-    cairo_t* cairo = CairoOf(context);
+    cairo_t* cairo = ContextCairo(&context);
     if (!cairo || !font.IsOk() || !font.GetNativeFontInfo() || !colour.IsOk())
         return false;
     if (text.empty())

@@ -1,24 +1,10 @@
 #include "Platform/textdraw/ScreenPicture.h"
 
-#include <wx/graphics.h>
-
-#include <cairo.h>
+#include "Platform/textdraw/DcCairo.h"
 
 #include <cstdint>
 
 namespace qel::platform {
-
-namespace {
-
-cairo_t* CairoOf(wxDC& dc)
-{
-    wxGraphicsContext* context = dc.GetGraphicsContext();
-    if (!context || context->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer())
-        return nullptr;
-    return static_cast<cairo_t*>(context->GetNativeContext());
-}
-
-} // namespace
 
 ScreenPicture::ScreenPicture(const wxImage& image)
 {
@@ -46,7 +32,7 @@ ScreenPicture::ScreenPicture(const wxImage& image)
 
 bool ScreenPicture::DrawOn(wxDC& dc, const wxPoint& at) const
 {
-    cairo_t* cairo = m_surface ? CairoOf(dc) : nullptr;
+    cairo_t* cairo = m_surface ? DcCairo(dc) : nullptr;
     if (!cairo)
         return false;
     cairo_save(cairo);

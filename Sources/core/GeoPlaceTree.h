@@ -32,8 +32,9 @@ public:
     // LowerBoundKm must hold.
     GeoPlaceTree(const GeoHashIndex* index, DistanceFunction distance);
 
-    // The cell of the nearest place to a position on the earth (longitude in -180..180) nearer than reachKm, the one with the smallest place-list offset among
-    // equally near ones; -1 when none is. `measured` (may be null) receives the number of places measured.
+    // The cell of the nearest place to a position on the earth (longitude in -180..180) nearer than reachKm, the
+    // one with the smallest place-list offset among equally near ones; -1 when none is. `measured` (may be null)
+    // receives the number of places measured.
     int Nearest(double latitude, double longitude, double reachKm, int* measured = nullptr) const;
 
     size_t PlaceCount() const { return m_places.size(); }
