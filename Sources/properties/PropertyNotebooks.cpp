@@ -186,9 +186,9 @@ wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer)
     const char* const titles[] = { "Device", "Port", "Media set", "Media size", "Special" };
     for (int place = kPrintDeviceTab; place <= kPrintSpecialTab; ++place) {
         wxPanel* window = PlainPage(notebook);
+        notebook->AddPage(window, titles[place]);
         if (place != kPrintPortTab && place != kPrintSpecialTab)
             BuildPrintPageInItsFont(window, [place](wxWindow* page) { BuildPrintTab(page, place); });
-        notebook->AddPage(window, titles[place]);
     }
     return Finish(parent, sizer, fit, setSizer);
 }

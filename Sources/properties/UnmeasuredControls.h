@@ -41,6 +41,13 @@ inline wxRadioButton* UnmeasuredRadioButton(wxWindow* parent, int id, const wxSt
     return KeepMinimum(new wxRadioButton(parent, id, text, wxDefaultPosition, kMadeUnmeasured, first ? wxRB_GROUP : 0));
 }
 
+// A button of the builder's width (or its own when none is given).
+inline wxButton* UnmeasuredButton(wxWindow* parent, int id, const wxString& text, int width = -1)
+{
+    const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
+    return KeepMinimum(new wxButton(parent, id, text, wxDefaultPosition, made), width);
+}
+
 // A 30 pixel button as tight around its text as the toolkit allows ("+", "-", ">").
 inline wxButton* UnmeasuredSmallButton(wxWindow* parent, int id, const wxString& text)
 {

@@ -83,19 +83,9 @@ protected:
     // a PNG in the artefact folder: unlike a grab at the first idle, it does not depend on the machine's speed.
     void SettledScreenshot(const wxString& name, wxWindow* window)
     {
-        wxImage previous;
-        const bool settled = qeltest::WaitFor(
-            [&] {
-                const wxImage shot = qeltest::GrabScreen(window->GetScreenRect());
-                const bool same = previous.IsOk() && shot.IsOk() && previous.GetSize() == shot.GetSize()
-                    && std::equal(shot.GetData(), shot.GetData() + shot.GetWidth() * shot.GetHeight() * 3,
-                        previous.GetData());
-                previous = shot;
-                return same;
-            },
-            qeltest::kDefaultWaitDeadline, std::chrono::milliseconds(100));
-        EXPECT_TRUE(settled) << name;
-        previous.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+        const wxImage still = qeltest::GrabStillScreen(window->GetScreenRect());
+        ASSERT_TRUE(still.IsOk()) << name;
+        still.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
 };
 

@@ -90,7 +90,7 @@ TEST_F(PrintDevicePageTest, CopiesAndTheirSortingAreInsideTheVisiblePageAtTheDef
         EXPECT_LT(m_page->FindWindow(DevicePageId::Hint)->GetScreenRect().GetRight(),
             m_page->FindWindow(DevicePageId::SortCopies)->GetScreenRect().GetLeft());
         wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        qeltest::GrabScreen(m_frame->GetScreenRect())
+        qeltest::GrabStillScreen(m_frame->GetScreenRect())
             .SaveFile(qeltest::ArtifactDir() + "/print-device-default-" + c.name + ".png", wxBITMAP_TYPE_PNG);
         m_watch.reset();
         m_frame->Destroy();

@@ -1,5 +1,7 @@
 #include "ScreenGrab.h"
 
+#include "EventLoopWait.h"
+
 #include <wx/window.h>
 
 #include <X11/Xlib.h>
@@ -57,6 +59,21 @@ wxImage GrabScreen(const wxRect& rect)
     }
     close(display);
     return image;
+}
+
+wxImage GrabStillScreen(const wxRect& rect)
+{
+    wxImage previous;
+    const auto sameAsBefore = [&previous, &rect] {
+        const wxImage shot = GrabScreen(rect);
+        const bool same = previous.IsOk() && previous.GetSize() == shot.GetSize()
+            && std::equal(shot.GetData(), shot.GetData() + shot.GetWidth() * shot.GetHeight() * 3, previous.GetData());
+        previous = shot;
+        return same;
+    };
+    if (!WaitFor(sameAsBefore, kDefaultWaitDeadline, std::chrono::milliseconds(100)))
+        return wxImage();
+    return previous;
 }
 
 wxColour ShownColourAt(wxWindow* window, const wxPoint& offset)

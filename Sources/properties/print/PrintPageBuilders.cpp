@@ -36,11 +36,14 @@ wxFont HeadingFont()
 }
 
 // A label that follows its text once it is placed. Made as it is, the toolkit would measure its text when the text
-// is set and again when the label is placed; made without resizing, it is measured once, when placed.
+// is set and again when the label is made; the page's font given over it has it measured anew anyway. Made without
+// resizing and at a size of its own, it is measured once, when placed; a size the builder gives stays its minimum.
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, const wxSize& size = wxDefaultSize)
 {
-    auto* label = new wxStaticText(parent, id, text, wxDefaultPosition, size, wxST_NO_AUTORESIZE);
+    const wxSize made(size.x > 0 ? size.x : kMadeUnmeasured.x, size.y > 0 ? size.y : kMadeUnmeasured.y);
+    auto* label = new wxStaticText(parent, id, text, wxDefaultPosition, made, wxST_NO_AUTORESIZE);
     label->SetWindowStyleFlag(label->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
+    label->SetMinSize(size);
     return label;
 }
 
@@ -59,7 +62,7 @@ wxStaticText* TakeHeadingFont(wxStaticText* heading)
 
 wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
 {
-    return TakeHeadingFont(new wxStaticText(parent, id, text));
+    return TakeHeadingFont(new wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured, wxST_NO_AUTORESIZE));
 }
 
 // A heading its page relabels as it attaches, at least as wide as its text in its own font. Relabelled in a tab
@@ -231,7 +234,7 @@ wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer)
         new clCustomChoice(parent, Id::DeviceChoice, wxDefaultPosition, wxSize(100, -1)), 0, wxALL | wxEXPAND, 5);
     device->Add(Label(parent, Id::ProfileCount, "No media profiles available"), 0, wxALL, 5);
     auto* rgbRow = new wxBoxSizer(wxHORIZONTAL);
-    rgbRow->Add(new wxCheckBox(parent, Id::OnlyRgb, "Only show RGB devices"), 0, wxTOP | wxLEFT | wxRIGHT, 10);
+    rgbRow->Add(UnmeasuredCheckBox(parent, Id::OnlyRgb, "Only show RGB devices"), 0, wxTOP | wxLEFT | wxRIGHT, 10);
     device->Add(rgbRow, 0, wxALL, 0);
     top->Add(device, 0, wxEXPAND | wxALL, 5);
 
@@ -241,22 +244,22 @@ wxSizer* CreateDevicePage(wxWindow* parent, bool fit, bool setSizer)
     // every pixel of the page's width.
     auto* grid = new wxFlexGridSizer(2, 6, 10);
     grid->AddGrowableCol(0);
-    grid->Add(
-        new wxRadioButton(parent, Id::AllPages, "All", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxALL, 5);
+    grid->Add(UnmeasuredRadioButton(parent, Id::AllPages, "All", true), 0, wxALL, 5);
     grid->Add(Label(parent, Id::CopiesLabel, "Copies:"), 0, wxALL, 5);
     auto* pages = new wxFlexGridSizer(2, 0, 0);
     pages->AddGrowableCol(1);
     pages->Add(20, 1);
     pages->Add(20, 1);
-    pages->Add(
-        new wxRadioButton(parent, Id::SelectedPages, "Page/Sheet:", wxDefaultPosition, wxSize(-1, 20)), 0, wxALL, 5);
+    auto* selectedPages = UnmeasuredRadioButton(parent, Id::SelectedPages, "Page/Sheet:");
+    selectedPages->SetMinSize(wxSize(-1, 20));
+    pages->Add(selectedPages, 0, wxALL, 5);
     pages->Add(new wxTextCtrl(parent, Id::PagesText, "", wxDefaultPosition, wxSize(80, 20)), 0, wxALL | wxEXPAND, 5);
     grid->Add(pages, 0, wxEXPAND);
     grid->Add(Spin(parent, Id::Copies, "0", 75, 1, 100, 0), 0, wxALL, 5);
     grid->Add(Label(parent, Id::Hint,
                   "Enter page numbers and/or page ranges separated by commas. For example, 1,3,5-12", wxSize(150, 50)),
         0, wxALL, 5);
-    grid->Add(new wxCheckBox(parent, Id::SortCopies, "Sort copies"), 0, wxALL, 5);
+    grid->Add(UnmeasuredCheckBox(parent, Id::SortCopies, "Sort copies"), 0, wxALL, 5);
     print->Add(grid, 0, wxEXPAND | wxALL, 5);
     top->Add(print, 0, wxEXPAND | wxALL, 5);
     return Finish(parent, top, fit, setSizer);
@@ -324,9 +327,8 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     auto* paperRow = new wxBoxSizer(wxHORIZONTAL);
     paperRow->Add(Choice(parent, Id::MediaChoice, 150), 1, wxALL, 5);
     published.mediaSetPlusMinus = new wxBoxSizer(wxHORIZONTAL);
-    published.mediaSetPlusMinus->Add(new wxButton(parent, Id::AddMediaButton, "+", wxDefaultPosition, wxSize(40, -1)));
-    published.mediaSetPlusMinus->Add(
-        new wxButton(parent, Id::RemoveMediaButton, "-", wxDefaultPosition, wxSize(40, -1)));
+    published.mediaSetPlusMinus->Add(UnmeasuredButton(parent, Id::AddMediaButton, "+", 40));
+    published.mediaSetPlusMinus->Add(UnmeasuredButton(parent, Id::RemoveMediaButton, "-", 40));
     paperRow->Add(published.mediaSetPlusMinus, 0, wxALL, 5);
     grid->Add(paperRow, 1, wxEXPAND);
     grid->Add(Label(parent, Id::QualityLabel, "Print quality:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -335,18 +337,18 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     published.mediaSetQualitySpacers = spacers();
     qualityRow->Add(published.mediaSetQualitySpacers);
     published.mediaSetReveal = new wxBoxSizer(wxHORIZONTAL);
-    published.mediaSetReveal->Add(new wxButton(parent, Id::RevealButton, ">", wxDefaultPosition, wxSize(40, -1)));
+    published.mediaSetReveal->Add(UnmeasuredButton(parent, Id::RevealButton, ">", 40));
     qualityRow->Add(published.mediaSetReveal, 0, wxALL, 5);
     grid->Add(qualityRow, 1, wxEXPAND);
     top->Add(grid, 0, wxEXPAND | wxALL, 5);
     top->Add(Label(parent, Id::ProfilePathText, ""), 0, wxALL, 5);
-    top->Add(new wxButton(parent, Id::RgbProfileButton, "Add RGB Media Profile"), 0, wxALL, 5);
+    top->Add(UnmeasuredButton(parent, Id::RgbProfileButton, "Add RGB Media Profile"), 0, wxALL, 5);
 
     published.mediaSetOverallInking = new wxBoxSizer(wxVERTICAL);
     AddHeading(parent, published.mediaSetOverallInking, Id::InkingHeading, "Overall inking for plate");
     auto* inkingRow = new wxBoxSizer(wxHORIZONTAL);
     inkingRow->Add(
-        new wxCheckBox(parent, Id::InkingCheck, "Overall inking for plate"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+        UnmeasuredCheckBox(parent, Id::InkingCheck, "Overall inking for plate"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     inkingRow->Add(Spin(parent, Id::InkLimit, "55", 100, 0, 100, 55), 0, wxALL, 5);
     published.mediaSetOverallInking->Add(inkingRow);
     auto* noteRow = new wxBoxSizer(wxHORIZONTAL);
@@ -360,7 +362,7 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     auto* status = Label(parent, Id::CalibrationText, "This media is not calibrated.");
     status->SetForegroundColour(*wxRED);
     published.mediaSetCalibrate->Add(status, 0, wxALL, 5);
-    published.mediaSetCalibrate->Add(new wxButton(parent, Id::CalibrateButton, "Calibrate..."), 0, wxALL, 5);
+    published.mediaSetCalibrate->Add(UnmeasuredButton(parent, Id::CalibrateButton, "Calibrate..."), 0, wxALL, 5);
     top->Add(published.mediaSetCalibrate, 0, wxEXPAND);
 
     published.mediaSetConnectProfile = new wxBoxSizer(wxVERTICAL);
@@ -372,10 +374,10 @@ wxSizer* CreateMediaSetPage(wxWindow* parent, bool fit, bool setSizer)
     connect->AddSpacer(1);
     connect->Add(Label(parent, Id::ProfileLabel, "Profile path:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     connect->Add(new wxTextCtrl(parent, Id::IccPath, "", wxDefaultPosition, wxSize(80, -1)), 1, wxALL | wxEXPAND, 5);
-    connect->Add(new wxButton(parent, Id::ChooseButton, "Choose..."), 0, wxALL, 5);
+    connect->Add(UnmeasuredButton(parent, Id::ChooseButton, "Choose..."), 0, wxALL, 5);
     published.mediaSetConnectProfile->Add(connect, 0, wxEXPAND);
     published.mediaSetConnectProfile->Add(
-        new wxButton(parent, Id::ConnectButton, "Connect new paper to profile..."), 0, wxALL, 5);
+        UnmeasuredButton(parent, Id::ConnectButton, "Connect new paper to profile..."), 0, wxALL, 5);
     top->Add(published.mediaSetConnectProfile, 0, wxEXPAND);
     return Finish(parent, top, fit, setSizer);
 }
@@ -398,8 +400,8 @@ wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
     auto* formatRow = new wxFlexGridSizer(3, 0, 0);
     formatRow->AddGrowableCol(0);
     formatRow->Add(new clChoice(parent, Id::FormatChoice, wxDefaultPosition, wxSize(150, -1)), 1, wxALL | wxEXPAND, 5);
-    formatRow->Add(new wxButton(parent, Id::AddButton, "+", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
-    formatRow->Add(new wxButton(parent, Id::RemoveButton, "-", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 5);
+    formatRow->Add(UnmeasuredButton(parent, Id::AddButton, "+", 40), 0, wxALL, 5);
+    formatRow->Add(UnmeasuredButton(parent, Id::RemoveButton, "-", 40), 0, wxALL, 5);
     top->Add(formatRow, 0, wxEXPAND);
     auto* size = new wxFlexGridSizer(3, 0, 0);
     size->Add(Label(parent, Id::WidthLabel, "Width:"), 0, wxALL, 5);
@@ -410,12 +412,12 @@ wxSizer* CreateMediaSizePage(wxWindow* parent, bool fit, bool setSizer)
     size->Add(Label(parent, Id::SizeUnit, "cm"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     top->Add(size, 0, wxALL, 0);
     published.mediaSizeBorderless = new wxBoxSizer(wxVERTICAL);
-    published.mediaSizeBorderless->Add(new wxCheckBox(parent, Id::Borderless, "Borderless printing"), 0, wxALL, 5);
+    published.mediaSizeBorderless->Add(UnmeasuredCheckBox(parent, Id::Borderless, "Borderless printing"), 0, wxALL, 5);
     top->Add(published.mediaSizeBorderless, 0, wxEXPAND);
     published.mediaSizeLengthCorrection = new wxBoxSizer(wxVERTICAL);
     AddHeading(parent, published.mediaSizeLengthCorrection, Id::CorrectionHeading, "Media length correction");
     published.mediaSizeLengthCorrection->Add(
-        new wxCheckBox(parent, Id::Correction, "Media length correction"), 0, wxALL, 5);
+        UnmeasuredCheckBox(parent, Id::Correction, "Media length correction"), 0, wxALL, 5);
     auto* lengths = new wxFlexGridSizer(3, 0, 0);
     lengths->Add(Label(parent, Id::TargetLabel, "Target length:"), 0, wxALL, 5);
     lengths->Add(Label(parent, Id::ActualLabel, "Actual length:"), 0, wxALL, 5);

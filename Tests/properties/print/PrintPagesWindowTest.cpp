@@ -205,7 +205,8 @@ protected:
         m_frame->Raise();
         qeltest::WaitFor([this, page] { return Page(page)->IsShownOnScreen(); });
         qeltest::WaitForIdle();
-        const wxImage image = qeltest::GrabScreen(m_frame->GetScreenRect());
+        const wxImage image = qeltest::GrabStillScreen(m_frame->GetScreenRect());
+        ASSERT_TRUE(image.IsOk()) << name;
         wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         EXPECT_TRUE(image.SaveFile(qeltest::ArtifactDir() + "/" + name, wxBITMAP_TYPE_PNG));
     }
