@@ -182,7 +182,8 @@ wxSizer* CreatePrintNotebook(wxWindow* parent, bool fit, bool setSizer)
     wxNotebook* notebook = AddNotebook(parent, sizer);
     // The connection and special tabs wait empty for BuildPrintTab. The media set and media size tabs are filled
     // at once: the device tab shown first tells the media set's profile count, and the owners ask the media size
-    // for roll media as soon as the page exists.
+    // for roll media as soon as the page exists. Each tab is put in the notebook before it is filled: the toolkit
+    // restyles every window inside a tab as it is put in.
     const char* const titles[] = { "Device", "Port", "Media set", "Media size", "Special" };
     for (int place = kPrintDeviceTab; place <= kPrintSpecialTab; ++place) {
         wxPanel* window = PlainPage(notebook);

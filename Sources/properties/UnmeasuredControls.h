@@ -4,6 +4,8 @@
 // made when a control is created is thrown away, so the layout measures each once instead.
 #pragma once
 
+#include "Platform/theme/WidgetStyle.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -72,13 +74,40 @@ inline wxSize LabelTextSize(const wxStaticText& label)
     return wxSize(width + 1, height);
 }
 
+// The toolkit's default look of a label, asked for once while the desktop's look stays. A label given a font of its
+// own first asks for the font it shows, and without one given before, the toolkit makes a style of its own for that.
+inline wxVisualAttributes DefaultLabelAttributes()
+{
+    struct Cached {
+        unsigned generation = 0;
+        wxVisualAttributes attributes;
+    };
+    // Never destroyed: its font would outlive the toolkit at the program's end.
+    static auto* cached = new Cached { Platform::DesktopLookGeneration(), wxStaticText::GetClassDefaultAttributes() };
+    const unsigned generation = Platform::DesktopLookGeneration();
+    if (generation != cached->generation)
+        *cached = Cached { generation, wxStaticText::GetClassDefaultAttributes() };
+    return cached->attributes;
+}
+
+// A label that takes its font as it is made (a section title): its default look is the one every label has.
+class FontedLabel : public wxStaticText {
+public:
+    FontedLabel(wxWindow* parent, int id, const wxString& text, const wxSize& size = wxDefaultSize, long style = 0)
+        : wxStaticText(parent, id, text, wxDefaultPosition, size, style)
+    {
+    }
+
+    wxVisualAttributes GetDefaultAttributes() const override { return DefaultLabelAttributes(); }
+};
+
 // A section title measured in the font it is drawn in. The toolkit measures a label in the font it last took up,
 // and a label laid out before it was first shown still has the one it was made with: its box would then fit another
 // font than the one it shows, and the section would move when laid out again.
-class SectionHeading : public wxStaticText {
+class SectionHeading : public FontedLabel {
 public:
     SectionHeading(wxWindow* parent, int id, const wxString& text)
-        : wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured)
+        : FontedLabel(parent, id, text, kMadeUnmeasured)
     {
     }
 

@@ -62,16 +62,16 @@ wxStaticText* TakeHeadingFont(wxStaticText* heading)
 
 wxStaticText* Heading(wxWindow* parent, int id, const wxString& text)
 {
-    return TakeHeadingFont(new wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured, wxST_NO_AUTORESIZE));
+    return TakeHeadingFont(new FontedLabel(parent, id, text, kMadeUnmeasured, wxST_NO_AUTORESIZE));
 }
 
 // A heading its page relabels as it attaches, at least as wide as its text in its own font. Relabelled in a tab
 // built late, before the toolkit has restyled it, the toolkit would measure the new text in the font the label was
 // made with, and the heading would show cut. Its height stays the toolkit's, as the page around it is laid out so.
-class RelabelledHeadingText : public wxStaticText {
+class RelabelledHeadingText : public FontedLabel {
 public:
     RelabelledHeadingText(wxWindow* parent, int id, const wxString& text)
-        : wxStaticText(parent, id, text)
+        : FontedLabel(parent, id, text)
     {
     }
 

@@ -138,7 +138,7 @@ void clPropertyQuality::AttachPage(wxWindow* page)
     SetEditable(page, Id::IccPath, false);
     if (auto* text = FindControl<wxTextCtrl>(page, Id::NewName))
         text->SetMaxLength(63);
-    UpdateExpertControls();
+    ShowExpertRows(false);
     m_bBusy = false;
 }
 
@@ -740,7 +740,7 @@ int clPropertyQuality::GetSelectedPrintQuality()
     return m_pTicketAccess->GetTicketInt(kMediaTypeKind, m, "Output/Prn/Specific/PrintQuality", 0);
 }
 
-void clPropertyQuality::ShowRow(int id, bool show)
+void clPropertyQuality::ShowRow(int id, bool show, bool layOut)
 {
     if (m_pPage == nullptr)
         return;
@@ -748,6 +748,8 @@ void clPropertyQuality::ShowRow(int id, bool show)
     if (control == nullptr || control->GetContainingSizer() == nullptr)
         return;
     control->GetContainingSizer()->ShowItems(show);
+    if (!layOut)
+        return;
     control->GetContainingSizer()->Layout();
     if (m_pPage->GetSizer() != nullptr)
         m_pPage->GetSizer()->Layout();
@@ -756,13 +758,18 @@ void clPropertyQuality::ShowRow(int id, bool show)
 
 void clPropertyQuality::UpdateExpertControls()
 {
+    ShowExpertRows(true);
+}
+
+void clPropertyQuality::ShowExpertRows(bool layOut)
+{
     bool expert = false;
     if (PageCrossTalk* pages = m_frame.pages)
         pages->GetExpertMode(expert);
     if (m_cMode == 0)
-        ShowRow(Id::CalibrateHeading, m_bCalibrationAvailable && expert);
+        ShowRow(Id::CalibrateHeading, m_bCalibrationAvailable && expert, layOut);
     if (m_pPage != nullptr)
-        ShowRow(Id::InkingNote, GetCheck(m_pPage, Id::InkingCheck, false) && expert && m_cMode == 0);
+        ShowRow(Id::InkingNote, GetCheck(m_pPage, Id::InkingCheck, false) && expert && m_cMode == 0, layOut);
 }
 
 void clPropertyQuality::UpdateControlStates()

@@ -127,7 +127,10 @@ private:
     wxString GetMediaBplPath(int mediaId);
     int FindMediaByBplPath(const wxString& path);
     void FillInkChoice();
-    void ShowRow(int id, bool show);
+    // The calibration and the inking note as the expert mode has them; laid out again unless the page is being
+    // attached (laid out as a whole afterwards).
+    void ShowExpertRows(bool layOut);
+    void ShowRow(int id, bool show, bool layOut);
     bool ChosenMediaId(int& mediaId);
     void ShowCalibrationText(const wxString& text, const wxColour& colour);
     void ShowMessage(const wxString& text, long icon);
