@@ -480,25 +480,29 @@ protected:
 
     // The rows as the screen shows them. The right edge is left out: the toolkit fades its scroll indicator in
     // and out over it on a timing of its own, so two grabs of the same rows could differ there.
-    wxRect RowsOnScreen() const
+    wxImage Shown() const
     {
         wxWindow* window = tree->GetMainWindow();
         const wxSize client = window->GetClientSize();
         const wxSize rows(std::max(1, client.x - kScrollIndicatorWidth), client.y);
-        return wxRect(window->ClientToScreen(wxPoint(0, 0)), rows);
+        return qeltest::GrabScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), rows));
     }
-    wxImage Shown() const { return qeltest::GrabScreen(RowsOnScreen()); }
 
     // What the window owes the screen is drawn now. The toolkit draws an invalidated area at its next frame,
     // which idle time does not wait for: a grab before it would show the rows as they were.
     void DrawOwedNow() { tree->GetMainWindow()->Update(); }
 
-    // Grabs the rows once they stand still (the X server may still be drawing the last paint); `shown` is the
-    // last grab. False when the screen never stood still.
+    // Grabs the rows until two grabs in a row are alike (the X server may still be drawing the last paint);
+    // `shown` is the last grab. False when the screen never stood still.
     bool WaitUntilShownStill(wxImage& shown) const
     {
-        shown = qeltest::GrabStillScreen(RowsOnScreen());
-        return shown.IsOk();
+        shown = Shown();
+        return qeltest::WaitFor([&] {
+            const wxImage again = Shown();
+            const bool still = DifferingPixels(again, shown) == 0;
+            shown = again;
+            return still;
+        });
     }
 
     // Paints every row and waits until the screen shows what `settled` showed; `full` is the last grab.
