@@ -57,12 +57,31 @@ inline wxButton* UnmeasuredSmallButton(wxWindow* parent, int id, const wxString&
         new wxButton(parent, id, text, wxDefaultPosition, wxSize(30, kMadeUnmeasured.y), wxBU_EXACTFIT), 30);
 }
 
-// A label measures itself as its text is set when made, before it sits in the page: that size is not kept either.
+// A label measured when the layout first places it. The toolkit's label fits its size to each new text and font
+// at once; a page gives its labels their texts and font after they are made and before it is laid out, and each
+// of those measurements would be thrown away. Until it is placed, a new text or font only has this one measured
+// anew when it is; once placed, it fits its size to each change as every label does.
+class PlacedLabel : public wxStaticText {
+public:
+    PlacedLabel(wxWindow* parent, int id, const wxString& text, const wxSize& made = kMadeUnmeasured, long style = 0);
+
+    void SetLabel(const wxString& text) override;
+    bool SetFont(const wxFont& font) override;
+
+protected:
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
+private:
+    // Runs change (a new text or font) without the label fitting its size to it.
+    template <class Change> void Unplaced(Change change);
+
+    bool m_placed = false;
+};
+
+// A label measured when placed.
 inline wxStaticText* UnmeasuredLabel(wxWindow* parent, int id, const wxString& text, long style = 0)
 {
-    auto* label = KeepMinimum(new wxStaticText(parent, id, text, wxDefaultPosition, kMadeUnmeasured, style));
-    label->InvalidateBestSize();
-    return label;
+    return KeepMinimum(new PlacedLabel(parent, id, text, kMadeUnmeasured, style));
 }
 
 // The size of a label's text in the font it holds now, as the toolkit's label draws it (one pixel wider).

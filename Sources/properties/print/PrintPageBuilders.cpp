@@ -35,14 +35,12 @@ wxFont HeadingFont()
     return wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
 }
 
-// A label that follows its text once it is placed. Made as it is, the toolkit would measure its text when the text
-// is set and again when the label is made; the page's font given over it has it measured anew anyway. Made without
-// resizing and at a size of its own, it is measured once, when placed; a size the builder gives stays its minimum.
+// A label measured once, when placed (the page relabels it and gives it its font before); a size the builder gives
+// stays its minimum.
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, const wxSize& size = wxDefaultSize)
 {
     const wxSize made(size.x > 0 ? size.x : kMadeUnmeasured.x, size.y > 0 ? size.y : kMadeUnmeasured.y);
-    auto* label = new wxStaticText(parent, id, text, wxDefaultPosition, made, wxST_NO_AUTORESIZE);
-    label->SetWindowStyleFlag(label->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
+    auto* label = new PlacedLabel(parent, id, text, made);
     label->SetMinSize(size);
     return label;
 }

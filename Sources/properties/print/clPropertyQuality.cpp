@@ -740,7 +740,7 @@ int clPropertyQuality::GetSelectedPrintQuality()
     return m_pTicketAccess->GetTicketInt(kMediaTypeKind, m, "Output/Prn/Specific/PrintQuality", 0);
 }
 
-void clPropertyQuality::ShowRow(int id, bool show, bool layOut)
+void clPropertyQuality::ShowRow(int id, bool show)
 {
     if (m_pPage == nullptr)
         return;
@@ -748,12 +748,6 @@ void clPropertyQuality::ShowRow(int id, bool show, bool layOut)
     if (control == nullptr || control->GetContainingSizer() == nullptr)
         return;
     control->GetContainingSizer()->ShowItems(show);
-    if (!layOut)
-        return;
-    control->GetContainingSizer()->Layout();
-    if (m_pPage->GetSizer() != nullptr)
-        m_pPage->GetSizer()->Layout();
-    RelayoutScrolledPage(m_pPage);
 }
 
 void clPropertyQuality::UpdateExpertControls()
@@ -767,9 +761,13 @@ void clPropertyQuality::ShowExpertRows(bool layOut)
     if (PageCrossTalk* pages = m_frame.pages)
         pages->GetExpertMode(expert);
     if (m_cMode == 0)
-        ShowRow(Id::CalibrateHeading, m_bCalibrationAvailable && expert, layOut);
-    if (m_pPage != nullptr)
-        ShowRow(Id::InkingNote, GetCheck(m_pPage, Id::InkingCheck, false) && expert && m_cMode == 0, layOut);
+        ShowRow(Id::CalibrateHeading, m_bCalibrationAvailable && expert);
+    if (m_pPage == nullptr)
+        return;
+    ShowRow(Id::InkingNote, GetCheck(m_pPage, Id::InkingCheck, false) && expert && m_cMode == 0);
+    // Both rows shown or hidden, the page is laid out once.
+    if (layOut)
+        RelayoutScrolledPage(m_pPage);
 }
 
 void clPropertyQuality::UpdateControlStates()

@@ -130,7 +130,7 @@ private:
     // The calibration and the inking note as the expert mode has them; laid out again unless the page is being
     // attached (laid out as a whole afterwards).
     void ShowExpertRows(bool layOut);
-    void ShowRow(int id, bool show, bool layOut);
+    void ShowRow(int id, bool show);
     bool ChosenMediaId(int& mediaId);
     void ShowCalibrationText(const wxString& text, const wxColour& colour);
     void ShowMessage(const wxString& text, long icon);

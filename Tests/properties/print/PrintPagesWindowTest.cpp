@@ -1155,8 +1155,9 @@ TEST_F(PrintPagesTest, SpecialTabBuiltLaterShowsThePagesFont)
 }
 
 // The builders make their labels and choices without measuring each of them: what they show still follows their
-// texts. A label takes a longer text at its full width; every choice made with a width alone, the first of its
-// width as the others, measures itself anew for a longer item and keeps its height free.
+// texts. A label takes a longer text at its full width (one in a hidden row once shown); every choice made with a
+// width alone, the first of its width as the others, measures itself anew for a longer item and keeps its height
+// free.
 TEST_F(PrintPagesTest, BuiltLabelsAndChoicesFollowTheirTexts)
 {
     Open(0, 1);
@@ -1167,10 +1168,14 @@ TEST_F(PrintPagesTest, BuiltLabelsAndChoicesFollowTheirTexts)
         for (wxWindow* child : page->GetChildren()) {
             if (auto* label = dynamic_cast<wxStaticText*>(child)) {
                 EXPECT_FALSE(label->HasFlag(wxST_NO_AUTORESIZE)) << "label " << label->GetId();
-                const wxString longer = label->GetLabel() + " and a good deal more text than before";
-                label->SetLabel(longer);
-                EXPECT_GE(label->GetSize().x, label->GetBestSize().x) << "label " << label->GetId();
-                EXPECT_GT(label->GetSize().x, 1) << "label " << label->GetId();
+                const int before = label->GetBestSize().x;
+                label->SetLabel(label->GetLabel() + " and a good deal more text than before");
+                EXPECT_GT(label->GetBestSize().x, before) << "label " << label->GetId();
+                // One in a hidden row was never placed: it is measured when its row is shown and laid out.
+                if (label->IsShown()) {
+                    EXPECT_GE(label->GetSize().x, label->GetBestSize().x) << "label " << label->GetId();
+                    EXPECT_GT(label->GetSize().x, 1) << "label " << label->GetId();
+                }
             }
             auto* choice = dynamic_cast<wxChoice*>(child);
             if (choice != nullptr && choice->GetMinSize().x > 0)
