@@ -1,5 +1,5 @@
-// A label made unmeasured (measured when placed), on a frame: a text or font given before the layout places it is measured then
-// (and fits), one given afterwards is fitted at once, as the toolkit's own label does.
+// A label made unmeasured (measured when placed), on a frame: a text or font given before the layout places it is
+// measured then (and fits), one given afterwards is fitted at once, as the toolkit's own label does.
 #include "Tests/controls/CtlWindowFixture.h"
 #include "properties/UnmeasuredControls.h"
 
