@@ -153,6 +153,11 @@ bool Start()
         // No operation cache: a job's file may be replaced under the same name, and cached operations
         // would keep deleted files open.
         vips_cache_set_max(0);
+        // One worker thread per picture. When one of several workers fails on a damaged file's tile, libvips
+        // now and then finishes the picture as if it had been read, and aborts the whole process when another
+        // worker is taking its next tile just then (both found by the examining's fuzz target). With one worker,
+        // a damaged file is a read error every time.
+        vips_concurrency_set(1);
     });
     return started;
 }

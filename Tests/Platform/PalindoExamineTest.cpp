@@ -293,6 +293,21 @@ TEST_F(ExamineRealFiles, FilesOfNoUseGetAFailureStatusAndAReason)
     EXPECT_TRUE(leftovers.empty()) << "no converted copy stays behind";
 }
 
+// A photo whose picture data is damaged (found by the fuzz target): rendered again and again, each time a read
+// error with its reason. With several workers on one picture, the image library now and then wrote the preview
+// as if the damaged tile had been read, and could abort the whole process when one worker failed on it while
+// another was taking its next tile.
+TEST_F(ExamineRealFiles, ADamagedPhotoIsAReadErrorEveryTime)
+{
+    const RenderSource source(qeltest::SourceDir() + "/Tests/Platform/data/damaged-tile.jpg", Temp());
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::string error;
+        EXPECT_FALSE(RenderPage(source, 1, 1024, Temp() + "/damaged-preview.jpg", &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 // A PDF whose damaged page tree made the image library's PDF loader allocate without end (found by the fuzz
 // target, 1.5 KB making a reader take gigabytes): the reader reads it as the one page it has, in a process
 // of its own that stays small. A reader that passes its limits all the same is stopped, the file refused
