@@ -7,8 +7,8 @@
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
-#include "core/WorkFolder.h"
 #include "core/WaitRecorder.h"
+#include "core/WorkFolder.h"
 #include "core/clLanguageSettings.h"
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
@@ -141,6 +141,20 @@ bool IsPrintOnlyCommand(int argc, char** argv)
     return false;
 }
 
+// The hot folder the server's workflow ticket names; until the server's first start (or while it names no
+// folder of its own) the one the server makes then, below its work root.
+wxString HotFolderPath()
+{
+    const wxString ticketsFolder = GetTicketsFolder();
+    clSettingsXml workflow(ticketsFolder); // the default one would make the user's preferences folder
+    wxString folder;
+    if (wxFileName::FileExists(ticketsFolder + "WRK_0001.xml") && workflow.Load(ticketsFolder + "WRK_0001.xml"))
+        workflow.GetString("Workflow/HotFolder", &folder, wxString());
+    if (folder.StartsWith("/"))
+        return folder;
+    return wxFileName(ticketsFolder).GetPath(wxPATH_GET_VOLUME).BeforeLast('/') + "/HotFolder";
+}
+
 // `QELPalindo --print-paths`: the folders and files this user's client uses, without starting it. It only
 // prints: no folder, log or settings file is made.
 int PrintPaths()
@@ -152,6 +166,7 @@ int PrintPaths()
     std::printf("settings file:    %s\n", static_cast<const char*>(settings.GetFilePath().utf8_str()));
     std::printf("log file:         %s\n", static_cast<const char*>(LogFilePath(kProductName).utf8_str()));
     std::printf("instance folder:  %s\n", static_cast<const char*>(Platform::InstanceFolderPath().utf8_str()));
+    std::printf("hot folder:       %s\n", static_cast<const char*>(HotFolderPath().utf8_str()));
     return 0;
 }
 
@@ -376,10 +391,17 @@ bool ClientApp::HandOverToRunningInstance()
     const bool wasLogging = wxLog::IsEnabled();
     wxLog::EnableLogging(false);
     clInstanceClient client;
-    const int handedOver = client.HandOver(m_instanceFolder, GetInstanceName(), m_files);
+    wxString workRoot;
+    const int handedOver = client.HandOver(m_instanceFolder, GetInstanceName(), m_files, &workRoot);
     if (handedOver <= 0) {
         wxMessageBox(Translate("Another program instance is already running, aborting."), Translate(kProductName),
             wxOK | wxICON_INFORMATION, nullptr);
+    } else {
+        // One client runs per user, whatever data root this start was given: say which one took the files.
+        std::printf("%s\n",
+            static_cast<const char*>(
+                wxString::Format(Translate("The running client took the files; its data root: %s"), workRoot)
+                    .utf8_str()));
     }
     wxLog::EnableLogging(wasLogging);
     return handedOver > 0;
@@ -391,6 +413,7 @@ void ClientApp::StartInstanceServer()
     handlers->allowedUserId = Platform::GetEffectiveUserId();
     handlers->isAcceptAllowed = [] { return !IsModalDialogShown(); };
     handlers->onHandOver = [this](const wxString& argument) { OnHandOver(argument); };
+    handlers->workRoot = [] { return Platform::GetCommonAppDataFolder(); };
     handlers->onRefused = [this](const wxString& message) {
         if (m_pLogger)
             m_pLogger->LogError(message);

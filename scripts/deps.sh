@@ -13,9 +13,12 @@ packages=(
   libvips-dev libexif-dev libpoppler-glib-dev libcairo2-dev ghostscript poppler-utils libvips-tools libimage-exiftool-perl
 )
 
+# One query for all of them: a start that finds everything installed costs a fraction of a second.
+installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true; } \
+  | awk '/install ok installed$/ { sub(/:.*/, "", $1); printf "%s ", $1 }')"
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  [[ "$installed" == *" $package "* ]] || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()

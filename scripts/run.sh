@@ -10,7 +10,13 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"  # lets clones in other folders share cached objects
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF
+# Configured once: later builds re-run CMake by themselves when a CMakeLists.txt changed, so a start with nothing
+# new only asks Ninja, which finds nothing to do in about a second.
+if [ ! -f build/release/build.ninja ]; then
+  echo "First build: the whole program is compiled once, about 30 minutes on two cores and 8 on eight."
+  echo "Ninja counts the steps as it goes ([done/all]); later starts build only what changed."
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF
+fi
 cmake --build build/release
 
 export PALINDO_DATA_ROOT="${PALINDO_DATA_ROOT:-$PWD/build/work-root}"

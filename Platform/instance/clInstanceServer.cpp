@@ -74,12 +74,23 @@ bool clInstancesConnection::OnExecute(const wxString& topic, const void* data, s
     return true;
 }
 
+const void* clInstancesConnection::OnRequest(
+    const wxString& topic, const wxString& item, size_t* size, wxIPCFormat format)
+{
+    if (item != kInstanceWorkRootItem || !m_handlers->workRoot || !IsPeerAllowed())
+        return nullptr;
+    m_answer = m_handlers->workRoot().utf8_str();
+    *size = m_answer.length();
+    return m_answer.data();
+}
+
 wxConnectionBase* clInstanceClient::OnMakeConnection()
 {
     return new wxTCPConnection;
 }
 
-int clInstanceClient::HandOver(const wxString& folder, const wxString& instanceName, const wxArrayString& arguments)
+int clInstanceClient::HandOver(
+    const wxString& folder, const wxString& instanceName, const wxArrayString& arguments, wxString* workRoot)
 {
     if (folder.empty() || !Platform::IsPrivateFolder(folder, Platform::GetEffectiveUserId()))
         return -1;
@@ -92,6 +103,11 @@ int clInstanceClient::HandOver(const wxString& folder, const wxString& instanceN
         accepted += connection->Execute(argument) ? 1 : 0;
     if (arguments.empty())
         connection->Execute(wxString());
+    if (workRoot) {
+        size_t size = 0;
+        const void* answer = connection->Request(kInstanceWorkRootItem, &size, wxIPC_PRIVATE);
+        *workRoot = answer ? wxString::FromUTF8(static_cast<const char*>(answer), size) : wxString();
+    }
     connection->Disconnect();
     return accepted;
 }

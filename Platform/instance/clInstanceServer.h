@@ -20,7 +20,12 @@ struct clInstanceHandlers {
     // Whether a hand-over may be accepted now (the application refuses while a modal dialog is open);
     // accepted when not set.
     std::function<bool()> isAcceptAllowed;
+    // The running instance's data root, told to a later start that asks which client took its files.
+    std::function<wxString()> workRoot;
 };
+
+// The request item a later start asks the running instance's data root with.
+constexpr const char* kInstanceWorkRootItem = "WorkRoot";
 
 // Path of the hand-over socket for an instance name inside the instance folder.
 wxString GetInstanceSocketPath(const wxString& folder, const wxString& instanceName);
@@ -45,11 +50,14 @@ public:
     explicit clInstancesConnection(std::shared_ptr<clInstanceHandlers> handlers);
 
     bool OnExecute(const wxString& topic, const void* data, size_t size, wxIPCFormat format) override;
+    // Answers the item kInstanceWorkRootItem with the data root (UTF-8); nothing else is answered.
+    const void* OnRequest(const wxString& topic, const wxString& item, size_t* size, wxIPCFormat format) override;
 
 private:
     bool IsPeerAllowed();
 
     std::shared_ptr<clInstanceHandlers> m_handlers;
+    wxCharBuffer m_answer; // kept until the toolkit has sent it
 };
 
 class clInstanceClient : public wxTCPClient {
@@ -58,5 +66,7 @@ public:
 
     // Connects to the running instance and sends each argument (one empty string when there are none).
     // Returns the number of arguments the running instance accepted; -1 when no connection was made.
-    int HandOver(const wxString& folder, const wxString& instanceName, const wxArrayString& arguments);
+    // With workRoot, it is then set to the running instance's data root (left empty when it tells none).
+    int HandOver(const wxString& folder, const wxString& instanceName, const wxArrayString& arguments,
+        wxString* workRoot = nullptr);
 };

@@ -48,8 +48,25 @@ TEST(ProgramPaths, PrintingThePathsMakesNothing)
     EXPECT_NE(
         output.find(std::string(data.Path().utf8_str()) + "/QEL/QEL Palindo/Log/QEL Palindo.log"), std::string::npos)
         << output;
+    EXPECT_NE(
+        output.find("hot folder:       " + std::string(data.Path().utf8_str()) + "/QEL/QEL Palindo/Server/HotFolder\n"),
+        std::string::npos)
+        << "before the server's first start, the folder it will make: " << output;
     EXPECT_TRUE(IsEmptyFolder(data.Path())) << "no folder or log under the data root";
     EXPECT_TRUE(IsEmptyFolder(runtime.Path())) << "no instance folder";
+}
+
+TEST(ProgramPaths, PrintPathsNamesTheHotFolderTheWorkflowChose)
+{
+    qeltest::TempDir data;
+    const wxString tickets = data.Path() + "/QEL/QEL Palindo/Server/Tickets";
+    ASSERT_TRUE(wxFileName::Mkdir(tickets, 0700, wxPATH_MKDIR_FULL));
+    qeltest::WriteFileBytes(tickets + "/WRK_0001.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ticket><Workflow><HotFolder type=\"string\">/srv/drop "
+        "here</HotFolder></Workflow></ticket>\n");
+    const std::string output = RunCommand("PALINDO_DATA_ROOT='" + std::string(data.Path().utf8_str()) + "' '"
+        + qeltest::ProgramFile() + "' --print-paths 2>&1");
+    EXPECT_NE(output.find("hot folder:       /srv/drop here\n"), std::string::npos) << output;
 }
 
 namespace {

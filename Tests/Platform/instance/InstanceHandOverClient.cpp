@@ -1,5 +1,6 @@
 // Stands in for a second program start: hands its arguments after the folder and instance name to the
-// running instance and prints how many were accepted (-1: no connection).
+// running instance and prints how many were accepted (-1: no connection), then on a second line the data root
+// the running instance names.
 #include "Platform/instance/clInstanceServer.h"
 
 #include <wx/init.h>
@@ -17,7 +18,9 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i)
         arguments.Add(wxString::FromUTF8(argv[i]));
     clInstanceClient client;
-    const int accepted = client.HandOver(wxString::FromUTF8(argv[1]), wxString::FromUTF8(argv[2]), arguments);
-    std::printf("%d\n", accepted);
+    wxString workRoot;
+    const int accepted
+        = client.HandOver(wxString::FromUTF8(argv[1]), wxString::FromUTF8(argv[2]), arguments, &workRoot);
+    std::printf("%d\n%s\n", accepted, workRoot.utf8_str().data());
     return accepted < 0 ? 1 : 0;
 }

@@ -19,7 +19,8 @@ const wxString kInstanceName = "QEL Palindo-test";
 // Runs the hand-over client as a second process while this process serves the socket.
 struct ClientRun {
     int exitCode = -1;
-    wxString output;
+    wxString output; // the number of arguments accepted
+    wxString workRoot; // the data root the running instance named
 };
 
 ClientRun RunClient(const wxString& folder, const wxString& name, const wxArrayString& arguments)
@@ -48,9 +49,11 @@ ClientRun RunClient(const wxString& folder, const wxString& name, const wxArrayS
         return run;
     qeltest::WaitFor([&] { return ended; });
     if (process.IsInputAvailable()) {
-        char buffer[64] = {};
+        char buffer[4096] = {};
         process.GetInputStream()->Read(buffer, sizeof(buffer) - 1);
-        run.output = wxString::FromUTF8(buffer).Trim();
+        const wxString text = wxString::FromUTF8(buffer);
+        run.output = text.BeforeFirst('\n').Trim();
+        run.workRoot = text.AfterFirst('\n').BeforeFirst('\n');
     }
     // Let the server see the last messages and the disconnection.
     for (int i = 0; i < 20; ++i) {
@@ -94,6 +97,21 @@ TEST_F(InstanceHandOverTest, HandsEachArgumentOverInOrder)
     EXPECT_EQ(m_received[0], files[0]);
     EXPECT_EQ(m_received[1], wxString::FromUTF8("/tmp/b\xC3\xA9.tif"));
     EXPECT_TRUE(m_refusals.empty());
+}
+
+TEST_F(InstanceHandOverTest, SecondStartLearnsWhichDataRootTookItsFiles)
+{
+    const wxString root = wxString::FromUTF8("/srv/palindo root \xC3\xA9");
+    m_handlers->workRoot = [&] { return root; };
+    wxArrayString files;
+    files.Add("/tmp/a.pdf");
+    const ClientRun run = RunClient(m_folder, kInstanceName, files);
+    EXPECT_EQ(run.output, "1");
+    EXPECT_EQ(run.workRoot, root);
+
+    // Another user's start learns nothing of this one's folders.
+    m_handlers->allowedUserId = Platform::GetEffectiveUserId() + 1;
+    EXPECT_TRUE(RunClient(m_folder, kInstanceName, files).workRoot.empty());
 }
 
 TEST_F(InstanceHandOverTest, WithoutArgumentsOneEmptyHandOver)
