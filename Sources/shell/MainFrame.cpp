@@ -784,14 +784,44 @@ void MainFrame::RestoreFrameGeometry()
         }
         if (m_pPropertiesSplitter)
             m_pPropertiesSplitter->Dock(geometry.propertiesDock);
-        if (m_pPreviewSplitter) {
-            const int position = geometry.previewSashPosition;
-            if (position > 0 && position < m_pPreviewSplitter->GetClientSize().y - 30)
-                m_pPreviewSplitter->SetSashPosition(position, true);
-            m_pPreviewSplitter->Dock(geometry.previewDock);
-        }
+        if (m_pPreviewSplitter)
+            RestorePreviewSash(geometry);
     }
     UpdatePaneMenuLabels();
+}
+
+// GTK gives the panes their size in steps after the window is shown (none, a small one, the final one, and a
+// maximised start later still), and the splitter's gravity moves a sash placed once with every step: it came back
+// elsewhere at each start. The saved place is held through every size the splitter gets until the user moves the
+// sash or collapses a pane.
+void MainFrame::RestorePreviewSash(const FrameGeometry& geometry)
+{
+    m_pendingPreviewSash = geometry.previewSashPosition;
+    PlacePendingPreviewSash();
+    m_pPreviewSplitter->Dock(geometry.previewDock);
+    m_pPreviewSplitter->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (m_pendingPreviewSash > 0)
+            CallAfter(&MainFrame::PlacePendingPreviewSash);
+    });
+    // Sent only while the user drags the sash (a resize moves it with a "changed" event of its own).
+    m_pPreviewSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
+        event.Skip();
+        m_pendingPreviewSash = -1;
+    });
+}
+
+void MainFrame::PlacePendingPreviewSash()
+{
+    if (m_pendingPreviewSash <= 0 || !m_pPreviewSplitter)
+        return;
+    // A collapsed pane keeps the sash as its way back; the place is the user's from then on.
+    if (m_pPreviewSplitter->GetDockState() != 0) {
+        m_pendingPreviewSash = -1;
+        return;
+    }
+    if (m_pendingPreviewSash < m_pPreviewSplitter->GetClientSize().y - 30)
+        m_pPreviewSplitter->SetSashPosition(m_pendingPreviewSash, true);
 }
 
 void MainFrame::OnSizeForNormalGeometry(wxSizeEvent& event)
@@ -822,7 +852,10 @@ void MainFrame::SaveFrameSettings()
         m_pSettings->SetLong("PopertySplitterDock", m_pPropertiesSplitter->GetDockState());
     if (m_pPreviewSplitter) {
         m_pSettings->SetLong("PreviewSplitterDock", m_pPreviewSplitter->GetDockState());
-        m_pSettings->SetLong("PreviewSplitterPosition", m_pPreviewSplitter->GetSashPosition());
+        // A window closed before it reached the size the place needs keeps the place the user left.
+        const bool held = m_pendingPreviewSash > 0 && m_pPreviewSplitter->GetDockState() == 0;
+        m_pSettings->SetLong(
+            "PreviewSplitterPosition", held ? m_pendingPreviewSash : m_pPreviewSplitter->GetSashPosition());
     }
     if (IsMaximized()) {
         m_pSettings->SetBool("MainFormMaximized", true);

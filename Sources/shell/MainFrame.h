@@ -223,6 +223,8 @@ public:
     bool IsPrinterConfigured();
     void RestoreFrameGeometry();
     void OnSizeForNormalGeometry(wxSizeEvent& event);
+    void RestorePreviewSash(const FrameGeometry& geometry);
+    void PlacePendingPreviewSash();
     void SaveFrameSettings();
     void StartUpdateCheckTimer(bool soon);
     // The virtual printer's settings of the workflow, the hot folder resolved to a folder of this machine.
@@ -590,6 +592,8 @@ private:
     enum class NormalGeometryRestore { none, armed, maximised };
     NormalGeometryRestore m_normalRestore = NormalGeometryRestore::none;
     wxRect m_normalGeometry;
+    // The saved sash between the preview and the job list, held until the user moves it or collapses a pane.
+    int m_pendingPreviewSash = -1;
     bool m_bPendingAnswerSet = false;
     int m_PendingAnswer = DialogAnswer::Cancel;
     bool m_bSyncingSelection = false;

@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -191,6 +192,86 @@ TEST_F(FrameMaximiseTest, UnmaximisingAfterAMaximisedStartGivesTheSavedSizeBack)
     EXPECT_FALSE(maximised);
     EXPECT_EQ(width, 1100);
     EXPECT_EQ(height, 800);
+}
+
+// What one run left in the settings file about the window and its panes.
+struct SavedLayout {
+    long width = 0, height = 0, previewSash = 0, previewDock = 0, propertiesDock = 0;
+    bool maximised = false;
+
+    bool operator==(const SavedLayout& other) const
+    {
+        return width == other.width && height == other.height && previewSash == other.previewSash
+            && previewDock == other.previewDock && propertiesDock == other.propertiesDock
+            && maximised == other.maximised;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SavedLayout& layout)
+{
+    return out << layout.width << " x " << layout.height << (layout.maximised ? " maximised" : "") << ", sash "
+               << layout.previewSash << ", docks " << layout.previewDock << "/" << layout.propertiesDock;
+}
+
+SavedLayout ReadSavedLayout()
+{
+    clSettingsXml saved;
+    saved.LoadDefault();
+    SavedLayout layout;
+    saved.GetLong("MainFormWidth", &layout.width, 0);
+    saved.GetLong("MainFormHeight", &layout.height, 0);
+    saved.GetBool("MainFormMaximized", &layout.maximised, false);
+    saved.GetLong("PreviewSplitterPosition", &layout.previewSash, 0);
+    saved.GetLong("PreviewSplitterDock", &layout.previewDock, 0);
+    saved.GetLong("PopertySplitterDock", &layout.propertiesDock, 0);
+    return layout;
+}
+
+// Started and closed again and again without a touch, the window and its splitters stay as they were left: the
+// sash between the preview and the job list neither wanders nor squeezes the list.
+TEST_F(FrameMaximiseTest, RestartsWithoutTouchingKeepTheLayout)
+{
+    struct Case {
+        const char* name;
+        bool maximised;
+    };
+    for (const Case& c : { Case { "normal window", false }, Case { "maximised", true } }) {
+        SCOPED_TRACE(c.name);
+        {
+            clSettingsXml settings;
+            settings.LoadDefault();
+            settings.SetLong("MainFormWidth", 1200);
+            settings.SetLong("MainFormHeight", 900);
+            settings.SetLong("MainFormPositionX", 40);
+            settings.SetLong("MainFormPositionY", 30);
+            settings.SetBool("MainFormMaximized", c.maximised);
+            settings.SetLong("PreviewSplitterPosition", 500);
+            ASSERT_TRUE(settings.Save());
+        }
+        std::vector<SavedLayout> runs;
+        for (int run = 0; run < 4; ++run) {
+            const size_t logged = Log().size();
+            const long pid = Start({ qeltest::ProgramFile() });
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(PollFor([&] { return Log().Mid(logged).Contains("Main window shown"); }, 60s, kSlowCheck));
+            wxString id;
+            wxSize size;
+            // The window at the size it was left: the window manager may map it smaller first.
+            ASSERT_TRUE(
+                PollFor([&] { return MainWindow(id, size) && size.x >= (c.maximised ? 1500 : 1150); }, 20s, kSlowCheck))
+                << size.x << " x " << size.y;
+            ASSERT_EQ(wxProcess::Kill(static_cast<int>(pid), wxSIGTERM), wxKILL_OK);
+            ASSERT_TRUE(
+                PollFor([&] { return Log().Mid(logged).Contains("Shut down of QEL Palindo"); }, 30s, kSlowCheck));
+            // Reaped here: without the test's event loop running, an ended program would stay a zombie.
+            ASSERT_TRUE(
+                PollFor([&] { return waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) != 0; }, 10s, kSlowCheck));
+            runs.push_back(ReadSavedLayout());
+        }
+        EXPECT_EQ(runs[0].previewSash, 500) << runs[0];
+        for (size_t run = 1; run < runs.size(); ++run)
+            EXPECT_EQ(runs[run], runs[0]) << "run " << run << ": " << runs[run] << "; first: " << runs[0];
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <wx/display.h>
 #include <wx/filename.h>
+#include <wx/uiaction.h>
 
 #include "TestSupport.h"
 #include <functional>
@@ -163,6 +164,42 @@ TEST_F(FramePanesTest, CollapseAndExpandLayOutAtOnce)
     ExpectPreviewToolBarShown();
     const wxImage expanded = Shot("FramePanes-expanded");
     EXPECT_GT(PixelsUnlike(expanded, headerRow, rowLeft, rowRight, canvasColour), 0) << "the job list is not drawn";
+}
+
+// The sash between the preview and the job list comes back where it was left and stays there while the window
+// takes its size; once the user drags it, the new place is the one saved.
+TEST_F(FramePanesTest, PreviewSashComesBackAndFollowsTheUser)
+{
+    SaveSettings([](clSettingsXml& settings) {
+        settings.SetLong("MainFormWidth", 900);
+        settings.SetLong("MainFormHeight", 720);
+        settings.SetLong("PreviewSplitterPosition", 300);
+    });
+    BuildFrame();
+    clSplitterWindow* preview = m_frame->GetPreviewSplitter();
+    EXPECT_TRUE(qeltest::WaitFor([&] { return preview->GetSashPosition() == 300; })) << preview->GetSashPosition();
+    m_frame->SetSize(900, 820);
+    qeltest::WaitFor([&] { return m_frame->GetSize() == wxSize(900, 820); });
+    qeltest::WaitForIdle();
+    EXPECT_EQ(preview->GetSashPosition(), 300) << "the window's new size moved the saved place";
+
+    const wxPoint sash = preview->ClientToScreen(wxPoint(preview->GetClientSize().x / 3, 300 + 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(sash);
+    qeltest::WaitForIdle();
+    mouse.MouseDown();
+    for (int step = 1; step <= 8; ++step) {
+        mouse.MouseMove(sash + wxPoint(0, 10 * step));
+        qeltest::WaitForIdle();
+    }
+    mouse.MouseUp();
+    ASSERT_TRUE(qeltest::WaitFor([&] { return preview->GetSashPosition() >= 360; })) << preview->GetSashPosition();
+    const int dragged = preview->GetSashPosition();
+
+    m_frame->SaveFrameSettings();
+    long saved = 0;
+    m_settings->GetLong("PreviewSplitterPosition", &saved, 0);
+    EXPECT_EQ(saved, dragged);
 }
 
 // The properties pane keeps its width when the window grows or shrinks: the preview takes the difference.
