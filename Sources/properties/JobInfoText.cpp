@@ -1,5 +1,6 @@
 #include "properties/JobInfoText.h"
 
+#include "core/Units.h"
 #include "core/clTranslator.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ wxString FormatExposureTime(double t)
 {
     const wxString unit = Translate("sec");
     if (t >= 1)
-        return wxString::Format("%.1f", t) + unit;
+        return WithDecimalSeparator(wxString::Format("%.1f", t)) + unit;
     // A value from the photo's own data: a time too short to count in whole fractions stays in range.
     const int e = static_cast<int>(std::min(1 / t + 0.0005, 1e9));
     const int f = static_cast<int>(10 * t + 0.0005);
@@ -184,6 +185,8 @@ PhotoInfo BuildPhotoInfo(const PhotoValues& v, const wxString& mapService, int l
             wxString::FromUTF8("\xc2\xb0"), info.latitude[1], info.latitude[2], info.latitudeRef, info.longitude[0],
             wxString::FromUTF8("\xc2\xb0"), info.longitude[1], info.longitude[2], info.longitudeRef);
         gps.Replace("0''", "''");
+        // The numbers as the user reads them; the map link above keeps the points a web address needs.
+        gps = WithDecimalSeparator(gps);
         wxArrayString place;
         for (const wxString* part : { &v.placeName, &v.placeRegion, &v.placeCountry })
             if (!part->empty())
@@ -194,14 +197,15 @@ PhotoInfo BuildPhotoInfo(const PhotoValues& v, const wxString& mapService, int l
             gps += ", " + info.placeText;
             if (v.placeDistance > 3)
                 gps += (v.placeDistance > 10 ? wxString::Format(", %dkm ", WholePart(std::floor(v.placeDistance + 0.5)))
-                                             : wxString::Format(", %.1fkm ", v.placeDistance))
+                                             : WithDecimalSeparator(wxString::Format(", %.1fkm ", v.placeDistance)))
                     + v.placeDirection;
         }
     }
 
     wxArrayString items;
     if (v.width > 0 && v.height > 0)
-        items.Add(wxString::Format("%dx%d (%.1fMP)", v.width, v.height, v.width * double(v.height) / 1000000.0));
+        items.Add(WithDecimalSeparator(
+            wxString::Format("%dx%d (%.1fMP)", v.width, v.height, v.width * double(v.height) / 1000000.0)));
     if (!v.dateTime.empty() && !v.dateTime.Contains("00:00:00"))
         items.Add(v.dateTime);
     if (!v.copyright.empty())
@@ -209,7 +213,7 @@ PhotoInfo BuildPhotoInfo(const PhotoValues& v, const wxString& mapService, int l
     if (v.exposureTime > 0)
         items.Add(FormatExposureTime(v.exposureTime));
     if (v.aperture > 0)
-        items.Add(wxString::Format("F%.1f", v.aperture));
+        items.Add(WithDecimalSeparator(wxString::Format("F%.1f", v.aperture)));
     if (v.focalLength > 0)
         items.Add(wxString::Format("%.0fmm", v.focalLength));
     if (v.iso > 0)
@@ -221,9 +225,9 @@ PhotoInfo BuildPhotoInfo(const PhotoValues& v, const wxString& mapService, int l
     if (const char* program = ExposureProgramName(v.exposureProgram))
         items.Add(Translate("Exposure Program") + " " + program);
     if (v.exposureBias > -100 && v.exposureBias != 0)
-        items.Add(Translate("Exposure Bias Value") + wxString::Format(" %.2g", v.exposureBias));
+        items.Add(Translate("Exposure Bias Value") + WithDecimalSeparator(wxString::Format(" %.2g", v.exposureBias)));
     if (v.shutterSpeed > 0)
-        items.Add(Translate("Shutter Speed") + wxString::Format(" %g", v.shutterSpeed));
+        items.Add(Translate("Shutter Speed") + WithDecimalSeparator(wxString::Format(" %g", v.shutterSpeed)));
     wxString model = v.model;
     if (!v.make.empty() && !model.Contains(v.make))
         model = v.make + " " + model;

@@ -1,6 +1,8 @@
 // The texts of the job information page: messages read from the server (bounded where they are taken
 // apart by position), the photo line with its GPS part, the web map link and the marker position.
 #include "properties/JobInfoText.h"
+#include "GermanLocale.h"
+#include "core/clLanguageSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +242,32 @@ TEST(JobInfoPathTest, OnlyPlainAbsolutePathsAreLinked)
     EXPECT_FALSE(IsSafeLinkPath("relative/a.pdf"));
     EXPECT_FALSE(IsSafeLinkPath("/srv/a\nb"));
     EXPECT_FALSE(IsSafeLinkPath(""));
+}
+
+// Under a German locale the photo line's numbers show ',' as every other number on screen does, while the map's
+// web address keeps its points. Last in the program: the toolkit's locale cannot be taken back.
+TEST(JobInfoLocaleTest, PhotoNumbersFollowTheUsersLocale)
+{
+    const wxString failure = qeltest::UseGeneratedGermanLocale();
+    if (!failure.empty())
+        GTEST_SKIP() << "de_DE.UTF-8 is not available: " << failure;
+    ASSERT_TRUE(UseUserLocale());
+    PhotoValues v = Photo();
+    v.width = 4000;
+    v.height = 3000;
+    v.aperture = 2.8;
+    v.exposureTime = 2.5;
+    v.latitude[0] = 48;
+    v.latitude[2] = 12.5;
+    v.latitudeRef = "N";
+    v.longitude[0] = 11;
+    v.longitudeRef = "E";
+    v.placeName = "Munich";
+    v.placeDistance = 7.24;
+    v.placeDirection = "W";
+    const PhotoInfo info = BuildPhotoInfo(v, "https://map", 1031);
+    for (const char* shown : { "(12,0MP)", "F2,8", "2,5", "12,5''", "7,2km" })
+        EXPECT_TRUE(info.text.Contains(wxString::FromUTF8(shown))) << shown << " in " << info.text;
+    EXPECT_FALSE(info.text.Contains("12.5")) << info.text;
+    EXPECT_TRUE(info.mapLink.StartsWith("https://map?q=48.")) << info.mapLink;
 }
