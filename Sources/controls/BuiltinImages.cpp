@@ -1016,7 +1016,11 @@ void DrawTitle(Canvas& c, int scale)
         c.Rect(0, y, c.Width(), 1, 15 - y * 15 / std::max(1, c.Height() - 1));
     const std::string title = "QEL Palindo";
     const int width = Canvas::TextWidth(title, scale);
-    c.Text((c.Width() - width) / 2, (c.Height() - 8 * scale) / 2, title, scale, 16);
+    // The about box writes its notices over the middle of its picture and its version below them: there the
+    // title stands in the top band, clear of both.
+    const bool aboutBox = c.Height() >= 400;
+    const int top = aboutBox ? c.Height() / 6 : (c.Height() - 8 * scale) / 2;
+    c.Text((c.Width() - width) / 2, top, title, scale, 16);
 }
 
 // Inks 2 to 5: black, dark grey, light grey, white. The left half of the disc takes the darker ink.

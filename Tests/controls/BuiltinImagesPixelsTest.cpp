@@ -172,7 +172,7 @@ const TableHashes kExpected[] = {
         } },
     { BuiltinTable::AboutBox, "AboutBox",
         {
-            0x47F4D0FF8597D481ull, 0x88F67E731DEFBFA3ull, 0xC6300D94372CB047ull, 0x682283CBAD80571Eull,
+            0x80BCB98DE0A55F59ull, 0x8459D578D369A0B1ull, 0xC6300D94372CB047ull, 0x682283CBAD80571Eull,
             0xCE1B149A57F071B1ull, 0x3A67B6AD6DFB6A7Full,
         } },
     { BuiltinTable::WorldMap, "WorldMap",

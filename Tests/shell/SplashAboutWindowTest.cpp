@@ -245,6 +245,26 @@ TEST(AboutBoxTest, FirstAndLaterPaintsShowTheSamePicture)
     EXPECT_TRUE(WaitFor([&] { return SamePixels(grab(), first); }));
 }
 
+// The built-in picture's title stands clear of the scrolling notices and the version lines below them.
+TEST(AboutBoxTest, TitleStandsClearOfTheTexts)
+{
+    const wxImage picture = BuiltinImage(BuiltinTable::AboutBox, 0);
+    ASSERT_TRUE(picture.IsOk());
+    const wxRect texts(110, 200, picture.GetWidth() - 110, picture.GetHeight() - 200);
+    int titleInk = 0;
+    int titleInkUnderTexts = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            const bool ink
+                = picture.GetRed(x, y) == 255 && picture.GetGreen(x, y) == 255 && picture.GetBlue(x, y) == 255;
+            titleInk += ink ? 1 : 0;
+            titleInkUnderTexts += ink && texts.Contains(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(titleInk, 500) << "the title is drawn";
+    EXPECT_EQ(titleInkUnderTexts, 0);
+}
+
 TEST(AboutBoxTest, ScrollsAndClosesOnAClick)
 {
     clAboutDialog about(nullptr, wxID_ANY, true);
