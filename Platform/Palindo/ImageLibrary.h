@@ -8,6 +8,12 @@
 
 namespace Palindo {
 
+// The largest picture read: its declared size is checked before any of its pixels are decoded, so that a
+// few bytes claiming a picture of billions of pixels are refused at once rather than costing minutes and
+// gigabytes. 30,000 pixels a side is 2.5 m at 300 dpi; 500 megapixels is a 20,000 x 25,000 scan.
+constexpr int kMaxPictureSide = 30000;
+constexpr long long kMaxPicturePixels = 500000000LL;
+
 // What the module reads of a picture's first page; the stand-in turns it into the ticket's input facts.
 struct ImageFacts {
     int widthPixel = 0;
@@ -24,7 +30,8 @@ struct ImageLibraryEntries {
     int version;
     // Starts libvips once per process (thread-safe; later calls do nothing). False when it cannot start.
     bool (*start)();
-    // False with `error` set when the file cannot be read.
+    // False with `error` set when the file cannot be read: it is larger than the limits above, or its first
+    // page's pixel data is cut off or damaged (all of it is decoded once).
     bool (*examine)(int loaderType, const std::string& path, ImageFacts& facts, std::string& error);
     // Page `page` (1-based) scaled to a longest side of `maxEdge`, in sRGB, as a JPEG file at `target`
     // (written to a temporary file and renamed).

@@ -1,7 +1,9 @@
 #include "DesktopLauncher.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,56 @@ bool IsExecutableFile(const std::string& path)
 {
     struct stat info { };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The program a name runs: itself when it holds a "/", else the first executable file of that name in PATH;
+// empty when there is none.
+std::string PathOfProgram(const std::string& name)
+{
+    if (name.empty())
+        return std::string();
+    if (name.find('/') != std::string::npos)
+        return IsExecutableFile(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        if (IsExecutableFile(folder + "/" + name))
+            return folder + "/" + name;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// Waits for a started child at most timeoutMs, killing it when it runs longer or (with maxResidentBytes
+// above 0) comes to hold more memory than that.
+ChildEnd WaitWithin(pid_t pid, int timeoutMs, long long maxResidentBytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Short programs are collected at once; long ones are looked at every 10 ms.
+    auto pause = std::chrono::microseconds(500);
+    ChildEnd end;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            return end;
+        end.tooBig = maxResidentBytes > 0 && ResidentBytesOf(pid) > maxResidentBytes;
+        end.tooLong = !end.tooBig && std::chrono::steady_clock::now() >= deadline;
+        if (end.tooBig || end.tooLong) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+            return end;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
+    }
+    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
 }
 
 // Addresses handed to the default application; anything else could make xdg-open start a handler
@@ -208,45 +260,49 @@ int RunAndWait(const CommandLine& argv, int timeoutMs, long long maxResidentByte
     const pid_t pid = Spawn(argv, std::string());
     if (pid <= 0)
         return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    // Short programs are collected at once; long ones are looked at every 10 ms.
-    auto pause = std::chrono::microseconds(500);
-    int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            break;
-        if (done < 0 && errno != EINTR)
-            return -1;
-        const bool tooBig = maxResidentBytes > 0 && ResidentBytesOf(pid) > maxResidentBytes;
-        if (tooBig || std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-            return -1;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
+    return WaitWithin(pid, timeoutMs, maxResidentBytes).exitCode;
+}
+
+ChildEnd RunBounded(const CommandLine& argv, const ChildBounds& bounds)
+{
+    const std::string program = argv.empty() ? std::string() : PathOfProgram(argv.front());
+    if (program.empty())
+        return {};
+    // Everything the child uses is made before the fork: a child of a threaded process may call nothing
+    // but what is safe in a signal handler until it has started its program.
+    std::vector<char*> arguments = ArgvPointers(argv);
+    std::vector<char*> environment;
+    if (bounds.replaceEnvironment)
+        environment = ArgvPointers(bounds.environment);
+    char** const envp = bounds.replaceEnvironment ? environment.data() : environ;
+    int output = -1;
+    if (!bounds.outputFile.empty()) {
+        output = ::open(bounds.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (output < 0)
+            return {};
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (output >= 0 && (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0))
+            ::_exit(127);
+        if (bounds.maxAddressBytes > 0) {
+            const rlimit limit { static_cast<rlim_t>(bounds.maxAddressBytes), static_cast<rlim_t>(bounds.maxAddressBytes) };
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(127);
+        }
+        ::execve(program.c_str(), arguments.data(), envp);
+        ::_exit(127);
+    }
+    if (output >= 0)
+        ::close(output);
+    if (pid < 0)
+        return {};
+    return WaitWithin(pid, bounds.timeoutMs, bounds.maxResidentBytes);
 }
 
 bool FindProgram(const std::string& name)
 {
-    if (name.empty())
-        return false;
-    if (name.find('/') != std::string::npos)
-        return IsExecutableFile(name);
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
-        if (IsExecutableFile(folder + "/" + name))
-            return true;
-        start = end + 1;
-    }
-    return false;
+    return !PathOfProgram(name).empty();
 }
 
 } // namespace Platform

@@ -324,11 +324,11 @@ TEST_F(ExamineRealFiles, ARunawayDocumentIsReadApartAndAReaderOverItsLimitsIsSto
     EXPECT_LT(PeakResidentBytes(), 1LL << 30) << "the document was read in another process";
 
     // The reader itself holds more than a megabyte: with that limit every run of it is stopped.
-    const PdfReaderLimits standard = GetPdfReaderLimits();
-    SetPdfReaderLimits({ standard.timeoutMs, 1LL << 20 });
+    const ReaderLimits standard = GetReaderLimits();
+    SetReaderLimits({ standard.timeoutMs, 1LL << 20 });
     const ExamineResult stopped = ExamineFile(File("36.pdf"), Temp());
     const bool rendered = RenderPage(RenderSource(File("36.pdf"), Temp()), 1, 64, Temp() + "/stopped.jpg", &error);
-    SetPdfReaderLimits(standard);
+    SetReaderLimits(standard);
     EXPECT_EQ(stopped.status, kStatusError);
     EXPECT_NE(stopped.error.find("too much memory"), std::string::npos) << stopped.error;
     EXPECT_FALSE(rendered);
