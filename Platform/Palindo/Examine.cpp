@@ -328,8 +328,7 @@ std::string StoppedReason(const char* what, const Platform::ChildEnd& end, const
     if (end.tooLong)
         return std::string(what) + " took too long to be read (more than " + Seconds(limits.timeoutMs) + ")";
     if (end.tooBig)
-        return std::string(what) + " needed too much memory to be read (more than " + Megabytes(limits.maxBytes)
-            + ")";
+        return std::string(what) + " needed too much memory to be read (more than " + Megabytes(limits.maxBytes) + ")";
     return std::string();
 }
 
@@ -339,8 +338,8 @@ std::string StoppedReason(const char* what, const Platform::ChildEnd& end, const
 // of anybody's (the shared /tmp of the machine above all). The run is bounded in time and in memory (its
 // address space, and what it holds, as the readers' are); "%" in the output name would be a page-number
 // pattern, so the output is named by us inside the run's folder and moved out when done.
-bool ConvertWithGhostscript(const std::string& input, bool eps, const std::string& tempFolder,
-    const std::string& output, std::string& error)
+bool ConvertWithGhostscript(
+    const std::string& input, bool eps, const std::string& tempFolder, const std::string& output, std::string& error)
 {
     const RunFolder run(tempFolder);
     if (!run.ok()) {

@@ -60,8 +60,8 @@ ImagePtr LoadPage(int loaderType, const std::string& path, int page, int shrink 
             VIPS_FAIL_ON_TRUNCATED, nullptr);
         break;
     case kFileTypeTiff:
-        result = vips_tiffload(file, &image, "page", page, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-            VIPS_FAIL_ON_TRUNCATED, nullptr);
+        result = vips_tiffload(
+            file, &image, "page", page, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
         break;
     case kFileTypeBitmap:
     case kFileTypePhotoshop:
@@ -92,9 +92,9 @@ bool IsOfReadableSize(const VipsImage* image, std::string& error)
     if (width <= kMaxPictureSide && height <= kMaxPictureSide
         && static_cast<long long>(width) * height <= kMaxPicturePixels)
         return true;
-    error = "the picture is too large: " + std::to_string(width) + " x " + std::to_string(height)
-        + " pixels (at most " + std::to_string(kMaxPictureSide) + " pixels a side and "
-        + std::to_string(kMaxPicturePixels / 1000000) + " megapixels)";
+    error = "the picture is too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels (at most "
+        + std::to_string(kMaxPictureSide) + " pixels a side and " + std::to_string(kMaxPicturePixels / 1000000)
+        + " megapixels)";
     return false;
 }
 
@@ -135,13 +135,41 @@ double DpiOf(double pixelsPerMM)
     return std::isfinite(dpi) && dpi >= kMinDpi ? dpi : kDefaultDpi;
 }
 
-// A file that names no resolution is taken as 72 dpi, whatever its format. The JPEG and PNG loaders give
-// 72 dpi themselves; the TIFF loader gives one pixel per millimetre (25.4 dpi), which passes for a real
-// resolution, so a TIFF file's resolution counts only when it names its unit (inch or centimetre): without
-// one its two numbers are only the pixels' aspect ratio.
-bool NamesResolution(int loaderType, VipsImage* image)
+// Whether a PNG file holds a physical pixel size in pixels per metre (a "pHYs" chunk of unit 1) before its
+// pixel data; without one its loader makes up a resolution. Only the chunks' headers are read, a bounded
+// number of them.
+bool PngNamesResolution(const std::string& path)
 {
-    return loaderType != kFileTypeTiff || vips_image_get_typeof(image, VIPS_META_RESOLUTION_UNIT) != 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    unsigned char head[9];
+    if (!file || std::fseek(file.get(), 8, SEEK_SET) != 0)
+        return false;
+    for (int chunk = 0; chunk < 1000 && std::fread(head, 1, 8, file.get()) == 8; ++chunk) {
+        const unsigned long length
+            = (static_cast<unsigned long>(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+        const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        if (type == "pHYs")
+            return length == 9 && std::fread(head, 1, 9, file.get()) == 9 && head[8] == 1;
+        if (std::fseek(file.get(), static_cast<long>(length) + 4, SEEK_CUR) != 0)
+            return false;
+    }
+    return false;
+}
+
+// A file that names no resolution is taken as 72 dpi, whatever its format. The JPEG loader gives 72 dpi
+// itself; the PNG loader gives 71.98 (2.834 pixels per millimetre), and the TIFF loader one pixel per
+// millimetre (25.4 dpi), which passes for a real resolution. So a TIFF file's resolution counts only when it
+// names its unit (inch or centimetre: without one its two numbers are only the pixels' aspect ratio), and a
+// PNG file's only when it has a physical pixel size in metres.
+bool NamesResolution(int loaderType, VipsImage* image, const std::string& path)
+{
+    if (loaderType == kFileTypeTiff)
+        return vips_image_get_typeof(image, VIPS_META_RESOLUTION_UNIT) != 0;
+    if (loaderType == kFileTypeBitmap && vips_foreign_is_a("pngload", path.c_str()))
+        return PngNamesResolution(path);
+    return true;
 }
 
 // The rendered page as 8-bit sRGB (or grey) without alpha, the form every JPEG reader takes.
@@ -231,7 +259,7 @@ bool Examine(int loaderType, const std::string& path, ImageFacts& facts, std::st
     facts.heightPixel = vips_image_get_height(image.get());
     facts.pages = vips_image_get_n_pages(image.get());
     facts.photometric = PhotometricOf(image.get());
-    const bool named = NamesResolution(loaderType, image.get());
+    const bool named = NamesResolution(loaderType, image.get(), path);
     facts.resolutionX = named ? DpiOf(image->Xres) : kDefaultDpi;
     facts.resolutionY = named ? DpiOf(image->Yres) : kDefaultDpi;
     facts.exif.clear();
@@ -245,8 +273,8 @@ bool Examine(int loaderType, const std::string& path, ImageFacts& facts, std::st
     return true;
 }
 
-bool Render(int loaderType, const std::string& path, int page, int maxEdge, const std::string& target,
-    std::string& error)
+bool Render(
+    int loaderType, const std::string& path, int page, int maxEdge, const std::string& target, std::string& error)
 {
     auto fail = [&error](const std::string& why) {
         error = why;

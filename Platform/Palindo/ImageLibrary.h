@@ -11,8 +11,14 @@ namespace Palindo {
 // The largest picture read: its declared size is checked before any of its pixels are decoded, so that a
 // few bytes claiming a picture of billions of pixels are refused at once rather than costing minutes and
 // gigabytes. 30,000 pixels a side is 2.5 m at 300 dpi; 500 megapixels is a 20,000 x 25,000 scan.
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 constexpr int kMaxPictureSide = 30000;
 constexpr long long kMaxPicturePixels = 500000000LL;
+#else
+// The fuzz targets render every picture they are given: small limits keep each input cheap and reachable.
+constexpr int kMaxPictureSide = 2000;
+constexpr long long kMaxPicturePixels = 1000000LL;
+#endif
 
 // What the module reads of a picture's first page; the stand-in turns it into the ticket's input facts.
 struct ImageFacts {
@@ -35,8 +41,8 @@ struct ImageLibraryEntries {
     bool (*examine)(int loaderType, const std::string& path, ImageFacts& facts, std::string& error);
     // Page `page` (1-based) scaled to a longest side of `maxEdge`, in sRGB, as a JPEG file at `target`
     // (written to a temporary file and renamed).
-    bool (*render)(int loaderType, const std::string& path, int page, int maxEdge, const std::string& target,
-        std::string& error);
+    bool (*render)(
+        int loaderType, const std::string& path, int page, int maxEdge, const std::string& target, std::string& error);
 };
 
 constexpr int kImageLibraryVersion = 1;

@@ -102,8 +102,8 @@ int main(int argc, char** argv)
     const bool examine = command == "examine" && argc == 5;
     const bool render = command == "render" && argc >= 8 && (argc - 5) % 3 == 0;
     if (!examine && !render) {
-        std::fprintf(stderr,
-            "usage: palindo-image examine TYPE FILE ANSWER | render TYPE FILE ANSWER PAGE EDGE TARGET ...\n");
+        std::fprintf(
+            stderr, "usage: palindo-image examine TYPE FILE ANSWER | render TYPE FILE ANSWER PAGE EDGE TARGET ...\n");
         return 2;
     }
     std::ofstream answer(argv[4], std::ios::trunc);

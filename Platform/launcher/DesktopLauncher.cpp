@@ -286,7 +286,8 @@ ChildEnd RunBounded(const CommandLine& argv, const ChildBounds& bounds)
         if (output >= 0 && (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0))
             ::_exit(127);
         if (bounds.maxAddressBytes > 0) {
-            const rlimit limit { static_cast<rlim_t>(bounds.maxAddressBytes), static_cast<rlim_t>(bounds.maxAddressBytes) };
+            const rlimit limit { static_cast<rlim_t>(bounds.maxAddressBytes),
+                static_cast<rlim_t>(bounds.maxAddressBytes) };
             if (::setrlimit(RLIMIT_AS, &limit) != 0)
                 ::_exit(127);
         }

@@ -279,7 +279,9 @@ TEST_F(PalindoHostileInput, EachFileEndsInItsStatusWithItsReasonAndTouchesNothin
         { "loops.ps", [](const Places&) { return std::string("%!PS\n{ 1 pop } loop\n"); }, kStatusError,
             "took too long", 0, 0 },
         { "eats-memory.ps",
-            [](const Places&) { return std::string("%!PS\n/held null def { /held [ held 16777216 string ] def } loop\n"); },
+            [](const Places&) {
+                return std::string("%!PS\n/held null def { /held [ held 16777216 string ] def } loop\n");
+            },
             kStatusError, "too much memory", 0, 0 },
         { "claims-huge.png", [](const Places&) { return PngClaiming(60000, 60000); }, kStatusError,
             "the picture is too large", 0, 0 },
@@ -300,8 +302,15 @@ TEST_F(PalindoHostileInput, EachFileEndsInItsStatusWithItsReasonAndTouchesNothin
                 return whole.substr(0, whole.size() * 6 / 10);
             },
             kStatusError, "", 0, 0 },
+        // A file that names no resolution is 72 dpi, whatever its format: 720 pixels are 10 inches.
         { "no-resolution.tif", [](const Places&) { return TiffWithoutResolution(720, 100); }, kStatusProcessed, "",
             254.0, 72.0 },
+        { "no-resolution.jpg",
+            [](const Places& p) { return NoisePicture(720, 100, wxBITMAP_TYPE_JPEG, p.scratch + "/plain.jpg"); },
+            kStatusProcessed, "", 254.0, 72.0 },
+        { "no-resolution.png",
+            [](const Places& p) { return NoisePicture(720, 100, wxBITMAP_TYPE_PNG, p.scratch + "/plain.png"); },
+            kStatusProcessed, "", 254.0, 72.0 },
     };
     for (const HostileFile& file : files) {
         SCOPED_TRACE(file.name);
