@@ -1,4 +1,4 @@
-// libpalindo-image.so: reading and rendering pictures with libvips, loaded by the stand-in when first needed.
+// Reading and rendering pictures with libvips: the picture reader's code (also built as libpalindo-image.so).
 #include "Platform/Palindo/ImageLibrary.h"
 
 #include "Platform/Palindo/Examine.h"

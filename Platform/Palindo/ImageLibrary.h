@@ -1,7 +1,9 @@
-// The libvips half of examining and rendering pictures lives in a module of its own, libpalindo-image.so,
-// which the stand-in loads the first time it examines or renders a picture. libvips brings about a hundred
-// libraries with it (codecs, ImageMagick, SVG, HDF5...): loading and starting them costs tens of megabytes
-// and a good part of a second, which a client that only lists and edits jobs never needs to pay.
+// The libvips half of examining and rendering pictures. The stand-in never runs it in the client's process:
+// the picture reader (palindo-image, ImageReader.cpp) holds it and is run once per step, bounded in time and
+// memory, since a picture of a few bytes can claim billions of pixels and libvips brings about a hundred
+// libraries (codecs, ImageMagick, SVG, HDF5...) to read it with. The same code is built as a module,
+// libpalindo-image.so, for the tests and benchmarks that read pictures in their own process, and linked into
+// the fuzz targets.
 #pragma once
 
 #include <string>

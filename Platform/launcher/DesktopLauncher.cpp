@@ -268,36 +268,37 @@ ChildEnd RunBounded(const CommandLine& argv, const ChildBounds& bounds)
     const std::string program = argv.empty() ? std::string() : PathOfProgram(argv.front());
     if (program.empty())
         return {};
-    // Everything the child uses is made before the fork: a child of a threaded process may call nothing
-    // but what is safe in a signal handler until it has started its program.
-    std::vector<char*> arguments = ArgvPointers(argv);
-    std::vector<char*> environment;
-    if (bounds.replaceEnvironment)
-        environment = ArgvPointers(bounds.environment);
-    char** const envp = bounds.replaceEnvironment ? environment.data() : environ;
-    int output = -1;
-    if (!bounds.outputFile.empty()) {
-        output = ::open(bounds.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (output < 0)
-            return {};
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (output >= 0 && (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0))
-            ::_exit(127);
-        if (bounds.maxAddressBytes > 0) {
-            const rlimit limit { static_cast<rlim_t>(bounds.maxAddressBytes),
-                static_cast<rlim_t>(bounds.maxAddressBytes) };
-            if (::setrlimit(RLIMIT_AS, &limit) != 0)
-                ::_exit(127);
-        }
-        ::execve(program.c_str(), arguments.data(), envp);
-        ::_exit(127);
-    }
-    if (output >= 0)
-        ::close(output);
-    if (pid < 0)
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
         return {};
+    bool ready = true;
+    if (!bounds.outputFile.empty()) {
+        ready = posix_spawn_file_actions_addopen(
+                    &actions, STDOUT_FILENO, bounds.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600)
+                == 0
+            && posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) == 0;
+    }
+    std::vector<char*> arguments = ArgvPointers(argv);
+    std::vector<char*> environment = ArgvPointers(bounds.environment);
+    char** const envp = bounds.replaceEnvironment ? environment.data() : environ;
+    pid_t pid = -1;
+    // Started as every program is (posix_spawn, not fork: the client's process may be large, and copying its
+    // page tables would stall it). posix_spawn returns once the program is started, so the address-space
+    // bound is set while the program is still being loaded, long before it reads anything.
+    if (ready && posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments.data(), envp) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid <= 0)
+        return {};
+    if (bounds.maxAddressBytes > 0) {
+        const rlimit limit { static_cast<rlim_t>(bounds.maxAddressBytes), static_cast<rlim_t>(bounds.maxAddressBytes) };
+        if (::prlimit(pid, RLIMIT_AS, &limit, nullptr) != 0) {
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+            return {};
+        }
+    }
     return WaitWithin(pid, bounds.timeoutMs, bounds.maxResidentBytes);
 }
 

@@ -51,7 +51,7 @@ int RunAndWait(const CommandLine& argv, int timeoutMs, long long maxResidentByte
 struct ChildBounds {
     int timeoutMs = 0;
     long long maxResidentBytes = 0; // watched while it runs; 0: no bound
-    long long maxAddressBytes = 0; // its address space (RLIMIT_AS), set before it starts; 0: no bound
+    long long maxAddressBytes = 0; // its address space (RLIMIT_AS), set as it starts; 0: no bound
     bool replaceEnvironment = false; // true: `environment` is all it gets; false: ours
     std::vector<std::string> environment; // NAME=VALUE
     std::string outputFile; // its standard output and error go to this new file (0600); empty: ours
