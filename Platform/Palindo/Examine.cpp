@@ -7,6 +7,7 @@
 #include <libexif/exif-data.h>
 
 #include <dlfcn.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +32,11 @@ namespace Palindo {
 
 namespace {
 
-// Ghostscript converts one document at most this long; a file that keeps it busy longer is refused.
-constexpr int kGhostscriptTimeoutMs = 120000;
+// Bounds of the outside readers unless set (SetReaderLimits) or given in the environment for a test.
+constexpr int kReaderSeconds = 120;
+constexpr int kReaderMegabytes = 1536;
+// An EXIF block the picture reader passes on is at most this long (it writes none longer).
+constexpr std::streamsize kMaxExifBytes = 1 << 20;
 // Pages of a document the stand-in counts at most (a hostile file may claim millions).
 constexpr int kMaxPages = 9999;
 // A page description rendered at 72 dpi: one pixel is one point.
@@ -191,28 +195,6 @@ void TakeInteger(ExifData* data, ExifTag tag, int& value)
     }
 }
 
-// Shell-free Ghostscript call that turns PostScript or EPS into a PDF. -dSAFER keeps the document from
-// reading or writing any file but its own output; "%" in the output name would be a page-number pattern.
-bool ConvertWithGhostscript(const std::string& input, bool eps, const std::string& output, std::string& error)
-{
-    std::string escaped;
-    for (const char c : output)
-        escaped += c == '%' ? std::string("%%") : std::string(1, c);
-    Platform::CommandLine argv { "gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite" };
-    if (eps)
-        argv.push_back("-dEPSCrop");
-    argv.push_back("-sOutputFile=" + escaped);
-    argv.push_back("-f");
-    argv.push_back(input);
-    const int code = Platform::RunAndWait(argv, kGhostscriptTimeoutMs);
-    struct stat info { };
-    if (code == 0 && ::stat(output.c_str(), &info) == 0 && info.st_size > 0)
-        return true;
-    std::remove(output.c_str());
-    error = code == -1 ? "Ghostscript could not be run or took too long" : "Ghostscript could not read the file";
-    return false;
-}
-
 std::string TemporaryName(const std::string& folder, const char* suffix)
 {
     static std::atomic<unsigned> counter { 0 };
@@ -220,7 +202,188 @@ std::string TemporaryName(const std::string& folder, const char* suffix)
 }
 
 std::mutex g_limitsLock;
-PdfReaderLimits g_limits;
+bool g_limitsSet = false; // by SetReaderLimits; until then the defaults and the environment hold
+ReaderLimits g_limits;
+
+// A whole number from the environment within [low, high]; `fallback` when unset or out of range.
+long long EnvironmentNumber(const char* name, long long low, long long high, long long fallback)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0')
+        return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    return *end == '\0' && errno == 0 && value >= low && value <= high ? value : fallback;
+}
+
+// Removes a folder with everything in it, never following a link out of it.
+void RemoveTree(const std::string& folder)
+{
+    ::nftw(
+        folder.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path), 0; }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+// A fresh, empty folder of this process's own (mode 0700) under `parent` for one run of an outside reader:
+// the run's temporary files go there and nowhere else, and the folder goes, with whatever the run left in
+// it, when this does.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& parent)
+    {
+        std::string pattern = parent + "/.run-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern;
+    }
+    ~RunFolder()
+    {
+        if (!m_path.empty())
+            RemoveTree(m_path);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    bool ok() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// The temporary-folder variables, all pointing at `folder`.
+std::vector<std::string> TemporaryFolderVariables(const std::string& folder)
+{
+    return { "TMPDIR=" + folder, "TEMP=" + folder, "TMP=" + folder };
+}
+
+// Ghostscript's whole environment: where programs are, its temporary folder and the C locale. None of ours:
+// GS_OPTIONS, GS_LIB and the like would change what it does, and nothing else of ours is its business.
+std::vector<std::string> GhostscriptEnvironment(const std::string& temporary)
+{
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> environment = TemporaryFolderVariables(temporary);
+    environment.push_back(std::string("PATH=") + (path != nullptr && *path != '\0' ? path : "/usr/bin:/bin"));
+    environment.push_back("LANG=C");
+    return environment;
+}
+
+// Our own readers' environment: ours (the sanitizers' options of a test build among it), with their temporary
+// files (the image library's, ImageMagick's) in `temporary`.
+std::vector<std::string> ReaderEnvironment(const std::string& temporary)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        if (name != "TMPDIR" && name != "TEMP" && name != "TMP" && name != "MAGICK_TEMPORARY_PATH")
+            environment.push_back(variable);
+    }
+    for (std::string& variable : TemporaryFolderVariables(temporary))
+        environment.push_back(std::move(variable));
+    return environment;
+}
+
+// The first line of the program's output that starts with `marker`, cut to a sensible length and to
+// printable characters: it goes into the job's error message, and the document chose part of it.
+std::string LineStartingWith(const std::string& output, const std::string& marker)
+{
+    size_t at = 0;
+    if (output.compare(0, marker.size(), marker) != 0) {
+        at = output.find("\n" + marker);
+        if (at == std::string::npos)
+            return std::string();
+        ++at;
+    }
+    const size_t end = std::min(output.find('\n', at), output.size());
+    std::string line = output.substr(at, std::min<size_t>(end - at, 120));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e)
+            c = '?';
+    return line;
+}
+
+std::string ReadHead(const std::string& path, std::streamsize most)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text(static_cast<size_t>(most), '\0');
+    in.read(text.data(), most);
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return text;
+}
+
+std::string Seconds(int milliseconds)
+{
+    return std::to_string((milliseconds + 999) / 1000) + " s";
+}
+
+std::string Megabytes(long long bytes)
+{
+    return std::to_string(bytes >> 20) + " MB";
+}
+
+// Why a reader run ended without an answer, for the job's error message.
+std::string StoppedReason(const char* what, const Platform::ChildEnd& end, const ReaderLimits& limits)
+{
+    if (end.tooLong)
+        return std::string(what) + " took too long to be read (more than " + Seconds(limits.timeoutMs) + ")";
+    if (end.tooBig)
+        return std::string(what) + " needed too much memory to be read (more than " + Megabytes(limits.maxBytes) + ")";
+    return std::string();
+}
+
+// Turns PostScript or EPS into a PDF at `output` with Ghostscript, started from an argument list, never a
+// shell. -dSAFER lets a document reach no file but its input, its output and Ghostscript's temporary folder;
+// that folder is a fresh, empty one of this run's own, so that a document can read, write or delete nothing
+// of anybody's (the shared /tmp of the machine above all). The run is bounded in time and in memory (its
+// address space, and what it holds, as the readers' are); "%" in the output name would be a page-number
+// pattern, so the output is named by us inside the run's folder and moved out when done.
+bool ConvertWithGhostscript(
+    const std::string& input, bool eps, const std::string& tempFolder, const std::string& output, std::string& error)
+{
+    const RunFolder run(tempFolder);
+    if (!run.ok()) {
+        error = "no temporary folder could be made for Ghostscript";
+        return false;
+    }
+    const std::string converted = run.path() + "/converted.pdf";
+    Platform::CommandLine argv { "gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite" };
+    if (eps)
+        argv.push_back("-dEPSCrop");
+    argv.push_back("-sOutputFile=" + converted);
+    argv.push_back("-f");
+    argv.push_back(input);
+    const ReaderLimits limits = GetReaderLimits();
+    Platform::ChildBounds bounds;
+    bounds.timeoutMs = limits.timeoutMs;
+    bounds.maxResidentBytes = limits.maxBytes;
+    bounds.maxAddressBytes = limits.maxBytes;
+    bounds.replaceEnvironment = true;
+    bounds.environment = GhostscriptEnvironment(run.path());
+    // Its messages go beside the run's folder, where the document cannot reach them.
+    bounds.outputFile = TemporaryName(tempFolder, ".gs");
+    const Platform::ChildEnd end = Platform::RunBounded(argv, bounds);
+    const std::string said = ReadHead(bounds.outputFile, 64 * 1024);
+    std::remove(bounds.outputFile.c_str());
+    struct stat info { };
+    if (end.exitCode == 0 && ::lstat(converted.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+        && std::rename(converted.c_str(), output.c_str()) == 0)
+        return true;
+    error = StoppedReason("the document", end, limits);
+    if (!error.empty())
+        return false;
+    if (said.find("/VMerror") != std::string::npos) {
+        error = "the document needed too much memory to be read (more than " + Megabytes(limits.maxBytes) + ")";
+        return false;
+    }
+    if (end.exitCode == -1) {
+        error = "Ghostscript could not be run";
+        return false;
+    }
+    const std::string why = LineStartingWith(said, "Error: ");
+    error = why.empty() ? "Ghostscript could not read the file" : "Ghostscript could not read the file (" + why + ")";
+    return false;
+}
 
 // A document's facts that do not come from its pages' pixels: rendered at 72 dpi, one pixel is one point;
 // the colour space of a page description is that of its rendering.
@@ -244,33 +407,101 @@ bool ParseCount(const std::string& text, int& value)
     return true;
 }
 
-// Runs the PDF reader: `palindo-pdf COMMAND FILE ANSWER ARGUMENTS...`, with an answer file of its own in
-// `tempFolder`. True when the reader ended by itself, with the lines of its answer in `lines` (what it
-// wrote before it failed); false with the reason in `error` when it could not run or was stopped at its
-// limits.
-bool RunPdfReader(const char* command, const RenderSource& source, const std::vector<std::string>& arguments,
-    std::vector<std::string>& lines, std::string& error)
+// What a reader run gave: the lines of its answer and, from a picture's examining, its EXIF block.
+struct ReaderAnswer {
+    std::vector<std::string> lines;
+    std::string exif;
+};
+
+// Runs one of our readers: `READER COMMAND [TYPE] FILE ANSWER ARGUMENTS...`, in a fresh folder of its own
+// (its answer file and its temporary files), bounded in time and memory. True when the reader ended by
+// itself, with the lines of its answer (what it wrote before it failed); false with the reason in `error`
+// when it could not run or was stopped at its limits.
+bool RunReader(const std::string& reader, const char* command, const std::vector<std::string>& before,
+    const RenderSource& source, const std::vector<std::string>& arguments, ReaderAnswer& answer, std::string& error)
 {
-    const std::string& reader = PdfReaderPath();
     if (reader.empty()) {
-        error = "the PDF reader (palindo-pdf) is missing";
+        error = "a reader program is missing";
         return false;
     }
-    const std::string answerFile = TemporaryName(source.tempFolder(), ".answer");
-    Platform::CommandLine argv { reader, command, source.path(), answerFile };
+    const RunFolder run(source.tempFolder());
+    if (!run.ok()) {
+        error = "no temporary folder could be made for the reader";
+        return false;
+    }
+    const std::string answerFile = run.path() + "/answer";
+    Platform::CommandLine argv { reader, command };
+    argv.insert(argv.end(), before.begin(), before.end());
+    argv.push_back(source.path());
+    argv.push_back(answerFile);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const PdfReaderLimits limits = GetPdfReaderLimits();
-    const int code = Platform::RunAndWait(argv, limits.timeoutMs, limits.maxBytes);
+    const ReaderLimits limits = GetReaderLimits();
+    Platform::ChildBounds bounds;
+    bounds.timeoutMs = limits.timeoutMs;
+    bounds.maxResidentBytes = limits.maxBytes;
+    bounds.replaceEnvironment = true;
+    bounds.environment = ReaderEnvironment(run.path());
+    const Platform::ChildEnd end = Platform::RunBounded(argv, bounds);
     std::ifstream in(answerFile);
     for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    in.close();
-    std::remove(answerFile.c_str());
-    if (code == 0 || code == 1)
+        answer.lines.push_back(line);
+    answer.exif = ReadHead(answerFile + ".exif", kMaxExifBytes);
+    if (end.exitCode == 0 || end.exitCode == 1)
         return true;
-    error = code == -1 ? "the document took too long or too much memory to be read"
-                       : "the PDF reader could not read the document";
+    error = StoppedReason(source.loaderType() == kFileTypePdf ? "the document" : "the picture", end, limits);
+    if (error.empty())
+        error = "the reader could not read the file";
     return false;
+}
+
+// The reader of a source: the PDF reader for a document (and what Ghostscript made of PostScript), the
+// picture reader for the rest.
+const std::string& ReaderOf(const RenderSource& source)
+{
+    return source.loaderType() == kFileTypePdf ? PdfReaderPath() : ImageReaderPath();
+}
+
+// What a reader is told of the file besides its name: the picture reader takes the type the first bytes
+// told, the PDF reader reads nothing else.
+std::vector<std::string> TypeArgument(const RenderSource& source)
+{
+    if (source.loaderType() == kFileTypePdf)
+        return {};
+    return { std::to_string(source.loaderType()) };
+}
+
+// False, with the status and reason in `result`, when the source is no file of ours to read.
+bool SourceIsUsable(const RenderSource& source, ExamineResult& result)
+{
+    result.info.fileType = source.fileType();
+    if (source.ok())
+        return true;
+    result.status = source.readable() && source.fileType() == kFileTypeUnknown ? kStatusNotSupported : kStatusError;
+    result.error = source.error();
+    return false;
+}
+
+// A picture's ticket facts from what the image library read of it.
+void SetPictureFacts(int loaderType, const ImageFacts& facts, InputInfo& info)
+{
+    info.isImage = true;
+    info.widthPixel = facts.widthPixel;
+    info.heightPixel = facts.heightPixel;
+    // Multi-page TIFF files have pages; the further "pages" of a Photoshop file are its layers, which print
+    // as the one composite picture.
+    const bool paged = loaderType == kFileTypeTiff;
+    info.pageCount = paged ? std::clamp(facts.pages, 1, kMaxPages) : 1;
+    info.photometric = facts.photometric;
+    info.resolutionX = facts.resolutionX;
+    info.resolutionY = facts.resolutionY;
+    info.widthMM = info.widthPixel / info.resolutionX * 25.4;
+    info.heightMM = info.heightPixel / info.resolutionY * 25.4;
+    if (!facts.exif.empty())
+        info.photo = ReadExifBlock(reinterpret_cast<const unsigned char*>(facts.exif.data()), facts.exif.size());
+    if (info.photo.present && info.photo.width <= 0) {
+        info.photo.width = info.widthPixel;
+        info.photo.height = info.heightPixel;
+    }
 }
 
 // "ok ..." is an answer; "error WHY" gives WHY in `error`.
@@ -455,7 +686,7 @@ RenderSource::RenderSource(const std::string& path, const std::string& tempFolde
     if (m_fileType != kFileTypePostScript && m_fileType != kFileTypeEps)
         return;
     m_converted = TemporaryName(tempFolder, ".pdf");
-    if (!ConvertWithGhostscript(path, m_fileType == kFileTypeEps, m_converted, m_error)) {
+    if (!ConvertWithGhostscript(path, m_fileType == kFileTypeEps, tempFolder, m_converted, m_error)) {
         m_converted.clear();
         return;
     }
@@ -472,12 +703,8 @@ RenderSource::~RenderSource()
 ExamineResult ExamineInThisProcess(const RenderSource& source)
 {
     ExamineResult result;
-    result.info.fileType = source.fileType();
-    if (!source.ok()) {
-        result.status = source.readable() && source.fileType() == kFileTypeUnknown ? kStatusNotSupported : kStatusError;
-        result.error = source.error();
+    if (!SourceIsUsable(source, result))
         return result;
-    }
     if (source.loaderType() == kFileTypePdf) {
         result.status = kStatusError;
         result.error = "PDF documents are read by the PDF reader";
@@ -494,53 +721,53 @@ ExamineResult ExamineInThisProcess(const RenderSource& source)
         result.status = kStatusError;
         return result;
     }
-    InputInfo& info = result.info;
-    info.isImage = true;
-    info.widthPixel = facts.widthPixel;
-    info.heightPixel = facts.heightPixel;
-    // Multi-page TIFF files have pages; the further "pages" of a Photoshop file are its layers, which print
-    // as the one composite picture.
-    const bool paged = source.loaderType() == kFileTypeTiff;
-    info.pageCount = paged ? std::clamp(facts.pages, 1, kMaxPages) : 1;
-    info.photometric = facts.photometric;
-    info.resolutionX = facts.resolutionX;
-    info.resolutionY = facts.resolutionY;
-    info.widthMM = info.widthPixel / info.resolutionX * 25.4;
-    info.heightMM = info.heightPixel / info.resolutionY * 25.4;
-    if (!facts.exif.empty())
-        info.photo = ReadExifBlock(reinterpret_cast<const unsigned char*>(facts.exif.data()), facts.exif.size());
-    if (info.photo.present && info.photo.width <= 0) {
-        info.photo.width = info.widthPixel;
-        info.photo.height = info.heightPixel;
-    }
+    SetPictureFacts(source.loaderType(), facts, result.info);
     return result;
 }
 
 ExamineResult ExamineSource(const RenderSource& source)
 {
-    if (!source.ok() || source.loaderType() != kFileTypePdf)
-        return ExamineInThisProcess(source);
     ExamineResult result;
-    result.info.fileType = source.fileType();
-    result.status = kStatusError;
-    std::vector<std::string> lines;
-    if (!RunPdfReader("examine", source, {}, lines, result.error))
+    if (!SourceIsUsable(source, result))
         return result;
-    if (lines.empty() || !IsOkLine(lines[0], result.error))
+    const bool document = source.loaderType() == kFileTypePdf;
+    result.status = kStatusError;
+    ReaderAnswer answer;
+    if (!RunReader(ReaderOf(source), "examine", TypeArgument(source), source, {}, answer, result.error))
+        return result;
+    if (answer.lines.empty() || !IsOkLine(answer.lines[0], result.error))
         return result;
     InputInfo& info = result.info;
-    std::istringstream words(lines[0].substr(2));
-    std::string pages, width, height, more;
-    words >> pages >> width >> height;
-    if (words >> more || !ParseCount(pages, info.pageCount) || !ParseCount(width, info.widthPixel)
-        || !ParseCount(height, info.heightPixel)) {
-        result.error = "the PDF reader gave no usable answer";
+    std::istringstream words(answer.lines[0].substr(2));
+    std::vector<std::string> fields;
+    for (std::string field; words >> field;)
+        fields.push_back(field);
+    std::vector<int> numbers(fields.size());
+    bool usable = fields.size() == (document ? 3u : 6u);
+    for (size_t i = 0; usable && i < fields.size(); ++i)
+        usable = ParseCount(fields[i], numbers[i]);
+    if (!usable) {
+        result.error = "the reader gave no usable answer";
         return result;
     }
     result.status = 0;
     result.error.clear();
-    info.pageCount = std::clamp(info.pageCount, 1, kMaxPages);
-    SetDocumentFacts(info);
+    if (document) {
+        info.pageCount = std::clamp(numbers[0], 1, kMaxPages);
+        info.widthPixel = numbers[1];
+        info.heightPixel = numbers[2];
+        SetDocumentFacts(info);
+        return result;
+    }
+    ImageFacts facts;
+    facts.widthPixel = numbers[0];
+    facts.heightPixel = numbers[1];
+    facts.pages = numbers[2];
+    facts.photometric = numbers[3];
+    facts.resolutionX = numbers[4] / 1000.0;
+    facts.resolutionY = numbers[5] / 1000.0;
+    facts.exif = std::move(answer.exif);
+    SetPictureFacts(source.loaderType(), facts, info);
     return result;
 }
 
@@ -562,13 +789,10 @@ bool RenderPage(const RenderSource& source, int page, int maxEdge, const std::st
 
 bool RenderPages(const RenderSource& source, std::vector<PageToRender>& pages)
 {
-    if (!source.ok() || source.loaderType() != kFileTypePdf) {
-        bool all = true;
-        for (PageToRender& one : pages) {
-            one.done = RenderPageInThisProcess(source, one.page, one.maxEdge, one.target, &one.error);
-            all = all && one.done;
-        }
-        return all;
+    if (!source.ok()) {
+        for (PageToRender& one : pages)
+            one.error = source.error();
+        return false;
     }
     // One run of the reader for every page: it answers one line per page, in order.
     std::vector<std::string> arguments;
@@ -577,31 +801,43 @@ bool RenderPages(const RenderSource& source, std::vector<PageToRender>& pages)
         arguments.push_back(std::to_string(one.maxEdge));
         arguments.push_back(one.target);
     }
-    std::vector<std::string> lines;
+    ReaderAnswer answer;
     std::string stopped;
-    const bool ended = RunPdfReader("render", source, arguments, lines, stopped);
+    const bool ended = RunReader(ReaderOf(source), "render", TypeArgument(source), source, arguments, answer, stopped);
     bool all = true;
     for (size_t i = 0; i < pages.size(); ++i) {
         PageToRender& one = pages[i];
-        if (i < lines.size())
-            one.done = IsOkLine(lines[i], one.error);
+        if (i < answer.lines.size())
+            one.done = IsOkLine(answer.lines[i], one.error);
         else
-            one.error = ended ? "the PDF reader gave no answer" : stopped;
+            one.error = ended ? "the reader gave no answer" : stopped;
         all = all && one.done;
     }
     return all;
 }
 
-PdfReaderLimits GetPdfReaderLimits()
+ReaderLimits GetReaderLimits()
 {
     const std::lock_guard<std::mutex> lock(g_limitsLock);
-    return g_limits;
+    if (g_limitsSet)
+        return g_limits;
+    ReaderLimits limits;
+    limits.timeoutMs = static_cast<int>(EnvironmentNumber("PALINDO_READER_SECONDS", 1, 3600, kReaderSeconds) * 1000);
+    limits.maxBytes = EnvironmentNumber("PALINDO_READER_MB", 64, 1 << 20, kReaderMegabytes) << 20;
+    return limits;
 }
 
-void SetPdfReaderLimits(const PdfReaderLimits& limits)
+void SetReaderLimits(const ReaderLimits& limits)
 {
     const std::lock_guard<std::mutex> lock(g_limitsLock);
     g_limits = limits;
+    g_limitsSet = true;
+}
+
+const std::string& ImageReaderPath()
+{
+    static const std::string path = FindBesideThisModule("palindo-image", X_OK);
+    return path;
 }
 
 const std::string& PdfReaderPath()

@@ -1,7 +1,9 @@
 // What the stand-in learns of an input file and how it renders its pages: the file's kind is told by its
-// first bytes (never by its name), images and PDF files are read with libvips (PDF through poppler, colour
-// conversion through lcms2), PostScript and EPS are first turned into a PDF by Ghostscript, started with an
-// argument list and -dSAFER. Photo metadata comes from the file's EXIF block through libexif.
+// first bytes (never by its name); pictures are read with libvips (colour conversion through lcms2) by the
+// picture reader and PDF documents with poppler by the PDF reader, each a program of its own that this code
+// runs bounded in time and memory; PostScript and EPS are first turned into a PDF by Ghostscript, started
+// with an argument list, -dSAFER, a clean environment and a private temporary folder, and bounded the same
+// way. Photo metadata comes from the file's EXIF block through libexif.
 #pragma once
 
 #include <cstddef>
@@ -113,15 +115,16 @@ bool StartImageLibrary();
 void SetImageLibraryLoadedHook(void (*loaded)());
 
 // Page count, first page size, resolution, colour space and photo metadata. A PDF (and what Ghostscript
-// made of PostScript) is read by the PDF reader, a program of its own beside this library, bounded in time
-// and memory: a hostile document can make poppler take gigabytes, and that must not happen in the client.
+// made of PostScript) is read by the PDF reader, a picture by the picture reader, each a program of its own
+// beside this library, bounded in time and memory: a hostile document can make poppler take gigabytes, a
+// picture of a few bytes can claim billions of pixels, and that must not happen in the client.
 ExamineResult ExamineSource(const RenderSource& source);
 // The same for a path (PostScript converted in `tempFolder`).
 ExamineResult ExamineFile(const std::string& path, const std::string& tempFolder);
 
 // Renders page `page` (1-based) scaled to a longest side of `maxEdge` pixels, in sRGB, as a JPEG file at
 // `target` (written to a temporary file and renamed). False (with `error` set when given) on failure.
-// PDF pages are rendered by the PDF reader, as ExamineSource reads them.
+// Pages are rendered by the file's reader, as ExamineSource reads them.
 bool RenderPage(const RenderSource& source, int page, int maxEdge, const std::string& target, std::string* error);
 
 // One page to render: which, at what longest side, into which file; then whether it was, or why not.
@@ -138,24 +141,29 @@ struct PageToRender {
     bool done = false;
     std::string error;
 };
-// Renders every page asked as RenderPage does, a PDF's in one run of the PDF reader. True when all were.
+// Renders every page asked as RenderPage does, in one run of the file's reader. True when all were.
 bool RenderPages(const RenderSource& source, std::vector<PageToRender>& pages);
 
 // The same two steps in this process, for every kind of file but PDF, which only the PDF reader reads: a
-// PDF source gets an error here.
+// PDF source gets an error here. For the picture reader, the fuzz targets and the benchmarks: the stand-in
+// itself never reads a picture in its own process.
 ExamineResult ExamineInThisProcess(const RenderSource& source);
 bool RenderPageInThisProcess(
     const RenderSource& source, int page, int maxEdge, const std::string& target, std::string* error);
 
-// The PDF reader's program: `palindo-pdf` beside the module holding this code, or in the `bin` folder
-// beside that module's folder (the build tree's tests and benchmarks). Empty when there is none.
+// The readers' programs: `palindo-pdf` (documents) and `palindo-image` (pictures) beside the module holding
+// this code, or in the `bin` folder beside that module's folder (the build tree's tests and benchmarks). Empty
+// when there is none.
 const std::string& PdfReaderPath();
-// The PDF reader's limits: a document that keeps it busy longer or makes it hold more is refused.
-struct PdfReaderLimits {
+const std::string& ImageReaderPath();
+// The limits of every outside reader run (the PDF reader, the picture reader, Ghostscript): a file that keeps
+// one busy longer or makes it hold more is refused. Until set, the defaults hold, or $PALINDO_READER_SECONDS
+// and $PALINDO_READER_MB when given (tests set short ones).
+struct ReaderLimits {
     int timeoutMs = 120000;
     long long maxBytes = 1536LL << 20;
 };
-PdfReaderLimits GetPdfReaderLimits();
-void SetPdfReaderLimits(const PdfReaderLimits& limits);
+ReaderLimits GetReaderLimits();
+void SetReaderLimits(const ReaderLimits& limits);
 
 } // namespace Palindo

@@ -1,4 +1,4 @@
-// libpalindo-image.so: reading and rendering pictures with libvips, loaded by the stand-in when first needed.
+// Reading and rendering pictures with libvips: the picture reader's code (also built as libpalindo-image.so).
 #include "Platform/Palindo/ImageLibrary.h"
 
 #include "Platform/Palindo/Examine.h"
@@ -47,25 +47,30 @@ std::string TakeVipsError(const std::string& fallback)
 
 // Loads the header (and, lazily, the pixels) of page `page` (0-based) with the loader of the file's
 // type, never with one libvips picks by itself: what the first bytes said is what is read. `shrink` lets the
-// JPEG loader decode small at once. PDF documents are never read here: the PDF reader reads them.
+// JPEG loader decode small at once. Pixels are read in order, once, and pixel data that is cut off is an
+// error rather than a grey part. PDF documents are never read here: the PDF reader reads them.
 ImagePtr LoadPage(int loaderType, const std::string& path, int page, int shrink = 1)
 {
     VipsImage* image = nullptr;
     int result = -1;
+    const char* file = path.c_str();
     switch (loaderType) {
     case kFileTypeJpeg:
-        result = vips_jpegload(path.c_str(), &image, "shrink", shrink, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+        result = vips_jpegload(file, &image, "shrink", shrink, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+            VIPS_FAIL_ON_TRUNCATED, nullptr);
         break;
     case kFileTypeTiff:
-        result = vips_tiffload(path.c_str(), &image, "page", page, nullptr);
+        result = vips_tiffload(
+            file, &image, "page", page, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
         break;
     case kFileTypeBitmap:
     case kFileTypePhotoshop:
         // PNG has a loader of its own; BMP and Photoshop files go through libvips' ImageMagick fallback.
-        if (vips_foreign_is_a("pngload", path.c_str()))
-            result = vips_pngload(path.c_str(), &image, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+        if (vips_foreign_is_a("pngload", file))
+            result = vips_pngload(
+                file, &image, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
         else
-            result = vips_magickload(path.c_str(), &image, nullptr);
+            result = vips_magickload(file, &image, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
         break;
     default:
         break;
@@ -76,6 +81,34 @@ ImagePtr LoadPage(int loaderType, const std::string& path, int page, int shrink 
         return nullptr;
     }
     return ImagePtr(image);
+}
+
+// Whether the picture's declared size is within the limits; `error` says why not. Only the header has been
+// read at this point.
+bool IsOfReadableSize(const VipsImage* image, std::string& error)
+{
+    const int width = image->Xsize;
+    const int height = image->Ysize;
+    if (width <= kMaxPictureSide && height <= kMaxPictureSide
+        && static_cast<long long>(width) * height <= kMaxPicturePixels)
+        return true;
+    error = "the picture is too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels (at most "
+        + std::to_string(kMaxPictureSide) + " pixels a side and " + std::to_string(kMaxPicturePixels / 1000000)
+        + " megapixels)";
+    return false;
+}
+
+// The JPEG shrink-on-load factor (1, 2, 4 or 8) that still leaves `maxEdge` pixels on the long side. The short
+// side must keep at least one row: libvips aborts the whole process on an image it shrank to nothing (a
+// banner a few pixels high).
+int JpegShrinkFor(const VipsImage* header, int maxEdge)
+{
+    const int longest = std::max(header->Xsize, header->Ysize);
+    const int shortest = std::min(header->Xsize, header->Ysize);
+    int shrink = 1;
+    while (shrink < 8 && longest / (shrink * 2) >= maxEdge && shortest / (shrink * 2) >= 1)
+        shrink *= 2;
+    return shrink;
 }
 
 int PhotometricOf(const VipsImage* image)
@@ -100,6 +133,43 @@ double DpiOf(double pixelsPerMM)
 {
     const double dpi = pixelsPerMM * 25.4;
     return std::isfinite(dpi) && dpi >= kMinDpi ? dpi : kDefaultDpi;
+}
+
+// Whether a PNG file holds a physical pixel size in pixels per metre (a "pHYs" chunk of unit 1) before its
+// pixel data; without one its loader makes up a resolution. Only the chunks' headers are read, a bounded
+// number of them.
+bool PngNamesResolution(const std::string& path)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    unsigned char head[9];
+    if (!file || std::fseek(file.get(), 8, SEEK_SET) != 0)
+        return false;
+    for (int chunk = 0; chunk < 1000 && std::fread(head, 1, 8, file.get()) == 8; ++chunk) {
+        const unsigned long length
+            = (static_cast<unsigned long>(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+        const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        if (type == "pHYs")
+            return length == 9 && std::fread(head, 1, 9, file.get()) == 9 && head[8] == 1;
+        if (std::fseek(file.get(), static_cast<long>(length) + 4, SEEK_CUR) != 0)
+            return false;
+    }
+    return false;
+}
+
+// A file that names no resolution is taken as 72 dpi, whatever its format. The JPEG loader gives 72 dpi
+// itself; the PNG loader gives 71.98 (2.834 pixels per millimetre), and the TIFF loader one pixel per
+// millimetre (25.4 dpi), which passes for a real resolution. So a TIFF file's resolution counts only when it
+// names its unit (inch or centimetre: without one its two numbers are only the pixels' aspect ratio), and a
+// PNG file's only when it has a physical pixel size in metres.
+bool NamesResolution(int loaderType, VipsImage* image, const std::string& path)
+{
+    if (loaderType == kFileTypeTiff)
+        return vips_image_get_typeof(image, VIPS_META_RESOLUTION_UNIT) != 0;
+    if (loaderType == kFileTypeBitmap && vips_foreign_is_a("pngload", path.c_str()))
+        return PngNamesResolution(path);
+    return true;
 }
 
 // The rendered page as 8-bit sRGB (or grey) without alpha, the form every JPEG reader takes.
@@ -162,6 +232,20 @@ bool Start()
     return started;
 }
 
+// Decodes all of the first page's pixel data once (a JPEG file at the smallest size that still reads all of
+// it), so that a file cut off or damaged in its picture data is refused when it comes in rather than listed as
+// read with a grey part.
+bool ReadsWhole(int loaderType, const std::string& path, const VipsImage* header, std::string& error)
+{
+    const int shrink = loaderType == kFileTypeJpeg ? JpegShrinkFor(header, 1) : 1;
+    const ImagePtr image = LoadPage(loaderType, path, 0, shrink);
+    double average = 0;
+    if (image && vips_avg(image.get(), &average, nullptr) == 0)
+        return true;
+    error = TakeVipsError("the picture data could not be read");
+    return false;
+}
+
 bool Examine(int loaderType, const std::string& path, ImageFacts& facts, std::string& error)
 {
     const ImagePtr image = LoadPage(loaderType, path, 0);
@@ -169,12 +253,15 @@ bool Examine(int loaderType, const std::string& path, ImageFacts& facts, std::st
         error = TakeVipsError("the file could not be read");
         return false;
     }
+    if (!IsOfReadableSize(image.get(), error) || !ReadsWhole(loaderType, path, image.get(), error))
+        return false;
     facts.widthPixel = vips_image_get_width(image.get());
     facts.heightPixel = vips_image_get_height(image.get());
     facts.pages = vips_image_get_n_pages(image.get());
     facts.photometric = PhotometricOf(image.get());
-    facts.resolutionX = DpiOf(image->Xres);
-    facts.resolutionY = DpiOf(image->Yres);
+    const bool named = NamesResolution(loaderType, image.get(), path);
+    facts.resolutionX = named ? DpiOf(image->Xres) : kDefaultDpi;
+    facts.resolutionY = named ? DpiOf(image->Yres) : kDefaultDpi;
     facts.exif.clear();
     if (vips_image_get_typeof(image.get(), VIPS_META_EXIF_NAME) != 0) {
         const void* blob = nullptr;
@@ -186,32 +273,22 @@ bool Examine(int loaderType, const std::string& path, ImageFacts& facts, std::st
     return true;
 }
 
-bool Render(int loaderType, const std::string& path, int page, int maxEdge, const std::string& target,
-    std::string& error)
+bool Render(
+    int loaderType, const std::string& path, int page, int maxEdge, const std::string& target, std::string& error)
 {
     auto fail = [&error](const std::string& why) {
         error = why;
         return false;
     };
-    ImagePtr image;
-    if (loaderType == kFileTypeJpeg) {
-        // JPEG decodes at 1/2, 1/4 or 1/8 of its size for the price of that size.
-        const ImagePtr header = LoadPage(kFileTypeJpeg, path, 0);
-        if (!header)
-            return fail(TakeVipsError("the picture could not be read"));
-        const int width = vips_image_get_width(header.get());
-        const int height = vips_image_get_height(header.get());
-        const int longest = std::max(width, height);
-        const int shortest = std::min(width, height);
-        // The short side must keep at least one row: libvips aborts the whole process on an image it
-        // shrank to nothing (a banner a few pixels high).
-        int shrink = 1;
-        while (shrink < 8 && longest / (shrink * 2) >= maxEdge && shortest / (shrink * 2) >= 1)
-            shrink *= 2;
-        image = LoadPage(kFileTypeJpeg, path, 0, shrink);
-    } else {
-        image = LoadPage(loaderType, path, page - 1);
-    }
+    // The header first: a picture over the size limits is refused before any of its pixels are decoded.
+    ImagePtr image = LoadPage(loaderType, path, page - 1);
+    if (!image)
+        return fail(TakeVipsError("the page could not be read"));
+    if (!IsOfReadableSize(image.get(), error))
+        return false;
+    // JPEG decodes at 1/2, 1/4 or 1/8 of its size for the price of that size.
+    if (loaderType == kFileTypeJpeg)
+        image = LoadPage(kFileTypeJpeg, path, 0, JpegShrinkFor(image.get(), maxEdge));
     if (!image)
         return fail(TakeVipsError("the page could not be read"));
     VipsImage* scaled = nullptr;

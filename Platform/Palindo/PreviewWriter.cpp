@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <string>
 
 namespace Palindo {
 
@@ -58,6 +60,19 @@ bool SaveImageQuietly(wxImage& image, const std::string& target, wxBitmapType ty
         return false;
     }
     return std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+bool LoadFirstPageQuietly(const std::string& input, const std::string& tempFolder, wxImage& image)
+{
+    const RenderSource source(input, tempFolder);
+    if (!source.ok())
+        return false;
+    static std::atomic<unsigned> counter { 0 };
+    const std::string page
+        = tempFolder + "/.first-page_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".jpg";
+    const bool loaded = RenderPage(source, 1, kPreviewEdge, page, nullptr) && LoadImageQuietly(page, image);
+    std::remove(page.c_str());
+    return loaded;
 }
 
 void EnsureImageHandlers()

@@ -19,6 +19,10 @@ constexpr int kThumbnailEdge = 128;
 // temporary file and a rename.
 bool LoadImageQuietly(const std::string& path, wxImage& image);
 bool SaveImageQuietly(wxImage& image, const std::string& target, wxBitmapType type);
+// The first page of an input file, as a preview-sized picture rendered by the file's reader (a temporary file in
+// `tempFolder`, removed again): never the file itself decoded here, which could be a picture of hundreds of
+// megapixels or no picture at all.
+bool LoadFirstPageQuietly(const std::string& input, const std::string& tempFolder, wxImage& image);
 
 // Registers the image handlers the stand-in needs (JPEG, PNG, TIFF); call once on the main thread.
 void EnsureImageHandlers();

@@ -1497,7 +1497,7 @@ void StandInServer::FinishPrint(int job)
         output = title + suffix;
         wxImage image;
         if (LoadImageQuietly(m_folders.preview + "/" + PreviewFileName(job, 1), image)
-            || LoadImageQuietly(JobInputPath(job), image))
+            || LoadFirstPageQuietly(JobInputPath(job), m_folders.temp, image))
             SaveImageQuietly(image, m_folders.exportFolder + "/" + output, wxBITMAP_TYPE_TIFF);
     } else {
         char name[32];

@@ -1,7 +1,9 @@
 #include "DesktopLauncher.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,56 @@ bool IsExecutableFile(const std::string& path)
 {
     struct stat info { };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The program a name runs: itself when it holds a "/", else the first executable file of that name in PATH;
+// empty when there is none.
+std::string PathOfProgram(const std::string& name)
+{
+    if (name.empty())
+        return std::string();
+    if (name.find('/') != std::string::npos)
+        return IsExecutableFile(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        if (IsExecutableFile(folder + "/" + name))
+            return folder + "/" + name;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// Waits for a started child at most timeoutMs, killing it when it runs longer or (with maxResidentBytes
+// above 0) comes to hold more memory than that.
+ChildEnd WaitWithin(pid_t pid, int timeoutMs, long long maxResidentBytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Short programs are collected at once; long ones are looked at every 10 ms.
+    auto pause = std::chrono::microseconds(500);
+    ChildEnd end;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            return end;
+        end.tooBig = maxResidentBytes > 0 && ResidentBytesOf(pid) > maxResidentBytes;
+        end.tooLong = !end.tooBig && std::chrono::steady_clock::now() >= deadline;
+        if (end.tooBig || end.tooLong) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+            return end;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
+    }
+    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
 }
 
 // Addresses handed to the default application; anything else could make xdg-open start a handler
@@ -208,45 +260,51 @@ int RunAndWait(const CommandLine& argv, int timeoutMs, long long maxResidentByte
     const pid_t pid = Spawn(argv, std::string());
     if (pid <= 0)
         return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    // Short programs are collected at once; long ones are looked at every 10 ms.
-    auto pause = std::chrono::microseconds(500);
-    int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            break;
-        if (done < 0 && errno != EINTR)
-            return -1;
-        const bool tooBig = maxResidentBytes > 0 && ResidentBytesOf(pid) > maxResidentBytes;
-        if (tooBig || std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-            return -1;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
+    return WaitWithin(pid, timeoutMs, maxResidentBytes).exitCode;
+}
+
+ChildEnd RunBounded(const CommandLine& argv, const ChildBounds& bounds)
+{
+    const std::string program = argv.empty() ? std::string() : PathOfProgram(argv.front());
+    if (program.empty())
+        return {};
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return {};
+    bool ready = true;
+    if (!bounds.outputFile.empty()) {
+        ready = posix_spawn_file_actions_addopen(
+                    &actions, STDOUT_FILENO, bounds.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600)
+                == 0
+            && posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) == 0;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<char*> arguments = ArgvPointers(argv);
+    std::vector<char*> environment = ArgvPointers(bounds.environment);
+    char** const envp = bounds.replaceEnvironment ? environment.data() : environ;
+    pid_t pid = -1;
+    // Started as every program is (posix_spawn, not fork: the client's process may be large, and copying its
+    // page tables would stall it). posix_spawn returns once the program is started, so the address-space
+    // bound is set while the program is still being loaded, long before it reads anything.
+    if (ready && posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments.data(), envp) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid <= 0)
+        return {};
+    if (bounds.maxAddressBytes > 0) {
+        const rlimit limit { static_cast<rlim_t>(bounds.maxAddressBytes), static_cast<rlim_t>(bounds.maxAddressBytes) };
+        if (::prlimit(pid, RLIMIT_AS, &limit, nullptr) != 0) {
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+            return {};
+        }
+    }
+    return WaitWithin(pid, bounds.timeoutMs, bounds.maxResidentBytes);
 }
 
 bool FindProgram(const std::string& name)
 {
-    if (name.empty())
-        return false;
-    if (name.find('/') != std::string::npos)
-        return IsExecutableFile(name);
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
-        if (IsExecutableFile(folder + "/" + name))
-            return true;
-        start = end + 1;
-    }
-    return false;
+    return !PathOfProgram(name).empty();
 }
 
 } // namespace Platform

@@ -47,6 +47,24 @@ bool SpawnDetached(const CommandLine& argv, const std::string& workingFolder = s
 // did not end normally, ran too long or (with maxResidentBytes above 0) came to hold more memory than
 // that (it is then killed).
 int RunAndWait(const CommandLine& argv, int timeoutMs, long long maxResidentBytes = 0);
+// How a program run by RunBounded is bounded and what it sees.
+struct ChildBounds {
+    int timeoutMs = 0;
+    long long maxResidentBytes = 0; // watched while it runs; 0: no bound
+    long long maxAddressBytes = 0; // its address space (RLIMIT_AS), set as it starts; 0: no bound
+    bool replaceEnvironment = false; // true: `environment` is all it gets; false: ours
+    std::vector<std::string> environment; // NAME=VALUE
+    std::string outputFile; // its standard output and error go to this new file (0600); empty: ours
+};
+// How a bounded run ended: its exit code (-1 when it could not be started or did not end normally), and
+// whether it was stopped at its time or memory bound.
+struct ChildEnd {
+    int exitCode = -1;
+    bool tooLong = false;
+    bool tooBig = false;
+};
+// Starts argv within `bounds` and waits for it; a program that passes a bound is killed.
+ChildEnd RunBounded(const CommandLine& argv, const ChildBounds& bounds);
 // Whether a program of that name is found in PATH (or the path, when it holds a "/", is executable).
 bool FindProgram(const std::string& name);
 

@@ -3,7 +3,10 @@
 #include "EventLoopWait.h"
 #include "TestSupport.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <wx/filename.h>
@@ -99,6 +102,52 @@ TEST(DesktopLauncher, StartingWaitingAndFinding)
     EXPECT_TRUE(qeltest::PollFor(
         [&dir] { return !qeltest::ReadFileBytes(dir.File("out.txt")).empty(); }, qeltest::kDefaultWaitDeadline));
     EXPECT_EQ(qeltest::ReadFileBytes(dir.File("out.txt")), std::string(dir.Path().fn_str()) + "\n");
+}
+
+// A bounded run: the environment it is given and nothing of ours, its output in a file of its own, its
+// address space bounded, and why it was stopped.
+TEST(DesktopLauncher, ABoundedRunSeesOnlyWhatItIsGiven)
+{
+    qeltest::TempDir dir;
+    const std::string output = std::string(dir.File("said.txt").fn_str());
+    ::setenv("QEL_LAUNCHER_SECRET", "ours", 1);
+    Platform::ChildBounds bounds;
+    bounds.timeoutMs = 10000;
+    bounds.replaceEnvironment = true;
+    bounds.environment = { "ONLY=this", "PATH=/usr/bin:/bin" };
+    bounds.outputFile = output;
+    Platform::ChildEnd end = Platform::RunBounded({ "sh", "-c", "env; echo oops >&2; exit 5" }, bounds);
+    ::unsetenv("QEL_LAUNCHER_SECRET");
+    EXPECT_EQ(end.exitCode, 5);
+    EXPECT_FALSE(end.tooLong || end.tooBig);
+    const std::string said = qeltest::ReadFileBytes(dir.File("said.txt"));
+    EXPECT_NE(said.find("ONLY=this"), std::string::npos) << said;
+    EXPECT_NE(said.find("oops"), std::string::npos) << "standard error goes there too";
+    EXPECT_EQ(said.find("QEL_LAUNCHER_SECRET"), std::string::npos) << said;
+    struct stat info { };
+    ASSERT_EQ(::stat(output.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // Perl cannot make a 300 MB string in 64 MB of address space: it dies by itself, not killed by us.
+    Platform::ChildBounds small;
+    small.timeoutMs = 60000;
+    small.maxAddressBytes = 64LL << 20;
+    end = Platform::RunBounded({ "perl", "-e", "my $x = 'a' x (300 * 1024 * 1024); exit 0;" }, small);
+    EXPECT_NE(end.exitCode, 0);
+    EXPECT_FALSE(end.tooBig);
+
+    Platform::ChildBounds brief;
+    brief.timeoutMs = 200;
+    end = Platform::RunBounded({ "sleep", "20" }, brief);
+    EXPECT_TRUE(end.tooLong);
+    EXPECT_EQ(end.exitCode, -1);
+    Platform::ChildBounds watched;
+    watched.timeoutMs = 60000;
+    watched.maxResidentBytes = 64LL << 20;
+    end = Platform::RunBounded({ "perl", "-e", "my $x = 'a' x (300 * 1024 * 1024); sleep 30;" }, watched);
+    EXPECT_TRUE(end.tooBig);
+    EXPECT_FALSE(end.tooLong);
+    EXPECT_EQ(Platform::RunBounded({ "no-such-program-qel" }, brief).exitCode, -1);
 }
 
 } // namespace

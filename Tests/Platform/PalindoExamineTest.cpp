@@ -2,6 +2,7 @@
 // has (Ghostscript, ImageMagick, exiftool) and files shipped by installed packages.
 #include "Platform/Palindo/Examine.h"
 #include "Platform/Palindo/InputTicket.h"
+#include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "TestSupport.h"
 
@@ -324,11 +325,11 @@ TEST_F(ExamineRealFiles, ARunawayDocumentIsReadApartAndAReaderOverItsLimitsIsSto
     EXPECT_LT(PeakResidentBytes(), 1LL << 30) << "the document was read in another process";
 
     // The reader itself holds more than a megabyte: with that limit every run of it is stopped.
-    const PdfReaderLimits standard = GetPdfReaderLimits();
-    SetPdfReaderLimits({ standard.timeoutMs, 1LL << 20 });
+    const ReaderLimits standard = GetReaderLimits();
+    SetReaderLimits({ standard.timeoutMs, 1LL << 20 });
     const ExamineResult stopped = ExamineFile(File("36.pdf"), Temp());
     const bool rendered = RenderPage(RenderSource(File("36.pdf"), Temp()), 1, 64, Temp() + "/stopped.jpg", &error);
-    SetPdfReaderLimits(standard);
+    SetReaderLimits(standard);
     EXPECT_EQ(stopped.status, kStatusError);
     EXPECT_NE(stopped.error.find("too much memory"), std::string::npos) << stopped.error;
     EXPECT_FALSE(rendered);
@@ -358,6 +359,37 @@ TEST_F(ExamineRealFiles, ARunawayDocumentIsReadApartAndAReaderOverItsLimitsIsSto
     wxArrayString leftovers;
     wxDir::GetAllFiles(s_dir->Path(), &leftovers, ".examine_*");
     EXPECT_TRUE(leftovers.empty()) << "no answer file stays behind";
+}
+
+// An export whose preview is missing takes the first page from the file's reader, preview-sized, never the
+// input decoded in this process; a file that cannot be read gives nothing, and no temporary file stays.
+TEST_F(ExamineRealFiles, AnExportsFirstPageComesFromTheReader)
+{
+    EnsureImageHandlers();
+    qeltest::TempDir temp;
+    const std::string folder = Utf8(temp.Path());
+    const struct {
+        const char* name;
+        bool loaded;
+        int width, height;
+    } cases[] = {
+        { "photo.jpg", true, 640, 480 },
+        { "36.pdf", true, 791, 1024 },
+        { "notes.txt", false, 0, 0 },
+    };
+    WriteText(Temp() + "/notes.txt", "plain text");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxImage image;
+        EXPECT_EQ(LoadFirstPageQuietly(File(c.name), folder, image), c.loaded);
+        if (c.loaded) {
+            EXPECT_NEAR(image.GetWidth(), c.width, 1);
+            EXPECT_NEAR(image.GetHeight(), c.height, 1);
+        }
+        wxArrayString leftovers;
+        wxDir::GetAllFiles(temp.Path(), &leftovers, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        EXPECT_TRUE(leftovers.empty()) << leftovers.size();
+    }
 }
 
 TEST_F(ExamineRealFiles, PhotoMetadataComesFromTheExifBlock)

@@ -346,10 +346,10 @@ TEST_F(PalindoLibrary, ExportFillsEveryEntryTheClientCalls)
     EXPECT_EQ(tooSmall.ComInitialize, nullptr);
 }
 
-// libvips and the libraries it brings are loaded when the stand-in first reads a picture, not with the
-// communication library: a client that only lists jobs never pays for them. (First in this program: the
-// library stays loaded from test to test.)
-TEST_F(PalindoLibrary, TheImageLibraryIsLoadedWhenAPictureIsFirstRead)
+// libvips and the libraries it brings are never loaded in the client's process: a picture is read by the
+// picture reader, a process of its own bounded in time and memory, so that a picture claiming billions of
+// pixels costs that process and not the client.
+TEST_F(PalindoLibrary, TheImageLibraryIsNeverLoadedInTheClient)
 {
     const auto mapped = [](const char* name) {
         std::ifstream maps("/proc/self/maps");
@@ -359,22 +359,17 @@ TEST_F(PalindoLibrary, TheImageLibraryIsLoadedWhenAPictureIsFirstRead)
                 return true;
         return false;
     };
-    if (mapped("libpalindo-image.so"))
-        GTEST_SKIP() << "a test before this one read a picture";
     ClientContainer* c = Connect();
     ASSERT_NE(c, nullptr);
     RegisterCallback();
-    EXPECT_FALSE(mapped("libvips"));
-
     const int job = ImportJob(MakeJpeg("first.jpg", 40, 20), "first.jpg");
     ASSERT_GT(job, 0);
-    EXPECT_FALSE(mapped("libvips")) << "loaded before the picture was read";
     Step(1);
     ASSERT_TRUE(WaitForNotification(
         [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 193); }));
     EXPECT_EQ(GetInt(c, 3, job, "Input/InputWidthPixel"), 40);
-    EXPECT_TRUE(mapped("libpalindo-image.so"));
-    EXPECT_TRUE(mapped("libvips"));
+    EXPECT_FALSE(mapped("libpalindo-image.so"));
+    EXPECT_FALSE(mapped("libvips"));
 }
 
 TEST_F(PalindoLibrary, OnlyThisMachineIsAlive)
@@ -858,7 +853,10 @@ TEST_F(PalindoLibrary, JobsSentInABurstEachGetTheirOwnFileInTheOrderSent)
     for (size_t i = 1; i < sent.size(); ++i)
         EXPECT_GT(sent[i].job, sent[i - 1].job) << "job ids follow the order of sending";
 
-    Step(static_cast<int>(sent.size())); // each job's first step: its copy and its examining
+    // Each job's first step: its copy and its examining, one step at a time (a step reads its picture in a
+    // reader process of its own, and a step command waits for a few such steps at most).
+    for (size_t i = 0; i < sent.size(); ++i)
+        Step(1);
     for (const Sent& s : sent) {
         ASSERT_TRUE(WaitForNotification(
             [&](const SeenNotification& n) { return HasValueChange(n, 3, s.job, "Job/Identification/Status", 193); },
