@@ -421,6 +421,44 @@ TEST_F(VerifyPagesTest, StripsSaveChartPlacementAndVerificationAndKeepPrinterCha
     Screenshot(2, "verify-strip2-en.png");
 }
 
+// A device change resets the strips, and the reset makes the next chart colour managed: the check box shows it
+// checked as soon as a chart is chosen, and the save stores what it shows, on the pages' or the sheets' key.
+TEST_F(VerifyPagesTest, AChartChosenAfterADeviceChangeIsStoredAsShownColourManaged)
+{
+    struct Case {
+        const char* name;
+        int strip;
+        bool sheets;
+        const char* key;
+    };
+    const Case cases[] = {
+        { "strip 1 on pages", 1, false, "Footer/ControlstripCMM" },
+        { "strip 2 on pages", 2, false, "Footer/ControlstripCMM2" },
+        { "strip 1 on sheets", 1, true, "Footer/Nesting/ControlstripCMM" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int chart = StripControlId(S1::ChartChoice, c.strip);
+        const int check = StripControlId(S1::ColorManagedCheck, c.strip);
+        const int sheets = StripControlId(S1::SheetsRadio, c.strip);
+        // The workflow stores the strip not colour managed.
+        m_manager->SetTicketInt(kWorkflow, 1, c.key, 0);
+        Open(0, 1);
+        Choose(DeviceVerifierId::DeviceChoice, "QEL Scan Table ST-50");
+        Choose(chart, "Scan Table Wedge.tif");
+        if (c.sheets)
+            Click(sheets);
+        ASSERT_TRUE(Control<wxCheckBox>(check)->GetValue()) << "the reset's default is shown";
+        m_panel->Save();
+        EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, c.key, -1), 1);
+        m_panel->Load(1);
+        EXPECT_EQ(Control<wxChoice>(chart)->GetStringSelection(), "Scan Table Wedge.tif");
+        EXPECT_TRUE(Control<wxCheckBox>(check)->GetValue()) << "reopened, it shows what it showed";
+        delete m_frame;
+        m_frame = nullptr;
+    }
+}
+
 TEST_F(VerifyPagesTest, PresetsAreChosenAddedOverwrittenRefusedAndRemoved)
 {
     Open(0, 1);
