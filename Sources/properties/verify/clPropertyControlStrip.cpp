@@ -402,7 +402,7 @@ void clPropertyControlStrip::FillPresetChoice()
     if (!choice)
         return;
     IdNamePairArray presets;
-    GetPresetList(kVerifierPresetKind, "PresetID", "Name", presets, -1, -1);
+    CollectVisiblePresets(m_pTicketAccess, "PresetID", "Name", presets, -1, -1);
     ChoiceEntries entries;
     entries.reserve(presets.size() + 1);
     for (size_t i = 0; i < presets.size(); ++i) {
