@@ -416,6 +416,7 @@ private:
     void OnCollectionMenu(wxCommandEvent& event);
     void OnViewToggleMenu(wxCommandEvent& event);
     void OnMenuClose(wxMenuEvent& event);
+    void OnPageNavigationKey(wxKeyEvent& event);
     PreviewMenuState ReadPreviewMenuState() const;
     PreviewScaleState ReadPreviewScaleState() const;
     PreviewViewOptions ReadPreviewViewOptions() const;

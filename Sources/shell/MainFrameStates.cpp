@@ -105,6 +105,24 @@ void MainFrame::BindStateHandlers()
     Bind(wxEVT_MENU, &MainFrame::OnViewToggleMenu, this, ViewMenu::HidePreview, ViewMenu::FullScreen);
     Bind(wxEVT_MENU, &MainFrame::OnViewToggleMenu, this, ViewMenu::MaximizePreviewAlias);
     Bind(wxEVT_MENU_CLOSE, &MainFrame::OnMenuClose, this);
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnPageNavigationKey, this);
+}
+
+// The page navigation of the guide (Ctrl+PgUp, Ctrl+PgDn) holds wherever the keyboard focus is: the notebook of a
+// property page would take the keys to turn its tabs, the job list to scroll.
+void MainFrame::OnPageNavigationKey(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (event.GetModifiers() != wxMOD_CONTROL || (code != WXK_PAGEUP && code != WXK_PAGEDOWN)) {
+        event.Skip();
+        return;
+    }
+    const int item = code == WXK_PAGEUP ? ViewMenu::PreviousPage : ViewMenu::NextPage;
+    if (!IsMenuItemEnabled(m_pViewMenu, item))
+        return;
+    wxCommandEvent command(wxEVT_MENU, item);
+    command.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(command);
 }
 
 // ---- status bar
