@@ -4,6 +4,9 @@
 #include "TestSupport.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include <wx/filename.h>
@@ -99,6 +102,36 @@ TEST(DesktopLauncher, StartingWaitingAndFinding)
     EXPECT_TRUE(qeltest::PollFor(
         [&dir] { return !qeltest::ReadFileBytes(dir.File("out.txt")).empty(); }, qeltest::kDefaultWaitDeadline));
     EXPECT_EQ(qeltest::ReadFileBytes(dir.File("out.txt")), std::string(dir.Path().fn_str()) + "\n");
+}
+
+// A program started in the background tells how it ended: an opener that found no program for a document ends with
+// a failure, which the caller must be able to report.
+TEST(DesktopLauncher, ADetachedProgramTellsHowItEnded)
+{
+    struct Case {
+        const char* name;
+        Platform::CommandLine argv;
+        int exitCode;
+    };
+    const Case cases[] = {
+        { "success", { "true" }, 0 },
+        { "no program for the document", { "/bin/sh", "-c", "exit 3" }, 3 },
+        { "killed", { "/bin/sh", "-c", "kill -9 $$" }, -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex lock;
+        std::condition_variable told;
+        std::optional<int> ended;
+        ASSERT_TRUE(Platform::SpawnDetached(c.argv, std::string(), [&](int code) {
+            std::lock_guard<std::mutex> hold(lock);
+            ended = code;
+            told.notify_all();
+        }));
+        std::unique_lock<std::mutex> wait(lock);
+        ASSERT_TRUE(told.wait_for(wait, qeltest::kDefaultWaitDeadline, [&] { return ended.has_value(); }));
+        EXPECT_EQ(*ended, c.exitCode);
+    }
 }
 
 } // namespace
