@@ -420,6 +420,9 @@ private:
     void OnViewToggleMenu(wxCommandEvent& event);
     void OnMenuClose(wxMenuEvent& event);
     void OnPageNavigationKey(wxKeyEvent& event);
+    // The status bar's total field: the job count last counted, again after a menu's help text.
+    void ShowTotalJobs();
+    void DoGiveHelp(const wxString& help, bool show) override;
     PreviewMenuState ReadPreviewMenuState() const;
     PreviewScaleState ReadPreviewScaleState() const;
     PreviewViewOptions ReadPreviewViewOptions() const;
@@ -641,6 +644,8 @@ private:
     wxWeakRef<wxTextCtrl> m_clipboardOwner;
     std::unique_ptr<wxTimer> m_pOpenDialogTimer;
     std::unique_ptr<DocumentOpener> m_pDocumentOpener;
+    // The job count the status bar's total field shows when no menu help borrows it.
+    int m_nShownTotalJobs = 0;
     std::unique_ptr<wxFileSystemWatcher> m_pPreferencesWatcher;
     // Saved view options waiting for the preview's scene, which exists only once the canvas is on the screen.
     std::optional<PreviewViewOptions> m_pendingViewOptions;
