@@ -227,11 +227,11 @@ bool OpenFolder(const wxString& folder)
     return SpawnDetached(BuildOpenCommand(folder));
 }
 
-bool OpenWithDefaultApplication(const wxString& pathOrAddress)
+bool OpenWithDefaultApplication(const wxString& pathOrAddress, const ProgramEnded& ended)
 {
     if (pathOrAddress.empty())
         return false;
-    return SpawnDetached(BuildOpenCommand(pathOrAddress));
+    return SpawnDetached(BuildOpenCommand(pathOrAddress), std::string(), ended);
 }
 
 bool StartProgram(const wxString& program, const std::vector<wxString>& arguments, const wxString& workingFolder)
@@ -242,15 +242,18 @@ bool StartProgram(const wxString& program, const std::vector<wxString>& argument
     return SpawnDetached(argv, Utf8(workingFolder));
 }
 
-bool SpawnDetached(const CommandLine& argv, const std::string& workingFolder)
+bool SpawnDetached(const CommandLine& argv, const std::string& workingFolder, const ProgramEnded& ended)
 {
     const pid_t pid = Spawn(argv, workingFolder);
     if (pid <= 0)
         return false;
     // Someone has to collect the exit status, or the child stays a zombie until we end.
-    std::thread([pid] {
+    std::thread([pid, ended] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        pid_t done = -1;
+        while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) { }
+        if (ended)
+            ended(done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }).detach();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,16 +34,23 @@ std::vector<CommandLine> BuildRevealFileCommands(const wxString& absolutePath, b
 bool RevealFile(const wxString& absolutePath);
 // Opens the folder in the file browser.
 bool OpenFolder(const wxString& folder);
-// Opens a file or an address (http, https, mailto, file) with its default application.
-bool OpenWithDefaultApplication(const wxString& pathOrAddress);
+// Told how a program started in the background ended: its exit code, -1 when it did not end normally. Called on a
+// thread of the launcher, never on the GUI thread.
+using ProgramEnded = std::function<void(int exitCode)>;
+
+// Opens a file or an address (http, https, mailto, file) with its default application. The opener ends with a
+// failure (not 0) when no program could take the document; ended, when given, is told how it ended.
+bool OpenWithDefaultApplication(const wxString& pathOrAddress, const ProgramEnded& ended = {});
 
 // Starts a program with its arguments without waiting; workingFolder empty keeps ours. True when it
 // was started.
 bool StartProgram(
     const wxString& program, const std::vector<wxString>& arguments, const wxString& workingFolder = wxString());
 
-// Starts argv without waiting and reaps it when it ends. False when it could not be started.
-bool SpawnDetached(const CommandLine& argv, const std::string& workingFolder = std::string());
+// Starts argv without waiting and reaps it when it ends (telling ended, when given). False when it could not be
+// started.
+bool SpawnDetached(
+    const CommandLine& argv, const std::string& workingFolder = std::string(), const ProgramEnded& ended = {});
 // Starts argv and waits for it at most timeoutMs; its exit code, or -1 when it could not be started,
 // did not end normally, ran too long or (with maxResidentBytes above 0) came to hold more memory than
 // that (it is then killed).

@@ -5,7 +5,11 @@
 #include "core/clSettingsXml.h"
 #include "core/clTranslator.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
+
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -81,18 +85,58 @@ wxString SupportWebAddress(clSettingsXml* settings)
     return ReadAddress(settings, "SupportWebAddress", kDefaultSupportAddress);
 }
 
-wxString OpenDocumentWith(const wxString& extension, const wxString& pathOrAddress, const DocumentLauncher& launch)
+wxString OpenDocumentWith(const wxString& extension, const wxString& pathOrAddress, const DocumentLauncher& launch,
+    const OpenerEnded& ended)
 {
     if (!launch && !Platform::FindProgram("xdg-open"))
-        return Translate("Impossible to determine the file type for extension. Please edit your MIME types.");
+        return Translate("Impossible to determine the file type for extension. Please edit your MIME types.") + "\n"
+            + pathOrAddress;
     wxString target = pathOrAddress;
     // Web pages are handed over as addresses; a local page keeps its path.
     if (extension == "html" && target.StartsWith("file://"))
         target.Replace("file://", wxEmptyString);
-    const bool started = launch ? launch(target) : Platform::OpenWithDefaultApplication(target);
+    const bool started = launch ? launch(target) : Platform::OpenWithDefaultApplication(target, ended);
     if (!started)
         return Translate("File could not be opened or executed:") + " ..." + pathOrAddress;
     return wxString();
+}
+
+// What the opener's thread shares with the window's opener: whether the window still takes reports.
+struct DocumentOpener::Link {
+    std::mutex lock;
+    bool open = true; // written on the GUI thread only
+    Failed failed;
+};
+
+DocumentOpener::DocumentOpener(Failed failed)
+    : m_link(std::make_shared<Link>())
+{
+    m_link->failed = std::move(failed);
+}
+
+DocumentOpener::~DocumentOpener()
+{
+    std::lock_guard<std::mutex> hold(m_link->lock);
+    m_link->open = false;
+}
+
+wxString DocumentOpener::Open(const wxString& extension, const wxString& pathOrAddress)
+{
+    // The report crosses threads as plain bytes.
+    const std::string target = pathOrAddress.utf8_string();
+    const std::shared_ptr<Link> link = m_link;
+    const auto ended = [link, target](int exitCode) {
+        if (exitCode == 0)
+            return;
+        std::lock_guard<std::mutex> hold(link->lock);
+        if (!link->open || !wxTheApp)
+            return;
+        wxTheApp->CallAfter([link, target] {
+            if (link->open && link->failed)
+                link->failed(wxString::FromUTF8(target));
+        });
+    };
+    return OpenDocumentWith(extension, pathOrAddress, {}, ended);
 }
 
 std::vector<std::string> ProfileToolCommandLine(const wxString& programFolder)

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,31 @@ wxString ProductWebAddress(clSettingsXml* settings);
 wxString SupportWebAddress(clSettingsXml* settings);
 
 // Opens a file or address with the desktop's program for it, started from an argument list (never a
-// shell). Empty on success, else the message to show. launch replaces the start in tests.
+// shell). Empty when the opener started, else the message to show (it names the document). launch replaces the
+// start in tests; ended (not with launch) is told, on a thread of the launcher, the opener's exit code.
 using DocumentLauncher = std::function<bool(const wxString& pathOrAddress)>;
-wxString OpenDocumentWith(
-    const wxString& extension, const wxString& pathOrAddress, const DocumentLauncher& launch = {});
+using OpenerEnded = std::function<void(int exitCode)>;
+wxString OpenDocumentWith(const wxString& extension, const wxString& pathOrAddress, const DocumentLauncher& launch = {},
+    const OpenerEnded& ended = {});
+
+// Opens documents for a window and tells it, on the GUI thread, of every document that no program could open: the
+// opener starts at once but finds out only later that nothing takes the document. Kept by the window; a failure
+// found after it is gone is dropped.
+class DocumentOpener {
+public:
+    using Failed = std::function<void(const wxString& pathOrAddress)>;
+    explicit DocumentOpener(Failed failed);
+    ~DocumentOpener();
+    DocumentOpener(const DocumentOpener&) = delete;
+    DocumentOpener& operator=(const DocumentOpener&) = delete;
+
+    // As OpenDocumentWith: the message to show at once, or empty; a failure found later reaches failed.
+    wxString Open(const wxString& extension, const wxString& pathOrAddress);
+
+private:
+    struct Link;
+    std::shared_ptr<Link> m_link;
+};
 
 // The RGB profile tool's command line: its program in the tools folder beside the program folder
 // (<program folder>/../Tools/QEL RGB Quillmate/QEL_RGB_Quillmate.exe), as an argument list.

@@ -810,14 +810,14 @@ StatusClasses MakeStatusClasses()
     const wxString spooling = Translate("Spooling");
     const wxString processing = Translate("Processing");
     const wxString printing = Translate("Printing");
-    const wxString error = Translate("Error");
     for (const StatusEntry& entry : kStatusTable) {
         const wxString& text = TranslatedStatusText(entry);
         const bool active = text == spooling || text == processing || text == printing;
         for (const int code : entry.codes) {
             if (active)
                 classes.active.push_back(code);
-            if (text == error)
+            // A job the server cannot process fails as one in error does: its file kind is not supported.
+            if (code == JobStatus::Error || code == JobStatus::NotSupported)
                 classes.failed.push_back(code);
         }
     }

@@ -658,36 +658,49 @@ void QELPreviewWindow::OnLeaveWindow(wxMouseEvent& event)
 
 // ---- keys ----
 
+// A key the preview has no use for goes on to the frame: the menu shortcuts (F1, Ctrl+O, Ctrl+PgUp, ...) work
+// wherever the keyboard focus is.
 void QELPreviewWindow::OnKeyDown(wxKeyEvent& event)
 {
-    if (!m_scene)
+    if (!m_scene) {
+        event.Skip();
         return;
+    }
     CLayoutScene& scene = *m_scene;
     CopyModifiers(event.ControlDown(), event.ShiftDown(), event.AltDown());
     scene.UpdateCursor();
     ProcessSceneChanges();
     const int key = event.GetKeyCode();
-    if (!scene.IsSpaceHeld() && (key == WXK_SPACE || (key == WXK_TAB && event.AltDown()))) {
-        scene.HoldPanKey();
-        scene.UpdateCursor();
-        ProcessSceneChanges();
+    if (key == WXK_SPACE || (key == WXK_TAB && event.AltDown())) {
+        // The pan key, also while it repeats.
+        if (!scene.IsSpaceHeld()) {
+            scene.HoldPanKey();
+            scene.UpdateCursor();
+            ProcessSceneChanges();
+        }
         return;
     }
-    HandleKeyCommand(event);
+    if (HandleKeyCommand(event))
+        return;
+    ProcessSceneChanges();
+    event.Skip();
 }
 
-void QELPreviewWindow::HandleKeyCommand(const wxKeyEvent& event)
+bool QELPreviewWindow::HandleKeyCommand(const wxKeyEvent& event)
 {
     CLayoutScene& scene = *m_scene;
     const int key = event.GetKeyCode();
     const bool ctrl = event.ControlDown(), alt = event.AltDown(), shift = event.ShiftDown();
     const bool nesting = scene.IsNestingLayout() || scene.IsStepRepeatLayout();
-    const auto run = [this](int code) { RunCommand(code); };
+    const auto run = [this](int code) {
+        RunCommand(code);
+        return true;
+    };
     const int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
     if (ctrl && alt && upper == 'C') {
         if (FramePreviewLink* preview = m_frame.preview)
             preview->ShowCloneDialog();
-        return;
+        return true;
     }
     if (ctrl) {
         if (nesting && upper == 'C')
@@ -712,14 +725,13 @@ void QELPreviewWindow::HandleKeyCommand(const wxKeyEvent& event)
             run(SceneCmdZoomToSelection);
             if (alt)
                 run(SceneCmdZoomOut);
-            return;
+            return true;
         }
         if (upper == 'R' && shift)
             return run(SceneCmdResetPage);
         if (upper == 'R' && !alt)
             return run(SceneCmdToggleRulers);
-        ProcessSceneChanges();
-        return;
+        return false;
     }
     switch (key) {
     case WXK_HOME:
@@ -734,18 +746,18 @@ void QELPreviewWindow::HandleKeyCommand(const wxKeyEvent& event)
     case WXK_RIGHT:
     case WXK_UP:
     case WXK_DOWN:
+        // The arrows stay the preview's in the crop mode too: passed on, they would move the keyboard focus.
         if (!scene.IsCropMode()) {
             const int code = key == WXK_LEFT ? SceneCmdNudgeLeft
                 : key == WXK_RIGHT           ? SceneCmdNudgeRight
                 : key == WXK_UP              ? SceneCmdNudgeUp
                                              : SceneCmdNudgeDown;
-            return run(code);
+            run(code);
         }
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    ProcessSceneChanges();
 }
 
 void QELPreviewWindow::OnKeyUp(wxKeyEvent& event)

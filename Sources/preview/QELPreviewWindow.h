@@ -147,7 +147,8 @@ private:
     void GoToSheetIndex(int index);
     void ReadPointer(const wxMouseEvent& event, float& x, float& y);
     void CopyModifiers(bool ctrl, bool shift, bool alt);
-    void HandleKeyCommand(const wxKeyEvent& event);
+    // Runs the preview's own command of the key; false when the preview has no use for it.
+    bool HandleKeyCommand(const wxKeyEvent& event);
     void ShowContextMenu(float x, float y);
 
     void OnPaint(wxPaintEvent& event);

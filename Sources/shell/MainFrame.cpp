@@ -488,7 +488,7 @@ bool MainFrame::LoginToServer()
             wxString::Format("MainFrame::LoginToServer(): m_pComGUIManager->Login() returned error %ld\n", result));
         return false;
     }
-    LogInfo("Login succesfull");
+    LogInfo("Login successful");
     m_pComGUIManager->RegisterNotificationCallback(this);
     return true;
 }
@@ -501,7 +501,7 @@ void MainFrame::LoginAtStart()
         return;
     }
     m_bServerLinkReady = true;
-    LogInfo("Login succesfull");
+    LogInfo("Login successful");
 }
 
 void MainFrame::SetCurrentSessionId(bool set)
@@ -519,7 +519,7 @@ long MainFrame::LoadAllJobs()
         result = m_pJobList->LoadAllJobs();
         if (result == 0) {
             m_pJobList->SelectFirstJob();
-            LogInfo(" LoadAllJobs succesfull");
+            LogInfo("LoadAllJobs successful");
         }
     }
     if (m_pJobList && m_pJobList->GetSelectionSummary().count == 0)

@@ -8,6 +8,7 @@
 #include "controls/clListBook.h"
 #include "core/clMainFrameInterface.h"
 #include "dialogs/DialogHelpers.h"
+#include "dialogs/ExternalTools.h"
 #include "joblist/JobList.h"
 
 #include <wx/frame.h>
@@ -340,6 +341,8 @@ public:
     void WatchPreferencesFolder() override;
     bool IsPrinterReady() override;
     void OpenDocument(const wxString& extension, const wxString& path) override;
+    // Logs the problem of opening a document and shows it.
+    void ReportDocumentProblem(const wxString& problem);
     void RunUpdater(const wxString& program) override;
     wxWindow* GetFrameWindow() override;
     wxWindow* GetPreferencesDialog() override;
@@ -418,6 +421,10 @@ private:
     void OnCollectionMenu(wxCommandEvent& event);
     void OnViewToggleMenu(wxCommandEvent& event);
     void OnMenuClose(wxMenuEvent& event);
+    void OnPageNavigationKey(wxKeyEvent& event);
+    // The status bar's total field: the job count last counted, again after a menu's help text.
+    void ShowTotalJobs();
+    void DoGiveHelp(const wxString& help, bool show) override;
     PreviewMenuState ReadPreviewMenuState() const;
     PreviewScaleState ReadPreviewScaleState() const;
     PreviewViewOptions ReadPreviewViewOptions() const;
@@ -640,6 +647,9 @@ private:
     // The text field that last enabled Cut, Copy and Paste; a weak link, as the field can go first.
     wxWeakRef<wxTextCtrl> m_clipboardOwner;
     std::unique_ptr<wxTimer> m_pOpenDialogTimer;
+    std::unique_ptr<DocumentOpener> m_pDocumentOpener;
+    // The job count the status bar's total field shows when no menu help borrows it.
+    int m_nShownTotalJobs = 0;
     std::unique_ptr<wxFileSystemWatcher> m_pPreferencesWatcher;
     // Saved view options waiting for the preview's scene, which exists only once the canvas is on the screen.
     std::optional<PreviewViewOptions> m_pendingViewOptions;

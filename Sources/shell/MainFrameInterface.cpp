@@ -432,11 +432,25 @@ bool MainFrame::IsPrinterReady()
 
 void MainFrame::OpenDocument(const wxString& extension, const wxString& path)
 {
-    const wxString problem = OpenDocumentWith(extension, path);
-    if (problem.empty())
-        return;
-    if (m_pLogger)
-        m_pLogger->LogError(problem);
+    // The desktop's opener starts at once and only then finds that no program takes the document: the user is told
+    // then, with the document's path, so that it can be opened by hand.
+    if (!m_pDocumentOpener) {
+        m_pDocumentOpener = std::make_unique<DocumentOpener>([this](const wxString& target) {
+            ReportDocumentProblem(Translate("File could not be opened or executed:") + "\n" + target);
+        });
+    }
+    const wxString problem = m_pDocumentOpener->Open(extension, path);
+    if (!problem.empty())
+        ReportDocumentProblem(problem);
+}
+
+void MainFrame::ReportDocumentProblem(const wxString& problem)
+{
+    if (m_pLogger) {
+        wxString line = problem;
+        line.Replace("\n", " ");
+        m_pLogger->LogError(line);
+    }
     LocalizedMessageBox box(nullptr, wxID_ANY, problem, Translate("QEL Palindo"), 3, 350);
     box.ShowCentred();
 }

@@ -105,6 +105,24 @@ void MainFrame::BindStateHandlers()
     Bind(wxEVT_MENU, &MainFrame::OnViewToggleMenu, this, ViewMenu::HidePreview, ViewMenu::FullScreen);
     Bind(wxEVT_MENU, &MainFrame::OnViewToggleMenu, this, ViewMenu::MaximizePreviewAlias);
     Bind(wxEVT_MENU_CLOSE, &MainFrame::OnMenuClose, this);
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnPageNavigationKey, this);
+}
+
+// The page navigation of the guide (Ctrl+PgUp, Ctrl+PgDn) holds wherever the keyboard focus is: the notebook of a
+// property page would take the keys to turn its tabs, the job list to scroll.
+void MainFrame::OnPageNavigationKey(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (event.GetModifiers() != wxMOD_CONTROL || (code != WXK_PAGEUP && code != WXK_PAGEDOWN)) {
+        event.Skip();
+        return;
+    }
+    const int item = code == WXK_PAGEUP ? ViewMenu::PreviousPage : ViewMenu::NextPage;
+    if (!IsMenuItemEnabled(m_pViewMenu, item))
+        return;
+    wxCommandEvent command(wxEVT_MENU, item);
+    command.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(command);
 }
 
 // ---- status bar
@@ -123,6 +141,7 @@ void MainFrame::CreateFrameStatusBar()
     int failed = 0;
     if (m_pJobList)
         m_pJobList->GetJobCounts(total, active, failed);
+    m_nShownTotalJobs = total;
     m_pStatusBar->SetStatusText(CountText("Total jobs: ", total), kStatusTotal);
     if (m_pJobList)
         m_pStatusBar->SetStatusText(CountText("Selected: ", m_pJobList->GetSelectionSummary().count), kStatusSelected);
@@ -151,6 +170,8 @@ void MainFrame::UpdateStatusBarCounts(int total, int active, int failed)
 {
     const bool haveSummary = m_pJobList != nullptr;
     const JobSelectionSummary summary = m_pJobList ? m_pJobList->GetSelectionSummary() : JobSelectionSummary();
+    if (total >= 0)
+        m_nShownTotalJobs = total;
     if (m_pStatusBar) {
         if (total >= 0)
             m_pStatusBar->SetStatusText(CountText("Total jobs: ", total), kStatusTotal);
@@ -174,8 +195,28 @@ void MainFrame::OnMenuClose(wxMenuEvent& event)
     int failed = 0;
     if (m_pJobList)
         m_pJobList->GetJobCounts(total, active, failed);
+    m_nShownTotalJobs = total;
+    ShowTotalJobs();
+}
+
+void MainFrame::ShowTotalJobs()
+{
     if (m_pStatusBar)
-        m_pStatusBar->SetStatusText(CountText("Total jobs: ", total), kStatusTotal);
+        m_pStatusBar->SetStatusText(CountText("Total jobs: ", m_nShownTotalJobs), kStatusTotal);
+}
+
+// A menu item's help text borrows the total field while the item is highlighted. The toolkit blanks the field for an
+// item without help and after a command too (a highlight can follow the menu's close), and keeps no count: whenever
+// no help is shown, the field shows the total again.
+void MainFrame::DoGiveHelp(const wxString& help, bool show)
+{
+    if (!m_pStatusBar)
+        return;
+    if (show && !help.empty()) {
+        m_pStatusBar->SetStatusText(help, kStatusTotal);
+        return;
+    }
+    ShowTotalJobs();
 }
 
 // ---- job commands

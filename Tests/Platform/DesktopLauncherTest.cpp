@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include <wx/filename.h>
@@ -148,6 +151,36 @@ TEST(DesktopLauncher, ABoundedRunSeesOnlyWhatItIsGiven)
     EXPECT_TRUE(end.tooBig);
     EXPECT_FALSE(end.tooLong);
     EXPECT_EQ(Platform::RunBounded({ "no-such-program-qel" }, brief).exitCode, -1);
+}
+
+// A program started in the background tells how it ended: an opener that found no program for a document ends with
+// a failure, which the caller must be able to report.
+TEST(DesktopLauncher, ADetachedProgramTellsHowItEnded)
+{
+    struct Case {
+        const char* name;
+        Platform::CommandLine argv;
+        int exitCode;
+    };
+    const Case cases[] = {
+        { "success", { "true" }, 0 },
+        { "no program for the document", { "/bin/sh", "-c", "exit 3" }, 3 },
+        { "killed", { "/bin/sh", "-c", "kill -9 $$" }, -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex lock;
+        std::condition_variable told;
+        std::optional<int> ended;
+        ASSERT_TRUE(Platform::SpawnDetached(c.argv, std::string(), [&](int code) {
+            std::lock_guard<std::mutex> hold(lock);
+            ended = code;
+            told.notify_all();
+        }));
+        std::unique_lock<std::mutex> wait(lock);
+        ASSERT_TRUE(told.wait_for(wait, qeltest::kDefaultWaitDeadline, [&] { return ended.has_value(); }));
+        EXPECT_EQ(*ended, c.exitCode);
+    }
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST_F(LoggerTest, WritesTheDocumentedLineWithTheInjectedClockAndCountsLines)
     CreateLogger(1);
     EXPECT_EQ(m_logger.GetLogFilePath(), LogPath());
 
-    m_logger.LogInfo("Login succesfull"); // below the threshold: neither written nor numbered
+    m_logger.LogInfo("Login successful"); // below the threshold: neither written nor numbered
     EXPECT_EQ(m_logger.GetLineNumber(), 0);
     m_logger.LogError("x");
     m_logger.LogError("100% done, 50%s left %d");

@@ -99,7 +99,8 @@ TEST_F(ProgramStartTest, SecondStartHandsBothFilesOverAndEnds)
     ASSERT_GT(StartFirst(Environment()), 0);
     ASSERT_TRUE(WaitForLog("Main window shown")) << Log();
     const wxString log = Log();
-    EXPECT_TRUE(log.Contains("Login succesfull"));
+    EXPECT_TRUE(log.Contains(",Login successful\r\n")) << log;
+    EXPECT_TRUE(log.Contains(",LoadAllJobs successful\r\n")) << "spelt right, without a leading blank:\n" << log;
     EXPECT_TRUE(log.Contains("Main window shown, logged in"));
 
     const wxString program = qeltest::ProgramFile();
@@ -142,7 +143,7 @@ TEST_F(ProgramStartTest, DefaultLogLevelTellsStartLoginAndShutDown)
     EXPECT_TRUE(Log().Contains("Start of QEL Palindo")) << Log();
     EXPECT_TRUE(Log().Contains("data root " + m_root.Path())) << Log();
     EXPECT_TRUE(Log().Contains("Main window shown, logged in")) << Log();
-    EXPECT_FALSE(Log().Contains("Login succesfull")) << "a detail line at the default level";
+    EXPECT_FALSE(Log().Contains("Login successful")) << "a detail line at the default level";
     ASSERT_EQ(wxProcess::Kill(static_cast<int>(pid), wxSIGTERM), wxKILL_OK);
     ASSERT_TRUE(WaitForLog("Shut down of QEL Palindo", 1, 30)) << Log();
 }

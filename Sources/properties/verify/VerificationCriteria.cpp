@@ -87,6 +87,29 @@ wxBitmap ResultRowImage(int row)
 
 } // namespace
 
+void CollectVisiblePresets(ComGUIManager* access, const char* idPath, const char* namePath, IdNamePairArray& presets,
+    int lowerBound, int upperBound)
+{
+    if (!access || !idPath || !namePath)
+        return;
+    wxArrayInt tickets;
+    if (access->GetTicketIds(kVerifierPresetKind, tickets) != 0)
+        return;
+    for (const int ticket : tickets) {
+        if ((lowerBound != -1 && ticket <= lowerBound) || (upperBound != -1 && ticket >= upperBound))
+            continue;
+        if (access->GetTicketInt(kVerifierPresetKind, ticket, "ShowInClient", 0) != 1)
+            continue;
+        const int count = access->GetTicketArrayCount(kVerifierPresetKind, ticket, idPath);
+        for (int i = 0; i < count; ++i) {
+            const int id = access->GetTicketIntAt(kVerifierPresetKind, ticket, i, idPath, -1);
+            const wxString name = access->GetTicketStringUtf8At(kVerifierPresetKind, ticket, i, namePath, wxString());
+            if (id != -1 && !name.empty())
+                presets.Add(id, name);
+        }
+    }
+}
+
 CVerificationCriteria::CVerificationCriteria() = default;
 CVerificationCriteria::~CVerificationCriteria() = default;
 

@@ -3,6 +3,7 @@
 // strip page owns one and hands it the ticket it shows at every load.
 #pragma once
 
+#include "properties/IdNamePair.h"
 #include "properties/verify/VerifyRules.h"
 
 #include <wx/arrstr.h>
@@ -22,6 +23,12 @@ class wxListCtrl;
 class wxWindow;
 
 constexpr int kVerifierPresetKind = 27;
+
+// Appends the verifier presets (tickets of kind 27) that a strip page may offer, as (the preset's own id under
+// idPath, its name under namePath) in the server's order. A preset left out: not shown in the client
+// ("ShowInClient" other than 1), or without an id, with the id -1 or with an empty name. A bound of -1 is open.
+void CollectVisiblePresets(ComGUIManager* access, const char* idPath, const char* namePath, IdNamePairArray& presets,
+    int lowerBound = -1, int upperBound = -1);
 
 // The texts the results list shows for one strip: 22 rows each, and the usage of every criterion row ("1" when
 // it decides the approval) when a preset gives them.

@@ -402,7 +402,7 @@ void clPropertyControlStrip::FillPresetChoice()
     if (!choice)
         return;
     IdNamePairArray presets;
-    GetPresetList(kVerifierPresetKind, "PresetID", "Name", presets, -1, -1);
+    CollectVisiblePresets(m_pTicketAccess, "PresetID", "Name", presets, -1, -1);
     ChoiceEntries entries;
     entries.reserve(presets.size() + 1);
     for (size_t i = 0; i < presets.size(); ++i) {
@@ -580,7 +580,10 @@ int clPropertyControlStrip::SaveToTicket()
     PageCrossTalk* pages = m_frame.pages;
     if (IsModified(Id(ChartChoice)) || (pages && pages->GetPrefsPrintFlag()))
         WriteChartToTicket();
-    if (IsModified(Id(ColorManagedCheck)) || IsModified(Id(PagesRadio)) || IsModified(Id(SheetsRadio)))
+    // A chosen chart shows the colour management it will be printed with (after a reset that is the default, on
+    // an unchanged check box), so a chart written is written with it.
+    if (IsModified(Id(ColorManagedCheck)) || IsModified(Id(PagesRadio)) || IsModified(Id(SheetsRadio))
+        || IsModified(Id(ChartChoice)))
         WriteInt(m_nPlacement == 1 ? k.cmmSheets : k.cmmPages, m_bColorManaged ? 1 : 0);
     if (IsModified(Id(CharacterizationChoice))) {
         const wxString stored = StoredCharacterization(m_strCharacterizationData);

@@ -38,6 +38,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -421,6 +422,44 @@ TEST_F(VerifyPagesTest, StripsSaveChartPlacementAndVerificationAndKeepPrinterCha
     Screenshot(2, "verify-strip2-en.png");
 }
 
+// A device change resets the strips, and the reset makes the next chart colour managed: the check box shows it
+// checked as soon as a chart is chosen, and the save stores what it shows, on the pages' or the sheets' key.
+TEST_F(VerifyPagesTest, AChartChosenAfterADeviceChangeIsStoredAsShownColourManaged)
+{
+    struct Case {
+        const char* name;
+        int strip;
+        bool sheets;
+        const char* key;
+    };
+    const Case cases[] = {
+        { "strip 1 on pages", 1, false, "Footer/ControlstripCMM" },
+        { "strip 2 on pages", 2, false, "Footer/ControlstripCMM2" },
+        { "strip 1 on sheets", 1, true, "Footer/Nesting/ControlstripCMM" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int chart = StripControlId(S1::ChartChoice, c.strip);
+        const int check = StripControlId(S1::ColorManagedCheck, c.strip);
+        const int sheets = StripControlId(S1::SheetsRadio, c.strip);
+        // The workflow stores the strip not colour managed.
+        m_manager->SetTicketInt(kWorkflow, 1, c.key, 0);
+        Open(0, 1);
+        Choose(DeviceVerifierId::DeviceChoice, "QEL Scan Table ST-50");
+        Choose(chart, "Scan Table Wedge.tif");
+        if (c.sheets)
+            Click(sheets);
+        ASSERT_TRUE(Control<wxCheckBox>(check)->GetValue()) << "the reset's default is shown";
+        m_panel->Save();
+        EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, c.key, -1), 1);
+        m_panel->Load(1);
+        EXPECT_EQ(Control<wxChoice>(chart)->GetStringSelection(), "Scan Table Wedge.tif");
+        EXPECT_TRUE(Control<wxCheckBox>(check)->GetValue()) << "reopened, it shows what it showed";
+        delete m_frame;
+        m_frame = nullptr;
+    }
+}
+
 TEST_F(VerifyPagesTest, PresetsAreChosenAddedOverwrittenRefusedAndRemoved)
 {
     Open(0, 1);
@@ -497,6 +536,67 @@ TEST_F(VerifyPagesTest, PresetsAreChosenAddedOverwrittenRefusedAndRemoved)
     EXPECT_EQ(Control<wxChoice>(S1::PresetChoice)->GetStringSelection(), "No preset selected");
     EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/ComparisonMethod", 0), -1);
     EXPECT_EQ(Items(S2::PresetChoice).Index("Tight proof "), wxNOT_FOUND);
+}
+
+// Only presets meant for the client are offered, each under the id it names itself ("PresetID"), which is what the
+// strip stores when the preset is picked.
+TEST_F(VerifyPagesTest, PresetListsOfferOnlyShownNamedPresetsUnderTheirOwnIds)
+{
+    constexpr int kOwnTicketId = -100; // "PresetID" = the ticket's own id
+    constexpr int kNoValue = -200; // the value is not in the ticket
+    struct Case {
+        const char* name;
+        int presetId;
+        int showInClient;
+        bool offered;
+    };
+    const Case cases[] = {
+        { "Shown preset", kOwnTicketId, 1, true },
+        { "Own numbering", 4242, 1, true },
+        { "Hidden preset", kOwnTicketId, 0, false },
+        { "No show flag", kOwnTicketId, kNoValue, false },
+        { "Show flag two", kOwnTicketId, 2, false },
+        { "Id minus one", -1, 1, false },
+        { "No preset id", kNoValue, 1, false },
+        { "", kOwnTicketId, 1, false },
+    };
+    std::vector<int> tickets;
+    for (const Case& c : cases) {
+        const int ticket = m_manager->CreateTicket(kPreset);
+        ASSERT_GT(ticket, 0);
+        tickets.push_back(ticket);
+        m_manager->SetTicketString(kPreset, ticket, "Name", c.name);
+        if (c.presetId != kNoValue)
+            m_manager->SetTicketInt(kPreset, ticket, "PresetID", c.presetId == kOwnTicketId ? ticket : c.presetId);
+        if (c.showInClient != kNoValue)
+            m_manager->SetTicketInt(kPreset, ticket, "ShowInClient", c.showInClient);
+        m_manager->SetTicketInt(kPreset, ticket, "Editable", 1);
+        m_manager->SetTicketDoubleVector(kPreset, ticket, "Values/Preset", std::vector<double>(15, 2.0));
+    }
+    Open(0, 1);
+    for (const int choiceId : { int(S1::PresetChoice), int(S2::PresetChoice) }) {
+        auto* choice = Control<wxChoice>(choiceId);
+        ASSERT_NE(choice, nullptr);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(choiceId));
+            const int index = choice->FindString(c.name, true);
+            if (!c.offered) {
+                EXPECT_EQ(index, wxNOT_FOUND);
+                continue;
+            }
+            ASSERT_NE(index, wxNOT_FOUND);
+            const long expected = c.presetId == kOwnTicketId ? tickets[i] : c.presetId;
+            EXPECT_EQ(reinterpret_cast<intptr_t>(choice->GetClientData(static_cast<unsigned>(index))), expected);
+        }
+        // Only "No preset selected" carries -1.
+        const unsigned last = choice->GetCount() - 1;
+        for (unsigned i = 0; i < last; ++i)
+            EXPECT_NE(reinterpret_cast<intptr_t>(choice->GetClientData(i)), -1) << choice->GetString(i);
+    }
+    Choose(S1::PresetChoice, "Own numbering");
+    EXPECT_EQ(m_manager->GetTicketInt(kWorkflow, 1, "Workflow/Verify/ComparisonMethod", 0), 4242)
+        << "the preset's own id is stored, not its ticket's";
 }
 
 TEST_F(VerifyPagesTest, GridEditsDropThePresetAndReachTheTicketAtTheSave)
