@@ -83,10 +83,7 @@ protected:
         Connect();
     }
 
-    std::string ServerLog() const
-    {
-        return qeltest::ReadFileBytes(m_root.Path() + "/Log/Palindo.log");
-    }
+    std::string ServerLog() const { return qeltest::ReadFileBytes(m_root.Path() + "/Log/Palindo.log"); }
 
     int NewJob(int parent, int fileType)
     {
@@ -94,7 +91,8 @@ protected:
         EXPECT_GE(job, 0);
         EXPECT_TRUE(manager->SetTicketInt(kTicketKindJob, job, "General/ParentID", parent));
         EXPECT_TRUE(manager->SetTicketInt(kTicketKindJob, job, "Input/FileType", fileType));
-        EXPECT_TRUE(manager->SetTicketString(kTicketKindJob, job, "Input/Filename", wxString::Format("job%d.jpg", job)));
+        EXPECT_TRUE(
+            manager->SetTicketString(kTicketKindJob, job, "Input/Filename", wxString::Format("job%d.jpg", job)));
         EXPECT_TRUE(manager->SetTicketInt(kTicketKindJob, job, "Output/Prn/Printer/Model", 3));
         return job;
     }
