@@ -108,6 +108,7 @@ enum ComResultCode : int32_t {
     kComErrorBadBlock = -2020, // command block with a wrong magic or size (library)
     kComErrorFile = -2030, // a file could not be read, copied or written (library)
     kComErrorNoTicket = -2040, // the ticket addressed does not exist (library)
+    kComErrorTicketIdentity = -2045, // the write would give the ticket another General/ID (library)
 };
 
 // Default ports: the program's own server kind and the RIP-server kind.

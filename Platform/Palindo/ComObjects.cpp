@@ -4,6 +4,8 @@
 #include "Platform/Palindo/TicketFile.h"
 
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace Palindo {
 
@@ -231,6 +233,62 @@ uint8_t ContainerEnumerateTickets(void* user, TicketIdCallback callback, void* c
     return 1;
 }
 
+// ---- a ticket's identity -------------------------------------------------------------------------------
+
+// A ticket is known by its id: the job list, the collections and the ticket files all go by it. What a ticket is
+// and what it belongs to (its id, parent, children, file type and input) are its own. A whole-ticket apply copies
+// a ticket's settings, never these: the printer settings copied onto a job leave it the job it was, with its own
+// place in its collection. A client's write that would give a ticket another id is refused.
+constexpr std::string_view kIdentityPath = "General/ID";
+
+const std::vector<std::string>& IdentityPaths()
+{
+    static const std::vector<std::string> paths { std::string(kIdentityPath), "General/ParentID", "General/ChildIDs",
+        "Input/*" };
+    return paths;
+}
+
+bool IsOwnId(const TicketElement& element, int32_t id)
+{
+    return (element.type == kTypeInt && element.i == id) || (element.type == kTypeDouble && element.d == id);
+}
+
+// False for a write of "General/ID" that leaves anything but the ticket's own id as its plain value.
+bool KeepsIdentity(int32_t id, const ValueWrite& write)
+{
+    if (write.path != kIdentityPath)
+        return true;
+    return !write.remove && write.index <= 0 && IsOwnId(write.element, id);
+}
+
+std::string DescribeIdentityValue(const TicketElement& element)
+{
+    switch (element.type) {
+    case kTypeInt:
+        return std::to_string(element.i);
+    case kTypeDouble:
+        return std::to_string(element.d);
+    default:
+        return "of type " + std::to_string(element.type);
+    }
+}
+
+[[gnu::cold]] void LogIdentityRefused(
+    StandInServer& server, const char* what, int32_t kind, int32_t id, const std::string& value)
+{
+    server.Log(std::string(what) + " of ticket " + std::to_string(kind) + "/" + std::to_string(id)
+        + " refused: it would change the ticket's General/ID to " + value);
+}
+
+[[gnu::cold]] void LogIdentityRefused(
+    StandInServer& server, const char* what, int32_t kind, int32_t id, const ValueWrite& write)
+{
+    LogIdentityRefused(server, what, kind, id,
+        write.remove ? std::string("nothing (a removal)")
+                     : DescribeIdentityValue(write.element)
+                + (write.index > 0 ? " at element " + std::to_string(write.index) : std::string()));
+}
+
 // Journals a write of the client. Kept apart from the write itself, which describes its value only for an open
 // journal and so need not set up room for the description on every call.
 [[gnu::cold]] void JournalClientWrite(
@@ -266,6 +324,10 @@ uint8_t ContainerSetValue(
     ValueWrite write;
     if (!ClientWrite(container->server.GetJournal(), kind, id, path, index, type, data, write))
         return 0;
+    if (!KeepsIdentity(id, write)) {
+        LogIdentityRefused(container->server, "A value write", kind, id, write);
+        return 0;
+    }
     TicketStore& store = container->server.Store();
     if (write.remove)
         return store.RemoveValue(kind, id, write.path, index) ? 1 : 0;
@@ -286,6 +348,13 @@ uint8_t ContainerWriteValues(void* user, int32_t kind, int32_t id, TicketValueDe
         if (!ClientWrite(journal, kind, id, d->path, static_cast<int32_t>(d->index), static_cast<int32_t>(d->type),
                 d->value, write))
             continue;
+        // A batch that would renumber the ticket was meant for another one: none of it is stored.
+        if (!KeepsIdentity(id, write)) {
+            LogIdentityRefused(container->server, "A write of several values", kind, id, write);
+            for (TicketValueDescriptor* e = list; e->path != nullptr; ++e)
+                e->status = 0;
+            return 0;
+        }
         writes.push_back(write);
         descriptors.push_back(d);
     }
@@ -307,8 +376,25 @@ int32_t ContainerApplyTicket(
     if (source == nullptr)
         return kComErrorBadArgument;
     container->server.GetJournal().Line("apply " + std::to_string(kind) + " " + std::to_string(id));
-    return container->server.Store().ApplyTicket(kind, id, source->Values(), PathList(paths)) ? kComOk
-                                                                                              : kComErrorNoTicket;
+    const std::vector<std::string> patterns = PathList(paths);
+    const Ticket& values = source->Values();
+    if (patterns.empty()) {
+        // The whole ticket: its settings, with the target's identity kept.
+        return container->server.Store().ApplyTicket(kind, id, values, patterns, IdentityPaths()) ? kComOk
+                                                                                                  : kComErrorNoTicket;
+    }
+    // Listed paths are applied as listed, unless they would renumber the ticket.
+    if (MatchesPathPatterns(std::string(kIdentityPath), patterns)) {
+        const int count = values.Count(kIdentityPath);
+        for (int index = 0; index < count; ++index) {
+            const std::optional<TicketElement> element = values.Get(kIdentityPath, index);
+            if (element && (index > 0 || !IsOwnId(*element, id))) {
+                LogIdentityRefused(container->server, "An apply", kind, id, DescribeIdentityValue(*element));
+                return kComErrorTicketIdentity;
+            }
+        }
+    }
+    return container->server.Store().ApplyTicket(kind, id, values, patterns) ? kComOk : kComErrorNoTicket;
 }
 
 uint8_t ContainerAttribute(void* user, int32_t kind, int32_t id, int32_t code, void* out)

@@ -690,7 +690,8 @@ bool TicketStore::WriteValues(int kind, int id, const std::vector<ValueWrite>& w
     return true;
 }
 
-bool TicketStore::ApplyTicket(int kind, int id, const Ticket& source, const std::vector<std::string>& patterns)
+bool TicketStore::ApplyTicket(int kind, int id, const Ticket& source, const std::vector<std::string>& patterns,
+    const std::vector<std::string>& keep)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const TicketKey key { kind, id };
@@ -700,6 +701,8 @@ bool TicketStore::ApplyTicket(int kind, int id, const Ticket& source, const std:
     TicketChange change { kNotifyValuesChanged, key, {} };
     source.ForEachValue([&](const std::string& path, const TicketValue& value) {
         if (!patterns.empty() && !MatchesPathPatterns(path, patterns))
+            return;
+        if (!keep.empty() && MatchesPathPatterns(path, keep))
             return;
         bool any = false;
         for (size_t i = 0; i < value.size(); ++i) {

@@ -124,8 +124,10 @@ public:
     bool RemoveValue(int kind, int id, std::string_view path, int index);
     // Several writes, one notification; `stored` receives one flag per write. False when no ticket.
     bool WriteValues(int kind, int id, const std::vector<ValueWrite>& writes, std::vector<bool>* stored);
-    // Copies the listed paths (all when empty) of `source` into the ticket; one notification.
-    bool ApplyTicket(int kind, int id, const Ticket& source, const std::vector<std::string>& patterns);
+    // Copies the listed paths (all when empty) of `source` into the ticket; one notification. Paths matching
+    // `keep` are left as the ticket has them, whatever the source holds.
+    bool ApplyTicket(int kind, int id, const Ticket& source, const std::vector<std::string>& patterns,
+        const std::vector<std::string>& keep = {});
 
     // Tickets.
     bool HasTicket(int kind, int id) const;

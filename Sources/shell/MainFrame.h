@@ -284,6 +284,9 @@ public:
     wxPanel* GetPropertiesPane() const { return m_pPropertiesPane; }
     wxPanel* GetPreviewPane() const { return m_pPreviewPane; }
     wxToolBar* GetMainToolBar() const { return m_pMainToolBar; }
+    // Save Changes is on exactly while the shown job has changes to save and its selection is not busy: the menu
+    // item, the toolbar tool and the job list's menu item all follow this one rule.
+    bool HasChangesToSave() const;
 
     // ---- job list events and importing files as jobs
     void ShowImportDialog();
@@ -417,6 +420,7 @@ private:
     void EnableJobCommand(std::initializer_list<int> ids, bool enable);
     bool IsAnyPageModified() const;
     void OnUpdateSaveChanges(wxUpdateUIEvent& event);
+    void UpdateSaveChangesState();
     void WriteModifiedSettings();
     void OnCollectionMenu(wxCommandEvent& event);
     void OnViewToggleMenu(wxCommandEvent& event);

@@ -101,6 +101,14 @@ wxString ProductTitle(int productType)
 void MainFrame::BindStateHandlers()
 {
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateSaveChanges, this, JobCommand::SaveChanges);
+    // The toolbar is brought up to date at most every half second, and only while events come: an edit would leave
+    // its Save tool grey until the mouse moved on. Each idle time (after every edit, save, discard and job change)
+    // sets it at once.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (!m_bClosing)
+            UpdateSaveChangesState();
+    });
     Bind(wxEVT_MENU, &MainFrame::OnCollectionMenu, this, CollectionMenu::NewSheet, CollectionMenu::Refresh);
     Bind(wxEVT_MENU, &MainFrame::OnViewToggleMenu, this, ViewMenu::HidePreview, ViewMenu::FullScreen);
     Bind(wxEVT_MENU, &MainFrame::OnViewToggleMenu, this, ViewMenu::MaximizePreviewAlias);
@@ -274,9 +282,24 @@ void MainFrame::EnableExportJob(bool enable)
     EnableJobCommand({ JobCommand::ExportToTiff }, enable);
 }
 
-void MainFrame::EnableSaveChanges(bool enable)
+// The callers say whether their selection could be saved; whether there is anything to save decides (a job just
+// chosen has no changes), so the state follows the one rule of HasChangesToSave.
+void MainFrame::EnableSaveChanges(bool)
 {
-    EnableJobCommand({ JobCommand::SaveChanges }, enable);
+    UpdateSaveChangesState();
+}
+
+void MainFrame::UpdateSaveChangesState()
+{
+    const int id = JobCommand::SaveChanges;
+    const bool enable = HasChangesToSave();
+    if (m_pMainToolBar && m_pMainToolBar->FindById(id) && m_pMainToolBar->GetToolEnabled(id) != enable)
+        m_pMainToolBar->EnableTool(id, enable);
+    for (wxMenu* menu : { m_pFileMenu, GetJobListContextMenu() }) {
+        wxMenuItem* item = menu ? menu->FindItem(id) : nullptr;
+        if (item && item->IsEnabled() != enable)
+            item->Enable(enable);
+    }
 }
 
 void MainFrame::EnableRefreshCollection(bool enable)
@@ -310,12 +333,17 @@ bool MainFrame::IsAnyPageModified() const
         || (m_pPrintPanel && m_pPrintPanel->IsModified()) || (m_pVerifyPanel && m_pVerifyPanel->IsModified());
 }
 
-void MainFrame::OnUpdateSaveChanges(wxUpdateUIEvent& event)
+bool MainFrame::HasChangesToSave() const
 {
     const bool modified = IsAnyPageModified();
     const bool layoutModified = m_pPreviewWindow && m_pPreviewWindow->IsLayoutModified();
     const bool busy = m_pJobList && m_pJobList->IsSelectionBusy();
-    event.Enable(!busy && (modified || layoutModified));
+    return !busy && (modified || layoutModified);
+}
+
+void MainFrame::OnUpdateSaveChanges(wxUpdateUIEvent& event)
+{
+    event.Enable(HasChangesToSave());
     WriteModifiedSettings();
 }
 
