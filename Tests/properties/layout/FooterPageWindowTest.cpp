@@ -641,6 +641,8 @@ TEST_F(FooterPageWindowTest, ALogoNoLongerListedIsNeverReplacedByAnother)
         ASSERT_NE(nullptr, logos);
         EXPECT_TRUE(B::GetCheck(pageTab, FooterId::ImageCheck, false));
         EXPECT_EQ(c.shown, logos->GetSelection());
+        if (c.shown < 0 && !c.refresh)
+            Shoot("FooterLogoNoLongerListed.png");
         if (c.refresh) {
             panel->RefreshLogoList();
             EXPECT_EQ(c.shown, logos->GetSelection());
