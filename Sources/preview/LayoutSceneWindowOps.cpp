@@ -48,13 +48,16 @@ void CLayoutScene::SetPagesPerSheet(int pagesPerSheet)
     } catch (const std::bad_alloc&) {
         return;
     }
-    // The records move with their shared pixel stores, so no picture is duplicated on the way.
-    for (int s = sheetCount - 1; s >= 0; --s) {
-        LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
+    // The records move with their shared pixel stores, so no picture is duplicated on the way. They keep their
+    // order, first sheet first: a collection preset places the n-th page of each sheet as it stored the n-th page
+    // of the first sheet, and a page of the last sheet taken first would take the first page's place.
+    for (int s = 0; s < sheetCount; ++s) {
+        const LayoutSheet& sheet = sheets[static_cast<size_t>(s)];
         for (int i = 0; i < sheet.pageCount; ++i)
             list.push_back(sheet.pages[static_cast<size_t>(i)]);
-        RemoveAllPages(s);
     }
+    for (int s = sheetCount - 1; s >= 0; --s)
+        RemoveAllPages(s);
     int lastFilled = -1;
     for (size_t k = 0; k < list.size(); ++k) {
         const int target = static_cast<int>(k / static_cast<size_t>(pagesPerSheet));

@@ -256,6 +256,7 @@ public:
     // Drops the job's values that belong to another printer (members of its collection too).
     void ResetJobPrinterSettings(int jobId);
     void FollowChangedPrinter();
+    void FollowStoredCustomSizes();
     void FollowLengthUnit(int unit);
     void ClearPageModifications();
     void RelayoutJobPropertyPages();

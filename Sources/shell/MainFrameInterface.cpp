@@ -211,14 +211,14 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
         print->StopCalibration();
     if (answer != DialogAnswer::Ok) {
         m_pPreferencesDialog->DiscardChanges();
+        // A custom size deleted in the preferences is gone at once, also when the dialog is cancelled.
+        FollowStoredCustomSizes();
         return;
     }
     const PreferencesDialog::Saved saved = m_pPreferencesDialog->SaveChangedPanels();
     m_bJobInputPaused = saved.jobInputPaused;
-    if (saved.layoutChanged) {
-        RebuildMediaSizeList(true);
-        FillFitToSubmenus(true);
-    }
+    if (saved.layoutChanged)
+        FollowStoredCustomSizes();
     if (saved.printChanged)
         FollowChangedPrinter();
     if (m_pSettings) {
@@ -234,6 +234,16 @@ void MainFrame::ShowPreferencesDialog(wxWindow* parent)
             ChooseThumbnailSize(thumbnail);
     }
     FollowVirtualPrinterSettings(printerBefore);
+}
+
+// The custom sizes the preferences stored reach the job's layout pages and the size menus: a job page that kept
+// its old list would offer sizes that are gone, and write that list back over the stored one.
+void MainFrame::FollowStoredCustomSizes()
+{
+    if (m_pLayoutPanel)
+        m_pLayoutPanel->ReloadCustomSizes();
+    RebuildMediaSizeList(true);
+    FillFitToSubmenus(true);
 }
 
 // A new length unit reaches everything that shows a length: the job information, the print pages of the job and

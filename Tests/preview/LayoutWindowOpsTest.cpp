@@ -30,7 +30,8 @@ TEST_F(SceneTest, MergingRollSheetsStacksThemByTheirLowestPages)
     EXPECT_EQ(scene->SheetCount(), 2);
 }
 
-TEST_F(SceneTest, PagesPerSheetRedistributesFromTheLastSheet)
+// The pages keep their order, first sheet first: the n-th page of the first sheet stays the n-th page there.
+TEST_F(SceneTest, PagesPerSheetRedistributesInSheetOrder)
 {
     const char names[] = "ABCDE";
     const int sheetOf[] = { 0, 0, 1, 1, 2 };
@@ -42,11 +43,12 @@ TEST_F(SceneTest, PagesPerSheetRedistributesFromTheLastSheet)
     EXPECT_EQ(Count(0), 2);
     EXPECT_EQ(Count(1), 2);
     EXPECT_EQ(Count(2), 1);
-    EXPECT_EQ(P(0, 0).jobId, 'E');
-    EXPECT_EQ(P(0, 1).jobId, 'C');
-    EXPECT_EQ(P(1, 0).jobId, 'D');
-    EXPECT_EQ(P(2, 0).jobId, 'B');
-    EXPECT_EQ(P(0, 0).image.TextureName(), textureOfE);
+    EXPECT_EQ(P(0, 0).jobId, 'A');
+    EXPECT_EQ(P(0, 1).jobId, 'B');
+    EXPECT_EQ(P(1, 0).jobId, 'C');
+    EXPECT_EQ(P(1, 1).jobId, 'D');
+    EXPECT_EQ(P(2, 0).jobId, 'E');
+    EXPECT_EQ(P(2, 0).image.TextureName(), textureOfE);
     EXPECT_TRUE(gl->IsLive(textureOfE));
     EXPECT_EQ(gl->deleted, 0);
     EXPECT_EQ(scene->ChangeFlags(), SceneChangeSelection);

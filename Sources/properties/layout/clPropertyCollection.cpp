@@ -420,7 +420,8 @@ int clPropertyCollection::SaveToTicket()
     }
     if (IsModified(Id::Optimization))
         access.SetTicketInt(kind, id, "Nesting/PositioningMethod", m_nPositioningMethod, -1, 1);
-    if (IsModified(Id::AddSize) || IsModified(Id::RemoveSize))
+    // A job's page stored each edit of the shared list at once; its copy may be older than the stored list.
+    if (m_cMode != 1 && (IsModified(Id::AddSize) || IsModified(Id::RemoveSize)))
         WriteCustomPageSizes(m_pTicketAccess, CurrentUnit(), m_aCustomSizes);
     if (transformed || IsModified(Id::ScaleProportionally) || IsModified(Id::PagesPerSheetRadio))
         access.SetTicketInt(kind, id, "Nesting/ContactSheetMode", m_nContactSheetMode, -1, 1);
@@ -1585,6 +1586,11 @@ void clPropertyCollection::ApplyPresetLayout(int presetId)
                 wxString::Format("Collection preset %d not found; the collection's layout stays", presetId));
         return;
     }
+    // The preview answers each placement by selecting the placed pages, and the frame then shows the member they
+    // belong to: that load would take back what the page holds and has not saved yet (the preset, the manual
+    // layout). A member shows its collection's values, which are these.
+    const bool keptValues = m_bKeepValues;
+    m_bKeepValues = true;
     const int unique = m_pTicketAccess->GetTicketInt(kPresetKind, presetId, "Nesting/UniquePagesPerSheet", -1);
     m_pLink->RemoveAllClones();
     if (unique > 0)
@@ -1605,6 +1611,7 @@ void clPropertyCollection::ApplyPresetLayout(int presetId)
         }
     }
     m_pLink->MergeSheetsOnRoll();
+    m_bKeepValues = keptValues;
 }
 
 namespace {

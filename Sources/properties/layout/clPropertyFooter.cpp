@@ -189,7 +189,8 @@ void clPropertyFooter::AttachPage(wxWindow* page)
             m_tabs = { notebook->GetPage(0), nullptr };
         }
         if (m_frame.theme)
-            m_frame.theme->RegisterThemedWindow(notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
+            m_frame.theme->RegisterThemedWindow(
+                notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
     }
     const clUnits& units = clUnits::GetInstance();
     for (FooterValues& values : m_values) {
@@ -531,7 +532,9 @@ void clPropertyFooter::ControlsToMembers()
         v.showCustomText = GetCheck(window, FooterId::CustomTextCheck, false);
         v.customText = GetTextValue(window, FooterId::CustomText, wxString());
         v.useLogo = GetCheck(window, FooterId::ImageCheck, false);
-        v.logoName = GetStringSelection(window, FooterId::ImageChoice, wxString());
+        // A logo no longer listed shows no entry: the job keeps the name it has until the operator chooses one.
+        if (HasSelection(window, FooterId::ImageChoice))
+            v.logoName = GetStringSelection(window, FooterId::ImageChoice, wxString());
         v.fontSize = GetIntValue(window, FooterId::FontSize, v.fontDefault);
         v.distance = GetDoubleValue(window, FooterId::Distance, 0.0);
     }
@@ -572,7 +575,7 @@ void clPropertyFooter::ShowValues(int tab)
         m_logoListFilled[tab] = true;
     }
     SetCheck(window, FooterId::ImageCheck, v.useLogo);
-    SelectString(window, FooterId::ImageChoice, v.logoName);
+    SelectLogo(window, v.logoName);
     SetDoubleValue(window, FooterId::FontSize, v.fontSize);
     SetDoubleValue(window, FooterId::Distance, v.distance);
 }
@@ -971,10 +974,32 @@ void clPropertyFooter::RefreshLogoLists()
         wxWindow* window = m_tabs[tab];
         if (!window || (tab == kCollectionTab && window == m_tabs[kPageTab]))
             continue;
-        const wxString selected = GetStringSelection(window, FooterId::ImageChoice, wxString());
+        const bool chosen = HasSelection(window, FooterId::ImageChoice);
+        const wxString selected
+            = chosen ? GetStringSelection(window, FooterId::ImageChoice, wxString()) : m_values[tab].logoName;
         FillLogoChoice(window, FooterId::ImageChoice);
-        SelectString(window, FooterId::ImageChoice, selected);
+        SelectLogo(window, selected);
     }
+}
+
+bool clPropertyFooter::HasSelection(wxWindow* window, int id)
+{
+    const auto* choice = FindControl<wxChoice>(window, id);
+    return choice && choice->GetSelection() != wxNOT_FOUND;
+}
+
+// Another logo in place of one no longer listed would be printed, and written back on the next toggle of "Image:":
+// such a logo shows no entry at all. Without any logo the list shows its first entry, the one "Image:" would use.
+void clPropertyFooter::SelectLogo(wxWindow* window, const wxString& name)
+{
+    auto* choice = FindControl<wxChoice>(window, FooterId::ImageChoice);
+    if (!choice)
+        return;
+    const int index = choice->FindString(name, false);
+    if (index != wxNOT_FOUND)
+        choice->SetSelection(index);
+    else
+        choice->SetSelection(name.empty() && !choice->IsEmpty() ? 0 : wxNOT_FOUND);
 }
 
 wxString clPropertyFooter::LogoFolder()

@@ -74,6 +74,8 @@ private:
     // The tab's texts, filters and ranges as attached (its values converted to the unit by AttachPage).
     void PrepareTab(int tab);
     void ShowValues(int tab);
+    void SelectLogo(wxWindow* window, const wxString& name);
+    static bool HasSelection(wxWindow* window, int id);
     void UpdateTabStates(int tab, bool loading, int& parentLayout);
     // The held values of a collection footer tab not built yet follow a switch of its type as its controls would.
     void SwitchWaitingTabType(int tab);

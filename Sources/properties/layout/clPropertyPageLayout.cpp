@@ -337,11 +337,11 @@ void clPropertyPageLayout::UpdatePreviewPicture()
 {
     if (!m_pPicture || !m_pPage)
         return;
-    m_pPicture->ShowState(PageLayoutPictureFor(ChosenScaleMode(),
-        DataValue(GetSelectedClientData(m_pPage, Id::AlignHorizontal, Data(0))),
-        DataValue(GetSelectedClientData(m_pPage, Id::AlignVertical, Data(0))),
-        DataValue(GetSelectedClientData(m_pPage, Id::RotationChoice, Data(0))),
-        GetCheck(m_pPage, Id::MirrorHorizontal, false), GetCheck(m_pPage, Id::MirrorVertical, false)));
+    m_pPicture->ShowState(
+        PageLayoutPictureFor(ChosenScaleMode(), DataValue(GetSelectedClientData(m_pPage, Id::AlignHorizontal, Data(0))),
+            DataValue(GetSelectedClientData(m_pPage, Id::AlignVertical, Data(0))),
+            DataValue(GetSelectedClientData(m_pPage, Id::RotationChoice, Data(0))),
+            GetCheck(m_pPage, Id::MirrorHorizontal, false), GetCheck(m_pPage, Id::MirrorVertical, false)));
 }
 
 int clPropertyPageLayout::GetModifiedCount()
@@ -670,8 +670,11 @@ int clPropertyPageLayout::SaveToTicket()
         if ((m_dInputWidth > m_dInputHeight && w < h) || (m_dInputHeight > m_dInputWidth && h < w))
             std::swap(w, h);
     }
+    // The list is shared by every job and the preferences. A job's page stored each edit of it at once: its copy
+    // written again here would put back what the preferences changed since. The preferences write theirs with the
+    // page (they read it at every opening).
     const bool sizesEdited = modified({ Id::AddSizeButton, Id::RemoveSizeButton });
-    if (sizesEdited || (!m_bCustomSizesUnread && modified({ Id::ScaleModeChoice, Id::SizeChoice })))
+    if (m_cMode != 1 && (sizesEdited || (!m_bCustomSizesUnread && modified({ Id::ScaleModeChoice, Id::SizeChoice }))))
         WriteCustomSizes(CurrentUnit());
     const bool fit = mode >= 1 && mode <= 3;
     if (modified({ Id::Width, Id::CropLeft, Id::CropRight })) {

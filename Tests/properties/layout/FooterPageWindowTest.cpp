@@ -507,7 +507,8 @@ TEST_F(FooterPageWindowTest, ExifOptionsHiddenWhenBuiltAreMadeWhenShown)
         << "the panel scrolls through every option";
     for (int i = 0; i < kFooterExifCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(factory[static_cast<size_t>(i)], B::GetCheck(pageTab, FooterId::ExifFirst + i, !factory[static_cast<size_t>(i)]));
+        EXPECT_EQ(factory[static_cast<size_t>(i)],
+            B::GetCheck(pageTab, FooterId::ExifFirst + i, !factory[static_cast<size_t>(i)]));
         EXPECT_TRUE(B::IsEnabled(pageTab, FooterId::ExifFirst + i));
     }
     EXPECT_EQ("Exif:", B::GetLabel(pageTab, FooterId::ExifLabel, ""));
@@ -607,6 +608,51 @@ TEST_F(FooterPageWindowTest, ChoosingAnImageCopiesPicturesOnlyAndNeverReplacesUn
     EXPECT_TRUE(panel->IsModified());
     panel->Save();
     EXPECT_EQ("$(LOGO)/swap.tif", server->GetTicketString(2, 1, "Logo/LogoFile", ""));
+}
+
+// A job keeps the logo it names: one no longer listed shows no entry (never another logo), and ticking "Image:"
+// off and on again, or the list refreshed, writes back the job's own logo; a listed one shows and stays itself.
+TEST_F(FooterPageWindowTest, ALogoNoLongerListedIsNeverReplacedByAnother)
+{
+    Open(1);
+    AddLogo("first.jpg");
+    AddLogo("second.jpg");
+    struct Case {
+        const char* name;
+        const char* stored;
+        bool refresh; // the logo list is read again (a logo was added elsewhere) before the toggle
+        int shown; // the entry shown, -1 none
+    };
+    const Case cases[] = {
+        { "a logo no longer listed", "gone.jpg", false, -1 },
+        { "a logo no longer listed, the list read again", "gone.jpg", true, -1 },
+        { "a listed logo", "second.jpg", false, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int job = NewJob(1);
+        const wxString stored = wxString("$(LOGO)/") + c.stored;
+        server->SetTicketBool(3, job, "Footer/UseFooter", true, -1, 1);
+        server->SetTicketInt(3, job, "Footer/Type", kFooterCustom, -1, 1);
+        server->SetTicketBool(3, job, "Logo/UseLogo", true, -1, 1);
+        server->SetTicketString(3, job, "Logo/LogoFile", stored, -1, 1);
+        ASSERT_EQ(0, panel->Load(job));
+        auto* logos = B::FindControl<wxChoice>(pageTab, FooterId::ImageChoice);
+        ASSERT_NE(nullptr, logos);
+        EXPECT_TRUE(B::GetCheck(pageTab, FooterId::ImageCheck, false));
+        EXPECT_EQ(c.shown, logos->GetSelection());
+        if (c.shown < 0 && !c.refresh)
+            Shoot("FooterLogoNoLongerListed.png");
+        if (c.refresh) {
+            panel->RefreshLogoList();
+            EXPECT_EQ(c.shown, logos->GetSelection());
+        }
+        Tick(pageTab, FooterId::ImageCheck, false);
+        Tick(pageTab, FooterId::ImageCheck, true);
+        panel->Save();
+        EXPECT_EQ(stored, server->GetTicketString(3, job, "Logo/LogoFile", ""));
+        EXPECT_TRUE(server->GetTicketBool(3, job, "Logo/UseLogo", false));
+    }
 }
 
 TEST_F(FooterPageWindowTest, TickingImageWithoutImagesOpensTheDialogAndCancelUnticks)

@@ -89,7 +89,6 @@ void ExpectFontOnTab(wxWindow* tab, const wxFont& font)
     }
 }
 
-
 class PageLayoutWindowTest : public qeltest::CtlWindowFixture {
 protected:
     void SetUp() override
@@ -480,6 +479,31 @@ TEST_F(PageLayoutWindowTest, CustomSizesUpdateTheMenusOfTheGivenFrame)
     EXPECT_EQ(3u, CustomScale().size()) << "the added size went again";
 }
 
+// The custom sizes are shared: a job's page shown while the preferences stored another list never writes its older
+// copy back (a scale change saved on the job keeps the stored list), and takes the stored list when told to.
+TEST_F(PageLayoutWindowTest, AJobsPageNeverWritesBackAnOlderCustomSizeList)
+{
+    const int job = session.CreateJob(320, 450);
+    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
+    OpenPanel(1);
+    ASSERT_EQ(0, panel->Load(job));
+    ASSERT_EQ(1u, group->GetCustomSizeList().size());
+    // The preferences stored a size of their own meanwhile.
+    const std::vector<double> stored = { 210, 297, 5, 123, 45, 5 };
+    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", stored);
+
+    ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
+    panel->Save();
+    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(3, job, "Edit/ScaleMode", -1));
+    EXPECT_EQ(stored, CustomScale()) << "the job's page wrote its older list";
+
+    EXPECT_EQ(0, panel->ReloadCustomSizes());
+    ASSERT_EQ(2u, group->GetCustomSizeList().size());
+    // The list is kept sorted by width.
+    EXPECT_NEAR(123, group->GetCustomSizeList()[0].width, 1e-6);
+    EXPECT_FALSE(panel->IsModified()) << "taking the stored list is no change of the job";
+}
+
 TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
 {
     const int job = session.CreateJob(320, 450);
@@ -800,8 +824,7 @@ TEST_F(PageLayoutWindowTest, LayoutTabsShowTheFontAsIfTakenOver)
             layout->AttachPages(pages);
             EXPECT_EQ(layout->GetFont(), font);
             EXPECT_EQ(tabs->GetFont(), font);
-            for (const PropertiesLayout::Tab tab :
-                { PropertiesLayout::kCollectionTab, PropertiesLayout::kFooterTab }) {
+            for (const PropertiesLayout::Tab tab : { PropertiesLayout::kCollectionTab, PropertiesLayout::kFooterTab }) {
                 EXPECT_TRUE(pages[tab]->GetChildren().empty()) << tab;
             }
             ASSERT_NE(nullptr, layout->GetCollectionGroup());
