@@ -407,11 +407,13 @@ TEST_F(PalindoWorkersServer, FilesComeOutInTheHotFoldersOrderWithEveryJobsNotice
         EXPECT_EQ(StatusOf(jobs[i]), 33);
     }
 
-    // Every notice has come once the last job's last one has.
+    // The notices come on the connection's own thread, a moment after the work.
     ASSERT_TRUE(qeltest::PollFor(
         [&] {
-            const std::vector<int> statuses = SeenValuesOf(jobs.back(), "Job/Identification/Status");
-            return !statuses.empty() && statuses.back() == 33;
+            return std::all_of(jobs.begin(), jobs.end(), [](int job) {
+                const std::vector<int> statuses = SeenValuesOf(job, "Job/Identification/Status");
+                return !statuses.empty() && statuses.back() == 33;
+            });
         },
         qeltest::kDefaultWaitDeadline));
     for (int i = 0; i < kFiles; ++i) {
