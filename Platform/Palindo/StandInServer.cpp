@@ -1005,7 +1005,8 @@ void StandInServer::CleanFolder(const std::string& folder, bool keepOwnLog)
 void StandInServer::CleanJobTickets()
 {
     for (const int job : m_store.TicketIds(kTicketKindJob)) {
-        m_simulator->Cancel(job);
+        // A step of the job running on a worker ends first, so that it writes nothing after its files went.
+        m_simulator->CancelAndWait(job);
         DeleteJobNow(job);
     }
 }
