@@ -166,7 +166,8 @@ void BM_ImportToLastThumbnail(benchmark::State& state)
         server.reset();
         if (taken != static_cast<int>(g_files.names.size()) || !complete) {
             // What went wrong is in the stand-in's log, kept for a look.
-            std::fprintf(stderr, "ImportBench: see %s/Log/Palindo.log\n", options.root.c_str());
+            std::fprintf(stderr, "ImportBench: %d files taken, thumbnails %s; see %s/Log/Palindo.log\n", taken,
+                complete ? "all written" : "missing", options.root.c_str());
             state.SkipWithError("not every file became a job with a thumbnail");
             break;
         }
