@@ -157,10 +157,11 @@ void BM_ImportToLastThumbnail(benchmark::State& state)
         }
         state.ResumeTiming();
         const int taken = server->GetHotFolder()->ScanNow();
-        bool complete = false;
-        // A file that failed has no thumbnail: the work ending first is the end too.
-        while (!(complete = AllThumbnailsWritten(server->Folders().thumbnails, g_files.names.size()))
+        // A file that failed has no thumbnail: the work ending first is the end too. A look at the folder may miss
+        // a thumbnail renamed into place while it reads, so the folder is looked at once more after the work ended.
+        while (!AllThumbnailsWritten(server->Folders().thumbnails, g_files.names.size())
             && !server->Simulator().WaitIdle(5)) { }
+        const bool complete = AllThumbnailsWritten(server->Folders().thumbnails, g_files.names.size());
         state.PauseTiming();
         server->Simulator().WaitIdle(kToolTimeoutMs);
         server.reset();
