@@ -63,8 +63,9 @@ bool MakeFiles(const std::string& folder)
 {
     // Six camera-like pictures with detail everywhere, each saved in many variants of colour and position.
     for (int base = 0; base < 6; ++base) {
-        if (Platform::RunAndWait({ "convert", "-seed", std::to_string(base * 7 + 1), "-size", "3000x2000",
-                                     "plasma:fractal", "-blur", "0x1", folder + "/base" + std::to_string(base) + ".png" },
+        if (Platform::RunAndWait(
+                { "convert", "-seed", std::to_string(base * 7 + 1), "-size", "3000x2000", "plasma:fractal", "-blur",
+                    "0x1", folder + "/base" + std::to_string(base) + ".png" },
                 kToolTimeoutMs)
             != 0)
             return false;
@@ -74,9 +75,9 @@ bool MakeFiles(const std::string& folder)
         std::snprintf(name, sizeof name, "/photo-%03d.jpg", i);
         const std::string modulate
             = std::to_string(80 + i % 40) + "," + std::to_string(70 + i * 3 % 60) + "," + std::to_string(i * 7 % 200);
-        if (Platform::RunAndWait({ "convert", folder + "/base" + std::to_string(i % 6) + ".png", "-modulate", modulate,
-                                     "-roll", "+" + std::to_string(i * 37) + "+" + std::to_string(i * 11), "-quality",
-                                     "90", folder + name },
+        if (Platform::RunAndWait(
+                { "convert", folder + "/base" + std::to_string(i % 6) + ".png", "-modulate", modulate, "-roll",
+                    "+" + std::to_string(i * 37) + "+" + std::to_string(i * 11), "-quality", "90", folder + name },
                 kToolTimeoutMs)
             != 0)
             return false;
@@ -86,7 +87,8 @@ bool MakeFiles(const std::string& folder)
     for (int i = 0; i < kDocuments; ++i) {
         std::string ps = "%!PS\n<< /PageSize [595 842] >> setpagedevice /Helvetica findfont 10 scalefont setfont\n";
         for (int page = 1; page <= 8; ++page) {
-            ps += "gsave " + std::to_string(0.1 * (page % 8)) + " 0.5 0.8 setrgbcolor 40 420 515 360 rectfill grestore\n";
+            ps += "gsave " + std::to_string(0.1 * (page % 8))
+                + " 0.5 0.8 setrgbcolor 40 420 515 360 rectfill grestore\n";
             for (int line = 0; line < 28; ++line)
                 ps += "50 " + std::to_string(400 - line * 12) + " moveto (Document " + std::to_string(i) + ", page "
                     + std::to_string(page) + ": a line of running text with numbers 0123456789.) show\n";
@@ -138,7 +140,8 @@ bool AllThumbnailsWritten(const std::string& thumbnails, size_t count)
 // already whole), one look at the folder, then wait until every job's thumbnail is there and the work ended.
 void BM_ImportToLastThumbnail(benchmark::State& state)
 {
-    const int workers = state.range(0) > 0 ? static_cast<int>(state.range(0)) : Palindo::JobSimulator::DefaultWorkerCount();
+    const int workers
+        = state.range(0) > 0 ? static_cast<int>(state.range(0)) : Palindo::JobSimulator::DefaultWorkerCount();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -9,7 +9,7 @@ namespace Palindo {
 namespace {
 thread_local bool t_inStep = false;
 thread_local int t_stepJob = 0;
-}
+} // namespace
 
 JobSimulator::JobSimulator(bool stepMode, int delayMs, int workers)
     : m_stepMode(stepMode)
@@ -161,8 +161,8 @@ bool JobSimulator::CanRun() const
 
 bool JobSimulator::TakeNext(int& job, Action& action)
 {
-    const auto next
-        = std::find_if(m_order.begin(), m_order.end(), [this](int candidate) { return m_running.count(candidate) == 0; });
+    const auto next = std::find_if(
+        m_order.begin(), m_order.end(), [this](int candidate) { return m_running.count(candidate) == 0; });
     if (next == m_order.end())
         return false;
     job = *next;

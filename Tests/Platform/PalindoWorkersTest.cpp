@@ -187,13 +187,14 @@ TEST(PalindoWorkers, CancelAndWaitReturnsOnceTheJobsRunningStepEnded)
     JobSimulator simulator(false, 0, 2);
     Gate gate;
     std::atomic<bool> started { false }, ended { false }, laterRan { false };
-    simulator.Enqueue(1, { [&] {
-                              started = true;
-                              gate.Pass();
-                              std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                              ended = true;
-                          },
-                             [&] { laterRan = true; } });
+    simulator.Enqueue(1,
+        { [&] {
+             started = true;
+             gate.Pass();
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             ended = true;
+         },
+            [&] { laterRan = true; } });
     ASSERT_TRUE(qeltest::PollFor([&] { return started.load(); }, qeltest::kDefaultWaitDeadline));
     std::thread opener([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -220,8 +221,8 @@ std::mutex g_seenMutex;
 std::vector<SeenValue> g_seenValues;
 std::vector<int> g_createdJobs;
 
-int32_t RecordNotification(int32_t, int32_t kind, int32_t, int32_t ticketId, int32_t ticketKind,
-    const NotificationItem* items)
+int32_t RecordNotification(
+    int32_t, int32_t kind, int32_t, int32_t ticketId, int32_t ticketKind, const NotificationItem* items)
 {
     if (ticketKind != kTicketKindJob)
         return 0;
@@ -465,8 +466,9 @@ TEST_F(PalindoWorkersControl, APeerWaitingLongDelaysNoOtherPeer)
 {
     constexpr int kWaitMs = 4000;
     const Clock::time_point waitStart = Clock::now();
-    std::future<std::string> waiting
-        = std::async(std::launch::async, [this] { return Send({ "wait", std::to_string(kWaitMs) }); });
+    std::future<std::string> waiting = std::async(std::launch::async, [this] {
+        return Send({ "wait", std::to_string(kWaitMs) });
+    });
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the wait is under way meanwhile
