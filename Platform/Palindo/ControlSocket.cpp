@@ -5,6 +5,7 @@
 #include "Platform/Palindo/VerifyFactoryTickets.h"
 #include "Platform/Palindo/TicketFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -140,6 +141,7 @@ ControlSocket::ControlSocket(StandInServer& server, std::string path)
 
 ControlSocket::~ControlSocket()
 {
+    m_stopping = true;
     if (m_thread.joinable()) {
         const char byte = 1;
         (void)!::write(m_stop[1], &byte, 1);
@@ -281,7 +283,6 @@ void ControlSocket::Serve(int client)
     } else if (result == ReadResult::TimedOut) {
         reply = "error request not complete in time";
     } else {
-        std::lock_guard<std::mutex> lock(m_commandMutex);
         reply = Handle(line);
     }
     if (result != ReadResult::Complete)
@@ -355,6 +356,22 @@ ControlSocket::ReadResult ControlSocket::ReadRequest(int client, std::string& li
     }
 }
 
+bool ControlSocket::WaitIdle(JobSimulator& simulator, int timeoutMs) const
+{
+    // In short slices, so that closing the socket never waits for a peer's long wait to run out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_stopping) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                  .count();
+        if (simulator.WaitIdle(static_cast<int>(std::clamp<long long>(left, 0, kWaitSliceMs))))
+            return true;
+        if (left <= kWaitSliceMs)
+            return false;
+    }
+    return false;
+}
+
 std::string ControlSocket::Handle(const std::string& line)
 {
     const std::vector<std::string> f = SplitFields(line);
@@ -416,14 +433,14 @@ std::string ControlSocket::Handle(const std::string& line)
         long ms = 5000;
         if (f.size() > 1 && (!ParseNumber(f[1], ms) || ms < 0 || ms > 600000))
             return "error bad time";
-        return simulator.WaitIdle(static_cast<int>(ms)) ? "ok" : "error still busy";
+        return WaitIdle(simulator, static_cast<int>(ms)) ? "ok" : "error still busy";
     }
-    if (command == "down") {
-        m_server.TakeDown();
-        return "ok";
-    }
-    if (command == "up") {
-        m_server.BringUp();
+    if (command == "down" || command == "up") {
+        std::lock_guard<std::mutex> lock(m_serverStateMutex);
+        if (command == "down")
+            m_server.TakeDown();
+        else
+            m_server.BringUp();
         return "ok";
     }
     if (command == "import" && (f.size() == 2 || f.size() == 3)) {

@@ -1,7 +1,8 @@
 // The stand-in's control socket for tests and development: a Unix socket in a folder only the user may
 // enter, answering one tab-separated command per connection from processes of the same user only. Each peer
-// is read on a thread of its own with a deadline, so a slow peer holds nobody else up; the commands
-// themselves are carried out one at a time.
+// is read and served on a thread of its own with a deadline for its request, so neither a slow peer nor a slow
+// command (a long `wait`, `step`, the import of a large file) holds another peer up: the commands take the
+// store's and the simulator's own locks only as long as each read or write needs them.
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 namespace Palindo {
 
+class JobSimulator;
 class StandInServer;
 
 class ControlSocket {
@@ -49,6 +51,11 @@ private:
         std::atomic<bool> done { false };
     };
 
+    // The longest a waiting command sleeps before it looks whether the socket is closing.
+    static constexpr int kWaitSliceMs = 100;
+
+    // The simulator's WaitIdle, ended early when the socket closes.
+    bool WaitIdle(JobSimulator& simulator, int timeoutMs) const;
     bool Open();
     void Run();
     void Serve(int client);
@@ -63,7 +70,8 @@ private:
     int m_stop[2] = { -1, -1 };
     std::thread m_thread;
     std::list<std::unique_ptr<Peer>> m_peers; // only the accepting thread touches the list
-    std::mutex m_commandMutex; // commands run one at a time, as the store and simulator expect
+    std::atomic<bool> m_stopping { false }; // set first thing on closing: a waiting command ends its wait
+    std::mutex m_serverStateMutex; // "down" and "up" one at a time, so that both halves of each stay together
 };
 
 } // namespace Palindo

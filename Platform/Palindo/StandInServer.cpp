@@ -59,6 +59,8 @@ constexpr const char* kJobMacro = "$(JOB)";
 constexpr const char* kTransferSourcePath = "Input/Transfer/Source";
 constexpr const char* kHotFolderPath = "Workflow/HotFolder";
 constexpr const char* kInputStatePath = "Workflow/InputState";
+// More workers than this gain nothing: each one's file readers are processes and threads of their own.
+constexpr int kMaxSimulatorWorkers = 64;
 constexpr const char* kBackupHeader = "PALINDO-BACKUP 1\n";
 constexpr int kMaxPreviewPages = 50;
 constexpr int kCollectionFileType = 4096;
@@ -230,6 +232,8 @@ ServerOptions OptionsFromEnvironment()
         options.stepMode = std::strcmp(mode, "step") == 0;
     if (const char* delay = std::getenv(kSimulatorDelayVariable))
         options.delayMs = std::clamp(std::atoi(delay), 0, 10000);
+    if (const char* workers = std::getenv(kSimulatorWorkersVariable))
+        options.workers = std::clamp(std::atoi(workers), 0, kMaxSimulatorWorkers);
     if (const char* poll = std::getenv(kHotFolderPollVariable))
         options.hotFolderPollMs = std::clamp(std::atoi(poll), 0, 60000);
     if (const char* product = std::getenv(kProductTypeVariable)) {
@@ -310,7 +314,9 @@ void StandInServer::StartWithTickets()
     Log("Stand-in server started in " + m_options.root + " (" + std::to_string(m_store.TicketsFromCache())
         + " tickets from the ticket cache)");
 
-    m_simulator = std::make_unique<JobSimulator>(m_options.stepMode, m_options.delayMs);
+    const int workers = m_options.workers > 0 ? std::min(m_options.workers, kMaxSimulatorWorkers)
+                                              : JobSimulator::DefaultWorkerCount();
+    m_simulator = std::make_unique<JobSimulator>(m_options.stepMode, m_options.delayMs, workers);
     m_store.SetListener([this](const TicketChange& change) { OnChange(change); },
         [this](const TicketKey& key) {
             // Job changes are always looked at: the simulator reacts to the client's writes; so is the
@@ -999,7 +1005,8 @@ void StandInServer::CleanFolder(const std::string& folder, bool keepOwnLog)
 void StandInServer::CleanJobTickets()
 {
     for (const int job : m_store.TicketIds(kTicketKindJob)) {
-        m_simulator->Cancel(job);
+        // A step of the job running on a worker ends first, so that it writes nothing after its files went.
+        m_simulator->CancelAndWait(job);
         DeleteJobNow(job);
     }
 }
@@ -1104,7 +1111,7 @@ int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const ch
         return kComErrorBadArgument;
     m_journal.SendJob(path, name != nullptr ? name : "", info, sizeof(SendJobInfo));
     // Only what can be told at once is checked here; the copy, the examining and the previews run on the
-    // simulator's thread, so that a client sending a hundred files is never held up by their size.
+    // simulator's workers, so that a client sending a hundred files is never held up by their size.
     long long fileSize = 0;
     if (!IsReadableFile(path, &fileSize)) {
         Log(std::string("Job file ") + EscapeForLine(path) + " cannot be read");
@@ -1155,7 +1162,7 @@ int StandInServer::CreateJobTicket(const std::string& input, const std::string& 
     int clientId, long long fileSize, const std::string& user, InputCopy copy)
 {
     // Only the kind of file is told here, from its first bytes: the examining (pages, sizes, colour space,
-    // photo metadata) runs on the simulator's thread, so that a sender is never held up by a large file.
+    // photo metadata) runs on the simulator's workers, so that a sender is never held up by a large file.
     const int fileType = SniffFile(input);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int job = m_store.NewTicketId(kTicketKindJob);
@@ -1574,7 +1581,9 @@ void StandInServer::DeleteJobNow(int job)
         if (IsCollection(next)) {
             for (const int child : ChildrenOf(next)) {
                 if (seen.count(child) == 0) {
-                    m_simulator->Cancel(child);
+                    // A member's step may be running on another worker: its files and ticket go once it ended,
+                    // so that it writes no preview or folder again after them.
+                    m_simulator->CancelAndWait(child);
                     pending.push_back(child);
                 }
             }

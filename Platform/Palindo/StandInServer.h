@@ -37,6 +37,7 @@ constexpr const char* kControlSocketVariable = "PALINDO_CONTROL_SOCKET"; // sock
 constexpr const char* kHotFolderPollVariable = "PALINDO_HOTFOLDER_POLL_MS";
 constexpr const char* kSimulatorModeVariable = "PALINDO_SIM_MODE"; // "step" or "realtime"
 constexpr const char* kSimulatorDelayVariable = "PALINDO_SIM_DELAY_MS"; // real-time step delay
+constexpr const char* kSimulatorWorkersVariable = "PALINDO_SIM_WORKERS"; // workers running job steps
 constexpr const char* kGpsDataVariable = "PALINDO_GPS_DATA"; // folder of the GPS source files, or "none"
 constexpr const char* kProductTypeVariable = "PALINDO_PRODUCT_TYPE"; // 100, 101 or 102 (default 100)
 
@@ -46,6 +47,7 @@ struct ServerOptions {
     std::string controlSocket; // empty: no control socket
     bool stepMode = false;
     int delayMs = 60;
+    int workers = 0; // threads running job steps; 0: JobSimulator::DefaultWorkerCount()
     int hotFolderPollMs = 500; // 0: the hot folder is only looked at on request
     int productType = 100; // answered to a client that gives none: the licensed product of a real server
 };
