@@ -307,8 +307,11 @@ int32_t ContainerApplyTicket(
     if (source == nullptr)
         return kComErrorBadArgument;
     container->server.GetJournal().Line("apply " + std::to_string(kind) + " " + std::to_string(id));
-    return container->server.Store().ApplyTicket(kind, id, source->Values(), PathList(paths)) ? kComOk
-                                                                                              : kComErrorNoTicket;
+    // A ticket's id stays its own: the client copies the printer settings onto a job this way, and a job
+    // holding the printer's id is one whose pages refuse to ask for its new layout.
+    Ticket values = source->Values();
+    values.Remove("General/ID", -1);
+    return container->server.Store().ApplyTicket(kind, id, values, PathList(paths)) ? kComOk : kComErrorNoTicket;
 }
 
 uint8_t ContainerAttribute(void* user, int32_t kind, int32_t id, int32_t code, void* out)
