@@ -31,16 +31,31 @@ struct Size {
     double h = 0.0;
 };
 
-Size Turned(Size size, bool turn) { return turn ? Size { size.h, size.w } : size; }
+Size Turned(Size size, bool turn)
+{
+    return turn ? Size { size.h, size.w } : size;
+}
 
-Size Scaled(Size size, double scale) { return { size.w * scale, size.h * scale }; }
+Size Scaled(Size size, double scale)
+{
+    return { size.w * scale, size.h * scale };
+}
 
 // The scale at which `size` just fits into `room`.
-double FitScale(Size size, Size room) { return std::min(room.w / size.w, room.h / size.h); }
+double FitScale(Size size, Size room)
+{
+    return std::min(room.w / size.w, room.h / size.h);
+}
 
-bool Fits(Size size, Size room) { return size.w <= room.w + kEpsilon && size.h <= room.h + kEpsilon; }
+bool Fits(Size size, Size room)
+{
+    return size.w <= room.w + kEpsilon && size.h <= room.h + kEpsilon;
+}
 
-double ClampScale(double scale) { return std::clamp(scale, kLeastScale, kLargestScale); }
+double ClampScale(double scale)
+{
+    return std::clamp(scale, kLeastScale, kLargestScale);
+}
 
 // The area the elements may take, relative to the printable area's corner. On roll media it has no end.
 struct Area {
@@ -72,7 +87,10 @@ Area UsableArea(const CollectionSheet& sheet, const CollectionSettings& settings
 // so on roll media (where the collection page offers neither) they are left aside.
 enum class Mode { Pack, Grid, FullSheetFit, FullSheetFill };
 
-bool IsMarker(double value, double marker) { return std::fabs(value - marker) < 0.5; }
+bool IsMarker(double value, double marker)
+{
+    return std::fabs(value - marker) < 0.5;
+}
 
 Mode ModeOf(const CollectionSheet& sheet, const CollectionSettings& settings)
 {
@@ -82,7 +100,8 @@ Mode ModeOf(const CollectionSheet& sheet, const CollectionSettings& settings)
         return Mode::Grid;
     if (!settings.scaleToSize)
         return Mode::Pack;
-    if (IsMarker(settings.scaleWidth, kFullSheetWithoutCutting) && IsMarker(settings.scaleHeight, kFullSheetWithoutCutting))
+    if (IsMarker(settings.scaleWidth, kFullSheetWithoutCutting)
+        && IsMarker(settings.scaleHeight, kFullSheetWithoutCutting))
         return Mode::FullSheetFit;
     if (IsMarker(settings.scaleWidth, kFullSheetWithCutting) && IsMarker(settings.scaleHeight, kFullSheetWithCutting))
         return Mode::FullSheetFill;
@@ -200,8 +219,7 @@ private:
             ++m_sheet;
             m_along = m_across = m_line = 0.0;
         }
-        const ElementPlacement placement
-            = Place(m_sheet, m_area.x + m_along, m_area.y + m_across, box, scale, turn);
+        const ElementPlacement placement = Place(m_sheet, m_area.x + m_along, m_area.y + m_across, box, scale, turn);
         m_along += box.w + m_settings.gapHorizontal;
         m_line = std::max(m_line, box.h);
         return placement;
@@ -217,8 +235,7 @@ private:
             ++m_sheet;
             m_along = m_across = m_line = 0.0;
         }
-        const ElementPlacement placement
-            = Place(m_sheet, m_area.x + m_across, m_area.y + m_along, box, scale, turn);
+        const ElementPlacement placement = Place(m_sheet, m_area.x + m_across, m_area.y + m_along, box, scale, turn);
         m_along += box.h + m_settings.gapVertical;
         m_line = std::max(m_line, box.w);
         return placement;
@@ -282,14 +299,15 @@ Grid ChooseGrid(const Area& area, const CollectionSettings& settings, const std:
     return best;
 }
 
-void LayOutGrid(const Area& area, const CollectionSettings& settings, const std::vector<Size>& pages,
-    CollectionLayout& layout)
+void LayOutGrid(
+    const Area& area, const CollectionSettings& settings, const std::vector<Size>& pages, CollectionLayout& layout)
 {
     const int perSheet = std::clamp(settings.pagesPerSheet, 1, kMaxPagesPerSheet);
     std::vector<Size> shapes;
     for (const Size& page : pages) {
-        if (std::none_of(shapes.begin(), shapes.end(),
-                [&](const Size& s) { return std::fabs(s.w - page.w) < kEpsilon && std::fabs(s.h - page.h) < kEpsilon; }))
+        if (std::none_of(shapes.begin(), shapes.end(), [&](const Size& s) {
+                return std::fabs(s.w - page.w) < kEpsilon && std::fabs(s.h - page.h) < kEpsilon;
+            }))
             shapes.push_back(page);
     }
     // A collection with fewer pages than one sheet holds is laid out for the number set all the same, so that its
@@ -306,7 +324,8 @@ void LayOutGrid(const Area& area, const CollectionSettings& settings, const std:
         // Each page sits in the middle of its cell.
         const double x = area.x + column * (grid.cell.w + grid.gapX) + (grid.cell.w - box.w) / 2;
         const double y = area.y + row * (grid.cell.h + grid.gapY) + (grid.cell.h - box.h) / 2;
-        layout.placements.push_back(Place(static_cast<int>(i / static_cast<size_t>(perSheet)) + 1, x, y, box, scale, turn));
+        layout.placements.push_back(
+            Place(static_cast<int>(i / static_cast<size_t>(perSheet)) + 1, x, y, box, scale, turn));
     }
 }
 
@@ -323,8 +342,7 @@ ElementPlacement PlaceFullSheet(const Area& area, const CollectionSettings& sett
     const auto coverScale = [&](Size s) { return std::max(area.room.w / s.w, area.room.h / s.h); };
     // Free to turn, the page goes the way that cuts less of it off.
     const std::optional<bool> fixed = FixedTurn(settings, page);
-    const bool turn
-        = fixed ? *fixed : coverScale(Turned(page, true)) < coverScale(page) * (1.0 - kEpsilon);
+    const bool turn = fixed ? *fixed : coverScale(Turned(page, true)) < coverScale(page) * (1.0 - kEpsilon);
     const Size turned = Turned(page, turn);
     const double scale = ClampScale(coverScale(turned));
     const double overX = std::max(0.0, turned.w - area.room.w / scale) / 2;
@@ -519,16 +537,17 @@ CollectionSettings ReadCollectionSettings(const Ticket& collection)
 {
     CollectionSettings settings;
     settings.transform = IntOr(collection, "Nesting/LayoutSettings", 0) == kLayoutAutomaticTransformed;
-    settings.contactSheet = IntOr(collection, "Nesting/ContactSheetMode", 0) == 1 ? ContactSheetMode::PagesPerSheet
-                                                                                 : ContactSheetMode::ScaleProportionally;
+    settings.contactSheet = IntOr(collection, "Nesting/ContactSheetMode", 0) == 1
+        ? ContactSheetMode::PagesPerSheet
+        : ContactSheetMode::ScaleProportionally;
     settings.scaleToSize = IntOr(collection, "Nesting/Transform/Scale1/Mode", 0) == 1;
     settings.scaleWidth = NumberOr(collection, "Nesting/Transform/Scale1/width", settings.scaleWidth);
     settings.scaleHeight = NumberOr(collection, "Nesting/Transform/Scale1/height", settings.scaleHeight);
     settings.pagesPerSheet
         = std::clamp(IntOr(collection, "Nesting/PagesPerSheet", settings.pagesPerSheet), 1, kMaxPagesPerSheet);
     settings.orientation = OrientationOf(IntOr(collection, "Nesting/Transform/Rotation1/Mode", 0));
-    settings.allowRotation = IntOr(collection, "Nesting/AllowRotation",
-                                 settings.orientation == CollectionOrientation::Automatic ? 1 : 0)
+    settings.allowRotation
+        = IntOr(collection, "Nesting/AllowRotation", settings.orientation == CollectionOrientation::Automatic ? 1 : 0)
         != 0;
     settings.positioning = PositioningOf(IntOr(collection, "Nesting/PositioningMethod", 0));
     settings.gapHorizontal = GapOr(collection, "Nesting/GapHorizontal", 5.0);

@@ -103,8 +103,9 @@ void ExpectSound(const CollectionLayout& layout, const CollectionSheet& sheet, c
     const double left = std::max(settings.gapLeft, sheet.marginLeft) - sheet.marginLeft;
     const double top = std::max(settings.gapTop, sheet.marginTop) - sheet.marginTop;
     const double right = sheet.width - sheet.marginLeft - std::max(settings.gapRight, sheet.marginRight);
-    const double bottom = sheet.roll ? std::numeric_limits<double>::infinity()
-                                     : sheet.height - sheet.marginTop - std::max(settings.gapBottom, sheet.marginBottom);
+    const double bottom = sheet.roll
+        ? std::numeric_limits<double>::infinity()
+        : sheet.height - sheet.marginTop - std::max(settings.gapBottom, sheet.marginBottom);
     for (size_t i = 0; i < layout.placements.size(); ++i) {
         const ElementPlacement& p = layout.placements[i];
         EXPECT_GE(p.x, left - e) << "page " << i;
@@ -140,8 +141,8 @@ TEST(CollectionLayout, EachSettingChangesTheSheets)
     const auto near = [](double expected, double actual) { EXPECT_NEAR(expected, actual, 1e-3); };
     const LayoutCase cases[] = {
         // Without "Transform collection elements" pages keep their size: an A4 page fills an A3 sheet alone.
-        { "no transform: A4 pages one per A3 sheet", A3(), CollectionSettings {}, Pages(53, kA4W, kA4H), 53, 1, 1.0,
-            0, {} },
+        { "no transform: A4 pages one per A3 sheet", A3(), CollectionSettings {}, Pages(53, kA4W, kA4H), 53, 1, 1.0, 0,
+            {} },
         { "no transform: small pages side by side, the row's last turned to fit", A3(), CollectionSettings {},
             Pages(3, 100, 60), 1, 3, 1.0, 0,
             [&](const CollectionLayout& l) {
@@ -151,19 +152,18 @@ TEST(CollectionLayout, EachSettingChangesTheSheets)
                 near(210.0, l.placements[2].x);
                 near(60.0, l.placements[2].width);
             } },
-        { "rotation off: the row's last page starts a new row instead", A3(),
-            Transformed([](CollectionSettings& s) {
-                s.transform = false;
-                s.allowRotation = false;
-            }),
+        { "rotation off: the row's last page starts a new row instead", A3(), Transformed([](CollectionSettings& s) {
+             s.transform = false;
+             s.allowRotation = false;
+         }),
             Pages(3, 100, 60), 1, 3, 1.0, 0,
             [&](const CollectionLayout& l) {
                 EXPECT_EQ(0, l.placements[2].rotation);
                 near(0.0, l.placements[2].x);
                 near(65.0, l.placements[2].y); // page height and the vertical spacing
             } },
-        { "1 page per sheet: as large as the area allows", A3(), PerSheet(1), Pages(3, kA4W, kA4H), 3, 1,
-            291.0 / kA4W, 0, {} },
+        { "1 page per sheet: as large as the area allows", A3(), PerSheet(1), Pages(3, kA4W, kA4H), 3, 1, 291.0 / kA4W,
+            0, {} },
         // Two portrait pages fit larger one above the other, turned, than side by side.
         { "2 pages per sheet: turned one above the other", A3(), PerSheet(2), Pages(4, kA4W, kA4H), 2, 2,
             std::min(291.0 / kA4H, 204.5 / kA4W), 90,
@@ -185,20 +185,24 @@ TEST(CollectionLayout, EachSettingChangesTheSheets)
             [](const CollectionLayout& l) { EXPECT_EQ(2, OnSheet(l, 3)); } },
         { "4 pages per sheet on an A4 sheet: smaller", A4Sheet(), PerSheet(4), Pages(8, kA4W, kA4H), 2, 4,
             std::min(99.5 / kA4W, 143.0 / kA4H), 0, {} },
-        { "wider spacing: smaller pages, further apart", A3(), PerSheet(4, [](CollectionSettings& s) {
-             s.gapHorizontal = 20.0;
-             s.gapVertical = 30.0;
-         }),
+        { "wider spacing: smaller pages, further apart", A3(),
+            PerSheet(4,
+                [](CollectionSettings& s) {
+                    s.gapHorizontal = 20.0;
+                    s.gapVertical = 30.0;
+                }),
             Pages(4, kA4W, kA4H), 1, 4, std::min(135.5 / kA4W, 192.0 / kA4H), 0,
             [&](const CollectionLayout& l) {
                 near(155.5, l.placements[1].x - l.placements[0].x);
                 near(222.0, l.placements[2].y - l.placements[0].y);
             } },
-        { "spacing around the collection beyond the printer margin", A3(), PerSheet(1, [](CollectionSettings& s) {
-             s.gapLeft = 20.0;
-             s.gapTop = 40.0;
-             s.gapRight = 1.0; // within the margin: the margin holds
-         }),
+        { "spacing around the collection beyond the printer margin", A3(),
+            PerSheet(1,
+                [](CollectionSettings& s) {
+                    s.gapLeft = 20.0;
+                    s.gapTop = 40.0;
+                    s.gapRight = 1.0; // within the margin: the margin holds
+                }),
             Pages(1, kA4W, kA4H), 1, 1, std::min((297.0 - 20 - 3) / kA4W, (420.0 - 40 - 3) / kA4H), 0,
             [&](const CollectionLayout& l) {
                 // 20 mm from the sheet's edge (positions count from the 3 mm margin), in the middle of 274 mm.
@@ -212,19 +216,20 @@ TEST(CollectionLayout, EachSettingChangesTheSheets)
                 near(100.0, l.placements[0].width);
                 near(105.0, l.placements[1].x);
             } },
-        { "scale to 10 x 15 cm: a landscape page keeps its orientation", A3(), ScaleTo(100, 150),
-            Pages(1, 300, 200), 1, 1, 0.5, 0, [&](const CollectionLayout& l) { near(150.0, l.placements[0].width); } },
+        { "scale to 10 x 15 cm: a landscape page keeps its orientation", A3(), ScaleTo(100, 150), Pages(1, 300, 200), 1,
+            1, 0.5, 0, [&](const CollectionLayout& l) { near(150.0, l.placements[0].width); } },
         { "no scaling: pages keep their size", A3(), Transformed(), Pages(2, 100, 60), 1, 2, 1.0, 0, {} },
         { "a page larger than the sheet is shrunk to fit it", A3(), CollectionSettings {}, Pages(1, 600, 900), 1, 1,
             414.0 / 900, 0, {} },
-        { "full sheet without cutting: whole, in the middle", A3(), ScaleTo(kFullSheetWithoutCutting, kFullSheetWithoutCutting),
-            Pages(3, kA4W, kA4H), 3, 1, 291.0 / kA4W, 0,
+        { "full sheet without cutting: whole, in the middle", A3(),
+            ScaleTo(kFullSheetWithoutCutting, kFullSheetWithoutCutting), Pages(3, kA4W, kA4H), 3, 1, 291.0 / kA4W, 0,
             [&](const CollectionLayout& l) {
                 near((414.0 - kA4H * 291.0 / kA4W) / 2, l.placements[0].y);
                 near(0.0, l.placements[0].cropLeft);
             } },
         { "full sheet without cutting: a wide page turned to fill more", A3(),
-            ScaleTo(kFullSheetWithoutCutting, kFullSheetWithoutCutting), Pages(1, 300, 100), 1, 1, 414.0 / 300, 90, {} },
+            ScaleTo(kFullSheetWithoutCutting, kFullSheetWithoutCutting), Pages(1, 300, 100), 1, 1, 414.0 / 300, 90,
+            {} },
         { "full sheet with cutting: the area filled, the overhang cut evenly", A3(),
             ScaleTo(kFullSheetWithCutting, kFullSheetWithCutting), Pages(2, kA4W, kA4H), 2, 1, 414.0 / kA4H, 0,
             [&](const CollectionLayout& l) {
@@ -258,13 +263,14 @@ TEST(CollectionLayout, EachSettingChangesTheSheets)
         { "roll: 40 pages make it twice as long", Roll(), CollectionSettings {}, Pages(40, 100, 150), 1, 40, 1.0, 0,
             [&](const CollectionLayout& l) { near(3.0 + 8 * 150 + 7 * 5, l.sheetLength); } },
         { "roll: pages per sheet and full sheet do not apply", Roll(),
-            PerSheet(4, [](CollectionSettings& s) {
-                s.scaleToSize = true;
-                s.scaleWidth = s.scaleHeight = kFullSheetWithCutting;
-            }),
+            PerSheet(4,
+                [](CollectionSettings& s) {
+                    s.scaleToSize = true;
+                    s.scaleWidth = s.scaleHeight = kFullSheetWithCutting;
+                }),
             Pages(10, kA4W, kA4H), 1, 10, 1.0, 0, {} },
-        { "roll: a scale-to size still applies", Roll(), ScaleTo(100, 150), Pages(6, kA4W, kA4H), 1, 6, 100.0 / kA4W,
-            0, [&](const CollectionLayout& l) { near(3.0 + 2 * (100.0 / kA4W * kA4H) + 5, l.sheetLength); } },
+        { "roll: a scale-to size still applies", Roll(), ScaleTo(100, 150), Pages(6, kA4W, kA4H), 1, 6, 100.0 / kA4W, 0,
+            [&](const CollectionLayout& l) { near(3.0 + 2 * (100.0 / kA4W * kA4H) + 5, l.sheetLength); } },
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,9 +295,8 @@ TEST(CollectionLayout, EachSettingChangesTheSheets)
 // sheet; no collection gives no page and one empty sheet.
 TEST(CollectionLayout, OutOfRangeSettingsStayOnTheSheet)
 {
-    const CollectionSettings wide = PerSheet(4, [](CollectionSettings& s) {
-        s.gapHorizontal = s.gapVertical = 1000.0;
-    });
+    const CollectionSettings wide
+        = PerSheet(4, [](CollectionSettings& s) { s.gapHorizontal = s.gapVertical = 1000.0; });
     const CollectionLayout squeezed = LayOutCollection(A3(), wide, Pages(4, kA4W, kA4H));
     EXPECT_EQ(1, squeezed.sheetCount);
     ExpectSound(squeezed, A3(), wide);
@@ -305,8 +310,14 @@ TEST(CollectionLayout, OutOfRangeSettingsStayOnTheSheet)
     EXPECT_EQ(1, empty.sheetCount);
 }
 
-void SetInt(Ticket& t, const char* path, int value) { t.Set(path, -1, TicketElement::Int(value)); }
-void SetDouble(Ticket& t, const char* path, double value) { t.Set(path, -1, TicketElement::Double(value)); }
+void SetInt(Ticket& t, const char* path, int value)
+{
+    t.Set(path, -1, TicketElement::Int(value));
+}
+void SetDouble(Ticket& t, const char* path, double value)
+{
+    t.Set(path, -1, TicketElement::Double(value));
+}
 
 // The values as the collection page writes them, and what is made of missing or unusable ones.
 TEST(CollectionLayout, SettingsAreReadAsThePageWritesThem)
@@ -472,7 +483,8 @@ TEST(CollectionLayout, ArrangeWritesTheMemberArraysAndReplacesTheLastLayout)
     // The collection's own sheet has no printer margins: cells of 146 x 207.5 mm.
     EXPECT_NEAR(146.0 / kA4W, doubleAt(11, "Input/Nesting/Scaling", 0), 1e-6);
     EXPECT_NEAR(146.0 / kA4W, doubleAt(11, "Input/Nesting/Scaling", 1), 1e-6);
-    EXPECT_NEAR(151.0, doubleAt(11, "Input/Nesting/PositionsMM", 2) - doubleAt(11, "Input/Nesting/PositionsMM", 0), 1e-6);
+    EXPECT_NEAR(
+        151.0, doubleAt(11, "Input/Nesting/PositionsMM", 2) - doubleAt(11, "Input/Nesting/PositionsMM", 0), 1e-6);
     EXPECT_GT(doubleAt(12, "Input/Nesting/PositionsMM", 1), 200.0); // second row
 
     EXPECT_EQ(-1, ArrangeCollection(store, 77));
