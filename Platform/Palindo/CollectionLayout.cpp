@@ -418,6 +418,17 @@ constexpr const char* kLayoutArrays[] = { "Input/Nesting/Page", "Input/Nesting/N
     "Input/Nesting/PositionsMM", "Input/Nesting/Scaling", "Input/Nesting/Crop/TopMM", "Input/Nesting/Crop/BottomMM",
     "Input/Nesting/Crop/LeftMM", "Input/Nesting/Crop/RightMM" };
 
+// The author the client knows a laid-out collection by.
+constexpr const char* kLayoutAuthor = "Nesting PlugIn";
+
+ValueWrite WriteOf(const char* path, TicketElement element)
+{
+    ValueWrite write;
+    write.path = path;
+    write.element = std::move(element);
+    return write;
+}
+
 struct Member {
     int job = -1;
     int pages = 0;
@@ -633,7 +644,12 @@ int ArrangeCollection(TicketStore& store, int collection)
         WriteMemberLayout(store, member, layout.placements.data() + first, static_cast<int>(first));
         first += static_cast<size_t>(member.pages);
     }
-    store.SetInt(kTicketKindJob, collection, "Output/Preview/PageCount", layout.sheetCount);
+    // The collection is the layout's work: the client shows a new layout of a collection when the job that
+    // reports it is one the layout wrote.
+    store.WriteValues(kTicketKindJob, collection,
+        { WriteOf("Output/Preview/PageCount", TicketElement::Int(layout.sheetCount)),
+            WriteOf("Input/Author", TicketElement::String(kLayoutAuthor)) },
+        nullptr);
     return layout.sheetCount;
 }
 

@@ -461,6 +461,9 @@ TEST(CollectionLayout, ArrangeWritesTheMemberArraysAndReplacesTheLastLayout)
     int32_t sheets = 0;
     EXPECT_TRUE(store.GetInt(kTicketKindJob, 10, "Output/Preview/PageCount", -1, sheets));
     EXPECT_EQ(2, sheets);
+    std::string author;
+    EXPECT_TRUE(store.GetString(kTicketKindJob, 10, "Input/Author", -1, author));
+    EXPECT_EQ("Nesting PlugIn", author); // so that the client shows the new layout when it is reported
     EXPECT_EQ(3, store.GetCount(kTicketKindJob, 11, "Input/Nesting/Page"));
     EXPECT_EQ(0, store.GetCount(kTicketKindJob, 11, "Input/Nesting/PageLocked"));
     EXPECT_EQ(6, store.GetCount(kTicketKindJob, 11, "Input/Nesting/PositionsMM"));
