@@ -179,6 +179,12 @@ TEST_F(AutoCollectionTest, FourPagesPerSheetShowFourPagesOnEachSheetScaledAndSpa
         collection = Link().GetTicketInt(kTicketKindJob, first, "General/ParentID", -1);
         return collection > 0;
     }));
+    // The user chooses the collection once the server has laid it out for the first time.
+    ASSERT_TRUE(WaitFor([&] {
+        return Link().GetTicketInt(kTicketKindJob, collection, "Nesting/Process/ReArrange", -1) == 0
+            && Link().GetTicketInt(kTicketKindJob, collection, "Job/Display/Status", -1) == 193;
+    }));
+    WaitForIdle();
     list.SelectJob(collection, true, false);
     ASSERT_TRUE(WaitFor([&] { return m_frame->GetCurrentJobId() == collection; }));
     ShowCollectionTab();
