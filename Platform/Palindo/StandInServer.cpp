@@ -1,5 +1,6 @@
 #include "Platform/Palindo/StandInServer.h"
 
+#include "Platform/Palindo/CollectionLayout.h"
 #include "Platform/Palindo/ComObjects.h"
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlSocket.h"
@@ -1740,65 +1741,7 @@ void StandInServer::SetParent(int job, int parent)
 
 void StandInServer::LayoutCollection(int collection)
 {
-    Ticket ticket;
-    if (!m_store.Snapshot(kTicketKindJob, collection, ticket))
-        return;
-    double sheetWidth = 297.0, sheetHeight = 420.0, margin = 3.0, gap = 5.0;
-    if (const std::optional<TicketElement> e = ticket.Get("Output/Prn/Media/Size/Width", -1);
-        e && e->type == kTypeDouble && e->d > 10)
-        sheetWidth = e->d;
-    if (const std::optional<TicketElement> e = ticket.Get("Output/Prn/Media/Size/Height", -1);
-        e && e->type == kTypeDouble && e->d > 10)
-        sheetHeight = e->d;
-    std::vector<int> children;
-    if (const std::optional<TicketValue> value = ticket.Value("General/ChildIDs")) {
-        for (const auto& element : *value) {
-            if (element && element->type == kTypeInt)
-                children.push_back(element->i);
-        }
-    }
-    // Shelf packing: pages left to right, a new row below the tallest, a new sheet when full.
-    int sheet = 1, zOrder = 0;
-    double x = 0, y = 0, rowHeight = 0;
-    const double usableWidth = sheetWidth - 2 * margin, usableHeight = sheetHeight - 2 * margin;
-    for (const int child : children) {
-        double w = 100, h = 100;
-        int32_t pages = 1;
-        m_store.GetDouble(kTicketKindJob, child, "Input/InputWidthMM", -1, w);
-        m_store.GetDouble(kTicketKindJob, child, "Input/InputHeightMM", -1, h);
-        m_store.GetInt(kTicketKindJob, child, "Output/Preview/PageCount", -1, pages);
-        pages = std::clamp<int32_t>(pages, 1, 100);
-        std::vector<ValueWrite> writes;
-        auto add = [&](const char* path, int index, TicketElement element) {
-            writes.push_back(WriteOf(path, std::move(element), index));
-        };
-        for (int page = 0; page < pages; ++page) {
-            if (x > 0 && x + w > usableWidth) {
-                x = 0;
-                y += rowHeight + gap;
-                rowHeight = 0;
-            }
-            if (y > 0 && y + h > usableHeight) {
-                ++sheet;
-                x = y = rowHeight = 0;
-            }
-            const int index = page == 0 ? -1 : page;
-            add("Input/Nesting/Page", index, TicketElement::Int(sheet));
-            add("Input/Nesting/NestedPages", index, TicketElement::Int(page + 1));
-            add("Input/Nesting/CopyCounter", index, TicketElement::Int(0));
-            add("Input/Nesting/ZOrder", index, TicketElement::Int(zOrder++));
-            add("Input/Nesting/Rotations", index, TicketElement::Int(0));
-            add("Input/Nesting/Mirrors", index, TicketElement::Int(0));
-            add("Input/Nesting/PositionsMM", page == 0 ? -1 : 2 * page, TicketElement::Double(x));
-            add("Input/Nesting/PositionsMM", 2 * page + 1, TicketElement::Double(y));
-            add("Input/Nesting/Scaling", page == 0 ? -1 : 2 * page, TicketElement::Double(1.0));
-            add("Input/Nesting/Scaling", 2 * page + 1, TicketElement::Double(1.0));
-            x += w + gap;
-            rowHeight = std::max(rowHeight, h);
-        }
-        m_store.WriteValues(kTicketKindJob, child, writes, nullptr);
-    }
-    m_store.SetInt(kTicketKindJob, collection, "Output/Preview/PageCount", sheet);
+    ArrangeCollection(m_store, collection);
 }
 
 int32_t StandInServer::CopyJob(int job)

@@ -619,6 +619,24 @@ TEST_F(PalindoLibrary, TicketObjectsEnumerateInOrderCopyAndApply)
     }
 }
 
+// The client copies the printer settings onto a job when it was set up for another printer: the job takes the
+// printer's values and keeps its own id, which its pages check before they ask the server for work on it.
+TEST_F(PalindoLibrary, ApplyingAnotherTicketKeepsTheTargetsId)
+{
+    ClientContainer* c = Connect();
+    ASSERT_NE(c, nullptr);
+    int32_t job = -1;
+    // A job whose id is not the printer's.
+    while (job <= 1)
+        ASSERT_TRUE(c->attribute(c->user, 3, kTicketIdNew, kTicketAttrNewId, &job));
+    ASSERT_TRUE(c->setValue(c->user, 3, job, "General/ID", kTicketValueTypeInt, &job, -1));
+    TicketObject* printer = nullptr;
+    ASSERT_TRUE(c->attribute(c->user, 7, 1, kTicketAttrObject, &printer));
+    EXPECT_EQ(c->applyTicket(c->user, 3, job, printer, nullptr, 0), kComOk);
+    EXPECT_EQ(GetInt(c, 3, job, "General/ID"), job);
+    EXPECT_EQ(GetInt(c, 3, job, "Output/Prn/Printer/Model"), GetInt(c, 7, 1, "Output/Prn/Printer/Model"));
+}
+
 TEST_F(PalindoLibrary, NotificationsArriveOnTheLibraryThreadWithSharedArrayPaths)
 {
     ClientContainer* c = Connect();
