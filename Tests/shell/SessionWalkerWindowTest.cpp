@@ -1,0 +1,49 @@
+// The session walker: the real main window against the stand-in server, driven through a long random sequence of
+// an operator's steps drawn from one seed, with a model of what was saved checked after every step: every job
+// listed with its own id, parents and children agreeing, no ticket changed that no step changed (looking writes
+// nothing), saved values surviving a restart and discarded ones not, the Save button and the change question
+// agreeing with the model. A failing walk prints its seed and its numbered steps; the same seed replays them.
+//
+// QEL_WALK_SEED and QEL_WALK_STEPS run one walk of one's own choice (scripts/walk.sh); without them the fixed
+// seeds of the table below run, as CI does.
+#include "SessionWalker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using qeltest::WalkSettings;
+
+// A seed and the number of steps CI walks from it: together a few minutes under the sanitizer build.
+struct CiWalk {
+    unsigned seed;
+    int steps;
+};
+
+const CiWalk kCiWalks[] = { { 1, 40 }, { 2, 40 }, { 3, 40 }, { 20240611, 40 } };
+
+class SessionWalkerTest : public qeltest::SessionWalkerFixture, public ::testing::WithParamInterface<CiWalk> { };
+
+TEST_P(SessionWalkerTest, TheSavedModelHoldsAfterEveryStep)
+{
+    if (WalkSettings::FromEnvironment().given)
+        GTEST_SKIP() << "the walk of QEL_WALK_SEED runs instead";
+    Walk(GetParam().seed, GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(CiSeeds, SessionWalkerTest, ::testing::ValuesIn(kCiWalks),
+    [](const ::testing::TestParamInfo<CiWalk>& info) { return "seed_" + std::to_string(info.param.seed); });
+
+class SessionWalkFromEnvironment : public qeltest::SessionWalkerFixture { };
+
+TEST_F(SessionWalkFromEnvironment, TheWalkOfQelWalkSeed)
+{
+    const WalkSettings settings = WalkSettings::FromEnvironment();
+    if (!settings.given)
+        GTEST_SKIP() << "QEL_WALK_SEED is not set";
+    Walk(settings.seed, settings.steps);
+}
+
+} // namespace
