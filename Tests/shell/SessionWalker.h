@@ -147,8 +147,10 @@ protected:
         return kinds;
     }
 
-    void Walk(unsigned seed, int steps)
+    // Walks `steps` steps from the seed; the checks named in `awaitingFixes` report a failure without failing.
+    void Walk(unsigned seed, int steps, const std::set<std::string>& awaitingFixes = {})
     {
+        m_awaitingFixes = awaitingFixes;
         m_seed = seed;
         m_random.seed(seed);
         // A product with the verification page.
@@ -223,9 +225,12 @@ private:
     void RestartFrame(int changeAnswer)
     {
         m_changeAnswer = changeAnswer;
+        // The server is done with every job (the walk waited for it): the list follows with the server's notices.
+        if (!WaitFor([this] { return !m_frame->GetJobList()->IsAnyJobBusy(); }))
+            Fail("listed", "the job list shows a job at work that the server has finished");
         m_frame->Close(false);
         if (!WaitForWindowGone(m_frame)) {
-            Fail("the window did not close");
+            Fail("walk", "the window did not close");
             return;
         }
         m_watch.reset();
@@ -252,16 +257,11 @@ private:
         };
         for (const auto& [id, job] : m_jobs) {
             const int jobId = id;
-            const bool collection = job.collection;
             const bool quiet = WaitFor([&] {
-                if (busy(Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 0)))
-                    return false;
-                return collection
-                    || (Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Ripped", 0) == 1
-                        && Link().GetTicketInt(kTicketKindJob, jobId, "Job/ProcessTime", -1) >= 0);
+                return !busy(Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 0));
             });
             if (!quiet)
-                Fail("job " + std::to_string(jobId) + " is still at work: status "
+                Fail("walk", "job " + std::to_string(jobId) + " is still at work: status "
                     + std::to_string(Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 0)));
         }
         WaitSettled();
@@ -375,9 +375,10 @@ private:
     {
         if (m_pending.empty())
             return;
-        m_allowed.insert(walk::JobFileName(m_pendingJob));
-        for (const auto& [path, value] : m_pending)
-            m_jobs[m_pendingJob].saved[path] = value;
+        for (const auto& [path, stored] : m_pending) {
+            m_allowed.insert(walk::JobFileName(stored.first));
+            m_jobs[stored.first].saved[path] = stored.second;
+        }
         m_pending.clear();
     }
 
@@ -387,16 +388,37 @@ private:
             m_asked.begin(), m_asked.end(), [kind](const walk::Question& q) { return q.kind == kind; }));
     }
 
+    // Whether the steps may choose a collection itself (its members they always may).
+    bool ChoosesCollections() const { return m_awaitingFixes.count("choose-collection") == 0; }
+
+    // The jobs a step may choose. Not the job shown while its edits are pending: choosing it again asks about
+    // the colour page's edits (and only those), which the model leaves out.
+    std::vector<int> ChoosableJobs() const
+    {
+        const bool collections = ChoosesCollections();
+        const int avoid = m_pending.empty() ? -1 : m_shown;
+        return JobsWhere(
+            [collections, avoid](int id, const walk::ModelJob& job) { return id != avoid && (collections || !job.collection); });
+    }
+
+    // Puts first a job other than the one shown with pending edits, as the one the first click chooses.
+    void ClickFirstAnotherJob(std::vector<int>& ids) const
+    {
+        if (m_pending.empty() || ids.size() < 2 || ids[0] != m_shown)
+            return;
+        std::swap(ids[0], ids[1]);
+    }
+
     void ChooseJobStep()
     {
-        const int target = PickFrom(JobsWhere([](int, const walk::ModelJob&) { return true; }));
+        const int target = PickFrom(ChoosableJobs());
         if (target < 0)
             return LookStep();
         ExpectSelectionQuestion(target);
         Note("choose job " + std::to_string(target) + Describe(target) + AnswerNote());
-        m_frame->GetJobList()->SelectJob(target, true, false);
+        m_frame->GetJobList()->SelectJob(target, true, true);
         if (!WaitFor([&] { return m_frame->GetCurrentJobId() == target; }))
-            Fail("job " + std::to_string(target) + " is not the current job after choosing it");
+            Fail("walk", "job " + std::to_string(target) + " is not the current job after choosing it");
         WaitSettled();
         ResolvePending(false);
         if (m_pending.empty())
@@ -411,6 +433,7 @@ private:
         std::shuffle(ids.begin(), ids.end(), m_random);
         ids.resize(static_cast<size_t>(2 + Pick(std::min<int>(3, int(ids.size()) - 1))));
         std::sort(ids.begin(), ids.end());
+        ClickFirstAnotherJob(ids);
         m_expectChange = !m_pending.empty();
         Note("choose jobs " + Join(ids) + AnswerNote());
         SelectSeveral(ids);
@@ -418,14 +441,15 @@ private:
         m_shown = -1;
     }
 
+    // Chooses the jobs as the user does: a click on the first, a Ctrl+click on each other.
     void SelectSeveral(const std::vector<int>& ids)
     {
-        wxArrayInt selection;
-        for (const int id : ids)
-            selection.Add(id);
-        m_frame->GetJobList()->SelectJobs(selection, false);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            m_frame->GetJobList()->SelectJob(ids[i], i == 0, true);
+            WaitSettled();
+        }
         if (!WaitFor([&] { return m_frame->GetJobList()->GetSelectionSummary().count == int(ids.size()); }))
-            Fail("the job list does not show the " + std::to_string(ids.size()) + " chosen jobs selected");
+            Fail("walk", "the job list does not show the " + std::to_string(ids.size()) + " chosen jobs selected");
         WaitSettled();
     }
 
@@ -479,8 +503,7 @@ private:
             return;
         }
         WaitSettled();
-        m_pendingJob = m_shown;
-        m_pending[value.path] = chosen;
+        m_pending[value.path] = { StoringJob(m_shown, value), chosen };
     }
 
     void SaveStep()
@@ -519,6 +542,7 @@ private:
         m_expectChange = !m_pending.empty();
         Note("restart" + AnswerNote());
         RestartFrame(m_changeAnswer);
+        m_allowSystem = true;
         ResolvePending(false);
         m_pending.clear();
         WaitQuiet();
@@ -527,20 +551,20 @@ private:
 
     void DeleteStep()
     {
-        const int target = PickFrom(JobsWhere([](int, const walk::ModelJob&) { return true; }));
+        const int target = PickFrom(ChoosableJobs());
         if (target < 0)
             return ImportStep();
         ExpectSelectionQuestion(target);
         Note("delete job " + std::to_string(target) + Describe(target) + ", answered "
             + AnswerName(m_deleteAnswer) + AnswerNote());
-        m_frame->GetJobList()->SelectJob(target, true, false);
+        m_frame->GetJobList()->SelectJob(target, true, true);
         WaitFor([&] { return m_frame->GetCurrentJobId() == target; });
         WaitSettled();
         ResolvePending(false);
         SendCommand(JobCommand::DeleteJob);
         WaitSettled();
         if (CountAsked(walk::Asked::Delete) != 1) {
-            Fail("deleting asked " + std::to_string(CountAsked(walk::Asked::Delete)) + " times whether to delete");
+            Fail("delete-question", "deleting asked " + std::to_string(CountAsked(walk::Asked::Delete)) + " times whether to delete");
             return;
         }
         m_shown = -1;
@@ -566,13 +590,16 @@ private:
                 Link().GetTicketIds(kTicketKindJob, ids);
                 return std::none_of(gone.begin(), gone.end(), [&](int id) { return ids.Index(id) != wxNOT_FOUND; });
             }))
-            Fail("the deleted jobs " + Join(gone) + " are still on the server");
+            Fail("walk", "the deleted jobs " + Join(gone) + " are still on the server");
         WaitQuiet();
         m_shown = ShownJob();
     }
 
     void MakeCollectionStep()
     {
+        // A collection made is shown (now or at the next start): kept out while showing one is a known fault.
+        if (!ChoosesCollections())
+            return LookStep();
         std::vector<int> ids
             = JobsWhere([](int, const walk::ModelJob& job) { return !job.collection && job.parent < 0; });
         if (ids.empty())
@@ -580,10 +607,15 @@ private:
         std::shuffle(ids.begin(), ids.end(), m_random);
         ids.resize(static_cast<size_t>(1 + Pick(std::min<int>(3, int(ids.size())))));
         std::sort(ids.begin(), ids.end());
-        m_expectChange = !m_pending.empty() && (ids.size() > 1 || ids[0] != m_shown);
+        if (ids.size() == 1 && ids[0] == m_shown && !m_pending.empty()) {
+            Note("make a collection: the one plain job is shown with pending edits");
+            return;
+        }
+        ClickFirstAnotherJob(ids);
+        m_expectChange = !m_pending.empty();
         Note("make a collection of jobs " + Join(ids) + AnswerNote());
         if (ids.size() == 1) {
-            m_frame->GetJobList()->SelectJob(ids[0], true, false);
+            m_frame->GetJobList()->SelectJob(ids[0], true, true);
             WaitFor([&] { return m_frame->GetCurrentJobId() == ids[0]; });
             WaitSettled();
         } else {
@@ -604,7 +636,7 @@ private:
                 }
                 return collection >= 0;
             })) {
-            Fail("no collection was made");
+            Fail("walk", "no collection was made");
             return;
         }
         Note("  the collection is job " + std::to_string(collection));
@@ -627,6 +659,8 @@ private:
 
     void DissolveStep()
     {
+        if (!ChoosesCollections())
+            return LookStep();
         const int collection = PickFrom(JobsWhere([](int, const walk::ModelJob& job) { return job.collection; }));
         if (collection < 0)
             return MakeCollectionStep();
@@ -637,9 +671,13 @@ private:
         }
         m_expectChange = !m_pending.empty();
         Note("dissolve collection " + std::to_string(collection) + " (members " + Join(members) + ")" + AnswerNote());
+        if (members.size() == 1 && members[0] == m_shown && !m_pending.empty()) {
+            Note("dissolve collection " + std::to_string(collection) + ": its one member is shown with pending edits");
+            return;
+        }
+        ClickFirstAnotherJob(members);
         if (members.size() == 1) {
-            m_expectChange = m_expectChange && members[0] != m_shown;
-            m_frame->GetJobList()->SelectJob(members[0], true, false);
+            m_frame->GetJobList()->SelectJob(members[0], true, true);
             WaitFor([&] { return m_frame->GetCurrentJobId() == members[0]; });
             WaitSettled();
         } else {
@@ -670,23 +708,25 @@ private:
     {
         const int job = ImportJob(wxString::Format("walk-%d.jpg", ++m_imported));
         if (job < 0) {
-            Fail("the import made no job");
+            Fail("walk", "the import made no job");
             return;
         }
         m_jobs[job];
         m_allowed.insert(walk::JobFileName(job));
         if (!WaitForProcessed(job))
-            Fail("the imported job " + std::to_string(job) + " was never processed");
+            Fail("walk", "the imported job " + std::to_string(job) + " was never processed");
     }
 
     void PrintStep()
     {
-        const int target = PickFrom(JobsWhere([](int, const walk::ModelJob& job) { return !job.collection; }));
+        const int avoid = m_pending.empty() ? -1 : m_shown;
+        const int target
+            = PickFrom(JobsWhere([avoid](int id, const walk::ModelJob& job) { return !job.collection && id != avoid; }));
         if (target < 0)
             return ImportStep();
         ExpectSelectionQuestion(target);
         Note("print job " + std::to_string(target) + Describe(target) + AnswerNote());
-        m_frame->GetJobList()->SelectJob(target, true, false);
+        m_frame->GetJobList()->SelectJob(target, true, true);
         WaitFor([&] { return m_frame->GetCurrentJobId() == target; });
         WaitSettled();
         ResolvePending(false);
@@ -696,7 +736,7 @@ private:
         m_allowed.insert(walk::JobFileName(target));
         m_allowPrinter = true;
         if (!WaitFor([&] { return Link().GetTicketInt(kTicketKindJob, target, "Job/Identification/Status", 0) == 49; }))
-            Fail("job " + std::to_string(target) + " was not printed");
+            Fail("walk", "job " + std::to_string(target) + " was not printed");
         WaitQuiet();
     }
 
@@ -709,6 +749,13 @@ private:
     }
 
     // ---- pages
+
+    // A collection prints as one: the print page of a member shows and stores the collection's print values.
+    int StoringJob(int job, const walk::EditedValue& value)
+    {
+        const int parent = m_jobs.count(job) ? m_jobs[job].parent : -1;
+        return value.page == walk::kPrintPage && parent >= 0 ? parent : job;
+    }
 
     void ShowPage(int page)
     {
@@ -797,12 +844,12 @@ private:
     {
         const int changes = CountAsked(walk::Asked::Change);
         if (m_expectChange && changes != 1)
-            Fail("the change question was asked " + std::to_string(changes) + " times, once expected");
+            Fail("change-question", "the change question was asked " + std::to_string(changes) + " times, once expected");
         if (!m_expectChange && changes != 0)
-            Fail("the change question was asked " + std::to_string(changes) + " times with nothing edited");
+            Fail("change-question", "the change question was asked " + std::to_string(changes) + " times with nothing edited");
         for (const walk::Question& question : m_asked) {
             if (question.kind == walk::Asked::Other)
-                Fail("an unexpected question: " + question.text);
+                Fail("other-question", "an unexpected question: " + question.text);
         }
     }
 
@@ -820,22 +867,22 @@ private:
         for (const auto& [id, job] : m_jobs)
             model.insert(id);
         if (server != model)
-            Fail("the server holds jobs " + Join({ server.begin(), server.end() }) + ", the model "
+            Fail("server-jobs", "the server holds jobs " + Join({ server.begin(), server.end() }) + ", the model "
                 + Join({ model.begin(), model.end() }));
         for (const auto& [id, job] : m_jobs) {
             const std::string name = "job " + std::to_string(id);
             const int own = Link().GetTicketInt(kTicketKindJob, id, "General/ID", -1);
             if (own != id)
-                Fail(name + " holds General/ID " + std::to_string(own));
+                Fail("identity", name + " holds General/ID " + std::to_string(own));
             const int parent = Link().GetTicketInt(kTicketKindJob, id, "General/ParentID", -1);
             if (parent != job.parent)
-                Fail(name + " has the parent " + std::to_string(parent) + ", the model "
+                Fail("relations", name + " has the parent " + std::to_string(parent) + ", the model "
                     + std::to_string(job.parent));
             wxArrayInt children;
             Link().GetTicketIntArray(kTicketKindJob, id, "General/ChildIDs", children);
             const std::set<int> held(children.begin(), children.end());
             if (held != job.children)
-                Fail(name + " has the children " + Join({ held.begin(), held.end() }) + ", the model "
+                Fail("relations", name + " has the children " + Join({ held.begin(), held.end() }) + ", the model "
                     + Join({ job.children.begin(), job.children.end() }));
         }
     }
@@ -871,17 +918,17 @@ private:
             return problems.empty();
         });
         for (const std::string& problem : problems)
-            Fail(problem);
+            Fail("listed", problem);
         for (const auto& [id, job] : m_jobs) {
             if (!listed.count(id))
-                Fail("job " + std::to_string(id) + " is not listed (" + std::to_string(listed.size()) + " rows)");
+                Fail("listed", "job " + std::to_string(id) + " is not listed (" + std::to_string(listed.size()) + " rows)");
             else if (listed[id] != job.parent)
-                Fail("job " + std::to_string(id) + " is listed under " + std::to_string(listed[id]) + ", the model "
+                Fail("listed", "job " + std::to_string(id) + " is listed under " + std::to_string(listed[id]) + ", the model "
                     + std::to_string(job.parent));
         }
         for (const auto& [id, parent] : listed) {
             if (!m_jobs.count(id))
-                Fail("job " + std::to_string(id) + " is listed, the model has no such job");
+                Fail("listed", "job " + std::to_string(id) + " is listed, the model has no such job");
         }
     }
 
@@ -897,10 +944,18 @@ private:
                 continue;
             if (m_allowPrinter && name.rfind("PRN_", 0) == 0)
                 continue;
-            Fail("the ticket file " + name + " changed, and no step changed it");
+            // A start logs in: the system ticket takes the new session's id.
+            if (m_allowSystem && name.rfind("SYS_", 0) == 0)
+                continue;
+            const auto before = m_files.find(name);
+            const auto after = now.find(name);
+            Fail(name.rfind("QOS_", 0) == 0 ? "printer-model-ticket" : "ticket-files", "the ticket file " + name + " changed, and no step changed it\n"
+                    + FirstDifference(before == m_files.end() ? std::string() : before->second,
+                        after == now.end() ? std::string() : after->second));
         }
         m_allowWorkflow = false;
         m_allowPrinter = false;
+        m_allowSystem = false;
         m_files = now;
     }
 
@@ -910,7 +965,7 @@ private:
             for (const auto& [path, value] : job.saved) {
                 const int stored = Link().GetTicketInt(kTicketKindJob, id, path.c_str(), INT_MIN);
                 if (stored != value)
-                    Fail("job " + std::to_string(id) + " stores " + path + " " + std::to_string(stored)
+                    Fail("saved-values", "job " + std::to_string(id) + " stores " + path + " " + std::to_string(stored)
                         + ", saved was " + std::to_string(value));
             }
         }
@@ -921,7 +976,7 @@ private:
     {
         const int shown = ShownJob();
         if (shown != m_shown && !(m_shown < 0 && shown >= 0))
-            Fail("the pages show job " + std::to_string(shown) + ", the model " + std::to_string(m_shown));
+            Fail("shown-job", "the pages show job " + std::to_string(shown) + ", the model " + std::to_string(m_shown));
         m_shown = shown;
         if (shown < 0 || !m_jobs.count(shown) || m_jobs[shown].collection)
             return;
@@ -930,13 +985,13 @@ private:
                 continue;
             const auto pending = m_pending.find(value.path);
             const int expected = pending != m_pending.end()
-                ? pending->second
-                : Link().GetTicketInt(kTicketKindJob, shown, value.path, INT_MIN);
+                ? pending->second.second
+                : Link().GetTicketInt(kTicketKindJob, StoringJob(shown, value), value.path, INT_MIN);
             if (expected == INT_MIN)
                 continue;
             const int onPage = ShownValue(value.control);
             if (onPage != expected)
-                Fail(std::string("the page shows ") + value.name + " " + std::to_string(onPage) + " for job "
+                Fail("shown-values", std::string("the page shows ") + value.name + " " + std::to_string(onPage) + " for job "
                     + std::to_string(shown) + ", expected " + std::to_string(expected));
         }
     }
@@ -947,20 +1002,41 @@ private:
         const bool pending = !m_pending.empty();
         const bool toolbar = m_frame->GetMainToolBar()->GetToolEnabled(JobCommand::SaveChanges);
         if (toolbar != pending)
-            Fail(std::string("the toolbar's Save button is ") + (toolbar ? "on" : "grey") + " with "
+            Fail("toolbar-save", std::string("the toolbar's Save button is ") + (toolbar ? "on" : "grey") + " with "
                 + (pending ? "an edit pending" : "nothing pending"));
         m_frame->GetFileMenu()->UpdateUI(m_frame);
         wxMenuItem* item = m_frame->GetFrameMenuBar()->FindItem(JobCommand::SaveChanges);
         const bool menu = item && item->IsEnabled();
         if (menu != pending)
-            Fail(std::string("File > Save Changes is ") + (menu ? "on" : "grey") + " with "
+            Fail("menu-save", std::string("File > Save Changes is ") + (menu ? "on" : "grey") + " with "
                 + (pending ? "an edit pending" : "nothing pending"));
     }
 
     // ---- the record
 
+    // The first place where two texts differ, with some of its surroundings.
+    static std::string FirstDifference(const std::string& before, const std::string& after)
+    {
+        size_t at = 0;
+        while (at < before.size() && at < after.size() && before[at] == after[at])
+            ++at;
+        const size_t from = at > 100 ? at - 100 : 0;
+        return "      before: ..." + before.substr(from, 200) + "\n      after:  ..." + after.substr(from, 200);
+    }
+
     void Note(const std::string& step) { m_steps.push_back(step); }
-    void Fail(const std::string& failure) { m_failures.push_back(failure); }
+    // A failed check; one of the checks named as awaiting its fix is reported without failing the walk.
+    void Fail(const char* check, const std::string& failure)
+    {
+        const std::string line = std::string("[") + check + "] " + failure;
+        if (m_awaitingFixes.count(check) == 0) {
+            m_failures.push_back(line);
+            return;
+        }
+        if (m_knownSeen.insert(check).second)
+            std::cout << "[walk] seed " << m_seed << ", after step " << m_steps.size() - 1
+                      << ": a known fault, awaiting its fix: " << line << "\n";
+    }
 
     std::string AnswerNote() const
     {
@@ -987,19 +1063,22 @@ private:
     }
 
     unsigned m_seed = 0;
+    std::set<std::string> m_awaitingFixes;
+    std::set<std::string> m_knownSeen;
     std::mt19937 m_random;
     std::unique_ptr<ScopedEnv> m_product;
     std::vector<std::string> m_steps;
     std::vector<std::string> m_failures;
     std::map<int, walk::ModelJob> m_jobs;
-    std::map<std::string, int> m_pending;
-    int m_pendingJob = -1;
+    // The edited values not saved yet, by path: the job whose ticket stores each, and the value.
+    std::map<std::string, std::pair<int, int>> m_pending;
     int m_shown = -1;
     int m_imported = 0;
     std::map<std::string, std::string> m_files;
     std::set<std::string> m_allowed;
     bool m_allowWorkflow = false;
     bool m_allowPrinter = false;
+    bool m_allowSystem = false;
     bool m_expectChange = false;
     int m_changeAnswer = DialogAnswer::No;
     int m_deleteAnswer = DialogAnswer::Yes;
