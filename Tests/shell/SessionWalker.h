@@ -121,8 +121,19 @@ inline std::string JobFileName(int job)
 class SessionWalkerFixture : public MainFrameTest {
 protected:
     // The kinds of step; those marked `ci` are walked by the fixed seeds too.
-    enum class Kind { ChooseJob, ChooseSeveral, Edit, Save, Look, Restart, Delete, MakeCollection, Dissolve, Import,
-        Print };
+    enum class Kind {
+        ChooseJob,
+        ChooseSeveral,
+        Edit,
+        Save,
+        Look,
+        Restart,
+        Delete,
+        MakeCollection,
+        Dissolve,
+        Import,
+        Print
+    };
     struct KindInfo {
         Kind kind;
         const char* name;
@@ -257,12 +268,12 @@ private:
         };
         for (const auto& [id, job] : m_jobs) {
             const int jobId = id;
-            const bool quiet = WaitFor([&] {
-                return !busy(Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 0));
-            });
+            const bool quiet = WaitFor(
+                [&] { return !busy(Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 0)); });
             if (!quiet)
-                Fail("walk", "job " + std::to_string(jobId) + " is still at work: status "
-                    + std::to_string(Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 0)));
+                Fail("walk",
+                    "job " + std::to_string(jobId) + " is still at work: status "
+                        + std::to_string(Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 0)));
         }
         WaitSettled();
     }
@@ -301,7 +312,10 @@ private:
         return ids;
     }
 
-    int PickFrom(const std::vector<int>& ids) { return ids.empty() ? -1 : ids[static_cast<size_t>(Pick(int(ids.size())))]; }
+    int PickFrom(const std::vector<int>& ids)
+    {
+        return ids.empty() ? -1 : ids[static_cast<size_t>(Pick(int(ids.size())))];
+    }
 
     // ---- the steps
 
@@ -354,7 +368,8 @@ private:
     // The change question the selection of `target` is to ask, and what its answer does to the model.
     void ExpectSelectionQuestion(int target)
     {
-        const bool leaves = target != m_shown && (target < 0 || m_jobs.count(target) == 0 || m_jobs[target].parent != m_shown);
+        const bool leaves
+            = target != m_shown && (target < 0 || m_jobs.count(target) == 0 || m_jobs[target].parent != m_shown);
         m_expectChange = !m_pending.empty() && leaves;
     }
 
@@ -377,6 +392,9 @@ private:
             return;
         for (const auto& [path, stored] : m_pending) {
             m_allowed.insert(walk::JobFileName(stored.first));
+            // A member's change puts its collection's output out of date (the collection is marked not rendered).
+            if (const int parent = m_jobs[stored.first].parent; parent >= 0)
+                m_allowed.insert(walk::JobFileName(parent));
             m_jobs[stored.first].saved[path] = stored.second;
         }
         m_pending.clear();
@@ -384,8 +402,8 @@ private:
 
     int CountAsked(walk::Asked kind) const
     {
-        return static_cast<int>(std::count_if(
-            m_asked.begin(), m_asked.end(), [kind](const walk::Question& q) { return q.kind == kind; }));
+        return static_cast<int>(
+            std::count_if(m_asked.begin(), m_asked.end(), [kind](const walk::Question& q) { return q.kind == kind; }));
     }
 
     // Whether the steps may choose a collection itself (its members they always may).
@@ -397,8 +415,9 @@ private:
     {
         const bool collections = ChoosesCollections();
         const int avoid = m_pending.empty() ? -1 : m_shown;
-        return JobsWhere(
-            [collections, avoid](int id, const walk::ModelJob& job) { return id != avoid && (collections || !job.collection); });
+        return JobsWhere([collections, avoid](int id, const walk::ModelJob& job) {
+            return id != avoid && (collections || !job.collection);
+        });
     }
 
     // Puts first a job other than the one shown with pending edits, as the one the first click chooses.
@@ -473,8 +492,8 @@ private:
             do
                 chosen = Pick(101) - 50;
             while (chosen == shown);
-            Note("edit " + std::string(value.name) + " of job " + std::to_string(m_shown) + ": "
-                + std::to_string(shown) + " -> " + std::to_string(chosen));
+            Note("edit " + std::string(value.name) + " of job " + std::to_string(m_shown) + ": " + std::to_string(shown)
+                + " -> " + std::to_string(chosen));
             slider->SetValue(chosen);
             wxCommandEvent moved(wxEVT_SLIDER, value.control);
             moved.SetEventObject(slider);
@@ -490,8 +509,8 @@ private:
                 row = Pick(int(choice->GetCount()));
             while (row == choice->GetSelection());
             chosen = static_cast<int>(reinterpret_cast<intptr_t>(choice->GetClientData(static_cast<unsigned>(row))));
-            Note("edit " + std::string(value.name) + " of job " + std::to_string(m_shown) + ": "
-                + std::to_string(shown) + " -> " + std::to_string(chosen));
+            Note("edit " + std::string(value.name) + " of job " + std::to_string(m_shown) + ": " + std::to_string(shown)
+                + " -> " + std::to_string(chosen));
             choice->SetSelection(row);
             wxCommandEvent picked(wxEVT_CHOICE, value.control);
             picked.SetEventObject(choice);
@@ -555,8 +574,8 @@ private:
         if (target < 0)
             return ImportStep();
         ExpectSelectionQuestion(target);
-        Note("delete job " + std::to_string(target) + Describe(target) + ", answered "
-            + AnswerName(m_deleteAnswer) + AnswerNote());
+        Note("delete job " + std::to_string(target) + Describe(target) + ", answered " + AnswerName(m_deleteAnswer)
+            + AnswerNote());
         m_frame->GetJobList()->SelectJob(target, true, true);
         WaitFor([&] { return m_frame->GetCurrentJobId() == target; });
         WaitSettled();
@@ -564,7 +583,8 @@ private:
         SendCommand(JobCommand::DeleteJob);
         WaitSettled();
         if (CountAsked(walk::Asked::Delete) != 1) {
-            Fail("delete-question", "deleting asked " + std::to_string(CountAsked(walk::Asked::Delete)) + " times whether to delete");
+            Fail("delete-question",
+                "deleting asked " + std::to_string(CountAsked(walk::Asked::Delete)) + " times whether to delete");
             return;
         }
         m_shown = -1;
@@ -720,8 +740,8 @@ private:
     void PrintStep()
     {
         const int avoid = m_pending.empty() ? -1 : m_shown;
-        const int target
-            = PickFrom(JobsWhere([avoid](int id, const walk::ModelJob& job) { return !job.collection && id != avoid; }));
+        const int target = PickFrom(JobsWhere(
+            [avoid](int id, const walk::ModelJob& job) { return !job.collection && job.parent < 0 && id != avoid; }));
         if (target < 0)
             return ImportStep();
         ExpectSelectionQuestion(target);
@@ -832,8 +852,7 @@ private:
         report << "The session walk of seed " << m_seed << " failed after step " << m_steps.size() - 1 << ":\n";
         for (const std::string& failure : m_failures)
             report << "  - " << failure << "\n";
-        report << "Steps (replay with QEL_WALK_SEED=" << m_seed << " QEL_WALK_STEPS=" << m_steps.size() - 1
-               << "):\n";
+        report << "Steps (replay with QEL_WALK_SEED=" << m_seed << " QEL_WALK_STEPS=" << m_steps.size() - 1 << "):\n";
         for (size_t i = 0; i < m_steps.size(); ++i)
             report << "  " << i << ". " << m_steps[i] << "\n";
         ADD_FAILURE() << report.str();
@@ -844,9 +863,11 @@ private:
     {
         const int changes = CountAsked(walk::Asked::Change);
         if (m_expectChange && changes != 1)
-            Fail("change-question", "the change question was asked " + std::to_string(changes) + " times, once expected");
+            Fail("change-question",
+                "the change question was asked " + std::to_string(changes) + " times, once expected");
         if (!m_expectChange && changes != 0)
-            Fail("change-question", "the change question was asked " + std::to_string(changes) + " times with nothing edited");
+            Fail("change-question",
+                "the change question was asked " + std::to_string(changes) + " times with nothing edited");
         for (const walk::Question& question : m_asked) {
             if (question.kind == walk::Asked::Other)
                 Fail("other-question", "an unexpected question: " + question.text);
@@ -867,8 +888,9 @@ private:
         for (const auto& [id, job] : m_jobs)
             model.insert(id);
         if (server != model)
-            Fail("server-jobs", "the server holds jobs " + Join({ server.begin(), server.end() }) + ", the model "
-                + Join({ model.begin(), model.end() }));
+            Fail("server-jobs",
+                "the server holds jobs " + Join({ server.begin(), server.end() }) + ", the model "
+                    + Join({ model.begin(), model.end() }));
         for (const auto& [id, job] : m_jobs) {
             const std::string name = "job " + std::to_string(id);
             const int own = Link().GetTicketInt(kTicketKindJob, id, "General/ID", -1);
@@ -876,14 +898,15 @@ private:
                 Fail("identity", name + " holds General/ID " + std::to_string(own));
             const int parent = Link().GetTicketInt(kTicketKindJob, id, "General/ParentID", -1);
             if (parent != job.parent)
-                Fail("relations", name + " has the parent " + std::to_string(parent) + ", the model "
-                    + std::to_string(job.parent));
+                Fail("relations",
+                    name + " has the parent " + std::to_string(parent) + ", the model " + std::to_string(job.parent));
             wxArrayInt children;
             Link().GetTicketIntArray(kTicketKindJob, id, "General/ChildIDs", children);
             const std::set<int> held(children.begin(), children.end());
             if (held != job.children)
-                Fail("relations", name + " has the children " + Join({ held.begin(), held.end() }) + ", the model "
-                    + Join({ job.children.begin(), job.children.end() }));
+                Fail("relations",
+                    name + " has the children " + Join({ held.begin(), held.end() }) + ", the model "
+                        + Join({ job.children.begin(), job.children.end() }));
         }
     }
 
@@ -921,10 +944,12 @@ private:
             Fail("listed", problem);
         for (const auto& [id, job] : m_jobs) {
             if (!listed.count(id))
-                Fail("listed", "job " + std::to_string(id) + " is not listed (" + std::to_string(listed.size()) + " rows)");
+                Fail("listed",
+                    "job " + std::to_string(id) + " is not listed (" + std::to_string(listed.size()) + " rows)");
             else if (listed[id] != job.parent)
-                Fail("listed", "job " + std::to_string(id) + " is listed under " + std::to_string(listed[id]) + ", the model "
-                    + std::to_string(job.parent));
+                Fail("listed",
+                    "job " + std::to_string(id) + " is listed under " + std::to_string(listed[id]) + ", the model "
+                        + std::to_string(job.parent));
         }
         for (const auto& [id, parent] : listed) {
             if (!m_jobs.count(id))
@@ -949,7 +974,8 @@ private:
                 continue;
             const auto before = m_files.find(name);
             const auto after = now.find(name);
-            Fail(name.rfind("QOS_", 0) == 0 ? "printer-model-ticket" : "ticket-files", "the ticket file " + name + " changed, and no step changed it\n"
+            Fail(name.rfind("QOS_", 0) == 0 ? "printer-model-ticket" : "ticket-files",
+                "the ticket file " + name + " changed, and no step changed it\n"
                     + FirstDifference(before == m_files.end() ? std::string() : before->second,
                         after == now.end() ? std::string() : after->second));
         }
@@ -965,8 +991,9 @@ private:
             for (const auto& [path, value] : job.saved) {
                 const int stored = Link().GetTicketInt(kTicketKindJob, id, path.c_str(), INT_MIN);
                 if (stored != value)
-                    Fail("saved-values", "job " + std::to_string(id) + " stores " + path + " " + std::to_string(stored)
-                        + ", saved was " + std::to_string(value));
+                    Fail("saved-values",
+                        "job " + std::to_string(id) + " stores " + path + " " + std::to_string(stored) + ", saved was "
+                            + std::to_string(value));
             }
         }
     }
@@ -991,8 +1018,9 @@ private:
                 continue;
             const int onPage = ShownValue(value.control);
             if (onPage != expected)
-                Fail("shown-values", std::string("the page shows ") + value.name + " " + std::to_string(onPage) + " for job "
-                    + std::to_string(shown) + ", expected " + std::to_string(expected));
+                Fail("shown-values",
+                    std::string("the page shows ") + value.name + " " + std::to_string(onPage) + " for job "
+                        + std::to_string(shown) + ", expected " + std::to_string(expected));
         }
     }
 
@@ -1002,14 +1030,16 @@ private:
         const bool pending = !m_pending.empty();
         const bool toolbar = m_frame->GetMainToolBar()->GetToolEnabled(JobCommand::SaveChanges);
         if (toolbar != pending)
-            Fail("toolbar-save", std::string("the toolbar's Save button is ") + (toolbar ? "on" : "grey") + " with "
-                + (pending ? "an edit pending" : "nothing pending"));
+            Fail("toolbar-save",
+                std::string("the toolbar's Save button is ") + (toolbar ? "on" : "grey") + " with "
+                    + (pending ? "an edit pending" : "nothing pending"));
         m_frame->GetFileMenu()->UpdateUI(m_frame);
         wxMenuItem* item = m_frame->GetFrameMenuBar()->FindItem(JobCommand::SaveChanges);
         const bool menu = item && item->IsEnabled();
         if (menu != pending)
-            Fail("menu-save", std::string("File > Save Changes is ") + (menu ? "on" : "grey") + " with "
-                + (pending ? "an edit pending" : "nothing pending"));
+            Fail("menu-save",
+                std::string("File > Save Changes is ") + (menu ? "on" : "grey") + " with "
+                    + (pending ? "an edit pending" : "nothing pending"));
     }
 
     // ---- the record

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -27,7 +28,7 @@ struct CiWalk {
 const CiWalk kCiWalks[] = { { 1, 40 }, { 2, 40 }, { 3, 40 }, { 20240611, 40 } };
 
 // Checks that find a fault whose fix is under way elsewhere: reported with the seed and the step, without failing the
-// walk, so that the walk goes on to find others. Emptied once the fixes are in; QEL_WALK_STRICT=1 fails them anyway.
+// walk, so that the walk goes on to find others. Emptied once the fixes are in.
 // - toolbar-save: the toolbar's Save button stays grey after an edit until a menu is opened.
 // - printer-model-ticket: saving an edit of the job's print page writes the printer model's ticket, and each custom
 //   media size there gains a second copy of a value (Media/Custom/BottomMargin).
@@ -36,10 +37,19 @@ const CiWalk kCiWalks[] = { { 1, 40 }, { 2, 40 }, { 3, 40 }, { 20240611, 40 } };
 //   members.
 const std::set<std::string> kAwaitingFixes = { "toolbar-save", "printer-model-ticket", "choose-collection" };
 
+// QEL_WALK_AWAITING, when set, names the checks awaiting their fixes instead (comma-separated; empty: none).
 std::set<std::string> AwaitingFixes()
 {
-    const char* strict = std::getenv("QEL_WALK_STRICT");
-    return strict && std::string(strict) == "1" ? std::set<std::string> {} : kAwaitingFixes;
+    const char* given = std::getenv("QEL_WALK_AWAITING");
+    if (!given)
+        return kAwaitingFixes;
+    std::set<std::string> names;
+    std::stringstream list(given);
+    for (std::string name; std::getline(list, name, ',');) {
+        if (!name.empty())
+            names.insert(name);
+    }
+    return names;
 }
 
 class SessionWalkerTest : public qeltest::SessionWalkerFixture, public ::testing::WithParamInterface<CiWalk> { };
