@@ -6,6 +6,9 @@
 #   ./scripts/walk.sh 7 2000          # seed 7, 2,000 steps, in the Release build (build/release)
 #   ./scripts/walk.sh random 10000
 #   BUILD_DIR=build/test ./scripts/walk.sh 7 500   # in the sanitizer test build instead
+#
+# Checks that find a fault whose fix is still under way are reported without ending the walk (the list is in the
+# test program); QEL_WALK_AWAITING="name,..." names them instead, QEL_WALK_AWAITING="" makes every check count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
