@@ -35,7 +35,7 @@ const CiWalk kCiWalks[] = { { 1, 40 }, { 2, 40 }, { 3, 40 }, { 20240611, 40 } };
 // - choose-collection (not a check: the walk then makes no collection and chooses none): a collection shown runs
 //   the printer settings reset, which copies the printer's ticket with its General/ID over the collection and its
 //   members.
-const std::set<std::string> kAwaitingFixes = { "toolbar-save", "printer-model-ticket", "choose-collection" };
+const std::set<std::string> kAwaitingFixes = { "printer-model-ticket" };
 
 // QEL_WALK_AWAITING, when set, names the checks awaiting their fixes instead (comma-separated; empty: none).
 std::set<std::string> AwaitingFixes()
