@@ -301,12 +301,10 @@ void StandInServer::StartWithTickets()
     RefreshPrinterResources(m_store, m_folders);
     RefreshVerifyResources(m_store, m_folders);
     CutNestedCollections();
-    // After a quick shut-down the changed tickets wait in change logs: the flusher writes their files in the
-    // background rather than the start waiting for them.
-    if (m_store.HasChangeLogs())
-        m_store.FlushQuickly();
-    else
-        m_store.Flush();
+    // The change logs of the last run are folded in: their tickets written to their files and the logs removed,
+    // so that logs never pile up over quick restarts. From here on every change is logged as it comes.
+    m_store.Flush();
+    m_store.StartChangeLogWriter();
     Log("Stand-in server started in " + m_options.root + " (" + std::to_string(m_store.TicketsFromCache())
         + " tickets from the ticket cache)");
 
@@ -365,6 +363,9 @@ void StandInServer::FollowHotFolderSetting(const TicketChange& change)
 
 StandInServer::~StandInServer()
 {
+    // A flush pass that runs stops after its group of files: the shut-down needs only the change log, which is
+    // appended to all along, and the files follow at the next start.
+    m_store.StopFlushing();
     if (m_starter.joinable())
         m_starter.join();
     m_hotFolderView = nullptr;
