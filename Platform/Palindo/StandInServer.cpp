@@ -11,6 +11,7 @@
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/VerifyFactoryTickets.h"
 #include "Platform/system/Descriptor.h"
+#include "Platform/system/PrivateModes.h"
 #include "Platform/system/SystemInfo.h"
 
 #include <wx/image.h>
@@ -294,6 +295,12 @@ void StandInServer::WaitForStart() const
 
 void StandInServer::StartWithTickets()
 {
+    // A work root an older version left open to others (or one copied in) is made the user's alone: folders
+    // 0700, files 0600. The root itself stays as its owner made it.
+    const Platform::NarrowedModes narrowed = Platform::NarrowTreeModes(m_options.root, false);
+    if (narrowed.narrowed != 0 || narrowed.failed != 0)
+        Log("Modes of the work root made private: " + std::to_string(narrowed.narrowed) + " entries narrowed"
+            + (narrowed.failed != 0 ? ", " + std::to_string(narrowed.failed) + " could not be changed" : std::string()));
     const WorkFolders folders = m_folders;
     m_store.Load(FactoryTicketKeys(),
         [folders](const TicketKey& key, Ticket& ticket) { return MakeFactoryTicket(key, folders, ticket); });

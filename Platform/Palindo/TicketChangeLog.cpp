@@ -383,6 +383,19 @@ bool ChangeLogAppender::Sync(std::string& error)
     return ok;
 }
 
+void ChangeLogAppender::StartWriteback()
+{
+    std::vector<std::shared_ptr<Descriptor>> files;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        files = m_unsynced;
+        if (m_open)
+            files.push_back(m_open);
+    }
+    for (const auto& file : files)
+        ::sync_file_range(file->Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void ChangeLogAppender::Retire(uint64_t epoch)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

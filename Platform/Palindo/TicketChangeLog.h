@@ -54,6 +54,8 @@ public:
     bool Append(const ChangeLogContent& content, uint64_t epoch, std::string& error);
     // Puts everything appended so far on disk (the logs and their names).
     bool Sync(std::string& error);
+    // Starts writing everything appended so far to disk, without waiting for it.
+    void StartWriteback();
     // Removes every log whose records are all older than `epoch`.
     void Retire(uint64_t epoch);
     // The folder went, and its logs with it.

@@ -201,66 +201,6 @@ void TicketStore::ChangeLogLoop()
     }
 }
 
-bool TicketStore::CommitChanges()
-{
-    std::lock_guard<std::mutex> commitLock(m_commitMutex);
-    std::vector<TicketKey> keys;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_folder.empty())
-            m_unlogged.clear();
-        keys.assign(m_unlogged.begin(), m_unlogged.end());
-        m_unlogged.clear();
-    }
-    if (keys.empty())
-        return true;
-    // Copied a group at a time under the lock, serialised outside it, so that writers wait for one group at most.
-    // Copies of one epoch are appended together: those made before a flush took the changed tickets are in the
-    // files once it is done, and go with the logs it retires, while the later ones stay.
-    ChangeLogContent content;
-    uint64_t contentEpoch = 0;
-    std::vector<std::pair<TicketKey, Ticket>> copies;
-    std::string error;
-    bool ok = true;
-    for (size_t first = 0; first < keys.size() && ok; first += kFlushGroupSize) {
-        const size_t last = std::min(keys.size(), first + kFlushGroupSize);
-        copies.clear();
-        uint64_t epoch = 0;
-        std::vector<TicketKey> removed;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            epoch = m_logEpoch;
-            for (size_t i = first; i < last; ++i) {
-                if (const Ticket* ticket = Find(keys[i]))
-                    copies.emplace_back(keys[i], *ticket);
-                else
-                    removed.push_back(keys[i]);
-            }
-        }
-        if (epoch != contentEpoch) {
-            ok = m_changeLog->Append(content, contentEpoch, error);
-            content = {};
-            contentEpoch = epoch;
-        }
-        content.removed.insert(content.removed.end(), removed.begin(), removed.end());
-        for (const auto& [key, ticket] : copies)
-            content.changed.emplace_back(key, SerializeTicket(ticket));
-    }
-    if (ok && m_changeLog->Append(content, contentEpoch, error)) {
-        if (m_logFailing.exchange(false))
-            Log("Ticket changes are logged again");
-        return true;
-    }
-    {
-        // Kept for the next group: nothing acknowledged is forgotten because one append failed.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_unlogged.insert(keys.begin(), keys.end());
-    }
-    if (!m_logFailing.exchange(true))
-        Log("Ticket changes could not be logged (" + error + "); they are tried again");
-    return false;
-}
-
 void TicketStore::StopFlushing()
 {
     m_stopFlushing = true;
@@ -438,6 +378,84 @@ void TakeIdentities(std::vector<FileRead>& files, int folder)
 }
 
 } // namespace
+
+bool TicketStore::CommitChanges()
+{
+    std::lock_guard<std::mutex> commitLock(m_commitMutex);
+    std::vector<TicketKey> keys;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_folder.empty())
+            m_unlogged.clear();
+        keys.assign(m_unlogged.begin(), m_unlogged.end());
+        m_unlogged.clear();
+    }
+    if (keys.empty())
+        return true;
+    // Each ticket is copied under the lock, one at a time (writers wait for one copy at most), and serialised
+    // outside it, on several threads when many changed: the shut-down waits for this, and a burst of changes must
+    // not leave the log behind by more than its bound.
+    struct Record {
+        uint64_t epoch = 0;
+        bool removed = false;
+        std::string bytes;
+    };
+    std::vector<Record> records(keys.size());
+    std::atomic<size_t> next { 0 };
+    constexpr size_t kTicketsPerThread = 128;
+    const size_t threads = std::min<size_t>({ ReadingThreads(), 8, keys.size() / kTicketsPerThread + 1 });
+    RunOnThreads(threads, [this, &keys, &records, &next] {
+        Ticket copy;
+        for (size_t i = next++; i < keys.size(); i = next++) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                records[i].epoch = m_logEpoch;
+                const Ticket* ticket = Find(keys[i]);
+                records[i].removed = ticket == nullptr;
+                if (ticket != nullptr)
+                    copy = *ticket;
+            }
+            if (!records[i].removed)
+                records[i].bytes = SerializeTicket(copy);
+        }
+    });
+    // Records of one epoch are appended together, the older first: those serialised before a flush took the
+    // changed tickets are in the files once it is done and go with the logs it retires; the later ones stay.
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(
+        order.begin(), order.end(), [&records](size_t a, size_t b) { return records[a].epoch < records[b].epoch; });
+    std::string error;
+    bool ok = true;
+    for (size_t first = 0; first < order.size() && ok;) {
+        const uint64_t epoch = records[order[first]].epoch;
+        ChangeLogContent content;
+        size_t last = first;
+        for (; last < order.size() && records[order[last]].epoch == epoch; ++last) {
+            Record& record = records[order[last]];
+            if (record.removed)
+                content.removed.push_back(keys[order[last]]);
+            else
+                content.changed.emplace_back(keys[order[last]], std::move(record.bytes));
+        }
+        ok = m_changeLog->Append(content, epoch, error);
+        first = last;
+    }
+    if (ok) {
+        if (m_logFailing.exchange(false))
+            Log("Ticket changes are logged again");
+        return true;
+    }
+    {
+        // Kept for the next group: nothing acknowledged is forgotten because one append failed.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_unlogged.insert(keys.begin(), keys.end());
+    }
+    if (!m_logFailing.exchange(true))
+        Log("Ticket changes could not be logged (" + error + "); they are tried again");
+    return false;
+}
 
 size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const FactoryFunction& factory)
 {
@@ -981,11 +999,11 @@ bool TicketStore::FlushQuickly()
         return FlushPass(FlushWrites::All);
     if (!CommitChanges())
         return false;
-    std::string error;
-    if (m_changeLog->Sync(error))
-        return true;
-    Log("The change log could not be synced to disk: " + error);
-    return false;
+    // Written, every change outlives the program whatever ends it; the disk's own write is started and left to
+    // the kernel (and the flusher's next sync), since at load, with other programs writing, waiting for it took
+    // up to a minute.
+    m_changeLog->StartWriteback();
+    return true;
 }
 
 bool TicketStore::FlushPass(FlushWrites writes)
@@ -1054,6 +1072,8 @@ bool TicketStore::FlushPass(FlushWrites writes)
         group.clear();
         for (const auto& [key, ticket] : copies)
             group.emplace_back(key, SerializeTicket(ticket));
+        if (m_stopFlushing)
+            break;
         TicketGroupResult result = WriteTicketFileGroup(m_folder, group);
         if (firstError.empty())
             firstError = result.firstError;

@@ -149,7 +149,7 @@ public:
     // flushes of the ticket files: each kChangeLogIntervalMs it takes the tickets changed since its last group,
     // copies them and appends them in one write. A change is thus in the log (written to the kernel, which is all a
     // kill of the program needs) at most kChangeLogIntervalMs plus the time of one group after it was made,
-    // whatever a flush is doing; the flusher and the quick flush sync the log to disk.
+    // whatever a flush is doing; each flush pass syncs the log to disk, and the quick flush starts that write.
     static constexpr int kChangeLogIntervalMs = 25;
     // Starts the change log's writer (after Load); the destructor stops it. Without it, FlushQuickly logs.
     void StartChangeLogWriter();
@@ -172,9 +172,10 @@ public:
     // One step of the background flush: the change log synced to disk, then at most kFlushStepFiles ticket files
     // written; the rest wait for the next step.
     bool FlushStep();
-    // Makes every change durable the quickest way: appended to the change log and synced, without writing ticket
-    // files, and without waiting for a flush that runs: for log-out and shut-down, where somebody waits. The
-    // files follow at the next flush or the next start.
+    // Makes every change durable the quickest way: appended to the change log (written to the kernel, which
+    // outlives any end of the program) and its write to disk started, without writing ticket files and without
+    // waiting for a flush that runs: for log-out and shut-down, where somebody waits. The files follow at the next
+    // flush or the next start.
     bool FlushQuickly();
     // True from a flush that failed until one succeeds.
     bool IsFlushFailing() const;
