@@ -300,7 +300,8 @@ void StandInServer::StartWithTickets()
     const Platform::NarrowedModes narrowed = Platform::NarrowTreeModes(m_options.root, false);
     if (narrowed.narrowed != 0 || narrowed.failed != 0)
         Log("Modes of the work root made private: " + std::to_string(narrowed.narrowed) + " entries narrowed"
-            + (narrowed.failed != 0 ? ", " + std::to_string(narrowed.failed) + " could not be changed" : std::string()));
+            + (narrowed.failed != 0 ? ", " + std::to_string(narrowed.failed) + " could not be changed"
+                                    : std::string()));
     const WorkFolders folders = m_folders;
     m_store.Load(FactoryTicketKeys(),
         [folders](const TicketKey& key, Ticket& ticket) { return MakeFactoryTicket(key, folders, ticket); });

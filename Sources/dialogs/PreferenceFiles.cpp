@@ -9,15 +9,15 @@
 #include "core/clTranslator.h"
 #include "dialogs/PreferenceMembers.h"
 #include "dialogs/PreferencesDialog.h"
-#include "xml/QELXmlDocument.h"
-#include "xml/QELXmlNode.h"
 #include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesPanel.h"
+#include "xml/QELXmlDocument.h"
+#include "xml/QELXmlNode.h"
 
+#include <wx/arrstr.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/arrstr.h>
 
 #include <algorithm>
 #include <utility>
@@ -282,7 +282,8 @@ wxString ReadPreferencesFile(const PreferenceFileContext& context, const wxStrin
     for (const wxString& name : unpacked)
         RemoveIfFile(folder + name);
     if (result.placesKept)
-        result.note = Translate("The folders and paths of this computer were kept; the preferences file did not change them.");
+        result.note
+            = Translate("The folders and paths of this computer were kept; the preferences file did not change them.");
 
     if (PreferencesDialog* dialog = context.dialog) {
         PropertiesGeneral* general = dialog->GetGeneralPanel();

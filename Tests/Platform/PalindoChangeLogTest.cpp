@@ -469,7 +469,8 @@ bool LogsHold(const std::string& folder, const std::string& text)
 {
     for (const std::string& name : FolderNames(folder)) {
         unsigned number = 0;
-        if (ParseChangeLogName(name, number) && qeltest::ReadFileBytes(folder + "/" + name).find(text) != std::string::npos)
+        if (ParseChangeLogName(name, number)
+            && qeltest::ReadFileBytes(folder + "/" + name).find(text) != std::string::npos)
             return true;
     }
     return false;

@@ -233,7 +233,8 @@ TEST_F(PalindoKill, BurstsOfAcknowledgedChangesOutliveAKillShortlyAfter)
     std::printf("bursts of %d changes, kill up to %lld ms after: %d rounds, load %s; lost beyond the bound: %zu; "
                 "lost within it: %zu in %zu rounds, the longest acknowledged %lld ms before the kill (bound %lld ms)\n",
         burst, static_cast<long long>(2 * kLossBound.count()), rounds, LoadAverage().c_str(), lostBeyondBound,
-        lostWithinBound, roundsWithLosses, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(worst).count()),
+        lostWithinBound, roundsWithLosses,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(worst).count()),
         static_cast<long long>(kLossBound.count()));
 }
 

@@ -519,7 +519,8 @@ TEST_F(PreferencesStandInTest, APreferenceFileBringsSettingsNotPlaces)
         EXPECT_EQ(Link().GetTicketString(p.kind, p.id, p.path, ""), here);
     }
     EXPECT_TRUE(read.placesKept);
-    EXPECT_EQ(read.note, Translate("The folders and paths of this computer were kept; the preferences file did not change them."));
+    EXPECT_EQ(read.note,
+        Translate("The folders and paths of this computer were kept; the preferences file did not change them."));
     // Nothing unpacked is left beside the live tickets.
     wxDir tickets(Context().ticketsFolder);
     wxString name;
