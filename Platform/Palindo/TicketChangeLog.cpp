@@ -242,9 +242,9 @@ bool ReadChangeLog(const std::string& path, ChangeLogContent& content, std::stri
         return false;
     const std::string_view text(bytes);
     const bool appended = text.substr(0, kAppendedHeader.size()) == kAppendedHeader;
-    // A whole log is renamed into place once written, so an empty log is one made for appending, and killed before
-    // its header was written: nothing was appended to it.
-    if (text.empty())
+    // A whole log is renamed into place once written, so a log that ends within its header is one made for
+    // appending and killed before its header was written: nothing was appended to it.
+    if (text.size() < kAppendedHeader.size() && kAppendedHeader.substr(0, text.size()) == text)
         return true;
     if (!appended && text.substr(0, kHeader.size()) != kHeader) {
         error = path + " is no change log";

@@ -95,9 +95,9 @@ TEST_F(ChangeLogFile, ADamagedLogGivesOnlyTheWholeRecordsBeforeTheDamage)
     std::string error;
     ASSERT_TRUE(WriteChangeLog(Path(), written, error)) << error;
     const std::string whole = qeltest::ReadFileBytes(Path());
-    // Cut at every byte: never a record that is not whole, never more than was written, always a reason. (An
-    // empty file is an appended log that was made and never written to.)
-    for (size_t size = 1; size < whole.size(); ++size) {
+    // Cut at every byte: never a record that is not whole, never more than was written, always a reason. (A file
+    // that ends within the header is an appended log that was made and never written to.)
+    for (size_t size = std::string("QEL ticket changes 1\n").size(); size < whole.size(); ++size) {
         SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
         qeltest::WriteFileBytes(Path(), whole.substr(0, size));
         ChangeLogContent read;
