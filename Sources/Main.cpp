@@ -441,6 +441,8 @@ namespace {
 
 std::unique_ptr<CLogger> OpenLog()
 {
+    // Before the log's first line: a log left open to others by an older version is made private first.
+    NarrowProgramFolderModes();
     auto logger = std::make_unique<CLogger>();
     logger->Create(LogThreshold(), kProductName, kProductName, ".");
     return logger;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -77,8 +78,26 @@ void BM_ShutdownAfterChanges(benchmark::State& state)
     state.SetLabel("load " + MachineLoadAverage());
 }
 
-// The start after such a shut-down: the ticket files read, the change log applied, the first bounded step of
-// writing the files done (the flusher writes the rest in the background).
+// The same shut-down when it comes while the flusher writes the changed tickets' files: the running pass stops
+// after its group of files rather than the shut-down waiting for it (the changes are all in the change log).
+void BM_ShutdownDuringAFlush(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string root = NewRoot();
+        auto server = LoadedServer(root);
+        // The flusher wakes within its interval and takes the 10,000 changed tickets: writing their files takes
+        // several passes of 2,048 files, seconds at load.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * StandInServer::kFlushIntervalMs));
+        const Clock::time_point start = Clock::now();
+        server.reset();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        RemoveTree(root);
+    }
+    state.SetLabel("load " + MachineLoadAverage());
+}
+
+// The start after such a shut-down: the ticket files read, the change log applied, the changed tickets' files
+// written and the log removed (so that logs never pile up over quick restarts).
 void BM_StartAfterShutdown(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -124,6 +143,7 @@ void BM_FormerOneSyncPerFile(benchmark::State& state)
 }
 
 BENCHMARK(BM_ShutdownAfterChanges)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShutdownDuringAFlush)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartAfterShutdown)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormerOneSyncPerFile)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 

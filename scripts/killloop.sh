@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The long kill -9 loops: the stand-in killed at random moments under load and while shutting down, and
+# The long kill -9 loops: the stand-in killed at random moments under load, shortly after bursts of changes
+# (QEL_KILL_BURST changes each, default 1000) and while shutting down, and
 # preference archive restores killed half-way, each for QEL_KILL_ROUNDS rounds (default 100). CTest runs the
 # same tests with a few rounds. Needs the test build (build/test, see README.md).
 set -euo pipefail

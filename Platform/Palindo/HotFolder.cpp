@@ -30,7 +30,7 @@ void HotFolder::SetFolder(const std::string& folder)
 {
     if (folder.empty())
         return;
-    ::mkdir(folder.c_str(), 0755);
+    ::mkdir(folder.c_str(), 0700); // a new hot folder is the user's alone; one that is there keeps its mode
     std::lock_guard<std::mutex> lock(m_folderMutex);
     m_folder = folder;
 }

@@ -12,6 +12,7 @@
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/VerifyFactoryTickets.h"
 #include "Platform/system/Descriptor.h"
+#include "Platform/system/PrivateModes.h"
 #include "Platform/system/SystemInfo.h"
 
 #include <wx/image.h>
@@ -299,6 +300,13 @@ void StandInServer::WaitForStart() const
 
 void StandInServer::StartWithTickets()
 {
+    // A work root an older version left open to others (or one copied in) is made the user's alone: folders
+    // 0700, files 0600. The root itself stays as its owner made it.
+    const Platform::NarrowedModes narrowed = Platform::NarrowTreeModes(m_options.root, false);
+    if (narrowed.narrowed != 0 || narrowed.failed != 0)
+        Log("Modes of the work root made private: " + std::to_string(narrowed.narrowed) + " entries narrowed"
+            + (narrowed.failed != 0 ? ", " + std::to_string(narrowed.failed) + " could not be changed"
+                                    : std::string()));
     const WorkFolders folders = m_folders;
     m_store.Load(FactoryTicketKeys(),
         [folders](const TicketKey& key, Ticket& ticket) { return MakeFactoryTicket(key, folders, ticket); });
@@ -306,12 +314,10 @@ void StandInServer::StartWithTickets()
     RefreshPrinterResources(m_store, m_folders);
     RefreshVerifyResources(m_store, m_folders);
     CutNestedCollections();
-    // After a quick shut-down the changed tickets wait in change logs: the flusher writes their files in the
-    // background rather than the start waiting for them.
-    if (m_store.HasChangeLogs())
-        m_store.FlushQuickly();
-    else
-        m_store.Flush();
+    // The change logs of the last run are folded in: their tickets written to their files and the logs removed,
+    // so that logs never pile up over quick restarts. From here on every change is logged as it comes.
+    m_store.Flush();
+    m_store.StartChangeLogWriter();
     Log("Stand-in server started in " + m_options.root + " (" + std::to_string(m_store.TicketsFromCache())
         + " tickets from the ticket cache)");
 
@@ -372,6 +378,9 @@ void StandInServer::FollowHotFolderSetting(const TicketChange& change)
 
 StandInServer::~StandInServer()
 {
+    // A flush pass that runs stops after its group of files: the shut-down needs only the change log, which is
+    // appended to all along, and the files follow at the next start.
+    m_store.StopFlushing();
     if (m_starter.joinable())
         m_starter.join();
     m_hotFolderView = nullptr;

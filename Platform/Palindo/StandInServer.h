@@ -58,12 +58,13 @@ ServerOptions OptionsFromEnvironment();
 
 class StandInServer {
 public:
-    // Changed tickets are written in the background this often, all changes of a ticket in between written
-    // once; a change acknowledged to a peer is on disk (in its file, or in a change log when many tickets
-    // changed) at most kMaxUnsavedMs later, so a kill at any moment loses no change older than that. Logout and
-    // shut-down only make the rest safe in a change log; the files follow at the next start.
+    // Changed tickets are written to their files in the background this often, all changes of a ticket in between
+    // written once. Independently of that, every change is appended to the store's change log in groups
+    // (TicketStore::kChangeLogIntervalMs): a change acknowledged to a peer is in the change log at most
+    // kMaxUnsavedMs later, whatever a flush is doing, so a kill at any moment loses no change older than that.
+    // Logout and shut-down only append and sync the rest; the files follow at the next start.
     static constexpr int kFlushIntervalMs = 250;
-    static constexpr int kMaxUnsavedMs = 1000;
+    static constexpr int kMaxUnsavedMs = 200;
 
     // Makes the work folders and returns; the tickets are read on a thread of the server's own, so that its
     // owner gets on with its own start meanwhile. Every entry that needs the tickets waits for the read to end

@@ -1,6 +1,7 @@
 #include "Platform/Palindo/TicketChangeLog.h"
 #include "Platform/system/Descriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -18,9 +19,12 @@ namespace {
 using Platform::Descriptor;
 
 // The file is a header line, then one record each: "removed <kind> <id>\n" or "ticket <kind> <id> <size>\n" with
-// <size> bytes of the ticket file and a newline; "end\n" closes it. A log without its end was never wholly
-// written and is not trusted beyond its whole records.
+// <size> bytes of the ticket file and a newline. A whole log (version 1) ends with "end\n"; one without its end
+// was never wholly written and is not trusted beyond its whole records. An appended log (version 2) has no end:
+// groups of records are added to it as they come, and a kill can cut off its last record, which is then passed
+// over as never written.
 constexpr std::string_view kHeader = "QEL ticket changes 1\n";
+constexpr std::string_view kAppendedHeader = "QEL ticket changes 2\n";
 constexpr std::string_view kEnd = "end\n";
 constexpr std::string_view kPrefix = "changes-";
 constexpr std::string_view kSuffix = ".log";
@@ -73,6 +77,18 @@ private:
     int m_fd;
     std::string m_buffer;
 };
+
+void AppendRecords(std::string& out, const ChangeLogContent& content)
+{
+    for (const TicketKey& key : content.removed)
+        out += "removed " + std::to_string(key.kind) + " " + std::to_string(key.id) + "\n";
+    for (const auto& [key, bytes] : content.changed) {
+        out += "ticket " + std::to_string(key.kind) + " " + std::to_string(key.id) + " " + std::to_string(bytes.size())
+            + "\n";
+        out += bytes;
+        out += '\n';
+    }
+}
 
 bool WriteRecords(int fd, const ChangeLogContent& content)
 {
@@ -225,15 +241,25 @@ bool ReadChangeLog(const std::string& path, ChangeLogContent& content, std::stri
     if (!ReadWhole(path, bytes, error))
         return false;
     const std::string_view text(bytes);
-    if (text.substr(0, kHeader.size()) != kHeader) {
+    const bool appended = text.substr(0, kAppendedHeader.size()) == kAppendedHeader;
+    // A whole log is renamed into place once written, so a log that ends within its header is one made for
+    // appending and killed before its header was written: nothing was appended to it.
+    if (text.size() < kAppendedHeader.size() && kAppendedHeader.substr(0, text.size()) == text)
+        return true;
+    if (!appended && text.substr(0, kHeader.size()) != kHeader) {
         error = path + " is no change log";
         return false;
     }
     size_t at = kHeader.size();
     std::string_view line, word;
     std::vector<long long> numbers;
-    while (NextLine(text, at, line)) {
-        if (line == kEnd.substr(0, kEnd.size() - 1)) {
+    while (true) {
+        if (!NextLine(text, at, line)) {
+            if (appended)
+                return true; // the end of what was appended, or a record line cut off
+            break;
+        }
+        if (!appended && line == kEnd.substr(0, kEnd.size() - 1)) {
             if (at == text.size())
                 return true;
             error = path + " has bytes after its end";
@@ -248,6 +274,8 @@ bool ReadChangeLog(const std::string& path, ChangeLogContent& content, std::stri
         if (word != "ticket" || numbers.size() != 3 || !FitsInt(numbers[0]) || !FitsInt(numbers[1]))
             break;
         const auto size = static_cast<unsigned long long>(numbers[2]);
+        if (appended && size >= text.size() - at)
+            return true; // the last record, cut off while it was appended
         if (size >= text.size() - at || text[at + size] != '\n')
             break;
         content.changed.emplace_back(
@@ -257,6 +285,150 @@ bool ReadChangeLog(const std::string& path, ChangeLogContent& content, std::stri
     error = path + " is damaged after " + std::to_string(content.removed.size() + content.changed.size())
         + " whole records";
     return false;
+}
+
+ChangeLogAppender::ChangeLogAppender(std::string folder)
+    : m_folder(std::move(folder))
+{
+}
+
+void ChangeLogAppender::Adopt(const std::vector<unsigned>& numbers)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_logs.clear();
+    m_open.reset();
+    m_unsynced.clear();
+    m_retiredBelow = 0;
+    for (const unsigned number : numbers) {
+        m_logs.push_back({ number, 0 });
+        m_nextNumber = std::max(m_nextNumber, number + 1);
+    }
+}
+
+bool ChangeLogAppender::OpenNewLog(uint64_t epoch, std::string& error)
+{
+    const unsigned number = m_nextNumber++;
+    const std::string path = m_folder + "/" + ChangeLogName(number);
+    auto fd = std::make_shared<Descriptor>(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd->Get() < 0) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!WriteAll(fd->Get(), kAppendedHeader)) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ::unlink(path.c_str());
+        return false;
+    }
+    if (m_open)
+        m_unsynced.push_back(std::move(m_open));
+    m_open = std::move(fd);
+    m_logs.push_back({ number, epoch });
+    m_folderUnsynced = true;
+    return true;
+}
+
+bool ChangeLogAppender::Append(const ChangeLogContent& content, uint64_t epoch, std::string& error)
+{
+    if (content.removed.empty() && content.changed.empty())
+        return true;
+    std::string bytes;
+    AppendRecords(bytes, content);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (epoch < m_retiredBelow)
+        return true;
+    if ((!m_open || m_logs.back().epoch < epoch) && !OpenNewLog(epoch, error))
+        return false;
+    struct stat info { };
+    const off_t before = ::fstat(m_open->Get(), &info) == 0 ? info.st_size : -1;
+    if (WriteAll(m_open->Get(), bytes))
+        return true;
+    error = "cannot append to " + m_folder + "/" + ChangeLogName(m_logs.back().number) + ": " + std::strerror(errno);
+    // A record written in part would make every later one unreadable: the log goes back to where it was, or a new
+    // log is begun for the next group.
+    if (before < 0 || ::ftruncate(m_open->Get(), before) != 0) {
+        m_unsynced.push_back(std::move(m_open));
+        m_open.reset();
+    }
+    return false;
+}
+
+bool ChangeLogAppender::Sync(std::string& error)
+{
+    std::vector<std::shared_ptr<Descriptor>> files;
+    bool folder = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        files.swap(m_unsynced);
+        if (m_open)
+            files.push_back(m_open);
+        folder = m_folderUnsynced;
+        m_folderUnsynced = false;
+    }
+    bool ok = true;
+    for (const auto& file : files) {
+        if (::fdatasync(file->Get()) != 0) {
+            error = std::string("cannot sync a change log: ") + std::strerror(errno);
+            ok = false;
+        }
+    }
+    if (folder && !SyncFolderOf(m_folder + "/" + ChangeLogName(0))) {
+        error = "cannot sync " + m_folder + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok && folder) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_folderUnsynced = true;
+    }
+    return ok;
+}
+
+void ChangeLogAppender::StartWriteback()
+{
+    std::vector<std::shared_ptr<Descriptor>> files;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        files = m_unsynced;
+        if (m_open)
+            files.push_back(m_open);
+    }
+    for (const auto& file : files)
+        ::sync_file_range(file->Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void ChangeLogAppender::Retire(uint64_t epoch)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_retiredBelow = std::max(m_retiredBelow, epoch);
+    bool removed = false;
+    for (auto it = m_logs.begin(); it != m_logs.end();) {
+        if (it->epoch >= epoch) {
+            ++it;
+            continue;
+        }
+        if (m_open && std::next(it) == m_logs.end())
+            m_open.reset();
+        ::unlink((m_folder + "/" + ChangeLogName(it->number)).c_str());
+        it = m_logs.erase(it);
+        removed = true;
+    }
+    // The removals are put on disk at once: a log that came back after a power loss would undo newer files.
+    if (removed)
+        SyncFolderOf(m_folder + "/" + ChangeLogName(0));
+}
+
+void ChangeLogAppender::Forget()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_logs.clear();
+    m_open.reset();
+    m_unsynced.clear();
+}
+
+size_t ChangeLogAppender::Count() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_logs.size();
 }
 
 } // namespace Palindo

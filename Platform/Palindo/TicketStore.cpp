@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -155,11 +156,55 @@ void SpinBeforeSleeping(std::mutex& mutex)
 
 TicketStore::TicketStore(std::string ticketsFolder)
     : m_folder(std::move(ticketsFolder))
+    , m_changeLog(std::make_unique<ChangeLogAppender>(m_folder))
 {
     SpinBeforeSleeping(m_mutex);
 }
 
-TicketStore::~TicketStore() = default;
+TicketStore::~TicketStore()
+{
+    StopChangeLogWriter();
+}
+
+void TicketStore::StartChangeLogWriter()
+{
+    if (m_folder.empty() || m_logWriter.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_logWakeMutex);
+        m_stopLogWriter = false;
+    }
+    m_logWriter = std::thread([this] { ChangeLogLoop(); });
+}
+
+void TicketStore::StopChangeLogWriter()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_logWakeMutex);
+        m_stopLogWriter = true;
+    }
+    m_logWake.notify_all();
+    if (m_logWriter.joinable())
+        m_logWriter.join();
+}
+
+void TicketStore::ChangeLogLoop()
+{
+    std::unique_lock<std::mutex> lock(m_logWakeMutex);
+    while (!m_stopLogWriter) {
+        m_logWake.wait_for(lock, std::chrono::milliseconds(kChangeLogIntervalMs));
+        if (m_stopLogWriter)
+            break;
+        lock.unlock();
+        CommitChanges();
+        lock.lock();
+    }
+}
+
+void TicketStore::StopFlushing()
+{
+    m_stopFlushing = true;
+}
 
 void TicketStore::SetListener(Listener listener)
 {
@@ -334,14 +379,92 @@ void TakeIdentities(std::vector<FileRead>& files, int folder)
 
 } // namespace
 
+bool TicketStore::CommitChanges()
+{
+    std::lock_guard<std::mutex> commitLock(m_commitMutex);
+    std::vector<TicketKey> keys;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_folder.empty())
+            m_unlogged.clear();
+        keys.assign(m_unlogged.begin(), m_unlogged.end());
+        m_unlogged.clear();
+    }
+    if (keys.empty())
+        return true;
+    // Each ticket is copied under the lock, one at a time (writers wait for one copy at most), and serialised
+    // outside it, on several threads when many changed: the shut-down waits for this, and a burst of changes must
+    // not leave the log behind by more than its bound.
+    struct Record {
+        uint64_t epoch = 0;
+        bool removed = false;
+        std::string bytes;
+    };
+    std::vector<Record> records(keys.size());
+    std::atomic<size_t> next { 0 };
+    constexpr size_t kTicketsPerThread = 128;
+    const size_t threads = std::min<size_t>({ ReadingThreads(), 8, keys.size() / kTicketsPerThread + 1 });
+    RunOnThreads(threads, [this, &keys, &records, &next] {
+        Ticket copy;
+        for (size_t i = next++; i < keys.size(); i = next++) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                records[i].epoch = m_logEpoch;
+                const Ticket* ticket = Find(keys[i]);
+                records[i].removed = ticket == nullptr;
+                if (ticket != nullptr)
+                    copy = *ticket;
+            }
+            if (!records[i].removed)
+                records[i].bytes = SerializeTicket(copy);
+        }
+    });
+    // Records of one epoch are appended together, the older first: those serialised before a flush took the
+    // changed tickets are in the files once it is done and go with the logs it retires; the later ones stay.
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(
+        order.begin(), order.end(), [&records](size_t a, size_t b) { return records[a].epoch < records[b].epoch; });
+    std::string error;
+    bool ok = true;
+    for (size_t first = 0; first < order.size() && ok;) {
+        const uint64_t epoch = records[order[first]].epoch;
+        ChangeLogContent content;
+        size_t last = first;
+        for (; last < order.size() && records[order[last]].epoch == epoch; ++last) {
+            Record& record = records[order[last]];
+            if (record.removed)
+                content.removed.push_back(keys[order[last]]);
+            else
+                content.changed.emplace_back(keys[order[last]], std::move(record.bytes));
+        }
+        ok = m_changeLog->Append(content, epoch, error);
+        first = last;
+    }
+    if (ok) {
+        if (m_logFailing.exchange(false))
+            Log("Ticket changes are logged again");
+        return true;
+    }
+    {
+        // Kept for the next group: nothing acknowledged is forgotten because one append failed.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_unlogged.insert(keys.begin(), keys.end());
+    }
+    if (!m_logFailing.exchange(true))
+        Log("Ticket changes could not be logged (" + error + "); they are tried again");
+    return false;
+}
+
 size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const FactoryFunction& factory)
 {
     std::lock_guard<std::mutex> flushLock(m_flushMutex);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tickets.clear();
     m_index.Clear();
-    m_logged.clear();
-    m_pendingLogs.clear();
+    m_unlogged.clear();
+    m_changeLog->Adopt({});
     std::set<TicketKey> broken;
     m_seenFiles.clear();
     m_cacheStale = 0;
@@ -441,10 +564,12 @@ void TicketStore::ApplyChangeLogs(const std::vector<std::string>& names)
             numbers.push_back(number);
     }
     std::sort(numbers.begin(), numbers.end());
+    // Logs are only appended to from now on, never before the ones on disk.
+    if (!numbers.empty())
+        m_changeLog->Adopt({ numbers.back() });
     std::vector<ChangeLogRead> logs(numbers.size());
     std::vector<std::pair<size_t, size_t>> records; // (log, ticket) of every changed ticket, to parse at once
     for (size_t l = 0; l < numbers.size(); ++l) {
-        m_nextLogNumber = std::max(m_nextLogNumber, numbers[l] + 1);
         ChangeLogRead& log = logs[l];
         log.path = m_folder + "/" + ChangeLogName(numbers[l]);
         log.whole = ReadChangeLog(log.path, log.content, log.error);
@@ -458,18 +583,22 @@ void TicketStore::ApplyChangeLogs(const std::vector<std::string>& names)
         const std::string& bytes = log.content.changed[records[i].second].second;
         state.reader.Parse(bytes.data(), bytes.size(), log.tickets[records[i].second], log.errors[records[i].second]);
     });
-    for (size_t l = 0; l < logs.size(); ++l)
-        ApplyChangeLog(numbers[l], logs[l]);
+    std::vector<unsigned> kept;
+    for (size_t l = 0; l < logs.size(); ++l) {
+        if (ApplyChangeLog(logs[l]))
+            kept.push_back(numbers[l]);
+    }
+    m_changeLog->Adopt(kept);
 }
 
-void TicketStore::ApplyChangeLog(unsigned number, ChangeLogRead& log)
+bool TicketStore::ApplyChangeLog(ChangeLogRead& log)
 {
     for (const TicketKey& key : log.content.removed) {
         Erase(key);
         m_dirty.erase(key);
         m_deleted.insert(key);
-        if (log.whole)
-            m_logged.insert(key);
+        if (!log.whole)
+            m_unlogged.insert(key);
     }
     for (size_t t = 0; t < log.content.changed.size(); ++t) {
         const TicketKey key = log.content.changed[t].first;
@@ -480,19 +609,17 @@ void TicketStore::ApplyChangeLog(unsigned number, ChangeLogRead& log)
         Insert(key) = std::move(log.tickets[t]);
         m_deleted.erase(key);
         m_dirty.insert(key);
-        if (log.whole)
-            m_logged.insert(key);
-        else
-            m_logged.erase(key);
+        // A ticket of a log set aside is in no log: it is logged again.
+        if (!log.whole)
+            m_unlogged.insert(key);
     }
-    if (log.whole) {
-        m_pendingLogs.push_back(number);
-        return;
-    }
+    if (log.whole)
+        return true;
     // What it held whole is taken (it is newer than the files) and written again; the rest is kept aside.
     const std::string aside = SetAside(log.path);
     Log("The change log " + log.path + " is damaged (" + log.error + "); "
         + (!aside.empty() ? "kept aside as " + aside : std::string("could not be moved aside")));
+    return false;
 }
 
 Ticket& TicketStore::Insert(const TicketKey& key)
@@ -616,7 +743,7 @@ void TicketStore::MarkChanged(const TicketKey& key)
 {
     m_dirty.insert(key);
     m_deleted.erase(key);
-    m_logged.erase(key);
+    m_unlogged.insert(key);
 }
 
 void TicketStore::Notify(const TicketChange& change)
@@ -761,7 +888,7 @@ bool TicketStore::DeleteTicket(int kind, int id)
         return false;
     m_dirty.erase(key);
     m_deleted.insert(key);
-    m_logged.erase(key);
+    m_unlogged.insert(key);
     TicketChange change { kNotifyTicketRemoved, key, {} };
     ChangedValue item;
     item.path = "General/ID";
@@ -840,9 +967,7 @@ bool TicketStore::ReplaceTicket(int kind, int id, const Ticket& content)
 bool TicketStore::HasUnsavedChanges() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto unlogged = [this](const TicketKey& key) { return m_logged.count(key) == 0; };
-    return std::any_of(m_dirty.begin(), m_dirty.end(), unlogged)
-        || std::any_of(m_deleted.begin(), m_deleted.end(), unlogged);
+    return !m_unlogged.empty();
 }
 
 bool TicketStore::HasUnwrittenFiles() const
@@ -851,10 +976,14 @@ bool TicketStore::HasUnwrittenFiles() const
     return !m_dirty.empty() || !m_deleted.empty();
 }
 
-bool TicketStore::HasChangeLogs()
+bool TicketStore::HasChangeLogs() const
 {
-    std::lock_guard<std::mutex> flushLock(m_flushMutex);
-    return !m_pendingLogs.empty();
+    return m_changeLog->Count() != 0;
+}
+
+size_t TicketStore::ChangeLogCount() const
+{
+    return m_changeLog->Count();
 }
 
 bool TicketStore::Flush()
@@ -869,20 +998,16 @@ bool TicketStore::FlushStep()
 
 bool TicketStore::FlushQuickly()
 {
-    return FlushPass(FlushWrites::None);
+    if (m_folder.empty())
+        return FlushPass(FlushWrites::All);
+    if (!CommitChanges())
+        return false;
+    // Written, every change outlives the program whatever ends it; the disk's own write is started and left to
+    // the kernel (and the flusher's next sync), since at load, with other programs writing, waiting for it took
+    // up to a minute.
+    m_changeLog->StartWriteback();
+    return true;
 }
-
-namespace {
-
-// A changed ticket as a flush takes it: its file's bytes, made when they are needed (for the log or the file).
-struct ChangedFile {
-    TicketKey key;
-    std::string bytes;
-    bool logged = false; // its present content is in a pending log already
-    bool made = false;
-};
-
-} // namespace
 
 bool TicketStore::FlushPass(FlushWrites writes)
 {
@@ -891,9 +1016,11 @@ bool TicketStore::FlushPass(FlushWrites writes)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_dirty.clear();
         m_deleted.clear();
-        m_logged.clear();
+        m_unlogged.clear();
         return true;
     }
+    if (m_stopFlushing)
+        return false;
     // A tickets folder that has gone (the work root removed under the running server) is made again with
     // everything above it, and then every ticket is written, not only the changed ones.
     const bool folderLost = !FolderExists(m_folder);
@@ -903,96 +1030,53 @@ bool TicketStore::FlushPass(FlushWrites writes)
         return false;
     }
     if (folderLost)
-        m_pendingLogs.clear(); // they went with the folder
-    std::vector<ChangedFile> changed;
+        m_changeLog->Forget(); // they went with the folder
+    // What the change log's writer appended since the last pass goes to disk, against a power loss.
+    std::string firstError;
+    const bool logSynced = m_changeLog->Sync(firstError);
+    std::vector<TicketKey> changed;
     std::vector<TicketKey> toRemove;
+    bool writesAll = false;
+    uint64_t epoch = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (folderLost) {
-            m_logged.clear();
-            for (const auto& entry : m_tickets)
+            for (const auto& entry : m_tickets) {
                 m_dirty.insert(entry.first);
+                m_unlogged.insert(entry.first); // their log is gone too
+            }
         }
-        changed.reserve(m_dirty.size());
-        for (const TicketKey& key : m_dirty)
-            changed.push_back({ key, {}, m_logged.count(key) != 0, false });
+        writesAll = writes == FlushWrites::All || m_dirty.size() <= kFlushStepFiles;
+        // Log records copied from here on are newer than what this pass writes.
+        if (writesAll)
+            epoch = ++m_logEpoch;
+        changed.assign(m_dirty.begin(), m_dirty.end());
         toRemove.assign(m_deleted.begin(), m_deleted.end());
         m_dirty.clear();
         m_deleted.clear();
     }
-    if (changed.empty() && toRemove.empty())
-        return true;
+    const size_t filesNow = writesAll ? changed.size() : std::min(changed.size(), kFlushStepFiles);
 
-    // Many changed tickets (or logs that wait for their files) go into a change log first: one file and one sync
-    // make them safe, however long their own files then take.
-    const bool useLog = writes == FlushWrites::None || !m_pendingLogs.empty()
-        || changed.size() + toRemove.size() > kFlushGroupSize;
-    const size_t filesNow = writes == FlushWrites::None ? 0
-        : writes == FlushWrites::Some && useLog             ? std::min(changed.size(), kFlushStepFiles)
-                                                            : changed.size();
-
-    // Makes the file bytes of the changed tickets in [from, to) that `needed` asks for: copied under the lock a
-    // group at a time, serialised outside it.
-    const auto makeBytes = [this, &changed](size_t from, size_t to, const auto& needed) {
-        for (size_t first = from; first < to; first += kFlushGroupSize) {
-            const size_t last = std::min(to, first + kFlushGroupSize);
-            std::vector<std::pair<size_t, Ticket>> copies;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                for (size_t i = first; i < last; ++i) {
-                    if (const Ticket* ticket = needed(i) ? Find(changed[i].key) : nullptr)
-                        copies.emplace_back(i, *ticket);
-                }
-            }
-            for (auto& [i, ticket] : copies) {
-                changed[i].bytes = SerializeTicket(ticket);
-                changed[i].made = true;
-            }
-        }
-    };
-    makeBytes(0, changed.size(), [&](size_t i) { return i < filesNow || (useLog && !changed[i].logged); });
-
-    std::string firstError;
-    bool logged = false;
-    if (useLog) {
-        ChangeLogContent content;
-        content.removed = toRemove;
-        for (const ChangedFile& file : changed) {
-            if (file.made && !file.logged)
-                content.changed.emplace_back(file.key, file.bytes);
-        }
-        const unsigned number = m_nextLogNumber++;
-        std::string error;
-        logged = WriteChangeLog(m_folder + "/" + ChangeLogName(number), content, error);
-        if (logged) {
-            m_pendingLogs.push_back(number);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            // Only what did not change since its copy was taken: a newer change must be logged again.
-            for (const auto& [key, bytes] : content.changed) {
-                if (m_dirty.count(key) == 0)
-                    m_logged.insert(key);
-            }
-            for (const TicketKey& key : toRemove) {
-                if (Find(key) == nullptr)
-                    m_logged.insert(key);
-            }
-        } else {
-            firstError = error;
-        }
-    }
-
-    // Without a log (or when it could not be written) every changed ticket's file is written now.
-    const size_t filesToWrite = logged ? filesNow : changed.size();
-    makeBytes(filesNow, filesToWrite, [](size_t) { return true; });
+    // Each group's tickets are copied under the lock and serialised outside it, then written and synced at once.
+    size_t done = 0;
     std::vector<TicketKey> failed, notRemoved;
+    std::vector<std::pair<TicketKey, Ticket>> copies;
     std::vector<std::pair<TicketKey, std::string>> group;
-    for (size_t first = 0; first < filesToWrite; first += kFlushGroupSize) {
-        const size_t last = std::min(filesToWrite, first + kFlushGroupSize);
-        group.clear();
-        for (size_t i = first; i < last; ++i) {
-            if (changed[i].made)
-                group.emplace_back(changed[i].key, std::move(changed[i].bytes));
+    while (done < filesNow && !m_stopFlushing) {
+        const size_t last = std::min(filesNow, done + kFlushGroupSize);
+        copies.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t i = done; i < last; ++i) {
+                if (const Ticket* ticket = Find(changed[i]))
+                    copies.emplace_back(changed[i], *ticket);
+            }
         }
+        group.clear();
+        for (const auto& [key, ticket] : copies)
+            group.emplace_back(key, SerializeTicket(ticket));
+        if (m_stopFlushing)
+            break;
         TicketGroupResult result = WriteTicketFileGroup(m_folder, group);
         if (firstError.empty())
             firstError = result.firstError;
@@ -1002,47 +1086,60 @@ bool TicketStore::FlushPass(FlushWrites writes)
             if (notWritten.count(key) == 0)
                 RecordWrittenFile(key);
         }
+        done = last;
     }
-    const bool removeNow = writes != FlushWrites::None || !logged;
-    const std::vector<TicketKey> none;
-    for (const TicketKey& key : removeNow ? toRemove : none) {
-        const std::string path = m_folder + "/" + TicketFileName(key);
-        m_seenFiles.erase(key);
-        ++m_cacheStale;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            if (firstError.empty())
-                firstError = "cannot remove " + path + ": " + std::strerror(errno);
-            notRemoved.push_back(key);
+    const bool stopped = done < filesNow;
+    if (!stopped) {
+        for (const TicketKey& key : toRemove) {
+            const std::string path = m_folder + "/" + TicketFileName(key);
+            m_seenFiles.erase(key);
+            ++m_cacheStale;
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+                if (firstError.empty())
+                    firstError = "cannot remove " + path + ": " + std::strerror(errno);
+                notRemoved.push_back(key);
+            }
         }
     }
-    const bool ok = failed.empty() && notRemoved.empty();
+    const bool filesOk = failed.empty() && notRemoved.empty();
+    const bool retire = writesAll && !stopped && filesOk && logSynced;
     {
-        // Kept marked until their files are written: nothing that is not on disk is ever forgotten, and what is
-        // only in a log still gets its file.
+        // Kept marked until their files are written: nothing that is not on disk is ever forgotten.
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (size_t i = filesToWrite; i < changed.size(); ++i) {
-            if (Find(changed[i].key) != nullptr)
-                m_dirty.insert(changed[i].key);
+        for (size_t i = done; i < changed.size(); ++i) {
+            if (Find(changed[i]) != nullptr)
+                m_dirty.insert(changed[i]);
         }
         for (const TicketKey& key : failed) {
             if (Find(key) != nullptr)
                 m_dirty.insert(key);
         }
-        const std::vector<TicketKey>& stillToRemove = removeNow ? notRemoved : toRemove;
-        for (const TicketKey& key : stillToRemove) {
+        for (const TicketKey& key : stopped ? toRemove : notRemoved) {
             if (Find(key) == nullptr)
                 m_deleted.insert(key);
         }
+        if (retire) {
+            // A ticket not changed since this pass took it is in its file: it needs no log any more. (Every older
+            // record of it goes with the logs retired below.)
+            for (auto it = m_unlogged.begin(); it != m_unlogged.end();) {
+                if (m_dirty.count(*it) == 0 && m_deleted.count(*it) == 0)
+                    it = m_unlogged.erase(it);
+                else
+                    ++it;
+            }
+        }
     }
-    // Every file is up to date once nothing waits: the logs have done their part.
-    if (ok && !m_pendingLogs.empty() && !HasUnwrittenFiles())
-        RemoveChangeLogs();
+    // Every change made before this pass took the changed tickets is in the files now: the logs of older records
+    // have done their part.
+    if (retire)
+        m_changeLog->Retire(epoch);
+    const bool ok = filesOk && logSynced;
     const std::string failure = std::to_string(failed.size() + notRemoved.size())
         + " ticket files could not be written or removed (" + firstError + "); they are kept and tried again";
     ReportFlush(ok, ok ? std::string() : failure);
-    if (ok && folderLost)
+    if (ok && !stopped && folderLost)
         Log("The tickets folder " + m_folder + " was missing; it was made again and every ticket written");
-    return ok;
+    return ok && !stopped;
 }
 
 void TicketStore::RecordWrittenFile(const TicketKey& key)
@@ -1098,6 +1195,9 @@ bool TicketStore::WriteCache(bool now)
     // Copied a group at a time, so that readers and writers of tickets wait for one group at most. A ticket
     // changed meanwhile is left out: its file is not written yet (no flush runs while this one holds its lock).
     for (size_t first = 0; first < entries.size(); first += kFlushGroupSize) {
+        // The shut-down does not wait for the flusher's cache: it writes the cache itself when it can.
+        if (!now && m_stopFlushing)
+            return false;
         const size_t last = std::min(entries.size(), first + kFlushGroupSize);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -1120,20 +1220,6 @@ bool TicketStore::WriteCache(bool now)
     m_cacheStale = 0;
     m_cacheWrittenNs = WallClockNs();
     return true;
-}
-
-void TicketStore::RemoveChangeLogs()
-{
-    for (const unsigned number : m_pendingLogs)
-        ::unlink((m_folder + "/" + ChangeLogName(number)).c_str());
-    // The removals must be on disk before any file is written without a log: an old log that came back after a
-    // crash would otherwise undo newer files.
-    Platform::Descriptor directory(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0)
-        ::fsync(directory.Get());
-    m_pendingLogs.clear();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_logged.clear();
 }
 
 void TicketStore::ReportFlush(bool ok, const std::string& failure)

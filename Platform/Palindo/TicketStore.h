@@ -9,12 +9,15 @@
 #include "core/FlatIdMap.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -66,6 +69,7 @@ std::string TicketFileName(const TicketKey& key);
 bool ParseTicketFileName(const std::string& name, TicketKey& key);
 
 struct ChangeLogRead;
+class ChangeLogAppender;
 
 class TicketStore {
 public:
@@ -93,8 +97,9 @@ public:
 
     // Reads every ticket file of the folder. A truncated or corrupt file, or anything not a regular file, is
     // logged, renamed aside under a free name (".corrupt", ".corrupt1", ...) and its ticket starts from its
-    // factory values. Temporary files of interrupted saves are removed. Change logs left by a quick flush are
-    // then applied in their order (their tickets are newer than their files, which the next flush writes).
+    // factory values. Temporary files of interrupted saves are removed. Change logs left by the last run are
+    // then applied in their order (their tickets are newer than their files; the next whole flush writes the
+    // files and removes the logs).
     // Factory tickets that have no file are created. Returns the number of tickets held afterwards.
     size_t Load(const std::vector<TicketKey>& factoryKeys, const FactoryFunction& factory);
 
@@ -142,21 +147,37 @@ public:
     // Replaces a ticket's content wholesale (restore of a backup); one notification per changed path.
     bool ReplaceTicket(int kind, int id, const Ticket& content);
 
+    // Every change is appended to a change log (TicketChangeLog.h) by a writer of its own, independent of the
+    // flushes of the ticket files: each kChangeLogIntervalMs it takes the tickets changed since its last group,
+    // copies them and appends them in one write. A change is thus in the log (written to the kernel, which is all a
+    // kill of the program needs) at most kChangeLogIntervalMs plus the time of one group after it was made,
+    // whatever a flush is doing; each flush pass syncs the log to disk, and the quick flush starts that write.
+    static constexpr int kChangeLogIntervalMs = 25;
+    // Starts the change log's writer (after Load); the destructor stops it. Without it, FlushQuickly logs.
+    void StartChangeLogWriter();
+    // Appends every change not yet in a change log, now, in the calling thread (the writer's own step).
+    bool CommitChanges();
+    // Makes a running flush (and every later one) stop after the group of files it is writing: for the shut-down,
+    // which needs only the change log and must not wait for the files.
+    void StopFlushing();
+
     // Tickets written and synced to disk together by a flush.
     static constexpr size_t kFlushGroupSize = 512;
     // Ticket files one step of the background flush writes at most, so that a step stays short.
     static constexpr size_t kFlushStepFiles = 4 * kFlushGroupSize;
 
-    // Writes every changed ticket to its file and removes the files of deleted tickets, in groups. More changed
-    // tickets than one group are first put into a change log, so that they are on disk long before their files.
-    // Returns false when a file could not be written (it stays marked and is tried again).
-    // A tickets folder that has gone is made again (with the folders above it) and every ticket written.
+    // Writes every changed ticket to its file and removes the files of deleted tickets, in groups, and then
+    // removes the change logs whose changes are all in the files. Returns false when a file could not be written
+    // (it stays marked and is tried again) or flushing was stopped. A tickets folder that has gone is made again
+    // (with the folders above it) and every ticket written.
     bool Flush();
-    // One step of the background flush: every change made durable (through a change log when many tickets
-    // changed), then at most kFlushStepFiles ticket files written; the rest wait for the next step.
+    // One step of the background flush: the change log synced to disk, then at most kFlushStepFiles ticket files
+    // written; the rest wait for the next step.
     bool FlushStep();
-    // Makes every change durable the quickest way, through a change log, without writing ticket files: for
-    // log-out, shut-down and start, where somebody waits. The files follow at the next flush or the next start.
+    // Makes every change durable the quickest way: appended to the change log (written to the kernel, which
+    // outlives any end of the program) and its write to disk started, without writing ticket files and without
+    // waiting for a flush that runs: for log-out and shut-down, where somebody waits. The files follow at the next
+    // flush or the next start.
     bool FlushQuickly();
     // True from a flush that failed until one succeeds.
     bool IsFlushFailing() const;
@@ -165,7 +186,9 @@ public:
     // True while changed tickets wait for their files (their changes may be safe in a change log).
     bool HasUnwrittenFiles() const;
     // True while change logs wait for the ticket files to be brought up to date.
-    bool HasChangeLogs();
+    bool HasChangeLogs() const;
+    // How many change logs the folder holds.
+    size_t ChangeLogCount() const;
     // Brings the cache of parsed tickets (TicketCache.h) up to date when ticket files were parsed or written since
     // it was last written: for the flusher, between its passes, and for the end of a run. It waits (returns false
     // without writing, to be called again) while changed tickets wait for their files, so that a flush of many
@@ -206,8 +229,10 @@ private:
     bool FlushPass(FlushWrites writes);
     // Takes the change logs among the folder's `names` in their order (under both locks, at load).
     void ApplyChangeLogs(const std::vector<std::string>& names);
-    void ApplyChangeLog(unsigned number, ChangeLogRead& log);
-    void RemoveChangeLogs();
+    // True when the log was whole (it stays until the files hold its changes).
+    bool ApplyChangeLog(ChangeLogRead& log);
+    void ChangeLogLoop();
+    void StopChangeLogWriter();
 
     std::string m_folder;
     mutable std::mutex m_mutex;
@@ -216,9 +241,19 @@ private:
     FlatIdMap<uint64_t, Ticket*> m_index; // the same tickets by IndexKey
     std::set<TicketKey> m_dirty;
     std::set<TicketKey> m_deleted;
-    // Tickets whose present content is in a pending change log (under m_mutex). They stay in m_dirty until their
-    // files are written, but a flush need not log them again.
-    std::set<TicketKey> m_logged;
+    // Tickets changed or removed since the change log's writer last took them (under m_mutex).
+    std::set<TicketKey> m_unlogged;
+    // Raised (under m_mutex) when a flush takes the changed tickets and will write all their files: change log
+    // records copied before then are all in the files once that flush is done.
+    uint64_t m_logEpoch = 1;
+    std::unique_ptr<ChangeLogAppender> m_changeLog;
+    std::mutex m_commitMutex; // one group at a time, appended in the order of its copies
+    std::thread m_logWriter;
+    std::mutex m_logWakeMutex;
+    std::condition_variable m_logWake;
+    bool m_stopLogWriter = false; // under m_logWakeMutex
+    std::atomic<bool> m_stopFlushing { false };
+    std::atomic<bool> m_logFailing { false };
     // The identity each ticket's file had when the ticket was read from it or written to it, and the time it was
     // seen (under m_flushMutex). Only a ticket that is not changed since holds what its file holds.
     struct SeenFile {
@@ -230,8 +265,6 @@ private:
     int64_t m_cacheWrittenNs = 0; // when the cache was last written (under m_flushMutex)
     std::atomic<size_t> m_ticketsFromCache { 0 };
     void RecordWrittenFile(const TicketKey& key);
-    std::vector<unsigned> m_pendingLogs; // numbers of the change logs on disk, under m_flushMutex
-    unsigned m_nextLogNumber = 1; // under m_flushMutex
     std::atomic<bool> m_flushFailing { false };
     bool Wants(const TicketKey& key) const { return m_listener && (!m_interest || m_interest(key)); }
 

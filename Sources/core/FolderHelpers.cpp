@@ -1,5 +1,6 @@
 #include "core/FolderHelpers.h"
 
+#include "Platform/system/PrivateModes.h"
 #include "Platform/system/SystemInfo.h"
 
 #include <sys/stat.h>
@@ -90,6 +91,16 @@ bool MakePrivateFolderChain(const wxString& folder)
         start = slash + 1;
     }
     return IsFolder(folder);
+}
+
+size_t NarrowProgramFolderModes()
+{
+    const std::string company(wxString(Platform::GetCommonAppDataFolder() + "/QEL").fn_str());
+    const std::string product(GetWorkRootFolder().fn_str());
+    Platform::NarrowOneMode(company);
+    const Platform::NarrowedModes narrowed = Platform::NarrowTreeModes(product, true, "Server");
+    Platform::NarrowOneMode(product + "/Server");
+    return narrowed.narrowed;
 }
 
 bool EnsureFolderWritable(const wxString& folder, bool createParent, const wxString& subFolder)

@@ -23,8 +23,15 @@ wxString GetUserPreferencesFolder();
 wxString UserPreferencesFolderPath();
 
 // Makes the folder and every missing folder above it, each new one readable by the user only (0700); folders
-// that are there keep their mode. True when the folder exists afterwards.
+// that are there keep their mode (the start narrows the program's own, see below). True when the folder exists
+// afterwards.
 bool MakePrivateFolderChain(const wxString& folder);
+
+// At start: the program's own folders and files under the data root (the company folder itself and the whole
+// product folder) are made the user's alone, folders 0700 and files 0600, however an older version or a copy
+// left them; the data root itself stays as its owner made it. The stand-in's work root ("Server") is narrowed
+// by the stand-in. Returns the number of entries narrowed.
+size_t NarrowProgramFolderModes();
 
 // Creates folder (and its parent when createParent is set, one level each) and, when subFolder is
 // given, the sub-folder inside it. True when the last of them exists and is writable.

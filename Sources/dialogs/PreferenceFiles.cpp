@@ -11,7 +11,10 @@
 #include "dialogs/PreferencesDialog.h"
 #include "properties/PropertiesGeneral.h"
 #include "properties/PropertiesPanel.h"
+#include "xml/QELXmlDocument.h"
+#include "xml/QELXmlNode.h"
 
+#include <wx/arrstr.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -20,6 +23,9 @@
 #include <utility>
 
 const char* const kPreferenceFileExtension = "zpf";
+
+const char* const kPreferencePlacePaths[4]
+    = { "Workflow/HotFolder", "Process/OutputFilePath", "System/InstallFolder", "System/Folders" };
 
 namespace {
 
@@ -36,6 +42,34 @@ void RemoveIfFile(const wxString& path)
 {
     if (wxFileName::FileExists(path))
         wxRemoveFile(path);
+}
+
+// Takes the places (kPreferencePlacePaths) out of an unpacked ticket, so that restoring it leaves them as they
+// are: a preference file brings settings, not the folders of the machine it came from (a hot folder pointed
+// anywhere would take every file there into jobs). True when the ticket named any.
+bool RemovePlaces(const wxString& path)
+{
+    QELXmlDocument document;
+    if (!document.LoadFile(path) || !document.GetRoot())
+        return false;
+    bool removed = false;
+    for (const char* place : kPreferencePlacePaths) {
+        QELXmlNode* parent = document.GetRoot();
+        const wxArrayString segments = wxSplit(place, '/');
+        for (size_t i = 0; parent != nullptr && i < segments.size(); ++i) {
+            if (i + 1 < segments.size()) {
+                parent = FindChildElement(parent, segments[i], false);
+                continue;
+            }
+            // An array is a run of siblings of the same name: every one goes.
+            while (QELXmlNode* node = FindChildElement(parent, segments[i], false)) {
+                parent->RemoveChild(node);
+                delete node;
+                removed = true;
+            }
+        }
+    }
+    return removed && document.Save(path, 0600);
 }
 
 void CommitPanels(PreferencesDialog* dialog)
@@ -128,8 +162,9 @@ void CopySettingsFromFile(const PreferenceFileContext& context, const wxString& 
         copy.GetBool("ShowProductSelectionDialog", &flag, false);
         live->SetBool("ShowProductSelectionDialog", flag);
         wxString text;
-        copy.GetString("MonitorProfileCustomPath", &text, wxString());
-        live->SetString("MonitorProfileCustomPath", text);
+        // The custom monitor profile's path is a place of the machine the file came from: it stays as it is.
+        if (copy.GetString("MonitorProfileCustomPath", &text, wxString()) && !text.empty())
+            read.placesKept = true;
     }
     RemoveIfFile(copyPath);
 }
@@ -228,18 +263,27 @@ wxString ReadPreferencesFile(const PreferenceFileContext& context, const wxStrin
     if (unpack != Platform::PackResult::Ok)
         return MessageFor(unpack, file);
 
+    for (const wxString& name : unpacked) {
+        if (name != clSettingsXml::kFileName && RemovePlaces(folder + name))
+            result.placesKept = true;
+    }
     if (context.ticketAccess) {
         for (const PreferenceTicket& ticket : kPreferenceTickets) {
             wxString name;
             const char* const* paths = ticket.kind == kTicketKindSystem ? kSystemRestorePaths : nullptr;
-            if (context.ticketAccess->BackupOrRestorePresetTicket(true, ticket.kind, ticket.number, name, paths))
-                RemoveIfFile(folder + "_" + name);
+            context.ticketAccess->BackupOrRestorePresetTicket(true, ticket.kind, ticket.number, name, paths);
         }
     }
     const wxString copyPath = folder + clSettingsXml::kFileName;
     if (context.settings)
         CopySettingsFromFile(context, copyPath, result);
-    // A ticket that could not be applied keeps its server value; its unpacked file stays for a look.
+    // A ticket that could not be applied (a printer model that is not the printer's) keeps its server value; no
+    // unpacked member is left beside the live tickets.
+    for (const wxString& name : unpacked)
+        RemoveIfFile(folder + name);
+    if (result.placesKept)
+        result.note
+            = Translate("The folders and paths of this computer were kept; the preferences file did not change them.");
 
     if (PreferencesDialog* dialog = context.dialog) {
         PropertiesGeneral* general = dialog->GetGeneralPanel();

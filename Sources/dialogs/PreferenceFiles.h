@@ -43,7 +43,13 @@ wxString WritePreferencesFile(const PreferenceFileContext& context, const wxStri
 // What reading a file changed beyond the tickets.
 struct PreferenceFileRead {
     bool languageChanged = false;
+    // The file named places of the machine it was saved on (the hot folder, output folders, work folders): they
+    // kept their values here, and `note` says so, translated.
+    bool placesKept = false;
+    wxString note;
 };
+// The paths of the server's tickets that name places of a machine: a restore keeps their present values.
+extern const char* const kPreferencePlacePaths[4];
 // Reads a preference file. A file that is no sound preference file, or one of another product type, is
 // refused with a message before anything changes. Empty on success, else the message to show.
 wxString ReadPreferencesFile(const PreferenceFileContext& context, const wxString& file, PreferenceFileRead* read);

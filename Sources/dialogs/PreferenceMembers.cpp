@@ -5,6 +5,7 @@
 #include "xml/QELXmlDocument.h"
 #include "xml/QELXmlNode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 
@@ -48,13 +49,14 @@ bool IsPreferenceFileMember(const wxString& name)
         wxString rest;
         if (!name.StartsWith(wxString("_") + TicketFilePrefix(ticket.kind), &rest))
             continue;
+        // Exactly the four decimal digits the server names its ticket files with: no sign, no fifth digit.
         wxString digits;
         long number = 0;
-        if (!rest.EndsWith(".xml", &digits) || !digits.ToLong(&number))
+        const auto decimal = [](wxUniChar c) { return c >= '0' && c <= '9'; };
+        if (!rest.EndsWith(".xml", &digits) || digits.length() != 4
+            || !std::all_of(digits.begin(), digits.end(), decimal) || !digits.ToLong(&number))
             continue;
         // The printer model's number is whatever model the printer has; the others are fixed.
-        if (wxString::Format("%04d", static_cast<int>(number)) != digits)
-            continue;
         if (ticket.kind == kTicketKindPrinterModel || number == ticket.number)
             return true;
     }

@@ -405,9 +405,13 @@ void MainFrame::LoadPreferencesFile()
 
 bool MainFrame::ReadPreferencesFileReporting(const wxString& file)
 {
-    const wxString problem = ReadPreferencesFile(PreferenceFiles(), file, nullptr);
-    if (problem.empty())
+    PreferenceFileRead read;
+    const wxString problem = ReadPreferencesFile(PreferenceFiles(), file, &read);
+    if (problem.empty()) {
+        if (!read.note.empty())
+            LogInfo(read.note);
         return true;
+    }
     LocalizedMessageBox box(nullptr, wxID_ANY, problem, Translate("QEL Palindo"), 3, 350);
     box.ShowCentred();
     return false;

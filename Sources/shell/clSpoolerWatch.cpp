@@ -118,7 +118,8 @@ wxString CopySpoolFileToFolder(int source, const wxString& folder, const wxStrin
     if (target < 0)
         return wxString();
     const wxString temporary = wxString::FromUTF8(pattern.c_str());
-    bool ok = ::fchmod(target, 0644) == 0 && CopyAll(source, target) && ::fsync(target) == 0;
+    // A printed document is the user's alone, like every file the program writes.
+    bool ok = ::fchmod(target, 0600) == 0 && CopyAll(source, target) && ::fsync(target) == 0;
     ok = ::close(target) == 0 && ok;
     if (ok) {
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {

@@ -1,5 +1,6 @@
 // The ticket store's change logs: what a quick flush (log-out, shut-down) puts on disk instead of the ticket
 // files, how the next start takes it, and what a damaged log still gives.
+#include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/TicketChangeLog.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
@@ -12,9 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Palindo;
@@ -91,8 +95,9 @@ TEST_F(ChangeLogFile, ADamagedLogGivesOnlyTheWholeRecordsBeforeTheDamage)
     std::string error;
     ASSERT_TRUE(WriteChangeLog(Path(), written, error)) << error;
     const std::string whole = qeltest::ReadFileBytes(Path());
-    // Cut at every byte: never a record that is not whole, never more than was written, always a reason.
-    for (size_t size = 0; size < whole.size(); ++size) {
+    // Cut at every byte: never a record that is not whole, never more than was written, always a reason. (A file
+    // that ends within the header is an appended log that was made and never written to.)
+    for (size_t size = std::string("QEL ticket changes 1\n").size(); size < whole.size(); ++size) {
         SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
         qeltest::WriteFileBytes(Path(), whole.substr(0, size));
         ChangeLogContent read;
@@ -125,6 +130,77 @@ TEST_F(ChangeLogFile, ADamagedLogGivesOnlyTheWholeRecordsBeforeTheDamage)
         EXPECT_FALSE(ReadChangeLog(Path(), read, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// An appended log is read while it grows and after a kill cut its last write anywhere: it gives the whole
+// records appended, never a part of one, and is no damage; a record spoilt before its end is.
+TEST_F(ChangeLogFile, AnAppendedLogCutAnywhereGivesItsWholeRecords)
+{
+    ChangeLogAppender appender(Utf8(m_dir.Path()));
+    const ChangeLogContent written = SampleContent();
+    std::string error;
+    ASSERT_TRUE(appender.Append(written, 1, error)) << error;
+    ASSERT_EQ(appender.Count(), 1u);
+    const std::string whole = qeltest::ReadFileBytes(Path());
+    ChangeLogContent read;
+    ASSERT_TRUE(ReadChangeLog(Path(), read, error)) << error;
+    EXPECT_EQ(read.removed, written.removed);
+    EXPECT_EQ(read.changed, written.changed);
+    for (size_t size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
+        qeltest::WriteFileBytes(Path(), whole.substr(0, size));
+        error.clear();
+        ASSERT_TRUE(ReadChangeLog(Path(), read, error)) << error;
+        ASSERT_LE(read.removed.size(), written.removed.size());
+        ASSERT_LE(read.changed.size(), written.changed.size());
+        for (size_t i = 0; i < read.changed.size(); ++i)
+            EXPECT_EQ(read.changed[i], written.changed[i]);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "an unknown record", "QEL ticket changes 2\nrenamed 3 1\nremoved 3 2\n" },
+        { "no newline after the bytes", "QEL ticket changes 2\nticket 3 1 3\nabcXremoved 3 2\n" },
+        { "an end inside", "QEL ticket changes 2\nend\nremoved 3 2\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qeltest::WriteFileBytes(Path(), c.bytes);
+        error.clear();
+        EXPECT_FALSE(ReadChangeLog(Path(), read, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Groups go to the newest log; a group newer than it (copied after a flush began that writes every file) starts a
+// new one; retiring removes the logs older than the flush, and a group of a retired epoch is passed over.
+TEST_F(ChangeLogFile, LogsAreRetiredByTheEpochOfTheirNewestRecords)
+{
+    const std::string folder = Utf8(m_dir.Path());
+    ChangeLogAppender appender(folder);
+    ChangeLogContent one;
+    one.changed = { { { 3, 1 }, TrickyTicketBytes(1) } };
+    ChangeLogContent two;
+    two.changed = { { { 3, 1 }, TrickyTicketBytes(2) } };
+    std::string error;
+    ASSERT_TRUE(appender.Append(one, 1, error)) << error;
+    ASSERT_TRUE(appender.Append(one, 1, error)) << error;
+    EXPECT_EQ(appender.Count(), 1u);
+    ASSERT_TRUE(appender.Append(two, 2, error)) << error;
+    EXPECT_EQ(appender.Count(), 2u);
+    ASSERT_TRUE(appender.Sync(error)) << error;
+    appender.Retire(2);
+    EXPECT_EQ(appender.Count(), 1u);
+    EXPECT_EQ(CountNamesStartingWith(folder, ChangeLogName(1)), 0u);
+    ASSERT_TRUE(appender.Append(one, 1, error)) << error; // older than the files: passed over
+    ChangeLogContent read;
+    ASSERT_TRUE(ReadChangeLog(Path(ChangeLogName(2)), read, error)) << error;
+    EXPECT_EQ(read.changed, two.changed);
+    appender.Retire(3);
+    EXPECT_EQ(appender.Count(), 0u);
+    EXPECT_EQ(CountNamesStartingWith(folder, "changes-"), 0u);
 }
 
 TEST_F(ChangeLogFile, AMissingLogOrOneThatIsNoFileIsAnErrorNotAWait)
@@ -267,7 +343,7 @@ TEST_F(ChangeLogStore, TheNewestLogWinsAndAChangeAfterALogIsLoggedAgain)
         ASSERT_TRUE(store->CreateTicket(kKind, 2, again));
         EXPECT_TRUE(store->HasUnsavedChanges());
         ASSERT_TRUE(store->FlushQuickly());
-        EXPECT_EQ(Logs(), 2u);
+        EXPECT_EQ(Logs(), 1u); // appended to the same log
     }
     {
         auto store = Open();
@@ -276,7 +352,7 @@ TEST_F(ChangeLogStore, TheNewestLogWinsAndAChangeAfterALogIsLoggedAgain)
         // A start that ends quickly again keeps every log; nothing is logged twice, nothing is lost.
         ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 3));
         ASSERT_TRUE(store->FlushQuickly());
-        EXPECT_EQ(Logs(), 3u);
+        EXPECT_EQ(Logs(), 2u);
     }
     auto store = Open();
     EXPECT_EQ(Value(*store, 1), 3);
@@ -297,9 +373,11 @@ TEST_F(ChangeLogStore, ADamagedLogGivesWhatItHoldsWholeAndIsKeptAside)
         ASSERT_TRUE(store->FlushQuickly());
     }
     const std::string log = Folder() + "/" + ChangeLogName(1);
-    const std::string bytes = qeltest::ReadFileBytes(log);
-    ASSERT_FALSE(bytes.empty());
-    qeltest::WriteFileBytes(log, bytes.substr(0, bytes.size() - 20)); // the second ticket is cut
+    std::string bytes = qeltest::ReadFileBytes(log);
+    const size_t second = bytes.find("ticket 3 2 ");
+    ASSERT_NE(second, std::string::npos);
+    bytes[second + 5] = 'x'; // the second ticket's record is no record
+    qeltest::WriteFileBytes(log, bytes);
     std::vector<std::string> lines;
     {
         auto store = Open(&lines);
@@ -325,9 +403,11 @@ TEST_F(ChangeLogStore, ManyChangesAreLoggedAtOnceAndTheirFilesWrittenInBoundedSt
     auto store = OpenWithTickets(count);
     for (int id = 1; id <= count; ++id)
         ASSERT_TRUE(store->SetInt(kKind, id, "Input/Value", id));
-    ASSERT_TRUE(store->FlushStep());
-    // Every change is safe after the first step, though not every file is written yet.
+    ASSERT_TRUE(store->CommitChanges());
     EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_EQ(Logs(), 1u);
+    ASSERT_TRUE(store->FlushStep());
+    // Not every file is written after the first step; the log stays meanwhile.
     EXPECT_TRUE(store->HasUnwrittenFiles());
     EXPECT_EQ(Logs(), 1u);
     int written = 0;
@@ -340,7 +420,7 @@ TEST_F(ChangeLogStore, ManyChangesAreLoggedAtOnceAndTheirFilesWrittenInBoundedSt
         for (int id = 1; id <= count; ++id)
             ASSERT_EQ(Value(*fromDisk, id), id) << id;
     }
-    // A change made between steps goes into the next step's log; the steps end with every file written.
+    // A change made between steps is written too; the steps end with every file written and the log gone.
     ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", -5));
     for (int step = 0; step < 10 && store->HasUnwrittenFiles(); ++step)
         ASSERT_TRUE(store->FlushStep());
@@ -359,4 +439,101 @@ TEST_F(ChangeLogStore, AFewChangesGoStraightToTheirFiles)
     EXPECT_EQ(ValueInFile(2), 9);
     EXPECT_EQ(Logs(), 0u);
     EXPECT_FALSE(store->HasUnwrittenFiles());
+}
+
+// A log cut off where a kill stopped its append (the normal end of a run that was killed) gives its whole records
+// and is taken as it is, without a word of damage.
+TEST_F(ChangeLogStore, ALogCutOffByAKillIsNoDamage)
+{
+    {
+        auto store = OpenWithTickets(2);
+        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 5));
+        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 6));
+        ASSERT_TRUE(store->FlushQuickly());
+    }
+    const std::string log = Folder() + "/" + ChangeLogName(1);
+    const std::string bytes = qeltest::ReadFileBytes(log);
+    qeltest::WriteFileBytes(log, bytes.substr(0, bytes.size() - 20)); // the second ticket is cut
+    std::vector<std::string> lines;
+    auto store = Open(&lines);
+    EXPECT_EQ(Value(*store, 1), 5);
+    EXPECT_EQ(Value(*store, 2), 0);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_EQ(CountNamesStartingWith(Folder(), ChangeLogName(1) + ".corrupt"), 0u);
+}
+
+namespace {
+
+// True when one of the folder's logs holds `text`.
+bool LogsHold(const std::string& folder, const std::string& text)
+{
+    for (const std::string& name : FolderNames(folder)) {
+        unsigned number = 0;
+        if (ParseChangeLogName(name, number)
+            && qeltest::ReadFileBytes(folder + "/" + name).find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The change log has a writer of its own: a change is in it a few tens of milliseconds later, also while a flush
+// of thousands of files runs (which once held every newer change back until it ended).
+TEST_F(ChangeLogStore, AChangeIsLoggedWithinTheBoundWhileAFlushWritesFiles)
+{
+    constexpr int kCount = 3000;
+    auto store = OpenWithTickets(kCount);
+    store->StartChangeLogWriter();
+    for (int id = 1; id <= kCount; ++id)
+        ASSERT_TRUE(store->SetInt(kKind, id, "Input/Value", id));
+    ASSERT_TRUE(store->CommitChanges());
+    auto flush = std::async(std::launch::async, [&store] { return store->Flush(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the flush is under way
+    ASSERT_TRUE(store->SetString(kKind, 1, "Input/Title", "acknowledged during the flush"));
+    const auto changed = std::chrono::steady_clock::now();
+    const auto deadline = changed + std::chrono::seconds(20);
+    while (!LogsHold(Folder(), "acknowledged during the flush") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto took = std::chrono::steady_clock::now() - changed;
+    const bool flushStillRan = flush.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    EXPECT_TRUE(LogsHold(Folder(), "acknowledged during the flush"));
+    EXPECT_LT(took, std::chrono::milliseconds(StandInServer::kMaxUnsavedMs));
+    std::printf("logged %lld ms after the change; the flush %s\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+        flushStillRan ? "still ran" : "had ended");
+    EXPECT_TRUE(flush.get());
+}
+
+// Logs of quick restarts do not pile up: each start takes the logs, writes their tickets' files and removes them.
+TEST_F(ChangeLogStore, TheLogsOfEarlierRunsAreFoldedInAtStart)
+{
+    ServerOptions options;
+    options.root = Utf8(m_dir.Path()) + "/root";
+    options.stepMode = true;
+    options.hotFolderPollMs = 0;
+    constexpr int kJobs = 300;
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        StandInServer server(options);
+        server.WaitUntilStarted();
+        const std::string tickets = server.Store().TicketsFolder();
+        EXPECT_LE(CountNamesStartingWith(tickets, "changes-"), 1u);
+        for (int job = 1; job <= kJobs; ++job) {
+            Ticket ticket;
+            ticket.Set("Input/Value", -1, TicketElement::Int(run));
+            if (!server.Store().CreateTicket(kTicketKindJob, job, ticket)) {
+                ASSERT_TRUE(server.Store().SetInt(kTicketKindJob, job, "Input/Value", run));
+            }
+        }
+        int32_t value = -1;
+        ASSERT_TRUE(server.Store().GetInt(kTicketKindJob, kJobs, "Input/Value", -1, value));
+        EXPECT_EQ(value, run);
+    }
+    StandInServer server(options);
+    server.WaitUntilStarted();
+    int32_t value = -1;
+    ASSERT_TRUE(server.Store().GetInt(kTicketKindJob, kJobs, "Input/Value", -1, value));
+    EXPECT_EQ(value, 4);
+    EXPECT_LE(CountNamesStartingWith(server.Store().TicketsFolder(), "changes-"), 1u);
 }

@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,9 +33,22 @@ namespace {
 using namespace Palindo;
 using Clock = std::chrono::steady_clock;
 
-// What an acknowledged change may lose to a kill: the flusher's wake-up and one pass over the changed tickets.
+// What an acknowledged change may lose to a kill: the change log writer's wake-up and one group of changes.
 constexpr auto kLossBound = std::chrono::milliseconds(StandInServer::kMaxUnsavedMs);
 constexpr int kJobs = 200;
+
+std::string LoadAverage()
+{
+    std::string text = qeltest::ReadFileBytes("/proc/loadavg");
+    return text.substr(0, text.find(' '));
+}
+
+int BurstChanges()
+{
+    const char* text = std::getenv("QEL_KILL_BURST");
+    const int changes = text ? std::atoi(text) : 1000;
+    return changes > 0 ? std::min(changes, 100000) : 1000;
+}
 
 int Rounds()
 {
@@ -95,11 +109,12 @@ protected:
         Clock::time_point when;
     };
 
-    // Changes job values through the control socket until `until`; every "ok" is an acknowledged change.
-    std::vector<Ack> Write(int firstValue, Clock::time_point until)
+    // Changes job values through the control socket until `until` or `count` changes; every "ok" is an
+    // acknowledged change.
+    std::vector<Ack> Write(int firstValue, Clock::time_point until, int count = INT32_MAX)
     {
         std::vector<Ack> acks;
-        for (int value = firstValue; Clock::now() < until; ++value) {
+        for (int value = firstValue; Clock::now() < until && value - firstValue < count; ++value) {
             const int job = 1 + value % kJobs;
             std::string reply, error;
             if (!SendControlCommand(Socket(),
@@ -113,8 +128,9 @@ protected:
 
     // Checks the files after a kill at `killedAt`: none damaged, every change acknowledged before
     // killedAt - kLossBound present. Returns the longest time between an acknowledgement and the kill of a
-    // change that was lost.
-    Clock::duration Verify(const std::vector<Ack>& acks, Clock::time_point killedAt)
+    // change that was lost; `lost` (when given) counts the changes lost within the bound and beyond it.
+    Clock::duration Verify(
+        const std::vector<Ack>& acks, Clock::time_point killedAt, std::pair<size_t, size_t>* lost = nullptr)
     {
         DIR* dir = ::opendir(Tickets().c_str());
         EXPECT_NE(dir, nullptr);
@@ -141,6 +157,8 @@ protected:
         for (const Ack& ack : acks) {
             if (onDisk[ack.job] >= ack.value)
                 continue;
+            if (lost != nullptr)
+                ++(killedAt - ack.when < kLossBound ? lost->first : lost->second);
             longestLost = std::max(longestLost, killedAt - ack.when);
             EXPECT_LT(killedAt - ack.when, kLossBound)
                 << "job " << ack.job << " lost value " << ack.value << " acknowledged "
@@ -176,6 +194,47 @@ TEST_F(PalindoKill, AcknowledgedChangesOutliveAKillUnderLoad)
     }
     std::printf("kill under load: %d rounds, longest a lost change had been acknowledged: %lld ms (bound %lld ms)\n",
         rounds, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(worst).count()),
+        static_cast<long long>(kLossBound.count()));
+}
+
+// A burst of changes as fast as the control socket takes them, and the kill shortly after it: up to twice the
+// bound, so that some kills find the newest changes not yet logged (which they may lose) and every other change
+// acknowledged longer than the bound before is there. (A flush of the burst's files once held every newer change
+// back from the log: most of a burst was lost to a kill 0.2 s after it.) QEL_KILL_BURST sets the changes.
+TEST_F(PalindoKill, BurstsOfAcknowledgedChangesOutliveAKillShortlyAfter)
+{
+    std::mt19937 random(2468);
+    int value = 1;
+    Clock::duration worst {};
+    size_t lostWithinBound = 0, lostBeyondBound = 0, roundsWithLosses = 0;
+    const int rounds = Rounds();
+    const int burst = BurstChanges();
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int closeWriter = -1;
+        const pid_t child = StartServer(closeWriter);
+        ASSERT_GT(child, 0);
+        const std::vector<Ack> acks = Write(value, Clock::now() + std::chrono::seconds(120), burst);
+        ASSERT_FALSE(acks.empty());
+        value = acks.back().value + 1;
+        const auto pause = std::chrono::milliseconds(
+            std::uniform_int_distribution<int>(0, 2 * static_cast<int>(kLossBound.count()))(random));
+        std::this_thread::sleep_until(acks.back().when + pause);
+        const Clock::time_point killedAt = Clock::now();
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(closeWriter);
+        std::pair<size_t, size_t> lost;
+        worst = std::max(worst, Verify(acks, killedAt, &lost));
+        lostWithinBound += lost.first;
+        lostBeyondBound += lost.second;
+        roundsWithLosses += lost.first + lost.second != 0 ? 1 : 0;
+    }
+    std::printf("bursts of %d changes, kill up to %lld ms after: %d rounds, load %s; lost beyond the bound: %zu; "
+                "lost within it: %zu in %zu rounds, the longest acknowledged %lld ms before the kill (bound %lld ms)\n",
+        burst, static_cast<long long>(2 * kLossBound.count()), rounds, LoadAverage().c_str(), lostBeyondBound,
+        lostWithinBound, roundsWithLosses,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(worst).count()),
         static_cast<long long>(kLossBound.count()));
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketGroupWriter.h"
+#include "core/FolderHelpers.h"
 
 #include "EventLoopWait.h"
 #include "StandInOperator.h"
@@ -697,6 +698,52 @@ TEST_F(PalindoSafetySocket, EverythingTheStandInWritesIsTheUsersAloneUnderAnOpen
         struct stat info { };
         EXPECT_EQ(::stat((Root() + made).c_str(), &info), 0) << "the run reached this part of the tree";
     }
+}
+
+// A data root an older version left open (folders 0755, files 0644, the log among them): after the start (the
+// client's step, then the stand-in's) nothing under the program's folders is open to group or others, the log is
+// still appended to, the data root stays as its owner made it, and a link's target outside is not touched.
+TEST_F(PalindoSafetySocket, AnOldRootWithOpenModesIsMadePrivateAtStart)
+{
+    const std::string data = std::string(m_dir.Path().utf8_str()) + "/data";
+    const std::string product = data + "/QEL/QEL Palindo";
+    const std::string server = product + "/Server";
+    const std::string outside = std::string(m_dir.Path().utf8_str()) + "/outside.txt";
+    const mode_t previous = ::umask(022);
+    for (const std::string& folder : { data, data + "/QEL", product, product + "/Log", product + "/Preferences",
+             product + "/Preferences/operator", server, server + "/Tickets", server + "/Jobs", server + "/Jobs/0001",
+             server + "/HotFolder", server + "/GPS", server + "/Log" })
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder;
+    for (const std::string& file : { product + "/Log/QEL Palindo.log", product + "/Preferences/operator/a.xml",
+             server + "/Jobs/0001/photo.jpg", server + "/Log/Palindo.log", outside })
+        std::ofstream(file) << "old\n";
+    ASSERT_EQ(::symlink(outside.c_str(), (server + "/GPS/GeoID.src").c_str()), 0);
+    ::umask(previous);
+    ASSERT_NE(OpenEntriesBelow(data + "/QEL"), std::vector<std::string>());
+
+    const char* before = std::getenv("PALINDO_DATA_ROOT");
+    const std::string kept = before ? before : "";
+    ::setenv("PALINDO_DATA_ROOT", data.c_str(), 1);
+    EXPECT_GT(NarrowProgramFolderModes(), 0u);
+    ::setenv("PALINDO_DATA_ROOT", kept.c_str(), 1);
+    ServerOptions options;
+    options.root = server;
+    options.stepMode = true;
+    m_server = std::make_unique<StandInServer>(options);
+    m_server->WaitUntilStarted();
+    ASSERT_TRUE(m_server->Store().Flush());
+    std::ofstream(product + "/Log/QEL Palindo.log", std::ios::app) << "appended\n";
+    m_server.reset();
+
+    EXPECT_EQ(OpenEntriesBelow(data + "/QEL"), std::vector<std::string>());
+    struct stat info { };
+    ASSERT_EQ(::stat(data.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u) << "the data root is its owner's to set";
+    ASSERT_EQ(::stat(outside.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u) << "a link's target outside is left alone";
+    ASSERT_EQ(::stat((data + "/QEL").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(ReadAll(product + "/Log/QEL Palindo.log"), "old\nappended\n");
 }
 
 // In a large group, a ticket whose temporary file cannot be made, or whose file cannot be replaced, is reported

@@ -66,7 +66,11 @@ TEST(PreferenceFileMembers, OnlyThePackedTicketsAndTheSettingsCopyAreMembers)
         { "_PRN_0002.xml", true },
         { "_QOS_0001.xml", true },
         { "_QOS_0214.xml", true },
-        { "_QOS_12345.xml", true },
+        { "_QOS_9999.xml", true },
+        { "_QOS_12345.xml", false },
+        { "_QOS_-001.xml", false },
+        { "_QOS_ 001.xml", false },
+        { "_PRN_-001.xml", false },
         { "QEL Palindo.xml", true },
         { "SYS_0000.xml", false },
         { "JOB_0001.xml", false },
@@ -159,17 +163,31 @@ TEST_F(PreferenceFileReadTest, ACraftedArchiveIsRefusedWholeAndTheLiveTicketsSta
     }
 }
 
-TEST_F(PreferenceFileReadTest, ASoundArchiveIsUnpackedOwnerOnly)
+TEST_F(PreferenceFileReadTest, ASoundArchiveLeavesNothingUnpackedBehind)
 {
     const wxString file = m_dir.File("sound.zpf");
     WriteZip(file, { { "_WRK_0001.xml", kTicket } });
-    EXPECT_EQ(ReadPreferencesFile(m_context, file, nullptr), wxString());
-    // Without a server link nothing is applied, so the unpacked member stays for a look.
-    ASSERT_TRUE(wxFileName::FileExists(Tickets("_WRK_0001.xml")));
-    struct stat info { };
-    ASSERT_EQ(stat(Tickets("_WRK_0001.xml").fn_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(EntriesIn(Tickets()), (std::vector<wxString> { "JOB_0001.xml", "SYS_0000.xml", "_WRK_0001.xml" }));
+    PreferenceFileRead read;
+    EXPECT_EQ(ReadPreferencesFile(m_context, file, &read), wxString());
+    // Without a server link nothing is applied; what was unpacked and not applied is not left beside the live
+    // tickets either.
+    EXPECT_EQ(EntriesIn(Tickets()), (std::vector<wxString> { "JOB_0001.xml", "SYS_0000.xml" }));
+    EXPECT_FALSE(read.placesKept);
+}
+
+// The places a packed ticket names are taken out before it is applied, and the read says so.
+TEST_F(PreferenceFileReadTest, PlacesAreTakenOutOfTheUnpackedTickets)
+{
+    const std::string withPlaces = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ticket>\n<Workflow>\n<Name "
+                                   "type=\"string\">Proof</Name>\n<HotFolder type=\"string\">/elsewhere</HotFolder>\n"
+                                   "</Workflow>\n</ticket>\n";
+    const wxString file = m_dir.File("places.zpf");
+    WriteZip(file, { { "_WRK_0001.xml", withPlaces } });
+    PreferenceFileRead read;
+    EXPECT_EQ(ReadPreferencesFile(m_context, file, &read), wxString());
+    EXPECT_TRUE(read.placesKept);
+    EXPECT_FALSE(read.note.empty());
+    EXPECT_EQ(EntriesIn(Tickets()), (std::vector<wxString> { "JOB_0001.xml", "SYS_0000.xml" }));
 }
 
 TEST_F(PreferenceFileReadTest, LeftoversAreClearedAtStartAndLiveFilesStay)

@@ -488,6 +488,46 @@ TEST_F(PreferencesStandInTest, PreferenceFileRoundTripRestoresTicketsAndSettings
     (void)hotBefore;
 }
 
+// A preference file brings settings, not the places of the machine it was saved on: a hot folder or an output
+// folder it names (here one made to point elsewhere) leaves the present ones as they are, and the restore says so.
+// (A restored file once pointed the hot folder at any folder, whose files the server then took into jobs.)
+TEST_F(PreferencesStandInTest, APreferenceFileBringsSettingsNotPlaces)
+{
+    qeltest::TempDir out;
+    struct Place {
+        int kind;
+        int id;
+        const char* path;
+    };
+    const Place places[] = { { kTicketKindWorkflow, 1, "Workflow/HotFolder" },
+        { kTicketKindWorkflow, 2, "Workflow/HotFolder" }, { kTicketKindPrinter, 2, "Process/OutputFilePath" } };
+    for (const Place& p : places)
+        Link().SetTicketString(p.kind, p.id, p.path, out.File("other machine"), -1, 1);
+    Link().SetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "Saved name", -1, 1);
+    wxString written;
+    ASSERT_EQ(WritePreferencesFile(Context(), out.File("prefs"), &written), "");
+
+    const wxString here = out.File("this machine");
+    for (const Place& p : places)
+        Link().SetTicketString(p.kind, p.id, p.path, here, -1, 1);
+    Link().SetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", "Changed later", -1, 1);
+    PreferenceFileRead read;
+    ASSERT_EQ(ReadPreferencesFile(Context(), written, &read), "");
+    EXPECT_EQ(Link().GetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", ""), "Saved name");
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.path);
+        EXPECT_EQ(Link().GetTicketString(p.kind, p.id, p.path, ""), here);
+    }
+    EXPECT_TRUE(read.placesKept);
+    EXPECT_EQ(read.note,
+        Translate("The folders and paths of this computer were kept; the preferences file did not change them."));
+    // Nothing unpacked is left beside the live tickets.
+    wxDir tickets(Context().ticketsFolder);
+    wxString name;
+    for (bool more = tickets.GetFirst(&name, "_*", wxDIR_FILES); more; more = tickets.GetNext(&name))
+        ADD_FAILURE() << "left behind: " << name;
+}
+
 TEST_F(PreferencesStandInTest, BadPreferenceFilesChangeNothing)
 {
     qeltest::TempDir out;
