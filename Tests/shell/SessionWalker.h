@@ -957,6 +957,26 @@ private:
         }
     }
 
+    // The custom sizes of the printer model, between <Custom> and </Custom>; empty when it has none.
+    static std::string CustomSizes(const std::string& ticket)
+    {
+        const size_t begin = ticket.find("<Custom>");
+        const size_t end = ticket.find("</Custom>");
+        return begin == std::string::npos || end == std::string::npos || end < begin
+            ? std::string()
+            : ticket.substr(begin, end - begin);
+    }
+
+    // A custom size stored before sizes had trays is given one entry per tray by the media size page, once, when a
+    // job's print values are first saved: the one change the printer model's ticket may see from a job's steps.
+    static bool IsCustomSizeRepair(const std::string& before, const std::string& after)
+    {
+        const std::string was = CustomSizes(before);
+        const std::string is = CustomSizes(after);
+        return !was.empty() && was.find("<PaperSource") == std::string::npos
+            && is.find("<PaperSource") != std::string::npos;
+    }
+
     // No ticket file changed that the step had no business changing: looking writes nothing.
     void CheckTicketFiles()
     {
@@ -974,6 +994,9 @@ private:
                 continue;
             const auto before = m_files.find(name);
             const auto after = now.find(name);
+            if (name.rfind("QOS_", 0) == 0 && before != m_files.end() && after != now.end()
+                && IsCustomSizeRepair(before->second, after->second))
+                continue;
             Fail(name.rfind("QOS_", 0) == 0 ? "printer-model-ticket" : "ticket-files",
                 "the ticket file " + name + " changed, and no step changed it\n"
                     + FirstDifference(before == m_files.end() ? std::string() : before->second,

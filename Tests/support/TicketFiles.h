@@ -23,7 +23,15 @@ inline bool IsTicketCacheFile(const std::string& name)
     return name.rfind("TicketCache.bin", 0) == 0;
 }
 
-// Every file under `root` but the ticket cache, by its path relative to `root`, with its bytes.
+// The stand-in's change logs live among the ticket files too: they hold what was acknowledged until the files are
+// written, and a log may begin or end at any time.
+inline bool IsChangeLogFile(const std::string& name)
+{
+    const std::string file = std::filesystem::path(name).filename().string();
+    return file.rfind("changes-", 0) == 0 && file.size() > 4 && file.compare(file.size() - 4, 4, ".log") == 0;
+}
+
+// Every file under `root` but the ticket cache and the change logs, by its path relative to `root`, with its bytes.
 inline std::map<std::string, std::string> TicketFilesUnder(const std::filesystem::path& root)
 {
     std::map<std::string, std::string> files;
@@ -31,7 +39,7 @@ inline std::map<std::string, std::string> TicketFilesUnder(const std::filesystem
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         const std::string name = std::filesystem::relative(it->path(), root).string();
-        if (it->is_regular_file() && !IsTicketCacheFile(name))
+        if (it->is_regular_file() && !IsTicketCacheFile(name) && !IsChangeLogFile(name))
             files[name] = ReadFileBytes(it->path().string());
     }
     return files;
