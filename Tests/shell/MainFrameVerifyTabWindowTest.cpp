@@ -345,6 +345,9 @@ TEST_F(VerifyTabTest, AChartChosenOnAStripShowsInThePreviewFooter)
     WriteStripPicture(kChartPicture);
     const int job = SelectNewJob("a.jpg");
     ASSERT_GT(job, 0);
+    // Processed first: the server's notices of the job's end load it into the preview again, from what is stored.
+    ASSERT_TRUE(WaitForProcessed(job));
+    qeltest::WaitForIdle();
     ASSERT_TRUE(WaitFor([&] { return canvas->GetJobId() == job && canvas->GetScene()->SheetCount() > 0; }))
         << "the preview shows no page of the job";
     ClickPageIcon(kVerifyTab);
@@ -367,6 +370,11 @@ TEST_F(VerifyTabTest, AChartChosenOnAStripShowsInThePreviewFooter)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         Choose(step.chartChoice, step.chart);
+        // The canvas takes the strips when the pages' change reaches it, later on a loaded machine.
+        WaitFor([&] {
+            const LayoutPage& now = canvas->GetScene()->Page(0, 0);
+            return now.strip1.shown == step.strip1Shown && now.strip2.shown == step.strip2Shown;
+        });
         const LayoutPage& shown = canvas->GetScene()->Page(0, 0);
         EXPECT_EQ(shown.strip1.shown, step.strip1Shown);
         EXPECT_EQ(shown.strip2.shown, step.strip2Shown);
