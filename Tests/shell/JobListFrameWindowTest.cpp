@@ -2,6 +2,7 @@
 // rows that follow the simulator, collections show their members, deleted jobs go, and choosing another job
 // while the shown one has changes asks first.
 #include "MainFrameFixture.h"
+#include "ModalAnswerer.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "ScreenGrab.h"
 #include "controls/DialogIds.h"
@@ -438,40 +439,7 @@ TEST_F(JobListFrameTest, AMovedJobKeepsItsCells)
     EXPECT_TRUE(list->FindJobItem(boxItem, box, -1, 0));
 }
 
-// Ends the next modal box with an answer. A click that opens the box is handled inside a yield, where
-// idle calls are held back, so the box is found from a timer (timers run in the box's own loop); it
-// gives up after the wait deadline so that a box that never comes cannot hold the test.
-class ModalAnswerer {
-public:
-    explicit ModalAnswerer(int answer)
-        : m_answer(answer)
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
-        m_timer.Start(20);
-    }
-    int Asked() const { return m_asked; }
-
-private:
-    void Poll()
-    {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<wxDialog*>(window);
-            if (dialog && dialog->IsModal()) {
-                ++m_asked;
-                m_timer.Stop();
-                dialog->EndModal(m_answer);
-                return;
-            }
-        }
-        if (m_watch.Time() > qeltest::kDefaultWaitDeadline.count())
-            m_timer.Stop();
-    }
-
-    int m_answer;
-    int m_asked = 0;
-    wxTimer m_timer;
-    wxStopWatch m_watch;
-};
+using qeltest::ModalAnswerer;
 
 TEST_F(JobListFrameTest, ChoosingAnotherJobAsksAboutPendingChanges)
 {

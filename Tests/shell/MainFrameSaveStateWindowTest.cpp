@@ -1,6 +1,7 @@
 // The toolbar's Save tool follows the rule of File > Save Changes at once: on after an edit, off after the save, after
 // changes dropped and for a job just chosen (also after "Yes" to the change question), without a menu being opened.
 #include "MainFrameFixture.h"
+#include "ModalAnswerer.h"
 #include "controls/DialogIds.h"
 #include "core/ComGUIManager.h"
 #include "joblist/JobList.h"
@@ -25,39 +26,7 @@ namespace {
 using qeltest::WaitFor;
 using qeltest::WaitForIdle;
 
-// Ends the next modal box with an answer. A click that opens the box is handled inside a yield, where idle calls are
-// held back, so the box is found from a timer; it gives up after the wait deadline.
-class ModalAnswerer {
-public:
-    explicit ModalAnswerer(int answer)
-        : m_answer(answer)
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
-        m_timer.Start(20);
-    }
-    int Asked() const { return m_asked; }
-
-private:
-    void Poll()
-    {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<wxDialog*>(window);
-            if (dialog && dialog->IsModal()) {
-                ++m_asked;
-                m_timer.Stop();
-                dialog->EndModal(m_answer);
-                return;
-            }
-        }
-        if (m_watch.Time() > qeltest::kDefaultWaitDeadline.count())
-            m_timer.Stop();
-    }
-
-    int m_answer;
-    int m_asked = 0;
-    wxTimer m_timer;
-    wxStopWatch m_watch;
-};
+using qeltest::ModalAnswerer;
 
 class SaveStateTest : public qeltest::MainFrameTest {
 protected:
