@@ -16,7 +16,14 @@
 //   LayoutSceneRender.cpp      drawing a frame
 //   LayoutSceneFont.cpp        the bitmap font, the grid and the rulers
 //   LayoutSceneMouse.cpp       hit tests, cursor choice and the mouse tools
-// Loading a job from its tickets and writing the nesting layout back live in files of their own.
+// Beside the class, in files of their own:
+//   LayoutGeometry.h           pure helpers: display units, rectangle tests, angles, zoom limits, object lists
+//   LayoutSceneFrameQuery.h    the one question the engine asks the main frame (the product type)
+//   LayoutSceneBuilder.h       a scene built in code, for tests, benchmarks and tools
+//   PreviewJobLoader.h         loading a job or collection from its tickets and preview pictures
+//   NestingPositions.h         frame position on the sheet <-> the position stored in a nesting layout
+//   NestingLayoutWriter.h      writing an edited collection layout back into its members' tickets
+//   SceneCommandCodes.h        the numbers of the layout and value commands the canvas sends
 #pragma once
 
 #include "preview/LayoutRecords.h"
