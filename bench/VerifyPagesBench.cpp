@@ -64,7 +64,7 @@ struct Session {
             return false;
         Populate();
         frame = new wxFrame(nullptr, wxID_ANY, "Verify", wxDefaultPosition, wxSize(620, 1100));
-        verify = new PropertiesVerify(frame, 1, nullptr, FrameTopicSet::Of(mainFrame));
+        verify = new PropertiesVerify(frame, PageMode::Job, nullptr, FrameTopicSet::Of(mainFrame));
         CreateVerifyNotebook(verify, false, true);
         auto* notebook = dynamic_cast<wxNotebook*>(verify->FindWindow(kPropertyNotebookId));
         // As the main window: the device page belongs to the panel's device group, but the job view shows only the
@@ -77,7 +77,7 @@ struct Session {
         devicePage->Hide();
         verify->SetTicketAccess(manager.get());
         mainFrame.panel = verify;
-        color = new PropertiesColor(frame, 1, nullptr, FrameTopicSet::Of(mainFrame));
+        color = new PropertiesColor(frame, PageMode::Job, nullptr, FrameTopicSet::Of(mainFrame));
         CreateColorPropertiesNotebook(color, false, true, true, true, true, true);
         auto* colorBook = dynamic_cast<wxNotebook*>(color->FindWindow(kPropertyNotebookId));
         color->AttachPages(colorBook->GetPage(0), colorBook->GetPage(1), colorBook->GetPage(2), colorBook->GetPage(3));

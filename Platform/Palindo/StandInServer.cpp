@@ -1421,7 +1421,7 @@ bool StandInServer::IsWorkable(int job)
     int32_t status = -1;
     if (!m_store.GetInt(kTicketKindJob, job, kStatusPath, -1, status))
         return false;
-    return status != kStatusError && status != kStatusNotSupported;
+    return status != JobStatus::Error && status != JobStatus::NotSupported;
 }
 
 void StandInServer::ExamineAndReady(int job)
@@ -1438,7 +1438,7 @@ void StandInServer::ExamineAndReady(int job)
     std::string error;
     if (!ReceiveInput(job, received, error)) {
         Log("Job " + std::to_string(job) + ": its file cannot be used: " + EscapeForLine(error));
-        std::vector<ValueWrite> writes = FailureTicketWrites(kStatusError, error);
+        std::vector<ValueWrite> writes = FailureTicketWrites(JobStatus::Error, error);
         writes.insert(writes.begin(), received.begin(), received.end());
         m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
         return;

@@ -168,7 +168,7 @@ std::vector<TicketKey> VerifyFactoryTicketKeys()
 {
     std::vector<TicketKey> keys;
     for (const FactoryPreset& preset : kPresets)
-        keys.push_back({ kVerifierPresetKind, preset.id });
+        keys.push_back({ kTicketKindVerificationPreset, preset.id });
     return keys;
 }
 
@@ -179,7 +179,7 @@ void AddVerifyFactoryValues(const TicketKey& key, const WorkFolders&, Ticket& ti
             SetInt(ticket, "System/Controlstrip/TicketID", kFirstControlStripTicket + i, i);
         return;
     }
-    if (key.kind == kVerifierPresetKind) {
+    if (key.kind == kTicketKindVerificationPreset) {
         for (const FactoryPreset& preset : kPresets) {
             if (preset.id == key.id)
                 PresetTicket(preset, ticket);

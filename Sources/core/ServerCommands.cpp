@@ -1,8 +1,9 @@
 #include "core/ServerCommands.h"
 
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
-#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/NotificationHandOver.h"
 #include "core/TicketText.h"

@@ -58,7 +58,7 @@ constexpr PublishedGroup kPublishedGroups[] = {
 
 } // namespace
 
-PropertiesColor::PropertiesColor(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesColor::PropertiesColor(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
 {
     const auto groupMode = static_cast<unsigned char>(mode);

@@ -42,7 +42,7 @@ private:
 
 } // namespace
 
-PropertiesGeneral::PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesGeneral::PropertiesGeneral(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
 {
     const auto groupMode = static_cast<unsigned char>(mode);

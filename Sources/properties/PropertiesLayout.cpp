@@ -47,7 +47,7 @@ constexpr PublishedGroup kPageLayoutGroups[] = {
 
 } // namespace
 
-PropertiesLayout::PropertiesLayout(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesLayout::PropertiesLayout(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
     , m_pPageLayout(std::make_unique<clPropertyPageLayout>(static_cast<unsigned char>(mode), logger, frame))
     , m_pMarks(std::make_unique<clPropertyMarksExt>(static_cast<unsigned char>(mode), logger, frame))

@@ -30,7 +30,7 @@ public:
     // The marks notebook's collection marks tab, likewise.
     static constexpr int kCollectionMarksTab = 101;
 
-    PropertiesLayout(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
+    PropertiesLayout(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesLayout() override;
 
     void SetTicketAccess(ComGUIManager* access);

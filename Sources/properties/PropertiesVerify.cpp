@@ -13,7 +13,7 @@
 #include <wx/grid.h>
 #include <wx/radiobut.h>
 
-PropertiesVerify::PropertiesVerify(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesVerify::PropertiesVerify(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
     , m_pDevice(std::make_unique<clPropertyDeviceVerification>(static_cast<unsigned char>(mode), logger, frame))
     , m_pStrip1(std::make_unique<clPropertyControlStrip1>(static_cast<unsigned char>(mode), logger, frame))

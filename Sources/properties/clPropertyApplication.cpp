@@ -63,7 +63,7 @@ wxString HomeFolderColourStart()
 
 } // namespace
 
-clPropertyApplication::clPropertyApplication(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyApplication::clPropertyApplication(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }

@@ -428,9 +428,9 @@ TEST(PalindoInput, DocumentFragmentsAreToldByTheirBytesAndNeverGetAMadeUpPage)
             2, -1 },
         { "box.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 288 144\n%%Pages: 1\n", 3, -1 },
         { "two.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 10 10 622 802\n%%Pages: 2\n", 1, -1 },
-        { "broken.pdf", "%PDF-1.4\n/MediaBox [0 0", 2, kStatusError },
-        { "notes.txt", "plain text", 0, kStatusNotSupported },
-        { "fake.jpg", "not a picture", 0, kStatusNotSupported },
+        { "broken.pdf", "%PDF-1.4\n/MediaBox [0 0", 2, JobStatus::Error },
+        { "notes.txt", "plain text", 0, JobStatus::NotSupported },
+        { "fake.jpg", "not a picture", 0, JobStatus::NotSupported },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

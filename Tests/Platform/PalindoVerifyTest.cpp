@@ -52,9 +52,10 @@ std::string FifteenOf(const char* value)
 TEST_F(PalindoVerify, PresetsStripsChartsAndDevicesAreThere)
 {
     int32_t editable = 1;
-    ASSERT_TRUE(m_store->GetInt(kVerifierPresetKind, 2, "Editable", -1, editable));
+    ASSERT_TRUE(m_store->GetInt(kTicketKindVerificationPreset, 2, "Editable", -1, editable));
     EXPECT_EQ(editable, 0) << "factory presets are read-only";
-    EXPECT_EQ(m_store->NewTicketId(kVerifierPresetKind), 9) << "a preset the client makes gets the first free id";
+    EXPECT_EQ(m_store->NewTicketId(kTicketKindVerificationPreset), 9)
+        << "a preset the client makes gets the first free id";
     int32_t listed = -1;
     ASSERT_TRUE(m_store->GetInt(0, 1, "System/Controlstrip/TicketID", 0, listed));
     EXPECT_EQ(listed, kFirstControlStripTicket);

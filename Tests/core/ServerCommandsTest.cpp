@@ -3,10 +3,11 @@
 #include "core/ServerCommands.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
-#include "core/JobStatus.h"
 
 #include <array>
 #include <gtest/gtest.h>

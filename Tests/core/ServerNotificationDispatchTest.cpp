@@ -3,10 +3,11 @@
 // and the import of files and folders.
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/clJobListInterface.h"

@@ -3,9 +3,9 @@
 // (published, serving windows nobody else serves) hears nothing, and a list cut from its frame calls nothing.
 #include "../controls/CtlWindowFixture.h"
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "joblist/JobList.h"
 
 #include <wx/filename.h>

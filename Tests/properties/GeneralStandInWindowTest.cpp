@@ -45,7 +45,7 @@ protected:
             panel->Destroy();
         settings = std::make_unique<clSettingsXml>(m_settingsFolder.Path() + "/");
         settings->LoadDefault();
-        panel = new PropertiesGeneral(m_panel, 0, nullptr, FrameTopicSet::Of(frame));
+        panel = new PropertiesGeneral(m_panel, PageMode::Preferences, nullptr, FrameTopicSet::Of(frame));
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateGeneralNotebook(panel, false, true);
         auto* notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));

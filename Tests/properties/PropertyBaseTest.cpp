@@ -1,10 +1,11 @@
 // The property group base without windows: the load and save cycle against a scripted server, the job and
 // defaults states of a job-mode group, parent and printer information, preset lists, the id-name lists and
 // the helpers that need no control.
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Tests/core/FakeComLibrary.h"
 #include "Tests/core/FakeComLogin.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "properties/clPropertyBase.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The group behind the layout notebook's "Page Layout" tab: how a job's pages are placed on the media (scale mode
 // and size, proportion, crop, rotation, mirroring, alignment with offsets, inversion), the custom page sizes the
-// job can be scaled to and the page layout presets (tickets of kind 22). Serves the job properties (mode 1) and
+// job can be scaled to and the page layout presets (tickets of kind 22). Serves the job properties (PageMode::Job) and
 // the preferences' workflow defaults alike; edits reach the preview through the layout preview link and the
 // preview's changes come back through SetValue.
 #pragma once
@@ -107,7 +107,7 @@ CropSides CropsStoredForAngle(const CropSides& shown, int angle, double fx, doub
 
 class clPropertyPageLayout : public clPropertyBase {
 public:
-    clPropertyPageLayout(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyPageLayout(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~clPropertyPageLayout() override;
 
     int GetModifiedCount() override;

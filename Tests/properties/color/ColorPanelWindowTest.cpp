@@ -88,7 +88,7 @@ protected:
         CtlWindowFixture::TearDown();
     }
 
-    void OpenPanel(ComGUIManager* manager, int mode, bool withDescription = true)
+    void OpenPanel(ComGUIManager* manager, PageMode::Mode mode, bool withDescription = true)
     {
         panel = new PropertiesColor(m_panel, mode, nullptr, FrameTopicSet::Of(frame));
         m_sizer->Add(panel, 1, wxEXPAND);
@@ -110,7 +110,7 @@ protected:
         ComGUIManager& server = *session.manager;
         const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
         ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        OpenPanel(&server, 0);
+        OpenPanel(&server, PageMode::Preferences);
         ASSERT_EQ(0, panel->Load(1));
     }
 
@@ -199,7 +199,7 @@ TEST_F(ColorPanelWindowTest, DescriptionBreaksOnlyOnceThePageHasItsWidth)
 {
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
-    OpenPanel(session.manager.get(), 0);
+    OpenPanel(session.manager.get(), PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     wxWindow* page = notebook->GetPage(0);
     const auto resize = [page](int width) {
@@ -268,7 +268,7 @@ TEST_F(ColorPanelWindowTest, AdjustmentTabShowsTheFontAsIfTakenOver)
         taking->Destroy();
         later->Destroy();
 
-        auto* colors = new PropertiesColor(m_panel, 1, nullptr, FrameTopicSet::Of(frame));
+        auto* colors = new PropertiesColor(m_panel, PageMode::Job, nullptr, FrameTopicSet::Of(frame));
         colors->SetFont(font);
         CreateColorPropertiesNotebook(colors, false, true, true, true, true, true, false);
         auto* tabs = dynamic_cast<wxNotebook*>(colors->FindWindow(kPropertyNotebookId));
@@ -294,7 +294,7 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_FALSE(panel->IsModified());
 
@@ -357,7 +357,7 @@ TEST_F(ColorPanelWindowTest, ManagementPageWithoutDescriptionShowsAndSavesTheJob
     const int job = session.CreateJob();
     auto* whole = new wxPanel(m_panel);
     CreateColorManagementPage(whole, false, true);
-    OpenPanel(&server, 1, false);
+    OpenPanel(&server, PageMode::Job, false);
     wxWindow* management = notebook->GetPage(kColorManagementTab);
     for (int id = ColorManagementId::First; id <= ColorManagementId::Last; ++id) {
         const bool description = id == ColorManagementId::DescriptionTitle
@@ -403,7 +403,7 @@ TEST_F(ColorPanelWindowTest, DescriptionFollowsThePageWidthAndFont)
     ComGUIManager& server = *session.manager;
     const wxString profile = "Profile with a rather long name for a narrow page.icc";
     ASSERT_TRUE(server.SetTicketString(2, 1, "CMM/ReferenceProfileCMYK", "/profiles/" + profile));
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ShowFrame();
     ASSERT_EQ(0, panel->Load(1));
     wxWindow* page = panel->GetPage(0);
@@ -444,7 +444,7 @@ TEST_F(ColorPanelWindowTest, BothPresetPagesNameACopyAlike)
 {
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
-    OpenPanel(session.manager.get(), 0);
+    OpenPanel(session.manager.get(), PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     const struct {
         const char* name;
@@ -475,7 +475,7 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     // Three factory presets after the placeholder; a locked one is suggested under a new name.
     ASSERT_EQ(4u, B::FindControl<wxChoice>(panel, ColorManagementId::PresetChoice)->GetCount());
@@ -554,7 +554,7 @@ TEST_F(ColorPanelWindowTest, SourceTabsNotChosenYetKeepAndSaveTheirValues)
         StandInSession session;
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         ComGUIManager& server = *session.manager;
-        OpenPanel(&server, 0);
+        OpenPanel(&server, PageMode::Preferences);
         ASSERT_EQ(0, panel->Load(1));
         auto* sources = B::FindControl<wxNotebook>(panel, ColorManagementId::SourceNotebook);
         ASSERT_NE(nullptr, sources);
@@ -589,7 +589,7 @@ TEST_F(ColorPanelWindowTest, ProductTypePresetIsShownAndSaved)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     panel->SelectProductTypePreset(100);
     EXPECT_EQ("Photo", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
@@ -603,7 +603,7 @@ TEST_F(ColorPanelWindowTest, ProductTypePresetIsShownAndSaved)
 TEST_F(ColorPanelWindowTest, RefusedPresetCreationWritesNothing)
 {
     ComGUIManager offline(nullptr);
-    OpenPanel(&offline, 0);
+    OpenPanel(&offline, PageMode::Preferences);
     panel->Load(1);
     names = { "Anything" };
     Click(ColorManagementId::AddPresetButton);
@@ -625,7 +625,7 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     server.SetTicketInt(3, job, "Input/Photometric", 5);
     server.SetTicketInt(3, job, "ColorAdjustment/Correction/Red", 40);
     server.SetTicketInt(3, job, "ColorAdjustment/Correction/Cyan", 12);
-    OpenPanel(&server, 1);
+    OpenPanel(&server, PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(12, B::GetSliderValue(panel, ColorAdjustmentId::CyanSlider, -1));
     EXPECT_EQ("12", B::GetTextValue(panel, ColorAdjustmentId::CyanField, ""));
@@ -686,7 +686,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     clPropertyColorSpotColors* spot = panel->GetSpotColorGroup();
     ASSERT_NE(nullptr, spot);
@@ -788,7 +788,7 @@ TEST_F(ColorPanelWindowTest, PackageGrayscaleFilesComeOnlyFromTheIncomingFolder)
     files.Add("$(REMOTE_IN)/pkg/tab\there.3cc");
     files.Add("$(REMOTE_IN)/pkg/notes.txt");
     ASSERT_TRUE(server.SetTicketStringArray(3, job, "Remote/FilesInPackage", files));
-    OpenPanel(&server, 1);
+    OpenPanel(&server, PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
 
     const wxArrayString& lab = panel->GetManagementGroup()->GetLabProfiles();
@@ -806,7 +806,7 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     auto* contrast = B::FindControl<wxTextCtrl>(panel, ColorAdjustmentId::ContrastField);
     contrast->ChangeValue("25");
@@ -894,7 +894,7 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     ASSERT_FALSE(folder.empty());
     ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     ServerCommands commands(nullptr, &server, nullptr, nullptr, nullptr);
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     panel->SetServerCommands(&commands);
     ASSERT_EQ(0, panel->Load(1));
     clPropertyColorGradation* gradation = panel->GetGradationGroup();
@@ -1142,7 +1142,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageIsOffWhileTheSingleSelectedJobIsAColl
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     const int job = session.CreateJob();
-    OpenPanel(session.manager.get(), 1);
+    OpenPanel(session.manager.get(), PageMode::Job);
     bool collectionSelected = false;
     clPropertyColorSpotColors::SetSelectedCollectionQuery([&collectionSelected] { return collectionSelected; });
 

@@ -3,6 +3,8 @@
 // unit; custom sizes are added and deleted without touching the others, and kept while a preset uses them; a
 // member job shows and saves its collection; a manual preset stores and rebuilds the first sheet's placements.
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
@@ -10,7 +12,6 @@
 #include "controls/BuiltinImages.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
-#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/Units.h"
 #include "core/clTranslator.h"
@@ -143,7 +144,7 @@ protected:
     }
 
     // The panel as its owners make it: the collection tab waits for its first show or need, unless built here.
-    void Open(int mode, bool buildCollection = true, CLogger* logger = nullptr)
+    void Open(PageMode::Mode mode, bool buildCollection = true, CLogger* logger = nullptr)
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
@@ -157,7 +158,7 @@ protected:
             pages.push_back(notebook->GetPage(i));
         panel->AttachPages(pages);
         panel->SetTicketAccess(server);
-        if (mode == 1)
+        if (mode == PageMode::Job)
             panel->SetLayoutPreviewLink(&link);
         m_panel->Layout();
         if (!buildCollection)
@@ -326,7 +327,7 @@ public:
 
 TEST_F(CollectionPageWindowTest, WorkflowValuesLoadShowAndSave)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     server->SetTicketInt(2, 1, "Nesting/LayoutSettings", 1, -1, 1);
     server->SetTicketInt(2, 1, "Nesting/Transform/Scale1/Mode", 1, -1, 1);
     server->SetTicketDouble(2, 1, "Nesting/Transform/Scale1/width", 100.0, -1, 1);
@@ -372,7 +373,7 @@ TEST_F(CollectionPageWindowTest, WorkflowValuesLoadShowAndSave)
 // list of every illustration shapes it, and follows the choices.
 TEST_F(CollectionPageWindowTest, IllustrationShowsThePictureOfEachState)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     wxStaticBitmap* shown = nullptr;
     for (wxWindow* child : page->GetChildren()) {
@@ -420,7 +421,7 @@ TEST_F(CollectionPageWindowTest, IllustrationShowsThePictureOfEachState)
 
 TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRevealed)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     const size_t factory = Items(Id::PresetChoice).size();
     EXPECT_FALSE(B::IsEnabled(page, Id::RemovePreset));
@@ -511,7 +512,7 @@ TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRev
 TEST_F(CollectionPageWindowTest, FullSheetMarkersSurviveAPresetInEveryUnit)
 {
     UseUnit(kUnitInch);
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     ChooseData(Id::SizeChoice, SizeEntry::FullSheetWithoutCutting);
@@ -534,7 +535,7 @@ TEST_F(CollectionPageWindowTest, FullSheetMarkersSurviveAPresetInEveryUnit)
 
 TEST_F(CollectionPageWindowTest, CustomSizesAreAddedAndDeletedKeepingTheOthers)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     // Two sizes of another kind and one collection size are already there (mm, mm, kind).
     server->SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 50, 50, 4, 120, 80, 5, 200, 300, 5 });
     ASSERT_EQ(0, panel->Load(1));
@@ -588,7 +589,7 @@ TEST_F(CollectionPageWindowTest, CustomSizesAreAddedAndDeletedKeepingTheOthers)
 
 TEST_F(CollectionPageWindowTest, MemberShowsAndSavesItsCollection)
 {
-    Open(1);
+    Open(PageMode::Job);
     std::vector<int> members;
     const int collection = MakeCollection(members);
     server->SetTicketDouble(3, collection, "Nesting/GapVertical", 8.0, -1, 1);
@@ -629,7 +630,7 @@ TEST_F(CollectionPageWindowTest, MemberShowsAndSavesItsCollection)
 // collection switched to manual layout, and the switch is saved.
 TEST_F(CollectionPageWindowTest, APreviewDragReachesACollectionTabNeverShown)
 {
-    Open(1, false);
+    Open(PageMode::Job, false);
     std::vector<int> members;
     const int collection = MakeCollection(members);
     server->SetTicketDouble(3, collection, "Nesting/GapVertical", 8.0, -1, 1);
@@ -652,7 +653,7 @@ TEST_F(CollectionPageWindowTest, APreviewDragReachesACollectionTabNeverShown)
 
 TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
 {
-    Open(1);
+    Open(PageMode::Job);
     std::vector<int> members;
     const int collection = MakeCollection(members);
     server->SetTicketInt(3, collection, "Nesting/LayoutSettings", 2, -1, 1);
@@ -711,7 +712,7 @@ TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
 // gone member is logged and no ticket is made for it, and no page of the layout stored before is left to be applied.
 TEST_F(CollectionPageWindowTest, AManualPresetStoredAgainWhileAMemberIsGoneHoldsOnlyThePagesPlacedNow)
 {
-    Open(1, true, &errorLog);
+    Open(PageMode::Job, true, &errorLog);
 
     std::vector<int> members;
     const int collection = MakeCollection(members);
@@ -775,7 +776,7 @@ TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfThe
 {
     MailRecordingFrame owner;
     topics = FrameTopicSet::Of(owner);
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     names = { "Book" };
     Click(Id::AddPreset);
@@ -819,7 +820,7 @@ TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfThe
 
 TEST_F(CollectionPageWindowTest, RollMediaKeepsFullSheetAndPagesPerSheetOff)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     ChooseData(Id::SizeChoice, SizeEntry::FullSheetWithCutting);
@@ -860,7 +861,7 @@ TEST_F(CollectionPageWindowTest, RollMediaKeepsFullSheetAndPagesPerSheetOff)
 // values in their places of the keyboard order, enabled as the labels above them.
 TEST_F(CollectionPageWindowTest, GapRowsHiddenWhenBuiltAreMadeWhenNeeded)
 {
-    Open(0, false);
+    Open(PageMode::Preferences, false);
     const int sections[] = { Id::BetweenLabel, Id::AroundLabel };
     panel->SetTabBuiltHandler([sections](wxWindow* tab) {
         for (int id : sections) {
@@ -902,7 +903,7 @@ TEST_F(CollectionPageWindowTest, GapRowsHiddenWhenBuiltAreMadeWhenNeeded)
 
 TEST_F(CollectionPageWindowTest, RestoringDefaultsResetsGapRowsNeverShown)
 {
-    Open(0, false);
+    Open(PageMode::Preferences, false);
     panel->SetTabBuiltHandler([](wxWindow* tab) {
         for (int id : { Id::BetweenLabel, Id::AroundLabel }) {
             if (wxWindow* label = tab->FindWindow(id))
@@ -926,7 +927,7 @@ TEST_F(CollectionPageWindowTest, RestoringDefaultsResetsGapRowsNeverShown)
 // laid out at least at the size it measures.
 TEST_F(CollectionPageWindowTest, TabBuiltBeforeShownShowsEveryControlWhole)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ShowFrame();
     notebook->SetSelection(2);
@@ -954,7 +955,7 @@ TEST_F(CollectionPageWindowTest, TabBuiltBeforeShownShowsEveryControlWhole)
 
 TEST_F(CollectionPageWindowTest, ScreenshotEnglish)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     Shoot("CollectionPage_en.png");
@@ -966,7 +967,7 @@ TEST_F(CollectionPageWindowTest, ScreenshotGerman)
     clTranslator* translator = clTranslator::GetInstance();
     translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
     ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     EXPECT_EQ(wxString::FromUTF8("Sammlungslayout"), B::GetLabel(page, Id::LayoutTitle, ""));

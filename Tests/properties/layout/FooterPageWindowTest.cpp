@@ -90,7 +90,7 @@ protected:
         CtlWindowFixture::TearDown();
     }
 
-    void Open(int mode)
+    void Open(PageMode::Mode mode)
     {
         OpenFooterTab(mode);
         footer = panel->GetFooterGroup();
@@ -100,7 +100,7 @@ protected:
         ASSERT_NE(pageTab, sheetTab);
     }
     // The footer tab built as on its first show, its collection footer tab still waiting.
-    void OpenFooterTab(int mode)
+    void OpenFooterTab(PageMode::Mode mode)
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
@@ -286,7 +286,7 @@ protected:
 
 TEST_F(FooterPageWindowTest, WorkflowDefaultsLoadAndSaveBothFooters)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     server->SetTicketBool(2, 1, "Footer/UseFooter", true, -1, 1);
     server->SetTicketInt(2, 1, "Footer/Type", 2, -1, 1);
     server->SetTicketString(2, 1, "Footer/UserDefComment", "Proof A", -1, 1);
@@ -324,7 +324,7 @@ TEST_F(FooterPageWindowTest, WorkflowDefaultsLoadAndSaveBothFooters)
 
 TEST_F(FooterPageWindowTest, ShowingAJobWritesNothingIntoIt)
 {
-    Open(1);
+    Open(PageMode::Job);
     const int job = NewJob(1);
     server->SetTicketBool(3, job, "Footer/UseFooter", true, -1, 1);
     server->SetTicketInt(3, job, "Footer/Type", 7, -1, 1);
@@ -353,7 +353,7 @@ TEST_F(FooterPageWindowTest, ShowingAJobWritesNothingIntoIt)
 // controls then, a save before leaves its values as loaded, and once built it edits and saves as the other tab.
 TEST_F(FooterPageWindowTest, CollectionFooterBuiltWhenChosenShowsWhatCameBefore)
 {
-    OpenFooterTab(0);
+    OpenFooterTab(PageMode::Preferences);
     server->SetTicketBool(2, 1, "Footer/Nesting/UseFooter", true, -1, 1);
     server->SetTicketInt(2, 1, "Footer/Nesting/Type", kFooterCustom, -1, 1);
     server->SetTicketBool(2, 1, "Footer/Nesting/Show/UserDefComment", true, -1, 1);
@@ -408,7 +408,7 @@ TEST_F(FooterPageWindowTest, CollectionFooterBuiltWhenChosenShowsWhatCameBefore)
 // load shuts it when built with the page.
 TEST_F(FooterPageWindowTest, CollectionFooterBuiltLaterInASingleJobIsShut)
 {
-    OpenFooterTab(1);
+    OpenFooterTab(PageMode::Job);
     const int job = NewJob(1);
     ASSERT_EQ(0, panel->Load(job));
     wxWindow* waiting = sheets->GetPage(1);
@@ -425,7 +425,7 @@ TEST_F(FooterPageWindowTest, CollectionFooterBuiltLaterInASingleJobIsShut)
 
 TEST_F(FooterPageWindowTest, CollectionFooterOffersNoFileNameAndNoExif)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_EQ(4u, Items(pageTab, FooterId::TypeChoice).size());
     const std::vector<wxString> sheetTypes = Items(sheetTab, FooterId::TypeChoice);
@@ -440,7 +440,7 @@ TEST_F(FooterPageWindowTest, CollectionFooterOffersNoFileNameAndNoExif)
 
 TEST_F(FooterPageWindowTest, TypeSwitchKeepsTheUsersOwnChecks)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
     Tick(pageTab, FooterId::FileName, false);
@@ -486,7 +486,7 @@ TEST_F(FooterPageWindowTest, ExifOptionsHiddenWhenBuiltAreMadeWhenShown)
         if (wxWindow* exif = tab->FindWindow(FooterId::ExifPanel))
             exif->GetContainingSizer()->ShowItems(false);
     };
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_EQ(nullptr, pageTab->FindWindow(FooterId::ExifFirst));
     for (intptr_t type : { kFooterCustom, kFooterExif, kFooterCustom })
@@ -521,7 +521,7 @@ TEST_F(FooterPageWindowTest, ExifOptionsHiddenWhenBuiltAreMadeWhenShown)
 // choice of a new custom footer shows file name and date, whatever the ticket held while there was no footer.
 TEST_F(FooterPageWindowTest, SwitchingAFooterToCustomTicksFileNameAndDate)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     server->SetTicketBool(2, 1, "Footer/Show/Filename", false, -1, 1);
     server->SetTicketBool(2, 1, "Footer/Show/DateAndTime", false, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
@@ -535,7 +535,7 @@ TEST_F(FooterPageWindowTest, SwitchingAFooterToCustomTicksFileNameAndDate)
 // nor saves them ticked, whether that footer's tab was shown or still waits.
 TEST_F(FooterPageWindowTest, SwitchingOneFootersTypeKeepsTheOthersCustomChecks)
 {
-    OpenFooterTab(0);
+    OpenFooterTab(PageMode::Preferences);
     server->SetTicketBool(2, 1, "Footer/Nesting/UseFooter", true, -1, 1);
     server->SetTicketInt(2, 1, "Footer/Nesting/Type", kFooterCustom, -1, 1);
     server->SetTicketBool(2, 1, "Footer/Nesting/Show/DateAndTime", false, -1, 1);
@@ -558,7 +558,7 @@ TEST_F(FooterPageWindowTest, SwitchingOneFootersTypeKeepsTheOthersCustomChecks)
 
 TEST_F(FooterPageWindowTest, ChoosingAnImageCopiesPicturesOnlyAndNeverReplacesUnasked)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     AddLogo("first.jpg");
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
@@ -614,7 +614,7 @@ TEST_F(FooterPageWindowTest, ChoosingAnImageCopiesPicturesOnlyAndNeverReplacesUn
 // off and on again, or the list refreshed, writes back the job's own logo; a listed one shows and stays itself.
 TEST_F(FooterPageWindowTest, ALogoNoLongerListedIsNeverReplacedByAnother)
 {
-    Open(1);
+    Open(PageMode::Job);
     AddLogo("first.jpg");
     AddLogo("second.jpg");
     struct Case {
@@ -657,7 +657,7 @@ TEST_F(FooterPageWindowTest, ALogoNoLongerListedIsNeverReplacedByAnother)
 
 TEST_F(FooterPageWindowTest, TickingImageWithoutImagesOpensTheDialogAndCancelUnticks)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterIso);
     chosenFile.clear();
@@ -669,7 +669,7 @@ TEST_F(FooterPageWindowTest, TickingImageWithoutImagesOpensTheDialogAndCancelUnt
 
 TEST_F(FooterPageWindowTest, DeletingAnImageChecksTheJobsAndStaysInTheLogoFolder)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     AddLogo("used.jpg");
     AddLogo("other.jpg");
     AddLogo("../escape.jpg", false);
@@ -720,7 +720,7 @@ TEST_F(FooterPageWindowTest, DeletingAnImageChecksTheJobsAndStaysInTheLogoFolder
 
 TEST_F(FooterPageWindowTest, AStripNamedLikeNoneIsAStripAndNoStripStaysNoStrip)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     CheckStripNamedLikeNone("None");
 }
 
@@ -730,14 +730,14 @@ TEST_F(FooterPageWindowTest, AStripNamedLikeTheGermanNoneIsAStrip)
     clTranslator* translator = clTranslator::GetInstance();
     translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
     ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
-    Open(0);
+    Open(PageMode::Preferences);
     CheckStripNamedLikeNone("Keine");
     clTranslator::DeleteInstance();
 }
 
 TEST_F(FooterPageWindowTest, RevealAndScreenshots)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     AddLogo("brand.jpg");
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
@@ -754,7 +754,7 @@ TEST_F(FooterPageWindowTest, GermanScreenshot)
     clTranslator* translator = clTranslator::GetInstance();
     translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
     ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
     auto* footers = B::FindControl<wxNotebook>(notebook, FooterId::Notebook);

@@ -2,12 +2,13 @@
 // a custom size array that holds no whole triples, a footer image that is no picture and a collection whose members
 // are gone. Each is told (a message for the user or an error line in the log), the page shows what it showed and
 // counts as changed only if it did before, and every ticket file and the logo folder stay byte for byte as they were.
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
-#include "TicketFiles.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "TicketFiles.h"
 #include "controls/wxSpinCtrlDbl.h"
-#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "properties/PropertiesLayout.h"
@@ -130,7 +131,7 @@ protected:
     }
 
     // The panel as its owners make it, every tab built.
-    void Open(int mode)
+    void Open(PageMode::Mode mode)
     {
         if (panel) {
             m_sizer->Detach(panel);
@@ -146,7 +147,7 @@ protected:
             pages.push_back(notebook->GetPage(i));
         panel->AttachPages(pages);
         panel->SetTicketAccess(server);
-        if (mode == 1)
+        if (mode == PageMode::Job)
             panel->SetLayoutPreviewLink(&link);
         panel->BuildAllTabs();
         m_panel->Layout();
@@ -259,7 +260,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
     std::vector<int> members;
     struct Case {
         const char* name;
-        int mode;
+        PageMode::Mode mode;
         std::function<int()> prepare; // the tickets before the panel loads; the id the panel loads
         std::function<void()> spoil; // what changes behind the loaded page
         std::function<void()> act;
@@ -268,7 +269,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
         std::function<void()> alsoHolds;
     };
     const Case cases[] = {
-        { "a page layout preset that is gone", 0,
+        { "a page layout preset that is gone", PageMode::Preferences,
             [&] {
                 target = server->CreateTicket(22);
                 server->SetTicketString(22, target, "Edit/PresetName", "Gone", -1, 1);
@@ -278,7 +279,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
             [&] { ASSERT_TRUE(server->DeleteTicket(22, target)); },
             [&] { Pick(PageLayoutTab(), PageLayoutId::PresetChoice, target); }, "Page layout preset",
             "page layout preset no longer exists", nullptr },
-        { "a page layout preset id that names a collection preset", 0,
+        { "a page layout preset id that names a collection preset", PageMode::Preferences,
             [&] {
                 target = CreateTicketNotOf(23, 22);
                 server->SetTicketString(23, target, "Nesting/PresetName", "Nest", -1, 1);
@@ -287,7 +288,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
             [&] { ListStale(PageLayoutTab(), PageLayoutId::PresetChoice, "Nest", target); },
             [&] { Pick(PageLayoutTab(), PageLayoutId::PresetChoice, target); }, "Page layout preset",
             "page layout preset no longer exists", nullptr },
-        { "a collection preset that is gone", 0,
+        { "a collection preset that is gone", PageMode::Preferences,
             [&] {
                 target = server->CreateTicket(23);
                 server->SetTicketString(23, target, "Nesting/PresetName", "Gone", -1, 1);
@@ -298,7 +299,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
             [&] { ASSERT_TRUE(server->DeleteTicket(23, target)); },
             [&] { Pick(CollectionTab(), CollectionId::PresetChoice, target); }, "Collection preset",
             "collection preset no longer exists", nullptr },
-        { "a collection preset id that names a page layout preset", 0,
+        { "a collection preset id that names a page layout preset", PageMode::Preferences,
             [&] {
                 target = CreateTicketNotOf(22, 23);
                 server->SetTicketString(22, target, "Edit/PresetName", "Page", -1, 1);
@@ -307,7 +308,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
             [&] { ListStale(CollectionTab(), CollectionId::PresetChoice, "Page", target); },
             [&] { Pick(CollectionTab(), CollectionId::PresetChoice, target); }, "Collection preset",
             "collection preset no longer exists", nullptr },
-        { "the layout of a collection preset that is gone, applied from the preview", 1,
+        { "the layout of a collection preset that is gone, applied from the preview", PageMode::Job,
             [&] {
                 const int collection = MakeCollection(members);
                 server->SetTicketInt(3, collection, "Nesting/LayoutSettings", 2, -1, 1);
@@ -321,7 +322,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
             },
             [&] { panel->ApplyCollectionPresetLayout(target); }, "Collection preset", "",
             [&] { EXPECT_TRUE(link.calls.empty()) << "the preview's clones and pages stay"; } },
-        { "custom sizes that are no whole triples of width, height and kind", 0,
+        { "custom sizes that are no whole triples of width, height and kind", PageMode::Preferences,
             [&] {
                 server->SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
                 return 1;
@@ -334,7 +335,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
                 EXPECT_EQ(1u, panel->GetPageLayoutGroup()->GetCustomSizeList().size());
                 EXPECT_EQ(1u, panel->GetCollectionGroup()->GetCustomSizeList().size());
             } },
-        { "a footer image that is no picture", 0,
+        { "a footer image that is no picture", PageMode::Preferences,
             [&] {
                 chosenFile = source.File("notes.jpg");
                 qeltest::WriteFileBytes(chosenFile, "some notes, no picture");
@@ -342,7 +343,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
             },
             nullptr, [&] { Click(PageFooterTab(), FooterId::ChooseImage); }, "", "not a JPEG or TIFF picture",
             [&] { EXPECT_FALSE(wxFileExists(logoFolder + "/notes.jpg.part")); } },
-        { "a collection whose members are gone, its layout cleared", 1,
+        { "a collection whose members are gone, its layout cleared", PageMode::Job,
             [&] {
                 members.clear();
                 return MakeCollection(members);

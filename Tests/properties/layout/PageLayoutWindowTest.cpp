@@ -131,7 +131,7 @@ protected:
         CtlWindowFixture::TearDown();
     }
 
-    void OpenPanel(int mode)
+    void OpenPanel(PageMode::Mode mode)
     {
         if (panel) {
             m_sizer->Detach(panel);
@@ -245,7 +245,7 @@ TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
 {
     const int job = session.CreateJob(320, 450);
     const size_t writesBefore = Writes(3, job).size();
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_FALSE(panel->IsModified());
     EXPECT_EQ(writesBefore, Writes(3, job).size()) << "showing a job writes nothing to it";
@@ -313,7 +313,7 @@ TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
     EXPECT_NEAR(100, Server().GetTicketDouble(3, job, "Edit/ScaleWidth", -1), 1e-6);
 
     // A fresh panel (a restart) shows what was saved.
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(ScaleMode::Numeric, Data(page, Id::ScaleModeChoice));
     EXPECT_NEAR(100, Value(page, Id::Width), 1e-6);
@@ -323,7 +323,7 @@ TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
 TEST_F(PageLayoutWindowTest, RotationMirrorCropAndAlignmentReachThePreviewAndTheTicket)
 {
     const int job = session.CreateJob(320, 450);
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     clUnits::GetInstance().SetUnit(kUnitCentimetre);
     panel->OnUnitChanged();
@@ -349,7 +349,7 @@ TEST_F(PageLayoutWindowTest, RotationMirrorCropAndAlignmentReachThePreviewAndThe
     EXPECT_TRUE(Server().GetTicketBool(3, job, "Edit/Invert", false));
 
     // Loaded again, the page shows what it saved: the crop goes back to the left edge as shown.
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_NEAR(2.5, Value(page, Id::CropLeft), 1e-6);
     EXPECT_EQ(RotationMode::Quarter, Data(page, Id::RotationChoice));
@@ -359,7 +359,7 @@ TEST_F(PageLayoutWindowTest, RotationMirrorCropAndAlignmentReachThePreviewAndThe
 TEST_F(PageLayoutWindowTest, APreviewDragShowsOnThePage)
 {
     const int job = session.CreateJob(320, 450);
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
     const size_t told = preview.changes.size();
@@ -391,7 +391,7 @@ TEST_F(PageLayoutWindowTest, CustomSizesAreAddedAndRemovedWithoutTouchingTheOthe
 {
     const int job = session.CreateJob(320, 450);
     Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50, 4, 150, 100, 5 });
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     ASSERT_EQ(3u, group->GetCustomSizeList().size());
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
@@ -441,7 +441,7 @@ TEST_F(PageLayoutWindowTest, CustomSizesUpdateTheMenusOfTheGivenFrame)
     topics = FrameTopicSet::Of(owner);
     const int job = session.CreateJob(320, 450);
     Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     const std::vector<std::string> sizeMenus = { "RebuildMediaSizeList", "FillFitToSubmenus", "UpdateScaleMenuChecks" };
     const struct {
@@ -485,7 +485,7 @@ TEST_F(PageLayoutWindowTest, AJobsPageNeverWritesBackAnOlderCustomSizeList)
 {
     const int job = session.CreateJob(320, 450);
     Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     ASSERT_EQ(1u, group->GetCustomSizeList().size());
     // The preferences stored a size of their own meanwhile.
@@ -507,7 +507,7 @@ TEST_F(PageLayoutWindowTest, AJobsPageNeverWritesBackAnOlderCustomSizeList)
 TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
 {
     const int job = session.CreateJob(320, 450);
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     const size_t shown = group->GetCustomSizeList().size();
     Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50 });
@@ -517,7 +517,7 @@ TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
 
     // In the preferences the sizes are written with the page: a change of the scale mode saved keeps the array the
     // page could not read, instead of replacing it with the page's list.
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_TRUE(group->GetCustomSizeList().empty());
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
@@ -540,7 +540,7 @@ TEST_F(PageLayoutWindowTest, NoScalingShowsAHundredPercentInEveryUnit)
     for (const LengthUnit unit : { kUnitInch, kUnitMillimetre, kUnitCentimetre }) {
         SCOPED_TRACE(static_cast<int>(unit));
         clUnits::GetInstance().SetUnit(unit);
-        OpenPanel(0);
+        OpenPanel(PageMode::Preferences);
         Server().SetTicketInt(2, 1, "Edit/ScaleMode", ScaleMode::NoScaling, -1, 1);
         ASSERT_EQ(0, panel->Load(1));
         EXPECT_EQ(ScaleMode::NoScaling, Data(page, Id::ScaleModeChoice));
@@ -552,7 +552,7 @@ TEST_F(PageLayoutWindowTest, NoScalingShowsAHundredPercentInEveryUnit)
 
 TEST_F(PageLayoutWindowTest, PercentSizesStayAcrossUnitChanges)
 {
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 254, 508, 5, 50, 75, 4 });
     ASSERT_EQ(0, panel->Load(1));
     clUnits::GetInstance().SetUnit(kUnitInch);
@@ -574,7 +574,7 @@ TEST_F(PageLayoutWindowTest, PercentSizesStayAcrossUnitChanges)
 
 TEST_F(PageLayoutWindowTest, PresetsAreCreatedOverwrittenRemovedAndRevealed)
 {
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
     ChooseData(page, Id::SizeChoice, SizeEntry::PercentFirst + 2);
@@ -626,7 +626,7 @@ TEST_F(PageLayoutWindowTest, PresetsAreCreatedOverwrittenRemovedAndRevealed)
 TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
 {
     const int job = session.CreateJob(320, 450);
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     clPropertyMarksExt* marks = panel->GetMarksGroup();
     ASSERT_NE(nullptr, marks);
@@ -660,7 +660,7 @@ TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
     EXPECT_EQ(-1, Server().GetTicketInt(3, job, "Nesting/CropMark/Type", -1)) << "no sheet marks for a plain job";
 
     // The preferences keep both sets.
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     marks = panel->GetMarksGroup();
     sheetTab = marks->GetTab(clPropertyMarksExt::kCollectionSet);
@@ -674,7 +674,7 @@ TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
 // controls then, a save before leaves its values as loaded, and once built it edits and saves as the other tab.
 TEST_F(PageLayoutWindowTest, CollectionMarksBuiltWhenChosenShowWhatCameBefore)
 {
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     Server().SetTicketInt(2, 1, "Nesting/CropMark/Type", CropMarkType::Corner, -1, 1);
     Server().SetTicketDouble(2, 1, "Nesting/CropMark/Length", 8.0, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
@@ -714,10 +714,10 @@ TEST_F(PageLayoutWindowTest, CollectionMarksBuiltWhenChosenShowWhatCameBefore)
 // The preferences show where the page goes in a picture; a job's page, which has the live preview, has none.
 TEST_F(PageLayoutWindowTest, ThePreferencesPictureFollowsScaleAlignmentRotationAndMirror)
 {
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     EXPECT_EQ(nullptr, group->GetPreviewPicture()) << "a job's page has no picture";
 
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     const PageLayoutPicture* picture = group->GetPreviewPicture();
     ASSERT_NE(nullptr, picture);
@@ -744,7 +744,7 @@ TEST_F(PageLayoutWindowTest, ThePreferencesPictureFollowsScaleAlignmentRotationA
 
 TEST_F(PageLayoutWindowTest, ScreenshotsInEnglishAndGerman)
 {
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
     ShowFrame();
@@ -760,7 +760,7 @@ TEST_F(PageLayoutWindowTest, ScreenshotsInEnglishAndGerman)
         GTEST_SKIP() << failure;
     LoadLocalizationForSystem(
         nullptr, nullptr, wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName, wxLANGUAGE_GERMAN);
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
     m_panel->Layout();
@@ -811,7 +811,7 @@ TEST_F(PageLayoutWindowTest, LayoutTabsShowTheFontAsIfTakenOver)
             later->Destroy();
         }
 
-        for (int mode : { 0, 1 }) {
+        for (const PageMode::Mode mode : { PageMode::Preferences, PageMode::Job }) {
             SCOPED_TRACE(mode);
             auto* layout = new PropertiesLayout(m_panel, mode, nullptr, topics);
             layout->SetFont(font);

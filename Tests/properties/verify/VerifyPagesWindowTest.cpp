@@ -139,7 +139,7 @@ protected:
         return job;
     }
 
-    void Open(int mode, int ticketId)
+    void Open(PageMode::Mode mode, int ticketId)
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Verify", wxDefaultPosition, wxSize(620, 1150));
         m_panel = new PropertiesVerify(m_frame, mode, nullptr, FrameTopicSet::Of(m_mainFrame));
@@ -278,7 +278,7 @@ const wxString kWedge2HpZ = "Ugra Fogra-MediaWedge V2.2 HP Z.eps";
 
 TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
 {
-    Open(0, 1);
+    Open(0, PageMode::Job);
     // Shown, not written: the workflow takes the device with the user's save.
     for (const char* key : { "DeviceName", "DeviceId", "UseSystemBeep" }) {
         EXPECT_FALSE(m_manager->HasTicketValue(kWorkflow, 1,
@@ -321,7 +321,7 @@ TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
 {
     const int job = MakeJob();
     const int scanJob = MakeJob({ { "Workflow/Verify/MeasurementData/DeviceId", 20 } });
-    Open(1, job);
+    Open(PageMode::Job, job);
     const auto offers = [this](int id, const wxString& text) { return Items(id).Index(text) != wxNOT_FOUND; };
     ASSERT_TRUE(offers(S1::ChartChoice, kWedge3));
     const wxArrayString presetsBefore = Items(S1::PresetChoice);
@@ -380,7 +380,7 @@ TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
 
 TEST_F(VerifyPagesTest, StripsSaveChartPlacementAndVerificationAndKeepPrinterChartsExclusive)
 {
-    Open(0, 1);
+    Open(0, PageMode::Job);
     Screenshot(0, "verify-device-en.png");
     Choose(S1::ChartChoice, kWedge3);
     EXPECT_EQ(Items(S1::CharacterizationChoice).size(), 27u) << "the media wedge 3 references";
@@ -444,7 +444,7 @@ TEST_F(VerifyPagesTest, AChartChosenAfterADeviceChangeIsStoredAsShownColourManag
         const int sheets = StripControlId(S1::SheetsRadio, c.strip);
         // The workflow stores the strip not colour managed.
         m_manager->SetTicketInt(kWorkflow, 1, c.key, 0);
-        Open(0, 1);
+        Open(0, PageMode::Job);
         Choose(DeviceVerifierId::DeviceChoice, "QEL Scan Table ST-50");
         Choose(chart, "Scan Table Wedge.tif");
         if (c.sheets)
@@ -462,7 +462,7 @@ TEST_F(VerifyPagesTest, AChartChosenAfterADeviceChangeIsStoredAsShownColourManag
 
 TEST_F(VerifyPagesTest, PresetsAreChosenAddedOverwrittenRefusedAndRemoved)
 {
-    Open(0, 1);
+    Open(0, PageMode::Job);
     const wxArrayString presets = Items(S1::PresetChoice);
     ASSERT_GE(presets.size(), 3u);
     EXPECT_EQ(presets[0], "Custom") << "the first preset shows as Custom";
@@ -573,7 +573,7 @@ TEST_F(VerifyPagesTest, PresetListsOfferOnlyShownNamedPresetsUnderTheirOwnIds)
         m_manager->SetTicketInt(kPreset, ticket, "Editable", 1);
         m_manager->SetTicketDoubleVector(kPreset, ticket, "Values/Preset", std::vector<double>(15, 2.0));
     }
-    Open(0, 1);
+    Open(0, PageMode::Job);
     for (const int choiceId : { int(S1::PresetChoice), int(S2::PresetChoice) }) {
         auto* choice = Control<wxChoice>(choiceId);
         ASSERT_NE(choice, nullptr);
@@ -601,7 +601,7 @@ TEST_F(VerifyPagesTest, PresetListsOfferOnlyShownNamedPresetsUnderTheirOwnIds)
 
 TEST_F(VerifyPagesTest, GridEditsDropThePresetAndReachTheTicketAtTheSave)
 {
-    Open(0, 1);
+    Open(0, PageMode::Job);
     Choose(S1::PresetChoice, "G7 Proof");
     EditCell(S1::ToleranceGrid, 1, 2, "2,5");
     EXPECT_EQ(Control<wxChoice>(S1::PresetChoice)->GetStringSelection(), "No preset selected");
@@ -640,7 +640,7 @@ TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
     // index 5 passes, 6 fails by rounding, 0 was not measured, 10 is off in the preset.
     SetMeasurement(job, { -999, 1, 1, 1, 0.5, 1.25, 7, 2, 1, 1, 3, -1, -1, -1, 1 },
         { 1, 1, 1, 1, 1, 0.01, 0.004, 1, 1, 1, 1, -1, -1, -1, 1 });
-    Open(1, job);
+    Open(PageMode::Job, job);
     EXPECT_EQ(m_notebook->GetPageCount(), 3u);
     EXPECT_FALSE(m_panel->IsModified());
     EXPECT_FALSE(m_manager->HasTicketValue(kJob, job, "Remote/Measurement/UsedForResult/Usages"))
@@ -701,7 +701,7 @@ TEST_F(VerifyPagesTest, AChartChangeOfAJobAsksTheServerToProcessItAgain)
 {
     const int job = MakeJob({ { "Job/Display/Status", 210 }, { "Workflow/Verify/Active", 3 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
-    Open(1, job);
+    Open(PageMode::Job, job);
     Choose(S1::ChartChoice, "QEL Hue Warden Chart.tif");
     EXPECT_FALSE(Enabled(S1::VerifyButton)) << "the shown chart is not the loaded one";
     m_panel->Save();
@@ -725,7 +725,7 @@ TEST_F(VerifyPagesTest, TheWizardGetsTheJobAndTheFoldersButNoPasswordOnItsComman
     const std::string record = m_root + "/wizard.txt";
     setenv("QEL_VERIFY_WIZARD_RECORD", record.c_str(), 1);
     Platform::SetVerifierWizardProgram(std::string(qeltest::RuntimeDir().utf8_str()) + "/qel-verify-wizard");
-    Open(1, job);
+    Open(PageMode::Job, job);
     m_panel->SetSettingsFile(&settings);
     ASSERT_TRUE(Enabled(S1::VerifyButton));
     Click(S1::VerifyButton);
@@ -806,7 +806,7 @@ TEST_F(VerifyPagesTest, BadInputShowsDashesAndBreaksNothing)
     m_manager->SetTicketDoubleVector(kPreset, preset, "Values/Preset", { 1, 2, 3 });
     const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", preset }, { "Workflow/Verify/Active", 1 } });
     SetMeasurement(job, std::vector<double>(15, -999.0), std::vector<double>(15, -1.0));
-    Open(1, job);
+    Open(PageMode::Job, job);
     EXPECT_EQ(Items(S1::ChartChoice).size(), 1u) << "only None without a device";
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "--");
     EXPECT_EQ(Cell(S1::ResultsList, 1, 3), "--");
@@ -834,7 +834,7 @@ TEST_F(VerifyPagesTest, ZGermanPagesShowGermanTextsAndCommas)
         kJob, job, "Remote/Measurement/Values/Preset", { 5, 5, 5, 5, 3, 3, 6, 4, 1.5, 2.5, 5, -1, -1, -1, 2.5 });
     SetMeasurement(job, { 1, 1, 1, 1, 0.5, 1.25, 7, 2, 1, 1, 3, -1, -1, -1, 1 },
         { 1, 1, 1, 1, 1, 0.01, 0.004, 1, 1, 1, 1, -1, -1, -1, 1 });
-    Open(1, job);
+    Open(PageMode::Job, job);
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "1,25");
     EXPECT_EQ(Control<wxButton>(S1::VerifyButton)->GetLabel(),
         wxString::FromUTF8("Pr\xC3\xBC"
@@ -842,7 +842,7 @@ TEST_F(VerifyPagesTest, ZGermanPagesShowGermanTextsAndCommas)
     Screenshot(1, "verify-job-strip1-de.png");
     delete m_frame;
     m_frame = nullptr;
-    Open(0, 1);
+    Open(0, PageMode::Job);
     EXPECT_EQ(Control<wxGrid>(S1::ToleranceGrid)->GetCellValue(1, 2), "");
     Choose(S1::PresetChoice, "ISO 12647-7 Proof");
     EXPECT_EQ(Control<wxGrid>(S1::ToleranceGrid)->GetCellValue(1, 2), "3,00");
@@ -880,7 +880,7 @@ TEST_F(VerifyPagesTest, ZNoneIsTheFirstEntryInEveryLanguage)
         GTEST_SKIP() << "de_DE.UTF-8 is not available: " << failure;
     ASSERT_TRUE(UseUserLocale());
     clTranslator::DeleteInstance(); // English texts until the dictionary is loaded
-    Open(0, 1);
+    Open(0, PageMode::Job);
     Choose(S1::ChartChoice, kWedge3);
     Choose(S1::ChartChoice, "None");
     EXPECT_FALSE(m_panel->IsControlStripOnPages());
