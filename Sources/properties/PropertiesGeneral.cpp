@@ -45,7 +45,7 @@ private:
 PropertiesGeneral::PropertiesGeneral(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
 {
-    const auto groupMode = static_cast<unsigned char>(mode);
+    const PageMode::Mode groupMode = mode;
     m_pApplication = std::make_unique<clPropertyApplication>(groupMode, logger, frame);
     m_pWorkflow = std::make_unique<clPropertyWorkflow>(groupMode, logger, frame);
     m_pJobDetection = std::make_unique<clPropertyJobDetection>(groupMode, logger, frame);

@@ -49,8 +49,8 @@ constexpr PublishedGroup kPageLayoutGroups[] = {
 
 PropertiesLayout::PropertiesLayout(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
-    , m_pPageLayout(std::make_unique<clPropertyPageLayout>(static_cast<unsigned char>(mode), logger, frame))
-    , m_pMarks(std::make_unique<clPropertyMarksExt>(static_cast<unsigned char>(mode), logger, frame))
+    , m_pPageLayout(std::make_unique<clPropertyPageLayout>(mode, logger, frame))
+    , m_pMarks(std::make_unique<clPropertyMarksExt>(mode, logger, frame))
 {
     BindPageLayoutEvents();
     BindMarksEvents();

@@ -15,9 +15,9 @@
 
 PropertiesVerify::PropertiesVerify(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
-    , m_pDevice(std::make_unique<clPropertyDeviceVerification>(static_cast<unsigned char>(mode), logger, frame))
-    , m_pStrip1(std::make_unique<clPropertyControlStrip1>(static_cast<unsigned char>(mode), logger, frame))
-    , m_pStrip2(std::make_unique<clPropertyControlStrip2>(static_cast<unsigned char>(mode), logger, frame))
+    , m_pDevice(std::make_unique<clPropertyDeviceVerification>(mode, logger, frame))
+    , m_pStrip1(std::make_unique<clPropertyControlStrip1>(mode, logger, frame))
+    , m_pStrip2(std::make_unique<clPropertyControlStrip2>(mode, logger, frame))
 {
     for (const auto& type : { wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_RADIOBUTTON })
         Bind(type, &PropertiesVerify::RouteCommand, this);
