@@ -387,9 +387,14 @@ int PropertiesLayout::ReloadCustomSizes()
     return 0;
 }
 
-int PropertiesLayout::SetPageLayoutValue(int kind, int index, double value)
+int PropertiesLayout::SetPageLayoutControl(int controlId, int index, double value)
 {
-    return m_pPageLayout ? m_pPageLayout->SetValue(kind, index, value) : 0;
+    return m_pPageLayout ? m_pPageLayout->SetControlValue(controlId, index, value) : 0;
+}
+
+int PropertiesLayout::SetPageLayoutPreviewValue(int code, int index, double value)
+{
+    return m_pPageLayout ? m_pPageLayout->SetPreviewValue(code, index, value) : 0;
 }
 
 void PropertiesLayout::SetMediaSize(

@@ -55,7 +55,9 @@ public:
     void SetRollMedia(bool roll, bool force);
     bool IsRollMedia() const { return m_rollMedia; }
     int ReloadCustomSizes();
-    int SetPageLayoutValue(int kind, int index, double value);
+    // Hands on to the page layout group's SetControlValue and SetPreviewValue (0 without the group).
+    int SetPageLayoutControl(int controlId, int index, double value);
+    int SetPageLayoutPreviewValue(int code, int index, double value);
     void SetMediaSize(double width, double height, double left, double top, double right, double bottom, bool force);
     void SetKeepValuesOnLoad(bool keep);
 

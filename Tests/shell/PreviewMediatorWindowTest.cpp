@@ -54,7 +54,9 @@ public:
     std::map<int, Entry> values;
     int manualSwitches = 0, rearranged = 0;
 
-    void SetPageLayoutValue(int kind, int index, double value) override { values[kind] = { index, value }; }
+    // Control ids and preview codes lie far apart, so one map holds what either call set.
+    void SetPageLayoutControl(int controlId, int index, double value) override { values[controlId] = { index, value }; }
+    void SetPageLayoutPreviewValue(int code, int index, double value) override { values[code] = { index, value }; }
     void SwitchCollectionToManualLayout() override { ++manualSwitches; }
     void RearrangeCollection() override { ++rearranged; }
     void SetMediaSize(double, double, double, double, double, double, bool) override { }

@@ -1322,11 +1322,10 @@ void clPropertyPageLayout::ApplyScaleSelection(int scaleMode, int sizeEntry)
 
 // ---- values from outside
 
-int clPropertyPageLayout::SetValue(int kind, int index, double value)
+int clPropertyPageLayout::SetPreviewValue(int code, int index, double value)
 {
     propertygroup::BusyFlag setting(m_bSetting);
-    constexpr double noValue = LayoutPreviewLink::kNoValue;
-    switch (kind) {
+    switch (code) {
     case PageLayoutValue::ApplyScaleMode:
         ApplyScaleSelection(index, -1);
         break;
@@ -1353,6 +1352,18 @@ int clPropertyPageLayout::SetValue(int kind, int index, double value)
         MarkModified(Id::ScaleModeChoice);
         MarkModified(Id::SizeChoice);
         break;
+    default:
+        break;
+    }
+    UpdateControlStates();
+    return 0;
+}
+
+int clPropertyPageLayout::SetControlValue(int controlId, int index, double value)
+{
+    propertygroup::BusyFlag setting(m_bSetting);
+    constexpr double noValue = LayoutPreviewLink::kNoValue;
+    switch (controlId) {
     case Id::ScaleModeChoice:
     case Id::SizeChoice:
         if (index >= 0 && index <= ScaleMode::Numeric && index != ScaleMode::Percent) {
@@ -1413,14 +1424,14 @@ int clPropertyPageLayout::SetValue(int kind, int index, double value)
     case Id::MirrorHorizontal:
     case Id::MirrorVertical:
     case Id::Invert:
-        SetCheck(m_pPage, kind, index == 1);
-        if (kind == Id::MirrorHorizontal)
+        SetCheck(m_pPage, controlId, index == 1);
+        if (controlId == Id::MirrorHorizontal)
             m_bMirrorHorizontal = index == 1;
-        else if (kind == Id::MirrorVertical)
+        else if (controlId == Id::MirrorVertical)
             m_bMirrorVertical = index == 1;
-        else if (kind == Id::Invert)
+        else if (controlId == Id::Invert)
             m_bInvert = index == 1;
-        MarkModified(kind);
+        MarkModified(controlId);
         break;
     case Id::Width:
         m_dWidth = value;
@@ -1447,29 +1458,29 @@ int clPropertyPageLayout::SetValue(int kind, int index, double value)
         if (index >= 0 && index <= RotationMode::MinimalMedia) {
             m_nRotation = index;
             SelectClientData(m_pPage, Id::RotationChoice, Data(index));
-            MarkModified(kind);
+            MarkModified(controlId);
         }
         break;
     case Id::CropLeft:
     case Id::CropRight:
     case Id::CropTop:
     case Id::CropBottom:
-        SetSpin(kind, FromMm(value));
-        MarkModified(kind);
+        SetSpin(controlId, FromMm(value));
+        MarkModified(controlId);
         break;
     case Id::AlignHorizontal:
     case Id::AlignVertical:
         if (index >= 0 && index <= 2) {
-            SetSelection(m_pPage, kind, index);
-            (kind == Id::AlignHorizontal ? m_nHAlign : m_nVAlign) = index;
-            MarkModified(kind);
+            SetSelection(m_pPage, controlId, index);
+            (controlId == Id::AlignHorizontal ? m_nHAlign : m_nVAlign) = index;
+            MarkModified(controlId);
         }
         break;
     case Id::OffsetHorizontal:
     case Id::OffsetVertical:
-        SetSpin(kind, value);
-        (kind == Id::OffsetHorizontal ? m_dHOffset : m_dVOffset) = value;
-        MarkModified(kind);
+        SetSpin(controlId, value);
+        (controlId == Id::OffsetHorizontal ? m_dHOffset : m_dVOffset) = value;
+        MarkModified(controlId);
         break;
     default:
         break;
@@ -1715,9 +1726,9 @@ void clPropertyPageLayout::OnAlignmentChanged(int controlId)
     if (m_nTicketKind == kTicketKindWorkflow || (IsCollectionJob() && !IsCollectionMember())) {
         const int vertical = GetSelection(m_pPage, Id::AlignVertical, 0);
         if (vertical == Alignment::End)
-            SetValue(Id::OffsetVertical, 0, FromMm(std::max(0.0, m_dMarginBottom)));
+            SetControlValue(Id::OffsetVertical, 0, FromMm(std::max(0.0, m_dMarginBottom)));
         else if (vertical == Alignment::Start)
-            SetValue(Id::OffsetVertical, 0, FromMm(std::max(0.0, m_dMarginTop)));
+            SetControlValue(Id::OffsetVertical, 0, FromMm(std::max(0.0, m_dMarginTop)));
         return;
     }
     Tell(controlId, GetSelection(m_pPage, controlId, 0), LayoutPreviewLink::kNoValue);

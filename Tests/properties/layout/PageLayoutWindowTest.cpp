@@ -364,12 +364,12 @@ TEST_F(PageLayoutWindowTest, APreviewDragShowsOnThePage)
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
     const size_t told = preview.changes.size();
     // The preview reports the dragged size and a new crop and offset; the page shows them and tells nobody.
-    panel->SetPageLayoutValue(Id::Width, 0, 120.0);
-    panel->SetPageLayoutValue(Id::Height, 0, 80.0);
-    panel->SetPageLayoutValue(Id::CropTop, 0, 4.0);
-    panel->SetPageLayoutValue(Id::OffsetVertical, 0, 12.0);
-    panel->SetPageLayoutValue(Id::RotationChoice, RotationMode::Half, LayoutPreviewLink::kNoValue);
-    panel->SetPageLayoutValue(Id::RotationChoice, 17, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutControl(Id::Width, 0, 120.0);
+    panel->SetPageLayoutControl(Id::Height, 0, 80.0);
+    panel->SetPageLayoutControl(Id::CropTop, 0, 4.0);
+    panel->SetPageLayoutControl(Id::OffsetVertical, 0, 12.0);
+    panel->SetPageLayoutControl(Id::RotationChoice, RotationMode::Half, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutControl(Id::RotationChoice, 17, LayoutPreviewLink::kNoValue);
     EXPECT_EQ(120, Value(page, Id::Width));
     EXPECT_EQ(80, Value(page, Id::Height));
     EXPECT_EQ(4, Value(page, Id::CropTop));
@@ -378,12 +378,12 @@ TEST_F(PageLayoutWindowTest, APreviewDragShowsOnThePage)
     EXPECT_EQ(told, preview.changes.size());
     // Fit to height: a width from the preview changes the member, not the empty field.
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::FitToMediaHeight);
-    panel->SetPageLayoutValue(PageLayoutValue::PreviewWidth, 0, 120.0);
+    panel->SetPageLayoutPreviewValue(PageLayoutValue::PreviewWidth, 0, 120.0);
     EXPECT_EQ(120, group->GetWidthValue());
     EXPECT_EQ("", B::FindControl<wxSpinCtrlDbl>(page, Id::Width)->GetTextCtrl()->GetValue());
     // A size menu entry beyond the list and a custom entry that does not exist change nothing.
-    panel->SetPageLayoutValue(Id::ScaleModeChoice, SizeEntry::PredefinedFirst + 30, LayoutPreviewLink::kNoValue);
-    panel->SetPageLayoutValue(Id::SizeChoice, SizeEntry::CustomFirst + 40, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutControl(Id::ScaleModeChoice, SizeEntry::PredefinedFirst + 30, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutControl(Id::SizeChoice, SizeEntry::CustomFirst + 40, LayoutPreviewLink::kNoValue);
     EXPECT_EQ(ScaleMode::FitToMediaHeight, Data(page, Id::ScaleModeChoice));
 }
 
