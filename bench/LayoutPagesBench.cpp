@@ -15,6 +15,7 @@
 //    drawn, the toolkit's frame pacing included).
 // Targets: LoadLayoutTab under 5 ms; EditRoundTrip and PreviewDrag under 1 ms at 1 and 1,000 pages.
 #include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "StandInCollection.h"
 #include "StandInPanels.h"
 #include "controls/wxSpinCtrlDbl.h"
@@ -266,7 +267,8 @@ struct Session {
     // A job scaled numerically with a preset and custom sizes, as an operator's job carries them.
     void Populate()
     {
-        manager->SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 100, 150, 5, 130, 180, 5, 50, 50, 4 });
+        manager->SetTicketDoubleVector(
+            kTicketKindWorkflow, 1, "Edit/CustomScale", { 100, 150, 5, 130, 180, 5, 50, 50, 4 });
         job = manager->CreateTicket(kJob);
         manager->SetTicketInt(kJob, job, "Job/Identification/WorkflowID", 1);
         manager->SetTicketInt(kJob, job, "Edit/ScaleMode", 5);
@@ -274,7 +276,7 @@ struct Session {
         manager->SetTicketDouble(kJob, job, "Edit/ScaleHeight", 150);
         manager->SetTicketInt(kJob, job, "Edit/RotationMode", 1);
         manager->SetTicketDouble(kJob, job, "Edit/Crop/LeftMM", 3);
-        manager->SetTicketInt(kJob, job, "Job/Display/Status", 210);
+        manager->SetTicketInt(kJob, job, "Job/Display/Status", JobStatus::VerificationFailed210);
     }
 
     void Close()

@@ -4,6 +4,7 @@
 // readers' limits (made short here through the environment), and nothing outside the job's own folders
 // changes: above all not the temporary folder the stand-in's process was given.
 #include "Platform/Palindo/HotFolder.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/launcher/DesktopLauncher.h"
 
@@ -31,7 +32,6 @@ namespace {
 
 using namespace Palindo;
 
-constexpr int kStatusProcessed = 33;
 constexpr int JobStatus::Error = 80;
 // The readers' limits for this test: a file at its limit costs a row a few seconds.
 constexpr int kReaderSeconds = 8;
@@ -303,14 +303,14 @@ TEST_F(PalindoHostileInput, EachFileEndsInItsStatusWithItsReasonAndTouchesNothin
             },
             JobStatus::Error, "", 0, 0 },
         // A file that names no resolution is 72 dpi, whatever its format: 720 pixels are 10 inches.
-        { "no-resolution.tif", [](const Places&) { return TiffWithoutResolution(720, 100); }, kStatusProcessed, "",
-            254.0, 72.0 },
+        { "no-resolution.tif", [](const Places&) { return TiffWithoutResolution(720, 100); }, JobStatus::Processed33,
+            "", 254.0, 72.0 },
         { "no-resolution.jpg",
             [](const Places& p) { return NoisePicture(720, 100, wxBITMAP_TYPE_JPEG, p.scratch + "/plain.jpg"); },
-            kStatusProcessed, "", 254.0, 72.0 },
+            JobStatus::Processed33, "", 254.0, 72.0 },
         { "no-resolution.png",
             [](const Places& p) { return NoisePicture(720, 100, wxBITMAP_TYPE_PNG, p.scratch + "/plain.png"); },
-            kStatusProcessed, "", 254.0, 72.0 },
+            JobStatus::Processed33, "", 254.0, 72.0 },
     };
     for (const HostileFile& file : files) {
         SCOPED_TRACE(file.name);

@@ -251,7 +251,7 @@ TEST_F(NotificationQueueTest, ChangesLargerThanABlockArriveWholeAndInOrderBetwee
 
 TEST_F(NotificationQueueTest, AFinishedQueueDeliversWhatWasQueuedThenTakesNoMore)
 {
-    ASSERT_TRUE(store.CreateTicket(0, 0, Ticket()));
+    ASSERT_TRUE(store.CreateTicket(kTicketKindSystem, 0, Ticket()));
     for (int32_t i = 0; i < 500; ++i)
         store.SetInt(0, 0, "System/ServerUp", i % 2);
     queue.FinishAndEnd();

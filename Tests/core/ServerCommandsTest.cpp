@@ -162,7 +162,7 @@ TEST_F(ServerCommandsTest, PreviewAndRearrangeWriteTicketsOnly)
     EXPECT_EQ(1, commands.RequestPreview(12));
     library.refusedPaths.clear();
 
-    SetJobInt(13, "Input/FileType", 1);
+    SetJobInt(13, "Input/FileType", kFileTypePostScript);
     EXPECT_EQ(1, commands.RearrangeNesting(13));
     EXPECT_EQ(nullptr, Job(13, "Nesting/Process/ReArrange"));
 

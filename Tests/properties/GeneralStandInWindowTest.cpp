@@ -116,15 +116,15 @@ TEST_F(GeneralStandInWindowTest, SavedValuesSurviveARestart)
     panel->Save();
     ASSERT_TRUE(settings->Save());
 
-    EXPECT_TRUE(server.GetTicketBool(2, 1, "Workflow/CalculateSize", false));
-    EXPECT_TRUE(server.GetTicketBool(2, 2, "Workflow/CalculateSize", false));
-    EXPECT_EQ(0, server.GetTicketInt(2, 1, "Workflow/DeleteInputFiles", -7));
-    EXPECT_FALSE(server.GetTicketBool(2, 1, "Output/Prn/Specific/PrintDirection", true));
-    EXPECT_TRUE(server.GetTicketBool(2, 1, "Workflow/Verify/Active", false));
-    EXPECT_EQ(1033, server.GetTicketInt(2, 1, "Workflow/LocaleID", 0));
-    EXPECT_EQ(1033, server.GetTicketInt(2, 2, "Workflow/LocaleID", 0));
-    EXPECT_EQ("Proofer_7", server.GetTicketString(2, 1, "Workflow/VirtualPrinterName", ""));
-    EXPECT_EQ(32773, server.GetTicketInt(7, 2, "Process/OutputCompression", 0));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindWorkflow, 1, "Workflow/CalculateSize", false));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindWorkflow, 2, "Workflow/CalculateSize", false));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/DeleteInputFiles", -7));
+    EXPECT_FALSE(server.GetTicketBool(kTicketKindWorkflow, 1, "Output/Prn/Specific/PrintDirection", true));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindWorkflow, 1, "Workflow/Verify/Active", false));
+    EXPECT_EQ(1033, server.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/LocaleID", 0));
+    EXPECT_EQ(1033, server.GetTicketInt(kTicketKindWorkflow, 2, "Workflow/LocaleID", 0));
+    EXPECT_EQ("Proofer_7", server.GetTicketString(kTicketKindWorkflow, 1, "Workflow/VirtualPrinterName", ""));
+    EXPECT_EQ(32773, server.GetTicketInt(kTicketKindPrinter, 2, "Process/OutputCompression", 0));
 
     // Restart: the server writes its tickets at logout, the client reads its settings file again.
     session.manager->Logout(0);

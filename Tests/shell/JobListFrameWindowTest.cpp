@@ -236,7 +236,7 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
         EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ID", id));
         EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ParentID", parent));
         EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1));
-        EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", 193));
+        EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Loaded193));
         if (fileType >= 0) {
             EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Input/FileType", fileType));
         }
@@ -270,8 +270,8 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
     const int copy = makeJob(-1, 1, "Copy");
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/WorkflowID", 2));
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/PalindoOriginalJobTicketID", original));
-    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", 36));
-    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Display/Status", 37));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", JobStatus::Processing36));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Display/Status", JobStatus::Processing37));
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Output/Progress/Percent", 40));
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/AnalyseTime", 5));
     setTexts(copy, "Print/ErrorMessage", { "old print error", "copy failed" });
@@ -382,10 +382,10 @@ TEST_F(JobListFrameTest, AMovedJobKeepsItsCells)
         ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ID", id));
         ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ParentID", -1));
         ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1));
-        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", 193));
+        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Loaded193));
     }
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, box, "Input/FileType", kFileTypeCollection));
-    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, job, "Input/FileType", 1));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, job, "Input/FileType", kFileTypePostScript));
     const std::pair<const char*, const char*> texts[] = {
         { "Input/Title", "Mover" },
         { "Input/Filename", "/jobs/mover.pdf" },

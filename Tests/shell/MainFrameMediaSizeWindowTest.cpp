@@ -130,7 +130,7 @@ TEST_F(JobMediaSizeTest, ChoosingAFormatInTheJobBookMarksThePageTellsThePreviewA
     EXPECT_DOUBLE_EQ(link->GetTicketDouble(kTicketKindJob, job, "Output/Prn/Media/Size/Width", 0), 210);
     EXPECT_DOUBLE_EQ(link->GetTicketDouble(kTicketKindJob, job, "Output/Prn/Media/Size/Height", 0), 297);
     // The printer settings keep their own size.
-    EXPECT_EQ(link->GetTicketInt(7, 1, "Output/Prn/Media/Size/ID", -1), 4);
+    EXPECT_EQ(link->GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Media/Size/ID", -1), 4);
     panel->SetMediaSizeListener(m_frame->GetPreviewMediator());
 }
 

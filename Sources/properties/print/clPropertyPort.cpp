@@ -219,7 +219,7 @@ int clPropertyPort::LoadFromTicket()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == PageMode::Job && m_nTicketKind == 2)
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
         m_nTicketKind = kTicketKindPrinter;
     if (m_cMode == PageMode::Preferences || m_ModelChanged)
         RefreshPortLists();

@@ -268,10 +268,10 @@ int clPropertyQuality::LoadFromTicket()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == PageMode::Job && m_nTicketKind == 2)
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
         m_nTicketKind = kTicketKindPrinter;
     ComGUIManager& t = *m_pTicketAccess;
-    const bool jobWithJob = m_cMode == PageMode::Job && m_nTicketKind == 3;
+    const bool jobWithJob = m_cMode == PageMode::Job && m_nTicketKind == kTicketKindJob;
     m_sNewMediaName.clear();
     m_sIccProfilePath.clear();
     m_aInkTypes.Clear();
@@ -282,7 +282,7 @@ int clPropertyQuality::LoadFromTicket()
     t.GetTicketStringArray(kTicketKindPrinterModel, m_nPrinterModel, "Output/Quality/Name", m_asQualitySetNames);
     int set = 0;
     if (jobWithJob) {
-        m_sQualityName = t.GetTicketString(3, ValueId(), "Output/Quality/Name", "");
+        m_sQualityName = t.GetTicketString(kTicketKindJob, ValueId(), "Output/Quality/Name", "");
         set = m_asQualitySetNames.Index(m_sQualityName, true);
         if (set == wxNOT_FOUND)
             set = 0;
@@ -330,7 +330,7 @@ int clPropertyQuality::RefreshMediaLists()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == PageMode::Job && m_nTicketKind == 2)
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
         m_nTicketKind = kTicketKindPrinter;
     ComGUIManager& t = *m_pTicketAccess;
     m_sNewMediaName.clear();
@@ -342,8 +342,8 @@ int clPropertyQuality::RefreshMediaLists()
     m_aQualities.Clear();
     m_asQualitySetNames.clear();
     t.GetTicketStringArray(kTicketKindPrinterModel, m_nPrinterModel, "Output/Quality/Name", m_asQualitySetNames);
-    m_sQualityName = (m_cMode == PageMode::Job && m_nTicketKind == 3)
-        ? t.GetTicketString(3, ValueId(), "Output/Quality/Name", "")
+    m_sQualityName = (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindJob)
+        ? t.GetTicketString(kTicketKindJob, ValueId(), "Output/Quality/Name", "")
         : t.GetTicketStringUtf8At(kTicketKindPrinterModel, m_nPrinterModel, 0, "Output/Quality/Name", "");
     LoadInksAndMedia();
     BuildAllMediaList();
@@ -549,7 +549,7 @@ int clPropertyQuality::SaveToTicket()
         return 0;
     ComGUIManager& t = *m_pTicketAccess;
     const int model = m_nPrinterModel;
-    if (m_cMode == PageMode::Job && m_nTicketKind == 3) {
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindJob) {
         const int job = ValueId();
         wxString name;
         bool found = false;

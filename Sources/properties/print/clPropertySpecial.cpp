@@ -529,7 +529,7 @@ int clPropertySpecial::LoadFromTicket()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == PageMode::Job && m_nTicketKind == 2)
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
         m_nTicketKind = kTicketKindPrinter;
     // The printer's option table is read once for the thirty options looked up in it.
     OptionTable table;

@@ -1,5 +1,6 @@
 #include "properties/verify/VerificationCriteria.h"
 
+#include "Platform/Palindo/JobStatus.h"
 #include "controls/EzGrid.h"
 #include "controls/QELGridCells.h"
 #include "core/ComGUIManager.h"
@@ -653,7 +654,8 @@ bool CVerificationCriteria::MarkJobOptimized(int strip)
         ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Reset", 0, -1, kPropagate) && ok;
     ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Previewed", 0, -1, kPropagate) && ok;
     if (m_pAccess->GetTicketInt(m_nKind, m_nId, "Job/Identification/Status", 0) != 2)
-        ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Status", 194, -1, kPropagate) && ok;
+        ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Status", JobStatus::Loading194, -1, kPropagate)
+            && ok;
     ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Ripped", 0, -1, kPropagate) && ok;
     if (ok) {
         ShowPresetMessage(nullptr, Translate("Job colors have been optimized, please re-print the job!"),

@@ -1,5 +1,6 @@
 #include "properties/verify/clPropertyControlStrip.h"
 
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/charts/ChartFile.h"
 #include "Platform/verifywizard/VerifierWizard.h"
 #include "controls/BuiltinImages.h"
@@ -650,7 +651,7 @@ void clPropertyControlStrip::WriteChartToTicket()
     }
     if (m_nTicketKind == kTicketKindJob) {
         WriteInt("Job/Identification/Ripped", 0);
-        WriteInt("Job/Display/Status", 193);
+        WriteInt("Job/Display/Status", JobStatus::Loaded193);
     }
     const bool ofJob = IsJobMode();
     PageCrossTalk* pages = m_frame.pages;

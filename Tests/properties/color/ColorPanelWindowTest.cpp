@@ -108,7 +108,7 @@ protected:
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         ComGUIManager& server = *session.manager;
-        const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+        const wxString folder = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", "");
         ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         OpenPanel(&server, PageMode::Preferences);
         ASSERT_EQ(0, panel->Load(1));
@@ -321,10 +321,10 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     panel->Save();
     EXPECT_FALSE(panel->IsModified());
 
-    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/RenderIntentRGB", -7));
-    EXPECT_EQ(3, server.GetTicketInt(2, 1, "CMM/RenderIntentCMYK", -7));
-    EXPECT_EQ(0, server.GetTicketInt(2, 1, "Workflow/ForceRGB", -7));
-    const int flags = server.GetTicketInt(2, 1, "CMM/BlackPointCompensation", 0);
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/RenderIntentRGB", -7));
+    EXPECT_EQ(3, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/RenderIntentCMYK", -7));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/ForceRGB", -7));
+    const int flags = server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/BlackPointCompensation", 0);
     EXPECT_EQ(3, flags & 3) << flags;
     const std::vector<std::string> writes = Writes(2, 1);
     const size_t firstFlags = Position(writes, "CMM/BlackPointCompensation");
@@ -372,7 +372,7 @@ TEST_F(ColorPanelWindowTest, ManagementPageWithoutDescriptionShowsAndSavesTheJob
     whole->Destroy();
 
     // The job works in CMYK.
-    ASSERT_TRUE(server.SetTicketInt(3, job, "Workflow/ForceRGB", 0));
+    ASSERT_TRUE(server.SetTicketInt(kTicketKindJob, job, "Workflow/ForceRGB", 0));
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_FALSE(panel->IsModified());
     EXPECT_EQ(1, B::GetSelection(panel, ColorManagementId::WorkingSpaceChoice, -1));
@@ -382,8 +382,8 @@ TEST_F(ColorPanelWindowTest, ManagementPageWithoutDescriptionShowsAndSavesTheJob
     ASSERT_TRUE(panel->IsModified());
     panel->Save();
     EXPECT_FALSE(panel->IsModified());
-    EXPECT_EQ(1, server.GetTicketInt(3, job, "CMM/RenderIntentRGB", -7));
-    EXPECT_EQ(1, server.GetTicketInt(3, job, "Workflow/ForceRGB", -7));
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindJob, job, "CMM/RenderIntentRGB", -7));
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindJob, job, "Workflow/ForceRGB", -7));
 
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(5,
@@ -402,7 +402,7 @@ TEST_F(ColorPanelWindowTest, DescriptionFollowsThePageWidthAndFont)
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
     const wxString profile = "Profile with a rather long name for a narrow page.icc";
-    ASSERT_TRUE(server.SetTicketString(2, 1, "CMM/ReferenceProfileCMYK", "/profiles/" + profile));
+    ASSERT_TRUE(server.SetTicketString(kTicketKindWorkflow, 1, "CMM/ReferenceProfileCMYK", "/profiles/" + profile));
     OpenPanel(&server, PageMode::Preferences);
     ShowFrame();
     ASSERT_EQ(0, panel->Load(1));
@@ -500,9 +500,9 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
         = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ColorManagementId::PresetChoice, nullptr));
     ASSERT_GT(matte, 3);
     EXPECT_EQ("Matte", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
-    EXPECT_EQ("Matte", server.GetTicketString(18, matte, "CMM/PresetName", ""));
-    EXPECT_EQ(0, server.GetTicketInt(18, matte, "Workflow/ForceRGB", -7));
-    EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_EQ("Matte", server.GetTicketString(kTicketKindColourManagementPreset, matte, "CMM/PresetName", ""));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindColourManagementPreset, matte, "Workflow/ForceRGB", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/PresetID", -7));
     const std::vector<std::string> presetWrites = Writes(18, matte);
     ASSERT_FALSE(presetWrites.empty());
     EXPECT_EQ("CMM/PresetName", presetWrites.front());
@@ -510,23 +510,23 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
 
     // A job uses it: the removal is refused and names the job.
     const int job = session.CreateJob();
-    server.SetTicketInt(3, job, "CMM/PresetID", matte);
+    server.SetTicketInt(kTicketKindJob, job, "CMM/PresetID", matte);
     Click(ColorManagementId::RemovePresetButton);
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages[1]);
-    EXPECT_EQ(matte, server.GetTicketInt(18, matte, "General/ID", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(kTicketKindColourManagementPreset, matte, "General/ID", -7));
 
     // Unused: removed; the workflow ticket keeps its preset until the user saves.
-    server.SetTicketInt(3, job, "CMM/PresetID", 1);
+    server.SetTicketInt(kTicketKindJob, job, "CMM/PresetID", 1);
     panel->Save();
     Click(ColorManagementId::RemovePresetButton);
     EXPECT_EQ(2u, messages.size());
     EXPECT_EQ("No preset selected", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
-    EXPECT_EQ(-7, server.GetTicketInt(18, matte, "General/ID", -7));
-    EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_EQ(-7, server.GetTicketInt(kTicketKindColourManagementPreset, matte, "General/ID", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/PresetID", -7));
     EXPECT_TRUE(panel->IsModified());
     panel->Save();
-    EXPECT_EQ(-1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_EQ(-1, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/PresetID", -7));
 
     // Reveal: nothing for the placeholder, the preset's ticket file otherwise.
     Click(ColorManagementId::RevealPresetButton);
@@ -570,8 +570,9 @@ TEST_F(ColorPanelWindowTest, SourceTabsNotChosenYetKeepAndSaveTheirValues)
         panel->Save();
         std::vector<std::string> values;
         for (const char* key : keys) {
-            values.push_back(key + std::string("=") + server.GetTicketString(2, 1, key, "?").ToStdString() + "/"
-                + std::to_string(server.GetTicketInt(2, 1, key, -7)));
+            values.push_back(key + std::string("=")
+                + server.GetTicketString(kTicketKindWorkflow, 1, key, "?").ToStdString() + "/"
+                + std::to_string(server.GetTicketInt(kTicketKindWorkflow, 1, key, -7)));
         }
         saved.push_back(values);
         // A tab chosen after the load shows the values it kept.
@@ -596,8 +597,8 @@ TEST_F(ColorPanelWindowTest, ProductTypePresetIsShownAndSaved)
     EXPECT_EQ("AdobeRGB1998.icc", B::GetStringSelection(SourcePage(1), ColorManagementId::ProfileChoice, ""));
     ASSERT_TRUE(panel->IsModified());
     panel->Save();
-    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
-    EXPECT_EQ("Photo", server.GetTicketString(2, 1, "Workflow/Name", ""));
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/PresetID", -7));
+    EXPECT_EQ("Photo", server.GetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", ""));
 }
 
 TEST_F(ColorPanelWindowTest, RefusedPresetCreationWritesNothing)
@@ -622,9 +623,9 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
     const int job = session.CreateJob();
-    server.SetTicketInt(3, job, "Input/Photometric", 5);
-    server.SetTicketInt(3, job, "ColorAdjustment/Correction/Red", 40);
-    server.SetTicketInt(3, job, "ColorAdjustment/Correction/Cyan", 12);
+    server.SetTicketInt(kTicketKindJob, job, "Input/Photometric", 5);
+    server.SetTicketInt(kTicketKindJob, job, "ColorAdjustment/Correction/Red", 40);
+    server.SetTicketInt(kTicketKindJob, job, "ColorAdjustment/Correction/Cyan", 12);
     OpenPanel(&server, PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(12, B::GetSliderValue(panel, ColorAdjustmentId::CyanSlider, -1));
@@ -659,9 +660,9 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     EXPECT_EQ(5, photometric);
 
     panel->Save();
-    EXPECT_EQ(30, server.GetTicketInt(3, job, "ColorAdjustment/Brightness", -7));
-    EXPECT_EQ(100, server.GetTicketInt(3, job, "ColorAdjustment/Contrast", -7));
-    EXPECT_TRUE(server.GetTicketBool(3, job, "ColorAdjustment/Active", false));
+    EXPECT_EQ(30, server.GetTicketInt(kTicketKindJob, job, "ColorAdjustment/Brightness", -7));
+    EXPECT_EQ(100, server.GetTicketInt(kTicketKindJob, job, "ColorAdjustment/Contrast", -7));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindJob, job, "ColorAdjustment/Active", false));
     const std::vector<std::string> writes = Writes(3, job);
     const size_t activeAt = Position(writes, "ColorAdjustment/Active");
     ASSERT_NE(std::string::npos, activeAt);
@@ -671,7 +672,7 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     EXPECT_EQ(std::string::npos, Position(writes, "ColorAdjustment/Correction/Red", activeAt));
 
     // A job with spot colours: the whole page is off.
-    server.SetTicketInt(3, job, "Input/HasSpotColors", 1);
+    server.SetTicketInt(kTicketKindJob, job, "Input/HasSpotColors", 1);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_FALSE(B::IsEnabled(panel, ColorAdjustmentId::BrightnessSlider));
     EXPECT_FALSE(panel->GetAdjustmentGroup()->IsActive());
@@ -705,8 +706,8 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     EXPECT_EQ("100", B::GetTextValue(panel, SpotColorsId::CyanField, ""));
     EXPECT_EQ(clPropertyColorSpotColors::WarningColour(100, 50, 100, 0), spot->GetWarningColour());
     panel->Save();
-    EXPECT_TRUE(server.GetTicketBool(2, 1, "Workflow/ReplaceSpotAction", false));
-    EXPECT_EQ(100, server.GetTicketInt(2, 1, "Workflow/DefaultSpotColorValue/Cyan", -7));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindWorkflow, 1, "Workflow/ReplaceSpotAction", false));
+    EXPECT_EQ(100, server.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/DefaultSpotColorValue/Cyan", -7));
     const std::vector<std::string> writes = Writes(2, 1);
     EXPECT_LT(Position(writes, "Workflow/ReplaceSpotAction"), Position(writes, "Workflow/DefaultSpotColorValue/Cyan"));
     EXPECT_EQ(std::string::npos, Position(writes, "Workflow/UseInRIPSeparations"));
@@ -725,10 +726,10 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     names = { "Vivid" };
     EXPECT_EQ(clPropertyColorSpotColors::FileSave::Saved, spot->SavePresetFile(true));
     EXPECT_EQ("Vivid.bct", B::GetStringSelection(panel, SpotColorsId::PresetChoice, ""));
-    const wxString folder = server.GetTicketString(0, 0, "System/Folders/SpotcolorTable", "");
+    const wxString folder = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/SpotcolorTable", "");
     EXPECT_TRUE(wxFileExists(folder + "/Vivid.bct"));
     wxArrayString listed;
-    server.GetTicketStringArray(0, 1, "System/SpotcolorTable", listed);
+    server.GetTicketStringArray(kTicketKindSystem, 1, "System/SpotcolorTable", listed);
     ASSERT_EQ(1u, listed.GetCount());
     EXPECT_TRUE(listed[0].EndsWith("Vivid.bct"));
     SpotColorEntryArray read;
@@ -746,7 +747,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
 
     // A table that cannot be written: the user is told and the table stays changed.
     grid->SetModified(true);
-    server.SetTicketString(0, 0, "System/Folders/SpotcolorTable", folder + "/missing/deeper");
+    server.SetTicketString(kTicketKindSystem, 0, "System/Folders/SpotcolorTable", folder + "/missing/deeper");
     names = { "Lost" };
     const size_t before = messages.size();
     panel->Save();
@@ -756,7 +757,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     EXPECT_FALSE(wxFileExists(folder + "/missing/deeper/Lost.bct"));
 
     // A name with a path in it never leaves the folder.
-    server.SetTicketString(0, 0, "System/Folders/SpotcolorTable", folder);
+    server.SetTicketString(kTicketKindSystem, 0, "System/Folders/SpotcolorTable", folder);
     names = { "../Escape" };
     EXPECT_EQ(clPropertyColorSpotColors::FileSave::Failed, spot->SavePresetFile(true));
     EXPECT_FALSE(wxFileExists(folder + "/../Escape.bct"));
@@ -771,8 +772,8 @@ TEST_F(ColorPanelWindowTest, PackageGrayscaleFilesComeOnlyFromTheIncomingFolder)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    const wxString incoming = server.GetTicketString(0, 0, "System/Folders/RemoteIn", "");
-    const wxString visual = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+    const wxString incoming = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/RemoteIn", "");
+    const wxString visual = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", "");
     ASSERT_FALSE(incoming.empty());
     ASSERT_FALSE(visual.empty());
     ASSERT_TRUE(wxFileName::Mkdir(incoming + "/pkg", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
@@ -787,7 +788,7 @@ TEST_F(ColorPanelWindowTest, PackageGrayscaleFilesComeOnlyFromTheIncomingFolder)
     files.Add(incoming + "/outside.3cc");
     files.Add("$(REMOTE_IN)/pkg/tab\there.3cc");
     files.Add("$(REMOTE_IN)/pkg/notes.txt");
-    ASSERT_TRUE(server.SetTicketStringArray(3, job, "Remote/FilesInPackage", files));
+    ASSERT_TRUE(server.SetTicketStringArray(kTicketKindJob, job, "Remote/FilesInPackage", files));
     OpenPanel(&server, PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
 
@@ -820,16 +821,17 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     const int first
         = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ColorAdjustmentId::PresetChoice, nullptr));
     ASSERT_GE(first, 0);
-    EXPECT_EQ("Color Adjustment 1", server.GetTicketString(16, first, "ColorAdjustment/PresetName", ""));
-    EXPECT_EQ(25, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
-    EXPECT_EQ(0, server.GetTicketInt(16, first, "ColorAdjustment/Brightness", -7));
+    EXPECT_EQ("Color Adjustment 1",
+        server.GetTicketString(kTicketKindColourAdjustPreset, first, "ColorAdjustment/PresetName", ""));
+    EXPECT_EQ(25, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "ColorAdjustment/Brightness", -7));
     const std::vector<std::string> presetWrites = Writes(16, first);
     ASSERT_EQ(12u, presetWrites.size());
     EXPECT_EQ("ColorAdjustment/PresetName", presetWrites[0]);
     EXPECT_EQ("ColorAdjustment/Correction/Cyan", presetWrites[1]);
     EXPECT_EQ("ColorAdjustment/SharpenBlur", presetWrites[11]);
     panel->Save();
-    EXPECT_EQ(first, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
+    EXPECT_EQ(first, server.GetTicketInt(kTicketKindWorkflow, 1, "ColorAdjustment/PresetID", -7));
 
     // A change shows the warning; "Reset" puts the preset's values back.
     contrast->ChangeValue("60");
@@ -847,26 +849,27 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     Click(ColorAdjustmentId::AddPresetButton);
     EXPECT_TRUE(notes.back());
     EXPECT_TRUE(questions.back().Contains("\"COLOR ADJUSTMENT 1 Copy 1\""));
-    EXPECT_EQ(40, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
-    EXPECT_EQ("Color Adjustment 1", server.GetTicketString(16, first, "ColorAdjustment/PresetName", ""));
-    EXPECT_EQ(40, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ(40, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ("Color Adjustment 1",
+        server.GetTicketString(kTicketKindColourAdjustPreset, first, "ColorAdjustment/PresetName", ""));
+    EXPECT_EQ(40, server.GetTicketInt(kTicketKindWorkflow, 1, "ColorAdjustment/Contrast", -7));
 
     // A job uses it: not removed, the job is named; then unused: removed and the values go to 0.
     const int job = session.CreateJob();
-    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", first);
+    server.SetTicketInt(kTicketKindJob, job, "ColorAdjustment/PresetID", first);
     answer = kPresetAnswerYes;
     Click(ColorAdjustmentId::RemovePresetButton);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages.back());
-    EXPECT_EQ(first, server.GetTicketInt(16, first, "General/ID", -7));
-    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", -1);
+    EXPECT_EQ(first, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "General/ID", -7));
+    server.SetTicketInt(kTicketKindJob, job, "ColorAdjustment/PresetID", -1);
     Click(ColorAdjustmentId::RemovePresetButton);
-    EXPECT_EQ(-7, server.GetTicketInt(16, first, "General/ID", -7));
+    EXPECT_EQ(-7, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "General/ID", -7));
     EXPECT_EQ("None", B::GetStringSelection(panel, ColorAdjustmentId::PresetChoice, ""));
     EXPECT_EQ(0, B::GetSliderValue(panel, ColorAdjustmentId::ContrastSlider, -1));
     panel->Save();
-    EXPECT_EQ(-1, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
-    EXPECT_EQ(0, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ(-1, server.GetTicketInt(kTicketKindWorkflow, 1, "ColorAdjustment/PresetID", -7));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindWorkflow, 1, "ColorAdjustment/Contrast", -7));
 }
 
 namespace {
@@ -890,7 +893,7 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+    const wxString folder = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", "");
     ASSERT_FALSE(folder.empty());
     ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     ServerCommands commands(nullptr, &server, nullptr, nullptr, nullptr);
@@ -929,11 +932,11 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     EXPECT_FALSE(panel->IsGradationChanged());
     EXPECT_TRUE(B::IsEnabled(panel, GradationId::RemovePresetButton));
     wxArrayString listed;
-    server.GetTicketStringArray(0, 1, "System/Linearisation/Visual", listed);
+    server.GetTicketStringArray(kTicketKindSystem, 1, "System/Linearisation/Visual", listed);
     ASSERT_EQ(1u, listed.GetCount());
     EXPECT_EQ(folder + "/Soft.vcc", listed[0]);
-    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/UseVisualCorrection", -7));
-    EXPECT_EQ("$(LIN_VISUAL)/Soft.vcc", server.GetTicketString(2, 1, "CMM/VisualCorrection", ""));
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/UseVisualCorrection", -7));
+    EXPECT_EQ("$(LIN_VISUAL)/Soft.vcc", server.GetTicketString(kTicketKindWorkflow, 1, "CMM/VisualCorrection", ""));
     const std::vector<std::string> writes = Writes(2, 1);
     const size_t use = Position(writes, "CMM/UseVisualCorrection");
     ASSERT_NE(std::string::npos, use);
@@ -957,7 +960,7 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     names = { "soft.vcc" };
     answer = kPresetAnswerYes;
     Click(GradationId::AddPresetButton);
-    server.GetTicketStringArray(0, 1, "System/Linearisation/Visual", listed);
+    server.GetTicketStringArray(kTicketKindSystem, 1, "System/Linearisation/Visual", listed);
     EXPECT_EQ(2u, listed.GetCount());
     EXPECT_EQ(3u, B::FindControl<wxChoice>(panel, GradationId::PresetChoice)->GetCount());
 
@@ -973,7 +976,7 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     Fire(slider, wxEVT_SLIDER);
     EXPECT_EQ("40", B::GetTextValue(panel, GradationId::ChangeField, ""));
     EXPECT_TRUE(panel->IsGradationChanged());
-    server.SetTicketString(0, 0, "System/Folders/Linearisation/Visual", folder + "/missing/deeper");
+    server.SetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", folder + "/missing/deeper");
     names = { "Lost" };
     const size_t before = messages.size();
     panel->Save();
@@ -981,7 +984,7 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     EXPECT_EQ("The gradation preset could not be written.", messages.back());
     EXPECT_TRUE(panel->IsGradationChanged());
     EXPECT_FALSE(wxFileExists(folder + "/missing/deeper/Lost.vcc"));
-    server.SetTicketString(0, 0, "System/Folders/Linearisation/Visual", folder);
+    server.SetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", folder);
     // A name with a path in it never leaves the folder.
     names = { "../Escape" };
     EXPECT_EQ(clPropertyColorGradation::FileSave::Failed, gradation->SavePresetFile());
@@ -991,8 +994,8 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     ASSERT_EQ(0, panel->Load(1));
     ASSERT_EQ("Soft.vcc", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
     const int job = session.CreateJob();
-    server.SetTicketString(3, job, "CMM/VisualCorrection", "$(LIN_VISUAL)/Soft.vcc");
-    server.SetTicketInt(3, job, "Job/Identification/WorkflowID", 1);
+    server.SetTicketString(kTicketKindJob, job, "CMM/VisualCorrection", "$(LIN_VISUAL)/Soft.vcc");
+    server.SetTicketInt(kTicketKindJob, job, "Job/Identification/WorkflowID", 1);
     Click(GradationId::RemovePresetButton);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(
@@ -1000,18 +1003,18 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     EXPECT_TRUE(wxFileExists(folder + "/Soft.vcc"));
 
     // Of another workflow it does not count: removed after the question, and the workflow forgets it.
-    server.SetTicketInt(3, job, "Job/Identification/WorkflowID", 2);
+    server.SetTicketInt(kTicketKindJob, job, "Job/Identification/WorkflowID", 2);
     const size_t asked = questions.size();
     Click(GradationId::RemovePresetButton);
     ASSERT_EQ(asked + 1, questions.size());
     EXPECT_EQ("Are you sure you want to delete the selected gradation preset?", questions.back());
     EXPECT_FALSE(wxFileExists(folder + "/Soft.vcc"));
-    EXPECT_EQ(0, server.GetTicketInt(2, 1, "CMM/UseVisualCorrection", -7));
-    EXPECT_EQ("", server.GetTicketString(2, 1, "CMM/VisualCorrection", "x"));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/UseVisualCorrection", -7));
+    EXPECT_EQ("", server.GetTicketString(kTicketKindWorkflow, 1, "CMM/VisualCorrection", "x"));
     EXPECT_FALSE(panel->IsGradationChanged());
 
     // A ticket naming a file the server does not list: "None", straight curves, channel CMYK.
-    server.SetTicketString(2, 1, "CMM/VisualCorrection", "$(LIN_VISUAL)/Gone.vcc");
+    server.SetTicketString(kTicketKindWorkflow, 1, "CMM/VisualCorrection", "$(LIN_VISUAL)/Gone.vcc");
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_EQ("None", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
     EXPECT_EQ("CMYK", B::GetStringSelection(panel, GradationId::ChannelChoice, ""));

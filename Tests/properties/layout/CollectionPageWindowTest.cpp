@@ -246,21 +246,21 @@ protected:
     // A collection job with two members of the given page counts.
     int MakeCollection(std::vector<int>& members)
     {
-        const int collection = server->CreateTicket(3);
-        server->SetTicketInt(3, collection, "General/ID", collection, -1, 1);
-        server->SetTicketInt(3, collection, "General/ParentID", -1, -1, 1);
-        server->SetTicketInt(3, collection, "Input/FileType", kFileTypeCollection, -1, 1);
-        server->SetTicketInt(3, collection, "StepRepeat/Active", 0, -1, 1);
+        const int collection = server->CreateTicket(kTicketKindJob);
+        server->SetTicketInt(kTicketKindJob, collection, "General/ID", collection, -1, 1);
+        server->SetTicketInt(kTicketKindJob, collection, "General/ParentID", -1, -1, 1);
+        server->SetTicketInt(kTicketKindJob, collection, "Input/FileType", kFileTypeCollection, -1, 1);
+        server->SetTicketInt(kTicketKindJob, collection, "StepRepeat/Active", 0, -1, 1);
         wxArrayInt ids;
         for (int pages : { 2, 1 }) {
-            const int member = server->CreateTicket(3);
-            server->SetTicketInt(3, member, "General/ID", member, -1, 1);
-            server->SetTicketInt(3, member, "General/ParentID", collection, -1, 1);
-            server->SetTicketInt(3, member, "Output/Preview/PageCount", pages, -1, 1);
+            const int member = server->CreateTicket(kTicketKindJob);
+            server->SetTicketInt(kTicketKindJob, member, "General/ID", member, -1, 1);
+            server->SetTicketInt(kTicketKindJob, member, "General/ParentID", collection, -1, 1);
+            server->SetTicketInt(kTicketKindJob, member, "Output/Preview/PageCount", pages, -1, 1);
             ids.Add(member);
             members.push_back(member);
         }
-        server->SetTicketIntArray(3, collection, "General/ChildIDs", ids);
+        server->SetTicketIntArray(kTicketKindJob, collection, "General/ChildIDs", ids);
         return collection;
     }
 
@@ -328,12 +328,12 @@ public:
 TEST_F(CollectionPageWindowTest, WorkflowValuesLoadShowAndSave)
 {
     Open(PageMode::Preferences);
-    server->SetTicketInt(2, 1, "Nesting/LayoutSettings", 1, -1, 1);
-    server->SetTicketInt(2, 1, "Nesting/Transform/Scale1/Mode", 1, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/Transform/Scale1/width", 100.0, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/Transform/Scale1/height", 150.0, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 5.0, -1, 1);
-    server->SetTicketInt(2, 1, "Nesting/Transform/Rotation1/Mode", 4, -1, 1);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Nesting/LayoutSettings", 1, -1, 1);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/Mode", 1, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/width", 100.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/height", 150.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 5.0, -1, 1);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Nesting/Transform/Rotation1/Mode", 4, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_FALSE(panel->IsModified());
     EXPECT_TRUE(B::GetRadioValue(page, Id::AutomaticLayout, false));
@@ -362,11 +362,11 @@ TEST_F(CollectionPageWindowTest, WorkflowValuesLoadShowAndSave)
     Spin(Id::PagesPerSheet, 12);
     Spin(Id::TopGap, 1.5);
     panel->Save();
-    EXPECT_EQ(1, server->GetTicketInt(2, 1, "Nesting/ContactSheetMode", -1));
-    EXPECT_EQ(12, server->GetTicketInt(2, 1, "Nesting/PagesPerSheet", -1));
-    EXPECT_NEAR(15.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", 0), 1e-9);
-    EXPECT_NEAR(150.0, server->GetTicketDouble(2, 1, "Nesting/Transform/Scale1/height", 0), 1e-9);
-    EXPECT_FALSE(server->GetTicketBool(2, 1, "Nesting/AllowRotation", true));
+    EXPECT_EQ(1, server->GetTicketInt(kTicketKindWorkflow, 1, "Nesting/ContactSheetMode", -1));
+    EXPECT_EQ(12, server->GetTicketInt(kTicketKindWorkflow, 1, "Nesting/PagesPerSheet", -1));
+    EXPECT_NEAR(15.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", 0), 1e-9);
+    EXPECT_NEAR(150.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/height", 0), 1e-9);
+    EXPECT_FALSE(server->GetTicketBool(kTicketKindWorkflow, 1, "Nesting/AllowRotation", true));
 }
 
 // The illustration's pictures are made when first shown: each state shows the picture of its index, shaped as a
@@ -434,9 +434,9 @@ TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRev
     const int alpha = PresetIdNamed("Alpha");
     ASSERT_GE(alpha, 0);
     EXPECT_EQ(alpha, Selected(Id::PresetChoice));
-    EXPECT_TRUE(server->GetTicketBool(23, alpha, "IsCustomPreset", false));
-    EXPECT_EQ(20, server->GetTicketInt(23, alpha, "Nesting/PagesPerSheet", -1));
-    EXPECT_EQ(alpha, server->GetTicketInt(23, alpha, "Nesting/PresetID", -1));
+    EXPECT_TRUE(server->GetTicketBool(kTicketKindCollectionPreset, alpha, "IsCustomPreset", false));
+    EXPECT_EQ(20, server->GetTicketInt(kTicketKindCollectionPreset, alpha, "Nesting/PagesPerSheet", -1));
+    EXPECT_EQ(alpha, server->GetTicketInt(kTicketKindCollectionPreset, alpha, "Nesting/PresetID", -1));
     EXPECT_TRUE(B::IsEnabled(page, Id::RemovePreset));
     EXPECT_TRUE(B::IsEnabled(page, Id::RevealPreset));
 
@@ -486,13 +486,13 @@ TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRev
     EXPECT_EQ(-100, PresetIdNamed("Alpha"));
     EXPECT_EQ(-2, Selected(Id::PresetChoice));
     wxArrayInt ids;
-    server->GetTicketIds(23, ids);
+    server->GetTicketIds(kTicketKindCollectionPreset, ids);
     EXPECT_EQ(wxNOT_FOUND, ids.Index(alpha));
 
     // A preset without "IsCustomPreset" is a factory preset: it cannot be removed here.
-    const int factoryPreset = server->CreateTicket(23);
-    server->SetTicketString(23, factoryPreset, "Nesting/PresetName", "Factory", -1, 1);
-    server->SetTicketBool(23, factoryPreset, "IsCustomPreset", false, -1, 1);
+    const int factoryPreset = server->CreateTicket(kTicketKindCollectionPreset);
+    server->SetTicketString(kTicketKindCollectionPreset, factoryPreset, "Nesting/PresetName", "Factory", -1, 1);
+    server->SetTicketBool(kTicketKindCollectionPreset, factoryPreset, "IsCustomPreset", false, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(Id::PresetChoice, factoryPreset);
     EXPECT_FALSE(B::IsEnabled(page, Id::RemovePreset));
@@ -500,7 +500,7 @@ TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRev
 
     // A preset that went away meanwhile leaves the page's values as they are, the preset chosen before included.
     Spin(Id::PagesPerSheet, 33);
-    ASSERT_TRUE(server->DeleteTicket(23, PresetIdNamed("none Copy 1")));
+    ASSERT_TRUE(server->DeleteTicket(kTicketKindCollectionPreset, PresetIdNamed("none Copy 1")));
     messages.clear();
     ChooseData(Id::PresetChoice, PresetIdNamed("none Copy 1"));
     EXPECT_EQ(1u, messages.size());
@@ -521,10 +521,10 @@ TEST_F(CollectionPageWindowTest, FullSheetMarkersSurviveAPresetInEveryUnit)
     Click(Id::AddPreset);
     const int preset = PresetIdNamed("Sheet");
     ASSERT_GE(preset, 0);
-    EXPECT_EQ(-2.0, server->GetTicketDouble(23, preset, "Nesting/Transform/Scale1/width", 0));
-    EXPECT_EQ(-2.0, server->GetTicketDouble(23, preset, "Nesting/Transform/Scale1/height", 0));
+    EXPECT_EQ(-2.0, server->GetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/width", 0));
+    EXPECT_EQ(-2.0, server->GetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/height", 0));
     panel->Save();
-    EXPECT_EQ(-2.0, server->GetTicketDouble(2, 1, "Nesting/Transform/Scale1/width", 0));
+    EXPECT_EQ(-2.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/width", 0));
 
     ChooseData(Id::SizeChoice, SizeEntry::NoScaling);
     ChooseData(Id::PresetChoice, -2);
@@ -537,7 +537,7 @@ TEST_F(CollectionPageWindowTest, CustomSizesAreAddedAndDeletedKeepingTheOthers)
 {
     Open(PageMode::Preferences);
     // Two sizes of another kind and one collection size are already there (mm, mm, kind).
-    server->SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 50, 50, 4, 120, 80, 5, 200, 300, 5 });
+    server->SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 50, 50, 4, 120, 80, 5, 200, 300, 5 });
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     const std::vector<wxString> before = Items(Id::SizeChoice);
@@ -555,27 +555,27 @@ TEST_F(CollectionPageWindowTest, CustomSizesAreAddedAndDeletedKeepingTheOthers)
     EXPECT_TRUE(B::IsEnabled(page, Id::RemoveSize));
     panel->Save();
     std::vector<double> stored;
-    ASSERT_TRUE(server->GetTicketDoubleVector(2, 1, "Edit/CustomScale", stored));
+    ASSERT_TRUE(server->GetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", stored));
     EXPECT_EQ(12u, stored.size());
 
     // A size a preset uses stays.
-    const int preset = server->CreateTicket(23);
-    server->SetTicketString(23, preset, "Nesting/PresetName", "Uses 12x8", -1, 1);
-    server->SetTicketDouble(23, preset, "Nesting/Transform/Scale1/width", 120.0, -1, 1);
-    server->SetTicketDouble(23, preset, "Nesting/Transform/Scale1/height", 80.0, -1, 1);
+    const int preset = server->CreateTicket(kTicketKindCollectionPreset);
+    server->SetTicketString(kTicketKindCollectionPreset, preset, "Nesting/PresetName", "Uses 12x8", -1, 1);
+    server->SetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/width", 120.0, -1, 1);
+    server->SetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/height", 80.0, -1, 1);
     B::SelectString(page, Id::SizeChoice, "12.00 x 8.00 cm");
     FireChoice(page->FindWindow(Id::SizeChoice));
     Click(Id::RemoveSize);
     ASSERT_EQ(1u, messages.size());
     EXPECT_TRUE(messages[0].EndsWith("Uses 12x8 ")) << messages[0];
-    ASSERT_TRUE(server->GetTicketDoubleVector(2, 1, "Edit/CustomScale", stored));
+    ASSERT_TRUE(server->GetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", stored));
     EXPECT_EQ(12u, stored.size());
 
     // Another one goes, and only that one.
     B::SelectString(page, Id::SizeChoice, "20.00 x 30.00 cm");
     FireChoice(page->FindWindow(Id::SizeChoice));
     Click(Id::RemoveSize);
-    ASSERT_TRUE(server->GetTicketDoubleVector(2, 1, "Edit/CustomScale", stored));
+    ASSERT_TRUE(server->GetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", stored));
     ASSERT_EQ(9u, stored.size());
     std::vector<std::vector<long>> triples;
     for (size_t i = 0; i + 2 < stored.size(); i += 3) {
@@ -592,9 +592,9 @@ TEST_F(CollectionPageWindowTest, MemberShowsAndSavesItsCollection)
     Open(PageMode::Job);
     std::vector<int> members;
     const int collection = MakeCollection(members);
-    server->SetTicketDouble(3, collection, "Nesting/GapVertical", 8.0, -1, 1);
-    const int single = server->CreateTicket(3);
-    server->SetTicketInt(3, single, "General/ParentID", -1, -1, 1);
+    server->SetTicketDouble(kTicketKindJob, collection, "Nesting/GapVertical", 8.0, -1, 1);
+    const int single = server->CreateTicket(kTicketKindJob);
+    server->SetTicketInt(kTicketKindJob, single, "General/ParentID", -1, -1, 1);
 
     ASSERT_EQ(0, panel->Load(single));
     EXPECT_FALSE(B::IsEnabled(page, Id::Optimization)) << "a single job has no collection page";
@@ -604,8 +604,8 @@ TEST_F(CollectionPageWindowTest, MemberShowsAndSavesItsCollection)
     EXPECT_NEAR(0.8, B::GetDoubleValue(page, Id::VerticalGap, 0), 1e-9);
     Spin(Id::LeftGap, 2.0);
     panel->Save();
-    EXPECT_NEAR(20.0, server->GetTicketDouble(3, collection, "Nesting/GapLeft", 0), 1e-9);
-    EXPECT_FALSE(server->HasTicketValue(3, members[0], "Nesting/GapLeft"));
+    EXPECT_NEAR(20.0, server->GetTicketDouble(kTicketKindJob, collection, "Nesting/GapLeft", 0), 1e-9);
+    EXPECT_FALSE(server->HasTicketValue(kTicketKindJob, members[0], "Nesting/GapLeft"));
 
     // A drag in the preview switches the collection to manual layout.
     panel->SwitchCollectionToManualLayout();
@@ -616,14 +616,14 @@ TEST_F(CollectionPageWindowTest, MemberShowsAndSavesItsCollection)
     ASSERT_FALSE(link.calls.empty());
     EXPECT_EQ(wxString::Format("changed %d 1 -1e+06", static_cast<int>(Id::ManualLayout)), link.calls.back());
     panel->Save();
-    EXPECT_EQ(2, server->GetTicketInt(3, collection, "Nesting/LayoutSettings", -1));
+    EXPECT_EQ(2, server->GetTicketInt(kTicketKindJob, collection, "Nesting/LayoutSettings", -1));
 
     // Clearing the layout data of a member clears every member's.
     for (int member : members)
-        server->SetTicketDouble(3, member, "Input/Nesting/PositionsMM", 3.0, -1, 1);
+        server->SetTicketDouble(kTicketKindJob, member, "Input/Nesting/PositionsMM", 3.0, -1, 1);
     panel->ClearCollectionLayoutData();
     for (int member : members)
-        EXPECT_FALSE(server->HasTicketValue(3, member, "Input/Nesting/PositionsMM")) << member;
+        EXPECT_FALSE(server->HasTicketValue(kTicketKindJob, member, "Input/Nesting/PositionsMM")) << member;
 }
 
 // A drag in the preview while the collection tab was never shown: the tab is built for it, shows the member's
@@ -633,7 +633,7 @@ TEST_F(CollectionPageWindowTest, APreviewDragReachesACollectionTabNeverShown)
     Open(PageMode::Job, false);
     std::vector<int> members;
     const int collection = MakeCollection(members);
-    server->SetTicketDouble(3, collection, "Nesting/GapVertical", 8.0, -1, 1);
+    server->SetTicketDouble(kTicketKindJob, collection, "Nesting/GapVertical", 8.0, -1, 1);
     wxWindow* tab = panel->GetPages().at(PropertiesLayout::kCollectionTab);
     ASSERT_NE(tab, nullptr);
     ASSERT_EQ(0, panel->Load(members[0]));
@@ -648,7 +648,7 @@ TEST_F(CollectionPageWindowTest, APreviewDragReachesACollectionTabNeverShown)
     ASSERT_FALSE(link.calls.empty());
     EXPECT_EQ(wxString::Format("changed %d 1 -1e+06", static_cast<int>(Id::ManualLayout)), link.calls.back());
     panel->Save();
-    EXPECT_EQ(2, server->GetTicketInt(3, collection, "Nesting/LayoutSettings", -1));
+    EXPECT_EQ(2, server->GetTicketInt(kTicketKindJob, collection, "Nesting/LayoutSettings", -1));
 }
 
 TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
@@ -656,7 +656,7 @@ TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
     Open(PageMode::Job);
     std::vector<int> members;
     const int collection = MakeCollection(members);
-    server->SetTicketInt(3, collection, "Nesting/LayoutSettings", 2, -1, 1);
+    server->SetTicketInt(kTicketKindJob, collection, "Nesting/LayoutSettings", 2, -1, 1);
     const auto at = [](double x, int sheet, int index) {
         CollectionPagePlacement p;
         p.sheetIndex = sheet;
@@ -682,11 +682,15 @@ TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
     const int preset = PresetIdNamed("Book");
     ASSERT_GE(preset, 0);
     ASSERT_EQ(1u, questions.size()) << "several sheets: apply the preset?";
-    EXPECT_EQ(2, server->GetTicketInt(23, preset, "Nesting/UniquePagesPerSheet", -1));
-    EXPECT_EQ(1, server->GetTicketInt(23, preset, "CustomLayoutData/PresetChildJob0/CloneCount", -1));
-    EXPECT_EQ(0, server->GetTicketInt(23, preset, "CustomLayoutData/PresetChildJob1/CloneCount", -1));
-    EXPECT_EQ(2, server->GetTicketIntAt(23, preset, 1, "CustomLayoutData/PresetChildJob0/PageIndex", -1));
-    EXPECT_EQ(2, server->GetTicketInt(23, preset, "Nesting/LayoutSettings", -1));
+    EXPECT_EQ(2, server->GetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/UniquePagesPerSheet", -1));
+    EXPECT_EQ(1,
+        server->GetTicketInt(kTicketKindCollectionPreset, preset, "CustomLayoutData/PresetChildJob0/CloneCount", -1));
+    EXPECT_EQ(0,
+        server->GetTicketInt(kTicketKindCollectionPreset, preset, "CustomLayoutData/PresetChildJob1/CloneCount", -1));
+    EXPECT_EQ(2,
+        server->GetTicketIntAt(
+            kTicketKindCollectionPreset, preset, 1, "CustomLayoutData/PresetChildJob0/PageIndex", -1));
+    EXPECT_EQ(2, server->GetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/LayoutSettings", -1));
 
     link.calls.clear();
     panel->ApplyCollectionPresetLayout(preset);
@@ -695,13 +699,17 @@ TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
     EXPECT_EQ(expected, link.calls);
 
     // A preset stored with the indexes as reals still reads.
-    const int old = server->CreateTicket(23);
-    server->SetTicketDouble(23, old, "CustomLayoutData/PresetChildJob0/SheetIndex", 0.0, 0, 1);
-    server->SetTicketDouble(23, old, "CustomLayoutData/PresetChildJob0/PageIndex", 3.0, 0, 1);
-    server->SetTicketDouble(23, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Scaling", 1.0, 0, 1);
-    server->SetTicketDouble(23, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Scaling", 1.0, 1, 1);
-    server->SetTicketInt(23, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Rotations", 0, 0, 1);
-    server->SetTicketInt(23, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Mirrors", 0, 0, 1);
+    const int old = server->CreateTicket(kTicketKindCollectionPreset);
+    server->SetTicketDouble(kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/SheetIndex", 0.0, 0, 1);
+    server->SetTicketDouble(kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/PageIndex", 3.0, 0, 1);
+    server->SetTicketDouble(
+        kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Scaling", 1.0, 0, 1);
+    server->SetTicketDouble(
+        kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Scaling", 1.0, 1, 1);
+    server->SetTicketInt(
+        kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Rotations", 0, 0, 1);
+    server->SetTicketInt(
+        kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Mirrors", 0, 0, 1);
     CollectionPagePlacement read;
     EXPECT_TRUE(group->ReadPresetPagePlacement(old, read, "CustomLayoutData/PresetChildJob0/", 0));
     EXPECT_EQ(3, read.pageIndex);
@@ -716,7 +724,7 @@ TEST_F(CollectionPageWindowTest, AManualPresetStoredAgainWhileAMemberIsGoneHolds
 
     std::vector<int> members;
     const int collection = MakeCollection(members);
-    server->SetTicketInt(3, collection, "Nesting/LayoutSettings", 2, -1, 1);
+    server->SetTicketInt(kTicketKindJob, collection, "Nesting/LayoutSettings", 2, -1, 1);
     CollectionPagePlacement placed;
     placed.sheetIndex = 0;
     placed.pageIndex = 0;
@@ -728,19 +736,19 @@ TEST_F(CollectionPageWindowTest, AManualPresetStoredAgainWhileAMemberIsGoneHolds
     placed.cropTop = placed.cropBottom = placed.cropLeft = placed.cropRight = 0;
     link.placed = { { members[0], 1, 0, placed } };
     // The preset holds the three pages of a layout stored before.
-    const int preset = server->CreateTicket(23);
-    server->SetTicketString(23, preset, "Nesting/PresetName", "Book", -1, 1);
-    server->SetTicketBool(23, preset, "IsCustomPreset", true, -1, 1);
-    server->SetTicketInt(23, preset, "Nesting/UniquePagesPerSheet", 3, -1, 1);
+    const int preset = server->CreateTicket(kTicketKindCollectionPreset);
+    server->SetTicketString(kTicketKindCollectionPreset, preset, "Nesting/PresetName", "Book", -1, 1);
+    server->SetTicketBool(kTicketKindCollectionPreset, preset, "IsCustomPreset", true, -1, 1);
+    server->SetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/UniquePagesPerSheet", 3, -1, 1);
     for (int n = 0; n < 3; ++n) {
         const wxString prefix = wxString::Format("CustomLayoutData/PresetChildJob%d/", n);
         CollectionPagePlacement old = placed;
         old.x = 100 + n;
         group->WritePresetPagePlacement(preset, old, prefix, 0);
-        server->SetTicketInt(23, preset, (prefix + "CloneCount").utf8_str(), 0, -1, 1);
+        server->SetTicketInt(kTicketKindCollectionPreset, preset, (prefix + "CloneCount").utf8_str(), 0, -1, 1);
     }
     ASSERT_EQ(0, panel->Load(collection));
-    ASSERT_TRUE(server->DeleteTicket(3, members[1]));
+    ASSERT_TRUE(server->DeleteTicket(kTicketKindJob, members[1]));
 
     names = { "Book" };
     answer = kPresetAnswerYes;
@@ -751,15 +759,16 @@ TEST_F(CollectionPageWindowTest, AManualPresetStoredAgainWhileAMemberIsGoneHolds
         return l.Contains(gone);
     })) << "the gone member is logged";
     wxArrayInt jobs;
-    server->GetTicketIds(3, jobs);
+    server->GetTicketIds(kTicketKindJob, jobs);
     EXPECT_EQ(wxNOT_FOUND, jobs.Index(members[1])) << "no ticket is made for the gone member";
-    EXPECT_EQ(1, server->GetTicketInt(23, preset, "Nesting/UniquePagesPerSheet", -1));
+    EXPECT_EQ(1, server->GetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/UniquePagesPerSheet", -1));
     EXPECT_DOUBLE_EQ(10.0,
-        server->GetTicketDoubleAt(23, preset, 0, "CustomLayoutData/PresetChildJob0/Input/Nesting/PositionsMM", -1));
+        server->GetTicketDoubleAt(
+            kTicketKindCollectionPreset, preset, 0, "CustomLayoutData/PresetChildJob0/Input/Nesting/PositionsMM", -1));
     for (const char* stale :
         { "CustomLayoutData/PresetChildJob1/CloneCount", "CustomLayoutData/PresetChildJob1/Input/Nesting/PositionsMM",
             "CustomLayoutData/PresetChildJob2/SheetIndex" })
-        EXPECT_FALSE(server->HasTicketValue(23, preset, stale)) << stale;
+        EXPECT_FALSE(server->HasTicketValue(kTicketKindCollectionPreset, preset, stale)) << stale;
 
     // Applied, the preset places the one page stored now.
     link.calls.clear();
@@ -782,7 +791,8 @@ TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfThe
     Click(Id::AddPreset);
     const int preset = PresetIdNamed("Book");
     ASSERT_GE(preset, 0);
-    server->SetTicketInt(23, preset, "Nesting/LayoutSettings", CollectionLayout::Manual, -1, 1);
+    server->SetTicketInt(
+        kTicketKindCollectionPreset, preset, "Nesting/LayoutSettings", CollectionLayout::Manual, -1, 1);
     const struct {
         const char* media;
         bool offered;
@@ -796,7 +806,7 @@ TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.media);
-        server->SetTicketString(23, preset, "Nesting/MediaSize", c.media, -1, 1);
+        server->SetTicketString(kTicketKindCollectionPreset, preset, "Nesting/MediaSize", c.media, -1, 1);
         owner.mail.clear();
         frame.ClearCalls();
         ChooseData(Id::PresetChoice, preset);
@@ -869,8 +879,8 @@ TEST_F(CollectionPageWindowTest, GapRowsHiddenWhenBuiltAreMadeWhenNeeded)
                 label->GetContainingSizer()->ShowItems(false);
         }
     });
-    server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/GapTop", 3.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", 3.0, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     group = panel->GetCollectionGroup();
     ASSERT_NE(nullptr, group);
@@ -897,8 +907,8 @@ TEST_F(CollectionPageWindowTest, GapRowsHiddenWhenBuiltAreMadeWhenNeeded)
     EXPECT_EQ(indexOf(Id::LeftRightUnit) + 1, indexOf(Id::TopGapImage));
     Spin(Id::TopGap, 1.5);
     panel->Save();
-    EXPECT_NEAR(15.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", 0), 1e-9);
-    EXPECT_NEAR(7.0, server->GetTicketDouble(2, 1, "Nesting/GapHorizontal", 0), 1e-9);
+    EXPECT_NEAR(15.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", 0), 1e-9);
+    EXPECT_NEAR(7.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 0), 1e-9);
 }
 
 TEST_F(CollectionPageWindowTest, RestoringDefaultsResetsGapRowsNeverShown)
@@ -910,16 +920,16 @@ TEST_F(CollectionPageWindowTest, RestoringDefaultsResetsGapRowsNeverShown)
                 label->GetContainingSizer()->ShowItems(false);
         }
     });
-    server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/GapTop", 3.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", 3.0, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     page = panel->GetCollectionGroup()->GetPage();
     panel->RestoreDefaults();
     ASSERT_NE(nullptr, page->FindWindow(Id::HorizontalGap));
     EXPECT_FALSE(page->FindWindow(Id::HorizontalGap)->IsShown()) << "made hidden, as the section is";
     panel->Save();
-    EXPECT_NEAR(5.0, server->GetTicketDouble(2, 1, "Nesting/GapHorizontal", 0), 1e-9);
-    EXPECT_NEAR(0.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", -1), 1e-9);
+    EXPECT_NEAR(5.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 0), 1e-9);
+    EXPECT_NEAR(0.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", -1), 1e-9);
 }
 
 // The tab built before it is first shown (as when an owner reaches the collection group first): its section titles

@@ -204,7 +204,7 @@ protected:
     std::vector<double> CustomScale()
     {
         std::vector<double> values;
-        Server().GetTicketDoubleVector(2, 1, "Edit/CustomScale", values);
+        Server().GetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", values);
         return values;
     }
     // The ticket writes to (kind, id) in journal order.
@@ -298,9 +298,9 @@ TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
     EXPECT_EQ(50, preview.Last(Id::Width)->realValue);
     EXPECT_TRUE(panel->IsModified());
     panel->Save();
-    EXPECT_EQ(4, Server().GetTicketInt(3, job, "Edit/ScaleMode", -1));
-    EXPECT_EQ(50, Server().GetTicketDouble(3, job, "Edit/ScaleFactorX", -1));
-    EXPECT_EQ(50, Server().GetTicketDouble(3, job, "Edit/ScaleHeight", -1));
+    EXPECT_EQ(4, Server().GetTicketInt(kTicketKindJob, job, "Edit/ScaleMode", -1));
+    EXPECT_EQ(50, Server().GetTicketDouble(kTicketKindJob, job, "Edit/ScaleFactorX", -1));
+    EXPECT_EQ(50, Server().GetTicketDouble(kTicketKindJob, job, "Edit/ScaleHeight", -1));
 
     // Numeric with a predefined size: 10 x 15 cm shows as 100 x 150 mm and is written in mm.
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
@@ -309,8 +309,8 @@ TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
     EXPECT_NEAR(150, Value(page, Id::Height), 1e-6);
     EXPECT_EQ("mm", B::GetLabel(page, Id::ScaleUnit, ""));
     panel->Save();
-    EXPECT_EQ(5, Server().GetTicketInt(3, job, "Edit/ScaleMode", -1));
-    EXPECT_NEAR(100, Server().GetTicketDouble(3, job, "Edit/ScaleWidth", -1), 1e-6);
+    EXPECT_EQ(5, Server().GetTicketInt(kTicketKindJob, job, "Edit/ScaleMode", -1));
+    EXPECT_NEAR(100, Server().GetTicketDouble(kTicketKindJob, job, "Edit/ScaleWidth", -1), 1e-6);
 
     // A fresh panel (a restart) shows what was saved.
     OpenPanel(PageMode::Job);
@@ -343,10 +343,11 @@ TEST_F(PageLayoutWindowTest, RotationMirrorCropAndAlignmentReachThePreviewAndThe
     EXPECT_FALSE(B::IsEnabled(page, Id::OffsetHorizontal)) << "a centred page has no offset";
     Tick(page, Id::Invert, true);
     panel->Save();
-    EXPECT_EQ(1, Server().GetTicketInt(3, job, "Edit/RotationMode", -1));
-    EXPECT_EQ(2, Server().GetTicketInt(3, job, "Edit/Mirror", -1));
-    EXPECT_EQ(AlignmentCode(Alignment::Center, Alignment::Start), Server().GetTicketInt(3, job, "Edit/Alignment", -1));
-    EXPECT_TRUE(Server().GetTicketBool(3, job, "Edit/Invert", false));
+    EXPECT_EQ(1, Server().GetTicketInt(kTicketKindJob, job, "Edit/RotationMode", -1));
+    EXPECT_EQ(2, Server().GetTicketInt(kTicketKindJob, job, "Edit/Mirror", -1));
+    EXPECT_EQ(AlignmentCode(Alignment::Center, Alignment::Start),
+        Server().GetTicketInt(kTicketKindJob, job, "Edit/Alignment", -1));
+    EXPECT_TRUE(Server().GetTicketBool(kTicketKindJob, job, "Edit/Invert", false));
 
     // Loaded again, the page shows what it saved: the crop goes back to the left edge as shown.
     OpenPanel(PageMode::Job);
@@ -390,7 +391,8 @@ TEST_F(PageLayoutWindowTest, APreviewDragShowsOnThePage)
 TEST_F(PageLayoutWindowTest, CustomSizesAreAddedAndRemovedWithoutTouchingTheOthers)
 {
     const int job = session.CreateJob(320, 450);
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50, 4, 150, 100, 5 });
+    Server().SetTicketDoubleVector(
+        kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50, 4, 150, 100, 5 });
     OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     ASSERT_EQ(3u, group->GetCustomSizeList().size());
@@ -421,11 +423,11 @@ TEST_F(PageLayoutWindowTest, CustomSizesAreAddedAndRemovedWithoutTouchingTheOthe
         EXPECT_NEAR(expected[i], stored[i], 1e-6) << i;
 
     // A size that a collection preset uses stays, and the user is told which presets use it.
-    const int preset = Server().CreateTicket(23);
+    const int preset = Server().CreateTicket(kTicketKindCollectionPreset);
     ASSERT_GE(preset, 0);
-    Server().SetTicketString(23, preset, "Nesting/PresetName", "Passport");
-    Server().SetTicketDouble(23, preset, "Nesting/Transform/Scale1/width", 210);
-    Server().SetTicketDouble(23, preset, "Nesting/Transform/Scale1/height", 297);
+    Server().SetTicketString(kTicketKindCollectionPreset, preset, "Nesting/PresetName", "Passport");
+    Server().SetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/width", 210);
+    Server().SetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/height", 297);
     ChooseData(page, Id::SizeChoice, SizeEntry::CustomFirst + 1);
     Click(page, Id::RemoveSizeButton);
     ASSERT_EQ(1u, messages.size());
@@ -440,7 +442,7 @@ TEST_F(PageLayoutWindowTest, CustomSizesUpdateTheMenusOfTheGivenFrame)
     qeltest::FakeMainFrame owner(false);
     topics = FrameTopicSet::Of(owner);
     const int job = session.CreateJob(320, 450);
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5 });
     OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     const std::vector<std::string> sizeMenus = { "RebuildMediaSizeList", "FillFitToSubmenus", "UpdateScaleMenuChecks" };
@@ -484,17 +486,17 @@ TEST_F(PageLayoutWindowTest, CustomSizesUpdateTheMenusOfTheGivenFrame)
 TEST_F(PageLayoutWindowTest, AJobsPageNeverWritesBackAnOlderCustomSizeList)
 {
     const int job = session.CreateJob(320, 450);
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5 });
     OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     ASSERT_EQ(1u, group->GetCustomSizeList().size());
     // The preferences stored a size of their own meanwhile.
     const std::vector<double> stored = { 210, 297, 5, 123, 45, 5 };
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", stored);
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", stored);
 
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
     panel->Save();
-    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(3, job, "Edit/ScaleMode", -1));
+    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(kTicketKindJob, job, "Edit/ScaleMode", -1));
     EXPECT_EQ(stored, CustomScale()) << "the job's page wrote its older list";
 
     EXPECT_EQ(0, panel->ReloadCustomSizes());
@@ -510,7 +512,7 @@ TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
     OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     const size_t shown = group->GetCustomSizeList().size();
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50 });
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50 });
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(shown, group->GetCustomSizeList().size());
     EXPECT_EQ(5u, CustomScale().size()) << "the ticket is left as it was";
@@ -522,7 +524,7 @@ TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
     EXPECT_TRUE(group->GetCustomSizeList().empty());
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
     panel->Save();
-    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(2, 1, "Edit/ScaleMode", -1));
+    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(kTicketKindWorkflow, 1, "Edit/ScaleMode", -1));
     const std::vector<double> kept = { 210, 297, 5, 100, 50 };
     EXPECT_EQ(kept, CustomScale());
     // Adding a size is the user's own change of the list: it is written whole.
@@ -541,7 +543,7 @@ TEST_F(PageLayoutWindowTest, NoScalingShowsAHundredPercentInEveryUnit)
         SCOPED_TRACE(static_cast<int>(unit));
         clUnits::GetInstance().SetUnit(unit);
         OpenPanel(PageMode::Preferences);
-        Server().SetTicketInt(2, 1, "Edit/ScaleMode", ScaleMode::NoScaling, -1, 1);
+        Server().SetTicketInt(kTicketKindWorkflow, 1, "Edit/ScaleMode", ScaleMode::NoScaling, -1, 1);
         ASSERT_EQ(0, panel->Load(1));
         EXPECT_EQ(ScaleMode::NoScaling, Data(page, Id::ScaleModeChoice));
         EXPECT_EQ("%", B::GetLabel(page, Id::ScaleUnit, ""));
@@ -553,7 +555,7 @@ TEST_F(PageLayoutWindowTest, NoScalingShowsAHundredPercentInEveryUnit)
 TEST_F(PageLayoutWindowTest, PercentSizesStayAcrossUnitChanges)
 {
     OpenPanel(PageMode::Preferences);
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 254, 508, 5, 50, 75, 4 });
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 254, 508, 5, 50, 75, 4 });
     ASSERT_EQ(0, panel->Load(1));
     clUnits::GetInstance().SetUnit(kUnitInch);
     panel->OnUnitChanged();
@@ -584,9 +586,10 @@ TEST_F(PageLayoutWindowTest, PresetsAreCreatedOverwrittenRemovedAndRevealed)
     EXPECT_TRUE(suggested[0].StartsWith("Page Layout ")) << suggested[0];
     const int half = Data(page, Id::PresetChoice);
     ASSERT_GE(half, 0);
-    EXPECT_EQ("Half", Server().GetTicketString(22, half, "Edit/PresetName", ""));
-    EXPECT_EQ(4, Server().GetTicketInt(22, half, "Edit/ScaleMode", -1));
-    EXPECT_EQ(50, Server().GetTicketDouble(22, half, "Edit/ScaleFactorX", -1)) << "percentages stay percentages";
+    EXPECT_EQ("Half", Server().GetTicketString(kTicketKindPageLayoutPreset, half, "Edit/PresetName", ""));
+    EXPECT_EQ(4, Server().GetTicketInt(kTicketKindPageLayoutPreset, half, "Edit/ScaleMode", -1));
+    EXPECT_EQ(50, Server().GetTicketDouble(kTicketKindPageLayoutPreset, half, "Edit/ScaleFactorX", -1))
+        << "percentages stay percentages";
 
     // The same name again, answered No: a copy whose name no preset has, in any letter case.
     auto* presets = B::FindControl<wxChoice>(page, Id::PresetChoice);
@@ -620,7 +623,7 @@ TEST_F(PageLayoutWindowTest, PresetsAreCreatedOverwrittenRemovedAndRevealed)
     answer = kPresetAnswerYes;
     Click(page, Id::RemovePresetButton);
     EXPECT_EQ(-2, Data(page, Id::PresetChoice));
-    EXPECT_FALSE(Server().HasTicketValue(22, half, "Edit/PresetName"));
+    EXPECT_FALSE(Server().HasTicketValue(kTicketKindPageLayoutPreset, half, "Edit/PresetName"));
 }
 
 TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
@@ -653,11 +656,12 @@ TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
     EXPECT_EQ(0, preview.changes.back().sheet);
     Type(pageTab, CropMarksId::Bleed, -2);
     panel->Save();
-    EXPECT_EQ(CropMarkType::Tombo, Server().GetTicketInt(3, job, "Edit/CropMark/Type", -1));
-    EXPECT_EQ(1, Server().GetTicketInt(3, job, "Edit/CropMark/BleedingType", -1));
-    EXPECT_EQ(2, Server().GetTicketDouble(3, job, "Edit/CropMark/Bleed", -1));
-    EXPECT_EQ(-2, Server().GetTicketDouble(3, job, "Edit/CropMark/BleedLeftMM", 0));
-    EXPECT_EQ(-1, Server().GetTicketInt(3, job, "Nesting/CropMark/Type", -1)) << "no sheet marks for a plain job";
+    EXPECT_EQ(CropMarkType::Tombo, Server().GetTicketInt(kTicketKindJob, job, "Edit/CropMark/Type", -1));
+    EXPECT_EQ(1, Server().GetTicketInt(kTicketKindJob, job, "Edit/CropMark/BleedingType", -1));
+    EXPECT_EQ(2, Server().GetTicketDouble(kTicketKindJob, job, "Edit/CropMark/Bleed", -1));
+    EXPECT_EQ(-2, Server().GetTicketDouble(kTicketKindJob, job, "Edit/CropMark/BleedLeftMM", 0));
+    EXPECT_EQ(-1, Server().GetTicketInt(kTicketKindJob, job, "Nesting/CropMark/Type", -1))
+        << "no sheet marks for a plain job";
 
     // The preferences keep both sets.
     OpenPanel(PageMode::Preferences);
@@ -667,7 +671,7 @@ TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
     ChooseData(sheetTab, CropMarksId::TypeChoice, CropMarkType::Standard);
     EXPECT_EQ(1, preview.changes.back().sheet);
     panel->Save();
-    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
+    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(kTicketKindWorkflow, 1, "Nesting/CropMark/Type", -1));
 }
 
 // The collection marks tab is built when first chosen: what was loaded, saved and switched before reaches its
@@ -675,8 +679,8 @@ TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
 TEST_F(PageLayoutWindowTest, CollectionMarksBuiltWhenChosenShowWhatCameBefore)
 {
     OpenPanel(PageMode::Preferences);
-    Server().SetTicketInt(2, 1, "Nesting/CropMark/Type", CropMarkType::Corner, -1, 1);
-    Server().SetTicketDouble(2, 1, "Nesting/CropMark/Length", 8.0, -1, 1);
+    Server().SetTicketInt(kTicketKindWorkflow, 1, "Nesting/CropMark/Type", CropMarkType::Corner, -1, 1);
+    Server().SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/CropMark/Length", 8.0, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     ASSERT_TRUE(panel->BuildTab(notebook->GetPage(PropertiesLayout::kMarksTab)));
     auto* sheets = dynamic_cast<wxNotebook*>(panel->FindWindow(kMarksNotebookId));
@@ -689,8 +693,8 @@ TEST_F(PageLayoutWindowTest, CollectionMarksBuiltWhenChosenShowWhatCameBefore)
     ChooseData(pageTab, CropMarksId::TypeChoice, CropMarkType::Standard);
     Type(pageTab, CropMarksId::Length, 6);
     panel->Save();
-    EXPECT_EQ(CropMarkType::Corner, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
-    EXPECT_NEAR(8.0, Server().GetTicketDouble(2, 1, "Nesting/CropMark/Length", -1), 1e-6);
+    EXPECT_EQ(CropMarkType::Corner, Server().GetTicketInt(kTicketKindWorkflow, 1, "Nesting/CropMark/Type", -1));
+    EXPECT_NEAR(8.0, Server().GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/CropMark/Length", -1), 1e-6);
 
     clUnits::GetInstance().SetUnit(kUnitCentimetre);
     panel->OnUnitChanged();
@@ -707,8 +711,8 @@ TEST_F(PageLayoutWindowTest, CollectionMarksBuiltWhenChosenShowWhatCameBefore)
     ChooseData(waiting, CropMarksId::TypeChoice, CropMarkType::Frame);
     EXPECT_FALSE(B::IsEnabled(waiting, CropMarksId::Length));
     panel->Save();
-    EXPECT_EQ(CropMarkType::Frame, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
-    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(2, 1, "Edit/CropMark/Type", -1));
+    EXPECT_EQ(CropMarkType::Frame, Server().GetTicketInt(kTicketKindWorkflow, 1, "Nesting/CropMark/Type", -1));
+    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(kTicketKindWorkflow, 1, "Edit/CropMark/Type", -1));
 }
 
 // The preferences show where the page goes in a picture; a job's page, which has the live preview, has none.
@@ -737,7 +741,7 @@ TEST_F(PageLayoutWindowTest, ThePreferencesPictureFollowsScaleAlignmentRotationA
     EXPECT_EQ(1, picture->GetState().markImage) << "a vertical mirror is a half turn, mirrored the other way";
 
     // Loading the defaults shows their picture.
-    Server().SetTicketInt(2, 1, "Edit/ScaleMode", ScaleMode::FitToMediaSize, -1, 1);
+    Server().SetTicketInt(kTicketKindWorkflow, 1, "Edit/ScaleMode", ScaleMode::FitToMediaSize, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_EQ(15, picture->GetState().sheetImage);
 }

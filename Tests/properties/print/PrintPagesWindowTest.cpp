@@ -302,11 +302,12 @@ TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
     EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Port/Ip/Lpr/Name", ""), "proofs");
 
     // Nothing listens on 127.0.0.1:515 here: the server answers 2.
-    m_manager->SetTicketInt(6, 1, "Port/Status/RequestResult", 99);
+    m_manager->SetTicketInt(kTicketKindPort, 1, "Port/Status/RequestResult", 99);
     Click(kPort, PortPageId::TestButton);
     EXPECT_EQ(Label(kPort, PortPageId::TestResult), "Testing...");
-    ASSERT_TRUE(qeltest::WaitFor([&] { return m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99) != 99; }));
-    const int answer = m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99);
+    ASSERT_TRUE(qeltest::WaitFor(
+        [&] { return m_manager->GetTicketInt(kTicketKindPort, 1, "Port/Status/RequestResult", 99) != 99; }));
+    const int answer = m_manager->GetTicketInt(kTicketKindPort, 1, "Port/Status/RequestResult", 99);
     EXPECT_EQ(answer, 2);
     m_panel->OnPortTestResult(answer);
     EXPECT_EQ(Label(kPort, PortPageId::TestResult), "Cannot find a printer with this IP address in the network.");
@@ -342,16 +343,16 @@ TEST_F(PrintPagesTest, SystemPrinterAndPortChoicesComeFromThePortTickets)
 
 TEST_F(PrintPagesTest, InTheJobBookTheConnectionPageNeverWrites)
 {
-    const int job = m_manager->CreateTicket(3);
-    m_manager->SetTicketInt(3, job, "Output/Prn/Printer/Model", 1);
-    m_manager->SetTicketInt(3, job, "Port/Ip/Raw/Port", 0);
+    const int job = m_manager->CreateTicket(kTicketKindJob);
+    m_manager->SetTicketInt(kTicketKindJob, job, "Output/Prn/Printer/Model", 1);
+    m_manager->SetTicketInt(kTicketKindJob, job, "Port/Ip/Raw/Port", 0);
     Open(PageMode::Job, job);
     // The model is the printer settings' business: in the job book it cannot be chosen.
     EXPECT_FALSE(Page(kDevice)->FindWindow(DevicePageId::DeviceChoice)->IsEnabled());
     EXPECT_EQ(Control<wxChoice>(kDevice, DevicePageId::DeviceChoice)->GetStringSelection(), "Palindo Proof 24");
     Type(kPort, PortPageId::RawPort, "9300");
     m_panel->Save();
-    EXPECT_EQ(m_manager->GetTicketInt(3, job, "Port/Ip/Raw/Port", -5), 0);
+    EXPECT_EQ(m_manager->GetTicketInt(kTicketKindJob, job, "Port/Ip/Raw/Port", -5), 0);
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 9100);
 }
 
@@ -494,13 +495,13 @@ TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
     mediaSet->GetCalibrationPoll().SetInterval(std::chrono::milliseconds(5));
     ASSERT_TRUE(Page(kMediaSet)->FindWindow(MediaSetPageId::CalibrateButton)->IsEnabled());
     Click(kMediaSet, MediaSetPageId::CalibrateButton);
-    EXPECT_TRUE(m_manager->GetTicketBool(0, 0, "System/ZOZPortBusy", false));
+    EXPECT_TRUE(m_manager->GetTicketBool(kTicketKindSystem, 0, "System/ZOZPortBusy", false));
     ASSERT_TRUE(qeltest::WaitFor([&] {
         return mediaSet->IsCalibrationStopped()
             && Label(kMediaSet, MediaSetPageId::CalibrationText) == "Media calibrated";
     }));
     qeltest::WaitForIdle();
-    EXPECT_FALSE(m_manager->HasTicketValue(0, 0, "System/ZOZPortBusy", -1));
+    EXPECT_FALSE(m_manager->HasTicketValue(kTicketKindSystem, 0, "System/ZOZPortBusy", -1));
     EXPECT_TRUE(Page(kMediaSet)->FindWindow(MediaSetPageId::CalibrateButton)->IsEnabled());
     Screenshot(kMediaSet, "print-media-set-calibrated.png");
 }
@@ -610,11 +611,11 @@ void OfferOptions(ComGUIManager& manager, int model, const std::vector<std::pair
     wxArrayString names;
     wxArrayInt counts, defaults, values;
     wxArrayString supported;
-    manager.GetTicketStringArray(5, model, "Output/Prn/Info/Option/Name", names);
-    manager.GetTicketIntArray(5, model, "Output/Prn/Info/Option/NumOfSup", counts);
-    manager.GetTicketIntArray(5, model, "Output/Prn/Info/Option/Default", defaults);
-    manager.GetTicketStringArray(5, model, "Output/Prn/Info/Option/Sup/Name", supported);
-    manager.GetTicketIntArray(5, model, "Output/Prn/Info/Option/Sup/Value1", values);
+    manager.GetTicketStringArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Name", names);
+    manager.GetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/NumOfSup", counts);
+    manager.GetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Default", defaults);
+    manager.GetTicketStringArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Sup/Name", supported);
+    manager.GetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Sup/Value1", values);
     for (const auto& [name, value] : options) {
         names.Add(name);
         counts.Add(1);
@@ -622,11 +623,11 @@ void OfferOptions(ComGUIManager& manager, int model, const std::vector<std::pair
         supported.Add("On");
         values.Add(value);
     }
-    manager.SetTicketStringArray(5, model, "Output/Prn/Info/Option/Name", names);
-    manager.SetTicketIntArray(5, model, "Output/Prn/Info/Option/NumOfSup", counts);
-    manager.SetTicketIntArray(5, model, "Output/Prn/Info/Option/Default", defaults);
-    manager.SetTicketStringArray(5, model, "Output/Prn/Info/Option/Sup/Name", supported);
-    manager.SetTicketIntArray(5, model, "Output/Prn/Info/Option/Sup/Value1", values);
+    manager.SetTicketStringArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Name", names);
+    manager.SetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/NumOfSup", counts);
+    manager.SetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Default", defaults);
+    manager.SetTicketStringArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Sup/Name", supported);
+    manager.SetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Sup/Value1", values);
 }
 
 } // namespace
@@ -808,7 +809,8 @@ TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSave
         ASSERT_GT(quality->GetCount(), static_cast<unsigned>(c.quality));
         const int media = propertygroup::DataValue(quality->GetClientData(c.quality));
         std::vector<double> mediaCelsius;
-        m_manager->GetTicketDoubleVector(10, media, "Output/Prn/Specific/Heaters/Celsius", mediaCelsius);
+        m_manager->GetTicketDoubleVector(
+            kTicketKindMediaType, media, "Output/Prn/Specific/Heaters/Celsius", mediaCelsius);
         ASSERT_FALSE(mediaCelsius.empty());
 
         Choose(kMediaSet, MediaSetPageId::QualityChoice, c.quality);

@@ -1,6 +1,7 @@
 // The Verify tab against the stand-in server, in a real window: the measuring device, both control strips with
 // their charts, the verifier presets (added, overwritten, refused, removed), the tolerance grid, the results, the
 // Verify and Optimize rules, the chart check and the wizard launch. Each page is photographed in English and German.
+#include "Platform/Palindo/JobStatus.h"
 #include "properties/PropertiesVerify.h"
 
 #include "EventLoopWait.h"
@@ -327,7 +328,8 @@ TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
     const wxArrayString presetsBefore = Items(S1::PresetChoice);
 
     // A control strip and a preset the server got since.
-    const std::string folder = m_manager->GetTicketString(0, 0, "System/Folders/ControlStrip", "").utf8_string();
+    const std::string folder
+        = m_manager->GetTicketString(kTicketKindSystem, 0, "System/Folders/ControlStrip", "").utf8_string();
     std::filesystem::create_directories(Platform::ChartFolderOf(folder));
     std::ofstream(Platform::ChartPathForStripList(folder, "Fresh Strip.tif"))
         << "CGATS.17\nINSTRUMENTATION\t\"QEL DM-4200\"\nNUMBER_OF_FIELDS\t2\nBEGIN_DATA_FORMAT\nSAMPLE_ID\tLAB_L\n"
@@ -336,9 +338,9 @@ TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
     m_manager->SetTicketString(kJob, strip, "Input/Filename", "$(CONTROLSTRIP)/Fresh Strip.tif");
     m_manager->SetTicketInt(kJob, strip, "Job/Identification/UserID", 16777215);
     wxArrayInt strips;
-    m_manager->GetTicketIntArray(0, 1, "System/Controlstrip/TicketID", strips);
+    m_manager->GetTicketIntArray(kTicketKindSystem, 1, "System/Controlstrip/TicketID", strips);
     strips.Add(strip);
-    ASSERT_TRUE(m_manager->SetTicketIntArray(0, 1, "System/Controlstrip/TicketID", strips));
+    ASSERT_TRUE(m_manager->SetTicketIntArray(kTicketKindSystem, 1, "System/Controlstrip/TicketID", strips));
     const int preset = m_manager->CreateTicket(kPreset);
     m_manager->SetTicketString(kPreset, preset, "Name", "Fresh preset");
     m_manager->SetTicketInt(kPreset, preset, "PresetID", preset);
@@ -633,7 +635,8 @@ TEST_F(VerifyPagesTest, GridEditsDropThePresetAndReachTheTicketAtTheSave)
 TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
 {
     const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", 2 }, { "Workflow/Verify/Active", 1 },
-        { "Job/Display/Status", 210 }, { "Input/Photometric", 5 }, { "CMM/RenderIntentCMYK", 1 } });
+        { "Job/Display/Status", JobStatus::VerificationFailed210 }, { "Input/Photometric", 5 },
+        { "CMM/RenderIntentCMYK", 1 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
     m_manager->SetTicketDoubleVector(
         kJob, job, "Remote/Measurement/Values/Preset", { 5, 5, 5, 5, 3, 3, 6, 4, 1.5, 2.5, 5, -1, -1, -1, 2.5 });
@@ -645,7 +648,7 @@ TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
     EXPECT_FALSE(m_panel->IsModified());
     EXPECT_FALSE(m_manager->HasTicketValue(kJob, job, "Remote/Measurement/UsedForResult/Usages"))
         << "showing the job wrote into it";
-    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Display/Status", 0), 210);
+    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Display/Status", 0), JobStatus::VerificationFailed210);
 
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "1.25");
     EXPECT_EQ(Cell(S1::ResultsList, 1, 2), "3.00");
@@ -689,7 +692,7 @@ TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
     EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Footer/OptimizeControlstrip", 0), 1);
     EXPECT_FALSE(m_manager->HasTicketValue(kJob, job, "Remote/Measurement/Values/Measured"));
     EXPECT_FALSE(m_manager->HasTicketValue(kJob, job, "Remote/Measurement/Values/Approval"));
-    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Identification/Status", 0), 194);
+    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Identification/Status", 0), JobStatus::Loading194);
     EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Identification/Ripped", 1), 0);
     EXPECT_EQ(m_messages, std::vector<wxString> { "Job colors have been optimized, please re-print the job!" });
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "--");
@@ -699,13 +702,14 @@ TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
 
 TEST_F(VerifyPagesTest, AChartChangeOfAJobAsksTheServerToProcessItAgain)
 {
-    const int job = MakeJob({ { "Job/Display/Status", 210 }, { "Workflow/Verify/Active", 3 } });
+    const int job
+        = MakeJob({ { "Job/Display/Status", JobStatus::VerificationFailed210 }, { "Workflow/Verify/Active", 3 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
     Open(PageMode::Job, job);
     Choose(S1::ChartChoice, "QEL Hue Warden Chart.tif");
     EXPECT_FALSE(Enabled(S1::VerifyButton)) << "the shown chart is not the loaded one";
     m_panel->Save();
-    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Display/Status", 0), 193);
+    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Display/Status", 0), JobStatus::Loaded193);
     EXPECT_EQ(m_manager->GetTicketString(kJob, job, "Footer/ControlstripFile", ""),
         "$(CONTROLSTRIP)/QEL Hue Warden Chart.tif");
     Choose(S1::ChartChoice, "None");
@@ -716,7 +720,7 @@ TEST_F(VerifyPagesTest, AChartChangeOfAJobAsksTheServerToProcessItAgain)
 
 TEST_F(VerifyPagesTest, TheWizardGetsTheJobAndTheFoldersButNoPasswordOnItsCommandLine)
 {
-    const int job = MakeJob({ { "Job/Display/Status", 209 }, { "Workflow/Verify/Active", 1 } });
+    const int job = MakeJob({ { "Job/Display/Status", JobStatus::Verified209 }, { "Workflow/Verify/Active", 1 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
     const std::string preferences = m_root + "/Data/QEL Palindo/Preferences/anna";
     wxFileName::Mkdir(preferences, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
