@@ -142,7 +142,8 @@ KIND_CALL = re.compile(
 STORE_CALL = re.compile(
     r"\b\w*[sS]tore\w*(?:\(\))?\s*(?:\.|->)\s*(?:SetValue|GetValue|HasValue|RemoveValue|WriteValues|GetInt|GetDouble"
     r"|GetString|HasTicket)\s*\(\s*(\d+)\s*,")
-KIND_COMPARED = re.compile(r"\b\w*[tT]icketKind\w*\s*(?:==|!=|=)\s*(\d+)\b")
+# Compared, or given a kind; "= 0" is left, as a default or a cleared field holds no kind yet.
+KIND_COMPARED = re.compile(r"\b\w*[tT]icketKind\w*\s*(?:==|!=|=(?!\s*0\b))\s*(\d+)\b")
 KIND_NAMED = re.compile(r"\bconstexpr\s+(?:int|int32_t)\s+k\w*Kind\w*\s*=\s*(\d+)\s*;")
 STATUS_SET = re.compile(r"\bSet(?:Job)?Status\s*\(\s*[^,()]+,\s*(\d+)\b")
 STATUS_COMPARED = re.compile(r"\b\w*[sS]tatus\w*\s*(?:==|!=)\s*(\d+)\b")

@@ -14,8 +14,8 @@ class ServerNotificationEvent : public wxCommandEvent {
 public:
     static constexpr int kEventId = 1000;
 
-    ServerNotificationEvent(int32_t source = 0, int32_t kind = 0, int32_t extra = 0, int32_t ticketId = 0,
-        int32_t ticketKind = kTicketKindSystem);
+    ServerNotificationEvent(
+        int32_t source = 0, int32_t kind = 0, int32_t extra = 0, int32_t ticketId = 0, int32_t ticketKind = 0);
     ServerNotificationEvent(const ServerNotificationEvent& other);
     ~ServerNotificationEvent() override = default;
 

@@ -45,7 +45,7 @@ struct SeenItem {
 };
 
 struct SeenNotification {
-    int source = 0, kind = 0, ticketId = 0, ticketKind = kTicketKindSystem;
+    int source = 0, kind = 0, ticketId = 0, ticketKind = 0;
     std::vector<SeenItem> items;
     std::thread::id thread;
 };
