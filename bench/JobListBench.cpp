@@ -5,6 +5,7 @@
 // the mouse wheel, and the tray's progress notice at 1,000 and 10,000 rows. Needs a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/<dir>/bench/JobListBench
 #include "MachineLoad.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"

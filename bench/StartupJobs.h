@@ -2,6 +2,7 @@
 // tickets folder as many times as asked, each a finished job of the first workflow.
 #pragma once
 
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"

@@ -1,5 +1,6 @@
 // The ticket store's change logs: what a quick flush (log-out, shut-down) puts on disk instead of the ticket
 // files, how the next start takes it, and what a damaged log still gives.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/TicketChangeLog.h"
 #include "Platform/Palindo/TicketFile.h"

@@ -1,5 +1,6 @@
 // The stand-in server's control socket and the palindo-ctl tool: commands, the private socket folder,
 // and the refusal of processes of other users.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlClient.h"
 #include "Platform/Palindo/ControlSocket.h"

@@ -3,6 +3,7 @@
 // cut off; a TIFF file that names no resolution. Each file ends in its status with its reason, within the
 // readers' limits (made short here through the environment), and nothing outside the job's own folders
 // changes: above all not the temporary folder the stand-in's process was given.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
@@ -32,7 +33,6 @@ namespace {
 
 using namespace Palindo;
 
-constexpr int JobStatus::Error = 80;
 // The readers' limits for this test: a file at its limit costs a row a few seconds.
 constexpr int kReaderSeconds = 8;
 constexpr int kReaderMegabytes = 128;

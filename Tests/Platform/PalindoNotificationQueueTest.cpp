@@ -1,6 +1,7 @@
 // The library's notification queue: the changes of the store reach the client's callback whole, once and
 // in the order they happened, while the queue reuses its buffers for changes of other shapes, and queueing
 // allocates nothing once the buffers have grown.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/NotificationQueue.h"
 #include "Platform/Palindo/TicketPaths.h"
 #include "Platform/Palindo/TicketStore.h"

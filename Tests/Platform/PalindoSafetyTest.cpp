@@ -1,6 +1,7 @@
 // The stand-in server against damaged work roots and bad requests: collections inside collections, ticket
 // files that are no regular files, a work root removed under the running server, values that would not read
 // back, over-long control requests, folders it must not touch.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlClient.h"
 #include "Platform/Palindo/ControlSocket.h"

@@ -1,5 +1,6 @@
 // The stand-in server's ticket store and ticket files, called directly: persistence, damaged files,
 // enumeration order and the changes it reports.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FactoryTickets.h"
 #include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/Palindo/TicketFile.h"
@@ -383,13 +384,13 @@ TEST_F(PalindoStoreFiles, ReportsEveryChangeWithTheWholeValue)
     EXPECT_FALSE(store->SetInt(3, 1, "X", 1));
 
     ASSERT_EQ(changes.size(), 5u);
-    EXPECT_EQ(changes[0].notificationKind, kNotifyTicketCreated);
+    EXPECT_EQ(changes[0].notificationKind, Palindo::kNotifyTicketCreated);
     EXPECT_EQ(changes[1].values[0].path, "Job/Identification/Status");
     EXPECT_EQ(changes[2].values.size(), 1u);
     ASSERT_EQ(changes[3].values.size(), 2u); // one per path: the array, then the removal
     EXPECT_EQ(changes[3].values[0].elements.size(), 2u);
     EXPECT_TRUE(changes[3].values[1].elements.empty());
-    EXPECT_EQ(changes[4].notificationKind, kNotifyTicketRemoved);
+    EXPECT_EQ(changes[4].notificationKind, Palindo::kNotifyTicketRemoved);
     EXPECT_EQ(changes[4].key.id, 1);
 }
 

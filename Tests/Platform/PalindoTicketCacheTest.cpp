@@ -1,5 +1,6 @@
 // The ticket store's cache of parsed ticket files: a start takes a ticket from it only while its file is the
 // one the cache saw, and a damaged cache is passed over with everything parsed as without one.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/TicketCache.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"

@@ -1,5 +1,6 @@
 // The stand-in's ticket values as it keeps them: every write and removal checked against a plain model of the
 // values, every kind of element, many tickets sharing their paths, and a store written out and read back.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
 

@@ -1,5 +1,6 @@
 // The stand-in's verification additions: the factory verifier presets, the control strips with their chart files
 // and device file, and the "measure" control command that writes a verification's outcome into a job.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FactoryTickets.h"
 #include "Platform/Palindo/TicketStore.h"
 #include "Platform/Palindo/VerifyFactoryTickets.h"

@@ -1,6 +1,7 @@
 // The stand-in's work on several workers: a slow file holds no other job, a job's steps and notices keep their
 // order, ids and the job list follow the hot folder's order, step mode runs as with one worker; and control peers
 // whose commands take long hold no other peer up.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/ControlClient.h"
 #include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/JobSimulator.h"

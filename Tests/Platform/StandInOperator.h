@@ -2,6 +2,7 @@
 // stand-in's console tests drive it without the library.
 #pragma once
 
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/TicketFile.h"

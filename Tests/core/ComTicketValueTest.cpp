@@ -2,6 +2,7 @@
 // shrinking, removal), ticket ids and attributes, and the job helpers' failure reporting.
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"

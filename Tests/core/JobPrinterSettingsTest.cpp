@@ -2,6 +2,7 @@
 #include "core/JobPrinterSettings.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "core/ComGUIManager.h"

@@ -3,6 +3,7 @@
 #include "core/ServerCommands.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"

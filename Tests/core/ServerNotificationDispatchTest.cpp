@@ -3,6 +3,7 @@
 // and the import of files and folders.
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"

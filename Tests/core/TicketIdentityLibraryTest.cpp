@@ -3,6 +3,7 @@
 // and children, also after the server's next start; a client's write or apply that would renumber a ticket is
 // refused with a code and a line in the server's log.
 #include "EventLoopWait.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"

@@ -1,6 +1,7 @@
 // The TIFF export copy against the stand-in server: when the server's copy of an exported job first reports,
 // the copy takes over the job's colour and crop mark values in one apply, each with its own type and every
 // element of an array.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"

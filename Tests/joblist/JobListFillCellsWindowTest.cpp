@@ -4,6 +4,7 @@
 #include "../controls/CtlWindowFixture.h"
 #include "../preview/StandInSession.h"
 #include "EventLoopWait.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"

@@ -3,6 +3,7 @@
 // (published, serving windows nobody else serves) hears nothing, and a list cut from its frame calls nothing.
 #include "../controls/CtlWindowFixture.h"
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"

@@ -2,6 +2,7 @@
 // go: at every notice that reaches the tray, the figure shown equals a count made afresh over every row.
 #include "../controls/CtlWindowFixture.h"
 #include "EventLoopWait.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"

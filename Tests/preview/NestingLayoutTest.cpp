@@ -1,5 +1,6 @@
 // The nesting layout of a collection: loaded from the child tickets, edited, saved back through one change
 // set and loaded again, against the stand-in server of the real communication library.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "RecordingSceneGL.h"
 #include "StandInSession.h"

@@ -2,6 +2,7 @@
 // reach the server's workflow, system and printer tickets and the client's settings file, and come back after
 // a restart (a new session over the same server root and a settings file read from disk).
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"

@@ -2,6 +2,7 @@
 // the server command sender's place database and shows it (name, distance, direction) on the world map; the
 // messages, metadata and contained files of the job are shown; a screenshot is left to be looked at.
 #include "../controls/CtlWindowFixture.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/clStaticTextOptionalURL.h"

@@ -403,7 +403,7 @@ TEST_F(PropertyBaseWindowTest, ShortenedPathKeepsTheEndThatFits)
 
 TEST_F(PropertyBaseWindowTest, ModifiedListKeepsPresentControlsOnce)
 {
-    clPropertyBase group(0, nullptr, FrameTopicSet {});
+    clPropertyBase group(PageMode::Preferences, nullptr, FrameTopicSet {});
     group.AttachPage(page);
     group.MarkModified(kCheck);
     group.MarkModified(kCheck);
@@ -428,7 +428,7 @@ TEST_F(PropertyBaseWindowTest, ModifiedListKeepsPresentControlsOnce)
     EXPECT_EQ(0, group.GetModifiedCount());
 
     // Without a page nothing can be marked.
-    clPropertyBase bare(0, nullptr, FrameTopicSet {});
+    clPropertyBase bare(PageMode::Preferences, nullptr, FrameTopicSet {});
     bare.MarkModified(kCheck);
     EXPECT_EQ(0, bare.GetModifiedCount());
 }

@@ -3,6 +3,7 @@
 // while the shown one has changes asks first.
 #include "MainFrameFixture.h"
 #include "ModalAnswerer.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "Platform/launcher/DesktopLauncher.h"

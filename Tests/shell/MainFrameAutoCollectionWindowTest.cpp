@@ -2,6 +2,7 @@
 // elements", "Pages per sheet:" 4, the spacing between the elements), is laid out by the server that way: the
 // preview shows 4 pages on each sheet, scaled to their cells and spaced as set.
 #include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "ScreenGrab.h"

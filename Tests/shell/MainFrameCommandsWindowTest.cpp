@@ -2,6 +2,7 @@
 // server (its journal of command blocks and ticket writes) and how the list and the window follow; closing and
 // restarting the frame; deferred dialogs, reveal and file drop.
 #include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"
 #include "controls/clSplitterWindow.h"

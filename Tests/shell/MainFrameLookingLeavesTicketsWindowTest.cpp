@@ -3,6 +3,7 @@
 // stand-in byte for byte as it was. A heater temperature saved on a job stays when the user chooses another
 // job and comes back; only the user's choice of a print quality takes the media type's temperatures over.
 #include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "ScreenGrab.h"
 #include "TicketFiles.h"
 #include "core/ComGUIManager.h"

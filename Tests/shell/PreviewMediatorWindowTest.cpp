@@ -4,6 +4,7 @@
 #include "../preview/SceneTestAccess.h"
 #include "../preview/StandInSession.h"
 #include "EventLoopWait.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "TestSupport.h"
 #include "core/Units.h"
 #include "preview/LayoutScene.h"

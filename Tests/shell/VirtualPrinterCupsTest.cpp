@@ -2,6 +2,7 @@
 // its own, the queue made with the README's lpadmin line, the virtual printer's watcher copying the held job
 // into the workflow's hot folder, and the stand-in taking and examining it. Only on this machine, bounded in
 // time; skipped with the reason where no scheduler can be started.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/launcher/DesktopLauncher.h"

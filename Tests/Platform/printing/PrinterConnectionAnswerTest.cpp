@@ -1,4 +1,5 @@
 // The stand-in server's answer to a printer connection test and the print values of its factory tickets.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/PrinterFactoryTickets.h"
 #include "Platform/Palindo/TicketStore.h"
 #include "Platform/mediaprofile/ZMPFile.h"

@@ -2,6 +2,7 @@
 // in their order, its presets are created, refused when locked, kept while a job uses them and removed; the
 // adjustment page follows the job's image type and tells the preview of every change.
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "ShownAlike.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"

@@ -3,6 +3,7 @@
 // unit; custom sizes are added and deleted without touching the others, and kept while a preset uses them; a
 // member job shows and saves its collection; a manual preset stores and rebuilds the first sheet's placements.
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"

@@ -3,6 +3,7 @@
 // no file name or Exif fields, and footer images are chosen (pictures only, never replacing a file unasked) and
 // deleted (never while a job uses them, never outside the logo folder).
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"

@@ -2,6 +2,7 @@
 // a custom size array that holds no whole triples, a footer image that is no picture and a collection whose members
 // are gone. Each is told (a message for the user or an error line in the log), the page shows what it showed and
 // counts as changed only if it did before, and every ticket file and the logo folder stay byte for byte as they were.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"

@@ -5,6 +5,7 @@
 // kept per page and per sheet.
 #include "FakeMainFrame.h"
 #include "GermanLocale.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "ShownAlike.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"

@@ -245,7 +245,7 @@ enum Tab { kDevice, kPort, kMediaSet, kMediaSize, kSpecial };
 
 TEST_F(PrintPagesTest, PreferencesShowTheModelAndSaveTheDevicePage)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     auto* device = Control<wxChoice>(kDevice, DevicePageId::DeviceChoice);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetStringSelection(), "Palindo Proof 24");
@@ -261,7 +261,7 @@ TEST_F(PrintPagesTest, PreferencesShowTheModelAndSaveTheDevicePage)
 
 TEST_F(PrintPagesTest, AnUnsavedModelChoiceIsRevertedWhenThePreferencesAreCancelled)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     auto* device = Control<wxChoice>(kDevice, DevicePageId::DeviceChoice);
     ASSERT_NE(device, nullptr);
     const int z44 = device->FindString("Palindo Z 44");
@@ -275,7 +275,7 @@ TEST_F(PrintPagesTest, AnUnsavedModelChoiceIsRevertedWhenThePreferencesAreCancel
 
 TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     EXPECT_TRUE(Control<wxRadioButton>(kPort, PortPageId::IpRadio)->GetValue());
     EXPECT_EQ(Control<wxTextCtrl>(kPort, PortPageId::IpText)->GetValue(), "127.0.0.1");
     EXPECT_EQ(Control<wxTextCtrl>(kPort, PortPageId::RawPort)->GetValue(), "9100");
@@ -327,7 +327,7 @@ TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
 
 TEST_F(PrintPagesTest, SystemPrinterAndPortChoicesComeFromThePortTickets)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     auto* ports = Control<wxChoice>(kPort, PortPageId::PortChoice);
     ASSERT_NE(ports, nullptr);
     EXPECT_NE(ports->FindString("USB001"), wxNOT_FOUND);
@@ -358,7 +358,7 @@ TEST_F(PrintPagesTest, InTheJobBookTheConnectionPageNeverWrites)
 
 TEST_F(PrintPagesTest, MediaSetListsTheModelsMediaAndSavesTheQualitySet)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     auto* inks = Control<wxChoice>(kMediaSet, MediaSetPageId::InkChoice);
     auto* media = Control<wxChoice>(kMediaSet, MediaSetPageId::MediaChoice);
     auto* quality = Control<wxChoice>(kMediaSet, MediaSetPageId::QualityChoice);
@@ -379,7 +379,7 @@ TEST_F(PrintPagesTest, MediaSetListsTheModelsMediaAndSavesTheQualitySet)
 
 TEST_F(PrintPagesTest, MediaSizeLoadsTheSourceAndFormatAndSavesAnother)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     auto* source = Control<wxChoice>(kMediaSize, MediaSizePageId::SourceChoice);
     auto* format = Control<wxChoice>(kMediaSize, MediaSizePageId::FormatChoice);
     ASSERT_TRUE(source && format);
@@ -409,7 +409,7 @@ TEST_F(PrintPagesTest, MediaSizeLoadsTheSourceAndFormatAndSavesAnother)
 
 TEST_F(PrintPagesTest, SpecialPageShowsTheModelsOptionsAndSavesThem)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     EXPECT_FALSE(Page(kSpecial)->FindWindow(SpecialPageId::NoOptions)->IsShown());
     auto* resolution = Control<wxChoice>(kSpecial, SpecialPageId::Resolution);
     ASSERT_NE(resolution, nullptr);
@@ -431,7 +431,7 @@ TEST_F(PrintPagesTest, SpecialPageShowsTheModelsOptionsAndSavesThem)
 TEST_F(PrintPagesTest, SpecialPageEnablesItsControlsByHeaterControlAndMedia)
 {
     m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     const auto enabled = [this](int id) {
         wxWindow* control = Page(kSpecial)->FindWindow(id);
         return control != nullptr && control->IsEnabled();
@@ -485,7 +485,7 @@ TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
     PrinterRemote::SetLibrary(&printer);
     m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Printer/Model", 214);
     m_manager->SetTicketString(kPrinterSettings, 1, "Port/Name", "192.168.1.30");
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
     ASSERT_TRUE(mediaSet->IsCalibrationAvailable());
     auto* media = Control<wxChoice>(kMediaSet, MediaSetPageId::MediaChoice);
@@ -508,7 +508,7 @@ TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
 
 TEST_F(PrintPagesTest, AnIccProfileIsConnectedAsAMediaProfile)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
     mediaSet->SetProgramFolder(qeltest::RuntimeDir());
     // A CMYK output profile: header of 136 bytes with its class, colour space and signature.
@@ -637,7 +637,7 @@ TEST_F(PrintPagesTest, InThePreferencesAMediaChangeGoesToTheFrameNotThePreview)
     qeltest::FakeMainFrame mainFrame;
     m_topics = FrameTopicSet::Of(mainFrame);
     RecordingMediaListener listener;
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     m_panel->SetMediaSizeListener(&listener);
     auto* format = Control<wxChoice>(kMediaSize, MediaSizePageId::FormatChoice);
     Choose(kMediaSize, MediaSizePageId::FormatChoice, format->FindString("A4"));
@@ -649,7 +649,7 @@ TEST_F(PrintPagesTest, AddRgbMediaProfileStartsTheProfileToolAndNothingElse)
 {
     qeltest::FakeMainFrame mainFrame;
     m_topics = FrameTopicSet::Of(mainFrame);
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     m_panel->ClearModified();
     Click(kMediaSet, MediaSetPageId::RgbProfileButton);
     EXPECT_EQ(mainFrame.CallCount("LaunchProfileTool"), 1);
@@ -658,7 +658,7 @@ TEST_F(PrintPagesTest, AddRgbMediaProfileStartsTheProfileToolAndNothingElse)
 
 TEST_F(PrintPagesTest, SpecialOptionsAreWrittenInTheirFixedOrder)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     clPropertySpecial* special = m_panel->GetSpecialPage();
     special->MarkOfferedOptionsModified();
     special->MarkModified(SpecialPageId::DensitySlider);
@@ -694,7 +694,7 @@ TEST_F(PrintPagesTest, DuplexAdjustmentsAreShownInTheUsersUnitAndStoredInMillime
         *m_manager, 1, { { "Duplex", 1 }, { "Horizontal Duplex Adjustment", 0 }, { "Vertical Duplex Adjustment", 0 } });
     m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignX", 25.4);
     m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignY", 12.7);
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     ASSERT_TRUE(Page(kSpecial)->FindWindow(SpecialPageId::DuplexHorizontal)->IsShown());
     EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), SpecialPageId::DuplexHorizontal, -1), 25.4, 1e-9);
 
@@ -748,7 +748,7 @@ TEST_F(PrintPagesTest, AStoredPrintResolutionOutsideTheListStillOffersAPrintQual
         { "the first", 0 },
         { "beyond the list", 7 },
     };
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Specific/PrintResolution", c.stored);
@@ -767,7 +767,7 @@ TEST_F(PrintPagesTest, LoadingThePrinterSettingsWritesNothing)
 {
     m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
     // A first look may take the model's connection protocol over once; from then on a look writes nothing.
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     m_panel->Load(0);
     qeltest::WaitForIdle();
     std::remove((m_root + "/journal.txt").c_str());
@@ -792,7 +792,7 @@ TEST_F(PrintPagesTest, LoadingThePrinterSettingsWritesNothing)
 TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSaveWritesThem)
 {
     m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     std::remove((m_root + "/journal.txt").c_str());
     // The stand-in's heater is of type 0x32: the third row of the page.
     const int spin = SpecialPageId::HeaterValue(2);
@@ -841,7 +841,7 @@ TEST_F(PrintPagesTest, SavingOneChangedValueLeavesTheStoredMediaSizeAsItWas)
         { "inches", kUnitInch },
         { "points", kUnitPoint },
     };
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clUnits::GetInstance().SetUnit(c.unit);
@@ -869,7 +869,7 @@ TEST_F(PrintPagesTest, SavingOneChangedValueLeavesTheStoredMediaSizeAsItWas)
 
 TEST_F(PrintPagesTest, RefusedIccProfilesAreToldInBoxesWithTheirOwnTitles)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
     const auto profile = [&](const char* name, const char* deviceClass, const char* space) {
         std::string header(200, '\0');
@@ -923,7 +923,7 @@ TEST_F(PrintPagesTest, RefusedIccProfilesAreToldInBoxesWithTheirOwnTitles)
 // them: when a change returns (before any idle time) no two shown windows overlap.
 TEST_F(PrintPagesTest, SpecialRowsAreLaidOutAfterEveryChangeOfTheOffer)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     wxWindow* page = Page(kSpecial);
     auto expectLaidOut = [page](const char* when) {
         SCOPED_TRACE(when);
@@ -1013,7 +1013,7 @@ TEST_F(PrintPagesTest, TabsBuiltWithTheNotebookShowTheFontOfTheirWindow)
 // the others hidden (as the set-up wizard makes it) shows them: same windows, same places, same sizes.
 TEST_F(PrintPagesTest, SpecialTabShowsItsRowsWhereTheFullyMadePageShowsThem)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     m_notebook->SetSelection(kSpecial);
     wxWindow* page = Page(kSpecial);
     ASSERT_TRUE(qeltest::WaitFor([page] { return page->IsShownOnScreen(); }));
@@ -1067,7 +1067,7 @@ TEST_F(PrintPagesTest, SpecialTabShowsItsRowsWhereTheFullyMadePageShowsThem)
 // is saved.
 TEST_F(PrintPagesTest, SpecialTabMakesTheRowsALaterPrinterOffersWithTheirValues)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     const wxFont font = m_frame->GetFont();
     SetFontRecursive(m_panel, font);
     wxWindow* page = Page(kSpecial);
@@ -1135,7 +1135,7 @@ TEST_F(PrintPagesTest, SpecialTabMakesTheRowsALaterPrinterOffersWithTheirValues)
 // saved.
 TEST_F(PrintPagesTest, SpecialTabBuiltLaterShowsThePagesFont)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     const wxFont font = m_frame->GetFont();
     SetFontRecursive(m_panel, font);
     ASSERT_FALSE(m_panel->IsTabBuilt(m_notebook->GetPage(kSpecial)));
@@ -1162,7 +1162,7 @@ TEST_F(PrintPagesTest, SpecialTabBuiltLaterShowsThePagesFont)
 // free.
 TEST_F(PrintPagesTest, BuiltLabelsAndChoicesFollowTheirTexts)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     for (const int tab : { kDevice, kPort, kMediaSet, kMediaSize, kSpecial }) {
         SCOPED_TRACE(tab);
         wxWindow* page = Page(tab);

@@ -279,7 +279,7 @@ const wxString kWedge2HpZ = "Ugra Fogra-MediaWedge V2.2 HP Z.eps";
 
 TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     // Shown, not written: the workflow takes the device with the user's save.
     for (const char* key : { "DeviceName", "DeviceId", "UseSystemBeep" }) {
         EXPECT_FALSE(m_manager->HasTicketValue(kWorkflow, 1,
@@ -382,7 +382,7 @@ TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
 
 TEST_F(VerifyPagesTest, StripsSaveChartPlacementAndVerificationAndKeepPrinterChartsExclusive)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     Screenshot(0, "verify-device-en.png");
     Choose(S1::ChartChoice, kWedge3);
     EXPECT_EQ(Items(S1::CharacterizationChoice).size(), 27u) << "the media wedge 3 references";
@@ -446,7 +446,7 @@ TEST_F(VerifyPagesTest, AChartChosenAfterADeviceChangeIsStoredAsShownColourManag
         const int sheets = StripControlId(S1::SheetsRadio, c.strip);
         // The workflow stores the strip not colour managed.
         m_manager->SetTicketInt(kWorkflow, 1, c.key, 0);
-        Open(0, PageMode::Job);
+        Open(PageMode::Preferences, 1);
         Choose(DeviceVerifierId::DeviceChoice, "QEL Scan Table ST-50");
         Choose(chart, "Scan Table Wedge.tif");
         if (c.sheets)
@@ -464,7 +464,7 @@ TEST_F(VerifyPagesTest, AChartChosenAfterADeviceChangeIsStoredAsShownColourManag
 
 TEST_F(VerifyPagesTest, PresetsAreChosenAddedOverwrittenRefusedAndRemoved)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     const wxArrayString presets = Items(S1::PresetChoice);
     ASSERT_GE(presets.size(), 3u);
     EXPECT_EQ(presets[0], "Custom") << "the first preset shows as Custom";
@@ -575,7 +575,7 @@ TEST_F(VerifyPagesTest, PresetListsOfferOnlyShownNamedPresetsUnderTheirOwnIds)
         m_manager->SetTicketInt(kPreset, ticket, "Editable", 1);
         m_manager->SetTicketDoubleVector(kPreset, ticket, "Values/Preset", std::vector<double>(15, 2.0));
     }
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     for (const int choiceId : { int(S1::PresetChoice), int(S2::PresetChoice) }) {
         auto* choice = Control<wxChoice>(choiceId);
         ASSERT_NE(choice, nullptr);
@@ -603,7 +603,7 @@ TEST_F(VerifyPagesTest, PresetListsOfferOnlyShownNamedPresetsUnderTheirOwnIds)
 
 TEST_F(VerifyPagesTest, GridEditsDropThePresetAndReachTheTicketAtTheSave)
 {
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     Choose(S1::PresetChoice, "G7 Proof");
     EditCell(S1::ToleranceGrid, 1, 2, "2,5");
     EXPECT_EQ(Control<wxChoice>(S1::PresetChoice)->GetStringSelection(), "No preset selected");
@@ -846,7 +846,7 @@ TEST_F(VerifyPagesTest, ZGermanPagesShowGermanTextsAndCommas)
     Screenshot(1, "verify-job-strip1-de.png");
     delete m_frame;
     m_frame = nullptr;
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     EXPECT_EQ(Control<wxGrid>(S1::ToleranceGrid)->GetCellValue(1, 2), "");
     Choose(S1::PresetChoice, "ISO 12647-7 Proof");
     EXPECT_EQ(Control<wxGrid>(S1::ToleranceGrid)->GetCellValue(1, 2), "3,00");
@@ -884,7 +884,7 @@ TEST_F(VerifyPagesTest, ZNoneIsTheFirstEntryInEveryLanguage)
         GTEST_SKIP() << "de_DE.UTF-8 is not available: " << failure;
     ASSERT_TRUE(UseUserLocale());
     clTranslator::DeleteInstance(); // English texts until the dictionary is loaded
-    Open(0, PageMode::Job);
+    Open(PageMode::Preferences, 1);
     Choose(S1::ChartChoice, kWedge3);
     Choose(S1::ChartChoice, "None");
     EXPECT_FALSE(m_panel->IsControlStripOnPages());
