@@ -5,6 +5,8 @@
 // the mouse wheel, and the tray's progress notice at 1,000 and 10,000 rows. Needs a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/<dir>/bench/JobListBench
 #include "MachineLoad.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
@@ -170,7 +172,7 @@ bool PrepareJobs(World& world)
         l.SetTicketInt(kTicketKindJob, id, "Job/Display/Status", status);
         l.SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1);
         l.SetTicketInt(kTicketKindJob, id, "Job/Identification/UserID", 1001);
-        l.SetTicketInt(kTicketKindJob, id, "Input/FileType", 1 + static_cast<int>(random() % 6));
+        l.SetTicketInt(kTicketKindJob, id, "Input/FileType", kFileTypePostScript + static_cast<int>(random() % 6));
         l.SetTicketInt(kTicketKindJob, id, "Input/Photometric", (i % 2) ? 2 : 5);
         l.SetTicketInt(kTicketKindJob, id, "Input/FileSize", static_cast<int>(random() % 200000000));
         l.SetTicketInt(kTicketKindJob, id, "Input/PageCount", 1 + static_cast<int>(random() % 40));

@@ -15,6 +15,7 @@
 //    drawn, the toolkit's frame pacing included).
 // Targets: LoadLayoutTab under 5 ms; EditRoundTrip and PreviewDrag under 1 ms at 1 and 1,000 pages.
 #include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "StandInCollection.h"
 #include "StandInPanels.h"
 #include "controls/wxSpinCtrlDbl.h"
@@ -121,17 +122,17 @@ struct Session {
         manager = stand.session.manager.get();
         Populate();
         frame = new wxFrame(nullptr, wxID_ANY, "Layout", wxDefaultPosition, wxSize(620, 1100));
-        layout = new PropertiesLayout(frame, 1, nullptr, FrameTopicSet {});
+        layout = new PropertiesLayout(frame, PageMode::Job, nullptr, FrameTopicSet {});
         CreateLayoutNotebook(layout, false, true);
         layout->AttachPages(PagesOf(layout));
         layout->SetTicketAccess(manager);
         layout->SetPreviewLink(&link);
-        color = new PropertiesColor(frame, 1, nullptr, FrameTopicSet {});
+        color = new PropertiesColor(frame, PageMode::Job, nullptr, FrameTopicSet {});
         CreateColorPropertiesNotebook(color, false, true, true, true, true, true);
         const std::vector<wxWindow*> colorPages = PagesOf(color);
         color->AttachPages(colorPages[0], colorPages[1], colorPages[2], colorPages[3]);
         color->SetTicketAccess(manager);
-        print = new PropertiesPrint(frame, 1, nullptr, FrameTopicSet {});
+        print = new PropertiesPrint(frame, PageMode::Job, nullptr, FrameTopicSet {});
         CreatePrintNotebook(print, false, true);
         print->AttachPages(PagesOf(print));
         print->SetTicketAccess(manager);
@@ -266,7 +267,8 @@ struct Session {
     // A job scaled numerically with a preset and custom sizes, as an operator's job carries them.
     void Populate()
     {
-        manager->SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 100, 150, 5, 130, 180, 5, 50, 50, 4 });
+        manager->SetTicketDoubleVector(
+            kTicketKindWorkflow, 1, "Edit/CustomScale", { 100, 150, 5, 130, 180, 5, 50, 50, 4 });
         job = manager->CreateTicket(kJob);
         manager->SetTicketInt(kJob, job, "Job/Identification/WorkflowID", 1);
         manager->SetTicketInt(kJob, job, "Edit/ScaleMode", 5);
@@ -274,7 +276,7 @@ struct Session {
         manager->SetTicketDouble(kJob, job, "Edit/ScaleHeight", 150);
         manager->SetTicketInt(kJob, job, "Edit/RotationMode", 1);
         manager->SetTicketDouble(kJob, job, "Edit/Crop/LeftMM", 3);
-        manager->SetTicketInt(kJob, job, "Job/Display/Status", 210);
+        manager->SetTicketInt(kJob, job, "Job/Display/Status", JobStatus::VerificationFailed210);
     }
 
     void Close()

@@ -57,8 +57,6 @@
 namespace {
 
 constexpr int kJob = 3;
-constexpr int kWorkflowKind = 2;
-constexpr int kPrinterKind = 7;
 constexpr int kProductType = 101;
 
 // Everything queued is handled and the idle handlers ran: the window is what the operator sees.
@@ -105,9 +103,9 @@ struct Session {
         manager->SetTicketInt(kJob, job, "Job/Identification/WorkflowID", 1);
         // A job imported into the workflow carries the workflow's printer, as the jobs the program lists: the
         // print page's Special tab shows that printer's options (without one it shows a single line).
-        const int printer = manager->GetTicketInt(kWorkflowKind, 1, "Workflow/ConnectedPrinter/ID", 0);
+        const int printer = manager->GetTicketInt(kTicketKindWorkflow, 1, "Workflow/ConnectedPrinter/ID", 0);
         manager->SetTicketInt(kJob, job, "Output/Prn/Printer/Model",
-            manager->GetTicketInt(kPrinterKind, printer, "Output/Prn/Printer/Model", 0));
+            manager->GetTicketInt(kTicketKindPrinter, printer, "Output/Prn/Printer/Model", 0));
         frame = new wxFrame(nullptr, wxID_ANY, "Job view", wxDefaultPosition, wxSize(620, 1100));
         // The main window's theme: its engine, the windows it leaves alone, the start theme.
         mainFrame.HostThemeEngine(themeEngine);
@@ -216,7 +214,7 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
     PropertiesPanel* panel = nullptr;
     switch (page) {
     case 0: {
-        auto* layout = new PropertiesLayout(host, 1, nullptr, frame);
+        auto* layout = new PropertiesLayout(host, PageMode::Job, nullptr, frame);
         CreateLayoutNotebook(layout, false, true);
         layout->AttachPages(PagesOf(layout));
         layout->SetTicketAccess(link);
@@ -224,7 +222,7 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
         break;
     }
     case 1: {
-        auto* color = new PropertiesColor(host, 1, nullptr, frame);
+        auto* color = new PropertiesColor(host, PageMode::Job, nullptr, frame);
         // As the job view: its management page has no description.
         CreateColorPropertiesNotebook(color, false, true, true, true, true, true, false);
         const std::vector<wxWindow*> pages = PagesOf(color);
@@ -234,7 +232,7 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
         break;
     }
     case 2: {
-        auto* print = new PropertiesPrint(host, 1, nullptr, frame);
+        auto* print = new PropertiesPrint(host, PageMode::Job, nullptr, frame);
         CreatePrintNotebook(print, false, true);
         print->AttachPages(PagesOf(print));
         print->SetTicketAccess(link);
@@ -242,7 +240,7 @@ PropertiesPanel* BuildJobPage(wxWindow* host, int page, ComGUIManager* link)
         break;
     }
     default: {
-        auto* verify = new PropertiesVerify(host, 1, nullptr, frame);
+        auto* verify = new PropertiesVerify(host, PageMode::Job, nullptr, frame);
         CreateVerifyNotebook(verify, false, true);
         const std::vector<wxWindow*> pages = PagesOf(verify);
         verify->AttachPages(pages[0], pages[1], pages[2]);

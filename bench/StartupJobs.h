@@ -2,6 +2,8 @@
 // tickets folder as many times as asked, each a finished job of the first workflow.
 #pragma once
 
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
 #include "core/ComGUIManager.h"
@@ -77,8 +79,8 @@ inline void MakeListedJob(Palindo::Ticket& ticket, int id)
     ticket.Set("General/ParentID", -1, TicketElement::Int(-1));
     ticket.Set("Input/Title", -1, TicketElement::String(wxString::Format("Benchmark job %04d", id).ToStdString()));
     ticket.Set("Job/Identification/WorkflowID", -1, TicketElement::Int(1));
-    ticket.Set("Job/Identification/Status", -1, TicketElement::Int(193));
-    ticket.Set("Job/Display/Status", -1, TicketElement::Int(193));
+    ticket.Set("Job/Identification/Status", -1, TicketElement::Int(JobStatus::Loaded193));
+    ticket.Set("Job/Display/Status", -1, TicketElement::Int(JobStatus::Loaded193));
 }
 
 // Writes `count` copies of `shape` (an empty ticket for jobs of three values) into the tickets folder of the

@@ -7,6 +7,7 @@
 // Targets: LoadVerifyTab under 10 ms with 100 and more control strips and 50 presets; the check under 1 ms a job.
 #include "FakeMainFrame.h"
 #include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/charts/ChartFile.h"
 #include "Platform/gauge/GaugeBroker.h"
 #include "StandInPanels.h"
@@ -64,7 +65,7 @@ struct Session {
             return false;
         Populate();
         frame = new wxFrame(nullptr, wxID_ANY, "Verify", wxDefaultPosition, wxSize(620, 1100));
-        verify = new PropertiesVerify(frame, 1, nullptr, FrameTopicSet::Of(mainFrame));
+        verify = new PropertiesVerify(frame, PageMode::Job, nullptr, FrameTopicSet::Of(mainFrame));
         CreateVerifyNotebook(verify, false, true);
         auto* notebook = dynamic_cast<wxNotebook*>(verify->FindWindow(kPropertyNotebookId));
         // As the main window: the device page belongs to the panel's device group, but the job view shows only the
@@ -77,7 +78,7 @@ struct Session {
         devicePage->Hide();
         verify->SetTicketAccess(manager.get());
         mainFrame.panel = verify;
-        color = new PropertiesColor(frame, 1, nullptr, FrameTopicSet::Of(mainFrame));
+        color = new PropertiesColor(frame, PageMode::Job, nullptr, FrameTopicSet::Of(mainFrame));
         CreateColorPropertiesNotebook(color, false, true, true, true, true, true);
         auto* colorBook = dynamic_cast<wxNotebook*>(color->FindWindow(kPropertyNotebookId));
         color->AttachPages(colorBook->GetPage(0), colorBook->GetPage(1), colorBook->GetPage(2), colorBook->GetPage(3));
@@ -105,11 +106,12 @@ struct Session {
     // Control strips with chart files, presets and a job with both strips, as a busy server holds them.
     void Populate()
     {
-        const std::string folder = manager->GetTicketString(0, 0, "System/Folders/ControlStrip", "").utf8_string();
+        const std::string folder
+            = manager->GetTicketString(kTicketKindSystem, 0, "System/Folders/ControlStrip", "").utf8_string();
         const std::string charts = Platform::ChartFolderOf(folder);
         std::filesystem::create_directories(charts);
         wxArrayInt ids;
-        manager->GetTicketIntArray(0, 1, "System/Controlstrip/TicketID", ids);
+        manager->GetTicketIntArray(kTicketKindSystem, 1, "System/Controlstrip/TicketID", ids);
         for (int i = 0; i < kStrips; ++i) {
             const int id = manager->CreateTicket(kJob);
             const std::string name = "Bench Strip " + std::to_string(i) + ".tif";
@@ -120,27 +122,28 @@ struct Session {
                 << "CGATS.17\nINSTRUMENTATION\t\"QEL DM-4200\"\nNUMBER_OF_FIELDS\t2\nBEGIN_DATA_FORMAT\nSAMPLE_ID\t"
                    "LAB_L\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t1\nBEGIN_DATA\n1\t50\nEND_DATA\n";
         }
-        manager->SetTicketIntArray(0, 1, "System/Controlstrip/TicketID", ids);
+        manager->SetTicketIntArray(kTicketKindSystem, 1, "System/Controlstrip/TicketID", ids);
         wxArrayInt presets;
-        manager->GetTicketIds(27, presets);
+        manager->GetTicketIds(kTicketKindVerificationPreset, presets);
         for (int i = static_cast<int>(presets.size()); i < kPresets; ++i) {
-            const int id = manager->CreateTicket(27);
-            manager->SetTicketString(27, id, "Name", wxString::Format("Bench preset %d", i));
-            manager->SetTicketInt(27, id, "PresetID", id);
-            manager->SetTicketInt(27, id, "Editable", 1);
-            manager->SetTicketInt(27, id, "ShowInClient", 1);
-            manager->SetTicketDoubleVector(27, id, "Values/Preset", std::vector<double>(15, 3.0));
+            const int id = manager->CreateTicket(kTicketKindVerificationPreset);
+            manager->SetTicketString(kTicketKindVerificationPreset, id, "Name", wxString::Format("Bench preset %d", i));
+            manager->SetTicketInt(kTicketKindVerificationPreset, id, "PresetID", id);
+            manager->SetTicketInt(kTicketKindVerificationPreset, id, "Editable", 1);
+            manager->SetTicketInt(kTicketKindVerificationPreset, id, "ShowInClient", 1);
+            manager->SetTicketDoubleVector(
+                kTicketKindVerificationPreset, id, "Values/Preset", std::vector<double>(15, 3.0));
             wxArrayInt usages;
             for (int u = 0; u < 15; ++u)
                 usages.Add(u == 11 || u == 12 ? 0 : 1);
-            manager->SetTicketIntArray(27, id, "Values/UsedForResult", usages);
+            manager->SetTicketIntArray(kTicketKindVerificationPreset, id, "Values/UsedForResult", usages);
         }
         job = manager->CreateTicket(kJob);
         manager->SetTicketInt(kJob, job, "Job/Identification/WorkflowID", 1);
         manager->SetTicketInt(kJob, job, "Workflow/Verify/MeasurementData/DeviceId", 15);
         manager->SetTicketInt(kJob, job, "Workflow/Verify/ComparisonMethod", 2);
         manager->SetTicketInt(kJob, job, "Workflow/Verify/Active", 3);
-        manager->SetTicketInt(kJob, job, "Job/Display/Status", 210);
+        manager->SetTicketInt(kJob, job, "Job/Display/Status", JobStatus::VerificationFailed210);
         manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/Bench Strip 7.tif");
         manager->SetTicketString(kJob, job, "Footer/ControlstripFile2", "$(CONTROLSTRIP)/Bench Strip 9.tif");
         manager->SetTicketDoubleVector(kJob, job, "Remote/Measurement/Values/Measured", std::vector<double>(15, 1.5));

@@ -73,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "values from a block that was not read\n");
         std::abort();
     }
-    if (type == Palindo::kFileTypePostScript || type == Palindo::kFileTypeEps || type == Palindo::kFileTypePdf
-        || type == Palindo::kFileTypeUnknown)
+    if (type == kFileTypePostScript || type == kFileTypeEps || type == kFileTypePdf || type == kFileTypeUnknown)
         return 0;
     const std::string path = Scratch() + "/input";
     FILE* file = std::fopen(path.c_str(), "wb");

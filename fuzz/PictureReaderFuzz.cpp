@@ -89,13 +89,12 @@ void StartLoaders()
         return;
     Palindo::ImageFacts facts;
     std::string error;
-    Library().examine(Palindo::kFileTypeBitmap, path, facts, error);
+    Library().examine(kFileTypeBitmap, path, facts, error);
 }
 
 bool IsPicture(int type)
 {
-    return type == Palindo::kFileTypeJpeg || type == Palindo::kFileTypeTiff || type == Palindo::kFileTypeBitmap
-        || type == Palindo::kFileTypePhotoshop;
+    return type == kFileTypeJpeg || type == kFileTypeTiff || type == kFileTypeBitmap || type == kFileTypePhotoshop;
 }
 
 } // namespace

@@ -476,7 +476,8 @@ bool SourceIsUsable(const RenderSource& source, ExamineResult& result)
     result.info.fileType = source.fileType();
     if (source.ok())
         return true;
-    result.status = source.readable() && source.fileType() == kFileTypeUnknown ? kStatusNotSupported : kStatusError;
+    result.status
+        = source.readable() && source.fileType() == kFileTypeUnknown ? JobStatus::NotSupported : JobStatus::Error;
     result.error = source.error();
     return false;
 }
@@ -706,19 +707,19 @@ ExamineResult ExamineInThisProcess(const RenderSource& source)
     if (!SourceIsUsable(source, result))
         return result;
     if (source.loaderType() == kFileTypePdf) {
-        result.status = kStatusError;
+        result.status = JobStatus::Error;
         result.error = "PDF documents are read by the PDF reader";
         return result;
     }
     const ImageLibraryEntries* library = ImageLibrary();
     if (library == nullptr) {
-        result.status = kStatusError;
+        result.status = JobStatus::Error;
         result.error = "the image library could not be started";
         return result;
     }
     ImageFacts facts;
     if (!library->examine(source.loaderType(), source.path(), facts, result.error)) {
-        result.status = kStatusError;
+        result.status = JobStatus::Error;
         return result;
     }
     SetPictureFacts(source.loaderType(), facts, result.info);
@@ -731,7 +732,7 @@ ExamineResult ExamineSource(const RenderSource& source)
     if (!SourceIsUsable(source, result))
         return result;
     const bool document = source.loaderType() == kFileTypePdf;
-    result.status = kStatusError;
+    result.status = JobStatus::Error;
     ReaderAnswer answer;
     if (!RunReader(ReaderOf(source), "examine", TypeArgument(source), source, {}, answer, result.error))
         return result;

@@ -11,19 +11,10 @@
 #include <utility>
 #include <vector>
 
-namespace Palindo {
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 
-// "Input/FileType" codes of the job ticket.
-enum InputFileType : int {
-    kFileTypeUnknown = 0,
-    kFileTypePostScript = 1,
-    kFileTypePdf = 2,
-    kFileTypeEps = 3,
-    kFileTypeTiff = 4,
-    kFileTypeBitmap = 5, // PNG, BMP
-    kFileTypeJpeg = 6,
-    kFileTypePhotoshop = 14,
-};
+namespace Palindo {
 
 // "Input/Photometric": the TIFF photometric interpretation of the input's pixels.
 enum Photometric : int {
@@ -32,10 +23,6 @@ enum Photometric : int {
     kPhotometricCmyk = 5,
     kPhotometricLab = 8,
 };
-
-// Job status codes the examining step ends in when the file is of no use.
-constexpr int kStatusNotSupported = 65;
-constexpr int kStatusError = 80;
 
 // The file type told by the first bytes of a file; kFileTypeUnknown when none of ours. `bytes` may be
 // any length (the first 4 KiB are enough).
@@ -73,7 +60,7 @@ struct InputInfo {
 };
 
 struct ExamineResult {
-    int status = 0; // 0, kStatusNotSupported or kStatusError
+    int status = 0; // 0, JobStatus::NotSupported or JobStatus::Error
     std::string error; // why, for the log and the job's error message
     InputInfo info;
     bool ok() const { return status == 0; }

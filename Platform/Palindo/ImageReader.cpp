@@ -42,8 +42,7 @@ bool ParsePositive(const char* text, int& value)
 
 bool IsPictureType(int type)
 {
-    return type == Palindo::kFileTypeJpeg || type == Palindo::kFileTypeTiff || type == Palindo::kFileTypeBitmap
-        || type == Palindo::kFileTypePhotoshop;
+    return type == kFileTypeJpeg || type == kFileTypeTiff || type == kFileTypeBitmap || type == kFileTypePhotoshop;
 }
 
 bool Say(std::ofstream& answer, const std::string& line)

@@ -1,6 +1,7 @@
 #include "Platform/Palindo/LogoTickets.h"
 
 #include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/TicketStore.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ constexpr int kLogoListTicketId = 1;
 constexpr const char* kLogoListPath = "System/Logo/TicketID";
 constexpr const char* kLogoMacro = "$(LOGO)/";
 // Finished, so that no step of the server's work ever picks a logo ticket up.
-constexpr int kFinishedStatus = 193;
 
 std::string LowerExtension(const std::string& name)
 {
@@ -55,7 +55,7 @@ int CreateLogoTicket(TicketStore& store, const std::string& name)
         ticket.Set("Input/Title", -1, TicketElement::String(name));
         ticket.Set("Job/Identification/UserID", -1, TicketElement::Int(kServerOwnedUserId));
         ticket.Set("Job/Identification/WorkflowID", -1, TicketElement::Int(-1));
-        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(kFinishedStatus));
+        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(JobStatus::Loaded193));
         if (store.CreateTicket(kTicketKindJob, id, std::move(ticket)))
             return id;
     }

@@ -1,5 +1,6 @@
 #include "Platform/Palindo/PrinterFactoryTickets.h"
 
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/TicketStore.h"
 #include "Platform/mediaprofile/ZMPFile.h"
 #include "Platform/systemprinters/SystemPrinters.h"
@@ -17,12 +18,6 @@
 namespace Palindo {
 
 namespace {
-
-constexpr int kTicketKindPrinterInfo = 5;
-constexpr int kTicketKindPort = 6;
-constexpr int kTicketKindPrinter = 7;
-constexpr int kTicketKindMediaType = 10;
-constexpr int kTicketKindModelSettings = 11;
 constexpr int kCalibratingModel = 214;
 
 enum PortTicket : int { kIpPortTicket = 2, kUsbPortTicket = 3, kSysPortTicket = 4, kDummyPortTicket = 5 };
@@ -254,7 +249,7 @@ int32_t ProbeTcp(const std::string& host, int port)
 std::vector<TicketKey> PrinterFactoryTicketKeys()
 {
     std::vector<TicketKey> keys
-        = { { kTicketKindPrinterInfo, kCalibratingModel }, { kTicketKindModelSettings, kCalibratingModel },
+        = { { kTicketKindPrinterModelInfo, kCalibratingModel }, { kTicketKindPrinterModel, kCalibratingModel },
               { kTicketKindPort, kIpPortTicket }, { kTicketKindPort, kUsbPortTicket },
               { kTicketKindPort, kSysPortTicket }, { kTicketKindPort, kDummyPortTicket } };
     for (const MediaType& m : MediaTypes()) {
@@ -267,7 +262,7 @@ std::vector<TicketKey> PrinterFactoryTicketKeys()
 void AddPrinterFactoryValues(const TicketKey& key, const WorkFolders&, Ticket& t)
 {
     switch (key.kind) {
-    case kTicketKindPrinterInfo:
+    case kTicketKindPrinterModelInfo:
         if (key.id == kPrinterModelId)
             ProofPrinterInfo(t);
         else if (key.id == kCalibratingModel)
@@ -279,7 +274,7 @@ void AddPrinterFactoryValues(const TicketKey& key, const WorkFolders&, Ticket& t
                 MediaTypeValues(m, t);
         }
         return;
-    case kTicketKindModelSettings:
+    case kTicketKindPrinterModel:
         if (key.id == kCalibratingModel)
             Int(t, "General/ID", kCalibratingModel);
         if (key.id == kPrinterModelId) {

@@ -4,6 +4,7 @@
 #include "Platform/Palindo/ComObjects.h"
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlSocket.h"
+#include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/InputTicket.h"
 #include "Platform/Palindo/LogoTickets.h"
@@ -65,7 +66,6 @@ constexpr const char* kInputStatePath = "Workflow/InputState";
 constexpr int kMaxSimulatorWorkers = 64;
 constexpr const char* kBackupHeader = "PALINDO-BACKUP 1\n";
 constexpr int kMaxPreviewPages = 50;
-constexpr int kCollectionFileType = 4096;
 
 // Folder of the GPS source files that come with the installation: $PALINDO_GPS_DATA, else the cache that
 // scripts/gps-data.sh fills.
@@ -755,7 +755,7 @@ void StandInServer::ReactToClientWrite(const TicketChange& change)
         if (value.path != kStatusPath || value.elements.empty() || value.elements.front().second.type != kTypeInt)
             continue;
         const int status = value.elements.front().second.i;
-        if (status == 194)
+        if (status == JobStatus::Loading194)
             SchedulePreview(change.key.id);
         else if (status == 2)
             ScheduleReset(change.key.id); // decides on its first step: re-arrange a collection or reset
@@ -957,7 +957,7 @@ int32_t StandInServer::DeleteJob(int job)
 int32_t StandInServer::SetJobStatus(int job, int status)
 {
     // Only a print request starts work; the other statuses the client sends are its own business.
-    if (status == 50)
+    if (status == JobStatus::Printing50)
         SchedulePrint(job);
     return kComOk;
 }
@@ -965,7 +965,7 @@ int32_t StandInServer::SetJobStatus(int job, int status)
 int32_t StandInServer::AbortJob(int job)
 {
     m_simulator->Cancel(job);
-    SetStatus(job, 4096);
+    SetStatus(job, JobStatus::Canceled);
     return kComOk;
 }
 
@@ -1140,7 +1140,7 @@ int32_t StandInServer::SendJob(int32_t handle, const SendJobInfo* info, const ch
         = CreateJobTicket(path, fileName, kDefaultWorkflowId, parent, 1000 + handle, fileSize, user, InputCopy::Queued);
     if (job < 0)
         return kComErrorFile;
-    m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(176));
+    m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(JobStatus::Analysing176));
     if (parent >= 0)
         AppendChild(parent, job);
     ScheduleNewJob(job);
@@ -1162,7 +1162,7 @@ int32_t StandInServer::ImportFile(const std::string& path, const std::string& na
         path, SafeFileName(name.empty() ? path : name), kDefaultWorkflowId, -1, 0, fileSize, user, InputCopy::Now);
     if (job < 0)
         return kComErrorFile;
-    m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(176));
+    m_store.SetValue(kTicketKindJob, job, kStatusPath, -1, TicketElement::Int(JobStatus::Analysing176));
     ScheduleNewJob(job);
     Log("Job " + std::to_string(job) + " imported from " + EscapeForLine(path));
     return job;
@@ -1203,8 +1203,8 @@ int StandInServer::CreateJobTicket(const std::string& input, const std::string& 
             = [&](const char* path, const std::string& value) { ticket.Set(path, -1, TicketElement::String(value)); };
         setInt("General/ID", job);
         setInt("General/ParentID", parent);
-        setInt(kStatusPath, 176);
-        setInt(kDisplayStatusPath, 176);
+        setInt(kStatusPath, JobStatus::Analysing176);
+        setInt(kDisplayStatusPath, JobStatus::Analysing176);
         setInt("Job/Identification/WorkflowID", workflow);
         setInt("Job/Identification/UserID", clientId);
         setInt("Job/Identification/Ripped", 0);
@@ -1316,7 +1316,7 @@ void StandInServer::PreviewAndReady(int job, bool clearForcedPreview)
     WritePreviews(job);
     if (clearForcedPreview)
         m_store.SetInt(kTicketKindJob, job, "Job/ForcePreview", 0);
-    SetStatus(job, 193);
+    SetStatus(job, JobStatus::Loaded193);
 }
 
 void StandInServer::ResumeUnfinishedJobs()
@@ -1352,7 +1352,7 @@ void StandInServer::ScheduleNewJob(int job)
     steps.push_back([this, job] { ExamineAndReady(job); });
     steps.push_back([this, job] {
         if (IsWorkable(job))
-            SetStatus(job, 32, kProcessProgressPath);
+            SetStatus(job, JobStatus::Processing32, kProcessProgressPath);
     });
     AddProgressSteps(steps, job, kProcessProgressPath);
     steps.push_back([this, job] {
@@ -1360,7 +1360,7 @@ void StandInServer::ScheduleNewJob(int job)
             return;
         m_store.SetInt(kTicketKindJob, job, "Job/Identification/Ripped", 1);
         m_store.SetInt(kTicketKindJob, job, "Job/ProcessTime", 1);
-        SetStatus(job, 33);
+        SetStatus(job, JobStatus::Processed33);
     });
     m_simulator->Enqueue(job, std::move(steps));
 }
@@ -1368,7 +1368,7 @@ void StandInServer::ScheduleNewJob(int job)
 void StandInServer::SchedulePrint(int job)
 {
     std::deque<JobSimulator::Action> steps;
-    steps.push_back([this, job] { SetStatus(job, 50, kPrintProgressPath); });
+    steps.push_back([this, job] { SetStatus(job, JobStatus::Printing50, kPrintProgressPath); });
     AddProgressSteps(steps, job, kPrintProgressPath);
     steps.push_back([this, job] { FinishPrint(job); });
     m_simulator->Enqueue(job, std::move(steps));
@@ -1400,7 +1400,7 @@ void StandInServer::ScheduleRearrange(int collection)
         LayoutCollection(collection);
         m_store.SetInt(kTicketKindJob, collection, "Nesting/Process/ReArrange", 0);
         m_store.SetInt(kTicketKindJob, collection, "Nesting/Process/PosiAlgSuccess", 1);
-        SetStatus(collection, 193);
+        SetStatus(collection, JobStatus::Loaded193);
     } });
 }
 
@@ -1410,7 +1410,7 @@ void StandInServer::ScheduleDelete(int job)
     std::deque<JobSimulator::Action> steps;
     steps.push_back([this, job] {
         if (m_store.HasTicket(kTicketKindJob, job))
-            SetStatus(job, 256);
+            SetStatus(job, JobStatus::Deleting);
     });
     steps.push_back([this, job] { DeleteJobNow(job); });
     m_simulator->Enqueue(job, std::move(steps));
@@ -1421,7 +1421,7 @@ bool StandInServer::IsWorkable(int job)
     int32_t status = -1;
     if (!m_store.GetInt(kTicketKindJob, job, kStatusPath, -1, status))
         return false;
-    return status != kStatusError && status != kStatusNotSupported;
+    return status != JobStatus::Error && status != JobStatus::NotSupported;
 }
 
 void StandInServer::ExamineAndReady(int job)
@@ -1429,7 +1429,7 @@ void StandInServer::ExamineAndReady(int job)
     if (!m_store.HasTicket(kTicketKindJob, job))
         return;
     if (IsCollection(job)) {
-        SetStatus(job, 193);
+        SetStatus(job, JobStatus::Loaded193);
         return;
     }
     // A sent job's file comes in first; the values telling that it came are written with what the examining
@@ -1438,7 +1438,7 @@ void StandInServer::ExamineAndReady(int job)
     std::string error;
     if (!ReceiveInput(job, received, error)) {
         Log("Job " + std::to_string(job) + ": its file cannot be used: " + EscapeForLine(error));
-        std::vector<ValueWrite> writes = FailureTicketWrites(kStatusError, error);
+        std::vector<ValueWrite> writes = FailureTicketWrites(JobStatus::Error, error);
         writes.insert(writes.begin(), received.begin(), received.end());
         m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
         return;
@@ -1456,7 +1456,7 @@ void StandInServer::ExamineAndReady(int job)
     writes.insert(writes.begin(), received.begin(), received.end());
     m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
     WritePreviews(job, source, result.info.pageCount);
-    SetStatus(job, 193);
+    SetStatus(job, JobStatus::Loaded193);
 }
 
 void StandInServer::WritePreviews(int job)
@@ -1526,7 +1526,7 @@ void StandInServer::FinishPrint(int job)
     }
     m_store.SetString(kTicketKindJob, job, "Output/Prn/Filename", output);
     m_store.SetInt(kTicketKindJob, job, "Job/PrintTime", 1);
-    SetStatus(job, 49);
+    SetStatus(job, JobStatus::Printed);
 }
 
 void StandInServer::RemoveFromParent(int job)
@@ -1560,7 +1560,7 @@ void StandInServer::RemoveFromParent(int job)
 bool StandInServer::IsCollection(int job) const
 {
     int32_t type = -1;
-    return m_store.GetInt(kTicketKindJob, job, "Input/FileType", -1, type) && type == kCollectionFileType;
+    return m_store.GetInt(kTicketKindJob, job, "Input/FileType", -1, type) && type == kFileTypeCollection;
 }
 
 std::vector<int> StandInServer::ChildrenOf(int collection) const
@@ -1635,10 +1635,10 @@ int32_t StandInServer::CreateCollection(CommandBlockView& block)
     auto setInt = [&](const char* path, int value) { ticket.Set(path, -1, TicketElement::Int(value)); };
     setInt("General/ID", collection);
     setInt("General/ParentID", -1);
-    setInt(kStatusPath, 193);
-    setInt(kDisplayStatusPath, 193);
+    setInt(kStatusPath, JobStatus::Loaded193);
+    setInt(kDisplayStatusPath, JobStatus::Loaded193);
     setInt("Job/Identification/WorkflowID", kDefaultWorkflowId);
-    setInt("Input/FileType", 4096);
+    setInt("Input/FileType", kFileTypeCollection);
     setInt("StepRepeat/Active", 0);
     setInt("Nesting/Value", block.SecondValue());
     setInt("Nesting/Sheet/Mode", 0);
@@ -1648,7 +1648,7 @@ int32_t StandInServer::CreateCollection(CommandBlockView& block)
         ticket.Set("General/ChildIDs", static_cast<int>(i), TicketElement::Int(children[i]));
     if (!m_store.CreateTicket(kTicketKindJob, collection, ticket))
         return kComErrorFile;
-    m_store.SetValue(kTicketKindJob, collection, kStatusPath, -1, TicketElement::Int(193));
+    m_store.SetValue(kTicketKindJob, collection, kStatusPath, -1, TicketElement::Int(JobStatus::Loaded193));
     for (const int child : children) {
         RemoveFromParent(child);
         SetParent(child, collection);
@@ -1661,7 +1661,7 @@ int32_t StandInServer::ChangeCollection(
 {
     const int collection = block.Target();
     int32_t type = -1;
-    if (!m_store.GetInt(kTicketKindJob, collection, "Input/FileType", -1, type) || type != kCollectionFileType)
+    if (!m_store.GetInt(kTicketKindJob, collection, "Input/FileType", -1, type) || type != kFileTypeCollection)
         return kComErrorNoTicket;
     std::vector<int32_t> others = block.Ids();
     others.erase(std::remove(others.begin(), others.end(), collection), others.end()); // itself: left out as before
@@ -1778,8 +1778,8 @@ int32_t StandInServer::CopyJob(int job)
         ticket.Set("Job/Identification/WorkflowID", -1, TicketElement::Int(kTiffWorkflowId));
         ticket.Set("Workflow/ConnectedPrinter/ID", -1, TicketElement::Int(2));
         ticket.Set("Output/Preview/Filename", -1, TicketElement::String(PreviewFilePattern(copy)));
-        ticket.Set(kStatusPath, -1, TicketElement::Int(193));
-        ticket.Set(kDisplayStatusPath, -1, TicketElement::Int(193));
+        ticket.Set(kStatusPath, -1, TicketElement::Int(JobStatus::Loaded193));
+        ticket.Set(kDisplayStatusPath, -1, TicketElement::Int(JobStatus::Loaded193));
         if (!m_store.CreateTicket(kTicketKindJob, copy, ticket))
             continue;
         m_simulator->Enqueue(copy, { [this, copy] { PreviewAndReady(copy, false); } });

@@ -168,7 +168,7 @@ std::vector<TicketKey> VerifyFactoryTicketKeys()
 {
     std::vector<TicketKey> keys;
     for (const FactoryPreset& preset : kPresets)
-        keys.push_back({ kVerifierPresetKind, preset.id });
+        keys.push_back({ kTicketKindVerificationPreset, preset.id });
     return keys;
 }
 
@@ -179,7 +179,7 @@ void AddVerifyFactoryValues(const TicketKey& key, const WorkFolders&, Ticket& ti
             SetInt(ticket, "System/Controlstrip/TicketID", kFirstControlStripTicket + i, i);
         return;
     }
-    if (key.kind == kVerifierPresetKind) {
+    if (key.kind == kTicketKindVerificationPreset) {
         for (const FactoryPreset& preset : kPresets) {
             if (preset.id == key.id)
                 PresetTicket(preset, ticket);
@@ -198,11 +198,11 @@ void RefreshVerifyResources(TicketStore& store, const WorkFolders& folders)
     // Job tickets have no factory values: the control strips are made here, on the first start of a root.
     for (int i = 0; i < kStripCount; ++i) {
         const int id = kFirstControlStripTicket + i;
-        if (store.HasTicket(3, id))
+        if (store.HasTicket(kTicketKindJob, id))
             continue;
         Ticket ticket;
         ControlStripTicket(id, kStrips[i], ticket);
-        store.CreateTicket(3, id, ticket);
+        store.CreateTicket(kTicketKindJob, id, ticket);
     }
     MakeFolder(folders.root + "/Devices");
     WriteFileOnce(MeasuringDeviceFilePath(folders), kDeviceFile);
@@ -218,12 +218,14 @@ bool WriteMeasurement(
     TicketStore& store, int job, int strip, const std::vector<double>& measured, const std::vector<double>& approval)
 {
     if ((strip != 1 && strip != 2) || static_cast<int>(measured.size()) != kCriterionCount
-        || static_cast<int>(approval.size()) != kCriterionCount || !store.HasTicket(3, job))
+        || static_cast<int>(approval.size()) != kCriterionCount || !store.HasTicket(kTicketKindJob, job))
         return false;
     const std::string base = strip == 1 ? "Remote/Measurement/Values/" : "Remote/Measurement2/Values/";
     for (int i = 0; i < kCriterionCount; ++i) {
-        store.SetValue(3, job, base + "Measured", i, TicketElement::Double(measured[static_cast<size_t>(i)]));
-        store.SetValue(3, job, base + "Approval", i, TicketElement::Double(approval[static_cast<size_t>(i)]));
+        store.SetValue(
+            kTicketKindJob, job, base + "Measured", i, TicketElement::Double(measured[static_cast<size_t>(i)]));
+        store.SetValue(
+            kTicketKindJob, job, base + "Approval", i, TicketElement::Double(approval[static_cast<size_t>(i)]));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // test or palindo-ctl writes into a job.
 #pragma once
 
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FactoryTickets.h"
 
 #include <string>
@@ -11,8 +12,6 @@
 namespace Palindo {
 
 class TicketStore;
-
-constexpr int kVerifierPresetKind = 27;
 // Control-strip tickets are job tickets of a user the job list never shows, far above the ids jobs take.
 constexpr int kFirstControlStripTicket = 9001;
 constexpr int kHiddenJobUserId = 16777215;

@@ -1,5 +1,6 @@
 #include "core/ComGUIManager.h"
 
+#include "Platform/Palindo/JobStatus.h"
 #include "core/FolderHelpers.h"
 #include "core/Logger.h"
 #include "core/NotificationHandOver.h"
@@ -957,7 +958,7 @@ bool ComGUIManager::MarkJobForPreview(int jobId)
 {
     return SetJobChain(jobId,
         { { "Job/Identification/Reset", 0 }, { "Job/Identification/Previewed", 0 },
-            { "Job/Identification/Status", 194 }, { "Job/Identification/Ripped", 0 } });
+            { "Job/Identification/Status", JobStatus::Loading194 }, { "Job/Identification/Ripped", 0 } });
 }
 
 bool ComGUIManager::ClearJobRipped(int jobId)

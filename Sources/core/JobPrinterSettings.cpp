@@ -1,7 +1,8 @@
 #include "core/JobPrinterSettings.h"
 
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 
 #include <wx/dynarray.h>
 

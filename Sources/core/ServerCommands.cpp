@@ -1,8 +1,9 @@
 #include "core/ServerCommands.h"
 
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
-#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/NotificationHandOver.h"
 #include "core/TicketText.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr const char kBackupPrefix[] = "$(BACKUP)";
-constexpr int kStatusPrint = 50;
 constexpr int kValueCopyForExport = 2;
 // Marks a reply word that was never written because the block could not be allocated.
 constexpr int32_t kReplyNotSent = INT32_MIN;
@@ -232,7 +232,7 @@ long ServerCommands::SetJobStatus(int jobId)
 {
     RemoteCommandBuffer buffer;
     buffer.Block()->target = jobId;
-    buffer.Block()->value = kStatusPrint;
+    buffer.Block()->value = JobStatus::Printing50;
     if (m_pComGUIManager) {
         const int status = m_pComGUIManager->GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", -1);
         if (status == JobStatus::Unknown || status == JobStatus::Analysing176 || status == JobStatus::Loading192
@@ -250,7 +250,10 @@ long ServerCommands::RequestPreview(int jobId)
     if (!m_pComGUIManager)
         return 1;
     m_pComGUIManager->SetTicketInt(kTicketKindJob, jobId, "Job/ForcePreview", 1, -1, 1);
-    return m_pComGUIManager->SetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 194, -1, 1) ? 0 : 1;
+    return m_pComGUIManager->SetTicketInt(
+               kTicketKindJob, jobId, "Job/Identification/Status", JobStatus::Loading194, -1, 1)
+        ? 0
+        : 1;
 }
 
 long ServerCommands::AbortJob(int jobId)

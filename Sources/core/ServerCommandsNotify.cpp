@@ -2,10 +2,11 @@
 // the tickets' changes, and the TIFF export runs to its end.
 #include "core/ServerCommands.h"
 
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
 #include "core/FrameTopics.h"
-#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/TicketReadBatch.h"

@@ -393,7 +393,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
     wxNotebook* notebook = nullptr;
     switch (page) {
     case kPageGeneral: {
-        m_pGeneralPanel = new PropertiesGeneral(scrolled, 0, m_pLogger, m_frame);
+        m_pGeneralPanel = new PropertiesGeneral(scrolled, PageMode::Preferences, m_pLogger, m_frame);
         panel = m_pGeneralPanel;
         notebook = NotebookOf(CreateGeneralNotebook(m_pGeneralPanel, false, true));
         RetitleTabs(notebook,
@@ -405,7 +405,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         break;
     }
     case kPageLayout: {
-        m_pLayoutPanel = new PropertiesLayout(scrolled, 0, m_pLogger, m_frame);
+        m_pLayoutPanel = new PropertiesLayout(scrolled, PageMode::Preferences, m_pLogger, m_frame);
         panel = m_pLayoutPanel;
         notebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
         RetitleTabs(notebook,
@@ -416,7 +416,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         break;
     }
     case kPageColor: {
-        m_pColorPanel = new PropertiesColor(scrolled, 0, m_pLogger, m_frame);
+        m_pColorPanel = new PropertiesColor(scrolled, PageMode::Preferences, m_pLogger, m_frame);
         panel = m_pColorPanel;
         notebook = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true));
         RetitleTabs(notebook,
@@ -426,7 +426,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         break;
     }
     case kPagePrinter: {
-        m_pPrintPanel = new PropertiesPrint(scrolled, 0, m_pLogger, m_frame);
+        m_pPrintPanel = new PropertiesPrint(scrolled, PageMode::Preferences, m_pLogger, m_frame);
         panel = m_pPrintPanel;
         notebook = NotebookOf(CreatePrintNotebook(m_pPrintPanel, false, true));
         RetitleTabs(notebook,
@@ -437,7 +437,7 @@ void PreferencesDialog::BuildPageInHost(Page page, wxScrolledWindow* scrolled)
         break;
     }
     case kPageVerify: {
-        m_pVerifyPanel = new PropertiesVerify(scrolled, 0, m_pLogger, m_frame);
+        m_pVerifyPanel = new PropertiesVerify(scrolled, PageMode::Preferences, m_pLogger, m_frame);
         panel = m_pVerifyPanel;
         notebook = NotebookOf(CreateVerifyNotebook(m_pVerifyPanel, false, true));
         const wxString strip = Translate("Control strip");

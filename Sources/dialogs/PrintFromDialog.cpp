@@ -22,8 +22,6 @@ namespace {
 // The dialog is the device page's print range part: its controls keep the page's ids.
 namespace Id = DevicePageId;
 
-constexpr int kJobTicketKind = 3;
-
 template <typename T> T* FindById(wxWindow* parent, int id)
 {
     T* control = wxDynamicCast(parent->FindWindow(id), T);
@@ -127,15 +125,15 @@ void PrintFromDialog::WriteToJobTicket(ComGUIManager* access, long jobId) const
         return;
     const int id = static_cast<int>(jobId);
     const int copies = GetCopies();
-    access->SetTicketInt(kJobTicketKind, id, "Output/CopyCount", copies, -1, 1);
-    access->SetTicketInt(kJobTicketKind, id, "Output/ActivateCopyCount", copies > 1 ? 1 : 0, -1, 1);
+    access->SetTicketInt(kTicketKindJob, id, "Output/CopyCount", copies, -1, 1);
+    access->SetTicketInt(kTicketKindJob, id, "Output/ActivateCopyCount", copies > 1 ? 1 : 0, -1, 1);
     const wxString pages = m_pPrintPagesTextCtrl ? m_pPrintPagesTextCtrl->GetValue() : wxString();
     const bool usePages = m_pPrintPageRadioBtn && m_pPrintPageRadioBtn->GetValue() && !pages.empty();
-    access->SetTicketInt(kJobTicketKind, id, "Output/PrintPagesUsed", usePages ? 1 : 0, -1, 1);
+    access->SetTicketInt(kTicketKindJob, id, "Output/PrintPagesUsed", usePages ? 1 : 0, -1, 1);
     if (usePages)
-        access->SetTicketString(kJobTicketKind, id, "Output/PrintPages", pages, -1, 1);
+        access->SetTicketString(kTicketKindJob, id, "Output/PrintPages", pages, -1, 1);
     const bool sort = m_pSortCopiesCheckBox && m_pSortCopiesCheckBox->GetValue();
-    access->SetTicketInt(kJobTicketKind, id, "Output/SortCopies", sort ? 1 : 0, -1, 1);
+    access->SetTicketInt(kTicketKindJob, id, "Output/SortCopies", sort ? 1 : 0, -1, 1);
 }
 
 void PrintFromDialog::OnPrintAll(wxCommandEvent&)

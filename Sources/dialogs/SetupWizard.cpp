@@ -153,7 +153,7 @@ void SetupWizard::BuildPages()
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
 
-    m_pLayoutPanel = new PropertiesLayout(this, 0, m_services.logger, m_services.frame);
+    m_pLayoutPanel = new PropertiesLayout(this, PageMode::Preferences, m_services.logger, m_services.frame);
     auto* layoutSizer = new wxBoxSizer(wxVERTICAL);
     // The step offers only the collection preset; the rest of the collection page is the preferences' business.
     m_pCollectionPage = MakePage(m_pLayoutPanel, &CreateCollectionPresetPage, wxSize(388, 355));
@@ -161,7 +161,7 @@ void SetupWizard::BuildPages()
     AddHidden(layoutSizer, m_pCollectionPage);
     m_pLayoutPanel->SetSizer(layoutSizer);
 
-    m_pColorPanel = new PropertiesColor(this, 0, m_services.logger, m_services.frame);
+    m_pColorPanel = new PropertiesColor(this, PageMode::Preferences, m_services.logger, m_services.frame);
     auto* colorSizer = new wxBoxSizer(wxVERTICAL);
     // As tall as its description needs: long rendering intents and profile names take a second line.
     m_pManagementPage = MakePage(m_pColorPanel, &CreateColorManagementPage, wxSize(388, -1));
@@ -176,7 +176,7 @@ void SetupWizard::BuildPages()
     AddHidden(colorSizer, m_pManagementPage);
     m_pColorPanel->SetSizer(colorSizer);
 
-    m_pPrintPanel = new PropertiesPrint(this, 0, m_services.logger, m_services.frame);
+    m_pPrintPanel = new PropertiesPrint(this, PageMode::Preferences, m_services.logger, m_services.frame);
     auto* printSizer = new wxBoxSizer(wxVERTICAL);
     m_pDevicePage = MakePage(m_pPrintPanel, &CreateDevicePage, wxSize(378, 365));
     if (m_services.productType != kProductTypePhoto)

@@ -148,8 +148,8 @@ int SpotColorTableId(ComGUIManager* manager)
 {
     if (!manager)
         return 0;
-    const int table = manager->GetTicketInt(0, 0, "System/SpotColorTable", 0);
-    const int plus = manager->GetTicketInt(0, 0, "System/UsePANTONE_PLUSSpotColorTable", 0);
+    const int table = manager->GetTicketInt(kTicketKindSystem, 0, "System/SpotColorTable", 0);
+    const int plus = manager->GetTicketInt(kTicketKindSystem, 0, "System/UsePANTONE_PLUSSpotColorTable", 0);
     if (plus == 0)
         return table;
     return table >= 4 && table <= 6 ? 11 : 10;

@@ -1,8 +1,9 @@
 #include "joblist/JobList.h"
 
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "core/ComGUIManager.h"
 #include "core/FrameTopics.h"
-#include "core/JobStatus.h"
 #include "core/TicketReadBatch.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"

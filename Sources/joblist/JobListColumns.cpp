@@ -1,11 +1,12 @@
 // The job list's columns, cell texts, status texts, counts and overall progress.
 #include "joblist/JobList.h"
 
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "core/ByteSizeText.h"
 #include "core/ComGUIManager.h"
 #include "core/DictionaryGeneration.h"
 #include "core/FrameTopics.h"
-#include "core/JobStatus.h"
 #include "core/TicketReadBatch.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"

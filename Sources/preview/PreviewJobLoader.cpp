@@ -1,8 +1,8 @@
 #include "preview/PreviewJobLoader.h"
 
+#include "Platform/Palindo/JobStatus.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
-#include "core/JobStatus.h"
 #include "core/RollMedia.h"
 #include "preview/LayoutGeometry.h"
 #include "preview/LayoutScene.h"

@@ -58,10 +58,10 @@ constexpr PublishedGroup kPublishedGroups[] = {
 
 } // namespace
 
-PropertiesColor::PropertiesColor(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesColor::PropertiesColor(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
 {
-    const auto groupMode = static_cast<unsigned char>(mode);
+    const PageMode::Mode groupMode = mode;
     m_pAdjustment = std::make_unique<clPropertyColorAdjustment>(groupMode, logger, frame);
     m_pManagement = std::make_unique<clPropertyColorManagement>(groupMode, logger, frame);
     m_pSpotColors = std::make_unique<clPropertyColorSpotColors>(groupMode, logger, frame);

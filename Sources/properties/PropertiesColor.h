@@ -24,7 +24,7 @@ class PropertiesColor : public PropertiesPanel {
 public:
     enum FileChange : unsigned char { kGradationCurveChanged = 1, kSpotColorTableChanged = 2 };
 
-    PropertiesColor(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
+    PropertiesColor(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesColor() override;
 
     void SetTicketAccess(ComGUIManager* access);

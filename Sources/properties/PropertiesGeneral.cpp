@@ -42,10 +42,10 @@ private:
 
 } // namespace
 
-PropertiesGeneral::PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesGeneral::PropertiesGeneral(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
 {
-    const auto groupMode = static_cast<unsigned char>(mode);
+    const PageMode::Mode groupMode = mode;
     m_pApplication = std::make_unique<clPropertyApplication>(groupMode, logger, frame);
     m_pWorkflow = std::make_unique<clPropertyWorkflow>(groupMode, logger, frame);
     m_pJobDetection = std::make_unique<clPropertyJobDetection>(groupMode, logger, frame);

@@ -20,8 +20,8 @@ class wxSizeEvent;
 
 class PropertiesGeneral : public PropertiesPanel {
 public:
-    // The preferences dialog passes mode 0: every group edits the workflow defaults.
-    PropertiesGeneral(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
+    // The preferences dialog passes PageMode::Preferences: every group edits the workflow defaults.
+    PropertiesGeneral(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesGeneral() override;
 
     void SetTicketAccess(ComGUIManager* access);

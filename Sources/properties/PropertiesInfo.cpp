@@ -4,7 +4,7 @@
 #include "properties/clPropertyInfo.h"
 
 PropertiesInfo::PropertiesInfo(wxWindow* parent, CLogger* logger, const FrameTopicSet& frame)
-    : PropertiesPanel(parent, 1, logger, frame)
+    : PropertiesPanel(parent, PageMode::Job, logger, frame)
     , m_pGroup(std::make_unique<clPropertyInfo>(logger, frame))
 {
 }

@@ -47,10 +47,10 @@ constexpr PublishedGroup kPageLayoutGroups[] = {
 
 } // namespace
 
-PropertiesLayout::PropertiesLayout(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesLayout::PropertiesLayout(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
-    , m_pPageLayout(std::make_unique<clPropertyPageLayout>(static_cast<unsigned char>(mode), logger, frame))
-    , m_pMarks(std::make_unique<clPropertyMarksExt>(static_cast<unsigned char>(mode), logger, frame))
+    , m_pPageLayout(std::make_unique<clPropertyPageLayout>(mode, logger, frame))
+    , m_pMarks(std::make_unique<clPropertyMarksExt>(mode, logger, frame))
 {
     BindPageLayoutEvents();
     BindMarksEvents();
@@ -387,9 +387,14 @@ int PropertiesLayout::ReloadCustomSizes()
     return 0;
 }
 
-int PropertiesLayout::SetPageLayoutValue(int kind, int index, double value)
+int PropertiesLayout::SetPageLayoutControl(int controlId, int index, double value)
 {
-    return m_pPageLayout ? m_pPageLayout->SetValue(kind, index, value) : 0;
+    return m_pPageLayout ? m_pPageLayout->SetControlValue(controlId, index, value) : 0;
+}
+
+int PropertiesLayout::SetPageLayoutPreviewValue(int code, int index, double value)
+{
+    return m_pPageLayout ? m_pPageLayout->SetPreviewValue(code, index, value) : 0;
 }
 
 void PropertiesLayout::SetMediaSize(

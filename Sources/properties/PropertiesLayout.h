@@ -30,7 +30,7 @@ public:
     // The marks notebook's collection marks tab, likewise.
     static constexpr int kCollectionMarksTab = 101;
 
-    PropertiesLayout(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
+    PropertiesLayout(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesLayout() override;
 
     void SetTicketAccess(ComGUIManager* access);
@@ -55,7 +55,9 @@ public:
     void SetRollMedia(bool roll, bool force);
     bool IsRollMedia() const { return m_rollMedia; }
     int ReloadCustomSizes();
-    int SetPageLayoutValue(int kind, int index, double value);
+    // Hands on to the page layout group's SetControlValue and SetPreviewValue (0 without the group).
+    int SetPageLayoutControl(int controlId, int index, double value);
+    int SetPageLayoutPreviewValue(int code, int index, double value);
     void SetMediaSize(double width, double height, double left, double top, double right, double bottom, bool force);
     void SetKeepValuesOnLoad(bool keep);
 

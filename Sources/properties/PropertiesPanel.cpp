@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-PropertiesPanel::PropertiesPanel(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesPanel::PropertiesPanel(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE)
     , m_mode(mode)
     , m_pLogger(logger)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/FrameTopics.h"
+#include "properties/PageMode.h"
 
 #include <wx/panel.h>
 
@@ -22,9 +23,9 @@ class wxSizer;
 
 class PropertiesPanel : public wxPanel {
 public:
-    // mode: 1 the job's panel, 0 the preferences' copy. frame: the topics of the frame that shows the panel, for
-    // its groups (any may be null).
-    PropertiesPanel(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
+    // mode: PageMode::Job the job's panel, PageMode::Preferences the preferences' copy. frame: the topics of the frame
+    // that shows the panel, for its groups (any may be null).
+    PropertiesPanel(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesPanel() override;
 
     void SetTicketAccess(ComGUIManager* manager) { m_pTicketAccess = manager; }
@@ -32,7 +33,7 @@ public:
     void SetServerCommands(ServerCommands* sender) { m_pServerCommands = sender; }
     void SetSettingsFile(clSettingsXml* settings) { m_pSettings = settings; }
     void SetPreviewMediator(clPreviewMediator* mediator) { m_pMediator = mediator; }
-    int GetMode() const { return m_mode; }
+    PageMode::Mode GetMode() const { return m_mode; }
     const FrameTopicSet& GetFrameTopics() const { return m_frame; }
     CLogger* GetLogger() const { return m_pLogger; }
 
@@ -65,7 +66,7 @@ public:
     bool IsTabBuilt(wxWindow* tab) const;
 
 private:
-    int m_mode = 1;
+    PageMode::Mode m_mode = PageMode::Job;
     CLogger* m_pLogger = nullptr;
     const FrameTopicSet m_frame;
     ComGUIManager* m_pTicketAccess = nullptr;

@@ -39,7 +39,7 @@ bool IsLateTab(int key)
 
 } // namespace
 
-PropertiesPrint::PropertiesPrint(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesPrint::PropertiesPrint(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
     , m_pDevice(std::make_unique<clPropertyDevice>(mode, logger, frame))
     , m_pPort(std::make_unique<clPropertyPort>(mode, logger, frame))

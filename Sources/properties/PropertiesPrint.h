@@ -23,7 +23,7 @@ class wxCommandEvent;
 
 class PropertiesPrint : public PropertiesPanel {
 public:
-    PropertiesPrint(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
+    PropertiesPrint(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesPrint() override;
 
     void SetTicketAccess(ComGUIManager* manager);

@@ -13,11 +13,11 @@
 #include <wx/grid.h>
 #include <wx/radiobut.h>
 
-PropertiesVerify::PropertiesVerify(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame)
+PropertiesVerify::PropertiesVerify(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : PropertiesPanel(parent, mode, logger, frame)
-    , m_pDevice(std::make_unique<clPropertyDeviceVerification>(static_cast<unsigned char>(mode), logger, frame))
-    , m_pStrip1(std::make_unique<clPropertyControlStrip1>(static_cast<unsigned char>(mode), logger, frame))
-    , m_pStrip2(std::make_unique<clPropertyControlStrip2>(static_cast<unsigned char>(mode), logger, frame))
+    , m_pDevice(std::make_unique<clPropertyDeviceVerification>(mode, logger, frame))
+    , m_pStrip1(std::make_unique<clPropertyControlStrip1>(mode, logger, frame))
+    , m_pStrip2(std::make_unique<clPropertyControlStrip2>(mode, logger, frame))
 {
     for (const auto& type : { wxEVT_CHECKBOX, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_RADIOBUTTON })
         Bind(type, &PropertiesVerify::RouteCommand, this);

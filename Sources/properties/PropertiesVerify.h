@@ -19,7 +19,7 @@ class wxSizeEvent;
 
 class PropertiesVerify : public PropertiesPanel {
 public:
-    PropertiesVerify(wxWindow* parent, int mode, CLogger* logger, const FrameTopicSet& frame);
+    PropertiesVerify(wxWindow* parent, PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~PropertiesVerify() override;
 
     void SetTicketAccess(ComGUIManager* manager);

@@ -16,7 +16,7 @@ constexpr int kPropagate = 1;
 
 } // namespace
 
-clPropertiesSpeed::clPropertiesSpeed(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertiesSpeed::clPropertiesSpeed(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }

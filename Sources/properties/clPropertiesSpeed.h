@@ -22,7 +22,7 @@ enum : int {
 
 class clPropertiesSpeed : public clPropertyBase {
 public:
-    clPropertiesSpeed(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertiesSpeed(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;

@@ -20,8 +20,6 @@ namespace {
 namespace Id = TiffExportId;
 
 constexpr int kTiffTicketId = 2;
-constexpr int kPrinterTicketKind = 7;
-constexpr int kWorkflowTicketKind = 2;
 constexpr int kCompressionNone = 1;
 constexpr int kCompressionPackBits = 32773;
 constexpr int kCompressionDeflate = 32946;
@@ -44,7 +42,7 @@ constexpr double kSameValue = 1e-9;
 
 } // namespace
 
-clPropertiesTiffExport::clPropertiesTiffExport(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertiesTiffExport::clPropertiesTiffExport(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -131,22 +129,22 @@ int clPropertiesTiffExport::LoadFromTicket()
     if (!m_pTicketAccess)
         return -1;
     ComGUIManager& access = *m_pTicketAccess;
-    m_sExportPath = access.GetTicketStringAnsi(kPrinterTicketKind, kTiffTicketId, "Process/OutputFilePath", wxString());
+    m_sExportPath = access.GetTicketStringAnsi(kTicketKindPrinter, kTiffTicketId, "Process/OutputFilePath", wxString());
     if (m_sExportPath == "$(EXPORT)")
         m_sExportPath = access.GetTicketStringAnsi(kTicketKindSystem, 0, "System/Folders/Export", wxString());
-    m_sPaperProfile = access.GetTicketString(kPrinterTicketKind, kTiffTicketId, "CMM/PaperProfile", wxString());
+    m_sPaperProfile = access.GetTicketString(kTicketKindPrinter, kTiffTicketId, "CMM/PaperProfile", wxString());
     m_nCompression = CompressionIndexFromTag(
-        access.GetTicketInt(kPrinterTicketKind, kTiffTicketId, "Process/OutputCompression", kCompressionNone));
+        access.GetTicketInt(kTicketKindPrinter, kTiffTicketId, "Process/OutputCompression", kCompressionNone));
     m_nResolutionMode
-        = access.GetTicketInt(kPrinterTicketKind, kTiffTicketId, "Workflow/KeepInputResolution", 0) == 1 ? 0 : 1;
-    m_dResolution = access.GetTicketInt(kPrinterTicketKind, kTiffTicketId, "Output/ResolutionX", 300);
-    const int scaleMode = access.GetTicketInt(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleMode", 0);
+        = access.GetTicketInt(kTicketKindPrinter, kTiffTicketId, "Workflow/KeepInputResolution", 0) == 1 ? 0 : 1;
+    m_dResolution = access.GetTicketInt(kTicketKindPrinter, kTiffTicketId, "Output/ResolutionX", 300);
+    const int scaleMode = access.GetTicketInt(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleMode", 0);
     m_nSizeMode = scaleMode == 2 ? 1 : (scaleMode == 3 ? 2 : 0);
     const LengthUnit unit = CurrentUnit();
     m_dWidth = ConvertLength(
-        access.GetTicketDouble(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleWidth", 0), kUnitMillimetre, unit);
+        access.GetTicketDouble(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleWidth", 0), kUnitMillimetre, unit);
     m_dHeight = ConvertLength(
-        access.GetTicketDouble(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleHeight", 0), kUnitMillimetre, unit);
+        access.GetTicketDouble(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleHeight", 0), kUnitMillimetre, unit);
 
     m_aProfiles.Clear();
     access.GetTicketStringArray(kTicketKindSystem, 1, "System/ReferenceProfile/CMYK", m_aProfiles);
@@ -215,32 +213,32 @@ int clPropertiesTiffExport::SaveToTicket()
         return -1;
     ComGUIManager& access = *m_pTicketAccess;
     if (IsModified(Id::ExportPathField)) {
-        access.SetTicketString(kPrinterTicketKind, kTiffTicketId, "Process/OutputFilePath", m_sExportPath);
-        access.SetTicketString(kPrinterTicketKind, kTiffTicketId, "Output/OutputFilePath", m_sExportPath);
+        access.SetTicketString(kTicketKindPrinter, kTiffTicketId, "Process/OutputFilePath", m_sExportPath);
+        access.SetTicketString(kTicketKindPrinter, kTiffTicketId, "Output/OutputFilePath", m_sExportPath);
     }
     if (IsModified(Id::ProfileChoice)) {
-        access.SetTicketString(kPrinterTicketKind, kTiffTicketId, "CMM/PaperProfile", m_sPaperProfile);
-        access.SetTicketInt(kPrinterTicketKind, kTiffTicketId, "Process/OutputColorspace", 1);
+        access.SetTicketString(kTicketKindPrinter, kTiffTicketId, "CMM/PaperProfile", m_sPaperProfile);
+        access.SetTicketInt(kTicketKindPrinter, kTiffTicketId, "Process/OutputColorspace", 1);
     }
     if (IsModified(Id::CompressionChoice))
         access.SetTicketInt(
-            kPrinterTicketKind, kTiffTicketId, "Process/OutputCompression", CompressionTagFromIndex(m_nCompression));
+            kTicketKindPrinter, kTiffTicketId, "Process/OutputCompression", CompressionTagFromIndex(m_nCompression));
     if (IsModified(Id::KeepResolutionRadio) || IsModified(Id::ResolutionRadio))
         access.SetTicketInt(
-            kPrinterTicketKind, kTiffTicketId, "Workflow/KeepInputResolution", m_nResolutionMode == 0 ? 1 : 0);
+            kTicketKindPrinter, kTiffTicketId, "Workflow/KeepInputResolution", m_nResolutionMode == 0 ? 1 : 0);
     if (IsModified(Id::ResolutionSpin)) {
-        access.SetTicketDouble(kPrinterTicketKind, kTiffTicketId, "Output/ResolutionX", m_dResolution);
-        access.SetTicketDouble(kPrinterTicketKind, kTiffTicketId, "Output/ResolutionY", m_dResolution);
+        access.SetTicketDouble(kTicketKindPrinter, kTiffTicketId, "Output/ResolutionX", m_dResolution);
+        access.SetTicketDouble(kTicketKindPrinter, kTiffTicketId, "Output/ResolutionY", m_dResolution);
     }
     if (IsModified(Id::KeepSizeRadio) || IsModified(Id::WidthRadio) || IsModified(Id::HeightRadio)) {
         static const int scaleModes[] = { 0, 2, 3 };
         const int mode = m_nSizeMode >= 0 && m_nSizeMode <= 2 ? scaleModes[m_nSizeMode] : 0;
-        access.SetTicketInt(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleMode", mode);
+        access.SetTicketInt(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleMode", mode);
     }
     if (IsModified(Id::WidthSpin))
-        access.SetTicketDouble(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleWidth", m_dWidth);
+        access.SetTicketDouble(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleWidth", m_dWidth);
     if (IsModified(Id::HeightSpin))
-        access.SetTicketDouble(kWorkflowTicketKind, kTiffTicketId, "Edit/ScaleHeight", m_dHeight);
+        access.SetTicketDouble(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleHeight", m_dHeight);
     return 0;
 }
 

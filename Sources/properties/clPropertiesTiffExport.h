@@ -41,7 +41,7 @@ constexpr int kTiffResolutionMax = 2500;
 
 class clPropertiesTiffExport : public clPropertyBase {
 public:
-    clPropertiesTiffExport(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertiesTiffExport(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;

@@ -63,7 +63,7 @@ wxString HomeFolderColourStart()
 
 } // namespace
 
-clPropertyApplication::clPropertyApplication(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyApplication::clPropertyApplication(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -447,7 +447,7 @@ void clPropertyApplication::ChooseWorkFolder()
         return;
     wxString hotFolder;
     if (m_pTicketAccess) {
-        hotFolder = m_pTicketAccess->GetTicketString(2, 1, "Workflow/HotFolder", wxString());
+        hotFolder = m_pTicketAccess->GetTicketString(kTicketKindWorkflow, 1, "Workflow/HotFolder", wxString());
         // The server's job folder stands behind its macro; the check must see the real folder.
         if (hotFolder == "$(JOB)")
             hotFolder = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString());

@@ -48,7 +48,7 @@ enum : int {
 
 class clPropertyApplication : public clPropertyBase {
 public:
-    clPropertyApplication(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyApplication(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;

@@ -1,11 +1,12 @@
 #include "properties/clPropertyBase.h"
 
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "controls/QELButton.h"
 #include "controls/clChoice.h"
 #include "controls/clStaticTextOptionalURL.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "core/WindowTree.h"
 
 #include <wx/button.h>
@@ -27,10 +28,6 @@
 #include <cwchar>
 
 namespace {
-
-constexpr int kJobTicketKind = 3;
-constexpr int kWorkflowTicketKind = 2;
-constexpr int kPrinterTicketKind = 7;
 constexpr int kDefaultsWorkflowTicket = 1;
 
 int g_toolTipMaxWidth = -1;
@@ -88,11 +85,11 @@ void SelectOrAppendItem(wxWindow* window, int id, const wxString& text, void* da
 
 } // namespace
 
-clPropertyBase::clPropertyBase(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyBase::clPropertyBase(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : m_cMode(mode)
     , m_pLogger(logger)
     , m_frame(frame)
-    , m_nTicketKind(mode == 1 ? kJobTicketKind : kWorkflowTicketKind)
+    , m_nTicketKind(mode == PageMode::Job ? kTicketKindJob : kTicketKindWorkflow)
 {
 }
 
@@ -129,18 +126,18 @@ int clPropertyBase::Load(int ticketId)
 {
     // Already showing the defaults read-only: nothing to read again, and nothing the caller set on the page
     // before asking for the load counts as a change.
-    if (m_cMode == 1 && ticketId == -1 && m_nTicketKind == kWorkflowTicketKind && !m_bControlsEnabled) {
+    if (m_cMode == PageMode::Job && ticketId == -1 && m_nTicketKind == kTicketKindWorkflow && !m_bControlsEnabled) {
         ForgetChangesOfLoad();
         return 0;
     }
     m_nTicketId = ticketId;
-    if (m_cMode == 1) {
-        int kind = kJobTicketKind;
+    if (m_cMode == PageMode::Job) {
+        int kind = kTicketKindJob;
         if (ticketId < 0) {
-            kind = kWorkflowTicketKind;
+            kind = kTicketKindWorkflow;
             m_nTicketId = kDefaultsWorkflowTicket;
         }
-        const bool showsJob = kind == kJobTicketKind;
+        const bool showsJob = kind == kTicketKindJob;
         if (kind != m_nTicketKind || m_bControlsEnabled != showsJob) {
             m_bControlsEnabled = showsJob;
             EnableControlBlock(showsJob);
@@ -234,12 +231,12 @@ int clPropertyBase::LoadParentInfo()
     m_bCollectionJob = false;
     m_bCollectionMember = false;
     m_nParentId = m_nTicketId;
-    if (!m_pTicketAccess || m_nTicketKind != kJobTicketKind)
+    if (!m_pTicketAccess || m_nTicketKind != kTicketKindJob)
         return 0;
-    m_nParentId = m_pTicketAccess->GetTicketInt(kJobTicketKind, m_nTicketId, "General/ParentID", -1);
+    m_nParentId = m_pTicketAccess->GetTicketInt(kTicketKindJob, m_nTicketId, "General/ParentID", -1);
     auto isCollection = [this](int jobId) {
-        return m_pTicketAccess->GetTicketInt(kJobTicketKind, jobId, "Input/FileType", -1) == kFileTypeCollection
-            && m_pTicketAccess->GetTicketInt(kJobTicketKind, jobId, "StepRepeat/Active", 0) == 0;
+        return m_pTicketAccess->GetTicketInt(kTicketKindJob, jobId, "Input/FileType", -1) == kFileTypeCollection
+            && m_pTicketAccess->GetTicketInt(kTicketKindJob, jobId, "StepRepeat/Active", 0) == 0;
     };
     if (m_nParentId == -1) {
         m_bCollectionJob = isCollection(m_nTicketId);
@@ -254,10 +251,10 @@ void clPropertyBase::LoadPrinterModel()
 {
     if (!m_pTicketAccess)
         return;
-    if (m_nTicketKind == kWorkflowTicketKind) {
+    if (m_nTicketKind == kTicketKindWorkflow) {
         const int printerId
-            = m_pTicketAccess->GetTicketInt(kWorkflowTicketKind, m_nTicketId, "Workflow/ConnectedPrinter/ID", 0);
-        m_nPrinterModel = m_pTicketAccess->GetTicketInt(kPrinterTicketKind, printerId, "Output/Prn/Printer/Model", 0);
+            = m_pTicketAccess->GetTicketInt(kTicketKindWorkflow, m_nTicketId, "Workflow/ConnectedPrinter/ID", 0);
+        m_nPrinterModel = m_pTicketAccess->GetTicketInt(kTicketKindPrinter, printerId, "Output/Prn/Printer/Model", 0);
         return;
     }
     m_nPrinterModel = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Output/Prn/Printer/Model", 0);

@@ -2,15 +2,17 @@
 // page's controls by id, loads their values from one ticket (a job, or workflow ticket 1 that holds the
 // defaults), remembers which controls the user changed and writes only those back.
 //
-// The same group serves the job properties book (mode 1) and the preferences dialog (any other mode, editing
-// the workflow defaults). Groups keep no pointers to controls: every read and write goes through one of the
+// The same group serves the job properties book (PageMode::Job) and the preferences dialog (PageMode::Preferences,
+// editing the workflow defaults). Groups keep no pointers to controls: every read and write goes through one of the
 // control access helpers below, which look the control up by id under the given window and check its class;
 // a missing window, an unknown id or a control of another class counts as missing (getters give their
 // default, setters do nothing).
 #pragma once
 
+#include "Platform/Palindo/ComInterface.h"
 #include "core/FrameTopics.h"
 #include "properties/IdNamePair.h"
+#include "properties/PageMode.h"
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
@@ -31,9 +33,9 @@ class wxValidator;
 
 class clPropertyBase {
 public:
-    // mode: 1 edits the selected job; any other value the workflow defaults. frame: the topics of the frame that
-    // shows the page (any of them may be null: nothing is asked of a missing one).
-    clPropertyBase(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    // mode: PageMode::Job edits the selected job, PageMode::Preferences the workflow defaults. frame: the topics of the
+    // frame that shows the page (any of them may be null: nothing is asked of a missing one).
+    clPropertyBase(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     virtual ~clPropertyBase();
     clPropertyBase(const clPropertyBase&) = delete;
     clPropertyBase& operator=(const clPropertyBase&) = delete;
@@ -80,7 +82,7 @@ public:
         int kind, const char* idPath, const char* namePath, IdNamePairArray& target, int lowerBound, int upperBound);
 
     // ---- state, for the panels and the tests
-    unsigned char GetMode() const { return m_cMode; }
+    PageMode::Mode GetMode() const { return m_cMode; }
     wxWindow* GetPage() const { return m_pPage; }
     ComGUIManager* GetTicketAccess() const { return m_pTicketAccess; }
     clPreviewMediator* GetPreviewMediator() const { return m_pPreviewMediator; }
@@ -101,7 +103,7 @@ public:
     const std::vector<int>& GetModifiedIds() const { return m_aModifiedIds; }
     // False for a job-mode group that shows the workflow defaults read-only (no job, or several jobs): such a
     // group never writes.
-    bool IsTicketWritable() const { return m_cMode != 1 || m_nTicketKind == 3; }
+    bool IsTicketWritable() const { return m_cMode != PageMode::Job || m_nTicketKind == kTicketKindJob; }
 
     // ---- control access helpers: (window to search, control id, ...)
     static wxString GetChoiceString(wxWindow* window, int id, const wxString& defaultValue);
@@ -222,7 +224,7 @@ protected:
     // shows no other setting, so it counts as showing the default and is left as it is.
     void ResetChoiceDataToDefault(wxWindow* window, int id, int data);
 
-    unsigned char m_cMode;
+    PageMode::Mode m_cMode;
     wxWindow* m_pPage = nullptr;
     ComGUIManager* m_pTicketAccess = nullptr;
     clPreviewMediator* m_pPreviewMediator = nullptr;

@@ -1,11 +1,12 @@
 #include "properties/clPropertyInfo.h"
 
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "controls/BuiltinImages.h"
 #include "controls/clStaticTextOptionalURL.h"
 #include "core/AlphaBitmap.h"
 #include "core/ComGUIManager.h"
 #include "core/FrameTopics.h"
-#include "core/JobStatus.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "core/clTranslator.h"
@@ -21,9 +22,6 @@
 #include <wx/stattext.h>
 
 namespace {
-
-constexpr int kJobKind = 3;
-constexpr int kSystemKind = 0;
 constexpr int kMapWidth = 360;
 constexpr int kMapHeight = 147;
 constexpr int kWrappedLabelWidth = 230;
@@ -101,7 +99,7 @@ clStaticBitmapWorldMap::clStaticBitmapWorldMap(wxWindow* parent, wxWindowID id, 
 }
 
 clPropertyInfo::clPropertyInfo(CLogger* logger, const FrameTopicSet& frame)
-    : clPropertyBase(1, logger, frame)
+    : clPropertyBase(PageMode::Job, logger, frame)
 {
 }
 
@@ -171,10 +169,10 @@ int clPropertyInfo::LoadFromTicket()
     m_sFileName = access->GetTicketString(kind, id, "Input/Filename", "");
     if (m_sFileName.Contains("$(REMOTE_IN)")) {
         m_sFileName.Replace(
-            "$(REMOTE_IN)", access->GetTicketString(kSystemKind, 0, "System/Folders/RemoteIn", ""), false);
+            "$(REMOTE_IN)", access->GetTicketString(kTicketKindSystem, 0, "System/Folders/RemoteIn", ""), false);
         m_sFileName.Replace("\\", "/");
     } else if (m_sFileName.Contains("$(JOB)"))
-        m_sFileName.Replace("$(JOB)", access->GetTicketString(kSystemKind, 0, "System/Folders/Job", ""), false);
+        m_sFileName.Replace("$(JOB)", access->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", ""), false);
     m_sTitle.Replace("Nesting", Translate("Collection"));
     m_sFileName.Replace("Nesting", Translate("Collection"));
 
@@ -327,7 +325,7 @@ wxString clPropertyInfo::BuildErrorMessages()
 {
     if (!m_pTicketAccess)
         return wxString();
-    int source = m_pTicketAccess->GetTicketInt(kJobKind, m_nTicketId, "Job/Identification/PalindoTiffID", -1);
+    int source = m_pTicketAccess->GetTicketInt(kTicketKindJob, m_nTicketId, "Job/Identification/PalindoTiffID", -1);
     if (source < 0)
         source = m_nTicketId;
     wxArrayString messages;
@@ -507,9 +505,9 @@ int clPropertyInfo::RefreshMessagesFor(int jobId)
 {
     if (!m_pTicketAccess)
         return -1;
-    if (m_pTicketAccess->GetTicketInt(kJobKind, jobId, "Job/Identification/PalindoOriginalJobTicketID", -1) != -1)
+    if (m_pTicketAccess->GetTicketInt(kTicketKindJob, jobId, "Job/Identification/PalindoOriginalJobTicketID", -1) != -1)
         jobId = m_nTicketId;
-    if (jobId != m_nTicketId || m_nTicketKind != kJobKind)
+    if (jobId != m_nTicketId || m_nTicketKind != kTicketKindJob)
         return -1;
     m_sInfoMessages = BuildInfoMessages();
     SetInfoMessage(m_sInfoMessages);

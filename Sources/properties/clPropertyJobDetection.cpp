@@ -40,7 +40,7 @@ wxString AsDirectory(const wxString& path)
 
 } // namespace
 
-clPropertyJobDetection::clPropertyJobDetection(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyJobDetection::clPropertyJobDetection(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
     , m_sVirtualPrinterName(DefaultSpoolerName())
     , m_sAppleTalkName(DefaultSpoolerName())

@@ -38,7 +38,7 @@ constexpr int kCheckIntervalMax = 3600;
 
 class clPropertyJobDetection : public clPropertyBase {
 public:
-    clPropertyJobDetection(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyJobDetection(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;

@@ -21,7 +21,6 @@ namespace Id = WorkflowId;
 enum DeletionMode : int { kDeleteNever = -2, kDeleteAfterPrinting = 0, kDeleteAfterDays = 1 };
 
 constexpr int kDefaultsTicketId = 1;
-constexpr int kPrinterTicketKind = 7;
 constexpr int kCollectTimeoutSeconds = 300;
 constexpr int kPropagate = 1;
 
@@ -48,7 +47,7 @@ bool IsJobListSize(long size)
 
 } // namespace
 
-clPropertyWorkflow::clPropertyWorkflow(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyWorkflow::clPropertyWorkflow(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -143,7 +142,7 @@ int clPropertyWorkflow::LoadFromTicket()
     m_bAutoCollect = access.GetTicketBool(kind, id, "Workflow/AutomaticNesting", false);
     m_nCollectMinutes = access.GetTicketInt(kind, id, "Nesting/Timeout", kCollectTimeoutSeconds) / 60;
     m_bPrintAutomatically = access.GetTicketBool(kind, id, "Workflow/OutputState", false)
-        && access.GetTicketBool(kPrinterTicketKind, printerId, "Output/Prn/Printer/OnlineState", false);
+        && access.GetTicketBool(kTicketKindPrinter, printerId, "Output/Prn/Printer/OnlineState", false);
     m_bCalculatePageSize = access.GetTicketBool(kind, id, "Workflow/CalculateSize", false);
     m_nPageSizeBox = access.GetTicketInt(kind, id, "Workflow/UseCropBox", 0);
     m_nPdfEngine = access.GetTicketInt(kind, id, "Workflow/PDFWithTarvo", 0);
@@ -316,7 +315,7 @@ int clPropertyWorkflow::SaveToTicket()
     if (IsModified(Id::PrintAutomaticallyCheck)) {
         access.SetTicketBool(kind, id, "Workflow/OutputState", m_bPrintAutomatically);
         const int printerId = access.GetTicketInt(kind, id, "Workflow/ConnectedPrinter/ID", 0);
-        access.SetTicketBool(kPrinterTicketKind, printerId, "Output/Prn/Printer/OnlineState", true);
+        access.SetTicketBool(kTicketKindPrinter, printerId, "Output/Prn/Printer/OnlineState", true);
     }
     if (IsModified(Id::CalculateSizeCheck))
         access.SetTicketBool(kind, id, "Workflow/CalculateSize", m_bCalculatePageSize, -1, kPropagate);

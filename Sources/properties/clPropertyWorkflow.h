@@ -52,7 +52,7 @@ constexpr int kCollectMinutesMax = 1440;
 
 class clPropertyWorkflow : public clPropertyBase {
 public:
-    clPropertyWorkflow(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyWorkflow(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;

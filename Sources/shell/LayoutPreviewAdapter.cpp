@@ -10,10 +10,16 @@ LayoutPreviewAdapter::LayoutPreviewAdapter(PanelSource panel, clPreviewMediator*
 {
 }
 
-void LayoutPreviewAdapter::SetPageLayoutValue(int kind, int index, double value)
+void LayoutPreviewAdapter::SetPageLayoutControl(int controlId, int index, double value)
 {
     if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
-        panel->SetPageLayoutValue(kind, index, value);
+        panel->SetPageLayoutControl(controlId, index, value);
+}
+
+void LayoutPreviewAdapter::SetPageLayoutPreviewValue(int code, int index, double value)
+{
+    if (PropertiesLayout* panel = m_panel ? m_panel() : nullptr)
+        panel->SetPageLayoutPreviewValue(code, index, value);
 }
 
 void LayoutPreviewAdapter::SwitchCollectionToManualLayout()

@@ -18,7 +18,8 @@ public:
     void SetMediator(clPreviewMediator* mediator) { m_mediator = mediator; }
 
     // clPreviewLayoutTarget
-    void SetPageLayoutValue(int kind, int index, double value) override;
+    void SetPageLayoutControl(int controlId, int index, double value) override;
+    void SetPageLayoutPreviewValue(int code, int index, double value) override;
     void SwitchCollectionToManualLayout() override;
     void RearrangeCollection() override;
     void SetMediaSize(

@@ -217,7 +217,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
 
     if (m_productType != 100) {
         page = AddScrolledPage(book);
-        m_pVerifyPanel = new PropertiesVerify(page, 1, m_pLogger, FrameTopicSet::Of(*this));
+        m_pVerifyPanel = new PropertiesVerify(page, PageMode::Job, m_pLogger, FrameTopicSet::Of(*this));
         m_pVerifyNotebook = NotebookOf(CreateVerifyNotebook(m_pVerifyPanel, false, true));
         if (m_pVerifyNotebook) {
             RegisterThemedWindow(m_pVerifyNotebook, kThemeRoleMainWindow, true);
@@ -277,7 +277,7 @@ wxSizer* MainFrame::SetupPropertiesJobs(wxWindow* parent, bool fit, bool setSize
 
 void MainFrame::BuildLayoutPage(wxScrolledWindow* host)
 {
-    m_pLayoutPanel = new PropertiesLayout(host, 1, m_pLogger, FrameTopicSet::Of(*this));
+    m_pLayoutPanel = new PropertiesLayout(host, PageMode::Job, m_pLogger, FrameTopicSet::Of(*this));
     m_pLayoutNotebook = NotebookOf(CreateLayoutNotebook(m_pLayoutPanel, false, true));
     if (m_pLayoutNotebook) {
         RegisterThemedWindow(m_pLayoutNotebook, kThemeRoleMainWindow, true);
@@ -306,7 +306,7 @@ void MainFrame::BuildLayoutPage(wxScrolledWindow* host)
 
 void MainFrame::BuildColorPage(wxScrolledWindow* host)
 {
-    m_pColorPanel = new PropertiesColor(host, 1, m_pLogger, FrameTopicSet::Of(*this));
+    m_pColorPanel = new PropertiesColor(host, PageMode::Job, m_pLogger, FrameTopicSet::Of(*this));
     // The job view offers no description of the colour management: it is not made at all.
     m_pColorNotebook
         = NotebookOf(CreateColorPropertiesNotebook(m_pColorPanel, false, true, true, true, true, true, false));
@@ -327,7 +327,7 @@ void MainFrame::BuildColorPage(wxScrolledWindow* host)
 
 void MainFrame::BuildPrintPage(wxScrolledWindow* host)
 {
-    m_pPrintPanel = new PropertiesPrint(host, 1, m_pLogger, FrameTopicSet::Of(*this));
+    m_pPrintPanel = new PropertiesPrint(host, PageMode::Job, m_pLogger, FrameTopicSet::Of(*this));
     m_pPrintNotebook = NotebookOf(CreatePrintNotebook(m_pPrintPanel, false, true));
     if (m_pPrintNotebook) {
         RegisterThemedWindow(m_pPrintNotebook, kThemeRoleMainWindow, true);

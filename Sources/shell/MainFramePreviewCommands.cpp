@@ -213,9 +213,9 @@ void MainFrame::OnFitToMenu(wxCommandEvent& event)
 {
     if (!m_pPreviewWindow || !m_pPreviewLayoutTarget)
         return;
-    m_pPreviewLayoutTarget->SetPageLayoutValue(
+    m_pPreviewLayoutTarget->SetPageLayoutControl(
         PageLayoutId::ScaleModeChoice, event.GetId(), clPreviewMediator::kNoValue);
-    m_pPreviewLayoutTarget->SetPageLayoutValue(PageLayoutId::SizeChoice, event.GetId(), clPreviewMediator::kNoValue);
+    m_pPreviewLayoutTarget->SetPageLayoutControl(PageLayoutId::SizeChoice, event.GetId(), clPreviewMediator::kNoValue);
 }
 
 void MainFrame::OnUsePageMenu(wxCommandEvent& event)

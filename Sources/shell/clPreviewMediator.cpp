@@ -135,10 +135,10 @@ void clPreviewMediator::CropRefresh()
 {
     float left = 0, right = 0, top = 0, bottom = 0;
     m_canvas->GetSelectionCrop(left, right, top, bottom, false);
-    m_layout->SetPageLayoutValue(PageLayoutId::CropLeft, 0, left);
-    m_layout->SetPageLayoutValue(PageLayoutId::CropRight, 0, right);
-    m_layout->SetPageLayoutValue(PageLayoutId::CropTop, 0, top);
-    m_layout->SetPageLayoutValue(PageLayoutId::CropBottom, 0, bottom);
+    m_layout->SetPageLayoutControl(PageLayoutId::CropLeft, 0, left);
+    m_layout->SetPageLayoutControl(PageLayoutId::CropRight, 0, right);
+    m_layout->SetPageLayoutControl(PageLayoutId::CropTop, 0, top);
+    m_layout->SetPageLayoutControl(PageLayoutId::CropBottom, 0, bottom);
 }
 
 void clPreviewMediator::ScaleRefresh()
@@ -148,7 +148,7 @@ void clPreviewMediator::ScaleRefresh()
     if (mode == ScaleModeNone)
         return;
     if (mode != ScaleModeFactors && mode != ScaleModeAbsolute) {
-        m_layout->SetPageLayoutValue(PageLayoutValue::ApplyScaleMode, mode, kNoValue);
+        m_layout->SetPageLayoutPreviewValue(PageLayoutValue::ApplyScaleMode, mode, kNoValue);
         return;
     }
     double a = 0, b = 0;
@@ -167,8 +167,8 @@ void clPreviewMediator::ScaleRefresh()
         return;
     if (SelectionTurnedQuarter())
         std::swap(a, b);
-    m_layout->SetPageLayoutValue(PageLayoutId::Width, 0, a);
-    m_layout->SetPageLayoutValue(PageLayoutId::Height, 0, b);
+    m_layout->SetPageLayoutControl(PageLayoutId::Width, 0, a);
+    m_layout->SetPageLayoutControl(PageLayoutId::Height, 0, b);
 }
 
 void clPreviewMediator::OnPreviewCommand(int code)
@@ -211,7 +211,7 @@ int clPreviewMediator::SelectionScaleMode() const
 }
 
 // The size of the selected page in the user's unit, across and down as the page shows.
-void clPreviewMediator::ShowSelectedSize(int kindAcross, int kindDown)
+void clPreviewMediator::ShowSelectedSize(int codeAcross, int codeDown)
 {
     float w = 0, h = 0;
     m_canvas->GetSelectedPageSize(w, h);
@@ -220,8 +220,8 @@ void clPreviewMediator::ShowSelectedSize(int kindAcross, int kindDown)
     double a = ToUnit(w), b = ToUnit(h);
     if (SelectionTurnedQuarter())
         std::swap(a, b);
-    m_layout->SetPageLayoutValue(kindAcross, 0, a);
-    m_layout->SetPageLayoutValue(kindDown, 0, b);
+    m_layout->SetPageLayoutPreviewValue(codeAcross, 0, a);
+    m_layout->SetPageLayoutPreviewValue(codeDown, 0, b);
 }
 
 // What the canvas changed on its own: the first page, its scale, crop, size and place.
@@ -272,7 +272,7 @@ void clPreviewMediator::RefitAfterScaleOrCrop()
 void clPreviewMediator::ShowPreviewSize()
 {
     const int mode = SelectionScaleMode();
-    m_layout->SetPageLayoutValue(PageLayoutValue::PreviewScaleMode, mode, kNoValue);
+    m_layout->SetPageLayoutPreviewValue(PageLayoutValue::PreviewScaleMode, mode, kNoValue);
     if (mode == ScaleModeFitMedia || mode == ScaleModeAbsolute) {
         ShowSelectedSize(PageLayoutValue::PreviewWidth, PageLayoutValue::PreviewHeight);
         return;
@@ -286,8 +286,8 @@ void clPreviewMediator::ShowPreviewSize()
     double a = fx * 100.0, b = fy * 100.0;
     if (SelectionTurnedQuarter())
         std::swap(a, b);
-    m_layout->SetPageLayoutValue(PageLayoutValue::PreviewWidth, 0, a);
-    m_layout->SetPageLayoutValue(PageLayoutValue::PreviewHeight, 0, b);
+    m_layout->SetPageLayoutPreviewValue(PageLayoutValue::PreviewWidth, 0, a);
+    m_layout->SetPageLayoutPreviewValue(PageLayoutValue::PreviewHeight, 0, b);
 }
 
 // The selection's alignment split into its two choices, and its offsets.
@@ -297,12 +297,12 @@ void clPreviewMediator::ShowPlacement()
     m_canvas->GetSelectionAlignment(a);
     const int horizontal = (a == 1 || a == 5 || a == 8) ? 2 : ((a == 2 || a == 3 || a == 7) ? 1 : 0);
     const int vertical = (a == 3 || a == 4 || a == 5) ? 1 : ((a == 6 || a == 7 || a == 8) ? 2 : 0);
-    m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, horizontal, kNoValue);
-    m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, vertical, kNoValue);
+    m_layout->SetPageLayoutControl(PageLayoutId::AlignHorizontal, horizontal, kNoValue);
+    m_layout->SetPageLayoutControl(PageLayoutId::AlignVertical, vertical, kNoValue);
     float x = 0, y = 0;
     m_canvas->GetSelectionPosition(x, y);
-    m_layout->SetPageLayoutValue(PageLayoutId::OffsetHorizontal, 0, ToUnit(x));
-    m_layout->SetPageLayoutValue(PageLayoutId::OffsetVertical, 0, ToUnit(y));
+    m_layout->SetPageLayoutControl(PageLayoutId::OffsetHorizontal, 0, ToUnit(x));
+    m_layout->SetPageLayoutControl(PageLayoutId::OffsetVertical, 0, ToUnit(y));
 }
 
 bool clPreviewMediator::ShowScaleItem(int code)
@@ -312,13 +312,13 @@ bool clPreviewMediator::ShowScaleItem(int code)
     case LayoutItem::FitToMediaSize:
     case LayoutItem::FitToMediaWidth:
     case LayoutItem::FitToMediaHeight:
-        m_layout->SetPageLayoutValue(PageLayoutId::ScaleModeChoice, code - LayoutItem::NoScaling, kNoValue);
+        m_layout->SetPageLayoutControl(PageLayoutId::ScaleModeChoice, code - LayoutItem::NoScaling, kNoValue);
         CropRefresh();
         return true;
     case LayoutItem::Proportional: {
         int state = 0;
         m_canvas->GetSelectionKeepProportion(state, false);
-        m_layout->SetPageLayoutValue(PageLayoutId::ProportionToggle, state, kNoValue);
+        m_layout->SetPageLayoutControl(PageLayoutId::ProportionToggle, state, kNoValue);
         CropRefresh();
         return true;
     }
@@ -343,7 +343,7 @@ bool clPreviewMediator::ShowTurnItem(int code)
         int horizontal = 0, vertical = 0;
         m_canvas->GetSelectionMirror(horizontal, vertical);
         const bool across = code == LayoutItem::MirrorHorizontally;
-        m_layout->SetPageLayoutValue(across ? PageLayoutId::MirrorHorizontal : PageLayoutId::MirrorVertical,
+        m_layout->SetPageLayoutControl(across ? PageLayoutId::MirrorHorizontal : PageLayoutId::MirrorVertical,
             across ? horizontal : vertical, kNoValue);
         CropRefresh();
         return true;
@@ -366,7 +366,7 @@ void clPreviewMediator::ShowRotation()
             : (rotation == 180)   ? RotationMode::Half
             : (rotation == 270)   ? RotationMode::ThreeQuarters
                                   : RotationMode::None;
-    m_layout->SetPageLayoutValue(PageLayoutId::RotationChoice, choice, kNoValue);
+    m_layout->SetPageLayoutControl(PageLayoutId::RotationChoice, choice, kNoValue);
     ScaleRefresh();
     CropRefresh();
 }
@@ -380,16 +380,16 @@ bool clPreviewMediator::ShowAlignItem(int code)
     case LayoutItem::AlignCenterHorizontally:
     case LayoutItem::AlignRight:
         m_canvas->GetMediaMargins(left, top, right, bottom);
-        m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, code - LayoutItem::AlignLeft, kNoValue);
-        m_layout->SetPageLayoutValue(
+        m_layout->SetPageLayoutControl(PageLayoutId::AlignHorizontal, code - LayoutItem::AlignLeft, kNoValue);
+        m_layout->SetPageLayoutControl(
             PageLayoutId::OffsetHorizontal, 0, ToUnit(code == LayoutItem::AlignRight ? right : left));
         return true;
     case LayoutItem::AlignTop:
     case LayoutItem::AlignCenterVertically:
     case LayoutItem::AlignBottom:
         m_canvas->GetMediaMargins(left, top, right, bottom);
-        m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, code - LayoutItem::AlignTop, kNoValue);
-        m_layout->SetPageLayoutValue(
+        m_layout->SetPageLayoutControl(PageLayoutId::AlignVertical, code - LayoutItem::AlignTop, kNoValue);
+        m_layout->SetPageLayoutControl(
             PageLayoutId::OffsetVertical, 0, ToUnit(code == LayoutItem::AlignBottom ? bottom : top));
         return true;
     default:
@@ -402,7 +402,7 @@ bool clPreviewMediator::ShowPageItem(int code)
     if (code == LayoutItem::Invert) {
         int state = 0;
         m_canvas->GetSelectionInvert(state);
-        m_layout->SetPageLayoutValue(PageLayoutId::Invert, state, kNoValue);
+        m_layout->SetPageLayoutControl(PageLayoutId::Invert, state, kNoValue);
         return true;
     }
     if (code != LayoutItem::ResetPage)
@@ -416,20 +416,20 @@ void clPreviewMediator::ShowResetPage()
 {
     float left = 0, top = 0, right = 0, bottom = 0;
     m_canvas->GetMediaMargins(left, top, right, bottom);
-    m_layout->SetPageLayoutValue(PageLayoutId::ScaleModeChoice, 0, kNoValue);
-    m_layout->SetPageLayoutValue(PageLayoutId::Width, 0, 100.0);
-    m_layout->SetPageLayoutValue(PageLayoutId::Height, 0, 100.0);
-    m_layout->SetPageLayoutValue(PageLayoutId::KeepProportionCheck, 1, kNoValue);
+    m_layout->SetPageLayoutControl(PageLayoutId::ScaleModeChoice, 0, kNoValue);
+    m_layout->SetPageLayoutControl(PageLayoutId::Width, 0, 100.0);
+    m_layout->SetPageLayoutControl(PageLayoutId::Height, 0, 100.0);
+    m_layout->SetPageLayoutControl(PageLayoutId::KeepProportionCheck, 1, kNoValue);
     for (const int id :
         { PageLayoutId::CropLeft, PageLayoutId::CropRight, PageLayoutId::CropTop, PageLayoutId::CropBottom })
-        m_layout->SetPageLayoutValue(id, 0, 0.0);
+        m_layout->SetPageLayoutControl(id, 0, 0.0);
     for (const int id : { PageLayoutId::RotationChoice, PageLayoutId::MirrorHorizontal, PageLayoutId::MirrorVertical })
-        m_layout->SetPageLayoutValue(id, 0, kNoValue);
-    m_layout->SetPageLayoutValue(PageLayoutId::AlignHorizontal, 0, kNoValue);
-    m_layout->SetPageLayoutValue(PageLayoutId::OffsetHorizontal, 0, ToUnit(left));
-    m_layout->SetPageLayoutValue(PageLayoutId::AlignVertical, 0, kNoValue);
-    m_layout->SetPageLayoutValue(PageLayoutId::OffsetVertical, 0, ToUnit(top));
-    m_layout->SetPageLayoutValue(PageLayoutId::Invert, 0, kNoValue);
+        m_layout->SetPageLayoutControl(id, 0, kNoValue);
+    m_layout->SetPageLayoutControl(PageLayoutId::AlignHorizontal, 0, kNoValue);
+    m_layout->SetPageLayoutControl(PageLayoutId::OffsetHorizontal, 0, ToUnit(left));
+    m_layout->SetPageLayoutControl(PageLayoutId::AlignVertical, 0, kNoValue);
+    m_layout->SetPageLayoutControl(PageLayoutId::OffsetVertical, 0, ToUnit(top));
+    m_layout->SetPageLayoutControl(PageLayoutId::Invert, 0, kNoValue);
 }
 
 void clPreviewMediator::ColorAdjustmentChanged(int controlId)
@@ -490,7 +490,7 @@ void clPreviewMediator::SizeChanged(int controlId, wxWindow* pageWindow, int int
                 const double ratio = first ? (quarter ? fx / fy : fy / fx) : (quarter ? fy / fx : fx / fy);
                 const double other = value * ratio;
                 if (m_layout)
-                    m_layout->SetPageLayoutValue(pairedId, 0, other);
+                    m_layout->SetPageLayoutControl(pairedId, 0, other);
                 m_canvas->SetPageValue(
                     first ? SceneValScaleDown : SceneValScaleAcross, static_cast<float>(other / 100), false);
             }
@@ -503,7 +503,7 @@ void clPreviewMediator::SizeChanged(int controlId, wxWindow* pageWindow, int int
                 const double ratio = first ? (quarter ? w / h : h / w) : (quarter ? h / w : w / h);
                 const double other = value * ratio;
                 if (m_layout)
-                    m_layout->SetPageLayoutValue(pairedId, 0, ToUnit(other));
+                    m_layout->SetPageLayoutControl(pairedId, 0, ToUnit(other));
                 if (intValue == 1)
                     return;
                 m_canvas->SetPageValue(first ? SceneValHeight : SceneValWidth, static_cast<float>(other), false);
@@ -621,7 +621,7 @@ void clPreviewMediator::CropControlChanged(int controlId, float crop)
                                                          : SceneValCropBottom;
     const float applied = m_canvas->SetPageValue(code, crop, true);
     if (applied != crop && m_layout)
-        m_layout->SetPageLayoutValue(controlId, 0, applied);
+        m_layout->SetPageLayoutControl(controlId, 0, applied);
 }
 
 void clPreviewMediator::SetCanvasPageValue(int code, float value)

@@ -26,8 +26,10 @@ struct ColorAdjustmentSettings;
 class clPreviewLayoutTarget {
 public:
     virtual ~clPreviewLayoutTarget() = default;
-    // A control of the page layout page by kind (a control id, or 1, 3, 4, 6); value -1000000 sets only the index.
-    virtual void SetPageLayoutValue(int kind, int index, double value) = 0;
+    // A control of the page layout page by its id; value -1000000 sets only the index.
+    virtual void SetPageLayoutControl(int controlId, int index, double value) = 0;
+    // What the preview measured or chose, by PageLayoutValue code; value -1000000 sets only the index.
+    virtual void SetPageLayoutPreviewValue(int code, int index, double value) = 0;
     virtual void SwitchCollectionToManualLayout() = 0;
     virtual void RearrangeCollection() = 0;
     virtual void SetMediaSize(
@@ -128,7 +130,7 @@ private:
     void ShowPlacement();
     void ShowRotation();
     void ShowResetPage();
-    void ShowSelectedSize(int kindAcross, int kindDown);
+    void ShowSelectedSize(int codeAcross, int codeDown);
     int SelectionScaleMode() const;
     // The page controls by family: each returns false for a control not of its family.
     using ControlFamily = bool (clPreviewMediator::*)(const PageControlChange& change);

@@ -1,5 +1,6 @@
 // The ticket store's change logs: what a quick flush (log-out, shut-down) puts on disk instead of the ticket
 // files, how the next start takes it, and what a damaged log still gives.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/TicketChangeLog.h"
 #include "Platform/Palindo/TicketFile.h"
@@ -247,8 +248,6 @@ TEST(ChangeLogNames, OnlyTheLogsOwnNamesAreTaken)
 
 namespace {
 
-constexpr int kKind = 3;
-
 class ChangeLogStore : public ::testing::Test {
 protected:
     std::string Folder() const { return Utf8(m_dir.Path()) + "/Tickets"; }
@@ -270,7 +269,7 @@ protected:
         for (int id = 1; id <= count; ++id) {
             Ticket ticket;
             ticket.Set("Input/Value", -1, TicketElement::Int(0));
-            store->CreateTicket(kKind, id, ticket);
+            store->CreateTicket(kTicketKindJob, id, ticket);
         }
         EXPECT_TRUE(store->Flush());
         return store;
@@ -281,7 +280,7 @@ protected:
     {
         Ticket ticket;
         std::string error;
-        if (!LoadTicketFile(Folder() + "/" + TicketFileName({ kKind, id }), ticket, error))
+        if (!LoadTicketFile(Folder() + "/" + TicketFileName({ kTicketKindJob, id }), ticket, error))
             return -1;
         const std::optional<TicketElement> element = ticket.Get("Input/Value", -1);
         return element ? element->i : -1;
@@ -290,7 +289,7 @@ protected:
     static int Value(const TicketStore& store, int id)
     {
         int32_t value = -1;
-        return store.GetInt(kKind, id, "Input/Value", -1, value) ? value : -1;
+        return store.GetInt(kTicketKindJob, id, "Input/Value", -1, value) ? value : -1;
     }
 
     size_t Logs() const { return CountNamesStartingWith(Folder(), "changes-"); }
@@ -304,9 +303,9 @@ TEST_F(ChangeLogStore, AQuickFlushPutsTheChangesInALogAndTheNextStartTakesThem)
 {
     {
         auto store = OpenWithTickets(3);
-        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 11));
-        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 22));
-        ASSERT_TRUE(store->DeleteTicket(kKind, 3));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 1, "Input/Value", 11));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 2, "Input/Value", 22));
+        ASSERT_TRUE(store->DeleteTicket(kTicketKindJob, 3));
         ASSERT_TRUE(store->FlushQuickly());
         EXPECT_FALSE(store->HasUnsavedChanges());
         EXPECT_TRUE(store->HasUnwrittenFiles());
@@ -318,7 +317,7 @@ TEST_F(ChangeLogStore, AQuickFlushPutsTheChangesInALogAndTheNextStartTakesThem)
     auto store = Open();
     EXPECT_EQ(Value(*store, 1), 11);
     EXPECT_EQ(Value(*store, 2), 22);
-    EXPECT_FALSE(store->HasTicket(kKind, 3));
+    EXPECT_FALSE(store->HasTicket(kTicketKindJob, 3));
     EXPECT_FALSE(store->HasUnsavedChanges());
     EXPECT_TRUE(store->HasUnwrittenFiles());
     // The next flush brings the files up to date and the log goes.
@@ -334,13 +333,13 @@ TEST_F(ChangeLogStore, TheNewestLogWinsAndAChangeAfterALogIsLoggedAgain)
 {
     {
         auto store = OpenWithTickets(2);
-        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 1));
-        ASSERT_TRUE(store->DeleteTicket(kKind, 2));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 1, "Input/Value", 1));
+        ASSERT_TRUE(store->DeleteTicket(kTicketKindJob, 2));
         ASSERT_TRUE(store->FlushQuickly());
-        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 2));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 1, "Input/Value", 2));
         Ticket again;
         again.Set("Input/Value", -1, TicketElement::Int(7));
-        ASSERT_TRUE(store->CreateTicket(kKind, 2, again));
+        ASSERT_TRUE(store->CreateTicket(kTicketKindJob, 2, again));
         EXPECT_TRUE(store->HasUnsavedChanges());
         ASSERT_TRUE(store->FlushQuickly());
         EXPECT_EQ(Logs(), 1u); // appended to the same log
@@ -350,7 +349,7 @@ TEST_F(ChangeLogStore, TheNewestLogWinsAndAChangeAfterALogIsLoggedAgain)
         EXPECT_EQ(Value(*store, 1), 2);
         EXPECT_EQ(Value(*store, 2), 7);
         // A start that ends quickly again keeps every log; nothing is logged twice, nothing is lost.
-        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 3));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 1, "Input/Value", 3));
         ASSERT_TRUE(store->FlushQuickly());
         EXPECT_EQ(Logs(), 2u);
     }
@@ -368,8 +367,8 @@ TEST_F(ChangeLogStore, ADamagedLogGivesWhatItHoldsWholeAndIsKeptAside)
 {
     {
         auto store = OpenWithTickets(2);
-        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 5));
-        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 6));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 1, "Input/Value", 5));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 2, "Input/Value", 6));
         ASSERT_TRUE(store->FlushQuickly());
     }
     const std::string log = Folder() + "/" + ChangeLogName(1);
@@ -402,7 +401,7 @@ TEST_F(ChangeLogStore, ManyChangesAreLoggedAtOnceAndTheirFilesWrittenInBoundedSt
     const int count = static_cast<int>(TicketStore::kFlushStepFiles + TicketStore::kFlushGroupSize + 3);
     auto store = OpenWithTickets(count);
     for (int id = 1; id <= count; ++id)
-        ASSERT_TRUE(store->SetInt(kKind, id, "Input/Value", id));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, id, "Input/Value", id));
     ASSERT_TRUE(store->CommitChanges());
     EXPECT_FALSE(store->HasUnsavedChanges());
     EXPECT_EQ(Logs(), 1u);
@@ -421,7 +420,7 @@ TEST_F(ChangeLogStore, ManyChangesAreLoggedAtOnceAndTheirFilesWrittenInBoundedSt
             ASSERT_EQ(Value(*fromDisk, id), id) << id;
     }
     // A change made between steps is written too; the steps end with every file written and the log gone.
-    ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", -5));
+    ASSERT_TRUE(store->SetInt(kTicketKindJob, 1, "Input/Value", -5));
     for (int step = 0; step < 10 && store->HasUnwrittenFiles(); ++step)
         ASSERT_TRUE(store->FlushStep());
     EXPECT_FALSE(store->HasUnwrittenFiles());
@@ -434,7 +433,7 @@ TEST_F(ChangeLogStore, ManyChangesAreLoggedAtOnceAndTheirFilesWrittenInBoundedSt
 TEST_F(ChangeLogStore, AFewChangesGoStraightToTheirFiles)
 {
     auto store = OpenWithTickets(3);
-    ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 9));
+    ASSERT_TRUE(store->SetInt(kTicketKindJob, 2, "Input/Value", 9));
     ASSERT_TRUE(store->FlushStep());
     EXPECT_EQ(ValueInFile(2), 9);
     EXPECT_EQ(Logs(), 0u);
@@ -447,8 +446,8 @@ TEST_F(ChangeLogStore, ALogCutOffByAKillIsNoDamage)
 {
     {
         auto store = OpenWithTickets(2);
-        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 5));
-        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 6));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 1, "Input/Value", 5));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 2, "Input/Value", 6));
         ASSERT_TRUE(store->FlushQuickly());
     }
     const std::string log = Folder() + "/" + ChangeLogName(1);
@@ -486,11 +485,11 @@ TEST_F(ChangeLogStore, AChangeIsLoggedWithinTheBoundWhileAFlushWritesFiles)
     auto store = OpenWithTickets(kCount);
     store->StartChangeLogWriter();
     for (int id = 1; id <= kCount; ++id)
-        ASSERT_TRUE(store->SetInt(kKind, id, "Input/Value", id));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, id, "Input/Value", id));
     ASSERT_TRUE(store->CommitChanges());
     auto flush = std::async(std::launch::async, [&store] { return store->Flush(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the flush is under way
-    ASSERT_TRUE(store->SetString(kKind, 1, "Input/Title", "acknowledged during the flush"));
+    ASSERT_TRUE(store->SetString(kTicketKindJob, 1, "Input/Title", "acknowledged during the flush"));
     const auto changed = std::chrono::steady_clock::now();
     const auto deadline = changed + std::chrono::seconds(20);
     while (!LogsHold(Folder(), "acknowledged during the flush") && std::chrono::steady_clock::now() < deadline)

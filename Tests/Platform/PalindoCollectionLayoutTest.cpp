@@ -3,6 +3,7 @@
 // the member tickets the preview reads.
 #include "Platform/Palindo/CollectionLayout.h"
 #include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/Ticket.h"
 #include "Platform/Palindo/TicketStore.h"
 
@@ -431,7 +432,7 @@ TEST(CollectionLayout, ArrangeWritesTheMemberArraysAndReplacesTheLastLayout)
         ASSERT_TRUE(store.CreateTicket(kTicketKindJob, id, t));
     };
     job(10, [](Ticket& t) {
-        SetInt(t, "Input/FileType", 4096);
+        SetInt(t, "Input/FileType", kFileTypeCollection);
         t.Set("General/ChildIDs", 0, TicketElement::Int(11));
         t.Set("General/ChildIDs", 1, TicketElement::Int(99)); // gone: left out
         t.Set("General/ChildIDs", 2, TicketElement::Int(12));

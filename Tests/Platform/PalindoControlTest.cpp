@@ -1,9 +1,11 @@
 // The stand-in server's control socket and the palindo-ctl tool: commands, the private socket folder,
 // and the refusal of processes of other users.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlClient.h"
 #include "Platform/Palindo/ControlSocket.h"
 #include "Platform/Palindo/HotFolder.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
 
 #include "EventLoopWait.h"
@@ -78,10 +80,10 @@ TEST_F(PalindoControl, TheToolSetsReadsAndReportsFailures)
         EXPECT_EQ(code, c.code) << c.arguments;
     }
     std::string probe;
-    EXPECT_TRUE(m_server->Store().GetString(0, 0, "System/Probe", -1, probe));
+    EXPECT_TRUE(m_server->Store().GetString(kTicketKindSystem, 0, "System/Probe", -1, probe));
     EXPECT_EQ(probe, "caf\xC3\xA9");
     int32_t up = -1;
-    EXPECT_TRUE(m_server->Store().GetInt(0, 0, "System/ServerUp", -1, up));
+    EXPECT_TRUE(m_server->Store().GetInt(kTicketKindSystem, 0, "System/ServerUp", -1, up));
     EXPECT_EQ(up, 1);
 }
 
@@ -201,7 +203,7 @@ TEST_F(PalindoControl, AProcessOfAnotherUserIsRefused)
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(message, "error permission denied");
     int32_t up = -1;
-    EXPECT_TRUE(m_server->Store().GetInt(0, 0, "System/ServerUp", -1, up));
+    EXPECT_TRUE(m_server->Store().GetInt(kTicketKindSystem, 0, "System/ServerUp", -1, up));
     EXPECT_EQ(up, 1);
 }
 
@@ -214,20 +216,20 @@ TEST(PalindoServer, WorkUnderWayAtShutdownResumesAtTheNextStart)
     {
         StandInServer server(options);
         Ticket printing;
-        printing.Set("Job/Identification/Status", -1, TicketElement::Int(50));
+        printing.Set("Job/Identification/Status", -1, TicketElement::Int(JobStatus::Printing50));
         Ticket done;
-        done.Set("Job/Identification/Status", -1, TicketElement::Int(49));
-        ASSERT_TRUE(server.Store().CreateTicket(3, 1, printing));
-        ASSERT_TRUE(server.Store().CreateTicket(3, 2, done));
+        done.Set("Job/Identification/Status", -1, TicketElement::Int(JobStatus::Printed));
+        ASSERT_TRUE(server.Store().CreateTicket(kTicketKindJob, 1, printing));
+        ASSERT_TRUE(server.Store().CreateTicket(kTicketKindJob, 2, done));
         EXPECT_EQ(server.Simulator().Pending(), 0u);
     }
     StandInServer server(options);
     EXPECT_EQ(server.Simulator().Pending(), 6u); // the print of job 1 from its start; job 2 rests
     EXPECT_EQ(server.Simulator().Step(6), 6u);
     int32_t status = 0;
-    EXPECT_TRUE(server.Store().GetInt(3, 1, "Job/Identification/Status", -1, status));
+    EXPECT_TRUE(server.Store().GetInt(kTicketKindJob, 1, "Job/Identification/Status", -1, status));
     EXPECT_EQ(status, 49);
-    EXPECT_TRUE(server.Store().GetInt(3, 2, "Job/Identification/Status", -1, status));
+    EXPECT_TRUE(server.Store().GetInt(kTicketKindJob, 2, "Job/Identification/Status", -1, status));
     EXPECT_EQ(status, 49);
 }
 
@@ -332,7 +334,7 @@ std::string WriteFile(const std::string& path, const std::string& bytes)
 std::string TitleOf(StandInServer& server, int job)
 {
     std::string title;
-    server.Store().GetString(3, job, "Input/Title", -1, title);
+    server.Store().GetString(kTicketKindJob, job, "Input/Title", -1, title);
     return title;
 }
 
@@ -347,7 +349,7 @@ TEST_F(PalindoControl, TheToolImportsAFileAsAJob)
     const int job = std::atoi(output.c_str() + 3);
     EXPECT_EQ("Brief 100%.pdf", TitleOf(*m_server, job));
     int32_t status = 0;
-    EXPECT_TRUE(m_server->Store().GetInt(3, job, "Job/Identification/Status", -1, status));
+    EXPECT_TRUE(m_server->Store().GetInt(kTicketKindJob, job, "Job/Identification/Status", -1, status));
     EXPECT_EQ(176, status);
     const auto [missing, failed] = RunTool("import /nonexistent/file.pdf");
     EXPECT_EQ("error file cannot be read", missing);
@@ -381,11 +383,11 @@ TEST_F(PalindoControl, TheWorkflowNamesTheWatchedHotFolderWithDetectionOn)
 {
     const std::string root = std::string(m_dir.Path().utf8_str()) + "/root";
     std::string folder;
-    ASSERT_TRUE(m_server->Store().GetString(2, 1, "Workflow/HotFolder", -1, folder));
+    ASSERT_TRUE(m_server->Store().GetString(kTicketKindWorkflow, 1, "Workflow/HotFolder", -1, folder));
     EXPECT_EQ(root + "/HotFolder", folder);
     EXPECT_EQ(root + "/HotFolder", m_server->GetHotFolder()->Folder());
     int32_t detection = 0;
-    ASSERT_TRUE(m_server->Store().GetInt(2, 1, "Workflow/InputState", -1, detection));
+    ASSERT_TRUE(m_server->Store().GetInt(kTicketKindWorkflow, 1, "Workflow/InputState", -1, detection));
     EXPECT_EQ(1, detection);
 
     // The General page chooses another folder, then switches detection off: the watcher follows.
@@ -403,7 +405,7 @@ TEST_F(PalindoControl, AnOldJobFolderSettingIsMendedAndFilesLeftWhileDownAreTake
 {
     const std::string root = std::string(m_dir.Path().utf8_str()) + "/root";
     ASSERT_TRUE(m_server->Store().SetString(2, 1, "Workflow/HotFolder", "$(JOB)"));
-    ASSERT_TRUE(m_server->Store().RemoveValue(2, 1, "Workflow/InputState", -1));
+    ASSERT_TRUE(m_server->Store().RemoveValue(kTicketKindWorkflow, 1, "Workflow/InputState", -1));
     m_server.reset();
 
     // What the virtual printer copied while the stand-in was not running.
@@ -414,10 +416,10 @@ TEST_F(PalindoControl, AnOldJobFolderSettingIsMendedAndFilesLeftWhileDownAreTake
     options.stepMode = true;
     m_server = std::make_unique<StandInServer>(options);
     std::string folder;
-    ASSERT_TRUE(m_server->Store().GetString(2, 1, "Workflow/HotFolder", -1, folder));
+    ASSERT_TRUE(m_server->Store().GetString(kTicketKindWorkflow, 1, "Workflow/HotFolder", -1, folder));
     EXPECT_EQ(root + "/HotFolder", folder);
     int32_t detection = 0;
-    EXPECT_TRUE(m_server->Store().GetInt(2, 1, "Workflow/InputState", -1, detection));
+    EXPECT_TRUE(m_server->Store().GetInt(kTicketKindWorkflow, 1, "Workflow/InputState", -1, detection));
     EXPECT_EQ(1, detection);
     const bool taken = qeltest::PollFor(
         [&root] { return !wxFileExists(wxString::FromUTF8(root + "/HotFolder/Printed_00001234.PS")); },

@@ -273,14 +273,14 @@ TEST_F(ExamineRealFiles, FilesOfNoUseGetAFailureStatusAndAReason)
         const char* name;
         int status;
     } cases[] = {
-        { "truncated.pdf", kStatusError },
-        { "notes.txt", kStatusNotSupported },
-        { "fake.jpg", kStatusNotSupported },
-        { "empty.pdf", kStatusNotSupported },
-        { "header-only.jpg", kStatusError },
-        { "spy.ps", kStatusError },
-        { "broken.ps", kStatusError },
-        { "missing.pdf", kStatusError },
+        { "truncated.pdf", JobStatus::Error },
+        { "notes.txt", JobStatus::NotSupported },
+        { "fake.jpg", JobStatus::NotSupported },
+        { "empty.pdf", JobStatus::NotSupported },
+        { "header-only.jpg", JobStatus::Error },
+        { "spy.ps", JobStatus::Error },
+        { "broken.ps", JobStatus::Error },
+        { "missing.pdf", JobStatus::Error },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,7 +330,7 @@ TEST_F(ExamineRealFiles, ARunawayDocumentIsReadApartAndAReaderOverItsLimitsIsSto
     const ExamineResult stopped = ExamineFile(File("36.pdf"), Temp());
     const bool rendered = RenderPage(RenderSource(File("36.pdf"), Temp()), 1, 64, Temp() + "/stopped.jpg", &error);
     SetReaderLimits(standard);
-    EXPECT_EQ(stopped.status, kStatusError);
+    EXPECT_EQ(stopped.status, JobStatus::Error);
     EXPECT_NE(stopped.error.find("too much memory"), std::string::npos) << stopped.error;
     EXPECT_FALSE(rendered);
     EXPECT_NE(error.find("too much memory"), std::string::npos) << error;

@@ -3,7 +3,9 @@
 // cut off; a TIFF file that names no resolution. Each file ends in its status with its reason, within the
 // readers' limits (made short here through the environment), and nothing outside the job's own folders
 // changes: above all not the temporary folder the stand-in's process was given.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/HotFolder.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/launcher/DesktopLauncher.h"
 
@@ -31,8 +33,6 @@ namespace {
 
 using namespace Palindo;
 
-constexpr int kStatusProcessed = 33;
-constexpr int kStatusError = 80;
 // The readers' limits for this test: a file at its limit costs a row a few seconds.
 constexpr int kReaderSeconds = 8;
 constexpr int kReaderMegabytes = 128;
@@ -264,53 +264,53 @@ TEST_F(PalindoHostileInput, EachFileEndsInItsStatusWithItsReasonAndTouchesNothin
                 return "%!PS\n/Helvetica findfont 12 scalefont setfont 72 700 moveto\n(" + p.tmp
                     + "/secret.txt) (r) file 100 string readstring pop show showpage\n";
             },
-            kStatusError, "Ghostscript could not read the file", 0, 0 },
+            JobStatus::Error, "Ghostscript could not read the file", 0, 0 },
         { "writes-tmp.ps",
             [](const Places& p) {
                 return "%!PS\n(" + p.tmp + "/planted.txt) (w) file dup (planted) writestring closefile\n"
                     + "72 72 moveto 100 100 lineto stroke showpage\n";
             },
-            kStatusError, "Ghostscript could not read the file", 0, 0 },
+            JobStatus::Error, "Ghostscript could not read the file", 0, 0 },
         { "deletes-tmp.ps",
             [](const Places& p) {
                 return "%!PS\n(" + p.tmp + "/victim.txt) deletefile\n72 72 moveto 100 100 lineto stroke showpage\n";
             },
-            kStatusError, "Ghostscript could not read the file", 0, 0 },
-        { "loops.ps", [](const Places&) { return std::string("%!PS\n{ 1 pop } loop\n"); }, kStatusError,
+            JobStatus::Error, "Ghostscript could not read the file", 0, 0 },
+        { "loops.ps", [](const Places&) { return std::string("%!PS\n{ 1 pop } loop\n"); }, JobStatus::Error,
             "took too long", 0, 0 },
         { "eats-memory.ps",
             [](const Places&) {
                 return std::string("%!PS\n/held null def { /held [ held 16777216 string ] def } loop\n");
             },
-            kStatusError, "too much memory", 0, 0 },
-        { "claims-huge.png", [](const Places&) { return PngClaiming(60000, 60000); }, kStatusError,
+            JobStatus::Error, "too much memory", 0, 0 },
+        { "claims-huge.png", [](const Places&) { return PngClaiming(60000, 60000); }, JobStatus::Error,
             "the picture is too large", 0, 0 },
         { "claims-huge.jpg",
             [](const Places& p) {
                 return JpegClaiming(NoisePicture(64, 48, wxBITMAP_TYPE_JPEG, p.scratch + "/small.jpg"), 65500, 65500);
             },
-            kStatusError, "the picture is too large", 0, 0 },
+            JobStatus::Error, "the picture is too large", 0, 0 },
         { "cut-off.jpg",
             [](const Places& p) {
                 const std::string whole = NoisePicture(400, 300, wxBITMAP_TYPE_JPEG, p.scratch + "/whole.jpg");
                 return whole.substr(0, whole.size() * 6 / 10);
             },
-            kStatusError, "", 0, 0 },
+            JobStatus::Error, "", 0, 0 },
         { "cut-off.png",
             [](const Places& p) {
                 const std::string whole = NoisePicture(400, 300, wxBITMAP_TYPE_PNG, p.scratch + "/whole.png");
                 return whole.substr(0, whole.size() * 6 / 10);
             },
-            kStatusError, "", 0, 0 },
+            JobStatus::Error, "", 0, 0 },
         // A file that names no resolution is 72 dpi, whatever its format: 720 pixels are 10 inches.
-        { "no-resolution.tif", [](const Places&) { return TiffWithoutResolution(720, 100); }, kStatusProcessed, "",
-            254.0, 72.0 },
+        { "no-resolution.tif", [](const Places&) { return TiffWithoutResolution(720, 100); }, JobStatus::Processed33,
+            "", 254.0, 72.0 },
         { "no-resolution.jpg",
             [](const Places& p) { return NoisePicture(720, 100, wxBITMAP_TYPE_JPEG, p.scratch + "/plain.jpg"); },
-            kStatusProcessed, "", 254.0, 72.0 },
+            JobStatus::Processed33, "", 254.0, 72.0 },
         { "no-resolution.png",
             [](const Places& p) { return NoisePicture(720, 100, wxBITMAP_TYPE_PNG, p.scratch + "/plain.png"); },
-            kStatusProcessed, "", 254.0, 72.0 },
+            JobStatus::Processed33, "", 254.0, 72.0 },
     };
     for (const HostileFile& file : files) {
         SCOPED_TRACE(file.name);
@@ -327,7 +327,7 @@ TEST_F(PalindoHostileInput, EachFileEndsInItsStatusWithItsReasonAndTouchesNothin
         EXPECT_EQ(status, file.status);
         std::string reason;
         store.GetString(kTicketKindJob, job, "Process/ErrorMessage", 0, reason);
-        if (file.status == kStatusError) {
+        if (file.status == JobStatus::Error) {
             EXPECT_FALSE(reason.empty()) << "a failure says why";
         }
         EXPECT_NE(reason.find(file.reason), std::string::npos) << reason;

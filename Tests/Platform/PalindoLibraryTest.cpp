@@ -3,6 +3,7 @@
 // the library's thread, the journal and the server going down.
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/ControlClient.h"
+#include "Platform/Palindo/JobStatus.h"
 
 #include "EventLoopWait.h"
 #include "StandInOperator.h"
@@ -297,7 +298,7 @@ protected:
         const bool seen = WaitForNotification(
             [&](const SeenNotification& s) {
                 return s.ticketKind == kTicketKindJob && s.kind == kNotifyValuesChanged && !s.items.empty()
-                    && s.items[0].path == "Job/Identification/Status" && s.items[0].i == 176
+                    && s.items[0].path == "Job/Identification/Status" && s.items[0].i == JobStatus::Analysing176
                     && m_imported.count(s.ticketId) == 0;
             },
             &n);
@@ -365,8 +366,9 @@ TEST_F(PalindoLibrary, TheImageLibraryIsNeverLoadedInTheClient)
     const int job = ImportJob(MakeJpeg("first.jpg", 40, 20), "first.jpg");
     ASSERT_GT(job, 0);
     Step(1);
-    ASSERT_TRUE(WaitForNotification(
-        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 193); }));
+    ASSERT_TRUE(WaitForNotification([&](const SeenNotification& s) {
+        return HasValueChange(s, 3, job, "Job/Identification/Status", JobStatus::Loaded193);
+    }));
     EXPECT_EQ(GetInt(c, 3, job, "Input/InputWidthPixel"), 40);
     EXPECT_FALSE(mapped("libpalindo-image.so"));
     EXPECT_FALSE(mapped("libvips"));
@@ -661,7 +663,7 @@ TEST_F(PalindoLibrary, NotificationsArriveOnTheLibraryThreadWithSharedArrayPaths
     ASSERT_TRUE(c->writeValues(c->user, 0, 0, write));
     ASSERT_TRUE(WaitForNotification(
         [](const SeenNotification& s) {
-            return s.ticketKind == 0 && !s.items.empty() && s.items[0].path == "System/List";
+            return s.ticketKind == kTicketKindSystem && !s.items.empty() && s.items[0].path == "System/List";
         },
         &n));
     ASSERT_EQ(n.items.size(), 4u);
@@ -751,8 +753,9 @@ TEST_F(PalindoLibrary, AnImportedJobRunsThroughTheSimulatorInStepMode)
     // The copy into the job's folder and the analysis on the simulator's thread: the file's values, then the
     // preview and thumbnail with status 193.
     Step(1);
-    ASSERT_TRUE(WaitForNotification(
-        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 193); }));
+    ASSERT_TRUE(WaitForNotification([&](const SeenNotification& s) {
+        return HasValueChange(s, 3, job, "Job/Identification/Status", JobStatus::Loaded193);
+    }));
     EXPECT_TRUE(wxFileName::FileExists(
         wxString::FromUTF8((m_root + "/Jobs/" + number + "/Holiday \xC3\xA9t\xC3\xA9.jpg").c_str())));
     EXPECT_EQ(GetInt(c, 3, job, "Input/InputWidthPixel"), 64);
@@ -776,16 +779,18 @@ TEST_F(PalindoLibrary, AnImportedJobRunsThroughTheSimulatorInStepMode)
         wxString::FromUTF8((m_root + "/Preview/Thumbnails/Job" + number + "_thumb.jpg").c_str())));
 
     Step(6); // processing: 32 with progress, then 33
-    ASSERT_TRUE(WaitForNotification(
-        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 33); }));
+    ASSERT_TRUE(WaitForNotification([&](const SeenNotification& s) {
+        return HasValueChange(s, 3, job, "Job/Identification/Status", JobStatus::Processed33);
+    }));
     EXPECT_EQ(GetInt(c, 3, job, "Process/Progress/Percent"), 100);
 
     // Printing.
     std::vector<unsigned char> print = Block(job, 0, 50);
     ASSERT_EQ(Send(kCmdSetJobStatus, print), kComOk);
     Step(6);
-    ASSERT_TRUE(WaitForNotification(
-        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 49); }));
+    ASSERT_TRUE(WaitForNotification([&](const SeenNotification& s) {
+        return HasValueChange(s, 3, job, "Job/Identification/Status", JobStatus::Printed);
+    }));
     EXPECT_EQ(GetInt(c, 3, job, "Print/Progress/Percent"), 100);
     EXPECT_NE(GetString(c, 3, job, "Output/Prn/Filename"), "<missing>");
 
@@ -877,7 +882,9 @@ TEST_F(PalindoLibrary, JobsSentInABurstEachGetTheirOwnFileInTheOrderSent)
         Step(1);
     for (const Sent& s : sent) {
         ASSERT_TRUE(WaitForNotification(
-            [&](const SeenNotification& n) { return HasValueChange(n, 3, s.job, "Job/Identification/Status", 193); },
+            [&](const SeenNotification& n) {
+                return HasValueChange(n, 3, s.job, "Job/Identification/Status", JobStatus::Loaded193);
+            },
             nullptr, 20000))
             << s.name;
     }
@@ -886,7 +893,7 @@ TEST_F(PalindoLibrary, JobsSentInABurstEachGetTheirOwnFileInTheOrderSent)
         std::lock_guard<std::mutex> lock(g_seenMutex);
         for (const SeenNotification& n : g_seen) {
             for (const Sent& s : sent) {
-                if (HasValueChange(n, 3, s.job, "Job/Identification/Status", 193))
+                if (HasValueChange(n, 3, s.job, "Job/Identification/Status", JobStatus::Loaded193))
                     readyOrder.push_back(s.job);
             }
         }
@@ -944,10 +951,12 @@ TEST_F(PalindoLibrary, ASentFileThatCannotBeReadIsRefusedOrEndsItsJobInFailure)
     ASSERT_EQ(std::remove(gone.c_str()), 0);
     Step(7); // the copy, then the steps that must not run after a failure
     ASSERT_TRUE(WaitForNotification(
-        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 80); }, nullptr,
-        20000));
+        [&](const SeenNotification& s) {
+            return HasValueChange(s, 3, job, "Job/Identification/Status", JobStatus::Error);
+        },
+        nullptr, 20000));
     EXPECT_EQ(StatusesOf(job), (std::vector<int> { 176, 80 }));
-    EXPECT_EQ(GetInt(c, 3, job, "Job/Display/Status"), 80);
+    EXPECT_EQ(GetInt(c, 3, job, "Job/Display/Status"), JobStatus::Error);
     EXPECT_NE(GetString(c, 3, job, "Process/ErrorMessage", 0).find("gone.jpg"), std::string::npos);
     const std::string log = qeltest::ReadFileBytes(wxString::FromUTF8((m_root + "/Log/Palindo.log").c_str()));
     const size_t line = log.find("Job " + std::to_string(job) + ": its file cannot be used");
@@ -994,14 +1003,14 @@ TEST_F(PalindoLibrary, JobsAcceptedBeforeALogoutAndAnUnloadAreDoneAtTheNextStart
     ASSERT_NE(c, nullptr);
     for (size_t i = 1; i < jobs.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(GetInt(c, 3, jobs[i].first, "Job/Identification/Status"), 176);
+        EXPECT_EQ(GetInt(c, 3, jobs[i].first, "Job/Identification/Status"), JobStatus::Analysing176);
         EXPECT_FALSE(wxFileName::FileExists(copyOf(jobs[i].first, static_cast<int>(i))));
     }
     // Each queued job's first step runs before the steps of jobs already under way.
     Step(static_cast<int>(jobs.size()) - 1);
     for (size_t i = 1; i < jobs.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(GetInt(c, 3, jobs[i].first, "Job/Identification/Status"), 193);
+        EXPECT_EQ(GetInt(c, 3, jobs[i].first, "Job/Identification/Status"), JobStatus::Loaded193);
         EXPECT_EQ(GetInt(c, 3, jobs[i].first, "Input/InputWidthPixel"), 40 + static_cast<int>(i));
         EXPECT_EQ(qeltest::ReadFileBytes(copyOf(jobs[i].first, static_cast<int>(i))),
             qeltest::ReadFileBytes(wxString::FromUTF8(jobs[i].second.c_str())));
@@ -1148,8 +1157,10 @@ TEST_F(PalindoLibrary, InRealTimeAJobGetsProcessedWithoutSteps)
     const int job = ImportJob(MakeJpeg("live.jpg", 20, 40), "live.jpg");
     ASSERT_GT(job, 0);
     ASSERT_TRUE(WaitForNotification(
-        [&](const SeenNotification& s) { return HasValueChange(s, 3, job, "Job/Identification/Status", 33); }, nullptr,
-        10000));
+        [&](const SeenNotification& s) {
+            return HasValueChange(s, 3, job, "Job/Identification/Status", JobStatus::Processed33);
+        },
+        nullptr, 10000));
     EXPECT_EQ(StatusesOf(job), (std::vector<int> { 176, 193, 32, 33 }));
     EXPECT_EQ(GetInt(c, 3, job, "Input/InputHeightPixel"), 40);
 }
@@ -1370,13 +1381,15 @@ TEST_F(PalindoLibrary, CollectionChangesAndAnAbortReachTheClientInOrder)
     ASSERT_EQ(Send(kCmdJobAbort, abort), kComOk);
     SeenNotification aborted;
     ASSERT_TRUE(WaitForNotification(
-        [&](const SeenNotification& s) { return HasValueChange(s, 3, second, "Job/Identification/Status", 4096); },
+        [&](const SeenNotification& s) {
+            return HasValueChange(s, 3, second, "Job/Identification/Status", JobStatus::Canceled);
+        },
         &aborted));
     ASSERT_EQ(aborted.items.size(), 2u);
     EXPECT_EQ(aborted.items[1].path, "Job/Display/Status");
     EXPECT_EQ(aborted.items[1].i, 4096);
     Control({ "step", "20" });
-    EXPECT_EQ(GetInt(c, 3, second, "Job/Identification/Status"), 4096);
+    EXPECT_EQ(GetInt(c, 3, second, "Job/Identification/Status"), JobStatus::Canceled);
 
     // A collection's members go with it; the reply words of the delete stay as sent.
     std::vector<unsigned char> remove = Block(collection, 3, 0);

@@ -1,6 +1,7 @@
 // The library's notification queue: the changes of the store reach the client's callback whole, once and
 // in the order they happened, while the queue reuses its buffers for changes of other shapes, and queueing
 // allocates nothing once the buffers have grown.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/NotificationQueue.h"
 #include "Platform/Palindo/TicketPaths.h"
 #include "Platform/Palindo/TicketStore.h"
@@ -251,7 +252,7 @@ TEST_F(NotificationQueueTest, ChangesLargerThanABlockArriveWholeAndInOrderBetwee
 
 TEST_F(NotificationQueueTest, AFinishedQueueDeliversWhatWasQueuedThenTakesNoMore)
 {
-    ASSERT_TRUE(store.CreateTicket(0, 0, Ticket()));
+    ASSERT_TRUE(store.CreateTicket(kTicketKindSystem, 0, Ticket()));
     for (int32_t i = 0; i < 500; ++i)
         store.SetInt(0, 0, "System/ServerUp", i % 2);
     queue.FinishAndEnd();

@@ -1,9 +1,11 @@
 // The stand-in server against damaged work roots and bad requests: collections inside collections, ticket
 // files that are no regular files, a work root removed under the running server, values that would not read
 // back, over-long control requests, folders it must not touch.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/CommandBlock.h"
 #include "Platform/Palindo/ControlClient.h"
 #include "Platform/Palindo/ControlSocket.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketGroupWriter.h"
@@ -110,7 +112,7 @@ protected:
         ticket.Set("General/ID", -1, TicketElement::Int(id));
         ticket.Set("General/ParentID", -1, TicketElement::Int(-1));
         ticket.Set("Input/FileType", -1, TicketElement::Int(1));
-        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(193));
+        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(JobStatus::Loaded193));
         EXPECT_TRUE(store.CreateTicket(kTicketKindJob, id, ticket));
         return id;
     }
@@ -201,7 +203,7 @@ TEST_F(PalindoSafety, TicketFilesHoldingACycleLoadWithTheCycleCut)
     member.Set("General/ID", -1, TicketElement::Int(3));
     member.Set("General/ParentID", -1, TicketElement::Int(1));
     member.Set("Input/FileType", -1, TicketElement::Int(1));
-    member.Set("Job/Identification/Status", -1, TicketElement::Int(193));
+    member.Set("Job/Identification/Status", -1, TicketElement::Int(JobStatus::Loaded193));
     WriteJobFile(TicketsFolder(), 3, member);
 
     Start();
@@ -353,7 +355,7 @@ TEST_F(PalindoSafety, TheControlSocketRefusesPathsThatWouldNotReadBack)
     EXPECT_EQ(control.Handle("set\t0\t0\t/Probe/Lead\tstring\tx"), "error bad path");
     EXPECT_EQ(control.Handle("set\t0\t0\tProbe//Lead\tstring\tx"), "error bad path");
     EXPECT_EQ(control.Handle("set\t0\t0\tProbe/Lead\tstring\tx"), "ok");
-    EXPECT_FALSE(m_server->Store().HasValue(0, 0, "/Probe/Lead", -1));
+    EXPECT_FALSE(m_server->Store().HasValue(kTicketKindSystem, 0, "/Probe/Lead", -1));
 }
 
 TEST_F(PalindoSafety, AnIndexBeyondTheBoundIsRefused)
@@ -430,7 +432,7 @@ TEST_F(PalindoSafetySocket, AnOverlongRequestIsRefusedWholeAndStoresNothing)
             SocketPath(), { "set", "0", "0", "System/Probe", "string", std::string(length, 'a') }, reply, error))
             << error;
         EXPECT_EQ(reply, "error request too long");
-        EXPECT_FALSE(m_server->Store().HasValue(0, 0, "System/Probe", -1));
+        EXPECT_FALSE(m_server->Store().HasValue(kTicketKindSystem, 0, "System/Probe", -1));
     }
     std::string reply, error;
     ASSERT_TRUE(SendControlCommand(SocketPath(), { "set", "0", "0", "System/Probe", "string", "short" }, reply, error));
@@ -527,7 +529,7 @@ TEST_F(PalindoSafetySocket, AnOverlongLineGetsTheErrorTextNotAReset)
         ::close(fd);
         EXPECT_EQ(error, 0) << std::strerror(error);
         EXPECT_EQ(reply, "error request too long\n");
-        EXPECT_FALSE(m_server->Store().HasValue(0, 0, "System/Probe", -1));
+        EXPECT_FALSE(m_server->Store().HasValue(kTicketKindSystem, 0, "System/Probe", -1));
     }
 }
 
@@ -676,7 +678,7 @@ TEST_F(PalindoSafetySocket, EverythingTheStandInWritesIsTheUsersAloneUnderAnOpen
     const int32_t job = m_server->ImportFile(photo, "photo.jpg", "operator");
     ASSERT_GE(job, 0);
     m_server->Simulator().Step(20);
-    ASSERT_TRUE(store.SetInt(kTicketKindJob, job, "Job/Identification/Status", 50));
+    ASSERT_TRUE(store.SetInt(kTicketKindJob, job, "Job/Identification/Status", JobStatus::Printing50));
     m_server->Simulator().Step(20);
     std::vector<unsigned char> backup(kRemoteCommandBlockSize, 0);
     std::memcpy(backup.data() + 24, kBackupCategories, sizeof kBackupCategories);

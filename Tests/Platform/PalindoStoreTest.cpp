@@ -1,5 +1,6 @@
 // The stand-in server's ticket store and ticket files, called directly: persistence, damaged files,
 // enumeration order and the changes it reports.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FactoryTickets.h"
 #include "Platform/Palindo/PreviewWriter.h"
 #include "Platform/Palindo/TicketFile.h"
@@ -212,14 +213,14 @@ TEST_F(PalindoStoreFiles, FirstStartWritesTheFactoryTickets)
         EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(File(TicketFileName(key)).c_str())))
             << TicketFileName(key);
     std::string jobFolder;
-    ASSERT_TRUE(store->GetString(0, 0, "System/Folders/Job", -1, jobFolder));
+    ASSERT_TRUE(store->GetString(kTicketKindSystem, 0, "System/Folders/Job", -1, jobFolder));
     EXPECT_EQ(jobFolder, Utf8(m_dir.Path()) + "/Jobs");
     int32_t printer = -1, model = -1;
-    ASSERT_TRUE(store->GetInt(2, 1, "Workflow/ConnectedPrinter/ID", -1, printer));
-    ASSERT_TRUE(store->GetInt(7, printer, "Output/Prn/Printer/Model", -1, model));
+    ASSERT_TRUE(store->GetInt(kTicketKindWorkflow, 1, "Workflow/ConnectedPrinter/ID", -1, printer));
+    ASSERT_TRUE(store->GetInt(kTicketKindPrinter, printer, "Output/Prn/Printer/Model", -1, model));
     EXPECT_GT(model, 0);
     std::string profile;
-    EXPECT_TRUE(store->GetString(11, model, "Output/Prn/Linearization/BPLPath", 0, profile));
+    EXPECT_TRUE(store->GetString(kTicketKindPrinterModel, model, "Output/Prn/Linearization/BPLPath", 0, profile));
     EXPECT_FALSE(profile.empty());
 }
 
@@ -253,7 +254,7 @@ TEST_F(PalindoStoreFiles, ValuesSurviveARestart)
 {
     {
         auto store = LoadStore();
-        ASSERT_TRUE(store->CreateTicket(3, 5, AwkwardTicket()));
+        ASSERT_TRUE(store->CreateTicket(kTicketKindJob, 5, AwkwardTicket()));
         ASSERT_TRUE(store->SetString(0, 0, "System/SessionId", "20261214050000z"));
         ASSERT_TRUE(store->Flush());
         EXPECT_FALSE(store->HasUnsavedChanges());
@@ -263,7 +264,7 @@ TEST_F(PalindoStoreFiles, ValuesSurviveARestart)
     ASSERT_TRUE(store->Snapshot(3, 5, job));
     EXPECT_TRUE(job == AwkwardTicket());
     std::string session;
-    EXPECT_TRUE(store->GetString(0, 0, "System/SessionId", -1, session));
+    EXPECT_TRUE(store->GetString(kTicketKindSystem, 0, "System/SessionId", -1, session));
     EXPECT_EQ(session, "20261214050000z");
     // No temporary file is left behind.
     EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(File("JOB_0005.xml.tmp").c_str())));
@@ -274,7 +275,7 @@ TEST_F(PalindoStoreFiles, ADamagedFileIsKeptAsideAndTheTicketStartsFromTheFactor
     {
         auto store = LoadStore();
         ASSERT_TRUE(store->SetString(7, 1, "CMM/PaperName", "Changed by the user"));
-        ASSERT_TRUE(store->CreateTicket(3, 9, AwkwardTicket()));
+        ASSERT_TRUE(store->CreateTicket(kTicketKindJob, 9, AwkwardTicket()));
         ASSERT_TRUE(store->Flush());
     }
     const std::string printerBytes = qeltest::ReadFileBytes(wxString::FromUTF8(File("PRN_0001.xml").c_str()));
@@ -289,7 +290,7 @@ TEST_F(PalindoStoreFiles, ADamagedFileIsKeptAsideAndTheTicketStartsFromTheFactor
     Ticket printer;
     ASSERT_TRUE(store->Snapshot(7, 1, printer));
     EXPECT_TRUE(printer == factory);
-    EXPECT_FALSE(store->HasTicket(3, 9)); // a job has no factory values: it is gone
+    EXPECT_FALSE(store->HasTicket(kTicketKindJob, 9)); // a job has no factory values: it is gone
     // The bad bytes are kept, not overwritten.
     EXPECT_EQ(qeltest::ReadFileBytes(wxString::FromUTF8(File("PRN_0001.xml.corrupt").c_str())),
         printerBytes.substr(0, printerBytes.size() / 3));
@@ -342,7 +343,7 @@ TEST_F(PalindoStoreFiles, ManyFilesLoadExactlyWithTheDamagedOnesKeptAside)
     auto store = LoadStore(&log);
     for (int id = 1; id <= kJobs; ++id) {
         if (damaged.count(id) != 0) {
-            EXPECT_FALSE(store->HasTicket(3, id)) << id;
+            EXPECT_FALSE(store->HasTicket(kTicketKindJob, id)) << id;
             EXPECT_TRUE(
                 wxFileName::FileExists(wxString::FromUTF8(File(TicketFileName({ 3, id }) + ".corrupt").c_str())));
             continue;
@@ -365,9 +366,9 @@ TEST_F(PalindoStoreFiles, ReportsEveryChangeWithTheWholeValue)
     auto store = LoadStore();
     std::vector<TicketChange> changes;
     store->SetListener([&](const TicketChange& change) { changes.push_back(change); });
-    ASSERT_TRUE(store->CreateTicket(3, 1, Ticket()));
-    ASSERT_TRUE(store->SetInt(3, 1, "Job/Identification/Status", 176));
-    ASSERT_TRUE(store->SetInt(3, 1, "Job/Identification/Status", 176)); // unchanged, still reported
+    ASSERT_TRUE(store->CreateTicket(kTicketKindJob, 1, Ticket()));
+    ASSERT_TRUE(store->SetInt(3, 1, "Job/Identification/Status", JobStatus::Analysing176));
+    ASSERT_TRUE(store->SetInt(3, 1, "Job/Identification/Status", JobStatus::Analysing176)); // unchanged, still reported
     std::vector<ValueWrite> writes(3);
     writes[0].path = "L";
     writes[0].element = TicketElement::Int(1);
@@ -377,19 +378,19 @@ TEST_F(PalindoStoreFiles, ReportsEveryChangeWithTheWholeValue)
     writes[2].path = "Gone";
     writes[2].remove = true;
     std::vector<bool> stored;
-    ASSERT_TRUE(store->WriteValues(3, 1, writes, &stored));
+    ASSERT_TRUE(store->WriteValues(kTicketKindJob, 1, writes, &stored));
     EXPECT_EQ(stored, (std::vector<bool> { true, true, true }));
-    ASSERT_TRUE(store->DeleteTicket(3, 1));
+    ASSERT_TRUE(store->DeleteTicket(kTicketKindJob, 1));
     EXPECT_FALSE(store->SetInt(3, 1, "X", 1));
 
     ASSERT_EQ(changes.size(), 5u);
-    EXPECT_EQ(changes[0].notificationKind, kNotifyTicketCreated);
+    EXPECT_EQ(changes[0].notificationKind, Palindo::kNotifyTicketCreated);
     EXPECT_EQ(changes[1].values[0].path, "Job/Identification/Status");
     EXPECT_EQ(changes[2].values.size(), 1u);
     ASSERT_EQ(changes[3].values.size(), 2u); // one per path: the array, then the removal
     EXPECT_EQ(changes[3].values[0].elements.size(), 2u);
     EXPECT_TRUE(changes[3].values[1].elements.empty());
-    EXPECT_EQ(changes[4].notificationKind, kNotifyTicketRemoved);
+    EXPECT_EQ(changes[4].notificationKind, Palindo::kNotifyTicketRemoved);
     EXPECT_EQ(changes[4].key.id, 1);
 }
 
@@ -397,18 +398,18 @@ TEST_F(PalindoStoreFiles, NewIdsFillTheFirstGapAndIntAndDoubleConvert)
 {
     auto store = LoadStore();
     EXPECT_EQ(store->NewTicketId(3), 1);
-    ASSERT_TRUE(store->CreateTicket(3, 1, Ticket()));
-    ASSERT_TRUE(store->CreateTicket(3, 3, Ticket()));
+    ASSERT_TRUE(store->CreateTicket(kTicketKindJob, 1, Ticket()));
+    ASSERT_TRUE(store->CreateTicket(kTicketKindJob, 3, Ticket()));
     EXPECT_EQ(store->NewTicketId(3), 2);
     EXPECT_EQ(store->TicketIds(3), (std::vector<int> { 1, 3 }));
     ASSERT_TRUE(store->SetDouble(3, 1, "D", 2.6));
     int32_t asInt = 0;
-    EXPECT_TRUE(store->GetInt(3, 1, "D", -1, asInt));
+    EXPECT_TRUE(store->GetInt(kTicketKindJob, 1, "D", -1, asInt));
     EXPECT_EQ(asInt, 3);
     std::string asText;
-    EXPECT_FALSE(store->GetString(3, 1, "D", -1, asText));
+    EXPECT_FALSE(store->GetString(kTicketKindJob, 1, "D", -1, asText));
     ASSERT_TRUE(store->SetDouble(3, 1, "N", std::nan("")));
-    EXPECT_FALSE(store->GetInt(3, 1, "N", -1, asInt));
+    EXPECT_FALSE(store->GetInt(kTicketKindJob, 1, "N", -1, asInt));
 }
 
 // Fragments that only look like documents are told by their first bytes and read by the real readers:
@@ -428,9 +429,9 @@ TEST(PalindoInput, DocumentFragmentsAreToldByTheirBytesAndNeverGetAMadeUpPage)
             2, -1 },
         { "box.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 288 144\n%%Pages: 1\n", 3, -1 },
         { "two.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 10 10 622 802\n%%Pages: 2\n", 1, -1 },
-        { "broken.pdf", "%PDF-1.4\n/MediaBox [0 0", 2, kStatusError },
-        { "notes.txt", "plain text", 0, kStatusNotSupported },
-        { "fake.jpg", "not a picture", 0, kStatusNotSupported },
+        { "broken.pdf", "%PDF-1.4\n/MediaBox [0 0", 2, JobStatus::Error },
+        { "notes.txt", "plain text", 0, JobStatus::NotSupported },
+        { "fake.jpg", "not a picture", 0, JobStatus::NotSupported },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -481,8 +482,8 @@ TEST(PalindoStoreLookup, TicketsAreFoundByKindAndIdThroughCreationRemovalReplace
     // A replacement of a ticket that is not there creates it.
     Ticket replacement;
     replacement.Set("Key", -1, TicketElement::Int(88));
-    ASSERT_TRUE(store.ReplaceTicket(3, 3, replacement));
-    ASSERT_TRUE(store.GetInt(3, 3, "Key", -1, value));
+    ASSERT_TRUE(store.ReplaceTicket(kTicketKindJob, 3, replacement));
+    ASSERT_TRUE(store.GetInt(kTicketKindJob, 3, "Key", -1, value));
     EXPECT_EQ(88, value);
     // A load starts from what the factory gives: tickets held before and not given again are gone.
     store.Load({ { 0, 0 }, { 4, 4 } }, [](const TicketKey& key, Ticket& ticket) {
@@ -490,9 +491,9 @@ TEST(PalindoStoreLookup, TicketsAreFoundByKindAndIdThroughCreationRemovalReplace
         return true;
     });
     EXPECT_FALSE(store.HasTicket(9, 1));
-    EXPECT_FALSE(store.HasTicket(3, 3));
+    EXPECT_FALSE(store.HasTicket(kTicketKindJob, 3));
     ASSERT_TRUE(store.GetInt(4, 4, "Key", -1, value));
     EXPECT_EQ(104, value);
-    ASSERT_TRUE(store.GetInt(0, 0, "Key", -1, value));
+    ASSERT_TRUE(store.GetInt(kTicketKindSystem, 0, "Key", -1, value));
     EXPECT_EQ(100, value);
 }

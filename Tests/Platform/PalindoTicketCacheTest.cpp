@@ -1,5 +1,6 @@
 // The ticket store's cache of parsed ticket files: a start takes a ticket from it only while its file is the
 // one the cache saw, and a damaged cache is passed over with everything parsed as without one.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/TicketCache.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
@@ -24,8 +25,6 @@
 using namespace Palindo;
 
 namespace {
-
-constexpr int kJobKind = 3;
 constexpr int kJobs = 6;
 
 // Every kind of value a ticket file keeps: texts that need escaping, arrays with holes, byte blocks, doubles
@@ -64,7 +63,7 @@ public: // the cases of a table change the files through it
     }
 
     std::string Folder() const { return std::string(m_dir.Path().utf8_str()) + "/Tickets" + m_case; }
-    std::string JobFile(int id) const { return Folder() + "/" + TicketFileName({ kJobKind, id }); }
+    std::string JobFile(int id) const { return Folder() + "/" + TicketFileName({ kTicketKindJob, id }); }
     std::string CacheFile() const { return Folder() + "/" + kTicketCacheName; }
 
     void SaveJob(int id, const Ticket& ticket) const
@@ -121,12 +120,12 @@ public: // the cases of a table change the files through it
     // Every ticket the store holds equals what its file parses to, and every file has its ticket.
     void ExpectStoreEqualsFiles(const TicketStore& store, const std::vector<int>& ids) const
     {
-        EXPECT_EQ(store.TicketIds(kJobKind), ids);
+        EXPECT_EQ(store.TicketIds(kTicketKindJob), ids);
         for (const int id : ids) {
             Ticket fromFile, held;
             std::string error;
             ASSERT_TRUE(LoadTicketFile(JobFile(id), fromFile, error)) << id << error;
-            ASSERT_TRUE(store.Snapshot(kJobKind, id, held)) << id;
+            ASSERT_TRUE(store.Snapshot(kTicketKindJob, id, held)) << id;
             EXPECT_TRUE(held == fromFile) << "ticket " << id;
             // Value by value, through the reads a client makes.
             std::vector<std::pair<std::string, TicketElement>> a, b;
@@ -180,10 +179,10 @@ TEST_F(PalindoTicketCache, AValidCacheGivesExactlyWhatTheFilesHold)
     EXPECT_TRUE(m_log.empty());
     ExpectStoreEqualsFiles(*store, Ids(1, kJobs));
     Ticket held;
-    ASSERT_TRUE(store->Snapshot(kJobKind, 3, held));
+    ASSERT_TRUE(store->Snapshot(kTicketKindJob, 3, held));
     EXPECT_TRUE(held == JobTicket(3));
     double tiny = 0;
-    ASSERT_TRUE(store->GetDouble(kJobKind, 2, "Input/Tiny", -1, tiny));
+    ASSERT_TRUE(store->GetDouble(kTicketKindJob, 2, "Input/Tiny", -1, tiny));
     EXPECT_EQ(tiny, std::numeric_limits<double>::denorm_min());
     // Nothing was parsed, so nothing is written again.
     EXPECT_TRUE(store->WriteCache(true));
@@ -274,9 +273,9 @@ TEST_F(PalindoTicketCache, ADamagedCacheIsPassedOverAndEveryFileParsed)
         ASSERT_EQ(store->TicketsFromCache(), 0u);
         ASSERT_EQ(CacheLogLines(), 1u);
         ASSERT_EQ(m_log.size(), 1u);
-        ASSERT_EQ(store->TicketIds(kJobKind), Ids(1, kJobs));
+        ASSERT_EQ(store->TicketIds(kTicketKindJob), Ids(1, kJobs));
         Ticket held;
-        ASSERT_TRUE(store->Snapshot(kJobKind, 4, held));
+        ASSERT_TRUE(store->Snapshot(kTicketKindJob, 4, held));
         ASSERT_TRUE(held == JobTicket(4));
     }
     // The start that parsed writes the cache again, and the one after takes it.
@@ -295,7 +294,7 @@ TEST_F(PalindoTicketCache, ADamagedTicketFileIsStillKeptAside)
     qeltest::WriteFileBytes(wxString::FromUTF8(JobFile(3).c_str()), "<ticket><General><ID type=\"int\">");
     qeltest::WriteFileBytes(wxString::FromUTF8((CacheFile() + ".tmp").c_str()), "cut off");
     auto store = Load();
-    EXPECT_FALSE(store->HasTicket(kJobKind, 3));
+    EXPECT_FALSE(store->HasTicket(kTicketKindJob, 3));
     EXPECT_EQ(::access((JobFile(3) + ".corrupt").c_str(), F_OK), 0);
     ASSERT_EQ(m_log.size(), 1u);
     EXPECT_EQ(m_log[0].rfind("Ticket file " + JobFile(3) + " is damaged", 0), 0u) << m_log[0];
@@ -311,22 +310,22 @@ TEST_F(PalindoTicketCache, ChangeLogsAreAppliedOverCachedTickets)
     MakeCache();
     {
         auto store = Load();
-        ASSERT_TRUE(store->SetInt(kJobKind, 2, "General/ID", 77));
-        ASSERT_TRUE(store->DeleteTicket(kJobKind, 5));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 2, "General/ID", 77));
+        ASSERT_TRUE(store->DeleteTicket(kTicketKindJob, 5));
         ASSERT_TRUE(store->FlushQuickly());
     }
     auto store = Load();
     EXPECT_EQ(store->TicketsFromCache(), static_cast<size_t>(kJobs));
     int32_t id = 0;
-    EXPECT_TRUE(store->GetInt(kJobKind, 2, "General/ID", -1, id));
+    EXPECT_TRUE(store->GetInt(kTicketKindJob, 2, "General/ID", -1, id));
     EXPECT_EQ(id, 77);
-    EXPECT_FALSE(store->HasTicket(kJobKind, 5));
+    EXPECT_FALSE(store->HasTicket(kTicketKindJob, 5));
     // Once the files are written, the cache follows them.
     ASSERT_TRUE(store->Flush());
     WriteCache(*store);
     store = Load();
     EXPECT_EQ(store->TicketsFromCache(), static_cast<size_t>(kJobs - 1));
-    EXPECT_TRUE(store->GetInt(kJobKind, 2, "General/ID", -1, id));
+    EXPECT_TRUE(store->GetInt(kTicketKindJob, 2, "General/ID", -1, id));
     EXPECT_EQ(id, 77);
     ExpectStoreEqualsFiles(*store, { 1, 2, 3, 4, 6 });
 }
@@ -339,14 +338,14 @@ TEST_F(PalindoTicketCache, AnEndBetweenAFlushAndTheCacheWriteLosesNothing)
         SCOPED_TRACE(round);
         auto store = Load();
         for (int id = 1; id <= kJobs; id += 2)
-            ASSERT_TRUE(store->SetInt(kJobKind, id, "Kill/Round", round));
+            ASSERT_TRUE(store->SetInt(kTicketKindJob, id, "Kill/Round", round));
         ASSERT_TRUE(store->Flush());
         store.reset(); // no cache write: as a kill would leave it
         store = Load();
         EXPECT_EQ(store->TicketsFromCache(), static_cast<size_t>(kJobs / 2));
         for (int id = 1; id <= kJobs; id += 2) {
             int32_t value = -1;
-            EXPECT_TRUE(store->GetInt(kJobKind, id, "Kill/Round", -1, value));
+            EXPECT_TRUE(store->GetInt(kTicketKindJob, id, "Kill/Round", -1, value));
             EXPECT_EQ(value, round);
         }
         ExpectStoreEqualsFiles(*store, Ids(1, kJobs));
@@ -357,7 +356,7 @@ TEST_F(PalindoTicketCache, AnEndBetweenAFlushAndTheCacheWriteLosesNothing)
 TEST_F(PalindoTicketCache, TheCacheWaitsForChangedTicketsToBeWritten)
 {
     auto store = Load();
-    ASSERT_TRUE(store->SetInt(kJobKind, 3, "General/ID", 33));
+    ASSERT_TRUE(store->SetInt(kTicketKindJob, 3, "General/ID", 33));
     EXPECT_FALSE(store->WriteCache(true));
     EXPECT_NE(::access(CacheFile().c_str(), F_OK), 0);
     EXPECT_NE(::access((CacheFile() + ".tmp").c_str(), F_OK), 0);
@@ -366,7 +365,7 @@ TEST_F(PalindoTicketCache, TheCacheWaitsForChangedTicketsToBeWritten)
     store = Load();
     EXPECT_EQ(store->TicketsFromCache(), static_cast<size_t>(kJobs));
     int32_t id = 0;
-    EXPECT_TRUE(store->GetInt(kJobKind, 3, "General/ID", -1, id));
+    EXPECT_TRUE(store->GetInt(kTicketKindJob, 3, "General/ID", -1, id));
     EXPECT_EQ(id, 33);
     ExpectStoreEqualsFiles(*store, Ids(1, kJobs));
 }
@@ -460,8 +459,8 @@ TEST_F(PalindoTicketCache, ACacheListingAFileTwiceIsNotUsed)
     ASSERT_TRUE(IdentityOfFile(JobFile(2), identity));
     {
         TicketCacheWriter writer(CacheFile());
-        ASSERT_TRUE(writer.Add(TicketFileName({ kJobKind, 2 }), identity, JobTicket(2)));
-        ASSERT_TRUE(writer.Add(TicketFileName({ kJobKind, 2 }), identity, JobTicket(3)));
+        ASSERT_TRUE(writer.Add(TicketFileName({ kTicketKindJob, 2 }), identity, JobTicket(2)));
+        ASSERT_TRUE(writer.Add(TicketFileName({ kTicketKindJob, 2 }), identity, JobTicket(3)));
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
     }

@@ -1,6 +1,7 @@
 // The ticket file reader that fills tickets straight from the parser's callbacks: it must read every file
 // exactly as the document model's reading does (values, holes, layout blanks, errors and their texts), and a
 // reader used for many files one after the other must carry nothing over from one file to the next.
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/TicketFile.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ TEST(PalindoTicketReader, SavedTicketsReadBackWithOneReaderAfterDamagedFiles)
     a.Set("Odd Segment/List", 2, TicketElement::Double(0.1));
     Ticket b;
     b.Set("General/ID", -1, TicketElement::Int(2));
-    b.Set("Job/Identification/Status", -1, TicketElement::Int(193));
+    b.Set("Job/Identification/Status", -1, TicketElement::Int(JobStatus::Loaded193));
     const std::string savedA = SerializeTicket(a);
     const std::string savedB = SerializeTicket(b);
     const std::vector<std::string> files = { savedA, savedA.substr(0, savedA.size() / 2), savedB,

@@ -1,5 +1,6 @@
 // The stand-in's ticket values as it keeps them: every write and removal checked against a plain model of the
 // values, every kind of element, many tickets sharing their paths, and a store written out and read back.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
 
@@ -329,16 +330,16 @@ TEST(PalindoTicketValues, AStoreWrittenOutAndReadAgainHoldsTheSameTickets)
             ticket.Set("Input/InputWidthMM", -1, TicketElement::Double(id / 3.0));
             ticket.Set("General/ChildIDs", id % 5, TicketElement::Int(id)); // a hole before it
             ticket.Set("Output/Block", -1, TicketElement::Bytes(std::string(id % 7, '\0')));
-            ASSERT_TRUE(store.CreateTicket(3, id, ticket));
+            ASSERT_TRUE(store.CreateTicket(kTicketKindJob, id, ticket));
         }
         // Writes after the creation, through every kind of write.
-        ASSERT_TRUE(store.SetValue(3, 7, "Input/Title", -1, TicketElement::String("umbenannt")));
-        ASSERT_TRUE(store.RemoveValue(3, 8, "Input/InputWidthMM", -1));
-        ASSERT_TRUE(store.WriteValues(3, 9,
+        ASSERT_TRUE(store.SetValue(kTicketKindJob, 7, "Input/Title", -1, TicketElement::String("umbenannt")));
+        ASSERT_TRUE(store.RemoveValue(kTicketKindJob, 8, "Input/InputWidthMM", -1));
+        ASSERT_TRUE(store.WriteValues(kTicketKindJob, 9,
             { ValueWrite { "Z/Last", 2, false, TicketElement::Int(2) },
                 ValueWrite { "General/ID", -1, true, TicketElement() } },
             nullptr));
-        ASSERT_TRUE(store.DeleteTicket(3, 10));
+        ASSERT_TRUE(store.DeleteTicket(kTicketKindJob, 10));
         ASSERT_TRUE(store.Flush());
         for (const int id : store.TicketIds(3))
             ASSERT_TRUE(store.Snapshot(3, id, written[id]));
@@ -359,7 +360,7 @@ TEST(PalindoTicketValues, AStoreWrittenOutAndReadAgainHoldsTheSameTickets)
     EXPECT_FALSE(again.HasValue(3, 8, "Input/InputWidthMM", -1));
     EXPECT_FALSE(again.HasValue(3, 9, "General/ID", -1));
     EXPECT_EQ(again.GetCount(3, 9, "Z/Last"), 3);
-    EXPECT_FALSE(again.HasTicket(3, 10));
+    EXPECT_FALSE(again.HasTicket(kTicketKindJob, 10));
 }
 
 TEST(PalindoTicketValues, TicketsReadFromAlikeFilesChangeApart)

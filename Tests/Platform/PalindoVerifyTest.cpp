@@ -1,5 +1,6 @@
 // The stand-in's verification additions: the factory verifier presets, the control strips with their chart files
 // and device file, and the "measure" control command that writes a verification's outcome into a job.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/FactoryTickets.h"
 #include "Platform/Palindo/TicketStore.h"
 #include "Platform/Palindo/VerifyFactoryTickets.h"
@@ -52,18 +53,19 @@ std::string FifteenOf(const char* value)
 TEST_F(PalindoVerify, PresetsStripsChartsAndDevicesAreThere)
 {
     int32_t editable = 1;
-    ASSERT_TRUE(m_store->GetInt(kVerifierPresetKind, 2, "Editable", -1, editable));
+    ASSERT_TRUE(m_store->GetInt(kTicketKindVerificationPreset, 2, "Editable", -1, editable));
     EXPECT_EQ(editable, 0) << "factory presets are read-only";
-    EXPECT_EQ(m_store->NewTicketId(kVerifierPresetKind), 9) << "a preset the client makes gets the first free id";
+    EXPECT_EQ(m_store->NewTicketId(kTicketKindVerificationPreset), 9)
+        << "a preset the client makes gets the first free id";
     int32_t listed = -1;
-    ASSERT_TRUE(m_store->GetInt(0, 1, "System/Controlstrip/TicketID", 0, listed));
+    ASSERT_TRUE(m_store->GetInt(kTicketKindSystem, 1, "System/Controlstrip/TicketID", 0, listed));
     EXPECT_EQ(listed, kFirstControlStripTicket);
     int32_t user = -1;
-    ASSERT_TRUE(m_store->GetInt(3, kFirstControlStripTicket, "Job/Identification/UserID", -1, user));
+    ASSERT_TRUE(m_store->GetInt(kTicketKindJob, kFirstControlStripTicket, "Job/Identification/UserID", -1, user));
     EXPECT_EQ(user, kHiddenJobUserId) << "the job list never shows a control strip";
 
     std::string folder;
-    ASSERT_TRUE(m_store->GetString(0, 0, "System/Folders/ControlStrip", -1, folder));
+    ASSERT_TRUE(m_store->GetString(kTicketKindSystem, 0, "System/Folders/ControlStrip", -1, folder));
     Platform::ChartReader reader;
     ASSERT_EQ(reader.ReadChartFile(Platform::ChartPathForStripList(folder, "QEL Hue Warden Chart.tif")), 0);
     EXPECT_EQ(reader.GetDeviceKind(), 15);
@@ -82,15 +84,15 @@ TEST_F(PalindoVerify, PresetsStripsChartsAndDevicesAreThere)
 
 TEST_F(PalindoVerify, MeasureWritesTheOutcomeOrRefusesWhole)
 {
-    ASSERT_TRUE(m_store->CreateTicket(3, 5, Ticket()));
+    ASSERT_TRUE(m_store->CreateTicket(kTicketKindJob, 5, Ticket()));
     EXPECT_EQ(
         HandleVerifyCommand(
             { "measure", "5", "2", "1.5," + FifteenOf("1").substr(2), "-," + FifteenOf("1").substr(2) }, *m_store),
         "ok");
     TicketElement element;
-    ASSERT_TRUE(m_store->GetValue(3, 5, "Remote/Measurement2/Values/Measured", kTypeNone, 0, element));
+    ASSERT_TRUE(m_store->GetValue(kTicketKindJob, 5, "Remote/Measurement2/Values/Measured", kTypeNone, 0, element));
     EXPECT_DOUBLE_EQ(element.d, 1.5);
-    ASSERT_TRUE(m_store->GetValue(3, 5, "Remote/Measurement2/Values/Approval", kTypeNone, 0, element));
+    ASSERT_TRUE(m_store->GetValue(kTicketKindJob, 5, "Remote/Measurement2/Values/Approval", kTypeNone, 0, element));
     EXPECT_DOUBLE_EQ(element.d, -1.0) << "a missing approval";
 
     struct Case {
@@ -113,6 +115,6 @@ TEST_F(PalindoVerify, MeasureWritesTheOutcomeOrRefusesWhole)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HandleVerifyCommand(c.fields, *m_store), c.answer);
     }
-    EXPECT_FALSE(m_store->GetValue(3, 5, "Remote/Measurement/Values/Measured", kTypeNone, 0, element))
+    EXPECT_FALSE(m_store->GetValue(kTicketKindJob, 5, "Remote/Measurement/Values/Measured", kTypeNone, 0, element))
         << "a refused command writes nothing";
 }

@@ -1,9 +1,11 @@
 // The stand-in's work on several workers: a slow file holds no other job, a job's steps and notices keep their
 // order, ids and the job list follow the hot folder's order, step mode runs as with one worker; and control peers
 // whose commands take long hold no other peer up.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/ControlClient.h"
 #include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/JobSimulator.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
 
 #include "EventLoopWait.h"
@@ -419,7 +421,9 @@ TEST_F(PalindoWorkersServer, FilesComeOutInTheHotFoldersOrderWithEveryJobsNotice
         qeltest::kDefaultWaitDeadline));
     for (int i = 0; i < kFiles; ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_EQ(SeenValuesOf(jobs[i], "Job/Identification/Status"), (std::vector<int> { 176, 193, 32, 33 }));
+        EXPECT_EQ(SeenValuesOf(jobs[i], "Job/Identification/Status"),
+            (std::vector<int> {
+                JobStatus::Analysing176, JobStatus::Loaded193, JobStatus::Processing32, JobStatus::Processed33 }));
         EXPECT_EQ(SeenValuesOf(jobs[i], "Process/Progress/Percent"), (std::vector<int> { 0, 25, 50, 75, 100 }));
     }
     std::lock_guard<std::mutex> lock(g_seenMutex);

@@ -2,6 +2,8 @@
 // stand-in's console tests drive it without the library.
 #pragma once
 
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/Palindo/TicketFile.h"
 
@@ -49,7 +51,7 @@ inline bool WriteJobTicketFiles(const std::string& root, int count)
         ticket.Set("General/ParentID", -1, Palindo::TicketElement::Int(-1));
         ticket.Set("Input/FileType", -1, Palindo::TicketElement::Int(1));
         ticket.Set("Input/Title", -1, Palindo::TicketElement::String("Job " + std::to_string(id)));
-        ticket.Set("Job/Identification/Status", -1, Palindo::TicketElement::Int(193));
+        ticket.Set("Job/Identification/Status", -1, Palindo::TicketElement::Int(JobStatus::Loaded193));
         std::ofstream out(folder + "/" + Palindo::TicketFileName({ kTicketKindJob, id }), std::ios::binary);
         if (!(out << Palindo::SerializeTicket(ticket)))
             return false;

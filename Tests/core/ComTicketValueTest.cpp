@@ -2,6 +2,8 @@
 // shrinking, removal), ticket ids and attributes, and the job helpers' failure reporting.
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
@@ -63,7 +65,7 @@ TEST(ComTicketValueLoggedOutTest, GettersGiveDefaultsWithoutTouchingTheLibrary)
 
 TEST_F(ComTicketValueTest, TypedValuesRoundTrip)
 {
-    EXPECT_TRUE(manager->SetTicketInt(kTicketKindJob, 4, "Job/Identification/Status", 176));
+    EXPECT_TRUE(manager->SetTicketInt(kTicketKindJob, 4, "Job/Identification/Status", JobStatus::Analysing176));
     EXPECT_TRUE(manager->SetTicketBool(kTicketKindJob, 4, "Job/Flag", true));
     EXPECT_TRUE(manager->SetTicketDouble(kTicketKindJob, 4, "Input/InputWidthMM", 210.5));
     EXPECT_TRUE(manager->SetTicketString(kTicketKindJob, 4, "Input/Title", wxString::FromUTF8("Gr\xC3\xBCn %s %n")));
@@ -278,7 +280,7 @@ TEST_F(ComTicketValueTest, JobChainsReportFailureWhenAnyWriteFails)
                 { "Job/Identification/Ripped", 0 } } },
         { "preview", [](ComGUIManager& m, int id) { return m.MarkJobForPreview(id); },
             { { "Job/Identification/Reset", 0 }, { "Job/Identification/Previewed", 0 },
-                { "Job/Identification/Status", 194 }, { "Job/Identification/Ripped", 0 } } },
+                { "Job/Identification/Status", JobStatus::Loading194 }, { "Job/Identification/Ripped", 0 } } },
         { "ripped", [](ComGUIManager& m, int id) { return m.ClearJobRipped(id); },
             { { "Job/Identification/Ripped", 0 } } },
     };

@@ -2,8 +2,10 @@
 #include "core/JobPrinterSettings.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,12 @@
 #include "core/ServerCommands.h"
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/FolderHelpers.h"
-#include "core/JobStatus.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -161,7 +163,7 @@ TEST_F(ServerCommandsTest, PreviewAndRearrangeWriteTicketsOnly)
     EXPECT_EQ(1, commands.RequestPreview(12));
     library.refusedPaths.clear();
 
-    SetJobInt(13, "Input/FileType", 1);
+    SetJobInt(13, "Input/FileType", kFileTypePostScript);
     EXPECT_EQ(1, commands.RearrangeNesting(13));
     EXPECT_EQ(nullptr, Job(13, "Nesting/Process/ReArrange"));
 

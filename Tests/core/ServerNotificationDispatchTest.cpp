@@ -3,10 +3,12 @@
 // and the import of files and folders.
 #include "FakeComLibrary.h"
 #include "FakeComLogin.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ClientEvents.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"
 #include "core/clJobListInterface.h"
@@ -268,7 +270,7 @@ TEST_F(DispatchTest, TheJobListGetsTheValuesTheNotificationRead)
 {
     // Every value distinct, so that one taken from the wrong path shows.
     AddJob(7, 32);
-    SetInt(kTicketKindJob, 7, "Job/Display/Status", 193);
+    SetInt(kTicketKindJob, 7, "Job/Display/Status", JobStatus::Loaded193);
     SetInt(kTicketKindJob, 7, "Job/Identification/PalindoTiffID", 12);
     SetInt(kTicketKindJob, 7, "Print/Progress/Percent", 41);
     SetInt(kTicketKindJob, 7, "Output/Progress/Percent", 42);
@@ -400,7 +402,7 @@ TEST_F(DispatchTest, TiffExportCopyIsLinkedStartedAndShownOnItsSource)
     EXPECT_EQ((std::vector<std::string> { "Progress 7" }), jobList.calls);
 
     // The end: the source's row shows its own status again, the copy is deleted.
-    SetInt(kTicketKindJob, 50, "Job/Identification/Status", 49);
+    SetInt(kTicketKindJob, 50, "Job/Identification/Status", JobStatus::Printed);
     library.commands.clear();
     jobList.calls.clear();
     Notify(1, kTicketKindJob, 50, "Job/Identification/Status");

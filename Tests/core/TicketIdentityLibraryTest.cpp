@@ -3,10 +3,12 @@
 // and children, also after the server's next start; a client's write or apply that would renumber a ticket is
 // refused with a code and a line in the server's log.
 #include "EventLoopWait.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/JobPrinterSettings.h"
-#include "core/JobStatus.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>

@@ -1,6 +1,8 @@
 // The TIFF export copy against the stand-in server: when the server's copy of an exported job first reports,
 // the copy takes over the job's colour and crop mark values in one apply, each with its own type and every
 // element of an array.
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
 #include "core/ServerCommands.h"
@@ -73,7 +75,7 @@ protected:
         EXPECT_GE(id, 0);
         manager->SetTicketInt(kTicketKindJob, id, "General/ID", id, -1, 1);
         manager->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", workflow, -1, 1);
-        manager->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", 176, -1, 1);
+        manager->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Analysing176, -1, 1);
         return id;
     }
 

@@ -4,11 +4,12 @@
 #include "../controls/CtlWindowFixture.h"
 #include "../preview/StandInSession.h"
 #include "EventLoopWait.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "core/ByteSizeText.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "core/TimeHelpers.h"
 #include "joblist/JobList.h"
 

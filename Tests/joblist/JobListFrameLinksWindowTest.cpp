@@ -3,9 +3,11 @@
 // (published, serving windows nobody else serves) hears nothing, and a list cut from its frame calls nothing.
 #include "../controls/CtlWindowFixture.h"
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "joblist/JobList.h"
 
 #include <wx/filename.h>
@@ -19,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kContainerFileType = 4096;
 
 class JobListFrameLinksTest : public qeltest::CtlWindowFixture {
 protected:
@@ -43,7 +43,7 @@ protected:
             jobs.push_back(AddTicket(wxString::Format("job %d.pdf", n), -1));
         // Only a job that names a control-strip chart has its charts checked as it is listed.
         link->SetTicketString(kTicketKindJob, jobs[1], "Footer/ControlstripFile2", "$(CONTROLSTRIP)/Strip.tif");
-        collection = AddTicket("collection", kContainerFileType);
+        collection = AddTicket("collection", kFileTypeCollection);
         list = Build(JobListFrameLinks { &owner, &owner, &owner });
         list->SetComGUIManager(link.get());
         list->SuspendCountUpdates(false);

@@ -2,10 +2,11 @@
 // go: at every notice that reaches the tray, the figure shown equals a count made afresh over every row.
 #include "../controls/CtlWindowFixture.h"
 #include "EventLoopWait.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "core/NotificationHandOver.h"
 #include "core/ServerCommands.h"
 #include "core/ServerNotificationEvent.h"

@@ -1,7 +1,8 @@
 // The job list's window-free rules: the coded status cell, the five sort comparisons, cutting texts with
 // "...", the thumbnail scale steps, the status, format and duration texts of the rows, and a row's cell store.
 #include "joblist/TreeListLogic.h"
-#include "core/JobStatus.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "core/Units.h"
 #include "joblist/JobList.h"
 

@@ -1,5 +1,7 @@
 // The nesting layout of a collection: loaded from the child tickets, edited, saved back through one change
 // set and loaded again, against the stand-in server of the real communication library.
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "RecordingSceneGL.h"
 #include "StandInSession.h"
 #include "TestSupport.h"
@@ -309,7 +311,7 @@ TEST_F(NestingLayoutTest, RemovingAClonesEntryShortensEveryArray)
 TEST_F(NestingLayoutTest, UnprocessedChildrenAndStepAndRepeat)
 {
     BuildCollection(true);
-    T().SetTicketInt(kTicketKindJob, childB, "Job/Display/Status", 176);
+    T().SetTicketInt(kTicketKindJob, childB, "Job/Display/Status", JobStatus::Analysing176);
     T().SetTicketBool(kTicketKindJob, container, "StepRepeat/Active", true);
     ASSERT_EQ(0, loader->ShowJob(container, false, true));
     EXPECT_TRUE(scene->IsStepRepeatLayout());

@@ -53,7 +53,7 @@ protected:
 
         settings = std::make_unique<clSettingsXml>(m_root.Path() + "/");
         settings->LoadDefault();
-        panel = new PropertiesGeneral(m_panel, 0, nullptr, FrameTopicSet::Of(frame));
+        panel = new PropertiesGeneral(m_panel, PageMode::Preferences, nullptr, FrameTopicSet::Of(frame));
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateGeneralNotebook(panel, false, true);
         notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));

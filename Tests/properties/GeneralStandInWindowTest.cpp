@@ -2,6 +2,7 @@
 // reach the server's workflow, system and printer tickets and the client's settings file, and come back after
 // a restart (a new session over the same server root and a settings file read from disk).
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
@@ -45,7 +46,7 @@ protected:
             panel->Destroy();
         settings = std::make_unique<clSettingsXml>(m_settingsFolder.Path() + "/");
         settings->LoadDefault();
-        panel = new PropertiesGeneral(m_panel, 0, nullptr, FrameTopicSet::Of(frame));
+        panel = new PropertiesGeneral(m_panel, PageMode::Preferences, nullptr, FrameTopicSet::Of(frame));
         m_sizer->Add(panel, 1, wxEXPAND);
         CreateGeneralNotebook(panel, false, true);
         auto* notebook = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
@@ -116,15 +117,15 @@ TEST_F(GeneralStandInWindowTest, SavedValuesSurviveARestart)
     panel->Save();
     ASSERT_TRUE(settings->Save());
 
-    EXPECT_TRUE(server.GetTicketBool(2, 1, "Workflow/CalculateSize", false));
-    EXPECT_TRUE(server.GetTicketBool(2, 2, "Workflow/CalculateSize", false));
-    EXPECT_EQ(0, server.GetTicketInt(2, 1, "Workflow/DeleteInputFiles", -7));
-    EXPECT_FALSE(server.GetTicketBool(2, 1, "Output/Prn/Specific/PrintDirection", true));
-    EXPECT_TRUE(server.GetTicketBool(2, 1, "Workflow/Verify/Active", false));
-    EXPECT_EQ(1033, server.GetTicketInt(2, 1, "Workflow/LocaleID", 0));
-    EXPECT_EQ(1033, server.GetTicketInt(2, 2, "Workflow/LocaleID", 0));
-    EXPECT_EQ("Proofer_7", server.GetTicketString(2, 1, "Workflow/VirtualPrinterName", ""));
-    EXPECT_EQ(32773, server.GetTicketInt(7, 2, "Process/OutputCompression", 0));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindWorkflow, 1, "Workflow/CalculateSize", false));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindWorkflow, 2, "Workflow/CalculateSize", false));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/DeleteInputFiles", -7));
+    EXPECT_FALSE(server.GetTicketBool(kTicketKindWorkflow, 1, "Output/Prn/Specific/PrintDirection", true));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindWorkflow, 1, "Workflow/Verify/Active", false));
+    EXPECT_EQ(1033, server.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/LocaleID", 0));
+    EXPECT_EQ(1033, server.GetTicketInt(kTicketKindWorkflow, 2, "Workflow/LocaleID", 0));
+    EXPECT_EQ("Proofer_7", server.GetTicketString(kTicketKindWorkflow, 1, "Workflow/VirtualPrinterName", ""));
+    EXPECT_EQ(32773, server.GetTicketInt(kTicketKindPrinter, 2, "Process/OutputCompression", 0));
 
     // Restart: the server writes its tickets at logout, the client reads its settings file again.
     session.manager->Logout(0);

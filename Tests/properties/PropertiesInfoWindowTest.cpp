@@ -2,6 +2,8 @@
 // the server command sender's place database and shows it (name, distance, direction) on the world map; the
 // messages, metadata and contained files of the job are shown; a screenshot is left to be looked at.
 #include "../controls/CtlWindowFixture.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
 #include "Tests/preview/StandInSession.h"
 #include "controls/clStaticTextOptionalURL.h"
 #include "core/ServerCommands.h"
@@ -74,7 +76,7 @@ protected:
         ComGUIManager& m = Manager();
         m.SetTicketString(kTicketKindJob, job, "Input/Title", "C:\\photos\\Nesting 3.jpg");
         m.SetTicketString(kTicketKindJob, job, "Input/Filename", "$(JOB)/7/IMG_0042.jpg");
-        m.SetTicketInt(kTicketKindJob, job, "Input/FileType", 2);
+        m.SetTicketInt(kTicketKindJob, job, "Input/FileType", kFileTypePdf);
         m.SetTicketInt(kTicketKindJob, job, "Input/Photometric", 2);
         m.SetTicketDouble(kTicketKindJob, job, "Input/InputWidthMM", 210);
         m.SetTicketDouble(kTicketKindJob, job, "Input/InputHeightMM", 297);

@@ -1,10 +1,12 @@
 // The property group base without windows: the load and save cycle against a scripted server, the job and
 // defaults states of a job-mode group, parent and printer information, preset lists, the id-name lists and
 // the helpers that need no control.
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Tests/core/FakeComLibrary.h"
 #include "Tests/core/FakeComLogin.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "properties/clPropertyBase.h"
 
 #include <gtest/gtest.h>
@@ -88,21 +90,22 @@ protected:
 
 TEST(PropertyBaseStateTest, ConstructionFollowsTheMode)
 {
-    RecordingGroup job(1, nullptr, FrameTopicSet {});
+    RecordingGroup job(PageMode::Job, nullptr, FrameTopicSet {});
     EXPECT_EQ(kTicketKindJob, job.GetTicketKind());
     EXPECT_EQ(-1, job.GetTicketId());
     EXPECT_TRUE(job.AreControlsEnabled());
     EXPECT_EQ(-1, job.GetFirstControlId());
-    RecordingGroup defaults(0, nullptr, FrameTopicSet {});
+    RecordingGroup defaults(PageMode::Preferences, nullptr, FrameTopicSet {});
     EXPECT_EQ(kTicketKindWorkflow, defaults.GetTicketKind());
-    RecordingGroup other(7, nullptr, FrameTopicSet {});
+    // A mode that is not the job's edits the defaults, as the preferences do.
+    RecordingGroup other(static_cast<PageMode::Mode>(7), nullptr, FrameTopicSet {});
     EXPECT_EQ(kTicketKindWorkflow, other.GetTicketKind());
 }
 
 TEST_F(PropertyBaseTest, LoadRunsTheStepsInOrderAndEndsWithAnEmptyList)
 {
     Put(kTicketKindJob, 4, "Test/Value", 42);
-    RecordingGroup group(1, nullptr, FrameTopicSet {});
+    RecordingGroup group(PageMode::Job, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
     group.SetModifiedForTest({ kFirstChanged, kSecondChanged });
     EXPECT_EQ(0, group.Load(4));
@@ -120,7 +123,7 @@ TEST_F(PropertyBaseTest, LoadRunsTheStepsInOrderAndEndsWithAnEmptyList)
 TEST_F(PropertyBaseTest, SaveWritesTheLoadedTicketAndEndsWithAnEmptyList)
 {
     Put(kTicketKindJob, 4, "Test/Value", 42);
-    RecordingGroup group(1, nullptr, FrameTopicSet {});
+    RecordingGroup group(PageMode::Job, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
     group.Load(4);
     group.steps.clear();
@@ -138,7 +141,7 @@ TEST_F(PropertyBaseTest, JobModeWithoutJobShowsTheDefaultsAndReadsThemOnce)
 {
     Put(kTicketKindWorkflow, 1, "Test/Value", 9);
     Put(kTicketKindJob, 4, "Test/Value", 42);
-    RecordingGroup group(1, nullptr, FrameTopicSet {});
+    RecordingGroup group(PageMode::Job, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
 
     EXPECT_EQ(0, group.Load(-1));
@@ -171,7 +174,7 @@ TEST_F(PropertyBaseTest, JobModeGroupShowingTheDefaultsNeverWritesThem)
     Put(kTicketKindWorkflow, 1, "Test/Value", 9);
     for (int id : { -1, -2 }) {
         SCOPED_TRACE(id);
-        RecordingGroup group(1, nullptr, FrameTopicSet {});
+        RecordingGroup group(PageMode::Job, nullptr, FrameTopicSet {});
         group.SetTicketAccess(manager.get());
         group.SetMultipleSelection(id == -2);
         group.Load(id);
@@ -181,7 +184,7 @@ TEST_F(PropertyBaseTest, JobModeGroupShowingTheDefaultsNeverWritesThem)
         EXPECT_EQ(0, group.GetModifiedCount());
     }
     // The preferences' copy writes the defaults.
-    RecordingGroup defaults(0, nullptr, FrameTopicSet {});
+    RecordingGroup defaults(PageMode::Preferences, nullptr, FrameTopicSet {});
     defaults.SetTicketAccess(manager.get());
     defaults.Load(1);
     defaults.Save();
@@ -191,7 +194,7 @@ TEST_F(PropertyBaseTest, JobModeGroupShowingTheDefaultsNeverWritesThem)
 
 TEST_F(PropertyBaseTest, PreferencesModeRefusesANegativeIdAndReadsNothing)
 {
-    RecordingGroup group(0, nullptr, FrameTopicSet {});
+    RecordingGroup group(PageMode::Preferences, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
     EXPECT_EQ(-1, group.Load(-1));
     EXPECT_EQ(-1, group.GetTicketId());
@@ -202,7 +205,7 @@ TEST_F(PropertyBaseTest, PreferencesModeRefusesANegativeIdAndReadsNothing)
 
 TEST(PropertyBaseStateTest, WithoutTicketAccessTheTicketStepsReport)
 {
-    RecordingGroup group(1, nullptr, FrameTopicSet {});
+    RecordingGroup group(PageMode::Job, nullptr, FrameTopicSet {});
     EXPECT_EQ(-1, group.clPropertyBase::LoadFromTicket());
     EXPECT_EQ(-1, group.clPropertyBase::SaveToTicket());
     EXPECT_EQ(0, group.Load(5));
@@ -241,7 +244,7 @@ TEST_F(PropertyBaseTest, ParentAndCollectionInformation)
         Put(kTicketKindJob, 20, "StepRepeat/Active", c.stepRepeat);
         Put(kTicketKindJob, 30, "Input/FileType", c.parentFileType);
         Put(kTicketKindJob, 30, "StepRepeat/Active", c.parentStepRepeat);
-        RecordingGroup group(1, nullptr, FrameTopicSet {});
+        RecordingGroup group(PageMode::Job, nullptr, FrameTopicSet {});
         group.SetTicketAccess(manager.get());
         group.Load(20);
         EXPECT_EQ(c.collectionJob, group.IsCollectionJob());
@@ -258,7 +261,7 @@ TEST_F(PropertyBaseTest, PrinterModelOfAJobAndOfTheDefaults)
     Put(kTicketKindPrinter, 6, "Output/Prn/Printer/Model", 777);
     Put(kTicketKindPrinter, 0, "Output/Prn/Printer/Model", 1);
 
-    RecordingGroup job(1, nullptr, FrameTopicSet {});
+    RecordingGroup job(PageMode::Job, nullptr, FrameTopicSet {});
     job.SetTicketAccess(manager.get());
     job.Load(4);
     EXPECT_EQ(1234, job.GetPrinterModel());
@@ -266,7 +269,7 @@ TEST_F(PropertyBaseTest, PrinterModelOfAJobAndOfTheDefaults)
     job.Load(-1);
     EXPECT_EQ(777, job.GetPrinterModel());
 
-    RecordingGroup defaults(0, nullptr, FrameTopicSet {});
+    RecordingGroup defaults(PageMode::Preferences, nullptr, FrameTopicSet {});
     defaults.SetTicketAccess(manager.get());
     defaults.Load(1);
     EXPECT_EQ(777, defaults.GetPrinterModel());
@@ -283,7 +286,7 @@ TEST_F(PropertyBaseTest, PresetListsTakeIdsStrictlyBetweenTheBounds)
     Put(kTicketKindColourAdjustPreset, 9, "Other", 1); // a ticket without a name
     PutText(kTicketKindPageLayoutPreset, 4, "ColorAdjustment/PresetName", "other kind");
 
-    RecordingGroup group(1, nullptr, FrameTopicSet {});
+    RecordingGroup group(PageMode::Job, nullptr, FrameTopicSet {});
     group.SetTicketAccess(manager.get());
     struct Case {
         const char* name;
@@ -323,7 +326,7 @@ TEST(PropertyBasePresetTest, NothingIsListedWhenNotLoggedIn)
     fakecom::Library library;
     library.TicketAt(kTicketKindColourAdjustPreset, 3).Set("ColorAdjustment/PresetName", 4, "Three", -1);
     ComGUIManager manager(nullptr, &fakecom::Library::GetInterface);
-    RecordingGroup group(1, nullptr, FrameTopicSet {});
+    RecordingGroup group(PageMode::Job, nullptr, FrameTopicSet {});
     IdNamePairArray list;
     group.GetPresetList(kTicketKindColourAdjustPreset, "", "ColorAdjustment/PresetName", list, -1, -1);
     EXPECT_TRUE(list.IsEmpty());

@@ -55,7 +55,7 @@ void* Data(intptr_t value)
 // A group with an id block, for the enabling rules of the load cycle.
 class BlockGroup : public clPropertyBase {
 public:
-    BlockGroup(unsigned char mode, int first, int last)
+    BlockGroup(PageMode::Mode mode, int first, int last)
         : clPropertyBase(mode, nullptr, FrameTopicSet {})
     {
         m_nFirstControlId = first;
@@ -75,7 +75,7 @@ public:
 class ResettingGroup : public clPropertyBase {
 public:
     ResettingGroup()
-        : clPropertyBase(0, nullptr, FrameTopicSet {})
+        : clPropertyBase(PageMode::Preferences, nullptr, FrameTopicSet {})
     {
     }
     using clPropertyBase::ResetChoiceDataToDefault;
@@ -138,7 +138,7 @@ protected:
         m_library = std::make_unique<fakecom::Library>();
         m_manager = std::make_unique<ComGUIManager>(nullptr, &fakecom::Library::GetInterface);
         ASSERT_TRUE(fakecom::LogIn(*m_manager));
-        group = &Attached(1, kCheck, kList);
+        group = &Attached(PageMode::Job, kCheck, kList);
     }
 
     void TearDown() override
@@ -151,7 +151,7 @@ protected:
     }
 
     // A group of the mode and id block on the page, reading from the server; it lives as long as the test.
-    BlockGroup& Attached(unsigned char mode, int first, int last)
+    BlockGroup& Attached(PageMode::Mode mode, int first, int last)
     {
         auto& made = m_groups.emplace_back(std::make_unique<BlockGroup>(mode, first, last));
         made->AttachPage(page);
@@ -403,7 +403,7 @@ TEST_F(PropertyBaseWindowTest, ShortenedPathKeepsTheEndThatFits)
 
 TEST_F(PropertyBaseWindowTest, ModifiedListKeepsPresentControlsOnce)
 {
-    clPropertyBase group(0, nullptr, FrameTopicSet {});
+    clPropertyBase group(PageMode::Preferences, nullptr, FrameTopicSet {});
     group.AttachPage(page);
     group.MarkModified(kCheck);
     group.MarkModified(kCheck);
@@ -428,7 +428,7 @@ TEST_F(PropertyBaseWindowTest, ModifiedListKeepsPresentControlsOnce)
     EXPECT_EQ(0, group.GetModifiedCount());
 
     // Without a page nothing can be marked.
-    clPropertyBase bare(0, nullptr, FrameTopicSet {});
+    clPropertyBase bare(PageMode::Preferences, nullptr, FrameTopicSet {});
     bare.MarkModified(kCheck);
     EXPECT_EQ(0, bare.GetModifiedCount());
 }
@@ -529,10 +529,10 @@ TEST_F(BlockGroupWindowTest, JobModeDisablesItsBlockWithoutAJob)
         EXPECT_TRUE(B::IsEnabled(page, id)) << id;
 
     // The preferences' copy never disables through Load, nor does a group without a block.
-    BlockGroup& defaults = Attached(0, kCheck, kList);
+    BlockGroup& defaults = Attached(PageMode::Preferences, kCheck, kList);
     EXPECT_EQ(-1, defaults.Load(-1));
     EXPECT_TRUE(B::IsEnabled(page, kCheck));
-    BlockGroup& noBlock = Attached(1, -1, -1);
+    BlockGroup& noBlock = Attached(PageMode::Job, -1, -1);
     noBlock.Load(-1);
     EXPECT_TRUE(B::IsEnabled(page, kCheck));
 }

@@ -3,12 +3,14 @@
 // while the shown one has changes asks first.
 #include "MainFrameFixture.h"
 #include "ModalAnswerer.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "ScreenGrab.h"
 #include "controls/DialogIds.h"
 #include "controls/clListBook.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
 #include "core/ServerCommands.h"
 #include "core/TimeHelpers.h"
 #include "core/Units.h"
@@ -235,7 +237,7 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
         EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ID", id));
         EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ParentID", parent));
         EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1));
-        EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", 193));
+        EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Loaded193));
         if (fileType >= 0) {
             EXPECT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Input/FileType", fileType));
         }
@@ -269,8 +271,8 @@ TEST_F(JobListFrameTest, RowsKeepFallbacksParentValuesAndTheCopysStatus)
     const int copy = makeJob(-1, 1, "Copy");
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/WorkflowID", 2));
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/PalindoOriginalJobTicketID", original));
-    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", 36));
-    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Display/Status", 37));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Identification/Status", JobStatus::Processing36));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/Display/Status", JobStatus::Processing37));
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Output/Progress/Percent", 40));
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, copy, "Job/AnalyseTime", 5));
     setTexts(copy, "Print/ErrorMessage", { "old print error", "copy failed" });
@@ -381,10 +383,10 @@ TEST_F(JobListFrameTest, AMovedJobKeepsItsCells)
         ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ID", id));
         ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "General/ParentID", -1));
         ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", 1));
-        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", 193));
+        ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, id, "Job/Identification/Status", JobStatus::Loaded193));
     }
     ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, box, "Input/FileType", kFileTypeCollection));
-    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, job, "Input/FileType", 1));
+    ASSERT_TRUE(link->SetTicketInt(kTicketKindJob, job, "Input/FileType", kFileTypePostScript));
     const std::pair<const char*, const char*> texts[] = {
         { "Input/Title", "Mover" },
         { "Input/Filename", "/jobs/mover.pdf" },

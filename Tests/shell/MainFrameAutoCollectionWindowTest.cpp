@@ -2,6 +2,8 @@
 // elements", "Pages per sheet:" 4, the spacing between the elements), is laid out by the server that way: the
 // preview shows 4 pages on each sheet, scaled to their cells and spaced as set.
 #include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
@@ -182,7 +184,7 @@ TEST_F(AutoCollectionTest, FourPagesPerSheetShowFourPagesOnEachSheetScaledAndSpa
     // The user chooses the collection once the server has laid it out for the first time.
     ASSERT_TRUE(WaitFor([&] {
         return Link().GetTicketInt(kTicketKindJob, collection, "Nesting/Process/ReArrange", -1) == 0
-            && Link().GetTicketInt(kTicketKindJob, collection, "Job/Display/Status", -1) == 193;
+            && Link().GetTicketInt(kTicketKindJob, collection, "Job/Display/Status", -1) == JobStatus::Loaded193;
     }));
     WaitForIdle();
     list.SelectJob(collection, true, false);

@@ -2,6 +2,8 @@
 // server (its journal of command blocks and ticket writes) and how the list and the window follow; closing and
 // restarting the frame; deferred dialogs, reveal and file drop.
 #include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"
 #include "controls/clSplitterWindow.h"
 #include "controls/wxSpinCtrlDbl.h"
@@ -36,8 +38,6 @@ using qeltest::ScopedEnv;
 using qeltest::WaitFor;
 using qeltest::WaitForIdle;
 using qeltest::WaitForWindowGone;
-
-constexpr int kProcessedStatus = 33;
 
 // One command block as the stand-in's journal records it.
 struct JournalCommand {
@@ -195,8 +195,8 @@ TEST_F(CommandsTest, PrintCancelPreviewAndExportReachTheServerForEachSelectedJob
 
     Link().SetTicketInt(kTicketKindJob, a, "Job/Identification/PalindoTiffID", 77);
     m_frame->OnJobCommand(JobCommand::CalculatePreview);
-    EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, a, "Job/Identification/Status", 0), 194);
-    EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, b, "Job/Identification/Status", 0), 194);
+    EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, a, "Job/Identification/Status", 0), JobStatus::Loading194);
+    EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, b, "Job/Identification/Status", 0), JobStatus::Loading194);
     EXPECT_EQ(Link().GetTicketInt(kTicketKindJob, a, "Job/Identification/PalindoTiffID", 0), -1);
 
     m_frame->OnJobCommand(JobCommand::ExportToTiff);
@@ -315,14 +315,14 @@ TEST_F(CommandsTest, DeleteAsksFirstAndTheListFollows)
     const int b = ImportJob("b.jpg");
     // Jobs still being taken in cannot be deleted: these two are done.
     for (const int job : { a, b }) {
-        Link().SetTicketInt(kTicketKindJob, job, "Job/Identification/Status", kProcessedStatus);
-        Link().SetTicketInt(kTicketKindJob, job, "Job/Display/Status", kProcessedStatus);
+        Link().SetTicketInt(kTicketKindJob, job, "Job/Identification/Status", JobStatus::Processed33);
+        Link().SetTicketInt(kTicketKindJob, job, "Job/Display/Status", JobStatus::Processed33);
     }
     // The notifications of these writes are through before the list is read again.
     const auto listed = [this](int job) {
         wxTreeItemId item;
         const JobItemInfo* record = List().FindJobItem(item, job, -1, 0) ? List().GetItemRecord(item) : nullptr;
-        return record != nullptr && record->status == kProcessedStatus;
+        return record != nullptr && record->status == JobStatus::Processed33;
     };
     EXPECT_TRUE(WaitFor([&] { return listed(a) && listed(b); }));
     WaitForIdle();
@@ -666,7 +666,7 @@ TEST_F(CommandsTest, ABusyJobAtCloseAsksAndNoKeepsTheWindowOpen)
 {
     BuildFrame();
     const int a = ImportJob("a.jpg");
-    Link().SetTicketInt(kTicketKindJob, a, "Job/Identification/Status", 32);
+    Link().SetTicketInt(kTicketKindJob, a, "Job/Identification/Status", JobStatus::Processing32);
     Reload();
     AnswerNextQuestion(wxID_NO);
     m_frame->Close(false);

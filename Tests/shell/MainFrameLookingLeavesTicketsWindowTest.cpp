@@ -3,6 +3,7 @@
 // stand-in byte for byte as it was. A heater temperature saved on a job stays when the user chooses another
 // job and comes back; only the user's choice of a print quality takes the media type's temperatures over.
 #include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "ScreenGrab.h"
 #include "TicketFiles.h"
 #include "core/ComGUIManager.h"
@@ -35,10 +36,7 @@ using qeltest::WaitForChoicesDelivered;
 using qeltest::WaitForIdle;
 using qeltest::WaitForWindowGone;
 using namespace std::chrono_literals;
-
-constexpr int kPrinterInfoKind = 5;
 constexpr int kPrintPage = 3;
-constexpr int kMediaTypeKind = 10;
 const char kHeaterPath[] = "Output/Prn/Specific/Heaters/Celsius";
 
 // The first line where two texts differ, with its neighbourhood, for a readable failure.
@@ -144,7 +142,7 @@ TEST_F(LookingLeavesTicketsTest, ChoosingJobsTabsAndPreferencesWritesNoTicket)
 {
     BuildFrame();
     // The stand-in's printer has a heater, so that the heater temperatures are really in play.
-    ASSERT_GE(Link().GetTicketArrayCount(kPrinterInfoKind, 1, "Output/Prn/Info/Heater/Type"), 1);
+    ASSERT_GE(Link().GetTicketArrayCount(kTicketKindPrinterModelInfo, 1, "Output/Prn/Info/Heater/Type"), 1);
     const int a = ImportJob("a.jpg");
     const int b = ImportJob("b.jpg");
     const int c = ImportJob("c.jpg");
@@ -248,7 +246,7 @@ TEST_F(LookingLeavesTicketsTest, ChoosingAPrintQualityTakesTheMediaTypesTemperat
     ASSERT_GE(quality->GetSelection(), 0);
     const int media = static_cast<int>(reinterpret_cast<intptr_t>(quality->GetClientData(quality->GetSelection())));
     std::vector<double> mediaCelsius;
-    Link().GetTicketDoubleVector(kMediaTypeKind, media, kHeaterPath, mediaCelsius);
+    Link().GetTicketDoubleVector(kTicketKindMediaType, media, kHeaterPath, mediaCelsius);
     ASSERT_FALSE(mediaCelsius.empty());
     ASSERT_NE(mediaCelsius.front(), 60);
     wxCommandEvent picked(wxEVT_CHOICE, MediaSetPageId::QualityChoice);

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kJobKind = 3;
-
 // Records each call and hands it on to the frame's own go-between, so the preview still follows.
 class RecordingListener final : public clMediaSizeListener {
 public:
@@ -61,7 +59,7 @@ protected:
         image.SetRGB(wxRect(0, 0, 40, 30), 30, 90, 200);
         EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_JPEG));
         wxArrayInt before;
-        link->GetTicketIds(kJobKind, before);
+        link->GetTicketIds(kTicketKindJob, before);
         SendJobInfo info {};
         info.size = sizeof info;
         info.importTarget = 1;
@@ -69,7 +67,7 @@ protected:
         int job = -1;
         qeltest::WaitFor([&] {
             wxArrayInt ids;
-            link->GetTicketIds(kJobKind, ids);
+            link->GetTicketIds(kTicketKindJob, ids);
             for (int id : ids) {
                 if (job == -1 && before.Index(id) == wxNOT_FOUND)
                     job = id;
@@ -127,12 +125,12 @@ TEST_F(JobMediaSizeTest, ChoosingAFormatInTheJobBookMarksThePageTellsThePreviewA
     EXPECT_NEAR(ConvertLength(listener.calls[0].height, unit, kUnitMillimetre), 297, 1e-6);
 
     panel->Save();
-    EXPECT_EQ(link->GetTicketInt(kJobKind, job, "Output/Prn/Media/Size/ID", -1), 1);
-    EXPECT_EQ(link->GetTicketString(kJobKind, job, "Output/Prn/Media/Size/Name", ""), "A4");
-    EXPECT_DOUBLE_EQ(link->GetTicketDouble(kJobKind, job, "Output/Prn/Media/Size/Width", 0), 210);
-    EXPECT_DOUBLE_EQ(link->GetTicketDouble(kJobKind, job, "Output/Prn/Media/Size/Height", 0), 297);
+    EXPECT_EQ(link->GetTicketInt(kTicketKindJob, job, "Output/Prn/Media/Size/ID", -1), 1);
+    EXPECT_EQ(link->GetTicketString(kTicketKindJob, job, "Output/Prn/Media/Size/Name", ""), "A4");
+    EXPECT_DOUBLE_EQ(link->GetTicketDouble(kTicketKindJob, job, "Output/Prn/Media/Size/Width", 0), 210);
+    EXPECT_DOUBLE_EQ(link->GetTicketDouble(kTicketKindJob, job, "Output/Prn/Media/Size/Height", 0), 297);
     // The printer settings keep their own size.
-    EXPECT_EQ(link->GetTicketInt(7, 1, "Output/Prn/Media/Size/ID", -1), 4);
+    EXPECT_EQ(link->GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Media/Size/ID", -1), 4);
     panel->SetMediaSizeListener(m_frame->GetPreviewMediator());
 }
 

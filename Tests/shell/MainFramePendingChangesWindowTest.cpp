@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 // The job's panel of class T under the root (the preferences and the set-up wizard have copies of their own).
 template <typename T> T* FindPanel(wxWindow* root)
 {
-    if (auto* found = dynamic_cast<T*>(root); found && found->GetMode() == 1)
+    if (auto* found = dynamic_cast<T*>(root); found && found->GetMode() == PageMode::Job)
         return found;
     for (wxWindow* child : root->GetChildren()) {
         if (T* found = FindPanel<T>(child))

@@ -1,8 +1,9 @@
 // The status bar's counts as the operator reads them: the total survives the menus, and a job the server cannot
 // process is counted as failed.
 #include "MainFrameFixture.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
-#include "core/JobStatus.h"
 #include "shell/MenuIds.h"
 
 #include <wx/menu.h>

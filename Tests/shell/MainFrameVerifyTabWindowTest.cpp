@@ -49,7 +49,7 @@ const char kChartPicture[] = "Ugra Fogra-MediaWedge V3.0a";
 // The job's panel of class T under the root (the preferences have copies of their own).
 template <typename T> T* FindJobPanel(wxWindow* root)
 {
-    if (auto* found = dynamic_cast<T*>(root); found && found->GetMode() == 1)
+    if (auto* found = dynamic_cast<T*>(root); found && found->GetMode() == PageMode::Job)
         return found;
     for (wxWindow* child : root->GetChildren()) {
         if (T* found = FindJobPanel<T>(child))

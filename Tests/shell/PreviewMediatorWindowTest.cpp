@@ -4,6 +4,7 @@
 #include "../preview/SceneTestAccess.h"
 #include "../preview/StandInSession.h"
 #include "EventLoopWait.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "TestSupport.h"
 #include "core/Units.h"
 #include "preview/LayoutScene.h"
@@ -54,7 +55,9 @@ public:
     std::map<int, Entry> values;
     int manualSwitches = 0, rearranged = 0;
 
-    void SetPageLayoutValue(int kind, int index, double value) override { values[kind] = { index, value }; }
+    // Control ids and preview codes lie far apart, so one map holds what either call set.
+    void SetPageLayoutControl(int controlId, int index, double value) override { values[controlId] = { index, value }; }
+    void SetPageLayoutPreviewValue(int code, int index, double value) override { values[code] = { index, value }; }
     void SwitchCollectionToManualLayout() override { ++manualSwitches; }
     void RearrangeCollection() override { ++rearranged; }
     void SetMediaSize(double, double, double, double, double, double, bool) override { }

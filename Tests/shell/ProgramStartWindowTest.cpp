@@ -1,6 +1,7 @@
 // The real program started the way a user starts it: a first start that opens the window, a second
 // start that hands its files over and ends, and a start with the server link down.
 #include "EventLoopWait.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
 
 #include "Platform/Palindo/ComInterface.h"
@@ -177,8 +178,8 @@ void WriteListedJobs(const wxString& root, int count)
         ticket.Set("Input/Title", -1, TicketElement::String("Job " + std::to_string(id)));
         ticket.Set("Input/Filename", -1, TicketElement::String("$(JOB)/" + std::to_string(id) + "/proof.jpg"));
         ticket.Set("Job/Identification/WorkflowID", -1, TicketElement::Int(1));
-        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(193));
-        ticket.Set("Job/Display/Status", -1, TicketElement::Int(193));
+        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(JobStatus::Loaded193));
+        ticket.Set("Job/Display/Status", -1, TicketElement::Int(JobStatus::Loaded193));
         for (int value = 0; value < 80; ++value)
             ticket.Set("Process/Setting" + std::to_string(value), -1, TicketElement::Int(value));
         std::ofstream out(tickets + "/" + Palindo::TicketFileName({ kTicketKindJob, id }), std::ios::binary);

@@ -6,6 +6,7 @@
 #include "EventLoopWait.h"
 #include "MainFrameFixture.h"
 #include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TicketFiles.h"
 #include "controls/DialogIds.h"
 #include "controls/LocalizedMessageBox.h"
@@ -263,8 +264,9 @@ private:
     void WaitQuiet()
     {
         const auto busy = [](int status) {
-            return status == 176 || status == 192 || status == 32 || status == 194 || status == 50 || status == 256
-                || status == 2;
+            return status == JobStatus::Analysing176 || status == JobStatus::Loading192
+                || status == JobStatus::Processing32 || status == JobStatus::Loading194
+                || status == JobStatus::Printing50 || status == JobStatus::Deleting || status == 2;
         };
         for (const auto& [id, job] : m_jobs) {
             const int jobId = id;
@@ -755,7 +757,10 @@ private:
         SendCommand(JobCommand::Print);
         m_allowed.insert(walk::JobFileName(target));
         m_allowPrinter = true;
-        if (!WaitFor([&] { return Link().GetTicketInt(kTicketKindJob, target, "Job/Identification/Status", 0) == 49; }))
+        if (!WaitFor([&] {
+                return Link().GetTicketInt(kTicketKindJob, target, "Job/Identification/Status", 0)
+                    == JobStatus::Printed;
+            }))
             Fail("walk", "job " + std::to_string(target) + " was not printed");
         WaitQuiet();
     }

@@ -2,6 +2,8 @@
 // its own, the queue made with the README's lpadmin line, the virtual printer's watcher copying the held job
 // into the workflow's hot folder, and the stand-in taking and examining it. Only on this machine, bounded in
 // time; skipped with the reason where no scheduler can be started.
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/StandInServer.h"
 #include "Platform/launcher/DesktopLauncher.h"
 #include "Platform/spooler/PrintSpooler.h"
@@ -95,7 +97,7 @@ int JobTitled(Palindo::StandInServer& server, const std::string& prefix)
 {
     for (const int job : server.Store().TicketIds(3)) {
         std::string title;
-        if (server.Store().GetString(3, job, "Input/Title", -1, title) && title.rfind(prefix, 0) == 0)
+        if (server.Store().GetString(kTicketKindJob, job, "Input/Title", -1, title) && title.rfind(prefix, 0) == 0)
             return job;
     }
     return -1;
@@ -129,7 +131,7 @@ TEST(VirtualPrinterThroughCups, APlainLpOfAPdfBecomesAnExaminedJob)
     options.hotFolderPollMs = 100;
     Palindo::StandInServer server(options);
     std::string hotFolder;
-    ASSERT_TRUE(server.Store().GetString(2, 1, "Workflow/HotFolder", -1, hotFolder));
+    ASSERT_TRUE(server.Store().GetString(kTicketKindWorkflow, 1, "Workflow/HotFolder", -1, hotFolder));
 
     clSpoolerWatch watch(PrintSpooler::CreateCupsSpooler(), nullptr,
         clSpoolerWatch::Timing { std::chrono::milliseconds(100), std::chrono::milliseconds(100) });
@@ -140,12 +142,15 @@ TEST(VirtualPrinterThroughCups, APlainLpOfAPdfBecomesAnExaminedJob)
         << "no job from the printed document";
     int32_t status = 0;
     ASSERT_TRUE(qeltest::PollFor(
-        [&] { return server.Store().GetInt(3, job, "Job/Identification/Status", -1, status) && status == 33; },
+        [&] {
+            return server.Store().GetInt(kTicketKindJob, job, "Job/Identification/Status", -1, status)
+                && status == JobStatus::Processed33;
+        },
         std::chrono::seconds(60), kSchedulerCheck))
         << "status " << status;
     int32_t type = 0, pages = 0;
-    server.Store().GetInt(3, job, "Input/FileType", -1, type);
-    server.Store().GetInt(3, job, "Input/PageCount", -1, pages);
+    server.Store().GetInt(kTicketKindJob, job, "Input/FileType", -1, type);
+    server.Store().GetInt(kTicketKindJob, job, "Input/PageCount", -1, pages);
     EXPECT_EQ(type, 2) << "the copy is named .PS but is told a PDF by its bytes";
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(qeltest::PollFor([&] { return PrintSpooler::CreateCupsSpooler()->ListJobs(kQueue).jobs.empty(); },

@@ -3,7 +3,7 @@
 // topic, FakeTopics.h has smaller doubles.
 //
 //   qeltest::FakeMainFrame frame;            // serves the frame's topics to windows no frame serves, until it goes
-//   auto* panel = new PropertiesPrint(parent, 0, nullptr, FrameTopicSet::Of(frame));
+//   auto* panel = new PropertiesPrint(parent, PageMode::Preferences, nullptr, FrameTopicSet::Of(frame));
 //   frame.HostThemeEngine(engine);           // engine: a ColorThemeHandler (tests linking qel_controls)
 //   frame.ApplyColorTheme(3, false);
 //   EXPECT_EQ(frame.CallCount("EnableClipboardItems"), 1);

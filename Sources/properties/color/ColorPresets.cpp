@@ -10,8 +10,6 @@
 #include <wx/msgdlg.h>
 
 namespace {
-
-constexpr int kJobTicketKind = 3;
 constexpr int kMaxListedJobs = 10;
 
 ColorPageDialogs& Table()
@@ -114,12 +112,12 @@ PresetUse FindJobsUsingPreset(ComGUIManager* access, const char* idPath, int pre
     if (!access)
         return PresetUse::Unknown;
     wxArrayInt ids;
-    if (access->GetTicketIds(kJobTicketKind, ids) != 0)
+    if (access->GetTicketIds(kTicketKindJob, ids) != 0)
         return PresetUse::Unknown;
     int listed = 0;
     bool found = false;
     for (const int jobId : ids) {
-        if (access->GetTicketInt(kJobTicketKind, jobId, idPath, -1) != presetId)
+        if (access->GetTicketInt(kTicketKindJob, jobId, idPath, -1) != presetId)
             continue;
         found = true;
         if (listed == kMaxListedJobs) {

@@ -52,9 +52,6 @@ const ValueRow kRows[kAdjustmentValueCount] = {
     { "ColorAdjustment/Saturation", Id::SaturationSlider, Id::SaturationField },
     { "ColorAdjustment/SharpenBlur", Id::SharpnessSlider, Id::SharpnessField },
 };
-
-constexpr int kWorkflowTicketKind = 2;
-constexpr int kPresetTicketKind = 16;
 constexpr int kPlaceholder = -2;
 
 bool IsGrayOrLab(int photometric)
@@ -63,9 +60,9 @@ bool IsGrayOrLab(int photometric)
 }
 
 // Whether a job of this image type may carry the value (the preferences take every value).
-bool ValueApplies(int index, unsigned char mode, int photometric, bool spotColors)
+bool ValueApplies(int index, PageMode::Mode mode, int photometric, bool spotColors)
 {
-    if (mode == 0)
+    if (mode == PageMode::Preferences)
         return true;
     if (spotColors)
         return false;
@@ -81,7 +78,7 @@ bool ValueApplies(int index, unsigned char mode, int photometric, bool spotColor
 
 } // namespace
 
-clPropertyColorAdjustment::clPropertyColorAdjustment(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyColorAdjustment::clPropertyColorAdjustment(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -138,7 +135,7 @@ int clPropertyColorAdjustment::LoadFromTicket()
     m_sPresetName = access.GetTicketString(m_nTicketKind, m_nTicketId, "ColorAdjustment/PresetName", wxString());
     m_nPresetId = access.GetTicketInt(m_nTicketKind, m_nTicketId, "ColorAdjustment/PresetID", 0);
 
-    if (m_pPreviewLink && m_cMode == 1 && (m_nTicketKind == kWorkflowTicketKind || m_bCollectionMember)
+    if (m_pPreviewLink && m_cMode == PageMode::Job && (m_nTicketKind == kTicketKindWorkflow || m_bCollectionMember)
         && IsMultipleSelection()) {
         AdjustmentSelection selection;
         m_pPreviewLink->GetCommonSelection(selection);
@@ -150,7 +147,7 @@ int clPropertyColorAdjustment::LoadFromTicket()
         m_bActive = access.GetTicketBool(m_nTicketKind, m_nTicketId, "ColorAdjustment/Active", false);
         m_nPhotometric = -1;
         m_bHasSpotColors = false;
-        if (m_cMode == 1) {
+        if (m_cMode == PageMode::Job) {
             m_nPhotometric = access.GetTicketInt(m_nTicketKind, m_nTicketId, "Input/Photometric", 0);
             m_bHasSpotColors = access.GetTicketInt(m_nTicketKind, m_nTicketId, "Input/HasSpotColors", 0) != 0;
         }
@@ -237,7 +234,7 @@ int clPropertyColorAdjustment::SaveToTicket()
         if (IsModified(kRows[i].slider) || IsModified(kRows[i].text))
             access.SetTicketInt(kind, id, kRows[i].path, m_aValues[i], -1, 1);
     }
-    if (m_cMode != 0 && GetModifiedCount() > 0)
+    if (m_cMode != PageMode::Preferences && GetModifiedCount() > 0)
         access.ClearJobRipped(id);
     return 0;
 }
@@ -249,19 +246,19 @@ void clPropertyColorAdjustment::UpdateControlStates()
     if (!m_bControlsEnabled)
         return;
     const int remembered = m_nPhotometric;
-    if (m_cMode == 1 && m_pTicketAccess) {
+    if (m_cMode == PageMode::Job && m_pTicketAccess) {
         m_nPhotometric = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/Photometric", 0);
         m_bHasSpotColors = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/HasSpotColors", 0) != 0;
     }
     bool active = true;
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         const bool known = IsGrayOrLab(m_nPhotometric) || m_nPhotometric == 2 || m_nPhotometric == 5;
         if (m_bCollectionJob || m_bHasSpotColors || !known) {
             active = false;
             m_bActive = false;
         }
     }
-    if (m_cMode != 0 && !active) {
+    if (m_cMode != PageMode::Preferences && !active) {
         for (int id = Id::First; id <= Id::Last; ++id)
             Enable(m_pPage, id, false);
         return;
@@ -272,20 +269,20 @@ void clPropertyColorAdjustment::UpdateControlStates()
         if (id == Id::RemovePresetButton || id == Id::RevealPresetButton)
             return preset;
         if (id >= Id::CyanLabel && id <= Id::BlackPercent)
-            return m_cMode == 0 || m_nPhotometric == 5;
+            return m_cMode == PageMode::Preferences || m_nPhotometric == 5;
         if (id >= Id::RedLabel && id <= Id::BluePercent)
-            return m_cMode == 0 || m_nPhotometric == 2;
+            return m_cMode == PageMode::Preferences || m_nPhotometric == 2;
         if (id >= Id::SaturationLabel && id <= Id::SaturationPercent)
-            return m_cMode == 0 || !IsGrayOrLab(m_nPhotometric);
+            return m_cMode == PageMode::Preferences || !IsGrayOrLab(m_nPhotometric);
         // The preferences leave the others as they are; the job view enables them.
-        return m_cMode != 0 ? 1 : -1;
+        return m_cMode != PageMode::Preferences ? 1 : -1;
     };
     for (int id = Id::First; id <= Id::Last; ++id) {
         const int state = stateOf(id);
         if (state >= 0)
             Enable(m_pPage, id, state != 0);
     }
-    if (m_cMode == 1 && m_nPhotometric != remembered)
+    if (m_cMode == PageMode::Job && m_nPhotometric != remembered)
         ReloadFromTicket();
 }
 
@@ -409,7 +406,7 @@ void clPropertyColorAdjustment::ApplyPreset(int presetId)
     if (!m_pTicketAccess)
         return;
     ScopedBusy busy(m_bBusy);
-    ReadValues(kPresetTicketKind, presetId, true);
+    ReadValues(kTicketKindColourAdjustPreset, presetId, true);
     for (int i = 0; i < kAdjustmentValueCount; ++i) {
         SetSliderValue(m_pPage, kRows[i].slider, m_aValues[i]);
         SetTextValue(m_pPage, kRows[i].text, IntToString(m_aValues[i]));
@@ -424,7 +421,8 @@ void clPropertyColorAdjustment::RefillPresetList()
     m_aPresets.DeleteEntries();
     m_aPresets.Empty();
     if (m_pTicketAccess)
-        GetPresetList(kPresetTicketKind, "ColorAdjustment/PresetID", "ColorAdjustment/PresetName", m_aPresets, -1, -1);
+        GetPresetList(kTicketKindColourAdjustPreset, "ColorAdjustment/PresetID", "ColorAdjustment/PresetName",
+            m_aPresets, -1, -1);
 }
 
 void clPropertyColorAdjustment::FillPresetChoice()
@@ -456,18 +454,18 @@ void clPropertyColorAdjustment::ReloadPresets()
 void clPropertyColorAdjustment::WritePresetValues(int presetId)
 {
     for (int i = 0; i < kAdjustmentValueCount; ++i)
-        m_pTicketAccess->SetTicketInt(kPresetTicketKind, presetId, kRows[i].path, m_aValues[i], -1, 1);
+        m_pTicketAccess->SetTicketInt(kTicketKindColourAdjustPreset, presetId, kRows[i].path, m_aValues[i], -1, 1);
 }
 
 void clPropertyColorAdjustment::UpdateWorkflowPresetValues(int workflowId, const wxString& name)
 {
     const wxString current
-        = m_pTicketAccess->GetTicketString(kWorkflowTicketKind, workflowId, "ColorAdjustment/PresetName", wxString());
+        = m_pTicketAccess->GetTicketString(kTicketKindWorkflow, workflowId, "ColorAdjustment/PresetName", wxString());
     if (current.CmpNoCase(name) != 0)
         return;
     for (int i = 0; i < kAdjustmentValueCount; ++i) {
         if (IsModified(kRows[i].slider) || IsModified(kRows[i].text))
-            m_pTicketAccess->SetTicketInt(kWorkflowTicketKind, workflowId, kRows[i].path, m_aValues[i], -1, 1);
+            m_pTicketAccess->SetTicketInt(kTicketKindWorkflow, workflowId, kRows[i].path, m_aValues[i], -1, 1);
     }
 }
 
@@ -486,7 +484,7 @@ void clPropertyColorAdjustment::UpdatePresetChangedIcon(bool changed, bool captu
         icon->UnsetToolTip();
         return;
     }
-    const wxString tip = m_cMode == 1
+    const wxString tip = m_cMode == PageMode::Job
         ? Translate("You have changed the settings of a preset. The changes will be applied to the current job but "
                     "not saved to the preset. To save the changes permanently, create a new preset.")
         : Translate("You have changed the settings of a preset. The changes will be applied to newly loaded jobs "
@@ -507,9 +505,10 @@ void clPropertyColorAdjustment::OnAddOrOverwritePreset()
     steps.refusedTitle = Translate("Add or overwrite preset");
     steps.placeholder = kPlaceholder;
     steps.readControls = [this] { ControlsToMembers(); };
-    steps.createTicket = [this] { return m_pTicketAccess->CreateTicket(kPresetTicketKind); };
+    steps.createTicket = [this] { return m_pTicketAccess->CreateTicket(kTicketKindColourAdjustPreset); };
     steps.created = [this](int presetId, const wxString& name) {
-        m_pTicketAccess->SetTicketString(kPresetTicketKind, presetId, "ColorAdjustment/PresetName", name, -1, 1);
+        m_pTicketAccess->SetTicketString(
+            kTicketKindColourAdjustPreset, presetId, "ColorAdjustment/PresetName", name, -1, 1);
         WritePresetValues(presetId);
     };
     steps.overwrite = [this](int presetId, const wxString& name) {
@@ -562,7 +561,7 @@ void clPropertyColorAdjustment::OnRemovePreset()
     MarkModified(Id::PresetChoice);
     UpdateControlStates();
     RestoreDefaults();
-    if (!m_pTicketAccess->DeleteTicket(kPresetTicketKind, id) && m_pLogger)
+    if (!m_pTicketAccess->DeleteTicket(kTicketKindColourAdjustPreset, id) && m_pLogger)
         m_pLogger->LogError(wxString::Format("Colour adjustment preset %d not deleted on the server", id));
     UpdatePresetChangedIcon(false, false);
     ShowChoiceToolTip();

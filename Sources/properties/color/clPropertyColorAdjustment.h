@@ -75,7 +75,7 @@ enum : int {
 
 class clPropertyColorAdjustment : public clPropertyBase {
 public:
-    clPropertyColorAdjustment(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyColorAdjustment(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;

@@ -35,9 +35,6 @@ using propertygroup::FrameBusy;
 namespace {
 
 namespace Id = GradationId;
-
-constexpr int kWorkflowTicketKind = 2;
-constexpr int kJobTicketKind = 3;
 constexpr int kNoneItem = -2;
 constexpr int kCmykItem = 8;
 constexpr int kPointRows = 15;
@@ -90,7 +87,7 @@ void SetPanelShape(wxWindow* page, int id, const wxColour& colour, const wxSize&
 
 } // namespace
 
-clPropertyColorGradation::clPropertyColorGradation(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyColorGradation::clPropertyColorGradation(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -290,7 +287,7 @@ int clPropertyColorGradation::SaveToTicket()
     if (!IsModified(Id::PresetChoice) && !IsModified(Id::RemovePresetButton) && !IsModified(Id::AddPresetButton))
         return 0;
     WriteKeys();
-    if (m_cMode == 1 && m_nTicketKind == kJobTicketKind)
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindJob)
         m_pTicketAccess->ClearJobRipped(m_nTicketId);
     return 0;
 }
@@ -796,7 +793,7 @@ void clPropertyColorGradation::OnRemovePreset()
     const wxString title = Translate("Deleting gradation presets");
     wxArrayInt ids;
     // A preset whose use cannot be checked stays: a job could still need it.
-    if (m_pTicketAccess->GetTicketIds(kJobTicketKind, ids) != 0) {
+    if (m_pTicketAccess->GetTicketIds(kTicketKindJob, ids) != 0) {
         FrameBusy frameBusy(m_frame.dialogs);
         ShowPresetMessage(m_pPage,
             Translate("The preset was not deleted: the server's jobs could not be checked for it."), title, true);
@@ -807,8 +804,8 @@ void clPropertyColorGradation::OnRemovePreset()
     for (const int id : ids) {
         if (id < 0)
             continue;
-        jobs.push_back({ id, m_pTicketAccess->GetTicketString(kJobTicketKind, id, kReferencePath, wxString()),
-            m_pTicketAccess->GetTicketInt(kJobTicketKind, id, "Job/Identification/WorkflowID", -1) });
+        jobs.push_back({ id, m_pTicketAccess->GetTicketString(kTicketKindJob, id, kReferencePath, wxString()),
+            m_pTicketAccess->GetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", -1) });
     }
     wxString users;
     if (ListJobsUsingGradation(jobs, selected, users)) {
@@ -827,10 +824,10 @@ void clPropertyColorGradation::OnRemovePreset()
             if (IsPlainGradationFileName(selected) && wxFileExists(path) && !wxRemoveFile(path) && m_pLogger)
                 m_pLogger->LogError("Gradation preset not deleted: " + path);
             const wxString workflowFile = GradationFileName(
-                m_pTicketAccess->GetTicketString(kWorkflowTicketKind, 1, kReferencePath, wxString()));
+                m_pTicketAccess->GetTicketString(kTicketKindWorkflow, 1, kReferencePath, wxString()));
             if (!workflowFile.empty() && workflowFile.CmpNoCase(selected) == 0) {
-                m_pTicketAccess->SetTicketInt(kWorkflowTicketKind, 1, kUsePath, 0, -1, 1);
-                m_pTicketAccess->SetTicketString(kWorkflowTicketKind, 1, kReferencePath, wxString(), -1, 1);
+                m_pTicketAccess->SetTicketInt(kTicketKindWorkflow, 1, kUsePath, 0, -1, 1);
+                m_pTicketAccess->SetTicketString(kTicketKindWorkflow, 1, kReferencePath, wxString(), -1, 1);
             }
             m_pServerCommands->ScanSystemFolders();
             ClearCurveChanged();

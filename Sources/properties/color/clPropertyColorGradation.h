@@ -53,7 +53,7 @@ class clPropertyColorGradation : public clPropertyBase {
 public:
     enum class FileSave { Saved, Cancelled, Failed };
 
-    clPropertyColorGradation(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyColorGradation(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     int Load(int ticketId) override;
     void OnCommand(wxCommandEvent& event) override;

@@ -31,9 +31,6 @@ using propertygroup::FrameBusy;
 namespace {
 
 namespace Id = ColorManagementId;
-
-constexpr int kJobTicketKind = 3;
-constexpr int kPresetTicketKind = 18;
 constexpr int kPlaceholder = -2;
 constexpr int kLabNone = 1;
 constexpr int kDestinationBit = 0x10;
@@ -165,7 +162,7 @@ void ShowSelectionToolTip(wxWindow* window, int id)
 
 } // namespace
 
-clPropertyColorManagement::clPropertyColorManagement(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyColorManagement::clPropertyColorManagement(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -280,7 +277,8 @@ void clPropertyColorManagement::AttachPage(wxWindow* page)
 
     if (auto* notebook = FindControl<wxNotebook>(page, Id::SourceNotebook)) {
         if (FrameTheme* theme = m_frame.theme)
-            theme->RegisterThemedWindow(notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
+            theme->RegisterThemedWindow(notebook,
+                m_cMode == PageMode::Job ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == PageMode::Job);
         const char* const titles[] = { "CMYK", "RGB", "Grayscale", "Multicolor" };
         for (int space = 0; space < kSpaceCount && static_cast<size_t>(space) < notebook->GetPageCount(); ++space) {
             wxWindow* sub = notebook->GetPage(static_cast<size_t>(space));
@@ -329,7 +327,7 @@ void clPropertyColorManagement::ShowPresetChangedWarning(bool show, bool takeIco
         return;
     }
     icon->SetBitmap(m_iconPresetChanged);
-    const wxString tip = m_cMode == 1
+    const wxString tip = m_cMode == PageMode::Job
         ? Translate("You have changed the settings of a preset. The changes will be applied to the current job but "
                     "not saved to the preset. To save the changes permanently, create a new preset.")
         : Translate("You have changed the settings of a preset. The changes will be applied to newly loaded jobs "
@@ -514,7 +512,7 @@ int clPropertyColorManagement::LoadFromTicket()
     if (m_nPresetId < 0 && !m_aPresets.empty())
         m_nPresetId = m_aPresets[0].id;
     if (m_nPresetId >= 0)
-        m_bPresetLocked = access.GetTicketBool(kPresetTicketKind, m_nPresetId, "Preset/Locked", false);
+        m_bPresetLocked = access.GetTicketBool(kTicketKindColourManagementPreset, m_nPresetId, "Preset/Locked", false);
 
     RefreshProfileLists();
     ReadSourceValues(kind, id);
@@ -804,7 +802,8 @@ int clPropertyColorManagement::SaveToTicket()
         access.SetTicketInt(kind, id, "CMM/PresetID", m_nPresetId, -1, 1);
         access.SetTicketBool(kind, id, "CMM/Active", m_bActive, -1, 1);
         access.SetTicketString(kind, id, "Workflow/Name",
-            access.GetTicketString(kPresetTicketKind, m_nPresetId, "CMM/PresetName", wxString()), -1, 0);
+            access.GetTicketString(kTicketKindColourManagementPreset, m_nPresetId, "CMM/PresetName", wxString()), -1,
+            0);
         reset = true;
     }
     if (IsModified(Id::ProfileChoice)) {
@@ -873,7 +872,7 @@ int clPropertyColorManagement::SaveToTicket()
             access.SetTicketString(kind, id, "CMM/LabCorrectionProfile", FileReference(kTintFiles[tint]), -1, 1);
         }
     }
-    if (kind != kJobTicketKind)
+    if (kind != kTicketKindJob)
         return 0;
     if (reset)
         access.MarkJobForReset(id);
@@ -890,7 +889,7 @@ void clPropertyColorManagement::UpdateControlStates()
 {
     if (!m_bControlsEnabled)
         return;
-    if (m_cMode != 0) {
+    if (m_cMode != PageMode::Preferences) {
         if (m_bLoading)
             EnableControlBlock(!m_bCollectionJob);
         if (m_bCollectionJob) {
@@ -1091,9 +1090,10 @@ void clPropertyColorManagement::LoadPresetList()
     if (!m_pTicketAccess)
         return;
     wxArrayInt ids;
-    m_pTicketAccess->GetTicketIds(kPresetTicketKind, ids);
+    m_pTicketAccess->GetTicketIds(kTicketKindColourManagementPreset, ids);
     for (const int id : ids) {
-        wxString name = m_pTicketAccess->GetTicketString(kPresetTicketKind, id, "CMM/PresetName", wxString());
+        wxString name
+            = m_pTicketAccess->GetTicketString(kTicketKindColourManagementPreset, id, "CMM/PresetName", wxString());
         if (!name.empty())
             name = Translate(name);
         m_aPresets.Add(id, name);
@@ -1127,7 +1127,7 @@ void clPropertyColorManagement::ApplyPreset(int presetId)
     if (!m_pTicketAccess)
         return;
     ComGUIManager& access = *m_pTicketAccess;
-    const int kind = kPresetTicketKind;
+    const int kind = kTicketKindColourManagementPreset;
     m_bPresetLocked = access.GetTicketBool(kind, presetId, "Preset/Locked", false);
     m_bActive = access.GetTicketBool(kind, presetId, "CMM/Active", true);
 
@@ -1181,7 +1181,7 @@ void clPropertyColorManagement::WritePreset(int presetId)
         return;
     ControlsToMembers();
     ComGUIManager& access = *m_pTicketAccess;
-    const int kind = kPresetTicketKind;
+    const int kind = kTicketKindColourManagementPreset;
     access.SetTicketBool(kind, presetId, "CMM/Active", m_bActive, -1, 1);
     for (int space = 0; space < kSpaceCount; ++space)
         access.SetTicketString(kind, presetId, kSpaces[space].profile, m_sProfile[space], -1, 1);
@@ -1250,12 +1250,12 @@ void clPropertyColorManagement::OnAddOrOverwritePreset()
     steps.refusedTitle = Translate("Overwrite color management preset");
     steps.placeholder = kPlaceholder;
     steps.isLocked = [this](int presetId) {
-        return m_pTicketAccess->GetTicketBool(kPresetTicketKind, presetId, "Preset/Locked", false);
+        return m_pTicketAccess->GetTicketBool(kTicketKindColourManagementPreset, presetId, "Preset/Locked", false);
     };
     steps.readControls = [this] { ControlsToMembers(); };
-    steps.createTicket = [this] { return m_pTicketAccess->CreateTicket(kPresetTicketKind); };
+    steps.createTicket = [this] { return m_pTicketAccess->CreateTicket(kTicketKindColourManagementPreset); };
     steps.created = [this](int presetId, const wxString& name) {
-        m_pTicketAccess->SetTicketString(kPresetTicketKind, presetId, "CMM/PresetName", name, -1, 1);
+        m_pTicketAccess->SetTicketString(kTicketKindColourManagementPreset, presetId, "CMM/PresetName", name, -1, 1);
         if (IsTicketWritable())
             m_pTicketAccess->SetTicketInt(m_nTicketKind, m_nTicketId, "CMM/PresetID", presetId, -1, 1);
         m_nPresetId = presetId;
@@ -1279,7 +1279,7 @@ void clPropertyColorManagement::OnRemovePreset()
     const int index = GetSelection(m_pPage, Id::PresetChoice, -1);
     const int id = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder)));
     if (!choice || !m_pTicketAccess || index < 0 || id < 0
-        || m_pTicketAccess->GetTicketBool(kPresetTicketKind, id, "Preset/Locked", false)) {
+        || m_pTicketAccess->GetTicketBool(kTicketKindColourManagementPreset, id, "Preset/Locked", false)) {
         ShowSelectionToolTip(m_pPage, Id::PresetChoice);
         return;
     }
@@ -1315,7 +1315,7 @@ void clPropertyColorManagement::OnRemovePreset()
     MarkModified(Id::PresetChoice);
     MembersToControls();
     UpdateControlStates();
-    if (!m_pTicketAccess->DeleteTicket(kPresetTicketKind, id) && m_pLogger)
+    if (!m_pTicketAccess->DeleteTicket(kTicketKindColourManagementPreset, id) && m_pLogger)
         m_pLogger->LogError(wxString::Format("Colour management preset %d not deleted on the server", id));
     ShowPresetChangedWarning(false, false);
     ShowSelectionToolTip(m_pPage, Id::PresetChoice);

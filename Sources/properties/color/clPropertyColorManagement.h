@@ -94,7 +94,7 @@ class clPropertyColorManagement : public clPropertyBase {
 public:
     enum SourceSpace : int { kSpaceCMYK = 0, kSpaceRGB = 1, kSpaceGray = 2, kSpaceMulticolor = 3, kSpaceCount = 4 };
 
-    clPropertyColorManagement(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyColorManagement(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;

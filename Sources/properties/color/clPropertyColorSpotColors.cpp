@@ -26,8 +26,6 @@ using propertygroup::FrameBusy;
 namespace {
 
 namespace Id = SpotColorsId;
-
-constexpr int kJobTicketKind = 3;
 constexpr int kPlaceholder = -2;
 constexpr int kMaxListedJobs = 11;
 const int kWarningFields[4] = { Id::CyanField, Id::MagentaField, Id::YellowField, Id::BlackField };
@@ -66,7 +64,7 @@ clPropertyColorSpotColors::SelectedCollectionQuery& SelectedCollection()
 
 } // namespace
 
-clPropertyColorSpotColors::clPropertyColorSpotColors(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyColorSpotColors::clPropertyColorSpotColors(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -206,7 +204,7 @@ int clPropertyColorSpotColors::LoadFromTicket()
     m_nWarningBlack = access.GetTicketInt(kind, id, kWarningPaths[3], 0);
     ReadPresetFileNames();
     m_sPresetFile = FileName(access.GetTicketStringChecked(kind, id, "Workflow/SpotColorTable", wxString()));
-    if (m_cMode == 1)
+    if (m_cMode == PageMode::Job)
         BuildJobSpotColors();
     else
         LoadPresetEntries(m_sPresetFile);
@@ -227,7 +225,7 @@ void clPropertyColorSpotColors::MembersToControls()
     ShowWarningColor(values[0], values[1], values[2], values[3]);
     FillPresetChoice(false);
     if (wxSpotGrid* grid = Grid()) {
-        const bool job = m_cMode == 1;
+        const bool job = m_cMode == PageMode::Job;
         grid->ShowSelectionColumns(
             job, job && m_pTicketAccess && m_pTicketAccess->IsSpecialMediaType(m_nTicketKind, m_nTicketId));
         grid->FitHeight();
@@ -286,12 +284,12 @@ int clPropertyColorSpotColors::SaveToTicket()
             none ? wxString() : "$(SPOTCOLORTAB)" + wxString(wxFileName::GetPathSeparator()) + m_sPresetFile, -1, 1);
         reset = true;
     }
-    if (m_cMode == 1 && IsModified(Id::Grid)) {
+    if (m_cMode == PageMode::Job && IsModified(Id::Grid)) {
         access.SetTicketStringArray(kind, id, "Process/SeparationNames", m_aSeparationNames);
         access.SetTicketIntArray(kind, id, "Process/ColorsforGrainsmithID", m_aInkChannels);
         preview = true;
     }
-    if (m_cMode == 1 && kind == kJobTicketKind) {
+    if (m_cMode == PageMode::Job && kind == kTicketKindJob) {
         if (reset)
             access.MarkJobForReset(id);
         else if (preview)
@@ -318,7 +316,7 @@ bool clPropertyColorSpotColors::IsSelectedJobCollection()
 
 void clPropertyColorSpotColors::UpdateControlStates()
 {
-    const bool selectedCollection = m_nTicketKind == kJobTicketKind && IsSelectedJobCollection();
+    const bool selectedCollection = m_nTicketKind == kTicketKindJob && IsSelectedJobCollection();
     if (!m_bControlsEnabled)
         return;
     if (m_bCollectionJob || selectedCollection) {
@@ -430,7 +428,7 @@ void clPropertyColorSpotColors::RestoreDefaults()
 
 void clPropertyColorSpotColors::ReloadJobSpotColors()
 {
-    if (m_cMode != 1 || !m_bControlsEnabled)
+    if (m_cMode != PageMode::Job || !m_bControlsEnabled)
         return;
     const bool had = !m_aSpotColors.IsEmpty();
     BuildJobSpotColors();
@@ -533,7 +531,7 @@ void clPropertyColorSpotColors::OnPresetChosen()
     grid->SetModified(false);
     SpotColorEntryArray table;
     const bool none = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(kPlaceholder))) == kPlaceholder;
-    if (m_cMode != 1) {
+    if (m_cMode != PageMode::Job) {
         const wxString file = GetStringSelection(m_pPage, Id::PresetChoice, wxString());
         if (!none && IsPlainFileName(file)) {
             SpotColorLibrary library;
@@ -595,7 +593,7 @@ clPropertyColorSpotColors::FileSave clPropertyColorSpotColors::SavePresetFile(bo
     if (!grid)
         return FileSave::Cancelled;
     SpotColorEntryArray table;
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         const wxString merged = presetSelected ? folder + wxFileName::GetPathSeparator() + selectedText : wxString();
         grid->MergeLibraryFile(table, merged);
     } else {
@@ -650,7 +648,7 @@ void clPropertyColorSpotColors::OnRemovePreset()
         wxString jobs;
         bool used = false;
         wxArrayInt ids;
-        if (m_pTicketAccess->GetTicketIds(kJobTicketKind, ids) != 0) {
+        if (m_pTicketAccess->GetTicketIds(kTicketKindJob, ids) != 0) {
             FrameBusy frameBusy(m_frame.dialogs);
             ShowPresetMessage(m_pPage,
                 Translate("The preset was not deleted: the server's jobs could not be checked for it."),
@@ -664,9 +662,9 @@ void clPropertyColorSpotColors::OnRemovePreset()
                 if (id < 0)
                     continue;
                 const wxString table = FileName(
-                    m_pTicketAccess->GetTicketStringChecked(kJobTicketKind, id, "Workflow/SpotColorTable", wxString()));
+                    m_pTicketAccess->GetTicketStringChecked(kTicketKindJob, id, "Workflow/SpotColorTable", wxString()));
                 if (table != selected
-                    || m_pTicketAccess->GetTicketInt(kJobTicketKind, id, "Job/Identification/WorkflowID", -1) != 1)
+                    || m_pTicketAccess->GetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", -1) != 1)
                     continue;
                 used = true;
                 if (listed == kMaxListedJobs) {

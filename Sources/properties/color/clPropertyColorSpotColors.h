@@ -57,7 +57,7 @@ public:
     using SelectedCollectionQuery = std::function<bool()>;
     static void SetSelectedCollectionQuery(SelectedCollectionQuery query);
 
-    clPropertyColorSpotColors(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyColorSpotColors(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;

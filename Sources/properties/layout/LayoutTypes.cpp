@@ -89,7 +89,7 @@ CustomSizesRead ReadCustomPageSizes(
     if (!com)
         return CustomSizesRead::Missing;
     std::vector<double> values;
-    if (!com->GetTicketDoubleVector(kCustomSizeTicketKind, kCustomSizeTicketId, kCustomSizePath, values)) {
+    if (!com->GetTicketDoubleVector(kTicketKindWorkflow, kCustomSizeTicketId, kCustomSizePath, values)) {
         sizes.clear();
         return CustomSizesRead::Missing;
     }
@@ -107,7 +107,7 @@ bool WriteCustomPageSizes(ComGUIManager* com, LengthUnit unit, const std::vector
     if (!com)
         return false;
     return com->SetTicketDoubleVector(
-        kCustomSizeTicketKind, kCustomSizeTicketId, kCustomSizePath, CustomPageSizesToArray(sizes, unit));
+        kTicketKindWorkflow, kCustomSizeTicketId, kCustomSizePath, CustomPageSizesToArray(sizes, unit));
 }
 
 void SortCustomPageSizes(std::vector<CustomPageSize>& sizes)

@@ -73,7 +73,6 @@ struct PageSize {
 };
 
 // The workflow defaults ticket that holds the custom sizes of every job.
-constexpr int kCustomSizeTicketKind = 2;
 constexpr int kCustomSizeTicketId = 1;
 constexpr const char* kCustomSizePath = "Edit/CustomScale";
 

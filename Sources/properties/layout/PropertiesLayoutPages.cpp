@@ -18,7 +18,7 @@
 
 void PropertiesLayout::CreateCollectionAndFooterGroups()
 {
-    const auto mode = static_cast<unsigned char>(GetMode());
+    const PageMode::Mode mode = GetMode();
     m_pCollection = std::make_unique<clPropertyCollection>(mode, GetLogger(), GetFrameTopics());
     m_pFooter = std::make_unique<clPropertyFooter>(mode, GetLogger(), GetFrameTopics());
     BindCollectionAndFooterEvents();

@@ -50,12 +50,8 @@ wxBitmap CollectionIllustration(int index)
     list.Add(CollectionBitmaps(index));
     return list.GetBitmap(0);
 }
-
-constexpr int kPresetKind = kTicketKindCollectionPreset;
 constexpr int kNoPreset = -2;
 constexpr int kMaxListedPresets = 10;
-constexpr int kPrinterSettingsKind = 7;
-constexpr int kPrinterModelInfoKind = 5;
 
 // The value path and spin of each spacing, in SpacingIndex order.
 struct SpacingRow {
@@ -116,7 +112,7 @@ PageMailNote BookSetMediaNote(bool toJob, const wxString& name, int id, double w
 
 } // namespace
 
-clPropertyCollection::clPropertyCollection(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyCollection::clPropertyCollection(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
     for (int i = 0; i < kSpacingCount; ++i)
@@ -235,7 +231,7 @@ void clPropertyCollection::AttachPage(wxWindow* page)
         SetUnsignedDecimalFilter(page, kSpacingRows[i].spin);
         ApplySpinFormat(kSpacingRows[i].spin, spacing.minimum, spacing.maximum, spacing.defaultValue);
     }
-    if (m_cMode != 1) {
+    if (m_cMode != PageMode::Job) {
         // The middle of the three extra columns holds the illustration.
         int seen = 0;
         for (wxWindow* child : page->GetChildren()) {
@@ -355,10 +351,11 @@ int clPropertyCollection::LoadFromTicket()
     for (int i = 0; i < kSpacingCount; ++i)
         m_aSpacings[i].value = FromMm(batch.Double(gaps[i], kSpacingRows[i].defaultMm));
 
-    int tray = m_cMode == 1 ? access.GetTicketInt(kTicketKindJob, m_nTicketId, "Output/Prn/Specific/MediaSource", -1)
-                            : access.GetTicketInt(kPrinterSettingsKind, 1, "Output/Prn/Specific/MediaSource", -1);
+    int tray = m_cMode == PageMode::Job
+        ? access.GetTicketInt(kTicketKindJob, m_nTicketId, "Output/Prn/Specific/MediaSource", -1)
+        : access.GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Specific/MediaSource", -1);
     if (tray == -1)
-        tray = access.GetTicketIntAt(kPrinterModelInfoKind, m_nPrinterModel, 0, "Output/Prn/Info/Tray/Value", -1);
+        tray = access.GetTicketIntAt(kTicketKindPrinterModelInfo, m_nPrinterModel, 0, "Output/Prn/Info/Tray/Value", -1);
     m_bRollMedia = IsRollTray(tray);
     m_bSkipPresetRefill = false;
     return 0;
@@ -421,7 +418,7 @@ int clPropertyCollection::SaveToTicket()
     if (IsModified(Id::Optimization))
         access.SetTicketInt(kind, id, "Nesting/PositioningMethod", m_nPositioningMethod, -1, 1);
     // A job's page stored each edit of the shared list at once; its copy may be older than the stored list.
-    if (m_cMode != 1 && (IsModified(Id::AddSize) || IsModified(Id::RemoveSize)))
+    if (m_cMode != PageMode::Job && (IsModified(Id::AddSize) || IsModified(Id::RemoveSize)))
         WriteCustomPageSizes(m_pTicketAccess, CurrentUnit(), m_aCustomSizes);
     if (transformed || IsModified(Id::ScaleProportionally) || IsModified(Id::PagesPerSheetRadio))
         access.SetTicketInt(kind, id, "Nesting/ContactSheetMode", m_nContactSheetMode, -1, 1);
@@ -444,7 +441,7 @@ int clPropertyCollection::SaveToTicket()
         access.SetTicketDouble(kind, id, kFooterWidthPath,
             CollectionFooterLineWidthMm(ToMm(std::max(m_dScaleWidth, 0.0)), ToMm(std::max(m_dScaleHeight, 0.0))), -1,
             1);
-    } else if (m_cMode == 1) {
+    } else if (m_cMode == PageMode::Job) {
         access.SetTicketDouble(kind, id, kFooterWidthPath, 120.0, -1, 1);
     } else {
         access.RemoveTicketValue(kind, id, kFooterWidthPath);
@@ -453,7 +450,7 @@ int clPropertyCollection::SaveToTicket()
         if (IsModified(kSpacingRows[i].spin))
             access.SetTicketDouble(kind, id, kSpacingRows[i].path, ToMm(m_aSpacings[i].value), -1, 1);
     }
-    if (m_cMode == 1 && GetModifiedCount() > 0)
+    if (m_cMode == PageMode::Job && GetModifiedCount() > 0)
         access.ClearJobRipped(id);
     return 0;
 }
@@ -501,7 +498,8 @@ bool clPropertyCollection::IsSelectedPresetCustom()
         return false;
     if (m_nCustomPresetChecked != m_nPresetId) {
         m_nCustomPresetChecked = m_nPresetId;
-        m_bCustomPreset = m_pTicketAccess->GetTicketBool(kPresetKind, m_nPresetId, "IsCustomPreset", false);
+        m_bCustomPreset
+            = m_pTicketAccess->GetTicketBool(kTicketKindCollectionPreset, m_nPresetId, "IsCustomPreset", false);
     }
     return m_bCustomPreset;
 }
@@ -516,7 +514,7 @@ void clPropertyCollection::UpdateControlStates()
     wxWindow* page = m_pPage;
     if (!page || !m_bControlsEnabled)
         return;
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         const bool collection = IsCollectionJob() || IsCollectionMember();
         if (m_bLoading)
             EnableControlBlock(collection);
@@ -539,7 +537,7 @@ void clPropertyCollection::UpdateControlStates()
         ? 0
         : (GetRadioValue(page, Id::PagesPerSheetRadio, false) ? 1 : -1);
     const int entry = SelectedSizeEntry();
-    if (m_cMode != 1) {
+    if (m_cMode != PageMode::Job) {
         Enable(page, Id::AddPreset, layout != 2);
         Enable(page, Id::ManualLayout, false);
     }
@@ -603,12 +601,13 @@ void clPropertyCollection::ShowPresetChangedNotice(bool changed, bool remember)
     notice->SetBitmap(show && m_iconNotice.IsOk() ? m_iconNotice : empty);
     const int width = m_pPage->GetSize().GetWidth() >= 30 ? m_pPage->GetSize().GetWidth() : 390;
     const wxString tip = !show ? wxString()
-        : m_cMode == 1 ? Translate("You have changed the settings of a preset. The changes will be applied to the "
-                                   "current job but not saved to the preset. To save the changes permanently, create a "
-                                   "new preset.")
-                       : Translate("You have changed the settings of a preset. The changes will be applied to newly "
-                                   "loaded jobs but not saved to the preset. To save the changes permanently, create "
-                                   "a new preset.");
+        : m_cMode == PageMode::Job
+        ? Translate("You have changed the settings of a preset. The changes will be applied to the "
+                    "current job but not saved to the preset. To save the changes permanently, create a "
+                    "new preset.")
+        : Translate("You have changed the settings of a preset. The changes will be applied to newly "
+                    "loaded jobs but not saved to the preset. To save the changes permanently, create "
+                    "a new preset.");
     SetToolTip(m_pPage, Id::PresetNotice, tip, width);
 }
 
@@ -621,7 +620,7 @@ void clPropertyCollection::ReloadPresetList()
     m_aPresets.DeleteEntries();
     m_aPresets.Empty();
     if (m_pTicketAccess)
-        GetPresetList(kPresetKind, "Nesting/PresetID", "Nesting/PresetName", m_aPresets, -1, -1);
+        GetPresetList(kTicketKindCollectionPreset, "Nesting/PresetID", "Nesting/PresetName", m_aPresets, -1, -1);
 }
 
 bool clPropertyCollection::PresetExists(int presetId)
@@ -670,7 +669,7 @@ void clPropertyCollection::FillPresetChoice()
 bool clPropertyCollection::CollectionPresetExists(int presetId)
 {
     wxArrayInt ids;
-    if (!m_pTicketAccess || presetId < 0 || m_pTicketAccess->GetTicketIds(kPresetKind, ids) < 0)
+    if (!m_pTicketAccess || presetId < 0 || m_pTicketAccess->GetTicketIds(kTicketKindCollectionPreset, ids) < 0)
         return false;
     return ids.Index(presetId) != wxNOT_FOUND;
 }
@@ -707,7 +706,7 @@ bool clPropertyCollection::ApplyPresetSettings()
     TicketReadBatch::Slot gaps[kSpacingCount];
     for (int i = 0; i < kSpacingCount; ++i)
         gaps[i] = batch.AddDouble(kSpacingRows[i].path);
-    access.ReadTicketValues(kPresetKind, id, batch);
+    access.ReadTicketValues(kTicketKindCollectionPreset, id, batch);
 
     const int settings = batch.Int(layout, CollectionLayout::Automatic);
     m_bTransform = settings == CollectionLayout::AutomaticTransformed;
@@ -731,11 +730,11 @@ bool clPropertyCollection::ApplyPresetSettings()
         const wxString mediaName = batch.Text(media, wxString());
         PageCrossTalk* pages = m_frame.pages;
         if (pages && mediaName == "TECCO:BOOK Set Classico")
-            pages->SendPageMail(
-                PageMail::PredefinedMediaSizeAdded, BookSetMediaNote(m_cMode == 1, mediaName, 20000, 335.0, 210.0));
+            pages->SendPageMail(PageMail::PredefinedMediaSizeAdded,
+                BookSetMediaNote(m_cMode == PageMode::Job, mediaName, 20000, 335.0, 210.0));
         else if (pages && mediaName == "TECCO:BOOK Set Quattro Angeli")
-            pages->SendPageMail(
-                PageMail::PredefinedMediaSizeAdded, BookSetMediaNote(m_cMode == 1, mediaName, 20001, 365.0, 339.0));
+            pages->SendPageMail(PageMail::PredefinedMediaSizeAdded,
+                BookSetMediaNote(m_cMode == PageMode::Job, mediaName, 20001, 365.0, 339.0));
         if (m_pLink)
             m_pLink->OnLayoutPageControlChanged(Id::ManualLayout, m_pPage, 1, kLayoutLinkNoValue, wxString(), 0);
     }
@@ -754,27 +753,29 @@ void clPropertyCollection::StorePresetSettings()
     ComGUIManager& access = *m_pTicketAccess;
     const int id = m_nPresetId;
     const bool manual = m_nLayoutSettings == CollectionLayout::Manual;
-    access.SetTicketInt(kPresetKind, id, "Nesting/LayoutSettings",
+    access.SetTicketInt(kTicketKindCollectionPreset, id, "Nesting/LayoutSettings",
         manual ? CollectionLayout::Manual
                : (m_bTransform ? CollectionLayout::AutomaticTransformed : CollectionLayout::Automatic),
         -1, 1);
-    access.SetTicketString(kPresetKind, id, "Nesting/PresetName", m_sPresetName, -1, 1);
-    access.SetTicketInt(kPresetKind, id, "Nesting/PresetID", id, -1, 1);
+    access.SetTicketString(kTicketKindCollectionPreset, id, "Nesting/PresetName", m_sPresetName, -1, 1);
+    access.SetTicketInt(kTicketKindCollectionPreset, id, "Nesting/PresetID", id, -1, 1);
     StorePresetLayout(id);
-    access.SetTicketBool(kPresetKind, id, "Nesting/Transform/Active", manual ? false : m_bTransformActive, -1, 1);
-    access.SetTicketInt(kPresetKind, id, "Nesting/PositioningMethod", m_nPositioningMethod, -1, 1);
-    access.SetTicketInt(kPresetKind, id, "Nesting/ContactSheetMode", m_nContactSheetMode, -1, 1);
-    access.SetTicketInt(kPresetKind, id, "Nesting/Transform/Scale1/Mode", m_nScaleMode, -1, 1);
+    access.SetTicketBool(
+        kTicketKindCollectionPreset, id, "Nesting/Transform/Active", manual ? false : m_bTransformActive, -1, 1);
+    access.SetTicketInt(kTicketKindCollectionPreset, id, "Nesting/PositioningMethod", m_nPositioningMethod, -1, 1);
+    access.SetTicketInt(kTicketKindCollectionPreset, id, "Nesting/ContactSheetMode", m_nContactSheetMode, -1, 1);
+    access.SetTicketInt(kTicketKindCollectionPreset, id, "Nesting/Transform/Scale1/Mode", m_nScaleMode, -1, 1);
     // The full-sheet markers are stored as they are, never as lengths.
-    access.SetTicketDouble(
-        kPresetKind, id, "Nesting/Transform/Scale1/width", SizeValueToMm(m_dScaleWidth, false, CurrentUnit()), -1, 1);
-    access.SetTicketDouble(
-        kPresetKind, id, "Nesting/Transform/Scale1/height", SizeValueToMm(m_dScaleHeight, false, CurrentUnit()), -1, 1);
-    access.SetTicketInt(kPresetKind, id, "Nesting/PagesPerSheet", m_nPagesPerSheet, -1, 1);
-    access.SetTicketInt(kPresetKind, id, "Nesting/Transform/Rotation1/Mode", m_nRotationMode, -1, 1);
-    access.SetTicketBool(kPresetKind, id, "Nesting/AllowRotation", m_nRotationMode == 0, -1, 1);
+    access.SetTicketDouble(kTicketKindCollectionPreset, id, "Nesting/Transform/Scale1/width",
+        SizeValueToMm(m_dScaleWidth, false, CurrentUnit()), -1, 1);
+    access.SetTicketDouble(kTicketKindCollectionPreset, id, "Nesting/Transform/Scale1/height",
+        SizeValueToMm(m_dScaleHeight, false, CurrentUnit()), -1, 1);
+    access.SetTicketInt(kTicketKindCollectionPreset, id, "Nesting/PagesPerSheet", m_nPagesPerSheet, -1, 1);
+    access.SetTicketInt(kTicketKindCollectionPreset, id, "Nesting/Transform/Rotation1/Mode", m_nRotationMode, -1, 1);
+    access.SetTicketBool(kTicketKindCollectionPreset, id, "Nesting/AllowRotation", m_nRotationMode == 0, -1, 1);
     for (int i = 0; i < kSpacingCount; ++i)
-        access.SetTicketDouble(kPresetKind, id, kSpacingRows[i].path, ToMm(m_aSpacings[i].value), -1, 1);
+        access.SetTicketDouble(
+            kTicketKindCollectionPreset, id, kSpacingRows[i].path, ToMm(m_aSpacings[i].value), -1, 1);
 }
 
 void clPropertyCollection::OnPresetChosen(int previousPreset, bool modifiedBefore)
@@ -794,7 +795,7 @@ void clPropertyCollection::OnPresetChosen(int previousPreset, bool modifiedBefor
                 UnmarkModified(Id::PresetChoice);
         }
     } else {
-        if (m_cMode == 1)
+        if (m_cMode == PageMode::Job)
             ResetLayout();
         else
             RestoreDefaults();
@@ -850,7 +851,7 @@ void clPropertyCollection::OnStorePreset()
     }
     ControlsToMembers();
     if (found < 0) {
-        const int id = m_pTicketAccess->CreateTicket(kPresetKind);
+        const int id = m_pTicketAccess->CreateTicket(kTicketKindCollectionPreset);
         if (id < 0) {
             // Nothing is written when the server made no preset.
             FrameBusy busy(m_frame.dialogs);
@@ -861,7 +862,7 @@ void clPropertyCollection::OnStorePreset()
             UpdateControlStates();
             return;
         }
-        m_pTicketAccess->SetTicketBool(kPresetKind, id, "IsCustomPreset", true, -1, 1);
+        m_pTicketAccess->SetTicketBool(kTicketKindCollectionPreset, id, "IsCustomPreset", true, -1, 1);
         choice->SetSelection(choice->Append(name, Data(id)));
         m_sPresetName = name;
         m_nPresetId = id;
@@ -873,7 +874,7 @@ void clPropertyCollection::OnStorePreset()
     m_nCustomPresetChecked = kNoPreset - 1;
     StorePresetSettings();
     MarkModified(Id::PresetChoice);
-    if (m_cMode == 1 && m_pLink && m_nLayoutSettings == CollectionLayout::Manual) {
+    if (m_cMode == PageMode::Job && m_pLink && m_nLayoutSettings == CollectionLayout::Manual) {
         const int state = m_pLink->GetSheetCloneState(0, 2);
         if (state == 1 || state == 2) {
             wxString question = Translate("Do you want to apply this preset?");
@@ -908,7 +909,7 @@ void clPropertyCollection::OnRemovePreset()
             Translate("Deleting preset"));
     }
     if (answer == kPresetAnswerYes) {
-        if (!m_pTicketAccess->DeleteTicket(kPresetKind, id)) {
+        if (!m_pTicketAccess->DeleteTicket(kTicketKindCollectionPreset, id)) {
             if (m_pLogger)
                 m_pLogger->LogError(wxString::Format("Collection preset %d not deleted on the server", id));
             FrameBusy busy(m_frame.dialogs);
@@ -1071,7 +1072,7 @@ void clPropertyCollection::OnCommand(wxCommandEvent& event)
 
 void clPropertyCollection::SwitchToManualLayout()
 {
-    if (m_cMode != 1 || !(IsCollectionJob() || IsCollectionMember()))
+    if (m_cMode != PageMode::Job || !(IsCollectionJob() || IsCollectionMember()))
         return;
     if (m_nLayoutSettings == CollectionLayout::Manual)
         return;
@@ -1090,7 +1091,7 @@ void clPropertyCollection::SwitchToManualLayout()
 
 void clPropertyCollection::RearrangeCollection()
 {
-    if (m_cMode != 1) {
+    if (m_cMode != PageMode::Job) {
         m_nScaleMode = SelectedSizeEntry() != SizeEntry::NoScaling ? 1 : 0;
         return;
     }
@@ -1100,7 +1101,7 @@ void clPropertyCollection::RearrangeCollection()
 
 void clPropertyCollection::RequestRearrange()
 {
-    if (m_cMode != 1 || !m_pServerCommands || !m_pTicketAccess)
+    if (m_cMode != PageMode::Job || !m_pServerCommands || !m_pTicketAccess)
         return;
     if (m_pTicketAccess->GetTicketInt(kTicketKindJob, m_nTicketId, "General/ID", -1) != m_nTicketId)
         return;
@@ -1377,7 +1378,7 @@ void clPropertyCollection::AddCurrentSizeAsCustom()
         return;
     if (FindControl<wxChoice>(m_pPage, Id::SizeChoice))
         AddCustomSize(m_dScaleWidth, m_dScaleHeight, true);
-    if (m_cMode == 1)
+    if (m_cMode == PageMode::Job)
         WriteCustomSizesNow();
     RebuildSizeMenus();
 }
@@ -1395,12 +1396,12 @@ void clPropertyCollection::DeleteCustomSize()
     std::vector<wxString> users;
     if (m_pTicketAccess) {
         IdNamePairArray presets;
-        GetPresetList(kPresetKind, "Nesting/PresetID", "Nesting/PresetName", presets, -1, -1);
+        GetPresetList(kTicketKindCollectionPreset, "Nesting/PresetID", "Nesting/PresetName", presets, -1, -1);
         for (size_t i = 0; i < presets.GetCount() && users.size() <= kMaxListedPresets; ++i) {
             TicketReadBatch batch;
             const auto width = batch.AddDouble("Nesting/Transform/Scale1/width");
             const auto height = batch.AddDouble("Nesting/Transform/Scale1/height");
-            m_pTicketAccess->ReadTicketValues(kPresetKind, presets[i].id, batch);
+            m_pTicketAccess->ReadTicketValues(kTicketKindCollectionPreset, presets[i].id, batch);
             const double w = SizeValueFromMm(batch.Double(width, 152.0), false, CurrentUnit());
             const double h = SizeValueFromMm(batch.Double(height, 102.0), false, CurrentUnit());
             if (ScaleToDecimals(w, decimals) == ScaleToDecimals(size.width, decimals)
@@ -1511,7 +1512,7 @@ void clPropertyCollection::ClearLayoutData()
 
 void clPropertyCollection::ResetLayout()
 {
-    if (m_cMode != 1 || !m_pTicketAccess || !m_pLink)
+    if (m_cMode != PageMode::Job || !m_pTicketAccess || !m_pLink)
         return;
     RestoreDefaults();
     ClearLayoutData();
@@ -1537,7 +1538,8 @@ void clPropertyCollection::StorePresetLayout(int presetId)
                 continue;
             WritePresetPagePlacement(presetId, placement, prefix, 0);
             const int clones = m_pLink->CountPageClones(child, page, 0);
-            m_pTicketAccess->SetTicketInt(kPresetKind, presetId, Utf8(prefix + "CloneCount").c_str(), clones, -1, 1);
+            m_pTicketAccess->SetTicketInt(
+                kTicketKindCollectionPreset, presetId, Utf8(prefix + "CloneCount").c_str(), clones, -1, 1);
             for (int k = 1; k <= clones; ++k) {
                 CollectionPagePlacement clone;
                 if (m_pLink->FindPagePlacement(child, page, k, 0, clone))
@@ -1548,7 +1550,7 @@ void clPropertyCollection::StorePresetLayout(int presetId)
     }
     if (children.empty())
         return;
-    m_pTicketAccess->SetTicketInt(kPresetKind, presetId, "Nesting/UniquePagesPerSheet", n, -1, 1);
+    m_pTicketAccess->SetTicketInt(kTicketKindCollectionPreset, presetId, "Nesting/UniquePagesPerSheet", n, -1, 1);
     // An overwritten preset may hold more pages than stored now (a member gone, a page moved to another sheet):
     // they would be applied as if they belonged to this layout.
     RemoveStoredPagesFrom(presetId, n);
@@ -1565,10 +1567,10 @@ void clPropertyCollection::RemoveStoredPagesFrom(int presetId, int n)
         bool found = false;
         for (const char* path : kStoredPagePaths) {
             const std::string full = prefix + path;
-            if (!m_pTicketAccess->HasTicketValue(kPresetKind, presetId, full.c_str()))
+            if (!m_pTicketAccess->HasTicketValue(kTicketKindCollectionPreset, presetId, full.c_str()))
                 continue;
             found = true;
-            m_pTicketAccess->RemoveTicketValue(kPresetKind, presetId, full.c_str(), -1);
+            m_pTicketAccess->RemoveTicketValue(kTicketKindCollectionPreset, presetId, full.c_str(), -1);
         }
         if (!found)
             return;
@@ -1591,7 +1593,8 @@ void clPropertyCollection::ApplyPresetLayout(int presetId)
     // layout). A member shows its collection's values, which are these.
     const bool keptValues = m_bKeepValues;
     m_bKeepValues = true;
-    const int unique = m_pTicketAccess->GetTicketInt(kPresetKind, presetId, "Nesting/UniquePagesPerSheet", -1);
+    const int unique
+        = m_pTicketAccess->GetTicketInt(kTicketKindCollectionPreset, presetId, "Nesting/UniquePagesPerSheet", -1);
     m_pLink->RemoveAllClones();
     if (unique > 0)
         m_pLink->SetPagesPerSheet(unique);
@@ -1602,7 +1605,8 @@ void clPropertyCollection::ApplyPresetLayout(int presetId)
             break;
         if (!m_pLink->ApplyPagePlacement(n, placement, 0))
             break;
-        const int clones = m_pTicketAccess->GetTicketInt(kPresetKind, presetId, Utf8(prefix + "CloneCount").c_str(), 0);
+        const int clones = m_pTicketAccess->GetTicketInt(
+            kTicketKindCollectionPreset, presetId, Utf8(prefix + "CloneCount").c_str(), 0);
         m_pLink->AddPageClones(clones, n);
         for (int k = 1; k <= clones; ++k) {
             CollectionPagePlacement clone;
@@ -1636,7 +1640,7 @@ bool clPropertyCollection::ReadPresetPagePlacement(
     ComGUIManager& access = *m_pTicketAccess;
     const std::string p = Utf8(prefix);
     const auto real = [&](const char* path, int index) {
-        return access.GetTicketDoubleAt(kPresetKind, presetId, index, (p + path).c_str(), -1.0);
+        return access.GetTicketDoubleAt(kTicketKindCollectionPreset, presetId, index, (p + path).c_str(), -1.0);
     };
     record = CollectionPagePlacement();
     record.sheetIndex = ReadIndex(access, presetId, copy, p + "SheetIndex");
@@ -1649,8 +1653,10 @@ bool clPropertyCollection::ReadPresetPagePlacement(
     record.cropRight = real("Input/Nesting/Crop/RightMM", copy);
     record.x = real("Input/Nesting/PositionsMM", 2 * copy);
     record.y = real("Input/Nesting/PositionsMM", 2 * copy + 1);
-    record.rotation = access.GetTicketIntAt(kPresetKind, presetId, copy, (p + "Input/Nesting/Rotations").c_str(), -1);
-    record.mirror = access.GetTicketIntAt(kPresetKind, presetId, copy, (p + "Input/Nesting/Mirrors").c_str(), -1);
+    record.rotation = access.GetTicketIntAt(
+        kTicketKindCollectionPreset, presetId, copy, (p + "Input/Nesting/Rotations").c_str(), -1);
+    record.mirror
+        = access.GetTicketIntAt(kTicketKindCollectionPreset, presetId, copy, (p + "Input/Nesting/Mirrors").c_str(), -1);
     return record.scaleX != -1.0 && record.scaleY != -1.0 && record.rotation != -1 && record.mirror != -1;
 }
 
@@ -1662,10 +1668,10 @@ void clPropertyCollection::WritePresetPagePlacement(
     ComGUIManager& access = *m_pTicketAccess;
     const std::string p = Utf8(prefix);
     const auto real = [&](const char* path, double value, int index) {
-        access.SetTicketDouble(kPresetKind, presetId, (p + path).c_str(), value, index, 1);
+        access.SetTicketDouble(kTicketKindCollectionPreset, presetId, (p + path).c_str(), value, index, 1);
     };
-    access.SetTicketInt(kPresetKind, presetId, (p + "SheetIndex").c_str(), record.sheetIndex, copy, 1);
-    access.SetTicketInt(kPresetKind, presetId, (p + "PageIndex").c_str(), record.pageIndex, copy, 1);
+    access.SetTicketInt(kTicketKindCollectionPreset, presetId, (p + "SheetIndex").c_str(), record.sheetIndex, copy, 1);
+    access.SetTicketInt(kTicketKindCollectionPreset, presetId, (p + "PageIndex").c_str(), record.pageIndex, copy, 1);
     real("Input/Nesting/Scaling", record.scaleX, 2 * copy);
     real("Input/Nesting/Scaling", record.scaleY, 2 * copy + 1);
     real("Input/Nesting/Crop/TopMM", record.cropTop, copy);
@@ -1674,6 +1680,8 @@ void clPropertyCollection::WritePresetPagePlacement(
     real("Input/Nesting/Crop/RightMM", record.cropRight, copy);
     real("Input/Nesting/PositionsMM", record.x, 2 * copy);
     real("Input/Nesting/PositionsMM", record.y, 2 * copy + 1);
-    access.SetTicketInt(kPresetKind, presetId, (p + "Input/Nesting/Rotations").c_str(), record.rotation, copy, 1);
-    access.SetTicketInt(kPresetKind, presetId, (p + "Input/Nesting/Mirrors").c_str(), record.mirror, copy, 1);
+    access.SetTicketInt(
+        kTicketKindCollectionPreset, presetId, (p + "Input/Nesting/Rotations").c_str(), record.rotation, copy, 1);
+    access.SetTicketInt(
+        kTicketKindCollectionPreset, presetId, (p + "Input/Nesting/Mirrors").c_str(), record.mirror, copy, 1);
 }

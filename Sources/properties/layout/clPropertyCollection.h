@@ -29,7 +29,7 @@ public:
     };
     enum SpacingIndex : int { kGapHorizontal, kGapVertical, kGapLeft, kGapRight, kGapTop, kGapBottom, kSpacingCount };
 
-    clPropertyCollection(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyCollection(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~clPropertyCollection() override;
 
     // The preview's side of the manual layout (none in the preferences).

@@ -141,7 +141,7 @@ void clPropertyFooter::SetImageChooser(ImageChooser chooser)
     Chooser() = std::move(chooser);
 }
 
-clPropertyFooter::clPropertyFooter(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyFooter::clPropertyFooter(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -189,8 +189,8 @@ void clPropertyFooter::AttachPage(wxWindow* page)
             m_tabs = { notebook->GetPage(0), nullptr };
         }
         if (m_frame.theme)
-            m_frame.theme->RegisterThemedWindow(
-                notebook, m_cMode == 1 ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == 1);
+            m_frame.theme->RegisterThemedWindow(notebook,
+                m_cMode == PageMode::Job ? kThemeRoleMainWindow : kThemeRolePropertyPanel, m_cMode == PageMode::Job);
     }
     const clUnits& units = clUnits::GetInstance();
     for (FooterValues& values : m_values) {
@@ -205,7 +205,7 @@ void clPropertyFooter::AttachPage(wxWindow* page)
         if (m_tabs[tab])
             PrepareTab(tab);
     }
-    if (m_cMode != 1) {
+    if (m_cMode != PageMode::Job) {
         // The second of the notebook's three extra rows holds the illustration.
         wxWindowList& children = page->GetChildren();
         int seen = 0;
@@ -254,7 +254,7 @@ void clPropertyFooter::AttachCollectionTab(wxWindow* tab)
     PrepareTab(kCollectionTab);
     if (m_valuesShown)
         ShowValues(kCollectionTab);
-    if (m_cMode == 1 && !m_bControlsEnabled) {
+    if (m_cMode == PageMode::Job && !m_bControlsEnabled) {
         UpdateControlStates();
         return;
     }
@@ -418,7 +418,7 @@ void clPropertyFooter::LoadSet(int set, int kind, int id)
     v.type = FooterTypeFromTicket(inUse, batch.Int(type, kFooterIso));
     // Showing a job writes nothing into it; only the workflow defaults, which the preferences show as their
     // own ticket, take the CC3 item that every footer in use carries, so that new jobs print it.
-    if (inUse && m_cMode != 1)
+    if (inUse && m_cMode != PageMode::Job)
         m_pTicketAccess->SetTicketBool(kind, id, p.cc3, true, -1, 1);
     v.showFileName = set == kCollectionTab ? false : batch.Bool(fileName, true);
     v.showDateTime = batch.Bool(dateTime, true);
@@ -444,9 +444,9 @@ int clPropertyFooter::SaveToTicket()
         return -1;
     const int id = GetFooterTicketId();
     SaveSet(kPageTab, m_nTicketKind, id);
-    if (m_cMode != 1 || IsCollectionJob() || IsCollectionMember())
+    if (m_cMode != PageMode::Job || IsCollectionJob() || IsCollectionMember())
         SaveSet(kCollectionTab, m_nTicketKind, id);
-    if (m_cMode == 1 && GetModifiedCount() > 0)
+    if (m_cMode == PageMode::Job && GetModifiedCount() > 0)
         m_pTicketAccess->ClearJobRipped(id);
     return 0;
 }
@@ -591,7 +591,7 @@ void clPropertyFooter::UpdateControlStates()
 {
     if (!m_pPage)
         return;
-    if (m_cMode == 1 && !m_bControlsEnabled) {
+    if (m_cMode == PageMode::Job && !m_bControlsEnabled) {
         if (m_tabs[kCollectionTab]) {
             for (int id = FooterId::First; id <= FooterId::Last; ++id)
                 Enable(m_tabs[kCollectionTab], id, false);
@@ -609,7 +609,7 @@ void clPropertyFooter::UpdateTabStates(int tab, bool loading, int& parentLayout)
 {
     wxWindow* window = m_tabs[tab];
     PlannedEnables states(window);
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         const bool allowed = IsTabAllowed(tab);
         if (loading)
             states.SetRange(FooterId::First, FooterId::Last, allowed);

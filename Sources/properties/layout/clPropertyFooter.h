@@ -30,7 +30,7 @@ public:
     // Window tests answer the file dialog here; an empty chooser restores the program's dialog.
     static void SetImageChooser(ImageChooser chooser);
 
-    clPropertyFooter(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyFooter(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~clPropertyFooter() override;
 
     // The preview that shows the footers (none in the preferences).

@@ -63,7 +63,7 @@ bool CropMarkUsesGap(int type)
     return type == CropMarkType::Standard || type == CropMarkType::Tombo;
 }
 
-clPropertyMarksExt::clPropertyMarksExt(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyMarksExt::clPropertyMarksExt(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -103,7 +103,7 @@ void clPropertyMarksExt::AttachPage(wxWindow* page)
     }
     // Only the preferences show a picture of the chosen type, in the marks notebook's second extra row.
     const MarksNotebookRows& rows = GetMarksNotebookRows();
-    if (m_cMode != 1 && rows.rows[1]) {
+    if (m_cMode != PageMode::Job && rows.rows[1]) {
         auto* holder = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
         m_pPicture = new wxStaticBitmap(holder, wxID_ANY, CropMarksBitmaps(0));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -280,7 +280,7 @@ int clPropertyMarksExt::SaveToTicket()
     const int kind = m_nTicketKind;
     const int id = m_nParentId >= 0 ? m_nParentId : m_nTicketId;
     const LengthUnit unit = CurrentUnit();
-    const bool collectionSet = m_cMode != 1 || IsCollectionJob() || IsCollectionMember();
+    const bool collectionSet = m_cMode != PageMode::Job || IsCollectionJob() || IsCollectionMember();
     for (int i = 0; i < (collectionSet ? kSetCount : 1); ++i) {
         const CropMarkSet& set = m_sets[i];
         const auto path = [i](const char* key) { return Path(i, key); };
@@ -306,14 +306,14 @@ int clPropertyMarksExt::SaveToTicket()
                 com.SetTicketDouble(kind, id, path(side).c_str(), bleed, -1, 1);
         }
     }
-    if (m_cMode == 1 && !m_aModifiedIds.empty())
+    if (m_cMode == PageMode::Job && !m_aModifiedIds.empty())
         com.ClearJobRipped(id);
     return 0;
 }
 
 bool clPropertyMarksExt::IsTabActive(int set) const
 {
-    if (m_cMode != 1)
+    if (m_cMode != PageMode::Job)
         return true;
     return (set == kPageSet || IsCollectionJob()) && !IsCollectionMember();
 }
@@ -338,7 +338,7 @@ void clPropertyMarksExt::UpdateTabStates(int i, bool loading)
     wxWindow* tab = m_tabs[i];
     const bool active = IsTabActive(i);
     PlannedEnables states(tab);
-    if (m_cMode == 1 && (loading || !active))
+    if (m_cMode == PageMode::Job && (loading || !active))
         states.SetRange(Id::First, Id::Last, active);
     if (!active) {
         states.Apply();

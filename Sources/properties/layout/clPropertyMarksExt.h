@@ -65,7 +65,7 @@ public:
     static constexpr int kSetCount = 2;
     enum Set : int { kPageSet = 0, kCollectionSet = 1 };
 
-    clPropertyMarksExt(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyMarksExt(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~clPropertyMarksExt() override;
 
     int Load(int ticketId) override;

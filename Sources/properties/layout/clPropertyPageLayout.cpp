@@ -1,5 +1,6 @@
 #include "properties/layout/clPropertyPageLayout.h"
-#include "core/JobStatus.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "properties/layout/SizeChoiceRows.h"
 
 #include "controls/BuiltinImages.h"
@@ -34,12 +35,6 @@ namespace {
 namespace Id = PageLayoutId;
 using propertygroup::Data;
 using propertygroup::DataValue;
-
-constexpr int kPresetTicketKind = 22;
-constexpr int kCollectionPresetKind = 23;
-constexpr int kWorkflowKind = 2;
-constexpr int kPrinterTicketKind = 7;
-constexpr int kPrinterInfoKind = 5;
 constexpr int kNoPreset = -2;
 
 constexpr int kAlignmentCodes[3][3] = {
@@ -146,7 +141,7 @@ CropSides CropsStoredForAngle(const CropSides& s, int angle, double fx, double f
     }
 }
 
-clPropertyPageLayout::clPropertyPageLayout(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyPageLayout::clPropertyPageLayout(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
 }
@@ -313,7 +308,7 @@ void clPropertyPageLayout::AttachPage(wxWindow* page)
             choice->Append(Translate(group[i].second), Data(i));
         choice->SetSelection(0);
     }
-    if (m_cMode == 0)
+    if (m_cMode == PageMode::Preferences)
         AddPreviewPicture(page);
     UpdateControlStates();
 }
@@ -395,22 +390,22 @@ double clPropertyPageLayout::GetWorkflowPrintableWidth()
     if (!m_pTicketAccess)
         return 0;
     const bool sheet = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Nesting/Sheet/Mode", 0) == 1
-        && (m_cMode != 1
+        && (m_cMode != PageMode::Job
             || m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/FileType", 0) == kFileTypeCollection);
     if (sheet) {
         m_dMediaWidth = m_pTicketAccess->GetTicketDouble(m_nTicketKind, m_nTicketId, "Nesting/Sheet/WidthMM", 297);
         return m_dMediaWidth;
     }
-    const int printer = m_pTicketAccess->GetTicketInt(kWorkflowKind, 1, "Workflow/ConnectedPrinter/ID", -1);
+    const int printer = m_pTicketAccess->GetTicketInt(kTicketKindWorkflow, 1, "Workflow/ConnectedPrinter/ID", -1);
     if (printer == -1)
         return 0;
     const double width
-        = m_pTicketAccess->GetTicketDouble(kPrinterTicketKind, printer, "Output/Prn/Media/Size/Width", -1);
+        = m_pTicketAccess->GetTicketDouble(kTicketKindPrinter, printer, "Output/Prn/Media/Size/Width", -1);
     if (width == -1)
         return 0;
     m_dMediaWidth = width;
-    m_dMarginLeft = m_pTicketAccess->GetTicketDouble(kPrinterTicketKind, printer, "Output/Prn/Media/Margin/Left", 0);
-    m_dMarginRight = m_pTicketAccess->GetTicketDouble(kPrinterTicketKind, printer, "Output/Prn/Media/Margin/Right", 0);
+    m_dMarginLeft = m_pTicketAccess->GetTicketDouble(kTicketKindPrinter, printer, "Output/Prn/Media/Margin/Left", 0);
+    m_dMarginRight = m_pTicketAccess->GetTicketDouble(kTicketKindPrinter, printer, "Output/Prn/Media/Margin/Right", 0);
     return m_dMediaWidth - m_dMarginLeft - m_dMarginRight;
 }
 
@@ -422,35 +417,36 @@ double clPropertyPageLayout::GetWorkflowPrintableHeight()
     if (!m_pTicketAccess)
         return 0;
     const bool sheet = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Nesting/Sheet/Mode", 0) == 1
-        && (m_cMode != 1
+        && (m_cMode != PageMode::Job
             || m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Input/FileType", 0) == kFileTypeCollection);
     if (sheet) {
         m_dMediaHeight = m_pTicketAccess->GetTicketDouble(m_nTicketKind, m_nTicketId, "Nesting/Sheet/HeightMM", 420);
         return m_dMediaHeight;
     }
-    const int printer = m_pTicketAccess->GetTicketInt(kWorkflowKind, 1, "Workflow/ConnectedPrinter/ID", -1);
+    const int printer = m_pTicketAccess->GetTicketInt(kTicketKindWorkflow, 1, "Workflow/ConnectedPrinter/ID", -1);
     if (printer == -1)
         return 0;
     const double width
-        = m_pTicketAccess->GetTicketDouble(kPrinterTicketKind, printer, "Output/Prn/Media/Size/Width", -1);
+        = m_pTicketAccess->GetTicketDouble(kTicketKindPrinter, printer, "Output/Prn/Media/Size/Width", -1);
     const double height
-        = m_pTicketAccess->GetTicketDouble(kPrinterTicketKind, printer, "Output/Prn/Media/Size/Height", -1);
+        = m_pTicketAccess->GetTicketDouble(kTicketKindPrinter, printer, "Output/Prn/Media/Size/Height", -1);
     if (width == -1 || height == -1)
         return 0;
     m_dMediaHeight = height;
-    m_dMarginTop = m_pTicketAccess->GetTicketDouble(kPrinterTicketKind, printer, "Output/Prn/Media/Margin/Top", 0);
+    m_dMarginTop = m_pTicketAccess->GetTicketDouble(kTicketKindPrinter, printer, "Output/Prn/Media/Margin/Top", 0);
     m_dMarginBottom
-        = m_pTicketAccess->GetTicketDouble(kPrinterTicketKind, printer, "Output/Prn/Media/Margin/Bottom", 0);
+        = m_pTicketAccess->GetTicketDouble(kTicketKindPrinter, printer, "Output/Prn/Media/Margin/Bottom", 0);
     return m_dMediaHeight - m_dMarginTop - m_dMarginBottom;
 }
 
 bool clPropertyPageLayout::ReadRollMedia()
 {
-    const int kind = m_nTicketKind == kWorkflowKind ? kPrinterTicketKind : m_nTicketKind;
+    const int kind = m_nTicketKind == kTicketKindWorkflow ? kTicketKindPrinter : m_nTicketKind;
     int source = m_pTicketAccess->GetTicketInt(kind, m_nTicketId, "Output/Prn/Specific/MediaSource", -1);
     if (source == -1) {
         wxArrayInt trays;
-        if (m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Tray/Value", trays)
+        if (m_pTicketAccess->GetTicketIntArray(
+                kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Tray/Value", trays)
             && !trays.empty())
             source = trays[0];
     }
@@ -465,7 +461,7 @@ int clPropertyPageLayout::LoadFromTicket()
     const int kind = m_nTicketKind;
     const int id = m_nTicketId;
     LoadCustomSizes();
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         m_dInputWidth = com.GetTicketDouble(kind, id, "Input/InputWidthMM", 100.0);
         m_dInputHeight = com.GetTicketDouble(kind, id, "Input/InputHeightMM", 100.0);
     }
@@ -473,7 +469,7 @@ int clPropertyPageLayout::LoadFromTicket()
     m_dHeight = -1;
     m_dMediaWidth = m_dMediaHeight = -1;
     m_dMarginLeft = m_dMarginTop = m_dMarginRight = m_dMarginBottom = -1;
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         GetPrintableWidth();
         GetPrintableHeight();
     } else {
@@ -496,7 +492,7 @@ int clPropertyPageLayout::LoadFromTicket()
     const int mirror = com.GetTicketInt(kind, id, "Edit/Mirror", 0);
     float sx = 1, sy = 1;
     int angle = (m_nRotation & 3) * 90;
-    if (m_pPreviewLink && m_cMode == 1) {
+    if (m_pPreviewLink && m_cMode == PageMode::Job) {
         m_pPreviewLink->GetSelectionScaleFactors(sx, sy);
         int degrees = 0;
         if (m_pPreviewLink->GetSelectionRotation(degrees))
@@ -507,7 +503,7 @@ int clPropertyPageLayout::LoadFromTicket()
     if (sy <= 0)
         sy = 1;
     CropSides shown = stored;
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         shown = CropsShownForAngle(stored, angle, sx, sy);
         if (mirror == 1 || mirror == 3)
             std::swap(shown.left, shown.right);
@@ -562,7 +558,7 @@ void clPropertyPageLayout::MembersToControls()
         FillPresetChoice();
     ApplyScaleMode(m_nScaleMode);
     SelectMatchingSize();
-    if (m_cMode == 1 && m_nRotation == RotationMode::MinimalMedia) {
+    if (m_cMode == PageMode::Job && m_nRotation == RotationMode::MinimalMedia) {
         const double freeWidth = m_dMediaWidth - m_dMarginLeft - m_dMarginRight;
         const double w = ToMm(m_dWidth), h = ToMm(m_dHeight);
         if ((w < h && h < freeWidth) || (w > freeWidth && h < freeWidth))
@@ -659,14 +655,14 @@ int clPropertyPageLayout::SaveToTicket()
             MarkModified(Id::OffsetVertical);
         }
     }
-    if (m_cMode == 1 && mode == 2)
+    if (m_cMode == PageMode::Job && mode == 2)
         Tell(Id::Width, 1, ToMm(GetDoubleValue(m_pPage, Id::Width, m_dWidth)));
-    if (m_cMode == 1 && mode == 3)
+    if (m_cMode == PageMode::Job && mode == 3)
         Tell(Id::Height, 1, ToMm(GetDoubleValue(m_pPage, Id::Height, m_dHeight)));
     const bool percent = IsPercentCode(mode);
     double w = percent ? m_dWidth : ToMm(m_dWidth);
     double h = percent ? m_dHeight : ToMm(m_dHeight);
-    if (m_cMode == 1 && m_nRotation == RotationMode::MinimalMedia && mode != 1) {
+    if (m_cMode == PageMode::Job && m_nRotation == RotationMode::MinimalMedia && mode != 1) {
         if ((m_dInputWidth > m_dInputHeight && w < h) || (m_dInputHeight > m_dInputWidth && h < w))
             std::swap(w, h);
     }
@@ -674,7 +670,8 @@ int clPropertyPageLayout::SaveToTicket()
     // written again here would put back what the preferences changed since. The preferences write theirs with the
     // page (they read it at every opening).
     const bool sizesEdited = modified({ Id::AddSizeButton, Id::RemoveSizeButton });
-    if (m_cMode != 1 && (sizesEdited || (!m_bCustomSizesUnread && modified({ Id::ScaleModeChoice, Id::SizeChoice }))))
+    if (m_cMode != PageMode::Job
+        && (sizesEdited || (!m_bCustomSizesUnread && modified({ Id::ScaleModeChoice, Id::SizeChoice }))))
         WriteCustomSizes(CurrentUnit());
     const bool fit = mode >= 1 && mode <= 3;
     if (modified({ Id::Width, Id::CropLeft, Id::CropRight })) {
@@ -714,7 +711,7 @@ int clPropertyPageLayout::SaveToTicket()
             angle = degrees;
     }
     CropSides toWrite = cropMm;
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         // The exact reverse of the load: the mirror exchanges shown sides there, so it does here before the
         // turn is undone; otherwise a crop of a turned and mirrored page moves to another side on every save.
         CropSides unmirrored = cropMm;
@@ -726,7 +723,7 @@ int clPropertyPageLayout::SaveToTicket()
     }
     // On a turned or mirrored page a shown side is another side of the page: a change of any crop writes all four,
     // so that the side the user changed is the one stored.
-    if (modified({ Id::CropLeft, Id::CropRight, Id::CropTop, Id::CropBottom }) || m_cMode != 1) {
+    if (modified({ Id::CropLeft, Id::CropRight, Id::CropTop, Id::CropBottom }) || m_cMode != PageMode::Job) {
         com.SetTicketDouble(kind, id, "Edit/Crop/LeftMM", toWrite.left);
         com.SetTicketDouble(kind, id, "Edit/Crop/RightMM", toWrite.right);
         com.SetTicketDouble(kind, id, "Edit/Crop/TopMM", toWrite.top);
@@ -754,7 +751,7 @@ int clPropertyPageLayout::SaveToTicket()
     }
     if (IsModified(Id::Invert))
         com.SetTicketBool(kind, id, "Edit/Invert", m_bInvert);
-    if (m_cMode == 1 && GetModifiedCount() > 0)
+    if (m_cMode == PageMode::Job && GetModifiedCount() > 0)
         com.ClearJobRipped(id);
     return 0;
 }
@@ -763,7 +760,7 @@ void clPropertyPageLayout::UpdateControlStates()
 {
     if (!m_bControlsEnabled)
         return;
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         if (m_bLoading)
             EnableControlBlock(!IsCollectionJob());
         if (IsCollectionJob())
@@ -997,7 +994,7 @@ void clPropertyPageLayout::AddCustomSize()
     MarkModified(Id::SizeChoice);
     if (m_bControlsEnabled)
         Enable(m_pPage, Id::RemoveSizeButton, true);
-    if (m_cMode == 1)
+    if (m_cMode == PageMode::Job)
         WriteCustomSizes(unit);
     if (FrameMenuStates* menus = m_frame.menus) {
         menus->RebuildMediaSizeList(true);
@@ -1022,13 +1019,13 @@ void clPropertyPageLayout::RemoveCustomSize()
     int count = 0;
     if (mode == ScaleMode::Numeric && m_pTicketAccess) {
         IdNamePairArray presets;
-        GetPresetList(kCollectionPresetKind, "Nesting/PresetID", "Nesting/PresetName", presets, -1, -1);
+        GetPresetList(kTicketKindCollectionPreset, "Nesting/PresetID", "Nesting/PresetName", presets, -1, -1);
         for (size_t i = 0; i < presets.GetCount(); ++i) {
             const int id = presets[i].id;
-            const double w = FromMm(
-                m_pTicketAccess->GetTicketDouble(kCollectionPresetKind, id, "Nesting/Transform/Scale1/width", 152));
-            const double h = FromMm(
-                m_pTicketAccess->GetTicketDouble(kCollectionPresetKind, id, "Nesting/Transform/Scale1/height", 102));
+            const double w = FromMm(m_pTicketAccess->GetTicketDouble(
+                kTicketKindCollectionPreset, id, "Nesting/Transform/Scale1/width", 152));
+            const double h = FromMm(m_pTicketAccess->GetTicketDouble(
+                kTicketKindCollectionPreset, id, "Nesting/Transform/Scale1/height", 102));
             if (!SameAt(w, size.width, decimals) || !SameAt(h, size.height, decimals))
                 continue;
             if (count == 10) {
@@ -1049,7 +1046,7 @@ void clPropertyPageLayout::RemoveCustomSize()
     } else {
         m_customSizes.erase(m_customSizes.begin() + static_cast<std::ptrdiff_t>(index));
         // The whole list is written back: every other size keeps its place and values.
-        if (m_cMode == 1)
+        if (m_cMode == PageMode::Job)
             WriteCustomSizes(unit);
         MarkModified(Id::RemoveSizeButton);
         FillSizeChoice();
@@ -1069,10 +1066,10 @@ void clPropertyPageLayout::ApplyScaleMode(int scaleMode)
     const int kind = m_nTicketKind;
     const int id = m_nTicketId;
     const double oneMm = FromMm(1.0);
-    const double printableWidth = FromMm(m_cMode == 1
+    const double printableWidth = FromMm(m_cMode == PageMode::Job
             ? GetPrintableWidth()
             : std::max(0.0, m_dMediaWidth - std::max(0.0, m_dMarginLeft) - std::max(0.0, m_dMarginRight)));
-    const double printableHeight = FromMm(m_cMode == 1
+    const double printableHeight = FromMm(m_cMode == PageMode::Job
             ? GetPrintableHeight()
             : std::max(0.0, m_dMediaHeight - std::max(0.0, m_dMarginTop) - std::max(0.0, m_dMarginBottom)));
     double minimum = oneMm, maxW = 1000000.0, maxH = 1000000.0, w = 100.0, h = 100.0;
@@ -1117,11 +1114,12 @@ void clPropertyPageLayout::ApplyScaleMode(int scaleMode)
         break;
     case ScaleMode::Numeric: {
         int model = m_nPrinterModel;
-        if (m_nTicketKind == kWorkflowKind) {
-            const int printer = com.GetTicketInt(kWorkflowKind, 1, "Workflow/ConnectedPrinter/ID", -1);
-            model = com.GetTicketInt(kPrinterTicketKind, printer, "Output/Prn/Printer/Model", model);
+        if (m_nTicketKind == kTicketKindWorkflow) {
+            const int printer = com.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/ConnectedPrinter/ID", -1);
+            model = com.GetTicketInt(kTicketKindPrinter, printer, "Output/Prn/Printer/Model", model);
         }
-        const int printerType = com.GetTicketInt(kPrinterInfoKind, model, "Output/Prn/Info/Manufacturer/PrnType", -1);
+        const int printerType
+            = com.GetTicketInt(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Manufacturer/PrnType", -1);
         w = m_dWidth;
         h = m_dHeight;
         if (printerType == 5 || printerType == 7 || printerType == 8) {
@@ -1285,7 +1283,7 @@ void clPropertyPageLayout::ApplyScaleSelection(int scaleMode, int sizeEntry)
     UpdateControlStates();
     m_nRememberedScaleMode = -1;
     if (!m_pPreviewLink) {
-        if (m_cMode != 1 && scaleMode == ScaleMode::Percent && sizeEntry == 0) {
+        if (m_cMode != PageMode::Job && scaleMode == ScaleMode::Percent && sizeEntry == 0) {
             SelectClientData(m_pPage, Id::SizeChoice, Data(SizeEntry::PercentFirst + 4));
             SetSpin(Id::Width, 100.0);
             SetSpin(Id::Height, 100.0);
@@ -1324,11 +1322,10 @@ void clPropertyPageLayout::ApplyScaleSelection(int scaleMode, int sizeEntry)
 
 // ---- values from outside
 
-int clPropertyPageLayout::SetValue(int kind, int index, double value)
+int clPropertyPageLayout::SetPreviewValue(int code, int index, double value)
 {
     propertygroup::BusyFlag setting(m_bSetting);
-    constexpr double noValue = LayoutPreviewLink::kNoValue;
-    switch (kind) {
+    switch (code) {
     case PageLayoutValue::ApplyScaleMode:
         ApplyScaleSelection(index, -1);
         break;
@@ -1355,6 +1352,18 @@ int clPropertyPageLayout::SetValue(int kind, int index, double value)
         MarkModified(Id::ScaleModeChoice);
         MarkModified(Id::SizeChoice);
         break;
+    default:
+        break;
+    }
+    UpdateControlStates();
+    return 0;
+}
+
+int clPropertyPageLayout::SetControlValue(int controlId, int index, double value)
+{
+    propertygroup::BusyFlag setting(m_bSetting);
+    constexpr double noValue = LayoutPreviewLink::kNoValue;
+    switch (controlId) {
     case Id::ScaleModeChoice:
     case Id::SizeChoice:
         if (index >= 0 && index <= ScaleMode::Numeric && index != ScaleMode::Percent) {
@@ -1415,14 +1424,14 @@ int clPropertyPageLayout::SetValue(int kind, int index, double value)
     case Id::MirrorHorizontal:
     case Id::MirrorVertical:
     case Id::Invert:
-        SetCheck(m_pPage, kind, index == 1);
-        if (kind == Id::MirrorHorizontal)
+        SetCheck(m_pPage, controlId, index == 1);
+        if (controlId == Id::MirrorHorizontal)
             m_bMirrorHorizontal = index == 1;
-        else if (kind == Id::MirrorVertical)
+        else if (controlId == Id::MirrorVertical)
             m_bMirrorVertical = index == 1;
-        else if (kind == Id::Invert)
+        else if (controlId == Id::Invert)
             m_bInvert = index == 1;
-        MarkModified(kind);
+        MarkModified(controlId);
         break;
     case Id::Width:
         m_dWidth = value;
@@ -1449,29 +1458,29 @@ int clPropertyPageLayout::SetValue(int kind, int index, double value)
         if (index >= 0 && index <= RotationMode::MinimalMedia) {
             m_nRotation = index;
             SelectClientData(m_pPage, Id::RotationChoice, Data(index));
-            MarkModified(kind);
+            MarkModified(controlId);
         }
         break;
     case Id::CropLeft:
     case Id::CropRight:
     case Id::CropTop:
     case Id::CropBottom:
-        SetSpin(kind, FromMm(value));
-        MarkModified(kind);
+        SetSpin(controlId, FromMm(value));
+        MarkModified(controlId);
         break;
     case Id::AlignHorizontal:
     case Id::AlignVertical:
         if (index >= 0 && index <= 2) {
-            SetSelection(m_pPage, kind, index);
-            (kind == Id::AlignHorizontal ? m_nHAlign : m_nVAlign) = index;
-            MarkModified(kind);
+            SetSelection(m_pPage, controlId, index);
+            (controlId == Id::AlignHorizontal ? m_nHAlign : m_nVAlign) = index;
+            MarkModified(controlId);
         }
         break;
     case Id::OffsetHorizontal:
     case Id::OffsetVertical:
-        SetSpin(kind, value);
-        (kind == Id::OffsetHorizontal ? m_dHOffset : m_dVOffset) = value;
-        MarkModified(kind);
+        SetSpin(controlId, value);
+        (controlId == Id::OffsetHorizontal ? m_dHOffset : m_dVOffset) = value;
+        MarkModified(controlId);
         break;
     default:
         break;
@@ -1530,7 +1539,7 @@ void clPropertyPageLayout::OnCommand(wxCommandEvent& event)
         break;
     case Id::ProportionToggle:
         m_bKeepProportion = GetToggleState(m_pPage, Id::ProportionToggle);
-        if (m_cMode == 1) {
+        if (m_cMode == PageMode::Job) {
             // The preview applies the proportion at once, so the job keeps it at once too.
             if (m_pTicketAccess && IsTicketWritable())
                 m_pTicketAccess->SetTicketBool(
@@ -1585,7 +1594,7 @@ void clPropertyPageLayout::OnWidthOrHeightTyped(int id)
         ApplyScaleSelection(ScaleMode::Numeric, -1);
         MarkModified(Id::ScaleModeChoice);
     }
-    if (m_cMode != 1 && m_bKeepProportion && percent) {
+    if (m_cMode != PageMode::Job && m_bKeepProportion && percent) {
         const int other = id == Id::Width ? Id::Height : Id::Width;
         SetSpin(other, typed);
         (other == Id::Width ? m_dWidth : m_dHeight) = typed;
@@ -1714,12 +1723,12 @@ void clPropertyPageLayout::SetRollMedia(bool roll, bool force)
 void clPropertyPageLayout::OnAlignmentChanged(int controlId)
 {
     UpdateControlStates();
-    if (m_nTicketKind == kWorkflowKind || (IsCollectionJob() && !IsCollectionMember())) {
+    if (m_nTicketKind == kTicketKindWorkflow || (IsCollectionJob() && !IsCollectionMember())) {
         const int vertical = GetSelection(m_pPage, Id::AlignVertical, 0);
         if (vertical == Alignment::End)
-            SetValue(Id::OffsetVertical, 0, FromMm(std::max(0.0, m_dMarginBottom)));
+            SetControlValue(Id::OffsetVertical, 0, FromMm(std::max(0.0, m_dMarginBottom)));
         else if (vertical == Alignment::Start)
-            SetValue(Id::OffsetVertical, 0, FromMm(std::max(0.0, m_dMarginTop)));
+            SetControlValue(Id::OffsetVertical, 0, FromMm(std::max(0.0, m_dMarginTop)));
         return;
     }
     Tell(controlId, GetSelection(m_pPage, controlId, 0), LayoutPreviewLink::kNoValue);
@@ -1813,7 +1822,7 @@ void clPropertyPageLayout::ReloadPresetList()
 {
     m_aPresets.DeleteEntries();
     if (m_pTicketAccess)
-        GetPresetList(kPresetTicketKind, "Edit/PresetID", "Edit/PresetName", m_aPresets, -1, -1);
+        GetPresetList(kTicketKindPageLayoutPreset, "Edit/PresetID", "Edit/PresetName", m_aPresets, -1, -1);
 }
 
 void clPropertyPageLayout::FillPresetChoice()
@@ -1869,7 +1878,7 @@ bool clPropertyPageLayout::LoadPreset(int presetId)
         return false;
     ComGUIManager& com = *m_pTicketAccess;
     wxArrayInt presets;
-    com.GetTicketIds(kPresetTicketKind, presets);
+    com.GetTicketIds(kTicketKindPageLayoutPreset, presets);
     // Gone meanwhile (removed by another client), or an id of another kind of ticket: nothing is read.
     if (presetId < 0 || presets.Index(presetId) == wxNOT_FOUND) {
         if (m_pLogger)
@@ -1877,28 +1886,28 @@ bool clPropertyPageLayout::LoadPreset(int presetId)
                 wxString::Format("Page layout preset %d not found; the page keeps its values", presetId));
         return false;
     }
-    m_nScaleMode = com.GetTicketInt(kPresetTicketKind, presetId, "Edit/ScaleMode", 0);
+    m_nScaleMode = com.GetTicketInt(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleMode", 0);
     if (m_nScaleMode < 0 || m_nScaleMode > ScaleMode::Numeric)
         m_nScaleMode = ScaleMode::NoScaling;
     const bool percent = m_nScaleMode == ScaleMode::Percent;
     m_dWidth = SizeValueFromMm(
-        com.GetTicketDouble(kPresetTicketKind, presetId, "Edit/ScaleWidth", 100), percent, CurrentUnit());
+        com.GetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleWidth", 100), percent, CurrentUnit());
     m_dHeight = SizeValueFromMm(
-        com.GetTicketDouble(kPresetTicketKind, presetId, "Edit/ScaleHeight", 0), percent, CurrentUnit());
-    m_bKeepProportion = com.GetTicketBool(kPresetTicketKind, presetId, "Edit/ScaleKeepingProportion", true);
-    m_crop.top = FromMm(com.GetTicketDouble(kPresetTicketKind, presetId, "Edit/Crop/TopMM", 0));
-    m_crop.bottom = FromMm(com.GetTicketDouble(kPresetTicketKind, presetId, "Edit/Crop/BottomMM", 0));
-    m_crop.left = FromMm(com.GetTicketDouble(kPresetTicketKind, presetId, "Edit/Crop/LeftMM", 0));
-    m_crop.right = FromMm(com.GetTicketDouble(kPresetTicketKind, presetId, "Edit/Crop/RightMM", 0));
-    m_nRotation = com.GetTicketInt(kPresetTicketKind, presetId, "Edit/RotationMode", 0);
-    const int mirror = com.GetTicketInt(kPresetTicketKind, presetId, "Edit/Mirror", 0);
+        com.GetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleHeight", 0), percent, CurrentUnit());
+    m_bKeepProportion = com.GetTicketBool(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleKeepingProportion", true);
+    m_crop.top = FromMm(com.GetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/Crop/TopMM", 0));
+    m_crop.bottom = FromMm(com.GetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/Crop/BottomMM", 0));
+    m_crop.left = FromMm(com.GetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/Crop/LeftMM", 0));
+    m_crop.right = FromMm(com.GetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/Crop/RightMM", 0));
+    m_nRotation = com.GetTicketInt(kTicketKindPageLayoutPreset, presetId, "Edit/RotationMode", 0);
+    const int mirror = com.GetTicketInt(kTicketKindPageLayoutPreset, presetId, "Edit/Mirror", 0);
     m_bMirrorHorizontal = mirror == 1 || mirror == 3;
     m_bMirrorVertical = mirror == 2 || mirror == 3;
-    m_dHOffset = FromMm(
-        com.GetTicketDouble(kPresetTicketKind, presetId, "Edit/HorizontalMargin", std::max(0.0, m_dMarginLeft)));
-    m_dVOffset
-        = FromMm(com.GetTicketDouble(kPresetTicketKind, presetId, "Edit/VerticalMargin", std::max(0.0, m_dMarginTop)));
-    m_bInvert = com.GetTicketBool(kPresetTicketKind, presetId, "Edit/Invert", false);
+    m_dHOffset = FromMm(com.GetTicketDouble(
+        kTicketKindPageLayoutPreset, presetId, "Edit/HorizontalMargin", std::max(0.0, m_dMarginLeft)));
+    m_dVOffset = FromMm(
+        com.GetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/VerticalMargin", std::max(0.0, m_dMarginTop)));
+    m_bInvert = com.GetTicketBool(kTicketKindPageLayoutPreset, presetId, "Edit/Invert", false);
     for (int id : { Id::ScaleModeChoice, Id::SizeChoice, Id::Width, Id::Height, Id::KeepProportionCheck, Id::CropTop,
              Id::CropBottom, Id::CropLeft, Id::CropRight, Id::RotationChoice, Id::MirrorHorizontal, Id::MirrorVertical,
              Id::AlignHorizontal, Id::OffsetHorizontal, Id::AlignVertical, Id::OffsetVertical, Id::Invert })
@@ -1914,20 +1923,20 @@ void clPropertyPageLayout::SavePreset(int presetId)
     const bool percent = IsPercentCode(m_nScaleMode);
     const double w = SizeValueToMm(m_dWidth, percent, CurrentUnit());
     const double h = SizeValueToMm(m_dHeight, percent, CurrentUnit());
-    com.SetTicketInt(kPresetTicketKind, presetId, "Edit/ScaleMode", StoredScaleMode(m_nScaleMode));
-    com.SetTicketDouble(kPresetTicketKind, presetId, "Edit/ScaleFactorX", w);
-    com.SetTicketDouble(kPresetTicketKind, presetId, "Edit/ScaleWidth", w);
-    com.SetTicketDouble(kPresetTicketKind, presetId, "Edit/ScaleFactorY", h);
-    com.SetTicketDouble(kPresetTicketKind, presetId, "Edit/ScaleHeight", h);
-    com.SetTicketBool(kPresetTicketKind, presetId, "Edit/ScaleKeepingProportion", m_bKeepProportion);
-    com.SetTicketDouble(kPresetTicketKind, presetId, "Edit/Crop/LeftMM", ToMm(m_crop.left));
-    com.SetTicketDouble(kPresetTicketKind, presetId, "Edit/Crop/RightMM", ToMm(m_crop.right));
-    com.SetTicketDouble(kPresetTicketKind, presetId, "Edit/Crop/TopMM", ToMm(m_crop.top));
-    com.SetTicketDouble(kPresetTicketKind, presetId, "Edit/Crop/BottomMM", ToMm(m_crop.bottom));
-    com.SetTicketInt(kPresetTicketKind, presetId, "Edit/RotationMode", m_nRotation);
-    com.SetTicketInt(
-        kPresetTicketKind, presetId, "Edit/Mirror", (m_bMirrorHorizontal ? 1 : 0) + (m_bMirrorVertical ? 2 : 0));
-    com.SetTicketBool(kPresetTicketKind, presetId, "Edit/Invert", m_bInvert);
+    com.SetTicketInt(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleMode", StoredScaleMode(m_nScaleMode));
+    com.SetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleFactorX", w);
+    com.SetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleWidth", w);
+    com.SetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleFactorY", h);
+    com.SetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleHeight", h);
+    com.SetTicketBool(kTicketKindPageLayoutPreset, presetId, "Edit/ScaleKeepingProportion", m_bKeepProportion);
+    com.SetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/Crop/LeftMM", ToMm(m_crop.left));
+    com.SetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/Crop/RightMM", ToMm(m_crop.right));
+    com.SetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/Crop/TopMM", ToMm(m_crop.top));
+    com.SetTicketDouble(kTicketKindPageLayoutPreset, presetId, "Edit/Crop/BottomMM", ToMm(m_crop.bottom));
+    com.SetTicketInt(kTicketKindPageLayoutPreset, presetId, "Edit/RotationMode", m_nRotation);
+    com.SetTicketInt(kTicketKindPageLayoutPreset, presetId, "Edit/Mirror",
+        (m_bMirrorHorizontal ? 1 : 0) + (m_bMirrorVertical ? 2 : 0));
+    com.SetTicketBool(kTicketKindPageLayoutPreset, presetId, "Edit/Invert", m_bInvert);
 }
 
 void clPropertyPageLayout::OnAddOrOverwritePreset()
@@ -1963,7 +1972,7 @@ void clPropertyPageLayout::OnAddOrOverwritePreset()
     ControlsToMembers();
     int presetId = -1;
     if (index < 0) {
-        presetId = m_pTicketAccess->CreateTicket(kPresetTicketKind);
+        presetId = m_pTicketAccess->CreateTicket(kTicketKindPageLayoutPreset);
         if (presetId < 0) {
             propertygroup::FrameBusy frameBusy(m_frame.dialogs);
             ShowPresetMessage(m_pPage, Translate("The server did not create the preset."),
@@ -1971,7 +1980,7 @@ void clPropertyPageLayout::OnAddOrOverwritePreset()
             return;
         }
         choice->SetSelection(choice->Append(name, Data(presetId)));
-        m_pTicketAccess->SetTicketString(kPresetTicketKind, presetId, "Edit/PresetName", name, -1, 1);
+        m_pTicketAccess->SetTicketString(kTicketKindPageLayoutPreset, presetId, "Edit/PresetName", name, -1, 1);
         m_aPresets.Add(presetId, name);
     } else {
         presetId = DataValue(choice->GetClientData(static_cast<unsigned int>(index)));
@@ -2008,7 +2017,7 @@ void clPropertyPageLayout::OnRemovePreset()
             != kPresetAnswerYes)
             return;
     }
-    if (!m_pTicketAccess->DeleteTicket(kPresetTicketKind, presetId)) {
+    if (!m_pTicketAccess->DeleteTicket(kTicketKindPageLayoutPreset, presetId)) {
         propertygroup::FrameBusy frameBusy(m_frame.dialogs);
         ShowPresetMessage(
             m_pPage, Translate("The preset could not be deleted on the server."), Translate("Deleting preset"), true);

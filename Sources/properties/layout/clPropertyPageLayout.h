@@ -1,8 +1,8 @@
 // The group behind the layout notebook's "Page Layout" tab: how a job's pages are placed on the media (scale mode
 // and size, proportion, crop, rotation, mirroring, alignment with offsets, inversion), the custom page sizes the
-// job can be scaled to and the page layout presets (tickets of kind 22). Serves the job properties (mode 1) and
+// job can be scaled to and the page layout presets (tickets of kind 22). Serves the job properties (PageMode::Job) and
 // the preferences' workflow defaults alike; edits reach the preview through the layout preview link and the
-// preview's changes come back through SetValue.
+// preview's changes come back through SetControlValue and SetPreviewValue.
 #pragma once
 
 #include "properties/IdNamePair.h"
@@ -73,7 +73,7 @@ enum : int {
 };
 }
 
-// Value kinds of SetValue besides the control ids.
+// What the preview hands the page layout page through SetPreviewValue.
 namespace PageLayoutValue {
 enum : int {
     ApplyScaleMode = 1, // index: the scale mode, applied with the current size entry
@@ -107,7 +107,7 @@ CropSides CropsStoredForAngle(const CropSides& shown, int angle, double fx, doub
 
 class clPropertyPageLayout : public clPropertyBase {
 public:
-    clPropertyPageLayout(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyPageLayout(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~clPropertyPageLayout() override;
 
     int GetModifiedCount() override;
@@ -122,8 +122,12 @@ public:
 
     void SetPreviewLink(LayoutPreviewLink* link) { m_pPreviewLink = link; }
 
-    // Values from outside (the preview, the main window's menus); the result of UpdateControlStates (none: 0).
-    int SetValue(int kind, int index, double value);
+    // Values from outside, as if the user had set the control (the preview, the main window's menus): index is
+    // the entry or state of a choice, check or toggle, value the number of a field; always 0.
+    int SetControlValue(int controlId, int index, double value);
+    // What the preview measured or chose (a PageLayoutValue code): index carries a scale mode, value a size;
+    // always 0.
+    int SetPreviewValue(int code, int index, double value);
     void ApplyScaleSelection(int scaleMode, int sizeEntry);
     void SelectMatchingSize();
     void SetRollMedia(bool roll, bool force);

@@ -12,15 +12,12 @@ namespace {
 
 namespace Id = DevicePageId;
 
-constexpr int kPrinterInfoKind = 5;
-constexpr int kPrinterSettingsKind = 7;
-
 } // namespace
 
-clPropertyDevice::clPropertyDevice(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyDevice::clPropertyDevice(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
-    m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
+    m_nTicketKind = mode == PageMode::Job ? kTicketKindJob : kTicketKindPrinter;
 }
 
 ComGUIManager* clPropertyDevice::SetTicketAccess(ComGUIManager* access)
@@ -49,7 +46,7 @@ void clPropertyDevice::BuildExcludedModelList()
 
 int clPropertyDevice::ValueId() const
 {
-    return (m_cMode == 1 && m_bCollectionMember) ? m_nParentId : m_nTicketId;
+    return (m_cMode == PageMode::Job && m_bCollectionMember) ? m_nParentId : m_nTicketId;
 }
 
 void clPropertyDevice::ReadPrinterList(
@@ -73,8 +70,8 @@ void clPropertyDevice::EnsurePrinterList()
 {
     if (!m_PrinterList.IsEmpty() || m_pTicketAccess == nullptr)
         return;
-    ReadPrinterList(kPrinterInfoKind, "Output/Prn/Info/Manufacturer/PrnID", "Output/Prn/Info/Manufacturer/PrnName",
-        m_PrinterList, -1, -1);
+    ReadPrinterList(kTicketKindPrinterModelInfo, "Output/Prn/Info/Manufacturer/PrnID",
+        "Output/Prn/Info/Manufacturer/PrnName", m_PrinterList, -1, -1);
     SortIdNamePairsByName(m_PrinterList);
 }
 
@@ -110,7 +107,7 @@ void clPropertyDevice::AttachPage(wxWindow* page)
     Wrap(page, Id::Hint, kHintWidth);
     SetForegroundColour(page, Id::Hint, wxColour(96, 96, 96));
     SetLabel(page, Id::SortCopies, Translate("Sort copies"));
-    Enable(page, Id::DeviceChoice, m_cMode == 0);
+    Enable(page, Id::DeviceChoice, m_cMode == PageMode::Preferences);
     SetCharFilter(page, Id::PagesText, "0123456789-,", 1);
     SetIntegerFilter(page, Id::Copies);
     SetRange(page, Id::Copies, m_CopiesMin, m_CopiesMax);
@@ -123,13 +120,13 @@ int clPropertyDevice::LoadFromTicket()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == 1 && m_nTicketKind == 2)
-        m_nTicketKind = kPrinterSettingsKind;
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
+        m_nTicketKind = kTicketKindPrinter;
     EnsurePrinterList();
     const int id = ValueId();
     const int model = m_pTicketAccess->GetTicketInt(m_nTicketKind, id, "Output/Prn/Printer/Model", 0);
-    m_PrinterName
-        = m_pTicketAccess->GetTicketStringAnsi(kPrinterInfoKind, model, "Output/Prn/Info/Manufacturer/PrnName", "");
+    m_PrinterName = m_pTicketAccess->GetTicketStringAnsi(
+        kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Manufacturer/PrnName", "");
     if (m_SelectionSaved)
         m_SavedPrinterName = m_PrinterName;
     if (ControlExists(m_pPage, Id::OnlyRgb) && IsShown(m_pPage, Id::OnlyRgb))
@@ -196,7 +193,7 @@ int clPropertyDevice::SaveToTicket()
         t.SetTicketInt(kind, id, "Output/Prn/Printer/Model", model, -1, 1);
         t.SetTicketString(kind, id, "Output/Prn/Printer/ModelName", m_PrinterName, -1, 1);
         t.SetTicketString(kind, id, "Output/Prn/Info/Manufacturer/PrnName", m_PrinterName, -1, 0);
-        const int type = t.GetTicketInt(kPrinterInfoKind, model, "Output/Prn/Info/Manufacturer/PrnType", 0);
+        const int type = t.GetTicketInt(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Manufacturer/PrnType", 0);
         t.SetTicketInt(kind, id, "Output/Prn/Info/Manufacturer/PrnType", type, -1, 1);
         t.SetTicketInt(kind, id, "Output/Prn/Printer/Class", type, -1, 1);
         m_ModelSaved = true;
@@ -225,7 +222,7 @@ void clPropertyDevice::UpdateControlStates()
 {
     if (!m_bControlsEnabled)
         return;
-    const bool available = m_nPrinterModel > 0 && !(m_cMode != 0 && m_bCollectionMember);
+    const bool available = m_nPrinterModel > 0 && !(m_cMode != PageMode::Preferences && m_bCollectionMember);
     if (m_bLoading) {
         for (int id = Id::First; id <= Id::Last; ++id) {
             if (id == Id::DeviceChoice || m_bCollectionMember)
@@ -233,7 +230,7 @@ void clPropertyDevice::UpdateControlStates()
             else
                 EnableAndClear(m_pPage, id, available);
         }
-        if (m_cMode == 0) {
+        if (m_cMode == PageMode::Preferences) {
             Enable(m_pPage, Id::Heading, true);
             Enable(m_pPage, Id::DeviceChoice, true);
         }
@@ -241,7 +238,7 @@ void clPropertyDevice::UpdateControlStates()
     Enable(m_pPage, Id::OnlyRgb, true);
     if (!available)
         return;
-    Enable(m_pPage, Id::DeviceChoice, m_cMode == 0);
+    Enable(m_pPage, Id::DeviceChoice, m_cMode == PageMode::Preferences);
     Enable(m_pPage, Id::PagesText, GetRadioValue(m_pPage, Id::SelectedPages, false));
     Enable(m_pPage, Id::SortCopies, GetIntValue(m_pPage, Id::Copies, 0) > 1);
 }
@@ -261,7 +258,7 @@ void clPropertyDevice::OnCommand(wxCommandEvent& event)
         m_OnlyRgb = GetCheck(m_pPage, Id::OnlyRgb, m_OnlyRgb);
         if (m_pTicketAccess != nullptr)
             m_pTicketAccess->SetTicketInt(
-                kPrinterSettingsKind, 1, "Output/Prn/Printer/OnlyShowRgbDevices", m_OnlyRgb ? 1 : 0, -1, 1);
+                kTicketKindPrinter, 1, "Output/Prn/Printer/OnlyShowRgbDevices", m_OnlyRgb ? 1 : 0, -1, 1);
         if (!ControlExists(m_pPage, Id::DeviceChoice))
             break;
         const wxString selected = GetChoiceString(m_pPage, Id::DeviceChoice, "");
@@ -299,9 +296,9 @@ void clPropertyDevice::ShowMediaProfileCount(int count)
         text = Translate("Available media profiles:") + wxString::Format(" %d", count);
     } else {
         const int model = FindModelIdByName(m_PrinterName);
-        const int type = m_pTicketAccess != nullptr
-            ? m_pTicketAccess->GetTicketInt(kPrinterInfoKind, model, "Output/Prn/Info/Manufacturer/PrnType", -1)
-            : -1;
+        const int type = m_pTicketAccess != nullptr ? m_pTicketAccess->GetTicketInt(
+                             kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Manufacturer/PrnType", -1)
+                                                    : -1;
         if (model != 0 && type >= 0 && type != 5 && type != 6 && type != 8) {
             text = Translate("No media profiles available");
             colour = *wxRED;

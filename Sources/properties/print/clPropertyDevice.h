@@ -34,7 +34,7 @@ public:
     // The width of the page range hint, as the page's layout gives it.
     static constexpr int kHintWidth = 150;
 
-    clPropertyDevice(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyDevice(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     ComGUIManager* SetTicketAccess(ComGUIManager* access) override;
     int Load(int ticketId) override;

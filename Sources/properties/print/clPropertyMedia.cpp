@@ -14,11 +14,6 @@ namespace {
 
 namespace Id = MediaSizePageId;
 
-constexpr int kWorkflowKind = 2;
-constexpr int kPrinterInfoKind = 5;
-constexpr int kPrinterSettingsKind = 7;
-constexpr int kModelSettingsKind = 11;
-
 const char* const kCustomPaths[] = { "Output/Prn/Media/Custom/ID", "Output/Prn/Media/Custom/Name",
     "Output/Prn/Media/Custom/Width", "Output/Prn/Media/Custom/Height", "Output/Prn/Media/Custom/LeftMargin",
     "Output/Prn/Media/Custom/TopMargin", "Output/Prn/Media/Custom/RightMargin", "Output/Prn/Media/Custom/BottomMargin",
@@ -45,15 +40,15 @@ int IdByName(const IdNamePairArray& list, const wxString& name)
 
 } // namespace
 
-clPropertyMedia::clPropertyMedia(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyMedia::clPropertyMedia(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
-    m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
+    m_nTicketKind = mode == PageMode::Job ? kTicketKindJob : kTicketKindPrinter;
 }
 
 int clPropertyMedia::ValueId() const
 {
-    return (m_cMode == 1 && m_bCollectionMember) ? m_nParentId : m_nTicketId;
+    return (m_cMode == PageMode::Job && m_bCollectionMember) ? m_nParentId : m_nTicketId;
 }
 
 double clPropertyMedia::ToShown(double mm) const
@@ -160,12 +155,15 @@ void clPropertyMedia::FillIdNameList(int kind, int id, const char* idPath, const
 void clPropertyMedia::ReadSizeArrays()
 {
     ComGUIManager& t = *m_pTicketAccess;
-    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/Size/Width", m_mediaWidths);
-    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/Size/Height", m_mediaHeights);
-    t.GetTicketDoubleVector(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Width", m_customWidths);
-    t.GetTicketDoubleVector(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Custom/Height", m_customHeights);
-    t.GetTicketDoubleVector(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Width", m_predefinedWidths);
-    t.GetTicketDoubleVector(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Height", m_predefinedHeights);
+    t.GetTicketDoubleVector(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Media/Size/Width", m_mediaWidths);
+    t.GetTicketDoubleVector(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Media/Size/Height", m_mediaHeights);
+    t.GetTicketDoubleVector(kTicketKindPrinterModel, m_nPrinterModel, "Output/Prn/Media/Custom/Width", m_customWidths);
+    t.GetTicketDoubleVector(
+        kTicketKindPrinterModel, m_nPrinterModel, "Output/Prn/Media/Custom/Height", m_customHeights);
+    t.GetTicketDoubleVector(kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/Width", m_predefinedWidths);
+    t.GetTicketDoubleVector(kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/Height", m_predefinedHeights);
 }
 
 bool clPropertyMedia::SupportsBorderless() const
@@ -173,7 +171,8 @@ bool clPropertyMedia::SupportsBorderless() const
     if (m_pTicketAccess == nullptr)
         return false;
     wxArrayInt options;
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/ID", options);
+    m_pTicketAccess->GetTicketIntArray(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Option/ID", options);
     return options.Index(15) != wxNOT_FOUND;
 }
 
@@ -193,8 +192,8 @@ int clPropertyMedia::LoadFromTicket()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == 1 && m_nTicketKind == kWorkflowKind)
-        m_nTicketKind = kPrinterSettingsKind;
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
+        m_nTicketKind = kTicketKindPrinter;
     ComGUIManager& t = *m_pTicketAccess;
     const int id = ValueId();
     // What an earlier load repaired belongs to that ticket, not to this one.
@@ -203,21 +202,21 @@ int clPropertyMedia::LoadFromTicket()
     m_bBorderlessSupported = SupportsBorderless();
     m_bBorderless = t.GetTicketInt(m_nTicketKind, id, "Output/Prn/Specific/NoMargin", 0) != 0 && m_bBorderlessSupported;
     m_bBorderlessLists = m_bBorderless;
-    FillIdNameList(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Tray/Value", "Output/Prn/Info/Tray/Name", m_trays);
+    FillIdNameList(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Tray/Value",
+        "Output/Prn/Info/Tray/Name", m_trays);
     wxArrayInt borderless;
-    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Tray/Borderless", borderless);
+    t.GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Tray/Borderless", borderless);
     m_borderlessTrays.Clear();
     for (size_t i = 0; i < m_trays.size() && i < borderless.size(); ++i) {
         if (borderless[i] == 1)
             m_borderlessTrays.Add(m_trays[i]);
     }
+    FillIdNameList(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Media/ID",
+        "Output/Prn/Info/Media/Name", m_printerMedia);
     FillIdNameList(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/ID", "Output/Prn/Info/Media/Name", m_printerMedia);
-    FillIdNameList(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Name",
-        m_predefinedSizes);
+        kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Name", m_predefinedSizes);
     wxArrayInt defaults;
-    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/DefaultID", defaults);
+    t.GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Media/DefaultID", defaults);
     m_defaultMediaIds.assign(defaults.begin(), defaults.end());
     BuildOfferedSources();
     FillSourceChoice();
@@ -241,10 +240,10 @@ int clPropertyMedia::LoadFromTicket()
         m_strMediaSize = NameById(m_customSizes, m_nMediaSizeId);
     FillFormatChoice();
     const double target
-        = t.GetTicketDoubleAt(kModelSettingsKind, m_nPrinterModel, 0, "Output/Prn/Media/PaperLengthTarget", 0);
+        = t.GetTicketDoubleAt(kTicketKindPrinterModel, m_nPrinterModel, 0, "Output/Prn/Media/PaperLengthTarget", 0);
     m_dTargetLength = target > 0 ? ToShown(target) : m_dDefaultTargetLength;
     const double feed
-        = t.GetTicketDoubleAt(kModelSettingsKind, m_nPrinterModel, 0, "Output/Prn/Media/Spec/FeedAdjust", 0);
+        = t.GetTicketDoubleAt(kTicketKindPrinterModel, m_nPrinterModel, 0, "Output/Prn/Media/Spec/FeedAdjust", 0);
     m_bLengthCorrection = feed != 0;
     m_dActualLength = feed != 0 ? m_dTargetLength / feed : m_dDefaultActualLength;
     return 0;
@@ -253,9 +252,10 @@ int clPropertyMedia::LoadFromTicket()
 void clPropertyMedia::BuildSourceMediaLists()
 {
     wxArrayInt useTray, borderless;
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/UseTray", useTray);
     m_pTicketAccess->GetTicketIntArray(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/Borderless", borderless);
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Media/UseTray", useTray);
+    m_pTicketAccess->GetTicketIntArray(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Media/Borderless", borderless);
     int source = IdByName(m_sources, m_strMediaSource);
     if (source == -1 && !m_sources.empty())
         source = m_sources[0].id;
@@ -280,12 +280,12 @@ void clPropertyMedia::ReadCustomSizes()
     const int model = m_nPrinterModel;
     wxArrayInt ids, sources;
     wxArrayString names;
-    t.GetTicketIntArray(kModelSettingsKind, model, kCustomPaths[0], ids);
-    t.GetTicketStringArray(kModelSettingsKind, model, kCustomPaths[1], names);
-    t.GetTicketIntArray(kModelSettingsKind, model, kCustomPaths[8], sources);
+    t.GetTicketIntArray(kTicketKindPrinterModel, model, kCustomPaths[0], ids);
+    t.GetTicketStringArray(kTicketKindPrinterModel, model, kCustomPaths[1], names);
+    t.GetTicketIntArray(kTicketKindPrinterModel, model, kCustomPaths[8], sources);
     std::vector<double> values[6];
     for (int i = 0; i < 6; ++i)
-        t.GetTicketDoubleVector(kModelSettingsKind, model, kCustomPaths[i + 2], values[i]);
+        t.GetTicketDoubleVector(kTicketKindPrinterModel, model, kCustomPaths[i + 2], values[i]);
     auto valueAt = [&values](int list, size_t k) { return k < values[list].size() ? values[list][k] : 0.0; };
     for (size_t k = 0; k < ids.size() && k < names.size(); ++k) {
         StoredCustomSize custom;
@@ -336,20 +336,20 @@ void clPropertyMedia::WritePendingCustomSizes()
     const int model = m_nPrinterModel;
     // Every stored entry goes, the source list included (it may be shorter than the others).
     for (const char* path : kCustomPaths) {
-        while (t.GetTicketArrayCount(kModelSettingsKind, model, path) > 0) {
-            if (!t.RemoveTicketValue(kModelSettingsKind, model, path, -1))
+        while (t.GetTicketArrayCount(kTicketKindPrinterModel, model, path) > 0) {
+            if (!t.RemoveTicketValue(kTicketKindPrinterModel, model, path, -1))
                 break;
         }
     }
     for (size_t i = 0; i < m_customStore.size(); ++i) {
         const CustomMediaSize& s = m_customStore[i].size;
         const int index = static_cast<int>(i);
-        t.SetTicketInt(kModelSettingsKind, model, kCustomPaths[0], s.id, index, 1);
-        t.SetTicketString(kModelSettingsKind, model, kCustomPaths[1], s.name, index, 1);
+        t.SetTicketInt(kTicketKindPrinterModel, model, kCustomPaths[0], s.id, index, 1);
+        t.SetTicketString(kTicketKindPrinterModel, model, kCustomPaths[1], s.name, index, 1);
         const double numbers[] = { s.width, s.height, s.left, s.top, s.right, s.bottom };
         for (int p = 0; p < 6; ++p)
-            t.SetTicketDouble(kModelSettingsKind, model, kCustomPaths[p + 2], numbers[p], index, 1);
-        t.SetTicketInt(kModelSettingsKind, model, kCustomPaths[8], s.source, index, 1);
+            t.SetTicketDouble(kTicketKindPrinterModel, model, kCustomPaths[p + 2], numbers[p], index, 1);
+        t.SetTicketInt(kTicketKindPrinterModel, model, kCustomPaths[8], s.source, index, 1);
     }
 }
 
@@ -414,7 +414,7 @@ void clPropertyMedia::FillFormatChoice()
         else
             name = NameById(local, m_nMediaSizeId);
         if (name.empty()) {
-            if (m_cMode == 1 && m_bLoading && m_nMediaSizeId >= kMediaSizeFirstCustom) {
+            if (m_cMode == PageMode::Job && m_bLoading && m_nMediaSizeId >= kMediaSizeFirstCustom) {
                 m_nMediaSizeId = kMediaSizeCustomEntry;
             } else {
                 m_bMediaChangePending = true;
@@ -458,7 +458,7 @@ void clPropertyMedia::ReadPrinterMargins(int position)
     double* margins[] = { &m_dMarginLeft, &m_dMarginTop, &m_dMarginRight, &m_dMarginBottom };
     for (int i = 0; i < 4; ++i)
         *margins[i] = m_pTicketAccess->GetTicketDoubleAt(
-            kPrinterInfoKind, m_nPrinterModel, position, kPrinterMarginPaths[i], 0);
+            kTicketKindPrinterModelInfo, m_nPrinterModel, position, kPrinterMarginPaths[i], 0);
 }
 
 void clPropertyMedia::ReadPrinterMarginsById(int mediaId)
@@ -466,7 +466,7 @@ void clPropertyMedia::ReadPrinterMarginsById(int mediaId)
     double* margins[] = { &m_dMarginLeft, &m_dMarginTop, &m_dMarginRight, &m_dMarginBottom };
     for (int i = 0; i < 4; ++i)
         *margins[i] = GetValueOfId(
-            kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/ID", kPrinterMarginPaths[i], mediaId);
+            kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Media/ID", kPrinterMarginPaths[i], mediaId);
 }
 
 void clPropertyMedia::LoadSizeAndMargins(int sizeId)
@@ -474,17 +474,17 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
     if (m_pTicketAccess == nullptr)
         return;
     ComGUIManager& t = *m_pTicketAccess;
-    if (m_cMode == 1 && m_bLoading && m_nMediaSizeId == kMediaSizeCustomEntry) {
+    if (m_cMode == PageMode::Job && m_bLoading && m_nMediaSizeId == kMediaSizeCustomEntry) {
         // The job holds millimetres; the page shows the user's unit.
         SetSizeMm(t.GetTicketDouble(m_nTicketKind, ValueId(), "Output/Prn/Media/Size/Width", 0),
             t.GetTicketDouble(m_nTicketKind, ValueId(), "Output/Prn/Media/Size/Height", 0));
         return;
     }
     if (sizeId >= kMediaSizeFirstPredefined) {
-        SetSizeMm(GetValueOfId(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID",
+        SetSizeMm(GetValueOfId(kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/ID",
                       "Output/Prn/Media/Predefined/Width", sizeId),
-            GetValueOfId(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID",
-                "Output/Prn/Media/Predefined/Height", sizeId));
+            GetValueOfId(
+                kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Height", sizeId));
         if (m_bBorderlessLists && !m_borderlessMediaPositions.empty())
             ReadPrinterMargins(m_borderlessMediaPositions.front());
         else if (!m_bBorderlessLists && !m_defaultMediaIds.empty())
@@ -511,14 +511,17 @@ void clPropertyMedia::LoadSizeAndMargins(int sizeId)
     const int at = list.IndexOfId(sizeId);
     if (m_bBorderlessLists && at >= 0) {
         const int position = positions[at];
-        SetSizeMm(
-            t.GetTicketDoubleAt(kPrinterInfoKind, m_nPrinterModel, position, "Output/Prn/Info/Media/Size/Width", 0),
-            t.GetTicketDoubleAt(kPrinterInfoKind, m_nPrinterModel, position, "Output/Prn/Info/Media/Size/Height", 0));
+        SetSizeMm(t.GetTicketDoubleAt(
+                      kTicketKindPrinterModelInfo, m_nPrinterModel, position, "Output/Prn/Info/Media/Size/Width", 0),
+            t.GetTicketDoubleAt(
+                kTicketKindPrinterModelInfo, m_nPrinterModel, position, "Output/Prn/Info/Media/Size/Height", 0));
         ReadPrinterMargins(position);
     } else {
         const char* idPath = "Output/Prn/Info/Media/ID";
-        SetSizeMm(GetValueOfId(kPrinterInfoKind, m_nPrinterModel, idPath, "Output/Prn/Info/Media/Size/Width", sizeId),
-            GetValueOfId(kPrinterInfoKind, m_nPrinterModel, idPath, "Output/Prn/Info/Media/Size/Height", sizeId));
+        SetSizeMm(GetValueOfId(
+                      kTicketKindPrinterModelInfo, m_nPrinterModel, idPath, "Output/Prn/Info/Media/Size/Width", sizeId),
+            GetValueOfId(
+                kTicketKindPrinterModelInfo, m_nPrinterModel, idPath, "Output/Prn/Info/Media/Size/Height", sizeId));
         if (at < 0)
             ReadPrinterMarginsById(sizeId);
         else
@@ -534,7 +537,7 @@ void clPropertyMedia::MembersToControls()
     SetSelection(m_pPage, Id::SourceChoice, FindIntClientData(m_pPage, Id::SourceChoice, m_nMediaSource));
     if (!m_strMediaSize.empty())
         SelectString(m_pPage, Id::FormatChoice, m_strMediaSize);
-    else if (m_cMode == 1 && m_bLoading && m_nMediaSizeId == kMediaSizeCustomEntry)
+    else if (m_cMode == PageMode::Job && m_bLoading && m_nMediaSizeId == kMediaSizeCustomEntry)
         SelectSizeByDimensions();
     SetDoubleValue(m_pPage, Id::Width, m_dWidth);
     SetDoubleValue(m_pPage, Id::Height, m_dHeight);
@@ -605,22 +608,22 @@ int clPropertyMedia::SaveToTicket()
         t.SetTicketInt(kind, id, "Output/Prn/Specific/NoMargin", m_bBorderless ? 1 : 0, -1, 1);
     const bool correctionChanged = IsModified(Id::Correction) || IsModified(Id::Target) || IsModified(Id::Actual);
     if (!m_bLengthCorrection && IsModified(Id::Correction)) {
-        t.RemoveTicketValue(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/PaperLengthTarget", 0);
-        t.RemoveTicketValue(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Spec/FeedAdjust", 0);
-        t.RemoveTicketValue(kPrinterSettingsKind, 1, "Output/Prn/Media/Spec/FeedAdjust", -1);
+        t.RemoveTicketValue(kTicketKindPrinterModel, m_nPrinterModel, "Output/Prn/Media/PaperLengthTarget", 0);
+        t.RemoveTicketValue(kTicketKindPrinterModel, m_nPrinterModel, "Output/Prn/Media/Spec/FeedAdjust", 0);
+        t.RemoveTicketValue(kTicketKindPrinter, 1, "Output/Prn/Media/Spec/FeedAdjust", -1);
     } else if (m_bLengthCorrection && correctionChanged) {
-        t.SetTicketDouble(
-            kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/PaperLengthTarget", ToMm(m_dTargetLength), 0, 1);
+        t.SetTicketDouble(kTicketKindPrinterModel, m_nPrinterModel, "Output/Prn/Media/PaperLengthTarget",
+            ToMm(m_dTargetLength), 0, 1);
         const double feed = m_dActualLength != 0 ? m_dTargetLength / m_dActualLength : 1.0;
-        t.SetTicketDouble(kModelSettingsKind, m_nPrinterModel, "Output/Prn/Media/Spec/FeedAdjust", feed, 0, 1);
-        t.SetTicketDouble(kPrinterSettingsKind, 1, "Output/Prn/Media/Spec/FeedAdjust", feed, -1, 1);
+        t.SetTicketDouble(kTicketKindPrinterModel, m_nPrinterModel, "Output/Prn/Media/Spec/FeedAdjust", feed, 0, 1);
+        t.SetTicketDouble(kTicketKindPrinter, 1, "Output/Prn/Media/Spec/FeedAdjust", feed, -1, 1);
     }
-    if (m_cMode == 1)
+    if (m_cMode == PageMode::Job)
         t.ClearJobRipped(id);
     m_bMediaChangePending = false;
     if (m_bCopyMarginsToLayout) {
-        t.SetTicketDouble(kWorkflowKind, id, "Edit/HorizontalMargin", m_dMarginLeft, -1, 0);
-        t.SetTicketDouble(kWorkflowKind, id, "Edit/VerticalMargin", m_dMarginTop, -1, 0);
+        t.SetTicketDouble(kTicketKindWorkflow, id, "Edit/HorizontalMargin", m_dMarginLeft, -1, 0);
+        t.SetTicketDouble(kTicketKindWorkflow, id, "Edit/VerticalMargin", m_dMarginTop, -1, 0);
         m_bCopyMarginsToLayout = false;
     }
     return 0;
@@ -630,7 +633,7 @@ void clPropertyMedia::UpdateControlStates()
 {
     if (!m_bControlsEnabled)
         return;
-    const bool active = !(m_cMode == 1 && m_bCollectionMember) && m_nPrinterModel > 0;
+    const bool active = !(m_cMode == PageMode::Job && m_bCollectionMember) && m_nPrinterModel > 0;
     if (m_bLoading) {
         for (int id = Id::First; id <= Id::Last; ++id) {
             if (m_bCollectionMember)
@@ -655,8 +658,8 @@ void clPropertyMedia::UpdateControlStates()
             EnableAndClear(m_pPage, id, false);
     }
     Enable(m_pPage, Id::Borderless, m_bBorderlessSupported && !m_sources.empty());
-    Enable(m_pPage, Id::Correction, m_cMode == 0);
-    const bool correction = m_cMode == 0 && GetCheck(m_pPage, Id::Correction, false);
+    Enable(m_pPage, Id::Correction, m_cMode == PageMode::Preferences);
+    const bool correction = m_cMode == PageMode::Preferences && GetCheck(m_pPage, Id::Correction, false);
     for (int id : { Id::TargetLabel, Id::Target, Id::ActualLabel, Id::Actual, Id::LengthUnit })
         Enable(m_pPage, id, correction);
 }
@@ -713,7 +716,7 @@ void clPropertyMedia::PutSize()
 
 void clPropertyMedia::ReportMedia(int controlId)
 {
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         m_nMediaSource = GetSelectedInt(m_pPage, Id::SourceChoice, m_nMediaSource);
         m_strMediaSource = NameById(m_sources, m_nMediaSource);
         if (m_pMediaSizeListener != nullptr)
@@ -751,7 +754,8 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
         m_nMediaSizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
         LoadSizeAndMargins(m_nMediaSizeId);
         if (PageCrossTalk* pages = m_frame.pages)
-            pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, IsRollMedia(), false));
+            pages->SendPageMail(
+                PageMail::RollMediaChanged, RollMediaNote(m_cMode == PageMode::Job, IsRollMedia(), false));
         PutSize();
         MarkModified(Id::FormatChoice);
         UpdateControlStates();
@@ -763,7 +767,8 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
         LoadSizeAndMargins(m_nMediaSizeId);
         PutSize();
         if (PageCrossTalk* pages = m_frame.pages)
-            pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, IsRollMedia(), false));
+            pages->SendPageMail(
+                PageMail::RollMediaChanged, RollMediaNote(m_cMode == PageMode::Job, IsRollMedia(), false));
         MarkModified(Id::Width);
         MarkModified(Id::Height);
         UpdateControlStates();
@@ -782,7 +787,7 @@ void clPropertyMedia::OnCommand(wxCommandEvent& event)
         SelectSizeByDimensions();
         m_nMediaSizeId = GetSelectedInt(m_pPage, Id::FormatChoice, m_nMediaSizeId);
         UpdateControlStates();
-        if (m_cMode == 1)
+        if (m_cMode == PageMode::Job)
             ReportMedia(id);
         break;
     default:
@@ -863,7 +868,7 @@ void clPropertyMedia::AddCustomMediaSize()
     ComGUIManager& t = *m_pTicketAccess;
     std::vector<int> stored;
     for (int i = 0;; ++i) {
-        const int id = t.GetTicketIntAt(kModelSettingsKind, m_nPrinterModel, i, "Output/Prn/Media/Custom/ID", -1);
+        const int id = t.GetTicketIntAt(kTicketKindPrinterModel, m_nPrinterModel, i, "Output/Prn/Media/Custom/ID", -1);
         if (id == -1)
             break;
         stored.push_back(id);
@@ -876,12 +881,12 @@ void clPropertyMedia::AddCustomMediaSize()
     }
     const int n = static_cast<int>(stored.size());
     const wxString name = CustomSizeName(m_dWidth, m_dHeight, clUnits::GetInstance().GetUnitName());
-    t.SetTicketInt(kModelSettingsKind, m_nPrinterModel, kCustomPaths[0], newId, n, 1);
-    t.SetTicketString(kModelSettingsKind, m_nPrinterModel, kCustomPaths[1], name, n, 1);
+    t.SetTicketInt(kTicketKindPrinterModel, m_nPrinterModel, kCustomPaths[0], newId, n, 1);
+    t.SetTicketString(kTicketKindPrinterModel, m_nPrinterModel, kCustomPaths[1], name, n, 1);
     const double numbers[] = { widthMm, heightMm, m_dMarginLeft, m_dMarginTop, m_dMarginRight, m_dMarginBottom };
     for (int p = 0; p < 6; ++p)
-        t.SetTicketDouble(kModelSettingsKind, m_nPrinterModel, kCustomPaths[p + 2], numbers[p], n, 1);
-    t.SetTicketInt(kModelSettingsKind, m_nPrinterModel, kCustomPaths[8], m_nMediaSource, n, 1);
+        t.SetTicketDouble(kTicketKindPrinterModel, m_nPrinterModel, kCustomPaths[p + 2], numbers[p], n, 1);
+    t.SetTicketInt(kTicketKindPrinterModel, m_nPrinterModel, kCustomPaths[8], m_nMediaSource, n, 1);
     m_nMediaSizeId = newId;
     ReadSizeArrays();
     ReadCustomSizes();
@@ -900,7 +905,7 @@ void clPropertyMedia::RemoveCustomMediaSize()
     WritePendingCustomSizes();
     ComGUIManager& t = *m_pTicketAccess;
     for (int i = 0;;) {
-        const int id = t.GetTicketIntAt(kModelSettingsKind, m_nPrinterModel, i, "Output/Prn/Media/Custom/ID", -1);
+        const int id = t.GetTicketIntAt(kTicketKindPrinterModel, m_nPrinterModel, i, "Output/Prn/Media/Custom/ID", -1);
         if (id == -1)
             break;
         if (id != m_nMediaSizeId) {
@@ -908,7 +913,7 @@ void clPropertyMedia::RemoveCustomMediaSize()
             continue;
         }
         for (const char* path : kCustomPaths)
-            t.RemoveTicketValue(kModelSettingsKind, m_nPrinterModel, path, i);
+            t.RemoveTicketValue(kTicketKindPrinterModel, m_nPrinterModel, path, i);
     }
     ReadSizeArrays();
     ReadCustomSizes();
@@ -926,18 +931,18 @@ void clPropertyMedia::AddPredefinedMediaSize(const wxString& name, int id, doubl
     int n = 0;
     bool found = false;
     for (;; ++n) {
-        const int stored = t.GetTicketIntAt(kPrinterSettingsKind, 1, n, "Output/Prn/Media/Predefined/ID", -1);
+        const int stored = t.GetTicketIntAt(kTicketKindPrinter, 1, n, "Output/Prn/Media/Predefined/ID", -1);
         if (stored == -1)
             break;
         found = found || stored == id;
     }
     m_nMediaSizeId = id;
     if (!found) {
-        t.SetTicketInt(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", id, n, 1);
-        t.SetTicketString(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Name", name, n, 1);
-        t.SetTicketDouble(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Width", widthMm, n, 1);
-        t.SetTicketDouble(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/Height", heightMm, n, 1);
-        FillIdNameList(kPrinterSettingsKind, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Name",
+        t.SetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/ID", id, n, 1);
+        t.SetTicketString(kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/Name", name, n, 1);
+        t.SetTicketDouble(kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/Width", widthMm, n, 1);
+        t.SetTicketDouble(kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/Height", heightMm, n, 1);
+        FillIdNameList(kTicketKindPrinter, 1, "Output/Prn/Media/Predefined/ID", "Output/Prn/Media/Predefined/Name",
             m_predefinedSizes);
         ReadSizeArrays();
     }
@@ -945,7 +950,7 @@ void clPropertyMedia::AddPredefinedMediaSize(const wxString& name, int id, doubl
     PutSize();
     MarkModified(Id::FormatChoice);
     if (PageCrossTalk* pages = m_frame.pages)
-        pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, IsRollMedia(), false));
+        pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == PageMode::Job, IsRollMedia(), false));
     MarkModified(Id::Width);
     MarkModified(Id::Height);
     UpdateControlStates();
@@ -959,7 +964,7 @@ void clPropertyMedia::RestoreDefaults()
         m_sources.Clear();
         ClearChoice(m_pPage, Id::SourceChoice);
         if (PageCrossTalk* pages = m_frame.pages) {
-            pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == 1, false, true));
+            pages->SendPageMail(PageMail::RollMediaChanged, RollMediaNote(m_cMode == PageMode::Job, false, true));
             pages->SendPageMail(
                 PageMail::PrefsMediaSizeChanged, MediaSizeNote(ToMm(297), ToMm(420), 0, 0, 0, 0, false));
         }

@@ -39,7 +39,7 @@ enum : int {
 
 class clPropertyMedia : public clPropertyBase {
 public:
-    clPropertyMedia(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyMedia(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     int Load(int ticketId) override;
     void OnCommand(wxCommandEvent& event) override;

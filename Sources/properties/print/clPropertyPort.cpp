@@ -15,10 +15,6 @@
 namespace {
 
 namespace Id = PortPageId;
-
-constexpr int kPrinterInfoKind = 5;
-constexpr int kPortTicketKind = 6;
-constexpr int kPrinterSettingsKind = 7;
 constexpr int kLastPortTicketId = 100;
 constexpr int kLprPort = 515;
 
@@ -45,15 +41,15 @@ bool ListsValue(const wxArrayInt& values, int value)
 
 } // namespace
 
-clPropertyPort::clPropertyPort(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyPort::clPropertyPort(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
-    m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
+    m_nTicketKind = mode == PageMode::Job ? kTicketKindJob : kTicketKindPrinter;
 }
 
 int clPropertyPort::ValueId() const
 {
-    return (m_cMode == 1 && m_bCollectionMember) ? m_nParentId : m_nTicketId;
+    return (m_cMode == PageMode::Job && m_bCollectionMember) ? m_nParentId : m_nTicketId;
 }
 
 void clPropertyPort::LoadPrinterModel()
@@ -106,11 +102,11 @@ int clPropertyPort::FindPortTicketByPluginName(const wxString& pluginName) const
     if (m_pTicketAccess == nullptr || pluginName.empty())
         return -1;
     wxArrayInt ids;
-    m_pTicketAccess->GetTicketIds(kPortTicketKind, ids);
+    m_pTicketAccess->GetTicketIds(kTicketKindPort, ids);
     for (int id : ids) {
         if (id >= kLastPortTicketId)
             break;
-        if (m_pTicketAccess->GetTicketStringAnsi(kPortTicketKind, id, "Output/Prn/Info/Port/Plugin/Name", "")
+        if (m_pTicketAccess->GetTicketStringAnsi(kTicketKindPort, id, "Output/Prn/Info/Port/Plugin/Name", "")
             == pluginName)
             return id;
     }
@@ -122,15 +118,15 @@ wxString clPropertyPort::FindSpecialPortPlugin(int portKind, int printerModel) c
     if (m_pTicketAccess == nullptr || portKind <= 0 || printerModel < 100)
         return {};
     wxArrayInt ids;
-    m_pTicketAccess->GetTicketIds(kPortTicketKind, ids);
+    m_pTicketAccess->GetTicketIds(kTicketKindPort, ids);
     for (int id : ids) {
         if (id >= kLastPortTicketId)
             break;
-        const int kinds = m_pTicketAccess->GetTicketInt(kPortTicketKind, id, "Output/Prn/Info/Port/Type", 0);
+        const int kinds = m_pTicketAccess->GetTicketInt(kTicketKindPort, id, "Output/Prn/Info/Port/Type", 0);
         wxArrayInt models;
-        m_pTicketAccess->GetTicketIntArray(kPortTicketKind, id, "Output/Prn/Info/Port/Special/ID", models);
+        m_pTicketAccess->GetTicketIntArray(kTicketKindPort, id, "Output/Prn/Info/Port/Special/ID", models);
         if ((kinds & portKind) != 0 && ListsValue(models, printerModel))
-            return m_pTicketAccess->GetTicketStringAnsi(kPortTicketKind, id, "Output/Prn/Info/Port/Plugin/Name", "");
+            return m_pTicketAccess->GetTicketStringAnsi(kTicketKindPort, id, "Output/Prn/Info/Port/Plugin/Name", "");
     }
     return {};
 }
@@ -142,9 +138,9 @@ int clPropertyPort::FindPortTicket(int portKind, int printerModel) const
     wxString name;
     if (printerModel >= 100) {
         name = m_pTicketAccess->GetTicketStringAnsi(
-            kPrinterInfoKind, printerModel, "Output/Prn/Info/Port/Plugin/Name", "");
-        const int special
-            = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, printerModel, "Output/Prn/Info/Port/Special/Type", 0);
+            kTicketKindPrinterModelInfo, printerModel, "Output/Prn/Info/Port/Plugin/Name", "");
+        const int special = m_pTicketAccess->GetTicketInt(
+            kTicketKindPrinterModelInfo, printerModel, "Output/Prn/Info/Port/Special/Type", 0);
         if (name.empty() || (special & portKind) == 0)
             name = FindSpecialPortPlugin(portKind, printerModel);
     }
@@ -158,7 +154,7 @@ void clPropertyPort::ReadPortNames(int portTicketId, wxArrayString& names) const
     if (m_pTicketAccess == nullptr)
         return;
     for (int i = 0;; ++i) {
-        const wxString name = m_pTicketAccess->GetTicketStringUtf8At(kPortTicketKind, portTicketId, i, "Port/Name", "");
+        const wxString name = m_pTicketAccess->GetTicketStringUtf8At(kTicketKindPort, portTicketId, i, "Port/Name", "");
         if (name.empty())
             return;
         names.Add(name);
@@ -223,9 +219,9 @@ int clPropertyPort::LoadFromTicket()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == 1 && m_nTicketKind == 2)
-        m_nTicketKind = kPrinterSettingsKind;
-    if (m_cMode == 0 || m_ModelChanged)
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
+        m_nTicketKind = kTicketKindPrinter;
+    if (m_cMode == PageMode::Preferences || m_ModelChanged)
         RefreshPortLists();
     for (int id : { Id::SystemChoice, Id::IpLabel, Id::NetworkChoice, Id::IpText, Id::TestButton, Id::ProtocolLabel,
              Id::RawPort, Id::LprQueue, Id::RawRadio, Id::LprRadio, Id::PortChoice })
@@ -236,16 +232,18 @@ int clPropertyPort::LoadFromTicket()
     const int kind = m_nTicketKind;
     const int id = ValueId();
     // The job book only shows the connection: nothing is written back from there.
-    const bool writable = m_cMode == 0;
-    const int supported = t.GetTicketIntAt(kPrinterInfoKind, m_nPrinterModel, 0, "Output/Prn/Info/Port/Type", 15);
-    const int defaultKind = t.GetTicketIntAt(kPrinterInfoKind, m_nPrinterModel, 1, "Output/Prn/Info/Port/Type", 2);
+    const bool writable = m_cMode == PageMode::Preferences;
+    const int supported
+        = t.GetTicketIntAt(kTicketKindPrinterModelInfo, m_nPrinterModel, 0, "Output/Prn/Info/Port/Type", 15);
+    const int defaultKind
+        = t.GetTicketIntAt(kTicketKindPrinterModelInfo, m_nPrinterModel, 1, "Output/Prn/Info/Port/Type", 2);
     m_PortType = t.GetTicketInt(kind, id, "Port/Type", kPortIp);
-    Enable(m_pPage, Id::IpRadio, m_cMode == 0 && (supported & kPortIp) != 0);
-    Enable(m_pPage, Id::SystemRadio, m_cMode == 0 && (supported & kPortSystem) != 0);
-    Enable(m_pPage, Id::PortRadio, m_cMode == 0 && (supported & kPortUsb) != 0);
+    Enable(m_pPage, Id::IpRadio, m_cMode == PageMode::Preferences && (supported & kPortIp) != 0);
+    Enable(m_pPage, Id::SystemRadio, m_cMode == PageMode::Preferences && (supported & kPortSystem) != 0);
+    Enable(m_pPage, Id::PortRadio, m_cMode == PageMode::Preferences && (supported & kPortUsb) != 0);
     if ((m_PortType & supported) == 0)
         m_PortType = defaultKind;
-    m_IpProtocol = t.GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Port/Ip/Protocol", -1);
+    m_IpProtocol = t.GetTicketInt(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Port/Ip/Protocol", -1);
     if (m_IpProtocol == -1)
         m_IpProtocol = t.GetTicketInt(kind, id, "Port/Ip/Protocol", 1);
     bool nameValid = true;
@@ -352,7 +350,7 @@ int clPropertyPort::SaveToTicket()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == 1)
+    if (m_cMode == PageMode::Job)
         return 0;
     ComGUIManager& t = *m_pTicketAccess;
     const int id = m_nTicketId;
@@ -360,19 +358,19 @@ int clPropertyPort::SaveToTicket()
         || IsModified(Id::SystemChoice) || IsModified(Id::PortChoice) || IsModified(Id::IpText)
         || IsModified(Id::NetworkChoice);
     if (portChanged) {
-        t.SetTicketInt(kPrinterSettingsKind, id, "Port/Type", m_PortType, -1, 1);
+        t.SetTicketInt(kTicketKindPrinter, id, "Port/Type", m_PortType, -1, 1);
         if (m_PortType == kPortIp || m_PortType == kPortUsb || m_PortType == kPortSystem)
-            t.SetTicketString(kPrinterSettingsKind, id, "Port/Name", m_PortName, -1, 1);
+            t.SetTicketString(kTicketKindPrinter, id, "Port/Name", m_PortName, -1, 1);
     }
     if (IsModified(Id::RawRadio) || IsModified(Id::LprRadio))
-        t.SetTicketInt(kPrinterSettingsKind, id, "Port/Ip/Protocol", m_IpProtocol, -1, 1);
+        t.SetTicketInt(kTicketKindPrinter, id, "Port/Ip/Protocol", m_IpProtocol, -1, 1);
     if (IsModified(Id::LprQueue))
-        t.SetTicketString(kPrinterSettingsKind, id, "Port/Ip/Lpr/Name", m_LprQueue, -1, 1);
+        t.SetTicketString(kTicketKindPrinter, id, "Port/Ip/Lpr/Name", m_LprQueue, -1, 1);
     if (IsModified(Id::RawPort)) {
         long port = StringToLong(m_RawPort);
         if (port < 1 || port > 65535)
             port = kRawPrintPort;
-        t.SetTicketInt(kPrinterSettingsKind, id, "Port/Ip/Raw/Port", static_cast<int>(port), -1, 1);
+        t.SetTicketInt(kTicketKindPrinter, id, "Port/Ip/Raw/Port", static_cast<int>(port), -1, 1);
     }
     if (IsModified(Id::ShowBonjour) && m_pSettings != nullptr)
         m_pSettings->SetBool("ShowBonjourDevices", m_ShowBonjour);
@@ -383,11 +381,11 @@ void clPropertyPort::UpdateControlStates()
 {
     if (!m_bControlsEnabled)
         return;
-    const bool available = m_nPrinterModel > 0 && !(m_cMode != 0 && m_bCollectionMember);
+    const bool available = m_nPrinterModel > 0 && !(m_cMode != PageMode::Preferences && m_bCollectionMember);
     if (!available)
         return;
     const bool ip = GetRadioValue(m_pPage, Id::IpRadio, false);
-    if (m_cMode == 1) {
+    if (m_cMode == PageMode::Job) {
         for (int id = Id::SystemRadio; id <= Id::Last; ++id)
             Enable(m_pPage, id, false);
         Enable(m_pPage, Id::TestButton, ip);
@@ -485,12 +483,12 @@ void clPropertyPort::TestConnection()
 {
     if (m_pTicketAccess == nullptr)
         return;
-    const int target = m_cMode == 1 ? 1 : m_nTicketId;
+    const int target = m_cMode == PageMode::Job ? 1 : m_nTicketId;
     // In the job book the connection is only shown: the test asks about the stored printer settings and
     // nothing is written.
-    if (m_cMode == 0) {
+    if (m_cMode == PageMode::Preferences) {
         m_pTicketAccess->SetTicketInt(
-            kPrinterSettingsKind, m_nTicketId, "Output/Prn/Printer/Model", m_nPrinterModel, -1, 1);
+            kTicketKindPrinter, m_nTicketId, "Output/Prn/Printer/Model", m_nPrinterModel, -1, 1);
         ControlsToMembers();
         SaveToTicket();
     }

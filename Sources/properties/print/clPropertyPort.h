@@ -38,7 +38,7 @@ enum : int {
 
 class clPropertyPort : public clPropertyBase {
 public:
-    clPropertyPort(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyPort(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;

@@ -30,12 +30,6 @@
 namespace {
 
 namespace Id = MediaSetPageId;
-
-constexpr int kSystemKind = 0;
-constexpr int kPrinterInfoKind = 5;
-constexpr int kPrinterSettingsKind = 7;
-constexpr int kMediaTypeKind = 10;
-constexpr int kModelSettingsKind = 11;
 const char kPaperPlaceholder[] = "$(PAPER)";
 
 bool IsCalibratingModel(int model)
@@ -51,11 +45,11 @@ uint32_t Signature(const char text[5])
 
 } // namespace
 
-clPropertyQuality::clPropertyQuality(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertyQuality::clPropertyQuality(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
     , m_calibration(logger)
 {
-    m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
+    m_nTicketKind = mode == PageMode::Job ? kTicketKindJob : kTicketKindPrinter;
 }
 
 clPropertyQuality::~clPropertyQuality()
@@ -64,12 +58,12 @@ clPropertyQuality::~clPropertyQuality()
     const bool running = !m_calibration.IsStopped();
     m_calibration.Shutdown(std::chrono::seconds(3));
     if (running && m_pTicketAccess != nullptr)
-        m_pTicketAccess->RemoveTicketValue(kSystemKind, 0, "System/ZOZPortBusy", -1);
+        m_pTicketAccess->RemoveTicketValue(kTicketKindSystem, 0, "System/ZOZPortBusy", -1);
 }
 
 int clPropertyQuality::ValueId() const
 {
-    return (m_cMode == 1 && m_bCollectionMember) ? m_nParentId : m_nTicketId;
+    return (m_cMode == PageMode::Job && m_bCollectionMember) ? m_nParentId : m_nTicketId;
 }
 
 wxString clPropertyQuality::ExpandPaperPath(const wxString& path) const
@@ -80,7 +74,7 @@ wxString clPropertyQuality::ExpandPaperPath(const wxString& path) const
     // The placeholder is followed by a separator of either kind; a file name right after it is kept whole.
     if (rest.StartsWith("/") || rest.StartsWith("\\"))
         rest = rest.Mid(1);
-    const wxString folder = m_pTicketAccess->GetTicketString(kSystemKind, 0, "System/Folders/PaperProfiles", "");
+    const wxString folder = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/PaperProfiles", "");
     return folder + wxFILE_SEP_PATH + rest;
 }
 
@@ -146,10 +140,10 @@ std::vector<int> clPropertyQuality::GetModelMediaTypes()
 {
     std::vector<int> ids;
     wxArrayInt tickets;
-    m_pTicketAccess->GetTicketIds(kMediaTypeKind, tickets);
+    m_pTicketAccess->GetTicketIds(kTicketKindMediaType, tickets);
     for (int id : tickets) {
         wxArrayInt models;
-        m_pTicketAccess->GetTicketIntArray(kMediaTypeKind, id, "Output/Prn/Info/Manufacturer/PrnID", models);
+        m_pTicketAccess->GetTicketIntArray(kTicketKindMediaType, id, "Output/Prn/Info/Manufacturer/PrnID", models);
         for (int model : models) {
             if (model == m_nPrinterModel)
                 ids.push_back(id);
@@ -162,7 +156,7 @@ std::vector<int> clPropertyQuality::FilterMediaByInk(int inkType, const std::vec
 {
     std::vector<int> found;
     for (int id : ids) {
-        if (m_pTicketAccess->GetTicketInt(kMediaTypeKind, id, "Output/Prn/Specific/InkType", kNoInk) == inkType)
+        if (m_pTicketAccess->GetTicketInt(kTicketKindMediaType, id, "Output/Prn/Specific/InkType", kNoInk) == inkType)
             found.push_back(id);
     }
     return found;
@@ -175,8 +169,10 @@ void clPropertyQuality::LoadInksAndMedia()
     m_aInkTypes.Clear();
     wxArrayInt values;
     wxArrayString names;
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Ink/Value", values);
-    m_pTicketAccess->GetTicketStringArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Ink/Name", names);
+    m_pTicketAccess->GetTicketIntArray(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Ink/Value", values);
+    m_pTicketAccess->GetTicketStringArray(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Ink/Name", names);
     for (size_t i = 0; i < values.size() && i < names.size(); ++i)
         m_aInkTypes.Add(values[i], names[i]);
     SortIdNamePairsByName(m_aInkTypes);
@@ -195,7 +191,7 @@ void clPropertyQuality::BuildMediaNameList(const std::vector<int>& ids, IdNamePa
 {
     out.Clear();
     for (int id : ids)
-        out.Add(id, m_pTicketAccess->GetTicketString(kMediaTypeKind, id, "Output/Prn/Media/Name", ""));
+        out.Add(id, m_pTicketAccess->GetTicketString(kTicketKindMediaType, id, "Output/Prn/Media/Name", ""));
     SortIdNamePairsByName(out);
 }
 
@@ -228,7 +224,7 @@ wxString clPropertyQuality::GetMediaBplPath(int mediaId)
 {
     if (m_pTicketAccess == nullptr)
         return {};
-    return m_pTicketAccess->GetTicketString(kMediaTypeKind, mediaId, "Output/Prn/Linearization/BPLPath", "");
+    return m_pTicketAccess->GetTicketString(kTicketKindMediaType, mediaId, "Output/Prn/Linearization/BPLPath", "");
 }
 
 void clPropertyQuality::BuildPrintQualityList()
@@ -247,12 +243,12 @@ void clPropertyQuality::BuildPrintQualityList()
     ComGUIManager& t = *m_pTicketAccess;
     for (int m : m_aMediaNameIds) {
         m_aQualityProfiles.Add(m, ExpandPaperPath(GetMediaBplPath(m)));
-        wxString text = t.GetTicketString(kMediaTypeKind, m, "Output/Prn/Printer/OutputColorModeName", "") + ", ";
-        const int x = static_cast<int>(t.GetTicketDouble(kMediaTypeKind, m, "Output/Prn/Printer/ResolutionX", 0));
-        const int y = static_cast<int>(t.GetTicketDouble(kMediaTypeKind, m, "Output/Prn/Printer/ResolutionY", 0));
+        wxString text = t.GetTicketString(kTicketKindMediaType, m, "Output/Prn/Printer/OutputColorModeName", "") + ", ";
+        const int x = static_cast<int>(t.GetTicketDouble(kTicketKindMediaType, m, "Output/Prn/Printer/ResolutionX", 0));
+        const int y = static_cast<int>(t.GetTicketDouble(kTicketKindMediaType, m, "Output/Prn/Printer/ResolutionY", 0));
         if (x != 0)
             text += wxString::Format("%d x %d", x, y);
-        const wxString quality = t.GetTicketString(kMediaTypeKind, m, "Output/Prn/Specific/PrintQualityName", "");
+        const wxString quality = t.GetTicketString(kTicketKindMediaType, m, "Output/Prn/Specific/PrintQualityName", "");
         if (!quality.empty() && quality != "not supported")
             text += ", " + quality;
         m_aQualities.Add(m, text);
@@ -272,10 +268,10 @@ int clPropertyQuality::LoadFromTicket()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == 1 && m_nTicketKind == 2)
-        m_nTicketKind = kPrinterSettingsKind;
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
+        m_nTicketKind = kTicketKindPrinter;
     ComGUIManager& t = *m_pTicketAccess;
-    const bool jobWithJob = m_cMode == 1 && m_nTicketKind == 3;
+    const bool jobWithJob = m_cMode == PageMode::Job && m_nTicketKind == kTicketKindJob;
     m_sNewMediaName.clear();
     m_sIccProfilePath.clear();
     m_aInkTypes.Clear();
@@ -283,31 +279,33 @@ int clPropertyQuality::LoadFromTicket()
     m_aMediaNameIds.clear();
     m_aQualities.Clear();
     m_asQualitySetNames.clear();
-    t.GetTicketStringArray(kModelSettingsKind, m_nPrinterModel, "Output/Quality/Name", m_asQualitySetNames);
+    t.GetTicketStringArray(kTicketKindPrinterModel, m_nPrinterModel, "Output/Quality/Name", m_asQualitySetNames);
     int set = 0;
     if (jobWithJob) {
-        m_sQualityName = t.GetTicketString(3, ValueId(), "Output/Quality/Name", "");
+        m_sQualityName = t.GetTicketString(kTicketKindJob, ValueId(), "Output/Quality/Name", "");
         set = m_asQualitySetNames.Index(m_sQualityName, true);
         if (set == wxNOT_FOUND)
             set = 0;
     }
-    m_sMediaName = t.GetTicketStringUtf8At(kModelSettingsKind, m_nPrinterModel, set, "CMM/PaperName", "");
+    m_sMediaName = t.GetTicketStringUtf8At(kTicketKindPrinterModel, m_nPrinterModel, set, "CMM/PaperName", "");
     if (jobWithJob && m_sMediaName.empty())
-        m_sMediaName = t.GetTicketString(kPrinterSettingsKind, m_nTicketId, "CMM/PaperName", "");
+        m_sMediaName = t.GetTicketString(kTicketKindPrinter, m_nTicketId, "CMM/PaperName", "");
     m_sMediaProfilePath = ExpandPaperPath(
-        t.GetTicketStringUtf8At(kModelSettingsKind, m_nPrinterModel, set, "Output/Prn/Linearization/BPLPath", ""));
+        t.GetTicketStringUtf8At(kTicketKindPrinterModel, m_nPrinterModel, set, "Output/Prn/Linearization/BPLPath", ""));
     m_sQualityName
-        = t.GetTicketStringUtf8At(kModelSettingsKind, m_nPrinterModel, set, "Output/Quality/Name", m_sQualityName);
-    m_nCpsiResolutionX = t.GetTicketIntAt(kModelSettingsKind, m_nPrinterModel, set, "Output/CPSIResolutionX", 0);
-    m_nCpsiResolutionY = t.GetTicketIntAt(kModelSettingsKind, m_nPrinterModel, set, "Output/CPSIResolutionY", 0);
-    m_nRipResolutionX = t.GetTicketIntAt(kModelSettingsKind, m_nPrinterModel, set, "Output/Input/RipResolutionX", 0);
-    m_nRipResolutionY = t.GetTicketIntAt(kModelSettingsKind, m_nPrinterModel, set, "Output/Input/RipResolutionY", 0);
+        = t.GetTicketStringUtf8At(kTicketKindPrinterModel, m_nPrinterModel, set, "Output/Quality/Name", m_sQualityName);
+    m_nCpsiResolutionX = t.GetTicketIntAt(kTicketKindPrinterModel, m_nPrinterModel, set, "Output/CPSIResolutionX", 0);
+    m_nCpsiResolutionY = t.GetTicketIntAt(kTicketKindPrinterModel, m_nPrinterModel, set, "Output/CPSIResolutionY", 0);
+    m_nRipResolutionX
+        = t.GetTicketIntAt(kTicketKindPrinterModel, m_nPrinterModel, set, "Output/Input/RipResolutionX", 0);
+    m_nRipResolutionY
+        = t.GetTicketIntAt(kTicketKindPrinterModel, m_nPrinterModel, set, "Output/Input/RipResolutionY", 0);
     const int inkBefore = m_nInkType;
     LoadInksAndMedia();
     BuildAllMediaList();
     const int current = FindMediaByBplPath(m_sMediaProfilePath);
-    m_nInkType = t.GetTicketInt(kMediaTypeKind, current, "Output/Prn/Specific/InkType", kNoInk);
-    m_sPaperProfile = t.GetTicketString(kMediaTypeKind, current, "CMM/PaperProfile", "");
+    m_nInkType = t.GetTicketInt(kTicketKindMediaType, current, "Output/Prn/Specific/InkType", kNoInk);
+    m_sPaperProfile = t.GetTicketString(kTicketKindMediaType, current, "CMM/PaperProfile", "");
     if (m_nInkType == kNoInk && !m_aInkTypes.empty())
         m_nInkType = m_aInkTypes[0].id;
     bool mediaChanged = !HasItemText(m_pPage, Id::MediaChoice, m_sMediaName);
@@ -316,13 +314,13 @@ int clPropertyQuality::LoadFromTicket()
         mediaChanged = (at < 0 ? 0 : m_aInkMedia[at].id) != current;
     }
     m_bMediaListChanged = m_nInkType != inkBefore || mediaChanged;
-    if (m_cMode == 0 || m_bMediaListChanged)
+    if (m_cMode == PageMode::Preferences || m_bMediaListChanged)
         BuildPaperList();
     BuildPrintQualityList();
     const int perChannel
-        = t.GetTicketIntAt(kMediaTypeKind, current, 0, "Output/Prn/Linearization/InkLimitPerChannel", -1);
+        = t.GetTicketIntAt(kTicketKindMediaType, current, 0, "Output/Prn/Linearization/InkLimitPerChannel", -1);
     m_nDefaultInkLimit = perChannel > 0 ? perChannel / 100 : 55;
-    const int manual = t.GetTicketInt(kPrinterSettingsKind, 1, "Output/Prn/Linearization/ManualInkLimit", -1);
+    const int manual = t.GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Linearization/ManualInkLimit", -1);
     m_bManualInkLimit = manual > 0;
     m_nInkLimit = manual > 0 ? manual / 100 : m_nDefaultInkLimit;
     return 0;
@@ -332,8 +330,8 @@ int clPropertyQuality::RefreshMediaLists()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == 1 && m_nTicketKind == 2)
-        m_nTicketKind = kPrinterSettingsKind;
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
+        m_nTicketKind = kTicketKindPrinter;
     ComGUIManager& t = *m_pTicketAccess;
     m_sNewMediaName.clear();
     m_sIccProfilePath.clear();
@@ -343,14 +341,14 @@ int clPropertyQuality::RefreshMediaLists()
     m_aInkMedia.Clear();
     m_aQualities.Clear();
     m_asQualitySetNames.clear();
-    t.GetTicketStringArray(kModelSettingsKind, m_nPrinterModel, "Output/Quality/Name", m_asQualitySetNames);
-    m_sQualityName = (m_cMode == 1 && m_nTicketKind == 3)
-        ? t.GetTicketString(3, ValueId(), "Output/Quality/Name", "")
-        : t.GetTicketStringUtf8At(kModelSettingsKind, m_nPrinterModel, 0, "Output/Quality/Name", "");
+    t.GetTicketStringArray(kTicketKindPrinterModel, m_nPrinterModel, "Output/Quality/Name", m_asQualitySetNames);
+    m_sQualityName = (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindJob)
+        ? t.GetTicketString(kTicketKindJob, ValueId(), "Output/Quality/Name", "")
+        : t.GetTicketStringUtf8At(kTicketKindPrinterModel, m_nPrinterModel, 0, "Output/Quality/Name", "");
     LoadInksAndMedia();
     BuildAllMediaList();
     m_sPaperProfile
-        = t.GetTicketString(kMediaTypeKind, FindMediaByBplPath(m_sMediaProfilePath), "CMM/PaperProfile", "");
+        = t.GetTicketString(kTicketKindMediaType, FindMediaByBplPath(m_sMediaProfilePath), "CMM/PaperProfile", "");
     BuildPaperList();
     BuildPrintQualityList();
     m_bMediaListChanged = true;
@@ -384,7 +382,7 @@ void clPropertyQuality::FillMediaNameChoice()
 {
     if (!ControlExists(m_pPage, Id::MediaChoice))
         return;
-    if (m_cMode == 0 || m_bMediaListChanged) {
+    if (m_cMode == PageMode::Preferences || m_bMediaListChanged) {
         ClearChoice(m_pPage, Id::MediaChoice);
         for (const IdNamePair& media : m_aInkMedia) {
             if (!HasItemText(m_pPage, Id::MediaChoice, media.name))
@@ -447,7 +445,7 @@ void clPropertyQuality::ShowMediaProfilePath()
     }
     wxString text = m_sMediaProfilePath;
     text.Replace("/", wxString(wxFILE_SEP_PATH));
-    if (m_cMode == 1)
+    if (m_cMode == PageMode::Job)
         limit = 360;
     wxClientDC dc(m_pPage);
     while (!text.empty() && dc.GetTextExtent(text).GetWidth() + 5 > limit) {
@@ -468,10 +466,12 @@ bool clPropertyQuality::GetSelectedMediaHeaterTemperatures(std::vector<double>& 
     const int selection = GetSelection(m_pPage, Id::QualityChoice, -1);
     if (selection < 0 || static_cast<size_t>(selection) >= m_aQualityProfiles.size() || m_pTicketAccess == nullptr)
         return false;
-    if (m_pTicketAccess->GetTicketArrayCount(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/Type") < 1)
+    if (m_pTicketAccess->GetTicketArrayCount(
+            kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Heater/Type")
+        < 1)
         return false;
     m_pTicketAccess->GetTicketDoubleVector(
-        kMediaTypeKind, m_aQualityProfiles[selection].id, "Output/Prn/Specific/Heaters/Celsius", celsius);
+        kTicketKindMediaType, m_aQualityProfiles[selection].id, "Output/Prn/Specific/Heaters/Celsius", celsius);
     return !celsius.empty();
 }
 
@@ -483,7 +483,7 @@ void clPropertyQuality::MembersToControls()
     FillInkChoice();
     FillMediaNameChoice();
     FillPrintQualityChoice();
-    if (m_cMode == 0 && m_pPage != nullptr) {
+    if (m_cMode == PageMode::Preferences && m_pPage != nullptr) {
         // The page and the printer options follow the loaded print quality once the load is done; the
         // notice says that it comes from the load, so that it does not count as a change.
         auto* event = new wxCommandEvent(wxEVT_CHOICE, Id::QualityChoice);
@@ -522,11 +522,11 @@ void clPropertyQuality::ControlsToMembers()
         m_sMediaProfilePath = m_aQualityProfiles[s].name;
         if (m_pTicketAccess != nullptr) {
             m_nCpsiResolutionX = static_cast<int>(
-                m_pTicketAccess->GetTicketDouble(kMediaTypeKind, m, "Output/Prn/Printer/ResolutionX", 0));
+                m_pTicketAccess->GetTicketDouble(kTicketKindMediaType, m, "Output/Prn/Printer/ResolutionX", 0));
             m_nCpsiResolutionY = static_cast<int>(
-                m_pTicketAccess->GetTicketDouble(kMediaTypeKind, m, "Output/Prn/Printer/ResolutionY", 0));
+                m_pTicketAccess->GetTicketDouble(kTicketKindMediaType, m, "Output/Prn/Printer/ResolutionY", 0));
             m_sPaperProfile = m_pTicketAccess->GetTicketString(
-                kMediaTypeKind, FindMediaByBplPath(m_sMediaProfilePath), "CMM/PaperProfile", "");
+                kTicketKindMediaType, FindMediaByBplPath(m_sMediaProfilePath), "CMM/PaperProfile", "");
         }
         m_nRipResolutionX = m_nCpsiResolutionX;
         m_nRipResolutionY = m_nCpsiResolutionY;
@@ -549,13 +549,13 @@ int clPropertyQuality::SaveToTicket()
         return 0;
     ComGUIManager& t = *m_pTicketAccess;
     const int model = m_nPrinterModel;
-    if (m_cMode == 1 && m_nTicketKind == 3) {
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindJob) {
         const int job = ValueId();
         wxString name;
         bool found = false;
         for (size_t i = 0; i < m_asQualitySetNames.size(); ++i) {
             const wxString stored = t.GetTicketStringUtf8At(
-                kModelSettingsKind, model, static_cast<int>(i), "Output/Prn/Linearization/BPLPath", "");
+                kTicketKindPrinterModel, model, static_cast<int>(i), "Output/Prn/Linearization/BPLPath", "");
             if (ExpandPaperPath(stored).CmpNoCase(m_sMediaProfilePath) == 0) {
                 name = m_asQualitySetNames[i];
                 found = true;
@@ -564,24 +564,25 @@ int clPropertyQuality::SaveToTicket()
         }
         if (!found) {
             const int count = static_cast<int>(m_asQualitySetNames.size());
-            m_sQualityName = t.GetTicketStringUtf8At(kModelSettingsKind, model, 0, "Output/Quality/Name", "");
+            m_sQualityName = t.GetTicketStringUtf8At(kTicketKindPrinterModel, model, 0, "Output/Quality/Name", "");
             int k = count;
             if (m_sQualityName.empty() && m_nInkType != kNoInk && !m_sMediaName.empty()) {
                 k = 0;
                 m_sQualityName = wxString::Format("Quality Set %d", model);
                 m_sPaperProfile = t.GetTicketString(
-                    kMediaTypeKind, FindMediaByBplPath(m_sMediaProfilePath), "CMM/PaperProfile", "");
+                    kTicketKindMediaType, FindMediaByBplPath(m_sMediaProfilePath), "CMM/PaperProfile", "");
             } else {
                 m_sQualityName += wxString::Format("-%d", count);
             }
-            t.SetTicketString(kModelSettingsKind, model, "Output/Quality/Name", m_sQualityName, k, 1);
-            t.SetTicketString(kModelSettingsKind, model, "CMM/PaperProfile", m_sPaperProfile, k, 1);
-            t.SetTicketString(kModelSettingsKind, model, "CMM/PaperName", m_sMediaName, k, 1);
-            t.SetTicketString(kModelSettingsKind, model, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, k, 1);
-            t.SetTicketInt(kModelSettingsKind, model, "Output/CPSIResolutionX", m_nCpsiResolutionX, k, 1);
-            t.SetTicketInt(kModelSettingsKind, model, "Output/CPSIResolutionY", m_nCpsiResolutionY, k, 1);
-            t.SetTicketInt(kModelSettingsKind, model, "Output/Input/RipResolutionX", m_nRipResolutionX, k, 1);
-            t.SetTicketInt(kModelSettingsKind, model, "Output/Input/RipResolutionY", m_nRipResolutionY, k, 1);
+            t.SetTicketString(kTicketKindPrinterModel, model, "Output/Quality/Name", m_sQualityName, k, 1);
+            t.SetTicketString(kTicketKindPrinterModel, model, "CMM/PaperProfile", m_sPaperProfile, k, 1);
+            t.SetTicketString(kTicketKindPrinterModel, model, "CMM/PaperName", m_sMediaName, k, 1);
+            t.SetTicketString(
+                kTicketKindPrinterModel, model, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, k, 1);
+            t.SetTicketInt(kTicketKindPrinterModel, model, "Output/CPSIResolutionX", m_nCpsiResolutionX, k, 1);
+            t.SetTicketInt(kTicketKindPrinterModel, model, "Output/CPSIResolutionY", m_nCpsiResolutionY, k, 1);
+            t.SetTicketInt(kTicketKindPrinterModel, model, "Output/Input/RipResolutionX", m_nRipResolutionX, k, 1);
+            t.SetTicketInt(kTicketKindPrinterModel, model, "Output/Input/RipResolutionY", m_nRipResolutionY, k, 1);
             name = m_sQualityName;
         }
         t.SetTicketString(m_nTicketKind, job, "Output/Quality/Name", name, -1, 1);
@@ -594,33 +595,34 @@ int clPropertyQuality::SaveToTicket()
     const int id = m_nTicketId;
     if (m_sQualityName.empty() && m_nInkType != kNoInk && !m_sMediaName.empty()) {
         m_sQualityName = wxString::Format("Quality Set %d", model);
-        t.SetTicketString(kModelSettingsKind, model, "Output/Quality/Name", m_sQualityName, 0, 1);
+        t.SetTicketString(kTicketKindPrinterModel, model, "Output/Quality/Name", m_sQualityName, 0, 1);
     }
     t.SetTicketString(kind, id, "Output/Quality/Name", m_sQualityName, -1, 1);
-    t.SetTicketString(kModelSettingsKind, model, "CMM/PaperProfile", m_sPaperProfile, 0, 1);
-    t.SetTicketString(kPrinterSettingsKind, 1, "CMM/PaperProfile", m_sPaperProfile, -1, 1);
+    t.SetTicketString(kTicketKindPrinterModel, model, "CMM/PaperProfile", m_sPaperProfile, 0, 1);
+    t.SetTicketString(kTicketKindPrinter, 1, "CMM/PaperProfile", m_sPaperProfile, -1, 1);
     if (IsModified(Id::InkChoice))
         t.SetTicketInt(kind, id, "Output/Prn/Specific/InkType", m_nInkType, -1, 1);
     if (IsModified(Id::InkChoice) || IsModified(Id::MediaChoice)) {
-        t.SetTicketString(kModelSettingsKind, model, "CMM/PaperName", m_sMediaName, 0, 1);
+        t.SetTicketString(kTicketKindPrinterModel, model, "CMM/PaperName", m_sMediaName, 0, 1);
         t.SetTicketString(kind, id, "CMM/PaperName", m_sMediaName, -1, 1);
         t.SetTicketString(kind, id, "Output/Prn/Media/Name", m_sMediaName, -1, 1);
     }
     if (IsModified(Id::InkChoice) || IsModified(Id::QualityChoice) || IsModified(Id::MediaChoice)) {
-        t.SetTicketString(kModelSettingsKind, model, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, 0, 1);
+        t.SetTicketString(
+            kTicketKindPrinterModel, model, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, 0, 1);
         t.SetTicketString(kind, id, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, -1, 1);
     }
-    t.SetTicketInt(kModelSettingsKind, model, "Output/CPSIResolutionX", m_nCpsiResolutionX, 0, 1);
-    t.SetTicketInt(kModelSettingsKind, model, "Output/CPSIResolutionY", m_nCpsiResolutionY, 0, 1);
+    t.SetTicketInt(kTicketKindPrinterModel, model, "Output/CPSIResolutionX", m_nCpsiResolutionX, 0, 1);
+    t.SetTicketInt(kTicketKindPrinterModel, model, "Output/CPSIResolutionY", m_nCpsiResolutionY, 0, 1);
     t.SetTicketInt(kind, id, "Output/CPSIResolutionX", m_nCpsiResolutionX, 0, 1);
     t.SetTicketInt(kind, id, "Output/CPSIResolutionY", m_nCpsiResolutionY, 0, 1);
-    t.SetTicketInt(kModelSettingsKind, model, "Output/Input/RipResolutionX", m_nRipResolutionX, 0, 1);
-    t.SetTicketInt(kModelSettingsKind, model, "Output/Input/RipResolutionY", m_nRipResolutionY, 0, 1);
+    t.SetTicketInt(kTicketKindPrinterModel, model, "Output/Input/RipResolutionX", m_nRipResolutionX, 0, 1);
+    t.SetTicketInt(kTicketKindPrinterModel, model, "Output/Input/RipResolutionY", m_nRipResolutionY, 0, 1);
     t.SetTicketInt(kind, id, "Output/Input/RipResolutionX", m_nRipResolutionX, -1, 1);
     t.SetTicketInt(kind, id, "Output/Input/RipResolutionY", m_nRipResolutionY, -1, 1);
     int media = -1;
     const char* limitPath = "Output/Prn/Linearization/ManualInkLimit";
-    if (ChosenMediaId(media) && t.IsSpecialMediaType(kMediaTypeKind, media)) {
+    if (ChosenMediaId(media) && t.IsSpecialMediaType(kTicketKindMediaType, media)) {
         if (IsModified(Id::InkingCheck) || IsModified(Id::InkLimit)) {
             if (m_bManualInkLimit)
                 t.SetTicketInt(kind, id, limitPath, m_nInkLimit * 100, -1, 1);
@@ -648,33 +650,33 @@ void clPropertyQuality::ApplyMediaSet()
         if (t.GetTicketIntAt(kind, id, index < 0 ? 0 : index, path, -1) != value)
             t.SetTicketInt(kind, id, path, value, index, 1);
     };
-    t.SetTicketString(kPrinterSettingsKind, 1, "CMM/PaperProfile", m_sPaperProfile, -1, 1);
-    text(kModelSettingsKind, model, "CMM/PaperProfile", m_sPaperProfile, 0);
+    t.SetTicketString(kTicketKindPrinter, 1, "CMM/PaperProfile", m_sPaperProfile, -1, 1);
+    text(kTicketKindPrinterModel, model, "CMM/PaperProfile", m_sPaperProfile, 0);
     if (m_nInkType != kNoInk
-        && t.GetTicketInt(kPrinterSettingsKind, m_nTicketId, "Output/Prn/Specific/InkType", 0) != m_nInkType)
-        t.SetTicketInt(kPrinterSettingsKind, m_nTicketId, "Output/Prn/Specific/InkType", m_nInkType, -1, 1);
+        && t.GetTicketInt(kTicketKindPrinter, m_nTicketId, "Output/Prn/Specific/InkType", 0) != m_nInkType)
+        t.SetTicketInt(kTicketKindPrinter, m_nTicketId, "Output/Prn/Specific/InkType", m_nInkType, -1, 1);
     if (!m_sMediaName.empty())
-        text(kModelSettingsKind, model, "CMM/PaperName", m_sMediaName, 0);
+        text(kTicketKindPrinterModel, model, "CMM/PaperName", m_sMediaName, 0);
     if (!m_sMediaProfilePath.empty())
-        text(kModelSettingsKind, model, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, 0);
+        text(kTicketKindPrinterModel, model, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, 0);
     m_sQualityName = wxString::Format("Quality Set %d", model);
-    text(kModelSettingsKind, model, "Output/Quality/Name", m_sQualityName, 0);
-    number(kModelSettingsKind, model, "Output/CPSIResolutionX", m_nCpsiResolutionX, 0);
-    number(kModelSettingsKind, model, "Output/CPSIResolutionY", m_nCpsiResolutionY, 0);
-    number(kModelSettingsKind, model, "Output/Input/RipResolutionX", m_nRipResolutionX, 0);
-    number(kModelSettingsKind, model, "Output/Input/RipResolutionY", m_nRipResolutionY, 0);
-    if (t.GetTicketDoubleAt(kModelSettingsKind, model, 0, "Output/Prn/Media/Spec/FeedAdjust", 0) != 1.0)
-        t.SetTicketDouble(kModelSettingsKind, model, "Output/Prn/Media/Spec/FeedAdjust", 1.0, 0, 1);
+    text(kTicketKindPrinterModel, model, "Output/Quality/Name", m_sQualityName, 0);
+    number(kTicketKindPrinterModel, model, "Output/CPSIResolutionX", m_nCpsiResolutionX, 0);
+    number(kTicketKindPrinterModel, model, "Output/CPSIResolutionY", m_nCpsiResolutionY, 0);
+    number(kTicketKindPrinterModel, model, "Output/Input/RipResolutionX", m_nRipResolutionX, 0);
+    number(kTicketKindPrinterModel, model, "Output/Input/RipResolutionY", m_nRipResolutionY, 0);
+    if (t.GetTicketDoubleAt(kTicketKindPrinterModel, model, 0, "Output/Prn/Media/Spec/FeedAdjust", 0) != 1.0)
+        t.SetTicketDouble(kTicketKindPrinterModel, model, "Output/Prn/Media/Spec/FeedAdjust", 1.0, 0, 1);
     const int p = m_nTicketId;
-    text(kPrinterSettingsKind, p, "Output/Quality/Name", m_sQualityName, -1);
+    text(kTicketKindPrinter, p, "Output/Quality/Name", m_sQualityName, -1);
     if (!m_sMediaName.empty())
-        text(kPrinterSettingsKind, p, "CMM/PaperName", m_sMediaName, -1);
+        text(kTicketKindPrinter, p, "CMM/PaperName", m_sMediaName, -1);
     if (!m_sMediaProfilePath.empty())
-        text(kPrinterSettingsKind, p, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, -1);
-    number(kPrinterSettingsKind, p, "Output/CPSIResolutionX", m_nCpsiResolutionX, 0);
-    number(kPrinterSettingsKind, p, "Output/CPSIResolutionY", m_nCpsiResolutionY, 0);
-    number(kPrinterSettingsKind, p, "Output/Input/RipResolutionX", m_nRipResolutionX, -1);
-    number(kPrinterSettingsKind, p, "Output/Input/RipResolutionY", m_nRipResolutionY, -1);
+        text(kTicketKindPrinter, p, "Output/Prn/Linearization/BPLPath", m_sMediaProfilePath, -1);
+    number(kTicketKindPrinter, p, "Output/CPSIResolutionX", m_nCpsiResolutionX, 0);
+    number(kTicketKindPrinter, p, "Output/CPSIResolutionY", m_nCpsiResolutionY, 0);
+    number(kTicketKindPrinter, p, "Output/Input/RipResolutionX", m_nRipResolutionX, -1);
+    number(kTicketKindPrinter, p, "Output/Input/RipResolutionY", m_nRipResolutionY, -1);
 }
 
 void clPropertyQuality::ClearMediaSet()
@@ -684,23 +686,23 @@ void clPropertyQuality::ClearMediaSet()
     ComGUIManager& t = *m_pTicketAccess;
     const int model = m_nPrinterModel;
     const int p = m_nTicketId;
-    t.SetTicketString(kModelSettingsKind, model, "Output/Quality/Name", "", 0, 1);
-    t.SetTicketString(kPrinterSettingsKind, p, "Output/Quality/Name", "", -1, 1);
-    t.SetTicketString(kModelSettingsKind, model, "CMM/PaperProfile", "", 0, 1);
-    t.SetTicketString(kPrinterSettingsKind, 1, "CMM/PaperProfile", "", -1, 1);
-    t.SetTicketInt(kPrinterSettingsKind, p, "Output/Prn/Specific/InkType", kNoInk, -1, 1);
-    t.SetTicketString(kModelSettingsKind, model, "CMM/PaperName", "", 0, 1);
-    t.SetTicketString(kPrinterSettingsKind, p, "CMM/PaperName", "", -1, 1);
-    t.SetTicketString(kPrinterSettingsKind, p, "Output/Prn/Media/Name", "", -1, 1);
-    t.SetTicketString(kModelSettingsKind, model, "Output/Prn/Linearization/BPLPath", "", 0, 1);
-    t.SetTicketString(kPrinterSettingsKind, p, "Output/Prn/Linearization/BPLPath", "", -1, 1);
-    t.SetTicketInt(kModelSettingsKind, model, "Output/CPSIResolutionX", m_nCpsiResolutionX, 0, 1);
-    t.SetTicketInt(kModelSettingsKind, model, "Output/CPSIResolutionY", m_nCpsiResolutionY, 0, 1);
-    t.SetTicketInt(kPrinterSettingsKind, p, "Output/CPSIResolutionX", 0, 0, 1);
-    t.SetTicketInt(kPrinterSettingsKind, p, "Output/CPSIResolutionY", 0, 0, 1);
+    t.SetTicketString(kTicketKindPrinterModel, model, "Output/Quality/Name", "", 0, 1);
+    t.SetTicketString(kTicketKindPrinter, p, "Output/Quality/Name", "", -1, 1);
+    t.SetTicketString(kTicketKindPrinterModel, model, "CMM/PaperProfile", "", 0, 1);
+    t.SetTicketString(kTicketKindPrinter, 1, "CMM/PaperProfile", "", -1, 1);
+    t.SetTicketInt(kTicketKindPrinter, p, "Output/Prn/Specific/InkType", kNoInk, -1, 1);
+    t.SetTicketString(kTicketKindPrinterModel, model, "CMM/PaperName", "", 0, 1);
+    t.SetTicketString(kTicketKindPrinter, p, "CMM/PaperName", "", -1, 1);
+    t.SetTicketString(kTicketKindPrinter, p, "Output/Prn/Media/Name", "", -1, 1);
+    t.SetTicketString(kTicketKindPrinterModel, model, "Output/Prn/Linearization/BPLPath", "", 0, 1);
+    t.SetTicketString(kTicketKindPrinter, p, "Output/Prn/Linearization/BPLPath", "", -1, 1);
+    t.SetTicketInt(kTicketKindPrinterModel, model, "Output/CPSIResolutionX", m_nCpsiResolutionX, 0, 1);
+    t.SetTicketInt(kTicketKindPrinterModel, model, "Output/CPSIResolutionY", m_nCpsiResolutionY, 0, 1);
+    t.SetTicketInt(kTicketKindPrinter, p, "Output/CPSIResolutionX", 0, 0, 1);
+    t.SetTicketInt(kTicketKindPrinter, p, "Output/CPSIResolutionY", 0, 0, 1);
     for (const char* path : { "Output/Input/RipResolutionX", "Output/Input/RipResolutionY" }) {
-        t.SetTicketInt(kModelSettingsKind, model, path, 0, 0, 1);
-        t.SetTicketInt(kPrinterSettingsKind, p, path, 0, -1, 1);
+        t.SetTicketInt(kTicketKindPrinterModel, model, path, 0, 0, 1);
+        t.SetTicketInt(kTicketKindPrinter, p, path, 0, -1, 1);
     }
 }
 
@@ -737,7 +739,7 @@ int clPropertyQuality::GetSelectedPrintQuality()
     const int m = FindMediaByBplPath(m_sMediaProfilePath);
     if (m == -1 || m_pTicketAccess == nullptr)
         return 0;
-    return m_pTicketAccess->GetTicketInt(kMediaTypeKind, m, "Output/Prn/Specific/PrintQuality", 0);
+    return m_pTicketAccess->GetTicketInt(kTicketKindMediaType, m, "Output/Prn/Specific/PrintQuality", 0);
 }
 
 void clPropertyQuality::ShowRow(int id, bool show)
@@ -760,11 +762,11 @@ void clPropertyQuality::ShowExpertRows(bool layOut)
     bool expert = false;
     if (PageCrossTalk* pages = m_frame.pages)
         pages->GetExpertMode(expert);
-    if (m_cMode == 0)
+    if (m_cMode == PageMode::Preferences)
         ShowRow(Id::CalibrateHeading, m_bCalibrationAvailable && expert);
     if (m_pPage == nullptr)
         return;
-    ShowRow(Id::InkingNote, GetCheck(m_pPage, Id::InkingCheck, false) && expert && m_cMode == 0);
+    ShowRow(Id::InkingNote, GetCheck(m_pPage, Id::InkingCheck, false) && expert && m_cMode == PageMode::Preferences);
     // Both rows shown or hidden, the page is laid out once.
     if (layOut)
         RelayoutScrolledPage(m_pPage);
@@ -776,7 +778,7 @@ void clPropertyQuality::UpdateControlStates()
         UpdateExpertControls();
         return;
     }
-    const bool editable = !(m_cMode == 1 && m_bCollectionMember) && m_nPrinterModel > 0;
+    const bool editable = !(m_cMode == PageMode::Job && m_bCollectionMember) && m_nPrinterModel > 0;
     if (m_bLoading) {
         for (int id = Id::First; id <= Id::Last; ++id) {
             if (m_bCollectionMember)
@@ -797,11 +799,11 @@ void clPropertyQuality::UpdateControlStates()
         }
         int media = -1;
         const bool plate = ChosenMediaId(media) && m_pTicketAccess != nullptr
-            && m_pTicketAccess->IsSpecialMediaType(kMediaTypeKind, media);
-        Enable(m_pPage, Id::InkingCheck, m_cMode == 0 && plate);
+            && m_pTicketAccess->IsSpecialMediaType(kTicketKindMediaType, media);
+        Enable(m_pPage, Id::InkingCheck, m_cMode == PageMode::Preferences && plate);
         const bool inking = GetCheck(m_pPage, Id::InkingCheck, false) && plate;
-        Enable(m_pPage, Id::InkLimit, inking && m_cMode == 0);
-        Enable(m_pPage, Id::InkingNote, inking && m_cMode == 0);
+        Enable(m_pPage, Id::InkLimit, inking && m_cMode == PageMode::Preferences);
+        Enable(m_pPage, Id::InkingNote, inking && m_cMode == PageMode::Preferences);
         const bool hasBpl = !m_sMediaProfilePath.empty();
         Enable(m_pPage, Id::CalibrateButton, hasBpl && m_bCalibrationAvailable && m_calibration.IsStopped());
         const bool hasName = !GetTextValue(m_pPage, Id::NewName, "").empty();
@@ -863,9 +865,9 @@ void clPropertyQuality::OnCommand(wxCommandEvent& event)
         UpdateControlStates();
         break;
     case Id::RevealButton: {
-        wxString path = (m_pTicketAccess != nullptr
-                                ? m_pTicketAccess->GetTicketString(kSystemKind, 0, "System/Folders/PaperProfiles", "")
-                                : wxString())
+        wxString path = (m_pTicketAccess != nullptr ? m_pTicketAccess->GetTicketString(
+                             kTicketKindSystem, 0, "System/Folders/PaperProfiles", "")
+                                                    : wxString())
             + wxFILE_SEP_PATH;
         const int s = GetSelection(m_pPage, Id::QualityChoice, -1);
         if (s >= 0 && static_cast<size_t>(s) < m_aQualityProfiles.size())
@@ -951,29 +953,29 @@ void clPropertyQuality::ShowCalibrationText(const wxString& text, const wxColour
 
 void clPropertyQuality::ShowCalibrationInfo()
 {
-    if (m_cMode == 1 || !m_bCalibrationAvailable || m_pTicketAccess == nullptr)
+    if (m_cMode == PageMode::Job || !m_bCalibrationAvailable || m_pTicketAccess == nullptr)
         return;
     ComGUIManager& t = *m_pTicketAccess;
     int number = -1;
     const int s = GetSelection(m_pPage, Id::QualityChoice, -1);
     if (GetSelectedInt(m_pPage, Id::MediaChoice, 0) != kSelectMediaData && s >= 0
         && static_cast<size_t>(s) < m_aQualities.size())
-        number = t.GetTicketInt(kMediaTypeKind, m_aQualities[s].id, "Output/Prn/Media/Spec/TypeID", -1);
+        number = t.GetTicketInt(kTicketKindMediaType, m_aQualities[s].id, "Output/Prn/Media/Spec/TypeID", -1);
     if (number <= 0) {
         ShowCalibrationText("", *wxBLACK);
         return;
     }
     wxArrayInt ids;
-    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Media/Spec/TypeID", ids);
+    t.GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Media/Spec/TypeID", ids);
     const int index = ids.Index(number);
     if (index == wxNOT_FOUND) {
         SetLabel(m_pPage, Id::CalibrationText, Translate("Undefined medium"));
         return;
     }
     const wxString date = t.GetTicketStringUtf8At(
-        kPrinterInfoKind, m_nPrinterModel, index, "Output/Prn/Info/Media/Spec/CalibrationDate", "");
-    const wxString type
-        = t.GetTicketStringUtf8At(kPrinterInfoKind, m_nPrinterModel, index, "Output/Prn/Info/Media/Spec/TypeName", "");
+        kTicketKindPrinterModelInfo, m_nPrinterModel, index, "Output/Prn/Info/Media/Spec/CalibrationDate", "");
+    const wxString type = t.GetTicketStringUtf8At(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, index, "Output/Prn/Info/Media/Spec/TypeName", "");
     wxString text;
     wxColour colour = *wxBLACK;
     if (date.empty()) {
@@ -994,18 +996,18 @@ void clPropertyQuality::StartCalibration()
     if (m_pTicketAccess == nullptr || !m_calibration.IsStopped())
         return;
     ComGUIManager& t = *m_pTicketAccess;
-    m_nPortType = t.GetTicketInt(kPrinterSettingsKind, m_nTicketId, "Port/Type", -1);
-    m_sPortName = t.GetTicketString(kPrinterSettingsKind, m_nTicketId, "Port/Name", "");
+    m_nPortType = t.GetTicketInt(kTicketKindPrinter, m_nTicketId, "Port/Type", -1);
+    m_sPortName = t.GetTicketString(kTicketKindPrinter, m_nTicketId, "Port/Name", "");
     const int s = GetSelection(m_pPage, Id::QualityChoice, -1);
     if (GetSelectedInt(m_pPage, Id::MediaChoice, 0) == kSelectMediaData)
         m_sMediaTypeNumber.clear();
     else if (s >= 0 && static_cast<size_t>(s) < m_aQualities.size())
         m_sMediaTypeNumber = wxString::Format(
-            "%d", t.GetTicketInt(kMediaTypeKind, m_aQualities[s].id, "Output/Prn/Media/Spec/TypeID", 0));
+            "%d", t.GetTicketInt(kTicketKindMediaType, m_aQualities[s].id, "Output/Prn/Media/Spec/TypeID", 0));
     if (!IsCalibratingModel(m_nCalibrationModel))
         return;
-    t.SetTicketBool(kSystemKind, 0, "System/ZOZPortBusy", true, -1, 1);
-    auto clearBusy = [&] { t.RemoveTicketValue(kSystemKind, 0, "System/ZOZPortBusy", -1); };
+    t.SetTicketBool(kTicketKindSystem, 0, "System/ZOZPortBusy", true, -1, 1);
+    auto clearBusy = [&] { t.RemoveTicketValue(kTicketKindSystem, 0, "System/ZOZPortBusy", -1); };
     if (m_sPortName.empty()) {
         ShowCalibrationResult(1);
         clearBusy();
@@ -1074,7 +1076,7 @@ void clPropertyQuality::OnCalibrationProgress(wxCommandEvent& event)
 void clPropertyQuality::OnCalibrationFinished(wxCommandEvent&)
 {
     if (m_pTicketAccess != nullptr)
-        m_pTicketAccess->RemoveTicketValue(kSystemKind, 0, "System/ZOZPortBusy", -1);
+        m_pTicketAccess->RemoveTicketValue(kTicketKindSystem, 0, "System/ZOZPortBusy", -1);
     UpdateControlStates();
 }
 
@@ -1130,7 +1132,7 @@ void clPropertyQuality::ChooseIccProfile()
 {
     wxString folder;
     if (m_pTicketAccess != nullptr) {
-        const wxString install = m_pTicketAccess->GetTicketString(kSystemKind, 0, "System/InstallFolder", "");
+        const wxString install = m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/InstallFolder", "");
         folder = install.BeforeLast(wxFILE_SEP_PATH) + wxFILE_SEP_PATH + "QEL KV Profiles";
     }
     const wxString shown = GetTextValue(m_pPage, Id::IccPath, "");
@@ -1169,7 +1171,7 @@ void clPropertyQuality::ConnectProfile()
     wxString source = m_sMediaProfilePath;
     source.Replace("/", wxString(wxFILE_SEP_PATH));
     const wxString folder = m_pTicketAccess != nullptr
-        ? m_pTicketAccess->GetTicketString(kSystemKind, 0, "System/Folders/PaperProfiles", "")
+        ? m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/PaperProfiles", "")
         : wxString();
     if (source.empty() || folder.empty()) {
         ShowMessage(Translate("Could not connect profile"), wxICON_WARNING);

@@ -55,7 +55,7 @@ public:
         return event.GetId() == MediaSetPageId::QualityChoice && event.GetExtraLong() == kLoadNotice;
     }
 
-    clPropertyQuality(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyQuality(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
     ~clPropertyQuality() override;
 
     int Load(int ticketId) override;

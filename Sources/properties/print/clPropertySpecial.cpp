@@ -19,9 +19,6 @@
 namespace {
 
 namespace Id = SpecialPageId;
-
-constexpr int kPrinterInfoKind = 5;
-constexpr int kPrinterSettingsKind = 7;
 const char* const kHeaterLabels[]
     = { "Pre-heater Media:", "Pre-heater Ink:", "Print heater:", "Drying heater plane:", "Drying heater blower:" };
 
@@ -56,10 +53,10 @@ int HeaterRow(int type)
 
 } // namespace
 
-clPropertySpecial::clPropertySpecial(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+clPropertySpecial::clPropertySpecial(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
-    m_nTicketKind = mode == 1 ? 3 : kPrinterSettingsKind;
+    m_nTicketKind = mode == PageMode::Job ? kTicketKindJob : kTicketKindPrinter;
     // The order is the order of loading; SaveToTicket writes in an order of its own.
     m_lists = { { "Cutting", nullptr, "Output/Prn/Cutting/Mode", Id::CuttingMode },
         { "Cutting method", nullptr, "Output/Prn/Cutting/Method", Id::CuttingMethod },
@@ -93,7 +90,7 @@ clPropertySpecial::clPropertySpecial(unsigned char mode, CLogger* logger, const 
 
 int clPropertySpecial::ValueId() const
 {
-    return (m_cMode == 1 && m_bCollectionMember) ? m_nParentId : m_nTicketId;
+    return (m_cMode == PageMode::Job && m_bCollectionMember) ? m_nParentId : m_nTicketId;
 }
 
 int clPropertySpecial::Load(int ticketId)
@@ -329,11 +326,11 @@ void clPropertySpecial::BuildOfferedSections()
 void clPropertySpecial::ReadOptionTable(OptionTable& table) const
 {
     m_pTicketAccess->GetTicketStringArray(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Name", table.names);
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Option/Name", table.names);
     m_pTicketAccess->GetTicketIntArray(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/NumOfSup", table.counts);
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Option/NumOfSup", table.counts);
     m_pTicketAccess->GetTicketIntArray(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/Default", table.defaults);
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Option/Default", table.defaults);
 }
 
 void clPropertySpecial::FindOption(int& first, int& count, const wxString& name, int& defaultValue)
@@ -373,15 +370,15 @@ void clPropertySpecial::LoadListOption(ListOption& option)
     if (count == 0 && option.alternative != nullptr)
         FindOption(first, count, option.alternative, defaultIndex);
     option.offered = count != 0;
-    if (m_cMode == 0 || m_bModelChanged) {
+    if (m_cMode == PageMode::Preferences || m_bModelChanged) {
         option.names.clear();
         option.values.clear();
         for (int i = first; i < first + count; ++i) {
             const wxString name = m_pTicketAccess->GetTicketStringAnsiAt(
-                kPrinterInfoKind, m_nPrinterModel, i, "Output/Prn/Info/Option/Sup/Name", "");
+                kTicketKindPrinterModelInfo, m_nPrinterModel, i, "Output/Prn/Info/Option/Sup/Name", "");
             option.names.Add(name.empty() ? name : Translate(name));
             option.values.push_back(m_pTicketAccess->GetTicketIntAt(
-                kPrinterInfoKind, m_nPrinterModel, i, "Output/Prn/Info/Option/Sup/Value1", 0));
+                kTicketKindPrinterModelInfo, m_nPrinterModel, i, "Output/Prn/Info/Option/Sup/Value1", 0));
         }
     }
     const int defaultValue = defaultIndex >= 0 && static_cast<size_t>(defaultIndex) < option.values.size()
@@ -393,7 +390,7 @@ void clPropertySpecial::LoadListOption(ListOption& option)
 bool clPropertySpecial::OffersResolutionChoice()
 {
     wxArrayInt ids;
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/ID", ids);
+    m_pTicketAccess->GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Option/ID", ids);
     return ids.Index(57) != wxNOT_FOUND;
 }
 
@@ -402,7 +399,7 @@ bool clPropertySpecial::OffersQualityChoice()
     if (m_pTicketAccess == nullptr)
         return false;
     wxArrayInt ids;
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Option/ID", ids);
+    m_pTicketAccess->GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Option/ID", ids);
     return !ids.empty() && ids.Index(59) == wxNOT_FOUND;
 }
 
@@ -413,17 +410,17 @@ int clPropertySpecial::BuildResolutionList()
     m_nDefaultResolution = 0;
     m_bResolutionOffered = true;
     wxArrayInt x, y;
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/X", x);
+    m_pTicketAccess->GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Resolution/X", x);
     if (!OffersResolutionChoice()) {
         m_bResolutionOffered = false;
         if (x.empty())
             return -2;
     }
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Y", y);
-    const int dx
-        = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_X", -1);
-    const int dy
-        = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_Y", -1);
+    m_pTicketAccess->GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Resolution/Y", y);
+    const int dx = m_pTicketAccess->GetTicketInt(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_X", -1);
+    const int dy = m_pTicketAccess->GetTicketInt(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_Y", -1);
     for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
         if (x[i] == dx && y[i] == dy)
             m_nDefaultResolution = static_cast<int>(i);
@@ -453,12 +450,15 @@ void clPropertySpecial::BuildQualityList(int resolution)
     m_qualityValues.clear();
     wxArrayInt values, index;
     wxArrayString names;
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Quality/Value", values);
+    m_pTicketAccess->GetTicketIntArray(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Quality/Value", values);
     m_bQualityOffered = !values.empty() && OffersQualityChoice() && resolution != -2;
     if (!m_bQualityOffered)
         return;
-    m_pTicketAccess->GetTicketStringArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Quality/Name", names);
-    m_pTicketAccess->GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Quality/Index", index);
+    m_pTicketAccess->GetTicketStringArray(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Quality/Name", names);
+    m_pTicketAccess->GetTicketIntArray(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Quality/Index", index);
     if (resolution == -1) {
         resolution
             = m_strResolutionName.empty() ? wxNOT_FOUND : m_resolutionNames.Index(m_strResolutionName, true, true);
@@ -501,17 +501,20 @@ void clPropertySpecial::LoadHeaterInfo()
 {
     ComGUIManager& t = *m_pTicketAccess;
     wxArrayInt types;
-    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/Type", types);
+    t.GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Heater/Type", types);
     m_heaterTypes.assign(types.begin(), types.end());
     m_bHeatersOffered = !m_heaterTypes.empty();
     if (!m_bHeatersOffered)
         return;
-    t.GetTicketStringArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/Name", m_heaterNames);
-    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusMin", m_heaterMin);
-    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusMax", m_heaterMax);
-    t.GetTicketDoubleVector(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusStep", m_heaterStep);
+    t.GetTicketStringArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Heater/Name", m_heaterNames);
     t.GetTicketDoubleVector(
-        kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusDefault", m_heaterDefault);
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusMin", m_heaterMin);
+    t.GetTicketDoubleVector(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusMax", m_heaterMax);
+    t.GetTicketDoubleVector(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusStep", m_heaterStep);
+    t.GetTicketDoubleVector(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Heater/CelsiusDefault", m_heaterDefault);
     t.GetTicketDoubleVector(m_nTicketKind, ValueId(), "Output/Prn/Specific/Heaters/Celsius", m_heaterCelsius);
     if (m_heaterCelsius.empty())
         m_heaterCelsius = m_heaterDefault;
@@ -526,8 +529,8 @@ int clPropertySpecial::LoadFromTicket()
 {
     if (m_pTicketAccess == nullptr)
         return -1;
-    if (m_cMode == 1 && m_nTicketKind == 2)
-        m_nTicketKind = kPrinterSettingsKind;
+    if (m_cMode == PageMode::Job && m_nTicketKind == kTicketKindWorkflow)
+        m_nTicketKind = kTicketKindPrinter;
     // The printer's option table is read once for the thirty options looked up in it.
     OptionTable table;
     ReadOptionTable(table);
@@ -582,7 +585,8 @@ void clPropertySpecial::FillOptionChoice(
 {
     if (!ControlExists(m_pPage, id))
         return;
-    if (m_cMode == 0 || m_bModelChanged || GetItemCount(m_pPage, id) != static_cast<int>(values.size())) {
+    if (m_cMode == PageMode::Preferences || m_bModelChanged
+        || GetItemCount(m_pPage, id) != static_cast<int>(values.size())) {
         ClearChoice(m_pPage, id);
         for (size_t i = 0; i < values.size() && i < names.size(); ++i)
             AppendWithInt(m_pPage, id, id == Id::Quality ? names[i] : Translate(names[i]), values[i]);
@@ -738,7 +742,7 @@ void clPropertySpecial::UpdateControlStates()
     RelayoutScrolledPage(m_pPage);
     if (!m_bControlsEnabled)
         return;
-    const bool all = !(m_cMode == 1 && m_bCollectionMember) && m_nPrinterModel > 0;
+    const bool all = !(m_cMode == PageMode::Job && m_bCollectionMember) && m_nPrinterModel > 0;
     if (!all) {
         for (int id = Id::First; id <= Id::Last; ++id) {
             if (m_bCollectionMember)
@@ -868,7 +872,7 @@ int clPropertySpecial::SaveToTicket()
             break;
         }
     }
-    if (m_cMode != 0)
+    if (m_cMode != PageMode::Preferences)
         m_pTicketAccess->ClearJobRipped(ValueId());
     return 0;
 }
@@ -921,8 +925,8 @@ void clPropertySpecial::SavePrintQuality()
     t.SetTicketInt(kind, id, "Output/Prn/Specific/PrintQuality", m_nPrintMode, -1, 1);
     t.SetTicketString(kind, id, "Output/Prn/Specific/PrintQualityName", m_strPrintModeName, -1, 1);
     wxArrayInt x, y;
-    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/X", x);
-    t.GetTicketIntArray(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Y", y);
+    t.GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Resolution/X", x);
+    t.GetTicketIntArray(kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Resolution/Y", y);
     if (m_nResolution >= 0 && static_cast<size_t>(m_nResolution) < x.size()
         && static_cast<size_t>(m_nResolution) < y.size()) {
         t.SetTicketInt(kind, id, "Output/Prn/Printer/ResolutionX", x[m_nResolution], -1, 1);
@@ -1032,10 +1036,10 @@ void clPropertySpecial::ResetResolution()
 {
     if (m_pTicketAccess == nullptr)
         return;
-    const int dx
-        = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_X", -1);
-    const int dy
-        = m_pTicketAccess->GetTicketInt(kPrinterInfoKind, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_Y", -1);
+    const int dx = m_pTicketAccess->GetTicketInt(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_X", -1);
+    const int dy = m_pTicketAccess->GetTicketInt(
+        kTicketKindPrinterModelInfo, m_nPrinterModel, "Output/Prn/Info/Resolution/Default_Y", -1);
     SelectString(m_pPage, Id::Resolution, wxString::Format("%d x %d", dx, dy));
     MarkModified(Id::Resolution);
     BuildQualityList(std::max(0, GetSelection(m_pPage, Id::Resolution, 0)));

@@ -129,7 +129,7 @@ constexpr int kDryTimeMax = 3600;
 
 class clPropertySpecial : public clPropertyBase {
 public:
-    clPropertySpecial(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertySpecial(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     int Load(int ticketId) override;
     void OnCommand(wxCommandEvent& event) override;

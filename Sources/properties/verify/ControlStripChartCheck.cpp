@@ -9,13 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-constexpr int kJobKind = 3;
-constexpr int kSystemKind = 0;
-
-} // namespace
-
 ChartCheckOutcome CheckControlStripCharts(ComGUIManager& access, const Platform::GaugeBroker& broker,
     Platform::ChartReader& reader, long jobId, CLogger* logger)
 {
@@ -27,7 +20,7 @@ ChartCheckOutcome CheckControlStripCharts(ComGUIManager& access, const Platform:
         return outcome;
     const int job = static_cast<int>(jobId);
     const std::string folder
-        = access.GetTicketString(kSystemKind, 0, "System/Folders/ControlStrip", wxString()).utf8_string();
+        = access.GetTicketString(kTicketKindSystem, 0, "System/Folders/ControlStrip", wxString()).utf8_string();
     const struct {
         const char* key;
         int keepMask;
@@ -36,7 +29,7 @@ ChartCheckOutcome CheckControlStripCharts(ComGUIManager& access, const Platform:
         = { { "Footer/ControlstripFile", 2, &outcome.strip1 }, { "Footer/ControlstripFile2", 1, &outcome.strip2 } };
     for (const auto& strip : strips) {
         const std::string chart = Platform::ReplaceAll(
-            access.GetTicketString(kJobKind, job, strip.key, wxString()).utf8_string(), "$(CONTROLSTRIP)/", "");
+            access.GetTicketString(kTicketKindJob, job, strip.key, wxString()).utf8_string(), "$(CONTROLSTRIP)/", "");
         if (chart.empty())
             continue;
         const std::string path = Platform::ChartPathForJobCheck(folder, chart);
@@ -52,9 +45,9 @@ ChartCheckOutcome CheckControlStripCharts(ComGUIManager& access, const Platform:
             *strip.result = ChartCheckResult::Kept;
             continue;
         }
-        const int active = access.GetTicketInt(kJobKind, job, "Workflow/Verify/Active", 0);
-        access.SetTicketString(kJobKind, job, strip.key, wxString(), -1, 1);
-        access.SetTicketInt(kJobKind, job, "Workflow/Verify/Active", active & strip.keepMask, -1, 0);
+        const int active = access.GetTicketInt(kTicketKindJob, job, "Workflow/Verify/Active", 0);
+        access.SetTicketString(kTicketKindJob, job, strip.key, wxString(), -1, 1);
+        access.SetTicketInt(kTicketKindJob, job, "Workflow/Verify/Active", active & strip.keepMask, -1, 0);
         if (logger)
             logger->LogInfo(wxString::Format("Job %d: control strip chart %s is made for measuring device kind %d, "
                                              "which no listed device measures; it was taken off the job",

@@ -1,5 +1,6 @@
 #include "properties/verify/VerificationCriteria.h"
 
+#include "Platform/Palindo/JobStatus.h"
 #include "controls/EzGrid.h"
 #include "controls/QELGridCells.h"
 #include "core/ComGUIManager.h"
@@ -20,11 +21,6 @@
 using namespace verify;
 
 namespace {
-
-constexpr int kJobKind = 3;
-constexpr int kWorkflowKind = 2;
-constexpr int kPrinterModelInfoKind = 5;
-constexpr int kPrinterKind = 7;
 constexpr int kPropagate = 1;
 constexpr int kGridRows = 23;
 constexpr int kGridColumns = 5;
@@ -93,17 +89,18 @@ void CollectVisiblePresets(ComGUIManager* access, const char* idPath, const char
     if (!access || !idPath || !namePath)
         return;
     wxArrayInt tickets;
-    if (access->GetTicketIds(kVerifierPresetKind, tickets) != 0)
+    if (access->GetTicketIds(kTicketKindVerificationPreset, tickets) != 0)
         return;
     for (const int ticket : tickets) {
         if ((lowerBound != -1 && ticket <= lowerBound) || (upperBound != -1 && ticket >= upperBound))
             continue;
-        if (access->GetTicketInt(kVerifierPresetKind, ticket, "ShowInClient", 0) != 1)
+        if (access->GetTicketInt(kTicketKindVerificationPreset, ticket, "ShowInClient", 0) != 1)
             continue;
-        const int count = access->GetTicketArrayCount(kVerifierPresetKind, ticket, idPath);
+        const int count = access->GetTicketArrayCount(kTicketKindVerificationPreset, ticket, idPath);
         for (int i = 0; i < count; ++i) {
-            const int id = access->GetTicketIntAt(kVerifierPresetKind, ticket, i, idPath, -1);
-            const wxString name = access->GetTicketStringUtf8At(kVerifierPresetKind, ticket, i, namePath, wxString());
+            const int id = access->GetTicketIntAt(kTicketKindVerificationPreset, ticket, i, idPath, -1);
+            const wxString name
+                = access->GetTicketStringUtf8At(kTicketKindVerificationPreset, ticket, i, namePath, wxString());
             if (id != -1 && !name.empty())
                 presets.Add(id, name);
         }
@@ -153,7 +150,7 @@ bool CVerificationCriteria::IsFactoryPreset(int presetId) const
 {
     if (presetId < 0 || !m_pAccess)
         return true;
-    return m_pAccess->GetTicketInt(kVerifierPresetKind, presetId, "Editable", 0) != 1;
+    return m_pAccess->GetTicketInt(kTicketKindVerificationPreset, presetId, "Editable", 0) != 1;
 }
 
 int CVerificationCriteria::CreatePreset(const wxString& name)
@@ -161,16 +158,16 @@ int CVerificationCriteria::CreatePreset(const wxString& name)
     if (!m_pAccess)
         return -1;
     // The server assigns the id: a number computed here could name a preset another client just made.
-    const int id = m_pAccess->CreateTicket(kVerifierPresetKind);
+    const int id = m_pAccess->CreateTicket(kTicketKindVerificationPreset);
     if (id < 0)
         return -1;
-    bool written = m_pAccess->SetTicketString(kVerifierPresetKind, id, "Name", name, -1, kPropagate);
-    written = m_pAccess->SetTicketInt(kVerifierPresetKind, id, "PresetID", id, -1, kPropagate) && written;
-    written = m_pAccess->SetTicketInt(kVerifierPresetKind, id, "Editable", 1, -1, kPropagate) && written;
+    bool written = m_pAccess->SetTicketString(kTicketKindVerificationPreset, id, "Name", name, -1, kPropagate);
+    written = m_pAccess->SetTicketInt(kTicketKindVerificationPreset, id, "PresetID", id, -1, kPropagate) && written;
+    written = m_pAccess->SetTicketInt(kTicketKindVerificationPreset, id, "Editable", 1, -1, kPropagate) && written;
     written = WritePresetValues(id) && written;
     // Shown in the lists only once it is whole: a preset half written is taken back.
-    if (!written || !m_pAccess->SetTicketInt(kVerifierPresetKind, id, "ShowInClient", 1, -1, kPropagate)) {
-        m_pAccess->DeleteTicket(kVerifierPresetKind, id);
+    if (!written || !m_pAccess->SetTicketInt(kTicketKindVerificationPreset, id, "ShowInClient", 1, -1, kPropagate)) {
+        m_pAccess->DeleteTicket(kTicketKindVerificationPreset, id);
         return -1;
     }
     return id;
@@ -186,17 +183,20 @@ bool CVerificationCriteria::WritePresetValues(int presetId)
         double value = kNoValue;
         if (row >= 0 && !ParseVerifyNumber(m_tolerances[static_cast<size_t>(row)], value))
             value = kNoValue;
-        ok = m_pAccess->SetTicketDouble(kVerifierPresetKind, presetId, "Values/Preset", value, index, kPropagate) && ok;
+        ok = m_pAccess->SetTicketDouble(
+                 kTicketKindVerificationPreset, presetId, "Values/Preset", value, index, kPropagate)
+            && ok;
     }
     for (int index = 0; index < kCriterionCount; ++index) {
         ok = m_pAccess->SetTicketString(
-                 kVerifierPresetKind, presetId, "Values/Name", Translate(ValueName(index)), index, kPropagate)
+                 kTicketKindVerificationPreset, presetId, "Values/Name", Translate(ValueName(index)), index, kPropagate)
             && ok;
     }
     for (int index = 0; index < kCriterionCount; ++index) {
         const int row = RowOfCriterionIndex(index);
         const int usage = row >= 0 ? m_usages[static_cast<size_t>(row)] : UsageOff;
-        ok = m_pAccess->SetTicketInt(kVerifierPresetKind, presetId, "Values/UsedForResult", usage, index, kPropagate)
+        ok = m_pAccess->SetTicketInt(
+                 kTicketKindVerificationPreset, presetId, "Values/UsedForResult", usage, index, kPropagate)
             && ok;
     }
     return ok;
@@ -206,7 +206,7 @@ bool CVerificationCriteria::DeletePreset(int presetId)
 {
     if (!m_pAccess || presetId < 0 || IsFactoryPreset(presetId))
         return false;
-    return m_pAccess->DeleteTicket(kVerifierPresetKind, presetId);
+    return m_pAccess->DeleteTicket(kTicketKindVerificationPreset, presetId);
 }
 
 bool CVerificationCriteria::CopyPresetToJob(int presetId, int strip)
@@ -214,11 +214,11 @@ bool CVerificationCriteria::CopyPresetToJob(int presetId, int strip)
     if (!m_pAccess || presetId < 0)
         return false;
     std::vector<double> values;
-    m_pAccess->GetTicketDoubleVector(kVerifierPresetKind, presetId, "Values/Preset", values);
+    m_pAccess->GetTicketDoubleVector(kTicketKindVerificationPreset, presetId, "Values/Preset", values);
     if (values.empty())
         return false;
     wxArrayInt usages;
-    m_pAccess->GetTicketIntArray(kVerifierPresetKind, presetId, "Values/UsedForResult", usages);
+    m_pAccess->GetTicketIntArray(kTicketKindVerificationPreset, presetId, "Values/UsedForResult", usages);
     std::vector<double> copied(values.size(), kNoValue);
     for (size_t i = 0; i < values.size(); ++i) {
         const int usage = i < usages.size() ? usages[i] : UsageOff;
@@ -356,7 +356,7 @@ std::vector<int> CVerificationCriteria::ReadUsages(int presetId, int strip, bool
 {
     wxArrayInt usages;
     if (presetId > -1)
-        m_pAccess->GetTicketIntArray(kVerifierPresetKind, presetId, "Values/UsedForResult", usages);
+        m_pAccess->GetTicketIntArray(kTicketKindVerificationPreset, presetId, "Values/UsedForResult", usages);
     else
         m_pAccess->GetTicketIntArray(
             m_nKind, m_nId, Key("Remote/Measurement/UsedForResult/Usages", strip).utf8_str(), usages);
@@ -372,7 +372,7 @@ bool CVerificationCriteria::FillToleranceGrid(wxGrid* grid, int presetId, int st
         text.clear();
     std::vector<double> values;
     if (presetId > -1)
-        m_pAccess->GetTicketDoubleVector(kVerifierPresetKind, presetId, "Values/Preset", values);
+        m_pAccess->GetTicketDoubleVector(kTicketKindVerificationPreset, presetId, "Values/Preset", values);
     else
         m_pAccess->GetTicketDoubleVector(
             m_nKind, m_nId, Key("Remote/Measurement/Values/Preset", strip).utf8_str(), values);
@@ -435,7 +435,7 @@ void CVerificationCriteria::ApplyUsageShading(wxGrid* grid, int presetId)
     if (IsFactoryPreset(presetId)) {
         wxArrayInt usages;
         if (presetId >= 0)
-            m_pAccess->GetTicketIntArray(kVerifierPresetKind, presetId, "Values/UsedForResult", usages);
+            m_pAccess->GetTicketIntArray(kTicketKindVerificationPreset, presetId, "Values/UsedForResult", usages);
         if (usages.empty()) {
             // No preset to read (none chosen): the usages in the model, as the ticket gave them, decide.
             if (presetId >= 0)
@@ -531,9 +531,9 @@ int CVerificationCriteria::GetWorkflowId() const
 int CVerificationCriteria::UsageForMask(int presetId, int strip, int index, const wxString& text) const
 {
     if (presetId >= 0)
-        return m_pAccess->GetTicketIntAt(kVerifierPresetKind, presetId, index, "Values/UsedForResult", -1);
-    const int usage = m_pAccess->GetTicketIntAt(
-        kWorkflowKind, GetWorkflowId(), index, Key("Remote/Measurement/UsedForResult/Usages", strip).utf8_str(), -1);
+        return m_pAccess->GetTicketIntAt(kTicketKindVerificationPreset, presetId, index, "Values/UsedForResult", -1);
+    const int usage = m_pAccess->GetTicketIntAt(kTicketKindWorkflow, GetWorkflowId(), index,
+        Key("Remote/Measurement/UsedForResult/Usages", strip).utf8_str(), -1);
     if (usage == -1)
         return text.CmpNoCase("0.00") == 0 ? -1 : UsageNormative;
     return usage;
@@ -583,8 +583,8 @@ VerificationResults CVerificationCriteria::ReadResults(int strip) const
         if (IsDash(text))
             continue;
         const int usage = presetId >= 0
-            ? m_pAccess->GetTicketIntAt(kVerifierPresetKind, presetId, i, "Values/UsedForResult", -1)
-            : m_pAccess->GetTicketIntAt(kWorkflowKind, GetWorkflowId(), i,
+            ? m_pAccess->GetTicketIntAt(kTicketKindVerificationPreset, presetId, i, "Values/UsedForResult", -1)
+            : m_pAccess->GetTicketIntAt(kTicketKindWorkflow, GetWorkflowId(), i,
                 Key("Remote/Measurement/UsedForResult/Usages", strip).utf8_str(), -1);
         text = ApprovalVerdict(text, usage);
     }
@@ -617,7 +617,7 @@ void CVerificationCriteria::FillResultsList(wxListCtrl* list, int strip) const
     const int presetId = GetComparisonMethod(strip);
     wxArrayInt usages;
     if (presetId >= 0)
-        m_pAccess->GetTicketIntArray(kVerifierPresetKind, presetId, "Values/UsedForResult", usages);
+        m_pAccess->GetTicketIntArray(kTicketKindVerificationPreset, presetId, "Values/UsedForResult", usages);
     if (usages.empty())
         return;
     const wxColour used = list->GetBackgroundColour();
@@ -654,7 +654,8 @@ bool CVerificationCriteria::MarkJobOptimized(int strip)
         ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Reset", 0, -1, kPropagate) && ok;
     ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Previewed", 0, -1, kPropagate) && ok;
     if (m_pAccess->GetTicketInt(m_nKind, m_nId, "Job/Identification/Status", 0) != 2)
-        ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Status", 194, -1, kPropagate) && ok;
+        ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Status", JobStatus::Loading194, -1, kPropagate)
+            && ok;
     ok = m_pAccess->SetTicketInt(m_nKind, m_nId, "Job/Identification/Ripped", 0, -1, kPropagate) && ok;
     if (ok) {
         ShowPresetMessage(nullptr, Translate("Job colors have been optimized, please re-print the job!"),
@@ -672,14 +673,15 @@ bool CVerificationCriteria::MarkJobOptimized(int strip)
 std::vector<int> CVerificationCriteria::GetPrinterOptions() const
 {
     std::vector<int> options;
-    if (!m_pAccess || (m_nKind != kJobKind && m_nKind != kWorkflowKind))
+    if (!m_pAccess || (m_nKind != kTicketKindJob && m_nKind != kTicketKindWorkflow))
         return options;
-    const int workflow
-        = m_nKind == kJobKind ? m_pAccess->GetTicketInt(m_nKind, m_nId, "Job/Identification/WorkflowID", 0) : m_nId;
-    const int printer = m_pAccess->GetTicketInt(kWorkflowKind, workflow, "Workflow/ConnectedPrinter/ID", 0);
-    const int model = m_pAccess->GetTicketInt(kPrinterKind, printer, "Output/Prn/Printer/Model", 0);
+    const int workflow = m_nKind == kTicketKindJob
+        ? m_pAccess->GetTicketInt(m_nKind, m_nId, "Job/Identification/WorkflowID", 0)
+        : m_nId;
+    const int printer = m_pAccess->GetTicketInt(kTicketKindWorkflow, workflow, "Workflow/ConnectedPrinter/ID", 0);
+    const int model = m_pAccess->GetTicketInt(kTicketKindPrinter, printer, "Output/Prn/Printer/Model", 0);
     wxArrayInt ids;
-    m_pAccess->GetTicketIntArray(kPrinterModelInfoKind, model, "Output/Prn/Info/Option/ID", ids);
+    m_pAccess->GetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/ID", ids);
     options.assign(ids.begin(), ids.end());
     return options;
 }

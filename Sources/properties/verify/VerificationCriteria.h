@@ -22,8 +22,6 @@ class wxImageList;
 class wxListCtrl;
 class wxWindow;
 
-constexpr int kVerifierPresetKind = 27;
-
 // Appends the verifier presets (tickets of kind 27) that a strip page may offer, as (the preset's own id under
 // idPath, its name under namePath) in the server's order. A preset left out: not shown in the client
 // ("ShowInClient" other than 1), or without an id, with the id -1 or with an empty name. A bound of -1 is open.

@@ -1,5 +1,6 @@
 #include "properties/verify/clPropertyControlStrip.h"
 
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/charts/ChartFile.h"
 #include "Platform/verifywizard/VerifierWizard.h"
 #include "controls/BuiltinImages.h"
@@ -25,9 +26,6 @@
 using namespace ControlStripId;
 
 namespace {
-
-constexpr int kJobKind = 3;
-constexpr int kSystemKind = 0;
 constexpr int kNoChartData = -2;
 // The client data of the preset choice's last entry, "No preset selected".
 constexpr long kNoPreset = -1;
@@ -142,7 +140,7 @@ const clPropertyControlStrip::Keys& clPropertyControlStrip::K() const
 }
 
 clPropertyControlStrip::clPropertyControlStrip(
-    unsigned char mode, CLogger* logger, const FrameTopicSet& frame, int strip)
+    PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame, int strip)
     : clPropertyBase(mode, logger, frame)
     , m_nStrip(strip == 2 ? 2 : 1)
     , m_pCriteria(std::make_unique<CVerificationCriteria>())
@@ -170,7 +168,7 @@ int clPropertyControlStrip::ReadInt(const char* path, int defaultValue) const
 
 int clPropertyControlStrip::ReadJobInt(int jobId, const char* path, int defaultValue) const
 {
-    return m_pTicketAccess ? m_pTicketAccess->GetTicketInt(kJobKind, jobId, path, defaultValue) : defaultValue;
+    return m_pTicketAccess ? m_pTicketAccess->GetTicketInt(kTicketKindJob, jobId, path, defaultValue) : defaultValue;
 }
 
 void clPropertyControlStrip::WriteInt(const char* path, int value, bool propagate)
@@ -252,12 +250,12 @@ int clPropertyControlStrip::LoadFromTicket()
     const Keys& k = K();
     m_bStripActive = true;
     m_strChartName.clear();
-    if (m_nStrip == 1 && IsJobMode() && m_nTicketKind == kJobKind
-        && t.GetTicketBool(kJobKind, m_nTicketId, "Footer/Dynstrip/UseDynstrip", false)) {
-        const wxString file = t.GetTicketString(kJobKind, m_nTicketId, "Footer/Dynstrip/File", wxString());
+    if (m_nStrip == 1 && IsJobMode() && m_nTicketKind == kTicketKindJob
+        && t.GetTicketBool(kTicketKindJob, m_nTicketId, "Footer/Dynstrip/UseDynstrip", false)) {
+        const wxString file = t.GetTicketString(kTicketKindJob, m_nTicketId, "Footer/Dynstrip/File", wxString());
         const int slash = file.Find('/', true);
         m_strChartName = slash == wxNOT_FOUND ? file : file.Mid(static_cast<size_t>(slash) + 1);
-        m_nDeviceId = t.GetTicketInt(kJobKind, m_nTicketId, "Footer/Dynstrip/DeviceID", -1);
+        m_nDeviceId = t.GetTicketInt(kTicketKindJob, m_nTicketId, "Footer/Dynstrip/DeviceID", -1);
     } else {
         m_strChartName = t.GetTicketString(m_nTicketKind, m_nTicketId, k.chartPages, wxString());
         m_nDeviceId = ReadInt("Workflow/Verify/MeasurementData/DeviceId", m_nUnstoredDeviceId);
@@ -321,11 +319,11 @@ void clPropertyControlStrip::FillChartChoice()
     if (m_pTicketAccess && m_frame.pages && wantedListed) {
         ComGUIManager& t = *m_pTicketAccess;
         wxArrayInt ids;
-        t.GetTicketIntArray(kSystemKind, 1, "System/Controlstrip/TicketID", ids);
+        t.GetTicketIntArray(kTicketKindSystem, 1, "System/Controlstrip/TicketID", ids);
         const std::string folder
-            = t.GetTicketString(kSystemKind, 0, "System/Folders/ControlStrip", wxString()).utf8_string();
+            = t.GetTicketString(kTicketKindSystem, 0, "System/Folders/ControlStrip", wxString()).utf8_string();
         for (const int id : ids) {
-            wxString name = t.GetTicketString(kJobKind, id, "Input/Filename", wxString());
+            wxString name = t.GetTicketString(kTicketKindJob, id, "Input/Filename", wxString());
             name.Replace(kStripPrefix, "");
             if (name.empty() || name.Contains("dynamic"))
                 continue;
@@ -347,7 +345,7 @@ void clPropertyControlStrip::FillChartChoice()
     const wxString none = Translate("None");
     ChoiceEntries entries;
     const bool dynamicStrip = m_nStrip == 1 && ShowsJob() && m_pTicketAccess
-        && m_pTicketAccess->GetTicketBool(kJobKind, m_nTicketId, "Footer/Dynstrip/UseDynstrip", false);
+        && m_pTicketAccess->GetTicketBool(kTicketKindJob, m_nTicketId, "Footer/Dynstrip/UseDynstrip", false);
     m_bChartListHasNone = true;
     if (dynamicStrip) {
         if (!m_strChartName.empty() && m_bStripActive) {
@@ -573,7 +571,7 @@ int clPropertyControlStrip::SaveToTicket()
     if (!m_pTicketAccess)
         return -1;
     const Keys& k = K();
-    if (m_nTicketKind == kJobKind) {
+    if (m_nTicketKind == kTicketKindJob) {
         Enable(m_pPage, Id(VerifyButton), false);
         Enable(m_pPage, Id(OptimizeButton), false);
     }
@@ -651,9 +649,9 @@ void clPropertyControlStrip::WriteChartToTicket()
                     m_nTicketKind, child, m_nPlacement == 1 ? k.chartSheets : k.chartPages, wxString(), -1, 1);
         }
     }
-    if (m_nTicketKind == kJobKind) {
+    if (m_nTicketKind == kTicketKindJob) {
         WriteInt("Job/Identification/Ripped", 0);
-        WriteInt("Job/Display/Status", 193);
+        WriteInt("Job/Display/Status", JobStatus::Loaded193);
     }
     const bool ofJob = IsJobMode();
     PageCrossTalk* pages = m_frame.pages;

@@ -22,7 +22,7 @@ public:
     // The entries of a choice as the group filled it: text and client data.
     using ChoiceEntries = std::vector<std::pair<wxString, long>>;
 
-    clPropertyControlStrip(unsigned char mode, CLogger* logger, const FrameTopicSet& frame, int strip);
+    clPropertyControlStrip(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame, int strip);
     ~clPropertyControlStrip() override;
 
     void OnCommand(wxCommandEvent& event) override;
@@ -67,8 +67,8 @@ public:
 private:
     struct Keys;
     const Keys& K() const;
-    bool IsJobMode() const { return m_cMode == 1; }
-    bool ShowsJob() const { return m_cMode == 1 && m_nTicketKind == 3; }
+    bool IsJobMode() const { return m_cMode == PageMode::Job; }
+    bool ShowsJob() const { return m_cMode == PageMode::Job && m_nTicketKind == kTicketKindJob; }
     wxGrid* Grid() const;
     int ReadInt(const char* path, int defaultValue) const;
     int ReadJobInt(int jobId, const char* path, int defaultValue) const;
@@ -120,7 +120,7 @@ private:
 
 class clPropertyControlStrip1 : public clPropertyControlStrip {
 public:
-    clPropertyControlStrip1(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    clPropertyControlStrip1(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
         : clPropertyControlStrip(mode, logger, frame, 1)
     {
     }
@@ -128,7 +128,7 @@ public:
 
 class clPropertyControlStrip2 : public clPropertyControlStrip {
 public:
-    clPropertyControlStrip2(unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    clPropertyControlStrip2(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
         : clPropertyControlStrip(mode, logger, frame, 2)
     {
     }

@@ -14,10 +14,6 @@
 using namespace DeviceVerifierId;
 
 namespace {
-
-constexpr int kWorkflowKind = 2;
-constexpr int kPrinterKind = 7;
-constexpr int kPrinterModelInfoKind = 5;
 constexpr int kPropagate = 1;
 const char kKeyBase[] = "Workflow/Verify/MeasurementData/";
 
@@ -43,7 +39,7 @@ const OptionPair kPairs[] = {
 const char* const clPropertyDeviceVerification::kDefaultDeviceName = "QEL DM-4200";
 
 clPropertyDeviceVerification::clPropertyDeviceVerification(
-    unsigned char mode, CLogger* logger, const FrameTopicSet& frame)
+    PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
     , m_broker(std::make_shared<Platform::GaugeBroker>())
 {
@@ -100,15 +96,15 @@ int clPropertyDeviceVerification::GetDeviceListFilter(int printerModel) const
     bool option65 = false;
     for (int index = 0;; ++index) {
         const int option = m_pTicketAccess->GetTicketIntAt(
-            kPrinterModelInfoKind, printerModel, index, "Output/Prn/Info/Option/ID", -1);
+            kTicketKindPrinterModelInfo, printerModel, index, "Output/Prn/Info/Option/ID", -1);
         if (option == -1
             && !m_pTicketAccess->HasTicketValue(
-                kPrinterModelInfoKind, printerModel, "Output/Prn/Info/Option/ID", index))
+                kTicketKindPrinterModelInfo, printerModel, "Output/Prn/Info/Option/ID", index))
             break;
         option65 = option65 || option == 65;
     }
     const int manufacturer = m_pTicketAccess->GetTicketInt(
-        kPrinterModelInfoKind, printerModel, "Output/Prn/Info/Manufacturer/ManufacturerID", 0);
+        kTicketKindPrinterModelInfo, printerModel, "Output/Prn/Info/Manufacturer/ManufacturerID", 0);
     return verify::DeviceListFilter(option65, manufacturer);
 }
 
@@ -130,7 +126,7 @@ int clPropertyDeviceVerification::LoadFromTicket()
         m_bLoaded = true;
         return 0;
     }
-    if (m_nTicketKind != kWorkflowKind) {
+    if (m_nTicketKind != kTicketKindWorkflow) {
         m_bLoaded = false;
         return 0;
     }
@@ -168,10 +164,10 @@ void clPropertyDeviceVerification::RefillDeviceList()
     m_broker = Platform::GetGaugeBroker(&problem);
     if (!m_pTicketAccess)
         return;
-    if (m_nTicketKind == kWorkflowKind) {
+    if (m_nTicketKind == kTicketKindWorkflow) {
         const int printer
             = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Workflow/ConnectedPrinter/ID", 0);
-        m_nPrinterModel = m_pTicketAccess->GetTicketInt(kPrinterKind, printer, "Output/Prn/Printer/Model", 0);
+        m_nPrinterModel = m_pTicketAccess->GetTicketInt(kTicketKindPrinter, printer, "Output/Prn/Printer/Model", 0);
     } else {
         m_nPrinterModel = m_pTicketAccess->GetTicketInt(m_nTicketKind, m_nTicketId, "Output/Prn/Printer/Model", 0);
     }

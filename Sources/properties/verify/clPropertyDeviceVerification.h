@@ -16,7 +16,7 @@ public:
     static constexpr int kDefaultDeviceId = 15;
     static const char* const kDefaultDeviceName;
 
-    clPropertyDeviceVerification(unsigned char mode, CLogger* logger, const FrameTopicSet& frame);
+    clPropertyDeviceVerification(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame);
 
     int Load(int ticketId) override;
     void OnCommand(wxCommandEvent& event) override;
@@ -38,7 +38,7 @@ public:
     int GetDeviceListFilter(int printerModel) const;
 
 private:
-    bool IsJobMode() const { return m_cMode == 1; }
+    bool IsJobMode() const { return m_cMode == PageMode::Job; }
     void ListDevices(int filter);
     void FillChoiceAndApply();
     void OnDeviceChosen();

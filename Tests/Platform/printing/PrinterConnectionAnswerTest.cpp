@@ -1,4 +1,5 @@
 // The stand-in server's answer to a printer connection test and the print values of its factory tickets.
+#include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/PrinterFactoryTickets.h"
 #include "Platform/Palindo/TicketStore.h"
 #include "Platform/mediaprofile/ZMPFile.h"
@@ -78,12 +79,12 @@ TEST_F(PrinterAnswer, FactoryPrintersHaveMediaTypesPortsAndSampleProfiles)
 {
     RefreshPrinterResources(*m_store, m_folders);
     std::string name;
-    ASSERT_TRUE(m_store->GetString(5, 214, "Output/Prn/Info/Manufacturer/PrnName", -1, name));
+    ASSERT_TRUE(m_store->GetString(kTicketKindPrinterModelInfo, 214, "Output/Prn/Info/Manufacturer/PrnName", -1, name));
     EXPECT_EQ(name, "Palindo Z 44");
-    ASSERT_TRUE(m_store->GetString(6, 3, "Output/Prn/Info/Port/Plugin/Name", -1, name));
+    ASSERT_TRUE(m_store->GetString(kTicketKindPort, 3, "Output/Prn/Info/Port/Plugin/Name", -1, name));
     EXPECT_EQ(name, "UsbPort");
     int32_t model = 0;
-    ASSERT_TRUE(m_store->GetInt(10, 5, "Output/Prn/Info/Manufacturer/PrnID", 0, model));
+    ASSERT_TRUE(m_store->GetInt(kTicketKindMediaType, 5, "Output/Prn/Info/Manufacturer/PrnID", 0, model));
     EXPECT_EQ(model, 214);
     ZMPFile::Blocks blocks;
     ASSERT_TRUE(ZMPFile::ReadBlocks(m_folders.mediaProfiles + "/ProofSemimatte250.zmp", blocks));

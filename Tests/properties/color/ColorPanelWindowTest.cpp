@@ -2,6 +2,7 @@
 // in their order, its presets are created, refused when locked, kept while a job uses them and removed; the
 // adjustment page follows the job's image type and tells the preview of every change.
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "ShownAlike.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
@@ -88,7 +89,7 @@ protected:
         CtlWindowFixture::TearDown();
     }
 
-    void OpenPanel(ComGUIManager* manager, int mode, bool withDescription = true)
+    void OpenPanel(ComGUIManager* manager, PageMode::Mode mode, bool withDescription = true)
     {
         panel = new PropertiesColor(m_panel, mode, nullptr, FrameTopicSet::Of(frame));
         m_sizer->Add(panel, 1, wxEXPAND);
@@ -108,9 +109,9 @@ protected:
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         ComGUIManager& server = *session.manager;
-        const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+        const wxString folder = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", "");
         ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        OpenPanel(&server, 0);
+        OpenPanel(&server, PageMode::Preferences);
         ASSERT_EQ(0, panel->Load(1));
     }
 
@@ -199,7 +200,7 @@ TEST_F(ColorPanelWindowTest, DescriptionBreaksOnlyOnceThePageHasItsWidth)
 {
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
-    OpenPanel(session.manager.get(), 0);
+    OpenPanel(session.manager.get(), PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     wxWindow* page = notebook->GetPage(0);
     const auto resize = [page](int width) {
@@ -268,7 +269,7 @@ TEST_F(ColorPanelWindowTest, AdjustmentTabShowsTheFontAsIfTakenOver)
         taking->Destroy();
         later->Destroy();
 
-        auto* colors = new PropertiesColor(m_panel, 1, nullptr, FrameTopicSet::Of(frame));
+        auto* colors = new PropertiesColor(m_panel, PageMode::Job, nullptr, FrameTopicSet::Of(frame));
         colors->SetFont(font);
         CreateColorPropertiesNotebook(colors, false, true, true, true, true, true, false);
         auto* tabs = dynamic_cast<wxNotebook*>(colors->FindWindow(kPropertyNotebookId));
@@ -294,7 +295,7 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_FALSE(panel->IsModified());
 
@@ -321,10 +322,10 @@ TEST_F(ColorPanelWindowTest, ManagementPageShowsAndSavesTheWorkflowValues)
     panel->Save();
     EXPECT_FALSE(panel->IsModified());
 
-    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/RenderIntentRGB", -7));
-    EXPECT_EQ(3, server.GetTicketInt(2, 1, "CMM/RenderIntentCMYK", -7));
-    EXPECT_EQ(0, server.GetTicketInt(2, 1, "Workflow/ForceRGB", -7));
-    const int flags = server.GetTicketInt(2, 1, "CMM/BlackPointCompensation", 0);
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/RenderIntentRGB", -7));
+    EXPECT_EQ(3, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/RenderIntentCMYK", -7));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/ForceRGB", -7));
+    const int flags = server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/BlackPointCompensation", 0);
     EXPECT_EQ(3, flags & 3) << flags;
     const std::vector<std::string> writes = Writes(2, 1);
     const size_t firstFlags = Position(writes, "CMM/BlackPointCompensation");
@@ -357,7 +358,7 @@ TEST_F(ColorPanelWindowTest, ManagementPageWithoutDescriptionShowsAndSavesTheJob
     const int job = session.CreateJob();
     auto* whole = new wxPanel(m_panel);
     CreateColorManagementPage(whole, false, true);
-    OpenPanel(&server, 1, false);
+    OpenPanel(&server, PageMode::Job, false);
     wxWindow* management = notebook->GetPage(kColorManagementTab);
     for (int id = ColorManagementId::First; id <= ColorManagementId::Last; ++id) {
         const bool description = id == ColorManagementId::DescriptionTitle
@@ -372,7 +373,7 @@ TEST_F(ColorPanelWindowTest, ManagementPageWithoutDescriptionShowsAndSavesTheJob
     whole->Destroy();
 
     // The job works in CMYK.
-    ASSERT_TRUE(server.SetTicketInt(3, job, "Workflow/ForceRGB", 0));
+    ASSERT_TRUE(server.SetTicketInt(kTicketKindJob, job, "Workflow/ForceRGB", 0));
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_FALSE(panel->IsModified());
     EXPECT_EQ(1, B::GetSelection(panel, ColorManagementId::WorkingSpaceChoice, -1));
@@ -382,8 +383,8 @@ TEST_F(ColorPanelWindowTest, ManagementPageWithoutDescriptionShowsAndSavesTheJob
     ASSERT_TRUE(panel->IsModified());
     panel->Save();
     EXPECT_FALSE(panel->IsModified());
-    EXPECT_EQ(1, server.GetTicketInt(3, job, "CMM/RenderIntentRGB", -7));
-    EXPECT_EQ(1, server.GetTicketInt(3, job, "Workflow/ForceRGB", -7));
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindJob, job, "CMM/RenderIntentRGB", -7));
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindJob, job, "Workflow/ForceRGB", -7));
 
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(5,
@@ -402,8 +403,8 @@ TEST_F(ColorPanelWindowTest, DescriptionFollowsThePageWidthAndFont)
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
     const wxString profile = "Profile with a rather long name for a narrow page.icc";
-    ASSERT_TRUE(server.SetTicketString(2, 1, "CMM/ReferenceProfileCMYK", "/profiles/" + profile));
-    OpenPanel(&server, 0);
+    ASSERT_TRUE(server.SetTicketString(kTicketKindWorkflow, 1, "CMM/ReferenceProfileCMYK", "/profiles/" + profile));
+    OpenPanel(&server, PageMode::Preferences);
     ShowFrame();
     ASSERT_EQ(0, panel->Load(1));
     wxWindow* page = panel->GetPage(0);
@@ -444,7 +445,7 @@ TEST_F(ColorPanelWindowTest, BothPresetPagesNameACopyAlike)
 {
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
-    OpenPanel(session.manager.get(), 0);
+    OpenPanel(session.manager.get(), PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     const struct {
         const char* name;
@@ -475,7 +476,7 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     // Three factory presets after the placeholder; a locked one is suggested under a new name.
     ASSERT_EQ(4u, B::FindControl<wxChoice>(panel, ColorManagementId::PresetChoice)->GetCount());
@@ -500,9 +501,9 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
         = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ColorManagementId::PresetChoice, nullptr));
     ASSERT_GT(matte, 3);
     EXPECT_EQ("Matte", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
-    EXPECT_EQ("Matte", server.GetTicketString(18, matte, "CMM/PresetName", ""));
-    EXPECT_EQ(0, server.GetTicketInt(18, matte, "Workflow/ForceRGB", -7));
-    EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_EQ("Matte", server.GetTicketString(kTicketKindColourManagementPreset, matte, "CMM/PresetName", ""));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindColourManagementPreset, matte, "Workflow/ForceRGB", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/PresetID", -7));
     const std::vector<std::string> presetWrites = Writes(18, matte);
     ASSERT_FALSE(presetWrites.empty());
     EXPECT_EQ("CMM/PresetName", presetWrites.front());
@@ -510,23 +511,23 @@ TEST_F(ColorPanelWindowTest, ManagementPresetsAreCreatedRefusedKeptAndRemoved)
 
     // A job uses it: the removal is refused and names the job.
     const int job = session.CreateJob();
-    server.SetTicketInt(3, job, "CMM/PresetID", matte);
+    server.SetTicketInt(kTicketKindJob, job, "CMM/PresetID", matte);
     Click(ColorManagementId::RemovePresetButton);
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages[1]);
-    EXPECT_EQ(matte, server.GetTicketInt(18, matte, "General/ID", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(kTicketKindColourManagementPreset, matte, "General/ID", -7));
 
     // Unused: removed; the workflow ticket keeps its preset until the user saves.
-    server.SetTicketInt(3, job, "CMM/PresetID", 1);
+    server.SetTicketInt(kTicketKindJob, job, "CMM/PresetID", 1);
     panel->Save();
     Click(ColorManagementId::RemovePresetButton);
     EXPECT_EQ(2u, messages.size());
     EXPECT_EQ("No preset selected", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
-    EXPECT_EQ(-7, server.GetTicketInt(18, matte, "General/ID", -7));
-    EXPECT_EQ(matte, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_EQ(-7, server.GetTicketInt(kTicketKindColourManagementPreset, matte, "General/ID", -7));
+    EXPECT_EQ(matte, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/PresetID", -7));
     EXPECT_TRUE(panel->IsModified());
     panel->Save();
-    EXPECT_EQ(-1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
+    EXPECT_EQ(-1, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/PresetID", -7));
 
     // Reveal: nothing for the placeholder, the preset's ticket file otherwise.
     Click(ColorManagementId::RevealPresetButton);
@@ -554,7 +555,7 @@ TEST_F(ColorPanelWindowTest, SourceTabsNotChosenYetKeepAndSaveTheirValues)
         StandInSession session;
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         ComGUIManager& server = *session.manager;
-        OpenPanel(&server, 0);
+        OpenPanel(&server, PageMode::Preferences);
         ASSERT_EQ(0, panel->Load(1));
         auto* sources = B::FindControl<wxNotebook>(panel, ColorManagementId::SourceNotebook);
         ASSERT_NE(nullptr, sources);
@@ -570,8 +571,9 @@ TEST_F(ColorPanelWindowTest, SourceTabsNotChosenYetKeepAndSaveTheirValues)
         panel->Save();
         std::vector<std::string> values;
         for (const char* key : keys) {
-            values.push_back(key + std::string("=") + server.GetTicketString(2, 1, key, "?").ToStdString() + "/"
-                + std::to_string(server.GetTicketInt(2, 1, key, -7)));
+            values.push_back(key + std::string("=")
+                + server.GetTicketString(kTicketKindWorkflow, 1, key, "?").ToStdString() + "/"
+                + std::to_string(server.GetTicketInt(kTicketKindWorkflow, 1, key, -7)));
         }
         saved.push_back(values);
         // A tab chosen after the load shows the values it kept.
@@ -589,21 +591,21 @@ TEST_F(ColorPanelWindowTest, ProductTypePresetIsShownAndSaved)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     panel->SelectProductTypePreset(100);
     EXPECT_EQ("Photo", B::GetStringSelection(panel, ColorManagementId::PresetChoice, ""));
     EXPECT_EQ("AdobeRGB1998.icc", B::GetStringSelection(SourcePage(1), ColorManagementId::ProfileChoice, ""));
     ASSERT_TRUE(panel->IsModified());
     panel->Save();
-    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/PresetID", -7));
-    EXPECT_EQ("Photo", server.GetTicketString(2, 1, "Workflow/Name", ""));
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/PresetID", -7));
+    EXPECT_EQ("Photo", server.GetTicketString(kTicketKindWorkflow, 1, "Workflow/Name", ""));
 }
 
 TEST_F(ColorPanelWindowTest, RefusedPresetCreationWritesNothing)
 {
     ComGUIManager offline(nullptr);
-    OpenPanel(&offline, 0);
+    OpenPanel(&offline, PageMode::Preferences);
     panel->Load(1);
     names = { "Anything" };
     Click(ColorManagementId::AddPresetButton);
@@ -622,10 +624,10 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
     const int job = session.CreateJob();
-    server.SetTicketInt(3, job, "Input/Photometric", 5);
-    server.SetTicketInt(3, job, "ColorAdjustment/Correction/Red", 40);
-    server.SetTicketInt(3, job, "ColorAdjustment/Correction/Cyan", 12);
-    OpenPanel(&server, 1);
+    server.SetTicketInt(kTicketKindJob, job, "Input/Photometric", 5);
+    server.SetTicketInt(kTicketKindJob, job, "ColorAdjustment/Correction/Red", 40);
+    server.SetTicketInt(kTicketKindJob, job, "ColorAdjustment/Correction/Cyan", 12);
+    OpenPanel(&server, PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(12, B::GetSliderValue(panel, ColorAdjustmentId::CyanSlider, -1));
     EXPECT_EQ("12", B::GetTextValue(panel, ColorAdjustmentId::CyanField, ""));
@@ -659,9 +661,9 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     EXPECT_EQ(5, photometric);
 
     panel->Save();
-    EXPECT_EQ(30, server.GetTicketInt(3, job, "ColorAdjustment/Brightness", -7));
-    EXPECT_EQ(100, server.GetTicketInt(3, job, "ColorAdjustment/Contrast", -7));
-    EXPECT_TRUE(server.GetTicketBool(3, job, "ColorAdjustment/Active", false));
+    EXPECT_EQ(30, server.GetTicketInt(kTicketKindJob, job, "ColorAdjustment/Brightness", -7));
+    EXPECT_EQ(100, server.GetTicketInt(kTicketKindJob, job, "ColorAdjustment/Contrast", -7));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindJob, job, "ColorAdjustment/Active", false));
     const std::vector<std::string> writes = Writes(3, job);
     const size_t activeAt = Position(writes, "ColorAdjustment/Active");
     ASSERT_NE(std::string::npos, activeAt);
@@ -671,7 +673,7 @@ TEST_F(ColorPanelWindowTest, AdjustmentFollowsTheImageTypeAndReachesThePreview)
     EXPECT_EQ(std::string::npos, Position(writes, "ColorAdjustment/Correction/Red", activeAt));
 
     // A job with spot colours: the whole page is off.
-    server.SetTicketInt(3, job, "Input/HasSpotColors", 1);
+    server.SetTicketInt(kTicketKindJob, job, "Input/HasSpotColors", 1);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_FALSE(B::IsEnabled(panel, ColorAdjustmentId::BrightnessSlider));
     EXPECT_FALSE(panel->GetAdjustmentGroup()->IsActive());
@@ -686,7 +688,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     clPropertyColorSpotColors* spot = panel->GetSpotColorGroup();
     ASSERT_NE(nullptr, spot);
@@ -705,8 +707,8 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     EXPECT_EQ("100", B::GetTextValue(panel, SpotColorsId::CyanField, ""));
     EXPECT_EQ(clPropertyColorSpotColors::WarningColour(100, 50, 100, 0), spot->GetWarningColour());
     panel->Save();
-    EXPECT_TRUE(server.GetTicketBool(2, 1, "Workflow/ReplaceSpotAction", false));
-    EXPECT_EQ(100, server.GetTicketInt(2, 1, "Workflow/DefaultSpotColorValue/Cyan", -7));
+    EXPECT_TRUE(server.GetTicketBool(kTicketKindWorkflow, 1, "Workflow/ReplaceSpotAction", false));
+    EXPECT_EQ(100, server.GetTicketInt(kTicketKindWorkflow, 1, "Workflow/DefaultSpotColorValue/Cyan", -7));
     const std::vector<std::string> writes = Writes(2, 1);
     EXPECT_LT(Position(writes, "Workflow/ReplaceSpotAction"), Position(writes, "Workflow/DefaultSpotColorValue/Cyan"));
     EXPECT_EQ(std::string::npos, Position(writes, "Workflow/UseInRIPSeparations"));
@@ -725,10 +727,10 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     names = { "Vivid" };
     EXPECT_EQ(clPropertyColorSpotColors::FileSave::Saved, spot->SavePresetFile(true));
     EXPECT_EQ("Vivid.bct", B::GetStringSelection(panel, SpotColorsId::PresetChoice, ""));
-    const wxString folder = server.GetTicketString(0, 0, "System/Folders/SpotcolorTable", "");
+    const wxString folder = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/SpotcolorTable", "");
     EXPECT_TRUE(wxFileExists(folder + "/Vivid.bct"));
     wxArrayString listed;
-    server.GetTicketStringArray(0, 1, "System/SpotcolorTable", listed);
+    server.GetTicketStringArray(kTicketKindSystem, 1, "System/SpotcolorTable", listed);
     ASSERT_EQ(1u, listed.GetCount());
     EXPECT_TRUE(listed[0].EndsWith("Vivid.bct"));
     SpotColorEntryArray read;
@@ -746,7 +748,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
 
     // A table that cannot be written: the user is told and the table stays changed.
     grid->SetModified(true);
-    server.SetTicketString(0, 0, "System/Folders/SpotcolorTable", folder + "/missing/deeper");
+    server.SetTicketString(kTicketKindSystem, 0, "System/Folders/SpotcolorTable", folder + "/missing/deeper");
     names = { "Lost" };
     const size_t before = messages.size();
     panel->Save();
@@ -756,7 +758,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageWarningColourAndPresetFiles)
     EXPECT_FALSE(wxFileExists(folder + "/missing/deeper/Lost.bct"));
 
     // A name with a path in it never leaves the folder.
-    server.SetTicketString(0, 0, "System/Folders/SpotcolorTable", folder);
+    server.SetTicketString(kTicketKindSystem, 0, "System/Folders/SpotcolorTable", folder);
     names = { "../Escape" };
     EXPECT_EQ(clPropertyColorSpotColors::FileSave::Failed, spot->SavePresetFile(true));
     EXPECT_FALSE(wxFileExists(folder + "/../Escape.bct"));
@@ -771,8 +773,8 @@ TEST_F(ColorPanelWindowTest, PackageGrayscaleFilesComeOnlyFromTheIncomingFolder)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    const wxString incoming = server.GetTicketString(0, 0, "System/Folders/RemoteIn", "");
-    const wxString visual = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+    const wxString incoming = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/RemoteIn", "");
+    const wxString visual = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", "");
     ASSERT_FALSE(incoming.empty());
     ASSERT_FALSE(visual.empty());
     ASSERT_TRUE(wxFileName::Mkdir(incoming + "/pkg", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
@@ -787,8 +789,8 @@ TEST_F(ColorPanelWindowTest, PackageGrayscaleFilesComeOnlyFromTheIncomingFolder)
     files.Add(incoming + "/outside.3cc");
     files.Add("$(REMOTE_IN)/pkg/tab\there.3cc");
     files.Add("$(REMOTE_IN)/pkg/notes.txt");
-    ASSERT_TRUE(server.SetTicketStringArray(3, job, "Remote/FilesInPackage", files));
-    OpenPanel(&server, 1);
+    ASSERT_TRUE(server.SetTicketStringArray(kTicketKindJob, job, "Remote/FilesInPackage", files));
+    OpenPanel(&server, PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
 
     const wxArrayString& lab = panel->GetManagementGroup()->GetLabProfiles();
@@ -806,7 +808,7 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     auto* contrast = B::FindControl<wxTextCtrl>(panel, ColorAdjustmentId::ContrastField);
     contrast->ChangeValue("25");
@@ -820,16 +822,17 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     const int first
         = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ColorAdjustmentId::PresetChoice, nullptr));
     ASSERT_GE(first, 0);
-    EXPECT_EQ("Color Adjustment 1", server.GetTicketString(16, first, "ColorAdjustment/PresetName", ""));
-    EXPECT_EQ(25, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
-    EXPECT_EQ(0, server.GetTicketInt(16, first, "ColorAdjustment/Brightness", -7));
+    EXPECT_EQ("Color Adjustment 1",
+        server.GetTicketString(kTicketKindColourAdjustPreset, first, "ColorAdjustment/PresetName", ""));
+    EXPECT_EQ(25, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "ColorAdjustment/Brightness", -7));
     const std::vector<std::string> presetWrites = Writes(16, first);
     ASSERT_EQ(12u, presetWrites.size());
     EXPECT_EQ("ColorAdjustment/PresetName", presetWrites[0]);
     EXPECT_EQ("ColorAdjustment/Correction/Cyan", presetWrites[1]);
     EXPECT_EQ("ColorAdjustment/SharpenBlur", presetWrites[11]);
     panel->Save();
-    EXPECT_EQ(first, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
+    EXPECT_EQ(first, server.GetTicketInt(kTicketKindWorkflow, 1, "ColorAdjustment/PresetID", -7));
 
     // A change shows the warning; "Reset" puts the preset's values back.
     contrast->ChangeValue("60");
@@ -847,26 +850,27 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     Click(ColorAdjustmentId::AddPresetButton);
     EXPECT_TRUE(notes.back());
     EXPECT_TRUE(questions.back().Contains("\"COLOR ADJUSTMENT 1 Copy 1\""));
-    EXPECT_EQ(40, server.GetTicketInt(16, first, "ColorAdjustment/Contrast", -7));
-    EXPECT_EQ("Color Adjustment 1", server.GetTicketString(16, first, "ColorAdjustment/PresetName", ""));
-    EXPECT_EQ(40, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ(40, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ("Color Adjustment 1",
+        server.GetTicketString(kTicketKindColourAdjustPreset, first, "ColorAdjustment/PresetName", ""));
+    EXPECT_EQ(40, server.GetTicketInt(kTicketKindWorkflow, 1, "ColorAdjustment/Contrast", -7));
 
     // A job uses it: not removed, the job is named; then unused: removed and the values go to 0.
     const int job = session.CreateJob();
-    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", first);
+    server.SetTicketInt(kTicketKindJob, job, "ColorAdjustment/PresetID", first);
     answer = kPresetAnswerYes;
     Click(ColorAdjustmentId::RemovePresetButton);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(wxString::Format("Preset cannot be deleted as it is being used in JobId: %d ", job), messages.back());
-    EXPECT_EQ(first, server.GetTicketInt(16, first, "General/ID", -7));
-    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", -1);
+    EXPECT_EQ(first, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "General/ID", -7));
+    server.SetTicketInt(kTicketKindJob, job, "ColorAdjustment/PresetID", -1);
     Click(ColorAdjustmentId::RemovePresetButton);
-    EXPECT_EQ(-7, server.GetTicketInt(16, first, "General/ID", -7));
+    EXPECT_EQ(-7, server.GetTicketInt(kTicketKindColourAdjustPreset, first, "General/ID", -7));
     EXPECT_EQ("None", B::GetStringSelection(panel, ColorAdjustmentId::PresetChoice, ""));
     EXPECT_EQ(0, B::GetSliderValue(panel, ColorAdjustmentId::ContrastSlider, -1));
     panel->Save();
-    EXPECT_EQ(-1, server.GetTicketInt(2, 1, "ColorAdjustment/PresetID", -7));
-    EXPECT_EQ(0, server.GetTicketInt(2, 1, "ColorAdjustment/Contrast", -7));
+    EXPECT_EQ(-1, server.GetTicketInt(kTicketKindWorkflow, 1, "ColorAdjustment/PresetID", -7));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindWorkflow, 1, "ColorAdjustment/Contrast", -7));
 }
 
 namespace {
@@ -890,11 +894,11 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    const wxString folder = server.GetTicketString(0, 0, "System/Folders/Linearisation/Visual", "");
+    const wxString folder = server.GetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", "");
     ASSERT_FALSE(folder.empty());
     ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     ServerCommands commands(nullptr, &server, nullptr, nullptr, nullptr);
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     panel->SetServerCommands(&commands);
     ASSERT_EQ(0, panel->Load(1));
     clPropertyColorGradation* gradation = panel->GetGradationGroup();
@@ -929,11 +933,11 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     EXPECT_FALSE(panel->IsGradationChanged());
     EXPECT_TRUE(B::IsEnabled(panel, GradationId::RemovePresetButton));
     wxArrayString listed;
-    server.GetTicketStringArray(0, 1, "System/Linearisation/Visual", listed);
+    server.GetTicketStringArray(kTicketKindSystem, 1, "System/Linearisation/Visual", listed);
     ASSERT_EQ(1u, listed.GetCount());
     EXPECT_EQ(folder + "/Soft.vcc", listed[0]);
-    EXPECT_EQ(1, server.GetTicketInt(2, 1, "CMM/UseVisualCorrection", -7));
-    EXPECT_EQ("$(LIN_VISUAL)/Soft.vcc", server.GetTicketString(2, 1, "CMM/VisualCorrection", ""));
+    EXPECT_EQ(1, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/UseVisualCorrection", -7));
+    EXPECT_EQ("$(LIN_VISUAL)/Soft.vcc", server.GetTicketString(kTicketKindWorkflow, 1, "CMM/VisualCorrection", ""));
     const std::vector<std::string> writes = Writes(2, 1);
     const size_t use = Position(writes, "CMM/UseVisualCorrection");
     ASSERT_NE(std::string::npos, use);
@@ -957,7 +961,7 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     names = { "soft.vcc" };
     answer = kPresetAnswerYes;
     Click(GradationId::AddPresetButton);
-    server.GetTicketStringArray(0, 1, "System/Linearisation/Visual", listed);
+    server.GetTicketStringArray(kTicketKindSystem, 1, "System/Linearisation/Visual", listed);
     EXPECT_EQ(2u, listed.GetCount());
     EXPECT_EQ(3u, B::FindControl<wxChoice>(panel, GradationId::PresetChoice)->GetCount());
 
@@ -973,7 +977,7 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     Fire(slider, wxEVT_SLIDER);
     EXPECT_EQ("40", B::GetTextValue(panel, GradationId::ChangeField, ""));
     EXPECT_TRUE(panel->IsGradationChanged());
-    server.SetTicketString(0, 0, "System/Folders/Linearisation/Visual", folder + "/missing/deeper");
+    server.SetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", folder + "/missing/deeper");
     names = { "Lost" };
     const size_t before = messages.size();
     panel->Save();
@@ -981,7 +985,7 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     EXPECT_EQ("The gradation preset could not be written.", messages.back());
     EXPECT_TRUE(panel->IsGradationChanged());
     EXPECT_FALSE(wxFileExists(folder + "/missing/deeper/Lost.vcc"));
-    server.SetTicketString(0, 0, "System/Folders/Linearisation/Visual", folder);
+    server.SetTicketString(kTicketKindSystem, 0, "System/Folders/Linearisation/Visual", folder);
     // A name with a path in it never leaves the folder.
     names = { "../Escape" };
     EXPECT_EQ(clPropertyColorGradation::FileSave::Failed, gradation->SavePresetFile());
@@ -991,8 +995,8 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     ASSERT_EQ(0, panel->Load(1));
     ASSERT_EQ("Soft.vcc", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
     const int job = session.CreateJob();
-    server.SetTicketString(3, job, "CMM/VisualCorrection", "$(LIN_VISUAL)/Soft.vcc");
-    server.SetTicketInt(3, job, "Job/Identification/WorkflowID", 1);
+    server.SetTicketString(kTicketKindJob, job, "CMM/VisualCorrection", "$(LIN_VISUAL)/Soft.vcc");
+    server.SetTicketInt(kTicketKindJob, job, "Job/Identification/WorkflowID", 1);
     Click(GradationId::RemovePresetButton);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(
@@ -1000,18 +1004,18 @@ TEST_F(ColorPanelWindowTest, GradationPresetsAreSavedChosenKeptWhileUsedAndRemov
     EXPECT_TRUE(wxFileExists(folder + "/Soft.vcc"));
 
     // Of another workflow it does not count: removed after the question, and the workflow forgets it.
-    server.SetTicketInt(3, job, "Job/Identification/WorkflowID", 2);
+    server.SetTicketInt(kTicketKindJob, job, "Job/Identification/WorkflowID", 2);
     const size_t asked = questions.size();
     Click(GradationId::RemovePresetButton);
     ASSERT_EQ(asked + 1, questions.size());
     EXPECT_EQ("Are you sure you want to delete the selected gradation preset?", questions.back());
     EXPECT_FALSE(wxFileExists(folder + "/Soft.vcc"));
-    EXPECT_EQ(0, server.GetTicketInt(2, 1, "CMM/UseVisualCorrection", -7));
-    EXPECT_EQ("", server.GetTicketString(2, 1, "CMM/VisualCorrection", "x"));
+    EXPECT_EQ(0, server.GetTicketInt(kTicketKindWorkflow, 1, "CMM/UseVisualCorrection", -7));
+    EXPECT_EQ("", server.GetTicketString(kTicketKindWorkflow, 1, "CMM/VisualCorrection", "x"));
     EXPECT_FALSE(panel->IsGradationChanged());
 
     // A ticket naming a file the server does not list: "None", straight curves, channel CMYK.
-    server.SetTicketString(2, 1, "CMM/VisualCorrection", "$(LIN_VISUAL)/Gone.vcc");
+    server.SetTicketString(kTicketKindWorkflow, 1, "CMM/VisualCorrection", "$(LIN_VISUAL)/Gone.vcc");
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_EQ("None", B::GetStringSelection(panel, GradationId::PresetChoice, ""));
     EXPECT_EQ("CMYK", B::GetStringSelection(panel, GradationId::ChannelChoice, ""));
@@ -1142,7 +1146,7 @@ TEST_F(ColorPanelWindowTest, SpotColourPageIsOffWhileTheSingleSelectedJobIsAColl
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     const int job = session.CreateJob();
-    OpenPanel(session.manager.get(), 1);
+    OpenPanel(session.manager.get(), PageMode::Job);
     bool collectionSelected = false;
     clPropertyColorSpotColors::SetSelectedCollectionQuery([&collectionSelected] { return collectionSelected; });
 

@@ -3,6 +3,9 @@
 // unit; custom sizes are added and deleted without touching the others, and kept while a preset uses them; a
 // member job shows and saves its collection; a manual preset stores and rebuilds the first sheet's placements.
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
@@ -10,7 +13,6 @@
 #include "controls/BuiltinImages.h"
 #include "controls/clChoice.h"
 #include "controls/wxSpinCtrlDbl.h"
-#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/Units.h"
 #include "core/clTranslator.h"
@@ -143,7 +145,7 @@ protected:
     }
 
     // The panel as its owners make it: the collection tab waits for its first show or need, unless built here.
-    void Open(int mode, bool buildCollection = true, CLogger* logger = nullptr)
+    void Open(PageMode::Mode mode, bool buildCollection = true, CLogger* logger = nullptr)
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
@@ -157,7 +159,7 @@ protected:
             pages.push_back(notebook->GetPage(i));
         panel->AttachPages(pages);
         panel->SetTicketAccess(server);
-        if (mode == 1)
+        if (mode == PageMode::Job)
             panel->SetLayoutPreviewLink(&link);
         m_panel->Layout();
         if (!buildCollection)
@@ -245,21 +247,21 @@ protected:
     // A collection job with two members of the given page counts.
     int MakeCollection(std::vector<int>& members)
     {
-        const int collection = server->CreateTicket(3);
-        server->SetTicketInt(3, collection, "General/ID", collection, -1, 1);
-        server->SetTicketInt(3, collection, "General/ParentID", -1, -1, 1);
-        server->SetTicketInt(3, collection, "Input/FileType", kFileTypeCollection, -1, 1);
-        server->SetTicketInt(3, collection, "StepRepeat/Active", 0, -1, 1);
+        const int collection = server->CreateTicket(kTicketKindJob);
+        server->SetTicketInt(kTicketKindJob, collection, "General/ID", collection, -1, 1);
+        server->SetTicketInt(kTicketKindJob, collection, "General/ParentID", -1, -1, 1);
+        server->SetTicketInt(kTicketKindJob, collection, "Input/FileType", kFileTypeCollection, -1, 1);
+        server->SetTicketInt(kTicketKindJob, collection, "StepRepeat/Active", 0, -1, 1);
         wxArrayInt ids;
         for (int pages : { 2, 1 }) {
-            const int member = server->CreateTicket(3);
-            server->SetTicketInt(3, member, "General/ID", member, -1, 1);
-            server->SetTicketInt(3, member, "General/ParentID", collection, -1, 1);
-            server->SetTicketInt(3, member, "Output/Preview/PageCount", pages, -1, 1);
+            const int member = server->CreateTicket(kTicketKindJob);
+            server->SetTicketInt(kTicketKindJob, member, "General/ID", member, -1, 1);
+            server->SetTicketInt(kTicketKindJob, member, "General/ParentID", collection, -1, 1);
+            server->SetTicketInt(kTicketKindJob, member, "Output/Preview/PageCount", pages, -1, 1);
             ids.Add(member);
             members.push_back(member);
         }
-        server->SetTicketIntArray(3, collection, "General/ChildIDs", ids);
+        server->SetTicketIntArray(kTicketKindJob, collection, "General/ChildIDs", ids);
         return collection;
     }
 
@@ -326,13 +328,13 @@ public:
 
 TEST_F(CollectionPageWindowTest, WorkflowValuesLoadShowAndSave)
 {
-    Open(0);
-    server->SetTicketInt(2, 1, "Nesting/LayoutSettings", 1, -1, 1);
-    server->SetTicketInt(2, 1, "Nesting/Transform/Scale1/Mode", 1, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/Transform/Scale1/width", 100.0, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/Transform/Scale1/height", 150.0, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 5.0, -1, 1);
-    server->SetTicketInt(2, 1, "Nesting/Transform/Rotation1/Mode", 4, -1, 1);
+    Open(PageMode::Preferences);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Nesting/LayoutSettings", 1, -1, 1);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/Mode", 1, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/width", 100.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/height", 150.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 5.0, -1, 1);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Nesting/Transform/Rotation1/Mode", 4, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_FALSE(panel->IsModified());
     EXPECT_TRUE(B::GetRadioValue(page, Id::AutomaticLayout, false));
@@ -361,18 +363,18 @@ TEST_F(CollectionPageWindowTest, WorkflowValuesLoadShowAndSave)
     Spin(Id::PagesPerSheet, 12);
     Spin(Id::TopGap, 1.5);
     panel->Save();
-    EXPECT_EQ(1, server->GetTicketInt(2, 1, "Nesting/ContactSheetMode", -1));
-    EXPECT_EQ(12, server->GetTicketInt(2, 1, "Nesting/PagesPerSheet", -1));
-    EXPECT_NEAR(15.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", 0), 1e-9);
-    EXPECT_NEAR(150.0, server->GetTicketDouble(2, 1, "Nesting/Transform/Scale1/height", 0), 1e-9);
-    EXPECT_FALSE(server->GetTicketBool(2, 1, "Nesting/AllowRotation", true));
+    EXPECT_EQ(1, server->GetTicketInt(kTicketKindWorkflow, 1, "Nesting/ContactSheetMode", -1));
+    EXPECT_EQ(12, server->GetTicketInt(kTicketKindWorkflow, 1, "Nesting/PagesPerSheet", -1));
+    EXPECT_NEAR(15.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", 0), 1e-9);
+    EXPECT_NEAR(150.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/height", 0), 1e-9);
+    EXPECT_FALSE(server->GetTicketBool(kTicketKindWorkflow, 1, "Nesting/AllowRotation", true));
 }
 
 // The illustration's pictures are made when first shown: each state shows the picture of its index, shaped as a
 // list of every illustration shapes it, and follows the choices.
 TEST_F(CollectionPageWindowTest, IllustrationShowsThePictureOfEachState)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     wxStaticBitmap* shown = nullptr;
     for (wxWindow* child : page->GetChildren()) {
@@ -420,7 +422,7 @@ TEST_F(CollectionPageWindowTest, IllustrationShowsThePictureOfEachState)
 
 TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRevealed)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     const size_t factory = Items(Id::PresetChoice).size();
     EXPECT_FALSE(B::IsEnabled(page, Id::RemovePreset));
@@ -433,9 +435,9 @@ TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRev
     const int alpha = PresetIdNamed("Alpha");
     ASSERT_GE(alpha, 0);
     EXPECT_EQ(alpha, Selected(Id::PresetChoice));
-    EXPECT_TRUE(server->GetTicketBool(23, alpha, "IsCustomPreset", false));
-    EXPECT_EQ(20, server->GetTicketInt(23, alpha, "Nesting/PagesPerSheet", -1));
-    EXPECT_EQ(alpha, server->GetTicketInt(23, alpha, "Nesting/PresetID", -1));
+    EXPECT_TRUE(server->GetTicketBool(kTicketKindCollectionPreset, alpha, "IsCustomPreset", false));
+    EXPECT_EQ(20, server->GetTicketInt(kTicketKindCollectionPreset, alpha, "Nesting/PagesPerSheet", -1));
+    EXPECT_EQ(alpha, server->GetTicketInt(kTicketKindCollectionPreset, alpha, "Nesting/PresetID", -1));
     EXPECT_TRUE(B::IsEnabled(page, Id::RemovePreset));
     EXPECT_TRUE(B::IsEnabled(page, Id::RevealPreset));
 
@@ -485,13 +487,13 @@ TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRev
     EXPECT_EQ(-100, PresetIdNamed("Alpha"));
     EXPECT_EQ(-2, Selected(Id::PresetChoice));
     wxArrayInt ids;
-    server->GetTicketIds(23, ids);
+    server->GetTicketIds(kTicketKindCollectionPreset, ids);
     EXPECT_EQ(wxNOT_FOUND, ids.Index(alpha));
 
     // A preset without "IsCustomPreset" is a factory preset: it cannot be removed here.
-    const int factoryPreset = server->CreateTicket(23);
-    server->SetTicketString(23, factoryPreset, "Nesting/PresetName", "Factory", -1, 1);
-    server->SetTicketBool(23, factoryPreset, "IsCustomPreset", false, -1, 1);
+    const int factoryPreset = server->CreateTicket(kTicketKindCollectionPreset);
+    server->SetTicketString(kTicketKindCollectionPreset, factoryPreset, "Nesting/PresetName", "Factory", -1, 1);
+    server->SetTicketBool(kTicketKindCollectionPreset, factoryPreset, "IsCustomPreset", false, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(Id::PresetChoice, factoryPreset);
     EXPECT_FALSE(B::IsEnabled(page, Id::RemovePreset));
@@ -499,7 +501,7 @@ TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRev
 
     // A preset that went away meanwhile leaves the page's values as they are, the preset chosen before included.
     Spin(Id::PagesPerSheet, 33);
-    ASSERT_TRUE(server->DeleteTicket(23, PresetIdNamed("none Copy 1")));
+    ASSERT_TRUE(server->DeleteTicket(kTicketKindCollectionPreset, PresetIdNamed("none Copy 1")));
     messages.clear();
     ChooseData(Id::PresetChoice, PresetIdNamed("none Copy 1"));
     EXPECT_EQ(1u, messages.size());
@@ -511,7 +513,7 @@ TEST_F(CollectionPageWindowTest, PresetsAreCreatedOverwrittenCopiedRemovedAndRev
 TEST_F(CollectionPageWindowTest, FullSheetMarkersSurviveAPresetInEveryUnit)
 {
     UseUnit(kUnitInch);
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     ChooseData(Id::SizeChoice, SizeEntry::FullSheetWithoutCutting);
@@ -520,10 +522,10 @@ TEST_F(CollectionPageWindowTest, FullSheetMarkersSurviveAPresetInEveryUnit)
     Click(Id::AddPreset);
     const int preset = PresetIdNamed("Sheet");
     ASSERT_GE(preset, 0);
-    EXPECT_EQ(-2.0, server->GetTicketDouble(23, preset, "Nesting/Transform/Scale1/width", 0));
-    EXPECT_EQ(-2.0, server->GetTicketDouble(23, preset, "Nesting/Transform/Scale1/height", 0));
+    EXPECT_EQ(-2.0, server->GetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/width", 0));
+    EXPECT_EQ(-2.0, server->GetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/height", 0));
     panel->Save();
-    EXPECT_EQ(-2.0, server->GetTicketDouble(2, 1, "Nesting/Transform/Scale1/width", 0));
+    EXPECT_EQ(-2.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/Transform/Scale1/width", 0));
 
     ChooseData(Id::SizeChoice, SizeEntry::NoScaling);
     ChooseData(Id::PresetChoice, -2);
@@ -534,9 +536,9 @@ TEST_F(CollectionPageWindowTest, FullSheetMarkersSurviveAPresetInEveryUnit)
 
 TEST_F(CollectionPageWindowTest, CustomSizesAreAddedAndDeletedKeepingTheOthers)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     // Two sizes of another kind and one collection size are already there (mm, mm, kind).
-    server->SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 50, 50, 4, 120, 80, 5, 200, 300, 5 });
+    server->SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 50, 50, 4, 120, 80, 5, 200, 300, 5 });
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     const std::vector<wxString> before = Items(Id::SizeChoice);
@@ -554,27 +556,27 @@ TEST_F(CollectionPageWindowTest, CustomSizesAreAddedAndDeletedKeepingTheOthers)
     EXPECT_TRUE(B::IsEnabled(page, Id::RemoveSize));
     panel->Save();
     std::vector<double> stored;
-    ASSERT_TRUE(server->GetTicketDoubleVector(2, 1, "Edit/CustomScale", stored));
+    ASSERT_TRUE(server->GetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", stored));
     EXPECT_EQ(12u, stored.size());
 
     // A size a preset uses stays.
-    const int preset = server->CreateTicket(23);
-    server->SetTicketString(23, preset, "Nesting/PresetName", "Uses 12x8", -1, 1);
-    server->SetTicketDouble(23, preset, "Nesting/Transform/Scale1/width", 120.0, -1, 1);
-    server->SetTicketDouble(23, preset, "Nesting/Transform/Scale1/height", 80.0, -1, 1);
+    const int preset = server->CreateTicket(kTicketKindCollectionPreset);
+    server->SetTicketString(kTicketKindCollectionPreset, preset, "Nesting/PresetName", "Uses 12x8", -1, 1);
+    server->SetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/width", 120.0, -1, 1);
+    server->SetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/height", 80.0, -1, 1);
     B::SelectString(page, Id::SizeChoice, "12.00 x 8.00 cm");
     FireChoice(page->FindWindow(Id::SizeChoice));
     Click(Id::RemoveSize);
     ASSERT_EQ(1u, messages.size());
     EXPECT_TRUE(messages[0].EndsWith("Uses 12x8 ")) << messages[0];
-    ASSERT_TRUE(server->GetTicketDoubleVector(2, 1, "Edit/CustomScale", stored));
+    ASSERT_TRUE(server->GetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", stored));
     EXPECT_EQ(12u, stored.size());
 
     // Another one goes, and only that one.
     B::SelectString(page, Id::SizeChoice, "20.00 x 30.00 cm");
     FireChoice(page->FindWindow(Id::SizeChoice));
     Click(Id::RemoveSize);
-    ASSERT_TRUE(server->GetTicketDoubleVector(2, 1, "Edit/CustomScale", stored));
+    ASSERT_TRUE(server->GetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", stored));
     ASSERT_EQ(9u, stored.size());
     std::vector<std::vector<long>> triples;
     for (size_t i = 0; i + 2 < stored.size(); i += 3) {
@@ -588,12 +590,12 @@ TEST_F(CollectionPageWindowTest, CustomSizesAreAddedAndDeletedKeepingTheOthers)
 
 TEST_F(CollectionPageWindowTest, MemberShowsAndSavesItsCollection)
 {
-    Open(1);
+    Open(PageMode::Job);
     std::vector<int> members;
     const int collection = MakeCollection(members);
-    server->SetTicketDouble(3, collection, "Nesting/GapVertical", 8.0, -1, 1);
-    const int single = server->CreateTicket(3);
-    server->SetTicketInt(3, single, "General/ParentID", -1, -1, 1);
+    server->SetTicketDouble(kTicketKindJob, collection, "Nesting/GapVertical", 8.0, -1, 1);
+    const int single = server->CreateTicket(kTicketKindJob);
+    server->SetTicketInt(kTicketKindJob, single, "General/ParentID", -1, -1, 1);
 
     ASSERT_EQ(0, panel->Load(single));
     EXPECT_FALSE(B::IsEnabled(page, Id::Optimization)) << "a single job has no collection page";
@@ -603,8 +605,8 @@ TEST_F(CollectionPageWindowTest, MemberShowsAndSavesItsCollection)
     EXPECT_NEAR(0.8, B::GetDoubleValue(page, Id::VerticalGap, 0), 1e-9);
     Spin(Id::LeftGap, 2.0);
     panel->Save();
-    EXPECT_NEAR(20.0, server->GetTicketDouble(3, collection, "Nesting/GapLeft", 0), 1e-9);
-    EXPECT_FALSE(server->HasTicketValue(3, members[0], "Nesting/GapLeft"));
+    EXPECT_NEAR(20.0, server->GetTicketDouble(kTicketKindJob, collection, "Nesting/GapLeft", 0), 1e-9);
+    EXPECT_FALSE(server->HasTicketValue(kTicketKindJob, members[0], "Nesting/GapLeft"));
 
     // A drag in the preview switches the collection to manual layout.
     panel->SwitchCollectionToManualLayout();
@@ -615,24 +617,24 @@ TEST_F(CollectionPageWindowTest, MemberShowsAndSavesItsCollection)
     ASSERT_FALSE(link.calls.empty());
     EXPECT_EQ(wxString::Format("changed %d 1 -1e+06", static_cast<int>(Id::ManualLayout)), link.calls.back());
     panel->Save();
-    EXPECT_EQ(2, server->GetTicketInt(3, collection, "Nesting/LayoutSettings", -1));
+    EXPECT_EQ(2, server->GetTicketInt(kTicketKindJob, collection, "Nesting/LayoutSettings", -1));
 
     // Clearing the layout data of a member clears every member's.
     for (int member : members)
-        server->SetTicketDouble(3, member, "Input/Nesting/PositionsMM", 3.0, -1, 1);
+        server->SetTicketDouble(kTicketKindJob, member, "Input/Nesting/PositionsMM", 3.0, -1, 1);
     panel->ClearCollectionLayoutData();
     for (int member : members)
-        EXPECT_FALSE(server->HasTicketValue(3, member, "Input/Nesting/PositionsMM")) << member;
+        EXPECT_FALSE(server->HasTicketValue(kTicketKindJob, member, "Input/Nesting/PositionsMM")) << member;
 }
 
 // A drag in the preview while the collection tab was never shown: the tab is built for it, shows the member's
 // collection switched to manual layout, and the switch is saved.
 TEST_F(CollectionPageWindowTest, APreviewDragReachesACollectionTabNeverShown)
 {
-    Open(1, false);
+    Open(PageMode::Job, false);
     std::vector<int> members;
     const int collection = MakeCollection(members);
-    server->SetTicketDouble(3, collection, "Nesting/GapVertical", 8.0, -1, 1);
+    server->SetTicketDouble(kTicketKindJob, collection, "Nesting/GapVertical", 8.0, -1, 1);
     wxWindow* tab = panel->GetPages().at(PropertiesLayout::kCollectionTab);
     ASSERT_NE(tab, nullptr);
     ASSERT_EQ(0, panel->Load(members[0]));
@@ -647,15 +649,15 @@ TEST_F(CollectionPageWindowTest, APreviewDragReachesACollectionTabNeverShown)
     ASSERT_FALSE(link.calls.empty());
     EXPECT_EQ(wxString::Format("changed %d 1 -1e+06", static_cast<int>(Id::ManualLayout)), link.calls.back());
     panel->Save();
-    EXPECT_EQ(2, server->GetTicketInt(3, collection, "Nesting/LayoutSettings", -1));
+    EXPECT_EQ(2, server->GetTicketInt(kTicketKindJob, collection, "Nesting/LayoutSettings", -1));
 }
 
 TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
 {
-    Open(1);
+    Open(PageMode::Job);
     std::vector<int> members;
     const int collection = MakeCollection(members);
-    server->SetTicketInt(3, collection, "Nesting/LayoutSettings", 2, -1, 1);
+    server->SetTicketInt(kTicketKindJob, collection, "Nesting/LayoutSettings", 2, -1, 1);
     const auto at = [](double x, int sheet, int index) {
         CollectionPagePlacement p;
         p.sheetIndex = sheet;
@@ -681,11 +683,15 @@ TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
     const int preset = PresetIdNamed("Book");
     ASSERT_GE(preset, 0);
     ASSERT_EQ(1u, questions.size()) << "several sheets: apply the preset?";
-    EXPECT_EQ(2, server->GetTicketInt(23, preset, "Nesting/UniquePagesPerSheet", -1));
-    EXPECT_EQ(1, server->GetTicketInt(23, preset, "CustomLayoutData/PresetChildJob0/CloneCount", -1));
-    EXPECT_EQ(0, server->GetTicketInt(23, preset, "CustomLayoutData/PresetChildJob1/CloneCount", -1));
-    EXPECT_EQ(2, server->GetTicketIntAt(23, preset, 1, "CustomLayoutData/PresetChildJob0/PageIndex", -1));
-    EXPECT_EQ(2, server->GetTicketInt(23, preset, "Nesting/LayoutSettings", -1));
+    EXPECT_EQ(2, server->GetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/UniquePagesPerSheet", -1));
+    EXPECT_EQ(1,
+        server->GetTicketInt(kTicketKindCollectionPreset, preset, "CustomLayoutData/PresetChildJob0/CloneCount", -1));
+    EXPECT_EQ(0,
+        server->GetTicketInt(kTicketKindCollectionPreset, preset, "CustomLayoutData/PresetChildJob1/CloneCount", -1));
+    EXPECT_EQ(2,
+        server->GetTicketIntAt(
+            kTicketKindCollectionPreset, preset, 1, "CustomLayoutData/PresetChildJob0/PageIndex", -1));
+    EXPECT_EQ(2, server->GetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/LayoutSettings", -1));
 
     link.calls.clear();
     panel->ApplyCollectionPresetLayout(preset);
@@ -694,13 +700,17 @@ TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
     EXPECT_EQ(expected, link.calls);
 
     // A preset stored with the indexes as reals still reads.
-    const int old = server->CreateTicket(23);
-    server->SetTicketDouble(23, old, "CustomLayoutData/PresetChildJob0/SheetIndex", 0.0, 0, 1);
-    server->SetTicketDouble(23, old, "CustomLayoutData/PresetChildJob0/PageIndex", 3.0, 0, 1);
-    server->SetTicketDouble(23, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Scaling", 1.0, 0, 1);
-    server->SetTicketDouble(23, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Scaling", 1.0, 1, 1);
-    server->SetTicketInt(23, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Rotations", 0, 0, 1);
-    server->SetTicketInt(23, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Mirrors", 0, 0, 1);
+    const int old = server->CreateTicket(kTicketKindCollectionPreset);
+    server->SetTicketDouble(kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/SheetIndex", 0.0, 0, 1);
+    server->SetTicketDouble(kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/PageIndex", 3.0, 0, 1);
+    server->SetTicketDouble(
+        kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Scaling", 1.0, 0, 1);
+    server->SetTicketDouble(
+        kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Scaling", 1.0, 1, 1);
+    server->SetTicketInt(
+        kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Rotations", 0, 0, 1);
+    server->SetTicketInt(
+        kTicketKindCollectionPreset, old, "CustomLayoutData/PresetChildJob0/Input/Nesting/Mirrors", 0, 0, 1);
     CollectionPagePlacement read;
     EXPECT_TRUE(group->ReadPresetPagePlacement(old, read, "CustomLayoutData/PresetChildJob0/", 0));
     EXPECT_EQ(3, read.pageIndex);
@@ -711,11 +721,11 @@ TEST_F(CollectionPageWindowTest, ManualPresetStoresAndRebuildsTheFirstSheet)
 // gone member is logged and no ticket is made for it, and no page of the layout stored before is left to be applied.
 TEST_F(CollectionPageWindowTest, AManualPresetStoredAgainWhileAMemberIsGoneHoldsOnlyThePagesPlacedNow)
 {
-    Open(1, true, &errorLog);
+    Open(PageMode::Job, true, &errorLog);
 
     std::vector<int> members;
     const int collection = MakeCollection(members);
-    server->SetTicketInt(3, collection, "Nesting/LayoutSettings", 2, -1, 1);
+    server->SetTicketInt(kTicketKindJob, collection, "Nesting/LayoutSettings", 2, -1, 1);
     CollectionPagePlacement placed;
     placed.sheetIndex = 0;
     placed.pageIndex = 0;
@@ -727,19 +737,19 @@ TEST_F(CollectionPageWindowTest, AManualPresetStoredAgainWhileAMemberIsGoneHolds
     placed.cropTop = placed.cropBottom = placed.cropLeft = placed.cropRight = 0;
     link.placed = { { members[0], 1, 0, placed } };
     // The preset holds the three pages of a layout stored before.
-    const int preset = server->CreateTicket(23);
-    server->SetTicketString(23, preset, "Nesting/PresetName", "Book", -1, 1);
-    server->SetTicketBool(23, preset, "IsCustomPreset", true, -1, 1);
-    server->SetTicketInt(23, preset, "Nesting/UniquePagesPerSheet", 3, -1, 1);
+    const int preset = server->CreateTicket(kTicketKindCollectionPreset);
+    server->SetTicketString(kTicketKindCollectionPreset, preset, "Nesting/PresetName", "Book", -1, 1);
+    server->SetTicketBool(kTicketKindCollectionPreset, preset, "IsCustomPreset", true, -1, 1);
+    server->SetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/UniquePagesPerSheet", 3, -1, 1);
     for (int n = 0; n < 3; ++n) {
         const wxString prefix = wxString::Format("CustomLayoutData/PresetChildJob%d/", n);
         CollectionPagePlacement old = placed;
         old.x = 100 + n;
         group->WritePresetPagePlacement(preset, old, prefix, 0);
-        server->SetTicketInt(23, preset, (prefix + "CloneCount").utf8_str(), 0, -1, 1);
+        server->SetTicketInt(kTicketKindCollectionPreset, preset, (prefix + "CloneCount").utf8_str(), 0, -1, 1);
     }
     ASSERT_EQ(0, panel->Load(collection));
-    ASSERT_TRUE(server->DeleteTicket(3, members[1]));
+    ASSERT_TRUE(server->DeleteTicket(kTicketKindJob, members[1]));
 
     names = { "Book" };
     answer = kPresetAnswerYes;
@@ -750,15 +760,16 @@ TEST_F(CollectionPageWindowTest, AManualPresetStoredAgainWhileAMemberIsGoneHolds
         return l.Contains(gone);
     })) << "the gone member is logged";
     wxArrayInt jobs;
-    server->GetTicketIds(3, jobs);
+    server->GetTicketIds(kTicketKindJob, jobs);
     EXPECT_EQ(wxNOT_FOUND, jobs.Index(members[1])) << "no ticket is made for the gone member";
-    EXPECT_EQ(1, server->GetTicketInt(23, preset, "Nesting/UniquePagesPerSheet", -1));
+    EXPECT_EQ(1, server->GetTicketInt(kTicketKindCollectionPreset, preset, "Nesting/UniquePagesPerSheet", -1));
     EXPECT_DOUBLE_EQ(10.0,
-        server->GetTicketDoubleAt(23, preset, 0, "CustomLayoutData/PresetChildJob0/Input/Nesting/PositionsMM", -1));
+        server->GetTicketDoubleAt(
+            kTicketKindCollectionPreset, preset, 0, "CustomLayoutData/PresetChildJob0/Input/Nesting/PositionsMM", -1));
     for (const char* stale :
         { "CustomLayoutData/PresetChildJob1/CloneCount", "CustomLayoutData/PresetChildJob1/Input/Nesting/PositionsMM",
             "CustomLayoutData/PresetChildJob2/SheetIndex" })
-        EXPECT_FALSE(server->HasTicketValue(23, preset, stale)) << stale;
+        EXPECT_FALSE(server->HasTicketValue(kTicketKindCollectionPreset, preset, stale)) << stale;
 
     // Applied, the preset places the one page stored now.
     link.calls.clear();
@@ -775,13 +786,14 @@ TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfThe
 {
     MailRecordingFrame owner;
     topics = FrameTopicSet::Of(owner);
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     names = { "Book" };
     Click(Id::AddPreset);
     const int preset = PresetIdNamed("Book");
     ASSERT_GE(preset, 0);
-    server->SetTicketInt(23, preset, "Nesting/LayoutSettings", CollectionLayout::Manual, -1, 1);
+    server->SetTicketInt(
+        kTicketKindCollectionPreset, preset, "Nesting/LayoutSettings", CollectionLayout::Manual, -1, 1);
     const struct {
         const char* media;
         bool offered;
@@ -795,7 +807,7 @@ TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.media);
-        server->SetTicketString(23, preset, "Nesting/MediaSize", c.media, -1, 1);
+        server->SetTicketString(kTicketKindCollectionPreset, preset, "Nesting/MediaSize", c.media, -1, 1);
         owner.mail.clear();
         frame.ClearCalls();
         ChooseData(Id::PresetChoice, preset);
@@ -819,7 +831,7 @@ TEST_F(CollectionPageWindowTest, ABookSetPresetOffersItsMediaToThePrintPageOfThe
 
 TEST_F(CollectionPageWindowTest, RollMediaKeepsFullSheetAndPagesPerSheetOff)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     ChooseData(Id::SizeChoice, SizeEntry::FullSheetWithCutting);
@@ -860,7 +872,7 @@ TEST_F(CollectionPageWindowTest, RollMediaKeepsFullSheetAndPagesPerSheetOff)
 // values in their places of the keyboard order, enabled as the labels above them.
 TEST_F(CollectionPageWindowTest, GapRowsHiddenWhenBuiltAreMadeWhenNeeded)
 {
-    Open(0, false);
+    Open(PageMode::Preferences, false);
     const int sections[] = { Id::BetweenLabel, Id::AroundLabel };
     panel->SetTabBuiltHandler([sections](wxWindow* tab) {
         for (int id : sections) {
@@ -868,8 +880,8 @@ TEST_F(CollectionPageWindowTest, GapRowsHiddenWhenBuiltAreMadeWhenNeeded)
                 label->GetContainingSizer()->ShowItems(false);
         }
     });
-    server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/GapTop", 3.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", 3.0, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     group = panel->GetCollectionGroup();
     ASSERT_NE(nullptr, group);
@@ -896,29 +908,29 @@ TEST_F(CollectionPageWindowTest, GapRowsHiddenWhenBuiltAreMadeWhenNeeded)
     EXPECT_EQ(indexOf(Id::LeftRightUnit) + 1, indexOf(Id::TopGapImage));
     Spin(Id::TopGap, 1.5);
     panel->Save();
-    EXPECT_NEAR(15.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", 0), 1e-9);
-    EXPECT_NEAR(7.0, server->GetTicketDouble(2, 1, "Nesting/GapHorizontal", 0), 1e-9);
+    EXPECT_NEAR(15.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", 0), 1e-9);
+    EXPECT_NEAR(7.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 0), 1e-9);
 }
 
 TEST_F(CollectionPageWindowTest, RestoringDefaultsResetsGapRowsNeverShown)
 {
-    Open(0, false);
+    Open(PageMode::Preferences, false);
     panel->SetTabBuiltHandler([](wxWindow* tab) {
         for (int id : { Id::BetweenLabel, Id::AroundLabel }) {
             if (wxWindow* label = tab->FindWindow(id))
                 label->GetContainingSizer()->ShowItems(false);
         }
     });
-    server->SetTicketDouble(2, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
-    server->SetTicketDouble(2, 1, "Nesting/GapTop", 3.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 7.0, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", 3.0, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     page = panel->GetCollectionGroup()->GetPage();
     panel->RestoreDefaults();
     ASSERT_NE(nullptr, page->FindWindow(Id::HorizontalGap));
     EXPECT_FALSE(page->FindWindow(Id::HorizontalGap)->IsShown()) << "made hidden, as the section is";
     panel->Save();
-    EXPECT_NEAR(5.0, server->GetTicketDouble(2, 1, "Nesting/GapHorizontal", 0), 1e-9);
-    EXPECT_NEAR(0.0, server->GetTicketDouble(2, 1, "Nesting/GapTop", -1), 1e-9);
+    EXPECT_NEAR(5.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapHorizontal", 0), 1e-9);
+    EXPECT_NEAR(0.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/GapTop", -1), 1e-9);
 }
 
 // The tab built before it is first shown (as when an owner reaches the collection group first): its section titles
@@ -926,7 +938,7 @@ TEST_F(CollectionPageWindowTest, RestoringDefaultsResetsGapRowsNeverShown)
 // laid out at least at the size it measures.
 TEST_F(CollectionPageWindowTest, TabBuiltBeforeShownShowsEveryControlWhole)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ShowFrame();
     notebook->SetSelection(2);
@@ -954,7 +966,7 @@ TEST_F(CollectionPageWindowTest, TabBuiltBeforeShownShowsEveryControlWhole)
 
 TEST_F(CollectionPageWindowTest, ScreenshotEnglish)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     Shoot("CollectionPage_en.png");
@@ -966,7 +978,7 @@ TEST_F(CollectionPageWindowTest, ScreenshotGerman)
     clTranslator* translator = clTranslator::GetInstance();
     translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
     ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     Tick(Id::Transform, true);
     EXPECT_EQ(wxString::FromUTF8("Sammlungslayout"), B::GetLabel(page, Id::LayoutTitle, ""));

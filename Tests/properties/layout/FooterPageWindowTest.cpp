@@ -3,6 +3,7 @@
 // no file name or Exif fields, and footer images are chosen (pictures only, never replacing a file unasked) and
 // deleted (never while a job uses them, never outside the logo folder).
 #include "FakeMainFrame.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
@@ -90,7 +91,7 @@ protected:
         CtlWindowFixture::TearDown();
     }
 
-    void Open(int mode)
+    void Open(PageMode::Mode mode)
     {
         OpenFooterTab(mode);
         footer = panel->GetFooterGroup();
@@ -100,7 +101,7 @@ protected:
         ASSERT_NE(pageTab, sheetTab);
     }
     // The footer tab built as on its first show, its collection footer tab still waiting.
-    void OpenFooterTab(int mode)
+    void OpenFooterTab(PageMode::Mode mode)
     {
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
@@ -122,7 +123,7 @@ protected:
         ASSERT_NE(nullptr, sheets);
         ASSERT_EQ(2u, sheets->GetPageCount());
         pageTab = sheets->GetPage(0);
-        logoFolder = server->GetTicketString(0, 0, "System/Folders/Logo", "");
+        logoFolder = server->GetTicketString(kTicketKindSystem, 0, "System/Folders/Logo", "");
         ASSERT_FALSE(logoFolder.empty());
         wxFileName::Mkdir(logoFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         m_panel->Layout();
@@ -163,18 +164,18 @@ protected:
     }
     int NewJob(int workflow)
     {
-        const int id = server->CreateTicket(3);
+        const int id = server->CreateTicket(kTicketKindJob);
         EXPECT_GE(id, 0);
-        server->SetTicketInt(3, id, "Job/Identification/WorkflowID", workflow, -1, 1);
+        server->SetTicketInt(kTicketKindJob, id, "Job/Identification/WorkflowID", workflow, -1, 1);
         return id;
     }
     // A logo ticket as the server makes one for a file of its logo folder.
     int AddLogo(const wxString& fileName, bool writeFile = true)
     {
-        const int id = server->CreateTicket(3);
-        server->SetTicketString(3, id, "Input/Filename", "$(LOGO)/" + fileName, -1, 1);
+        const int id = server->CreateTicket(kTicketKindJob);
+        server->SetTicketString(kTicketKindJob, id, "Input/Filename", "$(LOGO)/" + fileName, -1, 1);
         logoIds.Add(id);
-        EXPECT_TRUE(server->SetTicketIntArray(0, 1, "System/Logo/TicketID", logoIds));
+        EXPECT_TRUE(server->SetTicketIntArray(kTicketKindSystem, 1, "System/Logo/TicketID", logoIds));
         if (writeFile)
             qeltest::WriteFileBytes(
                 logoFolder + "/" + FooterImageBaseName(fileName), std::string("\xFF\xD8\xFF\xE0", 4));
@@ -208,7 +209,7 @@ protected:
         wxArrayString strips;
         strips.Add("$(CONTROLSTRIP)/" + noneText);
         strips.Add("$(CONTROLSTRIP)/Fogra");
-        ASSERT_TRUE(server->SetTicketStringArray(0, 1, "System/ControlStrip", strips));
+        ASSERT_TRUE(server->SetTicketStringArray(kTicketKindSystem, 1, "System/ControlStrip", strips));
         struct Case {
             const char* name;
             bool on;
@@ -226,8 +227,8 @@ protected:
         ASSERT_NE(nullptr, choice);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            server->SetTicketBool(2, 1, "Footer/ControlstripMode", c.on, -1, 1);
-            server->SetTicketString(2, 1, "Footer/ControlstripFile", c.file, -1, 1);
+            server->SetTicketBool(kTicketKindWorkflow, 1, "Footer/ControlstripMode", c.on, -1, 1);
+            server->SetTicketString(kTicketKindWorkflow, 1, "Footer/ControlstripFile", c.file, -1, 1);
             ASSERT_EQ(0, panel->Load(1));
             ASSERT_EQ(3u, choice->GetCount());
             EXPECT_EQ(noneText, choice->GetString(0));
@@ -257,8 +258,8 @@ protected:
             Fire(choice, wxEVT_CHOICE);
             panel->Save();
             EXPECT_EQ(c.on, footer->GetValues(clPropertyFooter::kPageTab).stripOn);
-            EXPECT_EQ(c.on, server->GetTicketBool(2, 1, "Footer/ControlstripMode", !c.on));
-            EXPECT_EQ(c.file, server->GetTicketString(2, 1, "Footer/ControlstripFile", "unset"));
+            EXPECT_EQ(c.on, server->GetTicketBool(kTicketKindWorkflow, 1, "Footer/ControlstripMode", !c.on));
+            EXPECT_EQ(c.file, server->GetTicketString(kTicketKindWorkflow, 1, "Footer/ControlstripFile", "unset"));
         }
     }
 
@@ -286,12 +287,12 @@ protected:
 
 TEST_F(FooterPageWindowTest, WorkflowDefaultsLoadAndSaveBothFooters)
 {
-    Open(0);
-    server->SetTicketBool(2, 1, "Footer/UseFooter", true, -1, 1);
-    server->SetTicketInt(2, 1, "Footer/Type", 2, -1, 1);
-    server->SetTicketString(2, 1, "Footer/UserDefComment", "Proof A", -1, 1);
-    server->SetTicketBool(2, 1, "Footer/Show/UserDefComment", true, -1, 1);
-    server->SetTicketDouble(2, 1, "Footer/Nesting/Job2Footer", 12.0, -1, 1);
+    Open(PageMode::Preferences);
+    server->SetTicketBool(kTicketKindWorkflow, 1, "Footer/UseFooter", true, -1, 1);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Footer/Type", 2, -1, 1);
+    server->SetTicketString(kTicketKindWorkflow, 1, "Footer/UserDefComment", "Proof A", -1, 1);
+    server->SetTicketBool(kTicketKindWorkflow, 1, "Footer/Show/UserDefComment", true, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Footer/Nesting/Job2Footer", 12.0, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_FALSE(panel->IsModified());
     EXPECT_EQ(
@@ -300,7 +301,7 @@ TEST_F(FooterPageWindowTest, WorkflowDefaultsLoadAndSaveBothFooters)
     EXPECT_TRUE(B::GetCheck(pageTab, FooterId::CustomTextCheck, false));
     EXPECT_TRUE(B::IsEnabled(pageTab, FooterId::CustomText));
     // The preferences' own ticket takes the CC3 item of a footer in use.
-    EXPECT_TRUE(server->GetTicketBool(2, 1, "Footer/Show/CC3", false));
+    EXPECT_TRUE(server->GetTicketBool(kTicketKindWorkflow, 1, "Footer/Show/CC3", false));
 
     ChooseData(sheetTab, FooterId::TypeChoice, kFooterIso);
     Tick(pageTab, FooterId::CustomTextCheck, false);
@@ -312,31 +313,32 @@ TEST_F(FooterPageWindowTest, WorkflowDefaultsLoadAndSaveBothFooters)
     Fire<wxSpinEvent>(font, wxEVT_SPINCTRL);
     panel->Save();
     EXPECT_FALSE(panel->IsModified());
-    EXPECT_TRUE(server->GetTicketBool(2, 1, "Footer/Nesting/UseFooter", false));
-    EXPECT_EQ(1, server->GetTicketInt(2, 1, "Footer/Nesting/Type", -1));
-    EXPECT_TRUE(server->GetTicketBool(2, 1, "Footer/Nesting/Show/Profiles", false));
-    EXPECT_FALSE(server->GetTicketBool(2, 1, "Footer/Show/UserDefComment", true));
-    EXPECT_EQ(9, server->GetTicketInt(2, 1, "Footer/Nesting/FontSize", -1));
+    EXPECT_TRUE(server->GetTicketBool(kTicketKindWorkflow, 1, "Footer/Nesting/UseFooter", false));
+    EXPECT_EQ(1, server->GetTicketInt(kTicketKindWorkflow, 1, "Footer/Nesting/Type", -1));
+    EXPECT_TRUE(server->GetTicketBool(kTicketKindWorkflow, 1, "Footer/Nesting/Show/Profiles", false));
+    EXPECT_FALSE(server->GetTicketBool(kTicketKindWorkflow, 1, "Footer/Show/UserDefComment", true));
+    EXPECT_EQ(9, server->GetTicketInt(kTicketKindWorkflow, 1, "Footer/Nesting/FontSize", -1));
     // The page footer's font size is its own: the change on the collection tab left it alone.
     EXPECT_EQ(6, B::GetIntValue(pageTab, FooterId::FontSize, -1));
-    EXPECT_NEAR(12.0, server->GetTicketDouble(2, 1, "Footer/Nesting/Job2Footer", 0), 1e-6);
+    EXPECT_NEAR(12.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Footer/Nesting/Job2Footer", 0), 1e-6);
 }
 
 TEST_F(FooterPageWindowTest, ShowingAJobWritesNothingIntoIt)
 {
-    Open(1);
+    Open(PageMode::Job);
     const int job = NewJob(1);
-    server->SetTicketBool(3, job, "Footer/UseFooter", true, -1, 1);
-    server->SetTicketInt(3, job, "Footer/Type", 7, -1, 1);
-    server->SetTicketBool(3, job, "Footer/ControlstripMode", true, -1, 1);
-    server->SetTicketString(3, job, "Footer/ControlstripFile", "", -1, 1);
+    server->SetTicketBool(kTicketKindJob, job, "Footer/UseFooter", true, -1, 1);
+    server->SetTicketInt(kTicketKindJob, job, "Footer/Type", 7, -1, 1);
+    server->SetTicketBool(kTicketKindJob, job, "Footer/ControlstripMode", true, -1, 1);
+    server->SetTicketString(kTicketKindJob, job, "Footer/ControlstripFile", "", -1, 1);
     wxArrayInt exif;
     for (int v : { 0, 1, 0, 1, 0 })
         exif.Add(v);
-    server->SetTicketIntArray(3, job, "Footer/Show/Exif", exif);
+    server->SetTicketIntArray(kTicketKindJob, job, "Footer/Show/Exif", exif);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_FALSE(panel->IsModified());
-    EXPECT_FALSE(server->HasTicketValue(3, job, "Footer/Show/CC3")) << "showing a job wrote into its ticket";
+    EXPECT_FALSE(server->HasTicketValue(kTicketKindJob, job, "Footer/Show/CC3"))
+        << "showing a job wrote into its ticket";
     EXPECT_EQ(kFooterIso, reinterpret_cast<intptr_t>(B::GetSelectedClientData(pageTab, FooterId::TypeChoice, nullptr)));
     EXPECT_FALSE(footer->GetValues(0).stripOn);
     const bool expected[] = { false, true, false, true, false, true, true, true, false, false, false, false };
@@ -353,13 +355,13 @@ TEST_F(FooterPageWindowTest, ShowingAJobWritesNothingIntoIt)
 // controls then, a save before leaves its values as loaded, and once built it edits and saves as the other tab.
 TEST_F(FooterPageWindowTest, CollectionFooterBuiltWhenChosenShowsWhatCameBefore)
 {
-    OpenFooterTab(0);
-    server->SetTicketBool(2, 1, "Footer/Nesting/UseFooter", true, -1, 1);
-    server->SetTicketInt(2, 1, "Footer/Nesting/Type", kFooterCustom, -1, 1);
-    server->SetTicketBool(2, 1, "Footer/Nesting/Show/UserDefComment", true, -1, 1);
-    server->SetTicketString(2, 1, "Footer/Nesting/UserDefComment", "Sheet note", -1, 1);
-    server->SetTicketInt(2, 1, "Footer/Nesting/FontSize", 9, -1, 1);
-    server->SetTicketDouble(2, 1, "Footer/Nesting/Job2Footer", 12.0, -1, 1);
+    OpenFooterTab(PageMode::Preferences);
+    server->SetTicketBool(kTicketKindWorkflow, 1, "Footer/Nesting/UseFooter", true, -1, 1);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Footer/Nesting/Type", kFooterCustom, -1, 1);
+    server->SetTicketBool(kTicketKindWorkflow, 1, "Footer/Nesting/Show/UserDefComment", true, -1, 1);
+    server->SetTicketString(kTicketKindWorkflow, 1, "Footer/Nesting/UserDefComment", "Sheet note", -1, 1);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Footer/Nesting/FontSize", 9, -1, 1);
+    server->SetTicketDouble(kTicketKindWorkflow, 1, "Footer/Nesting/Job2Footer", 12.0, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     wxWindow* waiting = sheets->GetPage(1);
     EXPECT_TRUE(waiting->GetChildren().empty()) << "the collection footer was built before it was chosen";
@@ -368,11 +370,11 @@ TEST_F(FooterPageWindowTest, CollectionFooterBuiltWhenChosenShowsWhatCameBefore)
     ChooseData(pageTab, FooterId::TypeChoice, kFooterIso);
     ASSERT_TRUE(panel->IsModified());
     panel->Save();
-    EXPECT_EQ(kFooterCustom, server->GetTicketInt(2, 1, "Footer/Nesting/Type", -1));
-    EXPECT_EQ("Sheet note", server->GetTicketString(2, 1, "Footer/Nesting/UserDefComment", ""));
-    EXPECT_TRUE(server->GetTicketBool(2, 1, "Footer/Nesting/Show/UserDefComment", false));
-    EXPECT_EQ(9, server->GetTicketInt(2, 1, "Footer/Nesting/FontSize", -1));
-    EXPECT_NEAR(12.0, server->GetTicketDouble(2, 1, "Footer/Nesting/Job2Footer", 0), 1e-6);
+    EXPECT_EQ(kFooterCustom, server->GetTicketInt(kTicketKindWorkflow, 1, "Footer/Nesting/Type", -1));
+    EXPECT_EQ("Sheet note", server->GetTicketString(kTicketKindWorkflow, 1, "Footer/Nesting/UserDefComment", ""));
+    EXPECT_TRUE(server->GetTicketBool(kTicketKindWorkflow, 1, "Footer/Nesting/Show/UserDefComment", false));
+    EXPECT_EQ(9, server->GetTicketInt(kTicketKindWorkflow, 1, "Footer/Nesting/FontSize", -1));
+    EXPECT_NEAR(12.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Footer/Nesting/Job2Footer", 0), 1e-6);
 
     // A unit chosen before the first show is the one the tab shows its distance in.
     const LengthUnit unitBefore = clUnits::GetInstance().GetUnit();
@@ -398,8 +400,8 @@ TEST_F(FooterPageWindowTest, CollectionFooterBuiltWhenChosenShowsWhatCameBefore)
     font->SetValue(11.0);
     Fire<wxSpinEvent>(font, wxEVT_SPINCTRL);
     panel->Save();
-    EXPECT_EQ(11, server->GetTicketInt(2, 1, "Footer/Nesting/FontSize", -1));
-    EXPECT_NEAR(12.0, server->GetTicketDouble(2, 1, "Footer/Nesting/Job2Footer", 0), 1e-6);
+    EXPECT_EQ(11, server->GetTicketInt(kTicketKindWorkflow, 1, "Footer/Nesting/FontSize", -1));
+    EXPECT_NEAR(12.0, server->GetTicketDouble(kTicketKindWorkflow, 1, "Footer/Nesting/Job2Footer", 0), 1e-6);
     clUnits::GetInstance().SetUnit(unitBefore);
     panel->OnUnitChanged();
 }
@@ -408,7 +410,7 @@ TEST_F(FooterPageWindowTest, CollectionFooterBuiltWhenChosenShowsWhatCameBefore)
 // load shuts it when built with the page.
 TEST_F(FooterPageWindowTest, CollectionFooterBuiltLaterInASingleJobIsShut)
 {
-    OpenFooterTab(1);
+    OpenFooterTab(PageMode::Job);
     const int job = NewJob(1);
     ASSERT_EQ(0, panel->Load(job));
     wxWindow* waiting = sheets->GetPage(1);
@@ -425,7 +427,7 @@ TEST_F(FooterPageWindowTest, CollectionFooterBuiltLaterInASingleJobIsShut)
 
 TEST_F(FooterPageWindowTest, CollectionFooterOffersNoFileNameAndNoExif)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_EQ(4u, Items(pageTab, FooterId::TypeChoice).size());
     const std::vector<wxString> sheetTypes = Items(sheetTab, FooterId::TypeChoice);
@@ -440,7 +442,7 @@ TEST_F(FooterPageWindowTest, CollectionFooterOffersNoFileNameAndNoExif)
 
 TEST_F(FooterPageWindowTest, TypeSwitchKeepsTheUsersOwnChecks)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
     Tick(pageTab, FooterId::FileName, false);
@@ -470,11 +472,11 @@ TEST_F(FooterPageWindowTest, TypeSwitchKeepsTheUsersOwnChecks)
     EXPECT_EQ(kFooterCustom, link.changes.back().intValue);
     panel->Save();
     wxArrayInt exif;
-    ASSERT_TRUE(server->GetTicketIntArray(2, 1, "Footer/Show/Exif", exif));
+    ASSERT_TRUE(server->GetTicketIntArray(kTicketKindWorkflow, 1, "Footer/Show/Exif", exif));
     ASSERT_EQ(18u, exif.size());
     EXPECT_EQ(0, exif[2]);
     EXPECT_EQ(1, exif[9]);
-    EXPECT_FALSE(server->GetTicketBool(2, 1, "Footer/Show/Filename", true));
+    EXPECT_FALSE(server->GetTicketBool(kTicketKindWorkflow, 1, "Footer/Show/Filename", true));
 }
 
 // Outside its expert mode an owner hides the Exif options as the tab is built: their check boxes are not made. The
@@ -486,7 +488,7 @@ TEST_F(FooterPageWindowTest, ExifOptionsHiddenWhenBuiltAreMadeWhenShown)
         if (wxWindow* exif = tab->FindWindow(FooterId::ExifPanel))
             exif->GetContainingSizer()->ShowItems(false);
     };
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_EQ(nullptr, pageTab->FindWindow(FooterId::ExifFirst));
     for (intptr_t type : { kFooterCustom, kFooterExif, kFooterCustom })
@@ -495,7 +497,7 @@ TEST_F(FooterPageWindowTest, ExifOptionsHiddenWhenBuiltAreMadeWhenShown)
     EXPECT_FALSE(exifPanel->IsShown()) << "the options recording the switches stay hidden";
     panel->Save();
     wxArrayInt saved;
-    ASSERT_TRUE(server->GetTicketIntArray(2, 1, "Footer/Show/Exif", saved));
+    ASSERT_TRUE(server->GetTicketIntArray(kTicketKindWorkflow, 1, "Footer/Show/Exif", saved));
     ASSERT_EQ(static_cast<size_t>(kFooterExifCount), saved.size());
     const ExifFlags factory = FactoryExifFlags();
     for (int i = 0; i < kFooterExifCount; ++i)
@@ -521,9 +523,9 @@ TEST_F(FooterPageWindowTest, ExifOptionsHiddenWhenBuiltAreMadeWhenShown)
 // choice of a new custom footer shows file name and date, whatever the ticket held while there was no footer.
 TEST_F(FooterPageWindowTest, SwitchingAFooterToCustomTicksFileNameAndDate)
 {
-    Open(0);
-    server->SetTicketBool(2, 1, "Footer/Show/Filename", false, -1, 1);
-    server->SetTicketBool(2, 1, "Footer/Show/DateAndTime", false, -1, 1);
+    Open(PageMode::Preferences);
+    server->SetTicketBool(kTicketKindWorkflow, 1, "Footer/Show/Filename", false, -1, 1);
+    server->SetTicketBool(kTicketKindWorkflow, 1, "Footer/Show/DateAndTime", false, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     ASSERT_FALSE(B::GetCheck(pageTab, FooterId::DateTime, true));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
@@ -535,10 +537,10 @@ TEST_F(FooterPageWindowTest, SwitchingAFooterToCustomTicksFileNameAndDate)
 // nor saves them ticked, whether that footer's tab was shown or still waits.
 TEST_F(FooterPageWindowTest, SwitchingOneFootersTypeKeepsTheOthersCustomChecks)
 {
-    OpenFooterTab(0);
-    server->SetTicketBool(2, 1, "Footer/Nesting/UseFooter", true, -1, 1);
-    server->SetTicketInt(2, 1, "Footer/Nesting/Type", kFooterCustom, -1, 1);
-    server->SetTicketBool(2, 1, "Footer/Nesting/Show/DateAndTime", false, -1, 1);
+    OpenFooterTab(PageMode::Preferences);
+    server->SetTicketBool(kTicketKindWorkflow, 1, "Footer/Nesting/UseFooter", true, -1, 1);
+    server->SetTicketInt(kTicketKindWorkflow, 1, "Footer/Nesting/Type", kFooterCustom, -1, 1);
+    server->SetTicketBool(kTicketKindWorkflow, 1, "Footer/Nesting/Show/DateAndTime", false, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     for (const bool shown : { false, true }) {
         SCOPED_TRACE(shown ? "collection footer shown" : "collection footer waiting");
@@ -552,13 +554,13 @@ TEST_F(FooterPageWindowTest, SwitchingOneFootersTypeKeepsTheOthersCustomChecks)
             EXPECT_FALSE(B::GetCheck(sheets->GetPage(1), FooterId::DateTime, true));
         }
         panel->Save();
-        EXPECT_FALSE(server->GetTicketBool(2, 1, "Footer/Nesting/Show/DateAndTime", true));
+        EXPECT_FALSE(server->GetTicketBool(kTicketKindWorkflow, 1, "Footer/Nesting/Show/DateAndTime", true));
     }
 }
 
 TEST_F(FooterPageWindowTest, ChoosingAnImageCopiesPicturesOnlyAndNeverReplacesUnasked)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     AddLogo("first.jpg");
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
@@ -607,14 +609,14 @@ TEST_F(FooterPageWindowTest, ChoosingAnImageCopiesPicturesOnlyAndNeverReplacesUn
     EXPECT_EQ("swap.tif", B::GetStringSelection(pageTab, FooterId::ImageChoice, ""));
     EXPECT_TRUE(panel->IsModified());
     panel->Save();
-    EXPECT_EQ("$(LOGO)/swap.tif", server->GetTicketString(2, 1, "Logo/LogoFile", ""));
+    EXPECT_EQ("$(LOGO)/swap.tif", server->GetTicketString(kTicketKindWorkflow, 1, "Logo/LogoFile", ""));
 }
 
 // A job keeps the logo it names: one no longer listed shows no entry (never another logo), and ticking "Image:"
 // off and on again, or the list refreshed, writes back the job's own logo; a listed one shows and stays itself.
 TEST_F(FooterPageWindowTest, ALogoNoLongerListedIsNeverReplacedByAnother)
 {
-    Open(1);
+    Open(PageMode::Job);
     AddLogo("first.jpg");
     AddLogo("second.jpg");
     struct Case {
@@ -632,10 +634,10 @@ TEST_F(FooterPageWindowTest, ALogoNoLongerListedIsNeverReplacedByAnother)
         SCOPED_TRACE(c.name);
         const int job = NewJob(1);
         const wxString stored = wxString("$(LOGO)/") + c.stored;
-        server->SetTicketBool(3, job, "Footer/UseFooter", true, -1, 1);
-        server->SetTicketInt(3, job, "Footer/Type", kFooterCustom, -1, 1);
-        server->SetTicketBool(3, job, "Logo/UseLogo", true, -1, 1);
-        server->SetTicketString(3, job, "Logo/LogoFile", stored, -1, 1);
+        server->SetTicketBool(kTicketKindJob, job, "Footer/UseFooter", true, -1, 1);
+        server->SetTicketInt(kTicketKindJob, job, "Footer/Type", kFooterCustom, -1, 1);
+        server->SetTicketBool(kTicketKindJob, job, "Logo/UseLogo", true, -1, 1);
+        server->SetTicketString(kTicketKindJob, job, "Logo/LogoFile", stored, -1, 1);
         ASSERT_EQ(0, panel->Load(job));
         auto* logos = B::FindControl<wxChoice>(pageTab, FooterId::ImageChoice);
         ASSERT_NE(nullptr, logos);
@@ -650,14 +652,14 @@ TEST_F(FooterPageWindowTest, ALogoNoLongerListedIsNeverReplacedByAnother)
         Tick(pageTab, FooterId::ImageCheck, false);
         Tick(pageTab, FooterId::ImageCheck, true);
         panel->Save();
-        EXPECT_EQ(stored, server->GetTicketString(3, job, "Logo/LogoFile", ""));
-        EXPECT_TRUE(server->GetTicketBool(3, job, "Logo/UseLogo", false));
+        EXPECT_EQ(stored, server->GetTicketString(kTicketKindJob, job, "Logo/LogoFile", ""));
+        EXPECT_TRUE(server->GetTicketBool(kTicketKindJob, job, "Logo/UseLogo", false));
     }
 }
 
 TEST_F(FooterPageWindowTest, TickingImageWithoutImagesOpensTheDialogAndCancelUnticks)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterIso);
     chosenFile.clear();
@@ -669,18 +671,19 @@ TEST_F(FooterPageWindowTest, TickingImageWithoutImagesOpensTheDialogAndCancelUnt
 
 TEST_F(FooterPageWindowTest, DeletingAnImageChecksTheJobsAndStaysInTheLogoFolder)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     AddLogo("used.jpg");
     AddLogo("other.jpg");
     AddLogo("../escape.jpg", false);
     std::vector<int> users;
     for (int i = 0; i < 11; ++i) {
         const int job = NewJob(1);
-        server->SetTicketString(3, job, i % 2 ? "Logo/LogoFile" : "Logo/Nesting/LogoFile", "$(LOGO)/used.jpg", -1, 1);
+        server->SetTicketString(
+            kTicketKindJob, job, i % 2 ? "Logo/LogoFile" : "Logo/Nesting/LogoFile", "$(LOGO)/used.jpg", -1, 1);
         users.push_back(job);
     }
     const int foreign = NewJob(2);
-    server->SetTicketString(3, foreign, "Logo/LogoFile", "$(LOGO)/other.jpg", -1, 1);
+    server->SetTicketString(kTicketKindJob, foreign, "Logo/LogoFile", "$(LOGO)/other.jpg", -1, 1);
     // A file beside the logo folder that a climbing name would reach.
     const wxString outside = wxFileName(logoFolder + "/../escape.jpg").GetAbsolutePath();
     qeltest::WriteFileBytes(outside, "keep");
@@ -720,7 +723,7 @@ TEST_F(FooterPageWindowTest, DeletingAnImageChecksTheJobsAndStaysInTheLogoFolder
 
 TEST_F(FooterPageWindowTest, AStripNamedLikeNoneIsAStripAndNoStripStaysNoStrip)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     CheckStripNamedLikeNone("None");
 }
 
@@ -730,14 +733,14 @@ TEST_F(FooterPageWindowTest, AStripNamedLikeTheGermanNoneIsAStrip)
     clTranslator* translator = clTranslator::GetInstance();
     translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
     ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
-    Open(0);
+    Open(PageMode::Preferences);
     CheckStripNamedLikeNone("Keine");
     clTranslator::DeleteInstance();
 }
 
 TEST_F(FooterPageWindowTest, RevealAndScreenshots)
 {
-    Open(0);
+    Open(PageMode::Preferences);
     AddLogo("brand.jpg");
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
@@ -754,7 +757,7 @@ TEST_F(FooterPageWindowTest, GermanScreenshot)
     clTranslator* translator = clTranslator::GetInstance();
     translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
     ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
-    Open(0);
+    Open(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(pageTab, FooterId::TypeChoice, kFooterCustom);
     auto* footers = B::FindControl<wxNotebook>(notebook, FooterId::Notebook);

@@ -2,12 +2,14 @@
 // a custom size array that holds no whole triples, a footer image that is no picture and a collection whose members
 // are gone. Each is told (a message for the user or an error line in the log), the page shows what it showed and
 // counts as changed only if it did before, and every ticket file and the logo folder stay byte for byte as they were.
+#include "Platform/Palindo/ComInterface.h"
+#include "Platform/Palindo/FileType.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "TestSupport.h"
-#include "TicketFiles.h"
 #include "Tests/controls/CtlWindowFixture.h"
 #include "Tests/preview/StandInSession.h"
+#include "TicketFiles.h"
 #include "controls/wxSpinCtrlDbl.h"
-#include "core/JobStatus.h"
 #include "core/Logger.h"
 #include "core/ServerCommands.h"
 #include "properties/PropertiesLayout.h"
@@ -118,7 +120,7 @@ protected:
         ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
         server = session.manager.get();
         commands = std::make_unique<ServerCommands>(nullptr, server, nullptr, nullptr, nullptr);
-        logoFolder = server->GetTicketString(0, 0, "System/Folders/Logo", "");
+        logoFolder = server->GetTicketString(kTicketKindSystem, 0, "System/Folders/Logo", "");
         ASSERT_FALSE(logoFolder.empty());
         wxFileName::Mkdir(logoFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
@@ -130,7 +132,7 @@ protected:
     }
 
     // The panel as its owners make it, every tab built.
-    void Open(int mode)
+    void Open(PageMode::Mode mode)
     {
         if (panel) {
             m_sizer->Detach(panel);
@@ -146,7 +148,7 @@ protected:
             pages.push_back(notebook->GetPage(i));
         panel->AttachPages(pages);
         panel->SetTicketAccess(server);
-        if (mode == 1)
+        if (mode == PageMode::Job)
             panel->SetLayoutPreviewLink(&link);
         panel->BuildAllTabs();
         m_panel->Layout();
@@ -201,21 +203,21 @@ protected:
     // A collection job with two members, each with a page.
     int MakeCollection(std::vector<int>& members)
     {
-        const int collection = server->CreateTicket(3);
-        server->SetTicketInt(3, collection, "General/ID", collection, -1, 1);
-        server->SetTicketInt(3, collection, "General/ParentID", -1, -1, 1);
-        server->SetTicketInt(3, collection, "Input/FileType", kFileTypeCollection, -1, 1);
+        const int collection = server->CreateTicket(kTicketKindJob);
+        server->SetTicketInt(kTicketKindJob, collection, "General/ID", collection, -1, 1);
+        server->SetTicketInt(kTicketKindJob, collection, "General/ParentID", -1, -1, 1);
+        server->SetTicketInt(kTicketKindJob, collection, "Input/FileType", kFileTypeCollection, -1, 1);
         wxArrayInt ids;
         for (int i = 0; i < 2; ++i) {
-            const int member = server->CreateTicket(3);
-            server->SetTicketInt(3, member, "General/ID", member, -1, 1);
-            server->SetTicketInt(3, member, "General/ParentID", collection, -1, 1);
-            server->SetTicketInt(3, member, "Output/Preview/PageCount", 1, -1, 1);
-            server->SetTicketDouble(3, member, "Input/Nesting/PositionsMM", 12.0, -1, 1);
+            const int member = server->CreateTicket(kTicketKindJob);
+            server->SetTicketInt(kTicketKindJob, member, "General/ID", member, -1, 1);
+            server->SetTicketInt(kTicketKindJob, member, "General/ParentID", collection, -1, 1);
+            server->SetTicketInt(kTicketKindJob, member, "Output/Preview/PageCount", 1, -1, 1);
+            server->SetTicketDouble(kTicketKindJob, member, "Input/Nesting/PositionsMM", 12.0, -1, 1);
             ids.Add(member);
             members.push_back(member);
         }
-        server->SetTicketIntArray(3, collection, "General/ChildIDs", ids);
+        server->SetTicketIntArray(kTicketKindJob, collection, "General/ChildIDs", ids);
         return collection;
     }
 
@@ -259,7 +261,7 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
     std::vector<int> members;
     struct Case {
         const char* name;
-        int mode;
+        PageMode::Mode mode;
         std::function<int()> prepare; // the tickets before the panel loads; the id the panel loads
         std::function<void()> spoil; // what changes behind the loaded page
         std::function<void()> act;
@@ -268,73 +270,73 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
         std::function<void()> alsoHolds;
     };
     const Case cases[] = {
-        { "a page layout preset that is gone", 0,
+        { "a page layout preset that is gone", PageMode::Preferences,
             [&] {
-                target = server->CreateTicket(22);
-                server->SetTicketString(22, target, "Edit/PresetName", "Gone", -1, 1);
-                server->SetTicketInt(22, target, "Edit/ScaleMode", 4, -1, 1);
+                target = server->CreateTicket(kTicketKindPageLayoutPreset);
+                server->SetTicketString(kTicketKindPageLayoutPreset, target, "Edit/PresetName", "Gone", -1, 1);
+                server->SetTicketInt(kTicketKindPageLayoutPreset, target, "Edit/ScaleMode", 4, -1, 1);
                 return 1;
             },
-            [&] { ASSERT_TRUE(server->DeleteTicket(22, target)); },
+            [&] { ASSERT_TRUE(server->DeleteTicket(kTicketKindPageLayoutPreset, target)); },
             [&] { Pick(PageLayoutTab(), PageLayoutId::PresetChoice, target); }, "Page layout preset",
             "page layout preset no longer exists", nullptr },
-        { "a page layout preset id that names a collection preset", 0,
+        { "a page layout preset id that names a collection preset", PageMode::Preferences,
             [&] {
-                target = CreateTicketNotOf(23, 22);
-                server->SetTicketString(23, target, "Nesting/PresetName", "Nest", -1, 1);
+                target = CreateTicketNotOf(kTicketKindCollectionPreset, 22);
+                server->SetTicketString(kTicketKindCollectionPreset, target, "Nesting/PresetName", "Nest", -1, 1);
                 return 1;
             },
             [&] { ListStale(PageLayoutTab(), PageLayoutId::PresetChoice, "Nest", target); },
             [&] { Pick(PageLayoutTab(), PageLayoutId::PresetChoice, target); }, "Page layout preset",
             "page layout preset no longer exists", nullptr },
-        { "a collection preset that is gone", 0,
+        { "a collection preset that is gone", PageMode::Preferences,
             [&] {
-                target = server->CreateTicket(23);
-                server->SetTicketString(23, target, "Nesting/PresetName", "Gone", -1, 1);
-                server->SetTicketBool(23, target, "IsCustomPreset", true, -1, 1);
-                server->SetTicketInt(23, target, "Nesting/PagesPerSheet", 4, -1, 1);
+                target = server->CreateTicket(kTicketKindCollectionPreset);
+                server->SetTicketString(kTicketKindCollectionPreset, target, "Nesting/PresetName", "Gone", -1, 1);
+                server->SetTicketBool(kTicketKindCollectionPreset, target, "IsCustomPreset", true, -1, 1);
+                server->SetTicketInt(kTicketKindCollectionPreset, target, "Nesting/PagesPerSheet", 4, -1, 1);
                 return 1;
             },
-            [&] { ASSERT_TRUE(server->DeleteTicket(23, target)); },
+            [&] { ASSERT_TRUE(server->DeleteTicket(kTicketKindCollectionPreset, target)); },
             [&] { Pick(CollectionTab(), CollectionId::PresetChoice, target); }, "Collection preset",
             "collection preset no longer exists", nullptr },
-        { "a collection preset id that names a page layout preset", 0,
+        { "a collection preset id that names a page layout preset", PageMode::Preferences,
             [&] {
-                target = CreateTicketNotOf(22, 23);
-                server->SetTicketString(22, target, "Edit/PresetName", "Page", -1, 1);
+                target = CreateTicketNotOf(kTicketKindPageLayoutPreset, 23);
+                server->SetTicketString(kTicketKindPageLayoutPreset, target, "Edit/PresetName", "Page", -1, 1);
                 return 1;
             },
             [&] { ListStale(CollectionTab(), CollectionId::PresetChoice, "Page", target); },
             [&] { Pick(CollectionTab(), CollectionId::PresetChoice, target); }, "Collection preset",
             "collection preset no longer exists", nullptr },
-        { "the layout of a collection preset that is gone, applied from the preview", 1,
+        { "the layout of a collection preset that is gone, applied from the preview", PageMode::Job,
             [&] {
                 const int collection = MakeCollection(members);
-                server->SetTicketInt(3, collection, "Nesting/LayoutSettings", 2, -1, 1);
-                target = server->CreateTicket(23);
-                server->SetTicketInt(23, target, "Nesting/UniquePagesPerSheet", 2, -1, 1);
+                server->SetTicketInt(kTicketKindJob, collection, "Nesting/LayoutSettings", 2, -1, 1);
+                target = server->CreateTicket(kTicketKindCollectionPreset);
+                server->SetTicketInt(kTicketKindCollectionPreset, target, "Nesting/UniquePagesPerSheet", 2, -1, 1);
                 return collection;
             },
             [&] {
-                ASSERT_TRUE(server->DeleteTicket(23, target));
+                ASSERT_TRUE(server->DeleteTicket(kTicketKindCollectionPreset, target));
                 link.calls.clear();
             },
             [&] { panel->ApplyCollectionPresetLayout(target); }, "Collection preset", "",
             [&] { EXPECT_TRUE(link.calls.empty()) << "the preview's clones and pages stay"; } },
-        { "custom sizes that are no whole triples of width, height and kind", 0,
+        { "custom sizes that are no whole triples of width, height and kind", PageMode::Preferences,
             [&] {
-                server->SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
+                server->SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5 });
                 return 1;
             },
             [&] {
-                server->SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50 });
+                server->SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50 });
             },
             [&] { ASSERT_EQ(0, panel->Load(1)); }, "not whole triples", "",
             [&] {
                 EXPECT_EQ(1u, panel->GetPageLayoutGroup()->GetCustomSizeList().size());
                 EXPECT_EQ(1u, panel->GetCollectionGroup()->GetCustomSizeList().size());
             } },
-        { "a footer image that is no picture", 0,
+        { "a footer image that is no picture", PageMode::Preferences,
             [&] {
                 chosenFile = source.File("notes.jpg");
                 qeltest::WriteFileBytes(chosenFile, "some notes, no picture");
@@ -342,19 +344,19 @@ TEST_F(LayoutBadInputWindowTest, BadInputIsToldAndChangesNothing)
             },
             nullptr, [&] { Click(PageFooterTab(), FooterId::ChooseImage); }, "", "not a JPEG or TIFF picture",
             [&] { EXPECT_FALSE(wxFileExists(logoFolder + "/notes.jpg.part")); } },
-        { "a collection whose members are gone, its layout cleared", 1,
+        { "a collection whose members are gone, its layout cleared", PageMode::Job,
             [&] {
                 members.clear();
                 return MakeCollection(members);
             },
             [&] {
                 for (int member : members)
-                    ASSERT_TRUE(server->DeleteTicket(3, member));
+                    ASSERT_TRUE(server->DeleteTicket(kTicketKindJob, member));
             },
             [&] { panel->ClearCollectionLayoutData(); }, "whose job is gone", "",
             [&] {
                 wxArrayInt jobs;
-                server->GetTicketIds(3, jobs);
+                server->GetTicketIds(kTicketKindJob, jobs);
                 for (int member : members)
                     EXPECT_EQ(wxNOT_FOUND, jobs.Index(member)) << "no job made anew for member " << member;
             } },

@@ -5,6 +5,7 @@
 // kept per page and per sheet.
 #include "FakeMainFrame.h"
 #include "GermanLocale.h"
+#include "Platform/Palindo/ComInterface.h"
 #include "ShownAlike.h"
 #include "TestSupport.h"
 #include "Tests/controls/CtlWindowFixture.h"
@@ -131,7 +132,7 @@ protected:
         CtlWindowFixture::TearDown();
     }
 
-    void OpenPanel(int mode)
+    void OpenPanel(PageMode::Mode mode)
     {
         if (panel) {
             m_sizer->Detach(panel);
@@ -204,7 +205,7 @@ protected:
     std::vector<double> CustomScale()
     {
         std::vector<double> values;
-        Server().GetTicketDoubleVector(2, 1, "Edit/CustomScale", values);
+        Server().GetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", values);
         return values;
     }
     // The ticket writes to (kind, id) in journal order.
@@ -245,7 +246,7 @@ TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
 {
     const int job = session.CreateJob(320, 450);
     const size_t writesBefore = Writes(3, job).size();
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_FALSE(panel->IsModified());
     EXPECT_EQ(writesBefore, Writes(3, job).size()) << "showing a job writes nothing to it";
@@ -298,9 +299,9 @@ TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
     EXPECT_EQ(50, preview.Last(Id::Width)->realValue);
     EXPECT_TRUE(panel->IsModified());
     panel->Save();
-    EXPECT_EQ(4, Server().GetTicketInt(3, job, "Edit/ScaleMode", -1));
-    EXPECT_EQ(50, Server().GetTicketDouble(3, job, "Edit/ScaleFactorX", -1));
-    EXPECT_EQ(50, Server().GetTicketDouble(3, job, "Edit/ScaleHeight", -1));
+    EXPECT_EQ(4, Server().GetTicketInt(kTicketKindJob, job, "Edit/ScaleMode", -1));
+    EXPECT_EQ(50, Server().GetTicketDouble(kTicketKindJob, job, "Edit/ScaleFactorX", -1));
+    EXPECT_EQ(50, Server().GetTicketDouble(kTicketKindJob, job, "Edit/ScaleHeight", -1));
 
     // Numeric with a predefined size: 10 x 15 cm shows as 100 x 150 mm and is written in mm.
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
@@ -309,11 +310,11 @@ TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
     EXPECT_NEAR(150, Value(page, Id::Height), 1e-6);
     EXPECT_EQ("mm", B::GetLabel(page, Id::ScaleUnit, ""));
     panel->Save();
-    EXPECT_EQ(5, Server().GetTicketInt(3, job, "Edit/ScaleMode", -1));
-    EXPECT_NEAR(100, Server().GetTicketDouble(3, job, "Edit/ScaleWidth", -1), 1e-6);
+    EXPECT_EQ(5, Server().GetTicketInt(kTicketKindJob, job, "Edit/ScaleMode", -1));
+    EXPECT_NEAR(100, Server().GetTicketDouble(kTicketKindJob, job, "Edit/ScaleWidth", -1), 1e-6);
 
     // A fresh panel (a restart) shows what was saved.
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(ScaleMode::Numeric, Data(page, Id::ScaleModeChoice));
     EXPECT_NEAR(100, Value(page, Id::Width), 1e-6);
@@ -323,7 +324,7 @@ TEST_F(PageLayoutWindowTest, EveryScaleModePreparesTheFieldsAndIsSaved)
 TEST_F(PageLayoutWindowTest, RotationMirrorCropAndAlignmentReachThePreviewAndTheTicket)
 {
     const int job = session.CreateJob(320, 450);
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     clUnits::GetInstance().SetUnit(kUnitCentimetre);
     panel->OnUnitChanged();
@@ -343,13 +344,14 @@ TEST_F(PageLayoutWindowTest, RotationMirrorCropAndAlignmentReachThePreviewAndThe
     EXPECT_FALSE(B::IsEnabled(page, Id::OffsetHorizontal)) << "a centred page has no offset";
     Tick(page, Id::Invert, true);
     panel->Save();
-    EXPECT_EQ(1, Server().GetTicketInt(3, job, "Edit/RotationMode", -1));
-    EXPECT_EQ(2, Server().GetTicketInt(3, job, "Edit/Mirror", -1));
-    EXPECT_EQ(AlignmentCode(Alignment::Center, Alignment::Start), Server().GetTicketInt(3, job, "Edit/Alignment", -1));
-    EXPECT_TRUE(Server().GetTicketBool(3, job, "Edit/Invert", false));
+    EXPECT_EQ(1, Server().GetTicketInt(kTicketKindJob, job, "Edit/RotationMode", -1));
+    EXPECT_EQ(2, Server().GetTicketInt(kTicketKindJob, job, "Edit/Mirror", -1));
+    EXPECT_EQ(AlignmentCode(Alignment::Center, Alignment::Start),
+        Server().GetTicketInt(kTicketKindJob, job, "Edit/Alignment", -1));
+    EXPECT_TRUE(Server().GetTicketBool(kTicketKindJob, job, "Edit/Invert", false));
 
     // Loaded again, the page shows what it saved: the crop goes back to the left edge as shown.
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_NEAR(2.5, Value(page, Id::CropLeft), 1e-6);
     EXPECT_EQ(RotationMode::Quarter, Data(page, Id::RotationChoice));
@@ -359,17 +361,17 @@ TEST_F(PageLayoutWindowTest, RotationMirrorCropAndAlignmentReachThePreviewAndThe
 TEST_F(PageLayoutWindowTest, APreviewDragShowsOnThePage)
 {
     const int job = session.CreateJob(320, 450);
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
     const size_t told = preview.changes.size();
     // The preview reports the dragged size and a new crop and offset; the page shows them and tells nobody.
-    panel->SetPageLayoutValue(Id::Width, 0, 120.0);
-    panel->SetPageLayoutValue(Id::Height, 0, 80.0);
-    panel->SetPageLayoutValue(Id::CropTop, 0, 4.0);
-    panel->SetPageLayoutValue(Id::OffsetVertical, 0, 12.0);
-    panel->SetPageLayoutValue(Id::RotationChoice, RotationMode::Half, LayoutPreviewLink::kNoValue);
-    panel->SetPageLayoutValue(Id::RotationChoice, 17, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutControl(Id::Width, 0, 120.0);
+    panel->SetPageLayoutControl(Id::Height, 0, 80.0);
+    panel->SetPageLayoutControl(Id::CropTop, 0, 4.0);
+    panel->SetPageLayoutControl(Id::OffsetVertical, 0, 12.0);
+    panel->SetPageLayoutControl(Id::RotationChoice, RotationMode::Half, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutControl(Id::RotationChoice, 17, LayoutPreviewLink::kNoValue);
     EXPECT_EQ(120, Value(page, Id::Width));
     EXPECT_EQ(80, Value(page, Id::Height));
     EXPECT_EQ(4, Value(page, Id::CropTop));
@@ -378,20 +380,21 @@ TEST_F(PageLayoutWindowTest, APreviewDragShowsOnThePage)
     EXPECT_EQ(told, preview.changes.size());
     // Fit to height: a width from the preview changes the member, not the empty field.
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::FitToMediaHeight);
-    panel->SetPageLayoutValue(PageLayoutValue::PreviewWidth, 0, 120.0);
+    panel->SetPageLayoutPreviewValue(PageLayoutValue::PreviewWidth, 0, 120.0);
     EXPECT_EQ(120, group->GetWidthValue());
     EXPECT_EQ("", B::FindControl<wxSpinCtrlDbl>(page, Id::Width)->GetTextCtrl()->GetValue());
     // A size menu entry beyond the list and a custom entry that does not exist change nothing.
-    panel->SetPageLayoutValue(Id::ScaleModeChoice, SizeEntry::PredefinedFirst + 30, LayoutPreviewLink::kNoValue);
-    panel->SetPageLayoutValue(Id::SizeChoice, SizeEntry::CustomFirst + 40, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutControl(Id::ScaleModeChoice, SizeEntry::PredefinedFirst + 30, LayoutPreviewLink::kNoValue);
+    panel->SetPageLayoutControl(Id::SizeChoice, SizeEntry::CustomFirst + 40, LayoutPreviewLink::kNoValue);
     EXPECT_EQ(ScaleMode::FitToMediaHeight, Data(page, Id::ScaleModeChoice));
 }
 
 TEST_F(PageLayoutWindowTest, CustomSizesAreAddedAndRemovedWithoutTouchingTheOthers)
 {
     const int job = session.CreateJob(320, 450);
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50, 4, 150, 100, 5 });
-    OpenPanel(1);
+    Server().SetTicketDoubleVector(
+        kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50, 4, 150, 100, 5 });
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     ASSERT_EQ(3u, group->GetCustomSizeList().size());
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
@@ -421,11 +424,11 @@ TEST_F(PageLayoutWindowTest, CustomSizesAreAddedAndRemovedWithoutTouchingTheOthe
         EXPECT_NEAR(expected[i], stored[i], 1e-6) << i;
 
     // A size that a collection preset uses stays, and the user is told which presets use it.
-    const int preset = Server().CreateTicket(23);
+    const int preset = Server().CreateTicket(kTicketKindCollectionPreset);
     ASSERT_GE(preset, 0);
-    Server().SetTicketString(23, preset, "Nesting/PresetName", "Passport");
-    Server().SetTicketDouble(23, preset, "Nesting/Transform/Scale1/width", 210);
-    Server().SetTicketDouble(23, preset, "Nesting/Transform/Scale1/height", 297);
+    Server().SetTicketString(kTicketKindCollectionPreset, preset, "Nesting/PresetName", "Passport");
+    Server().SetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/width", 210);
+    Server().SetTicketDouble(kTicketKindCollectionPreset, preset, "Nesting/Transform/Scale1/height", 297);
     ChooseData(page, Id::SizeChoice, SizeEntry::CustomFirst + 1);
     Click(page, Id::RemoveSizeButton);
     ASSERT_EQ(1u, messages.size());
@@ -440,8 +443,8 @@ TEST_F(PageLayoutWindowTest, CustomSizesUpdateTheMenusOfTheGivenFrame)
     qeltest::FakeMainFrame owner(false);
     topics = FrameTopicSet::Of(owner);
     const int job = session.CreateJob(320, 450);
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
-    OpenPanel(1);
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5 });
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     const std::vector<std::string> sizeMenus = { "RebuildMediaSizeList", "FillFitToSubmenus", "UpdateScaleMenuChecks" };
     const struct {
@@ -484,17 +487,17 @@ TEST_F(PageLayoutWindowTest, CustomSizesUpdateTheMenusOfTheGivenFrame)
 TEST_F(PageLayoutWindowTest, AJobsPageNeverWritesBackAnOlderCustomSizeList)
 {
     const int job = session.CreateJob(320, 450);
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5 });
-    OpenPanel(1);
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5 });
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     ASSERT_EQ(1u, group->GetCustomSizeList().size());
     // The preferences stored a size of their own meanwhile.
     const std::vector<double> stored = { 210, 297, 5, 123, 45, 5 };
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", stored);
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", stored);
 
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
     panel->Save();
-    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(3, job, "Edit/ScaleMode", -1));
+    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(kTicketKindJob, job, "Edit/ScaleMode", -1));
     EXPECT_EQ(stored, CustomScale()) << "the job's page wrote its older list";
 
     EXPECT_EQ(0, panel->ReloadCustomSizes());
@@ -507,22 +510,22 @@ TEST_F(PageLayoutWindowTest, AJobsPageNeverWritesBackAnOlderCustomSizeList)
 TEST_F(PageLayoutWindowTest, MalformedCustomSizesKeepTheListAndWriteNothing)
 {
     const int job = session.CreateJob(320, 450);
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     const size_t shown = group->GetCustomSizeList().size();
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50 });
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 210, 297, 5, 100, 50 });
     ASSERT_EQ(0, panel->Load(job));
     EXPECT_EQ(shown, group->GetCustomSizeList().size());
     EXPECT_EQ(5u, CustomScale().size()) << "the ticket is left as it was";
 
     // In the preferences the sizes are written with the page: a change of the scale mode saved keeps the array the
     // page could not read, instead of replacing it with the page's list.
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_TRUE(group->GetCustomSizeList().empty());
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
     panel->Save();
-    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(2, 1, "Edit/ScaleMode", -1));
+    EXPECT_EQ(ScaleMode::Percent, Server().GetTicketInt(kTicketKindWorkflow, 1, "Edit/ScaleMode", -1));
     const std::vector<double> kept = { 210, 297, 5, 100, 50 };
     EXPECT_EQ(kept, CustomScale());
     // Adding a size is the user's own change of the list: it is written whole.
@@ -540,8 +543,8 @@ TEST_F(PageLayoutWindowTest, NoScalingShowsAHundredPercentInEveryUnit)
     for (const LengthUnit unit : { kUnitInch, kUnitMillimetre, kUnitCentimetre }) {
         SCOPED_TRACE(static_cast<int>(unit));
         clUnits::GetInstance().SetUnit(unit);
-        OpenPanel(0);
-        Server().SetTicketInt(2, 1, "Edit/ScaleMode", ScaleMode::NoScaling, -1, 1);
+        OpenPanel(PageMode::Preferences);
+        Server().SetTicketInt(kTicketKindWorkflow, 1, "Edit/ScaleMode", ScaleMode::NoScaling, -1, 1);
         ASSERT_EQ(0, panel->Load(1));
         EXPECT_EQ(ScaleMode::NoScaling, Data(page, Id::ScaleModeChoice));
         EXPECT_EQ("%", B::GetLabel(page, Id::ScaleUnit, ""));
@@ -552,8 +555,8 @@ TEST_F(PageLayoutWindowTest, NoScalingShowsAHundredPercentInEveryUnit)
 
 TEST_F(PageLayoutWindowTest, PercentSizesStayAcrossUnitChanges)
 {
-    OpenPanel(0);
-    Server().SetTicketDoubleVector(2, 1, "Edit/CustomScale", { 254, 508, 5, 50, 75, 4 });
+    OpenPanel(PageMode::Preferences);
+    Server().SetTicketDoubleVector(kTicketKindWorkflow, 1, "Edit/CustomScale", { 254, 508, 5, 50, 75, 4 });
     ASSERT_EQ(0, panel->Load(1));
     clUnits::GetInstance().SetUnit(kUnitInch);
     panel->OnUnitChanged();
@@ -574,7 +577,7 @@ TEST_F(PageLayoutWindowTest, PercentSizesStayAcrossUnitChanges)
 
 TEST_F(PageLayoutWindowTest, PresetsAreCreatedOverwrittenRemovedAndRevealed)
 {
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Percent);
     ChooseData(page, Id::SizeChoice, SizeEntry::PercentFirst + 2);
@@ -584,9 +587,10 @@ TEST_F(PageLayoutWindowTest, PresetsAreCreatedOverwrittenRemovedAndRevealed)
     EXPECT_TRUE(suggested[0].StartsWith("Page Layout ")) << suggested[0];
     const int half = Data(page, Id::PresetChoice);
     ASSERT_GE(half, 0);
-    EXPECT_EQ("Half", Server().GetTicketString(22, half, "Edit/PresetName", ""));
-    EXPECT_EQ(4, Server().GetTicketInt(22, half, "Edit/ScaleMode", -1));
-    EXPECT_EQ(50, Server().GetTicketDouble(22, half, "Edit/ScaleFactorX", -1)) << "percentages stay percentages";
+    EXPECT_EQ("Half", Server().GetTicketString(kTicketKindPageLayoutPreset, half, "Edit/PresetName", ""));
+    EXPECT_EQ(4, Server().GetTicketInt(kTicketKindPageLayoutPreset, half, "Edit/ScaleMode", -1));
+    EXPECT_EQ(50, Server().GetTicketDouble(kTicketKindPageLayoutPreset, half, "Edit/ScaleFactorX", -1))
+        << "percentages stay percentages";
 
     // The same name again, answered No: a copy whose name no preset has, in any letter case.
     auto* presets = B::FindControl<wxChoice>(page, Id::PresetChoice);
@@ -620,13 +624,13 @@ TEST_F(PageLayoutWindowTest, PresetsAreCreatedOverwrittenRemovedAndRevealed)
     answer = kPresetAnswerYes;
     Click(page, Id::RemovePresetButton);
     EXPECT_EQ(-2, Data(page, Id::PresetChoice));
-    EXPECT_FALSE(Server().HasTicketValue(22, half, "Edit/PresetName"));
+    EXPECT_FALSE(Server().HasTicketValue(kTicketKindPageLayoutPreset, half, "Edit/PresetName"));
 }
 
 TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
 {
     const int job = session.CreateJob(320, 450);
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     ASSERT_EQ(0, panel->Load(job));
     clPropertyMarksExt* marks = panel->GetMarksGroup();
     ASSERT_NE(nullptr, marks);
@@ -653,30 +657,31 @@ TEST_F(PageLayoutWindowTest, CropMarksArePerPageAndPerSheet)
     EXPECT_EQ(0, preview.changes.back().sheet);
     Type(pageTab, CropMarksId::Bleed, -2);
     panel->Save();
-    EXPECT_EQ(CropMarkType::Tombo, Server().GetTicketInt(3, job, "Edit/CropMark/Type", -1));
-    EXPECT_EQ(1, Server().GetTicketInt(3, job, "Edit/CropMark/BleedingType", -1));
-    EXPECT_EQ(2, Server().GetTicketDouble(3, job, "Edit/CropMark/Bleed", -1));
-    EXPECT_EQ(-2, Server().GetTicketDouble(3, job, "Edit/CropMark/BleedLeftMM", 0));
-    EXPECT_EQ(-1, Server().GetTicketInt(3, job, "Nesting/CropMark/Type", -1)) << "no sheet marks for a plain job";
+    EXPECT_EQ(CropMarkType::Tombo, Server().GetTicketInt(kTicketKindJob, job, "Edit/CropMark/Type", -1));
+    EXPECT_EQ(1, Server().GetTicketInt(kTicketKindJob, job, "Edit/CropMark/BleedingType", -1));
+    EXPECT_EQ(2, Server().GetTicketDouble(kTicketKindJob, job, "Edit/CropMark/Bleed", -1));
+    EXPECT_EQ(-2, Server().GetTicketDouble(kTicketKindJob, job, "Edit/CropMark/BleedLeftMM", 0));
+    EXPECT_EQ(-1, Server().GetTicketInt(kTicketKindJob, job, "Nesting/CropMark/Type", -1))
+        << "no sheet marks for a plain job";
 
     // The preferences keep both sets.
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     marks = panel->GetMarksGroup();
     sheetTab = marks->GetTab(clPropertyMarksExt::kCollectionSet);
     ChooseData(sheetTab, CropMarksId::TypeChoice, CropMarkType::Standard);
     EXPECT_EQ(1, preview.changes.back().sheet);
     panel->Save();
-    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
+    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(kTicketKindWorkflow, 1, "Nesting/CropMark/Type", -1));
 }
 
 // The collection marks tab is built when first chosen: what was loaded, saved and switched before reaches its
 // controls then, a save before leaves its values as loaded, and once built it edits and saves as the other tab.
 TEST_F(PageLayoutWindowTest, CollectionMarksBuiltWhenChosenShowWhatCameBefore)
 {
-    OpenPanel(0);
-    Server().SetTicketInt(2, 1, "Nesting/CropMark/Type", CropMarkType::Corner, -1, 1);
-    Server().SetTicketDouble(2, 1, "Nesting/CropMark/Length", 8.0, -1, 1);
+    OpenPanel(PageMode::Preferences);
+    Server().SetTicketInt(kTicketKindWorkflow, 1, "Nesting/CropMark/Type", CropMarkType::Corner, -1, 1);
+    Server().SetTicketDouble(kTicketKindWorkflow, 1, "Nesting/CropMark/Length", 8.0, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     ASSERT_TRUE(panel->BuildTab(notebook->GetPage(PropertiesLayout::kMarksTab)));
     auto* sheets = dynamic_cast<wxNotebook*>(panel->FindWindow(kMarksNotebookId));
@@ -689,8 +694,8 @@ TEST_F(PageLayoutWindowTest, CollectionMarksBuiltWhenChosenShowWhatCameBefore)
     ChooseData(pageTab, CropMarksId::TypeChoice, CropMarkType::Standard);
     Type(pageTab, CropMarksId::Length, 6);
     panel->Save();
-    EXPECT_EQ(CropMarkType::Corner, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
-    EXPECT_NEAR(8.0, Server().GetTicketDouble(2, 1, "Nesting/CropMark/Length", -1), 1e-6);
+    EXPECT_EQ(CropMarkType::Corner, Server().GetTicketInt(kTicketKindWorkflow, 1, "Nesting/CropMark/Type", -1));
+    EXPECT_NEAR(8.0, Server().GetTicketDouble(kTicketKindWorkflow, 1, "Nesting/CropMark/Length", -1), 1e-6);
 
     clUnits::GetInstance().SetUnit(kUnitCentimetre);
     panel->OnUnitChanged();
@@ -707,17 +712,17 @@ TEST_F(PageLayoutWindowTest, CollectionMarksBuiltWhenChosenShowWhatCameBefore)
     ChooseData(waiting, CropMarksId::TypeChoice, CropMarkType::Frame);
     EXPECT_FALSE(B::IsEnabled(waiting, CropMarksId::Length));
     panel->Save();
-    EXPECT_EQ(CropMarkType::Frame, Server().GetTicketInt(2, 1, "Nesting/CropMark/Type", -1));
-    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(2, 1, "Edit/CropMark/Type", -1));
+    EXPECT_EQ(CropMarkType::Frame, Server().GetTicketInt(kTicketKindWorkflow, 1, "Nesting/CropMark/Type", -1));
+    EXPECT_EQ(CropMarkType::Standard, Server().GetTicketInt(kTicketKindWorkflow, 1, "Edit/CropMark/Type", -1));
 }
 
 // The preferences show where the page goes in a picture; a job's page, which has the live preview, has none.
 TEST_F(PageLayoutWindowTest, ThePreferencesPictureFollowsScaleAlignmentRotationAndMirror)
 {
-    OpenPanel(1);
+    OpenPanel(PageMode::Job);
     EXPECT_EQ(nullptr, group->GetPreviewPicture()) << "a job's page has no picture";
 
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     const PageLayoutPicture* picture = group->GetPreviewPicture();
     ASSERT_NE(nullptr, picture);
@@ -737,14 +742,14 @@ TEST_F(PageLayoutWindowTest, ThePreferencesPictureFollowsScaleAlignmentRotationA
     EXPECT_EQ(1, picture->GetState().markImage) << "a vertical mirror is a half turn, mirrored the other way";
 
     // Loading the defaults shows their picture.
-    Server().SetTicketInt(2, 1, "Edit/ScaleMode", ScaleMode::FitToMediaSize, -1, 1);
+    Server().SetTicketInt(kTicketKindWorkflow, 1, "Edit/ScaleMode", ScaleMode::FitToMediaSize, -1, 1);
     ASSERT_EQ(0, panel->Load(1));
     EXPECT_EQ(15, picture->GetState().sheetImage);
 }
 
 TEST_F(PageLayoutWindowTest, ScreenshotsInEnglishAndGerman)
 {
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
     ShowFrame();
@@ -760,7 +765,7 @@ TEST_F(PageLayoutWindowTest, ScreenshotsInEnglishAndGerman)
         GTEST_SKIP() << failure;
     LoadLocalizationForSystem(
         nullptr, nullptr, wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName, wxLANGUAGE_GERMAN);
-    OpenPanel(0);
+    OpenPanel(PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     ChooseData(page, Id::ScaleModeChoice, ScaleMode::Numeric);
     m_panel->Layout();
@@ -811,7 +816,7 @@ TEST_F(PageLayoutWindowTest, LayoutTabsShowTheFontAsIfTakenOver)
             later->Destroy();
         }
 
-        for (int mode : { 0, 1 }) {
+        for (const PageMode::Mode mode : { PageMode::Preferences, PageMode::Job }) {
             SCOPED_TRACE(mode);
             auto* layout = new PropertiesLayout(m_panel, mode, nullptr, topics);
             layout->SetFont(font);

@@ -124,7 +124,7 @@ protected:
     }
 
     // A frame with the print panel of the given mode, its notebook and pages, loaded with the id.
-    void Open(int mode, int ticketId)
+    void Open(PageMode::Mode mode, int ticketId)
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
         m_panel = new PropertiesPrint(m_frame, mode, nullptr, m_topics);
@@ -245,7 +245,7 @@ enum Tab { kDevice, kPort, kMediaSet, kMediaSize, kSpecial };
 
 TEST_F(PrintPagesTest, PreferencesShowTheModelAndSaveTheDevicePage)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     auto* device = Control<wxChoice>(kDevice, DevicePageId::DeviceChoice);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetStringSelection(), "Palindo Proof 24");
@@ -261,7 +261,7 @@ TEST_F(PrintPagesTest, PreferencesShowTheModelAndSaveTheDevicePage)
 
 TEST_F(PrintPagesTest, AnUnsavedModelChoiceIsRevertedWhenThePreferencesAreCancelled)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     auto* device = Control<wxChoice>(kDevice, DevicePageId::DeviceChoice);
     ASSERT_NE(device, nullptr);
     const int z44 = device->FindString("Palindo Z 44");
@@ -275,7 +275,7 @@ TEST_F(PrintPagesTest, AnUnsavedModelChoiceIsRevertedWhenThePreferencesAreCancel
 
 TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     EXPECT_TRUE(Control<wxRadioButton>(kPort, PortPageId::IpRadio)->GetValue());
     EXPECT_EQ(Control<wxTextCtrl>(kPort, PortPageId::IpText)->GetValue(), "127.0.0.1");
     EXPECT_EQ(Control<wxTextCtrl>(kPort, PortPageId::RawPort)->GetValue(), "9100");
@@ -302,11 +302,12 @@ TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
     EXPECT_EQ(m_manager->GetTicketString(kPrinterSettings, 1, "Port/Ip/Lpr/Name", ""), "proofs");
 
     // Nothing listens on 127.0.0.1:515 here: the server answers 2.
-    m_manager->SetTicketInt(6, 1, "Port/Status/RequestResult", 99);
+    m_manager->SetTicketInt(kTicketKindPort, 1, "Port/Status/RequestResult", 99);
     Click(kPort, PortPageId::TestButton);
     EXPECT_EQ(Label(kPort, PortPageId::TestResult), "Testing...");
-    ASSERT_TRUE(qeltest::WaitFor([&] { return m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99) != 99; }));
-    const int answer = m_manager->GetTicketInt(6, 1, "Port/Status/RequestResult", 99);
+    ASSERT_TRUE(qeltest::WaitFor(
+        [&] { return m_manager->GetTicketInt(kTicketKindPort, 1, "Port/Status/RequestResult", 99) != 99; }));
+    const int answer = m_manager->GetTicketInt(kTicketKindPort, 1, "Port/Status/RequestResult", 99);
     EXPECT_EQ(answer, 2);
     m_panel->OnPortTestResult(answer);
     EXPECT_EQ(Label(kPort, PortPageId::TestResult), "Cannot find a printer with this IP address in the network.");
@@ -326,7 +327,7 @@ TEST_F(PrintPagesTest, ConnectionPageSavesIpRawAndLprAndShowsTheTestTexts)
 
 TEST_F(PrintPagesTest, SystemPrinterAndPortChoicesComeFromThePortTickets)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     auto* ports = Control<wxChoice>(kPort, PortPageId::PortChoice);
     ASSERT_NE(ports, nullptr);
     EXPECT_NE(ports->FindString("USB001"), wxNOT_FOUND);
@@ -342,22 +343,22 @@ TEST_F(PrintPagesTest, SystemPrinterAndPortChoicesComeFromThePortTickets)
 
 TEST_F(PrintPagesTest, InTheJobBookTheConnectionPageNeverWrites)
 {
-    const int job = m_manager->CreateTicket(3);
-    m_manager->SetTicketInt(3, job, "Output/Prn/Printer/Model", 1);
-    m_manager->SetTicketInt(3, job, "Port/Ip/Raw/Port", 0);
-    Open(1, job);
+    const int job = m_manager->CreateTicket(kTicketKindJob);
+    m_manager->SetTicketInt(kTicketKindJob, job, "Output/Prn/Printer/Model", 1);
+    m_manager->SetTicketInt(kTicketKindJob, job, "Port/Ip/Raw/Port", 0);
+    Open(PageMode::Job, job);
     // The model is the printer settings' business: in the job book it cannot be chosen.
     EXPECT_FALSE(Page(kDevice)->FindWindow(DevicePageId::DeviceChoice)->IsEnabled());
     EXPECT_EQ(Control<wxChoice>(kDevice, DevicePageId::DeviceChoice)->GetStringSelection(), "Palindo Proof 24");
     Type(kPort, PortPageId::RawPort, "9300");
     m_panel->Save();
-    EXPECT_EQ(m_manager->GetTicketInt(3, job, "Port/Ip/Raw/Port", -5), 0);
+    EXPECT_EQ(m_manager->GetTicketInt(kTicketKindJob, job, "Port/Ip/Raw/Port", -5), 0);
     EXPECT_EQ(m_manager->GetTicketInt(kPrinterSettings, 1, "Port/Ip/Raw/Port", -1), 9100);
 }
 
 TEST_F(PrintPagesTest, MediaSetListsTheModelsMediaAndSavesTheQualitySet)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     auto* inks = Control<wxChoice>(kMediaSet, MediaSetPageId::InkChoice);
     auto* media = Control<wxChoice>(kMediaSet, MediaSetPageId::MediaChoice);
     auto* quality = Control<wxChoice>(kMediaSet, MediaSetPageId::QualityChoice);
@@ -378,7 +379,7 @@ TEST_F(PrintPagesTest, MediaSetListsTheModelsMediaAndSavesTheQualitySet)
 
 TEST_F(PrintPagesTest, MediaSizeLoadsTheSourceAndFormatAndSavesAnother)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     auto* source = Control<wxChoice>(kMediaSize, MediaSizePageId::SourceChoice);
     auto* format = Control<wxChoice>(kMediaSize, MediaSizePageId::FormatChoice);
     ASSERT_TRUE(source && format);
@@ -408,7 +409,7 @@ TEST_F(PrintPagesTest, MediaSizeLoadsTheSourceAndFormatAndSavesAnother)
 
 TEST_F(PrintPagesTest, SpecialPageShowsTheModelsOptionsAndSavesThem)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     EXPECT_FALSE(Page(kSpecial)->FindWindow(SpecialPageId::NoOptions)->IsShown());
     auto* resolution = Control<wxChoice>(kSpecial, SpecialPageId::Resolution);
     ASSERT_NE(resolution, nullptr);
@@ -430,7 +431,7 @@ TEST_F(PrintPagesTest, SpecialPageShowsTheModelsOptionsAndSavesThem)
 TEST_F(PrintPagesTest, SpecialPageEnablesItsControlsByHeaterControlAndMedia)
 {
     m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     const auto enabled = [this](int id) {
         wxWindow* control = Page(kSpecial)->FindWindow(id);
         return control != nullptr && control->IsEnabled();
@@ -484,7 +485,7 @@ TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
     PrinterRemote::SetLibrary(&printer);
     m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Printer/Model", 214);
     m_manager->SetTicketString(kPrinterSettings, 1, "Port/Name", "192.168.1.30");
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
     ASSERT_TRUE(mediaSet->IsCalibrationAvailable());
     auto* media = Control<wxChoice>(kMediaSet, MediaSetPageId::MediaChoice);
@@ -494,20 +495,20 @@ TEST_F(PrintPagesTest, AScriptedCalibrationRunsToItsEnd)
     mediaSet->GetCalibrationPoll().SetInterval(std::chrono::milliseconds(5));
     ASSERT_TRUE(Page(kMediaSet)->FindWindow(MediaSetPageId::CalibrateButton)->IsEnabled());
     Click(kMediaSet, MediaSetPageId::CalibrateButton);
-    EXPECT_TRUE(m_manager->GetTicketBool(0, 0, "System/ZOZPortBusy", false));
+    EXPECT_TRUE(m_manager->GetTicketBool(kTicketKindSystem, 0, "System/ZOZPortBusy", false));
     ASSERT_TRUE(qeltest::WaitFor([&] {
         return mediaSet->IsCalibrationStopped()
             && Label(kMediaSet, MediaSetPageId::CalibrationText) == "Media calibrated";
     }));
     qeltest::WaitForIdle();
-    EXPECT_FALSE(m_manager->HasTicketValue(0, 0, "System/ZOZPortBusy", -1));
+    EXPECT_FALSE(m_manager->HasTicketValue(kTicketKindSystem, 0, "System/ZOZPortBusy", -1));
     EXPECT_TRUE(Page(kMediaSet)->FindWindow(MediaSetPageId::CalibrateButton)->IsEnabled());
     Screenshot(kMediaSet, "print-media-set-calibrated.png");
 }
 
 TEST_F(PrintPagesTest, AnIccProfileIsConnectedAsAMediaProfile)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
     mediaSet->SetProgramFolder(qeltest::RuntimeDir());
     // A CMYK output profile: header of 136 bytes with its class, colour space and signature.
@@ -558,7 +559,7 @@ TEST_F(PrintPagesTest, APrinterFoundOnTheNetworkFillsAddressAndProtocol)
     discovery.ResolveReply({ "Office\\032Jet._printer._tcp.local.", "jet.local.", 515,
         { 12, 'u', 's', 'b', '_', 'M', 'D', 'L', '=', 'J', 'e', 't', '1' } });
     m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
-    m_panel = new PropertiesPrint(m_frame, 0, nullptr, m_topics);
+    m_panel = new PropertiesPrint(m_frame, PageMode::Preferences, nullptr, m_topics);
     m_panel->SetPrinterDiscovery(&discovery);
     CreatePrintNotebook(m_panel, false, true);
     m_notebook = dynamic_cast<wxNotebook*>(m_panel->FindWindow(kPropertyNotebookId));
@@ -610,11 +611,11 @@ void OfferOptions(ComGUIManager& manager, int model, const std::vector<std::pair
     wxArrayString names;
     wxArrayInt counts, defaults, values;
     wxArrayString supported;
-    manager.GetTicketStringArray(5, model, "Output/Prn/Info/Option/Name", names);
-    manager.GetTicketIntArray(5, model, "Output/Prn/Info/Option/NumOfSup", counts);
-    manager.GetTicketIntArray(5, model, "Output/Prn/Info/Option/Default", defaults);
-    manager.GetTicketStringArray(5, model, "Output/Prn/Info/Option/Sup/Name", supported);
-    manager.GetTicketIntArray(5, model, "Output/Prn/Info/Option/Sup/Value1", values);
+    manager.GetTicketStringArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Name", names);
+    manager.GetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/NumOfSup", counts);
+    manager.GetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Default", defaults);
+    manager.GetTicketStringArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Sup/Name", supported);
+    manager.GetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Sup/Value1", values);
     for (const auto& [name, value] : options) {
         names.Add(name);
         counts.Add(1);
@@ -622,11 +623,11 @@ void OfferOptions(ComGUIManager& manager, int model, const std::vector<std::pair
         supported.Add("On");
         values.Add(value);
     }
-    manager.SetTicketStringArray(5, model, "Output/Prn/Info/Option/Name", names);
-    manager.SetTicketIntArray(5, model, "Output/Prn/Info/Option/NumOfSup", counts);
-    manager.SetTicketIntArray(5, model, "Output/Prn/Info/Option/Default", defaults);
-    manager.SetTicketStringArray(5, model, "Output/Prn/Info/Option/Sup/Name", supported);
-    manager.SetTicketIntArray(5, model, "Output/Prn/Info/Option/Sup/Value1", values);
+    manager.SetTicketStringArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Name", names);
+    manager.SetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/NumOfSup", counts);
+    manager.SetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Default", defaults);
+    manager.SetTicketStringArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Sup/Name", supported);
+    manager.SetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/Sup/Value1", values);
 }
 
 } // namespace
@@ -636,7 +637,7 @@ TEST_F(PrintPagesTest, InThePreferencesAMediaChangeGoesToTheFrameNotThePreview)
     qeltest::FakeMainFrame mainFrame;
     m_topics = FrameTopicSet::Of(mainFrame);
     RecordingMediaListener listener;
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     m_panel->SetMediaSizeListener(&listener);
     auto* format = Control<wxChoice>(kMediaSize, MediaSizePageId::FormatChoice);
     Choose(kMediaSize, MediaSizePageId::FormatChoice, format->FindString("A4"));
@@ -648,7 +649,7 @@ TEST_F(PrintPagesTest, AddRgbMediaProfileStartsTheProfileToolAndNothingElse)
 {
     qeltest::FakeMainFrame mainFrame;
     m_topics = FrameTopicSet::Of(mainFrame);
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     m_panel->ClearModified();
     Click(kMediaSet, MediaSetPageId::RgbProfileButton);
     EXPECT_EQ(mainFrame.CallCount("LaunchProfileTool"), 1);
@@ -657,7 +658,7 @@ TEST_F(PrintPagesTest, AddRgbMediaProfileStartsTheProfileToolAndNothingElse)
 
 TEST_F(PrintPagesTest, SpecialOptionsAreWrittenInTheirFixedOrder)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     clPropertySpecial* special = m_panel->GetSpecialPage();
     special->MarkOfferedOptionsModified();
     special->MarkModified(SpecialPageId::DensitySlider);
@@ -693,7 +694,7 @@ TEST_F(PrintPagesTest, DuplexAdjustmentsAreShownInTheUsersUnitAndStoredInMillime
         *m_manager, 1, { { "Duplex", 1 }, { "Horizontal Duplex Adjustment", 0 }, { "Vertical Duplex Adjustment", 0 } });
     m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignX", 25.4);
     m_manager->SetTicketDouble(kPrinterSettings, 1, "Output/Prn/Duplex/AlignY", 12.7);
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     ASSERT_TRUE(Page(kSpecial)->FindWindow(SpecialPageId::DuplexHorizontal)->IsShown());
     EXPECT_NEAR(clPropertyBase::GetDoubleValue(Page(kSpecial), SpecialPageId::DuplexHorizontal, -1), 25.4, 1e-9);
 
@@ -747,7 +748,7 @@ TEST_F(PrintPagesTest, AStoredPrintResolutionOutsideTheListStillOffersAPrintQual
         { "the first", 0 },
         { "beyond the list", 7 },
     };
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_manager->SetTicketInt(kPrinterSettings, 1, "Output/Prn/Specific/PrintResolution", c.stored);
@@ -766,7 +767,7 @@ TEST_F(PrintPagesTest, LoadingThePrinterSettingsWritesNothing)
 {
     m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
     // A first look may take the model's connection protocol over once; from then on a look writes nothing.
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     m_panel->Load(0);
     qeltest::WaitForIdle();
     std::remove((m_root + "/journal.txt").c_str());
@@ -791,7 +792,7 @@ TEST_F(PrintPagesTest, LoadingThePrinterSettingsWritesNothing)
 TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSaveWritesThem)
 {
     m_manager->SetTicketDoubleVector(kPrinterSettings, 1, "Output/Prn/Specific/Heaters/Celsius", { 60 });
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     std::remove((m_root + "/journal.txt").c_str());
     // The stand-in's heater is of type 0x32: the third row of the page.
     const int spin = SpecialPageId::HeaterValue(2);
@@ -808,7 +809,8 @@ TEST_F(PrintPagesTest, ChoosingAPrintQualityShowsItsHeaterTemperaturesAndTheSave
         ASSERT_GT(quality->GetCount(), static_cast<unsigned>(c.quality));
         const int media = propertygroup::DataValue(quality->GetClientData(c.quality));
         std::vector<double> mediaCelsius;
-        m_manager->GetTicketDoubleVector(10, media, "Output/Prn/Specific/Heaters/Celsius", mediaCelsius);
+        m_manager->GetTicketDoubleVector(
+            kTicketKindMediaType, media, "Output/Prn/Specific/Heaters/Celsius", mediaCelsius);
         ASSERT_FALSE(mediaCelsius.empty());
 
         Choose(kMediaSet, MediaSetPageId::QualityChoice, c.quality);
@@ -839,7 +841,7 @@ TEST_F(PrintPagesTest, SavingOneChangedValueLeavesTheStoredMediaSizeAsItWas)
         { "inches", kUnitInch },
         { "points", kUnitPoint },
     };
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clUnits::GetInstance().SetUnit(c.unit);
@@ -867,7 +869,7 @@ TEST_F(PrintPagesTest, SavingOneChangedValueLeavesTheStoredMediaSizeAsItWas)
 
 TEST_F(PrintPagesTest, RefusedIccProfilesAreToldInBoxesWithTheirOwnTitles)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     clPropertyQuality* mediaSet = m_panel->GetMediaSetPage();
     const auto profile = [&](const char* name, const char* deviceClass, const char* space) {
         std::string header(200, '\0');
@@ -921,7 +923,7 @@ TEST_F(PrintPagesTest, RefusedIccProfilesAreToldInBoxesWithTheirOwnTitles)
 // them: when a change returns (before any idle time) no two shown windows overlap.
 TEST_F(PrintPagesTest, SpecialRowsAreLaidOutAfterEveryChangeOfTheOffer)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     wxWindow* page = Page(kSpecial);
     auto expectLaidOut = [page](const char* when) {
         SCOPED_TRACE(when);
@@ -971,7 +973,7 @@ TEST_F(PrintPagesTest, TabsBuiltWithTheNotebookShowTheFontOfTheirWindow)
     m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
     const wxFont font(wxFontInfo(13).Family(wxFONTFAMILY_SWISS));
     m_frame->SetFont(font);
-    m_panel = new PropertiesPrint(m_frame, 0, nullptr, m_topics);
+    m_panel = new PropertiesPrint(m_frame, PageMode::Preferences, nullptr, m_topics);
     CreatePrintNotebook(m_panel, false, true);
     m_notebook = dynamic_cast<wxNotebook*>(m_panel->FindWindow(kPropertyNotebookId));
     ASSERT_NE(m_notebook, nullptr);
@@ -1011,13 +1013,13 @@ TEST_F(PrintPagesTest, TabsBuiltWithTheNotebookShowTheFontOfTheirWindow)
 // the others hidden (as the set-up wizard makes it) shows them: same windows, same places, same sizes.
 TEST_F(PrintPagesTest, SpecialTabShowsItsRowsWhereTheFullyMadePageShowsThem)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     m_notebook->SetSelection(kSpecial);
     wxWindow* page = Page(kSpecial);
     ASSERT_TRUE(qeltest::WaitFor([page] { return page->IsShownOnScreen(); }));
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Print", wxDefaultPosition, wxSize(560, 900));
-    auto* panel = new PropertiesPrint(frame, 0, nullptr, m_topics);
+    auto* panel = new PropertiesPrint(frame, PageMode::Preferences, nullptr, m_topics);
     CreatePrintNotebook(panel, false, true);
     auto* book = dynamic_cast<wxNotebook*>(panel->FindWindow(kPropertyNotebookId));
     ASSERT_NE(book, nullptr);
@@ -1065,7 +1067,7 @@ TEST_F(PrintPagesTest, SpecialTabShowsItsRowsWhereTheFullyMadePageShowsThem)
 // is saved.
 TEST_F(PrintPagesTest, SpecialTabMakesTheRowsALaterPrinterOffersWithTheirValues)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     const wxFont font = m_frame->GetFont();
     SetFontRecursive(m_panel, font);
     wxWindow* page = Page(kSpecial);
@@ -1133,7 +1135,7 @@ TEST_F(PrintPagesTest, SpecialTabMakesTheRowsALaterPrinterOffersWithTheirValues)
 // saved.
 TEST_F(PrintPagesTest, SpecialTabBuiltLaterShowsThePagesFont)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     const wxFont font = m_frame->GetFont();
     SetFontRecursive(m_panel, font);
     ASSERT_FALSE(m_panel->IsTabBuilt(m_notebook->GetPage(kSpecial)));
@@ -1160,7 +1162,7 @@ TEST_F(PrintPagesTest, SpecialTabBuiltLaterShowsThePagesFont)
 // free.
 TEST_F(PrintPagesTest, BuiltLabelsAndChoicesFollowTheirTexts)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     for (const int tab : { kDevice, kPort, kMediaSet, kMediaSize, kSpecial }) {
         SCOPED_TRACE(tab);
         wxWindow* page = Page(tab);
@@ -1199,12 +1201,12 @@ TEST_F(PrintPagesTest, HeadingsShowTheirWholeText)
 {
     struct Case {
         const char* name;
-        int mode;
+        PageMode::Mode mode;
         bool givesFont;
-    } cases[] = { { "preferences", 0, false }, { "job view", 1, true } };
+    } cases[] = { { "preferences", PageMode::Preferences, false }, { "job view", PageMode::Job, true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(c.mode, 1);
+        Open(c.mode, PageMode::Job);
         if (c.givesFont) {
             const wxFont font = m_frame->GetFont();
             m_panel->SetTabBuiltHandler([font](wxWindow* tab) { SetFontRecursive(tab, font); });

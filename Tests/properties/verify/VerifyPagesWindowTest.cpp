@@ -1,6 +1,7 @@
 // The Verify tab against the stand-in server, in a real window: the measuring device, both control strips with
 // their charts, the verifier presets (added, overwritten, refused, removed), the tolerance grid, the results, the
 // Verify and Optimize rules, the chart check and the wizard launch. Each page is photographed in English and German.
+#include "Platform/Palindo/JobStatus.h"
 #include "properties/PropertiesVerify.h"
 
 #include "EventLoopWait.h"
@@ -139,7 +140,7 @@ protected:
         return job;
     }
 
-    void Open(int mode, int ticketId)
+    void Open(PageMode::Mode mode, int ticketId)
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Verify", wxDefaultPosition, wxSize(620, 1150));
         m_panel = new PropertiesVerify(m_frame, mode, nullptr, FrameTopicSet::Of(m_mainFrame));
@@ -278,7 +279,7 @@ const wxString kWedge2HpZ = "Ugra Fogra-MediaWedge V2.2 HP Z.eps";
 
 TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     // Shown, not written: the workflow takes the device with the user's save.
     for (const char* key : { "DeviceName", "DeviceId", "UseSystemBeep" }) {
         EXPECT_FALSE(m_manager->HasTicketValue(kWorkflow, 1,
@@ -321,13 +322,14 @@ TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
 {
     const int job = MakeJob();
     const int scanJob = MakeJob({ { "Workflow/Verify/MeasurementData/DeviceId", 20 } });
-    Open(1, job);
+    Open(PageMode::Job, job);
     const auto offers = [this](int id, const wxString& text) { return Items(id).Index(text) != wxNOT_FOUND; };
     ASSERT_TRUE(offers(S1::ChartChoice, kWedge3));
     const wxArrayString presetsBefore = Items(S1::PresetChoice);
 
     // A control strip and a preset the server got since.
-    const std::string folder = m_manager->GetTicketString(0, 0, "System/Folders/ControlStrip", "").utf8_string();
+    const std::string folder
+        = m_manager->GetTicketString(kTicketKindSystem, 0, "System/Folders/ControlStrip", "").utf8_string();
     std::filesystem::create_directories(Platform::ChartFolderOf(folder));
     std::ofstream(Platform::ChartPathForStripList(folder, "Fresh Strip.tif"))
         << "CGATS.17\nINSTRUMENTATION\t\"QEL DM-4200\"\nNUMBER_OF_FIELDS\t2\nBEGIN_DATA_FORMAT\nSAMPLE_ID\tLAB_L\n"
@@ -336,9 +338,9 @@ TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
     m_manager->SetTicketString(kJob, strip, "Input/Filename", "$(CONTROLSTRIP)/Fresh Strip.tif");
     m_manager->SetTicketInt(kJob, strip, "Job/Identification/UserID", 16777215);
     wxArrayInt strips;
-    m_manager->GetTicketIntArray(0, 1, "System/Controlstrip/TicketID", strips);
+    m_manager->GetTicketIntArray(kTicketKindSystem, 1, "System/Controlstrip/TicketID", strips);
     strips.Add(strip);
-    ASSERT_TRUE(m_manager->SetTicketIntArray(0, 1, "System/Controlstrip/TicketID", strips));
+    ASSERT_TRUE(m_manager->SetTicketIntArray(kTicketKindSystem, 1, "System/Controlstrip/TicketID", strips));
     const int preset = m_manager->CreateTicket(kPreset);
     m_manager->SetTicketString(kPreset, preset, "Name", "Fresh preset");
     m_manager->SetTicketInt(kPreset, preset, "PresetID", preset);
@@ -380,7 +382,7 @@ TEST_F(VerifyPagesTest, EachLoadShowsTheServersCurrentLists)
 
 TEST_F(VerifyPagesTest, StripsSaveChartPlacementAndVerificationAndKeepPrinterChartsExclusive)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     Screenshot(0, "verify-device-en.png");
     Choose(S1::ChartChoice, kWedge3);
     EXPECT_EQ(Items(S1::CharacterizationChoice).size(), 27u) << "the media wedge 3 references";
@@ -444,7 +446,7 @@ TEST_F(VerifyPagesTest, AChartChosenAfterADeviceChangeIsStoredAsShownColourManag
         const int sheets = StripControlId(S1::SheetsRadio, c.strip);
         // The workflow stores the strip not colour managed.
         m_manager->SetTicketInt(kWorkflow, 1, c.key, 0);
-        Open(0, 1);
+        Open(PageMode::Preferences, 1);
         Choose(DeviceVerifierId::DeviceChoice, "QEL Scan Table ST-50");
         Choose(chart, "Scan Table Wedge.tif");
         if (c.sheets)
@@ -462,7 +464,7 @@ TEST_F(VerifyPagesTest, AChartChosenAfterADeviceChangeIsStoredAsShownColourManag
 
 TEST_F(VerifyPagesTest, PresetsAreChosenAddedOverwrittenRefusedAndRemoved)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     const wxArrayString presets = Items(S1::PresetChoice);
     ASSERT_GE(presets.size(), 3u);
     EXPECT_EQ(presets[0], "Custom") << "the first preset shows as Custom";
@@ -573,7 +575,7 @@ TEST_F(VerifyPagesTest, PresetListsOfferOnlyShownNamedPresetsUnderTheirOwnIds)
         m_manager->SetTicketInt(kPreset, ticket, "Editable", 1);
         m_manager->SetTicketDoubleVector(kPreset, ticket, "Values/Preset", std::vector<double>(15, 2.0));
     }
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     for (const int choiceId : { int(S1::PresetChoice), int(S2::PresetChoice) }) {
         auto* choice = Control<wxChoice>(choiceId);
         ASSERT_NE(choice, nullptr);
@@ -601,7 +603,7 @@ TEST_F(VerifyPagesTest, PresetListsOfferOnlyShownNamedPresetsUnderTheirOwnIds)
 
 TEST_F(VerifyPagesTest, GridEditsDropThePresetAndReachTheTicketAtTheSave)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     Choose(S1::PresetChoice, "G7 Proof");
     EditCell(S1::ToleranceGrid, 1, 2, "2,5");
     EXPECT_EQ(Control<wxChoice>(S1::PresetChoice)->GetStringSelection(), "No preset selected");
@@ -633,19 +635,20 @@ TEST_F(VerifyPagesTest, GridEditsDropThePresetAndReachTheTicketAtTheSave)
 TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
 {
     const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", 2 }, { "Workflow/Verify/Active", 1 },
-        { "Job/Display/Status", 210 }, { "Input/Photometric", 5 }, { "CMM/RenderIntentCMYK", 1 } });
+        { "Job/Display/Status", JobStatus::VerificationFailed210 }, { "Input/Photometric", 5 },
+        { "CMM/RenderIntentCMYK", 1 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
     m_manager->SetTicketDoubleVector(
         kJob, job, "Remote/Measurement/Values/Preset", { 5, 5, 5, 5, 3, 3, 6, 4, 1.5, 2.5, 5, -1, -1, -1, 2.5 });
     // index 5 passes, 6 fails by rounding, 0 was not measured, 10 is off in the preset.
     SetMeasurement(job, { -999, 1, 1, 1, 0.5, 1.25, 7, 2, 1, 1, 3, -1, -1, -1, 1 },
         { 1, 1, 1, 1, 1, 0.01, 0.004, 1, 1, 1, 1, -1, -1, -1, 1 });
-    Open(1, job);
+    Open(PageMode::Job, job);
     EXPECT_EQ(m_notebook->GetPageCount(), 3u);
     EXPECT_FALSE(m_panel->IsModified());
     EXPECT_FALSE(m_manager->HasTicketValue(kJob, job, "Remote/Measurement/UsedForResult/Usages"))
         << "showing the job wrote into it";
-    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Display/Status", 0), 210);
+    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Display/Status", 0), JobStatus::VerificationFailed210);
 
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "1.25");
     EXPECT_EQ(Cell(S1::ResultsList, 1, 2), "3.00");
@@ -689,7 +692,7 @@ TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
     EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Footer/OptimizeControlstrip", 0), 1);
     EXPECT_FALSE(m_manager->HasTicketValue(kJob, job, "Remote/Measurement/Values/Measured"));
     EXPECT_FALSE(m_manager->HasTicketValue(kJob, job, "Remote/Measurement/Values/Approval"));
-    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Identification/Status", 0), 194);
+    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Identification/Status", 0), JobStatus::Loading194);
     EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Identification/Ripped", 1), 0);
     EXPECT_EQ(m_messages, std::vector<wxString> { "Job colors have been optimized, please re-print the job!" });
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "--");
@@ -699,13 +702,14 @@ TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
 
 TEST_F(VerifyPagesTest, AChartChangeOfAJobAsksTheServerToProcessItAgain)
 {
-    const int job = MakeJob({ { "Job/Display/Status", 210 }, { "Workflow/Verify/Active", 3 } });
+    const int job
+        = MakeJob({ { "Job/Display/Status", JobStatus::VerificationFailed210 }, { "Workflow/Verify/Active", 3 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
-    Open(1, job);
+    Open(PageMode::Job, job);
     Choose(S1::ChartChoice, "QEL Hue Warden Chart.tif");
     EXPECT_FALSE(Enabled(S1::VerifyButton)) << "the shown chart is not the loaded one";
     m_panel->Save();
-    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Display/Status", 0), 193);
+    EXPECT_EQ(m_manager->GetTicketInt(kJob, job, "Job/Display/Status", 0), JobStatus::Loaded193);
     EXPECT_EQ(m_manager->GetTicketString(kJob, job, "Footer/ControlstripFile", ""),
         "$(CONTROLSTRIP)/QEL Hue Warden Chart.tif");
     Choose(S1::ChartChoice, "None");
@@ -716,7 +720,7 @@ TEST_F(VerifyPagesTest, AChartChangeOfAJobAsksTheServerToProcessItAgain)
 
 TEST_F(VerifyPagesTest, TheWizardGetsTheJobAndTheFoldersButNoPasswordOnItsCommandLine)
 {
-    const int job = MakeJob({ { "Job/Display/Status", 209 }, { "Workflow/Verify/Active", 1 } });
+    const int job = MakeJob({ { "Job/Display/Status", JobStatus::Verified209 }, { "Workflow/Verify/Active", 1 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
     const std::string preferences = m_root + "/Data/QEL Palindo/Preferences/anna";
     wxFileName::Mkdir(preferences, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -725,7 +729,7 @@ TEST_F(VerifyPagesTest, TheWizardGetsTheJobAndTheFoldersButNoPasswordOnItsComman
     const std::string record = m_root + "/wizard.txt";
     setenv("QEL_VERIFY_WIZARD_RECORD", record.c_str(), 1);
     Platform::SetVerifierWizardProgram(std::string(qeltest::RuntimeDir().utf8_str()) + "/qel-verify-wizard");
-    Open(1, job);
+    Open(PageMode::Job, job);
     m_panel->SetSettingsFile(&settings);
     ASSERT_TRUE(Enabled(S1::VerifyButton));
     Click(S1::VerifyButton);
@@ -806,7 +810,7 @@ TEST_F(VerifyPagesTest, BadInputShowsDashesAndBreaksNothing)
     m_manager->SetTicketDoubleVector(kPreset, preset, "Values/Preset", { 1, 2, 3 });
     const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", preset }, { "Workflow/Verify/Active", 1 } });
     SetMeasurement(job, std::vector<double>(15, -999.0), std::vector<double>(15, -1.0));
-    Open(1, job);
+    Open(PageMode::Job, job);
     EXPECT_EQ(Items(S1::ChartChoice).size(), 1u) << "only None without a device";
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "--");
     EXPECT_EQ(Cell(S1::ResultsList, 1, 3), "--");
@@ -834,7 +838,7 @@ TEST_F(VerifyPagesTest, ZGermanPagesShowGermanTextsAndCommas)
         kJob, job, "Remote/Measurement/Values/Preset", { 5, 5, 5, 5, 3, 3, 6, 4, 1.5, 2.5, 5, -1, -1, -1, 2.5 });
     SetMeasurement(job, { 1, 1, 1, 1, 0.5, 1.25, 7, 2, 1, 1, 3, -1, -1, -1, 1 },
         { 1, 1, 1, 1, 1, 0.01, 0.004, 1, 1, 1, 1, -1, -1, -1, 1 });
-    Open(1, job);
+    Open(PageMode::Job, job);
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "1,25");
     EXPECT_EQ(Control<wxButton>(S1::VerifyButton)->GetLabel(),
         wxString::FromUTF8("Pr\xC3\xBC"
@@ -842,7 +846,7 @@ TEST_F(VerifyPagesTest, ZGermanPagesShowGermanTextsAndCommas)
     Screenshot(1, "verify-job-strip1-de.png");
     delete m_frame;
     m_frame = nullptr;
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     EXPECT_EQ(Control<wxGrid>(S1::ToleranceGrid)->GetCellValue(1, 2), "");
     Choose(S1::PresetChoice, "ISO 12647-7 Proof");
     EXPECT_EQ(Control<wxGrid>(S1::ToleranceGrid)->GetCellValue(1, 2), "3,00");
@@ -880,7 +884,7 @@ TEST_F(VerifyPagesTest, ZNoneIsTheFirstEntryInEveryLanguage)
         GTEST_SKIP() << "de_DE.UTF-8 is not available: " << failure;
     ASSERT_TRUE(UseUserLocale());
     clTranslator::DeleteInstance(); // English texts until the dictionary is loaded
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     Choose(S1::ChartChoice, kWedge3);
     Choose(S1::ChartChoice, "None");
     EXPECT_FALSE(m_panel->IsControlStripOnPages());

@@ -1,7 +1,7 @@
 // The server's job status codes, as the job list reads them from "Job/Display/Status" (or
 // "Job/Identification/Status" when the display status is below 0). Each name says what the list shows for the
-// code; where several codes show the same, the code follows the name. The numbers are the server's, as is the
-// file type of a collection job below.
+// code; where several codes show the same, the code follows the name. The numbers are the server's: the client
+// and the stand-in both use these names.
 #pragma once
 
 namespace JobStatus {
@@ -46,6 +46,3 @@ enum : int {
     Canceled = 4096,
 };
 } // namespace JobStatus
-
-// "Input/FileType" of a collection job: a container whose member jobs are nested on its sheets.
-constexpr int kFileTypeCollection = 4096;
