@@ -6,7 +6,7 @@
 #include "Platform/Palindo/Ticket.h"
 #include "Platform/Palindo/TicketCache.h"
 #include "Platform/Palindo/TicketPaths.h"
-#include "core/FlatIdMap.h"
+#include "Platform/containers/FlatIdMap.h"
 
 #include <atomic>
 #include <condition_variable>

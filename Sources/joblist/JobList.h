@@ -3,7 +3,7 @@
 // tickets only when the frame or the notification dispatch tells it to add, refresh, move or remove a job.
 #pragma once
 
-#include "core/FlatIdMap.h"
+#include "Platform/containers/FlatIdMap.h"
 #include "core/clJobListInterface.h"
 #include "joblist/JobCountsTray.h"
 #include "joblist/JobItemInfo.h"
