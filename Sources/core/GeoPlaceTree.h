@@ -37,7 +37,6 @@ public:
     // receives the number of places measured.
     int Nearest(double latitude, double longitude, double reachKm, int* measured = nullptr) const;
 
-    size_t PlaceCount() const { return m_places.size(); }
     bool IsFor(const GeoHashIndex* index) const { return m_index == index; }
 
     // A distance in km that no place inside the box can be nearer than (the lookup's distance: latitude and

@@ -99,7 +99,6 @@ public:
     wxNotebook* GetNotebook(Page page) const { return m_notebooks[page]; }
     // The "More options" check box and the option groups shown only in expert mode.
     wxCheckBox* GetExpertCheckBox() const { return m_pExpertCheckBox; }
-    const std::vector<wxSizer*>& GetExpertSizers() const { return m_expertSizers; }
     // Shows or hides the expert-only options, groups and single controls alike; a page built later follows.
     void ShowExpertOptions(bool show);
     // The page windows the frame re-lays out after the expert mode changed (the hosts of pages not built yet too).
