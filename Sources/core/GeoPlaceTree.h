@@ -6,6 +6,7 @@
 // lie in the same branches as a position beside it: the search measures plain longitude differences.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
