@@ -19,22 +19,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tags=$(ctags -R -x --languages=C++ --map-C++=+.h --kinds-C++=fp --fields-C++=+{properties} \
-  --_xformat='%N	%K	%F	%n	%s	%{C++.properties}' -f - Sources Platform)
+tags=$(mktemp)
+trap 'rm -f "$tags"' EXIT
+ctags -R -x --languages=C++ --map-C++=+.h --kinds-C++=fp --fields-C++=+{properties} \
+  --_xformat='%N	%K	%F	%n	%s	%{C++.properties}' -f - Sources Platform >"$tags"
 
-exec python3 - "${1:-}" <<PY
+python3 - "${1:-}" "$tags" <<'PY'
 import collections
 import os
 import re
 import sys
 
-TAGS = """$tags"""
 SHOW_USERS = sys.argv[1] == "-t"
 SEAMS_FILE = "scripts/test-seams.txt"
 SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".cc")
 TOKEN = re.compile(r"[A-Za-z_]\w*")
 # One pass over comments, strings and characters: comments become blanks, strings and characters stay.
-LEXEME = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\\\.|[^"\\\\\n])*"|\'(?:\\\\.|[^\'\\\\\n])*\'', re.S)
+LEXEME = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 
 
 def code_of(text):
@@ -64,6 +65,8 @@ with open(SEAMS_FILE, encoding="utf-8") as f:
     listed_seams = {l.strip() for l in f if l.strip() and not l.startswith("#")}
 
 entries = collections.defaultdict(list)
+with open(sys.argv[2], encoding="utf-8", errors="replace") as f:
+    TAGS = f.read()
 for line in TAGS.splitlines():
     name, kind, path, number, scope, properties = (line.split("\t") + [""] * 6)[:6]
     entries[name].append((path, int(number), scope, set(properties.split(","))))
