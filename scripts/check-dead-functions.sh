@@ -21,7 +21,9 @@ cd "$(dirname "$0")/.."
 
 tags=$(mktemp)
 trap 'rm -f "$tags"' EXIT
-ctags -R -x --languages=C++ --map-C++=+.h --kinds-C++=fp --fields-C++=+{properties} \
+# Universal Ctags (Debian's universal-ctags; another ctags on the path may not be it).
+ctags=$(command -v ctags-universal || command -v ctags)
+"$ctags" -R -x --languages=C++ --map-C++=+.h --kinds-C++=fp --fields-C++=+{properties} \
   --_xformat='%N	%K	%F	%n	%s	%{C++.properties}' -f - Sources Platform >"$tags"
 
 python3 - "${1:-}" "$tags" <<'PY'
