@@ -245,16 +245,16 @@ wxString ClientApp::GetInstanceName()
 // this program never does: the preview canvas chooses its own visual. With that probe left out, the driver loads on
 // a thread of its own beside the window's build, and is in place when the canvas is made. That thread starts after
 // the toolkit's start: loading libraries excludes every other load, and the toolkit loads its modules as it starts.
-bool ClientApp::Initialize(int& argc, wxChar** argv)
+bool ClientApp::Initialize(int& argCount, wxChar** args)
 {
     // First: it adds to the environment, which no other thread may read meanwhile.
     const bool probeLeftOut = LeaveOutToolkitOpenGLProbe();
-    StartServerBesideToolkit(argc, argv);
+    StartServerBesideToolkit(argCount, args);
     if (m_bServerStarted)
         StartCreatingLogger();
     // The splash's picture is drawn beside the toolkit's start, too.
     clAboutDialog::StartDrawingBuiltInPicture();
-    const bool started = wxApp::Initialize(argc, argv);
+    const bool started = wxApp::Initialize(argCount, args);
     if (probeLeftOut) {
         RestoreToolkitOpenGLSwitch();
         if (started)
@@ -374,9 +374,9 @@ bool ClientApp::IsAnotherInstanceRunning()
 // does so: with a display named, no option for the toolkit, a user's locale whose numbers read as the server's,
 // and settings that read cleanly and ask for no work folder move. Every other start loads the library later, as
 // the window is built.
-void ClientApp::StartServerBesideToolkit(int argc, wxChar** argv)
+void ClientApp::StartServerBesideToolkit(int argCount, wxChar** args)
 {
-    if (!HasDisplayName() || HasOptions(argc, argv) || !UserLocaleKeepsThePoint() || IsAnotherInstanceRunning())
+    if (!HasDisplayName() || HasOptions(argCount, args) || !UserLocaleKeepsThePoint() || IsAnotherInstanceRunning())
         return;
     clSettingsXml settings(UserPreferencesFolderPath());
     const wxString path = settings.GetFilePath();

@@ -30,7 +30,7 @@ public:
     ClientApp();
     ~ClientApp() override;
 
-    bool Initialize(int& argc, wxChar** argv) override;
+    bool Initialize(int& argCount, wxChar** args) override;
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
@@ -49,7 +49,7 @@ public:
 private:
     // Takes this user's instance lock once; true when another instance holds it.
     bool IsAnotherInstanceRunning();
-    void StartServerBesideToolkit(int argc, wxChar** argv);
+    void StartServerBesideToolkit(int argCount, wxChar** args);
     bool HandOverToRunningInstance();
     void StartInstanceServer();
     void OnHandOver(const wxString& argument);

@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev libexpat1-dev liblcms2-dev libsecret-1-dev libavahi-compat-libdnssd-dev libcups2-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libnanoflann-dev
-  xvfb xauth imagemagick libx11-dev locales openbox wmctrl
+  xvfb xauth imagemagick libx11-dev locales openbox wmctrl python3 universal-ctags
   avahi-daemon avahi-utils dbus xdg-utils libglib2.0-bin
   cups cups-filters libnss-mdns
   libvips-dev libexif-dev libpoppler-glib-dev libcairo2-dev ghostscript poppler-utils libvips-tools libimage-exiftool-perl

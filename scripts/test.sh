@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test:
-# console tests in parallel, window tests one at a time under Xvfb, then the fuzz targets for a bounded time.
+# Installs what is missing, checks the tree (no include runs upward, no function that nothing calls, no fixed wait
+# in a test without its reason), builds with AddressSanitizer and UndefinedBehaviorSanitizer, compiles the program
+# once more in Release with strict warnings and without the precompiled header, and runs every test: console
+# tests in parallel, window tests one at a time under Xvfb, then the fuzz targets for a bounded time.
 #
 # A test that fails is run once more on its own at the end of its pass, with its output, and the run ends with a
 # short summary, so the end of the log says what failed and how (the failing checks of the second run are
@@ -16,16 +18,44 @@ jobs=$(nproc)
 build=build/test
 started=$SECONDS
 
+status=0
+summary=()
+
+# The checks of the tree take seconds: they run first, and a failed one fails the run after the tests ran.
+for check in check-includes check-dead-functions check-fixed-waits; do
+  begun=$SECONDS
+  if ./scripts/$check.sh; then
+    summary+=("$check: passed in $((SECONDS - begun)) s")
+  else
+    summary+=("$check: FAILED (its lines above say where)")
+    status=1
+  fi
+done
+
+begun=$SECONDS
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=ON -DQEL_WERROR=ON
 cmake --build "$build" -j "$jobs"
-summary=("build: $((SECONDS - started)) s")
+summary+=("build: $((SECONDS - begun)) s")
+
+# The program's own targets once more as they ship: optimised (some warnings show only then), with the stricter
+# warnings, and without the precompiled header, so that every file includes what it uses. Tests and benchmarks
+# are left out: the Debug build above compiles them.
+begun=$SECONDS
+strict=build/strict
+if cmake -S . -B "$strict" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_STRICT_WARNINGS=ON -DQEL_PCH=OFF \
+    -DQEL_WERROR=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF >/dev/null \
+  && cmake --build "$strict" -j "$jobs" --target QELPalindo Palindo palindo-ctl palindo-pdf palindo-image; then
+  summary+=("strict Release build: $((SECONDS - begun)) s")
+else
+  summary+=("strict Release build: FAILED in $((SECONDS - begun)) s (its errors are above)")
+  status=1
+fi
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
 export NO_AT_BRIDGE=1
 
 failed_log=Testing/Temporary/LastTestsFailed.log
-status=0
 details=()
 
 # The names of the tests the last ctest pass failed, on one line.

@@ -37,7 +37,6 @@ public:
     // one request cannot blow a ticket file up to megabytes of empty elements.
     static constexpr int32_t kMaxIndex = 9999;
 
-    bool IsListening() const { return m_listen >= 0; }
     const std::string& Path() const { return m_path; }
 
     // Only the user running the stand-in may steer it.

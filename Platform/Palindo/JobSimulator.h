@@ -49,7 +49,6 @@ public:
     bool IsPaused() const;
     bool IsStepMode() const;
     size_t Pending() const;
-    int WorkerCount() const { return static_cast<int>(m_threads.size()); }
     // Waits until no step is waiting or running (real-time mode); false on time-out.
     bool WaitIdle(int timeoutMs);
     // True on a worker thread while it runs a step: the server tells its own writes from the client's.

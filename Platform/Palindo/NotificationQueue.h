@@ -97,7 +97,6 @@ public:
     bool IsRunning() const;
     // Bytes the queue holds for packed changes, queued or not (every block), so tests can see room given back.
     size_t HeldBytes() const;
-    int NotificationId() const { return m_notificationId; }
     // True when every write fences (no process-wide barrier, or asked for).
     bool WriterFences() const { return m_writerFences; }
     // Id of the delivery thread, so tests can tell that callbacks ran on it.

@@ -497,11 +497,6 @@ bool StandInServer::IsLoggedIn(int32_t handle) const
     return connection != nullptr && connection->loggedIn;
 }
 
-bool StandInServer::IsConnectionActive(int32_t handle) const
-{
-    return m_up && IsLoggedIn(handle);
-}
-
 bool StandInServer::HasLoggedInConnection() const
 {
     std::lock_guard<std::mutex> lock(m_connectionsMutex);
@@ -510,15 +505,6 @@ bool StandInServer::HasLoggedInConnection() const
             return true;
     }
     return false;
-}
-
-std::thread::id StandInServer::NotificationThread(int32_t handle) const
-{
-    std::lock_guard<std::mutex> lock(m_connectionsMutex);
-    const Connection* connection = FindConnection(handle);
-    if (connection == nullptr || !connection->notifier)
-        return {};
-    return connection->notifier->ThreadId();
 }
 
 bool StandInServer::IsLoopbackHost(const char* host, uint32_t* address)

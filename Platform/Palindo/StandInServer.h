@@ -94,10 +94,7 @@ public:
     }
     void TakeDown(); // "System/ServerUp" 0, the notification threads end, nothing answers
     void BringUp(); // "System/ServerUp" 1, answers again (clients log in anew)
-    bool IsConnectionActive(int32_t connection) const;
     bool HasLoggedInConnection() const;
-    // Thread id of a connection's notification thread (default id when none runs).
-    std::thread::id NotificationThread(int32_t connection) const;
 
     // Waits for the start's read of the tickets.
     TicketStore& Store()

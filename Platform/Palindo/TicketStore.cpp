@@ -976,16 +976,6 @@ bool TicketStore::HasUnwrittenFiles() const
     return !m_dirty.empty() || !m_deleted.empty();
 }
 
-bool TicketStore::HasChangeLogs() const
-{
-    return m_changeLog->Count() != 0;
-}
-
-size_t TicketStore::ChangeLogCount() const
-{
-    return m_changeLog->Count();
-}
-
 bool TicketStore::Flush()
 {
     return FlushPass(FlushWrites::All);

@@ -6,7 +6,7 @@
 #include "Platform/Palindo/Ticket.h"
 #include "Platform/Palindo/TicketCache.h"
 #include "Platform/Palindo/TicketPaths.h"
-#include "core/FlatIdMap.h"
+#include "Platform/containers/FlatIdMap.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -185,10 +185,6 @@ public:
     bool HasUnsavedChanges() const;
     // True while changed tickets wait for their files (their changes may be safe in a change log).
     bool HasUnwrittenFiles() const;
-    // True while change logs wait for the ticket files to be brought up to date.
-    bool HasChangeLogs() const;
-    // How many change logs the folder holds.
-    size_t ChangeLogCount() const;
     // Brings the cache of parsed tickets (TicketCache.h) up to date when ticket files were parsed or written since
     // it was last written: for the flusher, between its passes, and for the end of a run. It waits (returns false
     // without writing, to be called again) while changed tickets wait for their files, so that a flush of many

@@ -65,9 +65,4 @@ wxString GetComputerName()
     return name.BeforeFirst('.');
 }
 
-unsigned long GetUserId()
-{
-    return static_cast<unsigned long>(getuid());
-}
-
 } // namespace Platform

@@ -18,7 +18,4 @@ wxString GetUserName();
 // Host name of this machine, without its domain; "localhost" when none can be found.
 wxString GetComputerName();
 
-// Numeric id of the user running the program.
-unsigned long GetUserId();
-
 } // namespace Platform

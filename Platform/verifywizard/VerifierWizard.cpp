@@ -132,10 +132,4 @@ std::string ReadVerifierWizardPassword(const std::string& userName, const std::s
     return secret;
 }
 
-bool StoreVerifierWizardPassword(
-    const std::string& userName, const std::string& serverAddress, const std::string& password)
-{
-    return StoreSecret(kSecretService, userName + "@" + serverAddress, password);
-}
-
 } // namespace Platform

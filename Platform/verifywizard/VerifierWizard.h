@@ -35,7 +35,5 @@ bool LaunchVerifierWizard(const VerifierWizardInput& input, std::string& problem
 
 // The wizard login's password from the desktop's secret store; empty when none is kept.
 std::string ReadVerifierWizardPassword(const std::string& userName, const std::string& serverAddress);
-bool StoreVerifierWizardPassword(
-    const std::string& userName, const std::string& serverAddress, const std::string& password);
 
 } // namespace Platform

@@ -1878,10 +1878,6 @@ wxBitmap MessageIconBitmaps(int index)
 {
     return BuiltinBitmap(BuiltinTable::MessageIcon, index);
 }
-wxBitmap AboutBoxBitmaps(int index)
-{
-    return BuiltinBitmap(BuiltinTable::AboutBox, index);
-}
 wxBitmap WorldMapBitmaps(int index)
 {
     return BuiltinBitmap(BuiltinTable::WorldMap, index);

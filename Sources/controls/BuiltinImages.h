@@ -60,7 +60,6 @@ bool IsBuiltinImageKept(BuiltinTable table, int indexOrId);
 wxBitmap CursorBitmaps(int index);
 wxBitmap PreviewBitmaps(int index);
 wxBitmap MessageIconBitmaps(int index);
-wxBitmap AboutBoxBitmaps(int index);
 wxBitmap WorldMapBitmaps(int index);
 wxBitmap PageBitmaps(int index);
 wxBitmap InfoPageBitmaps(int index);

@@ -42,7 +42,6 @@ public:
     void SetStyle(long style) { m_style = style; }
     // Allowed whole values (styles 16 and 32) or allowed characters (style 64), one character an entry.
     wxArrayString& GetIncludes() { return m_includes; }
-    void SetIncludes(const wxArrayString& includes) { m_includes = includes; }
     // Forbidden characters (style 128), one character an entry.
     wxArrayString& GetExcludes() { return m_excludes; }
     void SetExcludes(const wxArrayString& excludes) { m_excludes = excludes; }

@@ -631,19 +631,9 @@ void wxSpinCtrlDbl::SetRealFilter()
     InstallFilter(wxT("-0123456789") + SeparatorText());
 }
 
-void wxSpinCtrlDbl::SetSignedRealFilter()
-{
-    InstallFilter(wxT("0123456789") + SeparatorText() + wxT("-"));
-}
-
 void wxSpinCtrlDbl::SetIntegerFilter()
 {
     InstallFilter(wxT("0123456789"));
-}
-
-void wxSpinCtrlDbl::SetTextValidator(const wxTextValidator& validator)
-{
-    SetCharListValidator(m_textCtrl, validator);
 }
 
 void wxSpinCtrlDbl::SetCharListValidator(wxTextCtrl* textCtrl, const wxTextValidator& validator)

@@ -105,9 +105,7 @@ public:
 
     void SetPositiveRealFilter();
     void SetRealFilter();
-    void SetSignedRealFilter();
     void SetIntegerFilter();
-    void SetTextValidator(const wxTextValidator& validator);
     static void SetCharListValidator(wxTextCtrl* textCtrl, const wxTextValidator& validator);
 
     void SetToolTip(const wxString& tip);

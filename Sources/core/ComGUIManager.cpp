@@ -845,12 +845,6 @@ bool ComGUIManager::SetTicketDoubleVector(int kind, int id, const char* path, co
     return WriteArray(kind, id, path, kTicketValueTypeDouble, elements);
 }
 
-bool ComGUIManager::SetTicketDoubleArray(int kind, int id, const char* path, const wxArrayDouble& values)
-{
-    const std::vector<double> numbers(values.begin(), values.end());
-    return SetTicketDoubleVector(kind, id, path, numbers);
-}
-
 bool ComGUIManager::SetTicketStringArray(int kind, int id, const char* path, const wxArrayString& values)
 {
     std::vector<std::string> texts;

@@ -73,7 +73,6 @@ public:
     bool IsConnected() const;
     bool IsLibraryLoaded() const { return m_ticketFactory != nullptr; }
     bool IsInitialized() const { return m_initialized; }
-    int32_t GetServerKindValue() const { return m_serverKind; }
     const ComGUIConnection& GetConnection(int slot) const;
     const ComGUIInterface& GetInterface() const { return m_pComGUIInterface; }
 
@@ -128,7 +127,6 @@ public:
     bool GetTicketStringArray(int kind, int id, const char* path, wxArrayString& values);
     bool SetTicketIntArray(int kind, int id, const char* path, const wxArrayInt& values);
     bool SetTicketDoubleVector(int kind, int id, const char* path, const std::vector<double>& values);
-    bool SetTicketDoubleArray(int kind, int id, const char* path, const wxArrayDouble& values);
     bool SetTicketStringArray(int kind, int id, const char* path, const wxArrayString& values);
 
     // ----- Tickets -----

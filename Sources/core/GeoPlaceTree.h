@@ -6,6 +6,7 @@
 // lie in the same branches as a position beside it: the search measures plain longitude differences.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,7 +38,6 @@ public:
     // receives the number of places measured.
     int Nearest(double latitude, double longitude, double reachKm, int* measured = nullptr) const;
 
-    size_t PlaceCount() const { return m_places.size(); }
     bool IsFor(const GeoHashIndex* index) const { return m_index == index; }
 
     // A distance in km that no place inside the box can be nearer than (the lookup's distance: latitude and

@@ -74,7 +74,6 @@ public:
     bool IsLevelEnabled(long level) const;
 
     bool IsEnabled() const { return m_enabled.load(); }
-    unsigned long GetThreshold() const { return m_threshold.load(); }
     const wxString& GetLogFilePath() const { return m_logFile; }
     const wxString& GetDebugFilePath() const { return m_debugFile; }
     const wxString& GetComputerName() const { return m_computerName; }

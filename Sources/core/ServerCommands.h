@@ -125,13 +125,9 @@ public:
     long OnNestingPluginJob(const wxTreeItemId& item, int jobId);
     // A job's "Input/Exif/GPS/DateStamp" changed: writes the place nearest to its GPS position into the job.
     long OnJobGpsChanged(int jobId);
-    clGeoDatabase* GetGeoDatabase() const { return m_pGeoDatabase.get(); }
 
     void SetAutoNesting(bool flag) { m_autoNesting = flag; }
-    void SetNestingResultPending(bool flag) { m_nestingResultPending = flag; }
-    bool IsNestingResultPending() const { return m_autoNesting && m_nestingResultPending; }
     void SetPendingStatusRefreshCount(int count) { m_pendingStatusRefreshCount = count; }
-    int GetPendingStatusRefreshCount() const { return m_pendingStatusRefreshCount; }
     bool IsAutoNesting() const { return m_autoNesting; }
     const std::vector<std::pair<int32_t, int32_t>>& GetTiffExportPairs() const { return m_tiffExports; }
 

@@ -32,7 +32,6 @@ public:
     // put into ascending bytewise order of their paths (stable). Valid until the next addition.
     TicketValueDescriptor* GetDescriptors(bool sort);
     size_t Size() const { return m_entries.size(); }
-    bool IsCopyMode() const { return m_copyMode; }
 
 private:
     const char* InternPath(const char* path);

@@ -167,11 +167,6 @@ void clLanguageFileName::AppendSuffix(const wxString& baseName, wxString* name) 
         *name = baseName + GetSuffix(m_languageId);
 }
 
-bool clLanguageSettings::SetLanguage(long languageId)
-{
-    return SetLanguageForSystem(languageId, GetSystemToolkitLanguage());
-}
-
 bool clLanguageSettings::SetLanguageForSystem(long languageId, int systemLanguage)
 {
     if (languageId == 0)

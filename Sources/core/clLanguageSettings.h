@@ -35,7 +35,6 @@ public:
         : m_languageId(languageId)
     {
     }
-    void SetLanguage(long languageId) { m_languageId = languageId; }
     long GetLanguage() const { return m_languageId; }
     // The suffix of the language; ".en" for every id without a file of its own.
     static wxString GetSuffix(long languageId);
@@ -48,14 +47,10 @@ private:
 // The language whose file is loaded, and the one tried when that file exists but cannot be read.
 class clLanguageSettings {
 public:
-    // Stores the language (0: the system's); Chinese, Japanese and Korean fall back to English on a system that
-    // is not itself one of them. Returns whether the system is such a system.
-    bool SetLanguage(long languageId);
     // The same with the system language given (toolkit language), for callers that know it.
     bool SetLanguageForSystem(long languageId, int systemToolkitLanguage);
     long GetLanguage() const { return m_currentLanguage; }
     void SetFallbackLanguage(long languageId) { m_fallbackLanguage = languageId; }
-    long GetFallbackLanguage() const { return m_fallbackLanguage; }
 
     // The language file of the current language: none when it does not exist; when it exists but cannot be
     // read, the fallback language's file (or none). The caller owns the result.

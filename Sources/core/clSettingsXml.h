@@ -76,9 +76,6 @@ public:
     // True for a file in the old attribute format (its first 128 bytes hold "IsExpertMode value=").
     static bool IsOldFormatFile(const wxString& path);
 
-    // The document (none before the first load); for callers that walk whole files.
-    QELXmlDocument* GetDocument() const { return m_pDocument.get(); }
-
 private:
     QELXmlNode* FindElement(const wxString& key) const;
     QELXmlNode* AppendRootElement(const wxString& name, const wxString& text, const wxString& type);

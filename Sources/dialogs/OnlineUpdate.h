@@ -95,7 +95,6 @@ public:
     // last-check result is left alone: what the tool found is not known here. Empty on success, else the
     // message shown to the user.
     wxString RunUpdater(const wxString& program);
-    clWizardDialog* GetDialog() const { return m_dialog; }
 
 private:
     wxDateTime Now() const { return m_clock ? m_clock() : wxDateTime::Now(); }

@@ -203,19 +203,6 @@ wxString GetPreferencesFolder(ComGUIManager* access, clSettingsXml* settings)
     return folder.length() <= 1 ? wxString() : folder;
 }
 
-std::vector<wxString> ListPreferencePresets(const wxString& folder)
-{
-    std::vector<wxString> names;
-    if (folder.length() <= 1 || !wxFileName::DirExists(folder))
-        return names;
-    wxDir dir(folder);
-    wxString file;
-    for (bool more = dir.GetFirst(&file, "*.zpf", wxDIR_FILES); more; more = dir.GetNext(&file))
-        names.push_back(wxFileName(file).GetName());
-    std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) { return a.CmpNoCase(b) < 0; });
-    return names;
-}
-
 wxString WritePreferencesFile(const PreferenceFileContext& context, const wxString& target, wxString* written)
 {
     const wxString folder = WithSeparator(context.ticketsFolder);

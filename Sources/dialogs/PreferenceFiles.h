@@ -30,8 +30,6 @@ wxString WithPreferenceExtension(const wxString& path);
 wxString DefaultPreferencesFileName(const wxDateTime& when);
 // The server's Preferences folder (with trailing separator), empty when there is none.
 wxString GetPreferencesFolder(ComGUIManager* access, clSettingsXml* settings);
-// The names (without folder and extension) of the presets in the folder, sorted.
-std::vector<wxString> ListPreferencePresets(const wxString& folder);
 
 // Removes what an interrupted save or load left in the Tickets and Preferences folders. Run at start.
 void RemovePreferenceFileLeftovers(const wxString& ticketsFolder, const wxString& preferencesFolder);

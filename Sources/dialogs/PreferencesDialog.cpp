@@ -141,8 +141,8 @@ wxSizer* GroupOf(const std::vector<PropertiesPanel*>& panels, int id)
 // The page icons of the strip; the book draws no page name and shows no page without them.
 wxImageList* CreatePageImages()
 {
-    auto* images = new wxImageList(32, 32, true, 5);
-    for (int k = 0; k < 5; ++k) {
+    auto* images = new wxImageList(32, 32, true, PreferencesDialog::kPageCount);
+    for (int k = 0; k < static_cast<int>(PreferencesDialog::kPageCount); ++k) {
         const wxBitmap icon = CreateBitmapWithAlphaMask(ListBookBitmaps(2 * k), ListBookBitmaps(2 * k + 1));
         images->Add(icon.IsOk() ? icon : wxBitmap(32, 32));
     }

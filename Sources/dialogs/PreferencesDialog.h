@@ -56,6 +56,7 @@ public:
         kLoadButtonId = 5000,
     };
     enum Page : int { kPageGeneral, kPageLayout, kPageColor, kPagePrinter, kPageVerify };
+    static constexpr size_t kPageCount = kPageVerify + 1;
 
     // frame: the topics of the frame that opened the dialog, for the dialog and its pages (any may be null).
     PreferencesDialog(wxWindow* parent, const FrameTopicSet& frame, CLogger* logger = nullptr, int productType = 0);
@@ -99,7 +100,6 @@ public:
     wxNotebook* GetNotebook(Page page) const { return m_notebooks[page]; }
     // The "More options" check box and the option groups shown only in expert mode.
     wxCheckBox* GetExpertCheckBox() const { return m_pExpertCheckBox; }
-    const std::vector<wxSizer*>& GetExpertSizers() const { return m_expertSizers; }
     // Shows or hides the expert-only options, groups and single controls alike; a page built later follows.
     void ShowExpertOptions(bool show);
     // The page windows the frame re-lays out after the expert mode changed (the hosts of pages not built yet too).
@@ -143,13 +143,13 @@ private:
     PropertiesColor* m_pColorPanel = nullptr;
     PropertiesPrint* m_pPrintPanel = nullptr;
     PropertiesVerify* m_pVerifyPanel = nullptr;
-    wxNotebook* m_notebooks[5] = {};
+    std::array<wxNotebook*, kPageCount> m_notebooks {};
     wxCheckBox* m_pExpertCheckBox = nullptr;
     std::vector<wxSizer*> m_expertSizers;
     std::vector<PageGroup> m_expertGroups;
     std::vector<wxWindow*> m_pageWindows;
     // The hosts of the pages not built yet, by page (null once built or for a page the dialog does not have).
-    std::array<wxScrolledWindow*, 5> m_unbuiltPages {};
+    std::array<wxScrolledWindow*, kPageCount> m_unbuiltPages {};
     std::function<void(Page)> m_pageBuilt;
     PreferencesServices m_services;
     bool m_hasServices = false;

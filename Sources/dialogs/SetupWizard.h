@@ -60,7 +60,6 @@ public:
     PropertiesLayout* GetLayoutPanel() const { return m_pLayoutPanel; }
     CollectionPresetStep* GetCollectionStep() const { return m_pCollectionStep.get(); }
     int GetPageCount() const { return m_pageCount; }
-    wxStaticText* GetIntroductionText() const { return m_pIntroText; }
 
     // The introduction's text, translated.
     static wxString IntroductionText();

@@ -10,6 +10,7 @@
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
 #include <cstdlib>

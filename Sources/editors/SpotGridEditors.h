@@ -187,7 +187,6 @@ public:
     int RowHeight() const;
     int GetHighlight() const { return m_nHighlight; }
     int GetSelection() const { return m_nSelection; }
-    const wxString& GetTypeAhead() const { return m_strTypeAhead; }
 
     const SpotNameEntryArray* m_pList;
     int m_nSelection;

@@ -80,7 +80,6 @@ public:
     SpotRowKind GetRowKind(int row) const { return m_aRowKinds[static_cast<std::size_t>(row)]; }
     // The built-in names of a list kind, or null.
     const SpotNameEntryArray* GetNameList(SpotRowKind kind) const;
-    bool IsSelectionMode() const { return m_bSelectionMode; }
 
     // The open editors (null when none), for the page and for tests.
     wxSpotNameEditCtrl* GetNameEditor() const { return m_pNameEdit; }
@@ -89,8 +88,6 @@ public:
     wxSpotTypeChoiceCtrl* GetInkChoice() const { return m_pInkChoice; }
     wxSpotValueCtrl* GetValueEditor() const;
     wxSpotInternalPanelCtrl* GetNamePanel() const { return m_pNamePanel; }
-    wxMenu* GetPopupMenu() const { return m_pPopupMenu.get(); }
-    int GetMenuRow() const { return m_nMenuRow; }
     void OnDeleteMenu(wxCommandEvent& event);
 
     void OnMouse(wxMouseEvent& event);

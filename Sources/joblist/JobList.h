@@ -3,7 +3,7 @@
 // tickets only when the frame or the notification dispatch tells it to add, refresh, move or remove a job.
 #pragma once
 
-#include "core/FlatIdMap.h"
+#include "Platform/containers/FlatIdMap.h"
 #include "core/clJobListInterface.h"
 #include "joblist/JobCountsTray.h"
 #include "joblist/JobItemInfo.h"
@@ -162,7 +162,6 @@ public:
     JobListColumnSettings GetColumnSettings();
     void SetPreviewSize(int pixels);
     int GetPreviewSize() const { return m_previewSize; }
-    const std::vector<int>& GetColumnOrder() const { return m_columnOrder; }
 
     // ---- cells and texts
     // The row's cells from its record, and its text cells from texts (null: those cells are left as they are).
@@ -195,7 +194,6 @@ public:
     void UpdateJobCounts();
     void SuspendCountUpdates(bool suspend);
     void UpdateTrayProgress(int jobId, int percent, int mode);
-    const std::vector<std::pair<int, int>>& GetProgressRecords() const { return m_progressRecords; }
     int GetOverallProgress() const { return m_overallProgress; }
     // The overall progress counted afresh from every row (what UpdateTrayProgress keeps as rows change).
     int RecountOverallProgress() const;
@@ -238,8 +236,6 @@ private:
     void OnEndLabelEdit(wxTreeEvent& event);
     void OnItemActivated(wxTreeEvent& event);
     int StatusCode(const JobItemInfo& record) const;
-    bool IsActiveRecord(const JobItemInfo& record) const;
-    bool IsFailedRecord(const JobItemInfo& record) const;
     bool HasPreparingMember(const wxTreeItemId& item);
     void ScrollFirstSelectedIntoView();
     bool CanRead() const;

@@ -956,16 +956,6 @@ void JobList::ShowJobStatus(const wxTreeItemId& item, JobItemInfo& record, int s
 
 // ----- counts ------------------------------------------------------------------------------------
 
-bool JobList::IsActiveRecord(const JobItemInfo& record) const
-{
-    return record.identityValid && Contains(ClassifyStatusCodes().active, StatusCode(record));
-}
-
-bool JobList::IsFailedRecord(const JobItemInfo& record) const
-{
-    return record.identityValid && Contains(ClassifyStatusCodes().failed, StatusCode(record));
-}
-
 void JobList::GetJobCounts(int& total, int& active, int& failed)
 {
     total = active = failed = 0;

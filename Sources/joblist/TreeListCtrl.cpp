@@ -356,24 +356,6 @@ wxString wxTreeListCtrl::GetItemText(const wxTreeItemId& item, int column) const
     return node->GetText(column < 0 ? m_mainWindow->GetMainColumn() : column);
 }
 
-void wxTreeListCtrl::SetItemData(const wxTreeItemId& item, wxTreeItemData* data)
-{
-    wxTreeListNode* node = Node(item);
-    if (!node) {
-        delete data;
-        return;
-    }
-    if (data)
-        data->SetId(item);
-    node->data.reset(data);
-}
-
-wxTreeItemData* wxTreeListCtrl::GetTreeItemData(const wxTreeItemId& item) const
-{
-    const wxTreeListNode* node = Node(item);
-    return node ? node->data.get() : nullptr;
-}
-
 void wxTreeListCtrl::SetItemRecord(const wxTreeItemId& item, void* record)
 {
     wxTreeListNode* node = Node(item);
@@ -426,14 +408,6 @@ void wxTreeListCtrl::ThumbnailFileChanged(const wxTreeItemId& item)
         m_mainWindow->ThumbnailFileChanged(node);
 }
 
-void wxTreeListCtrl::SetItemHasChildren(const wxTreeItemId& item, bool has)
-{
-    if (wxTreeListNode* node = Node(item)) {
-        node->hasChildrenMark = has;
-        m_mainWindow->MarkDirty();
-    }
-}
-
 wxTreeItemId wxTreeListCtrl::GetRootItem() const
 {
     return Id(m_mainWindow->GetRoot());
@@ -478,12 +452,6 @@ wxTreeItemId wxTreeListCtrl::GetNextSibling(const wxTreeItemId& item) const
     return node ? Id(m_mainWindow->NextSiblingOf(node)) : wxTreeItemId();
 }
 
-wxTreeItemId wxTreeListCtrl::GetPrevSibling(const wxTreeItemId& item) const
-{
-    wxTreeListNode* node = Node(item);
-    return node ? Id(m_mainWindow->PrevSiblingOf(node)) : wxTreeItemId();
-}
-
 wxTreeItemId wxTreeListCtrl::GetNext(const wxTreeItemId& item) const
 {
     wxTreeListNode* node = Node(item);
@@ -509,12 +477,6 @@ size_t wxTreeListCtrl::GetChildrenCount(const wxTreeItemId& item, bool recursive
             count += GetChildrenCount(Id(child.get()), true);
     }
     return count;
-}
-
-bool wxTreeListCtrl::HasChildren(const wxTreeItemId& item) const
-{
-    const wxTreeListNode* node = Node(item);
-    return node && node->HasChildrenOrMark();
 }
 
 bool wxTreeListCtrl::IsExpanded(const wxTreeItemId& item) const
@@ -555,11 +517,6 @@ size_t wxTreeListCtrl::GetSelections(wxArrayTreeItemIds& items) const
 wxTreeItemId wxTreeListCtrl::GetCurrentItem() const
 {
     return Id(m_mainWindow->GetSelectedItem());
-}
-
-wxTreeItemId wxTreeListCtrl::GetFocusedItem() const
-{
-    return Id(m_mainWindow->GetCurrentItem());
 }
 
 void wxTreeListCtrl::SelectItem(

@@ -80,7 +80,6 @@ public:
     int GetWidth() const { return m_width; }
     void SetWidth(int width) { m_width = width; }
     int GetAlignment() const { return m_alignment; }
-    int GetImage() const { return m_image; }
     bool IsShown() const { return m_shown; }
     void SetShown(bool shown) { m_shown = shown; }
     bool IsEditable() const { return m_editable; }
@@ -218,7 +217,6 @@ public:
         m_alignment = alignment;
     }
     int GetAlpha() const { return m_alpha; }
-    bool IsTranslucent() const { return m_translucent; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -235,7 +233,6 @@ private:
 class wxEditTextCtrl : public wxTextCtrl {
 public:
     wxEditTextCtrl(wxTreeListMainWindow* owner, const wxString& value, const wxRect& rect, long style);
-    bool IsFinished() const { return m_finished; }
     static constexpr int kMaxLength = 128;
     // The text without the nine refused characters, cut to the length limit.
     static wxString CleanName(const wxString& text);
@@ -263,7 +260,6 @@ public:
     void InsertColumn(int position, const wxTreeListColumnInfo& column);
     void RemoveColumn(int position);
     void SetColumnWidth(int position, int width);
-    void SetColumn(int position, const wxTreeListColumnInfo& column);
     void RecalcTotalWidth();
 
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
@@ -272,7 +268,6 @@ public:
     int GetWidth() const { return m_totalWidth; }
     // Left edge of the column at a display position (hidden columns take no room).
     int GetColumnLeft(int position) const;
-    wxTransparentFrame* GetFeedback() const { return m_feedback; }
     bool IsMovingColumn() const { return m_moving; }
 
 private:
@@ -373,9 +368,6 @@ public:
 
     wxTreeListNode* GetCurrentItem() const { return m_current; }
     wxTreeListNode* GetSelectedItem() const { return m_selectedItem; }
-    wxTreeListNode* GetShiftAnchor() const { return m_shiftAnchor; }
-    int GetCurrentColumn() const { return m_currentColumn; }
-    size_t CountSelected(wxTreeListNode* node) const;
     void CollectSelected(wxTreeListNode* node, std::vector<wxTreeListNode*>& out) const;
     bool IsDescendantOf(const wxTreeListNode* node, const wxTreeListNode* ancestor) const;
     // Every node in tree order (the hidden root first); a node pointer of an item id is checked with this.
@@ -387,7 +379,6 @@ public:
         m_columnOrder = order;
         MarkDirty();
     }
-    const std::vector<int>& GetColumnOrder() const { return m_columnOrder; }
     int ColumnIdAt(int position) const;
     int PositionOfColumnId(int columnId) const;
     int GetMainColumn() const { return m_mainColumn; }
@@ -395,7 +386,6 @@ public:
     bool IsPreviewColumnShown() const;
     int GetPreviewSize() const;
     void SetHeader(wxTreeListHeaderWindow* header) { m_header = header; }
-    wxTreeListHeaderWindow* GetHeader() const { return m_header; }
     wxTreeListCtrl* GetOwner() const { return m_owner; }
 
     // Measuring and drawing.
@@ -414,7 +404,6 @@ public:
         m_appendedPending = false;
         m_refreshPending = true;
     }
-    bool IsDirty() const { return m_dirty; }
     // Whether the rows wait for the next idle time to be laid out and drawn again (wholly or below new rows).
     bool IsLayoutPending() const { return m_dirty || m_refreshPending || m_appendedPending; }
     // Rows shown, in display order (after positions were calculated).
@@ -448,11 +437,7 @@ public:
     // The widest content of a column id, measured now.
     int MeasureFitWidth(int columnId);
     bool IsDragging() const { return m_dragging; }
-    wxTreeListNode* GetDropTargetItem() const { return m_dropTarget; }
     wxEditTextCtrl* GetEditControl() const { return m_editControl; }
-    bool HasFocusFlag() const { return m_hasFocus; }
-    const wxString& GetFindText() const { return m_findText; }
-    wxWindow* GetDropMarker() const { return m_dropMarker; }
 
 private:
     friend class wxTreeListCtrl;
@@ -641,7 +626,6 @@ public:
     void SetMainColumn(int column);
     int GetMainColumn() const;
     void SetColumnOrder(const std::vector<int>& order);
-    const std::vector<int>& GetColumnOrder() const { return m_columnOrder; }
     void SetPreviewSize(int pixels);
     int GetPreviewSize() const { return m_previewSize; }
 
@@ -659,8 +643,6 @@ public:
     // must outlive the control or be taken back first.
     void SetCellSource(TreeListCellSource* source);
     wxString GetItemText(const wxTreeItemId& item, int column = -1) const;
-    void SetItemData(const wxTreeItemId& item, wxTreeItemData* data);
-    wxTreeItemData* GetTreeItemData(const wxTreeItemId& item) const;
     void SetItemRecord(const wxTreeItemId& item, void* record);
     void* GetItemData(const wxTreeItemId& item) const;
     // Starts bringing an item into the cache for a use soon after; changes nothing. With PrefetchNode the item's
@@ -670,7 +652,6 @@ public:
     void SetItemThumbnailSize(const wxTreeItemId& item, int width, int height);
     // The item's thumbnail file may have been written anew (its job said its preview changed).
     void ThumbnailFileChanged(const wxTreeItemId& item);
-    void SetItemHasChildren(const wxTreeItemId& item, bool has);
     wxTreeItemId GetRootItem() const;
     wxTreeItemId GetItemParent(const wxTreeItemId& item) const;
     // Whether GetAllItems(items, true, false) lists the item: a top-level row without children, or a child
@@ -680,10 +661,8 @@ public:
     wxTreeItemId GetNextChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
     wxTreeItemId GetLastChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
     wxTreeItemId GetNextSibling(const wxTreeItemId& item) const;
-    wxTreeItemId GetPrevSibling(const wxTreeItemId& item) const;
     wxTreeItemId GetNext(const wxTreeItemId& item) const;
     size_t GetChildrenCount(const wxTreeItemId& item, bool recursively = true) const;
-    bool HasChildren(const wxTreeItemId& item) const;
     bool IsExpanded(const wxTreeItemId& item) const;
     void Expand(const wxTreeItemId& item);
     void Collapse(const wxTreeItemId& item);
@@ -692,8 +671,6 @@ public:
     bool IsSelected(const wxTreeItemId& item) const;
     size_t GetSelections(wxArrayTreeItemIds& items) const;
     wxTreeItemId GetCurrentItem() const;
-    // The item that has the keyboard focus (drawn as the focused row).
-    wxTreeItemId GetFocusedItem() const;
     void SelectItem(const wxTreeItemId& item, const wxTreeItemId& last = wxTreeItemId(), bool unselectOthers = true,
         bool clientDataFlag = true);
     void SelectAll();

@@ -171,14 +171,6 @@ void wxTreeListHeaderWindow::SetColumnWidth(int position, int width)
     AfterColumnChange();
 }
 
-void wxTreeListHeaderWindow::SetColumn(int position, const wxTreeListColumnInfo& column)
-{
-    if (position < 0 || position >= GetColumnCount())
-        return;
-    m_columns[static_cast<size_t>(position)] = column;
-    AfterColumnChange();
-}
-
 void wxTreeListHeaderWindow::RecalcTotalWidth()
 {
     m_totalWidth = 0;

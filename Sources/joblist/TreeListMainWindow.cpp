@@ -755,13 +755,6 @@ void wxTreeListMainWindow::UnselectAll()
     UnselectAllBelow(m_root.get());
 }
 
-size_t wxTreeListMainWindow::CountSelected(wxTreeListNode* node) const
-{
-    std::vector<wxTreeListNode*> nodes;
-    CollectSelected(node, nodes);
-    return nodes.size();
-}
-
 void wxTreeListMainWindow::CollectSelected(wxTreeListNode* node, std::vector<wxTreeListNode*>& out) const
 {
     if (!node)

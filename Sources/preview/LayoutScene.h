@@ -264,7 +264,6 @@ public:
     // The page's whole picture (cropped parts included) on screen, px.
     void PictureSizeOnScreen(const LayoutPage& page, float& width, float& height) const;
     void FreeTexture(SceneImage& image);
-    int ReplaceImage(SceneImage& image, const std::uint8_t* source, int width, int height, int channels);
     int AddGlyphImage(const std::uint8_t* source, int width, int height, int channels);
     void BuildCurves(LayoutPage& page);
     int BuildAdjustedTexture(SceneImage& image, const LayoutPage& settings, bool invert);

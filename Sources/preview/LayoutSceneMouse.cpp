@@ -3,6 +3,7 @@
 #include "preview/LayoutScene.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {

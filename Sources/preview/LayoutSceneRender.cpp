@@ -4,6 +4,7 @@
 #include "preview/LayoutScene.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {

@@ -275,15 +275,6 @@ void CLayoutScene::FreeTexture(SceneImage& image)
     image.texWidth = image.texHeight = 0;
 }
 
-int CLayoutScene::ReplaceImage(SceneImage& image, const std::uint8_t* source, int width, int height, int channels)
-{
-    FreeTexture(image);
-    const int result = CreateTexture(source, width, height, channels, smoothTextures, false, image, true);
-    if (result != 0)
-        return result;
-    return image.HasPixels() ? 0 : -12;
-}
-
 int CLayoutScene::AddGlyphImage(const std::uint8_t* source, int width, int height, int channels)
 {
     if (!source || width < 1 || height < 1 || glyphCount >= glyphCapacity)

@@ -38,7 +38,6 @@ public:
     wxSizer* CreateScrollBarSizer();
 
     void SetTicketAccess(ComGUIManager* manager) { m_pTicketAccess = manager; }
-    ComGUIManager* GetTicketAccess() const { return m_pTicketAccess; }
     void SetPreviewMediator(PreviewMediatorLink* mediator) { m_pMediator = mediator; }
     // Kept with a trailing separator.
     void SetProgramFolder(const wxString& folder);

@@ -304,8 +304,8 @@ void PropertiesColor::LoadLateTab(int key, int ticketId)
 // again.
 void PropertiesColor::PublishGroups(int page)
 {
-    const auto holderOf = [this](ColorPage page, int id) -> wxSizer* {
-        wxWindow* control = m_pages[page] ? m_pages[page]->FindWindow(id) : nullptr;
+    const auto holderOf = [this](ColorPage tab, int id) -> wxSizer* {
+        wxWindow* control = m_pages[tab] ? m_pages[tab]->FindWindow(id) : nullptr;
         return control ? control->GetContainingSizer() : nullptr;
     };
     for (const PublishedGroup& group : kPublishedGroups) {

@@ -51,9 +51,6 @@ public:
 
     clPropertyApplication* GetApplicationGroup() const { return m_pApplication.get(); }
     clPropertyWorkflow* GetWorkflowGroup() const { return m_pWorkflow.get(); }
-    clPropertyJobDetection* GetJobDetectionGroup() const { return m_pJobDetection.get(); }
-    clPropertiesSpeed* GetSpeedGroup() const { return m_pSpeed.get(); }
-    clPropertiesTiffExport* GetTiffExportGroup() const { return m_pTiffExport.get(); }
 
 protected:
     void BuildLateTab(int key, wxWindow* tab) override;

@@ -68,7 +68,6 @@ public:
     int GetSelectedScaleSize(int& id) const;
 
     // The collection and footer calls of the frame.
-    void SetResetCollectionPreset(bool reset);
     void SwitchCollectionToManualLayout();
     void RearrangeCollection();
     void ClearCollectionLayoutData();

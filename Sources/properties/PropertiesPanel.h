@@ -29,7 +29,6 @@ public:
     ~PropertiesPanel() override;
 
     void SetTicketAccess(ComGUIManager* manager) { m_pTicketAccess = manager; }
-    ComGUIManager* GetTicketAccess() const { return m_pTicketAccess; }
     void SetServerCommands(ServerCommands* sender) { m_pServerCommands = sender; }
     void SetSettingsFile(clSettingsXml* settings) { m_pSettings = settings; }
     void SetPreviewMediator(clPreviewMediator* mediator) { m_pMediator = mediator; }
@@ -105,6 +104,5 @@ protected:
     // Runs the making, finishing and loading of a tab built late (buildAndFill).
     virtual void BuildAndFillLateTab(wxWindow* tab, const std::function<void()>& buildAndFill) { buildAndFill(); }
     ServerCommands* GetServerCommands() const { return m_pServerCommands; }
-    clSettingsXml* GetSettingsFile() const { return m_pSettings; }
     clPreviewMediator* GetPreviewMediator() const { return m_pMediator; }
 };

@@ -622,9 +622,9 @@ void PropertiesPrint::OnMediaSetPageCommand(wxCommandEvent& event)
     if (!clPropertyQuality::IsLoadNotice(event))
         return;
     const std::vector<int> now = m_pSpecial->GetModifiedIds();
-    for (const int id : now) {
-        if (std::find(marked.begin(), marked.end(), id) == marked.end())
-            m_pSpecial->UnmarkModified(id);
+    for (const int option : now) {
+        if (std::find(marked.begin(), marked.end(), option) == marked.end())
+            m_pSpecial->UnmarkModified(option);
     }
 }
 

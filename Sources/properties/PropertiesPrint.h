@@ -66,7 +66,6 @@ public:
     void SetMediaSizePageFlag(bool flag) { SetWriteMarginsOnSave(flag); }
     bool GetDevicePageFlag() const { return IsPrinterModelSaved(); }
 
-    clPropertyDevice* GetDevicePage() const { return m_pDevice.get(); }
     // The connection and special groups, their tabs built first.
     clPropertyPort* GetPortPage();
     clPropertyQuality* GetMediaSetPage() const { return m_pMediaSet.get(); }

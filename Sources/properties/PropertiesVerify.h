@@ -49,7 +49,6 @@ public:
     void EnforceExclusivePrinterCharts();
     int GetCurrentJobId() const { return m_currentJobId; }
 
-    clPropertyDeviceVerification* GetDeviceGroup() const { return m_pDevice.get(); }
     // The strip's group, its tab built first.
     clPropertyControlStrip* GetStrip(int strip);
 

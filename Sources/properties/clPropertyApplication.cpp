@@ -15,6 +15,7 @@
 #include "xml/QELXmlDocument.h"
 #include "xml/QELXmlNode.h"
 
+#include <wx/ctrlsub.h>
 #include <wx/event.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>

@@ -85,7 +85,6 @@ public:
     void SetApplicationFolder(const wxString& folder);
     void FillLanguageChoice();
     bool IsLanguageAvailable(int languageId) const;
-    const wxString& GetDictionaryFile() const { return m_sDictionaryFile; }
 
     // Monitor profile.
     wxString GetSystemMonitorProfile() const;
@@ -99,13 +98,7 @@ public:
     static long StoredUnitFromIndex(int index);
 
     int GetLanguage() const { return m_nLanguage; }
-    int GetUnitIndex() const { return m_nUnitIndex; }
     int GetProductType() const { return m_nProductType; }
-    int GetColorTheme() const { return m_nColorTheme; }
-    int GetMonitorProfileType() const { return m_nMonitorProfileType; }
-    const wxString& GetMonitorProfileCustomPath() const { return m_sMonitorProfileCustomPath; }
-    bool IsVerifyActive() const { return m_bVerifyActive; }
-    bool IsUsingPantonePlus() const { return m_bUsePantonePlus; }
 
 private:
     void SetNote(int noteId, bool show);

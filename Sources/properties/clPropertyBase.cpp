@@ -364,11 +364,6 @@ void* clPropertyBase::GetSelectedClientData(wxWindow* window, int id, void* defa
     return ItemData(items, selection);
 }
 
-int clPropertyBase::GetSelectionIndex(wxWindow* window, int id, int defaultValue)
-{
-    return GetSelection(window, id, defaultValue);
-}
-
 wxString clPropertyBase::GetStringSelection(wxWindow* window, int id, const wxString& defaultValue)
 {
     wxItemContainer* items = FindItems(window, id);
@@ -500,16 +495,6 @@ void clPropertyBase::SelectOrAppendData(wxWindow* window, int id, const wxString
     SelectOrAppendItem(window, id, text, data, true);
 }
 
-void clPropertyBase::SetSelectionIndex(wxWindow* window, int id, int index)
-{
-    SetSelection(window, id, index);
-}
-
-void clPropertyBase::SelectStringNoResult(wxWindow* window, int id, const wxString& text)
-{
-    SelectString(window, id, text);
-}
-
 void clPropertyBase::SelectOrAppend(wxWindow* window, int id, const wxString& text)
 {
     SelectOrAppendItem(window, id, text, nullptr, false);
@@ -592,12 +577,6 @@ void clPropertyBase::SetCharFilter(wxWindow* window, int id, const wxString& cha
     field->SetValidator(validator);
 }
 
-void clPropertyBase::SetSpinValidator(wxWindow* window, int id, const wxTextValidator& validator)
-{
-    if (wxSpinCtrlDbl* spin = FindControl<wxSpinCtrlDbl>(window, id))
-        spin->SetTextValidator(validator);
-}
-
 void clPropertyBase::SetUnsignedDecimalFilter(wxWindow* window, int id)
 {
     if (wxSpinCtrlDbl* spin = FindControl<wxSpinCtrlDbl>(window, id))
@@ -608,12 +587,6 @@ void clPropertyBase::SetSignedDecimalFilter(wxWindow* window, int id)
 {
     if (wxSpinCtrlDbl* spin = FindControl<wxSpinCtrlDbl>(window, id))
         spin->SetRealFilter();
-}
-
-void clPropertyBase::SetSignedDecimalFilter2(wxWindow* window, int id)
-{
-    if (wxSpinCtrlDbl* spin = FindControl<wxSpinCtrlDbl>(window, id))
-        spin->SetSignedRealFilter();
 }
 
 void clPropertyBase::SetIntegerFilter(wxWindow* window, int id)

@@ -84,10 +84,8 @@ public:
     // ---- state, for the panels and the tests
     PageMode::Mode GetMode() const { return m_cMode; }
     wxWindow* GetPage() const { return m_pPage; }
-    ComGUIManager* GetTicketAccess() const { return m_pTicketAccess; }
     clPreviewMediator* GetPreviewMediator() const { return m_pPreviewMediator; }
     ServerCommands* GetServerCommands() const { return m_pServerCommands; }
-    clSettingsXml* GetSettingsFile() const { return m_pSettings; }
     CLogger* GetLogger() const { return m_pLogger; }
     int GetTicketKind() const { return m_nTicketKind; }
     int GetParentId() const { return m_nParentId; }
@@ -97,9 +95,7 @@ public:
     bool AreControlsEnabled() const { return m_bControlsEnabled; }
     bool IsLoading() const { return m_bLoading; }
     bool IsSaving() const { return m_bSaving; }
-    bool GetReloadFlag() const { return m_bReload; }
     int GetFirstControlId() const { return m_nFirstControlId; }
-    int GetLastControlId() const { return m_nLastControlId; }
     const std::vector<int>& GetModifiedIds() const { return m_aModifiedIds; }
     // False for a job-mode group that shows the workflow defaults read-only (no job, or several jobs): such a
     // group never writes.
@@ -115,7 +111,6 @@ public:
     static int GetSelection(wxWindow* window, int id, int defaultValue);
     static int FindClientData(wxWindow* window, int id, void* data, int defaultValue);
     static void* GetSelectedClientData(wxWindow* window, int id, void* defaultValue);
-    static int GetSelectionIndex(wxWindow* window, int id, int defaultValue);
     // Empty when nothing is selected; the default only when the control is missing.
     static wxString GetStringSelection(wxWindow* window, int id, const wxString& defaultValue);
     static void* GetClientDataOfSelection(wxWindow* window, int id, void* defaultValue);
@@ -136,8 +131,6 @@ public:
     // Selects the item whose text matches ignoring case, or item 0 when none does; the found index or -1.
     static int SelectString(wxWindow* window, int id, const wxString& text);
     static void SelectOrAppendData(wxWindow* window, int id, const wxString& text, void* data);
-    static void SetSelectionIndex(wxWindow* window, int id, int index);
-    static void SelectStringNoResult(wxWindow* window, int id, const wxString& text);
     static void SelectOrAppend(wxWindow* window, int id, const wxString& text);
     static void SetIntValue(wxWindow* window, int id, int value);
     static void SetDoubleValue(wxWindow* window, int id, double value);
@@ -153,14 +146,11 @@ public:
     // Gives each listed control under the window its label, in the list's order.
     static void SetLabels(wxWindow* window, std::initializer_list<PageLabel> labels);
     static void SetBitmap(wxWindow* window, int id, const wxBitmap& bitmap);
-    static void SetPlaceholderValue(wxWindow* window, int id, unsigned char value) { }
     static void SetValidator(wxWindow* window, int id, const wxValidator& validator);
     // include 1: the field takes only these characters; any other value: it refuses them.
     static void SetCharFilter(wxWindow* window, int id, const wxString& characters, int include);
-    static void SetSpinValidator(wxWindow* window, int id, const wxTextValidator& validator);
     static void SetUnsignedDecimalFilter(wxWindow* window, int id);
     static void SetSignedDecimalFilter(wxWindow* window, int id);
-    static void SetSignedDecimalFilter2(wxWindow* window, int id);
     // Digits only, and a step of 1.
     static void SetIntegerFilter(wxWindow* window, int id);
     static void SetDigits(wxWindow* window, int id, int digits, int formatKind);

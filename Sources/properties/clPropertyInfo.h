@@ -66,11 +66,7 @@ public:
     const wxString& GetPhotoInfo() const { return m_sPhotoInfo; }
     const wxString& GetMapLink() const { return m_sMapLink; }
     const wxString& GetPlaceText() const { return m_sPlaceText; }
-    const wxString& GetFileName() const { return m_sFileName; }
     const wxString& GetTitle() const { return m_sTitle; }
-    const wxString& GetSizeText() const { return m_sSizeText; }
-    const wxString& GetInfoMessages() const { return m_sInfoMessages; }
-    const wxString& GetErrorMessages() const { return m_sErrorMessages; }
     wxWindow* GetWorldMap() const { return m_pWorldMap; }
     wxWindow* GetMarkerHorizontal() const { return m_pMarkerHorizontal; }
     wxWindow* GetMarkerVertical() const { return m_pMarkerVertical; }

@@ -57,9 +57,6 @@ public:
     // around one of them, unless the folder itself is named "JobFolder".
     static bool IsHotFolderAllowed(const wxString& chosen, const wxString& installFolder, const wxString& workFolder);
 
-    int GetCheckInterval() const { return m_nCheckInterval; }
-    bool IsFontDownloadActive() const { return m_bFontDownload; }
-
 private:
     bool m_bHotFolderActive = false;
     bool m_bJobInputPaused = false;

@@ -725,11 +725,6 @@ void MainFrame::CreateWorkFolders()
     link.SetTicketBool(kTicketKindPrinter, kDefaultPrinter, "Output/Prn/Printer/OnlineState", true, -1, 0);
 }
 
-bool MainFrame::IsSettingsFileLoaded() const
-{
-    return m_pSettings && m_pSettings->IsLoaded();
-}
-
 bool MainFrame::IsPrinterConfigured()
 {
     if (!m_pComGUIManager || !m_pComGUIManager->IsConnected())

@@ -166,7 +166,6 @@ public:
     ComGUIManager* GetComGUIManager() const { return m_pComGUIManager.get(); }
     ServerCommands* GetServerCommands() const { return m_pServerCommands.get(); }
     CLogger* GetLogger() const { return m_pLogger; }
-    clSettingsXml* GetSettings() const { return m_pSettings; }
 
     // ---- menus, status bar and commands
     enum DialogRequest { kDialogPreferences = 1, kDialogImport = 2, kDialogSetupWizard = 3 };
@@ -174,7 +173,6 @@ public:
     wxMenu* GetFileMenu() const { return m_pFileMenu; }
     wxMenu* GetEditMenu() const { return m_pEditMenu; }
     wxMenu* GetCollectionMenu() const { return m_pCollectionMenu; }
-    wxMenu* GetActionsMenu() const { return m_pActionsMenu; }
     wxMenu* GetViewMenu() const { return m_pViewMenu; }
     wxMenu* GetHelpMenu() const { return m_pHelpMenu; }
     wxStatusBar* GetFrameStatusBar() const { return m_pStatusBar; }
@@ -182,7 +180,6 @@ public:
     void OnJobCommand(int id);
     void ExecuteViewCommand(int id);
     void RequestDialog(int functionCall);
-    int GetRequestedDialog() const;
     void UpdateCollectionMenuStates();
     void UpdateViewOptionChecks();
     void UpdatePreviewToggleButtons();
@@ -220,7 +217,6 @@ public:
     wxString RevealPathFor(int id);
 
     // ---- window settings used by the application object
-    bool IsSettingsFileLoaded() const;
     bool IsPrinterConfigured();
     void RestoreFrameGeometry();
     void OnSizeForNormalGeometry(wxSizeEvent& event);
@@ -303,15 +299,12 @@ public:
     // The layout page's notebook (the page is built first when it does not exist yet).
     wxNotebook* GetLayoutNotebook();
     wxNotebook* GetVerifyNotebook() const { return m_pVerifyNotebook; }
-    // The expert option groups of every job page (the pages not built yet are built first).
-    const std::vector<wxSizer*>& GetExpertSizers();
     // The layout, colour and print pages of the job view are built the first time they are shown or needed (the
     // layout page also right after the start, once the job list shows); these build them when they do not exist
     // yet. IsJobPageBuilt tells without building (book index).
     PropertiesLayout* GetJobLayoutPanel();
     PropertiesColor* GetJobColorPanel();
     PropertiesPrint* GetJobPrintPanel();
-    void BuildAllJobPages();
     bool IsJobPageBuilt(int bookIndex) const;
 
     // ---- the call interface

@@ -257,11 +257,6 @@ void MainFrame::RequestDialog(int functionCall)
     timer->StartOnce(1);
 }
 
-int MainFrame::GetRequestedDialog() const
-{
-    return m_pOpenDialogTimer ? static_cast<OpenDialogTimer*>(m_pOpenDialogTimer.get())->iFunctionCall : 0;
-}
-
 void MainFrame::OnOpenDialogTimer()
 {
     if (!m_pOpenDialogTimer)

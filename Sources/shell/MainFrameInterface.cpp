@@ -42,6 +42,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 #include <iterator>
 

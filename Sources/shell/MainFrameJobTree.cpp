@@ -551,9 +551,9 @@ long MainFrame::OpenFilesAsJobs(
     for (const wxString& path : paths) {
         wxString resolved = path;
         if (path.EndsWith(".lnk")) {
-            wxString target;
-            if (ResolveShortcut(path, target, 260))
-                resolved = target;
+            wxString linked;
+            if (ResolveShortcut(path, linked, 260))
+                resolved = linked;
         }
         files.push_back(resolved);
     }

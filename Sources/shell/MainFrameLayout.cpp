@@ -8,6 +8,7 @@
 
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/toolbar.h>
 
 namespace {
 

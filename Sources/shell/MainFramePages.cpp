@@ -379,12 +379,6 @@ bool MainFrame::IsJobPageBuilt(int bookIndex) const
         && m_unbuiltPages[static_cast<size_t>(bookIndex)] == nullptr;
 }
 
-void MainFrame::BuildAllJobPages()
-{
-    for (size_t index = 0; index < m_unbuiltPages.size(); ++index)
-        BuildJobPageAt(static_cast<int>(index));
-}
-
 PropertiesLayout* MainFrame::GetJobLayoutPanel()
 {
     BuildJobPageAt(static_cast<int>(kLayoutPage));
@@ -407,12 +401,6 @@ PropertiesPrint* MainFrame::GetJobPrintPanel()
 {
     BuildJobPageAt(static_cast<int>(kPrintPage));
     return m_pPrintPanel;
-}
-
-const std::vector<wxSizer*>& MainFrame::GetExpertSizers()
-{
-    BuildAllJobPages();
-    return m_ExpertSizers;
 }
 
 // What the start-up did for the pages built with the frame, done for one built later: the expert groups taken

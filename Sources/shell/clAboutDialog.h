@@ -59,7 +59,6 @@ public:
     const wxImage& GetBackgroundPicture() const { return m_picture; }
     int GetScrollOffset() const { return m_scrollOffset; }
     int GetTextHeight() const { return m_textHeight; }
-    const wxRect& GetScrollRect() const { return m_scrollRect; }
     bool IsScrolling() const { return m_pScrollTimer && m_pScrollTimer->IsRunning(); }
 
     // The picture: the readable JPEG file in the current folder, else the built-in one. `screen` (may be null)

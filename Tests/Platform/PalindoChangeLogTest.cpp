@@ -493,7 +493,7 @@ TEST_F(ChangeLogStore, AChangeIsLoggedWithinTheBoundWhileAFlushWritesFiles)
     const auto changed = std::chrono::steady_clock::now();
     const auto deadline = changed + std::chrono::seconds(20);
     while (!LogsHold(Folder(), "acknowledged during the flush") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the poll's interval; the loop's deadline bounds it
     const auto took = std::chrono::steady_clock::now() - changed;
     const bool flushStillRan = flush.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     EXPECT_TRUE(LogsHold(Folder(), "acknowledged during the flush"));

@@ -219,6 +219,7 @@ TEST_F(PalindoKill, BurstsOfAcknowledgedChangesOutliveAKillShortlyAfter)
         value = acks.back().value + 1;
         const auto pause = std::chrono::milliseconds(
             std::uniform_int_distribution<int>(0, 2 * static_cast<int>(kLossBound.count()))(random));
+        // The kill's moment, drawn at random, is what is tested.
         std::this_thread::sleep_until(acks.back().when + pause);
         const Clock::time_point killedAt = Clock::now();
         ::kill(child, SIGKILL);
@@ -255,6 +256,7 @@ TEST_F(PalindoKill, AcknowledgedChangesOutliveAKillWhileShuttingDown)
         // The shut-down begins; the kill comes at some moment of it (or after it ended).
         const Clock::time_point closing = Clock::now();
         ASSERT_EQ(::write(closeWriter, "c", 1), 1);
+        // The kill's moment in the shut-down, drawn at random.
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 200)(random)));
         const Clock::time_point killedAt = Clock::now();
         ::kill(child, SIGKILL);
@@ -318,6 +320,7 @@ TEST_F(PalindoKill, SentJobsOutliveAKillBeforeTheirFilesAreCopied)
                     ::_exit(1);
                 if (::write(acks[1], &sent, sizeof sent) != sizeof sent)
                     ::_exit(1);
+                // Jobs arrive spread out, as a user sends them.
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
             ::pause();
@@ -337,6 +340,7 @@ TEST_F(PalindoKill, SentJobsOutliveAKillBeforeTheirFilesAreCopied)
             if (::read(acks[0], &sent, sizeof sent) == sizeof sent)
                 answered[sent] = Clock::now();
             else
+                // The poll's interval while no answer is there.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const Clock::time_point killedAt = Clock::now();

@@ -452,6 +452,7 @@ TEST_F(PalindoSafetySocket, ASlowPeerHoldsTheOthersUpOnlyBriefly)
             if (::send(slow, "s", 1, MSG_NOSIGNAL) != 1)
                 break;
             ++trickled;
+            // A slow client: one byte at a time is what is tested.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
@@ -477,6 +478,7 @@ TEST_F(PalindoSafetySocket, SlowPeersHoldNobodyElseUp)
         ASSERT_GE(slow.back(), 0);
         ASSERT_EQ(::send(slow.back(), "sta", 3, MSG_NOSIGNAL), 3) << "a request begun and never ended";
     }
+    // The half-sent requests are held while the others are asked.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);

@@ -104,7 +104,7 @@ public: // the cases of a table change the files through it
         while (!store.WriteCache(true)) {
             ASSERT_FALSE(store.HasUnwrittenFiles()) << "the cache waits for files that nobody writes";
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the files' identities never settled";
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the poll's interval; the deadline bounds it
         }
     }
 

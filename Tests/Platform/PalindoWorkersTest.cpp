@@ -125,6 +125,7 @@ TEST(PalindoWorkers, AJobsStepsNeverOverlapAndRunInTheOrderAdded)
                     if (inside[job]++ != 0)
                         ++overlaps;
                     log.Add(job, step);
+                    // Each step takes a while, so that overlaps would show.
                     std::this_thread::sleep_for(std::chrono::microseconds((job * 7 + step * 13) % 300));
                     --inside[job];
                 });
@@ -193,13 +194,14 @@ TEST(PalindoWorkers, CancelAndWaitReturnsOnceTheJobsRunningStepEnded)
         { [&] {
              started = true;
              gate.Pass();
+             // A step that takes a while: the gate must wait for its end.
              std::this_thread::sleep_for(std::chrono::milliseconds(50));
              ended = true;
          },
             [&] { laterRan = true; } });
     ASSERT_TRUE(qeltest::PollFor([&] { return started.load(); }, qeltest::kDefaultWaitDeadline));
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the gate opens while the step still runs
         gate.Open();
     });
     simulator.CancelAndWait(1);

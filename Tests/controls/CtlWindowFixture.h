@@ -21,12 +21,6 @@
 
 namespace qeltest {
 
-// Older names of the shared waits, for the window tests that still call them.
-inline void Spin(int ms = 50)
-{
-    PumpFor(std::chrono::milliseconds(ms));
-}
-
 // A deadline shorter than the shared one is raised to it: a loaded machine must not fail a wait that merely took long.
 inline bool SpinUntil(const std::function<bool()>& condition, int timeoutMs = 0)
 {

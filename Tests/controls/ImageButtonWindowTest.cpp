@@ -178,12 +178,12 @@ TEST_F(ImageButtonWindowTest, ToggleQELButtonSendsNothingOnASingleClick)
     // The click timer of a plain button would send its event within this time; a toggle button must send none.
     const auto clickTimerSpan = std::chrono::milliseconds(400);
     ClickCentre(button);
-    PumpFor(clickTimerSpan);
+    PumpFor(clickTimerSpan); // proves that no click is sent within the click timer
     EXPECT_TRUE(button->IsPressed());
     EXPECT_TRUE(m_buttonClicks.empty());
-    PumpFor(DoubleClickTime());
+    PumpFor(DoubleClickTime()); // the next click is no double click
     ClickCentre(button);
-    PumpFor(clickTimerSpan);
+    PumpFor(clickTimerSpan); // proves that no click is sent within the click timer
     EXPECT_FALSE(button->IsPressed());
     EXPECT_TRUE(m_buttonClicks.empty());
 }
@@ -304,7 +304,7 @@ TEST_F(ImageButtonWindowTest, LinkLabelOpensWebAddressesThroughTheFrameAndPathsI
 
     link->SetURL(wxEmptyString); // cleared while the pointer is over it
     EXPECT_FALSE(link->GetFont().GetUnderlined());
-    PumpFor(DoubleClickTime());
+    PumpFor(DoubleClickTime()); // no double click
     ClickCentre(link);
     EXPECT_EQ(1u, revealed.size());
     clStaticTextOptionalURL::SetRevealFunction(nullptr);

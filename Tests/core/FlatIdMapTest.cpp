@@ -1,7 +1,7 @@
 // The flat id map answers as a standard map would through every mix of adds, changes and erases: also when the
 // ids crowd into one run of slots, when a run wraps around the end of the array, and across growth. An erase
 // that left a gap in a run would make a later look-up of an id behind the gap miss it.
-#include "core/FlatIdMap.h"
+#include "Platform/containers/FlatIdMap.h"
 
 #include <gtest/gtest.h>
 

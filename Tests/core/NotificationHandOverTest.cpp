@@ -192,6 +192,7 @@ TEST_F(NotificationHandOverTest, ADeliveryOutOfTimeGoesOnWhereItStoppedBeforeNew
     int calls = 0;
     recorder.onEvent = [&](ServerNotificationEvent&) {
         if (++calls % 40 == 0) {
+            // A slow handler now and then, so that the library queues meanwhile.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             PumpPending();
         }
@@ -213,6 +214,7 @@ TEST_F(NotificationHandOverTest, AHandlerThatOutlastsTheSliceGivesTheWindowItsTu
     std::vector<std::string> order;
     recorder.onEvent = [&](ServerNotificationEvent& event) {
         order.push_back("notice " + std::to_string(event.m_ticketId));
+        // A handler longer than one delivery slice.
         std::this_thread::sleep_for(NotificationHandOver::kDeliverySlice + std::chrono::milliseconds(2));
         recorder.CallAfter([&order, id = event.m_ticketId] { order.push_back("turn " + std::to_string(id)); });
     };

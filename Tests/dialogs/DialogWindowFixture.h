@@ -36,7 +36,7 @@ protected:
         start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
             dialog.Raise();
-            Spin(150);
+            EXPECT_TRUE(qeltest::WaitForIdle());
             script();
             giveUp.StartOnce(15000);
         });
@@ -55,7 +55,7 @@ protected:
         wxCommandEvent press(wxEVT_BUTTON, button->GetId());
         press.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(press);
-        Spin(80);
+        EXPECT_TRUE(qeltest::WaitForIdle());
     }
 
     FakeMainFrame m_main;

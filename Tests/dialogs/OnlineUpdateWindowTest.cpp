@@ -25,7 +25,6 @@
 
 namespace {
 
-using qeltest::Spin;
 using qeltest::SpinUntil;
 
 constexpr long long kDay = 86400000LL;
@@ -74,7 +73,7 @@ std::atomic<bool> g_release { false };
 int SlowAnswer(SoftwareRequest, SoftwareRecord** records, int* count)
 {
     while (!g_release.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the answer is held until the test lets it go
     *records = MakeRecords({ { "A", "Late", ";0", "1" } });
     *count = 1;
     return 0;
@@ -265,7 +264,7 @@ TEST_F(OnlineUpdateWindowTest, DialogShowsAndStoresTheSchedule)
     bool choiceEnabledAfterUncheck = true;
     int answer = updater->ShowOnlineUpdateDialog(m_frame, [&](clWizardDialog& dialog) {
         SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
-        Spin(150);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         auto* choice = wxDynamicCast(dialog.FindWindow(kUpdateIntervalChoiceId), wxChoice);
         selected = choice->GetStringSelection();
         lastCheck = dialog.FindWindow(kUpdateLastCheckTextId)->GetLabel();
@@ -288,7 +287,7 @@ TEST_F(OnlineUpdateWindowTest, DialogShowsAndStoresTheSchedule)
     m_settings->Remove("AutoUpdateSettingChangedASN");
     answer = updater->ShowOnlineUpdateDialog(m_frame, [&](clWizardDialog& dialog) {
         SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
-        Spin(100);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         ClickCentre(dialog.FindWindow(DialogAnswer::Ok));
     });
     EXPECT_EQ(answer, DialogAnswer::Ok);
@@ -325,7 +324,7 @@ TEST_F(OnlineUpdateWindowTest, UpdatesAvailableListsEveryUpdateAndEndsWithTheBut
                 return;
             press.Stop();
             SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
-            Spin(150);
+            EXPECT_TRUE(qeltest::WaitForIdle());
             if (button == UpdatesAnswer::RemindMeLater)
                 Screenshot("updates-available", &dialog);
             ClickCentre(dialog.FindWindow(button));

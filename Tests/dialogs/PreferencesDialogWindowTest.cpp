@@ -58,7 +58,6 @@
 
 namespace {
 
-using qeltest::Spin;
 using qeltest::SpinUntil;
 using qeltest::ChangedTicketFiles;
 using qeltest::FlushedTicketFiles;
@@ -70,13 +69,13 @@ protected:
     {
         for (size_t tab = 1; tab < tabs->GetPageCount(); ++tab) {
             tabs->SetSelection(tab);
-            Spin(150);
+            EXPECT_TRUE(qeltest::WaitForIdle());
             EXPECT_TRUE(tabs->GetPage(tab)->IsShownOnScreen()) << tab;
             EXPECT_FALSE(tabs->GetPage(tab)->GetChildren().empty()) << tab;
             Screenshot(name + wxString::Format("-tab%zu", tab), window);
         }
         tabs->SetSelection(0);
-        Spin(50);
+        EXPECT_TRUE(qeltest::WaitForIdle());
     }
 
     // The window grabbed again once the toolkit's fades ended (two grabs a tenth of a second apart alike), saved as
@@ -125,7 +124,7 @@ TEST_F(PreferencesDialogWindowTest, PagesFollowTheProductType)
             const char* names[] = { "general", "layout", "color", "printer", "verify" };
             for (int page = 0; page < dialog.GetListBook()->GetPageCount(); ++page) {
                 dialog.GetListBook()->SetSelection(page);
-                Spin(150);
+                EXPECT_TRUE(qeltest::WaitForIdle());
                 Screenshot(wxString("preferences-") + names[page], &dialog);
             }
             Key(WXK_ESCAPE);
@@ -140,11 +139,11 @@ TEST_F(PreferencesDialogWindowTest, EscapeCancelsWithoutHelp)
     ShowFrame();
     PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
     m_frame->Raise();
-    Spin(100);
+    EXPECT_TRUE(qeltest::WaitForIdle());
     wxTimer escape;
     escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
-        Spin(200);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         Key(WXK_ESCAPE);
     });
     wxTimer giveUp;
@@ -190,7 +189,7 @@ TEST_F(PreferencesDialogWindowTest, EveryPageShowsItsControlsWithoutHelp)
         ASSERT_FALSE(icon.IsEmpty());
         ClickAt(strip->GetScreenPosition() + icon.GetPosition() + icon.GetSize() / 2);
         SpinUntil([&] { return book->GetSelection() == page; });
-        Spin(100);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         ASSERT_EQ(book->GetSelection(), page);
         wxWindow* shown = book->GetPage(page);
         ASSERT_NE(shown, nullptr);
@@ -421,7 +420,7 @@ TEST_F(PreferencesStandInTest, RemovedRowsStayOutAfterLoading)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         m_dialog->LoadPanels();
-        qeltest::Spin(50);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         const int rows[] = { ApplicationId::VerifyHeading, ApplicationId::VerifyCheck, MediaSetPageId::MediaLabel,
             MediaSetPageId::MediaChoice };
         for (const int id : rows) {
@@ -838,7 +837,9 @@ TEST_F(PreferencesJournalTest, OkRightAfterAChoiceSavesIt)
     EXPECT_NE(Link().GetTicketInt(kTicketKindPrinter, 1, path, -1), before);
     EXPECT_TRUE(Journaled("write 7 1 Output/Prn/Media/Size/ID "));
     // The delay running out later tells the page nothing again.
-    Spin(700);
+    // Proves that the delay running out later tells the page nothing again: past the choice's 500 ms delay, so a
+    // bounded wait.
+    qeltest::PumpFor(std::chrono::milliseconds(700));
     EXPECT_EQ(told, 1);
 }
 
@@ -876,7 +877,7 @@ TEST_F(PreferencesJournalTest, ALoadOfThePrintQualityIsNoChange)
         EXPECT_TRUE(SpinUntil([&] { return notices == notice; }));
         const int before = writes("write ");
         const int answer = RunModal(*m_dialog, [&] {
-            Spin(300);
+            EXPECT_TRUE(qeltest::WaitForIdle());
             EXPECT_FALSE(print->IsModified());
             ClickCentre(m_dialog->FindWindow(DialogAnswer::Ok));
         });
@@ -1244,17 +1245,17 @@ TEST_F(PreferencesStandInTest, TabsBuiltLateMoveNothing)
             dialog.Show();
             SpinUntil([&dialog] { return dialog.IsShownOnScreen(); });
             dialog.GetListBook()->SetSelection(page);
-            Spin(150);
+            EXPECT_TRUE(qeltest::WaitForIdle());
             wxNotebook* tabs = dialog.GetNotebook(page);
             ASSERT_NE(tabs, nullptr);
             for (size_t tab = 0; tab < tabs->GetPageCount(); ++tab) {
                 tabs->SetSelection(tab);
-                Spin(150);
+                EXPECT_TRUE(qeltest::WaitForIdle());
                 places[early].push_back(PlacesIn(tabs->GetPage(tab)));
             }
             if (!early) {
                 tabs->SetSelection(0);
-                Spin(150);
+                EXPECT_TRUE(qeltest::WaitForIdle());
                 firstTabAfterwards = PlacesIn(tabs->GetPage(0));
             }
             dialog.Hide();
@@ -1483,7 +1484,7 @@ TEST_F(PreferencesGermanWindowTest, PagesBuiltLateShowGermanTexts)
                 const Case& c = cases[page];
                 SCOPED_TRACE(c.name);
                 dialog.GetListBook()->SetSelection(page);
-                Spin(150);
+                EXPECT_TRUE(qeltest::WaitForIdle());
                 EXPECT_EQ(dialog.GetListBook()->GetListView()->GetLabel(page), Translate(c.title));
                 wxNotebook* tabs = dialog.GetNotebook(static_cast<PreferencesDialog::Page>(page));
                 ASSERT_NE(tabs, nullptr);

@@ -25,7 +25,6 @@
 
 namespace {
 
-using qeltest::Spin;
 using qeltest::SpinUntil;
 
 class WizardWindowTest : public qeltest::DialogWindowFixture {
@@ -128,7 +127,7 @@ TEST_F(WizardWindowTest, FrameButtonsMoveAndEndTheDialog)
                 return;
             }
             ClickCentre(d.m_pContinueButton);
-            Spin(150);
+            EXPECT_TRUE(qeltest::WaitForIdle());
             Press(d.m_pContinueButton);
             reached = d.m_currentPage;
             Press(d.m_pFinishButton);
@@ -288,7 +287,7 @@ TEST_F(WizardWindowTest, FirstStartReachesAConfiguredPrinterSoThatImportWorks)
             event.SetInt(index);
             event.SetString(chosen);
             control->GetEventHandler()->ProcessEvent(event);
-            Spin(100);
+            EXPECT_TRUE(qeltest::WaitForIdle());
             Screenshot("wizard-device-chosen", &wizard);
             Press(wizard.m_pFinishNowButton);
         },
@@ -342,7 +341,7 @@ TEST_F(WizardWindowTest, CollectionStepChoosesThePresetOfNewCollections)
             EXPECT_EQ(choice->GetStringSelection(), "None");
             EXPECT_NE(choice->FindString("Contact sheet 6x4"), wxNOT_FOUND);
             choose("Contact sheet 6x4");
-            Spin(100);
+            EXPECT_TRUE(qeltest::WaitForIdle());
             Screenshot("wizard-collection-step", &wizard);
             Press(wizard.m_pFinishButton);
         },
@@ -383,11 +382,11 @@ TEST_F(WizardWindowTest, EscapeCancelsTheWizardOnEveryStep)
     for (int step : { 0, static_cast<int>(SetupWizard::kPrinterDevice), static_cast<int>(SetupWizard::kMediaSet) }) {
         SCOPED_TRACE(step);
         m_frame->Raise();
-        Spin(100);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         wxTimer escape;
         escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             SpinUntil([&wizard] { return wizard.IsShownOnScreen(); });
-            Spin(200);
+            EXPECT_TRUE(qeltest::WaitForIdle());
             Key(WXK_ESCAPE);
         });
         wxTimer giveUp;

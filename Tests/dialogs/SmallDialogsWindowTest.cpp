@@ -21,7 +21,6 @@
 
 namespace {
 
-using qeltest::Spin;
 using qeltest::SpinUntil;
 
 using SmallDialogsWindowTest = qeltest::DialogWindowFixture;
@@ -204,7 +203,7 @@ TEST_F(SmallDialogsWindowTest, PrintRangeDialogFollowsTheUsersChoices)
     wxString shot;
     const int answer = RunModal(dialog, [&] {
         ClickCentre(dialog.m_pPrintPageRadioBtn);
-        Spin(100);
+        EXPECT_TRUE(qeltest::WaitFor([&] { return dialog.m_pPrintPagesTextCtrl->IsEnabled(); }));
         listEnabledAfterPages = dialog.m_pPrintPagesTextCtrl->IsEnabled();
         listAfterPages = dialog.m_pPrintPagesTextCtrl->GetValue();
         Focus(dialog.m_pPrintPagesTextCtrl);
@@ -220,7 +219,7 @@ TEST_F(SmallDialogsWindowTest, PrintRangeDialogFollowsTheUsersChoices)
         Type("1");
         sortAtOne = dialog.m_pSortCopiesCheckBox->IsEnabled();
         ClickCentre(dialog.m_pPrintAllRadioBtn);
-        Spin(100);
+        EXPECT_TRUE(qeltest::WaitFor([&] { return !dialog.m_pPrintPagesTextCtrl->IsEnabled(); }));
         listEnabledAfterAll = dialog.m_pPrintPagesTextCtrl->IsEnabled();
         dialog.EndModal(DialogAnswer::Cancel);
     });

@@ -164,7 +164,7 @@ TEST_F(JobListFrameLinksTest, AListCutFromItsFrameCallsNothing)
         // What the list does after a pause (half a second) leaves nothing to wait for once cut: the loop runs three
         // times that long, and nothing may reach a frame meanwhile.
         if (step.afterPause)
-            qeltest::PumpFor(std::chrono::milliseconds(1500));
+            qeltest::PumpFor(std::chrono::milliseconds(1500)); // proves that nothing reaches a frame after the pause
         EXPECT_TRUE(qeltest::WaitForIdle());
         EXPECT_FALSE(owner.WasCalled(step.operation));
         EXPECT_FALSE(published.WasCalled(step.operation));

@@ -47,7 +47,7 @@ protected:
         while (all.size() < count && std::chrono::steady_clock::now() < deadline) {
             for (auto& result : loader.TakeResults())
                 all.push_back(std::move(result));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the poll's interval; the deadline bounds it
         }
         return all;
     }

@@ -60,7 +60,7 @@ protected:
         m_frame->Show();
         m_panel->Layout();
         scrolled->Layout();
-        qeltest::Spin(100);
+        EXPECT_TRUE(qeltest::WaitForIdle());
     }
     void TearDown() override
     {
@@ -119,7 +119,7 @@ TEST_F(PropertiesInfoWindowTest, PhotoJobShowsItsPlaceOnTheWorldMap)
         20000));
 
     ASSERT_EQ(0, m_info->Load(job));
-    qeltest::Spin(100);
+    EXPECT_TRUE(qeltest::WaitForIdle());
     clPropertyInfo* group = m_info->GetGroup();
     ASSERT_TRUE(group);
     EXPECT_EQ("Munich, Bavaria, Germany", group->GetPlaceText());
@@ -160,7 +160,7 @@ TEST_F(PropertiesInfoWindowTest, PhotoJobShowsItsPlaceOnTheWorldMap)
     EXPECT_EQ(-1, m_info->RefreshMessages(job + 1000));
 
     m_frame->Raise();
-    qeltest::Spin(200);
+    EXPECT_TRUE(qeltest::WaitForIdle());
     const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
     wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/PropertiesInfo_photo_job.png", wxBITMAP_TYPE_PNG));
@@ -172,7 +172,7 @@ TEST_F(PropertiesInfoWindowTest, JobWithoutPositionHidesTheMapAndUnsafeFilePathG
     Manager().SetTicketString(kTicketKindJob, job, "Input/Exif/CameraModel", "K-100");
     Manager().SetTicketString(kTicketKindJob, job, "Input/Filename", "$(JOB)/../../etc/passwd");
     ASSERT_EQ(0, m_info->Load(job));
-    qeltest::Spin(50);
+    EXPECT_TRUE(qeltest::WaitForIdle());
     clPropertyInfo* group = m_info->GetGroup();
     EXPECT_TRUE(group->GetMapLink().empty());
     EXPECT_FALSE(group->GetWorldMap()->IsShown());
@@ -204,7 +204,7 @@ TEST_F(PropertiesInfoWindowTest, PlaceLabelStaysOnTheMapAndDamagedPositionsShowN
     m.SetTicketString(kTicketKindJob, job, "Input/Exif/GPS/Location/Region", "Central");
     m.SetTicketString(kTicketKindJob, job, "Input/Exif/GPS/Location/Country", "Fiji");
     ASSERT_EQ(0, m_info->Load(job));
-    qeltest::Spin(100);
+    EXPECT_TRUE(qeltest::WaitForIdle());
     clPropertyInfo* group = m_info->GetGroup();
     ASSERT_TRUE(group);
     ASSERT_TRUE(group->GetWorldMap()->IsShown());
@@ -222,7 +222,7 @@ TEST_F(PropertiesInfoWindowTest, PlaceLabelStaysOnTheMapAndDamagedPositionsShowN
     EXPECT_GE(label->GetSize().GetWidth(), dc.GetTextExtent(label->GetLabel()).GetWidth())
         << "best " << label->GetBestSize().GetWidth() << ", text " << dc.GetTextExtent(label->GetLabel()).GetWidth();
     m_frame->Raise();
-    qeltest::Spin(200);
+    EXPECT_TRUE(qeltest::WaitForIdle());
     const wxImage shot = qeltest::GrabScreen(group->GetWorldMap()->GetParent()->GetScreenRect());
     wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/PropertiesInfo_label_right_edge.png", wxBITMAP_TYPE_PNG));
@@ -243,7 +243,7 @@ TEST_F(PropertiesInfoWindowTest, PlaceLabelStaysOnTheMapAndDamagedPositionsShowN
         m_session.SetDoubles(job, "Input/Exif/GPS/Latitude", c.latitude);
         m_session.SetDoubles(job, "Input/Exif/GPS/Longitude", c.longitude);
         ASSERT_EQ(0, m_info->Load(job));
-        qeltest::Spin(50);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         EXPECT_TRUE(group->GetMapLink().empty());
         EXPECT_FALSE(group->GetWorldMap()->IsShown());
         EXPECT_FALSE(group->GetMarkerHorizontal()->IsShown());

@@ -566,13 +566,14 @@ TEST_F(BlockGroupWindowTest, LoadLeavesThePageUnchanged)
         if (c.queuedBeforeLoad) {
             // Past the delay: the notification is queued but not handled yet.
             wxTheApp->SuspendProcessingOfPendingEvents();
-            qeltest::Spin(700);
+            qeltest::PumpFor(std::chrono::milliseconds(700)); // past the delay, with nothing handled
             wxTheApp->ResumeProcessingOfPendingEvents();
             ASSERT_TRUE(ownChoice->HasPendingSelection()) << c.name;
         }
         group.MarkModified(kCheck);
         EXPECT_EQ(0, group.Load(c.ticket)) << c.name;
-        qeltest::Spin(800);
+        // Proves that the load tells nothing afterwards: past the choice's 500 ms delay, so a bounded wait.
+        qeltest::PumpFor(std::chrono::milliseconds(800));
         EXPECT_EQ(0, group.GetModifiedCount()) << c.name;
         EXPECT_FALSE(ownChoice->HasPendingSelection()) << c.name;
     }
@@ -580,6 +581,6 @@ TEST_F(BlockGroupWindowTest, LoadLeavesThePageUnchanged)
     // The user's own selection after a load is told and marks the page.
     EXPECT_EQ(0, group.Load(7));
     pick(0);
-    qeltest::Spin(800);
+    EXPECT_TRUE(qeltest::WaitFor([&] { return group.IsModified(kOwnChoice); }));
     EXPECT_TRUE(group.IsModified(kOwnChoice));
 }

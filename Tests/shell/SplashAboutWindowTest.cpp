@@ -115,9 +115,9 @@ TEST_F(SplashScreenTest, BackslashOnlyAfterAnotherTextAndUnreadableTicketsChange
     // A damaged ticket copy, and one too short to be finished: the message stays.
     // Each proves that the message stays: many polls of the worker, so bounded waits.
     qeltest::WriteFileBytes(SystemTicket(), "<ticket><System><Startup><Text1 type=\"string\">cut off");
-    PumpFor(60ms);
+    PumpFor(60ms); // proves that the message stays
     qeltest::WriteFileBytes(SystemTicket(), "<ticket>");
-    PumpFor(60ms);
+    PumpFor(60ms); // proves that the message stays
     EXPECT_EQ(window->GetStatusText(), "Reading media profiles");
     EXPECT_FALSE(splash.HasEnded());
 

@@ -141,16 +141,6 @@ wxBoxSizer* PresetRow(wxWindow* parent, const PresetRowIds& ids, wxSizer** butto
 
 } // namespace
 
-wxSizer* GetColorPresetButtonRow()
-{
-    return g_presetButtonRow;
-}
-
-void ClearColorPresetButtonRow()
-{
-    g_presetButtonRow = nullptr;
-}
-
 wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer)
 {
     namespace Id = ColorManagementId;

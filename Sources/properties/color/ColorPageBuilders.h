@@ -10,8 +10,3 @@ wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer);
 // The same; an owner that offers no description (the job view) has it left out instead of made and taken out.
 wxSizer* CreateColorManagementPage(wxWindow* parent, bool fit, bool setSizer, bool withDescription);
 wxSizer* CreateProfileIntentPanel(wxWindow* parent, bool fit, bool setSizer);
-
-// The row of the three preset buttons of the last management page built, for the set-up wizard, which hides it
-// (and then clears it with ClearColorPresetButtonRow).
-wxSizer* GetColorPresetButtonRow();
-void ClearColorPresetButtonRow();

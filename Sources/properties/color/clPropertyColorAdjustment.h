@@ -104,11 +104,9 @@ public:
 
     // State, for the panel and the tests.
     int GetPresetId() const { return m_nPresetId; }
-    int GetPhotometric() const { return m_nPhotometric; }
     int GetValue(int index) const { return m_aValues[index]; }
     bool IsActive() const { return m_bActive; }
     bool IsWarningShown() const { return m_bWarningShown; }
-    const IdNamePairArray& GetPresets() const { return m_aPresets; }
 
 private:
     void NotifyPreviewMediator(int controlId);

@@ -76,8 +76,6 @@ public:
     void FillPresetChoice(bool& listCurrent);
 
     // State, for the panel and the tests.
-    const wxArrayString& GetPresetFiles() const { return m_aPresetFiles; }
-    wxString GetPresetFile() const { return m_sPresetFile; }
     int GetChangeMode() const { return m_nChangeMode; }
     CVisualCorrectionControl* Editor() const;
 

@@ -1213,14 +1213,6 @@ void clPropertyColorManagement::WritePreset(int presetId)
     }
 }
 
-wxArrayString clPropertyColorManagement::PresetChoiceTexts() const
-{
-    wxArrayString texts;
-    if (auto* choice = FindControl<wxChoice>(m_pPage, Id::PresetChoice))
-        texts = choice->GetStrings();
-    return texts;
-}
-
 void clPropertyColorManagement::OnPresetChosen()
 {
     const int data = DataValue(GetSelectedClientData(m_pPage, Id::PresetChoice, Data(0)));

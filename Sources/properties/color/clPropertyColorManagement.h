@@ -126,14 +126,9 @@ public:
 
     // State, for the panel and the tests.
     int GetPresetId() const { return m_nPresetId; }
-    bool IsPresetLocked() const { return m_bPresetLocked; }
     bool IsActive() const { return m_bActive; }
-    const IdNamePairArray& GetPresets() const { return m_aPresets; }
     const wxArrayString& GetLabProfiles() const { return m_aLabProfiles; }
-    int GetLabChoice() const { return m_nLabChoice; }
-    int GetGrayTint() const { return m_nGrayTint; }
     int GetIntent(int space) const { return m_nIntent[space]; }
-    wxString GetProfile(int space) const { return m_sProfile[space]; }
     bool IsWarningShown() const { return m_bWarningShown; }
 
 private:
@@ -153,7 +148,6 @@ private:
     void ShowDescription();
     void WrapDescription();
     bool WrapLabel(wxStaticText& label, const wxString& text, int width, const wxFont& font);
-    wxArrayString PresetChoiceTexts() const;
 
     void OnPresetChosen();
     void OnAddOrOverwritePreset();

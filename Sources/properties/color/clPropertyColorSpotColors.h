@@ -85,9 +85,6 @@ public:
     void LoadReferenceColors(const wxString& fileName);
 
     // State, for the panel and the tests.
-    const SpotColorEntryArray& GetSpotColors() const { return m_aSpotColors; }
-    const wxArrayString& GetPresetFiles() const { return m_aPresetFiles; }
-    wxString GetPresetFile() const { return m_sPresetFile; }
     wxColour GetWarningColour() const;
     static wxColour WarningColour(int c, int m, int y, int k);
     static bool IsSelectedJobCollection();

@@ -68,11 +68,6 @@ const char* FooterExifText(int index)
     return index >= 0 && index < kFooterExifCount ? kExifTexts[index] : "";
 }
 
-wxSizer* CreateFooterPage(wxWindow* parent, bool fit, bool setSizer)
-{
-    return CreateFooterTab(parent, fit, setSizer, true);
-}
-
 namespace {
 
 wxSizer* CreateFooterTab(wxWindow* parent, bool fit, bool setSizer, bool pageFooter)

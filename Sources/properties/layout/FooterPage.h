@@ -48,8 +48,6 @@ constexpr int kFooterExifCount = FooterId::ExifLast - FooterId::ExifFirst + 1;
 
 // The English text of Exif option `index` (0 for FooterId::ExifFirst); empty outside the options.
 const char* FooterExifText(int index);
-// One footer tab (ids Spacer..DistanceUnit) inside the parent.
-wxSizer* CreateFooterPage(wxWindow* parent, bool fit, bool setSizer);
 // The footer notebook with its "Page Footer" and "Collection Footer" tabs and three extra rows below it, whose
 // empty labels carry the id PageDecorationId::EmptyLabel (the preferences show the footer illustration in the
 // second row). The page footer tab is filled; the collection footer tab waits empty for

@@ -139,10 +139,6 @@ inline bool IsCustomEntry(int entry)
 {
     return entry >= SizeEntry::CustomFirst && entry <= SizeEntry::CustomLast;
 }
-inline bool IsSizeMarker(int entry)
-{
-    return entry <= SizeEntry::Custom && entry >= SizeEntry::FullSheetWithCutting;
-}
 
 // The text of a size in a size choice or menu: "50.0 x 75.0%" for percent sizes, "21.00 x 29.70 cm" for
 // lengths (decimals of the unit, locale's decimal point); unitName is appended after a blank.

@@ -216,12 +216,6 @@ void PropertiesLayout::SetLayoutPreviewLink(clLayoutPreviewLink* link)
         m_pFooter->SetLayoutPreviewLink(link);
 }
 
-void PropertiesLayout::SetResetCollectionPreset(bool reset)
-{
-    if (m_pCollection)
-        m_pCollection->SetResetPreset(reset);
-}
-
 void PropertiesLayout::SwitchCollectionToManualLayout()
 {
     BuildTabOf(kCollectionTab);

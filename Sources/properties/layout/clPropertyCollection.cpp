@@ -728,12 +728,12 @@ bool clPropertyCollection::ApplyPresetSettings()
         MarkModified(control);
     if (m_nLayoutSettings == CollectionLayout::Manual) {
         const wxString mediaName = batch.Text(media, wxString());
-        PageCrossTalk* pages = m_frame.pages;
-        if (pages && mediaName == "TECCO:BOOK Set Classico")
-            pages->SendPageMail(PageMail::PredefinedMediaSizeAdded,
+        PageCrossTalk* crossTalk = m_frame.pages;
+        if (crossTalk && mediaName == "TECCO:BOOK Set Classico")
+            crossTalk->SendPageMail(PageMail::PredefinedMediaSizeAdded,
                 BookSetMediaNote(m_cMode == PageMode::Job, mediaName, 20000, 335.0, 210.0));
-        else if (pages && mediaName == "TECCO:BOOK Set Quattro Angeli")
-            pages->SendPageMail(PageMail::PredefinedMediaSizeAdded,
+        else if (crossTalk && mediaName == "TECCO:BOOK Set Quattro Angeli")
+            crossTalk->SendPageMail(PageMail::PredefinedMediaSizeAdded,
                 BookSetMediaNote(m_cMode == PageMode::Job, mediaName, 20001, 365.0, 339.0));
         if (m_pLink)
             m_pLink->OnLayoutPageControlChanged(Id::ManualLayout, m_pPage, 1, kLayoutLinkNoValue, wxString(), 0);

@@ -47,7 +47,6 @@ public:
     int SaveToTicket() override;
 
     void SetKeepValuesOnLoad(bool keep) { m_bKeepValues = keep; }
-    void SetResetPreset(bool reset) { m_bResetPreset = reset; }
     void SwitchToManualLayout();
     void RearrangeCollection();
     void RequestRearrange();
@@ -75,7 +74,6 @@ public:
     void AddCurrentSizeAsCustom();
     void DeleteCustomSize();
     void SetCustomSizes(const std::vector<CustomPageSize>& sizes);
-    void CopyCustomSizes(std::vector<CustomPageSize>& sizes) const { sizes = m_aCustomSizes; }
     void GetCustomSizes(std::vector<double>& widths, std::vector<double>& heights, std::vector<int>& kinds) const;
 
     // ---- manual layout data
@@ -90,15 +88,9 @@ public:
     // For the panel and the tests.
     int GetPresetId() const { return m_nPresetId; }
     int GetLayoutSettings() const { return m_nLayoutSettings; }
-    bool IsTransform() const { return m_bTransform; }
-    bool IsAutomaticLayout() const { return m_bAutomaticLayout; }
     bool IsRollMedia() const { return m_bRollMedia; }
     int GetScaleMode() const { return m_nScaleMode; }
     double GetScaleWidth() const { return m_dScaleWidth; }
-    double GetScaleHeight() const { return m_dScaleHeight; }
-    int GetPagesPerSheet() const { return m_nPagesPerSheet; }
-    int GetRotationMode() const { return m_nRotationMode; }
-    const Spacing& GetSpacing(int index) const { return m_aSpacings[index]; }
     const std::vector<CustomPageSize>& GetCustomSizeList() const { return m_aCustomSizes; }
     int GetIllustrationIndex() const { return m_nIllustrationIndex; }
     // The ticket the page reads and writes: the collection's for a member, else the loaded one.

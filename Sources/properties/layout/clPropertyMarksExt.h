@@ -88,10 +88,8 @@ public:
     void OnNotebookPageChanged(wxBookCtrlEvent& event);
     void UpdateTypePicture();
 
-    const CropMarkSet& GetSet(int set) const { return m_sets[set]; }
     // The collection marks tab is null until it is built.
     wxWindow* GetTab(int set) const { return m_tabs[set]; }
-    int GetPictureIndex() const { return m_nPictureIndex; }
 
 private:
     bool IsTabActive(int set) const;

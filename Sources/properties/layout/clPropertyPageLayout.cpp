@@ -204,13 +204,6 @@ int clPropertyPageLayout::ChosenSizeEntry() const
     return DataValue(GetSelectedClientData(m_pPage, Id::SizeChoice, Data(-1)));
 }
 
-wxString clPropertyPageLayout::ScaleUnitLabel(int mode) const
-{
-    if (mode == ScaleMode::Percent || mode == ScaleMode::NoScaling || mode > ScaleMode::Numeric)
-        return "%";
-    return clUnits::GetInstance().GetUnitName();
-}
-
 // ---- attaching and the load cycle
 
 void clPropertyPageLayout::AttachPage(wxWindow* page)

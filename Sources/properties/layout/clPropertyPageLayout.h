@@ -169,14 +169,10 @@ public:
     // State, for the panel and the tests.
     int GetScaleMode() const { return m_nScaleMode; }
     double GetWidthValue() const { return m_dWidth; }
-    double GetHeightValue() const { return m_dHeight; }
-    bool GetKeepProportion() const { return m_bKeepProportion; }
     bool IsRollMedia() const { return m_bRollMedia; }
-    int GetRotation() const { return m_nRotation; }
     int GetPresetId() const { return m_nPresetId; }
     // The preferences' page layout picture; null on a job's page.
     const PageLayoutPicture* GetPreviewPicture() const { return m_pPicture; }
-    const IdNamePairArray& GetPresets() const { return m_aPresets; }
 
 private:
     void Tell(int controlId, int intValue, double realValue);
@@ -194,7 +190,6 @@ private:
     void ReadMediaFromTicket(int kind, int id);
     bool ReadRollMedia();
     void DisableFitEntriesOnRoll();
-    wxString ScaleUnitLabel(int mode) const;
     void AddPreviewPicture(wxWindow* page);
     void UpdatePreviewPicture();
 

@@ -28,18 +28,6 @@ void SortIdNamePairsByName(IdNamePairArray& list)
         list.Add(record);
 }
 
-void RemoveIdNamePairs(IdNamePairArray& list, size_t index, size_t count)
-{
-    if (index >= list.GetCount())
-        return;
-    IdNamePairArray kept;
-    for (size_t i = 0; i < list.GetCount(); ++i) {
-        if (i < index || i >= index + count)
-            kept.Add(list[i]);
-    }
-    list = kept;
-}
-
 namespace {
 
 wxItemContainer* Items(wxWindow* page, int id)
@@ -119,16 +107,6 @@ bool ShowControlRowItems(wxWindow* page, int id, bool show)
         return false;
     control->GetContainingSizer()->ShowItems(show);
     return true;
-}
-
-void ShowControlRow(wxWindow* page, int id, bool show)
-{
-    if (!ShowControlRowItems(page, id, show))
-        return;
-    page->FindWindow(id)->GetContainingSizer()->Layout();
-    if (page->GetSizer() != nullptr)
-        page->GetSizer()->Layout();
-    RelayoutScrolledPage(page);
 }
 
 double StoredLengthMm(double shown, double storedMm, LengthUnit unit, int decimals)

@@ -14,8 +14,6 @@ class wxWindow;
 int CompareIdNamePairsByName(const IdNamePair* a, const IdNamePair* b);
 // Sorts the list by name, ignoring case; records of equal names keep their order.
 void SortIdNamePairsByName(IdNamePairArray& list);
-// Removes count records from the index on; nothing when the index is not below the count.
-void RemoveIdNamePairs(IdNamePairArray& list, size_t index, size_t count);
 
 // The selected item's integer client data; the default when nothing is selected or the control is missing.
 int GetSelectedInt(wxWindow* page, int id, int defaultValue);
@@ -31,10 +29,6 @@ void ClearChoice(wxWindow* page, int id);
 int GetItemCount(wxWindow* page, int id);
 // True when an item has the text (ignoring case).
 bool HasItemText(wxWindow* page, int id, const wxString& text);
-
-// Shows or hides the sizer that directly holds the control (every item of it) and lays the page out again;
-// nothing without page, control or sizer, and nothing when the control already has the requested state.
-void ShowControlRow(wxWindow* page, int id, bool show);
 
 // ShowControlRow without the layout, for a caller that shows or hides many rows and lays the page out once
 // afterwards. True when the row changed.

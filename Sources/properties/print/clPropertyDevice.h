@@ -51,7 +51,6 @@ public:
     bool IsPrinterModelSaved() const { return m_ModelSaved; }
     int GetPrinterModelId() const { return FindModelIdByName(m_PrinterName); }
     int FindModelIdByName(const wxString& name) const;
-    const IdNamePairArray& GetPrinterList() const { return m_PrinterList; }
 
     void FillDeviceTypeChoice();
     void ShowMediaProfileCount(int count);

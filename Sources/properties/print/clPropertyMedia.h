@@ -66,8 +66,6 @@ public:
     void SelectSizeByDimensions();
     void LoadSizeAndMargins(int sizeId);
 
-    int GetMediaSource() const { return m_nMediaSource; }
-    int GetMediaSizeId() const { return m_nMediaSizeId; }
     double GetWidth() const { return m_dWidth; }
     double GetHeight() const { return m_dHeight; }
 

@@ -65,9 +65,6 @@ public:
     void ReadPortNames(int portTicketId, wxArrayString& names) const;
     wxString ShortenToWidth(const wxString& text, int width) const;
 
-    int GetPortType() const { return m_PortType; }
-    const wxString& GetPortName() const { return m_PortName; }
-
 private:
     int ValueId() const;
 

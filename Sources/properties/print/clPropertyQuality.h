@@ -106,9 +106,6 @@ public:
     // Where the page's messages go instead of a message box (tests); none restores the box.
     static void SetMessageSink(std::function<void(const wxString&)> sink);
 
-    const IdNamePairArray& GetInkTypes() const { return m_aInkTypes; }
-    const IdNamePairArray& GetQualities() const { return m_aQualities; }
-    const wxString& GetMediaProfilePath() const { return m_sMediaProfilePath; }
     // The heater temperatures of the chosen print quality's media type, for a printer with heaters; false
     // when there is no such choice. Read only: the printer options page takes them over when the user
     // changes the ink, the media or the print quality, so that looking at a job never changes it.

@@ -251,29 +251,6 @@ bool CVerificationCriteria::WriteGridToJob(int strip)
 
 // ---- the tolerance grid -------------------------------------------------------------------------------------
 
-const wxString& CVerificationCriteria::GetToleranceText(int row) const
-{
-    static const wxString none;
-    return row >= 0 && row < kDisplayRows ? m_tolerances[static_cast<size_t>(row)] : none;
-}
-
-int CVerificationCriteria::GetUsage(int row) const
-{
-    return row >= 0 && row < kDisplayRows ? m_usages[static_cast<size_t>(row)] : -1;
-}
-
-void CVerificationCriteria::SetToleranceText(int row, const wxString& text)
-{
-    if (row >= 0 && row < kDisplayRows)
-        m_tolerances[static_cast<size_t>(row)] = text;
-}
-
-void CVerificationCriteria::SetUsage(int row, int usage)
-{
-    if (row >= 0 && row < kDisplayRows)
-        m_usages[static_cast<size_t>(row)] = usage;
-}
-
 void CVerificationCriteria::BuildToleranceGrid(wxGrid* grid)
 {
     if (!grid)
@@ -684,12 +661,6 @@ std::vector<int> CVerificationCriteria::GetPrinterOptions() const
     m_pAccess->GetTicketIntArray(kTicketKindPrinterModelInfo, model, "Output/Prn/Info/Option/ID", ids);
     options.assign(ids.begin(), ids.end());
     return options;
-}
-
-bool CVerificationCriteria::HasLabelPrintOption() const
-{
-    const std::vector<int> options = GetPrinterOptions();
-    return std::find(options.begin(), options.end(), 64) != options.end();
 }
 
 std::array<wxString, 3> CVerificationCriteria::WizardFolders(const wxString& settingsFilePath)

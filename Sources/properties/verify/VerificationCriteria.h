@@ -44,7 +44,6 @@ public:
 
     void SetLogger(CLogger* logger) { m_pLogger = logger; }
     void SetTicket(ComGUIManager* access, int kind, int id);
-    ComGUIManager* GetTicketAccess() const { return m_pAccess; }
     int GetTicketKind() const { return m_nKind; }
     int GetTicketId() const { return m_nId; }
 
@@ -71,10 +70,6 @@ public:
     void ApplyUsageShading(wxGrid* grid, int presetId);
     // Takes an edit of a criterion row into the model; the grid's id when the page must count it as changed.
     int OnToleranceCellChanged(wxGrid* grid, bool cellChanged, int row, int column, int strip);
-    const wxString& GetToleranceText(int row) const;
-    int GetUsage(int row) const;
-    void SetToleranceText(int row, const wxString& text);
-    void SetUsage(int row, int usage);
 
     // ---- references, results, optimisation, labels
     bool FillReferenceChoice(wxChoice* choice, const wxString& chartName) const;
@@ -85,7 +80,6 @@ public:
     // Marks the strip for optimisation and the job for processing again; true only when every write succeeded.
     bool MarkJobOptimized(int strip);
     std::vector<int> GetPrinterOptions() const;
-    bool HasLabelPrintOption() const;
 
     // The folders the verification wizard works in: 1 the base folder (the settings file's path without its last
     // three components), 2 its Work/Temp, 3 its Work/Preview.

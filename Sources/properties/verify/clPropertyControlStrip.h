@@ -56,13 +56,8 @@ public:
     // ---- state, for the panel and the tests
     int GetStrip() const { return m_nStrip; }
     int Id(int strip1Id) const;
-    const wxString& GetChartName() const { return m_strChartName; }
-    bool IsStripActive() const { return m_bStripActive; }
     // Whether the chart choice shows a chart rather than the fixed "None" entry (its texts are translated).
     bool IsChartChosen() const;
-    bool IsVerifyActive() const { return m_bVerifyActive; }
-    int GetPlacement() const { return m_nPlacement; }
-    CVerificationCriteria& GetCriteria() { return *m_pCriteria; }
 
 private:
     struct Keys;

@@ -33,7 +33,6 @@ public:
     int GetDeviceId() const { return m_nDeviceId; }
     const wxString& GetDeviceName() const { return m_strDeviceName; }
     bool IsDeviceUnlisted(const wxString& name) const;
-    bool IsLoadedFlag() const { return m_bLoaded; }
     // The filter the printer model's information gives (option 65 and the manufacturer).
     int GetDeviceListFilter(int printerModel) const;
 

@@ -415,6 +415,7 @@ TEST_F(PreferencePackTest, AnUnpackKilledAtAnyMomentLeavesWholeFilesOrNoneAndNoL
             for (;;)
                 Platform::ReadPalindoPreferences(archive, Restore(), 101, AnyMember(), nullptr);
         }
+        // The kill's moment in the restore, drawn at random.
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);

@@ -58,7 +58,7 @@ ClientRun RunClient(const wxString& folder, const wxString& name, const wxArrayS
     // Let the server see the last messages and the disconnection.
     for (int i = 0; i < 20; ++i) {
         wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the server's socket is read between passes
     }
     return run;
 }

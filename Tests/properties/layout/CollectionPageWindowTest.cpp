@@ -240,7 +240,7 @@ protected:
         ShowFrame();
         notebook->SetSelection(2);
         qeltest::SpinUntil([this] { return notebook->GetCurrentPage()->IsShownOnScreen(); });
-        qeltest::Spin(300);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
         EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name, wxBITMAP_TYPE_PNG));
     }

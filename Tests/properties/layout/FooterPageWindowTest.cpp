@@ -195,7 +195,7 @@ protected:
         ShowFrame();
         notebook->SetSelection(5);
         qeltest::SpinUntil([this] { return notebook->GetCurrentPage()->IsShownOnScreen(); });
-        qeltest::Spin(300);
+        EXPECT_TRUE(qeltest::WaitForIdle());
         const wxImage shot = qeltest::GrabScreen(m_frame->GetScreenRect());
         EXPECT_TRUE(shot.SaveFile(qeltest::ArtifactDir() + "/" + name, wxBITMAP_TYPE_PNG));
     }

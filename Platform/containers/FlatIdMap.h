@@ -3,6 +3,7 @@
 // up at random (a burst of notifications of jobs) then cost one miss of the cache each instead of two.
 // The array is kept at most half full and grows by doubling; an erase moves the entries after it back, so no
 // look-up ever walks over a dead slot.
+// Header only, below both the client and the stand-in server, which both keep their id tables in it.
 #pragma once
 
 #include <cstddef>
