@@ -270,6 +270,9 @@ bool ClientApp::Initialize(int& argCount, wxChar** args)
 
 bool ClientApp::OnInit()
 {
+    // A build for use prints none of the toolkit's debug lines on the terminal; its failed checks are still
+    // logged below.
+    wxDISABLE_DEBUG_LOGGING_IN_RELEASE_BUILD();
     // The toolkit took its own options out; what is left are ours.
     wxCmdLineParser parser(kCommandLine, argc, argv);
     if (parser.Parse(false) != 0) {

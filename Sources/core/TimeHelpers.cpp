@@ -94,11 +94,11 @@ namespace {
 constexpr int kFirstLibraryYear = 1970;
 constexpr int kLastLibraryYear = 2037;
 
-// The stamp written by the C library's own date and time form ("%c", which the toolkit hands on to it).
+// The stamp written by the C library's own short date and time forms (which the toolkit hands on to it).
 wxString WriteLocal(const std::tm& local)
 {
     wchar_t written[256];
-    const size_t length = std::wcsftime(written, sizeof written / sizeof written[0], L"%c", &local);
+    const size_t length = std::wcsftime(written, sizeof written / sizeof written[0], L"%x %X", &local);
     return wxString(written, length);
 }
 
@@ -114,7 +114,7 @@ wxString FormatThroughTheLibrary(const wxString& text, const TimeASNFields& fiel
     std::tm local {};
     if (seconds < 0 || localtime_r(&seconds, &local) == nullptr) {
         const wxDateTime time = ParseTimeASN(text);
-        return time.IsValid() ? time.Format(wxDefaultDateTimeFormat) : wxString();
+        return time.IsValid() ? time.Format(kLocalDateTimeFormat) : wxString();
     }
     return WriteLocal(local);
 }
@@ -167,8 +167,8 @@ long LocalStampFormatter::HourOffset(long long hour)
     long offset = 0;
     long guess = 0;
     bool plain = OffsetAt(first, guess) && OffsetAt(first - guess, offset);
-    for (const std::time_t moment : { first - offset - kMargin, first - offset, first + 3599 - offset,
-             first + 3599 - offset + kMargin }) {
+    for (const std::time_t moment :
+        { first - offset - kMargin, first - offset, first + 3599 - offset, first + 3599 - offset + kMargin }) {
         long there = 0;
         plain = plain && OffsetAt(moment, there) && there == offset;
     }
@@ -203,4 +203,26 @@ wxString FormatTimeASNLocal(const wxString& text)
     if (!ParseTimeASNFields(text, fields))
         return wxString();
     return FormatThroughTheLibrary(text, fields);
+}
+
+bool ReadLocalDateTime(const wxString& text, wxDateTime& time)
+{
+    const wxScopedCharBuffer bytes = text.mb_str();
+    if (!bytes.data() || bytes.length() == 0)
+        return false;
+    std::tm fields {};
+    const char* end = strptime(bytes.data(), kLocalDateTimeFormat, &fields);
+    if (end == nullptr || *end != '\0')
+        return false;
+    const int year = fields.tm_year + 1900;
+    if (fields.tm_mon < 0 || fields.tm_mon > 11 || fields.tm_hour < 0 || fields.tm_hour > 23 || fields.tm_min < 0
+        || fields.tm_min > 59 || fields.tm_sec < 0 || fields.tm_sec > 59)
+        return false;
+    const auto month = static_cast<wxDateTime::Month>(fields.tm_mon);
+    if (fields.tm_mday < 1 || fields.tm_mday > wxDateTime::GetNumberOfDays(month, year))
+        return false;
+    time.Set(static_cast<wxDateTime::wxDateTime_t>(fields.tm_mday), month, year,
+        static_cast<wxDateTime::wxDateTime_t>(fields.tm_hour), static_cast<wxDateTime::wxDateTime_t>(fields.tm_min),
+        static_cast<wxDateTime::wxDateTime_t>(fields.tm_sec));
+    return time.IsValid();
 }

@@ -32,9 +32,18 @@ struct TimeASNFields {
 // The fields of a stamp; false for a stamp ParseTimeASN gives no time for.
 bool ParseTimeASNFields(const wxString& text, TimeASNFields& fields);
 
-// The stamp as the user's locale writes a date with its time, the same text as
-// ParseTimeASN(text).Format(wxDefaultDateTimeFormat); empty for an unreadable stamp.
+// The user's short date with its time, as the locale writes them ("12/17/26 20:20:22" in the C locale,
+// "17.12.2026 20:20:22" in German): no weekday and no time zone, so that the job list's column and the job's
+// "Created on" line stay short and say the same in every language.
+inline constexpr const char* kLocalDateTimeFormat = "%x %X";
+
+// The stamp as the user's locale writes a short date with its time, the same text as
+// ParseTimeASN(text).Format(kLocalDateTimeFormat); empty for an unreadable stamp.
 wxString FormatTimeASNLocal(const wxString& text);
+
+// Reads back a text written in kLocalDateTimeFormat under the current locale (the whole text, nothing after it);
+// false for any other text.
+bool ReadLocalDateTime(const wxString& text, wxDateTime& time);
 
 // Writes many stamps as FormatTimeASNLocal does, for a list of thousands of rows. The local zone is read
 // once, when the formatter is made (not once a stamp), and the zone's offset once for each local hour the

@@ -187,18 +187,59 @@ PreferencesDialog::PageGroup PageGroupOf(wxWindow* control)
     return group;
 }
 
+// A section whose heading stands in a row of its own on the page's sizer (the heading with its note), the rule
+// under that row: the row, the rule, the gap above and the section's rows up to the next heading. Empty for a
+// control that heads no such section.
+PreferencesDialog::PageGroup SectionGroupOf(wxWindow* control)
+{
+    PreferencesDialog::PageGroup group;
+    wxWindow* page = control->GetParent();
+    wxSizer* pageSizer = page ? page->GetSizer() : nullptr;
+    wxSizer* headingRow = control->GetContainingSizer();
+    if (!pageSizer || !headingRow || headingRow == pageSizer)
+        return group;
+    const wxSizerItemList& items = pageSizer->GetChildren();
+    auto it = items.begin();
+    while (it != items.end() && (*it)->GetSizer() != headingRow)
+        ++it;
+    if (it == items.end())
+        return group;
+    const auto rule = std::next(it);
+    if (rule == items.end() || !IsRule(*rule))
+        return group;
+    if (it != items.begin() && (*std::prev(it))->IsSpacer())
+        group.spacers.push_back(*std::prev(it));
+    group.sizers.push_back(headingRow);
+    group.windows.push_back((*rule)->GetWindow());
+    for (auto row = std::next(rule); row != items.end(); ++row) {
+        const auto after = std::next(row);
+        if (after != items.end() && IsRule(*after))
+            break;
+        if ((*row)->IsWindow())
+            group.windows.push_back((*row)->GetWindow());
+        else if ((*row)->IsSizer())
+            group.sizers.push_back((*row)->GetSizer());
+    }
+    return group;
+}
+
 void ShowPageGroup(const PreferencesDialog::PageGroup& group, bool show)
 {
     for (wxWindow* window : group.windows)
         window->Show(show);
     for (wxSizer* sizer : group.sizers)
         sizer->ShowItems(show);
+    for (wxSizerItem* spacer : group.spacers)
+        spacer->Show(show);
 }
 
 // A group on its page's own sizer is hidden, so that the page keeps its other options.
 bool HideControlOnPage(wxWindow* control)
 {
-    const PreferencesDialog::PageGroup group = PageGroupOf(control);
+    PreferencesDialog::PageGroup group = PageGroupOf(control);
+    // A heading in a row of its own goes with its section: its rule would stay behind as a stray line.
+    if (group.windows.empty())
+        group = SectionGroupOf(control);
     if (group.windows.empty())
         return false;
     ShowPageGroup(group, false);
@@ -635,6 +676,15 @@ void PreferencesDialog::CollectExpertSizersOf(PropertiesPanel* panel, wxWindow* 
     for (int id : ids) {
         if (scope && !scope->FindWindow(id))
             continue;
+        // A heading in a row of its own stands for its whole section: hiding only its row would leave the
+        // section's options shown without their heading.
+        if (wxWindow* heading = panel->GetPublishedSizer(id) ? nullptr : panel->FindWindow(id)) {
+            PageGroup section = SectionGroupOf(heading);
+            if (!section.windows.empty()) {
+                m_expertGroups.push_back(std::move(section));
+                continue;
+            }
+        }
         wxSizer* group = GroupOf(panels, id);
         if (!group)
             continue;

@@ -33,6 +33,7 @@ class wxImageList;
 class wxNotebook;
 class wxScrolledWindow;
 class wxSizer;
+class wxSizerItem;
 
 // What the dialog's panels are handed when the dialog is built.
 struct PreferencesServices {
@@ -109,6 +110,7 @@ public:
     struct PageGroup {
         std::vector<wxWindow*> windows;
         std::vector<wxSizer*> sizers;
+        std::vector<wxSizerItem*> spacers; // the gap above the group's heading
     };
 
     // The height the dialog may take on a screen of that height (95 %).

@@ -314,10 +314,11 @@ JobList::JobList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
     , m_previewSize(columns.thumbnailSize == 64 || columns.thumbnailSize == 128 ? columns.thumbnailSize : 32)
     , m_reads(std::make_unique<JobTicketReads>())
 {
+    std::vector<bool> fromTable(kJobListColumnCount, false);
     for (int c = 0; c < kJobListColumnCount; ++c) {
         const size_t i = static_cast<size_t>(c);
-        m_widths[i]
-            = i < columns.widths.size() && columns.widths[i] > 0 ? columns.widths[i] : GetJobListColumn(c).width;
+        fromTable[i] = !(i < columns.widths.size() && columns.widths[i] > 0);
+        m_widths[i] = fromTable[i] ? GetJobListColumn(c).width : columns.widths[i];
         m_shownFlags[i]
             = i < columns.shown.size() ? (columns.shown[i] == 1 ? 1 : 0) : (GetJobListColumn(c).shownForOthers ? 1 : 0);
     }
@@ -327,6 +328,7 @@ JobList::JobList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pTreeCtrl, 1, wxEXPAND);
     SetSizer(sizer);
+    FitTableWidthsToTexts(fromTable);
     SetupColumns();
     m_pTreeCtrl->SetPreviewSize(m_previewSize);
     m_pTreeCtrl->SetCellSource(this);

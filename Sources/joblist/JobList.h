@@ -153,6 +153,9 @@ public:
 
     // ---- columns
     void SetupColumns();
+    // Widens the columns whose width is the table's own (none saved) to their title and usual contents in the
+    // list's fonts and language: a date with its year, a size, a status with its progress.
+    void FitTableWidthsToTexts(const std::vector<bool>& fromTable);
     void OnColumnMenu(int index);
     void SortByColumn(int position);
     void MoveColumn(int from, int to);

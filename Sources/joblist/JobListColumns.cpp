@@ -1,5 +1,6 @@
 // The job list's columns, cell texts, status texts, counts and overall progress.
 #include "joblist/JobList.h"
+#include "joblist/TreeListLogic.h"
 
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
@@ -184,6 +185,54 @@ void JobList::SetupColumns()
     m_pTreeCtrl->m_sortColumn = m_savedSortColumn;
     m_pTreeCtrl->m_sortAscending = m_savedSortAscending;
     m_pTreeCtrl->m_sortKind = GetJobListColumn(m_savedSortColumn).sortKind;
+}
+
+namespace {
+
+// Room beside a cell's text: its left inset and a few pixels to spare at the right.
+constexpr int kCellTextMargin = 10;
+
+// Stamps whose dates and times are among the widest a locale writes (two-digit days, months and hours, the
+// afternoon in a twelve-hour form).
+const char* const kWideStamps[] = { "20261228202828z", "20261028082828z", "20260928222222z" };
+
+} // namespace
+
+void JobList::FitTableWidthsToTexts(const std::vector<bool>& fromTable)
+{
+    if (!m_pTreeCtrl)
+        return;
+    wxWindow* cells = m_pTreeCtrl->GetMainWindow() ? static_cast<wxWindow*>(m_pTreeCtrl->GetMainWindow())
+                                                   : static_cast<wxWindow*>(m_pTreeCtrl);
+    wxWindow* header = m_pTreeCtrl->GetHeaderWindow() ? static_cast<wxWindow*>(m_pTreeCtrl->GetHeaderWindow())
+                                                      : static_cast<wxWindow*>(m_pTreeCtrl);
+    // Rows of collections are drawn in bold: measured so, the widest of both fits.
+    wxFont bold = cells->GetFont();
+    bold.MakeBold();
+    const auto cellWidth = [&](const wxString& text) {
+        int width = 0;
+        int height = 0;
+        cells->GetTextExtent(text, &width, &height, nullptr, nullptr, &bold);
+        return width + kCellTextMargin;
+    };
+    for (int c = 0; c < kJobListColumnCount; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        if (i >= fromTable.size() || !fromTable[i])
+            continue;
+        int wanted = header->GetTextExtent(Translate(kColumns[c].title)).x + qel::kTreeListTitleMargin;
+        if (c == kColumnDateTime) {
+            for (const char* stamp : kWideStamps)
+                wanted = std::max(wanted, cellWidth(FormatTimeASNLocal(stamp)));
+            // A job without the server's stamp shows its own creation date and time as they are.
+            wanted = std::max(wanted, cellWidth(FormatDateTime(wxString(), "2026-12-28", "20:28:28")));
+        } else if (c == kColumnSize) {
+            wanted = std::max(wanted, cellWidth(FormatByteSize(999 * 1024 * 1024 + 1000 * 1024)));
+        } else if (c == kColumnStatus) {
+            for (const wxString& text : TranslatedStatusTexts().shown)
+                wanted = std::max(wanted, cellWidth(qel::StatusCellCaption({ 0, text, 99 })));
+        }
+        m_widths[i] = std::max(m_widths[i], wanted);
+    }
 }
 
 void JobList::BuildColumnMenu()

@@ -213,7 +213,7 @@ void wxTreeListCtrl::SetColumnShown(int position, bool shown)
         shown = true;
     wxTreeListColumnInfo& column = m_headerWindow->GetColumn(position);
     if (shown && m_mainWindow->ColumnIdAt(position) == kTreeListPreviewColumnId && GetColumnCount() > 2)
-        column.SetWidth(m_previewSize + 10);
+        column.SetWidth(PreviewColumnWidth(m_previewSize + 10, column));
     column.SetShown(shown);
     m_headerWindow->RecalcTotalWidth();
     m_mainWindow->MarkDirty();
@@ -272,6 +272,11 @@ void wxTreeListCtrl::SetColumnOrder(const std::vector<int>& order)
     m_mainWindow->Refresh();
 }
 
+int wxTreeListCtrl::PreviewColumnWidth(int thumbnailWidth, const wxTreeListColumnInfo& column) const
+{
+    return std::max(thumbnailWidth, m_headerWindow->GetTextExtent(column.GetText()).x + kTreeListTitleMargin);
+}
+
 void wxTreeListCtrl::SetPreviewSize(int pixels)
 {
     m_previewSize = pixels;
@@ -279,8 +284,8 @@ void wxTreeListCtrl::SetPreviewSize(int pixels)
         int position = m_mainWindow->PositionOfColumnId(kTreeListPreviewColumnId);
         if (position < 0)
             position = 0;
-        const int width = pixels >= 68 ? pixels + 12 : 80;
         wxTreeListColumnInfo& column = m_headerWindow->GetColumn(position);
+        const int width = PreviewColumnWidth(pixels >= 68 ? pixels + 12 : 80, column);
         column.SetWidth(width);
         column.RaiseFitWidth(width);
         m_headerWindow->RecalcTotalWidth();

@@ -57,6 +57,8 @@ enum : int {
 
 // The column id whose cells hold the thumbnail file path, and the one of the status cell.
 constexpr int kTreeListPreviewColumnId = 2;
+// Room beside a column's title in the header: its inset, the sort mark and the header button's edges.
+constexpr int kTreeListTitleMargin = 30;
 constexpr int kTreeListStatusColumnId = 0;
 constexpr int kTreeListStatusColourCount = 15;
 
@@ -411,6 +413,9 @@ public:
     // Rows drawn by the paints so far (the ones a paint drew, not the ones it copied from before).
     size_t GetRowsPaintedCount() const { return m_rowsPainted; }
     wxTreeListNode* HitTest(const wxPoint& point, int& column, bool& onButton);
+    // The whole text of the cell at the point (window coordinates) when its last paint showed it cut short;
+    // empty for a cell shown whole, not drawn yet, or no cell.
+    wxString CutCellTextAt(const wxPoint& point);
     // Whether the node holds its thumbnail at the preview size and for its file as it is now; when it does not,
     // a worker is asked to read the file (once per file and size) and the row is drawn again when the picture
     // arrives. A picture of an older file of the row is drawn meanwhile; the placeholder (an empty cell) else.
@@ -481,6 +486,7 @@ private:
     // last paint while its cells, the font and the width stay; made (formatted, fitted, measured) else.
     const TreeListShownCell& ShownCell(wxTreeListNode* node, wxDC& dc, int columnId, int available, bool status);
     TreeListShownCells& ShownCellsOf(wxTreeListNode* node);
+    void UpdateCellToolTip(const wxPoint& point);
     void DrawThumbnailCell(wxTreeListNode* node, wxDC& dc, int cellX, int rowTop, int columnWidth, int rowHeight);
     void StoreThumbnail(wxTreeListNode* node, const wxImage& picture, int previewSize);
     void RequestThumbnail(wxTreeListNode* node, const std::string& path, const ThumbnailDimensions& target,
@@ -534,6 +540,7 @@ private:
     wxTreeListNode* m_selectedItem = nullptr;
     wxTreeListNode* m_dropTarget = nullptr;
     int m_currentColumn = -1;
+    wxString m_cellTip; // the whole text of the cut cell under the mouse, shown as the tooltip
     int m_editColumn = -1;
     int m_buttonWidth = 9;
     int m_buttonHeight = 9;
@@ -627,6 +634,8 @@ public:
     int GetMainColumn() const;
     void SetColumnOrder(const std::vector<int>& order);
     void SetPreviewSize(int pixels);
+    // The preview column's width for a width the thumbnails ask for: never narrower than its title.
+    int PreviewColumnWidth(int thumbnailWidth, const wxTreeListColumnInfo& column) const;
     int GetPreviewSize() const { return m_previewSize; }
 
     // Items.

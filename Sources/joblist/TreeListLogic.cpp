@@ -1,5 +1,7 @@
 #include "joblist/TreeListLogic.h"
 
+#include "core/TimeHelpers.h"
+
 #include <wx/datetime.h>
 #include <wx/tokenzr.h>
 
@@ -131,6 +133,9 @@ bool ReadCLocaleDate(const wxString& text, wxDateTime& date)
 
 bool ReadDate(const wxString& text, wxDateTime& date)
 {
+    // The list writes the locale's short date and time; the longer forms are texts of older lists.
+    if (ReadLocalDateTime(text, date))
+        return true;
     if (ReadCLocaleDate(text, date))
         return true;
     wxString::const_iterator end;

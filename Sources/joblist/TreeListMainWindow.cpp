@@ -699,6 +699,37 @@ wxTreeListNode* wxTreeListMainWindow::HitTest(const wxPoint& point, int& column,
     return node;
 }
 
+wxString wxTreeListMainWindow::CutCellTextAt(const wxPoint& point)
+{
+    int position = -1;
+    bool onButton = false;
+    wxTreeListNode* node = HitTest(point, position, onButton);
+    if (!node || position < 0 || !node->shownCells || node->shownCells->generation != m_shownCellsGeneration)
+        return wxString();
+    const int columnId = ColumnIdAt(position);
+    const std::vector<TreeListShownCell>& cells = node->shownCells->cells;
+    if (columnId < 0 || static_cast<size_t>(columnId) >= cells.size())
+        return wxString();
+    const TreeListShownCell& cell = cells[static_cast<size_t>(columnId)];
+    if (cell.available < 0)
+        return wxString();
+    const wxString whole
+        = cell.status ? StatusCellCaption(ParseStatusCellText(node->GetText(columnId))) : node->GetText(columnId);
+    return whole == cell.text ? wxString() : whole;
+}
+
+void wxTreeListMainWindow::UpdateCellToolTip(const wxPoint& point)
+{
+    const wxString tip = CutCellTextAt(point);
+    if (tip == m_cellTip)
+        return;
+    m_cellTip = tip;
+    if (tip.empty())
+        UnsetToolTip();
+    else
+        SetToolTip(tip);
+}
+
 // ----- events out --------------------------------------------------------------------------------
 
 bool wxTreeListMainWindow::SendTreeEvent(
@@ -1124,6 +1155,8 @@ void wxTreeListMainWindow::OnMouse(wxMouseEvent& event)
         QueueWheelRows(event);
         return;
     }
+    if (type == wxEVT_MOTION && !event.ButtonIsDown(wxMOUSE_BTN_ANY))
+        UpdateCellToolTip(event.GetPosition());
     if (!handled) {
         if (type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
             event.Skip();

@@ -221,8 +221,8 @@ wxString clPropertyInfo::GetCreationDateText()
 {
     const wxString stamp = m_pTicketAccess->GetTicketString(m_nTicketKind, m_nTicketId, "Input/FileDateAndTime", "");
     if (!stamp.empty()) {
-        const wxDateTime time = ParseTimeASN(stamp);
-        return time.IsValid() ? time.Format() : wxString();
+        // The job list's date rule: the locale's short date and time, no time zone.
+        return FormatTimeASNLocal(stamp);
     }
     const wxString date = m_pTicketAccess->GetTicketString(m_nTicketKind, m_nTicketId, "Input/CreationDate", "");
     const wxString time = m_pTicketAccess->GetTicketString(m_nTicketKind, m_nTicketId, "Input/CreationTime", "");

@@ -2,6 +2,7 @@
 // start-up ticket defaults, the window geometry and the frame's end.
 #include "shell/MainFrame.h"
 
+#include "Platform/theme/FirstShowSize.h"
 #include "controls/BuiltinImages.h"
 #include "controls/LocalizedMessageBox.h"
 #include "controls/clListBook.h"
@@ -782,6 +783,8 @@ void MainFrame::RestoreFrameGeometry()
         if (m_pPreviewSplitter)
             RestorePreviewSash(geometry);
     }
+    // Laid out first at the size it is shown at, not at the toolkit's 1 x 1 pixel of a window never shown.
+    qel::platform::SetFirstShowSize(GetHandle(), GetSize().x, GetSize().y);
     UpdatePaneMenuLabels();
 }
 

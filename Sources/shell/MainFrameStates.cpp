@@ -41,6 +41,10 @@ enum StatusField {
 };
 
 constexpr int kStatusFieldWidths[kStatusFieldCount] = { 140, 130, 160, 130, 170, 170 };
+// Room beside a field's text: the field's frame and insets.
+constexpr int kStatusFieldMargin = 24;
+// The count each count field is made wide enough for.
+constexpr int kWidestCount = 99999;
 constexpr long kStatusBarStyle = 0x12; // the size grip
 
 constexpr int kSeparationLabelId = 6079;
@@ -143,7 +147,19 @@ void MainFrame::CreateFrameStatusBar()
     RegisterThemedWindow(m_pStatusBar, kThemeRolePane, true);
     if (!m_pStatusBar)
         return;
-    m_pStatusBar->SetStatusWidths(kStatusFieldCount, kStatusFieldWidths);
+    // Each field at least as wide as its text in the user's language and font: the product's name and counts
+    // of five digits are never cut.
+    int widths[kStatusFieldCount];
+    std::copy(std::begin(kStatusFieldWidths), std::end(kStatusFieldWidths), widths);
+    const auto fit = [&](int field, const wxString& text) {
+        widths[field] = std::max(widths[field], m_pStatusBar->GetTextExtent(text).x + kStatusFieldMargin);
+    };
+    fit(kStatusTotal, CountText("Total jobs: ", kWidestCount));
+    fit(kStatusSelected, CountText("Selected: ", kWidestCount));
+    fit(kStatusProcessing, CountText("Processing: ", kWidestCount));
+    fit(kStatusFailed, CountText("Failed: ", kWidestCount));
+    fit(kStatusTitle, ProductTitle(m_productType));
+    m_pStatusBar->SetStatusWidths(kStatusFieldCount, widths);
     int total = 0;
     int active = 0;
     int failed = 0;

@@ -180,6 +180,17 @@ clAboutDialog::clAboutDialog(wxWindow* parent, wxWindowID id, bool scrolling, co
     Bind(wxEVT_PAINT, &clAboutDialog::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_LEFT_DOWN, &clAboutDialog::OnLeftDown, this);
+    if (m_bScrolling) {
+        // The box is a picture without controls: unless the box itself may take the focus, the window system
+        // gives it no key at all, and Escape would not close it. The splash never takes the focus.
+        SetCanFocus(true);
+        Bind(wxEVT_CHAR_HOOK, &clAboutDialog::OnCharHook, this);
+        Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            if (event.IsShown())
+                SetFocus();
+            event.Skip();
+        });
+    }
 }
 
 clAboutDialog::~clAboutDialog()
@@ -213,6 +224,17 @@ void clAboutDialog::OnLeftDown(wxMouseEvent& event)
     if (m_pScrollTimer)
         m_pScrollTimer->Stop();
     event.Skip();
+}
+
+void clAboutDialog::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE || !IsModal()) {
+        event.Skip();
+        return;
+    }
+    if (m_pScrollTimer)
+        m_pScrollTimer->Stop();
+    EndModal(wxID_CANCEL);
 }
 
 void clAboutDialog::WrapScrollingText(wxDC& dc)

@@ -1,5 +1,5 @@
 // The program's picture with its version, legal lines and start-up message: the about box (modal, with the
-// scrolling notice and credits, closed by a click) and the splash screen while the main frame builds itself.
+// scrolling notice and credits, closed by a click or Escape) and the splash screen while the main frame builds itself.
 #pragma once
 
 #include "Platform/textdraw/ScreenPicture.h"
@@ -74,6 +74,7 @@ private:
     void OnPaint(wxPaintEvent& event);
     const wxBitmap& PreparedPicture();
     void OnLeftDown(wxMouseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void DrawScrollArea(wxDC& dc);
     void WrapScrollingText(wxDC& dc);
 

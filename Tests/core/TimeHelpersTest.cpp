@@ -96,7 +96,7 @@ const char* const kStampsToCompare[] = {
 wxString FormattedByTheToolkit(const wxString& stamp)
 {
     const wxDateTime time = ParseTimeASN(stamp);
-    return time.IsValid() ? time.Format(wxDefaultDateTimeFormat) : wxString();
+    return time.IsValid() ? time.Format(kLocalDateTimeFormat) : wxString();
 }
 
 // Sets the local zone of the process (the toolkit's date object and the C library both follow it).
@@ -173,11 +173,38 @@ TEST(LocalDateText, SameTextsAsTheToolkitInEnglish)
 {
     {
         const ZoneScope scope("UTC");
-        EXPECT_EQ(FormatTimeASNLocal("20260105040506z"), "Mon Jan  5 04:05:06 2026");
-        EXPECT_EQ(FormatTimeASNLocal("20261215000000z"), "Tue Dec 15 00:00:00 2026");
+        EXPECT_EQ(FormatTimeASNLocal("20260105040506z"), "01/05/26 04:05:06");
+        EXPECT_EQ(FormatTimeASNLocal("20261215000000z"), "12/15/26 00:00:00");
         EXPECT_EQ(FormatTimeASNLocal("20261313000000z"), "");
     }
     ExpectSameAsTheToolkit("English");
+}
+
+// What the list writes it reads back to the second, for sorting by date; other texts are no date.
+void ExpectLocalTextsReadBack(const char* language)
+{
+    const char* const stamps[]
+        = { "20260105040506z", "20261231235959z", "19991231120000z", "20300101000000z", "20240229133007z" };
+    for (const char* stamp : stamps) {
+        SCOPED_TRACE(std::string(language) + ", " + stamp);
+        const wxString text = FormatTimeASNLocal(stamp);
+        wxDateTime read;
+        ASSERT_TRUE(ReadLocalDateTime(text, read)) << text;
+        EXPECT_EQ(read, ParseTimeASN(stamp)) << text;
+    }
+    for (const char* text : { "", "soon", "Mon Jan  5 04:05:06 2026", "2026-12-15 04:05:06", "13/45/26 04:05:06" }) {
+        SCOPED_TRACE(std::string(language) + ", \"" + text + "\"");
+        wxDateTime read;
+        EXPECT_FALSE(ReadLocalDateTime(text, read));
+    }
+    wxDateTime read;
+    EXPECT_FALSE(ReadLocalDateTime(FormatTimeASNLocal("20260105040506z") + " later", read)) << "text after the time";
+}
+
+TEST(LocalDateText, ReadsBackWhatItWritesInEnglish)
+{
+    const ZoneScope scope("Europe/Berlin");
+    ExpectLocalTextsReadBack("English");
 }
 
 // Runs last in the program: the toolkit's locale cannot be taken back.
@@ -189,10 +216,13 @@ TEST(LocalDateText, SameTextsAsTheToolkitInGerman)
     ASSERT_TRUE(UseUserLocale());
     {
         const ZoneScope scope("Europe/Berlin");
-        EXPECT_EQ(FormatTimeASNLocal("20260105040506z"), wxString::FromUTF8("Mo 05 Jan 2026 04:05:06 CET"));
-        EXPECT_EQ(FormatTimeASNLocal("20260315120000z"), wxString::FromUTF8("So 15 M\xC3\xA4r 2026 12:00:00 CET"));
+        // The short form names no time zone and no weekday.
+        EXPECT_EQ(FormatTimeASNLocal("20260105040506z"), "05.01.2026 04:05:06");
+        EXPECT_EQ(FormatTimeASNLocal("20260315120000z"), "15.03.2026 12:00:00");
     }
     ExpectSameAsTheToolkit("German");
+    const ZoneScope scope("Europe/Berlin");
+    ExpectLocalTextsReadBack("German");
 }
 
 } // namespace

@@ -45,6 +45,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
+#include <wx/statline.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -648,6 +649,56 @@ TEST_F(PreferencesStandInTest, MoreOptionsReachAPageBuiltLater)
         }
         EXPECT_FALSE(dialog.GetColorPanel()->IsModified());
     }
+}
+
+// The Application tab's product, work folder and monitor profile sections are options for experts: without
+// "More options" neither their headings nor their rows are shown, and the sections after them move up.
+TEST_F(PreferencesStandInTest, ApplicationExpertSectionsFollowMoreOptions)
+{
+    ShowFrame();
+    m_dialog->Show();
+    wxNotebook* general = m_dialog->GetNotebook(PreferencesDialog::kPageGeneral);
+    ASSERT_NE(general, nullptr);
+    wxWindow* tab = general->GetPage(0);
+    ASSERT_TRUE(SpinUntil([&] { return tab->IsShownOnScreen(); }));
+    const int expertControls[] = { ApplicationId::ProductHeading, ApplicationId::ProductTypeLabel,
+        ApplicationId::ProductTypeChoice, ApplicationId::ThemeChoice, ApplicationId::WorkFolderHeading,
+        ApplicationId::WorkFolderLabel, ApplicationId::WorkFolderField, ApplicationId::WorkFolderButton,
+        ApplicationId::MonitorHeading, ApplicationId::GenericProfileRadio, ApplicationId::SystemProfileRadio,
+        ApplicationId::CustomProfileRadio, ApplicationId::CustomProfileField, ApplicationId::CustomProfileButton };
+    const int everyoneControls[]
+        = { ApplicationId::CountryHeading, ApplicationId::LanguageChoice, ApplicationId::UnitsChoice };
+    // The preferences offer no hue warden: its section goes whole, its rule too.
+    for (const int id : { int(ApplicationId::VerifyHeading), int(ApplicationId::VerifyCheck) }) {
+        wxWindow* control = tab->FindWindow(id);
+        EXPECT_TRUE(!control || !control->IsShown()) << id;
+    }
+
+    for (const bool expert : { false, true, false }) {
+        SCOPED_TRACE(expert ? "more options on" : "more options off");
+        m_dialog->ShowExpertOptions(expert);
+        wxWindow* product = tab->FindWindow(ApplicationId::ProductTypeChoice);
+        ASSERT_NE(product, nullptr);
+        ASSERT_TRUE(SpinUntil([&] { return product->IsShownOnScreen() == expert; }));
+        for (const int id : expertControls) {
+            wxWindow* control = tab->FindWindow(id);
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_EQ(control->IsShown(), expert) << id;
+        }
+        for (const int id : everyoneControls) {
+            wxWindow* control = tab->FindWindow(id);
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_TRUE(control->IsShownOnScreen()) << id;
+        }
+        // A rule under each heading shown: country settings, and with more options product, work folder,
+        // monitor profile and miscellaneous.
+        int rules = 0;
+        for (wxWindow* child : tab->GetChildren())
+            rules += dynamic_cast<wxStaticLine*>(child) && child->IsShown() ? 1 : 0;
+        EXPECT_EQ(rules, expert ? 5 : 1);
+        Screenshot(expert ? "preferences-application-more-options" : "preferences-application-basic", m_dialog);
+    }
+    m_dialog->Hide();
 }
 
 // A preference file written and read while most pages were never shown keeps every page's values; a page shown

@@ -4,6 +4,7 @@
 #include "../controls/CtlWindowFixture.h"
 #include "../preview/StandInSession.h"
 #include "EventLoopWait.h"
+#include "GermanLocale.h"
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
 #include "ScreenGrab.h"
@@ -11,7 +12,11 @@
 #include "core/ByteSizeText.h"
 #include "core/ComGUIManager.h"
 #include "core/TimeHelpers.h"
+#include "core/clLanguageSettings.h"
+#include "core/clTranslator.h"
 #include "joblist/JobList.h"
+#include "joblist/TreeListLogic.h"
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,10 +90,26 @@ protected:
             for (const JobValues& values : kJobs)
                 jobs.push_back(MakeJob(values));
         }
+        MakeList();
+    }
+
+    // The columns the list starts with: every column shown, at one width.
+    virtual JobListColumnSettings Columns() const
+    {
         JobListColumnSettings columns;
         columns.shown.assign(kJobListColumnCount, 1);
         columns.widths.assign(kJobListColumnCount, 90);
-        list = new JobList(m_panel, wxID_ANY, wxDefaultPosition, wxSize(1200, 500), columns);
+        return columns;
+    }
+
+    // A new list of every job, in place of the one there was.
+    void MakeList()
+    {
+        if (list) {
+            m_sizer->Detach(list);
+            list->Destroy();
+        }
+        list = new JobList(m_panel, wxID_ANY, wxDefaultPosition, wxSize(1200, 500), Columns());
         m_sizer->Add(list, 1, wxEXPAND);
         m_frame->SetSize(1260, 560);
         list->SetComGUIManager(session.manager.get());
@@ -366,3 +387,132 @@ TEST_F(JobListFillCellsTest, ARowChangedBeforeItWasDrawnShowsTheChange)
     // Never shown before: no row was drawn before the changes.
     EXPECT_FALSE(m_frame->IsShown());
 }
+
+namespace {
+
+using qeltest::WaitFor;
+using qeltest::WaitForIdle;
+
+// The list as the program first shows it: no widths saved, the columns as wide as their titles and the dates,
+// sizes and states they hold, in the user's language and short date form.
+class JobListDefaultWidthsTest : public JobListFillCellsTest {
+protected:
+    JobListColumnSettings Columns() const override
+    {
+        JobListColumnSettings columns;
+        columns.shown.assign(kJobListColumnCount, 1);
+        return columns;
+    }
+
+    // The longest text a column of the job's row shows when its whole text fits.
+    wxString WholeText(const wxTreeItemId& item, int column) const
+    {
+        const wxString text = list->GetTreeCtrl()->GetItemText(item, column);
+        return column == kColumnStatus ? qel::StatusCellCaption(qel::ParseStatusCellText(text)) : text;
+    }
+
+    // Every title fits its header with the sort mark; every date, size and state fits its cell, in the bold font
+    // of a collection too; nothing of them is cut when drawn.
+    void ExpectTextsFitTheirColumns(const wxString& shot)
+    {
+        ShowFrame();
+        qel::wxTreeListCtrl* tree = list->GetTreeCtrl();
+        wxWindow* header = tree->GetHeaderWindow();
+        qel::wxTreeListMainWindow* rows = tree->GetMainWindow();
+        ASSERT_TRUE(WaitFor([&] { return rows->IsShownOnScreen() && !rows->IsLayoutPending(); }));
+        rows->Update();
+        wxFont bold = rows->GetFont();
+        bold.MakeBold();
+        constexpr int kSortMark = 16;
+        for (int position = 0; position < tree->GetColumnCount(); ++position) {
+            if (!tree->IsColumnShown(position))
+                continue;
+            const wxString title = tree->GetColumn(position).GetText();
+            SCOPED_TRACE(title.utf8_string());
+            EXPECT_LE(header->GetTextExtent(title).x + kSortMark + 6, tree->GetColumnWidth(position));
+        }
+        for (const int column : { kColumnStatus, kColumnDateTime, kColumnSize }) {
+            const int width = tree->GetColumnWidth(rows->PositionOfColumnId(column));
+            for (const int job : jobs) {
+                const wxString text = WholeText(Row(job), column);
+                SCOPED_TRACE(text.utf8_string());
+                int textWidth = 0;
+                int textHeight = 0;
+                rows->GetTextExtent(text, &textWidth, &textHeight, nullptr, nullptr, &bold);
+                EXPECT_LE(textWidth + 4, width);
+            }
+        }
+        // Drawn, the cells show their whole texts: the cell under the pointer offers no tooltip.
+        const std::vector<qel::wxTreeListNode*>& shown = rows->GetShownRows();
+        ASSERT_FALSE(shown.empty());
+        for (const int column : { kColumnStatus, kColumnDateTime, kColumnSize }) {
+            const int position = rows->PositionOfColumnId(column);
+            const wxPoint centre(tree->GetHeaderWindow()->GetColumnLeft(position) + tree->GetColumnWidth(position) / 2,
+                rows->GetLineHeight(nullptr) / 2);
+            EXPECT_EQ(rows->CutCellTextAt(centre), wxString()) << GetJobListColumn(column).title;
+        }
+        SaveShot(shot);
+    }
+
+    // A cell cut short (the name column narrowed) offers its whole text as the tooltip under the pointer.
+    void ExpectACutCellOffersItsWholeText()
+    {
+        qel::wxTreeListCtrl* tree = list->GetTreeCtrl();
+        qel::wxTreeListMainWindow* rows = tree->GetMainWindow();
+        const int position = rows->PositionOfColumnId(kColumnName);
+        tree->SetColumnWidth(position, 40);
+        rows->Refresh();
+        ASSERT_TRUE(WaitForIdle());
+        rows->Update();
+        const std::vector<qel::wxTreeListNode*>& shown = rows->GetShownRows();
+        ASSERT_FALSE(shown.empty());
+        const wxString whole = shown.front()->GetText(kColumnName);
+        ASSERT_GT(rows->GetTextExtent(whole).x, 40) << whole;
+        int y = 0;
+        int x = 0;
+        rows->CalcScrolledPosition(0, shown.front()->y, &x, &y);
+        const wxPoint cell(tree->GetHeaderWindow()->GetColumnLeft(position) + 20, y + rows->GetLineHeight(nullptr) / 2);
+        MoveTo(rows->ClientToScreen(cell));
+        EXPECT_TRUE(WaitFor([&] { return rows->GetToolTipText() == whole; }))
+            << "tooltip: " << rows->GetToolTipText() << ", whole: " << whole;
+        // A cell shown whole offers none.
+        const int sizePosition = rows->PositionOfColumnId(kColumnSize);
+        MoveTo(rows->ClientToScreen(wxPoint(
+            tree->GetHeaderWindow()->GetColumnLeft(sizePosition) + tree->GetColumnWidth(sizePosition) / 2, cell.y)));
+        EXPECT_TRUE(WaitFor([&] { return rows->GetToolTipText().empty(); })) << rows->GetToolTipText();
+    }
+
+    void SaveShot(const wxString& name)
+    {
+        const wxImage shot = qeltest::GrabStillScreen(m_frame->GetScreenRect());
+        wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        EXPECT_TRUE(shot.IsOk() && shot.SaveFile(qeltest::ArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+    }
+};
+
+TEST_F(JobListDefaultWidthsTest, ColumnsHoldTheirTextsAndACutCellOffersItsWholeText)
+{
+    // The short form: the year, no weekday, no zone.
+    EXPECT_EQ(list->GetTreeCtrl()->GetItemText(Row(jobs[2]), kColumnDateTime), "10/25/26 00:30:00");
+    ExpectTextsFitTheirColumns("joblist-default-widths-en");
+    ExpectACutCellOffersItsWholeText();
+}
+
+// Runs last in the program: the German locale cannot be taken back.
+TEST_F(JobListDefaultWidthsTest, ZGermanColumnsHoldTheirTexts)
+{
+    const wxString failure = qeltest::UseGeneratedGermanLocale();
+    if (!failure.empty())
+        GTEST_SKIP() << "de_DE.UTF-8 is not available: " << failure;
+    ASSERT_TRUE(UseUserLocale());
+    clTranslator::DeleteInstance();
+    clTranslator* translator = clTranslator::GetInstance();
+    translator->GetLanguageSettings().SetLanguageForSystem(1031, wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(translator->LoadDictionary(wxString(qeltest::SourceDir()) + "/Dictionary/" + kStringsFileBaseName));
+    MakeList();
+    EXPECT_EQ(list->GetTreeCtrl()->GetItemText(Row(jobs[2]), kColumnDateTime), "25.10.2026 00:30:00");
+    ExpectTextsFitTheirColumns("joblist-default-widths-de");
+    ExpectACutCellOffersItsWholeText();
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "joblist/TreeListLogic.h"
 #include "Platform/Palindo/FileType.h"
 #include "Platform/Palindo/JobStatus.h"
+#include "core/TimeHelpers.h"
 #include "core/Units.h"
 #include "joblist/JobList.h"
 
@@ -137,6 +138,26 @@ TEST(MakeSortKey, DateKeysAgreeWithTheGeneralParser)
     }
 }
 
+// The list's dates in the locale's short form sort by the moment they name, not by their text: across months,
+// years and the turn of a century.
+TEST(MakeSortKey, ShortLocalDatesSortByTheirMoment)
+{
+    const char* const stamps[] = { "19991231235959z", "20000101000000z", "20240302090507z", "20241102090507z",
+        "20261215040506z", "20301231230000z" };
+    for (size_t a = 0; a < std::size(stamps); ++a) {
+        for (size_t b = 0; b < std::size(stamps); ++b) {
+            const wxString first = FormatTimeASNLocal(stamps[a]);
+            const wxString second = FormatTimeASNLocal(stamps[b]);
+            SCOPED_TRACE((first + " / " + second).utf8_string());
+            const int expected = a < b ? -1 : (a > b ? 1 : 0);
+            EXPECT_EQ(CompareCellTexts(TreeListSortKind::DateTime, first, second), expected);
+            EXPECT_EQ(CompareSortKeys(MakeSortKey(TreeListSortKind::DateTime, first),
+                          MakeSortKey(TreeListSortKind::DateTime, second)),
+                expected);
+        }
+    }
+}
+
 TEST(FitTextToWidth, CutsWithDotsAndKeepsOneCharacter)
 {
     const auto sevenEach = [](const wxString& text) { return static_cast<int>(text.length()) * 7; };
@@ -262,9 +283,9 @@ TEST(DateTimeCell, ShowsTheServerStampAndNothingForAnUnreadableOne)
         const char* time;
         wxString expected;
     } cases[] = {
-        { "the server's stamp", "20261215040506z", "", "", came.Format(wxDefaultDateTimeFormat) },
+        { "the server's stamp", "20261215040506z", "", "", came.Format(kLocalDateTimeFormat) },
         { "the stamp wins over the creation texts", "20261215040506z", "2020-01-01", "00:00:00",
-            came.Format(wxDefaultDateTimeFormat) },
+            came.Format(kLocalDateTimeFormat) },
         { "an unreadable stamp is empty", "2026-12-15 04:05:06", "", "", wxString() },
         { "a damaged stamp is empty", "20261345040506z", "", "", wxString() },
         { "no stamp: the creation texts", "", "2026-12-15", "04:05:06", "2026-12-15 04:05:06" },

@@ -134,15 +134,16 @@ TEST_F(TreeListWindowTest, ItemsAndColumnsKeepTheirRules)
         EXPECT_EQ(text, tree->GetItemText(items[1], 3));
     }
 
-    // The main column stays shown; the preview column's widths follow the preview size.
+    // The main column stays shown; the preview column's widths follow the preview size, and never cut its title.
     tree->SetColumnShown(1, false);
     EXPECT_TRUE(tree->IsColumnShown(1));
+    const int titleWidth = tree->GetHeaderWindow()->GetTextExtent("Job Preview").x + kTreeListTitleMargin;
     for (const auto& [size, width, shownWidth] : { std::tuple { 32, 80, 42 }, { 64, 80, 74 }, { 128, 140, 138 } }) {
         SCOPED_TRACE(size);
         tree->SetPreviewSize(size);
-        EXPECT_EQ(width, tree->GetColumnWidth(2));
+        EXPECT_EQ(std::max(width, titleWidth), tree->GetColumnWidth(2));
         tree->SetColumnShown(2, true);
-        EXPECT_EQ(shownWidth, tree->GetColumnWidth(2));
+        EXPECT_EQ(std::max(shownWidth, titleWidth), tree->GetColumnWidth(2));
         tree->SetColumnShown(2, false);
     }
     tree->SetPreviewSize(32);

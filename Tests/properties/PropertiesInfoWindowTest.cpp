@@ -7,6 +7,8 @@
 #include "Tests/preview/StandInSession.h"
 #include "controls/clStaticTextOptionalURL.h"
 #include "core/ServerCommands.h"
+#include "core/TimeHelpers.h"
+#include "core/clTranslator.h"
 #include "core/clGeoDatabase.h"
 #include "properties/PropertiesInfo.h"
 #include "properties/PropertyNotebooks.h"
@@ -187,6 +189,16 @@ TEST_F(PropertiesInfoWindowTest, JobWithoutPositionHidesTheMapAndUnsafeFilePathG
     // No job: the workflow defaults, the id shown as 1.
     EXPECT_EQ(0, m_info->Load(-5));
     EXPECT_EQ(1, m_info->GetJobId());
+}
+
+// "Created on" follows the job list's date rule: the locale's short date and time, without a time zone.
+TEST_F(PropertiesInfoWindowTest, CreatedOnIsTheShortLocalDateAndTime)
+{
+    const int job = m_session.CreateJob();
+    Manager().SetTicketString(kTicketKindJob, job, "Input/FileDateAndTime", "20261217202022z");
+    ASSERT_EQ(0, m_info->Load(job));
+    EXPECT_EQ(LabelOf(m_info, kInfoCreationDate), Translate("Created on") + " " + FormatTimeASNLocal("20261217202022z"));
+    EXPECT_EQ(LabelOf(m_info, kInfoCreationDate), "Created on 12/17/26 20:20:22");
 }
 
 // A place near the map's right edge is named inside the map, its whole label readable; a position that a

@@ -194,6 +194,49 @@ TEST_F(FrameMaximiseTest, UnmaximisingAfterAMaximisedStartGivesTheSavedSizeBack)
     EXPECT_EQ(height, 800);
 }
 
+// A normal start and a short session under a window manager print no toolkit complaint, no failed check and no
+// debug line on the terminal: the operator who starts the program from a shell sees only what concerns them.
+TEST_F(FrameMaximiseTest, ANormalSessionPrintsNoComplaintOnTheTerminal)
+{
+    struct Case {
+        const char* name;
+        bool maximised;
+    };
+    for (const Case& c : { Case { "normal window", false }, Case { "maximised", true } }) {
+        SCOPED_TRACE(c.name);
+        {
+            clSettingsXml settings;
+            settings.LoadDefault();
+            settings.SetBool("MainFormMaximized", c.maximised);
+            ASSERT_TRUE(settings.Save());
+        }
+        const wxString errors = m_root.File(c.maximised ? "stderr-maximised.txt" : "stderr-normal.txt");
+        const size_t logged = Log().size();
+        const long pid = Start({ "/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", qeltest::ProgramFile(), errors });
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(PollFor([&] { return Log().Mid(logged).Contains("Main window shown"); }, 60s, kSlowCheck));
+        ASSERT_TRUE(PollFor([&] { return Log().Mid(logged).Contains("LoadAllJobs successful"); }, 60s, kSlowCheck))
+            << Log().Mid(logged);
+        wxString id;
+        wxSize size;
+        ASSERT_TRUE(PollFor([&] { return MainWindow(id, size) && size.x >= 600; }, 20s, kSlowCheck))
+            << size.x << " x " << size.y;
+        ASSERT_EQ(wxProcess::Kill(static_cast<int>(pid), wxSIGTERM), wxKILL_OK);
+        ASSERT_TRUE(PollFor([&] { return Log().Mid(logged).Contains("Shut down of QEL Palindo"); }, 30s, kSlowCheck));
+        ASSERT_TRUE(PollFor([&] { return waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) != 0; }, 10s, kSlowCheck));
+        const wxString printed = wxString::FromUTF8(qeltest::ReadFileBytes(errors));
+        wxString complaints;
+        wxStringTokenizer lines(printed, "\n");
+        while (lines.HasMoreTokens()) {
+            const wxString line = lines.GetNextToken();
+            if (line.Contains("CRITICAL") || line.Contains("WARNING") || line.Contains("Debug:")
+                || line.Contains("toolkit check failed"))
+                complaints += line + "\n";
+        }
+        EXPECT_TRUE(complaints.empty()) << complaints << "--- all that was printed:\n" << printed;
+    }
+}
+
 // What one run left in the settings file about the window and its panes.
 struct SavedLayout {
     long width = 0, height = 0, previewSash = 0, previewDock = 0, propertiesDock = 0;

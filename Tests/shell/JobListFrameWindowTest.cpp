@@ -714,7 +714,7 @@ TEST_F(JobListFrameTest, RealFilesShowTheirTruePagesColourSpaceDateAndPlace)
     const wxDateTime came = ParseTimeASN(stamp);
     ASSERT_TRUE(came.IsValid()) << stamp;
     EXPECT_TRUE(came.IsBetween(before, wxDateTime::Now())) << stamp;
-    EXPECT_EQ(came.Format(wxDefaultDateTimeFormat), Cell(pdf, kColumnDateTime));
+    EXPECT_EQ(came.Format(kLocalDateTimeFormat), Cell(pdf, kColumnDateTime));
     // The photo's position arrives with it; the place is looked up from it without a hand edit.
     EXPECT_NEAR(link->GetTicketDoubleAt(kTicketKindJob, trip, 0, "Input/Exif/GPS/Latitude", 0), 48, 1e-9);
     EXPECT_EQ("N", link->GetTicketString(kTicketKindJob, trip, "Input/Exif/GPS/LatitudeRef", ""));

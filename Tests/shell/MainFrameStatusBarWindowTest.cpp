@@ -3,9 +3,11 @@
 #include "MainFrameFixture.h"
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/JobStatus.h"
+#include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "shell/MenuIds.h"
 
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
@@ -57,6 +59,31 @@ protected:
     }
 };
 
+// Every field of the bar is wide enough for its text: the product's name and counts of five digits.
+TEST_F(MainFrameStatusBarTest, EveryFieldHoldsItsWholeText)
+{
+    // The product with the longest name.
+    const qeltest::ScopedEnv product("PALINDO_PRODUCT_TYPE", "101");
+    Build(qeltest::ComLibraryFile());
+    wxStatusBar* bar = m_frame->GetFrameStatusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return bar->IsShownOnScreen(); }));
+    EXPECT_EQ(Field(4), "QEL Palindo for Advanced Proofing");
+    for (int field = 0; field < 5; ++field) {
+        SCOPED_TRACE(Field(field).utf8_string());
+        wxRect rect;
+        ASSERT_TRUE(bar->GetFieldRect(field, rect));
+        EXPECT_LE(bar->GetTextExtent(Field(field)).x, rect.width - 8);
+        if (field < 4) {
+            const wxString widest = Field(field).BeforeLast(' ') + " 99999";
+            EXPECT_LE(bar->GetTextExtent(widest).x, rect.width - 8) << widest;
+        }
+    }
+    const wxImage shot = qeltest::GrabStillScreen(bar->GetScreenRect());
+    wxFileName::Mkdir(qeltest::ArtifactDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(shot.IsOk() && shot.SaveFile(qeltest::ArtifactDir() + "/StatusBarFields.png", wxBITMAP_TYPE_PNG));
+}
+
 // What the toolkit sends around a menu command: the help of each item the pointer or the keys highlight (items
 // without help included), the menu's close, and at times one more highlight of no item after the close.
 TEST_F(MainFrameStatusBarTest, TheTotalComesBackAfterEveryMenuHelp)
@@ -99,7 +126,8 @@ TEST_F(MainFrameStatusBarTest, AJobThatCannotBeProcessedIsCountedAsFailed)
     ASSERT_GE(unsupported, 0);
     ComGUIManager& link = *m_frame->GetComGUIManager();
     ASSERT_TRUE(WaitFor([&] {
-        return link.GetTicketInt(kTicketKindJob, unsupported, "Job/Identification/Status", 0) == JobStatus::NotSupported;
+        return link.GetTicketInt(kTicketKindJob, unsupported, "Job/Identification/Status", 0)
+            == JobStatus::NotSupported;
     })) << "the server took the file";
     EXPECT_TRUE(WaitFor([&] { return Field(3) == "Failed: 1"; })) << Field(3);
     EXPECT_EQ(Field(0), "Total jobs: 2");

@@ -305,6 +305,37 @@ TEST(AboutBoxTest, ScrollsAndClosesOnAClick)
     EXPECT_FALSE(about.IsScrolling());
 }
 
+// Escape closes the box as any dialog closes: the box, a picture without controls, takes the keyboard itself.
+TEST(AboutBoxTest, EscapeClosesTheBox)
+{
+    clAboutDialog about(nullptr, wxID_ANY, true);
+    bool shot = false;
+    wxTimer press;
+    press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!about.IsModal() || !about.IsShownOnScreen())
+            return;
+        if (!shot) {
+            shot = true;
+            SaveShot(&about, "AboutBoxBeforeEscape");
+        }
+        // Pressed again on every tick until the box has taken it (the first may come before it has the focus).
+        about.Raise();
+        wxUIActionSimulator sim;
+        sim.Char(WXK_ESCAPE);
+    });
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (about.IsModal())
+            about.EndModal(-99);
+    });
+    press.Start(100);
+    // A deadline, not a wait: a box that takes the key ends long before it.
+    giveUp.StartOnce(30000);
+    EXPECT_EQ(about.ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(shot);
+    EXPECT_FALSE(about.IsScrolling());
+}
+
 TEST(AboutBoxTest, ScrollWrapsAfterTheTextAndItsGap)
 {
     clAboutDialog about(nullptr, wxID_ANY, false);

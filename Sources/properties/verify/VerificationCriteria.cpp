@@ -23,6 +23,10 @@ using namespace verify;
 namespace {
 constexpr int kPropagate = 1;
 constexpr int kGridRows = 23;
+// The tolerance grid's size and its rows' height.
+constexpr int kGridWidth = 440;
+constexpr int kGridHeight = 436;
+constexpr int kRowHeight = 19;
 constexpr int kGridColumns = 5;
 constexpr int kToleranceColumn = 2;
 constexpr int kUsageColumn = 3;
@@ -257,13 +261,13 @@ void CVerificationCriteria::BuildToleranceGrid(wxGrid* grid)
         return;
     grid->SetScrollLineX(1);
     grid->SetMargins(0, 0);
-    grid->SetMinSize(wxSize(440, 436));
-    grid->SetMaxSize(wxSize(440, 436));
+    grid->SetMinSize(wxSize(kGridWidth, kGridHeight));
+    grid->SetMaxSize(wxSize(kGridWidth, kGridHeight));
     grid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_TOP);
     if (grid->GetNumberRows() == 0)
         grid->CreateGrid(kGridRows, kGridColumns, wxGrid::wxGridSelectCells);
     grid->SetRowLabelSize(0);
-    grid->SetDefaultRowSize(19, true);
+    grid->SetDefaultRowSize(kRowHeight, true);
     grid->SetColLabelSize(18);
     grid->SetCellHighlightPenWidth(0);
     grid->SetCellHighlightROPenWidth(0);
@@ -314,9 +318,12 @@ void CVerificationCriteria::BuildToleranceGrid(wxGrid* grid)
         m_tolerances[static_cast<size_t>(row)].clear();
     }
     LockNonCriterionCells(grid);
-    // The label row as high as the label font needs: 18 pixels cut the labels under GTK.
+    // The label row as high as the label font needs: 18 pixels cut the labels under GTK. The label sizes set the
+    // rows by the font as well: the rows keep their 19 pixels (by the font, 21 put the last criteria far below
+    // the grid's fixed height).
     if (auto* ez = dynamic_cast<EzGrid*>(grid))
         ez->ApplyLabelSizes();
+    grid->SetDefaultRowSize(kRowHeight, true);
 }
 
 void CVerificationCriteria::LockNonCriterionCells(wxGrid* grid)

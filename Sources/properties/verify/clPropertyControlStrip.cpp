@@ -19,6 +19,7 @@
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -470,6 +471,26 @@ void clPropertyControlStrip::ApplyChartDependentStates(bool chosen)
     DisableCollectionSheets();
 }
 
+void clPropertyControlStrip::ShowOptimizeNote(bool shown)
+{
+    auto* note = FindControl<wxStaticText>(m_pPage, Id(OptimizeNote));
+    if (!note)
+        return;
+    const wxString text = shown
+        ? Translate("Optimization not applicable to Perceptual, Saturated or Dynamic Rendering Intent")
+        : wxString();
+    const bool wasShown = !note->GetLabel().empty();
+    Show(m_pPage, Id(OptimizeImage), shown);
+    // The note is broken into lines of the width it was made for and held at the size of those lines: on one
+    // line it was cut at the page's edge, and a narrow page squeezed it to nothing.
+    note->SetLabel(text);
+    note->Wrap(kOptimizeNoteWidth);
+    note->InvalidateBestSize();
+    note->SetMinSize(shown ? note->GetBestSize() : wxSize(kOptimizeNoteWidth, kOptimizeNoteHeight));
+    if (shown != wasShown && m_pPage)
+        m_pPage->Layout();
+}
+
 void clPropertyControlStrip::ApplyJobCommandRule(bool enable, bool verify)
 {
     const int status = ReadJobInt(m_nTicketId, "Job/Display/Status", 0);
@@ -480,14 +501,10 @@ void clPropertyControlStrip::ApplyJobCommandRule(bool enable, bool verify)
         enable && verify && !IsCollectionJob() && onPagesOrMember && InStatus(status, 208, 212));
     const bool optimisable = enable && verify && !IsCollectionJob() && InStatus(status, 209, 212) && photometric == 5;
     Enable(m_pPage, Id(OptimizeButton), optimisable && applicable);
-    if (optimisable && !applicable) {
-        Show(m_pPage, Id(OptimizeImage), true);
-        SetLabel(m_pPage, Id(OptimizeNote),
-            Translate("Optimization not applicable to Perceptual, Saturated or Dynamic Rendering Intent"));
-    } else if (!optimisable) {
-        Show(m_pPage, Id(OptimizeImage), false);
-        SetLabel(m_pPage, Id(OptimizeNote), wxString());
-    }
+    if (optimisable && !applicable)
+        ShowOptimizeNote(true);
+    else if (!optimisable)
+        ShowOptimizeNote(false);
 }
 
 void clPropertyControlStrip::UpdateVerifyControls(bool enable)
@@ -517,8 +534,7 @@ void clPropertyControlStrip::UpdateVerifyControls(bool enable)
         // A chart changed and not yet saved: nothing to verify or optimise yet.
         Enable(m_pPage, Id(VerifyButton), false);
         Enable(m_pPage, Id(OptimizeButton), false);
-        Show(m_pPage, Id(OptimizeImage), false);
-        SetLabel(m_pPage, Id(OptimizeNote), wxString());
+        ShowOptimizeNote(false);
     } else {
         ApplyJobCommandRule(enable, verify);
     }
@@ -946,14 +962,10 @@ int clPropertyControlStrip::UpdateJobState(int jobId)
     const bool optimisable = verify && !IsCollectionJob() && InStatus(status, 209, 212) && photometric == 5;
     const bool applicable = m_pCriteria->IsOptimizationApplicable();
     Enable(m_pPage, Id(OptimizeButton), optimisable && applicable);
-    if (optimisable && !applicable) {
-        Show(m_pPage, Id(OptimizeImage), true);
-        SetLabel(m_pPage, Id(OptimizeNote),
-            Translate("Optimization not applicable to Perceptual, Saturated or Dynamic Rendering Intent"));
-    } else if (!optimisable) {
-        Show(m_pPage, Id(OptimizeImage), false);
-        SetLabel(m_pPage, Id(OptimizeNote), wxString());
-    }
+    if (optimisable && !applicable)
+        ShowOptimizeNote(true);
+    else if (!optimisable)
+        ShowOptimizeNote(false);
     if (InStatus(status, 209, 212))
         m_pCriteria->FillResultsList(FindControl<wxListCtrl>(m_pPage, Id(ResultsList)), m_nStrip);
     return 0;

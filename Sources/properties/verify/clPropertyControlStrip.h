@@ -76,6 +76,10 @@ private:
     void ApplyChartDependentStates(bool chosen);
     void UpdateVerifyControls(bool enable);
     void ApplyJobCommandRule(bool enable, bool verify);
+    // The note under the commands that optimising does not apply to the job's rendering intent, with its picture.
+    void ShowOptimizeNote(bool shown);
+    static constexpr int kOptimizeNoteWidth = 300;
+    static constexpr int kOptimizeNoteHeight = 40;
     void ApplyPresetChoice(int eventId);
     bool AddOrOverwritePreset();
     void RemoveSelectedPreset();

@@ -21,6 +21,7 @@
 #include "properties/color/ColorPresets.h"
 #include "properties/verify/ControlStripChartCheck.h"
 #include "properties/verify/VerifyIds.h"
+#include "properties/verify/VerifyRules.h"
 #include "properties/verify/clPropertyControlStrip.h"
 #include "properties/verify/clPropertyDeviceVerification.h"
 
@@ -36,6 +37,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/tokenzr.h>
 
 #include <array>
 #include <chrono>
@@ -282,8 +284,8 @@ TEST_F(VerifyPagesTest, PreferencesGetTheDefaultDeviceAndListItsCharts)
     Open(PageMode::Preferences, 1);
     // Shown, not written: the workflow takes the device with the user's save.
     for (const char* key : { "DeviceName", "DeviceId", "UseSystemBeep" }) {
-        EXPECT_FALSE(m_manager->HasTicketValue(kWorkflow, 1,
-            (std::string("Workflow/Verify/MeasurementData/") + key).c_str(), -1))
+        EXPECT_FALSE(m_manager->HasTicketValue(
+            kWorkflow, 1, (std::string("Workflow/Verify/MeasurementData/") + key).c_str(), -1))
             << key;
     }
     EXPECT_FALSE(m_panel->IsModified()) << "the default shown at load is no change of the user";
@@ -698,6 +700,69 @@ TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
     EXPECT_EQ(Cell(S1::ResultsList, 1, 1), "--");
     EXPECT_EQ(Cell(S1::ResultsList, 1, 3), "--");
     EXPECT_FALSE(Enabled(S1::OptimizeButton));
+}
+
+// The note that optimising does not apply to the job's intent is shown whole, broken into lines, in a wide and
+// in a narrow host alike: it is never cut, never squeezed to nothing, and neither it nor its picture lies over
+// another control of the page.
+TEST_F(VerifyPagesTest, TheOptimizationNoteWrapsAndStandsClearOfThePage)
+{
+    const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", 2 }, { "Workflow/Verify/Active", 1 },
+        { "Job/Display/Status", 210 }, { "Input/Photometric", 5 }, { "CMM/RenderIntentCMYK", 0 } });
+    m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
+    Open(1, job);
+    m_panel->UpdateJobState(job);
+    auto* note = Control<wxStaticText>(S1::OptimizeNote);
+    wxWindow* picture = Find(S1::OptimizeImage);
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(picture, nullptr);
+    const wxString whole
+        = Translate("Optimization not applicable to Perceptual, Saturated or Dynamic Rendering Intent");
+    for (const int width : { 620, 360 }) {
+        SCOPED_TRACE(width);
+        m_frame->SetSize(width, 1150);
+        m_frame->Layout();
+        m_notebook->SetSelection(1);
+        ASSERT_TRUE(qeltest::WaitFor([&] { return note->IsShownOnScreen() && picture->IsShownOnScreen(); }))
+            << "note \"" << note->GetLabel() << "\"";
+        qeltest::WaitForIdle();
+        wxString label = note->GetLabel();
+        EXPECT_GT(label.Freq('\n'), 0) << "one line: " << label;
+        label.Replace("\n", " ");
+        EXPECT_EQ(label, whole);
+        const wxRect noteRect = note->GetRect();
+        EXPECT_GE(noteRect.width, 200);
+        wxStringTokenizer lines(note->GetLabel(), "\n");
+        int lineCount = 0;
+        while (lines.HasMoreTokens()) {
+            const wxSize extent = note->GetTextExtent(lines.GetNextToken());
+            EXPECT_LE(extent.x, noteRect.width);
+            ++lineCount;
+        }
+        EXPECT_GE(noteRect.height, lineCount * note->GetTextExtent("Ag").y);
+        for (wxWindow* other : note->GetParent()->GetChildren()) {
+            if (other == note || other == picture || !other->IsShown())
+                continue;
+            EXPECT_FALSE(noteRect.Intersects(other->GetRect())) << "the note lies over control " << other->GetId();
+            EXPECT_FALSE(picture->GetRect().Intersects(other->GetRect()))
+                << "the picture lies over control " << other->GetId();
+        }
+        Screenshot(1, "verify-optimization-note-" + std::to_string(width) + ".png");
+    }
+}
+
+// The tolerance grid's rows are 19 pixels high under a label row high enough for its labels.
+TEST_F(VerifyPagesTest, EveryToleranceRowLiesInsideTheGrid)
+{
+    Open(0, 1);
+    Screenshot(1, "verify-strip1-tolerance-grid.png");
+    auto* grid = Control<wxGrid>(S1::ToleranceGrid);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(qeltest::WaitFor([&] { return grid->IsShownOnScreen(); }));
+    for (int row = 0; row < verify::kDisplayRows; ++row)
+        EXPECT_EQ(grid->GetRowSize(row), 19) << row;
+    EXPECT_GE(grid->GetColLabelSize(), 18);
+    EXPECT_EQ(grid->GetSize().x, 440);
 }
 
 TEST_F(VerifyPagesTest, AChartChangeOfAJobAsksTheServerToProcessItAgain)
