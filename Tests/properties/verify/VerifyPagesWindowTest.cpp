@@ -708,7 +708,7 @@ TEST_F(VerifyPagesTest, ShowingAJobWritesNothingAndItsResultsFollowTheUsages)
 TEST_F(VerifyPagesTest, TheOptimizationNoteWrapsAndStandsClearOfThePage)
 {
     const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", 2 }, { "Workflow/Verify/Active", 1 },
-        { "Job/Display/Status", 210 }, { "Input/Photometric", 5 }, { "CMM/RenderIntentCMYK", 0 } });
+        { "Job/Display/Status", JobStatus::VerificationFailed210 }, { "Input/Photometric", 5 }, { "CMM/RenderIntentCMYK", 0 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
     Open(1, job);
     m_panel->UpdateJobState(job);
