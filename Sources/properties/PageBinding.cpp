@@ -141,7 +141,8 @@ BindingTable::BindingTable(std::initializer_list<Row> rows)
 
 const Row* BindingTable::Find(int control) const
 {
-    auto found = std::find_if(m_rows.begin(), m_rows.end(), [control](const Row& row) { return row.control == control; });
+    auto found
+        = std::find_if(m_rows.begin(), m_rows.end(), [control](const Row& row) { return row.control == control; });
     return found == m_rows.end() ? nullptr : &*found;
 }
 
@@ -188,8 +189,7 @@ void BindingTable::Save(TicketValues& tickets, int kind, int id, const std::func
     }
 }
 
-void BindingTable::Reset(
-    ControlValues& controls, LengthUnit shown, const std::function<void(int)>& markModified) const
+void BindingTable::Reset(ControlValues& controls, LengthUnit shown, const std::function<void(int)>& markModified) const
 {
     for (const Row& row : m_rows) {
         if (!row.hasFactory || !controls.Exists(row.control))

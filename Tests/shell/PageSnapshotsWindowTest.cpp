@@ -380,7 +380,8 @@ protected:
     // with OK, then the factory values restored.
     void PreferencesCycles(const std::string& language)
     {
-        PreferencesDialog* dialog = new PreferencesDialog(m_frame, FrameTopicSet::Of(*m_frame), nullptr, kProductWithVerify);
+        PreferencesDialog* dialog
+            = new PreferencesDialog(m_frame, FrameTopicSet::Of(*m_frame), nullptr, kProductWithVerify);
         PreferencesServices services;
         services.ticketAccess = &Link();
         services.serverCommands = &Commands();
@@ -400,8 +401,8 @@ protected:
                 SCOPED_TRACE(page);
                 book->SetSelection(static_cast<size_t>(page));
                 EXPECT_TRUE(qeltest::WaitForChoicesDelivered(dialog));
-                PictureEveryTab(folder, "page" + std::to_string(page), book->GetPage(static_cast<size_t>(page)),
-                    dialog, dialog);
+                PictureEveryTab(
+                    folder, "page" + std::to_string(page), book->GetPage(static_cast<size_t>(page)), dialog, dialog);
                 TouchEveryValue(book->GetPage(static_cast<size_t>(page)));
                 EXPECT_TRUE(qeltest::WaitForChoicesDelivered(dialog));
             }
