@@ -255,6 +255,12 @@ void clPropertyBase::ControlsToMembers()
     m_bindings.ReadBack(controls, clUnits::GetInstance().GetUnit());
 }
 
+void clPropertyBase::SetOffBoundEffect(int controlId)
+{
+    if (m_bindings.EffectOf(controlId) == pagebinding::Effect::UpdateStates)
+        UpdateControlStates();
+}
+
 void clPropertyBase::ResetBoundControls()
 {
     pagebinding::PageControlValues controls(m_pPage);

@@ -222,6 +222,8 @@ protected:
     // Gives each control of the binding table that has a factory value and shows another that value, marked
     // changed.
     void ResetBoundControls();
+    // What the binding table's row of the control says a user's change sets off (nothing for a control without one).
+    void SetOffBoundEffect(int controlId);
     // A decimal field whose shown value went through a unit conversion: one within tolerance of the default is
     // the default already and is neither set nor marked changed.
     void ResetDecimalToDefault(int id, double value, double tolerance);
