@@ -26,10 +26,6 @@ public:
 
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;
-    void ControlsToMembers() override;
-    void MembersToControls() override;
-    int LoadFromTicket() override;
-    int SaveToTicket() override;
     void RestoreDefaults();
 
 private:

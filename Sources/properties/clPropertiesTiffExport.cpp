@@ -45,6 +45,19 @@ constexpr double kSameValue = 1e-9;
 clPropertiesTiffExport::clPropertiesTiffExport(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
+    using namespace pagebinding;
+    // The export sizes live in the TIFF workflow, in millimetres; the other values of the page are written with a
+    // second one or in another form (SaveToTicket).
+    m_bindings = {
+        DecimalSpin(Id::WidthSpin, "Edit/ScaleWidth", &m_dWidth, 0)
+            .In(kTicketKindWorkflow, kTiffTicketId)
+            .Length()
+            .Factory(m_dWidthDefault),
+        DecimalSpin(Id::HeightSpin, "Edit/ScaleHeight", &m_dHeight, 0)
+            .In(kTicketKindWorkflow, kTiffTicketId)
+            .Length()
+            .Factory(m_dHeightDefault),
+    };
 }
 
 int clPropertiesTiffExport::CompressionIndexFromTag(int tag)
@@ -126,7 +139,7 @@ void clPropertiesTiffExport::AttachPage(wxWindow* page)
 int clPropertiesTiffExport::LoadFromTicket()
 {
     m_nTicketId = kTiffTicketId;
-    if (!m_pTicketAccess)
+    if (clPropertyBase::LoadFromTicket() != 0)
         return -1;
     ComGUIManager& access = *m_pTicketAccess;
     m_sExportPath = access.GetTicketStringAnsi(kTicketKindPrinter, kTiffTicketId, "Process/OutputFilePath", wxString());
@@ -140,11 +153,6 @@ int clPropertiesTiffExport::LoadFromTicket()
     m_dResolution = access.GetTicketInt(kTicketKindPrinter, kTiffTicketId, "Output/ResolutionX", 300);
     const int scaleMode = access.GetTicketInt(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleMode", 0);
     m_nSizeMode = scaleMode == 2 ? 1 : (scaleMode == 3 ? 2 : 0);
-    const LengthUnit unit = CurrentUnit();
-    m_dWidth = ConvertLength(
-        access.GetTicketDouble(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleWidth", 0), kUnitMillimetre, unit);
-    m_dHeight = ConvertLength(
-        access.GetTicketDouble(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleHeight", 0), kUnitMillimetre, unit);
 
     m_aProfiles.Clear();
     access.GetTicketStringArray(kTicketKindSystem, 1, "System/ReferenceProfile/CMYK", m_aProfiles);
@@ -158,6 +166,7 @@ int clPropertiesTiffExport::LoadFromTicket()
 
 void clPropertiesTiffExport::MembersToControls()
 {
+    clPropertyBase::MembersToControls();
     BusyFlag busy(m_bBusy);
     SetTextValue(m_pPage, Id::ExportPathField, m_sExportPath);
     if (auto* choice = FindControl<wxItemContainer>(m_pPage, Id::ProfileChoice)) {
@@ -177,12 +186,11 @@ void clPropertiesTiffExport::MembersToControls()
     SetRadioValue(m_pPage, Id::KeepSizeRadio, m_nSizeMode == 0);
     SetRadioValue(m_pPage, Id::WidthRadio, m_nSizeMode == 1);
     SetRadioValue(m_pPage, Id::HeightRadio, m_nSizeMode == 2);
-    SetDoubleValue(m_pPage, Id::WidthSpin, m_dWidth);
-    SetDoubleValue(m_pPage, Id::HeightSpin, m_dHeight);
 }
 
 void clPropertiesTiffExport::ControlsToMembers()
 {
+    clPropertyBase::ControlsToMembers();
     m_sExportPath = GetTextValue(m_pPage, Id::ExportPathField, wxString());
     const int profile = DataValue(GetSelectedClientData(m_pPage, Id::ProfileChoice, Data(-1)));
     if (profile >= 0 && profile < static_cast<int>(m_aProfiles.GetCount()))
@@ -199,11 +207,6 @@ void clPropertiesTiffExport::ControlsToMembers()
         m_nSizeMode = 1;
     else if (GetRadioValue(m_pPage, Id::HeightRadio, false))
         m_nSizeMode = 2;
-    const LengthUnit unit = CurrentUnit();
-    m_dWidth
-        = ConvertToMm(GetDoubleValue(m_pPage, Id::WidthSpin, ConvertLength(m_dWidth, kUnitMillimetre, unit)), unit);
-    m_dHeight
-        = ConvertToMm(GetDoubleValue(m_pPage, Id::HeightSpin, ConvertLength(m_dHeight, kUnitMillimetre, unit)), unit);
 }
 
 int clPropertiesTiffExport::SaveToTicket()
@@ -235,11 +238,7 @@ int clPropertiesTiffExport::SaveToTicket()
         const int mode = m_nSizeMode >= 0 && m_nSizeMode <= 2 ? scaleModes[m_nSizeMode] : 0;
         access.SetTicketInt(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleMode", mode);
     }
-    if (IsModified(Id::WidthSpin))
-        access.SetTicketDouble(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleWidth", m_dWidth);
-    if (IsModified(Id::HeightSpin))
-        access.SetTicketDouble(kTicketKindWorkflow, kTiffTicketId, "Edit/ScaleHeight", m_dHeight);
-    return 0;
+    return clPropertyBase::SaveToTicket();
 }
 
 void clPropertiesTiffExport::UpdateControlStates()
@@ -295,8 +294,9 @@ void clPropertiesTiffExport::OnUnitChanged()
     SetLabel(m_pPage, Id::HeightUnitLabel, unitName);
     const LengthUnit from = clUnits::GetInstance().GetPreviousUnit();
     const LengthUnit to = CurrentUnit();
-    for (double* value : { &m_dWidthMin, &m_dWidthMax, &m_dWidthDefault, &m_dHeightMin, &m_dHeightMax,
-             &m_dHeightDefault, &m_dWidth, &m_dHeight })
+    // The sizes themselves stay in millimetres; only what the fields take and show follows the unit.
+    for (double* value :
+        { &m_dWidthMin, &m_dWidthMax, &m_dWidthDefault, &m_dHeightMin, &m_dHeightMax, &m_dHeightDefault })
         *value = ConvertLength(*value, from, to);
     const double shownWidth = ConvertLength(GetDoubleValue(m_pPage, Id::WidthSpin, 0), from, to);
     const double shownHeight = ConvertLength(GetDoubleValue(m_pPage, Id::HeightSpin, 0), from, to);
@@ -329,7 +329,6 @@ void clPropertiesTiffExport::RestoreDefaults()
         MarkModified(Id::WidthRadio);
         MarkModified(Id::HeightRadio);
     }
-    ResetDecimalToDefault(Id::WidthSpin, m_dWidthDefault, kSameValue);
-    ResetDecimalToDefault(Id::HeightSpin, m_dHeightDefault, kSameValue);
+    ResetBoundControls();
     UpdateControlStates();
 }

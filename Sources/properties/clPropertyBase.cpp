@@ -7,7 +7,9 @@
 #include "controls/clStaticTextOptionalURL.h"
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/ComGUIManager.h"
+#include "core/Units.h"
 #include "core/WindowTree.h"
+#include "properties/GroupHelpers.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -218,12 +220,48 @@ void clPropertyBase::SetMultipleSelection(bool multiple)
 
 int clPropertyBase::LoadFromTicket()
 {
-    return m_pTicketAccess ? 0 : -1;
+    if (!m_pTicketAccess)
+        return -1;
+    pagebinding::TicketAccessValues tickets(*m_pTicketAccess);
+    m_bindings.Load(tickets, m_nTicketKind, m_nTicketId);
+    return 0;
 }
 
 int clPropertyBase::SaveToTicket()
 {
-    return m_pTicketAccess ? 0 : -1;
+    if (!m_pTicketAccess)
+        return -1;
+    pagebinding::TicketAccessValues tickets(*m_pTicketAccess);
+    m_bindings.Save(tickets, m_nTicketKind, m_nTicketId, [this](int id) { return IsModified(id); });
+    return 0;
+}
+
+void clPropertyBase::MembersToControls()
+{
+    if (m_bindings.IsEmpty())
+        return;
+    // Setting the controls is no change of the user's.
+    propertygroup::BusyFlag busy(m_bBusy);
+    pagebinding::PageControlValues controls(m_pPage);
+    m_bindings.Show(controls, clUnits::GetInstance().GetUnit());
+}
+
+void clPropertyBase::ControlsToMembers()
+{
+    const pagebinding::PageControlValues controls(m_pPage);
+    m_bindings.ReadBack(controls, clUnits::GetInstance().GetUnit());
+}
+
+void clPropertyBase::SetOffBoundEffect(int controlId)
+{
+    if (m_bindings.EffectOf(controlId) == pagebinding::Effect::UpdateStates)
+        UpdateControlStates();
+}
+
+void clPropertyBase::ResetBoundControls()
+{
+    pagebinding::PageControlValues controls(m_pPage);
+    m_bindings.Reset(controls, clUnits::GetInstance().GetUnit(), [this](int id) { MarkModified(id); });
 }
 
 int clPropertyBase::LoadParentInfo()

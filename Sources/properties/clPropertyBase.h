@@ -12,6 +12,7 @@
 #include "Platform/Palindo/ComInterface.h"
 #include "core/FrameTopics.h"
 #include "properties/IdNamePair.h"
+#include "properties/PageBinding.h"
 #include "properties/PageMode.h"
 
 #include <wx/bitmap.h>
@@ -58,10 +59,13 @@ public:
     virtual void UpdateControlStates() { }
     virtual void OnUnitChanged() { }
     virtual void SetMultipleSelection(bool multiple);
-    virtual void ControlsToMembers() { }
-    virtual void MembersToControls() { }
-    // 0 when a ticket access object is set, else -1.
+    // The base reads the page's binding table back into the members (nothing for a page without one).
+    virtual void ControlsToMembers();
+    // The base shows the members of the page's binding table.
+    virtual void MembersToControls();
+    // 0 when a ticket access object is set, else -1. The base loads the rows of the page's binding table.
     virtual int LoadFromTicket();
+    // The base saves the rows of the page's binding table whose control changed.
     virtual int SaveToTicket();
     bool IsMultipleSelection() const { return m_bMultipleSelection; }
     // 1 when the loaded job is a collection job or a member of one, else 0.
@@ -207,6 +211,11 @@ protected:
         set(window, id, value);
         MarkModified(id);
     }
+    // Gives each control of the binding table that has a factory value and shows another that value, marked
+    // changed.
+    void ResetBoundControls();
+    // What the binding table's row of the control says a user's change sets off (nothing for a control without one).
+    void SetOffBoundEffect(int controlId);
     // A decimal field whose shown value went through a unit conversion: one within tolerance of the default is
     // the default already and is neither set nor marked changed.
     void ResetDecimalToDefault(int id, double value, double tolerance);
@@ -236,6 +245,9 @@ protected:
     bool m_bReload = false;
     bool m_bMultipleSelection = false;
     std::vector<int> m_aModifiedIds;
+    // The page's plain controls, a row each (see PageBinding.h); the cycle's base steps drive it, and a group
+    // writes code only for what its rows cannot say. Set by the group's constructor: the rows point at its members.
+    pagebinding::BindingTable m_bindings;
     // Set through SetPageService; the base never reads them.
     ServerCommands* m_pServerCommands = nullptr;
     clSettingsXml* m_pSettings = nullptr;

@@ -45,6 +45,32 @@ clPropertyJobDetection::clPropertyJobDetection(PageMode::Mode mode, CLogger* log
     , m_sVirtualPrinterName(DefaultSpoolerName())
     , m_sAppleTalkName(DefaultSpoolerName())
 {
+    using namespace pagebinding;
+    // The hot folder's switch and path, and each spooler's name, are written together with another value (the
+    // server sets a spooler up again when its switch moves): SaveToTicket writes them. An interval out of range is
+    // the default one.
+    const wxString spooler = DefaultSpoolerName();
+    m_bindings = {
+        Check(Id::HotFolderCheck, "Workflow/InputState", &m_bHotFolderActive, false).Factory(1).SavedByGroup(),
+        Text(Id::HotFolderField, "Workflow/HotFolder", &m_sHotFolder, wxString()).Ansi().SavedByGroup(),
+        Check(Id::VirtualPrinterCheck, "Workflow/VirtualPrinterActive", &m_bVirtualPrinterActive, false)
+            .Factory(1)
+            .Sets(Effect::UpdateStates),
+        Text(Id::VirtualPrinterField, "Workflow/VirtualPrinterName", &m_sVirtualPrinterName, spooler)
+            .FactoryIsFallback()
+            .SavedByGroup(),
+        Check(Id::AppleTalkCheck, "Workflow/PAPSpoolerActive", &m_bAppleTalkActive, false)
+            .FactoryIsFallback()
+            .Sets(Effect::UpdateStates),
+        Text(Id::AppleTalkField, "Workflow/PAPSpoolerName", &m_sAppleTalkName, spooler)
+            .FactoryIsFallback()
+            .SavedByGroup(),
+        Check(Id::UnidriverCheck, "Workflow/UnidriverAllowed", &m_bUnidriverAllowed, true).FactoryIsFallback(),
+        IntSpin(Id::IntervalSpin, kCheckIntervalPath, &m_nCheckInterval, m_nCheckIntervalDefault)
+            .Range(m_nCheckIntervalMin, m_nCheckIntervalMax, OutOfRange::UseFallback)
+            .FactoryIsFallback(),
+        Check(Id::FontDownloadCheck, kFontDownloadPath, &m_bFontDownload, false).FactoryIsFallback(),
+    };
 }
 
 void clPropertyJobDetection::AttachPage(wxWindow* page)
@@ -84,25 +110,13 @@ void clPropertyJobDetection::AttachPage(wxWindow* page)
 
 int clPropertyJobDetection::LoadFromTicket()
 {
-    if (!m_pTicketAccess)
+    if (clPropertyBase::LoadFromTicket() != 0)
         return -1;
     ComGUIManager& access = *m_pTicketAccess;
-    const int kind = m_nTicketKind;
-    const int id = m_nTicketId;
-    m_bHotFolderActive = access.GetTicketBool(kind, id, "Workflow/InputState", false);
-    m_sHotFolder = access.GetTicketStringAnsi(kind, id, "Workflow/HotFolder", wxString());
+    // The factory hot folder is kept as a placeholder for the server's job folder.
     if (m_sHotFolder == "$(JOB)")
         m_sHotFolder = access.GetTicketStringAnsi(kTicketKindSystem, 0, "System/Folders/Job", wxString());
-    m_bVirtualPrinterActive = access.GetTicketBool(kind, id, "Workflow/VirtualPrinterActive", false);
-    m_sVirtualPrinterName = access.GetTicketString(kind, id, "Workflow/VirtualPrinterName", DefaultSpoolerName());
-    m_bAppleTalkActive = access.GetTicketBool(kind, id, "Workflow/PAPSpoolerActive", false);
-    m_sAppleTalkName = access.GetTicketString(kind, id, "Workflow/PAPSpoolerName", DefaultSpoolerName());
     m_bAppleTalkPresent = access.GetTicketBool(kTicketKindSystem, 0, "System/AppleTalkPresent", false);
-    m_bUnidriverAllowed = access.GetTicketBool(kind, id, "Workflow/UnidriverAllowed", true);
-    const int interval = access.GetTicketInt(kind, id, kCheckIntervalPath, m_nCheckIntervalDefault);
-    m_nCheckInterval
-        = interval >= m_nCheckIntervalMin && interval <= m_nCheckIntervalMax ? interval : m_nCheckIntervalDefault;
-    m_bFontDownload = access.GetTicketBool(kind, id, kFontDownloadPath, false);
     if (FrameEnvironment* environment = m_frame.environment)
         m_bJobInputPaused = environment->IsJobInputPaused();
     return 0;
@@ -110,16 +124,8 @@ int clPropertyJobDetection::LoadFromTicket()
 
 void clPropertyJobDetection::MembersToControls()
 {
+    clPropertyBase::MembersToControls();
     BusyFlag busy(m_bBusy);
-    SetCheck(m_pPage, Id::HotFolderCheck, m_bHotFolderActive);
-    SetCheck(m_pPage, Id::VirtualPrinterCheck, m_bVirtualPrinterActive);
-    SetCheck(m_pPage, Id::AppleTalkCheck, m_bAppleTalkActive);
-    SetCheck(m_pPage, Id::FontDownloadCheck, m_bFontDownload);
-    SetCheck(m_pPage, Id::UnidriverCheck, m_bUnidriverAllowed);
-    SetTextValue(m_pPage, Id::HotFolderField, m_sHotFolder);
-    SetTextValue(m_pPage, Id::VirtualPrinterField, m_sVirtualPrinterName);
-    SetTextValue(m_pPage, Id::AppleTalkField, m_sAppleTalkName);
-    SetIntValue(m_pPage, Id::IntervalSpin, m_nCheckInterval);
     const wxString tip = m_bAppleTalkPresent ? wxString() : Translate("AppleTalk is not enabled on this computer");
     SetToolTip(m_pPage, Id::AppleTalkCheck, tip, 0);
     SetToolTip(m_pPage, Id::AppleTalkField, tip, 0);
@@ -159,11 +165,8 @@ void clPropertyJobDetection::OnCommand(wxCommandEvent& event)
     case Id::HotFolderButton:
         ChooseHotFolder();
         break;
-    case Id::VirtualPrinterCheck:
-    case Id::AppleTalkCheck:
-        UpdateControlStates();
-        break;
     default:
+        SetOffBoundEffect(id);
         break;
     }
 }
@@ -209,22 +212,9 @@ void clPropertyJobDetection::ChooseHotFolder()
     MarkModified(Id::HotFolderField);
 }
 
-void clPropertyJobDetection::ControlsToMembers()
-{
-    m_bHotFolderActive = GetCheck(m_pPage, Id::HotFolderCheck, false);
-    m_bVirtualPrinterActive = GetCheck(m_pPage, Id::VirtualPrinterCheck, false);
-    m_bAppleTalkActive = GetCheck(m_pPage, Id::AppleTalkCheck, false);
-    m_bFontDownload = GetCheck(m_pPage, Id::FontDownloadCheck, false);
-    m_bUnidriverAllowed = GetCheck(m_pPage, Id::UnidriverCheck, false);
-    m_sHotFolder = GetTextValue(m_pPage, Id::HotFolderField, wxString());
-    m_sVirtualPrinterName = GetTextValue(m_pPage, Id::VirtualPrinterField, wxString());
-    m_sAppleTalkName = GetTextValue(m_pPage, Id::AppleTalkField, wxString());
-    m_nCheckInterval = GetIntValue(m_pPage, Id::IntervalSpin, 0);
-}
-
 int clPropertyJobDetection::SaveToTicket()
 {
-    if (!m_pTicketAccess)
+    if (clPropertyBase::SaveToTicket() != 0)
         return -1;
     ComGUIManager& access = *m_pTicketAccess;
     const int kind = m_nTicketKind;
@@ -236,10 +226,6 @@ int clPropertyJobDetection::SaveToTicket()
         access.SetTicketString(kind, id, "Workflow/HotFolder", m_sHotFolder);
         access.SetTicketBool(kind, id, "Workflow/InputState", m_bHotFolderActive);
     }
-    if (IsModified(Id::IntervalSpin))
-        access.SetTicketInt(kind, id, kCheckIntervalPath, m_nCheckInterval);
-    if (IsModified(Id::VirtualPrinterCheck))
-        access.SetTicketBool(kind, id, "Workflow/VirtualPrinterActive", m_bVirtualPrinterActive);
     if (IsModified(Id::VirtualPrinterField)) {
         if (!IsModified(Id::VirtualPrinterCheck)) {
             // One toggle makes the server set the printer up again under its new name.
@@ -248,8 +234,6 @@ int clPropertyJobDetection::SaveToTicket()
         }
         access.SetTicketString(kind, id, "Workflow/VirtualPrinterName", m_sVirtualPrinterName);
     }
-    if (IsModified(Id::AppleTalkCheck))
-        access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", m_bAppleTalkActive);
     if (IsModified(Id::AppleTalkField)) {
         if (!IsModified(Id::AppleTalkCheck)) {
             access.SetTicketBool(kind, id, "Workflow/PAPSpoolerActive", !m_bAppleTalkActive);
@@ -257,29 +241,18 @@ int clPropertyJobDetection::SaveToTicket()
         }
         access.SetTicketString(kind, id, "Workflow/PAPSpoolerName", m_sAppleTalkName);
     }
-    if (IsModified(Id::FontDownloadCheck))
-        access.SetTicketBool(kind, id, kFontDownloadPath, m_bFontDownload);
-    if (IsModified(Id::UnidriverCheck))
-        access.SetTicketBool(kind, id, "Workflow/UnidriverAllowed", m_bUnidriverAllowed);
     return 0;
 }
 
 void clPropertyJobDetection::RestoreDefaults()
 {
     BusyFlag busy(m_bBusy);
-    auto check = [this](int id, bool value) { ResetToDefault(id, value, GetCheck, SetCheck); };
-    auto text = [this](int id, const wxString& value) { ResetToDefault(id, value, GetTextValue, SetTextValue); };
-    check(Id::HotFolderCheck, true);
+    ResetBoundControls();
+    // The factory hot folder is the server's job folder.
     if (m_pTicketAccess)
-        text(Id::HotFolderField,
-            m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString()));
-    ResetToDefault(Id::IntervalSpin, m_nCheckIntervalDefault, GetIntValue, SetIntValue);
-    check(Id::VirtualPrinterCheck, true);
-    text(Id::VirtualPrinterField, DefaultSpoolerName());
-    check(Id::AppleTalkCheck, false);
-    text(Id::AppleTalkField, DefaultSpoolerName());
-    check(Id::FontDownloadCheck, false);
-    check(Id::UnidriverCheck, true);
+        ResetToDefault(Id::HotFolderField,
+            m_pTicketAccess->GetTicketString(kTicketKindSystem, 0, "System/Folders/Job", wxString()), GetTextValue,
+            SetTextValue);
     UpdateControlStates();
 }
 

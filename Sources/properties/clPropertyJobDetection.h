@@ -43,7 +43,6 @@ public:
     void OnCommand(wxCommandEvent& event) override;
     void AttachPage(wxWindow* page) override;
     void UpdateControlStates() override;
-    void ControlsToMembers() override;
     void MembersToControls() override;
     int LoadFromTicket() override;
     int SaveToTicket() override;

@@ -50,6 +50,32 @@ bool IsJobListSize(long size)
 clPropertyWorkflow::clPropertyWorkflow(PageMode::Mode mode, CLogger* logger, const FrameTopicSet& frame)
     : clPropertyBase(mode, logger, frame)
 {
+    using namespace pagebinding;
+    // Automatic collecting writes the collecting mode with it, the printing switch the printer's, the preview size
+    // both sides and the deletions a code for mode and days: those stay in SaveToTicket.
+    m_bindings = {
+        Check(Id::AutoCollectCheck, "Workflow/AutomaticNesting", &m_bAutoCollect, false)
+            .FactoryIsFallback()
+            .SavedByGroup(),
+        Check(Id::CalculateSizeCheck, "Workflow/CalculateSize", &m_bCalculatePageSize, false)
+            .Propagated()
+            .FactoryIsFallback(),
+        ChoiceData(Id::PageSizeBoxChoice, "Workflow/UseCropBox", &m_nPageSizeBox, 0).Propagated().FactoryIsFallback(),
+        ChoiceData(Id::PdfEngineChoice, "Workflow/PDFWithTarvo", &m_nPdfEngine, 0).Propagated().FactoryIsFallback(),
+        ChoiceData(Id::ImageEngineChoice, "Workflow/NoImageEPSPDF", &m_nImageEngine, 0)
+            .Propagated()
+            .FactoryIsFallback(),
+        Check(Id::AutoPreviewCheck, "Workflow/AutomaticPreview", &m_bAutoPreview, true)
+            .Propagated()
+            .FactoryIsFallback(),
+        DecimalSpin(
+            Id::ResolutionSpin, "Workflow/PreviewResolution", &m_dPreviewResolution, m_dPreviewResolutionDefault)
+            .Propagated()
+            .FactoryIsFallback(),
+        Check(Id::HotFolderSourcesCheck, "Workflow/DeleteSourceFilesInHotfolders", &m_bDeleteHotFolderSources, false)
+            .Propagated()
+            .FactoryIsFallback(),
+    };
 }
 
 int clPropertyWorkflow::EncodeDeletion(int mode, int days)
@@ -133,23 +159,16 @@ void clPropertyWorkflow::AttachPage(wxWindow* page)
 
 int clPropertyWorkflow::LoadFromTicket()
 {
-    if (!m_pTicketAccess)
+    if (clPropertyBase::LoadFromTicket() != 0)
         return -1;
     ComGUIManager& access = *m_pTicketAccess;
     const int kind = m_nTicketKind;
     const int id = m_nTicketId;
     const int printerId = access.GetTicketInt(kind, id, "Workflow/ConnectedPrinter/ID", 0);
-    m_bAutoCollect = access.GetTicketBool(kind, id, "Workflow/AutomaticNesting", false);
     m_nCollectMinutes = access.GetTicketInt(kind, id, "Nesting/Timeout", kCollectTimeoutSeconds) / 60;
     m_bPrintAutomatically = access.GetTicketBool(kind, id, "Workflow/OutputState", false)
         && access.GetTicketBool(kTicketKindPrinter, printerId, "Output/Prn/Printer/OnlineState", false);
-    m_bCalculatePageSize = access.GetTicketBool(kind, id, "Workflow/CalculateSize", false);
-    m_nPageSizeBox = access.GetTicketInt(kind, id, "Workflow/UseCropBox", 0);
-    m_nPdfEngine = access.GetTicketInt(kind, id, "Workflow/PDFWithTarvo", 0);
-    m_nImageEngine = access.GetTicketInt(kind, id, "Workflow/NoImageEPSPDF", 0);
-    m_bAutoPreview = access.GetTicketBool(kind, id, "Workflow/AutomaticPreview", true);
     m_nPreviewMode = access.GetTicketInt(kind, id, "Workflow/PreviewMode", 1);
-    m_dPreviewResolution = access.GetTicketDouble(kind, id, "Workflow/PreviewResolution", m_dPreviewResolutionDefault);
     m_nPreviewSize = access.GetTicketInt(kind, id, "Workflow/PreviewWidth", 512);
     if (m_pSettings) {
         long size = m_nJobListPreviewSize;
@@ -162,27 +181,19 @@ int clPropertyWorkflow::LoadFromTicket()
         m_nOutputDeletionDaysDefault, m_nOutputDeletion, m_nOutputDeletionDays);
     DecodeDeletion(access.GetTicketInt(kind, id, "Workflow/DeleteInputFiles", kDeleteNever),
         m_nInputDeletionDaysDefault, m_nInputDeletion, m_nInputDeletionDays);
-    m_bDeleteHotFolderSources = access.GetTicketBool(kind, id, "Workflow/DeleteSourceFilesInHotfolders", false);
     return 0;
 }
 
 void clPropertyWorkflow::MembersToControls()
 {
+    clPropertyBase::MembersToControls();
     BusyFlag busy(m_bBusy);
-    SetCheck(m_pPage, Id::AutoCollectCheck, m_bAutoCollect);
     SetCheck(m_pPage, Id::PrintAutomaticallyCheck, m_bPrintAutomatically);
-    SetCheck(m_pPage, Id::CalculateSizeCheck, m_bCalculatePageSize);
-    SetCheck(m_pPage, Id::AutoPreviewCheck, m_bAutoPreview);
-    SetCheck(m_pPage, Id::HotFolderSourcesCheck, m_bDeleteHotFolderSources);
     SetIntValue(m_pPage, Id::CollectMinutesSpin, m_nCollectMinutes);
     SetIntValue(m_pPage, Id::OutputDaysSpin, m_nOutputDeletionDays);
     SetIntValue(m_pPage, Id::InputDaysSpin, m_nInputDeletionDays);
-    SelectClientData(m_pPage, Id::PageSizeBoxChoice, Data(m_nPageSizeBox));
-    SelectClientData(m_pPage, Id::PdfEngineChoice, Data(m_nPdfEngine));
-    SelectClientData(m_pPage, Id::ImageEngineChoice, Data(m_nImageEngine));
     SetRadioValue(m_pPage, Id::ByResolutionRadio, m_nPreviewMode == 0);
     SetRadioValue(m_pPage, Id::BySizeRadio, m_nPreviewMode == 1);
-    SetDoubleValue(m_pPage, Id::ResolutionSpin, m_dPreviewResolution);
     SelectClientData(m_pPage, Id::PreviewSizeChoice, Data(m_nPreviewSize));
     if (GetSelection(m_pPage, Id::PreviewSizeChoice, 0) < 0)
         SelectClientData(m_pPage, Id::PreviewSizeChoice, Data(512));
@@ -272,16 +283,10 @@ void clPropertyWorkflow::OnCommand(wxCommandEvent& event)
 
 void clPropertyWorkflow::ControlsToMembers()
 {
+    clPropertyBase::ControlsToMembers();
     auto selected = [this](int id) { return DataValue(GetSelectedClientData(m_pPage, id, Data(0))); };
-    m_bAutoCollect = GetCheck(m_pPage, Id::AutoCollectCheck, false);
     m_bPrintAutomatically = GetCheck(m_pPage, Id::PrintAutomaticallyCheck, false);
-    m_bCalculatePageSize = GetCheck(m_pPage, Id::CalculateSizeCheck, false);
-    m_bAutoPreview = GetCheck(m_pPage, Id::AutoPreviewCheck, false);
-    m_bDeleteHotFolderSources = GetCheck(m_pPage, Id::HotFolderSourcesCheck, false);
     m_nCollectMinutes = GetIntValue(m_pPage, Id::CollectMinutesSpin, m_nCollectMinutes);
-    m_nPageSizeBox = selected(Id::PageSizeBoxChoice);
-    m_nPdfEngine = selected(Id::PdfEngineChoice);
-    m_nImageEngine = selected(Id::ImageEngineChoice);
     m_nPreviewSize = selected(Id::PreviewSizeChoice);
     m_nJobListPreviewSize = selected(Id::JobListSizeChoice);
     m_nOutputDeletion = selected(Id::OutputDeletionChoice);
@@ -290,14 +295,13 @@ void clPropertyWorkflow::ControlsToMembers()
         m_nPreviewMode = 0;
     else if (GetRadioValue(m_pPage, Id::BySizeRadio, false))
         m_nPreviewMode = 1;
-    m_dPreviewResolution = GetDoubleValue(m_pPage, Id::ResolutionSpin, m_dPreviewResolution);
     m_nOutputDeletionDays = GetIntValue(m_pPage, Id::OutputDaysSpin, m_nOutputDeletionDays);
     m_nInputDeletionDays = GetIntValue(m_pPage, Id::InputDaysSpin, m_nInputDeletionDays);
 }
 
 int clPropertyWorkflow::SaveToTicket()
 {
-    if (!m_pTicketAccess)
+    if (clPropertyBase::SaveToTicket() != 0)
         return -1;
     ComGUIManager& access = *m_pTicketAccess;
     const int kind = m_nTicketKind;
@@ -317,20 +321,8 @@ int clPropertyWorkflow::SaveToTicket()
         const int printerId = access.GetTicketInt(kind, id, "Workflow/ConnectedPrinter/ID", 0);
         access.SetTicketBool(kTicketKindPrinter, printerId, "Output/Prn/Printer/OnlineState", true);
     }
-    if (IsModified(Id::CalculateSizeCheck))
-        access.SetTicketBool(kind, id, "Workflow/CalculateSize", m_bCalculatePageSize, -1, kPropagate);
-    if (IsModified(Id::PageSizeBoxChoice))
-        access.SetTicketInt(kind, id, "Workflow/UseCropBox", m_nPageSizeBox, -1, kPropagate);
-    if (IsModified(Id::PdfEngineChoice))
-        access.SetTicketInt(kind, id, "Workflow/PDFWithTarvo", m_nPdfEngine, -1, kPropagate);
-    if (IsModified(Id::ImageEngineChoice))
-        access.SetTicketInt(kind, id, "Workflow/NoImageEPSPDF", m_nImageEngine, -1, kPropagate);
-    if (IsModified(Id::AutoPreviewCheck))
-        access.SetTicketBool(kind, id, "Workflow/AutomaticPreview", m_bAutoPreview, -1, kPropagate);
     if (IsModified(Id::ByResolutionRadio) || IsModified(Id::BySizeRadio))
         access.SetTicketInt(kind, id, "Workflow/PreviewMode", m_nPreviewMode, -1, kPropagate);
-    if (IsModified(Id::ResolutionSpin))
-        access.SetTicketDouble(kind, id, "Workflow/PreviewResolution", m_dPreviewResolution, -1, kPropagate);
     if (IsModified(Id::PreviewSizeChoice)) {
         access.SetTicketInt(kind, id, "Workflow/PreviewWidth", m_nPreviewSize, -1, kPropagate);
         access.SetTicketInt(kind, id, "Workflow/PreviewHeight", m_nPreviewSize, -1, kPropagate);
@@ -343,16 +335,13 @@ int clPropertyWorkflow::SaveToTicket()
     if (IsModified(Id::InputDeletionChoice) || IsModified(Id::InputDaysSpin))
         access.SetTicketInt(kind, id, "Workflow/DeleteInputFiles",
             EncodeDeletion(m_nInputDeletion, m_nInputDeletionDays), -1, kPropagate);
-    if (IsModified(Id::HotFolderSourcesCheck))
-        access.SetTicketBool(
-            kind, id, "Workflow/DeleteSourceFilesInHotfolders", m_bDeleteHotFolderSources, -1, kPropagate);
     return 0;
 }
 
 void clPropertyWorkflow::RestoreDefaults()
 {
     BusyFlag busy(m_bBusy);
-    auto check = [this](int id, bool value) { ResetToDefault(id, value, GetCheck, SetCheck); };
+    ResetBoundControls();
     auto radio = [this](int id, bool value) { ResetToDefault(id, value, GetRadioValue, SetRadioValue); };
     auto number = [this](int id, double value) { ResetToDefault(id, value, GetDoubleValue, SetDoubleValue); };
     auto data = [this](int id, int value) {
@@ -361,17 +350,10 @@ void clPropertyWorkflow::RestoreDefaults()
             MarkModified(id);
         }
     };
-    check(Id::AutoCollectCheck, false);
     number(Id::CollectMinutesSpin, m_nCollectMinutesDefault);
-    check(Id::PrintAutomaticallyCheck, false);
-    check(Id::CalculateSizeCheck, false);
-    data(Id::PageSizeBoxChoice, 0);
-    data(Id::PdfEngineChoice, 0);
-    data(Id::ImageEngineChoice, 0);
-    check(Id::AutoPreviewCheck, true);
+    ResetToDefault(Id::PrintAutomaticallyCheck, false, GetCheck, SetCheck);
     radio(Id::ByResolutionRadio, false);
     radio(Id::BySizeRadio, true);
-    number(Id::ResolutionSpin, m_dPreviewResolutionDefault);
     data(Id::PreviewSizeChoice, 512);
     data(Id::JobListSizeChoice, 32);
     data(Id::InputDeletionChoice, kDeleteNever);
@@ -381,6 +363,5 @@ void clPropertyWorkflow::RestoreDefaults()
     SelectClientData(m_pPage, Id::OutputDeletionChoice, Data(kDeleteNever));
     MarkModified(Id::OutputDeletionChoice);
     number(Id::OutputDaysSpin, m_nOutputDeletionDaysDefault);
-    check(Id::HotFolderSourcesCheck, false);
     UpdateControlStates();
 }
