@@ -62,6 +62,7 @@ struct Programs {
     wxString library;
     wxString scratch; // holds every workspace
     Palindo::Ticket imported; // a job as the stand-in's import makes it
+    startupjobs::ImportedPictures pictures; // its previews and thumbnail
 };
 
 Programs& ThePrograms()
@@ -88,8 +89,9 @@ std::string ReadText(const wxString& path)
 // Writes the jobs of one configuration into the workspace's stand-in.
 bool PrepareJobs(const Workspace& workspace, int count, TicketShape shape)
 {
+    const bool imported = shape == kImportedTickets;
     return startupjobs::PrepareJobs(ThePrograms().library, workspace.root, count,
-        shape == kImportedTickets ? ThePrograms().imported : Palindo::Ticket());
+        imported ? ThePrograms().imported : Palindo::Ticket(), imported ? &ThePrograms().pictures : nullptr);
 }
 
 Workspace MakeWorkspace(int count, TicketShape shape)
@@ -444,12 +446,14 @@ int main(int argc, char** argv)
     const wxString bin = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/../bin";
     programs.program = bin + "/QELPalindo";
     programs.library = bin + "/libPalindo.so";
-    if (!startupjobs::CaptureImportedJob(programs.library, programs.scratch, programs.imported)) {
+    if (!startupjobs::CaptureImportedJob(programs.library, programs.scratch, programs.imported, programs.pictures)) {
         std::fprintf(stderr, "could not import a job into the stand-in server\n");
         return 1;
     }
-    std::printf("imported job ticket: %zu values, %zu bytes as a file; machine load %s\n", programs.imported.Size(),
-        Palindo::SerializeTicket(programs.imported).size(), MachineLoadAverage().c_str());
+    std::printf("imported job ticket: %zu values, %zu bytes as a file, %zu preview pages and a thumbnail of %ld bytes "
+                "(a 3000 x 2000 px photo); machine load %s\n",
+        programs.imported.Size(), Palindo::SerializeTicket(programs.imported).size(), programs.pictures.pages.size(),
+        static_cast<long>(wxFileName::GetSize(programs.pictures.thumbnail).GetValue()), MachineLoadAverage().c_str());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
