@@ -559,10 +559,12 @@ void MainFrame::ContinueListingJobs()
 
 void MainFrame::OnJobsListed()
 {
+    // The window is built once its preview mediator is: a list completed later shows its first job at once.
+    const bool built = m_pPreviewMediator != nullptr;
     if (m_pJobList->LastFillResult() == 0) {
         // A job the user chose while the list filled stays chosen.
         if (m_pJobList->GetSelectionSummary().count == 0) {
-            m_bShowingStartSelection = true;
+            m_bShowingStartSelection = built;
             m_pJobList->SelectFirstJob();
             m_bShowingStartSelection = false;
         }
@@ -570,9 +572,8 @@ void MainFrame::OnJobsListed()
     }
     if (m_pJobList->GetSelectionSummary().count == 0)
         LoadJobIntoPropertyPages(-1);
-    // A fill that ends after the window is built shows its first job now; one that ended in the constructor
-    // leaves this to the call queued there.
-    if (m_pPreviewMediator)
+    // A fill that ends in the constructor leaves this to the call queued there.
+    if (built)
         ShowSelectionAtStart();
     std::vector<std::function<void()>> calls;
     calls.swap(m_jobsListedCalls);
