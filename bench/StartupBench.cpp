@@ -5,7 +5,8 @@
 // values the benchmark used before run beside them, so that the change shows. Runs the program as a user does, so it
 // needs a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/<dir>/bench/StartupBench
-// With QEL_STARTUP_KEEP=1 the prepared work roots are kept (their folder is printed at the end), so that the
+// With QEL_STARTUP_COLD=1 every start is without the stand-in's ticket cache. With QEL_STARTUP_KEEP=1 the prepared
+// work roots are kept (their folder is printed at the end), so that the
 // program can be started on them by hand, for a profile:
 //   PALINDO_DATA_ROOT=<folder>/imported-1000 XDG_RUNTIME_DIR=<folder>/imported-1000/run build/<dir>/bin/QELPalindo
 #include "MachineLoad.h"
@@ -48,6 +49,8 @@ constexpr double kTargetPeakMiB50k = 500.0;
 // Written once the job list is complete; the main window's title, to find it on the display.
 constexpr const char* kReadyLine = "Main window shown, logged in";
 constexpr const char* kWindowTitle = "QEL Palindo";
+// A start that takes longer is a failure (generous: the sanitizer build is many times slower).
+constexpr std::chrono::seconds kStartLimit { 180 };
 
 enum TicketShape : int { kTinyTickets = 0, kImportedTickets = 1 };
 
@@ -77,6 +80,8 @@ volatile sig_atomic_t g_runningProgram = 0;
 char g_scratchPath[256] = { 0 };
 // Set from QEL_STARTUP_KEEP=1 at the start; any other value (0, empty) removes the work roots as usual.
 volatile sig_atomic_t g_keepWorkRoots = 0;
+// Set from QEL_STARTUP_COLD=1: every start without the stand-in's ticket cache.
+bool g_coldStarts = false;
 
 std::string ReadText(const wxString& path)
 {
@@ -194,7 +199,7 @@ StartWaits WatchStart(pid_t pid, const wxString& log, std::chrono::steady_clock:
     Clock::time_point lastAnswer;
     Clock::time_point lastLook;
     Clock::time_point lastLogRead;
-    const auto deadline = start + std::chrono::seconds(60);
+    const auto deadline = start + kStartLimit;
     while (Clock::now() < deadline) {
         const auto now = Clock::now();
         if (!shown && now - lastLook >= std::chrono::milliseconds(5)) {
@@ -258,9 +263,12 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
         env.env.erase("PALINDO_COM_LIBRARY");
         env.env.erase("PALINDO_SERVER_ROOT");
         // The first start after the jobs were prepared parses every ticket file and leaves the stand-in's cache;
-        // the starts after it read the cache: each figure says which it was.
-        const bool fromCache
-            = wxFileExists(workspace->root + "/QEL/QEL Palindo/Server/Tickets/" + Palindo::kTicketCacheName);
+        // the starts after it read the cache: each figure says which it was. With QEL_STARTUP_COLD=1 the cache is
+        // removed before every start, as after an install or with the cache lost.
+        const wxString cache = workspace->root + "/QEL/QEL Palindo/Server/Tickets/" + Palindo::kTicketCacheName;
+        if (g_coldStarts && wxFileExists(cache))
+            wxRemoveFile(cache);
+        const bool fromCache = wxFileExists(cache);
         state.counters["from_cache"] = fromCache ? 1 : 0;
         const wchar_t* argv[] = { ThePrograms().program.wc_str(), nullptr };
         const auto start = std::chrono::steady_clock::now();
@@ -280,7 +288,7 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
         StopProgram(static_cast<pid_t>(pid));
         g_runningProgram = 0;
         if (!ready) {
-            state.SkipWithError("no main window answering after its job list was complete within 60 s");
+            state.SkipWithError("no main window answering after its job list was complete in time");
             return;
         }
         if (ReadText(workspace->log).find(wxString::Format(", %d jobs", count).ToStdString()) == std::string::npos) {
@@ -439,6 +447,8 @@ int main(int argc, char** argv)
     std::snprintf(g_scratchPath, sizeof g_scratchPath, "%s", pattern);
     const char* keep = std::getenv("QEL_STARTUP_KEEP");
     g_keepWorkRoots = keep != nullptr && std::string(keep) == "1";
+    const char* cold = std::getenv("QEL_STARTUP_COLD");
+    g_coldStarts = cold != nullptr && std::string(cold) == "1";
     std::atexit(CleanUpAtExit);
     for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
         signal(signalNumber, OnTerminatingSignal);
