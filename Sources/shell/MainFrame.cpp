@@ -262,8 +262,9 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     GetOnlineUpdater()->ScheduleUpdateCheck();
     // The layout page is not on the first screen: it is built once the job list shows, before the selected job is
     // shown, so that showing it finds every page as before.
+    // A list still filling builds it when it is complete: it takes long enough to be felt between two steps.
     CallAfter([this] {
-        if (!m_bClosing)
+        if (!m_bClosing && !IsListingJobs())
             GetJobLayoutPanel();
     });
     // The job selected while the jobs were loaded was selected before the canvas could show anything.
@@ -561,6 +562,8 @@ void MainFrame::OnJobsListed()
 {
     // The window is built once its preview mediator is: a list completed later shows its first job at once.
     const bool built = m_pPreviewMediator != nullptr;
+    if (built && !m_bClosing)
+        GetJobLayoutPanel();
     if (m_pJobList->LastFillResult() == 0) {
         // A job the user chose while the list filled stays chosen.
         if (m_pJobList->GetSelectionSummary().count == 0) {

@@ -110,16 +110,27 @@ TEST_F(MainFrameColdStartTest, TheWindowAnswersWhileThousandsOfJobsAreListedAndT
     ASSERT_TRUE(WaitFor([&] { return postedEventRan; }));
     EXPECT_LT(listedWhenPostedEventRan, static_cast<size_t>(kJobs));
 
-    // Notices while the list fills: the last job goes before its row is made, and a new job comes.
-    ComGUIManager& link = *m_frame->GetComGUIManager();
-    ASSERT_TRUE(link.DeleteTicket(kTicketKindJob, kJobs));
+    // Notices while the list fills: a new job comes, and a job goes before its row is made (after the new job came:
+    // the server gives a free id to the next job).
+    const Clock::duration beforeImport = longestGap;
     const int imported = ImportJob("arrived while listing.jpg");
     ASSERT_GT(imported, kJobs);
+    EXPECT_TRUE(m_frame->IsListingJobs()) << "the list was complete before the new job came";
+    constexpr int kRemoved = kJobs - 1;
+    ComGUIManager& link = *m_frame->GetComGUIManager();
+    ASSERT_TRUE(link.DeleteTicket(kTicketKindJob, kRemoved));
+    wxTreeItemId removedRow;
+    EXPECT_FALSE(m_frame->GetJobList()->FindJobItem(removedRow, kRemoved, -1, 0)) << "listed before it went";
+    // The test sent the file on the GUI thread itself: the stretches are counted again from here, with the
+    // server's notices of the new job's processing still to come.
+    longestGap = {};
+    lastTick = Clock::now();
 
     ASSERT_TRUE(WaitFor([&] { return !m_frame->IsListingJobs(); }, std::chrono::seconds(180)));
     input.Stop();
     EXPECT_GE(ticksWhileListing, 3) << "the window hardly answered while the list filled";
     // Generous beside the 100 ms aimed at: the sanitizer build on a loaded machine is many times slower.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(beforeImport).count(), 1000);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count(), 1000);
 
     const std::vector<int> listed = ListedIds();
@@ -128,10 +139,10 @@ TEST_F(MainFrameColdStartTest, TheWindowAnswersWhileThousandsOfJobsAreListedAndT
         ++times[id];
     for (const auto& [id, count] : times)
         EXPECT_EQ(count, 1) << "job " << id << " listed " << count << " times";
-    EXPECT_EQ(times.count(kJobs), 0U) << "the job removed while the list filled is listed";
+    EXPECT_EQ(times.count(kRemoved), 0U) << "the job removed while the list filled is listed";
     EXPECT_EQ(times.count(imported), 1U) << "the job that came while the list filled is missing";
-    for (int id = 1; id < kJobs; ++id) {
-        if (times.count(id) == 0) {
+    for (int id = 1; id <= kJobs; ++id) {
+        if (id != kRemoved && times.count(id) == 0) {
             ADD_FAILURE() << "job " << id << " is missing";
             break;
         }
