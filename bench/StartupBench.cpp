@@ -438,6 +438,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "StartupBench starts the real program: run it under xvfb-run\n");
         return 1;
     }
+    if (!TheProbe().Open()) {
+        std::fprintf(stderr, "StartupBench cannot open the display to ask the window whether it answers\n");
+        return 1;
+    }
     wxInitAllImageHandlers();
     Programs& programs = ThePrograms();
     char pattern[] = "/tmp/qel-startup-XXXXXX";
