@@ -51,7 +51,8 @@ public:
         Drain();
     }
 
-    // Looks for the shown top-level window of process `pid` titled `title` that takes pings; true once found.
+    // Looks for the shown top-level window of process `pid` whose title begins with `title`, at least 600 x 400 px,
+    // that takes pings; true once found.
     bool FindWindow(pid_t pid, const std::string& title)
     {
         if (m_window != 0)
@@ -63,7 +64,9 @@ public:
         if (!XQueryTree(m_display, m_root, &rootReturn, &parent, &children, &count))
             return false;
         for (unsigned i = 0; i < count && m_window == 0; ++i) {
-            if (IsShownWindowOf(children[i], pid) && TitleOf(children[i]) == title && TakesPings(children[i]))
+            // The title may name the product's edition after the name; the splash is smaller than any main window.
+            if (IsShownWindowOf(children[i], pid) && TitleOf(children[i]).rfind(title, 0) == 0
+                && IsLarge(children[i]) && TakesPings(children[i]))
                 m_window = children[i];
         }
         if (children != nullptr)
@@ -136,6 +139,13 @@ private:
         const bool ours = items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<long*>(data)) == pid;
         XFree(data);
         return ours;
+    }
+
+    bool IsLarge(Window window)
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.width >= 600
+            && attributes.height >= 400;
     }
 
     std::string TitleOf(Window window)
