@@ -337,13 +337,18 @@ bool ClientApp::OnInit()
     // A signal that came while the window was being built closes it now.
     if (m_bEndRequested)
         CallAfter([this] { CloseOnSignal(); });
+    // The milestone is written once the job list is complete: until then the user still waits for the start.
     CallAfter([this] {
-        if (m_pLogger && m_pMainFrame)
-            m_pLogger->Write(kLevelMilestone,
-                wxString::Format("Main window shown, %s, %zu jobs",
-                    m_pMainFrame->IsServerLinkReady() ? "logged in" : "not logged in",
-                    m_pMainFrame->GetJobList() ? m_pMainFrame->GetJobList()->GetJobCount() : size_t(0)));
-        StartWaitSteps();
+        if (!m_pMainFrame)
+            return;
+        m_pMainFrame->CallWhenJobsListed([this] {
+            if (m_pLogger && m_pMainFrame)
+                m_pLogger->Write(kLevelMilestone,
+                    wxString::Format("Main window shown, %s, %zu jobs",
+                        m_pMainFrame->IsServerLinkReady() ? "logged in" : "not logged in",
+                        m_pMainFrame->GetJobList() ? m_pMainFrame->GetJobList()->GetJobCount() : size_t(0)));
+            StartWaitSteps();
+        });
     });
 
     // The wizard runs once the event loop does, so that start-up (and a second start's hand-over) is not held;

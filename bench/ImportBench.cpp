@@ -1,6 +1,8 @@
-// Importing real files through the stand-in's hot folder, from the drop to the last thumbnail, with one worker
-// and with one per core, against the floor: the same files thumbnailed by vipsthumbnail (photos) and pdftoppm
-// (PDF documents) run in parallel on every core. The target: all cores within 1.5 times the floor.
+// Importing 100 and 1,000 real files through the stand-in's hot folder, from the drop to the last thumbnail, with
+// one worker and with one per core, against the floor: the same files turned into what the import makes of them
+// (every page's preview, longest side 1024, and the first page's thumbnail, longest side 128) by pdftoppm (PDF
+// documents) and vipsthumbnail (photos, and every thumbnail from its preview) run in parallel on every core. The
+// target: all cores within 1.5 times the floor. The 1,000 files are the 100 ten times over under other names.
 //
 // The files: IMPORT_BENCH_FILES names a folder of JPEG and PDF files to use; otherwise 70 photos of
 // 3000 x 2000 px (ImageMagick) and 30 PDF documents of 8 pages of text and drawings (Ghostscript) are made.
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,8 +39,58 @@ struct Files {
     std::string work; // made by the benchmark, removed at the end
     std::string folder; // the files to import
     std::vector<std::string> names;
+    std::string floorScript; // what the floor runs for one file
 };
 Files g_files;
+
+// The files of one run: the files to import, each linked `copies` times under names of their own.
+struct FileSet {
+    std::string folder;
+    std::vector<std::string> names;
+};
+
+const FileSet& SetOf(int copies)
+{
+    static std::map<int, FileSet> sets;
+    const auto found = sets.find(copies);
+    if (found != sets.end())
+        return found->second;
+    FileSet set;
+    set.folder = g_files.work + "/set-" + std::to_string(copies);
+    ::mkdir(set.folder.c_str(), 0700);
+    for (int copy = 0; copy < copies; ++copy) {
+        for (const std::string& name : g_files.names) {
+            const std::string linked = (copies > 1 ? "c" + std::to_string(copy) + "-" : std::string()) + name;
+            const std::string from = g_files.folder + "/" + name, to = set.folder + "/" + linked;
+            if (::link(from.c_str(), to.c_str()) != 0)
+                Platform::RunAndWait({ "cp", from, to }, kToolTimeoutMs);
+            set.names.push_back(linked);
+        }
+    }
+    return sets.emplace(copies, std::move(set)).first->second;
+}
+
+// Seconds of every run, by benchmark and file count, for the comparison printed at the end.
+std::map<std::string, std::vector<double>>& Runs()
+{
+    static std::map<std::string, std::vector<double>> runs;
+    return runs;
+}
+
+// What the floor does with one file: exactly the pictures the import writes, no more.
+constexpr const char* kFloorScript = R"(#!/bin/sh
+# $1: the file, $2: the output folder
+name=$(basename "$1")
+case "$1" in
+*.pdf)
+    pdftoppm -scale-to 1024 -jpeg "$1" "$2/$name" || exit 1
+    first=$(ls "$2/$name"-*.jpg | sort | head -n 1)
+    vipsthumbnail "$first" --size 128x128 -o "$2/${name}_thumb.jpg" ;;
+*)
+    vipsthumbnail "$1" --size 1024x1024 -o "$2/${name}_preview.jpg" || exit 1
+    vipsthumbnail "$2/${name}_preview.jpg" --size 128x128 -o "$2/${name}_thumb.jpg" ;;
+esac
+)";
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -122,7 +175,9 @@ bool Prepare(Files& files)
             return false;
     }
     files.names = FilesIn(files.folder);
-    return !files.names.empty();
+    files.floorScript = files.work + "/floor.sh";
+    std::ofstream(files.floorScript) << kFloorScript;
+    return !files.names.empty() && ::chmod(files.floorScript.c_str(), 0700) == 0;
 }
 
 bool AllThumbnailsWritten(const std::string& thumbnails, size_t count)
@@ -142,6 +197,7 @@ void BM_ImportToLastThumbnail(benchmark::State& state)
 {
     const int workers
         = state.range(0) > 0 ? static_cast<int>(state.range(0)) : Palindo::JobSimulator::DefaultWorkerCount();
+    const FileSet& files = SetOf(static_cast<int>(state.range(1)));
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -153,22 +209,24 @@ void BM_ImportToLastThumbnail(benchmark::State& state)
         options.hotFolderPollMs = 0;
         auto server = std::make_unique<Palindo::StandInServer>(options);
         const std::string hot = server->GetHotFolder()->Folder();
-        for (const std::string& name : g_files.names) {
-            const std::string from = g_files.folder + "/" + name, to = hot + "/" + name;
+        for (const std::string& name : files.names) {
+            const std::string from = files.folder + "/" + name, to = hot + "/" + name;
             if (::link(from.c_str(), to.c_str()) != 0)
                 Platform::RunAndWait({ "cp", from, to }, kToolTimeoutMs);
         }
         state.ResumeTiming();
+        const auto began = std::chrono::steady_clock::now();
         const int taken = server->GetHotFolder()->ScanNow();
         // A file that failed has no thumbnail: the work ending first is the end too. A look at the folder may miss
         // a thumbnail renamed into place while it reads, so the folder is looked at once more after the work ended.
-        while (!AllThumbnailsWritten(server->Folders().thumbnails, g_files.names.size())
+        while (!AllThumbnailsWritten(server->Folders().thumbnails, files.names.size())
             && !server->Simulator().WaitIdle(5)) { }
-        const bool complete = AllThumbnailsWritten(server->Folders().thumbnails, g_files.names.size());
+        const bool complete = AllThumbnailsWritten(server->Folders().thumbnails, files.names.size());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         state.PauseTiming();
         server->Simulator().WaitIdle(kToolTimeoutMs);
         server.reset();
-        if (taken != static_cast<int>(g_files.names.size()) || !complete) {
+        if (taken != static_cast<int>(files.names.size()) || !complete) {
             // What went wrong is in the stand-in's log, kept for a look.
             std::fprintf(stderr, "ImportBench: %d files taken, thumbnails %s; see %s/Log/Palindo.log\n", taken,
                 complete ? "all written" : "missing", options.root.c_str());
@@ -176,44 +234,93 @@ void BM_ImportToLastThumbnail(benchmark::State& state)
             break;
         }
         Platform::RunAndWait({ "rm", "-rf", options.root }, kToolTimeoutMs);
+        Runs()[(workers == 1 ? "import, 1 worker, " : "import, all cores, ") + std::to_string(files.names.size())]
+            .push_back(seconds);
         state.ResumeTiming();
     }
-    state.counters["files"] = static_cast<double>(g_files.names.size());
+    state.counters["files"] = static_cast<double>(files.names.size());
     state.counters["workers"] = workers;
     state.SetLabel("load " + MachineLoadAverage());
 }
 BENCHMARK(BM_ImportToLastThumbnail)
-    ->Arg(1)
-    ->Arg(0)
-    ->ArgName("workers")
+    ->ArgNames({ "workers", "copies" })
+    ->Args({ 1, 1 })
+    ->Args({ 0, 1 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-// The floor: each file thumbnailed by the tool that does only that, as many at once as there are cores.
+// The floor: each file turned into the pictures the import writes by the tools that do only that, as many at once
+// as there are cores.
 void BM_FloorToolsOnEveryCore(benchmark::State& state)
 {
-    const std::string out = g_files.work + "/floor";
-    ::mkdir(out.c_str(), 0700);
+    const FileSet& files = SetOf(static_cast<int>(state.range(0)));
+    const std::string out = g_files.work + "/floor-" + std::to_string(files.names.size());
     const std::string cores = std::to_string(std::max(1U, std::thread::hardware_concurrency()));
-    const std::string script = "cd '" + g_files.folder + "' && ls | grep -E '\\.(jpg|pdf)$' | xargs -P " + cores
-        + " -I{} sh -c 'case {} in *.pdf) pdftoppm -f 1 -l 1 -scale-to 128 -jpeg {} \"" + out
-        + "/{}\" ;; *) vipsthumbnail {} --size 128x128 -o \"" + out + "/%s_thumb.jpg[Q=85]\" ;; esac'";
+    const std::string script = "cd '" + files.folder + "' && ls | grep -E '\\.(jpg|pdf)$' | xargs -P " + cores
+        + " -I{} '" + g_files.floorScript + "' {} '" + out + "'";
     for (auto _ : state) {
+        state.PauseTiming();
+        Platform::RunAndWait({ "rm", "-rf", out }, kToolTimeoutMs);
+        ::mkdir(out.c_str(), 0700);
+        state.ResumeTiming();
+        const auto began = std::chrono::steady_clock::now();
         if (Platform::RunAndWait({ "sh", "-c", script }, kToolTimeoutMs) != 0)
             state.SkipWithError("a tool failed");
+        Runs()["floor, " + std::to_string(files.names.size())].push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     }
-    state.counters["files"] = static_cast<double>(g_files.names.size());
+    state.counters["files"] = static_cast<double>(files.names.size());
     state.SetLabel("load " + MachineLoadAverage());
 }
 BENCHMARK(BM_FloorToolsOnEveryCore)
+    ->ArgName("copies")
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// The 1,000 files: once each, the import on every core beside its floor (a run takes minutes).
+BENCHMARK(BM_ImportToLastThumbnail)
+    ->Name("BM_ImportToLastThumbnail/1000files")
+    ->ArgNames({ "workers", "copies" })
+    ->Args({ 0, 10 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_FloorToolsOnEveryCore)
+    ->Name("BM_FloorToolsOnEveryCore/1000files")
+    ->ArgName("copies")
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void PrintComparison()
+{
+    std::printf("\nMedians (machine load now %s):\n", MachineLoadAverage().c_str());
+    for (const auto& [name, seconds] : Runs())
+        std::printf("  %-28s %8.1f s (%zu runs)\n", name.c_str(), Median(seconds), seconds.size());
+    for (const char* files : { "100", "1000" }) {
+        const auto import = Runs().find(std::string("import, all cores, ") + files);
+        const auto floor = Runs().find(std::string("floor, ") + files);
+        if (import == Runs().end() || floor == Runs().end() || Median(floor->second) <= 0)
+            continue;
+        const double ratio = Median(import->second) / Median(floor->second);
+        std::printf("  %s files: the import takes %.2fx the floor [< 1.5x] %s\n", files, ratio,
+            ratio < 1.5 ? "met" : "NOT MET");
+    }
+}
 
 } // namespace
 
@@ -230,6 +337,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintComparison();
     if (std::getenv("IMPORT_BENCH_KEEP") == nullptr)
         Platform::RunAndWait({ "rm", "-rf", g_files.work }, kToolTimeoutMs);
     return EXIT_SUCCESS;

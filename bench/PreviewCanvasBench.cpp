@@ -19,6 +19,8 @@
 #include <wx/sizer.h>
 
 #include <GL/gl.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 extern "C" {
 #include <jpeglib.h>
@@ -173,6 +175,56 @@ void RedrawsPerEvent(benchmark::State& state)
     }
     state.counters["frames_per_zoom"] = steps ? static_cast<double>(zoomFrames) / steps : 0;
     state.counters["frames_per_motion"] = steps ? static_cast<double>(dragFrames) / steps : 0;
+}
+
+// One wheel step as the user turns the wheel: a button press and release of the wheel sent through the display
+// (XTest) with the pointer over the canvas, timed until the canvas has drawn the frame it makes of it. Zoom steps
+// in and out by turns, so that the view stays where it was.
+void WheelStepThroughDisplay(benchmark::State& state)
+{
+    if (!PrepareFiveHundred()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (display == nullptr || !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        if (display != nullptr)
+            XCloseDisplay(display);
+        state.SkipWithError("the display has no XTest");
+        return;
+    }
+    QELPreviewWindow* canvas = g_canvas->canvas;
+    const wxPoint centre = canvas->GetScreenPosition() + wxPoint(canvas->GetSize().x / 2, canvas->GetSize().y / 2);
+    XTestFakeMotionEvent(display, -1, centre.x, centre.y, CurrentTime);
+    XFlush(display);
+    Pump(50);
+    long steps = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        SceneTestAccess::AltDown(*g_canvas->scene) = 1;
+        const long before = canvas->GetFrameCount();
+        const unsigned button = (steps % 2) ? 4 : 5;
+        const auto sent = std::chrono::steady_clock::now();
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XFlush(display);
+        const auto deadline = sent + std::chrono::seconds(2);
+        while (canvas->GetFrameCount() == before && std::chrono::steady_clock::now() < deadline)
+            wxTheApp->Yield(true);
+        const auto drawn = std::chrono::steady_clock::now();
+        if (canvas->GetFrameCount() == before) {
+            state.SkipWithError("the canvas drew no frame for a wheel step within 2 s");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(drawn - sent).count());
+        frames += canvas->GetFrameCount() - before;
+        ++steps;
+        Pump(5);
+    }
+    XCloseDisplay(display);
+    state.counters["frames_per_step"] = steps ? static_cast<double>(frames) / steps : 0;
+    state.SetLabel("load " + MachineLoadAverage());
 }
 
 // The collections of every page count live in one stand-in session, since the canvas reads the server's
@@ -343,6 +395,12 @@ void FloorReadHeadersDecodeFirstSheet(benchmark::State& state)
 BENCHMARK(CanvasFrame500)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuadsOnlyFloor500)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawsPerEvent)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(WheelStepThroughDisplay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 // Medians of repetitions, one load each; the collections of one size are measured together, since only one
 // collection lives at a time.
 #define QEL_COLLECTION_BENCHMARK(name, pages)                                                                          \

@@ -1,13 +1,17 @@
-// Time from the start of the real program to its main window shown, logged in and the job list filled, and
-// the program's resident and peak memory then, with 1,000, 10,000 and 50,000 jobs on the stand-in server. The jobs are
-// copies of one the stand-in's import made (about 85 values each); the tiny jobs of three values the benchmark used
-// before run beside them, so that the change shows. Runs the program as a user does, so it needs a display:
+// Time from the start of the real program to the first input its main window answers after its job list is
+// complete (a ping through the display, as a window manager sends it), the longest stretch the shown window did
+// not answer meanwhile, and the program's resident and peak memory then, with 1,000, 10,000 and 50,000 jobs on the
+// stand-in server. The jobs are copies of one the stand-in's import made (about 85 values each); the tiny jobs of three
+// values the benchmark used before run beside them, so that the change shows. Runs the program as a user does, so it
+// needs a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/<dir>/bench/StartupBench
-// With QEL_STARTUP_KEEP=1 the prepared work roots are kept (their folder is printed at the end), so that the
+// With QEL_STARTUP_COLD=1 every start is without the stand-in's ticket cache. With QEL_STARTUP_KEEP=1 the prepared
+// work roots are kept (their folder is printed at the end), so that the
 // program can be started on them by hand, for a profile:
 //   PALINDO_DATA_ROOT=<folder>/imported-1000 XDG_RUNTIME_DIR=<folder>/imported-1000/run build/<dir>/bin/QELPalindo
 #include "MachineLoad.h"
 #include "StartupJobs.h"
+#include "WindowProbe.h"
 
 #include "Platform/Palindo/TicketCache.h"
 
@@ -42,7 +46,11 @@ constexpr double kTargetSeconds10k = 1.5;
 constexpr double kTargetPeakMiB10k = 200.0;
 constexpr double kTargetSeconds50k = 4.0;
 constexpr double kTargetPeakMiB50k = 500.0;
+// Written once the job list is complete; the main window's title, to find it on the display.
 constexpr const char* kReadyLine = "Main window shown, logged in";
+constexpr const char* kWindowTitle = "QEL Palindo";
+// A start that takes longer is a failure (generous: the sanitizer build is many times slower).
+constexpr std::chrono::seconds kStartLimit { 180 };
 
 enum TicketShape : int { kTinyTickets = 0, kImportedTickets = 1 };
 
@@ -57,6 +65,7 @@ struct Programs {
     wxString library;
     wxString scratch; // holds every workspace
     Palindo::Ticket imported; // a job as the stand-in's import makes it
+    startupjobs::ImportedPictures pictures; // its previews and thumbnail
 };
 
 Programs& ThePrograms()
@@ -71,6 +80,8 @@ volatile sig_atomic_t g_runningProgram = 0;
 char g_scratchPath[256] = { 0 };
 // Set from QEL_STARTUP_KEEP=1 at the start; any other value (0, empty) removes the work roots as usual.
 volatile sig_atomic_t g_keepWorkRoots = 0;
+// Set from QEL_STARTUP_COLD=1: every start without the stand-in's ticket cache.
+bool g_coldStarts = false;
 
 std::string ReadText(const wxString& path)
 {
@@ -83,8 +94,9 @@ std::string ReadText(const wxString& path)
 // Writes the jobs of one configuration into the workspace's stand-in.
 bool PrepareJobs(const Workspace& workspace, int count, TicketShape shape)
 {
+    const bool imported = shape == kImportedTickets;
     return startupjobs::PrepareJobs(ThePrograms().library, workspace.root, count,
-        shape == kImportedTickets ? ThePrograms().imported : Palindo::Ticket());
+        imported ? ThePrograms().imported : Palindo::Ticket(), imported ? &ThePrograms().pictures : nullptr);
 }
 
 Workspace MakeWorkspace(int count, TicketShape shape)
@@ -120,6 +132,8 @@ struct Figure {
     std::vector<double> peakMiB;
     std::vector<double> residentMiB;
     std::vector<bool> fromCache; // the stand-in found its cache of parsed tickets at that start
+    std::vector<double> shownSeconds;
+    std::vector<double> longestMs;
 };
 
 std::vector<Figure>& Figures()
@@ -155,6 +169,78 @@ void StopProgram(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+WindowProbe& TheProbe()
+{
+    static WindowProbe probe;
+    return probe;
+}
+
+// What a start kept the user waiting, from the program's start: its main window shown, the log saying the job
+// list is complete, and the first input sent after that answered (the end of the wait); the longest stretch
+// without an answer while the window was shown.
+struct StartWaits {
+    bool answeredAfterList = false;
+    double shownSeconds = 0;
+    double listedSeconds = 0;
+    double seconds = 0;
+    double longestMs = 0;
+};
+
+StartWaits WatchStart(pid_t pid, const wxString& log, std::chrono::steady_clock::time_point start)
+{
+    using Clock = std::chrono::steady_clock;
+    WindowProbe& probe = TheProbe();
+    probe.Reset();
+    StartWaits waits;
+    const auto since = [start](Clock::time_point at) { return std::chrono::duration<double>(at - start).count(); };
+    bool shown = false;
+    bool listed = false;
+    Clock::time_point listedAt;
+    Clock::time_point lastAnswer;
+    Clock::time_point lastLook;
+    Clock::time_point lastLogRead;
+    const auto deadline = start + kStartLimit;
+    while (Clock::now() < deadline) {
+        const auto now = Clock::now();
+        if (!shown && now - lastLook >= std::chrono::milliseconds(5)) {
+            lastLook = now;
+            if (probe.FindWindow(pid, kWindowTitle)) {
+                shown = true;
+                lastAnswer = now;
+                waits.shownSeconds = since(now);
+            }
+        }
+        if (!listed && now - lastLogRead >= std::chrono::milliseconds(5)) {
+            lastLogRead = now;
+            if (ReadText(log).find(kReadyLine) != std::string::npos) {
+                listed = true;
+                listedAt = Clock::now();
+                waits.listedSeconds = since(listedAt);
+            }
+        }
+        if (shown) {
+            probe.Ping();
+            Clock::time_point sentAt;
+            if (probe.Answered(sentAt)) {
+                const auto at = Clock::now();
+                waits.longestMs
+                    = std::max(waits.longestMs, std::chrono::duration<double, std::milli>(at - lastAnswer).count());
+                lastAnswer = at;
+                if (listed && sentAt >= listedAt) {
+                    waits.answeredAfterList = true;
+                    waits.seconds = since(at);
+                    return waits;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (shown)
+        waits.longestMs
+            = std::max(waits.longestMs, std::chrono::duration<double, std::milli>(Clock::now() - lastAnswer).count());
+    return waits;
+}
+
 void BM_StartupToLoggedInWindow(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -177,9 +263,12 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
         env.env.erase("PALINDO_COM_LIBRARY");
         env.env.erase("PALINDO_SERVER_ROOT");
         // The first start after the jobs were prepared parses every ticket file and leaves the stand-in's cache;
-        // the starts after it read the cache: each figure says which it was.
-        const bool fromCache
-            = wxFileExists(workspace->root + "/QEL/QEL Palindo/Server/Tickets/" + Palindo::kTicketCacheName);
+        // the starts after it read the cache: each figure says which it was. With QEL_STARTUP_COLD=1 the cache is
+        // removed before every start, as after an install or with the cache lost.
+        const wxString cache = workspace->root + "/QEL/QEL Palindo/Server/Tickets/" + Palindo::kTicketCacheName;
+        if (g_coldStarts && wxFileExists(cache))
+            wxRemoveFile(cache);
+        const bool fromCache = wxFileExists(cache);
         state.counters["from_cache"] = fromCache ? 1 : 0;
         const wchar_t* argv[] = { ThePrograms().program.wc_str(), nullptr };
         const auto start = std::chrono::steady_clock::now();
@@ -189,14 +278,9 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
             return;
         }
         g_runningProgram = static_cast<sig_atomic_t>(pid);
-        bool ready = false;
-        const auto deadline = start + std::chrono::seconds(60);
-        while (!ready && std::chrono::steady_clock::now() < deadline) {
-            ready = ReadText(workspace->log).find(kReadyLine) != std::string::npos;
-            if (!ready)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const StartWaits waits = WatchStart(static_cast<pid_t>(pid), workspace->log, start);
+        const bool ready = waits.answeredAfterList;
+        const double seconds = waits.seconds;
         const double peakMiB = static_cast<double>(MemoryKiB(pid, "VmHWM:")) / 1024.0;
         const double residentMiB = static_cast<double>(MemoryKiB(pid, "VmRSS:")) / 1024.0;
         state.counters["peak_MiB"] = peakMiB;
@@ -204,7 +288,7 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
         StopProgram(static_cast<pid_t>(pid));
         g_runningProgram = 0;
         if (!ready) {
-            state.SkipWithError("no logged-in main window within 60 s");
+            state.SkipWithError("no main window answering after its job list was complete in time");
             return;
         }
         if (ReadText(workspace->log).find(wxString::Format(", %d jobs", count).ToStdString()) == std::string::npos) {
@@ -212,14 +296,19 @@ void BM_StartupToLoggedInWindow(benchmark::State& state)
             return;
         }
         state.SetIterationTime(seconds);
+        state.counters["shown_s"] = waits.shownSeconds;
+        state.counters["listed_s"] = waits.listedSeconds;
+        state.counters["longest_no_answer_ms"] = waits.longestMs;
         auto figure = std::find_if(
             Figures().begin(), Figures().end(), [&](const Figure& f) { return f.jobs == count && f.shape == shape; });
         if (figure == Figures().end())
-            figure = Figures().insert(Figures().end(), Figure { count, shape, {}, {}, {}, {} });
+            figure = Figures().insert(Figures().end(), Figure { count, shape, {}, {}, {}, {}, {}, {} });
         figure->seconds.push_back(seconds);
         figure->peakMiB.push_back(peakMiB);
         figure->residentMiB.push_back(residentMiB);
         figure->fromCache.push_back(fromCache);
+        figure->shownSeconds.push_back(waits.shownSeconds);
+        figure->longestMs.push_back(waits.longestMs);
     }
 }
 BENCHMARK(BM_StartupToLoggedInWindow)
@@ -264,6 +353,10 @@ void PrintSummary()
             std::printf(" [< %.0f MiB] %s", memoryTarget, peak < memoryTarget ? "met" : "NOT MET");
         }
         std::printf("\n");
+        std::printf(
+            "           window shown after %7.0f ms; longest stretch without an answer %6.0f ms [< 100 ms] %s\n",
+            Median(figure.shownSeconds) * 1000, Median(figure.longestMs),
+            Median(figure.longestMs) < 100 ? "met" : "NOT MET");
         // Starts that parsed every ticket file (the first after the jobs were prepared) and starts that read the
         // stand-in's cache, apart.
         for (const bool cached : { false, true }) {
@@ -345,6 +438,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "StartupBench starts the real program: run it under xvfb-run\n");
         return 1;
     }
+    if (!TheProbe().Open()) {
+        std::fprintf(stderr, "StartupBench cannot open the display to ask the window whether it answers\n");
+        return 1;
+    }
     wxInitAllImageHandlers();
     Programs& programs = ThePrograms();
     char pattern[] = "/tmp/qel-startup-XXXXXX";
@@ -354,6 +451,8 @@ int main(int argc, char** argv)
     std::snprintf(g_scratchPath, sizeof g_scratchPath, "%s", pattern);
     const char* keep = std::getenv("QEL_STARTUP_KEEP");
     g_keepWorkRoots = keep != nullptr && std::string(keep) == "1";
+    const char* cold = std::getenv("QEL_STARTUP_COLD");
+    g_coldStarts = cold != nullptr && std::string(cold) == "1";
     std::atexit(CleanUpAtExit);
     for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
         signal(signalNumber, OnTerminatingSignal);
@@ -361,12 +460,14 @@ int main(int argc, char** argv)
     const wxString bin = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/../bin";
     programs.program = bin + "/QELPalindo";
     programs.library = bin + "/libPalindo.so";
-    if (!startupjobs::CaptureImportedJob(programs.library, programs.scratch, programs.imported)) {
+    if (!startupjobs::CaptureImportedJob(programs.library, programs.scratch, programs.imported, programs.pictures)) {
         std::fprintf(stderr, "could not import a job into the stand-in server\n");
         return 1;
     }
-    std::printf("imported job ticket: %zu values, %zu bytes as a file; machine load %s\n", programs.imported.Size(),
-        Palindo::SerializeTicket(programs.imported).size(), MachineLoadAverage().c_str());
+    std::printf("imported job ticket: %zu values, %zu bytes as a file, %zu preview pages and a thumbnail of %ld bytes "
+                "(a 3000 x 2000 px photo); machine load %s\n",
+        programs.imported.Size(), Palindo::SerializeTicket(programs.imported).size(), programs.pictures.pages.size(),
+        static_cast<long>(wxFileName::GetSize(programs.pictures.thumbnail).GetValue()), MachineLoadAverage().c_str());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

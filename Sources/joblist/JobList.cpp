@@ -15,6 +15,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -736,100 +737,146 @@ long JobList::Clear()
 
 long JobList::LoadAllJobs()
 {
-    // The counts are taken once at the end, not once per row.
-    const bool suspended = m_countsSuspended;
+    BeginLoadAllJobs();
+    ContinueLoadAllJobs(std::chrono::steady_clock::duration::max());
+    return m_lastFillResult;
+}
+
+void JobList::BeginLoadAllJobs()
+{
+    // The counts are taken once at the end, not once per row; a fill that replaces one under way keeps what
+    // that one was to restore.
+    const bool suspended = m_pendingFill ? m_pendingFill->countsSuspended : m_countsSuspended;
+    m_pendingFill.reset();
     m_countsSuspended = true;
-    long result = Clear();
+    auto fill = std::make_unique<PendingFill>();
+    fill->countsSuspended = suspended;
+    fill->result = Clear();
     m_reads->paperNames.clear();
-    m_reads->keepPaperNames = true;
     m_fillDates = std::make_unique<LocalStampFormatter>();
-    size_t workflows = 1;
     wxArrayInt workflowIds;
     if (m_pComGUIManager && m_pComGUIManager->GetTicketIds(kTicketKindWorkflow, workflowIds) == 0)
-        workflows = workflowIds.size();
-    // The server's jobs are gone through once; each workflow's rows are added in a pass of their own.
-    std::vector<ListedJob> jobs;
-    const long collected = CollectListedJobs(jobs);
-    m_rowsByJob.Reserve(m_rowsByJob.Size() + jobs.size());
-    m_records.Reserve(jobs.size());
-    m_fillingRows = true;
-    const long first = AddListedJobs(jobs, collected, 0);
-    if (result == 0)
-        result = first;
-    if (workflows >= 1) {
-        const long second = AddListedJobs(jobs, collected, 1);
-        if (result == 0)
-            result = second;
-    }
-    if (result == JobListResult::JobMismatch)
-        result = 0;
-    m_fillingRows = false;
-    m_reads->keepPaperNames = false;
-    m_reads->paperNames.clear();
-    m_countsSuspended = suspended;
-    UpdateJobCounts();
-    return result;
+        fill->passes = workflowIds.empty() ? 1 : 2;
+    else
+        fill->passes = 2;
+    // The server's jobs are gone through once (in steps too); each workflow's rows are added in a pass of their
+    // own.
+    fill->collected = AskListedJobIds(fill->ids);
+    fill->jobs.reserve(fill->ids.size());
+    m_rowsByJob.Reserve(m_rowsByJob.Size() + fill->ids.size());
+    m_records.Reserve(fill->ids.size());
+    // A job the server adds while the list fills is listed as it would be once the fill is complete.
+    if (fill->collected != kNotReady && fill->collected != kNotConnected)
+        m_workflowFilter = fill->passes - 1;
+    m_pendingFill = std::move(fill);
 }
 
-long JobList::CollectListedJobs(std::vector<ListedJob>& jobs)
-{
-    jobs.clear();
-    if (!m_pTreeCtrl || !m_pComGUIManager)
-        return kNotReady;
-    if (!m_pComGUIManager->IsConnected())
-        return kNotConnected;
-    ComGUIManager& link = *m_pComGUIManager;
-    wxArrayInt ids;
-    const long query = link.GetTicketIds(kTicketKindJob, ids);
-    if (query != 0)
-        return query;
-    jobs.reserve(ids.size());
-    TicketReadBatch& owner = m_reads->owner;
-    const TicketReadBatch::Slot workflow = m_reads->ownerWorkflow;
-    const TicketReadBatch::Slot user = m_reads->ownerUser;
-    for (const int id : ids) {
-        link.ReadTicketValues(kTicketKindJob, id, owner);
-        const int workflowId = owner.Int(workflow, -1);
-        if (workflowId == 2) {
-            // A TIFF-export copy left over from an earlier run. Another client may be exporting through it
-            // right now: only a copy whose original job no longer points at it is removed.
-            const int original
-                = link.GetTicketInt(kTicketKindJob, id, "Job/Identification/PalindoOriginalJobTicketID", -1);
-            const int pointer = original > 0
-                ? link.GetTicketInt(kTicketKindJob, original, "Job/Identification/PalindoTiffID", -1)
-                : -1;
-            if (pointer == id)
-                continue;
-            link.DeleteTicket(kTicketKindJob, id);
-            continue;
-        }
-        if (id < 0 || owner.Int(user, -1) == kHiddenUserId)
-            continue;
-        jobs.push_back({ id, workflowId });
-    }
-    return 0;
-}
-
-long JobList::AddListedJobs(const std::vector<ListedJob>& jobs, long collected, int workflowFilter)
+long JobList::PassResultOf(long collected)
 {
     if (collected == kNotReady)
         return JobListResult::NotReady;
     if (collected == kNotConnected)
         return JobListResult::NotConnected;
-    m_workflowFilter = workflowFilter;
-    if (collected != 0)
-        return collected;
-    long lastResult = 0;
-    for (const ListedJob& job : jobs) {
-        // A job of another workflow is not listed in this pass; its identity is read again when it is.
-        if (workflowFilter >= 0 && job.workflowId != workflowFilter)
-            continue;
-        const long result = AddJobItem(job.id, workflowFilter);
-        if (result != 0)
-            lastResult = result;
+    return collected;
+}
+
+bool JobList::ContinueLoadAllJobs(std::chrono::steady_clock::duration budget)
+{
+    if (!m_pendingFill)
+        return true;
+    PendingFill& fill = *m_pendingFill;
+    const auto started = std::chrono::steady_clock::now();
+    const bool unbounded = budget == std::chrono::steady_clock::duration::max();
+    // Paper names are read once per fill step; the rows' dates keep the zone the fill began with.
+    m_fillingRows = true;
+    m_reads->keepPaperNames = true;
+    bool added = false;
+    bool complete = true;
+    const auto timeIsUp = [&] { return added && !unbounded && std::chrono::steady_clock::now() - started >= budget; };
+    if (fill.collected == 0) {
+        for (; fill.collectedIds < fill.ids.size(); ++fill.collectedIds) {
+            if (timeIsUp()) {
+                complete = false;
+                break;
+            }
+            CollectListedJob(fill.ids[fill.collectedIds], fill.jobs);
+            added = true;
+        }
     }
-    m_pTreeCtrl->SortChildren(m_rootItem);
-    return lastResult;
+    while (complete && fill.pass < fill.passes) {
+        if (fill.collected != 0) {
+            fill.passResult = PassResultOf(fill.collected);
+        } else {
+            for (; fill.next < fill.jobs.size(); ++fill.next) {
+                if (timeIsUp()) {
+                    complete = false;
+                    break;
+                }
+                // A job of another workflow is not listed in this pass; its identity is read again when it is.
+                const ListedJob& job = fill.jobs[fill.next];
+                if (job.workflowId != fill.pass)
+                    continue;
+                const long result = AddJobItem(job.id, fill.pass);
+                if (result != 0)
+                    fill.passResult = result;
+                added = true;
+            }
+            if (!complete)
+                break;
+            m_pTreeCtrl->SortChildren(m_rootItem);
+        }
+        if (fill.result == 0)
+            fill.result = fill.passResult;
+        fill.passResult = 0;
+        fill.next = 0;
+        ++fill.pass;
+    }
+    m_fillingRows = false;
+    m_reads->keepPaperNames = false;
+    if (complete)
+        FinishLoadAllJobs();
+    return complete;
+}
+
+void JobList::FinishLoadAllJobs()
+{
+    const PendingFill fill = std::move(*m_pendingFill);
+    m_pendingFill.reset();
+    m_lastFillResult = fill.result == JobListResult::JobMismatch ? 0 : fill.result;
+    m_reads->paperNames.clear();
+    m_countsSuspended = fill.countsSuspended;
+    UpdateJobCounts();
+}
+
+long JobList::AskListedJobIds(wxArrayInt& ids)
+{
+    ids.clear();
+    if (!m_pTreeCtrl || !m_pComGUIManager)
+        return kNotReady;
+    if (!m_pComGUIManager->IsConnected())
+        return kNotConnected;
+    return m_pComGUIManager->GetTicketIds(kTicketKindJob, ids);
+}
+
+void JobList::CollectListedJob(int id, std::vector<ListedJob>& jobs)
+{
+    ComGUIManager& link = *m_pComGUIManager;
+    TicketReadBatch& owner = m_reads->owner;
+    link.ReadTicketValues(kTicketKindJob, id, owner);
+    const int workflowId = owner.Int(m_reads->ownerWorkflow, -1);
+    if (workflowId == 2) {
+        // A TIFF-export copy left over from an earlier run. Another client may be exporting through it
+        // right now: only a copy whose original job no longer points at it is removed.
+        const int original = link.GetTicketInt(kTicketKindJob, id, "Job/Identification/PalindoOriginalJobTicketID", -1);
+        const int pointer
+            = original > 0 ? link.GetTicketInt(kTicketKindJob, original, "Job/Identification/PalindoTiffID", -1) : -1;
+        if (pointer != id)
+            link.DeleteTicket(kTicketKindJob, id);
+        return;
+    }
+    if (id < 0 || owner.Int(m_reads->ownerUser, -1) == kHiddenUserId)
+        return;
+    jobs.push_back({ id, workflowId });
 }
 
 long JobList::AddJob(int jobId)

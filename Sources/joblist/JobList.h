@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,7 +82,17 @@ public:
     wxMenu* GetColumnMenu() const { return m_pColumnMenu.get(); }
 
     // ---- filling and updating
+    // Fills the whole list at once.
     long LoadAllJobs();
+    // The same fill in steps, so that the window answers while thousands of rows are made: BeginLoadAllJobs
+    // clears the list and reads which jobs to list; each ContinueLoadAllJobs adds rows for about `budget` (at
+    // least one) and gives true once the list is complete. Notices that come between steps are applied as they
+    // come: a job they listed already is brought up to date by its step, a job gone by then is passed over.
+    void BeginLoadAllJobs();
+    bool ContinueLoadAllJobs(std::chrono::steady_clock::duration budget);
+    bool IsLoadingAllJobs() const { return m_pendingFill != nullptr; }
+    // The result of the last complete fill (0, or the code LoadAllJobs gives).
+    long LastFillResult() const { return m_lastFillResult; }
     long AddJob(int jobId) override;
     long AddJobItem(int jobId, int workflowFilter);
     // Appends the record's row under parent and makes its cells, the texts from texts (null: the cells the row
@@ -212,10 +223,28 @@ private:
     // Codes of CollectListedJobs before it could ask the server (no panel or link; not connected).
     static constexpr long kNotReady = 1;
     static constexpr long kNotConnected = 2;
-    // The server's jobs that may be listed; stale export copies are removed on the way.
-    long CollectListedJobs(std::vector<ListedJob>& jobs);
-    // Adds the rows of one workflow (every workflow for a negative filter) and sorts them.
-    long AddListedJobs(const std::vector<ListedJob>& jobs, long collected, int workflowFilter);
+    // The server's jobs (their ids) that may be listed: 0, or why they could not be asked for.
+    long AskListedJobIds(wxArrayInt& ids);
+    // Takes the job among those to list unless it is another user's or a stale export copy (removed on the way).
+    void CollectListedJob(int id, std::vector<ListedJob>& jobs);
+    // A fill under way: the jobs to list, and where the steps have come to. Rows are added in one pass per
+    // workflow, each pass sorted at its end.
+    struct PendingFill {
+        wxArrayInt ids;
+        size_t collectedIds = 0; // the ids gone through so far
+        std::vector<ListedJob> jobs;
+        long collected = 0;
+        long result = 0;
+        long passResult = 0;
+        int passes = 1;
+        int pass = 0;
+        size_t next = 0;
+        // Whether the counts were to be kept as they were once the fill is complete.
+        bool countsSuspended = true;
+    };
+    // The code a pass gives when the jobs could not be gone through.
+    static long PassResultOf(long collected);
+    void FinishLoadAllJobs();
     // The media set name of a printer model's print quality.
     wxString PaperName(int model, const wxString& quality);
     JobItemInfo* NewRecord();
@@ -282,8 +311,10 @@ private:
     FlatIdMap<int, wxTreeItemId> m_rowsByJob;
     const JobItemInfo* m_detachedRecord = nullptr;
     std::unique_ptr<JobTicketReads> m_reads;
-    // Set while the whole list is filled.
+    // Set while a step of the whole list's fill adds rows.
     bool m_fillingRows = false;
+    std::unique_ptr<PendingFill> m_pendingFill;
+    long m_lastFillResult = 0;
     // The dates of the rows of the last fill are written with the zone read once, also when they are made
     // after the fill.
     std::unique_ptr<LocalStampFormatter> m_fillDates;

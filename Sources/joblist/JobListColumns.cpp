@@ -1071,6 +1071,11 @@ void JobList::UpdateJobCounts()
 
 void JobList::SuspendCountUpdates(bool suspend)
 {
+    // While the list fills the counts wait for its end; what is asked now is what they do then.
+    if (m_pendingFill) {
+        m_pendingFill->countsSuspended = suspend;
+        return;
+    }
     m_countsSuspended = suspend;
     UpdateJobCounts();
 }

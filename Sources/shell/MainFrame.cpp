@@ -56,6 +56,7 @@
 #include <wx/treebase.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -262,8 +263,9 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     GetOnlineUpdater()->ScheduleUpdateCheck();
     // The layout page is not on the first screen: it is built once the job list shows, before the selected job is
     // shown, so that showing it finds every page as before.
+    // A list still filling builds it when it is complete: it takes long enough to be felt between two steps.
     CallAfter([this] {
-        if (!m_bClosing)
+        if (!m_bClosing && !IsListingJobs())
             GetJobLayoutPanel();
     });
     // The job selected while the jobs were loaded was selected before the canvas could show anything.
@@ -513,19 +515,83 @@ void MainFrame::SetCurrentSessionId(bool set)
     m_pComGUIManager->SetTicketInt(kTicketKindSystem, 0, "System/SessionId", value, -1, 1);
 }
 
+namespace {
+
+// One step of the job list's fill: short enough that an input waits no longer than the eye notices, long enough
+// that the steps' own cost stays small beside the rows made.
+constexpr std::chrono::milliseconds kJobListStep { 40 };
+
+} // namespace
+
 long MainFrame::LoadAllJobs()
 {
-    long result = -1;
-    if (m_bServerLinkReady && m_pJobList) {
-        result = m_pJobList->LoadAllJobs();
-        if (result == 0) {
-            m_pJobList->SelectFirstJob();
-            LogInfo("LoadAllJobs successful");
-        }
+    if (!m_bServerLinkReady || !m_pJobList) {
+        if (m_pJobList && m_pJobList->GetSelectionSummary().count == 0)
+            LoadJobIntoPropertyPages(-1);
+        return -1;
     }
-    if (m_pJobList && m_pJobList->GetSelectionSummary().count == 0)
+    m_pJobList->BeginLoadAllJobs();
+    if (m_pJobList->ContinueLoadAllJobs(kJobListStep)) {
+        OnJobsListed();
+        return m_pJobList->LastFillResult();
+    }
+    // The pages show no job until the list is complete and its first job is chosen (or the user chose one).
+    LoadJobIntoPropertyPages(-1);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (m_bClosing || !IsListingJobs())
+            return;
+        ContinueListingJobs();
+        if (IsListingJobs())
+            event.RequestMore();
+    });
+    return 0;
+}
+
+bool MainFrame::IsListingJobs() const
+{
+    return m_pJobList && m_pJobList->IsLoadingAllJobs();
+}
+
+void MainFrame::ContinueListingJobs()
+{
+    if (m_pJobList->ContinueLoadAllJobs(kJobListStep))
+        OnJobsListed();
+}
+
+void MainFrame::OnJobsListed()
+{
+    // The window is built once its preview mediator is: a list completed later shows its first job at once.
+    const bool built = m_pPreviewMediator != nullptr;
+    if (built && !m_bClosing)
+        GetJobLayoutPanel();
+    if (m_pJobList->LastFillResult() == 0) {
+        // A job the user chose while the list filled stays chosen.
+        if (m_pJobList->GetSelectionSummary().count == 0) {
+            m_bShowingStartSelection = built;
+            m_pJobList->SelectFirstJob();
+            m_bShowingStartSelection = false;
+        }
+        LogInfo("LoadAllJobs successful");
+    }
+    if (m_pJobList->GetSelectionSummary().count == 0)
         LoadJobIntoPropertyPages(-1);
-    return result;
+    // A fill that ends in the constructor leaves this to the call queued there.
+    if (built)
+        ShowSelectionAtStart();
+    std::vector<std::function<void()>> calls;
+    calls.swap(m_jobsListedCalls);
+    for (const auto& call : calls)
+        call();
+}
+
+void MainFrame::CallWhenJobsListed(std::function<void()> listed)
+{
+    if (IsListingJobs()) {
+        m_jobsListedCalls.push_back(std::move(listed));
+        return;
+    }
+    listed();
 }
 
 void MainFrame::ApplyProductTypeColorPreset(int previous, int current)

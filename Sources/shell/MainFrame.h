@@ -161,7 +161,12 @@ public:
     bool LoginToServer();
     void LoginAtStart();
     void SetCurrentSessionId(bool set);
+    // Starts filling the job list: what fits in one step at once, the rest in steps at idle time, so that the
+    // window answers while thousands of jobs are listed.
     long LoadAllJobs();
+    // Runs `listed` once the job list is complete (at once when it is).
+    void CallWhenJobsListed(std::function<void()> listed);
+    bool IsListingJobs() const;
     bool IsServerLinkReady() const { return m_bServerLinkReady; }
     ComGUIManager* GetComGUIManager() const { return m_pComGUIManager.get(); }
     ServerCommands* GetServerCommands() const { return m_pServerCommands.get(); }
@@ -487,6 +492,8 @@ private:
     void BindListChangeNotices();
     void LinkPreferencesToPreview();
     void ShowSelectionAtStart();
+    void ContinueListingJobs();
+    void OnJobsListed();
     PropertiesColor* PreferencesColorPanel() const;
     PropertiesPrint* PreferencesPrintPanel() const;
     PropertiesColor* WizardColorPanel() const;
@@ -586,6 +593,7 @@ private:
     bool m_bRollMedia = false;
     bool m_bClosing = false;
     bool m_bShowingStartSelection = false;
+    std::vector<std::function<void()>> m_jobsListedCalls;
     // Some handlers let pending events run (the notification handler before it acts, the job commands between
     // jobs), and the close may be one of them: the window must outlive the handler, so its destruction waits
     // until no such handler runs.
