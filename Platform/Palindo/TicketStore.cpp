@@ -1074,12 +1074,9 @@ bool TicketStore::FlushQuickly()
         return FlushPass(FlushWrites::All);
     if (!CommitChanges())
         return false;
-    // Appended, every change outlives the program whatever ends it; synced, it outlives a power loss as well. The
-    // log holds little beyond the flusher's last sync (changed values, not whole tickets), so this stays short.
-    std::string error;
-    if (m_changeLog->Sync(error))
-        return true;
-    Log("The change log could not be put on disk (" + error + "); the system writes it later");
+    // Appended, every change outlives the program whatever ends it. The disk's own write is started and left to
+    // the kernel (and the flusher's next sync): at load, with other programs writing, waiting for it took seconds
+    // even for the few values left since the flusher's last sync, more than a shut-down may take.
     m_changeLog->StartWriteback();
     return true;
 }

@@ -152,7 +152,7 @@ public:
     // copies them (a ticket of which only some values changed: those values) and appends them in one write. A
     // change is thus in the log (written to the kernel, which is all a kill of the program needs) at most
     // kChangeLogIntervalMs plus the time of one group after it was made, whatever a flush is doing; each flush
-    // pass and the quick flush sync the log to disk.
+    // pass syncs the log to disk, and the quick flush starts that write.
     static constexpr int kChangeLogIntervalMs = 25;
     // Starts the change log's writer (after Load); the destructor stops it. Without it, FlushQuickly logs.
     void StartChangeLogWriter();
@@ -175,10 +175,10 @@ public:
     // One step of the background flush: the change log synced to disk, then at most kFlushStepFiles ticket files
     // written; the rest wait for the next step.
     bool FlushStep();
-    // Makes every change durable the quickest way: appended to the change log and the log synced to disk, without
-    // writing ticket files and without waiting for a flush that runs: for log-out and shut-down, where somebody
-    // waits. The files follow at the next flush or the next start. Should the sync fail, the change is still in
-    // the kernel's hands (it outlives any end of the program) and its write is started.
+    // Makes every change durable the quickest way: appended to the change log (written to the kernel, which
+    // outlives any end of the program) and its write to disk started, without writing ticket files and without
+    // waiting for a flush that runs: for log-out and shut-down, where somebody waits. The files follow at the next
+    // flush or the next start.
     bool FlushQuickly();
     // True from a flush that failed until one succeeds.
     bool IsFlushFailing() const;
