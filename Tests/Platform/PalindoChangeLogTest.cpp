@@ -659,7 +659,10 @@ TEST_F(ChangeLogStore, ALogsRecordsAreAppliedInTheOrderTheyWereMade)
 {
     {
         auto store = OpenWithTickets(2);
-        ASSERT_TRUE(store->SetInt(kKind, 1, "Input/Value", 11));
+        Ticket replaced;
+        replaced.Set("Input/Value", -1, TicketElement::Int(11));
+        ASSERT_TRUE(store->ReplaceTicket(kKind, 1, replaced)); // logged whole
+        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 12)); // logged by its value
         ASSERT_TRUE(store->CommitChanges());
         ASSERT_TRUE(store->DeleteTicket(kKind, 1));
         ASSERT_TRUE(store->DeleteTicket(kKind, 2));
