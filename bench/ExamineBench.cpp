@@ -11,10 +11,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +134,66 @@ void BM_OursExaminePdf(benchmark::State& state)
 }
 BENCHMARK(BM_OursExaminePdf)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
+// A real 36-page PDF (a manual shipped by an installed package, or REAL_PDF_BENCH_FILE): its thumbnail through
+// our reader (one run, as an import reads it) and through pdftoppm making the same thumbnail, measured in turns
+// so that both see the same load. The target: ours within 1.2x of pdftoppm, also at a load of twice the cores.
+std::string RealPdf()
+{
+    const char* given = std::getenv("REAL_PDF_BENCH_FILE");
+    const std::string path = given != nullptr ? given : "/usr/share/doc/libtasn1-doc/libtasn1.pdf";
+    return ::access(path.c_str(), R_OK) == 0 ? path : std::string();
+}
+
+double MillisecondsOf(const std::function<bool()>& run, bool& ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ok = run() && ok;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void BM_RealPdfThumbnailOursAgainstPdftoppm(benchmark::State& state)
+{
+    const std::string pdf = RealPdf();
+    if (pdf.empty()) {
+        state.SkipWithError("no real PDF document (set REAL_PDF_BENCH_FILE)");
+        return;
+    }
+    const auto ours = [&pdf] {
+        const Palindo::RenderSource source(pdf, g_files.work);
+        std::vector<Palindo::PageToRender> pages { { 1, kThumbnail, g_files.work + "/real-ours.jpg" } };
+        const Palindo::ExamineResult result = Palindo::ExamineAndRender(source, pages);
+        return result.ok() && pages.front().done;
+    };
+    const auto floor = [&pdf] {
+        return Platform::RunAndWait({ "pdftoppm", "-f", "1", "-l", "1", "-scale-to", std::to_string(kThumbnail),
+                                        "-jpeg", pdf, g_files.work + "/real-pdftoppm" },
+                   kToolTimeoutMs)
+            == 0;
+    };
+    constexpr int kTurns = 15;
+    std::vector<double> oursMs, floorMs;
+    bool ok = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < kTurns; ++turn) {
+            oursMs.push_back(MillisecondsOf(ours, ok));
+            floorMs.push_back(MillisecondsOf(floor, ok));
+        }
+    }
+    if (!ok)
+        state.SkipWithError("a thumbnail was not made");
+    state.counters["ours_ms"] = Median(oursMs);
+    state.counters["pdftoppm_ms"] = Median(floorMs);
+    state.counters["ratio"] = Median(oursMs) / std::max(Median(floorMs), 1e-9);
+    state.SetLabel("load " + MachineLoadAverage());
+}
+BENCHMARK(BM_RealPdfThumbnailOursAgainstPdftoppm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,7 +203,8 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     std::printf("machine load at start: %s\n", MachineLoadAverage().c_str());
-    std::printf("target: our thumbnails within 1.5x of vips_thumbnail/vipsthumbnail (JPEG) and pdftoppm (PDF)\n");
+    std::printf("target: our thumbnails within 1.5x of vips_thumbnail/vipsthumbnail (JPEG) and pdftoppm (PDF); a real "
+                "PDF's within 1.2x of pdftoppm\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

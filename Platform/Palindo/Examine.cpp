@@ -2,6 +2,7 @@
 
 #include "Platform/Palindo/ImageLibrary.h"
 #include "Platform/Palindo/PdfPages.h"
+#include "Platform/Palindo/ReaderProtocol.h"
 #include "Platform/launcher/DesktopLauncher.h"
 
 #include <libexif/exif-data.h>
@@ -726,20 +727,17 @@ ExamineResult ExamineInThisProcess(const RenderSource& source)
     return result;
 }
 
-ExamineResult ExamineSource(const RenderSource& source)
+namespace {
+
+// The facts of the examining's answer line into `result` (its status left at the error when the line is none).
+void TakeExamineAnswer(const RenderSource& source, const std::string& line, std::string exif, ExamineResult& result)
 {
-    ExamineResult result;
-    if (!SourceIsUsable(source, result))
-        return result;
     const bool document = source.loaderType() == kFileTypePdf;
     result.status = JobStatus::Error;
-    ReaderAnswer answer;
-    if (!RunReader(ReaderOf(source), "examine", TypeArgument(source), source, {}, answer, result.error))
-        return result;
-    if (answer.lines.empty() || !IsOkLine(answer.lines[0], result.error))
-        return result;
+    if (!IsOkLine(line, result.error))
+        return;
     InputInfo& info = result.info;
-    std::istringstream words(answer.lines[0].substr(2));
+    std::istringstream words(line.substr(2));
     std::vector<std::string> fields;
     for (std::string field; words >> field;)
         fields.push_back(field);
@@ -749,7 +747,7 @@ ExamineResult ExamineSource(const RenderSource& source)
         usable = ParseCount(fields[i], numbers[i]);
     if (!usable) {
         result.error = "the reader gave no usable answer";
-        return result;
+        return;
     }
     result.status = 0;
     result.error.clear();
@@ -758,7 +756,7 @@ ExamineResult ExamineSource(const RenderSource& source)
         info.widthPixel = numbers[1];
         info.heightPixel = numbers[2];
         SetDocumentFacts(info);
-        return result;
+        return;
     }
     ImageFacts facts;
     facts.widthPixel = numbers[0];
@@ -767,8 +765,86 @@ ExamineResult ExamineSource(const RenderSource& source)
     facts.photometric = numbers[3];
     facts.resolutionX = numbers[4] / 1000.0;
     facts.resolutionY = numbers[5] / 1000.0;
-    facts.exif = std::move(answer.exif);
+    facts.exif = std::move(exif);
     SetPictureFacts(source.loaderType(), facts, info);
+}
+
+// The reader's arguments for `pages`: PAGE EDGE TARGET each.
+std::vector<std::string> PageArguments(const std::vector<PageToRender>& pages)
+{
+    std::vector<std::string> arguments;
+    for (const PageToRender& one : pages) {
+        arguments.push_back(std::to_string(one.page));
+        arguments.push_back(std::to_string(one.maxEdge));
+        arguments.push_back(one.target);
+    }
+    return arguments;
+}
+
+// Each page's outcome from the answer lines from `first` on; a run that was stopped gives its reason to the pages
+// it did not answer.
+bool TakePageAnswers(const ReaderAnswer& answer, size_t first, bool ended, const std::string& stopped,
+    std::vector<PageToRender>& pages)
+{
+    bool all = true;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        PageToRender& one = pages[i];
+        const size_t line = first + i;
+        if (line < answer.lines.size() && answer.lines[line] == ReaderProtocol::kBeyondLastPage) {
+            one.beyondLastPage = true;
+            one.error = "the file has no page " + std::to_string(one.page);
+            continue;
+        }
+        if (line < answer.lines.size())
+            one.done = IsOkLine(answer.lines[line], one.error);
+        else
+            one.error = ended ? "the reader gave no answer" : stopped;
+        all = all && one.done;
+    }
+    return all;
+}
+
+} // namespace
+
+ExamineResult ExamineSource(const RenderSource& source)
+{
+    ExamineResult result;
+    if (!SourceIsUsable(source, result))
+        return result;
+    result.status = JobStatus::Error;
+    ReaderAnswer answer;
+    if (!RunReader(ReaderOf(source), "examine", TypeArgument(source), source, {}, answer, result.error))
+        return result;
+    TakeExamineAnswer(source, answer.lines.empty() ? std::string() : answer.lines[0], std::move(answer.exif), result);
+    return result;
+}
+
+ExamineResult ExamineAndRender(const RenderSource& source, std::vector<PageToRender>& pages)
+{
+    ExamineResult result;
+    if (!SourceIsUsable(source, result)) {
+        for (PageToRender& one : pages)
+            one.error = result.error;
+        return result;
+    }
+    result.status = JobStatus::Error;
+    ReaderAnswer answer;
+    std::string stopped;
+    const bool ended
+        = RunReader(ReaderOf(source), "read", TypeArgument(source), source, PageArguments(pages), answer, stopped);
+    if (answer.lines.empty()) {
+        result.error = ended ? "the reader gave no answer" : stopped;
+        for (PageToRender& one : pages)
+            one.error = result.error;
+        return result;
+    }
+    TakeExamineAnswer(source, answer.lines[0], std::move(answer.exif), result);
+    if (!result.ok()) {
+        for (PageToRender& one : pages)
+            one.error = result.error;
+        return result;
+    }
+    TakePageAnswers(answer, 1, ended, stopped, pages);
     return result;
 }
 
@@ -796,25 +872,11 @@ bool RenderPages(const RenderSource& source, std::vector<PageToRender>& pages)
         return false;
     }
     // One run of the reader for every page: it answers one line per page, in order.
-    std::vector<std::string> arguments;
-    for (const PageToRender& one : pages) {
-        arguments.push_back(std::to_string(one.page));
-        arguments.push_back(std::to_string(one.maxEdge));
-        arguments.push_back(one.target);
-    }
     ReaderAnswer answer;
     std::string stopped;
-    const bool ended = RunReader(ReaderOf(source), "render", TypeArgument(source), source, arguments, answer, stopped);
-    bool all = true;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        PageToRender& one = pages[i];
-        if (i < answer.lines.size())
-            one.done = IsOkLine(answer.lines[i], one.error);
-        else
-            one.error = ended ? "the reader gave no answer" : stopped;
-        all = all && one.done;
-    }
-    return all;
+    const bool ended
+        = RunReader(ReaderOf(source), "render", TypeArgument(source), source, PageArguments(pages), answer, stopped);
+    return TakePageAnswers(answer, 0, ended, stopped, pages);
 }
 
 ReaderLimits GetReaderLimits()

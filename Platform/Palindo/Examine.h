@@ -126,10 +126,15 @@ struct PageToRender {
     int maxEdge;
     std::string target;
     bool done = false;
+    bool beyondLastPage = false; // asked of ExamineAndRender past the file's last page: not rendered, no failure
     std::string error;
 };
 // Renders every page asked as RenderPage does, in one run of the file's reader. True when all were.
 bool RenderPages(const RenderSource& source, std::vector<PageToRender>& pages);
+// Examines the source as ExamineSource does and renders the pages asked as RenderPages does, in one run of the
+// file's reader: an import reads its file once. Pages past the file's last are not rendered (`beyondLastPage`),
+// so the caller may ask for as many as it would show. When the examining fails, no page is rendered.
+ExamineResult ExamineAndRender(const RenderSource& source, std::vector<PageToRender>& pages);
 
 // The same two steps in this process, for every kind of file but PDF, which only the PDF reader reads: a
 // PDF source gets an error here. For the picture reader, the fuzz targets and the benchmarks: the stand-in

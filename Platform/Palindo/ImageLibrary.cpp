@@ -31,8 +31,12 @@ struct ImageUnref {
 };
 using ImagePtr = std::unique_ptr<VipsImage, ImageUnref>;
 
-// libvips keeps its error text per process; take it and clear it, so that one job's text never shows on
-// another's.
+// libvips keeps its error text per process: a call's failure and the text taken for it belong together only
+// while no other call runs. The picture reader reads one picture per process; a process that reads pictures
+// itself (tests, benchmarks, fuzzing) may call from several threads, so calls here take turns.
+std::mutex g_calls;
+
+// Takes the error text and clears it, so that one picture's text never shows on another's.
 std::string TakeVipsError(const std::string& fallback)
 {
     std::string text = vips_error_buffer();
@@ -248,6 +252,7 @@ bool ReadsWhole(int loaderType, const std::string& path, const VipsImage* header
 
 bool Examine(int loaderType, const std::string& path, ImageFacts& facts, std::string& error)
 {
+    const std::lock_guard<std::mutex> turn(g_calls);
     const ImagePtr image = LoadPage(loaderType, path, 0);
     if (!image) {
         error = TakeVipsError("the file could not be read");
@@ -276,6 +281,7 @@ bool Examine(int loaderType, const std::string& path, ImageFacts& facts, std::st
 bool Render(
     int loaderType, const std::string& path, int page, int maxEdge, const std::string& target, std::string& error)
 {
+    const std::lock_guard<std::mutex> turn(g_calls);
     auto fail = [&error](const std::string& why) {
         error = why;
         return false;

@@ -2,23 +2,20 @@
 // own, so that a hostile or damaged picture that makes the image library take minutes or gigabytes costs this
 // process, which the stand-in stops at its limits, and never the client that holds the stand-in.
 //
-//   palindo-image examine TYPE FILE ANSWER                      ANSWER: "ok WIDTH HEIGHT PAGES PHOTOMETRIC
-//                                                               XDPI YDPI" (dots per inch in thousandths); the
-//                                                               picture's EXIF block, when it has one, in
-//                                                               ANSWER.exif
-//   palindo-image render TYPE FILE ANSWER PAGE EDGE TARGET ...  each page as a JPEG file at TARGET (longest side
-//                                                               EDGE); ANSWER: one line per page, in order: "ok"
+//   palindo-image examine TYPE FILE ANSWER              ANSWER: "ok WIDTH HEIGHT PAGES PHOTOMETRIC XDPI YDPI"
+//                                                       (dots per inch in thousandths); the picture's EXIF
+//                                                       block, when it has one, in ANSWER.exif
+//   palindo-image render|read TYPE FILE ANSWER PAGE EDGE TARGET ...
 //
-// TYPE is the file type its first bytes told the stand-in (the "Input/FileType" code). A step that fails
-// answers "error" and the reason; the exit code is then 1 (2 for a wrong command line). Each answer line is
-// written as soon as it is known.
+// (ReaderProtocol.h). TYPE is the file type its first bytes told the stand-in (the "Input/FileType" code). Only
+// a TIFF file has pages past the first (the further "pages" of a Photoshop file are its layers).
 #include "Platform/Palindo/Examine.h"
 #include "Platform/Palindo/ImageLibrary.h"
+#include "Platform/Palindo/ReaderProtocol.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -26,29 +23,14 @@ extern "C" const Palindo::ImageLibraryEntries* PalindoImageLibrary();
 
 namespace {
 
+using namespace Palindo::ReaderProtocol;
+
 // An EXIF block larger than this is not passed on: a camera's is a few kilobytes.
 constexpr size_t kMaxExifBytes = 1u << 20;
-
-bool ParsePositive(const char* text, int& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || number < 1 || number > 1000000)
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
 
 bool IsPictureType(int type)
 {
     return type == kFileTypeJpeg || type == kFileTypeTiff || type == kFileTypeBitmap || type == kFileTypePhotoshop;
-}
-
-bool Say(std::ofstream& answer, const std::string& line)
-{
-    answer << line << std::endl;
-    return static_cast<bool>(answer);
 }
 
 std::string Thousandths(double value)
@@ -57,9 +39,8 @@ std::string Thousandths(double value)
 }
 
 int Examine(const Palindo::ImageLibraryEntries& library, int type, const char* file, const std::string& answerPath,
-    std::ofstream& answer)
+    std::ofstream& answer, Palindo::ImageFacts& facts)
 {
-    Palindo::ImageFacts facts;
     std::string error;
     if (!library.examine(type, file, facts, error)) {
         Say(answer, "error " + error);
@@ -77,32 +58,15 @@ int Examine(const Palindo::ImageLibraryEntries& library, int type, const char* f
         : 1;
 }
 
-int Render(const Palindo::ImageLibraryEntries& library, int type, const char* file, int count, char** triples,
-    std::ofstream& answer)
-{
-    bool all = true;
-    for (int i = 0; i + 2 < count; i += 3) {
-        int page = 0, edge = 0;
-        std::string error = "bad page or size";
-        const bool done = ParsePositive(triples[i], page) && ParsePositive(triples[i + 1], edge)
-            && library.render(type, file, page, edge, triples[i + 2], error);
-        if (!Say(answer, done ? std::string("ok") : "error " + error))
-            return 1;
-        all = all && done;
-    }
-    return all ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string command = argc > 1 ? argv[1] : "";
-    const bool examine = command == "examine" && argc == 5;
-    const bool render = command == "render" && argc >= 8 && (argc - 5) % 3 == 0;
-    if (!examine && !render) {
-        std::fprintf(
-            stderr, "usage: palindo-image examine TYPE FILE ANSWER | render TYPE FILE ANSWER PAGE EDGE TARGET ...\n");
+    const Command command = ParseCommand(argc, argv, 5);
+    if (command == Command::Wrong) {
+        std::fprintf(stderr,
+            "usage: palindo-image examine TYPE FILE ANSWER | render TYPE FILE ANSWER PAGE EDGE TARGET ... | read "
+            "TYPE FILE ANSWER PAGE EDGE TARGET ...\n");
         return 2;
     }
     std::ofstream answer(argv[4], std::ios::trunc);
@@ -118,6 +82,16 @@ int main(int argc, char** argv)
         Say(answer, "error the image library could not be started");
         return 1;
     }
-    return examine ? Examine(*library, type, argv[3], argv[4], answer)
-                   : Render(*library, type, argv[3], argc - 5, argv + 5, answer);
+    int lastPage = 0;
+    if (command != Command::Render) {
+        Palindo::ImageFacts facts;
+        const int examined = Examine(*library, type, argv[3], argv[4], answer, facts);
+        if (command == Command::Examine || examined != 0)
+            return examined;
+        lastPage = type == Palindo::kFileTypeTiff ? std::max(1, facts.pages) : 1;
+    }
+    return RenderTriples(argc - 5, argv + 5, lastPage, answer,
+        [library, type, file = argv[3]](int page, int edge, const char* target, std::string& error) {
+            return library->render(type, file, page, edge, target, error);
+        });
 }

@@ -2,40 +2,22 @@
 // document that makes poppler loop or take gigabytes costs this process, which the stand-in stops at its
 // limits, and never the client that holds the stand-in.
 //
-//   palindo-pdf examine FILE ANSWER                        ANSWER: "ok PAGES WIDTH HEIGHT" (pixels at 72 dpi)
-//   palindo-pdf render FILE ANSWER PAGE EDGE TARGET ...    each page as a JPEG file at TARGET (longest side
-//                                                          EDGE); ANSWER: one line per page, in order: "ok"
+//   palindo-pdf examine FILE ANSWER                  ANSWER: "ok PAGES WIDTH HEIGHT" (pixels at 72 dpi)
+//   palindo-pdf render|read FILE ANSWER PAGE EDGE TARGET ...
 //
-// Poppler reads the document and cairo draws its pages; nothing else is linked in, so that a run (one per
-// job) starts at once. A step that fails answers "error" and the reason; the exit code is then 1 (2 for a
-// wrong command line). Each answer line is written as soon as it is known, so that the pages done before a
-// page that had to be stopped keep theirs.
+// (ReaderProtocol.h). Poppler reads the document and cairo draws its pages; nothing else is linked in, so that a
+// run (one per job: "read" examines and renders the previews at once) starts at once.
 #include "Platform/Palindo/PdfPages.h"
 
-#include <cerrno>
+#include "Platform/Palindo/ReaderProtocol.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 namespace {
 
-bool ParsePositive(const char* text, int& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || number < 1 || number > 1000000)
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
-
-bool Say(std::ofstream& answer, const std::string& line)
-{
-    answer << line << std::endl;
-    return static_cast<bool>(answer);
-}
+using namespace Palindo::ReaderProtocol;
 
 int Examine(const Palindo::PdfPages& document, std::ofstream& answer)
 {
@@ -51,30 +33,15 @@ int Examine(const Palindo::PdfPages& document, std::ofstream& answer)
         : 1;
 }
 
-int Render(const Palindo::PdfPages& document, int count, char** triples, std::ofstream& answer)
-{
-    bool all = true;
-    for (int i = 0; i + 2 < count; i += 3) {
-        int page = 0, edge = 0;
-        std::string error = "bad page or size";
-        const bool done = ParsePositive(triples[i], page) && ParsePositive(triples[i + 1], edge)
-            && document.Render(page, edge, triples[i + 2], error);
-        if (!Say(answer, done ? std::string("ok") : "error " + error))
-            return 1;
-        all = all && done;
-    }
-    return all ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string command = argc > 1 ? argv[1] : "";
-    const bool examine = command == "examine" && argc == 4;
-    const bool render = command == "render" && argc >= 7 && (argc - 4) % 3 == 0;
-    if (!examine && !render) {
-        std::fprintf(stderr, "usage: palindo-pdf examine FILE ANSWER | render FILE ANSWER PAGE EDGE TARGET ...\n");
+    const Command command = ParseCommand(argc, argv, 4);
+    if (command == Command::Wrong) {
+        std::fprintf(stderr,
+            "usage: palindo-pdf examine FILE ANSWER | render FILE ANSWER PAGE EDGE TARGET ... | read FILE ANSWER "
+            "PAGE EDGE TARGET ...\n");
         return 2;
     }
     std::ofstream answer(argv[3], std::ios::trunc);
@@ -90,5 +57,14 @@ int main(int argc, char** argv)
         Say(answer, "error " + document.error());
         return 1;
     }
-    return examine ? Examine(document, answer) : Render(document, argc - 4, argv + 4, answer);
+    if (command != Command::Render) {
+        const int examined = Examine(document, answer);
+        if (command == Command::Examine || examined != 0)
+            return examined;
+    }
+    const int lastPage = command == Command::Read ? document.pageCount() : 0;
+    return RenderTriples(argc - 4, argv + 4, lastPage, answer,
+        [&document](int page, int edge, const char* target, std::string& error) {
+            return document.Render(page, edge, target, error);
+        });
 }

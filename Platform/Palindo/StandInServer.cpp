@@ -1430,7 +1430,9 @@ void StandInServer::ExamineAndReady(int job)
         return;
     }
     const RenderSource source(JobInputPath(job), m_folders.temp);
-    const ExamineResult result = ExamineSource(source);
+    // The file is read once: examined, and its preview pages and thumbnail rendered, in one run of its reader.
+    std::vector<PageToRender> wanted = PreviewPages(job, kMaxPreviewPages);
+    const ExamineResult result = ExamineAndRender(source, wanted);
     if (!result.ok()) {
         Log("Job " + std::to_string(job) + ": its file cannot be used: " + EscapeForLine(result.error));
         std::vector<ValueWrite> writes = FailureTicketWrites(result.status, result.error);
@@ -1441,7 +1443,7 @@ void StandInServer::ExamineAndReady(int job)
     std::vector<ValueWrite> writes = InputTicketWrites(result.info);
     writes.insert(writes.begin(), received.begin(), received.end());
     m_store.WriteValues(kTicketKindJob, job, writes, nullptr);
-    WritePreviews(job, source, result.info.pageCount);
+    RecordPreviews(job, result.info.pageCount, wanted);
     SetStatus(job, JobStatus::Loaded193);
 }
 
@@ -1453,17 +1455,29 @@ void StandInServer::WritePreviews(int job)
     WritePreviews(job, source, pages);
 }
 
-void StandInServer::WritePreviews(int job, const RenderSource& source, int pages)
+std::vector<PageToRender> StandInServer::PreviewPages(int job, int pages) const
 {
-    // Every preview page and the thumbnail in one go: a document's are rendered in one run of its reader.
     const int rendered = std::clamp<int>(pages, 1, kMaxPreviewPages);
     std::vector<PageToRender> wanted;
     for (int page = 1; page <= rendered; ++page)
         wanted.push_back({ page, kPreviewEdge, m_folders.preview + "/" + PreviewFileName(job, page) });
     wanted.push_back({ 1, kThumbnailEdge, ThumbnailFolder() + "/" + ThumbnailFileName(job) });
+    return wanted;
+}
+
+void StandInServer::WritePreviews(int job, const RenderSource& source, int pages)
+{
+    // Every preview page and the thumbnail in one go: a document's are rendered in one run of its reader.
+    std::vector<PageToRender> wanted = PreviewPages(job, pages);
     RenderPages(source, wanted);
+    RecordPreviews(job, pages, wanted);
+}
+
+void StandInServer::RecordPreviews(int job, int pages, const std::vector<PageToRender>& wanted)
+{
+    const int rendered = std::clamp<int>(pages, 1, kMaxPreviewPages);
     int written = 0;
-    for (int page = 1; page <= rendered; ++page) {
+    for (int page = 1; page <= rendered && page < static_cast<int>(wanted.size()); ++page) {
         const PageToRender& one = wanted[page - 1];
         if (one.done)
             ++written;

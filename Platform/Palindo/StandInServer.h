@@ -26,6 +26,7 @@ namespace Palindo {
 
 class CommandBlockView;
 class RenderSource;
+struct PageToRender;
 class ContainerImpl;
 class ControlSocket;
 class HotFolder;
@@ -209,6 +210,10 @@ private:
     void PreviewAndReady(int job, bool clearForcedPreview);
     void WritePreviews(int job);
     void WritePreviews(int job, const RenderSource& source, int pages);
+    // The preview pages (up to `pages`) and the thumbnail of a job, to render.
+    std::vector<PageToRender> PreviewPages(int job, int pages) const;
+    // Logs the pages not rendered and writes the job's preview values.
+    void RecordPreviews(int job, int pages, const std::vector<PageToRender>& wanted);
     // First step of a new job: examines its file and writes what was learnt, its previews, then 193; a
     // file of no use ends the job in its failure status with the reason, and a log line.
     void ExamineAndReady(int job);

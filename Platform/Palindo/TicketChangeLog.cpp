@@ -18,13 +18,15 @@ namespace {
 
 using Platform::Descriptor;
 
-// The file is a header line, then one record each: "removed <kind> <id>\n" or "ticket <kind> <id> <size>\n" with
-// <size> bytes of the ticket file and a newline. A whole log (version 1) ends with "end\n"; one without its end
-// was never wholly written and is not trusted beyond its whole records. An appended log (version 2) has no end:
-// groups of records are added to it as they come, and a kill can cut off its last record, which is then passed
-// over as never written.
+// The file is a header line, then one record each: "removed <kind> <id>\n", "ticket <kind> <id> <size>\n" with
+// <size> bytes of the ticket file and a newline, or "values <kind> <id> <size>\n" with <size> bytes of a values
+// record (EncodeValueChanges) and a newline. A whole log (version 1) ends with "end\n"; one without its end was
+// never wholly written and is not trusted beyond its whole records. An appended log (version 2, or 3 once values
+// records came) has no end: groups of records are added to it as they come, and a kill can cut off its last
+// record, which is then passed over as never written.
 constexpr std::string_view kHeader = "QEL ticket changes 1\n";
-constexpr std::string_view kAppendedHeader = "QEL ticket changes 2\n";
+constexpr std::string_view kOldAppendedHeader = "QEL ticket changes 2\n";
+constexpr std::string_view kAppendedHeader = "QEL ticket changes 3\n";
 constexpr std::string_view kEnd = "end\n";
 constexpr std::string_view kPrefix = "changes-";
 constexpr std::string_view kSuffix = ".log";
@@ -78,31 +80,68 @@ private:
     std::string m_buffer;
 };
 
+const char* RecordWord(ChangeLogRecordKind kind)
+{
+    switch (kind) {
+    case ChangeLogRecordKind::Removed:
+        return "removed";
+    case ChangeLogRecordKind::Values:
+        return "values";
+    case ChangeLogRecordKind::Ticket:
+        break;
+    }
+    return "ticket";
+}
+
+void AppendRecord(std::string& out, const ChangeLogRecord& record)
+{
+    out += RecordWord(record.kind);
+    out += ' ';
+    out += std::to_string(record.key.kind);
+    out += ' ';
+    out += std::to_string(record.key.id);
+    if (record.kind == ChangeLogRecordKind::Removed) {
+        out += '\n';
+        return;
+    }
+    out += ' ';
+    out += std::to_string(record.bytes.size());
+    out += '\n';
+    out += record.bytes;
+    out += '\n';
+}
+
 void AppendRecords(std::string& out, const ChangeLogContent& content)
 {
-    for (const TicketKey& key : content.removed)
-        out += "removed " + std::to_string(key.kind) + " " + std::to_string(key.id) + "\n";
-    for (const auto& [key, bytes] : content.changed) {
-        out += "ticket " + std::to_string(key.kind) + " " + std::to_string(key.id) + " " + std::to_string(bytes.size())
-            + "\n";
-        out += bytes;
-        out += '\n';
-    }
+    for (const ChangeLogRecord& record : content.records)
+        AppendRecord(out, record);
 }
 
 bool WriteRecords(int fd, const ChangeLogContent& content)
 {
     ChunkWriter out(fd);
     bool ok = out.Add(kHeader);
-    for (const TicketKey& key : content.removed)
-        ok = ok && out.Add("removed " + std::to_string(key.kind) + " " + std::to_string(key.id) + "\n");
-    for (const auto& [key, bytes] : content.changed) {
-        ok = ok
-            && out.Add("ticket " + std::to_string(key.kind) + " " + std::to_string(key.id) + " "
-                + std::to_string(bytes.size()) + "\n")
-            && out.Add(bytes) && out.Add("\n");
+    std::string line;
+    for (const ChangeLogRecord& record : content.records) {
+        line.clear();
+        AppendRecord(line, record);
+        ok = ok && out.Add(line);
     }
     return ok && out.Add(kEnd) && out.Drain();
+}
+
+char HexDigit(unsigned value)
+{
+    return "0123456789abcdef"[value & 0xF];
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 bool SyncFolderOf(const std::string& path)
@@ -241,7 +280,8 @@ bool ReadChangeLog(const std::string& path, ChangeLogContent& content, std::stri
     if (!ReadWhole(path, bytes, error))
         return false;
     const std::string_view text(bytes);
-    const bool appended = text.substr(0, kAppendedHeader.size()) == kAppendedHeader;
+    const bool appended = text.substr(0, kAppendedHeader.size()) == kAppendedHeader
+        || text.substr(0, kOldAppendedHeader.size()) == kOldAppendedHeader;
     // A whole log is renamed into place once written, so a log that ends within its header is one made for
     // appending and killed before its header was written: nothing was appended to it.
     if (text.size() < kAppendedHeader.size() && kAppendedHeader.substr(0, text.size()) == text)
@@ -265,26 +305,101 @@ bool ReadChangeLog(const std::string& path, ChangeLogContent& content, std::stri
             error = path + " has bytes after its end";
             return false;
         }
-        if (!ParseRecordLine(line, word, numbers))
+        if (!ParseRecordLine(line, word, numbers) || numbers.size() < 2 || !FitsInt(numbers[0]) || !FitsInt(numbers[1]))
             break;
-        if (word == "removed" && numbers.size() == 2 && FitsInt(numbers[0]) && FitsInt(numbers[1])) {
-            content.removed.push_back({ static_cast<int>(numbers[0]), static_cast<int>(numbers[1]) });
+        const TicketKey key { static_cast<int>(numbers[0]), static_cast<int>(numbers[1]) };
+        if (word == "removed" && numbers.size() == 2) {
+            content.AddRemoved(key);
             continue;
         }
-        if (word != "ticket" || numbers.size() != 3 || !FitsInt(numbers[0]) || !FitsInt(numbers[1]))
+        if ((word != "ticket" && word != "values") || numbers.size() != 3)
             break;
         const auto size = static_cast<unsigned long long>(numbers[2]);
         if (appended && size >= text.size() - at)
             return true; // the last record, cut off while it was appended
         if (size >= text.size() - at || text[at + size] != '\n')
             break;
-        content.changed.emplace_back(
-            TicketKey { static_cast<int>(numbers[0]), static_cast<int>(numbers[1]) }, std::string(text.substr(at, size)));
+        std::string bytes(text.substr(at, size));
+        if (word == "values")
+            content.AddValues(key, std::move(bytes));
+        else
+            content.AddTicket(key, std::move(bytes));
         at += size + 1;
     }
-    error = path + " is damaged after " + std::to_string(content.removed.size() + content.changed.size())
-        + " whole records";
+    error = path + " is damaged after " + std::to_string(content.records.size()) + " whole records";
     return false;
+}
+
+std::string EncodeValueChanges(const Ticket& present, const std::vector<std::string>& absent)
+{
+    const std::string values = SerializeTicket(present);
+    std::string out = std::to_string(values.size()) + " " + std::to_string(absent.size()) + "\n";
+    out += values;
+    // Paths may hold any byte: each goes as hexadecimal on a line of its own.
+    for (const std::string& path : absent) {
+        for (const char c : path) {
+            out += HexDigit(static_cast<unsigned char>(c) >> 4);
+            out += HexDigit(static_cast<unsigned char>(c));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+bool DecodeValueChanges(std::string_view bytes, TicketFileReader& reader, Ticket& present,
+    std::vector<std::string>& absent, std::string& error)
+{
+    present.Clear();
+    absent.clear();
+    size_t at = 0;
+    std::string_view line, word;
+    std::vector<long long> numbers;
+    // The sizes line is read as a record line with an empty word.
+    const bool sized = NextLine(bytes, at, line);
+    const std::string sizes = " " + std::string(line);
+    if (!sized || !ParseRecordLine(sizes, word, numbers) || !word.empty() || numbers.size() != 2 || static_cast<unsigned long long>(numbers[0]) > bytes.size() - at) {
+        error = "a values record without its sizes";
+        return false;
+    }
+    const auto size = static_cast<size_t>(numbers[0]);
+    if (!reader.Parse(bytes.data() + at, size, present, error))
+        return false;
+    at += size;
+    for (long long i = 0; i < numbers[1]; ++i) {
+        if (!NextLine(bytes, at, line) || line.size() % 2 != 0) {
+            error = "a values record cut off in its removed paths";
+            return false;
+        }
+        std::string path;
+        for (size_t c = 0; c < line.size(); c += 2) {
+            const int high = HexValue(line[c]);
+            const int low = HexValue(line[c + 1]);
+            if (high < 0 || low < 0) {
+                error = "a values record with a damaged removed path";
+                return false;
+            }
+            path += static_cast<char>(high << 4 | low);
+        }
+        absent.push_back(std::move(path));
+    }
+    if (at != bytes.size()) {
+        error = "a values record with bytes after its removed paths";
+        return false;
+    }
+    return true;
+}
+
+void ApplyValueChanges(Ticket& ticket, const Ticket& present, const std::vector<std::string>& absent)
+{
+    for (const std::string& path : absent)
+        ticket.Remove(path, -1);
+    present.ForEachValue([&ticket](const std::string& path, const TicketValue& value) {
+        ticket.Remove(path, -1);
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (value[i])
+                ticket.Set(path, static_cast<int>(i), *value[i]);
+        }
+    });
 }
 
 ChangeLogAppender::ChangeLogAppender(std::string folder)
@@ -330,7 +445,7 @@ bool ChangeLogAppender::OpenNewLog(uint64_t epoch, std::string& error)
 
 bool ChangeLogAppender::Append(const ChangeLogContent& content, uint64_t epoch, std::string& error)
 {
-    if (content.removed.empty() && content.changed.empty())
+    if (content.records.empty())
         return true;
     std::string bytes;
     AppendRecords(bytes, content);

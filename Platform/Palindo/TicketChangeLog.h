@@ -5,6 +5,7 @@
 // a log in their order, so a newer record wins.
 #pragma once
 
+#include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
 #include "Platform/system/Descriptor.h"
 
@@ -12,15 +13,51 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace Palindo {
 
-struct ChangeLogContent {
-    std::vector<TicketKey> removed;
-    std::vector<std::pair<TicketKey, std::string>> changed; // the ticket's serialised file bytes
+enum class ChangeLogRecordKind {
+    Removed, // the ticket was deleted
+    Ticket, // the whole ticket: its serialised file bytes
+    Values, // some of its values, each whole after the change or gone (EncodeValueChanges)
 };
+
+struct ChangeLogRecord {
+    ChangeLogRecordKind kind = ChangeLogRecordKind::Ticket;
+    TicketKey key;
+    std::string bytes; // empty for a removal
+    bool operator==(const ChangeLogRecord& other) const
+    {
+        return kind == other.kind && key == other.key && bytes == other.bytes;
+    }
+};
+
+// Records in the order they were made: a later record of a ticket is applied after, and wins over, an earlier one.
+struct ChangeLogContent {
+    std::vector<ChangeLogRecord> records;
+
+    void AddRemoved(const TicketKey& key) { records.push_back({ ChangeLogRecordKind::Removed, key, {} }); }
+    void AddTicket(const TicketKey& key, std::string bytes)
+    {
+        records.push_back({ ChangeLogRecordKind::Ticket, key, std::move(bytes) });
+    }
+    void AddValues(const TicketKey& key, std::string bytes)
+    {
+        records.push_back({ ChangeLogRecordKind::Values, key, std::move(bytes) });
+    }
+};
+
+// A values record: the listed paths of a ticket as they are after a change. `present` holds each path that has a
+// value, whole (every element); `absent` the paths that have none. Applying it sets each path to what it holds,
+// whatever the ticket held there before, so applying it again, or on a ticket that already took it or later
+// changes of other paths, gives the same ticket: a start may apply it on a file written after it was logged.
+std::string EncodeValueChanges(const Ticket& present, const std::vector<std::string>& absent);
+bool DecodeValueChanges(std::string_view bytes, TicketFileReader& reader, Ticket& present,
+    std::vector<std::string>& absent, std::string& error);
+void ApplyValueChanges(Ticket& ticket, const Ticket& present, const std::vector<std::string>& absent);
 
 std::string ChangeLogName(unsigned number);
 // True for a log's name; `number` receives its number.

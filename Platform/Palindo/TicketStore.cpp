@@ -383,44 +383,79 @@ bool TicketStore::CommitChanges()
 {
     std::lock_guard<std::mutex> commitLock(m_commitMutex);
     std::vector<TicketKey> keys;
+    std::vector<std::vector<std::string>> paths; // per key: the values changed, or empty for the whole ticket
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_folder.empty())
+        if (m_folder.empty()) {
             m_unlogged.clear();
+            m_unloggedPaths.clear();
+        }
         keys.assign(m_unlogged.begin(), m_unlogged.end());
+        paths.resize(keys.size());
+        for (auto& [key, changedPaths] : m_unloggedPaths) {
+            if (m_unlogged.count(key) != 0)
+                continue;
+            keys.push_back(key);
+            paths.push_back(std::move(changedPaths));
+        }
         m_unlogged.clear();
+        m_unloggedPaths.clear();
     }
     if (keys.empty())
         return true;
-    // Each ticket is copied under the lock, one at a time (writers wait for one copy at most), and serialised
-    // outside it, on several threads when many changed: the shut-down waits for this, and a burst of changes must
-    // not leave the log behind by more than its bound.
+    // Each ticket (or its changed values) is copied under the lock, one at a time (writers wait for one copy at
+    // most), and serialised outside it, on several threads when many changed: the shut-down waits for this, and a
+    // burst of changes must not leave the log behind by more than its bound.
     struct Record {
         uint64_t epoch = 0;
-        bool removed = false;
+        ChangeLogRecordKind kind = ChangeLogRecordKind::Ticket;
         std::string bytes;
     };
     std::vector<Record> records(keys.size());
     std::atomic<size_t> next { 0 };
     constexpr size_t kTicketsPerThread = 128;
     const size_t threads = std::min<size_t>({ ReadingThreads(), 8, keys.size() / kTicketsPerThread + 1 });
-    RunOnThreads(threads, [this, &keys, &records, &next] {
+    RunOnThreads(threads, [this, &keys, &paths, &records, &next] {
         Ticket copy;
+        std::vector<std::string> absent;
         for (size_t i = next++; i < keys.size(); i = next++) {
+            Record& record = records[i];
+            std::vector<std::string>& changedPaths = paths[i];
+            std::sort(changedPaths.begin(), changedPaths.end());
+            changedPaths.erase(std::unique(changedPaths.begin(), changedPaths.end()), changedPaths.end());
+            copy.Clear();
+            absent.clear();
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                records[i].epoch = m_logEpoch;
+                record.epoch = m_logEpoch;
                 const Ticket* ticket = Find(keys[i]);
-                records[i].removed = ticket == nullptr;
-                if (ticket != nullptr)
+                if (ticket == nullptr)
+                    record.kind = ChangeLogRecordKind::Removed;
+                else if (changedPaths.empty())
                     copy = *ticket;
+                else {
+                    record.kind = ChangeLogRecordKind::Values;
+                    for (const std::string& path : changedPaths) {
+                        const std::optional<TicketValue> value = ticket->Value(path);
+                        if (!value) {
+                            absent.push_back(path);
+                            continue;
+                        }
+                        for (size_t e = 0; e < value->size(); ++e) {
+                            if ((*value)[e])
+                                copy.Set(path, static_cast<int>(e), *(*value)[e]);
+                        }
+                    }
+                }
             }
-            if (!records[i].removed)
-                records[i].bytes = SerializeTicket(copy);
+            if (record.kind == ChangeLogRecordKind::Ticket)
+                record.bytes = SerializeTicket(copy);
+            else if (record.kind == ChangeLogRecordKind::Values)
+                record.bytes = EncodeValueChanges(copy, absent);
         }
     });
-    // Records of one epoch are appended together, the older first: those serialised before a flush took the
-    // changed tickets are in the files once it is done and go with the logs it retires; the later ones stay.
+    // Records of one epoch are appended together, the older first: those copied before a flush took the changed
+    // tickets are in the files once it is done and go with the logs it retires; the later ones stay.
     std::vector<size_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -434,10 +469,7 @@ bool TicketStore::CommitChanges()
         size_t last = first;
         for (; last < order.size() && records[order[last]].epoch == epoch; ++last) {
             Record& record = records[order[last]];
-            if (record.removed)
-                content.removed.push_back(keys[order[last]]);
-            else
-                content.changed.emplace_back(keys[order[last]], std::move(record.bytes));
+            content.records.push_back({ record.kind, keys[order[last]], std::move(record.bytes) });
         }
         ok = m_changeLog->Append(content, epoch, error);
         first = last;
@@ -448,7 +480,7 @@ bool TicketStore::CommitChanges()
         return true;
     }
     {
-        // Kept for the next group: nothing acknowledged is forgotten because one append failed.
+        // Kept for the next group, whole: nothing acknowledged is forgotten because one append failed.
         std::lock_guard<std::mutex> lock(m_mutex);
         m_unlogged.insert(keys.begin(), keys.end());
     }
@@ -464,6 +496,7 @@ size_t TicketStore::Load(const std::vector<TicketKey>& factoryKeys, const Factor
     m_tickets.clear();
     m_index.Clear();
     m_unlogged.clear();
+    m_unloggedPaths.clear();
     m_changeLog->Adopt({});
     std::set<TicketKey> broken;
     m_seenFiles.clear();
@@ -551,8 +584,9 @@ struct ChangeLogRead {
     ChangeLogContent content;
     bool whole = false;
     std::string error;
-    std::vector<Ticket> tickets; // parsed content.changed, in its order
-    std::vector<std::string> errors; // why a ticket did not parse (empty when it did)
+    std::vector<Ticket> tickets; // per record: the ticket, or a values record's present values
+    std::vector<std::vector<std::string>> absent; // per values record: the paths without a value
+    std::vector<std::string> errors; // why a record did not parse (empty when it did)
 };
 
 void TicketStore::ApplyChangeLogs(const std::vector<std::string>& names)
@@ -573,15 +607,23 @@ void TicketStore::ApplyChangeLogs(const std::vector<std::string>& names)
         ChangeLogRead& log = logs[l];
         log.path = m_folder + "/" + ChangeLogName(numbers[l]);
         log.whole = ReadChangeLog(log.path, log.content, log.error);
-        log.tickets.resize(log.content.changed.size());
-        log.errors.resize(log.content.changed.size());
-        for (size_t t = 0; t < log.content.changed.size(); ++t)
-            records.emplace_back(l, t);
+        const size_t count = log.content.records.size();
+        log.tickets.resize(count);
+        log.absent.resize(count);
+        log.errors.resize(count);
+        for (size_t t = 0; t < count; ++t) {
+            if (log.content.records[t].kind != ChangeLogRecordKind::Removed)
+                records.emplace_back(l, t);
+        }
     }
     ReadOnThreads(records.size(), [&logs, &records](ReadingState& state, size_t i) {
         ChangeLogRead& log = logs[records[i].first];
-        const std::string& bytes = log.content.changed[records[i].second].second;
-        state.reader.Parse(bytes.data(), bytes.size(), log.tickets[records[i].second], log.errors[records[i].second]);
+        const size_t t = records[i].second;
+        const ChangeLogRecord& record = log.content.records[t];
+        if (record.kind == ChangeLogRecordKind::Values)
+            DecodeValueChanges(record.bytes, state.reader, log.tickets[t], log.absent[t], log.errors[t]);
+        else
+            state.reader.Parse(record.bytes.data(), record.bytes.size(), log.tickets[t], log.errors[t]);
     });
     std::vector<unsigned> kept;
     for (size_t l = 0; l < logs.size(); ++l) {
@@ -593,20 +635,34 @@ void TicketStore::ApplyChangeLogs(const std::vector<std::string>& names)
 
 bool TicketStore::ApplyChangeLog(ChangeLogRead& log)
 {
-    for (const TicketKey& key : log.content.removed) {
-        Erase(key);
-        m_dirty.erase(key);
-        m_deleted.insert(key);
-        if (!log.whole)
-            m_unlogged.insert(key);
-    }
-    for (size_t t = 0; t < log.content.changed.size(); ++t) {
-        const TicketKey key = log.content.changed[t].first;
+    // In the order the records were made: a ticket changed and then removed stays removed, one removed and made
+    // again is there.
+    for (size_t t = 0; t < log.content.records.size(); ++t) {
+        const ChangeLogRecord& record = log.content.records[t];
+        const TicketKey key = record.key;
+        if (record.kind == ChangeLogRecordKind::Removed) {
+            Erase(key);
+            m_dirty.erase(key);
+            m_deleted.insert(key);
+            if (!log.whole)
+                m_unlogged.insert(key);
+            continue;
+        }
         if (!log.errors[t].empty()) {
             Log("A ticket in the change log " + log.path + " is damaged (" + log.errors[t] + "); it is passed over");
             continue;
         }
-        Insert(key) = std::move(log.tickets[t]);
+        if (record.kind == ChangeLogRecordKind::Values) {
+            Ticket* ticket = Find(key);
+            if (ticket == nullptr) {
+                Log("The change log " + log.path + " changes values of ticket " + TicketFileName(key)
+                    + ", which is not there; they are passed over");
+                continue;
+            }
+            ApplyValueChanges(*ticket, log.tickets[t], log.absent[t]);
+        } else {
+            Insert(key) = std::move(log.tickets[t]);
+        }
         m_deleted.erase(key);
         m_dirty.insert(key);
         // A ticket of a log set aside is in no log: it is logged again.
@@ -746,6 +802,21 @@ void TicketStore::MarkChanged(const TicketKey& key)
     m_unlogged.insert(key);
 }
 
+void TicketStore::MarkValueChanged(const TicketKey& key, std::string_view path)
+{
+    m_dirty.insert(key);
+    m_deleted.erase(key);
+    if (m_folder.empty() || m_unlogged.count(key) != 0)
+        return;
+    std::vector<std::string>& paths = m_unloggedPaths[key];
+    if (paths.size() < kMaxLoggedPaths) {
+        paths.emplace_back(path);
+        return;
+    }
+    m_unloggedPaths.erase(key);
+    m_unlogged.insert(key);
+}
+
 void TicketStore::Notify(const TicketChange& change)
 {
     if (m_listener)
@@ -761,7 +832,7 @@ bool TicketStore::SetValue(int kind, int id, std::string_view path, int index, c
         return false;
     if (!ticket->Set(path, index, element))
         return false;
-    MarkChanged(key);
+    MarkValueChanged(key, path);
     if (Wants(key))
         NotifyValueChanged(key, *ticket, path);
     return true;
@@ -774,7 +845,7 @@ bool TicketStore::RemoveValue(int kind, int id, std::string_view path, int index
     Ticket* ticket = Find(key);
     if (ticket == nullptr || !ticket->Remove(path, index))
         return false;
-    MarkChanged(key);
+    MarkValueChanged(key, path);
     if (Wants(key))
         NotifyValueChanged(key, *ticket, path);
     return true;
@@ -804,7 +875,8 @@ bool TicketStore::WriteValues(int kind, int id, const std::vector<ValueWrite>& w
     }
     if (touched.empty())
         return true;
-    MarkChanged(key);
+    for (const std::string_view path : touched)
+        MarkValueChanged(key, path);
     if (Wants(key)) {
         TicketChange change { kNotifyValuesChanged, key, {} };
         std::set<std::string_view> seen;
@@ -967,7 +1039,7 @@ bool TicketStore::ReplaceTicket(int kind, int id, const Ticket& content)
 bool TicketStore::HasUnsavedChanges() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_unlogged.empty();
+    return !m_unlogged.empty() || !m_unloggedPaths.empty();
 }
 
 bool TicketStore::HasUnwrittenFiles() const
@@ -992,9 +1064,9 @@ bool TicketStore::FlushQuickly()
         return FlushPass(FlushWrites::All);
     if (!CommitChanges())
         return false;
-    // Written, every change outlives the program whatever ends it; the disk's own write is started and left to
-    // the kernel (and the flusher's next sync), since at load, with other programs writing, waiting for it took
-    // up to a minute.
+    // Appended, every change outlives the program whatever ends it. The disk's own write is started and left to
+    // the kernel (and the flusher's next sync): at load, with other programs writing, waiting for it took seconds
+    // even for the few values left since the flusher's last sync, more than a shut-down may take.
     m_changeLog->StartWriteback();
     return true;
 }
@@ -1007,6 +1079,7 @@ bool TicketStore::FlushPass(FlushWrites writes)
         m_dirty.clear();
         m_deleted.clear();
         m_unlogged.clear();
+        m_unloggedPaths.clear();
         return true;
     }
     if (m_stopFlushing)
@@ -1114,6 +1187,12 @@ bool TicketStore::FlushPass(FlushWrites writes)
             for (auto it = m_unlogged.begin(); it != m_unlogged.end();) {
                 if (m_dirty.count(*it) == 0 && m_deleted.count(*it) == 0)
                     it = m_unlogged.erase(it);
+                else
+                    ++it;
+            }
+            for (auto it = m_unloggedPaths.begin(); it != m_unloggedPaths.end();) {
+                if (m_dirty.count(it->first) == 0 && m_deleted.count(it->first) == 0)
+                    it = m_unloggedPaths.erase(it);
                 else
                     ++it;
             }

@@ -149,9 +149,10 @@ public:
 
     // Every change is appended to a change log (TicketChangeLog.h) by a writer of its own, independent of the
     // flushes of the ticket files: each kChangeLogIntervalMs it takes the tickets changed since its last group,
-    // copies them and appends them in one write. A change is thus in the log (written to the kernel, which is all a
-    // kill of the program needs) at most kChangeLogIntervalMs plus the time of one group after it was made,
-    // whatever a flush is doing; each flush pass syncs the log to disk, and the quick flush starts that write.
+    // copies them (a ticket of which only some values changed: those values) and appends them in one write. A
+    // change is thus in the log (written to the kernel, which is all a kill of the program needs) at most
+    // kChangeLogIntervalMs plus the time of one group after it was made, whatever a flush is doing; each flush
+    // pass syncs the log to disk, and the quick flush starts that write.
     static constexpr int kChangeLogIntervalMs = 25;
     // Starts the change log's writer (after Load); the destructor stops it. Without it, FlushQuickly logs.
     void StartChangeLogWriter();
@@ -213,7 +214,11 @@ private:
     bool Erase(const TicketKey& key);
     Ticket* Find(const TicketKey& key);
     const Ticket* Find(const TicketKey& key) const;
+    // The whole ticket changed (made, replaced, copied into): its next log record is the whole ticket.
     void MarkChanged(const TicketKey& key);
+    // One value of the ticket changed: unless the whole ticket waits for the log already, its next log record
+    // holds only the values changed, which costs little whatever the ticket's size.
+    void MarkValueChanged(const TicketKey& key, std::string_view path);
     void Notify(const TicketChange& change);
     static ChangedValue Describe(const Ticket& ticket, std::string_view path);
     static void DescribeInto(const Ticket& ticket, std::string_view path, ChangedValue& changed);
@@ -239,6 +244,11 @@ private:
     std::set<TicketKey> m_deleted;
     // Tickets changed or removed since the change log's writer last took them (under m_mutex).
     std::set<TicketKey> m_unlogged;
+    // Tickets of which only some values changed since the writer last took them, with those values' paths (in
+    // the order written, repeats included; a ticket in m_unlogged is logged whole and its paths are not used).
+    std::map<TicketKey, std::vector<std::string>> m_unloggedPaths;
+    // Paths gathered for one ticket beyond which it is logged whole.
+    static constexpr size_t kMaxLoggedPaths = 256;
     // Raised (under m_mutex) when a flush takes the changed tickets and will write all their files: change log
     // records copied before then are all in the files once that flush is done.
     uint64_t m_logEpoch = 1;

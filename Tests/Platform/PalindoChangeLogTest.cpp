@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -43,8 +44,12 @@ std::string TrickyTicketBytes(int value)
 ChangeLogContent SampleContent()
 {
     ChangeLogContent content;
-    content.removed = { { 3, 7 }, { 16, 2 } };
-    content.changed = { { { 3, 1 }, TrickyTicketBytes(1) }, { { 3, 2 }, std::string() }, { { 0, 0 }, "x\n\n" } };
+    content.AddRemoved({ 3, 7 });
+    content.AddTicket({ 3, 1 }, TrickyTicketBytes(1));
+    content.AddRemoved({ 16, 2 });
+    content.AddTicket({ 3, 2 }, std::string());
+    content.AddValues({ 3, 1 }, "values 3 1 4\nend\n");
+    content.AddTicket({ 0, 0 }, "x\n\n");
     return content;
 }
 
@@ -82,8 +87,7 @@ TEST_F(ChangeLogFile, RecordsReadBackWholeWhateverTheirBytesHold)
     ASSERT_TRUE(WriteChangeLog(Path(), written, error)) << error;
     ChangeLogContent read;
     ASSERT_TRUE(ReadChangeLog(Path(), read, error)) << error;
-    EXPECT_EQ(read.removed, written.removed);
-    EXPECT_EQ(read.changed, written.changed);
+    EXPECT_EQ(read.records, written.records);
     struct stat info { };
     ASSERT_EQ(::stat(Path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -105,10 +109,9 @@ TEST_F(ChangeLogFile, ADamagedLogGivesOnlyTheWholeRecordsBeforeTheDamage)
         error.clear();
         EXPECT_FALSE(ReadChangeLog(Path(), read, error));
         EXPECT_FALSE(error.empty());
-        ASSERT_LE(read.removed.size(), written.removed.size());
-        ASSERT_LE(read.changed.size(), written.changed.size());
-        for (size_t i = 0; i < read.changed.size(); ++i)
-            EXPECT_EQ(read.changed[i], written.changed[i]);
+        ASSERT_LE(read.records.size(), written.records.size());
+        for (size_t i = 0; i < read.records.size(); ++i)
+            EXPECT_EQ(read.records[i], written.records[i]);
     }
     struct Case {
         const char* name;
@@ -145,17 +148,15 @@ TEST_F(ChangeLogFile, AnAppendedLogCutAnywhereGivesItsWholeRecords)
     const std::string whole = qeltest::ReadFileBytes(Path());
     ChangeLogContent read;
     ASSERT_TRUE(ReadChangeLog(Path(), read, error)) << error;
-    EXPECT_EQ(read.removed, written.removed);
-    EXPECT_EQ(read.changed, written.changed);
+    EXPECT_EQ(read.records, written.records);
     for (size_t size = 0; size < whole.size(); ++size) {
         SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
         qeltest::WriteFileBytes(Path(), whole.substr(0, size));
         error.clear();
         ASSERT_TRUE(ReadChangeLog(Path(), read, error)) << error;
-        ASSERT_LE(read.removed.size(), written.removed.size());
-        ASSERT_LE(read.changed.size(), written.changed.size());
-        for (size_t i = 0; i < read.changed.size(); ++i)
-            EXPECT_EQ(read.changed[i], written.changed[i]);
+        ASSERT_LE(read.records.size(), written.records.size());
+        for (size_t i = 0; i < read.records.size(); ++i)
+            EXPECT_EQ(read.records[i], written.records[i]);
     }
     struct Case {
         const char* name;
@@ -165,6 +166,8 @@ TEST_F(ChangeLogFile, AnAppendedLogCutAnywhereGivesItsWholeRecords)
         { "an unknown record", "QEL ticket changes 2\nrenamed 3 1\nremoved 3 2\n" },
         { "no newline after the bytes", "QEL ticket changes 2\nticket 3 1 3\nabcXremoved 3 2\n" },
         { "an end inside", "QEL ticket changes 2\nend\nremoved 3 2\n" },
+        { "a values record without its size", "QEL ticket changes 3\nvalues 3 1\nremoved 3 2\n" },
+        { "an unknown record after values", "QEL ticket changes 3\nvalues 3 1 1\nx\nrenamed 3 1\nremoved 3 2\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,9 +185,9 @@ TEST_F(ChangeLogFile, LogsAreRetiredByTheEpochOfTheirNewestRecords)
     const std::string folder = Utf8(m_dir.Path());
     ChangeLogAppender appender(folder);
     ChangeLogContent one;
-    one.changed = { { { 3, 1 }, TrickyTicketBytes(1) } };
+    one.AddTicket({ 3, 1 }, TrickyTicketBytes(1));
     ChangeLogContent two;
-    two.changed = { { { 3, 1 }, TrickyTicketBytes(2) } };
+    two.AddTicket({ 3, 1 }, TrickyTicketBytes(2));
     std::string error;
     ASSERT_TRUE(appender.Append(one, 1, error)) << error;
     ASSERT_TRUE(appender.Append(one, 1, error)) << error;
@@ -198,7 +201,7 @@ TEST_F(ChangeLogFile, LogsAreRetiredByTheEpochOfTheirNewestRecords)
     ASSERT_TRUE(appender.Append(one, 1, error)) << error; // older than the files: passed over
     ChangeLogContent read;
     ASSERT_TRUE(ReadChangeLog(Path(ChangeLogName(2)), read, error)) << error;
-    EXPECT_EQ(read.changed, two.changed);
+    EXPECT_EQ(read.records, two.records);
     appender.Retire(3);
     EXPECT_EQ(appender.Count(), 0u);
     EXPECT_EQ(CountNamesStartingWith(folder, "changes-"), 0u);
@@ -373,7 +376,7 @@ TEST_F(ChangeLogStore, ADamagedLogGivesWhatItHoldsWholeAndIsKeptAside)
     }
     const std::string log = Folder() + "/" + ChangeLogName(1);
     std::string bytes = qeltest::ReadFileBytes(log);
-    const size_t second = bytes.find("ticket 3 2 ");
+    const size_t second = bytes.find("values 3 2 ");
     ASSERT_NE(second, std::string::npos);
     bytes[second + 5] = 'x'; // the second ticket's record is no record
     qeltest::WriteFileBytes(log, bytes);
@@ -535,4 +538,208 @@ TEST_F(ChangeLogStore, TheLogsOfEarlierRunsAreFoldedInAtStart)
     ASSERT_TRUE(server.Store().GetInt(kTicketKindJob, kJobs, "Input/Value", -1, value));
     EXPECT_EQ(value, 4);
     EXPECT_LE(CountNamesStartingWith(server.Store().TicketsFolder(), "changes-"), 1u);
+}
+
+// A values record holds each listed path whole, so applying the records from any earlier one on a ticket that
+// already took some of them (a file written after they were logged) gives the ticket that took them all.
+TEST(ChangeLogValues, RecordsAppliedAgainFromAnyPointGiveTheSameTicket)
+{
+    struct Step {
+        const char* name;
+        std::function<void(Ticket&)> change;
+        std::vector<std::string> paths;
+    };
+    const std::string tricky = "ticket 3 1 99\nend\nremoved 3 1\n";
+    const std::vector<Step> steps = {
+        { "a title", [](Ticket& t) { t.Set("Input/Title", -1, TicketElement::String("one")); }, { "Input/Title" } },
+        { "an array's third element", [](Ticket& t) { t.Set("Pages/Size", 2, TicketElement::Double(2.5)); },
+            { "Pages/Size" } },
+        { "its first", [](Ticket& t) { t.Set("Pages/Size", 0, TicketElement::Int(7)); }, { "Pages/Size" } },
+        { "the title again, with the log's own lines",
+            [&tricky](Ticket& t) { t.Set("Input/Title", -1, TicketElement::String(tricky)); }, { "Input/Title" } },
+        { "the array's last element removed", [](Ticket& t) { t.Remove("Pages/Size", 2); }, { "Pages/Size" } },
+        { "a value removed", [](Ticket& t) { t.Remove("Input/Title", -1); }, { "Input/Title" } },
+        { "a value and one below it", [](Ticket& t) {
+             t.Set("Output", -1, TicketElement::Int(1));
+             t.Set("Output/Copies", -1, TicketElement::Int(3));
+         },
+            { "Output", "Output/Copies" } },
+        { "a path that is no XML name", [](Ticket& t) { t.Set("Odd/1 2\n<&>", -1, TicketElement::String("x")); },
+            { "Odd/1 2\n<&>" } },
+        { "the whole array replaced", [](Ticket& t) { t.Set("Pages/Size", -1, TicketElement::Int(9)); },
+            { "Pages/Size" } },
+        { "the path that is no XML name removed", [](Ticket& t) { t.Remove("Odd/1 2\n<&>", -1); },
+            { "Odd/1 2\n<&>" } },
+    };
+    Ticket base;
+    base.Set("Input/Title", -1, TicketElement::String("zero"));
+    base.Set("Input/Value", -1, TicketElement::Int(4));
+    base.Set("Odd/1 2\n<&>", -1, TicketElement::Int(1));
+    // Each step's record as the store makes it: the listed paths after the change, whole or gone.
+    std::vector<std::string> records;
+    std::vector<Ticket> states { base };
+    for (const Step& step : steps) {
+        Ticket after = states.back();
+        step.change(after);
+        Ticket present;
+        std::vector<std::string> absent;
+        for (const std::string& path : step.paths) {
+            const std::optional<TicketValue> value = after.Value(path);
+            if (!value) {
+                absent.push_back(path);
+                continue;
+            }
+            for (size_t i = 0; i < value->size(); ++i) {
+                if ((*value)[i])
+                    present.Set(path, static_cast<int>(i), *(*value)[i]);
+            }
+        }
+        records.push_back(EncodeValueChanges(present, absent));
+        states.push_back(after);
+    }
+    const std::string last = SerializeTicket(states.back());
+    TicketFileReader reader;
+    for (size_t state = 0; state < states.size(); ++state) {
+        for (size_t from = 0; from <= state; ++from) {
+            SCOPED_TRACE("the ticket after " + std::to_string(state) + " steps, records from step "
+                + std::to_string(from) + (from < steps.size() ? std::string(" (") + steps[from].name + ")" : ""));
+            Ticket ticket = states[state];
+            for (size_t r = from; r < records.size(); ++r) {
+                Ticket present;
+                std::vector<std::string> absent;
+                std::string error;
+                ASSERT_TRUE(DecodeValueChanges(records[r], reader, present, absent, error)) << error;
+                ApplyValueChanges(ticket, present, absent);
+            }
+            EXPECT_EQ(SerializeTicket(ticket), last);
+        }
+    }
+}
+
+TEST(ChangeLogValues, ADamagedValuesRecordIsRefusedWithAReason)
+{
+    Ticket present;
+    present.Set("Input/Title", -1, TicketElement::String("one"));
+    const std::string whole = EncodeValueChanges(present, { "Gone/Path" });
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "empty", "" },
+        { "no sizes", "abc\n" },
+        { "a size beyond the record", "99999 0\n<ticket/>" },
+        { "a negative size", "-1 0\n" },
+        { "cut in its removed paths", whole.substr(0, whole.size() - 3) },
+        { "a removed path that is no hexadecimal", whole.substr(0, whole.size() - 3) + "zz\n" },
+        { "bytes after its removed paths", whole + "00\n" },
+        { "values that are no ticket", "3 0\nabc" },
+    };
+    TicketFileReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ticket read;
+        std::vector<std::string> absent;
+        std::string error;
+        EXPECT_FALSE(DecodeValueChanges(c.bytes, reader, read, absent, error));
+        EXPECT_FALSE(error.empty());
+    }
+    Ticket read;
+    std::vector<std::string> absent;
+    std::string error;
+    ASSERT_TRUE(DecodeValueChanges(whole, reader, read, absent, error)) << error;
+    EXPECT_EQ(SerializeTicket(read), SerializeTicket(present));
+    EXPECT_EQ(absent, std::vector<std::string> { "Gone/Path" });
+}
+
+// The records of one log are applied in the order they were made: a ticket changed and then removed (or removed
+// and made again) between two flushes is, after a restart, as it was before.
+TEST_F(ChangeLogStore, ALogsRecordsAreAppliedInTheOrderTheyWereMade)
+{
+    {
+        auto store = OpenWithTickets(2);
+        Ticket replaced;
+        replaced.Set("Input/Value", -1, TicketElement::Int(11));
+        ASSERT_TRUE(store->ReplaceTicket(kKind, 1, replaced)); // logged whole
+        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 12)); // logged by its value
+        ASSERT_TRUE(store->CommitChanges());
+        ASSERT_TRUE(store->DeleteTicket(kKind, 1));
+        ASSERT_TRUE(store->DeleteTicket(kKind, 2));
+        ASSERT_TRUE(store->CommitChanges());
+        Ticket again;
+        again.Set("Input/Value", -1, TicketElement::Int(22));
+        ASSERT_TRUE(store->CreateTicket(kKind, 2, again));
+        ASSERT_TRUE(store->FlushQuickly());
+        EXPECT_EQ(Logs(), 1u);
+    }
+    auto store = Open();
+    EXPECT_FALSE(store->HasTicket(kKind, 1));
+    EXPECT_EQ(Value(*store, 2), 22);
+}
+
+// Every kind of value write is logged by its values, not the whole ticket, and comes back exactly after a quick
+// flush; tickets made or replaced are logged whole.
+TEST_F(ChangeLogStore, ValueWritesAreLoggedByTheirValuesAndComeBackExactly)
+{
+    Ticket expected;
+    {
+        auto store = OpenWithTickets(3);
+        Ticket big;
+        for (int i = 0; i < 200; ++i)
+            big.Set("Filler/Value" + std::to_string(i), -1, TicketElement::String(std::string(40, 'f')));
+        ASSERT_TRUE(store->ReplaceTicket(kKind, 1, big));
+        ASSERT_TRUE(store->CommitChanges());
+        const size_t wholeBytes = qeltest::ReadFileBytes(Folder() + "/" + ChangeLogName(1)).size();
+        ASSERT_TRUE(store->SetString(kKind, 1, "Input/Title", "new"));
+        ASSERT_TRUE(store->SetValue(kKind, 1, "Pages/Size", 3, TicketElement::Double(1.25)));
+        ASSERT_TRUE(store->RemoveValue(kKind, 1, "Filler/Value7", -1));
+        std::vector<ValueWrite> writes(3);
+        writes[0].path = "Filler/Value8";
+        writes[0].remove = true;
+        writes[1].path = "Pages/Size";
+        writes[1].index = 1;
+        writes[1].element = TicketElement::Int(5);
+        writes[2].path = "Input/Title";
+        writes[2].element = TicketElement::String("newer");
+        ASSERT_TRUE(store->WriteValues(kKind, 1, writes, nullptr));
+        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 5));
+        ASSERT_TRUE(store->FlushQuickly());
+        const size_t valueBytes = qeltest::ReadFileBytes(Folder() + "/" + ChangeLogName(1)).size() - wholeBytes;
+        EXPECT_LT(valueBytes, wholeBytes / 4) << "the value writes were logged as whole tickets";
+        ASSERT_TRUE(store->Snapshot(kKind, 1, expected));
+    }
+    auto store = Open();
+    Ticket read;
+    ASSERT_TRUE(store->Snapshot(kKind, 1, read));
+    EXPECT_EQ(SerializeTicket(read), SerializeTicket(expected));
+    EXPECT_EQ(Value(*store, 2), 5);
+    EXPECT_EQ(Value(*store, 3), 0);
+}
+
+// The shut-down after many changes of large tickets appends only the changed values: it costs little whatever the
+// tickets' size, and the next start shows every change.
+TEST_F(ChangeLogStore, AQuickFlushAfterManyChangesOfLargeTicketsIsQuickAndLosesNothing)
+{
+    constexpr int kTickets = 2000;
+    constexpr int kChanges = 20000;
+    {
+        auto store = Open();
+        Ticket ticket;
+        for (int i = 0; i < 60; ++i)
+            ticket.Set("Filler/Value" + std::to_string(i), -1, TicketElement::String(std::string(60, 'f')));
+        for (int id = 1; id <= kTickets; ++id)
+            ASSERT_TRUE(store->CreateTicket(kKind, id, ticket));
+        ASSERT_TRUE(store->FlushQuickly());
+        for (int change = 0; change < kChanges; ++change)
+            ASSERT_TRUE(store->SetInt(kKind, 1 + change % kTickets, "Input/Value", change));
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(store->FlushQuickly());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Generous: a sanitizer build on a loaded machine; whole tickets took several times this.
+        EXPECT_LT(seconds, 5.0);
+    }
+    auto store = Open();
+    for (int id = 1; id <= kTickets; ++id) {
+        ASSERT_EQ(Value(*store, id), kChanges - kTickets + id - 1) << "ticket " << id;
+    }
 }

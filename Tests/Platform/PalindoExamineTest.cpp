@@ -11,11 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -359,6 +367,238 @@ TEST_F(ExamineRealFiles, ARunawayDocumentIsReadApartAndAReaderOverItsLimitsIsSto
     wxArrayString leftovers;
     wxDir::GetAllFiles(s_dir->Path(), &leftovers, ".examine_*");
     EXPECT_TRUE(leftovers.empty()) << "no answer file stays behind";
+}
+
+namespace {
+
+// Counts the folders made directly in a folder while it lives: each run of a reader gets one of its own.
+class FolderMakings {
+public:
+    explicit FolderMakings(const std::string& folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, folder.c_str(), IN_CREATE | IN_ONLYDIR);
+    }
+    ~FolderMakings()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderMakings(const FolderMakings&) = delete;
+    FolderMakings& operator=(const FolderMakings&) = delete;
+
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_ISDIR) != 0)
+                    ++m_count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd;
+    int m_count = 0;
+};
+
+} // namespace
+
+// An import reads its file once: one run of the reader examines it and renders the pages asked, the same facts
+// and pages as the two steps apart; pages past the last are left out, no failure.
+TEST_F(ExamineRealFiles, OneReaderRunExaminesAndRendersTogether)
+{
+    const struct {
+        const char* name;
+        int pages;
+    } cases[] = {
+        { "36.pdf", 36 },
+        { "pages.ps", 36 },
+        { "photo.jpg", 1 },
+        { "dense.tif", 1 },
+        { "layers.psd", 1 },
+        { "gray.png", 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qeltest::TempDir work;
+        const std::string temp = Utf8(work.Path());
+        const ExamineResult apart = ExamineFile(File(c.name), Temp());
+        ASSERT_TRUE(apart.ok()) << apart.error;
+        const RenderSource source(File(c.name), temp);
+        ASSERT_TRUE(source.ok()) << source.error();
+        std::vector<PageToRender> pages;
+        for (int page = 1; page <= 3; ++page)
+            pages.push_back({ page, 96, temp + "/page" + std::to_string(page) + ".jpg" });
+        pages.push_back({ 1, 32, temp + "/thumb.jpg" });
+        FolderMakings runs(temp);
+        const ExamineResult together = ExamineAndRender(source, pages);
+        EXPECT_EQ(runs.Count(), 1) << "one run of the reader, in a folder of its own";
+        ASSERT_TRUE(together.ok()) << together.error;
+        EXPECT_EQ(together.info.pageCount, c.pages);
+        EXPECT_EQ(together.info.widthPixel, apart.info.widthPixel);
+        EXPECT_EQ(together.info.heightPixel, apart.info.heightPixel);
+        EXPECT_DOUBLE_EQ(together.info.resolutionX, apart.info.resolutionX);
+        EXPECT_EQ(together.info.photometric, apart.info.photometric);
+        EXPECT_EQ(together.info.photo.present, apart.info.photo.present);
+        for (const PageToRender& one : pages) {
+            SCOPED_TRACE(one.target);
+            const bool exists = one.page <= c.pages;
+            EXPECT_EQ(one.done, exists) << one.error;
+            EXPECT_EQ(one.beyondLastPage, !exists);
+            EXPECT_EQ(wxFileExists(one.target), exists);
+            if (!exists)
+                continue;
+            VipsImage* image = vips_image_new_from_file(one.target.c_str(), nullptr);
+            ASSERT_NE(image, nullptr);
+            EXPECT_LE(std::max(image->Xsize, image->Ysize), one.maxEdge);
+            g_object_unref(image);
+        }
+    }
+}
+
+// A file the reader cannot examine renders nothing, and every page asked carries the reason.
+TEST_F(ExamineRealFiles, OneReaderRunOfAFileOfNoUseRendersNothing)
+{
+    qeltest::TempDir work;
+    const std::string temp = Utf8(work.Path());
+    const std::string cut = temp + "/cut.pdf";
+    const std::string whole = qeltest::ReadFileBytes(File("36.pdf"));
+    WriteText(cut, whole.substr(0, 400));
+    const RenderSource source(cut, temp);
+    std::vector<PageToRender> pages { { 1, 64, temp + "/page1.jpg" }, { 1, 16, temp + "/thumb.jpg" } };
+    const ExamineResult result = ExamineAndRender(source, pages);
+    EXPECT_EQ(result.status, JobStatus::Error);
+    EXPECT_FALSE(result.error.empty());
+    for (const PageToRender& one : pages) {
+        EXPECT_FALSE(one.done);
+        EXPECT_EQ(one.error, result.error);
+        EXPECT_FALSE(wxFileExists(one.target));
+    }
+}
+
+// Both readers take the same command lines and answer alike.
+TEST_F(ExamineRealFiles, BothReadersCheckTheirArgumentsAlike)
+{
+    qeltest::TempDir work;
+    const std::string temp = Utf8(work.Path());
+    const std::string answer = temp + "/answer";
+    const struct {
+        const char* reader;
+        std::vector<std::string> before; // the type argument of the picture reader
+        std::string file;
+    } readers[] = {
+        { "pdf", {}, File("36.pdf") },
+        { "image", { std::to_string(kFileTypeJpeg) }, File("photo.jpg") },
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> command; // FILE and ANSWER follow the first word
+        int exitCode;
+        size_t lines; // of the answer, when the run came that far
+    } cases[] = {
+        { "no command", {}, 2, 0 },
+        { "an unknown command", { "show" }, 2, 0 },
+        { "examine with pages", { "examine", "1", "64", "x.jpg" }, 2, 0 },
+        { "render without pages", { "render" }, 2, 0 },
+        { "render with a page cut off", { "render", "1", "64" }, 2, 0 },
+        { "read with a page cut off", { "read", "1" }, 2, 0 },
+        { "examine", { "examine" }, 0, 1 },
+        { "render a bad page", { "render", "0", "64", "p.jpg" }, 1, 1 },
+        { "read a page and one past the last", { "read", "1", "64", "p.jpg", "999", "64", "q.jpg" }, 0, 3 },
+    };
+    for (const auto& r : readers) {
+        const std::string program = std::string(r.reader) == "pdf" ? PdfReaderPath() : ImageReaderPath();
+        ASSERT_FALSE(program.empty());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(r.reader) + ": " + c.name);
+            ::unlink(answer.c_str());
+            Platform::CommandLine argv { program };
+            if (!c.command.empty()) {
+                argv.push_back(c.command.front());
+                argv.insert(argv.end(), r.before.begin(), r.before.end());
+                argv.push_back(r.file);
+                argv.push_back(answer);
+                for (size_t i = 1; i < c.command.size(); ++i)
+                    argv.push_back(c.command[i].find(".jpg") != std::string::npos ? temp + "/" + c.command[i]
+                                                                                 : c.command[i]);
+            }
+            EXPECT_EQ(Platform::RunAndWait(argv, kToolTimeoutMs), c.exitCode);
+            if (c.exitCode == 2)
+                continue;
+            std::vector<std::string> lines;
+            std::ifstream in(answer);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            ASSERT_EQ(lines.size(), c.lines);
+            if (c.command.front() == "read") {
+                EXPECT_EQ(lines[0].rfind("ok ", 0), 0u) << lines[0];
+                EXPECT_EQ(lines[1], "ok");
+                EXPECT_EQ(lines[2], "beyond");
+                EXPECT_TRUE(wxFileExists(temp + "/p.jpg"));
+                EXPECT_FALSE(wxFileExists(temp + "/q.jpg"));
+            }
+        }
+    }
+}
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+// The image library's error text is one per process: pictures read at once in this process (as tests, benchmarks
+// and fuzzing do) each still get the reason of their own failure, never another's nor none.
+TEST_F(ExamineRealFiles, PicturesReadAtOnceInOneProcessKeepTheirOwnReasons)
+{
+    const std::string noise = Temp() + "/noise.png";
+    ASSERT_TRUE(RunTool({ "convert", "-size", "400x300", "plasma:fractal", "+noise", "Random", noise }));
+    const std::string jpeg = qeltest::ReadFileBytes(File("photo.jpg"));
+    const std::string png = qeltest::ReadFileBytes(noise);
+    WriteText(Temp() + "/cut-in-process.jpg", jpeg.substr(0, jpeg.size() * 6 / 10));
+    WriteText(Temp() + "/cut-in-process.png", png.substr(0, png.size() * 6 / 10));
+    const struct {
+        std::string file;
+        const char* own;
+        const char* other;
+    } pictures[] = {
+        { Temp() + "/cut-in-process.jpg", "jpeg", "png" },
+        { Temp() + "/cut-in-process.png", "png", "jpeg" },
+    };
+    std::atomic<int> wrong { 0 };
+    std::mutex firstWrongMutex;
+    std::string firstWrong;
+    std::vector<std::thread> readers;
+    for (int thread = 0; thread < 4; ++thread) {
+        readers.emplace_back([&, thread] {
+            const auto& picture = pictures[thread % 2];
+            for (int round = 0; round < 15; ++round) {
+                const RenderSource source(picture.file, Temp());
+                const ExamineResult result = ExamineInThisProcess(source);
+                const std::string reason = Lower(result.error);
+                if (result.ok() || reason.find(picture.own) == std::string::npos
+                    || reason.find(picture.other) != std::string::npos) {
+                    ++wrong;
+                    std::lock_guard<std::mutex> lock(firstWrongMutex);
+                    if (firstWrong.empty())
+                        firstWrong = picture.file + ": " + result.error;
+                }
+            }
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0) << firstWrong;
 }
 
 // An export whose preview is missing takes the first page from the file's reader, preview-sized, never the

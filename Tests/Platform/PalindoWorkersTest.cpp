@@ -3,6 +3,7 @@
 // whose commands take long hold no other peer up.
 #include "Platform/Palindo/ComInterface.h"
 #include "Platform/Palindo/ControlClient.h"
+#include "Platform/Palindo/Examine.h"
 #include "Platform/Palindo/HotFolder.h"
 #include "Platform/Palindo/JobSimulator.h"
 #include "Platform/Palindo/JobStatus.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -376,6 +378,47 @@ TEST_F(PalindoWorkersServer, ASlowFileDoesNotDelayTheNextOne)
     // The slow one ends as well, read as it should be.
     ASSERT_TRUE(m_server->Simulator().WaitIdle(60000));
     EXPECT_EQ(StatusOf(slow), 33);
+}
+
+// Broken pictures read at once by several workers: each job's reason is its own picture's, never another job's
+// (the image library keeps one error text per process; every picture is read in a reader process of its own).
+TEST_F(PalindoWorkersServer, BrokenPicturesReadAtOnceEachKeepTheirOwnReason)
+{
+    Start(4);
+    const std::string jpeg = JpegBytes(800, 600, 40);
+    wxImage noise(400, 300);
+    unsigned char* pixels = noise.GetData();
+    for (int i = 0; i < 400 * 300 * 3; ++i)
+        pixels[i] = static_cast<unsigned char>((i * 7919) ^ (i >> 3));
+    const std::string pngPath = std::string(m_dir.Path().utf8_str()) + "/noise.png";
+    ASSERT_TRUE(noise.SaveFile(wxString::FromUTF8(pngPath.c_str()), wxBITMAP_TYPE_PNG));
+    const std::string png = qeltest::ReadFileBytes(wxString::FromUTF8(pngPath.c_str()));
+    struct Broken {
+        std::string name;
+        const char* own;
+        const char* other;
+    };
+    std::vector<Broken> files;
+    for (int i = 0; i < 4; ++i) {
+        files.push_back({ "cut-" + std::to_string(i) + ".jpg", "jpeg", "png" });
+        WriteHotFile(files.back().name, jpeg.substr(0, jpeg.size() * 6 / 10));
+        files.push_back({ "cut-" + std::to_string(i) + ".png", "png", "jpeg" });
+        WriteHotFile(files.back().name, png.substr(0, png.size() * 6 / 10));
+    }
+    ASSERT_EQ(m_server->GetHotFolder()->ScanNow(), static_cast<int>(files.size()));
+    ASSERT_TRUE(m_server->Simulator().WaitIdle(120000));
+    for (const Broken& file : files) {
+        SCOPED_TRACE(file.name);
+        const int job = JobTitled(file.name);
+        ASSERT_GT(job, 0);
+        EXPECT_EQ(StatusOf(job), JobStatus::Error);
+        std::string reason;
+        m_server->Store().GetString(kTicketKindJob, job, "Process/ErrorMessage", 0, reason);
+        std::string lower = reason;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_NE(lower.find(file.own), std::string::npos) << reason;
+        EXPECT_EQ(lower.find(file.other), std::string::npos) << reason;
+    }
 }
 
 TEST_F(PalindoWorkersServer, FilesComeOutInTheHotFoldersOrderWithEveryJobsNoticesInOrder)

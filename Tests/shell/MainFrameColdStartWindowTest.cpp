@@ -2,6 +2,7 @@
 // the server's notices of that time are neither lost nor applied twice, and the list ends complete, in the order a
 // fill in one go gives, with its first job chosen.
 #include "MainFrameFixture.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "Platform/Palindo/TicketFile.h"
 #include "Platform/Palindo/TicketStore.h"
 #include "ScreenGrab.h"
@@ -39,8 +40,8 @@ void WriteListedJobs(const wxString& root, int count)
         ticket.Set("General/ParentID", -1, TicketElement::Int(-1));
         ticket.Set("Input/Title", -1, TicketElement::String("Job " + std::to_string(id)));
         ticket.Set("Job/Identification/WorkflowID", -1, TicketElement::Int(1));
-        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(193));
-        ticket.Set("Job/Display/Status", -1, TicketElement::Int(193));
+        ticket.Set("Job/Identification/Status", -1, TicketElement::Int(JobStatus::Loaded193));
+        ticket.Set("Job/Display/Status", -1, TicketElement::Int(JobStatus::Loaded193));
         for (int value = 0; value < 80; ++value)
             ticket.Set("Process/Setting" + std::to_string(value), -1, TicketElement::Int(value));
         std::ofstream out(tickets + "/" + Palindo::TicketFileName({ kTicketKindJob, id }), std::ios::binary);
