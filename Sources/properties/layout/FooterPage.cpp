@@ -3,6 +3,7 @@
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/clTranslator.h"
 #include "properties/PageDecorationIds.h"
+#include "properties/UnmeasuredControls.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,6 +16,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
@@ -25,6 +28,24 @@ wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
             sizer->SetSizeHints(parent);
     }
     return sizer;
+}
+
+// The Exif panel sits on a page that scrolls already: a second, small scrolled area inside it showed two or three of
+// its eighteen boxes. The panel takes the size of all its boxes, and the page around it makes room for them.
+void ShowAllExifOptions(wxWindow* panel, wxSizer* content)
+{
+    const wxSize frame = panel->GetSize() - panel->GetClientSize();
+    const wxSize needs = content->GetMinSize() + frame;
+    panel->SetMinSize(wxSize(std::max(needs.x, panel->GetMinSize().x), needs.y));
+    panel->SetVirtualSize(content->GetMinSize());
+    for (wxWindow* window = panel->GetParent(); window; window = window->GetParent()) {
+        window->InvalidateBestSize();
+        window->Layout();
+        if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(window))
+            scrolled->FitInside();
+        if (window->IsTopLevel())
+            break;
+    }
 }
 
 // A 12-point bold heading with a line under it, in a box of its own so that the owner can take it out.
@@ -85,14 +106,17 @@ wxSizer* CreateFooterTab(wxWindow* parent, bool fit, bool setSizer, bool pageFoo
     auto* stripRow = new wxBoxSizer(wxHORIZONTAL);
     const wxString none[] = { "None" };
     stripRow->Add(
-        new wxChoice(parent, StripChoice, wxDefaultPosition, wxSize(100, -1), 1, none), 1, wxALIGN_CENTER_VERTICAL);
+        KeepMinimum(new AtLeastWidth<wxChoice>(100, parent, StripChoice, wxDefaultPosition, wxSize(100, -1), 1, none)),
+        1, wxALIGN_CENTER_VERTICAL);
     stripRow->Add(
         new wxButton(parent, StripReveal, ">", wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT), 0, wxLEFT, 3);
     column->Add(stripRow, 0, wxEXPAND | wxBOTTOM, 3);
 
     column->Add(Heading(parent, TicketTitle, "Job ticket"), 0, wxEXPAND);
     const wxString types[] = { "None", "ISO compliant (12647-7/8)", "Exif", "Custom" };
-    column->Add(new wxChoice(parent, TypeChoice, wxDefaultPosition, wxSize(100, -1), 4, types), 0, wxEXPAND);
+    column->Add(
+        KeepMinimum(new AtLeastWidth<wxChoice>(100, parent, TypeChoice, wxDefaultPosition, wxSize(100, -1), 4, types)),
+        0, wxEXPAND);
     if (pageFooter) {
         auto* fileNameBox = new wxBoxSizer(wxVERTICAL);
         auto* fileName = new wxCheckBox(parent, FileName, Translate("File name"));
@@ -120,8 +144,8 @@ wxSizer* CreateFooterTab(wxWindow* parent, bool fit, bool setSizer, bool pageFoo
     options->Add(textRow, 0, wxEXPAND | wxBOTTOM, 3);
     auto* imageRow = new wxBoxSizer(wxHORIZONTAL);
     imageRow->Add(new wxCheckBox(parent, ImageCheck, Translate("Image:")), 0, wxALIGN_CENTER_VERTICAL);
-    imageRow->Add(
-        new wxChoice(parent, ImageChoice, wxDefaultPosition, wxSize(100, -1)), 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    imageRow->Add(KeepMinimum(new AtLeastWidth<wxChoice>(100, parent, ImageChoice, wxDefaultPosition, wxSize(100, -1))),
+        1, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     options->Add(imageRow, 0, wxEXPAND);
     options->Add(new wxStaticText(parent, ImageHint, "TIFF or JPG, max. 5x5cm"), 0, wxTOP, 2);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -163,6 +187,13 @@ wxSizer* CreateFooterNotebook(wxWindow* parent, bool fit, bool setSizer)
             CreateFooterTab(tab, false, true, true);
         notebook->AddPage(tab, Translate(title), false);
     }
+    // A tab takes its translated texts and its headings' font after it was laid out, and a tab of the same size is
+    // not laid out again when it is chosen: its headings kept the widths of the texts it was made with.
+    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [notebook](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (wxWindow* tab = notebook->GetCurrentPage())
+            tab->Layout();
+    });
     box->Add(notebook, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
     grid->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     grid->Add(ExtraRow(parent, true, -1), 0, wxALIGN_CENTER_HORIZONTAL);
@@ -187,5 +218,8 @@ wxSizer* CreateFooterExifOptions(wxWindow* panel, bool fit, bool setSizer)
         column->Add(
             new wxCheckBox(panel, id, Translate(FooterExifText(id - FooterId::ExifFirst))), 0, wxLEFT, 3);
     }
-    return Finish(panel, column, fit, setSizer);
+    wxSizer* sizer = Finish(panel, column, fit, setSizer);
+    if (setSizer)
+        ShowAllExifOptions(panel, column);
+    return sizer;
 }
