@@ -57,7 +57,9 @@ wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
     font.SetPointSize(12);
     font.SetWeight(wxFONTWEIGHT_BOLD);
     label->SetFont(font);
-    box->Add(label, 0, wxTOP, 5);
+    // As wide as the line under it: the collection footer's tab takes its translated texts and bold font after it
+    // was laid out, and a heading held at its first measure showed "Auftragseti".
+    box->Add(label, 0, wxEXPAND | wxTOP, 5);
     box->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(20, -1)), 0,
         wxEXPAND | wxBOTTOM, 3);
     return box;
@@ -187,13 +189,6 @@ wxSizer* CreateFooterNotebook(wxWindow* parent, bool fit, bool setSizer)
             CreateFooterTab(tab, false, true, true);
         notebook->AddPage(tab, Translate(title), false);
     }
-    // A tab takes its translated texts and its headings' font after it was laid out, and a tab of the same size is
-    // not laid out again when it is chosen: its headings kept the widths of the texts it was made with.
-    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [notebook](wxBookCtrlEvent& event) {
-        event.Skip();
-        if (wxWindow* tab = notebook->GetCurrentPage())
-            tab->Layout();
-    });
     box->Add(notebook, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
     grid->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     grid->Add(ExtraRow(parent, true, -1), 0, wxALIGN_CENTER_HORIZONTAL);
