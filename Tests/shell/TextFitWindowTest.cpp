@@ -47,6 +47,7 @@ struct Exception {
 const Exception kExceptions[] = {
     { "status field", "handled separately (the status bar's texts)" },
     { "General/Application: label 'Choose...'", "handled separately (the Application page's expert rows)" },
+    { "Allgemein/Programm: label 'Auswählen...'", "handled separately (the Application page's expert rows)" },
     // A folder path is as long as the user's folders are; the one-line field scrolls to what is typed.
     { "field '/", "a folder path: its length is the user's" },
     // GTK moves the tools that do not fit into the tool bar's overflow menu (the arrow at its end).
