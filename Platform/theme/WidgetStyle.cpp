@@ -122,6 +122,21 @@ void Restyle(GtkWidget* widget, const Restyling& restyling)
 
 namespace Platform {
 
+void UseCompactNotebookTabs()
+{
+    static bool done = false;
+    GdkScreen* screen = gdk_screen_get_default();
+    if (done || screen == nullptr)
+        return;
+    done = true;
+    static const char kTabs[] = "notebook > header.top > tabs > tab { padding: 4px 7px; min-width: 0; }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    if (gtk_css_provider_load_from_data(provider, kTabs, -1, nullptr))
+        gtk_style_context_add_provider_for_screen(
+            screen, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
 bool SetWidgetStyleSheet(void* handle, const std::string& css)
 {
     if (handle == nullptr || !GTK_IS_WIDGET(handle))

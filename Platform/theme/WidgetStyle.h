@@ -13,6 +13,10 @@ namespace Platform {
 // for no widget or a sheet that does not parse (the widget then keeps its previous sheet).
 bool SetWidgetStyleSheet(void* widget, const std::string& css);
 
+// Narrows the padding of every notebook's tabs in the program (once; later calls do nothing). The toolkit's own
+// padding left the tabs of a property page wider than the page, so that some hid behind scroll arrows.
+void UseCompactNotebookTabs();
+
 // The sheet given last by SetWidgetStyleSheet, empty when none.
 std::string GetWidgetStyleSheet(void* widget);
 

@@ -54,6 +54,35 @@
 namespace {
 
 constexpr int kProductTypePhoto = 100;
+
+void ForgetBestSizes(wxWindow* window)
+{
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel())
+            ForgetBestSizes(child);
+    }
+}
+
+void LayoutDown(wxWindow* window)
+{
+    window->Layout();
+    if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(window))
+        scrolled->FitInside();
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel() && child->IsShown())
+            LayoutDown(child);
+    }
+}
+
+// Groups shown or hidden change what the tabs inside a page need: a tab whose size stays the same is not laid out
+// again by its parent, and an inner notebook keeps the height it measured without the groups (the options drawn over
+// each other in an 83 pixel high tab). Every window measures anew and is laid out again, outer ones first.
+void RelayoutTree(wxWindow* page)
+{
+    ForgetBestSizes(page);
+    LayoutDown(page);
+}
 constexpr int kDialogWidth = 500;
 
 // Option groups the preferences do not offer, each named by a control it holds.
@@ -580,9 +609,14 @@ void PreferencesDialog::BuildBottomBar(wxWindow* root, wxSizer* column)
     m_pExpertCheckBox = new wxCheckBox(bar, kMoreOptionsId, Translate("More options"));
     auto* ok = new wxButton(bar, DialogAnswer::Ok, Translate("OK"));
     auto* cancel = new wxButton(bar, DialogAnswer::Cancel, Translate("Cancel"));
-    auto* reset = new wxButton(bar, kResetButtonId, Translate("Reset..."));
-    auto* save = new wxButton(bar, kSaveButtonId, Translate("Save..."));
-    auto* load = new wxButton(bar, kLoadButtonId, Translate("Load..."));
+    // The dialog keeps its fixed width: the preference file buttons take the width of their texts rather than the
+    // toolkit's wide minimum, so that five German labels still fit in one row.
+    auto* reset
+        = new wxButton(bar, kResetButtonId, Translate("Reset..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto* save
+        = new wxButton(bar, kSaveButtonId, Translate("Save..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto* load
+        = new wxButton(bar, kLoadButtonId, Translate("Load..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     ok->SetDefault();
 
     auto* rows = new wxFlexGridSizer(2, 1, 0, 0);
@@ -713,7 +747,7 @@ void PreferencesDialog::ShowExpertOptions(bool show)
     for (const PageGroup& group : m_expertGroups)
         ShowPageGroup(group, show);
     for (wxWindow* page : m_pageWindows)
-        page->Layout();
+        RelayoutTree(page);
 }
 
 void PreferencesDialog::CorrectHeightToScreen()

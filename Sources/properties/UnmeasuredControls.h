@@ -13,6 +13,9 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <utility>
+
 // A size given in full is taken as is when a control is made; the minimum it keeps otherwise (the builder's width,
 // the measured height) is set right after (KeepMinimum).
 inline const wxSize kMadeUnmeasured(1, 1);
@@ -23,13 +26,36 @@ template <class Control> Control* KeepMinimum(Control* control, int width = -1)
     return control;
 }
 
-// A drop-down list of the builder's width (or its own when none is given).
+// A drop-down list at least the builder's width and as wide as its widest item: held at the builder's width, a
+// translated item was cut ("Keine Sk..." for "Keine Skalierung").
+template <class ChoiceControl> class AtLeastWidth : public ChoiceControl {
+public:
+    template <class... Args>
+    explicit AtLeastWidth(int leastWidth, Args&&... args)
+        : ChoiceControl(std::forward<Args>(args)...)
+        , m_leastWidth(leastWidth)
+    {
+    }
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        wxSize best = ChoiceControl::DoGetBestSize();
+        best.x = std::max(best.x, m_leastWidth);
+        return best;
+    }
+
+private:
+    int m_leastWidth;
+};
+
+// A drop-down list of at least the builder's width (or its own when none is given).
 template <class ChoiceControl = wxChoice>
 ChoiceControl* UnmeasuredChoice(
     wxWindow* parent, int id, int width = -1, int count = 0, const wxString* items = nullptr)
 {
     const wxSize made = width > 0 ? wxSize(width, kMadeUnmeasured.y) : kMadeUnmeasured;
-    return KeepMinimum(new ChoiceControl(parent, id, wxDefaultPosition, made, count, items), width);
+    return KeepMinimum(new AtLeastWidth<ChoiceControl>(width, parent, id, wxDefaultPosition, made, count, items));
 }
 
 inline wxCheckBox* UnmeasuredCheckBox(wxWindow* parent, int id, const wxString& text)

@@ -3,6 +3,7 @@
 #include "shell/MainFrame.h"
 
 #include "Platform/theme/FirstShowSize.h"
+#include "Platform/theme/WidgetStyle.h"
 #include "controls/BuiltinImages.h"
 #include "controls/LocalizedMessageBox.h"
 #include "controls/clListBook.h"
@@ -157,6 +158,7 @@ MainFrame::MainFrame(const wxString& title, clSettingsXml* settings, int x, int 
     // Everything built from here on may reach the frame: the windows under it through their parents.
     m_pTopicServer = std::make_unique<FrameTopicServer>(this, FrameTopicSet::Of(*this));
     Show(false);
+    Platform::UseCompactNotebookTabs();
     InitMembers();
     for (const int id : ThemeExcludedWindowIds())
         m_themeHandler.AddExcludedWindowId(id);

@@ -170,6 +170,11 @@ QELTextCtrl* CreatePageField(wxWindow* parent)
     auto* field = new QELTextCtrl(
         parent, PreviewToolBarId::PageField, wxEmptyString, wxDefaultPosition, wxSize(65, 20), 0, digitsOnly);
     field->SetFont(FieldFont());
+    // Wide enough for "888 of 888" in the user's language: a narrower field showed "1 von 3" for 36 pages.
+    const wxString widest = wxT("888 ") + Translate("of") + wxT(" 888");
+    const int width = field->GetSizeFromTextSize(field->GetTextExtent(widest).x).x;
+    if (width > field->GetSize().x)
+        field->SetInitialSize(wxSize(width, field->GetSize().y));
     field->SetToolTip(Translate("Page Number"));
     return field;
 }
@@ -189,8 +194,8 @@ wxSizer* MainFrame::CreatePreviewToolGroup(wxWindow* parent)
 {
     wxFlexGridSizer* group = NewRowGrid();
     group->Add(CreateZoomField(parent), 0, wxALIGN_CENTER | wxRIGHT, 4);
-    group->Add(new wxStaticText(parent, PreviewToolBarId::PercentLabel, wxT("%"), wxDefaultPosition, wxSize(12, -1)), 0,
-        wxALIGN_CENTER_VERTICAL | wxTOP, 4);
+    group->Add(
+        new wxStaticText(parent, PreviewToolBarId::PercentLabel, wxT("%")), 0, wxALIGN_CENTER_VERTICAL | wxTOP, 4);
     AddToolButtons(parent, group, std::begin(kToolButtons), std::begin(kToolButtons) + 1);
     group->Add(AddSeparator(parent, kSeparatorSize, kThemeRoleList), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     AddToolButtons(parent, group, std::begin(kToolButtons) + 1, std::end(kToolButtons));

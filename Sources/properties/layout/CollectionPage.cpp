@@ -206,23 +206,27 @@ wxSizer* CreateCollectionPage(wxWindow* parent, bool fit, bool setSizer)
     layout->Add(automatic, 0, wxTOP, 5);
     layout->Add(UnmeasuredCheckBox(parent, Transform, "Transform collection elements"), 0, wxLEFT | wxTOP, 20);
 
+    // The size list has a row of its own under its radio button, as wide as the page: beside the button it had what
+    // the translated button text left and cut its items ("Keine Sk...").
+    auto* scaleBox = new wxBoxSizer(wxVERTICAL);
+    auto* scaleRadioBox = new wxBoxSizer(wxHORIZONTAL);
+    scaleRadioBox->Add(
+        UnmeasuredRadioButton(parent, ScaleProportionally, "Scale proportionally:", true), 0, wxLEFT, 15);
+    scaleBox->Add(scaleRadioBox, 0, wxTOP, 3);
+    auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
+    const wxString placeholders[] = { "102.0 x 152.0", "127.0 x 178.0", "203.0 x 254.0", "203.0 x 305.0" };
+    sizeRow->Add(KeepMinimum(new AtLeastWidth<clChoice>(30, parent, SizeChoice, wxDefaultPosition,
+                     wxSize(30, kMadeUnmeasured.y), 4, placeholders, 0, wxDefaultValidator, "wxQELChoice")),
+        1, wxALIGN_CENTER_VERTICAL);
+    sizeRow->Add(UnmeasuredSmallButton(parent, AddSize, "+"), 0, wxLEFT, 3);
+    sizeRow->Add(UnmeasuredSmallButton(parent, RemoveSize, "-"), 0, wxLEFT, 3);
+    scaleBox->Add(sizeRow, 0, wxEXPAND | wxLEFT, 35);
+    layout->Add(scaleBox, 0, wxEXPAND | wxTOP, 3);
+
     auto* transform = new wxFlexGridSizer(2, 1, 0);
     transform->AddGrowableCol(1);
     transform->Add(134, 3);
     transform->Add(20, 3);
-    auto* scaleRadioBox = new wxBoxSizer(wxHORIZONTAL);
-    scaleRadioBox->Add(
-        UnmeasuredRadioButton(parent, ScaleProportionally, "Scale proportionally:", true), 0, wxLEFT, 15);
-    transform->Add(scaleRadioBox, 0, wxALIGN_CENTER_VERTICAL);
-    auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
-    const wxString placeholders[] = { "102.0 x 152.0", "127.0 x 178.0", "203.0 x 254.0", "203.0 x 305.0" };
-    sizeRow->Add(KeepMinimum(new clChoice(parent, SizeChoice, wxDefaultPosition, wxSize(30, kMadeUnmeasured.y), 4,
-                                 placeholders, 0, wxDefaultValidator, "wxQELChoice"),
-                     30),
-        1, wxALIGN_CENTER_VERTICAL);
-    sizeRow->Add(UnmeasuredSmallButton(parent, AddSize, "+"), 0, wxLEFT, 3);
-    sizeRow->Add(UnmeasuredSmallButton(parent, RemoveSize, "-"), 0, wxLEFT, 3);
-    transform->Add(sizeRow, 1, wxEXPAND);
     auto* sizeLabelBox = new wxBoxSizer(wxHORIZONTAL);
     sizeLabelBox->Add(UnmeasuredLabel(parent, SizeLabel, "Width x Height:"), 0, wxLEFT, 35);
     transform->Add(sizeLabelBox, 0, wxALIGN_CENTER_VERTICAL);

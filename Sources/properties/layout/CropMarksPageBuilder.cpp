@@ -3,6 +3,7 @@
 #include "controls/wxSpinCtrlDbl.h"
 #include "properties/PageDecorationIds.h"
 #include "properties/PropertyNotebooks.h"
+#include "properties/UnmeasuredControls.h"
 #include "properties/layout/clPropertyMarksExt.h"
 
 #include <wx/choice.h>
@@ -51,7 +52,8 @@ wxSizer* CreateCropMarksPage(wxWindow* parent, bool fit, bool setSizer)
     auto* typeGrid = new wxFlexGridSizer(2, 3, 5);
     typeGrid->Add(new wxStaticText(parent, Id::TypeLabel, "Crop mark type:"), 0, wxALIGN_CENTER_VERTICAL);
     const wxString types[] = { "None", "Standard", "Corner", "Frame", "Tombo" };
-    typeGrid->Add(new wxChoice(parent, Id::TypeChoice, wxDefaultPosition, wxSize(145, -1), 5, types));
+    typeGrid->Add(KeepMinimum(
+        new AtLeastWidth<wxChoice>(145, parent, Id::TypeChoice, wxDefaultPosition, wxSize(145, -1), 5, types)));
     typeBlock->Add(typeGrid, 0, wxLEFT | wxRIGHT, 5);
     top->Add(typeBlock, 0, wxEXPAND);
 
@@ -62,7 +64,8 @@ wxSizer* CreateCropMarksPage(wxWindow* parent, bool fit, bool setSizer)
     const wxString units[] = { "mm", "cm", "Inch", "pt" };
     grid->Add(new wxStaticText(parent, Id::WidthLabel, "Line thickness:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(Pair(Spin(parent, Id::Width),
-        new wxChoice(parent, Id::WidthUnitChoice, wxDefaultPosition, wxSize(70, -1), 4, units)));
+        KeepMinimum(
+            new AtLeastWidth<wxChoice>(70, parent, Id::WidthUnitChoice, wxDefaultPosition, wxSize(70, -1), 4, units))));
     const struct {
         int label;
         const char* text;

@@ -3,6 +3,7 @@
 #include "controls/wxSpinCtrlDbl.h"
 #include "core/clTranslator.h"
 #include "properties/PageDecorationIds.h"
+#include "properties/UnmeasuredControls.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -14,6 +15,8 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,24 @@ wxSizer* Finish(wxWindow* parent, wxSizer* sizer, bool fit, bool setSizer)
     return sizer;
 }
 
+// The Exif panel sits on a page that scrolls already: a second, small scrolled area inside it showed two or three of
+// its eighteen boxes. The panel takes the size of all its boxes, and the page around it makes room for them.
+void ShowAllExifOptions(wxWindow* panel, wxSizer* content)
+{
+    const wxSize frame = panel->GetSize() - panel->GetClientSize();
+    const wxSize needs = content->GetMinSize() + frame;
+    panel->SetMinSize(wxSize(std::max(needs.x, panel->GetMinSize().x), needs.y));
+    panel->SetVirtualSize(content->GetMinSize());
+    for (wxWindow* window = panel->GetParent(); window; window = window->GetParent()) {
+        window->InvalidateBestSize();
+        window->Layout();
+        if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(window))
+            scrolled->FitInside();
+        if (window->IsTopLevel())
+            break;
+    }
+}
+
 // A 12-point bold heading with a line under it, in a box of its own so that the owner can take it out.
 wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
 {
@@ -36,7 +57,9 @@ wxSizer* Heading(wxWindow* parent, int id, const wxString& text)
     font.SetPointSize(12);
     font.SetWeight(wxFONTWEIGHT_BOLD);
     label->SetFont(font);
-    box->Add(label, 0, wxTOP, 5);
+    // As wide as the line under it: the collection footer's tab takes its translated texts and bold font after it
+    // was laid out, and a heading held at its first measure showed "Auftragseti".
+    box->Add(label, 0, wxEXPAND | wxTOP, 5);
     box->Add(new wxStaticLine(parent, PageDecorationId::SectionRule, wxDefaultPosition, wxSize(20, -1)), 0,
         wxEXPAND | wxBOTTOM, 3);
     return box;
@@ -80,14 +103,17 @@ wxSizer* CreateFooterTab(wxWindow* parent, bool fit, bool setSizer, bool pageFoo
     auto* stripRow = new wxBoxSizer(wxHORIZONTAL);
     const wxString none[] = { "None" };
     stripRow->Add(
-        new wxChoice(parent, StripChoice, wxDefaultPosition, wxSize(100, -1), 1, none), 1, wxALIGN_CENTER_VERTICAL);
+        KeepMinimum(new AtLeastWidth<wxChoice>(100, parent, StripChoice, wxDefaultPosition, wxSize(100, -1), 1, none)),
+        1, wxALIGN_CENTER_VERTICAL);
     stripRow->Add(
         new wxButton(parent, StripReveal, ">", wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT), 0, wxLEFT, 3);
     column->Add(stripRow, 0, wxEXPAND | wxBOTTOM, 3);
 
     column->Add(Heading(parent, TicketTitle, "Job ticket"), 0, wxEXPAND);
     const wxString types[] = { "None", "ISO compliant (12647-7/8)", "Exif", "Custom" };
-    column->Add(new wxChoice(parent, TypeChoice, wxDefaultPosition, wxSize(100, -1), 4, types), 0, wxEXPAND);
+    column->Add(
+        KeepMinimum(new AtLeastWidth<wxChoice>(100, parent, TypeChoice, wxDefaultPosition, wxSize(100, -1), 4, types)),
+        0, wxEXPAND);
     if (pageFooter) {
         auto* fileNameBox = new wxBoxSizer(wxVERTICAL);
         auto* fileName = new wxCheckBox(parent, FileName, Translate("File name"));
@@ -115,8 +141,8 @@ wxSizer* CreateFooterTab(wxWindow* parent, bool fit, bool setSizer, bool pageFoo
     options->Add(textRow, 0, wxEXPAND | wxBOTTOM, 3);
     auto* imageRow = new wxBoxSizer(wxHORIZONTAL);
     imageRow->Add(new wxCheckBox(parent, ImageCheck, Translate("Image:")), 0, wxALIGN_CENTER_VERTICAL);
-    imageRow->Add(
-        new wxChoice(parent, ImageChoice, wxDefaultPosition, wxSize(100, -1)), 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    imageRow->Add(KeepMinimum(new AtLeastWidth<wxChoice>(100, parent, ImageChoice, wxDefaultPosition, wxSize(100, -1))),
+        1, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     options->Add(imageRow, 0, wxEXPAND);
     options->Add(new wxStaticText(parent, ImageHint, "TIFF or JPG, max. 5x5cm"), 0, wxTOP, 2);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -182,5 +208,8 @@ wxSizer* CreateFooterExifOptions(wxWindow* panel, bool fit, bool setSizer)
         column->Add(
             new wxCheckBox(panel, id, Translate(FooterExifText(id - FooterId::ExifFirst))), 0, wxLEFT, 3);
     }
-    return Finish(panel, column, fit, setSizer);
+    wxSizer* sizer = Finish(panel, column, fit, setSizer);
+    if (setSizer)
+        ShowAllExifOptions(panel, column);
+    return sizer;
 }

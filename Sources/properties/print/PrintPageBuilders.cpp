@@ -155,16 +155,19 @@ wxChoice* Choice(wxWindow* parent, int id, int width = 100)
 {
     ChoiceSizes* sizes = ChoiceSizes::Current();
     const wxSize best = sizes != nullptr ? sizes->Find(parent, width) : wxDefaultSize;
+    // At least the builder's width, wider where an item needs it ("720 x 720 dpi"): the width is kept as a floor, not
+    // as the control's minimum, which would hold it there.
     if (best == wxDefaultSize) {
-        auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxSize(width, -1));
+        auto* choice = new AtLeastWidth<wxChoice>(width, parent, id, wxDefaultPosition, wxSize(width, -1));
+        choice->SetMinSize(wxDefaultSize);
         if (sizes != nullptr)
             sizes->Remember(parent, width, choice->GetBestSize());
         return choice;
     }
-    // Made at the size the first one took, then left as if made with its width alone: its height still follows
-    // its best size, which items or a font given later measure anew.
-    auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxSize(width, best.y));
-    choice->SetMinSize(wxSize(width, -1));
+    // Made at the size the first one took: its size still follows its best size, which items or a font given later
+    // measure anew.
+    auto* choice = new AtLeastWidth<wxChoice>(width, parent, id, wxDefaultPosition, wxSize(width, best.y));
+    choice->SetMinSize(wxDefaultSize);
     choice->CacheBestSize(best);
     return choice;
 }

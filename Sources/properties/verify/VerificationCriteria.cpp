@@ -11,6 +11,7 @@
 #include "properties/verify/VerifyIds.h"
 
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/grid.h>
 #include <wx/imaglist.h>
@@ -21,6 +22,17 @@
 using namespace verify;
 
 namespace {
+
+// The width a list column needs for its heading: the text and the header's padding on both sides.
+int HeadingWidth(wxListCtrl* list, int column)
+{
+    constexpr int kHeaderPadding = 16;
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(column, heading);
+    return list->GetTextExtent(heading.GetText()).x + kHeaderPadding;
+}
+
 constexpr int kPropagate = 1;
 constexpr int kGridRows = 23;
 // The tolerance grid's size and its rows' height.
@@ -279,9 +291,13 @@ void CVerificationCriteria::BuildToleranceGrid(wxGrid* grid)
 
     const wxString labels[kGridColumns] = { "", Translate("Criteria"), Translate("Tolerance"), Translate("Usage"), "" };
     const int widths[kGridColumns] = { 11, 265, 75, 80, 9 };
+    wxClientDC measure(grid);
+    measure.SetFont(grid->GetLabelFont());
     for (int column = 0; column < kGridColumns; ++column) {
         grid->SetColLabelValue(column, labels[column]);
-        grid->SetColSize(column, widths[column]);
+        // A translated heading wider than the column ("Verwendung") widens it rather than being cut.
+        constexpr int kLabelPadding = 8;
+        grid->SetColSize(column, std::max(widths[column], measure.GetTextExtent(labels[column]).x + kLabelPadding));
     }
     for (const int column : { 0, 1, 4 }) {
         auto* attr = new wxGridCellAttr;
@@ -501,8 +517,9 @@ void CVerificationCriteria::BuildResultsList(wxListCtrl* list)
     }
     // The criteria texts are longer than the 90 pixels of the first column would show.
     list->SetColumnWidth(0, 150);
+    // The value columns are narrow, but never narrower than their headings ("Gemessen", "Bestanden").
     for (const int column : { 1, 2, 3 })
-        list->SetColumnWidth(column, 68);
+        list->SetColumnWidth(column, std::max(68, HeadingWidth(list, column)));
 }
 
 int CVerificationCriteria::GetWorkflowId() const
