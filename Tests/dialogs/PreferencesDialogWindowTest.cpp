@@ -236,54 +236,50 @@ TEST_F(PreferencesDialogWindowTest, EveryPageShowsItsControlsWithoutHelp)
     EXPECT_EQ(answer, DialogAnswer::Cancel);
 }
 
-TEST_F(PreferencesDialogWindowTest, ButtonsReachTheMainWindow)
-{
-    ShowFrame();
-    PreferencesDialog dialog(m_frame, FrameTopicSet::Of(m_main), nullptr, 101);
-    const int answer = RunModal(dialog, [&] {
-        for (int id :
-            { PreferencesDialog::kResetButtonId, PreferencesDialog::kSaveButtonId, PreferencesDialog::kLoadButtonId })
-            ClickCentre(dialog.FindWindow(id));
-        ClickCentre(dialog.FindWindow(PreferencesDialog::kMoreOptionsId));
-        ClickCentre(dialog.FindWindow(DialogAnswer::Cancel));
-    });
-    EXPECT_EQ(answer, DialogAnswer::Cancel);
-    EXPECT_EQ(m_main.CallCount("ResetPreferencesToFactory"), 1);
-    EXPECT_EQ(m_main.CallCount("SavePreferencesFile"), 1);
-    EXPECT_EQ(m_main.CallCount("LoadPreferencesFile"), 1);
-    EXPECT_EQ(m_main.CallCount("SetExpertMode"), 1);
-}
-
-// The dialog calls the frame it was given, not the process-wide one: that frame gets every call, the published one
-// none.
+// The dialog calls the frame it was given, not the process-wide one: the main window when it was given that, or
+// another frame, which then gets every call while the published one gets none. The other frame's case runs first:
+// the main window's calls are counted from the test's start.
 TEST_F(PreferencesDialogWindowTest, ButtonsReachTheFrameTheDialogWasGiven)
 {
     ShowFrame();
-    qeltest::FakeMainFrame owner(false);
-    PreferencesDialog dialog(m_frame, FrameTopicSet::Of(owner), nullptr, 101);
-    dialog.BuildAllPages();
-    struct Case {
+    struct Button {
         const char* operation;
         int id;
     };
-    const Case cases[] = { { "ResetPreferencesToFactory", PreferencesDialog::kResetButtonId },
+    const Button buttons[] = { { "ResetPreferencesToFactory", PreferencesDialog::kResetButtonId },
         { "SavePreferencesFile", PreferencesDialog::kSaveButtonId },
         { "LoadPreferencesFile", PreferencesDialog::kLoadButtonId },
         { "SetExpertMode", PreferencesDialog::kMoreOptionsId } };
-    const int answer = RunModal(dialog, [&] {
-        for (const Case& c : cases)
-            ClickCentre(dialog.FindWindow(c.id));
-        ClickCentre(dialog.FindWindow(DialogAnswer::Cancel));
-    });
-    EXPECT_EQ(answer, DialogAnswer::Cancel);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.operation);
-        EXPECT_EQ(owner.CallCount(c.operation), 1);
-        EXPECT_EQ(m_main.CallCount(c.operation), 0);
+    struct Case {
+        const char* name;
+        bool otherFrame; // given a frame that is not the published one, with every page built
+    };
+    for (const Case& c : { Case { "another frame", true }, Case { "the main window", false } }) {
+        SCOPED_TRACE(c.name);
+        qeltest::FakeMainFrame other(false);
+        qeltest::FakeMainFrame& given = c.otherFrame ? other : m_main;
+        PreferencesDialog dialog(m_frame, FrameTopicSet::Of(given), nullptr, 101);
+        if (c.otherFrame)
+            dialog.BuildAllPages();
+        const int answer = RunModal(dialog, [&] {
+            for (const Button& b : buttons)
+                ClickCentre(dialog.FindWindow(b.id));
+            ClickCentre(dialog.FindWindow(DialogAnswer::Cancel));
+        });
+        EXPECT_EQ(answer, DialogAnswer::Cancel);
+        for (const Button& b : buttons) {
+            SCOPED_TRACE(b.operation);
+            EXPECT_EQ(given.CallCount(b.operation), 1);
+            if (c.otherFrame) {
+                EXPECT_EQ(m_main.CallCount(b.operation), 0);
+            }
+        }
+        if (!c.otherFrame)
+            continue;
+        // The theme too: the dialog, its bottom bar and the notebooks of the pages built later.
+        EXPECT_GE(other.CallCount("RegisterThemedWindow"), 7);
+        EXPECT_GE(other.CallCount("ApplyThemeToWindow"), 6);
     }
-    // The theme too: the dialog, its bottom bar and the notebooks of the pages built later.
-    EXPECT_GE(owner.CallCount("RegisterThemedWindow"), 7);
-    EXPECT_GE(owner.CallCount("ApplyThemeToWindow"), 6);
 }
 
 TEST(PreferencesDialogHeight, NinetyFivePercentOfTheScreen)

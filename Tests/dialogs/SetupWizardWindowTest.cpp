@@ -505,6 +505,9 @@ void WalkEveryStepAgainstTheServer(
             for (int step = 0; step < wizard.m_pageCount; ++step) {
                 if (step > 0)
                     WizardWindowTest::Press(wizard.m_pContinueButton);
+                // The step's labels get their sizes once the window system has answered the layout: a label still
+                // cut when the deadline passes is cut for good.
+                qeltest::WaitFor([&wizard] { return qeltest::CutLabels(&wizard).empty(); });
                 for (const std::string& line : qeltest::CutLabels(&wizard))
                     cut.push_back(std::string(wizard.m_pTitleText->GetLabel().utf8_str()) + ": " + line);
                 if (step == 1 || step == 3)
