@@ -9,7 +9,8 @@
 # pkg-config packages `pkgs=(...)` whose compile and link flags the target needs.
 # Targets are built with the usual FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION, under which code may shrink its
 # fixed-size tables and buffers so that an input costs little and their limits are reachable.
-# FUZZ_TARGETS="A B" runs only the named ones.
+# FUZZ_TARGETS="A B" runs only the named ones. The targets are built side by side (one compiler per core),
+# then run one after the other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,27 +32,47 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 status=0
 failed=()
-for name in "${targets[@]}"; do
-  sources=() libs=() wx_libs="" pkgs=()
+
+# Builds one target into $out/<name>, its compiler output in $out/<name>.build.log.
+build_target() {
+  local name=$1
+  local sources=() libs=() wx_libs="" pkgs=()
   # shellcheck disable=SC1090
   source "fuzz/$name.target"
-  wx_cxxflags=() wx_ldflags=()
+  local wx_cxxflags=() wx_ldflags=() pkg_cflags=() pkg_libs=()
   if [ -n "$wx_libs" ]; then
     read -r -a wx_cxxflags <<<"$(wx-config --cxxflags $wx_libs)"
     read -r -a wx_ldflags <<<"$(wx-config --libs $wx_libs)"
   fi
-  pkg_cflags=() pkg_libs=()
   if [ ${#pkgs[@]} -gt 0 ]; then
     read -r -a pkg_cflags <<<"$(pkg-config --cflags "${pkgs[@]}")"
     read -r -a pkg_libs <<<"$(pkg-config --libs "${pkgs[@]}")"
   fi
-  echo "== $name: building"
-  if ! clang++ -std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
-      -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
-      -Wall -Wextra -Wno-unused-parameter -Werror \
-      -I. -ISources "${wx_cxxflags[@]}" "${pkg_cflags[@]}" "fuzz/$name.cpp" "${sources[@]}" "${wx_ldflags[@]}" \
-      "${pkg_libs[@]}" "${libs[@]}" \
-      -o "$out/$name"; then
+  clang++ -std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
+    -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
+    -Wall -Wextra -Wno-unused-parameter -Werror \
+    -I. -ISources "${wx_cxxflags[@]}" "${pkg_cflags[@]}" "fuzz/$name.cpp" "${sources[@]}" "${wx_ldflags[@]}" \
+    "${pkg_libs[@]}" "${libs[@]}" \
+    -o "$out/$name" >"$out/$name.build.log" 2>&1
+}
+
+# The targets are built side by side (one compiler per core), then run one after the other.
+echo "== building ${#targets[@]} targets"
+parallel=$(nproc)
+pids=()
+for name in "${targets[@]}"; do
+  rm -f "$out/$name"
+  build_target "$name" &
+  pids+=($!)
+  if [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; then
+    wait -n || true
+  fi
+done
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+
+for name in "${targets[@]}"; do
+  if [ ! -x "$out/$name" ]; then
+    cat "$out/$name.build.log" >&2 2>/dev/null || true
     echo "fuzz.sh: $name does not build" >&2
     status=1
     continue
