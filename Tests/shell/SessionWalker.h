@@ -166,6 +166,9 @@ protected:
         m_random.seed(seed);
         // A product with the verification page.
         m_product = std::make_unique<ScopedEnv>("PALINDO_PRODUCT_TYPE", "101");
+        // A short path of the walk's own: the default one under the data root can be too long for a socket.
+        m_socketPath = m_root.File("control.sock");
+        m_socket = std::make_unique<ScopedEnv>("PALINDO_CONTROL_SOCKET", m_socketPath);
         Start();
         for (int job = 0; job < 4; ++job)
             ImportOne();
@@ -187,6 +190,7 @@ protected:
     void TearDown() override
     {
         MainFrameTest::TearDown();
+        m_socket.reset();
         m_product.reset();
     }
 
@@ -259,9 +263,12 @@ private:
     }
 
     // Waits until the server has finished with every job: the walk compares ticket files, the server's own writes
-    // must be done before.
+    // must be done before. A job's status alone cannot tell: a job printed again still shows the status of its last
+    // print until the server takes up the new one, so the server's own queue is asked first (every command the
+    // client sends is queued before it is answered).
     void WaitQuiet()
     {
+        WaitServerIdle();
         const auto busy = [](int status) {
             return status == 176 || status == 192 || status == 32 || status == 194 || status == 50 || status == 256
                 || status == 2;
@@ -276,6 +283,16 @@ private:
                         + std::to_string(Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 0)));
         }
         WaitSettled();
+    }
+
+    // Waits until the stand-in has no step of any job waiting or running, asked through its control socket as the
+    // control tool does.
+    void WaitServerIdle()
+    {
+        const std::string command = std::string(RuntimeDir().utf8_str()) + "/palindo-ctl --socket '"
+            + std::string(m_socketPath.utf8_str()) + "' wait 120000 >/dev/null";
+        if (std::system(command.c_str()) != 0)
+            Fail("walk", "the server still has work queued after two minutes");
     }
 
     // ---- drawing from the seed
@@ -1120,6 +1137,8 @@ private:
     std::set<std::string> m_knownSeen;
     std::mt19937 m_random;
     std::unique_ptr<ScopedEnv> m_product;
+    wxString m_socketPath;
+    std::unique_ptr<ScopedEnv> m_socket;
     std::vector<std::string> m_steps;
     std::vector<std::string> m_failures;
     std::map<int, walk::ModelJob> m_jobs;
