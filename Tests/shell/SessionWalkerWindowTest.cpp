@@ -28,12 +28,9 @@ struct CiWalk {
 const CiWalk kCiWalks[] = { { 1, 40 }, { 2, 40 }, { 3, 40 }, { 20240611, 40 } };
 
 // Checks that find a fault whose fix is under way elsewhere: reported with the seed and the step, without failing the
-// walk, so that the walk goes on to find others.
-// - choose-collection (not a check: the walk then makes no collection and chooses none): with collections in, the
-//   walk finds member and collection tickets written after a step that only chose another job (the colour
-//   adjustment's values on a member, the collection's layout results); whether each is the server's layout, the
-//   printer settings reset of a collection shown, or a page writing what it only showed is not told apart yet.
-const std::set<std::string> kAwaitingFixes = { "choose-collection" };
+// walk, so that the walk goes on to find others. None is awaiting now; "choose-collection" (not a check) would keep
+// collections out of the walk.
+const std::set<std::string> kAwaitingFixes = {};
 
 // QEL_WALK_AWAITING, when set, names the checks awaiting their fixes instead (comma-separated; empty: none).
 std::set<std::string> AwaitingFixes()
