@@ -1400,12 +1400,16 @@ void JobList::OnRefreshTimer(wxTimerEvent& event)
         m_refreshTimer->StartOnce(kRefreshDelayMs);
         return;
     }
+    // The user chose another job meanwhile: the refresh of a collection no longer chosen would take the choice back.
+    if (!m_pTreeCtrl->IsSelected(item))
+        return;
     if (m_frame.preview)
         m_frame.preview->SetPreviewJobId(-1);
     wxArrayTreeItemIds selected;
     m_pTreeCtrl->GetSelections(selected);
-    const bool alone = IsCollection(item) && m_pTreeCtrl->IsSelected(item) && selected.size() == 1;
-    m_pTreeCtrl->SelectItem(item, wxTreeItemId(), m_watchedUnselectOthers, !alone);
+    const bool alone = IsCollection(item) && selected.size() == 1;
+    // Selecting a selected row toggles it: a collection chosen alone is chosen again afresh, never switched off.
+    m_pTreeCtrl->SelectItem(item, wxTreeItemId(), m_watchedUnselectOthers || alone, !alone);
     m_pTreeCtrl->EnsureVisible(item);
 }
 
@@ -1455,7 +1459,16 @@ long JobList::UnselectAll()
 {
     if (!m_pTreeCtrl)
         return JobListResult::NotReady;
+    wxArrayTreeItemIds selected;
+    m_pTreeCtrl->GetSelections(selected);
     m_pTreeCtrl->UnselectAll();
+    if (selected.empty())
+        return 0;
+    // Whoever shows the selection must learn that nothing is chosen any more, as after a click on the list's empty
+    // space: else the preview and the pages go on showing a job that is no longer selected.
+    wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED, m_pTreeCtrl->GetId());
+    changed.SetEventObject(m_pTreeCtrl);
+    m_pTreeCtrl->GetEventHandler()->ProcessEvent(changed);
     return 0;
 }
 
