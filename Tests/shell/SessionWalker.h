@@ -799,6 +799,9 @@ private:
         }
         m_jobs[job];
         m_allowed.insert(walk::JobFileName(job));
+        // On a loaded machine processing can outlast a window test's usual deadline: the server's own queue is
+        // waited for first, with its longer one.
+        WaitServerIdle();
         if (!WaitForProcessed(job))
             Fail("walk", "the imported job " + std::to_string(job) + " was never processed");
     }
