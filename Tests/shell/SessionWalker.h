@@ -880,9 +880,8 @@ private:
         const int job = m_shown;
         m_pending[walk::kAdjustmentPresetPath] = { job, preset == walk::kNoPreset ? -1 : preset };
         for (const char* path : walk::kAdjustmentPresetValues) {
-            const int value = preset == walk::kNoPreset
-                ? 0
-                : Link().GetTicketInt(walk::kAdjustmentPresetKind, preset, path, 0);
+            const int value
+                = preset == walk::kNoPreset ? 0 : Link().GetTicketInt(walk::kAdjustmentPresetKind, preset, path, 0);
             m_pending[path] = { job, value };
         }
     }
@@ -907,8 +906,8 @@ private:
         }
         m_presetStep = true;
         const std::map<int, std::string> offered = OfferedPresets(*choice);
-        std::vector<std::function<void()>> actions = { [&] { StorePreset(*choice, offered, false); },
-            [&] { ApplyPreset(*choice); } };
+        std::vector<std::function<void()>> actions
+            = { [&] { StorePreset(*choice, offered, false); }, [&] { ApplyPreset(*choice); } };
         if (!offered.empty())
             actions.push_back([&] { StorePreset(*choice, offered, true); });
         if (ChosenPreset(*choice) != walk::kNoPreset)
@@ -935,7 +934,8 @@ private:
         PressButton(ColorAdjustmentId::AddPresetButton);
         m_allowedPrefixes.insert(walk::kAdjustmentPresetFile);
         if (CountAsked(walk::Asked::PresetName) != 1)
-            Fail("presets", "the preset name was asked " + std::to_string(CountAsked(walk::Asked::PresetName)) + " times");
+            Fail("presets",
+                "the preset name was asked " + std::to_string(CountAsked(walk::Asked::PresetName)) + " times");
         if (CountAsked(walk::Asked::PresetOverwrite) != (overwrite ? 1 : 0))
             Fail("presets",
                 "whether to overwrite was asked " + std::to_string(CountAsked(walk::Asked::PresetOverwrite))
@@ -973,9 +973,10 @@ private:
         do
             row = Pick(int(choice.GetCount()));
         while (row == choice.GetSelection());
-        const int preset = static_cast<int>(reinterpret_cast<intptr_t>(choice.GetClientData(static_cast<unsigned>(row))));
-        Note("apply colour adjustment preset " + std::to_string(preset) + " (\"" + choice.GetString(static_cast<unsigned>(row)).utf8_string()
-            + "\") to job " + std::to_string(m_shown));
+        const int preset
+            = static_cast<int>(reinterpret_cast<intptr_t>(choice.GetClientData(static_cast<unsigned>(row))));
+        Note("apply colour adjustment preset " + std::to_string(preset) + " (\""
+            + choice.GetString(static_cast<unsigned>(row)).utf8_string() + "\") to job " + std::to_string(m_shown));
         choice.SetSelection(row);
         wxCommandEvent picked(wxEVT_CHOICE, ColorAdjustmentId::PresetChoice);
         picked.SetEventObject(&choice);
@@ -996,7 +997,8 @@ private:
             + ", answered " + AnswerName(m_removeAnswer));
         PressButton(ColorAdjustmentId::RemovePresetButton);
         if (CountAsked(walk::Asked::PresetDelete) != 1)
-            Fail("presets", "deleting a preset asked " + std::to_string(CountAsked(walk::Asked::PresetDelete)) + " times");
+            Fail("presets",
+                "deleting a preset asked " + std::to_string(CountAsked(walk::Asked::PresetDelete)) + " times");
         const bool deletes = m_removeAnswer == kPresetAnswerYes && !inUse;
         if (CountAsked(walk::Asked::PresetInUse) != (m_removeAnswer == kPresetAnswerYes && inUse ? 1 : 0))
             Fail("presets",

@@ -892,7 +892,8 @@ TEST_F(ColorPanelWindowTest, AnAdjustmentPresetNotRemovedLeavesNothingToSave)
         const char* name;
         int answer;
     };
-    for (const Case& step : { Case { "a job uses the preset", kPresetAnswerYes }, Case { "answered No", kPresetAnswerNo } }) {
+    for (const Case& step :
+        { Case { "a job uses the preset", kPresetAnswerYes }, Case { "answered No", kPresetAnswerNo } }) {
         SCOPED_TRACE(step.name);
         answer = step.answer;
         Click(ColorAdjustmentId::RemovePresetButton);
