@@ -1459,16 +1459,7 @@ long JobList::UnselectAll()
 {
     if (!m_pTreeCtrl)
         return JobListResult::NotReady;
-    wxArrayTreeItemIds selected;
-    m_pTreeCtrl->GetSelections(selected);
     m_pTreeCtrl->UnselectAll();
-    if (selected.empty())
-        return 0;
-    // Whoever shows the selection must learn that nothing is chosen any more, as after a click on the list's empty
-    // space: else the preview and the pages go on showing a job that is no longer selected.
-    wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED, m_pTreeCtrl->GetId());
-    changed.SetEventObject(m_pTreeCtrl);
-    m_pTreeCtrl->GetEventHandler()->ProcessEvent(changed);
     return 0;
 }
 

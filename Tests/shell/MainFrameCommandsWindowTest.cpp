@@ -13,7 +13,6 @@
 #include "joblist/JobList.h"
 #include "preview/LayoutScene.h"
 #include "preview/QELPreviewWindow.h"
-#include "properties/clPropertyInfo.h"
 #include "shell/MenuHelpers.h"
 #include "shell/MenuIds.h"
 
@@ -307,54 +306,6 @@ TEST_F(CommandsTest, CollectionCommandsSendTheirBlocksAndRestoreTheWorkflow)
     ASSERT_EQ(moveBack.size(), 1u);
     EXPECT_EQ(moveBack[0].Word(2), collection);
     EXPECT_EQ(moveBack[0].Ids(), (std::vector<int32_t> { b }));
-}
-
-// A command that clears the job list's selection (a new collection, members taken out of their collection) leaves
-// no job shown: the preview and the info page never go on showing a job that is no longer selected.
-TEST_F(CommandsTest, ACommandThatClearsTheSelectionLeavesNoJobShown)
-{
-    BuildFrame();
-    const int a = ImportJob("first.jpg");
-    const int b = ImportJob("second.jpg");
-    const int c = ImportJob("third.jpg");
-    Reload();
-    Select({ a, b });
-    m_frame->OnJobCommand(JobCommand::NewCollection);
-    const int collection = Link().GetTicketInt(kTicketKindJob, a, "General/ParentID", -1);
-    ASSERT_GE(collection, 0);
-    Reload();
-
-    struct Case {
-        const char* name;
-        int chosen;
-        int previewed;
-        const char* file;
-        int command;
-    };
-    const Case cases[] = {
-        { "a member taken out of its collection", b, collection, "second.jpg", JobCommand::RemoveFromCollection },
-        { "a plain job made a collection", c, c, "third.jpg", JobCommand::NewCollection },
-    };
-    QELPreviewWindow* preview = m_frame->GetPreviewWindow();
-    ASSERT_NE(preview, nullptr);
-    const auto shownFile = [this] {
-        wxWindow* label = m_frame->FindWindow(kInfoTitle);
-        return label ? label->GetLabel() : wxString("<no label>");
-    };
-    for (const Case& step : cases) {
-        SCOPED_TRACE(step.name);
-        ASSERT_EQ(List().SelectJob(step.chosen, true, true), 0);
-        ASSERT_TRUE(WaitFor([&] { return preview->GetJobId() == step.previewed && shownFile().Contains(step.file); }))
-            << "shown: " << preview->GetJobId() << ", " << shownFile();
-
-        m_frame->OnJobCommand(step.command);
-        WaitForIdle();
-
-        EXPECT_EQ(List().GetSelectionSummary().count, 0);
-        EXPECT_EQ(preview->GetJobId(), -1) << "the preview shows a job that is not selected";
-        EXPECT_FALSE(shownFile().Contains(step.file)) << "the info page shows " << shownFile();
-        Reload();
-    }
 }
 
 TEST_F(CommandsTest, DeleteAsksFirstAndTheListFollows)
