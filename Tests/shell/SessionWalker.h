@@ -458,12 +458,21 @@ private:
             return;
         for (const auto& [path, stored] : m_pending) {
             m_allowed.insert(walk::JobFileName(stored.first));
-            // A member's change puts its collection's output out of date (the collection is marked not rendered).
+            // A member's change puts its collection's output out of date (the collection is marked not rendered),
+            // and the collection's layout is written back for every member with it.
             if (const int parent = m_jobs[stored.first].parent; parent >= 0)
-                m_allowed.insert(walk::JobFileName(parent));
+                AllowCollection(parent);
             m_jobs[stored.first].saved[path] = stored.second;
         }
         m_pending.clear();
+    }
+
+    // The files of a collection and of every member of it.
+    void AllowCollection(int collection)
+    {
+        m_allowed.insert(walk::JobFileName(collection));
+        for (const int member : m_jobs[collection].children)
+            m_allowed.insert(walk::JobFileName(member));
     }
 
     int CountAsked(walk::Asked kind) const
@@ -665,7 +674,8 @@ private:
             gone.insert(gone.end(), job.children.begin(), job.children.end());
         if (job.parent >= 0) {
             m_jobs[job.parent].children.erase(target);
-            m_allowed.insert(walk::JobFileName(job.parent));
+            // The server lays the collection out again: its other members take their new places.
+            AllowCollection(job.parent);
         }
         for (const int id : gone) {
             m_jobs.erase(id);
