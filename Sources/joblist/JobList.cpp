@@ -1450,12 +1450,16 @@ void JobList::OnRefreshTimer(wxTimerEvent& event)
         m_refreshTimer->StartOnce(kRefreshDelayMs);
         return;
     }
+    // The user chose another job meanwhile: the refresh of a collection no longer chosen would take the choice back.
+    if (!m_pTreeCtrl->IsSelected(item))
+        return;
     if (m_frame.preview)
         m_frame.preview->SetPreviewJobId(-1);
     wxArrayTreeItemIds selected;
     m_pTreeCtrl->GetSelections(selected);
-    const bool alone = IsCollection(item) && m_pTreeCtrl->IsSelected(item) && selected.size() == 1;
-    m_pTreeCtrl->SelectItem(item, wxTreeItemId(), m_watchedUnselectOthers, !alone);
+    const bool alone = IsCollection(item) && selected.size() == 1;
+    // Selecting a selected row toggles it: a collection chosen alone is chosen again afresh, never switched off.
+    m_pTreeCtrl->SelectItem(item, wxTreeItemId(), m_watchedUnselectOthers || alone, !alone);
     m_pTreeCtrl->EnsureVisible(item);
 }
 

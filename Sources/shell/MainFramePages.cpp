@@ -774,7 +774,10 @@ int MainFrame::ConfirmPendingJobChanges(wxTreeEvent& event, bool ask)
         }
         if (verifyChanged)
             m_pVerifyPanel->Save();
-        if (m_pPreviewWindow && m_pPreviewWindow->IsNestingLayout() && m_pPreviewWindow->GetJobId() >= 0) {
+        // A collection only looked at keeps its tickets as they are: its layout is written back when a page or the
+        // canvas changed something, never because another job is chosen.
+        if (anyChanged && m_pPreviewWindow && m_pPreviewWindow->IsNestingLayout()
+            && m_pPreviewWindow->GetJobId() >= 0) {
             if (m_pLayoutPanel)
                 m_pLayoutPanel->ClearCollectionLayoutData();
             m_pPreviewWindow->SaveNestingLayout();

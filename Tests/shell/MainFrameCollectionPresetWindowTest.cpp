@@ -1,3 +1,5 @@
+// Looking at a collection writes nothing: choosing another job afterwards leaves its members' tickets as they were.
+//
 // A collection laid out by hand keeps its layout through a collection preset: stored with "+", applied at once
 // ("Do you want to apply this preset?" Yes), saved and the program started again, every member's page lies where
 // the hand put it, the members keep their manual layout values, and the collection tab names the preset and the
@@ -24,6 +26,8 @@
 #include <wx/radiobut.h>
 
 #include "TestSupport.h"
+#include "TicketFiles.h"
+#include "core/ServerCommands.h"
 #include <string>
 #include <vector>
 
@@ -227,6 +231,66 @@ TEST_F(CollectionPresetTest, AManualLayoutStoredAsPresetAndAppliedSurvivesSaveAn
     const Place reopened = PlaceOf(members[0]);
     EXPECT_EQ(reopened.sheet, 0);
     EXPECT_NEAR(reopened.x, start.x + 25.0f, 0.5);
+}
+
+// A collection only looked at keeps its members' tickets as they are when another job is chosen: the layout the
+// preview shows is written back only when a page or the canvas changed something.
+TEST_F(CollectionPresetTest, ACollectionOnlyLookedAtKeepsItsMembersTicketsWhenAnotherJobIsChosen)
+{
+    BuildFrame();
+    if (!Canvas().GetScene())
+        GTEST_SKIP() << "no OpenGL context";
+    std::vector<int> members;
+    for (const char* name : { "a.jpg", "b.jpg" }) {
+        const int job = ImportJob(name);
+        ASSERT_GT(job, 0);
+        ASSERT_TRUE(WaitForProcessed(job));
+        members.push_back(job);
+    }
+    const int other = ImportJob("c.jpg");
+    ASSERT_TRUE(WaitForProcessed(other));
+    ASSERT_EQ(m_frame->GetJobList()->LoadAllJobs(), 0);
+    WaitForIdle();
+    wxArrayInt selection;
+    for (int job : members)
+        selection.Add(job);
+    m_frame->GetJobList()->SelectJobs(selection, false);
+    m_frame->OnJobCommand(JobCommand::NewCollection);
+    const int collection = Link().GetTicketInt(kTicketKindJob, members[0], "General/ParentID", -1);
+    ASSERT_GE(collection, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        return Link().GetTicketArrayCount(kTicketKindJob, members.back(), "Input/Nesting/PositionsMM") >= 2;
+    })) << "the server did not lay the collection out";
+    // Set up for the connected printer: showing it resets no printer values (a reset writes, as it must).
+    Link().SetTicketInt(kTicketKindJob, collection, "Output/Prn/Printer/Model",
+        Link().GetTicketInt(kTicketKindPrinter, 1, "Output/Prn/Printer/Model", 0));
+    ASSERT_NO_FATAL_FAILURE(Show(collection));
+    WaitForIdle();
+    const auto memberFiles = [&] {
+        const std::map<std::string, std::string> all = qeltest::FlushedTicketFiles(*m_frame->GetServerCommands());
+        std::map<std::string, std::string> files;
+        for (const int job : members) {
+            const std::string name = wxString::Format("JOB_%04d.xml", job).utf8_string();
+            files[name] = all.count(name) ? all.at(name) : std::string();
+        }
+        return files;
+    };
+    const std::map<std::string, std::string> before = memberFiles();
+
+    m_frame->GetJobList()->SelectJob(other, true, true);
+    ASSERT_TRUE(WaitFor([&] { return m_frame->GetCurrentJobId() == other; }))
+        << "current job " << m_frame->GetCurrentJobId() << ", selected "
+        << m_frame->GetJobList()->GetSelectionSummary().count << ", the preview shows " << Canvas().GetJobId();
+    WaitForIdle();
+
+    EXPECT_TRUE(m_questions.empty()) << "asked: " << (m_questions.empty() ? wxString() : m_questions[0]);
+    const std::map<std::string, std::string> after = memberFiles();
+    for (const auto& [name, bytes] : before) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(bytes == after.at(name)) << "the member's ticket was written";
+    }
+    for (const int job : members)
+        EXPECT_FALSE(Link().HasTicketValue(kTicketKindJob, job, "ColorAdjustment/Brightness")) << job;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "properties/PropertiesVerify.h"
 #include "properties/PropertyNotebooks.h"
 #include "properties/clPropertyBase.h"
+#include "properties/color/ColorPresets.h"
 #include "properties/color/clPropertyColorAdjustment.h"
 #include "properties/layout/clPropertyMarksExt.h"
 #include "properties/print/clPropertySpecial.h"
@@ -103,7 +104,15 @@ struct ModelJob {
     std::map<std::string, int> saved;
 };
 
-enum class Asked { Change, Delete, Other };
+enum class Asked { Change, Delete, Other, PresetName, PresetOverwrite, PresetDelete, PresetInUse };
+
+// The colour adjustment presets: their tickets, the files the server keeps them in, and the "None" entry.
+constexpr int kAdjustmentPresetKind = 16;
+constexpr const char* kAdjustmentPresetFile = "CAP_";
+constexpr int kNoPreset = -2;
+constexpr const char* kAdjustmentPresetPath = "ColorAdjustment/PresetID";
+// The values of a preset the model follows: those the walk also edits by hand.
+const char* const kAdjustmentPresetValues[] = { "ColorAdjustment/Brightness", "ColorAdjustment/Contrast" };
 
 struct Question {
     Asked kind;
@@ -133,7 +142,8 @@ protected:
         MakeCollection,
         Dissolve,
         Import,
-        Print
+        Print,
+        Preset
     };
     struct KindInfo {
         Kind kind;
@@ -155,6 +165,7 @@ protected:
             { Kind::Dissolve, "dissolve a collection", 3 },
             { Kind::Import, "import", 4 },
             { Kind::Print, "print", 3 },
+            { Kind::Preset, "store, overwrite, apply or remove a colour adjustment preset", 8 },
         };
         return kinds;
     }
@@ -167,6 +178,10 @@ protected:
         m_random.seed(seed);
         // A product with the verification page.
         m_product = std::make_unique<ScopedEnv>("PALINDO_PRODUCT_TYPE", "101");
+        // A short path of the walk's own: the default one under the data root can be too long for a socket.
+        m_socketPath = m_root.File("control.sock");
+        m_socket = std::make_unique<ScopedEnv>("PALINDO_CONTROL_SOCKET", m_socketPath);
+        AnswerPresetQuestions();
         Start();
         for (int job = 0; job < 4; ++job)
             ImportOne();
@@ -188,6 +203,8 @@ protected:
     void TearDown() override
     {
         MainFrameTest::TearDown();
+        ResetColorPageDialogs();
+        m_socket.reset();
         m_product.reset();
     }
 
@@ -233,6 +250,37 @@ private:
         m_watch->Start(30);
     }
 
+    // The preset pages ask through their own table of questions: each is written down and answered as the step
+    // planned (a name, whether to overwrite, whether to delete).
+    void AnswerPresetQuestions()
+    {
+        ResetColorPageDialogs();
+        ColorPageDialogs& dialogs = GetColorPageDialogs();
+        dialogs.askName = [this](wxWindow*, const wxString&, const wxString& prompt, bool, wxString& name) {
+            m_asked.push_back({ walk::Asked::PresetName, prompt.utf8_string() });
+            name = wxString::FromUTF8(m_presetName);
+            return !m_presetName.empty();
+        };
+        dialogs.askYesNo = [this](wxWindow*, const wxString& message, const wxString&) {
+            const std::string text = message.utf8_string();
+            if (text.find("overwrite existing preset") != std::string::npos) {
+                m_asked.push_back({ walk::Asked::PresetOverwrite, text });
+                return m_overwriteAnswer;
+            }
+            if (text.find("delete the selected color adjustment preset") != std::string::npos) {
+                m_asked.push_back({ walk::Asked::PresetDelete, text });
+                return m_removeAnswer;
+            }
+            m_asked.push_back({ walk::Asked::Other, text });
+            return int(kPresetAnswerNo);
+        };
+        dialogs.showMessage = [this](wxWindow*, const wxString& message, const wxString&, bool) {
+            const std::string text = message.utf8_string();
+            const bool inUse = text.find("cannot be deleted as it is being used") != std::string::npos;
+            m_asked.push_back({ inUse ? walk::Asked::PresetInUse : walk::Asked::Other, text });
+        };
+    }
+
     // Ends the frame as the user closes it and starts it again on the same data root.
     void RestartFrame(int changeAnswer)
     {
@@ -260,9 +308,12 @@ private:
     }
 
     // Waits until the server has finished with every job: the walk compares ticket files, the server's own writes
-    // must be done before.
+    // must be done before. A job's status alone cannot tell: a job printed again still shows the status of its last
+    // print until the server takes up the new one, so the server's own queue is asked first (every command the
+    // client sends is queued before it is answered).
     void WaitQuiet()
     {
+        WaitServerIdle();
         const auto busy = [](int status) {
             return status == JobStatus::Analysing176 || status == JobStatus::Loading192
                 || status == JobStatus::Processing32 || status == JobStatus::Loading194
@@ -278,6 +329,16 @@ private:
                         + std::to_string(Link().GetTicketInt(kTicketKindJob, jobId, "Job/Identification/Status", 0)));
         }
         WaitSettled();
+    }
+
+    // Waits until the stand-in has no step of any job waiting or running, asked through its control socket as the
+    // control tool does.
+    void WaitServerIdle()
+    {
+        const std::string command = std::string(RuntimeDir().utf8_str()) + "/palindo-ctl --socket '"
+            + std::string(m_socketPath.utf8_str()) + "' wait 120000 >/dev/null";
+        if (std::system(command.c_str()) != 0)
+            Fail("walk", "the server still has work queued after two minutes");
     }
 
     // ---- drawing from the seed
@@ -325,6 +386,8 @@ private:
     {
         m_asked.clear();
         m_allowed.clear();
+        m_allowedPrefixes.clear();
+        m_presetStep = false;
         m_expectChange = false;
         m_changeAnswer = Chance(50) ? DialogAnswer::Yes : DialogAnswer::No;
         m_deleteAnswer = Chance(85) ? DialogAnswer::Yes : DialogAnswer::No;
@@ -362,6 +425,9 @@ private:
         case Kind::Print:
             PrintStep();
             break;
+        case Kind::Preset:
+            PresetStep();
+            break;
         }
     }
 
@@ -394,12 +460,21 @@ private:
             return;
         for (const auto& [path, stored] : m_pending) {
             m_allowed.insert(walk::JobFileName(stored.first));
-            // A member's change puts its collection's output out of date (the collection is marked not rendered).
+            // A member's change puts its collection's output out of date (the collection is marked not rendered),
+            // and the collection's layout is written back for every member with it.
             if (const int parent = m_jobs[stored.first].parent; parent >= 0)
-                m_allowed.insert(walk::JobFileName(parent));
+                AllowCollection(parent);
             m_jobs[stored.first].saved[path] = stored.second;
         }
         m_pending.clear();
+    }
+
+    // The files of a collection and of every member of it.
+    void AllowCollection(int collection)
+    {
+        m_allowed.insert(walk::JobFileName(collection));
+        for (const int member : m_jobs[collection].children)
+            m_allowed.insert(walk::JobFileName(member));
     }
 
     int CountAsked(walk::Asked kind) const
@@ -601,7 +676,8 @@ private:
             gone.insert(gone.end(), job.children.begin(), job.children.end());
         if (job.parent >= 0) {
             m_jobs[job.parent].children.erase(target);
-            m_allowed.insert(walk::JobFileName(job.parent));
+            // The server lays the collection out again: its other members take their new places.
+            AllowCollection(job.parent);
         }
         for (const int id : gone) {
             m_jobs.erase(id);
@@ -735,6 +811,9 @@ private:
         }
         m_jobs[job];
         m_allowed.insert(walk::JobFileName(job));
+        // On a loaded machine processing can outlast a window test's usual deadline: the server's own queue is
+        // waited for first, with its longer one.
+        WaitServerIdle();
         if (!WaitForProcessed(job))
             Fail("walk", "the imported job " + std::to_string(job) + " was never processed");
     }
@@ -763,6 +842,192 @@ private:
             }))
             Fail("walk", "job " + std::to_string(target) + " was not printed");
         WaitQuiet();
+    }
+
+    // ---- colour adjustment presets
+
+    // The presets the page's choice offers, by id, with their names ("None" left out).
+    static std::map<int, std::string> OfferedPresets(const wxChoice& choice)
+    {
+        std::map<int, std::string> offered;
+        for (unsigned row = 0; row < choice.GetCount(); ++row) {
+            const int id = static_cast<int>(reinterpret_cast<intptr_t>(choice.GetClientData(row)));
+            if (id != walk::kNoPreset)
+                offered[id] = choice.GetString(row).utf8_string();
+        }
+        return offered;
+    }
+
+    static int ChosenPreset(const wxChoice& choice)
+    {
+        const int row = choice.GetSelection();
+        return row == wxNOT_FOUND
+            ? walk::kNoPreset
+            : static_cast<int>(reinterpret_cast<intptr_t>(choice.GetClientData(static_cast<unsigned>(row))));
+    }
+
+    // Whether a job of the server names the preset as its own: such a preset may not be deleted.
+    bool IsPresetInUse(int preset)
+    {
+        wxArrayInt ids;
+        Link().GetTicketIds(kTicketKindJob, ids);
+        return std::any_of(ids.begin(), ids.end(), [&](int id) {
+            return Link().GetTicketInt(kTicketKindJob, id, walk::kAdjustmentPresetPath, INT_MIN) == preset;
+        });
+    }
+
+    void PressButton(int id)
+    {
+        auto* button = m_frame->FindWindow(id);
+        if (!button) {
+            Fail("walk", "no button " + std::to_string(id));
+            return;
+        }
+        wxCommandEvent pressed(wxEVT_BUTTON, id);
+        pressed.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(pressed);
+        WaitSettled();
+    }
+
+    // What choosing a preset does to the job shown: its values and the preset become pending edits.
+    void PendPreset(int preset)
+    {
+        const int job = m_shown;
+        m_pending[walk::kAdjustmentPresetPath] = { job, preset == walk::kNoPreset ? -1 : preset };
+        for (const char* path : walk::kAdjustmentPresetValues) {
+            const int value
+                = preset == walk::kNoPreset ? 0 : Link().GetTicketInt(walk::kAdjustmentPresetKind, preset, path, 0);
+            m_pending[path] = { job, value };
+        }
+    }
+
+    void PresetStep()
+    {
+        // Presets are chosen on the colour page of one plain job or member.
+        if (m_shown < 0 || m_jobs.count(m_shown) == 0 || m_jobs[m_shown].collection
+            || m_frame->GetJobList()->GetSelectionSummary().count != 1)
+            return ChooseJobStep();
+        ShowPage(walk::kColorPage);
+        wxWindow* tab = TabOf(walk::kColorPage, kColorAdjustmentTab);
+        if (!tab) {
+            Note("colour adjustment presets: the page is not there");
+            return;
+        }
+        ShowTab(tab);
+        auto* choice = clPropertyBase::FindControl<wxChoice>(m_frame, ColorAdjustmentId::PresetChoice);
+        if (!choice || !choice->IsEnabled()) {
+            Note("colour adjustment presets of job " + std::to_string(m_shown) + ": not offered");
+            return;
+        }
+        m_presetStep = true;
+        const std::map<int, std::string> offered = OfferedPresets(*choice);
+        std::vector<std::function<void()>> actions
+            = { [&] { StorePreset(*choice, offered, false); }, [&] { ApplyPreset(*choice); } };
+        if (!offered.empty())
+            actions.push_back([&] { StorePreset(*choice, offered, true); });
+        if (ChosenPreset(*choice) != walk::kNoPreset)
+            actions.push_back([&] { RemovePreset(*choice); });
+        actions[static_cast<size_t>(Pick(int(actions.size())))]();
+    }
+
+    // "+": a new preset of the values shown, or one of the presets overwritten with them (a copy when the
+    // overwrite question is answered No).
+    void StorePreset(wxChoice& choice, const std::map<int, std::string>& offered, bool overwrite)
+    {
+        int target = -1;
+        if (overwrite) {
+            auto it = offered.begin();
+            std::advance(it, Pick(int(offered.size())));
+            target = it->first;
+            m_presetName = it->second;
+        } else {
+            m_presetName = "Walk " + std::to_string(++m_presetsMade);
+        }
+        m_overwriteAnswer = Chance(75) ? kPresetAnswerYes : kPresetAnswerNo;
+        Note("store the colour adjustment values of job " + std::to_string(m_shown) + " as preset \"" + m_presetName
+            + "\"" + (overwrite ? ", overwrite answered " + AnswerName(m_overwriteAnswer) : std::string()));
+        PressButton(ColorAdjustmentId::AddPresetButton);
+        m_allowedPrefixes.insert(walk::kAdjustmentPresetFile);
+        if (CountAsked(walk::Asked::PresetName) != 1)
+            Fail("presets",
+                "the preset name was asked " + std::to_string(CountAsked(walk::Asked::PresetName)) + " times");
+        if (CountAsked(walk::Asked::PresetOverwrite) != (overwrite ? 1 : 0))
+            Fail("presets",
+                "whether to overwrite was asked " + std::to_string(CountAsked(walk::Asked::PresetOverwrite))
+                    + " times");
+        const int chosen = ChosenPreset(choice);
+        if (overwrite && m_overwriteAnswer == kPresetAnswerYes) {
+            // The workflow's defaults follow a preset of theirs that is overwritten.
+            m_allowWorkflow = true;
+            if (chosen != target)
+                Fail("presets", "overwriting preset " + std::to_string(target) + " chose " + std::to_string(chosen));
+        } else if (offered.count(chosen) || chosen == walk::kNoPreset) {
+            Fail("presets", "storing a new preset chose the entry " + std::to_string(chosen));
+        }
+        Note("  the preset is " + std::to_string(chosen));
+        for (const walk::EditedValue& value : walk::kEditedValues) {
+            if (value.page != walk::kColorPage)
+                continue;
+            const int stored = Link().GetTicketInt(walk::kAdjustmentPresetKind, chosen, value.path, INT_MIN);
+            if (stored != ShownValue(value.control))
+                Fail("presets",
+                    "preset " + std::to_string(chosen) + " stores " + value.path + " " + std::to_string(stored)
+                        + ", the page shows " + std::to_string(ShownValue(value.control)));
+        }
+        m_pending[walk::kAdjustmentPresetPath] = { m_shown, chosen };
+    }
+
+    // A preset (or "None") chosen in the list: the page takes its values.
+    void ApplyPreset(wxChoice& choice)
+    {
+        if (choice.GetCount() < 2) {
+            Note("apply a colour adjustment preset: none is stored");
+            return;
+        }
+        int row = 0;
+        do
+            row = Pick(int(choice.GetCount()));
+        while (row == choice.GetSelection());
+        const int preset
+            = static_cast<int>(reinterpret_cast<intptr_t>(choice.GetClientData(static_cast<unsigned>(row))));
+        Note("apply colour adjustment preset " + std::to_string(preset) + " (\""
+            + choice.GetString(static_cast<unsigned>(row)).utf8_string() + "\") to job " + std::to_string(m_shown));
+        choice.SetSelection(row);
+        wxCommandEvent picked(wxEVT_CHOICE, ColorAdjustmentId::PresetChoice);
+        picked.SetEventObject(&choice);
+        picked.SetInt(row);
+        picked.SetString(choice.GetString(static_cast<unsigned>(row)));
+        choice.GetEventHandler()->ProcessEvent(picked);
+        WaitSettled();
+        PendPreset(preset);
+    }
+
+    // "-": the preset chosen is deleted once confirmed, unless a job names it.
+    void RemovePreset(wxChoice& choice)
+    {
+        const int preset = ChosenPreset(choice);
+        const bool inUse = IsPresetInUse(preset);
+        m_removeAnswer = Chance(80) ? kPresetAnswerYes : kPresetAnswerNo;
+        Note("remove colour adjustment preset " + std::to_string(preset) + (inUse ? " (a job names it)" : "")
+            + ", answered " + AnswerName(m_removeAnswer));
+        PressButton(ColorAdjustmentId::RemovePresetButton);
+        if (CountAsked(walk::Asked::PresetDelete) != 1)
+            Fail("presets",
+                "deleting a preset asked " + std::to_string(CountAsked(walk::Asked::PresetDelete)) + " times");
+        const bool deletes = m_removeAnswer == kPresetAnswerYes && !inUse;
+        if (CountAsked(walk::Asked::PresetInUse) != (m_removeAnswer == kPresetAnswerYes && inUse ? 1 : 0))
+            Fail("presets",
+                "the preset in use was reported " + std::to_string(CountAsked(walk::Asked::PresetInUse)) + " times");
+        const bool listed = OfferedPresets(choice).count(preset) > 0;
+        if (listed == deletes)
+            Fail("presets", "preset " + std::to_string(preset) + (listed ? " is still offered" : " is gone"));
+        if (!deletes)
+            return;
+        m_allowedPrefixes.insert(walk::kAdjustmentPresetFile);
+        if (Link().GetTicketInt(walk::kAdjustmentPresetKind, preset, walk::kAdjustmentPresetPath, INT_MIN) != INT_MIN
+            || Link().GetTicketString(walk::kAdjustmentPresetKind, preset, "ColorAdjustment/PresetName", "") != "")
+            Fail("presets", "the deleted preset " + std::to_string(preset) + " is still on the server");
+        PendPreset(walk::kNoPreset);
     }
 
     void SendCommand(int id)
@@ -876,6 +1141,9 @@ private:
         for (const walk::Question& question : m_asked) {
             if (question.kind == walk::Asked::Other)
                 Fail("other-question", "an unexpected question: " + question.text);
+            const bool aboutPresets = question.kind != walk::Asked::Change && question.kind != walk::Asked::Delete;
+            if (aboutPresets && !m_presetStep)
+                Fail("other-question", "a question about presets in a step that chose none: " + question.text);
         }
     }
 
@@ -989,6 +1257,9 @@ private:
         const std::map<std::string, std::string> now = FlushedTicketFiles(*m_frame->GetServerCommands());
         for (const std::string& name : ChangedTicketFiles(m_files, now)) {
             if (m_allowed.count(name))
+                continue;
+            if (std::any_of(m_allowedPrefixes.begin(), m_allowedPrefixes.end(),
+                    [&name](const std::string& prefix) { return name.rfind(prefix, 0) == 0; }))
                 continue;
             if (m_allowWorkflow && name.rfind("WRK_", 0) == 0)
                 continue;
@@ -1125,6 +1396,8 @@ private:
     std::set<std::string> m_knownSeen;
     std::mt19937 m_random;
     std::unique_ptr<ScopedEnv> m_product;
+    wxString m_socketPath;
+    std::unique_ptr<ScopedEnv> m_socket;
     std::vector<std::string> m_steps;
     std::vector<std::string> m_failures;
     std::map<int, walk::ModelJob> m_jobs;
@@ -1134,6 +1407,13 @@ private:
     int m_imported = 0;
     std::map<std::string, std::string> m_files;
     std::set<std::string> m_allowed;
+    // Ticket files a step may change, by the start of their names (a preset's file, named by the server).
+    std::set<std::string> m_allowedPrefixes;
+    bool m_presetStep = false;
+    std::string m_presetName;
+    int m_presetsMade = 0;
+    int m_overwriteAnswer = kPresetAnswerYes;
+    int m_removeAnswer = kPresetAnswerYes;
     bool m_allowWorkflow = false;
     bool m_allowPrinter = false;
     bool m_allowSystem = false;

@@ -30,9 +30,9 @@ const CiWalk kCiWalks[] = { { 1, 40 }, { 2, 40 }, { 3, 40 }, { 20240611, 40 } };
 // Checks that find a fault whose fix is under way elsewhere: reported with the seed and the step, without failing the
 // walk, so that the walk goes on to find others.
 // - choose-collection (not a check: the walk then makes no collection and chooses none): with collections in, the
-//   walk finds member and collection tickets written after a step that only chose another job (the colour
-//   adjustment's values on a member, the collection's layout results); whether each is the server's layout, the
-//   printer settings reset of a collection shown, or a page writing what it only showed is not told apart yet.
+//   walk finds a member's own values overwritten by the collection's layout written back (seed 3: a member's saved
+//   Edit/CropMark/Type 1 becomes 0), and a print value edited on a member neither asked about nor stored when a
+//   sibling member is chosen (seed 20240611: no change question, Output/Prn/Specific/ColorDensity lost).
 const std::set<std::string> kAwaitingFixes = { "choose-collection" };
 
 // QEL_WALK_AWAITING, when set, names the checks awaiting their fixes instead (comma-separated; empty: none).

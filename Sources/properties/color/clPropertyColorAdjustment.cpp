@@ -327,7 +327,10 @@ void clPropertyColorAdjustment::OnCommand(wxCommandEvent& event)
         return;
     ScopedBusy busy(m_bBusy);
     const int id = event.GetId();
-    if (!IsMultipleSelection())
+    // The preset buttons change nothing by being pressed: what they do marks the preset choice itself, and a
+    // removal refused (a job uses the preset) or declined leaves nothing to save.
+    const bool presetButton = id == Id::AddPresetButton || id == Id::RemovePresetButton || id == Id::RevealPresetButton;
+    if (!IsMultipleSelection() && !presetButton)
         MarkModified(id);
     switch (id) {
     case Id::PresetChoice:

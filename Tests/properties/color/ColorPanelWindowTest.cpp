@@ -873,6 +873,40 @@ TEST_F(ColorPanelWindowTest, AdjustmentPresetsAreCreatedChosenOverwrittenAndKept
     EXPECT_EQ(0, server.GetTicketInt(kTicketKindWorkflow, 1, "ColorAdjustment/Contrast", -7));
 }
 
+// Pressing "-" on a preset a job uses, or answering No, changes nothing: the page has nothing to save.
+TEST_F(ColorPanelWindowTest, AnAdjustmentPresetNotRemovedLeavesNothingToSave)
+{
+    StandInSession session;
+    ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
+    ComGUIManager& server = *session.manager;
+    OpenPanel(&server, 0);
+    ASSERT_EQ(0, panel->Load(1));
+    names = { "Kept" };
+    Click(ColorAdjustmentId::AddPresetButton);
+    const int preset
+        = reinterpret_cast<intptr_t>(B::GetSelectedClientData(panel, ColorAdjustmentId::PresetChoice, nullptr));
+    ASSERT_GE(preset, 0);
+    panel->Save();
+    ASSERT_EQ(0, panel->Load(1));
+    ASSERT_FALSE(panel->IsModified());
+    const int job = session.CreateJob();
+    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", preset);
+
+    struct Case {
+        const char* name;
+        int answer;
+    };
+    for (const Case& step :
+        { Case { "a job uses the preset", kPresetAnswerYes }, Case { "answered No", kPresetAnswerNo } }) {
+        SCOPED_TRACE(step.name);
+        answer = step.answer;
+        Click(ColorAdjustmentId::RemovePresetButton);
+        EXPECT_EQ(preset, server.GetTicketInt(16, preset, "General/ID", -7));
+        EXPECT_EQ("Kept", B::GetStringSelection(panel, ColorAdjustmentId::PresetChoice, ""));
+        EXPECT_FALSE(panel->IsModified()) << "nothing changed, yet the page has something to save";
+    }
+}
+
 namespace {
 
 // The current curve's points as the grid shows them: (in %, out %).
