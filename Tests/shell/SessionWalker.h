@@ -107,7 +107,7 @@ struct ModelJob {
 enum class Asked { Change, Delete, Other, PresetName, PresetOverwrite, PresetDelete, PresetInUse };
 
 // The colour adjustment presets: their tickets, the files the server keeps them in, and the "None" entry.
-constexpr int kAdjustmentPresetKind = 16;
+constexpr int kAdjustmentPresetKind = kTicketKindColourAdjustPreset;
 constexpr const char* kAdjustmentPresetFile = "CAP_";
 constexpr int kNoPreset = -2;
 constexpr const char* kAdjustmentPresetPath = "ColorAdjustment/PresetID";

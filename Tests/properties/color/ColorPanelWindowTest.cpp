@@ -890,7 +890,7 @@ TEST_F(ColorPanelWindowTest, AnAdjustmentPresetNotRemovedLeavesNothingToSave)
     ASSERT_EQ(0, panel->Load(1));
     ASSERT_FALSE(panel->IsModified());
     const int job = session.CreateJob();
-    server.SetTicketInt(3, job, "ColorAdjustment/PresetID", preset);
+    server.SetTicketInt(kTicketKindJob, job, "ColorAdjustment/PresetID", preset);
 
     struct Case {
         const char* name;
@@ -901,7 +901,7 @@ TEST_F(ColorPanelWindowTest, AnAdjustmentPresetNotRemovedLeavesNothingToSave)
         SCOPED_TRACE(step.name);
         answer = step.answer;
         Click(ColorAdjustmentId::RemovePresetButton);
-        EXPECT_EQ(preset, server.GetTicketInt(16, preset, "General/ID", -7));
+        EXPECT_EQ(preset, server.GetTicketInt(kTicketKindColourAdjustPreset, preset, "General/ID", -7));
         EXPECT_EQ("Kept", B::GetStringSelection(panel, ColorAdjustmentId::PresetChoice, ""));
         EXPECT_FALSE(panel->IsModified()) << "nothing changed, yet the page has something to save";
     }
