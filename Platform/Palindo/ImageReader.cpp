@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         const int examined = Examine(*library, type, argv[3], argv[4], answer, facts);
         if (command == Command::Examine || examined != 0)
             return examined;
-        lastPage = type == Palindo::kFileTypeTiff ? std::max(1, facts.pages) : 1;
+        lastPage = type == kFileTypeTiff ? std::max(1, facts.pages) : 1;
     }
     return RenderTriples(argc - 5, argv + 5, lastPage, answer,
         [library, type, file = argv[3]](int page, int edge, const char* target, std::string& error) {

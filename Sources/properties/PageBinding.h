@@ -131,10 +131,10 @@ struct Row {
         effect = what;
         return *this;
     }
-    Row& In(int kind, int id)
+    Row& In(int otherKind, int otherId)
     {
-        ticketKind = kind;
-        ticketId = id;
+        ticketKind = otherKind;
+        ticketId = otherId;
         return *this;
     }
     Row& SavedByGroup()
