@@ -319,11 +319,11 @@ bool ReadChangeLog(const std::string& path, ChangeLogContent& content, std::stri
             return true; // the last record, cut off while it was appended
         if (size >= text.size() - at || text[at + size] != '\n')
             break;
-        std::string bytes(text.substr(at, size));
+        std::string record(text.substr(at, size));
         if (word == "values")
-            content.AddValues(key, std::move(bytes));
+            content.AddValues(key, std::move(record));
         else
-            content.AddTicket(key, std::move(bytes));
+            content.AddTicket(key, std::move(record));
         at += size + 1;
     }
     error = path + " is damaged after " + std::to_string(content.records.size()) + " whole records";
