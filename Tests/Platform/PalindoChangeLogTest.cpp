@@ -660,20 +660,20 @@ TEST_F(ChangeLogStore, ALogsRecordsAreAppliedInTheOrderTheyWereMade)
         auto store = OpenWithTickets(2);
         Ticket replaced;
         replaced.Set("Input/Value", -1, TicketElement::Int(11));
-        ASSERT_TRUE(store->ReplaceTicket(kKind, 1, replaced)); // logged whole
-        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 12)); // logged by its value
+        ASSERT_TRUE(store->ReplaceTicket(kTicketKindJob, 1, replaced)); // logged whole
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 2, "Input/Value", 12)); // logged by its value
         ASSERT_TRUE(store->CommitChanges());
-        ASSERT_TRUE(store->DeleteTicket(kKind, 1));
-        ASSERT_TRUE(store->DeleteTicket(kKind, 2));
+        ASSERT_TRUE(store->DeleteTicket(kTicketKindJob, 1));
+        ASSERT_TRUE(store->DeleteTicket(kTicketKindJob, 2));
         ASSERT_TRUE(store->CommitChanges());
         Ticket again;
         again.Set("Input/Value", -1, TicketElement::Int(22));
-        ASSERT_TRUE(store->CreateTicket(kKind, 2, again));
+        ASSERT_TRUE(store->CreateTicket(kTicketKindJob, 2, again));
         ASSERT_TRUE(store->FlushQuickly());
         EXPECT_EQ(Logs(), 1u);
     }
     auto store = Open();
-    EXPECT_FALSE(store->HasTicket(kKind, 1));
+    EXPECT_FALSE(store->HasTicket(kTicketKindJob, 1));
     EXPECT_EQ(Value(*store, 2), 22);
 }
 
@@ -687,12 +687,12 @@ TEST_F(ChangeLogStore, ValueWritesAreLoggedByTheirValuesAndComeBackExactly)
         Ticket big;
         for (int i = 0; i < 200; ++i)
             big.Set("Filler/Value" + std::to_string(i), -1, TicketElement::String(std::string(40, 'f')));
-        ASSERT_TRUE(store->ReplaceTicket(kKind, 1, big));
+        ASSERT_TRUE(store->ReplaceTicket(kTicketKindJob, 1, big));
         ASSERT_TRUE(store->CommitChanges());
         const size_t wholeBytes = qeltest::ReadFileBytes(Folder() + "/" + ChangeLogName(1)).size();
-        ASSERT_TRUE(store->SetString(kKind, 1, "Input/Title", "new"));
-        ASSERT_TRUE(store->SetValue(kKind, 1, "Pages/Size", 3, TicketElement::Double(1.25)));
-        ASSERT_TRUE(store->RemoveValue(kKind, 1, "Filler/Value7", -1));
+        ASSERT_TRUE(store->SetString(kTicketKindJob, 1, "Input/Title", "new"));
+        ASSERT_TRUE(store->SetValue(kTicketKindJob, 1, "Pages/Size", 3, TicketElement::Double(1.25)));
+        ASSERT_TRUE(store->RemoveValue(kTicketKindJob, 1, "Filler/Value7", -1));
         std::vector<ValueWrite> writes(3);
         writes[0].path = "Filler/Value8";
         writes[0].remove = true;
@@ -701,16 +701,16 @@ TEST_F(ChangeLogStore, ValueWritesAreLoggedByTheirValuesAndComeBackExactly)
         writes[1].element = TicketElement::Int(5);
         writes[2].path = "Input/Title";
         writes[2].element = TicketElement::String("newer");
-        ASSERT_TRUE(store->WriteValues(kKind, 1, writes, nullptr));
-        ASSERT_TRUE(store->SetInt(kKind, 2, "Input/Value", 5));
+        ASSERT_TRUE(store->WriteValues(kTicketKindJob, 1, writes, nullptr));
+        ASSERT_TRUE(store->SetInt(kTicketKindJob, 2, "Input/Value", 5));
         ASSERT_TRUE(store->FlushQuickly());
         const size_t valueBytes = qeltest::ReadFileBytes(Folder() + "/" + ChangeLogName(1)).size() - wholeBytes;
         EXPECT_LT(valueBytes, wholeBytes / 4) << "the value writes were logged as whole tickets";
-        ASSERT_TRUE(store->Snapshot(kKind, 1, expected));
+        ASSERT_TRUE(store->Snapshot(kTicketKindJob, 1, expected));
     }
     auto store = Open();
     Ticket read;
-    ASSERT_TRUE(store->Snapshot(kKind, 1, read));
+    ASSERT_TRUE(store->Snapshot(kTicketKindJob, 1, read));
     EXPECT_EQ(SerializeTicket(read), SerializeTicket(expected));
     EXPECT_EQ(Value(*store, 2), 5);
     EXPECT_EQ(Value(*store, 3), 0);
@@ -728,10 +728,10 @@ TEST_F(ChangeLogStore, AQuickFlushAfterManyChangesOfLargeTicketsIsQuickAndLosesN
         for (int i = 0; i < 60; ++i)
             ticket.Set("Filler/Value" + std::to_string(i), -1, TicketElement::String(std::string(60, 'f')));
         for (int id = 1; id <= kTickets; ++id)
-            ASSERT_TRUE(store->CreateTicket(kKind, id, ticket));
+            ASSERT_TRUE(store->CreateTicket(kTicketKindJob, id, ticket));
         ASSERT_TRUE(store->FlushQuickly());
         for (int change = 0; change < kChanges; ++change)
-            ASSERT_TRUE(store->SetInt(kKind, 1 + change % kTickets, "Input/Value", change));
+            ASSERT_TRUE(store->SetInt(kTicketKindJob, 1 + change % kTickets, "Input/Value", change));
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(store->FlushQuickly());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -4,7 +4,7 @@
 #include "../preview/StandInSession.h"
 #include "TestSupport.h"
 #include "core/ComGUIManager.h"
-#include "core/JobStatus.h"
+#include "Platform/Palindo/JobStatus.h"
 #include "joblist/JobList.h"
 
 #include <algorithm>

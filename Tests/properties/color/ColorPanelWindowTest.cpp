@@ -879,7 +879,7 @@ TEST_F(ColorPanelWindowTest, AnAdjustmentPresetNotRemovedLeavesNothingToSave)
     StandInSession session;
     ASSERT_TRUE(session.Start(StandInSession::LibraryBesideBuild())) << "the stand-in library is not built";
     ComGUIManager& server = *session.manager;
-    OpenPanel(&server, 0);
+    OpenPanel(&server, PageMode::Preferences);
     ASSERT_EQ(0, panel->Load(1));
     names = { "Kept" };
     Click(ColorAdjustmentId::AddPresetButton);

@@ -710,7 +710,7 @@ TEST_F(VerifyPagesTest, TheOptimizationNoteWrapsAndStandsClearOfThePage)
     const int job = MakeJob({ { "Workflow/Verify/ComparisonMethod", 2 }, { "Workflow/Verify/Active", 1 },
         { "Job/Display/Status", JobStatus::VerificationFailed210 }, { "Input/Photometric", 5 }, { "CMM/RenderIntentCMYK", 0 } });
     m_manager->SetTicketString(kJob, job, "Footer/ControlstripFile", "$(CONTROLSTRIP)/" + kWedge3);
-    Open(1, job);
+    Open(PageMode::Job, job);
     m_panel->UpdateJobState(job);
     auto* note = Control<wxStaticText>(S1::OptimizeNote);
     wxWindow* picture = Find(S1::OptimizeImage);
@@ -754,7 +754,7 @@ TEST_F(VerifyPagesTest, TheOptimizationNoteWrapsAndStandsClearOfThePage)
 // The tolerance grid's rows are 19 pixels high under a label row high enough for its labels.
 TEST_F(VerifyPagesTest, EveryToleranceRowLiesInsideTheGrid)
 {
-    Open(0, 1);
+    Open(PageMode::Preferences, 1);
     Screenshot(1, "verify-strip1-tolerance-grid.png");
     auto* grid = Control<wxGrid>(S1::ToleranceGrid);
     ASSERT_NE(grid, nullptr);
