@@ -287,7 +287,9 @@ TEST_F(PalindoSafety, ARemovedWorkRootIsMadeAgainAndNoTicketIsLost)
     const std::string stderrText = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(store.IsFlushFailing());
     EXPECT_NE(stderrText.find("could not be saved"), std::string::npos) << stderrText;
-    EXPECT_TRUE(store.HasUnsavedChanges());
+    // The ticket files wait to be written; whether the change log writer took the change meanwhile depends on
+    // the moment, so the files are what is asked here.
+    EXPECT_TRUE(store.HasUnwrittenFiles());
 
     ASSERT_EQ(::unlink(Root().c_str()), 0);
     EXPECT_TRUE(store.Flush());
