@@ -302,6 +302,19 @@ TEST_F(PalindoHostileInput, EachFileEndsInItsStatusWithItsReasonAndTouchesNothin
                 return whole.substr(0, whole.size() * 6 / 10);
             },
             JobStatus::Error, "", 0, 0 },
+        // An 8 x 6 PNG of 107 bytes whose damaged text chunk makes the image library hold about 2 GB for 20 s:
+        // its run is stopped at its limit, whichever comes first.
+        { "text-chunk-bomb.png",
+            [](const Places&) {
+                static const char bytes[] =
+                "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00\x06"
+                "\x01\x03\x00\x00\x00\xc4\xcb\x4d\xb8\x00\x00\x00\x2c\x67\x41\x4d\x41\x00\x00\x17\x70\x9c\xba\x51"
+                "\x3c\x00\x00\x00\x06\x50\x4c\x54\x45\x00\x00\xff\xff\xff\xff\x7b\xdc\x99\x2c\x00\x00\x00\x0b\x49"
+                "\x44\x41\x54\x08\xd7\x63\x60\x40\x00\x00\x00\x0c\x00\x01\xe4\x35\xea\x66\x00\x00\x25\x74\x45\x58"
+                "\x74\x6b\xff\xff\xff\xff\x08\x33\x2e\x60\x02";
+                return std::string(bytes, sizeof bytes - 1);
+            },
+            JobStatus::Error, "", 0, 0 },
         // A file that names no resolution is 72 dpi, whatever its format: 720 pixels are 10 inches.
         { "no-resolution.tif", [](const Places&) { return TiffWithoutResolution(720, 100); }, JobStatus::Processed33,
             "", 254.0, 72.0 },
