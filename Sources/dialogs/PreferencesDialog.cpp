@@ -66,9 +66,10 @@ void ForgetBestSizes(wxWindow* window)
 
 void LayoutDown(wxWindow* window)
 {
-    window->Layout();
+    // A scrolled page lays its content out in its virtual size: that is measured first, then the content placed.
     if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(window))
         scrolled->FitInside();
+    window->Layout();
     for (wxWindow* child : window->GetChildren()) {
         if (!child->IsTopLevel() && child->IsShown())
             LayoutDown(child);

@@ -170,8 +170,9 @@ QELTextCtrl* CreatePageField(wxWindow* parent)
     auto* field = new QELTextCtrl(
         parent, PreviewToolBarId::PageField, wxEmptyString, wxDefaultPosition, wxSize(65, 20), 0, digitsOnly);
     field->SetFont(FieldFont());
-    // Wide enough for "888 of 888" in the user's language: a narrower field showed "1 von 3" for 36 pages.
-    const wxString widest = wxT("888 ") + Translate("of") + wxT(" 888");
+    // Wide enough for "88 of 88" in the user's language: a narrower field showed "1 von 3" for 36 pages. Wider
+    // would push the view buttons off the bar at the default window size.
+    const wxString widest = wxT("88 ") + Translate("of") + wxT(" 88");
     const int width = field->GetSizeFromTextSize(field->GetTextExtent(widest).x).x;
     if (width > field->GetSize().x)
         field->SetInitialSize(wxSize(width, field->GetSize().y));
@@ -197,9 +198,9 @@ wxSizer* MainFrame::CreatePreviewToolGroup(wxWindow* parent)
     group->Add(
         new wxStaticText(parent, PreviewToolBarId::PercentLabel, wxT("%")), 0, wxALIGN_CENTER_VERTICAL | wxTOP, 4);
     AddToolButtons(parent, group, std::begin(kToolButtons), std::begin(kToolButtons) + 1);
-    group->Add(AddSeparator(parent, kSeparatorSize, kThemeRoleList), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    group->Add(AddSeparator(parent, kSeparatorSize, kThemeRoleList), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
     AddToolButtons(parent, group, std::begin(kToolButtons) + 1, std::end(kToolButtons));
-    group->Add(AddSeparator(parent, kSeparatorSize, kThemeRoleList), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+    group->Add(AddSeparator(parent, kSeparatorSize, kThemeRoleList), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
 
     // The canvas starts with its select-and-transform tool.
     if (auto* transform = dynamic_cast<clStaticBitmapButton*>(parent->FindWindow(PreviewToolBarId::TransformationTool)))
@@ -221,7 +222,7 @@ wxSizer* MainFrame::CreatePreviewViewGroup(wxWindow* parent)
             button->SetMenuSelection(0);
         }
         group->Add(button, 0, wxALIGN_CENTER | wxTOP, 1);
-        group->Add(5, 10);
+        group->Add(2, 10);
     }
     return group;
 }
@@ -237,7 +238,7 @@ wxSizer* MainFrame::CreatePreviewToolBar(wxWindow* parent, bool fit, bool setSiz
     topSizer->Add(NewFillerGrid(), 0, wxALIGN_CENTER);
     topSizer->Add(CreateNavigationGroup(parent), 0, wxALIGN_CENTER_VERTICAL);
     topSizer->Add(NewFillerGrid(), 0, wxALIGN_CENTER);
-    topSizer->Add(AddSeparator(parent, kSeparatorSize, kThemeRoleList), 0, wxEXPAND | wxLEFT | wxRIGHT, 7);
+    topSizer->Add(AddSeparator(parent, kSeparatorSize, kThemeRoleList), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
     topSizer->Add(CreatePreviewViewGroup(parent), 0, wxALIGN_CENTER_VERTICAL);
 
     if (!setSizer)
