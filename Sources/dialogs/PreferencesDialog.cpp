@@ -66,10 +66,9 @@ void ForgetBestSizes(wxWindow* window)
 
 void LayoutDown(wxWindow* window)
 {
-    // A scrolled page lays its content out in its virtual size: that is measured first, then the content placed.
+    window->Layout();
     if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(window))
         scrolled->FitInside();
-    window->Layout();
     for (wxWindow* child : window->GetChildren()) {
         if (!child->IsTopLevel() && child->IsShown())
             LayoutDown(child);

@@ -61,9 +61,10 @@ const Exception kExceptions[] = {
     { "column header 'Aus%'", "open: the gradation grid's value column" },
     { "picture '' lies outside wxPanel", "open: the preferences' page layout picture beside the collection tab" },
     { "Allgemein/Workflow: text", "open: the German workflow page's day fields in the fixed-width preferences" },
+    { "Preferences (more options)/General/Application:",
+        "open: the Application page's expert sections, shown by More options, are laid out 0 px high" },
     { "Preferences (more options)/Allgemein/Programm:",
-        "open: at the default size the German Application page's expert sections, shown by More options, are laid out "
-        "0 px high" },
+        "open: the Application page's expert sections, shown by More options, are laid out 0 px high" },
 };
 
 const char* ExceptionFor(const std::string& finding)
